@@ -1,0 +1,98 @@
+#include "dstring.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+uint64_t dstring_grown_capacity(uint64_t capacity, uint64_t needed) {
+  while (capacity < needed) {
+    if (capacity <= DSTRING_LINEAR_STEP)
+      capacity *= 2;
+    else
+      capacity += DSTRING_LINEAR_STEP;
+  }
+  return capacity;
+}
+
+static void dstring_reserve(DString *string, uint64_t needed) {
+  if (needed <= string->capacity) return;
+  uint64_t grown = dstring_grown_capacity(string->capacity, needed);
+  char *buffer = static_cast<char *>(realloc(string->buffer, grown));
+  if (!buffer) {
+    fprintf(stderr, "Error reallocating memory for d_string. Current buffer size %lu.\n",
+            static_cast<unsigned long>(string->capacity));
+    exit(1);
+  }
+  string->buffer = buffer;
+  string->capacity = grown;
+}
+
+DString *dstring_new(const char *text) {
+  size_t length = text ? strlen(text) : 0;
+  uint64_t capacity = DSTRING_MIN_CAPACITY;
+  while (capacity <= length) capacity *= 2;
+
+  DString *string = static_cast<DString *>(malloc(sizeof(DString)));
+  if (!string) return nullptr;
+  string->buffer = static_cast<char *>(malloc(capacity));
+  if (!string->buffer) {
+    free(string);
+    return nullptr;
+  }
+  string->capacity = capacity;
+  string->length = length;
+  if (length) memcpy(string->buffer, text, length);
+  string->buffer[length] = '\0';
+  return string;
+}
+
+void dstring_free(DString *string, bool free_buffer) {
+  if (!string) return;
+  if (free_buffer) free(string->buffer);
+  free(string);
+}
+
+void dstring_append_bytes(DString *string, const char *bytes, size_t count) {
+  if (!string || !bytes) return;
+  if (count == static_cast<size_t>(-1)) count = strlen(bytes);
+  dstring_reserve(string, string->length + count + 1);
+  if (count) memcpy(string->buffer + string->length, bytes, count);
+  string->length += count;
+  string->buffer[string->length] = '\0';
+}
+
+void dstring_append(DString *string, const char *text) {
+  if (!string || !text || !*text) return;
+  dstring_append_bytes(string, text, strlen(text));
+}
+
+void dstring_append_char(DString *string, char byte) {
+  if (!string || byte == '\0') return;
+  dstring_reserve(string, string->length + 2);
+  string->buffer[string->length++] = byte;
+  string->buffer[string->length] = '\0';
+}
+
+// Callers format integers and strings only: nothing here depends on the locale.
+void dstring_append_printf(DString *string, const char *format, ...) {
+  if (!string || !format) return;
+  va_list args;
+  va_start(args, format);
+  va_list measure;
+  va_copy(measure, args);
+  int needed = vsnprintf(nullptr, 0, format, measure);
+  va_end(measure);
+  if (needed <= 0) {
+    va_end(args);
+    return;
+  }
+  char *temporary = static_cast<char *>(malloc(static_cast<size_t>(needed) + 1));
+  if (!temporary) {
+    va_end(args);
+    return;
+  }
+  vsnprintf(temporary, static_cast<size_t>(needed) + 1, format, args);
+  va_end(args);
+  dstring_append(string, temporary);
+  free(temporary);
+}

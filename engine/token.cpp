@@ -1,0 +1,131 @@
+#include "token.h"
+
+#include <cstdarg>
+#include <cstdlib>
+
+#include "stack.h"
+
+token *token_new(uint16_t type, uint64_t start, uint64_t len) {
+  token *t = static_cast<token *>(calloc(1, sizeof(token)));
+  if (!t) return nullptr;
+  t->type = type;
+  t->can_open = 1;
+  t->can_close = 1;
+  t->unmatched = 1;
+  t->start = start;
+  t->len = len;
+  t->tail = t;
+  return t;
+}
+
+// Frees a chain and everything below it by splicing each child chain into the
+// walk right after its parent: linear time, constant stack.
+static void free_flattened(token *walk) {
+  while (walk) {
+    if (walk->child) {
+      token *last = walk->child;
+      while (last->next) last = last->next;
+      last->next = walk->next;
+      walk->next = walk->child;
+      walk->child = nullptr;
+    }
+    token *following = walk->next;
+    free(walk);
+    walk = following;
+  }
+}
+
+void token_free(token *t) {
+  if (!t) return;
+  t->next = nullptr;
+  free_flattened(t);
+}
+
+void token_chain_free(token *head) { free_flattened(head); }
+
+void token_chain_append(token *chain_a, token *chain_b) {
+  if (!chain_a || !chain_b) return;
+  token *last = chain_a->tail;
+  last->next = chain_b;
+  chain_b->prev = last;
+  chain_a->tail = chain_b->tail;
+}
+
+void token_append_child(token *parent, token *child) {
+  if (!parent || !child) return;
+  if (!parent->child) {
+    parent->child = child;
+    child->prev = nullptr;
+  } else {
+    token *last = parent->child->tail;
+    last->next = child;
+    child->prev = last;
+  }
+  child->next = nullptr;
+  parent->child->tail = child;
+}
+
+token *token_chain_accept(token **position, int count, ...) {
+  if (!position || !*position) return nullptr;
+  token *t = *position;
+  va_list types;
+  va_start(types, count);
+  bool listed = false;
+  for (int i = 0; i < count && !listed; ++i)
+    listed = va_arg(types, int) == t->type;
+  va_end(types);
+  if (!listed) return nullptr;
+  *position = t->next;
+  return t;
+}
+
+void token_chain_skip_until(token **position, uint16_t type_a, uint16_t type_b) {
+  if (!position) return;
+  while (*position && (*position)->type != type_a && (*position)->type != type_b)
+    *position = (*position)->next;
+}
+
+static void describe_one(FILE *out, const token *t, uint16_t depth, const char *source) {
+  static const char tabs[] =
+      "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
+  for (unsigned left = depth; left;) {
+    unsigned chunk = left < sizeof tabs - 1 ? left : sizeof tabs - 1;
+    fwrite(tabs, 1, chunk, out);
+    left -= chunk;
+  }
+  if (source)
+    fprintf(out, "* (%d) %lu:%lu\t'%.*s'\n", t->type, static_cast<unsigned long>(t->start),
+            static_cast<unsigned long>(t->len), static_cast<int>(t->len), source + t->start);
+  else
+    fprintf(out, "* (%d) %lu:%lu\n", t->type, static_cast<unsigned long>(t->start),
+            static_cast<unsigned long>(t->len));
+}
+
+// Pre-order walk with an explicit stack of the tokens whose siblings are
+// still to come, so that depth costs heap, not call stack.
+void token_tree_describe_to(FILE *out, const token *t, uint16_t depth, const char *source) {
+  if (!t) return;
+  describe_one(out, t, depth, source);
+  stack *pending = stack_new();
+  const token *walk = t->child;
+  uint16_t level = depth + 1;
+  while (walk) {
+    describe_one(out, walk, level, source);
+    if (walk->child) {
+      stack_push(pending, const_cast<token *>(walk));
+      walk = walk->child;
+      ++level;
+      continue;
+    }
+    while (!walk->next && pending->count) {
+      walk = static_cast<const token *>(stack_pop(pending));
+      --level;
+    }
+    walk = walk->next;
+  }
+  stack_free(pending);
+}
+
+void token_tree_describe(const token *t, uint16_t depth, const char *source) {
+  token_tree_describe_to(stderr, t, depth, source);
+}

@@ -1,0 +1,42 @@
+// Node of the token tree shared by the lexer, the block grammar, the pairing
+// pass and the writers. Offsets and lengths are bytes of the UTF-8 source.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+struct token {
+  uint16_t type;       // token type code (token_types.h)
+  int16_t can_open;    // may open an inline pair
+  int16_t can_close;   // may close an inline pair
+  int16_t unmatched;   // not paired yet
+  uint64_t start;
+  uint64_t len;
+  uint64_t out_start;  // where a writer began this token's output
+  uint64_t out_len;
+  token *next;
+  token *prev;
+  token *child;  // head of the child chain
+  token *tail;   // last token of the chain; valid on a chain's head only
+  token *mate;   // partner once paired
+};
+
+token *token_new(uint16_t type, uint64_t start, uint64_t len);
+
+// Frees the token and all its descendants, not its following siblings.
+// Iterative, so that hostile nesting cannot overflow the call stack.
+void token_free(token *t);
+// Frees a whole sibling chain with the descendants of each token.
+void token_chain_free(token *head);
+
+void token_chain_append(token *chain_a, token *chain_b);
+void token_append_child(token *parent, token *child);
+
+// When the token at *position has one of the `count` listed types, advances
+// the position past it and returns it; otherwise returns nothing.
+token *token_chain_accept(token **position, int count, ...);
+void token_chain_skip_until(token **position, uint16_t type_a, uint16_t type_b);
+
+// Diagnostic dump of a token and its descendants to standard error.
+void token_tree_describe(const token *t, uint16_t depth, const char *source);
+void token_tree_describe_to(FILE *out, const token *t, uint16_t depth, const char *source);
