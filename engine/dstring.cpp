@@ -68,7 +68,8 @@ void dstring_append(DString *string, const char *text) {
 
 void dstring_append_char(DString *string, char byte) {
   if (!string || byte == '\0') return;
-  dstring_reserve(string, string->length + 2);
+  // A single byte grows the buffer as soon as it would fill it completely.
+  dstring_reserve(string, string->length + 3);
   string->buffer[string->length++] = byte;
   string->buffer[string->length] = '\0';
 }

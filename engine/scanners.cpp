@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "scanner_tables.h"
+#include "utf8.h"
 
 // Every helper below looks at one byte at a time and stops at the first byte
 // that does not fit. The NUL fits nothing, so no scanner reads past it; where
@@ -18,28 +19,9 @@ static size_t distance(Cursor from, Cursor to) { return static_cast<size_t>(to -
 // ---------------------------------------------------------------------------
 // Character classes.
 
-static bool is_letter(unsigned b) { return (b | 0x20) >= 'a' && (b | 0x20) <= 'z'; }
-static bool is_digit(unsigned b) { return b >= '0' && b <= '9'; }
-static unsigned ascii_lower(unsigned b) { return b >= 'A' && b <= 'Z' ? b + 32 : b; }
-
 // Length of the well-formed UTF-8 character at p, or 0 at the NUL and at a
-// malformed sequence (overlong forms, code points above U+10FFFF, stray
-// continuation bytes, truncated sequences).
-static size_t utf8_char(Cursor p) {
-  const unsigned lead = p[0];
-  if (lead == 0) return 0;
-  if (lead < 0x80) return 1;
-  if (lead < 0xC2 || lead > 0xF4) return 0;
-  size_t length = lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  unsigned low = 0x80, high = 0xBF;  // range of the second byte
-  if (lead == 0xE0) low = 0xA0;
-  if (lead == 0xF0) low = 0x90;
-  if (lead == 0xF4) high = 0x8F;
-  if (p[1] < low || p[1] > high) return 0;
-  for (size_t i = 2; i < length; i++)
-    if (p[i] < 0x80 || p[i] > 0xBF) return 0;
-  return length;
-}
+// malformed sequence; the NUL stops the look-ahead.
+static size_t utf8_char(Cursor p) { return utf8_char_length(p, SIZE_MAX); }
 
 static bool is_no_break_space(Cursor p) { return p[0] == 0xC2 && p[1] == 0xA0; }
 
@@ -176,19 +158,19 @@ static bool is_blank_code(unsigned code) {
 }
 
 static bool is_tag_name_char(unsigned code) {
-  return is_letter(code) || is_digit(code) || code == '-';
+  return ascii_is_letter(code) || ascii_is_digit(code) || code == '-';
 }
 
 static bool is_attribute_name_start(unsigned code) {
-  return is_letter(code) || code == '_' || code == ':';
+  return ascii_is_letter(code) || code == '_' || code == ':';
 }
 
 static bool is_attribute_name_char(unsigned code) {
-  return is_attribute_name_start(code) || is_digit(code) || code == '.' || code == '-';
+  return is_attribute_name_start(code) || ascii_is_digit(code) || code == '.' || code == '-';
 }
 
 static bool is_bare_value_char(unsigned code) {
-  return is_letter(code) || is_digit(code) || code == '-' || code == '.';
+  return ascii_is_letter(code) || ascii_is_digit(code) || code == '-' || code == '.';
 }
 
 // ---------------------------------------------------------------------------
@@ -287,7 +269,7 @@ static uint64_t tag_step(uint64_t s, unsigned code, const TagRules &rules) {
   if (s & kDoubleQuoted) t |= code == '"' ? kItemEnd : code != kLineBreak ? kDoubleQuoted : 0;
   if (s & kSingleQuoted) t |= code == '\'' ? kItemEnd : code != kLineBreak ? kSingleQuoted : 0;
 
-  if (is_letter(code)) {
+  if (ascii_is_letter(code)) {
     uint64_t words = (s & kWordBits.all & ~kWordBits.ends) << 1;
     if (attribute_may_start) words |= rules.word_starts;
     t |= words & kWordBits.by_letter[ascii_lower(code) - 'a'];
@@ -326,7 +308,7 @@ static size_t run_tag_machine(Cursor p, uint64_t s, uint32_t ends_of_name, const
 
 // "</", a tag name, blanks, ">".
 static size_t closing_tag(Cursor p) {
-  if (p[0] != '<' || p[1] != '/' || !is_letter(p[2])) return 0;
+  if (p[0] != '<' || p[1] != '/' || !ascii_is_letter(p[2])) return 0;
   Cursor q = p + 3;
   while (is_tag_name_char(*q)) q++;
   q = skip_blanks(q);
@@ -386,7 +368,7 @@ size_t scan_definition_line(const char *c) {
 }
 
 static bool is_key_char(Cursor p) {
-  return is_letter(*p) || is_digit(*p) || *p == '_' || *p == '.' || *p == '-' || *p == ' ' ||
+  return ascii_is_letter(*p) || ascii_is_digit(*p) || *p == '_' || *p == '.' || *p == '-' || *p == ' ' ||
          *p == '\t';
 }
 
@@ -402,7 +384,7 @@ size_t scan_meta_line(const char *c) {
     if (!n) return 0;
     p = dashes_end + n;
   }
-  if (!is_letter(*p) && !is_digit(*p)) return 0;
+  if (!ascii_is_letter(*p) && !ascii_is_digit(*p)) return 0;
   for (p++;;) {
     if (is_key_char(p))
       p++;
@@ -548,7 +530,7 @@ size_t scan_html(const char *c) {
   if (p[0] != '<') return 0;
   if (p[1] == '!') return scan_html_comment(c);
   if (p[1] == '/') return closing_tag(p);
-  if (!is_letter(p[1])) return 0;
+  if (!ascii_is_letter(p[1])) return 0;
   const size_t n = run_tag_machine(p + 2, kTagName, 0, kHtmlTag);
   return n ? n + 2 : 0;
 }
@@ -580,7 +562,7 @@ size_t scan_html_line(const char *c) {
 // Inline.
 
 static bool is_local_part_char(unsigned char b) {
-  return is_letter(b) || is_digit(b) || b == '!' || b == '$' || b == '%' || b == '+' || b == '-' ||
+  return ascii_is_letter(b) || ascii_is_digit(b) || b == '!' || b == '$' || b == '%' || b == '+' || b == '-' ||
          b == '.' || b == '/' || b == '_' || b == '~';
 }
 
@@ -608,7 +590,7 @@ size_t scan_email(const char *c) {
 size_t scan_url(const char *c) {
   const Cursor start = bytes(c);
   Cursor p = start;
-  while (is_letter(*p) || *p == '-') p++;
+  while (ascii_is_letter(*p) || *p == '-') p++;
   size_t url = 0;
   if (p > start && p[0] == ':' && p[1] == '/' && p[2] == '/') {
     const Cursor rest = p + 3;

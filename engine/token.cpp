@@ -1,5 +1,6 @@
 #include "token.h"
 
+#include <array>
 #include <cstdarg>
 #include <cstdlib>
 
@@ -85,12 +86,16 @@ void token_chain_skip_until(token **position, uint16_t type_a, uint16_t type_b) 
     *position = (*position)->next;
 }
 
+static constexpr std::array<char, 4096> indentation = [] {
+  std::array<char, 4096> tabs{};
+  tabs.fill('\t');
+  return tabs;
+}();
+
 static void describe_one(FILE *out, const token *t, uint16_t depth, const char *source) {
-  static const char tabs[] =
-      "\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t\t";
   for (unsigned left = depth; left;) {
-    unsigned chunk = left < sizeof tabs - 1 ? left : sizeof tabs - 1;
-    fwrite(tabs, 1, chunk, out);
+    unsigned chunk = left < indentation.size() ? left : static_cast<unsigned>(indentation.size());
+    fwrite(indentation.data(), 1, chunk, out);
     left -= chunk;
   }
   if (source)

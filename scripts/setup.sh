@@ -9,7 +9,11 @@ packages=(
   # engine tests and fuzzing
   libgtest-dev libgmock-dev clang libclang-rt-dev
   # tools the tests and benchmarks call
-  valgrind python3
+  valgrind python3 locales
+  # the Qt application
+  qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-pdf-dev qt6-svg-dev
+  # fonts the font substitution table maps to; MIME types of the file tests
+  fonts-dejavu-core fonts-liberation2 shared-mime-info
 )
 
 missing=()

@@ -1,0 +1,15 @@
+// Splitting a text into classified lines of tokens.
+#pragma once
+
+#include <cstddef>
+
+#include "md_engine.h"
+
+// Lexes the first `length` bytes of the engine's source into a document token
+// whose children are the classified line tokens. With `stop_after_empty_line`
+// set, stops after the first line classified empty.
+token *tokenize_lines(md_engine *e, size_t length, bool stop_after_empty_line);
+
+// Classifies a line from its first tokens; may retype or drop leading
+// marker whitespace. An absent line does nothing.
+void assign_line_type(md_engine *e, token *line);

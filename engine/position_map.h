@@ -1,0 +1,13 @@
+// Helpers that map the engine's byte offsets to the editor's text.
+#pragma once
+
+#include "token.h"
+
+// Stores through `result` a new text with one byte per UTF-16 code unit of
+// the UTF-8 input, so that token offsets of a parse of it are offsets in the
+// editor's UTF-16 text. Every non-ASCII character reads as a letter. The
+// caller frees the result; nothing is stored when it cannot be allocated.
+void utf16_placeholder_text(const char *text, char **result);
+
+// The "[ ]" or "[x]" box of a task-list item, given the item's marker token.
+token *find_task_marker(token *marker);

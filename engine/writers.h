@@ -1,0 +1,32 @@
+// Entry points of the output writers that the export dispatch calls. Each
+// appends to `out` the output of one token and its children (or of a list
+// or a document frame), reading and updating the export's scratch_pad.
+#pragma once
+
+#include "dstring.h"
+#include "token.h"
+
+struct scratch_pad;
+struct metadata_entry;
+
+// HTML
+void html_start_complete_document(DString *out, scratch_pad *pad);
+void html_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
+void html_export_footnote_list(DString *out, const char *source, scratch_pad *pad);
+void html_export_glossary_list(DString *out, const char *source, scratch_pad *pad);
+void html_export_citation_list(DString *out, const char *source, scratch_pad *pad);
+void html_end_complete_document(DString *out, metadata_entry *metadata_by_key);
+
+// LaTeX and its variants
+void latex_start_complete_document(DString *out, const char *source, scratch_pad *pad);
+void latex_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
+void latex_export_bibliography(DString *out, const char *source, scratch_pad *pad);
+void latex_end_complete_document(DString *out, scratch_pad *pad);
+void beamer_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
+void beamer_update_frames(DString *out, token *header, scratch_pad *pad);
+void memoir_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
+
+// OpenDocument and outlines
+void odf_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
+void opml_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
+void itmz_export_token(DString *out, const char *source, token *t, scratch_pad *pad);

@@ -1,0 +1,54 @@
+// Helpers shared by the engine's test suites.
+#pragma once
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine.h"
+#include "lexer.h"
+#include "token.h"
+
+// The dump of token_tree_describe as a string.
+inline std::string describe(const token *t, const char *source) {
+  char *buffer = nullptr;
+  size_t size = 0;
+  FILE *out = open_memstream(&buffer, &size);
+  token_tree_describe_to(out, t, 0, source);
+  fclose(out);
+  std::string dump(buffer, size);
+  free(buffer);
+  return dump;
+}
+
+// An engine over a copy of the text, freed with its source.
+struct test_engine {
+  md_engine *e;
+  test_engine(const std::string &text, uint64_t extensions)
+      : e(engine_create(dstring_new(text.c_str()), extensions)) {
+    // Texts with embedded NULs keep their full length.
+    e->source->length = 0;
+    dstring_append_bytes(e->source, text.data(), text.size());
+  }
+  ~test_engine() { engine_free(e, true); }
+  test_engine(const test_engine &) = delete;
+  test_engine &operator=(const test_engine &) = delete;
+  const char *source() const { return e->source->buffer; }
+};
+
+// Tokenizes the text and keeps the document token.
+struct lexed {
+  test_engine engine;
+  token *document;
+  lexed(const std::string &text, uint64_t extensions = 0) : engine(text, extensions) {
+    document = tokenize_lines(engine.e, engine.e->source->length, false);
+  }
+  ~lexed() { token_free(document); }
+  std::string line_types() const {
+    std::string types;
+    for (const token *line = document->child; line; line = line->next)
+      types += (types.empty() ? "" : " ") + std::to_string(line->type);
+    return types;
+  }
+  std::string dump() const { return describe(document, nullptr); }
+};
