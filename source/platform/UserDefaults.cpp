@@ -1,0 +1,248 @@
+#include "platform/UserDefaults.h"
+
+#include <QDir>
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+bool isNumberType(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isIntegralType(const QVariant &value)
+{
+    return isNumberType(value) && value.typeId() != QMetaType::Double && value.typeId() != QMetaType::Float;
+}
+
+bool isTrueWord(const QString &text)
+{
+    const QString word = text.trimmed();
+    return word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || word.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+}
+
+// The number at the start of a text, as the platform's string-to-number
+// reads do: leading white space skipped, trailing text ignored, 0 when
+// there is no number. The INI file gives numbers and flags back as text.
+double leadingNumber(const QString &text)
+{
+    if (isTrueWord(text))
+        return 1;
+    static const QRegularExpression number(
+        QStringLiteral("^\\s*([+-]?(?:[0-9]+(?:\\.[0-9]*)?|\\.[0-9]+)(?:[eE][+-]?[0-9]+)?)"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return 0;
+    return match.captured(1).toDouble();
+}
+
+qint64 saturatedInteger(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9.2233720368547758e18)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -9.2233720368547758e18)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(value); // truncation toward zero
+}
+
+double numberValue(const QVariant &value)
+{
+    if (isNumberType(value))
+        return value.toDouble();
+    if (value.typeId() == QMetaType::QString)
+        return leadingNumber(value.toString());
+    return 0;
+}
+
+std::unique_ptr<UserDefaults> &standardStore()
+{
+    static std::unique_ptr<UserDefaults> store;
+    return store;
+}
+
+QMutex &standardStoreMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QString defaultStoreFile()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Diduduv/Diduduv.ini"));
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(const QString &iniFilePath, QObject *parent)
+    : QObject(parent), settings_(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
+{
+}
+
+UserDefaults::~UserDefaults()
+{
+    settings_->sync();
+}
+
+UserDefaults &UserDefaults::standard()
+{
+    QMutexLocker locker(&standardStoreMutex());
+    std::unique_ptr<UserDefaults> &store = standardStore();
+    if (!store)
+        store = std::make_unique<UserDefaults>(defaultStoreFile());
+    return *store;
+}
+
+void UserDefaults::setStandardStoreFile(const QString &iniFilePath)
+{
+    QMutexLocker locker(&standardStoreMutex());
+    standardStore() = std::make_unique<UserDefaults>(iniFilePath);
+}
+
+QString UserDefaults::fileName() const
+{
+    QMutexLocker locker(&mutex_);
+    return settings_->fileName();
+}
+
+QVariant UserDefaults::read(const QString &key) const
+{
+    QMutexLocker locker(&mutex_);
+    return settings_->value(key);
+}
+
+void UserDefaults::write(const QString &key, const QVariant &value)
+{
+    {
+        QMutexLocker locker(&mutex_);
+        if (value.isValid())
+            settings_->setValue(key, value);
+        else
+            settings_->remove(key);
+    }
+    emit didChange();
+}
+
+bool UserDefaults::boolForKey(const QString &key) const
+{
+    const QVariant value = read(key);
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    return numberValue(value) != 0;
+}
+
+qint64 UserDefaults::integerForKey(const QString &key) const
+{
+    const QVariant value = read(key);
+    if (isIntegralType(value))
+        return value.toLongLong();
+    return saturatedInteger(numberValue(value));
+}
+
+float UserDefaults::floatForKey(const QString &key) const
+{
+    return static_cast<float>(doubleForKey(key));
+}
+
+double UserDefaults::doubleForKey(const QString &key) const
+{
+    return numberValue(read(key));
+}
+
+std::optional<QString> UserDefaults::stringForKey(const QString &key) const
+{
+    const QVariant value = read(key);
+    if (value.typeId() == QMetaType::QString)
+        return value.toString();
+    if (isNumberType(value))
+        return value.typeId() == QMetaType::Bool ? QString::number(value.toBool() ? 1 : 0) : value.toString();
+    return std::nullopt;
+}
+
+std::optional<QVariantMap> UserDefaults::dictionaryForKey(const QString &key) const
+{
+    const QVariant value = read(key);
+    if (value.typeId() == QMetaType::QVariantMap)
+        return value.toMap();
+    if (value.typeId() == QMetaType::QVariantHash) {
+        QVariantMap map;
+        const QVariantHash hash = value.toHash();
+        for (auto it = hash.begin(); it != hash.end(); ++it)
+            map.insert(it.key(), it.value());
+        return map;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> UserDefaults::dataForKey(const QString &key) const
+{
+    const QVariant value = read(key);
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray();
+    return std::nullopt;
+}
+
+std::optional<QUrl> UserDefaults::urlForKey(const QString &key) const
+{
+    const QVariant value = read(key);
+    if (value.typeId() == QMetaType::QUrl)
+        return value.toUrl();
+    if (value.typeId() == QMetaType::QString) {
+        // A text is taken as a file path, as the platform's URL read does.
+        QString path = value.toString();
+        if (path.isEmpty())
+            return std::nullopt;
+        if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+            path.replace(0, 1, QDir::homePath());
+        return QUrl::fromLocalFile(path);
+    }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> UserDefaults::dateForKey(const QString &key) const
+{
+    const QVariant value = read(key);
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    return std::nullopt;
+}
+
+QVariant UserDefaults::objectForKey(const QString &key) const
+{
+    return read(key);
+}
+
+void UserDefaults::setBool(const QString &key, bool value) { write(key, value); }
+void UserDefaults::setInteger(const QString &key, qint64 value) { write(key, value); }
+// Kept as the double nearest the float, so that a float read gives it back.
+void UserDefaults::setFloat(const QString &key, float value) { write(key, static_cast<double>(value)); }
+void UserDefaults::setDouble(const QString &key, double value) { write(key, value); }
+void UserDefaults::setString(const QString &key, const QString &value) { write(key, value); }
+void UserDefaults::setUrl(const QString &key, const QUrl &value) { write(key, value); }
+void UserDefaults::setObject(const QString &key, const QVariant &value) { write(key, value); }
+void UserDefaults::removeObjectForKey(const QString &key) { write(key, QVariant()); }
+
+void UserDefaults::synchronize()
+{
+    QMutexLocker locker(&mutex_);
+    settings_->sync();
+}
