@@ -72,9 +72,15 @@ const AttributeShape *shapeOf(ImageAttribute attribute)
 }
 
 // The match of the attribute's pattern: start and length, length 0 for none.
-TextRange findAttribute(const QString &token, const AttributeShape &shape)
+TextRange findAttribute(const QString &token, ImageAttribute attribute)
 {
-    const QRegularExpressionMatch match = icuRegularExpression(QString::fromLatin1(shape.pattern)).match(token);
+    static const QList<QRegularExpression> patterns = [] {
+        QList<QRegularExpression> compiled;
+        for (int attribute = 0; attribute < 5; ++attribute)
+            compiled.append(icuRegularExpression(QString::fromLatin1(shapeOf(ImageAttribute(attribute))->pattern)));
+        return compiled;
+    }();
+    const QRegularExpressionMatch match = patterns[static_cast<int>(attribute)].match(token);
     if (!match.hasMatch())
         return {};
     return {match.capturedStart(), match.capturedLength()};
@@ -158,7 +164,7 @@ std::optional<QString> extractMarkdownImageAttribute(const QString &token, Image
     const AttributeShape *shape = shapeOf(attribute);
     if (!shape)
         return std::nullopt;
-    const TextRange match = findAttribute(token, *shape);
+    const TextRange match = findAttribute(token, attribute);
     if (match.length < shape->minimumLength)
         return std::nullopt;
     return token.mid(match.location + shape->cutFront, match.length - shape->cutFront - shape->cutBack);
@@ -169,7 +175,7 @@ QString modifyMarkdownAttribute(const QString &token, ImageAttribute attribute, 
     const AttributeShape *shape = shapeOf(attribute);
     if (!shape)
         return token;
-    const TextRange match = findAttribute(token, *shape);
+    const TextRange match = findAttribute(token, attribute);
     const bool found = match.length >= shape->minimumLength;
     QString result = token;
     switch (attribute) {

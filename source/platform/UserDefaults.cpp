@@ -73,6 +73,15 @@ double numberValue(const QVariant &value)
     return 0;
 }
 
+// The value when it is of the kind asked for; objects do not read across kinds.
+template <typename T>
+std::optional<T> valueOfKind(const QVariant &value)
+{
+    if (value.metaType() == QMetaType::fromType<T>())
+        return value.value<T>();
+    return std::nullopt;
+}
+
 std::unique_ptr<UserDefaults> &standardStore()
 {
     static std::unique_ptr<UserDefaults> store;
@@ -195,10 +204,7 @@ std::optional<QVariantMap> UserDefaults::dictionaryForKey(const QString &key) co
 
 std::optional<QByteArray> UserDefaults::dataForKey(const QString &key) const
 {
-    const QVariant value = read(key);
-    if (value.typeId() == QMetaType::QByteArray)
-        return value.toByteArray();
-    return std::nullopt;
+    return valueOfKind<QByteArray>(read(key));
 }
 
 std::optional<QUrl> UserDefaults::urlForKey(const QString &key) const
@@ -220,10 +226,7 @@ std::optional<QUrl> UserDefaults::urlForKey(const QString &key) const
 
 std::optional<QDateTime> UserDefaults::dateForKey(const QString &key) const
 {
-    const QVariant value = read(key);
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    return std::nullopt;
+    return valueOfKind<QDateTime>(read(key));
 }
 
 QVariant UserDefaults::objectForKey(const QString &key) const

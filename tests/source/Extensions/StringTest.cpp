@@ -161,6 +161,8 @@ void StringTest::xhtmlConversion()
              QStringLiteral("<img src=\"a.png\"></img><input type=\"checkbox\" /></input>"));
     // "." stops at a line end, so a tag broken over two lines is left alone.
     QCOMPARE(convertToXHTML(QStringLiteral("<img\nsrc=\"a.png\">")), QStringLiteral("<img\nsrc=\"a.png\">"));
+    QCOMPARE(convertToXHTML(QStringLiteral("<img\rsrc=\"a.png\">")), QStringLiteral("<img\rsrc=\"a.png\">"));
+    QCOMPARE(convertToXHTML(QStringLiteral("<img\u2028src>")), QStringLiteral("<img\u2028src>"));
 }
 
 void StringTest::entityDecoding_data()
