@@ -2,6 +2,22 @@
 
 #include <cstdlib>
 
+#include "block_parser.h"
+#include "lexer.h"
+#include "metadata.h"
+#include "scanners.h"
+#include "token_types.h"
+
+namespace {
+
+// The stacks in the order their counts are remembered by engine_has_metadata.
+stack *md_engine::*const counted_stacks[] = {
+    &md_engine::abbreviations, &md_engine::citations, &md_engine::definitions, &md_engine::footnotes,
+    &md_engine::glossary,      &md_engine::headers,   &md_engine::links,       &md_engine::tables,
+};
+
+}  // namespace
+
 md_engine *engine_create(DString *source, uint64_t extensions) {
   md_engine *e = static_cast<md_engine *>(calloc(1, sizeof(md_engine)));
   if (!e) return nullptr;
@@ -29,6 +45,8 @@ void engine_reset(md_engine *e) {
   if (!e) return;
   token_chain_free(e->root);
   e->root = nullptr;
+  while (metadata_entry *entry = static_cast<metadata_entry *>(stack_pop(e->metadata)))
+    metadata_entry_free(entry);
   stack_empty(e->critic_tokens);
   stack_empty(e->definitions);
   stack_empty(e->headers);
@@ -50,4 +68,45 @@ void engine_free(md_engine *e, bool free_source) {
   stack_free(e->metadata);
   stack_free(e->tables);
   free(e);
+}
+
+token *engine_parse(md_engine *e, size_t length) {
+  if (!e || !e->source) return nullptr;
+  if (length == ENGINE_WHOLE_SOURCE || length > e->source->length) length = e->source->length;
+  engine_reset(e);
+
+  token *document = tokenize_lines(e, length, false);
+  parse_token_chain(e, document);
+  return document;
+}
+
+bool engine_has_metadata(md_engine *e, size_t *length) {
+  if (!e || !e->source) return false;
+  if (!scan_meta_line(e->source->buffer)) {
+    if (length) *length = 0;
+    return false;
+  }
+
+  token *document = e->root;
+  bool temporary = !(document && document->type == DOCUMENT && document->len == e->source->length);
+  uint64_t counts[sizeof counted_stacks / sizeof counted_stacks[0]];
+  token *kept_root = e->root;
+  if (temporary) {
+    for (size_t i = 0; i < sizeof counted_stacks / sizeof counted_stacks[0]; ++i)
+      counts[i] = (e->*counted_stacks[i])->count;
+    document = tokenize_lines(e, e->source->length, true);
+    parse_token_chain(e, document);
+    e->root = kept_root;
+  }
+
+  bool has = document && document->child && document->child->type == BLOCK_METADATA;
+  if (has && length) *length = document->child->len;
+
+  if (temporary) {
+    token_free(document);
+    // The metadata entries read on the way stay: transclusion reads them.
+    for (size_t i = 0; i < sizeof counted_stacks / sizeof counted_stacks[0]; ++i)
+      (e->*counted_stacks[i])->count = counts[i];
+  }
+  return has;
 }

@@ -11,3 +11,12 @@ md_engine *engine_create(DString *source, uint64_t extensions);
 md_engine *engine_create_with_text(const char *text, uint64_t extensions);
 void engine_reset(md_engine *e);
 void engine_free(md_engine *e, bool free_source);
+
+// Parses the first `length` bytes of the source (ENGINE_WHOLE_SOURCE for all)
+// into a token tree and returns its document token; the caller stores it in
+// `root`, where the engine frees it with the next parse, reset or free.
+token *engine_parse(md_engine *e, size_t length);
+
+// Whether the source opens with a metadata block; its byte length goes
+// through `length` when it does.
+bool engine_has_metadata(md_engine *e, size_t *length);

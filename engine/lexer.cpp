@@ -357,33 +357,16 @@ bool is_one_space_text(const token *t, const unsigned char *text) {
 bool is_line_end(uint16_t type) { return type == HARD_LINE_BREAK || type == LINE_END; }
 bool is_dash(uint16_t type) { return type == EM_DASH || type == EN_DASH; }
 
-void remove_child(token *line, token *t) {
-  token *head = line->child, *prev = t->prev, *next = t->next;
-  if (prev)
-    prev->next = next;
-  else
-    line->child = next;
-  if (next) next->prev = prev;
-  if (line->child) {
-    if (t == head)
-      line->child->tail = head->tail;  // the new head takes over the chain's tail
-    else if (!next)
-      line->child->tail = prev;
-  }
-  t->next = t->prev = nullptr;
-  token_free(t);
-}
-
 // Whitespace after a list marker does not belong to the item's text.
 void strip_after_marker(token *line, token *marker, const unsigned char *text) {
-  while (marker->next && token_is_space_run(marker->next->type)) remove_child(line, marker->next);
+  while (marker->next && token_is_space_run(marker->next->type)) token_remove_child(line, marker->next);
   token *following = marker->next;
   if (!following || following->type != TEXT) return;
   while (following->len && (text[following->start] == ' ' || text[following->start] == '\t')) {
     ++following->start;
     --following->len;
   }
-  if (following->len == 0) remove_child(line, following);
+  if (following->len == 0) token_remove_child(line, following);
 }
 
 bool starts_with_space_or_tab(const token *t, const unsigned char *text) {

@@ -44,6 +44,23 @@ void token_free(token *t) {
 
 void token_chain_free(token *head) { free_flattened(head); }
 
+void token_remove_child(token *parent, token *t) {
+  token *head = parent->child, *prev = t->prev, *next = t->next;
+  if (prev)
+    prev->next = next;
+  else
+    parent->child = next;
+  if (next) next->prev = prev;
+  if (parent->child) {
+    if (t == head)
+      parent->child->tail = head->tail;  // the new head takes over the chain's tail
+    else if (!next)
+      parent->child->tail = prev;
+  }
+  t->next = t->prev = nullptr;
+  token_free(t);
+}
+
 void token_chain_append(token *chain_a, token *chain_b) {
   if (!chain_a || !chain_b) return;
   token *last = chain_a->tail;

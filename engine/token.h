@@ -31,6 +31,8 @@ void token_chain_free(token *head);
 
 void token_chain_append(token *chain_a, token *chain_b);
 void token_append_child(token *parent, token *child);
+// Unlinks a token from its parent's child chain and frees it.
+void token_remove_child(token *parent, token *child);
 
 // When the token at *position has one of the `count` listed types, advances
 // the position past it and returns it; otherwise returns nothing.

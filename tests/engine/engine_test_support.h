@@ -52,3 +52,32 @@ struct lexed {
   }
   std::string dump() const { return describe(document, nullptr); }
 };
+
+// An engine that has parsed the text and keeps its tree in root.
+struct parsed {
+  test_engine engine;
+  parsed(const std::string &text, uint64_t extensions = 0) : engine(text, extensions) {
+    engine.e->root = engine_parse(engine.e, ENGINE_WHOLE_SOURCE);
+  }
+  md_engine *e() const { return engine.e; }
+  token *root() const { return engine.e->root; }
+  const char *source() const { return engine.source(); }
+};
+
+// The block structure under a token: blocks by type code, lines left in
+// blocks as "L" and their type, table rows as "row"; children in brackets.
+inline bool is_structural(uint16_t type) {
+  return (type >= 1 && type <= 39) || (type >= 50 && type <= 84) || type == 202;
+}
+inline std::string block_structure(const token *first) {
+  std::string out;
+  for (const token *t = first; t; t = t->next) {
+    if (!is_structural(t->type)) continue;
+    if (!out.empty()) out += ' ';
+    out += t->type == 202 ? "row" : (t->type < 50 ? "L" : "") + std::to_string(t->type);
+    bool nested = false;
+    for (const token *c = t->child; c && !nested; c = c->next) nested = is_structural(c->type);
+    if (nested) out += "[" + block_structure(t->child) + "]";
+  }
+  return out;
+}

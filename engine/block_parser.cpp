@@ -1,0 +1,329 @@
+#include "block_parser.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "block_finish.h"
+#include "block_grammar_tables.h"
+#include "lexer.h"
+#include "scanners.h"
+#include "token_types.h"
+
+using namespace block_grammar;
+
+namespace {
+
+constexpr int PARSER_STACK_SIZE = 100;
+constexpr uint16_t MAX_CONTAINER_DEPTH = 1000;
+constexpr uint16_t PENDING_REDUCTION = 0xFFFF;
+
+struct parser_entry {
+  uint16_t state;
+  uint8_t symbol;
+  token *value;  // a line, the head of a chain of lines, or a block
+};
+
+}  // namespace
+
+struct block_parser {
+  md_engine *e;
+  int top;     // index of the top entry
+  int errors;  // shifts left before another syntax error is reported
+  parser_entry stack[PARSER_STACK_SIZE];
+};
+
+block_parser *block_parser_new(md_engine *e) {
+  block_parser *parser = static_cast<block_parser *>(malloc(sizeof(block_parser)));
+  if (!parser) return nullptr;
+  parser->e = e;
+  parser->top = 0;
+  parser->errors = -1;
+  parser->stack[0] = {0, 0, nullptr};
+  return parser;
+}
+
+void block_parser_free(block_parser *parser) { free(parser); }
+
+namespace {
+
+uint8_t action_kind(uint16_t action) { return action >> 8; }
+uint8_t action_target(uint16_t action) { return action & 0xFF; }
+
+uint16_t find_action(uint16_t state, uint16_t code) {
+  if (code >= BLOCK_TERMINALS) return block_defaults[state];
+  if (uint16_t own = block_actions[state][code]) return own;
+  if (uint8_t fallback = block_fallback[code])
+    if (uint16_t shared = block_actions[state][fallback]) return shared;
+  return block_defaults[state];
+}
+
+token *join(token *a, token *b) {
+  token_chain_append(a, b);
+  return a;
+}
+
+// A block of the given type over a chain of lines (or of blocks).
+token *new_block(uint16_t type, token *chain) {
+  const token *last = chain->tail;
+  token *block = token_new(type, chain->start, last->start + last->len - chain->start);
+  block->child = chain;
+  return block;
+}
+
+// The backtick run that opens or closes a fence becomes a fence marker.
+void mark_fence(token *line) {
+  token *first = line->child;
+  if (first && first->type == SHORT_SPACES) first = first->next;
+  if (first && first->type == BACKTICK_RUN) first->type = CODE_FENCE_MARKER;
+}
+
+bool is_html_paragraph(const md_engine *e, const token *first_line) {
+  if (first_line->type != LINE_PLAIN || !first_line->child) return false;
+  const token *first = first_line->child;
+  if (first->type != HTML_COMMENT_OPEN && first->type != ANGLE_OPEN) return false;
+  const char *at = e->source->buffer + first->start;
+  return scan_html_block(at) || scan_html_line(at);
+}
+
+// Quote markers and the whitespace after them go; each line is typed anew.
+void strip_quote_markers(md_engine *e, token *quote) {
+  const char *source = e->source->buffer;
+  for (token *line = quote->child; line; line = line->next) {
+    while (line->child && (line->child->type == BLOCKQUOTE_MARKER || line->child->type == SHORT_SPACES))
+      token_remove_child(line, line->child);
+    token *first = line->child;
+    if (first && first->type == TEXT) {
+      while (first->len && (source[first->start] == ' ' || source[first->start] == '\t')) {
+        ++first->start;
+        --first->len;
+      }
+      if (first->len == 0) token_remove_child(line, first);
+    }
+    assign_line_type(e, line);
+  }
+}
+
+// The action of rule `rule` on the values of its right side.
+token *reduce_values(md_engine *e, int rule, token **v) {
+  switch (rule) {
+    case 0:
+      e->root = v[0];
+      return v[0];
+    case 1:
+      finish_block(e, v[1]);
+      return join(v[0], v[1]);
+    case 2:
+      e->root = v[0];
+      finish_block(e, v[0]);
+      return v[0];
+    case 3: case 4: case 5: case 6: case 7: case 8: {
+      token *header = new_block(static_cast<uint16_t>(BLOCK_H1 + rule - 3), v[0]);
+      stack_push(e->headers, header);
+      return header;
+    }
+    case 9:
+    case 10:
+      return new_block(BLOCK_THEMATIC_BREAK, v[0]);
+    case 11:
+      return new_block(BLOCK_TOC, v[0]);
+    case 12: {
+      token *quote = new_block(BLOCK_BLOCKQUOTE, v[0]);
+      strip_quote_markers(e, quote);
+      parse_token_chain(e, quote);
+      return quote;
+    }
+    case 13: case 14: case 15: case 16: case 17: {
+      static constexpr uint16_t types[] = {BLOCK_ABBREVIATION_DEFINITION, BLOCK_CITATION_DEFINITION,
+                                           BLOCK_FOOTNOTE_DEFINITION, BLOCK_GLOSSARY_DEFINITION,
+                                           BLOCK_LINK_DEFINITION};
+      token *definition = new_block(types[rule - 13], v[0]);
+      stack_push(e->definitions, definition);
+      if (rule == 15 || rule == 16) reparse_note_content(e, definition);
+      return definition;
+    }
+    case 18:
+      return new_block(BLOCK_DEFINITION_LIST, v[0]);
+    case 19:
+      return new_block(BLOCK_EMPTY, v[0]);
+    case 20:
+      mark_fence(v[0]);
+      return new_block(BLOCK_CODE_FENCED, v[0]);
+    case 21:
+    case 22:
+      return new_block(BLOCK_HTML, v[0]);
+    case 23:
+      return new_block(BLOCK_CODE_INDENTED, v[0]);
+    case 24:
+    case 25: {
+      token *list = new_block(rule == 24 ? BLOCK_BULLET_LIST_TIGHT : BLOCK_ENUMERATED_LIST_TIGHT, v[0]);
+      resolve_list_looseness(list);
+      return list;
+    }
+    case 26:
+      return new_block(BLOCK_METADATA, v[0]);
+    case 27:
+      return new_block(BLOCK_METADATA, join(v[0], v[1]));
+    case 28:
+      return new_block(is_html_paragraph(e, v[0]) ? BLOCK_HTML : BLOCK_PARAGRAPH, v[0]);
+    case 29:
+    case 30: {
+      token *header = new_block(rule == 29 ? BLOCK_SETEXT_1 : BLOCK_SETEXT_2, v[0]);
+      stack_push(e->headers, header);
+      return header;
+    }
+    case 31: {
+      token *table = new_block(BLOCK_TABLE, v[0]);
+      stack_push(e->tables, table);
+      return table;
+    }
+    case 34:
+      v[1]->type = LINE_CONTINUATION;
+      return join(join(v[0], v[1]), v[2]);
+    case 35:
+      v[1]->type = LINE_CONTINUATION;
+      return join(v[0], v[1]);
+    case 44:
+      v[0]->type = BLOCK_TERM;
+      return join(v[0], v[1]);
+    case 46: {
+      token *definition = new_block(BLOCK_DEFINITION, join(v[0], v[1]));
+      reparse_note_content(e, definition);
+      return definition;
+    }
+    case 47:
+      return new_block(BLOCK_DEFINITION, v[0]);
+    case 49: case 50: case 51: case 53: case 54: case 58:
+      mark_fence(v[1]);
+      return join(v[0], v[1]);
+    case 70: case 71: case 72: case 75: case 76: case 77: {
+      bool loose = rule == 70 || rule == 72 || rule == 75 || rule == 77;
+      token *item = new_block(loose ? BLOCK_LIST_ITEM_LOOSE : BLOCK_LIST_ITEM_TIGHT, join(v[0], v[1]));
+      reparse_list_item(e, item);
+      return item;
+    }
+    case 73:
+    case 78:
+      return new_block(BLOCK_LIST_ITEM_TIGHT, v[0]);
+    case 85:
+      return new_block(BLOCK_TABLE_HEADER, join(v[0], v[1]));
+    case 86:
+      return new_block(BLOCK_TABLE_HEADER, v[0]);
+    case 89:
+      return new_block(BLOCK_TABLE_SECTION, join(v[0], v[1]));
+    case 90:
+      return new_block(BLOCK_TABLE_SECTION, v[0]);
+    default:
+      // Every other rule joins its right side into one chain, or passes its
+      // single value on.
+      if (block_rules[rule].right_count == 2) return join(v[0], v[1]);
+      return v[0];
+  }
+}
+
+void free_stack_values(block_parser *parser) {
+  for (int i = parser->top; i > 0; --i) token_chain_free(parser->stack[i].value);
+  parser->top = 0;
+}
+
+// Pushes an entry; a full stack is emptied back to state 0 and the value dropped.
+bool push(block_parser *parser, uint16_t state, uint8_t symbol, token *value) {
+  if (parser->top + 1 >= PARSER_STACK_SIZE) {
+    free_stack_values(parser);
+    token_chain_free(value);
+    return false;
+  }
+  parser->stack[++parser->top] = {state, symbol, value};
+  return true;
+}
+
+// Reduces by `rule`, then follows the gotos; returns true when the input is accepted.
+bool reduce(block_parser *parser, int rule) {
+  for (;;) {
+    const block_rule &r = block_rules[rule];
+    token *values[3] = {nullptr, nullptr, nullptr};
+    for (int i = 0; i < r.right_count; ++i) values[i] = parser->stack[parser->top - r.right_count + 1 + i].value;
+    parser->top -= r.right_count;
+    token *result = reduce_values(parser->e, rule, values);
+
+    uint16_t go = block_gotos[parser->stack[parser->top].state][r.left - SYM_DOC];
+    switch (action_kind(go)) {
+      case ACT_SHIFT:
+        push(parser, action_target(go), r.left, result);
+        return false;
+      case ACT_SHIFT_REDUCE:
+        if (!push(parser, PENDING_REDUCTION, r.left, result)) return false;
+        rule = action_target(go);
+        continue;
+      case ACT_ACCEPT:
+        parser->top = 0;
+        return true;
+      default:
+        // The tables leave no state without a goto; keep the text regardless.
+        token_chain_free(result);
+        return false;
+    }
+  }
+}
+
+}  // namespace
+
+void block_parse(block_parser *parser, uint16_t code, token *line) {
+  for (;;) {
+    uint16_t action = find_action(parser->stack[parser->top].state, code);
+    switch (action_kind(action)) {
+      case ACT_SHIFT:
+        if (push(parser, action_target(action), static_cast<uint8_t>(code), line)) --parser->errors;
+        return;
+      case ACT_SHIFT_REDUCE:
+        if (!push(parser, PENDING_REDUCTION, static_cast<uint8_t>(code), line)) return;
+        --parser->errors;
+        reduce(parser, action_target(action));
+        return;
+      case ACT_REDUCE:
+        if (reduce(parser, action_target(action))) return;
+        continue;
+      case ACT_ACCEPT:
+        return;
+      default:
+        if (parser->errors <= 0) fputs("Parser syntax error.\n", stderr);
+        parser->errors = 3;
+        if (code == 0) {
+          free_stack_values(parser);
+          fputs("Parser failed to successfully parse.\n", stderr);
+          parser->errors = -1;
+        } else {
+          token_chain_free(line);
+        }
+        return;
+    }
+  }
+}
+
+void parse_token_chain(md_engine *e, token *container) {
+  if (!e || !container) return;
+  if (e->depth >= MAX_CONTAINER_DEPTH) return;
+  block_parser *parser = block_parser_new(e);
+  if (!parser) return;
+  ++e->depth;
+
+  e->root = nullptr;
+  token *line = container->child;
+  container->child = nullptr;
+  while (line) {
+    token *next = line->next;
+    line->next = line->prev = nullptr;
+    line->tail = line;
+    block_parse(parser, line->type, line);
+    line = next;
+  }
+  block_parse(parser, 0, nullptr);
+
+  container->child = e->root;
+  if (e->root) {
+    const token *last = e->root->tail;
+    container->len = last->start + last->len - container->start;
+  }
+  e->root = nullptr;
+  block_parser_free(parser);
+  --e->depth;
+}

@@ -1,0 +1,78 @@
+// Command-line driver of the engine: parses a file or standard input and
+// prints its token tree or an export.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine.h"
+#include "token.h"
+
+namespace {
+
+const char usage[] = "usage: diduduv-convert [--tree] [--format N] [--extensions BITS] [FILE]\n";
+
+bool parse_number(const char *text, unsigned long long *value) {
+  if (!text || !*text) return false;
+  errno = 0;
+  char *end = nullptr;
+  bool hex = text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  *value = strtoull(hex ? text + 2 : text, &end, hex ? 16 : 10);
+  return errno == 0 && end && *end == '\0' && end != (hex ? text + 2 : text) && text[0] != '-';
+}
+
+bool read_all(FILE *in, std::string *text) {
+  char buffer[65536];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) text->append(buffer, n);
+  return !ferror(in);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  bool tree = false;
+  bool have_format = false;
+  unsigned long long format = 0, extensions = 0;
+  const char *path = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--tree") {
+      tree = true;
+    } else if (arg == "--format" && i + 1 < argc && parse_number(argv[i + 1], &format) && format <= 0xFFFF) {
+      have_format = true;
+      ++i;
+    } else if (arg == "--extensions" && i + 1 < argc && parse_number(argv[i + 1], &extensions)) {
+      ++i;
+    } else if (arg == "-" && !path) {
+      path = nullptr;
+    } else if (!arg.empty() && arg[0] != '-' && !path) {
+      path = argv[i];
+    } else {
+      fputs(usage, stderr);
+      return 2;
+    }
+  }
+  if (have_format) {
+    fprintf(stderr, "diduduv-convert: output format %llu is not available\n", format);
+    return 2;
+  }
+
+  std::string text;
+  FILE *in = path ? fopen(path, "rb") : stdin;
+  if (!in || !read_all(in, &text)) {
+    fprintf(stderr, "diduduv-convert: cannot read %s: %s\n", path ? path : "standard input",
+            strerror(errno ? errno : EIO));
+    if (in && in != stdin) fclose(in);
+    return 1;
+  }
+  if (in != stdin) fclose(in);
+
+  md_engine *e = engine_create(dstring_new(nullptr), extensions);
+  dstring_append_bytes(e->source, text.data(), text.size());
+  e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
+  if (tree) token_tree_describe_to(stdout, e->root, 0, e->source->buffer);
+  engine_free(e, true);
+  return 0;
+}
