@@ -1,0 +1,141 @@
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "pairing.h"
+
+namespace {
+
+enum pair_flag : uint8_t {
+  PAIR_WRAPS = 1,
+  PAIR_EMPTY = 2,         // may enclose nothing
+  PAIR_EQUAL_LENGTH = 4,  // opener and closer of the same length
+};
+
+// When a row applies.
+enum pair_condition : uint8_t {
+  ALWAYS,
+  NOT_COMPATIBLE,  // only outside compatibility_mode
+};
+
+struct pair_row {
+  uint16_t opener;
+  uint16_t closer;
+  uint16_t pair_type;
+  uint16_t pair_type_without_notes;  // 0: the same as pair_type
+  uint8_t flags;
+  pair_condition condition;
+};
+
+constexpr pair_row critic_rows[] = {
+    {CRITIC_ADD_OPEN, CRITIC_ADD_CLOSE, PAIR_CRITIC_ADD, 0, PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {CRITIC_DELETE_OPEN, CRITIC_DELETE_CLOSE, PAIR_CRITIC_DELETE, 0, PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {CRITIC_COMMENT_OPEN, CRITIC_COMMENT_CLOSE, PAIR_CRITIC_COMMENT, 0, PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {CRITIC_SUBSTITUTE_OPEN, CRITIC_SUBSTITUTE_SPLIT_DELETE, PAIR_CRITIC_SUBSTITUTE_DELETE, 0,
+     PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {CRITIC_SUBSTITUTE_SPLIT_INSERT, CRITIC_SUBSTITUTE_CLOSE, PAIR_CRITIC_SUBSTITUTE_INSERT, 0,
+     PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {CRITIC_HIGHLIGHT_OPEN, CRITIC_HIGHLIGHT_CLOSE, PAIR_CRITIC_HIGHLIGHT, 0, PAIR_WRAPS | PAIR_EMPTY,
+     ALWAYS},
+};
+
+constexpr pair_row html_comment_rows[] = {
+    {HTML_COMMENT_OPEN, HTML_COMMENT_CLOSE, PAIR_HTML_COMMENT, 0, PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+};
+
+constexpr pair_row bracket_rows[] = {
+    {BRACKET_OPEN, BRACKET_CLOSE, PAIR_BRACKET, 0, PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {BRACKET_ABBREVIATION_OPEN, BRACKET_CLOSE, PAIR_BRACKET_ABBREVIATION, PAIR_BRACKET,
+     PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {BRACKET_FOOTNOTE_OPEN, BRACKET_CLOSE, PAIR_BRACKET_FOOTNOTE, PAIR_BRACKET, PAIR_WRAPS | PAIR_EMPTY,
+     ALWAYS},
+    {BRACKET_GLOSSARY_OPEN, BRACKET_CLOSE, PAIR_BRACKET_GLOSSARY, PAIR_BRACKET, PAIR_WRAPS | PAIR_EMPTY,
+     ALWAYS},
+    {BRACKET_CITATION_OPEN, BRACKET_CLOSE, PAIR_BRACKET_CITATION, PAIR_BRACKET, PAIR_WRAPS | PAIR_EMPTY,
+     ALWAYS},
+    {BRACKET_IMAGE_OPEN, BRACKET_CLOSE, PAIR_BRACKET_IMAGE, 0, PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {BRACKET_VARIABLE_OPEN, BRACKET_CLOSE, PAIR_BRACKET_VARIABLE, 0, PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {PAREN_OPEN, PAREN_CLOSE, PAIR_PARENTHESES, 0, PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {ANGLE_OPEN, ANGLE_CLOSE, PAIR_ANGLE, 0, PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {TRANSCLUSION_OPEN, TRANSCLUSION_CLOSE, PAIR_TRANSCLUSION, 0, PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    // An empty code span does not pair.
+    {BACKTICK_RUN, BACKTICK_RUN, PAIR_CODE_SPAN, 0, PAIR_WRAPS | PAIR_EQUAL_LENGTH, ALWAYS},
+    {MATH_PAREN_OPEN, MATH_PAREN_CLOSE, PAIR_MATH, 0, PAIR_WRAPS | PAIR_EMPTY, NOT_COMPATIBLE},
+    {MATH_BRACKET_OPEN, MATH_BRACKET_CLOSE, PAIR_MATH, 0, PAIR_WRAPS | PAIR_EMPTY, NOT_COMPATIBLE},
+    {MATH_DOLLAR, MATH_DOLLAR, PAIR_MATH, 0, PAIR_WRAPS | PAIR_EMPTY, NOT_COMPATIBLE},
+    {MATH_DOUBLE_DOLLAR, MATH_DOUBLE_DOLLAR, PAIR_MATH, 0, PAIR_WRAPS | PAIR_EMPTY, NOT_COMPATIBLE},
+};
+
+// Closers of the bracket pass whatever the mode; outside compatibility_mode
+// the math closers pair, inside it they find no opener.
+constexpr uint16_t bracket_closers[] = {
+    BRACKET_CLOSE,    PAREN_CLOSE,       ANGLE_CLOSE,        TRANSCLUSION_CLOSE, BACKTICK_RUN,
+    MATH_PAREN_CLOSE, MATH_BRACKET_CLOSE, MATH_DOLLAR,       MATH_DOUBLE_DOLLAR,
+};
+
+constexpr pair_row emphasis_rows[] = {
+    {STRIKE_MARKER, STRIKE_MARKER, PAIR_STRIKETHROUGH, 0, PAIR_WRAPS, ALWAYS},
+    {STAR, STAR, PAIR_STARS, 0, 0, ALWAYS},
+    {UNDERSCORE, UNDERSCORE, PAIR_UNDERSCORES, 0, 0, ALWAYS},
+    {BACKTICK_RUN, DOUBLE_APOSTROPHE, PAIR_BACKTICK_QUOTES, 0, PAIR_EMPTY | PAIR_EQUAL_LENGTH, ALWAYS},
+    {SINGLE_QUOTE, SINGLE_QUOTE, PAIR_SINGLE_QUOTES, 0, PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {DOUBLE_QUOTE, DOUBLE_QUOTE, PAIR_DOUBLE_QUOTES, 0, PAIR_WRAPS | PAIR_EMPTY, ALWAYS},
+    {CARET, CARET, PAIR_SUPERSCRIPT, 0, PAIR_WRAPS, NOT_COMPATIBLE},
+    {TILDE, TILDE, PAIR_SUBSCRIPT, 0, PAIR_WRAPS, NOT_COMPATIBLE},
+    {RAW_FILTER_OPEN, BRACE_CLOSE, PAIR_RAW_FILTER, 0, PAIR_WRAPS, NOT_COMPATIBLE},
+    {BRACE_OPEN, BRACE_CLOSE, PAIR_BRACES, 0, PAIR_WRAPS, NOT_COMPATIBLE},
+};
+
+struct row_span {
+  const pair_row *rows;
+  size_t count;
+};
+
+template <size_t N>
+constexpr row_span span_of(const pair_row (&rows)[N]) {
+  return {rows, N};
+}
+
+void fill_rows(token_pair_engine *table, row_span rows, uint64_t extensions) {
+  const bool compatible = extensions & ext::compatibility_mode;
+  const bool notes = extensions & ext::notes;
+  for (size_t i = 0; i < rows.count; ++i) {
+    const pair_row &row = rows.rows[i];
+    // Flags belong to the pair type, whether or not the row applies.
+    for (uint16_t type : {row.pair_type, row.pair_type_without_notes}) {
+      if (!type) continue;
+      table->wrap[type] = (row.flags & PAIR_WRAPS) ? 1 : 0;
+      table->allow_empty[type] = (row.flags & PAIR_EMPTY) ? 1 : 0;
+      table->equal_length[type] = (row.flags & PAIR_EQUAL_LENGTH) ? 1 : 0;
+    }
+    if (row.condition == NOT_COMPATIBLE && compatible) continue;
+    uint16_t type = (!notes && row.pair_type_without_notes) ? row.pair_type_without_notes : row.pair_type;
+    table->pair_result[row.opener][row.closer] = type;
+    table->opens[row.opener] = 1;
+    table->closes[row.closer] = 1;
+  }
+}
+
+}  // namespace
+
+token_pair_engine *token_pair_engine_new() {
+  return static_cast<token_pair_engine *>(calloc(1, sizeof(token_pair_engine)));
+}
+
+void token_pair_engine_free(token_pair_engine *table) { free(table); }
+
+void pair_tables_fill(token_pair_engine *tables[4], uint64_t extensions) {
+  if (!tables) return;
+  for (int i = 0; i < 4; ++i)
+    if (tables[i]) memset(tables[i], 0, sizeof(token_pair_engine));
+
+  if (tables[PAIRS_CRITIC] && (extensions & ext::critic_markup))
+    fill_rows(tables[PAIRS_CRITIC], span_of(critic_rows), extensions);
+  if (tables[PAIRS_HTML_COMMENT])
+    fill_rows(tables[PAIRS_HTML_COMMENT], span_of(html_comment_rows), extensions);
+  if (tables[PAIRS_BRACKETS]) {
+    fill_rows(tables[PAIRS_BRACKETS], span_of(bracket_rows), extensions);
+    for (uint16_t closer : bracket_closers) tables[PAIRS_BRACKETS]->closes[closer] = 1;
+  }
+  if (tables[PAIRS_EMPHASIS]) fill_rows(tables[PAIRS_EMPHASIS], span_of(emphasis_rows), extensions);
+}

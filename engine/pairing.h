@@ -1,0 +1,42 @@
+// Matching inline delimiters into pairs: the pairing tables, the preparation
+// pass that decides which delimiters may open or close, the pairing walk and
+// the resolution of emphasis.
+#pragma once
+
+#include <cstdint>
+
+#include "md_engine.h"
+#include "token_types.h"
+
+// One pairing pass. Indexed by token type; pair_result by [opener][closer].
+struct token_pair_engine {
+  uint16_t opens[TOKEN_TYPE_LIMIT];        // nonzero: the type may open in this pass
+  uint16_t closes[TOKEN_TYPE_LIMIT];       // nonzero: the type may close in this pass
+  uint16_t pair_result[TOKEN_TYPE_LIMIT][TOKEN_TYPE_LIMIT];  // pair type, 0 when no pair
+  uint16_t allow_empty[TOKEN_TYPE_LIMIT];  // by pair type: may enclose nothing
+  uint16_t equal_length[TOKEN_TYPE_LIMIT]; // by pair type: opener and closer of equal len
+  uint16_t wrap[TOKEN_TYPE_LIMIT];         // by pair type: wrap the pair into a container
+};
+
+// A table that pairs nothing (all zero); nothing when out of memory.
+token_pair_engine *token_pair_engine_new();
+void token_pair_engine_free(token_pair_engine *table);
+
+// Fills the four tables (CriticMarkup, HTML comments, brackets/code/math,
+// emphasis/quotes/raw) for the extension bits; absent tables are skipped.
+void pair_tables_fill(token_pair_engine *tables[4], uint64_t extensions);
+
+// Decides, from the bytes around them, which delimiters of the container's
+// children (and of nested container blocks) may open or close; splits "~>"
+// and gives "^" and "~" their short form.
+void process_block_contents(md_engine *e, token *container);
+
+// Runs pair_tokens over the parts of the block tree that hold inline text.
+void pair_tokens_in_block(token *t, token_pair_engine *table, stack *work);
+
+// Pairs among the parent's children, recursively (to a depth of 1000).
+void pair_tokens(token *parent, token_pair_engine *table, stack *work, uint16_t depth);
+
+// Turns matched "*" and "_" pairs of the chain, and of its descendants, into
+// emphasis and strong emphasis containers.
+void resolve_emphasis(token *first);
