@@ -5,6 +5,7 @@
 #include "block_parser.h"
 #include "lexer.h"
 #include "metadata.h"
+#include "pairing.h"
 #include "scanners.h"
 #include "token_types.h"
 
@@ -24,6 +25,8 @@ md_engine *engine_create(DString *source, uint64_t extensions) {
   e->source = source;
   e->extensions = extensions;
   e->allow_metadata = !(extensions & (ext::compatibility_mode | ext::no_metadata));
+  for (auto &table : e->pair_tables) table = token_pair_engine_new();
+  pair_tables_fill(e->pair_tables, extensions);
   e->abbreviations = stack_new();
   e->citations = stack_new();
   e->critic_tokens = stack_new();
@@ -57,6 +60,7 @@ void engine_free(md_engine *e, bool free_source) {
   if (!e) return;
   engine_reset(e);
   if (free_source) dstring_free(e->source, true);
+  for (auto *table : e->pair_tables) token_pair_engine_free(table);
   stack_free(e->abbreviations);
   stack_free(e->citations);
   stack_free(e->critic_tokens);
@@ -77,6 +81,13 @@ token *engine_parse(md_engine *e, size_t length) {
 
   token *document = tokenize_lines(e, length, false);
   parse_token_chain(e, document);
+  if (document) {
+    process_block_contents(e, document);
+    stack *work = stack_new();
+    for (auto *table : e->pair_tables) pair_tokens_in_block(document, table, work);
+    stack_free(work);
+    resolve_emphasis(document);
+  }
   return document;
 }
 

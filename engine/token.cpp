@@ -5,10 +5,12 @@
 #include <cstdlib>
 
 #include "stack.h"
+#include "token_storage.h"
 
 token *token_new(uint16_t type, uint64_t start, uint64_t len) {
-  token *t = static_cast<token *>(calloc(1, sizeof(token)));
+  token *t = static_cast<token *>(token_storage_take());
   if (!t) return nullptr;
+  *t = token{};
   t->type = type;
   t->can_open = 1;
   t->can_close = 1;
@@ -31,7 +33,7 @@ static void free_flattened(token *walk) {
       walk->child = nullptr;
     }
     token *following = walk->next;
-    free(walk);
+    token_storage_give(walk);
     walk = following;
   }
 }

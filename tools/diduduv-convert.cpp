@@ -22,10 +22,10 @@ bool parse_number(const char *text, unsigned long long *value) {
   return errno == 0 && end && *end == '\0' && end != (hex ? text + 2 : text) && text[0] != '-';
 }
 
-bool read_all(FILE *in, std::string *text) {
+bool read_all(FILE *in, DString *text) {
   char buffer[65536];
   size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) text->append(buffer, n);
+  while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) dstring_append_bytes(text, buffer, n);
   return !ferror(in);
 }
 
@@ -59,18 +59,18 @@ int main(int argc, char **argv) {
     return 2;
   }
 
-  std::string text;
+  DString *text = dstring_new(nullptr);
   FILE *in = path ? fopen(path, "rb") : stdin;
-  if (!in || !read_all(in, &text)) {
+  if (!in || !read_all(in, text)) {
     fprintf(stderr, "diduduv-convert: cannot read %s: %s\n", path ? path : "standard input",
             strerror(errno ? errno : EIO));
     if (in && in != stdin) fclose(in);
+    dstring_free(text, true);
     return 1;
   }
   if (in != stdin) fclose(in);
 
-  md_engine *e = engine_create(dstring_new(nullptr), extensions);
-  dstring_append_bytes(e->source, text.data(), text.size());
+  md_engine *e = engine_create(text, extensions);
   e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
   if (tree) token_tree_describe_to(stdout, e->root, 0, e->source->buffer);
   engine_free(e, true);

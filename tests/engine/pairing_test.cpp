@@ -17,39 +17,7 @@ constexpr uint64_t notes = ext::notes;
 constexpr uint64_t critic = ext::critic_markup;
 constexpr uint64_t smart = ext::smart_typography;
 
-// Lexes and parses the text into blocks, then runs the inline steps the
-// parse driver runs: preparation, the four pairing passes with one work
-// stack, emphasis.
-struct paired {
-  test_engine engine;
-  token_pair_engine *own_tables[4] = {};
-
-  paired(const std::string &text, uint64_t extensions) : engine(text, extensions) {
-    md_engine *e = engine.e;
-    if (!e->pair_tables[0]) {
-      for (int i = 0; i < 4; ++i) e->pair_tables[i] = own_tables[i] = token_pair_engine_new();
-      pair_tables_fill(e->pair_tables, extensions);
-    }
-    token *document = tokenize_lines(e, e->source->length, false);
-    parse_token_chain(e, document);
-    process_block_contents(e, document);
-    stack *work = stack_new();
-    for (token_pair_engine *table : e->pair_tables) pair_tokens_in_block(document, table, work);
-    EXPECT_EQ(work->count, 0u);
-    stack_free(work);
-    resolve_emphasis(document);
-    e->root = document;
-  }
-  ~paired() {
-    if (own_tables[0])
-      for (int i = 0; i < 4; ++i) {
-        token_pair_engine_free(own_tables[i]);
-        engine.e->pair_tables[i] = nullptr;
-      }
-  }
-  token *root() const { return engine.e->root; }
-  const char *source() const { return engine.source(); }
-};
+using paired = parsed;
 
 // A chain as nested type codes; text tokens show their text.
 std::string render(const token *first, const char *source) {
