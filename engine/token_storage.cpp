@@ -25,7 +25,7 @@ void token_storage_give(void *memory) { free(memory); }
 
 namespace {
 
-constexpr uintptr_t SLAB_SIZE = 64 * 1024;
+constexpr uintptr_t SLAB_SIZE = 32 * 1024;  // small enough to come from the heap, not from mmap
 
 // A slab lives at an address aligned to its size, so a token finds its slab
 // by masking its own address.
