@@ -137,3 +137,29 @@ bool isImageFileAt(const QUrl &url)
 }
 
 } // namespace Files
+
+namespace Paths {
+
+namespace {
+
+qsizetype extensionDot(const QString &fileName)
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 && dot < fileName.size() - 1 ? dot : -1;
+}
+
+} // namespace
+
+QString pathExtension(const QString &fileName)
+{
+    const qsizetype dot = extensionDot(fileName);
+    return dot < 0 ? QString() : fileName.mid(dot + 1);
+}
+
+QString deletingPathExtension(const QString &fileName)
+{
+    const qsizetype dot = extensionDot(fileName);
+    return dot < 0 ? fileName : fileName.left(dot);
+}
+
+} // namespace Paths

@@ -28,6 +28,15 @@ std::optional<QUrl> combineURLFor(const QString &path, const std::optional<QUrl>
 
 } // namespace Urls
 
+// A file name's extension follows its last dot, unless that dot begins or
+// ends the name (".hidden" and "Notes." have none).
+namespace Paths {
+
+QString pathExtension(const QString &fileName);
+QString deletingPathExtension(const QString &fileName);
+
+} // namespace Paths
+
 namespace Files {
 
 // A regular file (not a folder, not a symbolic link) whose content type is

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -18,3 +19,28 @@ public:
 private:
     QTemporaryDir folder_;
 };
+
+// Points the app's documents folder (which also stands in for the cloud
+// container) at a temporary folder for the life of the object, so a test
+// never touches the user's documents. The folder exists unless the test
+// asks for a path where nothing is yet, or for no documents folder at all.
+class TemporaryDocumentsFolder {
+public:
+    enum class Kind { existing, notYetCreated, none };
+    explicit TemporaryDocumentsFolder(Kind kind = Kind::existing);
+    ~TemporaryDocumentsFolder();
+
+    // The documents folder's path; empty for Kind::none.
+    QString path() const;
+
+private:
+    QTemporaryDir folder_;
+    QString path_;
+    QByteArray previous_;
+    bool wasSet_;
+};
+
+// The file's bytes; "<missing>" when it cannot be read.
+QByteArray fileContents(const QString &path);
+// Creates or replaces the file (and its folder) with the bytes, in place.
+void writeFileContents(const QString &path, const QByteArray &bytes);

@@ -1,0 +1,137 @@
+#include "TextDocument.h"
+
+#include "Extensions/URL+Extension.h"
+#include "appearance/Log.h"
+#include "platform/FileSystem.h"
+#include "platform/TextDecoding.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringEncoder>
+
+namespace {
+
+Error unknownEncodingError(const QUrl &url)
+{
+    return Error{QString::fromLatin1(ErrorDomain::cocoa), FileErrorCode::readUnknownStringEncoding,
+                 QCoreApplication::translate("TextDocument",
+                                             "The file “%1” couldn’t be opened because the text encoding of its "
+                                             "contents can’t be determined.")
+                     .arg(url.fileName())};
+}
+
+} // namespace
+
+TextDocument::TextDocument(const QUrl &fileURL, QObject *parent) : Document(fileURL, parent) {}
+
+QString TextDocument::userActivityType() { return QStringLiteral("com.divodeduze.zadivudide.editing"); }
+
+TextDocumentDelegate *TextDocument::delegate() const
+{
+    if (delegateIsObject_ && !delegateObject_)
+        return nullptr;
+    return delegate_;
+}
+
+void TextDocument::setDelegate(TextDocumentDelegate *delegate)
+{
+    delegate_ = delegate;
+    delegateObject_ = dynamic_cast<QObject *>(delegate);
+    delegateIsObject_ = delegateObject_ != nullptr;
+}
+
+QString TextDocument::filename() const { return Paths::deletingPathExtension(fileURL().fileName()); }
+
+QString TextDocument::fileExtension() const { return Paths::pathExtension(fileURL().fileName()); }
+
+Document::ReadResult TextDocument::readFromURL(const QUrl &url)
+{
+    std::variant<QByteArray, Error> bytes = FileSystem::readFile(url.toLocalFile());
+    if (const Error *error = std::get_if<Error>(&bytes))
+        return *error;
+    std::optional<DecodedText> decoded = TextDecoding::decodeDetectingEncoding(std::get<QByteArray>(bytes));
+    if (!decoded)
+        return unknownEncodingError(url);
+    return QVariant(decoded->text);
+}
+
+Document::FileReader TextDocument::fileReader() const { return &TextDocument::readFromURL; }
+
+bool TextDocument::loadFromContents(const QVariant &contents, const QString &, Error *error)
+{
+    if (contents.typeId() == QMetaType::QString) {
+        text_ = contents.toString();
+        return true;
+    }
+    if (contents.typeId() == QMetaType::QByteArray) {
+        std::optional<QString> decoded = TextDecoding::decodeUTF8(contents.toByteArray());
+        if (!decoded) {
+            *error = unknownEncodingError(fileURL());
+            return false;
+        }
+        text_ = std::move(decoded);
+    }
+    return true;
+}
+
+std::optional<QByteArray> TextDocument::contentsForType(const QString &, Error *error)
+{
+    if (TextDocumentDelegate *delegate = this->delegate())
+        text_ = delegate->getDataToSave();
+    else if (!text_ && currentSaveOperation() == SaveOperation::forCreating)
+        text_ = QString();
+    if (text_) {
+        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+        QByteArray bytes = utf8.encode(*text_);
+        if (!utf8.hasError())
+            return bytes;
+    }
+    *error = Error::posix(0, QCoreApplication::translate("TextDocument", "Saving error. Corrupted content.",
+                                                         "Error description."));
+    return std::nullopt;
+}
+
+void TextDocument::revertToContentsOfURL(const QUrl &url, Completion completion)
+{
+    QPointer<TextDocument> self(this);
+    Document::revertToContentsOfURL(url, [self, completion](bool success) {
+        if (self)
+            if (TextDocumentDelegate *delegate = self->delegate())
+                delegate->didRevertDocumentWith(success);
+        if (completion)
+            completion(success);
+    });
+}
+
+void TextDocument::presentedItemDidMoveToURL(const QUrl &newURL)
+{
+    Document::presentedItemDidMoveToURL(newURL);
+    QMetaObject::invokeMethod(
+        this,
+        [this, newURL] {
+            const QString from = fileURL().isEmpty() ? QStringLiteral("unknown") : fileURL().fileName();
+            DIDUDUV_LOG(QStringLiteral("File renamed from ") + from + QStringLiteral(" to ") + newURL.fileName());
+            if (TextDocumentDelegate *delegate = this->delegate())
+                delegate->documentURLDidChange(newURL);
+        },
+        Qt::QueuedConnection);
+}
+
+void TextDocument::accommodatePresentedItemDeletionWithCompletionHandler(
+    std::function<void(OptionalError)> completion)
+{
+    closeWithCompletionHandler([completion](bool success) {
+        if (!completion)
+            return;
+        if (success)
+            completion(std::nullopt);
+        else
+            completion(Error::posix(512, QStringLiteral("Could not close document that is being deleted.")));
+    });
+}
+
+void TextDocument::enableEditing()
+{
+    if (TextDocumentDelegate *delegate = this->delegate())
+        delegate->editingEnabled();
+}

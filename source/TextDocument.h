@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/Document.h"
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+// What the editor answers for its document.
+class TextDocumentDelegate {
+public:
+    virtual ~TextDocumentDelegate() = default;
+
+    // The document was reverted to its file's contents (true, text holds
+    // them) or the revert failed (false).
+    virtual void didRevertDocumentWith(bool success) = 0;
+    // Someone else moved or renamed the file; fileURL and filename already
+    // give the new location. Called on the GUI thread.
+    virtual void documentURLDidChange(const QUrl &newURL) = 0;
+    // The complete text to write now.
+    virtual QString getDataToSave() = 0;
+    // Editing is allowed again after a pause (a revert).
+    virtual void editingEnabled() = 0;
+};
+
+// A plain-text document. It reads its file with encoding detection and
+// writes UTF-8; the text to write comes from its delegate.
+class TextDocument : public Document {
+    Q_OBJECT
+
+public:
+    explicit TextDocument(const QUrl &fileURL, QObject *parent = nullptr);
+
+    static QString userActivityType();
+
+    // None until the file has been read; replaced by every read and save.
+    const std::optional<QString> &text() const { return text_; }
+    void setText(const std::optional<QString> &text) { text_ = text; }
+
+    // Held weakly when the delegate is a QObject (the editor screen is).
+    TextDocumentDelegate *delegate() const;
+    void setDelegate(TextDocumentDelegate *delegate);
+
+    // The file name without its extension (Notes for Notes.md, a.tar for
+    // a.tar.gz) and the extension (md; empty when there is none).
+    QString filename() const;
+    QString fileExtension() const;
+
+    // Reads the file as text in the encoding it is found to be in; the
+    // encoding is not kept. Runs on a pool thread.
+    static ReadResult readFromURL(const QUrl &url);
+
+    void revertToContentsOfURL(const QUrl &url, Completion completion = {}) override;
+
+protected:
+    FileReader fileReader() const override;
+    // A string (what readFromURL gave) is taken as it is; bytes must be
+    // valid UTF-8.
+    bool loadFromContents(const QVariant &contents, const QString &typeName, Error *error) override;
+    // The delegate's text as UTF-8. Without a delegate (none set, or gone)
+    // the text last read or saved is written again, and a new file being
+    // created gets an empty text; a file is never overwritten by an empty
+    // text because the delegate is missing.
+    std::optional<QByteArray> contentsForType(const QString &typeName, Error *error) override;
+    void presentedItemDidMoveToURL(const QUrl &newURL) override;
+    void accommodatePresentedItemDeletionWithCompletionHandler(std::function<void(OptionalError)> completion) override;
+    void enableEditing() override;
+
+private:
+    std::optional<QString> text_;
+    TextDocumentDelegate *delegate_ = nullptr;
+    QPointer<QObject> delegateObject_;
+    bool delegateIsObject_ = false;
+};

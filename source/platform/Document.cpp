@@ -1,0 +1,421 @@
+#include "platform/Document.h"
+
+#include "platform/BackgroundWork.h"
+
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QMimeDatabase>
+#include <QPointer>
+
+namespace {
+
+// Changes of a file come in bursts (a temporary file, a rename, a backup);
+// the file is looked at once they have settled.
+constexpr int fileCheckDelayMilliseconds = 250;
+constexpr int defaultAutosaveMilliseconds = 20000;
+
+QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
+
+} // namespace
+
+struct Document::ReadOutcome {
+    ReadResult result;
+    std::optional<FileSystem::FileIdentity> identity;
+};
+
+struct Document::WriteOutcome {
+    OptionalError error;
+    std::optional<FileSystem::FileIdentity> identity;
+};
+
+struct Document::CheckOutcome {
+    QString path;
+    std::optional<FileSystem::FileIdentity> current;
+    std::optional<QString> movedTo;
+};
+
+Document::Document(const QUrl &fileURL, QObject *parent) : QObject(parent), fileURL_(fileURL)
+{
+    fileCheckTimer_.setSingleShot(true);
+    fileCheckTimer_.setInterval(fileCheckDelayMilliseconds);
+    connect(&fileCheckTimer_, &QTimer::timeout, this, &Document::checkFile);
+    autosaveTimer_.setSingleShot(true);
+    autosaveTimer_.setInterval(defaultAutosaveMilliseconds);
+    connect(&autosaveTimer_, &QTimer::timeout, this, [this] { autosaveWithCompletionHandler(); });
+}
+
+Document::~Document() = default;
+
+QString Document::fileType() const
+{
+    return QMimeDatabase().mimeTypeForFile(fileURL_.toLocalFile(), QMimeDatabase::MatchExtension).name();
+}
+
+std::optional<QDateTime> Document::fileModificationDate() const
+{
+    if (!knownFile_)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(knownFile_->modificationNanoseconds / 1000000);
+}
+
+void Document::updateChangeCount(ChangeKind kind)
+{
+    switch (kind) {
+    case ChangeKind::done:
+    case ChangeKind::redone:
+        ++changeCount_;
+        break;
+    case ChangeKind::undone:
+        --changeCount_;
+        break;
+    case ChangeKind::cleared:
+        changeCount_ = 0;
+        break;
+    }
+    updateAutosaveTimer();
+}
+
+void Document::setAutosaveInterval(int milliseconds)
+{
+    autosaveTimer_.setInterval(milliseconds);
+    updateAutosaveTimer();
+}
+
+void Document::updateAutosaveTimer()
+{
+    if (hasUnsavedChanges() && !(state_ & closed) && autosaveTimer_.interval() > 0) {
+        if (!autosaveTimer_.isActive())
+            autosaveTimer_.start();
+    } else {
+        autosaveTimer_.stop();
+    }
+}
+
+// MARK: Operations
+
+void Document::enqueue(Operation operation)
+{
+    operations_.push_back(std::move(operation));
+    if (!operationRunning_)
+        runNextOperation();
+}
+
+void Document::runNextOperation()
+{
+    if (operations_.empty()) {
+        operationRunning_ = false;
+        // Changes of the file seen while the document read or wrote it.
+        if (fileCheckPending_) {
+            fileCheckPending_ = false;
+            scheduleFileCheck();
+        }
+        return;
+    }
+    operationRunning_ = true;
+    Operation operation = std::move(operations_.front());
+    operations_.pop_front();
+    QPointer<Document> self(this);
+    operation([self] {
+        if (self)
+            self->runNextOperation();
+    });
+}
+
+void Document::openWithCompletionHandler(Completion completion)
+{
+    enqueue([this, completion](std::function<void()> finished) {
+        performRead(fileURL_, false, completion, finished);
+    });
+}
+
+void Document::revertToContentsOfURL(const QUrl &url, Completion completion)
+{
+    enqueue([this, url, completion](std::function<void()> finished) {
+        performRead(url, true, completion, finished);
+    });
+}
+
+void Document::saveToURL(const QUrl &url, SaveOperation operation, Completion completion)
+{
+    enqueue([this, url, operation, completion](std::function<void()> finished) {
+        performSave(url, operation, [completion, finished](bool success) {
+            if (completion)
+                completion(success);
+            finished();
+        });
+    });
+}
+
+void Document::autosaveWithCompletionHandler(Completion completion)
+{
+    if (!hasUnsavedChanges()) {
+        QMetaObject::invokeMethod(
+            this, [completion] { if (completion) completion(true); }, Qt::QueuedConnection);
+        return;
+    }
+    saveToURL(fileURL_, SaveOperation::forOverwriting, completion);
+}
+
+void Document::closeWithCompletionHandler(Completion completion)
+{
+    enqueue([this, completion](std::function<void()> finished) {
+        auto finish = [this, completion, finished](bool success) {
+            stopFollowingFile();
+            autosaveTimer_.stop();
+            setState(closed);
+            if (completion)
+                completion(success);
+            finished();
+        };
+        if (hasUnsavedChanges() && !(state_ & closed) && !fileDeleted_)
+            performSave(fileURL_, SaveOperation::forOverwriting, finish);
+        else
+            QMetaObject::invokeMethod(this, [finish] { finish(true); }, Qt::QueuedConnection);
+    });
+}
+
+void Document::performRead(const QUrl &url, bool reverting, Completion completion, std::function<void()> finished)
+{
+    if (reverting) {
+        changeState(editingDisabled, true);
+        disableEditing();
+    }
+    QPointer<Document> self(this);
+    runInBackground(
+        [url, reader = fileReader()] {
+            ReadOutcome outcome;
+            // Taken before reading: a change during the read then shows as a
+            // change afterwards.
+            outcome.identity = FileSystem::identityOf(url.toLocalFile());
+            outcome.result = reader(url);
+            return outcome;
+        },
+        [self, url, reverting, completion, finished](ReadOutcome outcome) {
+            if (!self)
+                return;
+            bool success = false;
+            if (const QVariant *contents = std::get_if<QVariant>(&outcome.result)) {
+                Error error;
+                success = self->loadFromContents(*contents, self->fileType(), &error);
+                if (!success)
+                    self->lastError_ = error;
+            } else {
+                self->lastError_ = std::get<Error>(outcome.result);
+            }
+            if (success) {
+                const bool moved = url != self->fileURL_;
+                self->fileURL_ = url;
+                self->knownFile_ = outcome.identity;
+                self->changeCount_ = 0;
+                self->updateAutosaveTimer();
+                if (reverting) {
+                    self->changeState(inConflict, false);
+                    if (moved)
+                        self->watchFile();
+                } else {
+                    self->fileDeleted_ = false;
+                    self->changeState(closed, false);
+                    self->startFollowingFile();
+                }
+            }
+            if (reverting) {
+                self->changeState(editingDisabled, false);
+                self->enableEditing();
+            }
+            if (completion)
+                completion(success);
+            finished();
+        });
+}
+
+void Document::performSave(const QUrl &url, SaveOperation operation, std::function<void(bool)> completion)
+{
+    currentSaveOperation_ = operation;
+    Error error;
+    const std::optional<QByteArray> bytes = contentsForType(fileType(), &error);
+    currentSaveOperation_.reset();
+    if (!bytes) {
+        lastError_ = error;
+        changeState(savingError, true);
+        QMetaObject::invokeMethod(this, [completion] { completion(false); }, Qt::QueuedConnection);
+        return;
+    }
+    const int savedChanges = changeCount_;
+    QPointer<Document> self(this);
+    runInBackground(
+        [path = url.toLocalFile(), bytes = *bytes, replace = operation == SaveOperation::forOverwriting] {
+            WriteOutcome outcome;
+            outcome.error = FileSystem::writeAtomically(path, bytes, replace);
+            if (!outcome.error)
+                outcome.identity = FileSystem::identityOf(path);
+            return outcome;
+        },
+        [self, url, savedChanges, completion](WriteOutcome outcome) {
+            if (!self)
+                return;
+            if (outcome.error) {
+                self->lastError_ = outcome.error;
+                self->changeState(savingError, true);
+                completion(false);
+                return;
+            }
+            // Changes made while the save ran stay unsaved.
+            self->changeCount_ -= savedChanges;
+            self->updateAutosaveTimer();
+            const bool moved = url != self->fileURL_;
+            self->fileURL_ = url;
+            self->knownFile_ = outcome.identity;
+            if (moved)
+                self->watchFile();
+            self->changeState(savingError, false);
+            completion(true);
+        });
+}
+
+void Document::setState(State state)
+{
+    if (state == state_)
+        return;
+    state_ = state;
+    emit documentStateChanged();
+}
+
+// MARK: Following the file
+
+Document::FileReader Document::fileReader() const
+{
+    return [](const QUrl &url) -> ReadResult {
+        std::variant<QByteArray, Error> bytes = FileSystem::readFile(url.toLocalFile());
+        if (const Error *error = std::get_if<Error>(&bytes))
+            return *error;
+        return QVariant(std::get<QByteArray>(bytes));
+    };
+}
+
+void Document::startFollowingFile()
+{
+    if (!watcher_) {
+        watcher_ = new QFileSystemWatcher(this);
+        connect(watcher_, &QFileSystemWatcher::fileChanged, this, &Document::scheduleFileCheck);
+        connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &Document::scheduleFileCheck);
+    }
+    watchFile();
+}
+
+void Document::stopFollowingFile()
+{
+    delete watcher_;
+    watcher_ = nullptr;
+    fileCheckTimer_.stop();
+    fileCheckPending_ = false;
+}
+
+void Document::watchFile()
+{
+    if (!watcher_)
+        return;
+    const QString path = fileURL_.toLocalFile();
+    const QStringList wanted = {path, folderOf(path)};
+    QStringList stale;
+    for (const QString &watched : watcher_->files() + watcher_->directories())
+        if (!wanted.contains(watched))
+            stale << watched;
+    if (!stale.isEmpty())
+        watcher_->removePaths(stale);
+    // A file replaced by a rename drops out of the watcher; it is added
+    // again here. Paths that do not exist are left out silently.
+    QStringList missing;
+    for (const QString &path : wanted)
+        if (!watcher_->files().contains(path) && !watcher_->directories().contains(path))
+            missing << path;
+    if (!missing.isEmpty())
+        watcher_->addPaths(missing);
+}
+
+void Document::scheduleFileCheck()
+{
+    if (!(state_ & closed))
+        fileCheckTimer_.start();
+}
+
+void Document::checkFile()
+{
+    if (state_ & closed)
+        return;
+    if (operationRunning_ || fileCheckRunning_) {
+        fileCheckPending_ = true;
+        return;
+    }
+    fileCheckRunning_ = true;
+    QPointer<Document> self(this);
+    runInBackground(
+        [path = fileURL_.toLocalFile(), known = knownFile_] {
+            CheckOutcome outcome;
+            outcome.path = path;
+            outcome.current = FileSystem::identityOf(path);
+            if (!outcome.current && known)
+                outcome.movedTo = FileSystem::findSameFile(folderOf(path), *known);
+            return outcome;
+        },
+        [self](CheckOutcome outcome) {
+            if (!self)
+                return;
+            self->fileCheckRunning_ = false;
+            self->applyFileCheck(outcome);
+        });
+}
+
+void Document::applyFileCheck(const CheckOutcome &outcome)
+{
+    if (state_ & closed)
+        return;
+    // The document read or wrote the file meanwhile: look again afterwards.
+    if (operationRunning_ || outcome.path != fileURL_.toLocalFile()) {
+        fileCheckPending_ = true;
+        if (!operationRunning_)
+            scheduleFileCheck();
+        return;
+    }
+    if (fileCheckPending_) {
+        fileCheckPending_ = false;
+        scheduleFileCheck();
+    }
+    if (outcome.current) {
+        watchFile();
+        const bool changed = knownFile_ && *outcome.current != *knownFile_;
+        knownFile_ = outcome.current;
+        if (changed)
+            presentedItemDidChange();
+    } else if (outcome.movedTo) {
+        presentedItemDidMoveToURL(QUrl::fromLocalFile(*outcome.movedTo));
+    } else {
+        fileDeleted_ = true;
+        accommodatePresentedItemDeletionWithCompletionHandler([](OptionalError) {});
+    }
+}
+
+void Document::presentedItemDidMoveToURL(const QUrl &newURL)
+{
+    fileURL_ = newURL;
+    watchFile();
+}
+
+void Document::presentedItemDidChange()
+{
+    if (hasUnsavedChanges())
+        changeState(inConflict, true);
+    else
+        revertToContentsOfURL(fileURL_);
+}
+
+void Document::accommodatePresentedItemDeletionWithCompletionHandler(std::function<void(OptionalError)> completion)
+{
+    closeWithCompletionHandler([completion](bool) {
+        if (completion)
+            completion(std::nullopt);
+    });
+}
+
+void Document::disableEditing() {}
+
+void Document::enableEditing() {}

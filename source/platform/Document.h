@@ -1,0 +1,156 @@
+#pragma once
+
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QFlags>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <variant>
+
+class QFileSystemWatcher;
+
+// A document backed by one file: the app's document object.
+//
+// Opening, saving and reverting read and write the file on the shared thread
+// pool, one operation at a time per document in the order they were asked
+// for, and call their completion on the GUI thread. Saves are atomic: the
+// file holds its old or its new content at every moment. While the document
+// is open it follows its file: a rename or move within the folder updates
+// fileURL, a change by another program reloads the document (or marks it in
+// conflict when it has unsaved changes) and a deletion closes it.
+//
+// Subclasses turn file contents into their model (loadFromContents) and
+// their model into bytes (contentsForType).
+class Document : public QObject {
+    Q_OBJECT
+
+public:
+    enum StateFlag {
+        normal = 0,
+        closed = 1 << 0,
+        inConflict = 1 << 1,
+        savingError = 1 << 2,
+        editingDisabled = 1 << 3,
+        progressAvailable = 1 << 4,
+    };
+    Q_DECLARE_FLAGS(State, StateFlag)
+
+    enum class SaveOperation { forCreating, forOverwriting };
+    enum class ChangeKind { done, undone, redone, cleared };
+
+    using Completion = std::function<void(bool success)>;
+    // What a read gives: the contents for loadFromContents, or the failure.
+    using ReadResult = std::variant<QVariant, Error>;
+    // Reads a file on a pool thread; it must not touch any document.
+    using FileReader = std::function<ReadResult(const QUrl &url)>;
+
+    explicit Document(const QUrl &fileURL, QObject *parent = nullptr);
+    ~Document() override;
+
+    QUrl fileURL() const { return fileURL_; }
+    // The content type name handed to contentsForType.
+    QString fileType() const;
+    State documentState() const { return state_; }
+    // The modification date of the file as last read or written.
+    std::optional<QDateTime> fileModificationDate() const;
+    // The error of the last failed read or save.
+    OptionalError lastError() const { return lastError_; }
+
+    bool hasUnsavedChanges() const { return changeCount_ != 0; }
+    void updateChangeCount(ChangeKind kind);
+
+    // Reads the file and opens the document.
+    void openWithCompletionHandler(Completion completion = {});
+    // Writes the contents to the URL. Creating never replaces an existing
+    // item; overwriting creates the file when it is missing.
+    void saveToURL(const QUrl &url, SaveOperation operation, Completion completion = {});
+    // Saves unsaved changes, stops following the file and closes. The
+    // completion tells whether the save (when there was one) succeeded.
+    void closeWithCompletionHandler(Completion completion = {});
+    // Reads the file at the URL again, replacing the contents and clearing
+    // the changes; editing is disabled while it runs.
+    virtual void revertToContentsOfURL(const QUrl &url, Completion completion = {});
+    // Saves when there are unsaved changes; runs when the autosave timer
+    // fires after a change.
+    virtual void autosaveWithCompletionHandler(Completion completion = {});
+    // Milliseconds from the first unsaved change to the autosave; 0 turns
+    // autosaving off.
+    void setAutosaveInterval(int milliseconds);
+
+signals:
+    void documentStateChanged();
+
+protected:
+    // The function that reads a file into contents on a pool thread. The
+    // default reads the bytes (a QByteArray).
+    virtual FileReader fileReader() const;
+    // Takes what the reader gave, on the GUI thread.
+    virtual bool loadFromContents(const QVariant &contents, const QString &typeName, Error *error) = 0;
+    // The bytes to write, on the GUI thread; none and the error on failure.
+    virtual std::optional<QByteArray> contentsForType(const QString &typeName, Error *error) = 0;
+    // The save that is asking contentsForType, while it asks.
+    std::optional<SaveOperation> currentSaveOperation() const { return currentSaveOperation_; }
+
+    // The file moved or was renamed by someone else; the default updates
+    // fileURL.
+    virtual void presentedItemDidMoveToURL(const QUrl &newURL);
+    // Another program changed the file; the default reverts, or marks the
+    // document in conflict when it has unsaved changes.
+    virtual void presentedItemDidChange();
+    // The file was deleted by someone else; the default closes the document
+    // (without saving: the file stays deleted).
+    virtual void accommodatePresentedItemDeletionWithCompletionHandler(std::function<void(OptionalError)> completion);
+    virtual void disableEditing();
+    virtual void enableEditing();
+
+private:
+    using Operation = std::function<void(std::function<void()> finished)>;
+    struct ReadOutcome;
+    struct WriteOutcome;
+    struct CheckOutcome;
+
+    void enqueue(Operation operation);
+    void runNextOperation();
+    void performRead(const QUrl &url, bool reverting, Completion completion, std::function<void()> finished);
+    void performSave(const QUrl &url, SaveOperation operation, std::function<void(bool)> completion);
+    void setState(State state);
+    void changeState(StateFlag flag, bool on) { setState(on ? (state_ | flag) : (state_ & ~State(flag))); }
+    void startFollowingFile();
+    void stopFollowingFile();
+    void watchFile();
+    void scheduleFileCheck();
+    void checkFile();
+    void applyFileCheck(const CheckOutcome &outcome);
+    void updateAutosaveTimer();
+
+    QUrl fileURL_;
+    State state_ = closed;
+    int changeCount_ = 0;
+    OptionalError lastError_;
+    std::optional<SaveOperation> currentSaveOperation_;
+
+    std::deque<Operation> operations_;
+    bool operationRunning_ = false;
+
+    // Following the file while open.
+    QFileSystemWatcher *watcher_ = nullptr;
+    QTimer fileCheckTimer_;
+    bool fileCheckRunning_ = false;
+    bool fileCheckPending_ = false;
+    bool fileDeleted_ = false;
+    std::optional<FileSystem::FileIdentity> knownFile_;
+
+    QTimer autosaveTimer_;
+};
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(Document::State)

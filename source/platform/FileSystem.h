@@ -1,0 +1,59 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <system_error>
+#include <variant>
+
+// Plain file-system calls for the app's document layer and file service.
+// They block: call them on a pool thread, never on the GUI thread.
+namespace FileSystem {
+
+// Which file a path names and which state it was in: the device and inode
+// follow the file through renames; the modification time and size tell a
+// changed file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::int64_t modificationNanoseconds = 0;
+    std::int64_t size = 0;
+
+    bool isSameFile(const FileIdentity &other) const { return device == other.device && inode == other.inode; }
+    bool operator==(const FileIdentity &) const = default;
+};
+
+// The identity of what the path names (symbolic links followed); none when
+// nothing is there.
+std::optional<FileIdentity> identityOf(const QString &path);
+// The path of the entry of the folder that is the same file, when there is one.
+std::optional<QString> findSameFile(const QString &folderPath, const FileIdentity &identity);
+
+// Something is at the path: a file, a folder or a symbolic link, even a
+// dangling one (its name is taken all the same).
+bool itemExists(const QString &path);
+bool isFolder(const QString &path);
+
+// Renames without ever replacing an item at the destination: EEXIST when
+// one is there, whenever it appeared.
+std::error_code renameNoReplace(const QString &from, const QString &to);
+// Moves a file or folder, also to another file system; never replaces.
+std::error_code moveItem(const QString &from, const QString &to);
+// Copies a file or, recursively, a folder; never replaces.
+std::error_code copyItem(const QString &from, const QString &to);
+
+// The whole file.
+std::variant<QByteArray, Error> readFile(const QString &path);
+
+// Writes the bytes so that the file holds either its old or its new content
+// at every moment, also when the process dies during the write: the bytes go
+// to a temporary file in the same folder, reach the disk, and then take the
+// file's name in one step. With replace false an existing item is never
+// replaced (the write fails with the file-exists error).
+OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace);
+
+} // namespace FileSystem

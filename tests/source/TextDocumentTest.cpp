@@ -1,0 +1,450 @@
+#include "TestSupport.h"
+
+#include "FSFileManager.h"
+#include "TextDocument.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+
+class RecordingDelegate : public QObject, public TextDocumentDelegate {
+public:
+    QString textToSave;
+    QList<bool> reverts;
+    QList<QUrl> moves;
+    bool movesOnGuiThread = true;
+    int editingEnabledCalls = 0;
+
+    void didRevertDocumentWith(bool success) override { reverts << success; }
+    void documentURLDidChange(const QUrl &newURL) override
+    {
+        moves << newURL;
+        movesOnGuiThread = movesOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
+    QString getDataToSave() override { return textToSave; }
+    void editingEnabled() override { ++editingEnabledCalls; }
+};
+
+// Loads contents the way a subclass of the document layer would.
+class ContentsLoadingDocument : public TextDocument {
+public:
+    using TextDocument::TextDocument;
+    using TextDocument::loadFromContents;
+};
+
+QByteArray encoded(QStringConverter::Encoding encoding, const QString &text)
+{
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+// Runs one asynchronous document call and waits for its completion, which
+// must come on the GUI thread after the call has returned.
+template <typename Start>
+bool perform(Start start)
+{
+    bool called = false;
+    bool success = false;
+    bool properlyCalled = false;
+    bool returned = false;
+    start([&](bool result) {
+        called = true;
+        success = result;
+        properlyCalled = returned && QThread::currentThread() == QCoreApplication::instance()->thread();
+    });
+    returned = true;
+    if (!QTest::qWaitFor([&] { return called; }, 5000))
+        return false;
+    return success && properlyCalled;
+}
+
+bool open(TextDocument &document)
+{
+    return perform([&](auto done) { document.openWithCompletionHandler(done); });
+}
+
+bool save(TextDocument &document, Document::SaveOperation operation = Document::SaveOperation::forOverwriting)
+{
+    return perform([&](auto done) { document.saveToURL(document.fileURL(), operation, done); });
+}
+
+bool close(TextDocument &document)
+{
+    return perform([&](auto done) { document.closeWithCompletionHandler(done); });
+}
+
+// Lets the document see its file's changes (they arrive after a settling
+// delay).
+void settle() { QTest::qWait(700); }
+
+// A document opened on "Notes.md" in a temporary folder, with a delegate.
+struct OpenedDocument {
+    QTemporaryDir folder;
+    QString path = folder.filePath("Notes.md");
+    RecordingDelegate delegate;
+    std::unique_ptr<TextDocument> document;
+    bool opened = false;
+
+    explicit OpenedDocument(const QByteArray &contents)
+    {
+        writeFileContents(path, contents);
+        document = std::make_unique<TextDocument>(QUrl::fromLocalFile(path));
+        document->setDelegate(&delegate);
+        opened = open(*document);
+    }
+};
+
+} // namespace
+
+class TextDocumentTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsWithEncodingDetectionAndSavesUTF8_data();
+    void readsWithEncodingDetectionAndSavesUTF8();
+    void loadsOnlyValidUTF8Bytes();
+    void namesFromTheFileURL_data();
+    void namesFromTheFileURL();
+    void savesTheDelegatesText();
+    void neverWritesEmptyTextOverADocument();
+    void savingErrors();
+    void changeCountStatesAndClose();
+    void autosavesAfterAChange();
+    void revertReachesDelegateAndCaller();
+    void followsOutsideChanges();
+    void ownSavesAreNotOutsideChanges();
+    void followsRenames();
+    void closesWhenTheFileIsDeleted();
+};
+
+void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("text");
+
+    const QString sample = QStringLiteral("Grüße, café — 😀\nzweite Zeile\n");
+    QTest::newRow("utf-8") << sample.toUtf8() << true << sample;
+    QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + sample.toUtf8() << true << sample;
+    QTest::newRow("utf-16 little-endian") << encoded(QStringConverter::Utf16LE, sample) << true << sample;
+    QTest::newRow("utf-16 big-endian") << encoded(QStringConverter::Utf16BE, sample) << true << sample;
+    QTest::newRow("utf-32 little-endian") << encoded(QStringConverter::Utf32LE, sample) << true << sample;
+    QTest::newRow("latin-1") << QByteArray("caf\xE9 cr\xE8me br\xFBl\xE9\n") << true << QStringLiteral("café crème brûlé\n");
+    QTest::newRow("windows latin-1") << QByteArray("\x93quoted\x94 \x80 5\x96" "6") << true
+                                     << QStringLiteral("“quoted” € 5–6");
+    QTest::newRow("crlf kept") << QByteArray("one\r\ntwo\r\n\r\n") << true << QStringLiteral("one\r\ntwo\r\n\r\n");
+    QTest::newRow("mixed line ends kept") << QByteArray("a\rb\nc\r\n") << true << QStringLiteral("a\rb\nc\r\n");
+    QTest::newRow("empty") << QByteArray() << true << QString();
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << false << QString();
+    QTest::newRow("byte undefined in windows latin-1") << QByteArray("abc\x81") << false << QString();
+    QTest::newRow("utf-8 mark, broken bytes") << QByteArray("\xEF\xBB\xBF" "a\xFF") << false << QString();
+    QTest::newRow("utf-16 mark, odd length") << QByteArray("\xFF\xFE" "a") << false << QString();
+    QTest::newRow("utf-16 mark, lone surrogate") << QByteArray("\xFF\xFE" "a\0\x00\xD8" "b\0", 8) << false
+                                                << QString();
+}
+
+void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, readable);
+    QFETCH(QString, text);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Document.md");
+    writeFileContents(path, bytes);
+
+    TextDocument document(QUrl::fromLocalFile(path));
+    QCOMPARE(open(document), readable);
+    if (!readable) {
+        QVERIFY(!document.text());
+        QCOMPARE(document.lastError()->code, 264);
+        QVERIFY(document.documentState() & Document::closed);
+        QCOMPARE(fileContents(path), bytes);
+        return;
+    }
+    QCOMPARE(document.text(), text);
+    QCOMPARE(document.documentState(), Document::State(Document::normal));
+
+    // Saved as UTF-8 without a mark, line ends untouched.
+    RecordingDelegate delegate;
+    delegate.textToSave = *document.text();
+    document.setDelegate(&delegate);
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(path), text.toUtf8());
+}
+
+void TextDocumentTest::loadsOnlyValidUTF8Bytes()
+{
+    ContentsLoadingDocument document(QUrl::fromLocalFile("/nowhere/Notes.md"));
+    Error error;
+    QVERIFY(document.loadFromContents(QByteArray("caf\xC3\xA9\r\n"), QString(), &error));
+    QCOMPARE(document.text(), QStringLiteral("café\r\n"));
+    QVERIFY(!document.loadFromContents(QByteArray("caf\xE9"), QString(), &error));
+    QCOMPARE(error.code, 264);
+    QCOMPARE(document.text(), QStringLiteral("café\r\n"));
+}
+
+void TextDocumentTest::namesFromTheFileURL_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("filename");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("markdown") << "Read Me.markdown" << "Read Me" << "markdown";
+    QTest::newRow("md") << "Notes.md" << "Notes" << "md";
+    QTest::newRow("two extensions") << "a.tar.gz" << "a.tar" << "gz";
+    QTest::newRow("none") << "Notes" << "Notes" << "";
+    QTest::newRow("hidden") << ".hidden" << ".hidden" << "";
+}
+
+void TextDocumentTest::namesFromTheFileURL()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, filename);
+    QFETCH(QString, extension);
+    const TextDocument document(QUrl::fromLocalFile("/some folder/" + fileName));
+    QCOMPARE(document.filename(), filename);
+    QCOMPARE(document.fileExtension(), extension);
+    QCOMPARE(TextDocument::userActivityType(), QStringLiteral("com.divodeduze.zadivudide.editing"));
+}
+
+void TextDocumentTest::savesTheDelegatesText()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("New.md");
+
+    // A new document without a delegate is an empty file.
+    TextDocument creation(QUrl::fromLocalFile(path));
+    QVERIFY(save(creation, Document::SaveOperation::forCreating));
+    QCOMPARE(fileContents(path), QByteArray());
+    QCOMPARE(creation.text(), QString());
+    QVERIFY(close(creation));
+
+    TextDocument document(QUrl::fromLocalFile(path));
+    RecordingDelegate delegate;
+    document.setDelegate(&delegate);
+    QVERIFY(open(document));
+    delegate.textToSave = QStringLiteral("# Title\r\n\r\nBody ✓\n");
+    // The replaced file keeps its permissions.
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser;
+    QVERIFY(QFile::setPermissions(path, ownerOnly));
+    QVERIFY(save(document));
+    QCOMPARE(QFile::permissions(path), ownerOnly);
+    QCOMPARE(document.text(), delegate.textToSave);
+    QCOMPARE(fileContents(path), delegate.textToSave.toUtf8());
+}
+
+void TextDocumentTest::neverWritesEmptyTextOverADocument()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Notes.md");
+    writeFileContents(path, "precious");
+
+    // Creating never replaces what is there.
+    TextDocument creation(QUrl::fromLocalFile(path));
+    QVERIFY(!save(creation, Document::SaveOperation::forCreating));
+    QCOMPARE(creation.lastError()->code, 516);
+    QCOMPARE(fileContents(path), QByteArray("precious"));
+
+    // Never read and no delegate: nothing to write.
+    TextDocument unread(QUrl::fromLocalFile(path));
+    QVERIFY(!save(unread));
+    QCOMPARE(unread.lastError()->code, 0);
+    QCOMPARE(unread.lastError()->localizedDescription, QStringLiteral("Saving error. Corrupted content."));
+    QCOMPARE(fileContents(path), QByteArray("precious"));
+
+    // The delegate is gone: the text last read is written again.
+    TextDocument document(QUrl::fromLocalFile(path));
+    auto delegate = std::make_unique<RecordingDelegate>();
+    document.setDelegate(delegate.get());
+    QVERIFY(open(document));
+    delegate.reset();
+    QVERIFY(!document.delegate());
+    document.updateChangeCount(Document::ChangeKind::done);
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(path), QByteArray("precious"));
+}
+
+void TextDocumentTest::savingErrors()
+{
+    OpenedDocument fixture("old");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+
+    // Text that UTF-8 cannot carry (a lone surrogate) is not written.
+    fixture.delegate.textToSave = QStringLiteral("broken ") + QChar(0xD800);
+    QVERIFY(!save(document));
+    QCOMPARE(document.lastError()->localizedDescription, QStringLiteral("Saving error. Corrupted content."));
+    QVERIFY(document.documentState() & Document::savingError);
+    QCOMPARE(fileContents(fixture.path), QByteArray("old"));
+
+    fixture.delegate.textToSave = QStringLiteral("new");
+    QVERIFY(save(document));
+    QVERIFY(!(document.documentState() & Document::savingError));
+
+    // A folder that does not exist.
+    const QUrl nowhere = QUrl::fromLocalFile(fixture.folder.filePath("missing/Notes.md"));
+    QVERIFY(!perform([&](auto done) { document.saveToURL(nowhere, Document::SaveOperation::forOverwriting, done); }));
+    QCOMPARE(document.lastError()->code, 4);
+    QCOMPARE(document.fileURL(), QUrl::fromLocalFile(fixture.path));
+}
+
+void TextDocumentTest::changeCountStatesAndClose()
+{
+    QCOMPARE(TextDocument(QUrl::fromLocalFile("/x.md")).documentState(), Document::State(Document::closed));
+    OpenedDocument fixture("start");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    QCOMPARE(document.documentState(), Document::State(Document::normal));
+    QSignalSpy stateChanges(&document, &Document::documentStateChanged);
+    QVERIFY(!document.hasUnsavedChanges());
+    QVERIFY(document.fileModificationDate());
+
+    document.updateChangeCount(Document::ChangeKind::done);
+    document.updateChangeCount(Document::ChangeKind::undone);
+    QVERIFY(!document.hasUnsavedChanges());
+    document.updateChangeCount(Document::ChangeKind::done);
+    QVERIFY(document.hasUnsavedChanges());
+
+    // A change made while the save runs stays unsaved.
+    fixture.delegate.textToSave = QStringLiteral("first");
+    bool saved = false;
+    document.saveToURL(document.fileURL(), Document::SaveOperation::forOverwriting, [&](bool ok) { saved = ok; });
+    document.updateChangeCount(Document::ChangeKind::done);
+    QTRY_VERIFY(saved);
+    QVERIFY(document.hasUnsavedChanges());
+    QCOMPARE(fileContents(fixture.path), QByteArray("first"));
+
+    // Closing saves what is unsaved.
+    fixture.delegate.textToSave = QStringLiteral("second");
+    QVERIFY(close(document));
+    QCOMPARE(fileContents(fixture.path), QByteArray("second"));
+    QCOMPARE(document.documentState(), Document::State(Document::closed));
+    QCOMPARE(stateChanges.count(), 1);
+}
+
+void TextDocumentTest::autosavesAfterAChange()
+{
+    OpenedDocument fixture("start");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    document.setAutosaveInterval(50);
+    fixture.delegate.textToSave = QStringLiteral("autosaved");
+    document.updateChangeCount(Document::ChangeKind::done);
+    QTRY_COMPARE(fileContents(fixture.path), QByteArray("autosaved"));
+    QTRY_VERIFY(!document.hasUnsavedChanges());
+}
+
+void TextDocumentTest::revertReachesDelegateAndCaller()
+{
+    OpenedDocument fixture("mine");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QString otherPath = fixture.folder.filePath("Other.md");
+    writeFileContents(otherPath, "other");
+    document.updateChangeCount(Document::ChangeKind::done);
+
+    QVERIFY(!perform([&](auto done) { document.revertToContentsOfURL(QUrl::fromLocalFile(fixture.folder.filePath("gone.md")), done); }));
+    QCOMPARE(fixture.delegate.reverts, QList<bool>{false});
+    QCOMPARE(document.text(), QStringLiteral("mine"));
+    QCOMPARE(fixture.delegate.editingEnabledCalls, 1);
+    QVERIFY(!(document.documentState() & Document::editingDisabled));
+
+    QVERIFY(perform([&](auto done) { document.revertToContentsOfURL(QUrl::fromLocalFile(otherPath), done); }));
+    QCOMPARE(fixture.delegate.reverts, QList<bool>({false, true}));
+    QCOMPARE(document.text(), QStringLiteral("other"));
+    QCOMPARE(document.fileURL(), QUrl::fromLocalFile(otherPath));
+    QVERIFY(!document.hasUnsavedChanges());
+}
+
+void TextDocumentTest::followsOutsideChanges()
+{
+    OpenedDocument fixture("first");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+
+    // Without unsaved changes the document takes the new contents, whether
+    // the file is rewritten in place or replaced.
+    writeFileContents(fixture.path, "second");
+    QTRY_COMPARE(document.text(), QStringLiteral("second"));
+    QCOMPARE(fixture.delegate.reverts, QList<bool>{true});
+    writeFileContents(fixture.folder.filePath("replacement"), "third");
+    QVERIFY(::rename(QFile::encodeName(fixture.folder.filePath("replacement")), QFile::encodeName(fixture.path)) == 0);
+    QTRY_COMPARE(document.text(), QStringLiteral("third"));
+
+    // With unsaved changes it is in conflict and keeps its text.
+    document.updateChangeCount(Document::ChangeKind::done);
+    writeFileContents(fixture.path, "fourth");
+    QTRY_VERIFY(document.documentState() & Document::inConflict);
+    QCOMPARE(document.text(), QStringLiteral("third"));
+    QCOMPARE(fixture.delegate.reverts.size(), 2);
+}
+
+void TextDocumentTest::ownSavesAreNotOutsideChanges()
+{
+    OpenedDocument fixture("start");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    for (const char *text : {"one", "two", "three"}) {
+        fixture.delegate.textToSave = QString::fromLatin1(text);
+        QVERIFY(save(document));
+    }
+    settle();
+    QVERIFY(fixture.delegate.reverts.isEmpty());
+    QCOMPARE(document.documentState(), Document::State(Document::normal));
+
+    // Still following the file after its own replacements.
+    writeFileContents(fixture.path, "outside");
+    QTRY_COMPARE(document.text(), QStringLiteral("outside"));
+}
+
+void TextDocumentTest::followsRenames()
+{
+    OpenedDocument fixture("text");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+
+    bool renamed = false;
+    FSFileManager::sharedManager().renameItemAtURL(document.fileURL(), QStringLiteral("Read Me.markdown"),
+                                                   [&](OptionalError error, std::optional<QUrl>) { renamed = !error; });
+    QTRY_VERIFY(renamed);
+    const QUrl newURL = QUrl::fromLocalFile(fixture.folder.filePath("Read Me.markdown"));
+    QTRY_COMPARE(fixture.delegate.moves, QList<QUrl>{newURL});
+    QVERIFY(fixture.delegate.movesOnGuiThread);
+    QCOMPARE(document.fileURL(), newURL);
+    QCOMPARE(document.filename(), QStringLiteral("Read Me"));
+    QCOMPARE(document.documentState(), Document::State(Document::normal));
+
+    // Saves and outside changes go to the new name.
+    fixture.delegate.textToSave = QStringLiteral("saved");
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(newURL.toLocalFile()), QByteArray("saved"));
+    QVERIFY(!QFile::exists(fixture.path));
+    writeFileContents(newURL.toLocalFile(), "changed");
+    QTRY_COMPARE(document.text(), QStringLiteral("changed"));
+}
+
+void TextDocumentTest::closesWhenTheFileIsDeleted()
+{
+    OpenedDocument fixture("text");
+    QVERIFY(fixture.opened);
+    fixture.delegate.textToSave = QStringLiteral("unsaved edits");
+    TextDocument &document = *fixture.document;
+    document.updateChangeCount(Document::ChangeKind::done);
+
+    QVERIFY(QFile::remove(fixture.path));
+    QTRY_VERIFY(document.documentState() & Document::closed);
+    settle();
+    // The deletion stands: closing did not write the file again.
+    QVERIFY(!QFile::exists(fixture.path));
+}
+
+QTEST_GUILESS_MAIN(TextDocumentTest)
+#include "TextDocumentTest.moc"

@@ -1,0 +1,57 @@
+// Saves a document over and over, alternating between the two large texts,
+// until it is killed. Prints "saving" once the first save is under way.
+
+#include "LargeDocument.h"
+
+#include "TextDocument.h"
+
+#include <QCoreApplication>
+#include <QUrl>
+
+#include <cstdio>
+
+namespace {
+
+class AlternatingDelegate : public QObject, public TextDocumentDelegate {
+public:
+    QString texts[2] = {largeDocument('A'), largeDocument('B')};
+    int next = 1;
+
+    QString getDataToSave() override
+    {
+        const QString &text = texts[next];
+        next = 1 - next;
+        return text;
+    }
+    void didRevertDocumentWith(bool) override {}
+    void documentURLDidChange(const QUrl &) override {}
+    void editingEnabled() override {}
+};
+
+void saveForever(TextDocument &document)
+{
+    document.saveToURL(document.fileURL(), Document::SaveOperation::forOverwriting, [&document](bool success) {
+        if (!success) {
+            std::fprintf(stderr, "save failed\n");
+            QCoreApplication::exit(1);
+            return;
+        }
+        saveForever(document);
+    });
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    if (argc != 2)
+        return 2;
+    TextDocument document(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
+    AlternatingDelegate delegate;
+    document.setDelegate(&delegate);
+    saveForever(document);
+    std::printf("saving\n");
+    std::fflush(stdout);
+    return application.exec();
+}
