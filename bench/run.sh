@@ -27,7 +27,7 @@ if [ ${#need[@]} -gt 0 ]; then
 fi
 
 cmake --preset default >/dev/null
-cmake --build --preset default --target diduduv-convert >/dev/null
+cmake --build --preset default --target diduduv-convert >/dev/null || { echo "build failed" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 gcc -O2 -o "$work/md4c-html" bench/md4c_driver.c -lmd4c-html -lmd4c
