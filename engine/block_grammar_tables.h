@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "lalr_parser.h"
+
 namespace block_grammar {
 
 enum block_symbol : uint8_t {
@@ -63,19 +65,9 @@ constexpr int BLOCK_NONTERMINALS = 49;
 constexpr int BLOCK_STATES = 47;
 constexpr int BLOCK_RULES = 157;
 
-// An action: its kind in the high byte, a state or rule number in the low one.
-enum block_action_kind : uint8_t { ACT_NONE = 0, ACT_SHIFT, ACT_SHIFT_REDUCE, ACT_REDUCE, ACT_ACCEPT, ACT_ERROR };
-constexpr uint16_t block_action(block_action_kind kind, uint8_t target) { return static_cast<uint16_t>(kind << 8 | target); }
-constexpr uint16_t shift(uint8_t state) { return block_action(ACT_SHIFT, state); }
-constexpr uint16_t shift_reduce(uint8_t rule) { return block_action(ACT_SHIFT_REDUCE, rule); }
-constexpr uint16_t reduce(uint8_t rule) { return block_action(ACT_REDUCE, rule); }
-constexpr uint16_t accept_action = block_action(ACT_ACCEPT, 0);
-constexpr uint16_t error_action = block_action(ACT_ERROR, 0);
-
-struct block_rule {
-  uint8_t left;
-  uint8_t right_count;
-};
+// Actions are encoded as the shared driver reads them.
+using namespace lalr;
+using block_rule = lalr_rule;
 
 // Left side and length of the right side of every rule.
 constexpr block_rule block_rules[BLOCK_RULES] = {

@@ -13,49 +13,20 @@ using namespace block_grammar;
 
 namespace {
 
-constexpr int PARSER_STACK_SIZE = 100;
 constexpr uint16_t MAX_CONTAINER_DEPTH = 1000;
-constexpr uint16_t PENDING_REDUCTION = 0xFFFF;
 
-struct parser_entry {
-  uint16_t state;
-  uint8_t symbol;
-  token *value;  // a line, the head of a chain of lines, or a block
+constexpr lalr_grammar block_tables = {
+    BLOCK_TERMINALS, SYM_DOC, BLOCK_NONTERMINALS, block_rules, &block_actions[0][0], &block_gotos[0][0],
+    block_defaults, block_fallback,
 };
 
 }  // namespace
 
 struct block_parser {
-  md_engine *e;
-  int top;     // index of the top entry
-  int errors;  // shifts left before another syntax error is reported
-  parser_entry stack[PARSER_STACK_SIZE];
+  lalr_parser lalr;
 };
 
-block_parser *block_parser_new(md_engine *e) {
-  block_parser *parser = static_cast<block_parser *>(malloc(sizeof(block_parser)));
-  if (!parser) return nullptr;
-  parser->e = e;
-  parser->top = 0;
-  parser->errors = -1;
-  parser->stack[0] = {0, 0, nullptr};
-  return parser;
-}
-
-void block_parser_free(block_parser *parser) { free(parser); }
-
 namespace {
-
-uint8_t action_kind(uint16_t action) { return action >> 8; }
-uint8_t action_target(uint16_t action) { return action & 0xFF; }
-
-uint16_t find_action(uint16_t state, uint16_t code) {
-  if (code >= BLOCK_TERMINALS) return block_defaults[state];
-  if (uint16_t own = block_actions[state][code]) return own;
-  if (uint8_t fallback = block_fallback[code])
-    if (uint16_t shared = block_actions[state][fallback]) return shared;
-  return block_defaults[state];
-}
 
 token *join(token *a, token *b) {
   token_chain_append(a, b);
@@ -104,7 +75,8 @@ void strip_quote_markers(md_engine *e, token *quote) {
 }
 
 // The action of rule `rule` on the values of its right side.
-token *reduce_values(md_engine *e, int rule, token **v) {
+token *reduce_values(void *context, int rule, token **v) {
+  md_engine *e = static_cast<md_engine *>(context);
   switch (rule) {
     case 0:
       e->root = v[0];
@@ -220,84 +192,20 @@ token *reduce_values(md_engine *e, int rule, token **v) {
   }
 }
 
-void free_stack_values(block_parser *parser) {
-  for (int i = parser->top; i > 0; --i) token_chain_free(parser->stack[i].value);
-  parser->top = 0;
-}
-
-// Pushes an entry; a full stack is emptied back to state 0 and the value dropped.
-bool push(block_parser *parser, uint16_t state, uint8_t symbol, token *value) {
-  if (parser->top + 1 >= PARSER_STACK_SIZE) {
-    free_stack_values(parser);
-    token_chain_free(value);
-    return false;
-  }
-  parser->stack[++parser->top] = {state, symbol, value};
-  return true;
-}
-
-// Reduces by `rule`, then follows the gotos; returns true when the input is accepted.
-bool reduce(block_parser *parser, int rule) {
-  for (;;) {
-    const block_rule &r = block_rules[rule];
-    token *values[3] = {nullptr, nullptr, nullptr};
-    for (int i = 0; i < r.right_count; ++i) values[i] = parser->stack[parser->top - r.right_count + 1 + i].value;
-    parser->top -= r.right_count;
-    token *result = reduce_values(parser->e, rule, values);
-
-    uint16_t go = block_gotos[parser->stack[parser->top].state][r.left - SYM_DOC];
-    switch (action_kind(go)) {
-      case ACT_SHIFT:
-        push(parser, action_target(go), r.left, result);
-        return false;
-      case ACT_SHIFT_REDUCE:
-        if (!push(parser, PENDING_REDUCTION, r.left, result)) return false;
-        rule = action_target(go);
-        continue;
-      case ACT_ACCEPT:
-        parser->top = 0;
-        return true;
-      default:
-        // The tables leave no state without a goto; keep the text regardless.
-        token_chain_free(result);
-        return false;
-    }
-  }
-}
+void drop_lines(token *value) { token_chain_free(value); }
 
 }  // namespace
 
-void block_parse(block_parser *parser, uint16_t code, token *line) {
-  for (;;) {
-    uint16_t action = find_action(parser->stack[parser->top].state, code);
-    switch (action_kind(action)) {
-      case ACT_SHIFT:
-        if (push(parser, action_target(action), static_cast<uint8_t>(code), line)) --parser->errors;
-        return;
-      case ACT_SHIFT_REDUCE:
-        if (!push(parser, PENDING_REDUCTION, static_cast<uint8_t>(code), line)) return;
-        --parser->errors;
-        reduce(parser, action_target(action));
-        return;
-      case ACT_REDUCE:
-        if (reduce(parser, action_target(action))) return;
-        continue;
-      case ACT_ACCEPT:
-        return;
-      default:
-        if (parser->errors <= 0) fputs("Parser syntax error.\n", stderr);
-        parser->errors = 3;
-        if (code == 0) {
-          free_stack_values(parser);
-          fputs("Parser failed to successfully parse.\n", stderr);
-          parser->errors = -1;
-        } else {
-          token_chain_free(line);
-        }
-        return;
-    }
-  }
+block_parser *block_parser_new(md_engine *e) {
+  block_parser *parser = static_cast<block_parser *>(malloc(sizeof(block_parser)));
+  if (!parser) return nullptr;
+  lalr_parser_init(&parser->lalr, &block_tables, reduce_values, drop_lines, e);
+  return parser;
 }
+
+void block_parser_free(block_parser *parser) { free(parser); }
+
+void block_parse(block_parser *parser, uint16_t code, token *line) { lalr_parse(&parser->lalr, code, line); }
 
 void parse_token_chain(md_engine *e, token *container) {
   if (!e || !container) return;
