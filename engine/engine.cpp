@@ -3,8 +3,10 @@
 #include <cstdlib>
 
 #include "block_parser.h"
+#include "itmz_reader.h"
 #include "lexer.h"
 #include "metadata.h"
+#include "opml_reader.h"
 #include "pairing.h"
 #include "scanners.h"
 #include "token_types.h"
@@ -78,6 +80,15 @@ token *engine_parse(md_engine *e, size_t length) {
   if (!e || !e->source) return nullptr;
   if (length == ENGINE_WHOLE_SOURCE || length > e->source->length) length = e->source->length;
   engine_reset(e);
+
+  // Outline input becomes Markdown first, which is then parsed whole.
+  if (engine_has_bit(e, ext::opml_input)) {
+    opml_read(e, length);
+    length = e->source->length;
+  } else if (engine_has_bit(e, ext::itmz_input)) {
+    itmz_read(e);
+    length = e->source->length;
+  }
 
   token *document = tokenize_lines(e, length, false);
   parse_token_chain(e, document);

@@ -6,10 +6,12 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake ninja-build ccache pkg-config
+  # zip archives (ITMZ outlines)
+  libzip-dev
   # engine tests and fuzzing
   libgtest-dev libgmock-dev clang libclang-rt-dev
   # tools the tests and benchmarks call
-  valgrind python3 locales
+  valgrind python3 locales libxml2-utils
   # the Qt application
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-pdf-dev qt6-svg-dev
   # fonts the font substitution table maps to; MIME types of the file tests
