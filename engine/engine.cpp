@@ -1,8 +1,10 @@
 #include "engine.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "block_parser.h"
+#include "definitions.h"
 #include "itmz_reader.h"
 #include "lexer.h"
 #include "metadata.h"
@@ -52,6 +54,11 @@ void engine_reset(md_engine *e) {
   e->root = nullptr;
   while (metadata_entry *entry = static_cast<metadata_entry *>(stack_pop(e->metadata)))
     metadata_entry_free(entry);
+  for (stack *notes : {e->abbreviations, e->citations, e->footnotes, e->glossary})
+    while (note_record *note = static_cast<note_record *>(stack_pop(notes))) note_free(note);
+  while (link_record *link = static_cast<link_record *>(stack_pop(e->links))) link_free(link);
+  asset_chain_free(e->assets);
+  e->assets = nullptr;
   stack_empty(e->critic_tokens);
   stack_empty(e->definitions);
   stack_empty(e->headers);

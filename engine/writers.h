@@ -7,7 +7,7 @@
 #include "token.h"
 
 struct scratch_pad;
-struct metadata_entry;
+struct string_table;
 
 // HTML
 void html_start_complete_document(DString *out, scratch_pad *pad);
@@ -15,7 +15,8 @@ void html_export_token(DString *out, const char *source, token *t, scratch_pad *
 void html_export_footnote_list(DString *out, const char *source, scratch_pad *pad);
 void html_export_glossary_list(DString *out, const char *source, scratch_pad *pad);
 void html_export_citation_list(DString *out, const char *source, scratch_pad *pad);
-void html_end_complete_document(DString *out, metadata_entry *metadata_by_key);
+void html_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad);
+void html_end_complete_document(DString *out, string_table *metadata_by_key);
 
 // LaTeX and its variants
 void latex_start_complete_document(DString *out, const char *source, scratch_pad *pad);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine.h"
+#include "export.h"
 #include "token.h"
 
 namespace {
@@ -54,7 +55,7 @@ int main(int argc, char **argv) {
       return 2;
     }
   }
-  if (have_format) {
+  if (have_format && !engine_export_supported(static_cast<int16_t>(format))) {
     fprintf(stderr, "diduduv-convert: output format %llu is not available\n", format);
     return 2;
   }
@@ -73,6 +74,12 @@ int main(int argc, char **argv) {
   md_engine *e = engine_create(text, extensions);
   e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
   if (tree) token_tree_describe_to(stdout, e->root, 0, e->source->buffer);
+  if (have_format) {
+    DString *out = dstring_new(nullptr);
+    engine_export(out, e, static_cast<int16_t>(format));
+    fwrite(out->buffer, 1, out->length, stdout);
+    dstring_free(out, true);
+  }
   engine_free(e, true);
   return 0;
 }

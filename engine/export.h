@@ -1,0 +1,15 @@
+// Export: completes a parsed engine's reference data, prepares the writer
+// state and hands the token tree to the writer of the format.
+#pragma once
+
+#include "md_engine.h"
+#include "scratch_pad.h"
+
+void engine_export(DString *out, md_engine *e, int16_t format);
+
+// Whether this build has a writer for the format.
+bool engine_export_supported(int16_t format);
+
+// Applies the document's metadata settings (header levels, languages, LaTeX
+// mode, bibliography) to the pad.
+void process_metadata_settings(md_engine *e, scratch_pad *pad);

@@ -1,0 +1,973 @@
+#include "html_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "char_class.h"
+#include "definitions.h"
+#include "html_texts.h"
+#include "labels.h"
+#include "md_engine.h"
+#include "metadata.h"
+#include "obfuscation_random.h"
+#include "position_map.h"
+#include "reference_lookup.h"
+#include "token_types.h"
+#include "writers.h"
+
+namespace {
+
+template <size_t N>
+void put(DString *out, const char (&literal)[N]) {
+  dstring_append_bytes(out, literal, N - 1);
+}
+
+void put_source(DString *out, const char *source, const token *t) {
+  dstring_append_bytes(out, source + t->start, t->len);
+}
+
+void put_int(DString *out, long value) {
+  char digits[24];
+  int length = snprintf(digits, sizeof digits, "%ld", value);
+  dstring_append_bytes(out, digits, static_cast<size_t>(length));
+}
+
+void children(DString *out, const char *source, token *t, scratch_pad *pad) {
+  html_export_token_tree(out, source, t->child, pad);
+}
+
+bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
+bool smart(const scratch_pad *pad) { return pad_has_bit(pad, ext::smart_typography); }
+
+// ---------------------------------------------------------------------------
+// Paragraphs and headers
+
+void back_link(DString *out, const char *kind, int number, const scratch_pad *pad) {
+  put(out, " <a href=\"#");
+  dstring_append(out, kind);
+  put(out, "ref:");
+  put_int(out, number);
+  put(out, "\" title=\"");
+  dstring_append(out, html_title_text(pad, TITLE_BACK_LINK));
+  put(out, "\" class=\"reverse");
+  dstring_append(out, kind[0] == 'f' ? "footnote" : kind[0] == 'c' ? "citation" : "glossary");
+  put(out, "\">&#160;&#8617;&#xfe0e;</a>");
+}
+
+// The end of a paragraph: a note's back-link after its last paragraph, then
+// the closing tag unless a figure took it or the list is tight.
+void paragraph_end(DString *out, scratch_pad *pad) {
+  if (pad->citation_in_progress && --pad->note_paragraphs_left == 0)
+    back_link(out, "cn", pad->citation_in_progress, pad);
+  if (pad->footnote_in_progress && --pad->note_paragraphs_left == 0)
+    back_link(out, "fn", footnote_label(pad, pad->footnote_in_progress), pad);
+  if (pad->glossary_in_progress && --pad->note_paragraphs_left == 0)
+    back_link(out, "gn", pad->glossary_in_progress, pad);
+  if (pad->write_para_end == 0)
+    pad->write_para_end = 1;
+  else if (!pad->tight_list)
+    put(out, "</p>");
+  pad->trailing_newlines = 0;
+}
+
+void paragraph(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  if (!pad->tight_list) put(out, "<p>");
+  children(out, source, t, pad);
+  paragraph_end(out, pad);
+}
+
+int header_level(uint16_t type) {
+  if (type >= BLOCK_H1 && type <= BLOCK_H6) return type - BLOCK_H1 + 1;
+  return type == BLOCK_SETEXT_1 ? 1 : 2;
+}
+
+void header(DString *out, const char *source, token *t, scratch_pad *pad) {
+  const long level = header_level(t->type) + pad->header_level_base - 1;
+  pad_newlines(out, 2, pad);
+  put(out, "<h");
+  put_int(out, level);
+  if (!pad_has_bit(pad, ext::no_labels)) {
+    char *label = label_from_header(source, t, pad);
+    put(out, " id=\"");
+    html_print_escaped(out, label);
+    put(out, "\"");
+    free(label);
+  }
+  put(out, ">");
+  children(out, source, t, pad);
+  if (t->type != BLOCK_SETEXT_1 && t->type != BLOCK_SETEXT_2)
+    while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
+      out->buffer[--out->length] = '\0';
+  put(out, "</h");
+  put_int(out, level);
+  put(out, ">");
+  pad->trailing_newlines = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Lists
+
+void list(DString *out, const char *source, token *t, scratch_pad *pad, bool ordered, bool tight) {
+  int16_t saved = pad->tight_list;
+  pad->tight_list = tight;
+  pad_newlines(out, 2, pad);
+  if (ordered)
+    put(out, "<ol>");
+  else
+    put(out, "<ul>");
+  pad->trailing_newlines = 0;
+  children(out, source, t, pad);
+  pad_newlines(out, 1, pad);
+  if (ordered)
+    put(out, "</ol>");
+  else
+    put(out, "</ul>");
+  pad->trailing_newlines = 0;
+  pad->tight_list = saved;
+}
+
+void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 1, pad);
+  token *marker = t->child ? t->child->child : nullptr;
+  while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
+  token *box = marker ? find_task_marker(marker) : nullptr;
+  if (!box) {
+    put(out, "<li>");
+  } else {
+    bool unselected = box->len == 3 && source[box->start + 1] == ' ';
+    if (unselected)
+      put(out, "<li class='unselected'>");
+    else
+      put(out, "<li class='selected'>");
+    box->type = SKIPPED;
+  }
+  if (t->type == BLOCK_LIST_ITEM_LOOSE) {
+    pad->trailing_newlines = 2;
+    children(out, source, t, pad);
+  } else {
+    if (!pad->tight_list) put(out, "<p>");
+    pad->trailing_newlines = 2;
+    children(out, source, t, pad);
+    paragraph_end(out, pad);
+  }
+  put(out, "</li>");
+  pad->trailing_newlines = 0;
+}
+
+void definition(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put(out, "<dd>");
+  int16_t saved = pad->tight_list;
+  if (t->child) {
+    const token *after = t->child->next;
+    if (!(after && after->type == BLOCK_EMPTY && after->next)) pad->tight_list = 1;
+    children(out, source, t, pad);
+  }
+  put(out, "</dd>");
+  pad->trailing_newlines = 0;
+  pad->tight_list = saved;
+}
+
+// ---------------------------------------------------------------------------
+// Code
+
+bool starts_with(const char *text, const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
+
+void fenced_code(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  token *fence = t->child;
+  char *language = fence_language(fence, source);
+  token *content = fence ? fence->next : nullptr;
+  if (!language) {
+    put(out, "<pre><code class='nohighlight'>");
+    html_export_token_tree_raw(out, source, content, pad);
+    put(out, "</code></pre>");
+  } else if (starts_with(language, "mermaid") || starts_with(language, "flow")) {
+    put(out, "<div class=\"");
+    html_print_escaped(out, language);
+    put(out, "\">");
+    html_export_token_tree_raw(out, source, content, pad);
+    put(out, "</div>");
+  } else if (starts_with(language, "{=")) {
+    if (raw_filter_matches_format(language, FORMAT_HTML)) {
+      token *last = t->child->tail;
+      if (content && last != fence && last->type >= LINE_FENCE_3 && last->type <= LINE_FENCE_N) {
+        if (last->start > content->start) dstring_append_bytes(out, source + content->start, last->start - content->start);
+        pad->trailing_newlines = 1;
+      } else if (content) {
+        uint64_t from = fence->start + fence->len, to = t->start + t->len;
+        if (to > from) dstring_append_bytes(out, source + from, to - from);
+        pad->trailing_newlines = 0;
+      }
+    }
+    free(language);
+    return;
+  } else {
+    put(out, "<pre><code class=\"");
+    html_print_escaped(out, language);
+    put(out, "\">");
+    html_export_token_tree_raw(out, source, content, pad);
+    put(out, "</code></pre>");
+  }
+  free(language);
+  pad->trailing_newlines = 0;
+}
+
+void trim_code_edge(token *t, const char *source, bool leading) {
+  if (!t) return;
+  if (token_is_space_run(t->type) || t->type == LINE_END) {
+    t->type = SKIPPED;
+  } else if (t->type == TEXT) {
+    if (leading) {
+      while (t->len && (source[t->start] == ' ' || source[t->start] == '\t')) ++t->start, --t->len;
+    } else {
+      while (t->len && (source[t->start + t->len - 1] == ' ' || source[t->start + t->len - 1] == '\t')) --t->len;
+    }
+  }
+}
+
+void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
+  token *open = t->child;
+  token *close = open ? open->mate : nullptr;
+  if (!open || !close) {
+    children(out, source, t, pad);
+    return;
+  }
+  if (open->next != close) {
+    trim_code_edge(open->next, source, true);
+    trim_code_edge(close->prev, source, false);
+  }
+  open->type = SKIPPED;
+  close->type = SKIPPED;
+  if (t->next && t->next->type == PAIR_RAW_FILTER) {
+    if (raw_token_matches_format(t->next, source, FORMAT_HTML)) {
+      uint64_t from = open->start + open->len;
+      if (close->start > from) dstring_append_bytes(out, source + from, close->start - from);
+    }
+    pad->skip_count = 1;
+    return;
+  }
+  put(out, "<code>");
+  html_export_token_tree_raw(out, source, open, pad);
+  put(out, "</code>");
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+void col(DString *out, char letter) {
+  switch (letter) {
+    case 'C': put(out, "<col style=\"text-align:center;\" class=\"extended\"/>\n"); break;
+    case 'L':
+    case 'N': put(out, "<col style=\"text-align:left;\" class=\"extended\"/>\n"); break;
+    case 'R': put(out, "<col style=\"text-align:right;\" class=\"extended\"/>\n"); break;
+    case 'c': put(out, "<col style=\"text-align:center;\"/>\n"); break;
+    case 'l': put(out, "<col style=\"text-align:left;\"/>\n"); break;
+    case 'r': put(out, "<col style=\"text-align:right;\"/>\n"); break;
+    default: put(out, "<col />\n"); break;
+  }
+}
+
+void table(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put(out, "<table");
+  const bool caption = table_has_caption(source, t->next);
+  if (caption) {
+    token *first = t->next->child;
+    token *label = first->next && first->next->type == PAIR_BRACKET ? first->next : first;
+    char *id = label_from_token(source, label);
+    put(out, " id=\"");
+    html_print_escaped(out, id);
+    put(out, "\">\n<caption style=\"caption-side: bottom;\">");
+    free(id);
+    if (token *opener = first->child) {
+      opener->type = SKIPPED;
+      if (opener->mate) opener->mate->type = SKIPPED;
+      html_export_token_tree(out, source, opener, pad);
+    }
+    put(out, "</caption>\n");
+  } else {
+    put(out, ">\n");
+  }
+  pad->trailing_newlines = 2;
+  table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
+  put(out, "<colgroup>\n");
+  for (uint32_t i = 0; i < pad->table_columns; ++i) col(out, pad->table_align[i]);
+  put(out, "</colgroup>\n");
+  pad->trailing_newlines = 1;
+  children(out, source, t, pad);
+  pad_newlines(out, 1, pad);
+  put(out, "</table>");
+  pad->trailing_newlines = 0;
+  pad->skip_count = caption ? 1 : 0;
+}
+
+void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (pad->table_header_row)
+    put(out, "\t<th");
+  else
+    put(out, "\t<td");
+  char letter = pad->table_cell_index < pad->table_columns ? pad->table_align[pad->table_cell_index] : 'n';
+  switch (letter) {
+    case 'C': case 'c': put(out, " style=\"text-align:center;\""); break;
+    case 'L': case 'l': put(out, " style=\"text-align:left;\""); break;
+    case 'R': case 'r': put(out, " style=\"text-align:right;\""); break;
+    default: break;
+  }
+  const token *divider = t->next && t->next->type == TABLE_DIVIDER ? t->next : nullptr;
+  if (divider && divider->len > 1) {
+    put(out, " colspan=\"");
+    put_int(out, static_cast<long>(divider->len));
+    put(out, "\"");
+  }
+  put(out, ">");
+  children(out, source, t, pad);
+  if (pad->table_header_row)
+    put(out, "</th>\n");
+  else
+    put(out, "</td>\n");
+  pad->table_cell_index += divider ? static_cast<uint32_t>(divider->len) : 1;
+}
+
+// ---------------------------------------------------------------------------
+// CriticMarkup
+
+void consume_markers(token *pair) {
+  if (!pair->child) return;
+  pair->child->type = SKIPPED;
+  if (pair->child->mate) pair->child->mate->type = SKIPPED;
+}
+
+void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const char *open, const char *close) {
+  dstring_append(out, open);
+  children(out, source, t, pad);
+  dstring_append(out, close);
+}
+
+void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
+  stack_push(pad->critic_tokens, t);
+  const bool markup = pad_has_bit(pad, ext::critic_markup);
+  const bool accept = pad_has_bit(pad, ext::critic_accept);
+  const bool reject = pad_has_bit(pad, ext::critic_reject);
+  switch (t->type) {
+    case PAIR_CRITIC_ADD:
+      if (reject) return;
+      if (!markup) return children(out, source, t, pad);
+      consume_markers(t);
+      if (accept) return children(out, source, t, pad);
+      return wrapped(out, source, t, pad, "<ins>", "</ins>");
+    case PAIR_CRITIC_DELETE:
+      if (accept) return;
+      if (!markup) return children(out, source, t, pad);
+      consume_markers(t);
+      if (reject) return children(out, source, t, pad);
+      return wrapped(out, source, t, pad, "<del>", "</del>");
+    case PAIR_CRITIC_COMMENT:
+      if (accept || reject) return;
+      if (!markup) return children(out, source, t, pad);
+      consume_markers(t);
+      return wrapped(out, source, t, pad, "<span class=\"critic comment\">", "</span>");
+    case PAIR_CRITIC_SUBSTITUTE_DELETE:
+      if (!markup || !t->next || t->next->type != PAIR_CRITIC_SUBSTITUTE_INSERT) return children(out, source, t, pad);
+      consume_markers(t);
+      if (accept) return;
+      if (reject) return children(out, source, t, pad);
+      return wrapped(out, source, t, pad, "<del>", "</del>");
+    case PAIR_CRITIC_SUBSTITUTE_INSERT:
+      if (!markup || !t->prev || t->prev->type != PAIR_CRITIC_SUBSTITUTE_DELETE) return children(out, source, t, pad);
+      consume_markers(t);
+      if (reject) return;
+      if (accept) return children(out, source, t, pad);
+      return wrapped(out, source, t, pad, "<ins>", "</ins>");
+    default:  // highlight
+      if (accept || reject) {
+        consume_markers(t);
+        return children(out, source, t, pad);
+      }
+      if (!markup) return children(out, source, t, pad);
+      consume_markers(t);
+      return wrapped(out, source, t, pad, "<mark>", "</mark>");
+  }
+}
+
+const char *critic_marker_text(uint16_t type) {
+  static constexpr const char *texts[] = {"{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~",
+                                          "~&gt;", "~", "&gt;", "~~}", "{==", "==}"};
+  return texts[type - CRITIC_ADD_OPEN];
+}
+
+// ---------------------------------------------------------------------------
+// Inline marks
+
+void escaped_character(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (t->len < 2) return put_source(out, source, t);
+  char c = source[t->start + 1];
+  if (c == ' ' && !pad_has_bit(pad, ext::compatibility_mode))
+    put(out, "&#160;");  // a defined entity also where the page is read as XML
+  else
+    html_print_escaped(out, source + t->start + 1, t->len - 1);
+}
+
+void script_mark(DString *out, const char *source, token *t, scratch_pad *pad) {
+  const bool super = t->type == CARET;
+  if (t->mate) {
+    if (stands_before_mate(t))
+      dstring_append(out, super ? "<sup>" : "<sub>");
+    else
+      dstring_append(out, super ? "</sup>" : "</sub>");
+  } else if (t->len == 1) {
+    dstring_append_char(out, super ? '^' : '~');
+  } else {
+    dstring_append(out, super ? "<sup>" : "<sub>");
+    html_export_token(out, source, t->child, pad);
+    dstring_append(out, super ? "</sup>" : "</sub>");
+  }
+}
+
+void math_delimiter(DString *out, const token *t) {
+  const bool display = t->type == MATH_BRACKET_OPEN || t->type == MATH_BRACKET_CLOSE || t->type == MATH_DOUBLE_DOLLAR;
+  if (!t->mate) {
+    switch (t->type) {
+      case MATH_PAREN_OPEN: put(out, "\\("); break;
+      case MATH_PAREN_CLOSE: put(out, "\\)"); break;
+      case MATH_BRACKET_OPEN: put(out, "\\["); break;
+      case MATH_BRACKET_CLOSE: put(out, "\\]"); break;
+      case MATH_DOLLAR: put(out, "$"); break;
+      default: put(out, "$$"); break;
+    }
+    return;
+  }
+  const bool opens = t->type == MATH_PAREN_OPEN || t->type == MATH_BRACKET_OPEN ||
+                     ((t->type == MATH_DOLLAR || t->type == MATH_DOUBLE_DOLLAR) && stands_before_mate(t));
+  if (opens)
+    dstring_append(out, display ? "<span class=\"math\">\\[" : "<span class=\"math\">\\(");
+  else
+    dstring_append(out, display ? "\\]</span>" : "\\)</span>");
+}
+
+void variable(DString *out, const char *source, token *t, scratch_pad *pad) {
+  char *name = text_inside_pair(source, t);
+  const char *value = name ? metadata_value_for_key(pad, name) : nullptr;
+  free(name);
+  if (value)
+    html_print_escaped(out, value, strlen(value), true);
+  else
+    children(out, source, t, pad);
+}
+
+void unknown_token(const char *source, const token *t) {
+  fprintf(stderr, "Unknown token type: %d (%lu:%lu)\n", t->type, static_cast<unsigned long>(t->start),
+          static_cast<unsigned long>(t->len));
+  token_tree_describe(t, 0, source);
+}
+
+bool raw_walk_enter(scratch_pad *pad) {
+  if (pad->depth >= WRITER_DEPTH_LIMIT) return false;
+  ++pad->depth;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void html_print_char(DString *out, char c, bool obfuscate, bool line_breaks) {
+  switch (c) {
+    case '\n':
+    case '\r':
+      if (line_breaks)
+        put(out, "<br/>\n");
+      else
+        dstring_append_char(out, c);
+      return;
+    case '"': put(out, "&quot;"); return;
+    case '&': put(out, "&amp;"); return;
+    case '<': put(out, "&lt;"); return;
+    case '>': put(out, "&gt;"); return;
+    default: break;
+  }
+  const unsigned char byte = static_cast<unsigned char>(c);
+  if (obfuscate && byte < 0x80) {
+    char entity[16];
+    int length = obfuscation_random_next() & 1 ? snprintf(entity, sizeof entity, "&#x%x;", byte)
+                                               : snprintf(entity, sizeof entity, "&#%d;", byte);
+    dstring_append_bytes(out, entity, static_cast<size_t>(length));
+  } else {
+    dstring_append_char(out, c);
+  }
+}
+
+void html_print_escaped(DString *out, const char *text, size_t length, bool line_breaks) {
+  if (!text) return;
+  size_t run = 0;  // bytes before i that need no escaping
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c == '"' || c == '&' || c == '<' || c == '>' || c == '\0' || (line_breaks && (c == '\n' || c == '\r'))) {
+      dstring_append_bytes(out, text + run, i - run);
+      if (c) html_print_char(out, c, false, line_breaks);
+      run = i + 1;
+    }
+  }
+  dstring_append_bytes(out, text + run, length - run);
+}
+
+void print_localized_char_entity(DString *out, int quote, const scratch_pad *pad) {
+  int style = pad->quotes_language >= 0 && pad->quotes_language <= 6 ? pad->quotes_language : 0;
+  if (quote < QUOTE_LEFT_SINGLE || quote > QUOTE_RIGHT_DOUBLE) return;
+  dstring_append(out, quote_entities[style][quote - QUOTE_LEFT_SINGLE]);
+}
+
+const char *html_title_text(const scratch_pad *pad, int kind) {
+  int language = pad->language >= 0 && pad->language <= 6 ? pad->language : 0;
+  return html_title_texts[language][kind];
+}
+
+int footnote_label(const scratch_pad *pad, int number) {
+  if (!pad_has_bit(pad, ext::random_note_ids)) return number;
+  srand(static_cast<unsigned>(number + pad->footnote_seed));
+  return static_cast<int16_t>(rand() % 32000 + 1);
+}
+
+void html_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad) {
+  if (pad->depth >= WRITER_DEPTH_LIMIT) return;
+  ++pad->depth;
+  for (token *t = first; t; t = t->next) {
+    if (pad->skip_count > 0) {
+      --pad->skip_count;
+      continue;
+    }
+    html_export_token(out, source, t, pad);
+  }
+  --pad->depth;
+}
+
+void html_export_token_tree_raw(DString *out, const char *source, token *first, scratch_pad *pad) {
+  if (!raw_walk_enter(pad)) return;
+  for (token *t = first; t; t = t->next) {
+    if (pad->skip_count > 0) {
+      --pad->skip_count;
+      continue;
+    }
+    html_export_token_raw(out, source, t, pad);
+  }
+  --pad->depth;
+}
+
+void html_export_token_tree_math(DString *out, const char *source, token *first, scratch_pad *pad) {
+  if (!raw_walk_enter(pad)) return;
+  for (token *t = first; t; t = t->next) {
+    if (pad->skip_count > 0) {
+      --pad->skip_count;
+      continue;
+    }
+    switch (t->type) {
+      case MATH_PAREN_OPEN: put(out, "\\("); break;
+      case MATH_PAREN_CLOSE: put(out, "\\)"); break;
+      case MATH_BRACKET_OPEN: put(out, "\\["); break;
+      case MATH_BRACKET_CLOSE: put(out, "\\]"); break;
+      case MATH_DOLLAR:
+        if (t->mate)
+          dstring_append(out, stands_before_mate(t) ? "\\(" : "\\)");
+        else
+          put(out, "$");
+        break;
+      case MATH_DOUBLE_DOLLAR:
+        if (t->mate)
+          dstring_append(out, stands_before_mate(t) ? "\\[" : "\\]");
+        else
+          put(out, "$$");
+        break;
+      default: html_export_token_raw(out, source, t, pad); break;
+    }
+  }
+  --pad->depth;
+}
+
+void html_export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!t) return;
+  switch (t->type) {
+    case CRITIC_COMMENT_OPEN: put(out, "{&gt;&gt;"); return;
+    case CRITIC_COMMENT_CLOSE: put(out, "&lt;&lt;}"); return;
+    case CRITIC_SUBSTITUTE_SPLIT: put(out, "~&gt;"); return;
+    case CRITIC_SUBSTITUTE_SPLIT_DELETE: put(out, "~"); return;
+    case CRITIC_SUBSTITUTE_SPLIT_INSERT: put(out, "&gt;"); return;
+    case ANGLE_OPEN: put(out, "&lt;"); return;
+    case ANGLE_CLOSE: put(out, "&gt;"); return;
+    case AMPERSAND: put(out, "&amp;"); return;
+    case DOUBLE_QUOTE: put(out, "&quot;"); return;
+    case AMPERSAND_ENTITY: put(out, "&amp;amp;"); return;
+    case HTML_ENTITY:
+      put(out, "&amp;");
+      if (t->len > 1) dstring_append_bytes(out, source + t->start + 1, t->len - 1);
+      return;
+    case HTML_COMMENT_OPEN: put(out, "&lt;!--"); return;
+    case HTML_COMMENT_CLOSE: put(out, "--&gt;"); return;
+    case MATH_PAREN_OPEN: put(out, "\\\\("); return;
+    case MATH_PAREN_CLOSE: put(out, "\\\\)"); return;
+    case MATH_BRACKET_OPEN: put(out, "\\\\["); return;
+    case MATH_BRACKET_CLOSE: put(out, "\\\\]"); return;
+    case MATH_DOLLAR: put(out, "$"); return;
+    case MATH_DOUBLE_DOLLAR: put(out, "$$"); return;
+    case BACKTICK_RUN: put_source(out, source, t); return;
+    case CODE_FENCE_MARKER:
+      if (t->next) t->next->type = SKIPPED;
+      return;
+    case ESCAPED_CHARACTER:
+      put(out, "\\");
+      if (t->len < 2) return;
+      if (source[t->start + 1] == ' ' && t->next && t->next->type == SKIPPED) return;
+      html_print_escaped(out, source + t->start + 1, t->len - 1);
+      return;
+    case CARET:
+    case TILDE:
+      if (!t->child) return put_source(out, source, t);
+      dstring_append_char(out, t->type == CARET ? '^' : '~');
+      html_export_token_tree_raw(out, source, t->child, pad);
+      return;
+    case BULLET_MARKER:
+    case ENUMERATED_MARKER: {
+      put_source(out, source, t);
+      uint64_t from = t->start + t->len, to = from;
+      if (t->next) {
+        to = t->next->start;
+      } else {
+        while (source[to] == ' ' || source[to] == '\t') ++to;
+      }
+      if (to > from) dstring_append_bytes(out, source + from, to - from);
+      return;
+    }
+    case SKIPPED: return;
+    default:
+      if (t->child)
+        html_export_token_tree_raw(out, source, t->child, pad);
+      else
+        put_source(out, source, t);
+      return;
+  }
+}
+
+void html_export_token(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!t) return;
+  t->out_start = out->length;
+  switch (t->type) {
+    case DOCUMENT:
+    case LINE_BULLET_ITEM:
+    case LINE_ENUMERATED_ITEM:
+    case PAIR_BRACES:
+    case PAIR_RAW_FILTER:
+    case PAIR_TRANSCLUSION:
+    case PAIR_EMPHASIS:
+    case PAIR_PARENTHESES:
+    case PAIR_SINGLE_QUOTES:
+    case PAIR_DOUBLE_QUOTES:
+    case PAIR_SUBSCRIPT:
+    case PAIR_SUPERSCRIPT:
+    case PAIR_STARS:
+    case PAIR_STRONG:
+    case PAIR_UNDERSCORES:
+      children(out, source, t, pad);
+      break;
+    case BLOCK_BLOCKQUOTE:
+      pad_newlines(out, 2, pad);
+      put(out, "<blockquote>\n");
+      pad->trailing_newlines = 2;
+      children(out, source, t, pad);
+      pad_newlines(out, 1, pad);
+      put(out, "</blockquote>");
+      pad->trailing_newlines = 0;
+      break;
+    case BLOCK_CODE_FENCED: fenced_code(out, source, t, pad); break;
+    case BLOCK_CODE_INDENTED:
+      pad_newlines(out, 2, pad);
+      put(out, "<pre><code class='nohighlight'>");
+      html_export_token_tree_raw(out, source, t->child, pad);
+      put(out, "</code></pre>");
+      pad->trailing_newlines = 0;
+      break;
+    case BLOCK_DEFINITION_LIST:
+      pad_newlines(out, 2, pad);
+      if (!t->prev || t->prev->type != BLOCK_DEFINITION_LIST) put(out, "<dl>\n");
+      pad->trailing_newlines = 2;
+      children(out, source, t, pad);
+      pad_newlines(out, 1, pad);
+      if (!t->next || t->next->type != BLOCK_DEFINITION_LIST) put(out, "</dl>\n");
+      pad->trailing_newlines = 1;
+      break;
+    case BLOCK_DEFINITION: definition(out, source, t, pad); break;
+    case BLOCK_CITATION_DEFINITION:
+    case BLOCK_GLOSSARY_DEFINITION:
+    case BLOCK_FOOTNOTE_DEFINITION:
+    case BLOCK_PARAGRAPH:
+      paragraph(out, source, t, pad);
+      break;
+    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
+    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2:
+      header(out, source, t, pad);
+      break;
+    case BLOCK_THEMATIC_BREAK:
+      pad_newlines(out, 2, pad);
+      put(out, "<hr />");
+      pad->trailing_newlines = 0;
+      break;
+    case BLOCK_HTML:
+      pad_newlines(out, 2, pad);
+      put_source(out, source, t);
+      pad->trailing_newlines = 1;
+      break;
+    case BLOCK_BULLET_LIST_TIGHT: list(out, source, t, pad, false, true); break;
+    case BLOCK_BULLET_LIST_LOOSE: list(out, source, t, pad, false, false); break;
+    case BLOCK_ENUMERATED_LIST_TIGHT: list(out, source, t, pad, true, true); break;
+    case BLOCK_ENUMERATED_LIST_LOOSE: list(out, source, t, pad, true, false); break;
+    case BLOCK_LIST_ITEM_LOOSE:
+    case BLOCK_LIST_ITEM_TIGHT:
+      list_item(out, source, t, pad);
+      break;
+    case BLOCK_TABLE: table(out, source, t, pad); break;
+    case BLOCK_TABLE_HEADER:
+      pad_newlines(out, 2, pad);
+      put(out, "<thead>\n");
+      pad->table_header_row = 1;
+      children(out, source, t, pad);
+      pad->table_header_row = 0;
+      put(out, "</thead>\n");
+      pad->trailing_newlines = 1;
+      break;
+    case BLOCK_TABLE_SECTION:
+      pad_newlines(out, 2, pad);
+      put(out, "<tbody>\n");
+      pad->trailing_newlines = 2;
+      children(out, source, t, pad);
+      put(out, "</tbody>");
+      pad->trailing_newlines = 0;
+      break;
+    case TABLE_ROW:
+      put(out, "<tr>\n");
+      pad->table_cell_index = 0;
+      children(out, source, t, pad);
+      put(out, "</tr>\n");
+      break;
+    case TABLE_CELL: table_cell(out, source, t, pad); break;
+    case BLOCK_TERM:
+      pad_newlines(out, 2, pad);
+      put(out, "<dt>");
+      children(out, source, t, pad);
+      put(out, "</dt>\n");
+      pad->trailing_newlines = 2;
+      break;
+    case BLOCK_TOC: html_export_toc(out, source, t, pad); break;
+    case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
+    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
+    case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
+    case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
+      dstring_append(out, critic_marker_text(t->type));
+      break;
+    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT:
+    case PAIR_CRITIC_SUBSTITUTE_INSERT: case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT:
+      critic(out, source, t, pad);
+      break;
+    case PAIR_ANGLE: html_export_angle_link(out, source, t, pad); break;
+    case PAIR_CODE_SPAN: code_span(out, source, t, pad); break;
+    case PAIR_BRACKET: html_export_bracket(out, source, t, pad); break;
+    case PAIR_BRACKET_IMAGE: html_export_image_bracket(out, source, t, pad); break;
+    case PAIR_BRACKET_ABBREVIATION: html_export_abbreviation(out, source, t, pad); break;
+    case PAIR_BRACKET_FOOTNOTE: html_export_footnote(out, source, t, pad); break;
+    case PAIR_BRACKET_GLOSSARY: html_export_glossary(out, source, t, pad); break;
+    case PAIR_BRACKET_CITATION: html_export_citation(out, source, nullptr, t, pad); break;
+    case PAIR_BRACKET_VARIABLE: variable(out, source, t, pad); break;
+    case PAIR_MATH:
+      put(out, "<span class=\"math\">");
+      html_export_token_tree_math(out, source, t->child, pad);
+      put(out, "</span>");
+      break;
+    case STRIKE_MARKER:
+      if (!t->mate) put_source(out, source, t);
+      break;
+    case PAIR_STRIKETHROUGH:
+      put(out, "<del>");
+      children(out, source, t, pad);
+      put(out, "</del>");
+      break;
+    case EMPHASIS_START: put(out, "<em>"); break;
+    case EMPHASIS_END: put(out, "</em>"); break;
+    case STRONG_START: put(out, "<strong>"); break;
+    case STRONG_END: put(out, "</strong>"); break;
+    case BRACKET_OPEN: put(out, "["); break;
+    case BRACKET_CLOSE: put(out, "]"); break;
+    case BRACKET_ABBREVIATION_OPEN: put(out, "[>"); break;
+    case BRACKET_FOOTNOTE_OPEN: put(out, "[^"); break;
+    case BRACKET_GLOSSARY_OPEN: put(out, "[?"); break;
+    case BRACKET_CITATION_OPEN: put(out, "[#"); break;
+    case BRACKET_IMAGE_OPEN: put(out, "!["); break;
+    case BRACKET_VARIABLE_OPEN: put(out, "[%"); break;
+    case PAREN_OPEN: put(out, "("); break;
+    case PAREN_CLOSE: put(out, ")"); break;
+    case ANGLE_OPEN: put(out, "&lt;"); break;
+    case ANGLE_CLOSE: put(out, "&gt;"); break;
+    case TRANSCLUSION_OPEN: put(out, "{{"); break;
+    case TRANSCLUSION_CLOSE: put(out, "}}"); break;
+    case AMPERSAND:
+    case AMPERSAND_ENTITY:
+      put(out, "&amp;");
+      break;
+    case APOSTROPHE:
+      if (smart(pad))
+        put(out, "&#8217;");
+      else
+        put_source(out, source, t);
+      break;
+    case BACKTICK_RUN:
+      if (t->mate && t->mate->type == DOUBLE_APOSTROPHE) {
+        if (smart(pad))
+          print_localized_char_entity(out, QUOTE_LEFT_DOUBLE, pad);
+        else
+          put_source(out, source, t);
+      } else if (t->mate) {
+        dstring_append(out, stands_before_mate(t) ? "<code>" : "</code>");
+      } else {
+        put_source(out, source, t);
+      }
+      break;
+    case COLON: put(out, ":"); break;
+    case EM_DASH:
+    case EN_DASH:
+    case ELLIPSIS:
+      if (smart(pad))
+        dstring_append(out, t->type == EM_DASH ? "&#8212;" : t->type == EN_DASH ? "&#8211;" : "&#8230;");
+      else
+        put_source(out, source, t);
+      break;
+    case SINGLE_QUOTE:
+      if (t->mate && smart(pad))
+        print_localized_char_entity(out, stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE, pad);
+      else
+        put(out, "'");
+      break;
+    case DOUBLE_QUOTE:
+      if (t->mate && smart(pad))
+        print_localized_char_entity(out, stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE, pad);
+      else
+        put(out, "&quot;");
+      break;
+    case DOUBLE_APOSTROPHE:
+      if (t->mate && smart(pad))
+        print_localized_char_entity(out, QUOTE_RIGHT_DOUBLE, pad);
+      else
+        put(out, "''");
+      break;
+    case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); break;
+    case HTML_COMMENT_OPEN:
+      if (smart(pad))
+        put(out, "&lt;!&#8211;");
+      else
+        put(out, "&lt;!--");
+      break;
+    case HTML_COMMENT_CLOSE:
+      if (smart(pad))
+        put(out, "&#8211;&gt;");
+      else
+        put(out, "--&gt;");
+      break;
+    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
+    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR:
+      math_delimiter(out, t);
+      break;
+    case EQUALS: put(out, "="); break;
+    case CARET:
+    case TILDE:
+      script_mark(out, source, t, pad);
+      break;
+    case TAB: put(out, "\t"); break;
+    case FOUR_SPACES:
+    case SHORT_SPACES:
+      put(out, " ");
+      break;
+    case HARD_LINE_BREAK:
+      if (t->next) {
+        put(out, "<br />\n");
+        pad->trailing_newlines = 1;
+      }
+      break;
+    case LINE_END:
+      if (t->next) put(out, "\n");
+      break;
+    case STAR: case UNDERSCORE: case HTML_ENTITY: case PAIR_HTML_COMMENT: case PIPE_RUN: case PLUS:
+    case SLASH: case HASH_1: case HASH_2: case HASH_3: case HASH_4: case HASH_5: case HASH_6:
+    case TOC_MARKER: case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE: case LONE_BACKSLASH:
+    case RAW_FILTER_OPEN: case BRACE_OPEN: case BRACE_CLOSE: case LONE_HASH: case NUMBER_MARKER:
+    case PERCENT: case 220: case TEXT:
+      put_source(out, source, t);
+      break;
+    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_METADATA: case CODE_FENCE_MARKER:
+    case BLOCKQUOTE_MARKER: case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3:
+    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6: case BULLET_MARKER:
+    case ENUMERATED_MARKER: case TABLE_DIVIDER: case SKIPPED: case MANUAL_LABEL:
+      break;
+    default:
+      unknown_token(source, t);
+      break;
+  }
+  t->out_len = out->length - t->out_start;
+}
+
+void html_start_complete_document(DString *out, scratch_pad *pad) {
+  put(out, "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"");
+  const metadata_entry *language = static_cast<const metadata_entry *>(string_table_find(pad->metadata_by_key, "language"));
+  put(out, " lang=\"");
+  if (language && language->value)
+    html_print_escaped(out, language->value);
+  else
+    dstring_append(out, language_tags[pad->language >= 0 && pad->language <= 6 ? pad->language : 0]);
+  put(out, "\">\n<head>\n\t<meta charset=\"utf-8\"/>\n");
+
+  bool titled = false;
+  for (uint64_t i = 0; i < string_table_count(pad->metadata_by_key); ++i) {
+    const auto *entry = static_cast<const metadata_entry *>(string_table_value_at(pad->metadata_by_key, i));
+    const char *value = entry->value ? entry->value : "";
+    bool silent = false;
+    for (const char *key : head_silent_keys) silent = silent || strcmp(entry->key, key) == 0;
+    if (silent) continue;
+    if (strcmp(entry->key, "css") == 0) {
+      put(out, "\t<link type=\"text/css\" rel=\"stylesheet\" href=\"");
+      const asset *stored = nullptr;
+      if (pad->copy_assets) {
+        asset_store(pad, value);
+        stored = asset_lookup(pad, value);
+      }
+      if (stored) {
+        put(out, "assets/");
+        html_print_escaped(out, stored->stored_name);
+      } else {
+        html_print_escaped(out, value);
+      }
+      put(out, "\"/>\n");
+    } else if (strcmp(entry->key, "htmlheader") == 0 || strcmp(entry->key, "xhtmlheader") == 0) {
+      dstring_append(out, value);
+      put(out, "\n");
+    } else if (strcmp(entry->key, "title") == 0) {
+      put(out, "\t<title>");
+      html_print_escaped(out, value, strlen(value), true);
+      put(out, "</title>\n");
+      titled = true;
+    } else {
+      put(out, "\t<meta name=\"");
+      html_print_escaped(out, entry->key);
+      put(out, "\" content=\"");
+      html_print_escaped(out, value);
+      put(out, "\"/>\n");
+    }
+  }
+  if (!titled) put(out, "\t<title>Untitled</title>\n");
+  put(out, "</head>\n<body>\n\n");
+}
+
+void html_end_complete_document(DString *out, string_table *metadata_by_key) {
+  for (uint64_t i = 0; i < string_table_count(metadata_by_key); ++i) {
+    const auto *entry = static_cast<const metadata_entry *>(string_table_value_at(metadata_by_key, i));
+    if (strcmp(entry->key, "htmlfooter") != 0 || !entry->value) continue;
+    dstring_append(out, entry->value);
+    put(out, "\n");
+  }
+  put(out, "\n\n</body>\n</html>\n");
+}

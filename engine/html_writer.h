@@ -1,0 +1,41 @@
+// The pieces of the HTML writer that its two halves share: the token writer
+// proper (html_writer.cpp) and links, images, the table of contents and the
+// notes (html_links.cpp).
+#pragma once
+
+#include <cstddef>
+
+#include "dstring.h"
+#include "scratch_pad.h"
+#include "token.h"
+
+// Chain walks: the depth guard of 1000 levels and the skip counter.
+void html_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad);
+void html_export_token_tree_raw(DString *out, const char *source, token *first, scratch_pad *pad);
+void html_export_token_tree_math(DString *out, const char *source, token *first, scratch_pad *pad);
+void html_export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad);
+
+// One byte with HTML escaping; `obfuscate` writes ASCII as numeric entities.
+void html_print_char(DString *out, char c, bool obfuscate, bool line_breaks);
+// Bytes through html_print_char: what attributes and escaped text take.
+void html_print_escaped(DString *out, const char *text, size_t length, bool line_breaks = false);
+inline void html_print_escaped(DString *out, const char *text) {
+  if (text) html_print_escaped(out, text, __builtin_strlen(text));
+}
+
+// The numeric entity of a typographic quote: 162 opening single, 163
+// closing single, 164 opening double, 165 closing double.
+void print_localized_char_entity(DString *out, int quote, const scratch_pad *pad);
+const char *html_title_text(const scratch_pad *pad, int kind);
+// The label a footnote number is written with: the number, or a random one.
+int footnote_label(const scratch_pad *pad, int number);
+
+// Links, images, the table of contents and note references.
+void html_export_angle_link(DString *out, const char *source, token *t, scratch_pad *pad);
+void html_export_bracket(DString *out, const char *source, token *t, scratch_pad *pad);
+void html_export_image_bracket(DString *out, const char *source, token *t, scratch_pad *pad);
+void html_export_toc(DString *out, const char *source, token *t, scratch_pad *pad);
+void html_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad);
+void html_export_glossary(DString *out, const char *source, token *t, scratch_pad *pad);
+void html_export_abbreviation(DString *out, const char *source, token *t, scratch_pad *pad);
+void html_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad);

@@ -1,0 +1,164 @@
+// The writer state of one export and the records of a document's link and
+// note definitions and of the files an output refers to.
+#pragma once
+
+#include <cstdint>
+
+#include "dstring.h"
+#include "stack.h"
+#include "string_table.h"
+#include "token.h"
+
+struct md_engine;
+
+// Output format codes.
+enum output_format_code : int16_t {
+  FORMAT_HTML = 0,
+  FORMAT_EPUB = 1,
+  FORMAT_LATEX = 2,
+  FORMAT_BEAMER = 3,
+  FORMAT_MEMOIR = 4,
+  FORMAT_ODF = 5,
+  FORMAT_ODF_WITH_ASSETS = 6,
+  FORMAT_HTML_WITH_ASSETS = 7,
+  FORMAT_HTML_WITH_ASSETS_ALT = 8,
+  FORMAT_OPML = 9,
+  FORMAT_ITMZ = 10,
+  FORMAT_NONE = 11,
+  FORMAT_HTML_RECORDING_ASSETS = 12,
+  FORMAT_DOCX = 13,
+};
+
+// Kinds of link_record.
+constexpr int16_t LINK_INLINE = 1;
+constexpr int16_t LINK_REFERENCE = 4;
+constexpr int16_t LINK_INTERNAL = 8;
+
+struct link_attribute {
+  char *key;
+  char *value;
+  link_attribute *next;
+};
+
+struct link_record {
+  token *label_token;  // borrowed; none for inline links
+  char *label;         // label form of the label token's text
+  char *clean_text;    // clean, lowercased text inside the label token
+  char *url;           // cleaned destination
+  char *title;         // or none
+  link_attribute *attributes;
+  int16_t kind_flags;
+};
+
+struct note_record {
+  token *label_token;  // borrowed; none for inline footnotes
+  char *label;         // for an abbreviation, the abbreviation
+  char *clean_text;    // for a glossary entry the term, for an abbreviation the expansion
+  token *content;      // a paragraph (77) heading the note's chain of blocks
+  int use_number;      // position in the export's used list, -1 until first use
+  uint8_t owns_content;  // the content is a wrapper paragraph made for the record
+};
+
+struct asset {
+  char *source_url;   // as the writer gave it
+  char *stored_name;  // a random UUID
+  asset *next;        // the engine keeps the assets of its last export as a chain
+};
+
+// Language codes and quotation styles.
+enum language_code : int16_t { LANG_EN, LANG_ES, LANG_DE, LANG_FR, LANG_NL, LANG_SV, LANG_HE };
+enum quotes_code : int16_t {
+  QUOTES_ENGLISH,
+  QUOTES_DUTCH,
+  QUOTES_FRENCH,
+  QUOTES_GERMAN,
+  QUOTES_GERMAN_GUILLEMETS,
+  QUOTES_SPANISH,
+  QUOTES_SWEDISH,
+};
+
+constexpr uint16_t WRITER_DEPTH_LIMIT = 1000;
+constexpr int16_t HEADER_LEVEL_UNSET = -10;
+
+struct scratch_pad {
+  string_table *links_by_key;     // link_record, borrowed from the engine
+  string_table *metadata_by_key;  // metadata_entry, borrowed from the engine
+  uint64_t extension_bits;
+  int16_t output_format;
+  int16_t trailing_newlines;
+  int16_t tight_list;
+  int16_t write_para_end;
+  int16_t skip_count;
+
+  // DOCX writer state.
+  int16_t docx_numbering_id;
+  int16_t docx_list_level;
+  int8_t docx_in_hyperlink;
+  int16_t docx_rel_counter;
+  int16_t docx_bookmark_counter;
+  const char *docx_resource_dir;
+  const char *docx_package_dir;
+  int32_t docx_strong_depth;
+  int32_t docx_emphasis_depth;
+  int32_t docx_strike_depth;
+  int32_t docx_baseline_shift;
+  int16_t item_paragraph_open;  // a list item has opened the paragraph its text continues
+
+  int16_t note_paragraphs_left;
+  stack *footnotes_used;  // note_record, in order of first use
+  stack *footnotes_owned; // inline footnotes made during this export
+  string_table *footnotes_by_key;  // note_record of the engine
+  int16_t footnote_in_progress;
+  int32_t footnote_seed;
+  int32_t label_seed;
+  int32_t labels_drawn;
+  stack *citations_used;
+  stack *citations_owned;
+  string_table *citations_by_key;
+  int16_t citation_in_progress;
+  char *bibtex_path;
+  stack *glossary_used;
+  stack *glossary_owned;
+  string_table *glossary_by_key;
+  int16_t glossary_in_progress;
+  stack *abbreviations_used;
+  stack *abbreviations_owned;
+  string_table *abbreviations_by_key;
+
+  int16_t language;
+  int16_t quotes_language;
+  int16_t header_level_base;
+  stack *headers;        // borrowed from the engine
+  stack *outline_open;   // open header tokens of the outline writers
+  int16_t outline_text_written;
+  uint16_t depth;        // writer recursion depth
+
+  int16_t table_header_row;
+  uint32_t table_columns;     // letters in table_align
+  uint32_t table_cell_index;
+  char *table_align;          // NUL-terminated alignment letters, one per column
+  uint32_t table_align_capacity;
+
+  int16_t odf_block_type;
+  string_table *assets_by_url;  // asset records, owned until handed to the engine
+  int16_t copy_assets;
+  int16_t record_assets;
+  stack *critic_tokens;  // borrowed from the engine
+};
+
+scratch_pad *scratch_pad_new(md_engine *e, int16_t format);
+void scratch_pad_free(scratch_pad *pad);
+
+inline bool pad_has_bit(const scratch_pad *pad, uint64_t bit) { return (pad->extension_bits & bit) != 0; }
+
+// Appends line feeds until the output ends with `count` of them.
+void pad_newlines(DString *out, int count, scratch_pad *pad);
+
+// Whether a raw filter ("html", "latex", "*", ...) admits the format.
+bool raw_filter_matches_format(const char *filter, int16_t format);
+// The same for a raw-filter pair "{=...}" of the source.
+bool raw_token_matches_format(const token *t, const char *source, int16_t format);
+
+asset *asset_lookup(const scratch_pad *pad, const char *url);
+void asset_store(scratch_pad *pad, const char *url);
+void asset_chain_free(asset *first);

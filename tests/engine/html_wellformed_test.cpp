@@ -1,0 +1,150 @@
+// A complete HTML document written from a text that uses every construct is
+// well-formed XML: xmllint reads it without a complaint.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+#include "export_test_support.h"
+
+namespace {
+
+const char every_construct[] = R"(Title: Every <construct> & more
+Author: "Someone"
+CSS: style.css
+Language: de
+Quotes Language: french
+HTML Header: <meta name="robots" content="none"/>
+HTML Footer: <p class="footer">footer</p>
+
+{{TOC}}
+
+# Intro [intro-label]
+
+Setext Header
+=============
+
+Some *emphasis*, **strong**, ~~struck~~, H~2~O, x^2^, 2^nd, `code <span>`, "quotes" and 'single',
+dashes -- and --- and dots... it's, an escaped\ space, \*stars\*, a hard break  
+and AT&T < 3 > 2, [%author], inline <span class="x">HTML</span> and <!-- a comment -->.
+
+A [link](http://example.com/?a=1&b=2 "A 'title'" class="c&d"), a [reference][ref], a
+[shortcut], an autolink <http://example.com>, an address <someone@example.com>, and
+![an inline image](img.png "Title" width=40 height="2em").
+
+![A figure with *emphasis*](figure.png width="50%")
+
+[ref]: http://example.com/ref "Ref title" rel=nofollow
+[shortcut]: /short
+
+Math $x^2$ and $$\int f$$ and \\(a\\) and \\[b\\].
+
+Changes: {++added++}, {--deleted--}, {~~old~>new~~}, {==highlighted==}, {>>a comment<<}.
+
+Notes[^fn], again[^fn], inline[^An *inline* note.], a citation [#Smith], with a locator
+[p. 12][#Smith], not cited [not cited][#Jones], glossary [?Term] and Term, inline glossary
+[?(API) An interface], an abbreviation HTML, [>HTML] and [>(CSS) Cascading Style Sheets].
+
+[^fn]: The footnote.
+
+    Its second paragraph.
+
+[#Smith]: Smith, J. *A Book*.
+
+[#Jones]: Jones, K.
+
+[?Term]: The glossary definition.
+
+[>HTML]: Hypertext Markup Language
+
+- [ ] open task
+- [x] done task
+- plain item
+    1. nested
+    2. ordered
+
+1. loose
+
+2. list
+
+> A quote with a [link](/q).
+>
+> > And a nested one.
+
+| Left | Centre | Right | None |
+|:-----|:------:|------:|------|
+| a    | b      | c     | d    |
+| spans two     || e     | f    |
+[Caption of *the* table][table-label]
+
+Term one
+: Definition one
+
+Term two
+: Definition two
+
+After the definitions.
+
+    indented <code> & more
+
+```
+no language
+```
+
+```python
+def f(): return "<x>"
+```
+
+```mermaid
+graph TD; A-->B;
+```
+
+```flowchart
+st=>start: Start
+```
+
+```{=html}
+<div class="raw">raw html</div>
+```
+
+<div class="block">
+<p>An HTML block</p>
+</div>
+
+***
+
+The end.
+)";
+
+std::string run_xmllint(const std::string &document) {
+  char path[] = "/tmp/diduduv-wellformed-XXXXXX";
+  int fd = mkstemp(path);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(write(fd, document.data(), document.size()), static_cast<ssize_t>(document.size()));
+  close(fd);
+  std::string command = std::string("xmllint --noout ") + path + " 2>&1; echo \"status $?\"";
+  std::string report;
+  if (FILE *pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) report.append(buffer, n);
+    pclose(pipe);
+  }
+  unlink(path);
+  return report;
+}
+
+TEST(HtmlWellFormed, EveryConstructInACompleteDocument) {
+  for (uint64_t extensions : {ext::full_page_set, ext::full_page_set | ext::smart_typography,
+                              ext::full_page_set | ext::critic_accept, ext::full_page_set | ext::critic_reject}) {
+    const std::string html = exported(every_construct, extensions);
+    ASSERT_NE(html.find("<figure>"), std::string::npos);
+    ASSERT_NE(html.find("<div class=\"glossary\">"), std::string::npos);
+    EXPECT_EQ(run_xmllint(html), "status 0\n") << html;
+  }
+  EXPECT_EQ(run_xmllint(exported(every_construct, ext::epub_set, FORMAT_EPUB)), "status 0\n");
+}
+
+}  // namespace
