@@ -81,7 +81,7 @@ zip_int64_t find_map(zip_t *archive) {
 
 }  // namespace
 
-DString *itmz_archive_map(const char *bytes, size_t length) {
+DString *itmz_archive_map(const char *bytes, size_t length, uint64_t map_limit) {
   zip_t *archive = bytes && length >= ZIP_MIN_SIZE ? open_archive(bytes, length, 0) : nullptr;
   if (!archive) {
     fputs("mz_zip_reader_init_mem() failed.\n", stderr);
@@ -100,7 +100,7 @@ DString *itmz_archive_map(const char *bytes, size_t length) {
   DString *map = dstring_new(nullptr);
   zip_int64_t index = find_map(archive);
   uint64_t size = 0;
-  if (!map || index < 0 || !read_member(archive, static_cast<zip_uint64_t>(index), ITMZ_MAP_MAX_SIZE, map, &size)) {
+  if (!map || index < 0 || !read_member(archive, static_cast<zip_uint64_t>(index), map_limit, map, &size)) {
     fputs("mz_zip_reader_extract_to_mem() failed.\n", stderr);
     dstring_free(map, true);
     map = nullptr;

@@ -572,18 +572,22 @@ TEST(OutlineItmz, ArchivesThatDoNotOpen) {
   }
 }
 
-TEST(OutlineItmz, MapsPastTheSizeCapAreRefused) {
-  // Deflated, the map is small; inflated it is one byte over the cap.
-  const std::string map = itmz_map("<topic text=\"C\"><topic text=\"A\"/></topic>");
-  std::string big(ITMZ_MAP_MAX_SIZE + 1, ' ');
-  big.replace(0, map.size(), map);
-  const std::string archive = zip_archive_bytes({{"mapdata.xml", big}});
-  big.clear();
-  ASSERT_FALSE(archive.empty());
-  ASSERT_LT(archive.size(), 1u << 20);
-  converted out = convert(archive, itmz);
-  EXPECT_EQ(out.errors, "mz_zip_reader_extract_to_mem() failed.\n");
-  EXPECT_EQ(out.source, archive);
+TEST(OutlineItmz, MapsPastTheSizeLimitAreRefused) {
+  // Deflated, the map is small; inflated it is one byte over the limit.
+  const std::string map = itmz_map("<topic text=\"C\"><topic text=\"A\"/></topic>") + std::string(4000, ' ');
+  const std::string archive = zip_archive_bytes({{"mapdata.xml", map}});
+  ASSERT_LT(archive.size(), 1000u);
+
+  testing::internal::CaptureStderr();
+  DString *refused = itmz_archive_map(archive.data(), archive.size(), map.size() - 1);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "mz_zip_reader_extract_to_mem() failed.\n");
+  EXPECT_EQ(refused, nullptr);
+
+  DString *read = itmz_archive_map(archive.data(), archive.size(), map.size());
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(std::string(read->buffer, read->length), map);
+  EXPECT_EQ(read->buffer[read->length], '\0');
+  dstring_free(read, true);
 }
 
 TEST(OutlineItmz, EveryTruncationFailsCleanly) {
