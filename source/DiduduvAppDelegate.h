@@ -3,6 +3,16 @@
 #include <QString>
 #include <QStringList>
 
+class MenuBuilder;
+struct KeyCommandMenu;
+
+// The identifiers of the app's three child menus.
+namespace MenuID {
+inline constexpr char file[] = "com.divodeduze.zadivudide.menu.file";
+inline constexpr char edit[] = "com.divodeduze.zadivudide.menu.edit";
+inline constexpr char format[] = "com.divodeduze.zadivudide.menu.format";
+} // namespace MenuID
+
 // The application's start-up: before the first window opens it brings the
 // preference store into a usable state, copies the sample documents on the
 // first launch and records the build that ran.
@@ -25,6 +35,15 @@ public:
     // Copies the sample documents into the documents folder under free
     // names and remembers the last copy under "kRevealDefaultDocPrefKey".
     void prepareAboutFile();
+
+    // Adds the app's commands to a window's main menu: its File commands at
+    // the start of the File menu, its Edit and Format commands at the end of
+    // those menus. Other menu systems are left as they are.
+    void buildMenuWithBuilder(MenuBuilder &builder) const;
+    // The three child menus, titles localized at each call.
+    static KeyCommandMenu fileMenu();
+    static KeyCommandMenu editMenu();
+    static KeyCommandMenu formatMenu();
 
 private:
     QString buildNumber_;

@@ -1,7 +1,24 @@
+#include "AppSceneDelegate.h"
 #include "DiduduvAppDelegate.h"
+#include "platform/LaunchHandover.h"
+#include "platform/Scene.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
-#include <QMainWindow>
+#include <QDir>
+
+namespace {
+
+QList<OpenURLContext> contextsOf(const LaunchRequest &request)
+{
+    QList<OpenURLContext> contexts;
+    // Files given to the program are edited where they are.
+    for (const QUrl &url : request.documents)
+        contexts << OpenURLContext{url, true};
+    return contexts;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -9,14 +26,36 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Diduduv"));
     QApplication::setDesktopFileName(QStringLiteral("diduduv"));
     QApplication application(argc, argv);
+    // The scenes decide when the app ends: after the last window's document
+    // is saved.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    const LaunchRequest request = LaunchRequest::fromArguments(QApplication::arguments().mid(1), QDir::currentPath());
+    LaunchHandover handover(LaunchHandover::serverNameForSettingsFile(UserDefaults::standard().fileName()));
+    if (handover.handToRunningInstance(request))
+        return 0;
+    handover.listen();
 
     DiduduvAppDelegate delegate;
     delegate.applicationWillFinishLaunching();
 
-    // The window the document browser will fill.
-    QMainWindow window;
-    window.resize(1024, 720);
-    window.show();
+    SceneManager scenes(AppSceneDelegate::sceneConfiguration(delegate));
+    QObject::connect(&scenes, &SceneManager::finished, &application, &QApplication::quit);
+    QObject::connect(&handover, &LaunchHandover::requestReceived, &scenes, [&scenes](const LaunchRequest &received) {
+        if (received.newDocument)
+            scenes.performShortcutItem(QLatin1String(AppSceneDelegate::newDocumentShortcutItemType));
+        scenes.openURLContexts(contextsOf(received));
+        if (received.isEmpty())
+            if (Scene *scene = scenes.frontmostScene()) {
+                scene->raise();
+                scene->activateWindow();
+            }
+    });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &scenes, [&scenes] { scenes.saveSceneSessions(); });
 
+    SceneConnectionOptions options{contextsOf(request), std::nullopt};
+    if (request.newDocument)
+        options.shortcutItemType = QLatin1String(AppSceneDelegate::newDocumentShortcutItemType);
+    scenes.connectScenes(options);
     return application.exec();
 }

@@ -63,6 +63,8 @@ public:
     State documentState() const { return state_; }
     // The modification date of the file as last read or written.
     std::optional<QDateTime> fileModificationDate() const;
+    // Which file the document last read or wrote, and in which state.
+    std::optional<FileSystem::FileIdentity> fileIdentity() const { return knownFile_; }
     // The error of the last failed read or save.
     OptionalError lastError() const { return lastError_; }
 

@@ -1,0 +1,394 @@
+#include "AppRootViewController.h"
+
+#include "FSFileManager.h"
+#include "Extensions/UI+Extension.h"
+#include "NavigationDelegatingController.h"
+#include "Preview/PreviewFiles.h"
+#include "TextView/TextView.h"
+#include "appearance/Log.h"
+#include "appearance/PreferenceKeys.h"
+#include "appearance/Preferences.h"
+#include "appearance/ThemeManager.h"
+#include "editor/TextEditorViewController.h"
+#include "platform/BackgroundWork.h"
+#include "platform/ContentType.h"
+#include "platform/FileSystem.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Scene.h"
+#include "platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QTemporaryDir>
+
+namespace {
+
+AppRootViewController::VersionsBrowserFactory &versionsBrowserFactory()
+{
+    static AppRootViewController::VersionsBrowserFactory factory;
+    return factory;
+}
+
+// Seconds between two review requests, and the opens that earn one.
+constexpr qint64 reviewRequestInterval = 604800;
+constexpr qint64 opensBeforeReview = 10;
+
+// A new document starts as a file in a private folder of the temporary
+// folder (made on a pool thread), named by the preferences; the browser
+// then brings it where it belongs and the folder is removed.
+struct NewDocumentFile {
+    QUrl url;
+    QString folder;
+};
+
+void makeNewDocumentFile(bool writeEmptyFile, std::function<void(NewDocumentFile)> done)
+{
+    const QString name = FSFileManager::defaultFileName() + QLatin1Char('.') + FSFileManager::defaultFileExtension();
+    runInBackground(
+        [name, writeEmptyFile] {
+            QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("diduduv-XXXXXX")));
+            folder.setAutoRemove(false);
+            NewDocumentFile file{QUrl::fromLocalFile(folder.filePath(name)), folder.path()};
+            if (writeEmptyFile && folder.isValid())
+                FileSystem::writeAtomically(file.url.toLocalFile(), QByteArray(), false);
+            return file;
+        },
+        std::move(done));
+}
+
+void removeNewDocumentFolder(const QString &folder)
+{
+    if (folder.isEmpty())
+        return;
+    runInBackground([folder] { return QDir(folder).removeRecursively(); }, [](bool) {});
+}
+
+bool isImageOrPDF(const QUrl &url)
+{
+    return ContentType::conformsTo(url, QLatin1String(ContentType::image))
+        || ContentType::conformsTo(url, QLatin1String(ContentType::pdf));
+}
+
+// The folders of documents being created, by the URL of their first file.
+QHash<QUrl, QString> &creationFolders()
+{
+    static QHash<QUrl, QString> folders;
+    return folders;
+}
+
+} // namespace
+
+void AppRootViewController::setVersionsBrowserFactory(VersionsBrowserFactory factory)
+{
+    versionsBrowserFactory() = std::move(factory);
+}
+
+AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserViewController(parent)
+{
+    setObjectName(QStringLiteral("appRootViewController"));
+    setAllowsDocumentCreation(true);
+    setAllowsPickingMultipleItems(false);
+    setShowFileExtensions(true);
+    setDefaultDocumentAspectRatio(0.75);
+    setDelegate(this);
+    setRootFolder(FSFileManager::getDocumentsDirectoryPath());
+    applyBrowserStyle();
+    connect(&UserDefaults::standard(), &UserDefaults::didChange, this, &AppRootViewController::applyBrowserStyle,
+            Qt::QueuedConnection);
+    installVersionsBrowserAction();
+}
+
+AppRootViewController::~AppRootViewController() = default;
+
+void AppRootViewController::presentDocument(const QUrl &url, bool startEditing, qsizetype scrollTo)
+{
+    DIDUDUV_LOG(QStringLiteral("Opening a document at path: ") + url.toLocalFile());
+    if (isImageOrPDF(url)) {
+        presentQuickLook(url);
+        return;
+    }
+    auto *editor = new TextEditorViewController;
+    auto *navigation = new NavigationDelegatingController(editor);
+    editor->setRootViewController(this);
+    editor->setDocumentScrollRangeLocation(scrollTo);
+
+    QPointer<AppRootViewController> self(this);
+    QPointer<NavigationDelegatingController> presented(navigation);
+    QPointer<TextEditorViewController> opened(editor);
+    editor->openFileAtURL(url, [self, presented, opened, url, startEditing](bool success) {
+        if (!self || !presented) {
+            delete presented.data();
+            return;
+        }
+        if (!success) {
+            DIDUDUV_LOG(QStringLiteral("Can't open a document at path: ") + url.toLocalFile());
+            presented->deleteLater();
+            self->showAlert("Unable to Open Document!", "AlertView title.", std::nullopt);
+            return;
+        }
+        if (self->presentedViewController()) {
+            // Another document reached the screen first; one editor at a time.
+            opened->closeDocumentWithCompletionHandler([presented](bool) { delete presented.data(); });
+            return;
+        }
+        self->textEditorViewController_ = opened;
+        self->presentViewController(presented, [self, opened, startEditing] {
+            if (!self || !opened)
+                return;
+            UserDefaults::standard().setInteger(kDocViewsCountPrefKey, Preferences::docViewsCount() + 1);
+            if (opened->document() && (opened->document()->documentState() & Document::inConflict))
+                opened->resolveVersionsConflict();
+            if (startEditing)
+                opened->textView()->setFocus();
+        });
+    });
+}
+
+void AppRootViewController::documentBrowserDidPickDocumentURLs(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty()) {
+        showAlert("No URL Found!", "AlertView title.", std::nullopt);
+        return;
+    }
+    presentDocument(urls.first(), false, 0);
+    PreviewFiles::removeOutdatedPreviewFiles(QUrl::fromLocalFile(QFileInfo(urls.first().toLocalFile()).absolutePath()));
+}
+
+void AppRootViewController::documentBrowserDidRequestDocumentCreation(ImportHandler importHandler)
+{
+    DIDUDUV_LOG(QStringLiteral("Creating A New Document."));
+    makeNewDocumentFile(false, [importHandler](NewDocumentFile file) {
+        auto *document = new TextDocument(file.url);
+        const auto fail = [importHandler, file] {
+            DIDUDUV_LOG(QStringLiteral("*** Unable to create a new document. ***"));
+            removeNewDocumentFolder(file.folder);
+            importHandler(std::nullopt, DocumentBrowserImportMode::none);
+        };
+        document->saveToURL(file.url, Document::SaveOperation::forCreating, [document, file, importHandler, fail](bool saved) {
+            if (!saved) {
+                document->deleteLater();
+                fail();
+                return;
+            }
+            document->closeWithCompletionHandler([document, file, importHandler, fail](bool closed) {
+                document->deleteLater();
+                if (!closed) {
+                    fail();
+                    return;
+                }
+                creationFolders().insert(file.url, file.folder);
+                importHandler(file.url, DocumentBrowserImportMode::move);
+            });
+        });
+    });
+}
+
+void AppRootViewController::documentBrowserDidImportDocument(const QUrl &sourceURL, const QUrl &destinationURL)
+{
+    DIDUDUV_LOG(QStringLiteral("Imported A Document from %1 to %2.")
+                    .arg(sourceURL.toLocalFile(), destinationURL.toLocalFile()));
+    removeNewDocumentFolder(creationFolders().take(sourceURL));
+    presentDocument(destinationURL, true, 0);
+}
+
+void AppRootViewController::documentBrowserFailedToImportDocument(const QUrl &url, const Error &error)
+{
+    removeNewDocumentFolder(creationFolders().take(url));
+    showAlert("Unable to Import Document!", "AlertView title.", error.localizedDescription);
+}
+
+void AppRootViewController::createNewDocument()
+{
+    QPointer<AppRootViewController> self(this);
+    makeNewDocumentFile(true, [self](NewDocumentFile file) {
+        if (!self) {
+            removeNewDocumentFolder(file.folder);
+            return;
+        }
+        self->revealDocumentAtURL(file.url, true, [self, file](std::optional<QUrl> revealed, OptionalError error) {
+            // A file left where it was (no documents folder) is the document.
+            if (!revealed || *revealed != file.url)
+                removeNewDocumentFolder(file.folder);
+            if (!self)
+                return;
+            if (error) {
+                self->showAlert("Error creating a new document!", "AlertView title", error->localizedDescription);
+                return;
+            }
+            if (!revealed)
+                return;
+            QPointer<TextEditorViewController> editor = self->textEditorViewController_;
+            if (editor && editor->document()) {
+                editor->closeDocumentWithCompletionHandler([editor, url = *revealed](bool) {
+                    if (editor)
+                        editor->openFileAtURL(url);
+                });
+                return;
+            }
+            self->presentDocument(*revealed, false, 0);
+        });
+    });
+}
+
+void AppRootViewController::createNewDocumentNextToNeighbourURL(const QUrl &neighbourURL)
+{
+    QPointer<AppRootViewController> self(this);
+    makeNewDocumentFile(true, [self, neighbourURL](NewDocumentFile file) {
+        if (!self) {
+            removeNewDocumentFolder(file.folder);
+            return;
+        }
+        self->importDocumentAtURL(
+            file.url, neighbourURL, DocumentBrowserImportMode::move,
+            [self, file](std::optional<QUrl> imported, OptionalError error) {
+                removeNewDocumentFolder(file.folder);
+                if (!self)
+                    return;
+                QPointer<TextEditorViewController> editor = self->textEditorViewController_;
+                if (error) {
+                    if (editor)
+                        self->dismissViewController();
+                    self->showAlert("Error creating a new document!", "AlertView title", error->localizedDescription);
+                    return;
+                }
+                if (editor && imported)
+                    editor->openFileAtURL(*imported, [editor](bool success) {
+                        if (success && editor)
+                            editor->textView()->setFocus();
+                    });
+            });
+    });
+}
+
+void AppRootViewController::openDocument(const QUrl &url, bool inPlace)
+{
+    QPointer<AppRootViewController> self(this);
+    revealDocumentAtURL(url, !inPlace, [self](std::optional<QUrl> revealed, OptionalError error) {
+        if (!self)
+            return;
+        if (error || !revealed) {
+            self->showAlert("Error reading file!", "Alert title.",
+                            error ? std::optional<QString>(error->localizedDescription) : std::nullopt,
+                            AlertStyle::helpers);
+            return;
+        }
+        QPointer<TextEditorViewController> editor = self->textEditorViewController_;
+        if (!editor || !editor->document()) {
+            self->presentDocument(*revealed, false, 0);
+            return;
+        }
+        editor->dismissEditorWithCompletionHandler([self, url = *revealed] {
+            if (self)
+                self->presentDocument(url, false, 0);
+        });
+    });
+}
+
+void AppRootViewController::presentQuickLook(const QUrl &url)
+{
+    previewItem_ = url;
+    auto *preview = new FilePreviewController(this);
+    preview->setObjectName(QStringLiteral("filePreview"));
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    applyInterfaceStyle(preview, Preferences::docBrowserStyle());
+    preview->setDataSource(this);
+    preview->reloadData();
+    preview->open();
+}
+
+void AppRootViewController::applyBrowserStyle()
+{
+    const InterfaceStyle style = Preferences::docBrowserStyle();
+    if (appliedBrowserStyle_ == int(style))
+        return;
+    appliedBrowserStyle_ = int(style);
+    applyInterfaceStyle(this, style);
+    QPalette tinted = palette();
+    const QColor tint = QColor::fromRgbF(0.0f, 0.6105088f, 1.0f, 1.0f);
+    tinted.setColor(QPalette::Highlight, tint);
+    tinted.setColor(QPalette::Link, tint);
+    setPalette(tinted);
+}
+
+void AppRootViewController::requestReviewIfNeeded()
+{
+    const qint64 count = Preferences::docViewsCount();
+    const std::optional<QDateTime> last = Preferences::lastTimeReviewRequested();
+    if (count < opensBeforeReview)
+        return;
+    if (last && std::abs(last->secsTo(QDateTime::currentDateTime())) <= reviewRequestInterval)
+        return;
+    if (!sceneWindow_ || !qobject_cast<Scene *>(sceneWindow_.data()))
+        return;
+    // A desktop has no store review; the counters restart all the same.
+    DIDUDUV_LOG(QStringLiteral("Review requested."));
+    UserDefaults::standard().setObject(kLastTimeReviewRequestedPrefKey, QDateTime::currentDateTime());
+    UserDefaults::standard().setInteger(kDocViewsCountPrefKey, 0);
+}
+
+void AppRootViewController::installVersionsBrowserAction()
+{
+    DocumentBrowserAction action;
+    action.identifier = QStringLiteral("VersionsBrowser");
+    action.localizedTitle = tr("Versions", "Versions Browser item title.");
+    action.availability = DocumentBrowserAction::Availability::navigationBar;
+    // Compact widths show a clock in place of the title's room.
+    if (width() < 600)
+        action.image = QIcon::fromTheme(QStringLiteral("clock"), QIcon::fromTheme(QStringLiteral("document-open-recent")));
+    action.supportsMultipleItems = false;
+    action.supportedContentTypes = {
+        QLatin1String(ContentType::text),      QLatin1String(ContentType::html),
+        QLatin1String(ContentType::xml),       QLatin1String(ContentType::plainText),
+        QLatin1String(ContentType::sourceCode), QLatin1String(ContentType::markdown),
+    };
+    QPointer<AppRootViewController> self(this);
+    action.handler = [self](const QList<QUrl> &urls) {
+        if (self && !urls.isEmpty())
+            self->presentVersionsBrowser(urls);
+    };
+    setCustomActions({action});
+}
+
+void AppRootViewController::presentVersionsBrowser(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty() || !versionsBrowserFactory())
+        return;
+    QDialog *browser = versionsBrowserFactory()(urls.first(), this);
+    if (!browser)
+        return;
+    browser->setAttribute(Qt::WA_DeleteOnClose);
+    browser->setWindowModality(Qt::WindowModal);
+    browser->open();
+}
+
+void AppRootViewController::viewDidAppear() { requestReviewIfNeeded(); }
+
+void AppRootViewController::changeEvent(QEvent *event)
+{
+    DocumentBrowserViewController::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)
+        switchThemeIfNeeded();
+}
+
+void AppRootViewController::switchThemeIfNeeded()
+{
+    if (!ThemeManager::switchThemeIfNeeded())
+        return;
+    NotificationCenter::defaultCenter().post(
+        QLatin1String(NotificationName::themeDidChange), nullptr,
+        {{QLatin1String(kThemeNumberKey), UserDefaults::standard().integerForKey(QLatin1String(theme_pref_key))}});
+}
+
+void AppRootViewController::showAlert(const char *title, const char *comment, const std::optional<QString> &message,
+                                      AlertStyle style)
+{
+    QMessageBox *alert = Alerts::alertViewWithTitle(tr(title, comment), message, this);
+    if (style == AlertStyle::controllers)
+        applyInterfaceStyle(alert, Preferences::docBrowserStyle());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
+}

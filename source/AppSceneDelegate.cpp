@@ -1,0 +1,228 @@
+#include "AppSceneDelegate.h"
+
+#include "AppRootViewController.h"
+#include "DiduduvAppDelegate.h"
+#include "Extensions/URL+Extension.h"
+#include "TextView/TextView.h"
+#include "appearance/Log.h"
+#include "appearance/PreferenceKeys.h"
+#include "appearance/Preferences.h"
+#include "editor/TextEditorViewController.h"
+#include "FSFileManager.h"
+#include "platform/BackgroundWork.h"
+#include "platform/Bookmark.h"
+#include "platform/MenuBuilder.h"
+#include "platform/SnippetService.h"
+#include "platform/UserDefaults.h"
+
+#include <QPointer>
+
+namespace {
+
+QString titleFor(const QUrl &url) { return Paths::deletingPathExtension(url.fileName()); }
+
+} // namespace
+
+SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const DiduduvAppDelegate &appDelegate)
+{
+    return [&appDelegate](Scene &scene) {
+        scene.setRootViewController(new AppRootViewController);
+        QPointer<Scene> window(&scene);
+        MenuBuilder builder(&scene, MenuBuilder::SystemHandlers{
+                                        [window] {
+                                            if (window)
+                                                window->manager().terminate();
+                                        },
+                                        [window] {
+                                            if (window)
+                                                window->close();
+                                        }});
+        appDelegate.buildMenuWithBuilder(builder);
+        scene.setDelegate(std::make_unique<AppSceneDelegate>(scene));
+    };
+}
+
+AppSceneDelegate::AppSceneDelegate(Scene &scene) : scene_(scene) {}
+
+AppRootViewController *AppSceneDelegate::rootViewController() const
+{
+    auto *root = qobject_cast<AppRootViewController *>(scene_.rootViewController());
+    if (!root)
+        qFatal("*** The window's root is not the document browser ***");
+    return root;
+}
+
+void AppSceneDelegate::loadCloudContainer()
+{
+    QPointer<AppRootViewController> root = rootViewController();
+    FSFileManager::sharedManager().findUbiquityContainerURLWithCompletionHandler(
+        [root](std::optional<QUrl> url, OptionalError error) {
+            if (error)
+                DIDUDUV_LOG(QStringLiteral("iCloud container is unavailable: ") + error->localizedDescription);
+            else
+                DIDUDUV_LOG(QStringLiteral("*** iCloud container found. ***"));
+            // The folder may only now exist.
+            if (root && url && root->rootFolder().isEmpty())
+                root->setRootFolder(url->toLocalFile());
+        });
+}
+
+void AppSceneDelegate::sceneWillConnect(Scene &scene, const std::optional<UserActivity> &restoration,
+                                        const SceneConnectionOptions &options)
+{
+    loadCloudContainer();
+    AppRootViewController *root = rootViewController();
+    // What the launch asked for comes before the state of the last run.
+    if (!options.urlContexts.isEmpty()) {
+        sceneOpenURLContexts(scene, options.urlContexts);
+        return;
+    }
+    if (options.shortcutItemType) {
+        performActionForShortcutItem(scene, *options.shortcutItemType);
+        return;
+    }
+    if (restoration && !restoration->userInfo.isEmpty()) {
+        restore(scene, *restoration);
+        return;
+    }
+    const std::optional<QUrl> sample = Preferences::revealDefaultDocument();
+    if (!sample)
+        return;
+    scene.setTitle(titleFor(*sample));
+    root->setSceneWindow(&scene);
+    root->presentDocument(*sample, false, 0);
+    UserDefaults::standard().removeObjectForKey(QLatin1String(kRevealDefaultDocPrefKey));
+}
+
+void AppSceneDelegate::restore(Scene &scene, const UserActivity &activity)
+{
+    const QVariant data = activity.userInfo.value(QLatin1String(recentlyLoadedFileDataKey));
+    if (data.typeId() != QMetaType::QByteArray)
+        return;
+    const QVariant position = activity.userInfo.value(QLatin1String(recentlyLoadedFileScrollPositionKey));
+    bool isNumber = false;
+    qsizetype scrollPosition = position.toLongLong(&isNumber);
+    if (!isNumber || position.typeId() == QMetaType::QString || position.typeId() == QMetaType::QByteArray)
+        scrollPosition = 0;
+    DIDUDUV_LOG(QStringLiteral("Loaded scroll range position ") + QString::number(scrollPosition));
+
+    QPointer<Scene> window(&scene);
+    runInBackground([bytes = data.toByteArray()] { return Bookmarks::resolve(bytes); },
+                    [this, window, scrollPosition](std::optional<Bookmarks::Resolved> resolved) {
+                        if (!window || !resolved)
+                            return;
+                        window->setTitle(titleFor(resolved->url));
+                        AppRootViewController *root = rootViewController();
+                        root->setSceneWindow(window);
+                        root->presentDocument(resolved->url, false, scrollPosition);
+                        if (resolved->isStale)
+                            window->manager().deleteSavedUserActivities(
+                                {QLatin1String(stateRestorationActivityType)}, [] {
+                                    DIDUDUV_LOG(QStringLiteral("Bookmark data cleared for ")
+                                                + QLatin1String(stateRestorationActivityType));
+                                });
+                    });
+}
+
+std::optional<UserActivity> AppSceneDelegate::stateRestorationActivityForScene(Scene &)
+{
+    TextEditorViewController *editor = rootViewController()->textEditorViewController();
+    if (!editor || !editor->document())
+        return std::nullopt;
+    const TextDocument *document = editor->document();
+    const std::optional<QByteArray> bookmark = Bookmarks::bookmarkData(document->fileURL(), document->fileIdentity());
+    if (!bookmark)
+        return std::nullopt;
+    qint64 scrollPosition = 0;
+    if (TextView *textView = editor->textView()) {
+        const TextRange visible = textView->documentVisibleRange();
+        scrollPosition = visible.location + visible.length;
+    }
+    DIDUDUV_LOG(QStringLiteral("Saved scroll location ") + QString::number(scrollPosition));
+    UserActivity activity;
+    activity.activityType = QLatin1String(stateRestorationActivityType);
+    activity.userInfo = {{QLatin1String(recentlyLoadedFileDataKey), *bookmark},
+                         {QLatin1String(recentlyLoadedFileScrollPositionKey), scrollPosition}};
+    return activity;
+}
+
+void AppSceneDelegate::sceneOpenURLContexts(Scene &scene, const QList<OpenURLContext> &contexts)
+{
+    AppRootViewController *root = rootViewController();
+    for (const OpenURLContext &context : contexts) {
+        const QString scheme = context.url.scheme();
+        TextEditorViewController *editor = root->textEditorViewController();
+        SnippetServiceDelegate *snippets = editor ? editor->snippetServiceDelegate() : nullptr;
+        if (scheme == QLatin1String(SnippetServiceDelegate::getSnippetsScheme)) {
+            if (snippets)
+                snippets->handleGetSnippetsCallbackURL(context.url);
+            continue;
+        }
+        if (scheme == QLatin1String(SnippetServiceDelegate::fillScheme)) {
+            if (snippets)
+                snippets->handleFillCallbackURL(context.url);
+            continue;
+        }
+        // Documents only: a URL handed from outside opens nothing else.
+        if (!context.url.isLocalFile())
+            continue;
+        scene.setTitle(titleFor(context.url));
+        root->setSceneWindow(&scene);
+        root->openDocument(context.url, context.openInPlace);
+    }
+}
+
+bool AppSceneDelegate::performActionForShortcutItem(Scene &scene, const QString &type)
+{
+    if (type != QLatin1String(newDocumentShortcutItemType))
+        return false;
+    scene.setTitle(QString());
+    AppRootViewController *root = rootViewController();
+    root->setSceneWindow(&scene);
+    root->createNewDocument();
+    return true;
+}
+
+void AppSceneDelegate::continueUserActivity(Scene &scene, const UserActivity &activity)
+{
+    const QVariant value = activity.userInfo.value(QLatin1String(documentURLKey));
+    if (value.typeId() != QMetaType::QUrl || !value.toUrl().isLocalFile())
+        return;
+    const QUrl url = value.toUrl();
+    scene.setTitle(titleFor(url));
+    AppRootViewController *root = rootViewController();
+    root->setSceneWindow(&scene);
+    root->openDocument(url, false);
+}
+
+void AppSceneDelegate::sceneWillResignActive(Scene &scene)
+{
+    scene.setTitle(QString());
+    TextEditorViewController *editor = rootViewController()->textEditorViewController();
+    if (!editor)
+        return;
+    scene.setTitle(editor->document() ? editor->document()->filename() : QString());
+    saveOpenDocument(scene);
+}
+
+void AppSceneDelegate::sceneDidBecomeActive(Scene &) { AppRootViewController::switchThemeIfNeeded(); }
+
+void AppSceneDelegate::sceneDidDisconnect(Scene &scene)
+{
+    scene.setTitle(QString());
+    rootViewController()->setSceneWindow(&scene);
+    saveOpenDocument(scene);
+}
+
+void AppSceneDelegate::saveOpenDocument(Scene &scene)
+{
+    TextEditorViewController *editor = rootViewController()->textEditorViewController();
+    if (!editor)
+        return;
+    QPointer<SceneManager> manager(&scene.manager());
+    manager->beginBackgroundTask();
+    editor->saveDocument([manager](bool) {
+        if (manager)
+            manager->endBackgroundTask();
+    });
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/Scene.h"
+
+class AppRootViewController;
+class DiduduvAppDelegate;
+
+// The delegate of every window scene. When the scene connects it reopens
+// the document that was open when its state was last saved (the file's
+// bookmark data and the scroll position), or else, once, the sample
+// document of the first launch. It records that state, opens documents
+// handed to the app, handles the "new document" action, saves the open
+// document when the window loses focus or closes, and follows the desktop's
+// appearance when the window becomes active.
+class AppSceneDelegate : public SceneDelegate {
+public:
+    static constexpr char stateRestorationActivityType[] = "com.divodeduze.zadivudide.state_restoration";
+    static constexpr char recentlyLoadedFileDataKey[] = "kRecentlyLoadedFileData";
+    static constexpr char recentlyLoadedFileScrollPositionKey[] = "kRecentlyLoadedFileScrollPosition";
+    static constexpr char newDocumentShortcutItemType[] = "ApplicationShortcutNewDocument";
+    // The document of a continued activity.
+    static constexpr char documentURLKey[] = "NSUserActivityDocumentURLKey";
+
+    // Gives a new scene the browser as its root, this delegate and the
+    // main menu of the app delegate.
+    static SceneManager::SceneConfiguration sceneConfiguration(const DiduduvAppDelegate &appDelegate);
+
+    explicit AppSceneDelegate(Scene &scene);
+
+    // The scene's root screen, which is always the document browser.
+    AppRootViewController *rootViewController() const;
+
+    void sceneWillConnect(Scene &scene, const std::optional<UserActivity> &restoration,
+                          const SceneConnectionOptions &options) override;
+    std::optional<UserActivity> stateRestorationActivityForScene(Scene &scene) override;
+    void sceneOpenURLContexts(Scene &scene, const QList<OpenURLContext> &contexts) override;
+    bool performActionForShortcutItem(Scene &scene, const QString &type) override;
+    void continueUserActivity(Scene &scene, const UserActivity &activity) override;
+    void sceneWillResignActive(Scene &scene) override;
+    void sceneDidBecomeActive(Scene &scene) override;
+    void sceneDidDisconnect(Scene &scene) override;
+
+private:
+    void loadCloudContainer();
+    void restore(Scene &scene, const UserActivity &activity);
+    // Saves the editor's document while the app keeps running for it.
+    void saveOpenDocument(Scene &scene);
+
+    Scene &scene_;
+};

@@ -1,0 +1,51 @@
+#include "NavigationDelegatingController.h"
+
+#include <QStackedLayout>
+
+NavigationDelegatingController::NavigationDelegatingController(QWidget *rootViewController, QWidget *parent)
+    : QWidget(parent), stack_(new QStackedLayout(this))
+{
+    stack_->setContentsMargins(0, 0, 0, 0);
+    if (rootViewController)
+        pushViewController(rootViewController);
+}
+
+void NavigationDelegatingController::pushViewController(QWidget *controller)
+{
+    if (!controller || controllers_.contains(controller))
+        return;
+    controllers_ << controller;
+    stack_->addWidget(controller);
+    stack_->setCurrentWidget(controller);
+    // Focus given to the container goes to the screen shown.
+    setFocusProxy(controller);
+    if (isVisible())
+        controller->setFocus();
+}
+
+QWidget *NavigationDelegatingController::popViewController()
+{
+    if (controllers_.size() < 2)
+        return nullptr;
+    QWidget *top = controllers_.takeLast();
+    stack_->removeWidget(top);
+    top->setParent(nullptr);
+    stack_->setCurrentWidget(controllers_.last());
+    setFocusProxy(controllers_.last());
+    controllers_.last()->setFocus();
+    return top;
+}
+
+StatusBarStyle NavigationDelegatingController::preferredStatusBarStyle() const
+{
+    if (const auto *visible = dynamic_cast<const StatusBarAppearance *>(visibleViewController()))
+        return visible->preferredStatusBarStyle();
+    return ThemeManager::statusBarStyleForCurrentTheme();
+}
+
+StatusBarAnimation NavigationDelegatingController::preferredStatusBarUpdateAnimation() const
+{
+    if (const auto *visible = dynamic_cast<const StatusBarAppearance *>(visibleViewController()))
+        return visible->preferredStatusBarUpdateAnimation();
+    return StatusBarAnimation::fade;
+}

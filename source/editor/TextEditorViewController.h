@@ -1,0 +1,94 @@
+#pragma once
+
+#include "NavigationDelegatingController.h"
+#include "TextDocument.h"
+
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class AppRootViewController;
+class QLabel;
+class QToolButton;
+class SnippetServiceDelegate;
+class TextView;
+
+// The editor screen: it owns the open document and its text view.
+//
+// The members below are those the window and the document browser use. For
+// now the screen is a plain text editor that opens, edits and saves its
+// document; the Markdown editor screen takes its place behind the same
+// members.
+class TextEditorViewController : public QWidget, public TextDocumentDelegate, public StatusBarAppearance {
+    Q_OBJECT
+
+public:
+    using Completion = std::function<void(bool success)>;
+
+    explicit TextEditorViewController(QWidget *parent = nullptr);
+    ~TextEditorViewController() override;
+
+    // The open document; none before an open and after a close.
+    TextDocument *document() const { return document_.get(); }
+    TextView *textView() const { return textView_; }
+
+    AppRootViewController *rootViewController() const { return rootViewController_; }
+    void setRootViewController(AppRootViewController *controller) { rootViewController_ = controller; }
+
+    // The character location shown when the text first appears; set before
+    // the open.
+    qsizetype documentScrollRangeLocation() const { return documentScrollRangeLocation_; }
+    void setDocumentScrollRangeLocation(qsizetype location) { documentScrollRangeLocation_ = location; }
+
+    // The snippet service's controller of this editor; none while snippet
+    // expansion is off.
+    SnippetServiceDelegate *snippetServiceDelegate() const { return nullptr; }
+
+    // Opens the file in this editor, replacing the document open before.
+    void openFileAtURL(const QUrl &url, Completion completion = {});
+    // Saves unsaved changes and closes the document; the completion gets
+    // the close's success once the document is none.
+    void closeDocumentWithCompletionHandler(Completion completion = {});
+    // Closes the document and has the browser dismiss the editor.
+    void dismissEditorWithCompletionHandler(std::function<void()> completion = {});
+    // Gives the file the new name (extension included); an error is shown
+    // in an alert and the completion gets false.
+    void renameDocumentWithName(const QString &name, Completion completion = {});
+    // Saves when the document is open and has unsaved changes; the
+    // completion (true when nothing needed saving) tells when it is done.
+    void saveDocument(Completion completion = {});
+    // Resolves a version conflict of the open document.
+    void resolveVersionsConflict();
+
+    // TextDocumentDelegate
+    void didRevertDocumentWith(bool success) override;
+    void documentURLDidChange(const QUrl &newURL) override;
+    QString getDataToSave() override;
+    void editingEnabled() override;
+
+    // StatusBarAppearance
+    StatusBarStyle preferredStatusBarStyle() const override;
+
+    // Key-command actions.
+    Q_INVOKABLE void createNewFile(QObject *sender);
+    Q_INVOKABLE void openFile(QObject *sender);
+    Q_INVOKABLE void toggleEditing(QObject *sender);
+    Q_INVOKABLE void cancel(QObject *sender);
+
+private:
+    void documentStateChanged();
+    void showDocumentText(const QString &text);
+    void updateTitle();
+
+    std::unique_ptr<TextDocument> document_;
+    QPointer<AppRootViewController> rootViewController_;
+    qsizetype documentScrollRangeLocation_ = 0;
+    bool showingText_ = false;
+
+    QLabel *titleLabel_;
+    QToolButton *documentsButton_;
+    TextView *textView_;
+};

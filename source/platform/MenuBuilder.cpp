@@ -1,0 +1,227 @@
+#include "platform/MenuBuilder.h"
+
+#include "platform/Responder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+
+constexpr char routerName[] = "keyCommandRouter";
+constexpr char selectorProperty[] = "selector";
+
+QString tr(const char *text) { return QCoreApplication::translate("MenuBuilder", text); }
+
+// Keeps a window's commands enabled exactly while a responder answers them,
+// and lets an enabled command's key win over the focused widget's own
+// binding of the key (text fields claim keys such as Ctrl+K for themselves).
+class KeyCommandRouter : public QObject {
+public:
+    explicit KeyCommandRouter(QMainWindow *window) : QObject(window), window_(window)
+    {
+        setObjectName(QLatin1String(routerName));
+        connect(qApp, &QApplication::focusChanged, this, [this] { validate(); });
+        qApp->installEventFilter(this);
+    }
+
+    QList<QAction *> actions;
+
+    void validate()
+    {
+        for (QAction *action : std::as_const(actions)) {
+            const QByteArray selector = action->property(selectorProperty).toByteArray();
+            if (!selector.isEmpty())
+                action->setEnabled(ResponderChain::targetForAction(selector.constData(), window_) != nullptr);
+        }
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride)
+            return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != window_)
+            return false;
+        auto *key = static_cast<QKeyEvent *>(event);
+        const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        for (QAction *action : std::as_const(actions))
+            if (action->isEnabled() && action->shortcuts().contains(pressed))
+                return true; // left unaccepted: the command's shortcut fires
+        return false;
+    }
+
+private:
+    QMainWindow *window_;
+};
+
+KeyCommandRouter *routerOf(QMainWindow *window)
+{
+    return window ? window->findChild<KeyCommandRouter *>(QLatin1String(routerName), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+Qt::Key keyFor(const QString &input)
+{
+    if (input == QLatin1String(KeyInput::escape))
+        return Qt::Key_Escape;
+    if (input == QLatin1String(KeyInput::upArrow))
+        return Qt::Key_Up;
+    if (input == QLatin1String(KeyInput::downArrow))
+        return Qt::Key_Down;
+    if (input == QLatin1String("\r"))
+        return Qt::Key_Return;
+    if (input == QLatin1String("\t"))
+        return Qt::Key_Tab;
+    // Qt's code of a printable key is its upper-case character.
+    return input.size() == 1 ? Qt::Key(input.at(0).toUpper().unicode()) : Qt::Key_unknown;
+}
+
+Qt::KeyboardModifiers qtModifiers(KeyModifiers flags)
+{
+    Qt::KeyboardModifiers modifiers;
+    if (flags & KeyModifier::command)
+        modifiers |= Qt::ControlModifier;
+    if (flags & KeyModifier::shift)
+        modifiers |= Qt::ShiftModifier;
+    if (flags & KeyModifier::control)
+        modifiers |= Qt::MetaModifier;
+    if (flags & KeyModifier::alternate)
+        modifiers |= Qt::AltModifier;
+    return modifiers;
+}
+
+// An action that sends the selector along the window's responder chain.
+QAction *routedAction(QMainWindow *window, const QString &title, const char *selector,
+                      const QList<QKeySequence> &shortcuts)
+{
+    auto *action = new QAction(title, window);
+    action->setProperty(selectorProperty, QByteArray(selector));
+    action->setShortcuts(shortcuts);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, window, [window, action, selector = QByteArray(selector)] {
+        ResponderChain::sendAction(selector.constData(), window, action);
+    });
+    // Commands without a title are not listed but their keys work.
+    window->addAction(action);
+    routerOf(window)->actions << action;
+    return action;
+}
+
+} // namespace
+
+QList<QKeySequence> KeyCommand::shortcuts() const
+{
+    const Qt::Key key = keyFor(input);
+    const Qt::KeyboardModifiers modifiers = qtModifiers(modifierFlags);
+    QList<QKeySequence> sequences{QKeySequence(QKeyCombination(modifiers, key))};
+    if (key == Qt::Key_Tab && (modifiers & Qt::ShiftModifier))
+        sequences << QKeySequence(QKeyCombination(modifiers, Qt::Key_Backtab));
+    if (key == Qt::Key_Return)
+        sequences << QKeySequence(QKeyCombination(modifiers | Qt::KeypadModifier, Qt::Key_Enter));
+    return sequences;
+}
+
+MenuBuilder::MenuBuilder(QMainWindow *window, SystemHandlers handlers, System system)
+    : window_(window), system_(system)
+{
+    if (!routerOf(window))
+        new KeyCommandRouter(window);
+    if (system_ != System::main)
+        return;
+
+    QMenuBar *bar = window->menuBar();
+    menus_[int(Menu::file)] = bar->addMenu(tr("&File"));
+    menus_[int(Menu::edit)] = bar->addMenu(tr("&Edit"));
+    menus_[int(Menu::format)] = bar->addMenu(tr("F&ormat"));
+    for (QMenu *menu : menus_)
+        QObject::connect(menu, &QMenu::aboutToShow, window, [window] { validateCommands(window); });
+
+    // The platform's own commands.
+    QMenu *file = menus_[int(Menu::file)];
+    if (handlers.closeWindow) {
+        QAction *close = file->addAction(tr("Close Window"), window, handlers.closeWindow);
+        close->setShortcut(QKeySequence::Close);
+    }
+    if (handlers.quit) {
+        QAction *quit = file->addAction(tr("Quit"), window, handlers.quit);
+        quit->setShortcut(QKeySequence::Quit);
+        quit->setMenuRole(QAction::QuitRole);
+    }
+    const struct {
+        const char *title;
+        const char *selector;
+        QKeySequence::StandardKey key;
+        bool separatorBefore;
+    } editCommands[] = {
+        {"Undo", "undo", QKeySequence::Undo, false},
+        {"Redo", "redo", QKeySequence::Redo, false},
+        {"Cut", "cut", QKeySequence::Cut, true},
+        {"Copy", "copy", QKeySequence::Copy, false},
+        {"Paste", "paste", QKeySequence::Paste, false},
+        {"Select All", "selectAll", QKeySequence::SelectAll, false},
+    };
+    QMenu *edit = menus_[int(Menu::edit)];
+    for (const auto &command : editCommands) {
+        if (command.separatorBefore)
+            edit->addSeparator();
+        edit->addAction(routedAction(window, tr(command.title), command.selector, QKeySequence::keyBindings(command.key)));
+    }
+}
+
+QMenu *MenuBuilder::menu(Menu menu) const { return menus_[int(menu)]; }
+
+void MenuBuilder::insertChildMenuAtStartOfMenu(const KeyCommandMenu &child, Menu menu)
+{
+    insertChildMenu(child, menu, true);
+}
+
+void MenuBuilder::insertChildMenuAtEndOfMenu(const KeyCommandMenu &child, Menu menu)
+{
+    insertChildMenu(child, menu, false);
+}
+
+void MenuBuilder::insertChildMenu(const KeyCommandMenu &child, Menu menu, bool atStart)
+{
+    QMenu *target = this->menu(menu);
+    if (!target)
+        return;
+    QList<QAction *> listed;
+    for (const KeyCommand &command : child.children) {
+        QAction *action = routedAction(window_, command.title, command.action, command.shortcuts());
+        action->setProperty("menuIdentifier", child.identifier);
+        if (!command.title.isEmpty())
+            listed << action;
+    }
+    if (listed.isEmpty())
+        return;
+    // A child menu without a title shows inline, set apart by separators.
+    if (atStart) {
+        QAction *before = target->actions().value(0);
+        if (before)
+            target->insertSeparator(before);
+        target->insertActions(target->actions().value(0), listed);
+    } else {
+        if (!target->actions().isEmpty())
+            target->addSeparator();
+        target->addActions(listed);
+    }
+    validateCommands(window_);
+}
+
+QList<QAction *> MenuBuilder::actionsOf(QMainWindow *window)
+{
+    KeyCommandRouter *router = routerOf(window);
+    return router ? router->actions : QList<QAction *>();
+}
+
+void MenuBuilder::validateCommands(QMainWindow *window)
+{
+    if (KeyCommandRouter *router = routerOf(window))
+        router->validate();
+}

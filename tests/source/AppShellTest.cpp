@@ -1,0 +1,543 @@
+// The app driven as a user drives it: windows on a temporary documents
+// folder and settings file, documents created, typed into, saved, closed,
+// reopened, renamed and viewed.
+#include "TestSupport.h"
+
+#include "AppRootViewController.h"
+#include "AppSceneDelegate.h"
+#include "DiduduvAppDelegate.h"
+#include "TextView/TextView.h"
+#include "appearance/PreferenceKeys.h"
+#include "editor/TextEditorViewController.h"
+#include "platform/FilePreviewController.h"
+#include "platform/LaunchHandover.h"
+#include "platform/Scene.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QInputDialog>
+#include <QListView>
+#include <QMessageBox>
+#include <QPdfWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+UserDefaults &store() { return UserDefaults::standard(); }
+
+// The app on a temporary documents folder and settings file.
+class App {
+public:
+    explicit App(const QString &settingsFile = QString())
+    {
+        if (!settingsFile.isEmpty())
+            UserDefaults::setStandardStoreFile(settingsFile);
+    }
+    ~App() { scenes_.reset(); }
+
+    QString documentsPath() const { return documents_.path(); }
+    QString documentPath(const QString &name) const { return QDir(documentsPath()).filePath(name); }
+
+    // Starts the app; the first launch's sample is revealed only when asked.
+    // The observer sees the scene manager before any scene connects.
+    void launch(bool revealSample = false, std::function<void(SceneManager &)> observe = {})
+    {
+        delegate_.applicationWillFinishLaunching();
+        if (!revealSample)
+            store().removeObjectForKey(kRevealDefaultDocPrefKey);
+        scenes_ = std::make_unique<SceneManager>(AppSceneDelegate::sceneConfiguration(delegate_));
+        if (observe)
+            observe(*scenes_);
+        scenes_->connectScenes();
+        QVERIFY(QTest::qWaitForWindowActive(scene()));
+    }
+
+    // Quits as the Quit command does and waits until the app may end.
+    void quit()
+    {
+        QSignalSpy finished(scenes_.get(), &SceneManager::finished);
+        scenes_->terminate();
+        QTRY_COMPARE(finished.count(), 1);
+        scenes_.reset();
+    }
+
+    SceneManager &scenes() { return *scenes_; }
+    Scene *scene() const { return scenes_->frontmostScene(); }
+    AppRootViewController *root() const { return qobject_cast<AppRootViewController *>(scene()->rootViewController()); }
+    // The editor on screen, when one is presented.
+    TextEditorViewController *editor() const
+    {
+        auto *navigation = qobject_cast<NavigationDelegatingController *>(root()->presentedViewController());
+        return navigation ? qobject_cast<TextEditorViewController *>(navigation->visibleViewController()) : nullptr;
+    }
+    // Waits for an editor showing the document of that file name.
+    bool waitForEditor(const QString &fileName) const
+    {
+        return QTest::qWaitFor([&] {
+            return editor() && editor()->document() && editor()->document()->fileURL().fileName() == fileName
+                && editor()->isVisible();
+        });
+    }
+    void pick(const QString &path) const { root()->pickDocuments({QUrl::fromLocalFile(path)}); }
+
+private:
+    TemporaryPreferenceStore preferences_;
+    TemporaryDocumentsFolder documents_;
+    DiduduvAppDelegate delegate_{QStringLiteral("1")};
+    std::unique_ptr<SceneManager> scenes_;
+};
+
+QMessageBox *visibleAlert(QWidget *root)
+{
+    for (QMessageBox *box : root->findChildren<QMessageBox *>())
+        if (box->isVisible())
+            return box;
+    return nullptr;
+}
+
+QString numberedLines(int count)
+{
+    QString text;
+    for (int line = 1; line <= count; ++line)
+        text += QStringLiteral("Line %1 of the long document.\n").arg(line);
+    return text;
+}
+
+void writePdf(const QString &path, int pages)
+{
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.drawText(100, 100, QStringLiteral("Page %1").arg(page + 1));
+    }
+}
+
+bool fileContains(const QString &path, const QByteArray &bytes) { return fileContents(path) == bytes; }
+
+} // namespace
+
+class AppShellTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstLaunchRevealsTheSampleOnce();
+    void createTypeSaveCloseAndReopenAtTheScrollPosition();
+    void renameFromTheBrowser_data();
+    void renameFromTheBrowser();
+    void imagesAndPdfsOpenInTheViewer();
+    void openFailureShowsAnAlert();
+    void keyCommandsReachTheEditor();
+    void restoration_data();
+    void restoration();
+    void documentsFromOutside();
+    void secondLaunchHandsItsFileToTheFirst();
+    void reviewRequestAfterTenOpens();
+    void browserStyleAndVersionsAction();
+};
+
+void AppShellTest::firstLaunchRevealsTheSampleOnce()
+{
+    App app;
+    app.launch(true);
+    // The browser shows the documents folder with the samples in it, and
+    // the last sample is presented over it, at the top and without focus.
+    QCOMPARE(app.root()->rootFolder(), QDir::cleanPath(app.documentsPath()));
+    QVERIFY(app.waitForEditor(QStringLiteral("Markdown Basics.md")));
+    QVERIFY(!store().objectForKey(kRevealDefaultDocPrefKey).isValid());
+    QCOMPARE(app.scene()->title(), QStringLiteral("Markdown Basics"));
+    QCOMPARE(app.editor()->textView()->documentVisibleRange().location, 0);
+    QVERIFY(!app.editor()->textView()->hasFocus());
+    QListView *list = app.root()->listView();
+    auto *model = qobject_cast<QFileSystemModel *>(list->model());
+    QTRY_COMPARE(model->rowCount(list->rootIndex()), 3);
+
+    // Back to the browser, quit, launch again: the browser alone.
+    QTest::keyClick(app.editor(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+    app.quit();
+    app.launch(true);
+    QTest::qWait(300);
+    QVERIFY(!app.root()->presentedViewController());
+}
+
+void AppShellTest::createTypeSaveCloseAndReopenAtTheScrollPosition()
+{
+    App app;
+    store().setInteger(kDefaultExtensionPreferenceKey, 3);
+    app.launch();
+
+    // New document from the browser: named by the preferences, opened for
+    // typing.
+    QTest::mouseClick(app.root()->findChild<QToolButton *>(QStringLiteral("createButton")), Qt::LeftButton);
+    QVERIFY(app.waitForEditor(QStringLiteral("Document.markdown")));
+    const QString path = app.documentPath(QStringLiteral("Document.markdown"));
+    QVERIFY(QFile::exists(path));
+    TextView *textView = app.editor()->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    QTest::keyClicks(textView, QStringLiteral("# Notes"));
+    QTest::keyClick(textView, Qt::Key_Return);
+    textView->insertPlainText(numberedLines(400) + QStringLiteral("Ünïcode\u00A0kept."));
+    const QString typed = QStringLiteral("# Notes\n") + numberedLines(400) + QStringLiteral("Ünïcode\u00A0kept.");
+
+    // Closing saves.
+    QTest::keyClick(textView, Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+    QTRY_VERIFY(fileContains(path, typed.toUtf8()));
+
+    // Reopened, scrolled to the middle, quit and launched again: the same
+    // place is shown.
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Document.markdown")));
+    textView = app.editor()->textView();
+    QScrollBar *scrollBar = textView->verticalScrollBar();
+    QTRY_VERIFY(scrollBar->maximum() > 100);
+    scrollBar->setValue(scrollBar->maximum() / 2);
+    const TextRange visible = textView->documentVisibleRange();
+    const qsizetype lastVisible = visible.end() - 1;
+    QVERIFY(visible.location > 1000);
+    app.quit();
+
+    app.launch();
+    QVERIFY(app.waitForEditor(QStringLiteral("Document.markdown")));
+    QVERIFY(!app.editor()->textView()->hasFocus());
+    QTRY_VERIFY(app.editor()->textView()->documentVisibleRange().location <= lastVisible
+                && app.editor()->textView()->documentVisibleRange().end() > lastVisible);
+    QCOMPARE(app.scene()->title(), QStringLiteral("Document"));
+}
+
+void AppShellTest::renameFromTheBrowser_data()
+{
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<bool>("renamed");
+    QTest::newRow("new name") << "Renamed notes.md" << true;
+    QTest::newRow("other extension") << "Notes.txt" << true;
+    QTest::newRow("path separator") << "../Escaped.md" << false;
+    QTest::newRow("parent folder") << ".." << false;
+    QTest::newRow("name taken") << "Taken.md" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void AppShellTest::renameFromTheBrowser()
+{
+    QFETCH(QString, newName);
+    QFETCH(bool, renamed);
+    App app;
+    const QString original = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(original, "notes\n");
+    writeFileContents(app.documentPath(QStringLiteral("Taken.md")), "taken\n");
+    app.launch();
+
+    app.root()->selectURL(QUrl::fromLocalFile(original));
+    QTRY_COMPARE(app.root()->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(original)});
+    QTest::mouseClick(app.root()->findChild<QToolButton *>(QStringLiteral("renameButton")), Qt::LeftButton);
+    QInputDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = app.root()->findChild<QInputDialog *>(QStringLiteral("renameDialog"))));
+    QCOMPARE(dialog->textValue(), QStringLiteral("Notes.md"));
+    dialog->setTextValue(newName);
+    dialog->accept();
+
+    if (renamed) {
+        QTRY_VERIFY(QFile::exists(app.documentPath(newName)));
+        QVERIFY(!QFile::exists(original));
+        QTRY_COMPARE(app.root()->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(app.documentPath(newName))});
+    } else {
+        if (!newName.isEmpty())
+            QTRY_VERIFY(visibleAlert(app.root()));
+        QVERIFY(QFile::exists(original));
+        QVERIFY(fileContains(app.documentPath(QStringLiteral("Taken.md")), "taken\n"));
+        QVERIFY(!QFile::exists(QDir(app.documentsPath()).filePath(QStringLiteral("../Escaped.md"))));
+    }
+}
+
+void AppShellTest::imagesAndPdfsOpenInTheViewer()
+{
+    App app;
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(app.documentPath(QStringLiteral("Picture.png"))));
+    writePdf(app.documentPath(QStringLiteral("Paper.pdf")), 2);
+    writeFileContents(app.documentPath(QStringLiteral("Broken.pdf")), "%PDF-1.4 not really");
+    app.launch();
+
+    const struct {
+        const char *name;
+        bool loaded;
+        QSize imageSize;
+        int pages;
+    } cases[] = {
+        {"Picture.png", true, QSize(40, 30), 0},
+        {"Paper.pdf", true, QSize(0, 0), 2},
+        {"Broken.pdf", false, QSize(0, 0), 0},
+    };
+    for (const auto &viewed : cases) {
+        app.pick(app.documentPath(viewed.name));
+        FilePreviewController *viewer = nullptr;
+        QTRY_VERIFY((viewer = app.root()->findChild<FilePreviewController *>()));
+        QSignalSpy finished(viewer, &FilePreviewController::loadFinished);
+        QTRY_VERIFY(viewer->isLoaded() || !finished.isEmpty());
+        QCOMPARE(viewer->isLoaded(), viewed.loaded);
+        QCOMPARE(viewer->isVisible(), true);
+        QCOMPARE(viewer->currentItem(), QUrl::fromLocalFile(app.documentPath(viewed.name)));
+        QCOMPARE(viewer->imageSize(), viewed.imageSize);
+        QCOMPARE(viewer->pageCount(), viewed.pages);
+        QCOMPARE(app.root()->previewItem(), viewer->currentItem());
+        QVERIFY(!app.root()->presentedViewController());
+        viewer->reject();
+        QTRY_VERIFY(!app.root()->findChild<FilePreviewController *>());
+    }
+}
+
+void AppShellTest::openFailureShowsAnAlert()
+{
+    App app;
+    writeFileContents(app.documentPath(QStringLiteral("Binary.md")), QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16));
+    app.launch();
+    app.pick(app.documentPath(QStringLiteral("Binary.md")));
+    QMessageBox *alert = nullptr;
+    QTRY_VERIFY((alert = visibleAlert(app.root())));
+    QCOMPARE(alert->text(), QStringLiteral("Unable to Open Document!"));
+    QVERIFY(!app.root()->presentedViewController());
+    QVERIFY(!app.root()->textEditorViewController());
+}
+
+void AppShellTest::keyCommandsReachTheEditor()
+{
+    App app;
+    writeFileContents(app.documentPath(QStringLiteral("Notes.md")), "notes\r\nline two\r\n");
+    app.launch();
+    QWidget *browserList = app.root()->listView();
+    browserList->setFocus();
+    QTRY_VERIFY(browserList->hasFocus());
+    // Nothing in the browser answers the editor's commands.
+    const qsizetype files = QDir(app.documentsPath()).entryList(QDir::Files).size();
+    QTest::keyClick(browserList, Qt::Key_N, Qt::ControlModifier);
+    QTest::qWait(200);
+    QCOMPARE(QDir(app.documentsPath()).entryList(QDir::Files).size(), files);
+
+    app.pick(app.documentPath(QStringLiteral("Notes.md")));
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextEditorViewController *editor = app.editor();
+    QCOMPARE(editor->textView()->text(), QStringLiteral("notes\nline two\n"));
+    QTRY_VERIFY(editor->hasFocus());
+
+    // Ctrl+Return starts and ends editing; Escape ends it.
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(editor->textView()->hasFocus());
+    QTest::keyClick(editor->textView(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    QTRY_VERIFY(editor->textView()->hasFocus());
+    QTest::keyClick(editor->textView(), Qt::Key_Escape);
+    QTRY_VERIFY(editor->hasFocus());
+
+    // Ctrl+N: a new document next to this one, in the same editor, ready
+    // for typing; the one before is saved with its line ends made LF.
+    QTest::keyClick(editor, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(app.waitForEditor(QStringLiteral("Document.md")));
+    QCOMPARE(app.editor(), editor);
+    QTRY_VERIFY(editor->textView()->hasFocus());
+    QVERIFY(QFile::exists(app.documentPath(QStringLiteral("Document.md"))));
+
+    // Ctrl+O: back to the browser.
+    QTest::keyClick(editor->textView(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+}
+
+void AppShellTest::restoration_data()
+{
+    QTest::addColumn<QString>("change"); // what happens to the file between the runs
+    QTest::addColumn<QString>("reopened"); // the file shown after the relaunch; empty: the browser
+    QTest::newRow("unchanged") << "none" << "Notes.md";
+    QTest::newRow("renamed: found, clean-up asked") << "rename" << "Moved.md";
+    QTest::newRow("deleted: browser, no alert") << "delete" << "";
+}
+
+void AppShellTest::restoration()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, reopened);
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "notes\n");
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    app.quit();
+    QCOMPARE(SceneManager::savedActivities().size(), 1);
+    QCOMPARE(SceneManager::savedActivities().first().activityType,
+             QLatin1String(AppSceneDelegate::stateRestorationActivityType));
+
+    if (change == "rename")
+        QVERIFY(QFile::rename(path, app.documentPath(QStringLiteral("Moved.md"))));
+    else if (change == "delete")
+        QVERIFY(QFile::remove(path));
+
+    std::unique_ptr<QSignalSpy> cleanUp;
+    app.launch(false, [&cleanUp](SceneManager &scenes) {
+        cleanUp = std::make_unique<QSignalSpy>(&scenes, &SceneManager::savedUserActivitiesDeleted);
+    });
+    if (reopened.isEmpty()) {
+        QTest::qWait(500);
+        QVERIFY(!app.root()->presentedViewController());
+        QVERIFY(!visibleAlert(app.root()));
+    } else {
+        QVERIFY(app.waitForEditor(reopened));
+    }
+    QCOMPARE(cleanUp->count(), change == "rename" ? 1 : 0);
+}
+
+void AppShellTest::documentsFromOutside()
+{
+    App app;
+    const QString first = app.documentPath(QStringLiteral("First.md"));
+    writeFileContents(first, "first\n");
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("Outside.md"));
+    writeFileContents(outside, "outside\n");
+    app.launch();
+    app.pick(first);
+    QVERIFY(app.waitForEditor(QStringLiteral("First.md")));
+    app.editor()->textView()->setFocus();
+    QTest::keyClicks(app.editor()->textView(), QStringLiteral("more "));
+
+    // Opened in place: the first editor is dismissed (its document saved)
+    // and the file is edited where it is.
+    app.scenes().openURLContexts({OpenURLContext{QUrl::fromLocalFile(outside), true}});
+    QVERIFY(app.waitForEditor(QStringLiteral("Outside.md")));
+    QCOMPARE(app.editor()->document()->fileURL(), QUrl::fromLocalFile(outside));
+    QCOMPARE(app.scene()->title(), QStringLiteral("Outside"));
+    QTRY_VERIFY(fileContains(first, "more first\n"));
+
+    // Not in place: the browser imports a copy first.
+    app.scenes().openURLContexts({OpenURLContext{QUrl::fromLocalFile(outside), false}});
+    const QUrl imported = QUrl::fromLocalFile(app.documentPath(QStringLiteral("Outside.md")));
+    QTRY_VERIFY(app.editor() && app.editor()->document() && app.editor()->document()->fileURL() == imported);
+
+    // Anything but a local file is not a document.
+    app.scenes().openURLContexts({OpenURLContext{QUrl(QStringLiteral("https://example.com/a.md")), true}});
+    QTest::qWait(200);
+    QCOMPARE(app.editor()->document()->fileURL().fileName(), QStringLiteral("Outside.md"));
+
+    // The "new document" action while an editor shows a document replaces
+    // the document inside that editor.
+    TextEditorViewController *editor = app.editor();
+    app.scenes().performShortcutItem(QLatin1String(AppSceneDelegate::newDocumentShortcutItemType));
+    QVERIFY(app.waitForEditor(QStringLiteral("Document.md")));
+    QCOMPARE(app.editor(), editor);
+    QCOMPARE(app.scene()->title(), QString());
+    QVERIFY(QFile::exists(app.documentPath(QStringLiteral("Document.md"))));
+}
+
+void AppShellTest::secondLaunchHandsItsFileToTheFirst()
+{
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("config"));
+    const QString runtime = home.filePath(QStringLiteral("runtime"));
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    App app(QDir(config).filePath(QStringLiteral("Diduduv/Diduduv.ini")));
+    const QString settings = store().fileName();
+    LaunchHandover handover(LaunchHandover::serverNameForSettingsFile(settings));
+    QVERIFY(handover.listen());
+    QObject::connect(&handover, &LaunchHandover::requestReceived, &handover, [&app](const LaunchRequest &request) {
+        QList<OpenURLContext> contexts;
+        for (const QUrl &url : request.documents)
+            contexts << OpenURLContext{url, true};
+        app.scenes().openURLContexts(contexts);
+    });
+    app.launch();
+
+    QTemporaryDir elsewhere;
+    const QString document = elsewhere.filePath(QStringLiteral("Handed over.md"));
+    writeFileContents(document, "handed over\n");
+    QProcess second;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("DIDUDUV_DOCUMENTS_DIR"), app.documentsPath());
+    second.setProcessEnvironment(environment);
+    second.setWorkingDirectory(elsewhere.path());
+    second.start(QStringLiteral(DIDUDUV_PROGRAM), {QStringLiteral("Handed over.md")});
+    QVERIFY(second.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    // The first app opens it where it is; the second touched nothing.
+    QVERIFY(app.waitForEditor(QStringLiteral("Handed over.md")));
+    QCOMPARE(app.editor()->document()->fileURL(), QUrl::fromLocalFile(document));
+    QCOMPARE(store().stringForKey(app_version_pref_key), QStringLiteral("1"));
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+void AppShellTest::reviewRequestAfterTenOpens()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "notes\n");
+    app.launch();
+    const auto openAndClose = [&] {
+        app.pick(path);
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+        QTest::keyClick(app.editor(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(!app.root()->presentedViewController());
+        QTest::qWait(50);
+    };
+    // The scene hands its window to the browser when it opens a document.
+    app.root()->setSceneWindow(app.scene());
+    store().setInteger(kDocViewsCountPrefKey, 9);
+    openAndClose(); // the tenth
+    QTRY_COMPARE(store().integerForKey(kDocViewsCountPrefKey), 0);
+    QVERIFY(store().dateForKey(kLastTimeReviewRequestedPrefKey));
+
+    // Within seven days no request, however many opens.
+    store().setInteger(kDocViewsCountPrefKey, 15);
+    openAndClose();
+    QCOMPARE(store().integerForKey(kDocViewsCountPrefKey), 16);
+}
+
+void AppShellTest::browserStyleAndVersionsAction()
+{
+    App app;
+    writeFileContents(app.documentPath(QStringLiteral("Notes.md")), "notes\n");
+    QImage(4, 4, QImage::Format_RGB32).save(app.documentPath(QStringLiteral("Picture.png")));
+    app.launch();
+    AppRootViewController *root = app.root();
+
+    store().setInteger(kDocBrowserStylePreferenceKey, 2);
+    QTRY_VERIFY(root->palette().color(QPalette::Window).lightness() < 128);
+    store().setInteger(kDocBrowserStylePreferenceKey, 1);
+    QTRY_VERIFY(root->palette().color(QPalette::Window).lightness() > 128);
+
+    // The "Versions" action serves text documents, through the hook a
+    // version browser connects to.
+    QList<QUrl> asked;
+    AppRootViewController::setVersionsBrowserFactory([&asked](const QUrl &url, QWidget *) -> QDialog * {
+        asked << url;
+        return nullptr;
+    });
+    auto *versions = root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
+    QVERIFY(versions);
+    root->selectURL(QUrl::fromLocalFile(app.documentPath(QStringLiteral("Picture.png"))));
+    QTRY_VERIFY(!root->selectedURLs().isEmpty());
+    QVERIFY(!versions->isEnabled());
+    root->selectURL(QUrl::fromLocalFile(app.documentPath(QStringLiteral("Notes.md"))));
+    QTRY_VERIFY(versions->isEnabled());
+    QTest::mouseClick(versions, Qt::LeftButton);
+    QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(app.documentPath(QStringLiteral("Notes.md")))});
+    AppRootViewController::setVersionsBrowserFactory({});
+}
+
+QTEST_MAIN(AppShellTest)
+#include "AppShellTest.moc"

@@ -1,0 +1,274 @@
+#include "DiduduvAppDelegate.h"
+#include "platform/MenuBuilder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QVBoxLayout>
+
+namespace {
+
+QStringList &calls()
+{
+    static QStringList list;
+    return list;
+}
+
+// Answers the actions the editor screen answers.
+class RecordingScreen : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    Q_INVOKABLE void createNewFile(QObject *) { calls() << "screen:createNewFile:"; }
+    Q_INVOKABLE void openFile(QObject *) { calls() << "screen:openFile:"; }
+    Q_INVOKABLE void showMarkdownPreview(QObject *) { calls() << "screen:showMarkdownPreview:"; }
+    Q_INVOKABLE void toggleEditing(QObject *) { calls() << "screen:toggleEditing:"; }
+    Q_INVOKABLE void cancel(QObject *) { calls() << "screen:cancel:"; }
+    Q_INVOKABLE void insertImageReference(QObject *) { calls() << "screen:insertImageReference:"; }
+};
+
+// Answers the actions the text view answers.
+class RecordingTextView : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+#define RECORD(name) \
+    Q_INVOKABLE void name() { calls() << "textView:" #name; }
+    Q_INVOKABLE void toggleTypewriterMode(QObject *) { calls() << "textView:toggleTypewriterMode:"; }
+    RECORD(insertHeading)
+    RECORD(insertStrikethrough)
+    RECORD(insertUnorderedList)
+    RECORD(insertOrderedList)
+    RECORD(insertTaskList)
+    RECORD(insertBlockquote)
+    RECORD(insertLink)
+    RECORD(insertFootnote)
+    RECORD(insertComment)
+    RECORD(insertInlineMath)
+    RECORD(insertBlockMath)
+    RECORD(insertBlockCode)
+    RECORD(shiftSelectedLinesUp)
+    RECORD(shiftSelectedLinesDown)
+    RECORD(shiftSelectedLinesLeft)
+    RECORD(shiftSelectedLinesRight)
+    RECORD(shiftLeftAlternate)
+    RECORD(shiftRightAlternate)
+    RECORD(indentByTab)
+    RECORD(outdentByTab)
+#undef RECORD
+};
+
+// A window with the app's menus: a browser list beside an editor screen
+// that holds a title field and a text view.
+struct Window {
+    QMainWindow window;
+    QListWidget *browser;
+    RecordingScreen *screen;
+    QLineEdit *titleField;
+    RecordingTextView *textView;
+
+    Window()
+    {
+        auto *central = new QWidget(&window);
+        auto *layout = new QVBoxLayout(central);
+        browser = new QListWidget(central);
+        browser->addItem("Notes.md");
+        screen = new RecordingScreen(central);
+        screen->setFocusPolicy(Qt::StrongFocus);
+        auto *screenLayout = new QVBoxLayout(screen);
+        titleField = new QLineEdit(screen);
+        textView = new RecordingTextView(screen);
+        screenLayout->addWidget(titleField);
+        screenLayout->addWidget(textView);
+        layout->addWidget(browser);
+        layout->addWidget(screen);
+        window.setCentralWidget(central);
+        MenuBuilder builder(&window, {[] {}, [] {}});
+        DiduduvAppDelegate(QStringLiteral("1")).buildMenuWithBuilder(builder);
+    }
+
+    QWidget *widget(const QString &name) const
+    {
+        if (name == "browser")
+            return browser;
+        if (name == "screen")
+            return screen;
+        if (name == "titleField")
+            return titleField;
+        return textView;
+    }
+};
+
+QStringList titles(QMenu *menu)
+{
+    QStringList list;
+    for (QAction *action : menu->actions())
+        list << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return list;
+}
+
+} // namespace
+
+class MenuBuilderTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void menusListTheTitledCommands();
+    void keyCommandsReachTheirResponder_data();
+    void keyCommandsReachTheirResponder();
+    void commandsAreEnabledOnlyWithAResponder();
+    void contextMenusAreLeftAlone();
+};
+
+void MenuBuilderTest::menusListTheTitledCommands()
+{
+    Window w;
+    const QList<QMenu *> menus = w.window.menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
+    QCOMPARE(menus.size(), 3);
+    QCOMPARE(titles(menus[0]), (QStringList{"New Document", "Open Document", "Markdown Preview", "-", "Close Window",
+                                            "Quit"}));
+    QCOMPARE(titles(menus[1]), (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-",
+                                            "Toggle Typewriter Mode"}));
+    QCOMPARE(titles(menus[2]),
+             (QStringList{"Heading", "Strikethrough", "List", "Ordered List", "Task List", "Blockquote", "Image",
+                          "Link", "Footnote", "Comment", "Inline Math Block", "Math Block", "Code Block",
+                          "Move Lines Up", "Move Lines Down", "Shift Left", "Shift Right"}));
+
+    // Every command of the three child menus works from the keyboard, titled
+    // or not, and carries its menu's identifier.
+    QMap<QString, int> perMenu;
+    for (QAction *action : MenuBuilder::actionsOf(&w.window))
+        perMenu[action->property("menuIdentifier").toString()]++;
+    QCOMPARE(perMenu.value(MenuID::file), 3);
+    QCOMPARE(perMenu.value(MenuID::edit), 3);
+    QCOMPARE(perMenu.value(MenuID::format), 21);
+
+    // Command maps to Ctrl, Alternate to Alt and Control to Meta.
+    const QList<KeyCommand> format = DiduduvAppDelegate::formatMenu().children;
+    QCOMPARE(format[8].shortcuts().first(), QKeySequence(Qt::CTRL | Qt::META | Qt::Key_K));
+    QCOMPARE(format[12].shortcuts().first(), QKeySequence(Qt::META | Qt::ALT | Qt::Key_C));
+    QCOMPARE(format[13].shortcuts().first(), QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Up));
+}
+
+void MenuBuilderTest::keyCommandsReachTheirResponder_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("expected"); // empty: no command ran
+
+    const int ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier, alt = Qt::AltModifier, meta = Qt::MetaModifier;
+    const struct {
+        const char *focus;
+        int key;
+        int modifiers;
+        const char *expected;
+    } rows[] = {
+        {"textView", Qt::Key_N, ctrl, "screen:createNewFile:"},
+        {"textView", Qt::Key_O, ctrl, "screen:openFile:"},
+        {"textView", Qt::Key_P, ctrl | alt, "screen:showMarkdownPreview:"},
+        {"textView", Qt::Key_T, ctrl | alt, "textView:toggleTypewriterMode:"},
+        {"textView", Qt::Key_Return, ctrl, "screen:toggleEditing:"},
+        {"textView", Qt::Key_Escape, 0, "screen:cancel:"},
+        {"textView", Qt::Key_H, ctrl | shift, "textView:insertHeading"},
+        {"textView", Qt::Key_E, ctrl | shift, "textView:insertStrikethrough"},
+        {"textView", Qt::Key_L, ctrl, "textView:insertUnorderedList"},
+        {"textView", Qt::Key_L, ctrl | shift, "textView:insertOrderedList"},
+        {"textView", Qt::Key_L, ctrl | alt, "textView:insertTaskList"},
+        {"textView", Qt::Key_B, ctrl | shift, "textView:insertBlockquote"},
+        {"textView", Qt::Key_I, ctrl | alt, "screen:insertImageReference:"},
+        {"textView", Qt::Key_K, ctrl, "textView:insertLink"},
+        {"textView", Qt::Key_K, ctrl | meta, "textView:insertFootnote"},
+        {"textView", Qt::Key_Slash, ctrl, "textView:insertComment"},
+        {"textView", Qt::Key_M, ctrl, "textView:insertInlineMath"},
+        {"textView", Qt::Key_M, ctrl | shift, "textView:insertBlockMath"},
+        {"textView", Qt::Key_C, meta | alt, "textView:insertBlockCode"},
+        {"textView", Qt::Key_C, ctrl, ""}, // copying stays the text view's own
+        {"textView", Qt::Key_Up, ctrl | alt, "textView:shiftSelectedLinesUp"},
+        {"textView", Qt::Key_Down, ctrl | alt, "textView:shiftSelectedLinesDown"},
+        {"textView", Qt::Key_BracketLeft, ctrl, "textView:shiftSelectedLinesLeft"},
+        {"textView", Qt::Key_BracketRight, ctrl, "textView:shiftSelectedLinesRight"},
+        {"textView", Qt::Key_ParenLeft, ctrl, "textView:shiftLeftAlternate"},
+        {"textView", Qt::Key_ParenRight, ctrl, "textView:shiftRightAlternate"},
+        {"textView", Qt::Key_Tab, 0, "textView:indentByTab"},
+        {"textView", Qt::Key_Backtab, shift, "textView:outdentByTab"},
+        // The title field is in the editor screen but not the text view.
+        {"titleField", Qt::Key_Return, ctrl, "screen:toggleEditing:"},
+        {"titleField", Qt::Key_Escape, 0, "screen:cancel:"},
+        {"titleField", Qt::Key_L, ctrl, ""},
+        {"titleField", Qt::Key_K, ctrl, ""},
+        {"screen", Qt::Key_N, ctrl, "screen:createNewFile:"},
+        {"screen", Qt::Key_Tab, 0, ""},
+        // Nothing in the browser answers any of them.
+        {"browser", Qt::Key_N, ctrl, ""},
+        {"browser", Qt::Key_Escape, 0, ""},
+        {"browser", Qt::Key_Tab, 0, ""},
+        {"browser", Qt::Key_L, ctrl, ""},
+    };
+    for (const auto &row : rows)
+        QTest::addRow("%s %s", row.focus,
+                      qPrintable(QKeySequence(QKeyCombination(Qt::KeyboardModifiers(row.modifiers), Qt::Key(row.key)))
+                                     .toString()))
+            << QString(row.focus) << row.key << row.modifiers << QString(row.expected);
+}
+
+void MenuBuilderTest::keyCommandsReachTheirResponder()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, expected);
+    Window w;
+    w.window.show();
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    QWidget *target = w.widget(focus);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    calls().clear();
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(calls(), expected.isEmpty() ? QStringList() : QStringList{expected});
+}
+
+void MenuBuilderTest::commandsAreEnabledOnlyWithAResponder()
+{
+    Window w;
+    w.window.show();
+    w.window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    const auto enabled = [&](const char *selector) {
+        for (QAction *action : MenuBuilder::actionsOf(&w.window))
+            if (action->property("selector").toByteArray() == selector)
+                return action->isEnabled();
+        return false;
+    };
+    w.browser->setFocus();
+    QTRY_VERIFY(!enabled("createNewFile:"));
+    QVERIFY(!enabled("insertHeading"));
+    w.textView->setFocus();
+    QTRY_VERIFY(enabled("createNewFile:"));
+    QVERIFY(enabled("insertHeading"));
+    QVERIFY(enabled("copy"));
+    w.screen->setFocus();
+    QTRY_VERIFY(!enabled("insertHeading"));
+    QVERIFY(enabled("toggleEditing:"));
+}
+
+void MenuBuilderTest::contextMenusAreLeftAlone()
+{
+    QMainWindow window;
+    MenuBuilder builder(&window, {}, MenuBuilder::System::context);
+    DiduduvAppDelegate(QStringLiteral("1")).buildMenuWithBuilder(builder);
+    QVERIFY(MenuBuilder::actionsOf(&window).isEmpty());
+    QVERIFY(!builder.menu(MenuBuilder::Menu::file));
+}
+
+QTEST_MAIN(MenuBuilderTest)
+#include "MenuBuilderTest.moc"
