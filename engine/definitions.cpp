@@ -268,17 +268,22 @@ void process_definition_line(md_engine *e, token *label) {
 // The link "#label" to a header or table, reachable by its label and its words.
 void push_internal_link(md_engine *e, token *target) {
   const char *source = e->source->buffer;
-  char *label = label_from_token(source, target);
-  if (!label) return;
-  size_t length = strlen(label);
-  if (char *url = static_cast<char *>(malloc(length + 2))) {
-    url[0] = '#';
-    memcpy(url + 1, label, length + 1);
-    if (link_record *link = link_new(source, target, url, nullptr, nullptr, LINK_INTERNAL))
-      stack_push(e->links, link);
-    free(url);
+  auto *link = static_cast<link_record *>(calloc(1, sizeof(link_record)));
+  if (!link) return;
+  link->label_token = target;
+  link->label = label_from_token(source, target);
+  link->clean_text = clean_inside_pair(source, target, true);
+  // A label holds no whitespace, so "#" and the label is already clean.
+  const size_t length = link->label ? strlen(link->label) : 0;
+  link->url = static_cast<char *>(malloc(length + 2));
+  if (!link->label || !link->url) {
+    link_free(link);
+    return;
   }
-  free(label);
+  link->url[0] = '#';
+  memcpy(link->url + 1, link->label, length + 1);
+  link->kind_flags = LINK_INTERNAL;
+  stack_push(e->links, link);
 }
 
 }  // namespace
@@ -339,9 +344,7 @@ link_record *link_new(const char *source, token *label_token, const char *url, c
   if (label_token) {
     link->label_token = label_token;
     link->label = label_from_token(source, label_token);
-    char *inside = text_inside_pair(source, label_token);
-    link->clean_text = clean_string(inside, true);
-    free(inside);
+    link->clean_text = clean_inside_pair(source, label_token, true);
   }
   link->url = clean_string(url, false);
   link->title = title ? strdup(title) : nullptr;
@@ -367,9 +370,7 @@ note_record *note_new(const char *source, token *label_token, token *content, bo
   if (label_token) {
     note->label_token = label_token;
     note->label = label_from_token(source, label_token);
-    char *inside = text_inside_pair(source, label_token);
-    note->clean_text = clean_string(inside, lowercase);
-    free(inside);
+    note->clean_text = clean_inside_pair(source, label_token, lowercase);
   }
   if (!content) return note;
   if (content->type == BLOCK_PARAGRAPH) {

@@ -74,6 +74,18 @@ void dstring_append_char(DString *string, char byte) {
   string->buffer[string->length] = '\0';
 }
 
+void dstring_append_int(DString *string, long value) {
+  char digits[24];
+  char *p = digits + sizeof digits;
+  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  do {
+    *--p = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) *--p = '-';
+  dstring_append_bytes(string, p, static_cast<size_t>(digits + sizeof digits - p));
+}
+
 // Callers format integers and strings only: nothing here depends on the locale.
 void dstring_append_printf(DString *string, const char *format, ...) {
   if (!string || !format) return;

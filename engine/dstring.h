@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 struct DString {
   char *buffer;       // always NUL-terminated at length
@@ -23,6 +24,40 @@ void dstring_append_char(DString *string, char byte);
 void dstring_append_bytes(DString *string, const char *bytes, size_t count);
 void dstring_append_printf(DString *string, const char *format, ...)
     __attribute__((format(printf, 2, 3)));
+
+// dstring_append_bytes for the writers' hot path: bytes that fit are copied
+// without a call.
+inline void dstring_put(DString *string, const char *bytes, size_t count) {
+  if (string->length + count < string->capacity) {
+    char *to = string->buffer + string->length;
+    if (count > 16) {
+      memcpy(to, bytes, count);
+    } else if (count >= 8) {  // two overlapping words
+      uint64_t head, tail;
+      memcpy(&head, bytes, 8);
+      memcpy(&tail, bytes + count - 8, 8);
+      memcpy(to, &head, 8);
+      memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4) {
+      uint32_t head, tail;
+      memcpy(&head, bytes, 4);
+      memcpy(&tail, bytes + count - 4, 4);
+      memcpy(to, &head, 4);
+      memcpy(to + count - 4, &tail, 4);
+    } else if (count) {
+      to[0] = bytes[0];
+      to[count / 2] = bytes[count / 2];
+      to[count - 1] = bytes[count - 1];
+    }
+    string->length += count;
+    string->buffer[string->length] = '\0';
+  } else {
+    dstring_append_bytes(string, bytes, count);
+  }
+}
+
+// Appends a decimal integer.
+void dstring_append_int(DString *string, long value);
 
 // The capacity a string of `capacity` bytes grows to so that it holds `needed`.
 uint64_t dstring_grown_capacity(uint64_t capacity, uint64_t needed);

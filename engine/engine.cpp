@@ -102,7 +102,8 @@ token *engine_parse(md_engine *e, size_t length) {
   if (document) {
     process_block_contents(e, document);
     stack *work = stack_new();
-    for (auto *table : e->pair_tables) pair_tokens_in_block(document, table, work);
+    for (int i = 0; i < 4; ++i)
+      if (pairing_pass_may_pair(e, i, length)) pair_tokens_in_block(document, e->pair_tables[i], work);
     stack_free(work);
     resolve_emphasis(document);
   }

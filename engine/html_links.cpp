@@ -17,14 +17,10 @@ namespace {
 
 template <size_t N>
 void put(DString *out, const char (&literal)[N]) {
-  dstring_append_bytes(out, literal, N - 1);
+  dstring_put(out, literal, N - 1);
 }
 
-void put_int(DString *out, long value) {
-  char digits[24];
-  int length = snprintf(digits, sizeof digits, "%ld", value);
-  dstring_append_bytes(out, digits, static_cast<size_t>(length));
-}
+void put_int(DString *out, long value) { dstring_append_int(out, value); }
 
 void children(DString *out, const char *source, token *t, scratch_pad *pad) {
   html_export_token_tree(out, source, t->child, pad);

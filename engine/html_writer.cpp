@@ -20,21 +20,23 @@ namespace {
 
 template <size_t N>
 void put(DString *out, const char (&literal)[N]) {
-  dstring_append_bytes(out, literal, N - 1);
+  dstring_put(out, literal, N - 1);
 }
 
 void put_source(DString *out, const char *source, const token *t) {
-  dstring_append_bytes(out, source + t->start, t->len);
+  dstring_put(out, source + t->start, t->len);
 }
 
-void put_int(DString *out, long value) {
-  char digits[24];
-  int length = snprintf(digits, sizeof digits, "%ld", value);
-  dstring_append_bytes(out, digits, static_cast<size_t>(length));
-}
+void put_int(DString *out, long value) { dstring_append_int(out, value); }
 
 void children(DString *out, const char *source, token *t, scratch_pad *pad) {
   html_export_token_tree(out, source, t->child, pad);
+}
+
+// A label holds only letters, digits, "-", ".", ":", "_" and non-ASCII
+// characters: nothing to escape.
+void put_label(DString *out, const char *label) {
+  if (label) dstring_put(out, label, strlen(label));
 }
 
 bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
@@ -91,7 +93,7 @@ void header(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (!pad_has_bit(pad, ext::no_labels)) {
     char *label = label_from_header(source, t, pad);
     put(out, " id=\"");
-    html_print_escaped(out, label);
+    put_label(out, label);
     put(out, "\"");
     free(label);
   }
@@ -279,7 +281,7 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
     token *label = first->next && first->next->type == PAIR_BRACKET ? first->next : first;
     char *id = label_from_token(source, label);
     put(out, " id=\"");
-    html_print_escaped(out, id);
+    put_label(out, id);
     put(out, "\">\n<caption style=\"caption-side: bottom;\">");
     free(id);
     if (token *opener = first->child) {
@@ -505,12 +507,12 @@ void html_print_escaped(DString *out, const char *text, size_t length, bool line
   for (size_t i = 0; i < length; ++i) {
     const char c = text[i];
     if (c == '"' || c == '&' || c == '<' || c == '>' || c == '\0' || (line_breaks && (c == '\n' || c == '\r'))) {
-      dstring_append_bytes(out, text + run, i - run);
+      dstring_put(out, text + run, i - run);
       if (c) html_print_char(out, c, false, line_breaks);
       run = i + 1;
     }
   }
-  dstring_append_bytes(out, text + run, length - run);
+  dstring_put(out, text + run, length - run);
 }
 
 void print_localized_char_entity(DString *out, int quote, const scratch_pad *pad) {
@@ -536,6 +538,12 @@ void html_export_token_tree(DString *out, const char *source, token *first, scra
   for (token *t = first; t; t = t->next) {
     if (pad->skip_count > 0) {
       --pad->skip_count;
+      continue;
+    }
+    if (t->type == TEXT) {  // the most common token, written as it stands
+      t->out_start = out->length;
+      put_source(out, source, t);
+      t->out_len = t->len;
       continue;
     }
     html_export_token(out, source, t, pad);
@@ -905,7 +913,12 @@ void html_export_token(DString *out, const char *source, token *t, scratch_pad *
     case ENUMERATED_MARKER: case TABLE_DIVIDER: case SKIPPED: case MANUAL_LABEL:
       break;
     default:
-      unknown_token(source, t);
+      // Lines that stay inside a block (a table-row shape in a list item,
+      // say) are text: their tokens are written.
+      if (t->type > LINE_SETEXT_DASHES && t->type <= LINE_COMMENT_START)
+        children(out, source, t, pad);
+      else
+        unknown_token(source, t);
       break;
   }
   t->out_len = out->length - t->out_start;

@@ -1,5 +1,6 @@
 #include "labels.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,36 +19,53 @@ char *string_copy_max(const char *text, size_t n) {
   return copy;
 }
 
-static bool label_keeps(unsigned char c) {
-  return ascii_is_alnum(c) || c == '-' || c == '.' || c == ':' || c == '_';
+namespace {
+
+// What each byte becomes in a label: the lowercased letter, the digit or
+// mark itself, or 0 when it is dropped.
+constexpr std::array<char, 256> make_label_bytes() {
+  std::array<char, 256> table{};
+  for (unsigned c = '0'; c <= '9'; ++c) table[c] = static_cast<char>(c);
+  for (unsigned c = 'a'; c <= 'z'; ++c) table[c] = static_cast<char>(c);
+  for (unsigned c = 'A'; c <= 'Z'; ++c) table[c] = static_cast<char>(c + 32);
+  for (unsigned char c : "-.:_") table[c] = static_cast<char>(c);
+  table[0] = 0;
+  return table;
+}
+constexpr std::array<char, 256> label_bytes = make_label_bytes();
+
+// The length of the text up to `limit` bytes or its first NUL.
+size_t bounded_length(const char *text, size_t limit) {
+  const void *nul = memchr(text, 0, limit);
+  return nul ? static_cast<size_t>(static_cast<const char *>(nul) - text) : limit;
 }
 
-char *label_from_string(const char *text) {
+}  // namespace
+
+char *label_from_range(const char *text, size_t length) {
   if (!text) return nullptr;
   const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
-  size_t length = strlen(text);
   char *label = static_cast<char *>(malloc(length + 1));
   if (!label) return nullptr;
   size_t out = 0;
   for (size_t i = 0; i < length; ++i) {
-    if (utf8_is_continuation(s[i + 1])) {
+    if (i + 1 < length && utf8_is_continuation(s[i + 1])) {
       // A multi-byte character stays as it is.
       label[out++] = static_cast<char>(s[i]);
-      while (utf8_is_continuation(s[i + 1])) label[out++] = static_cast<char>(s[++i]);
-    } else if (label_keeps(s[i])) {
-      label[out++] = static_cast<char>(ascii_lower(s[i]));
+      while (i + 1 < length && utf8_is_continuation(s[i + 1])) label[out++] = static_cast<char>(s[++i]);
+    } else if (char kept = label_bytes[s[i]]) {
+      label[out++] = kept;
     }
   }
   label[out] = '\0';
   return label;
 }
 
+char *label_from_string(const char *text) { return text ? label_from_range(text, strlen(text)) : nullptr; }
+
 char *label_from_token(const char *source, const token *t) {
   if (!source || !t) return nullptr;
-  char *raw = string_copy_max(source + t->start, t->len);
-  char *label = label_from_string(raw);
-  free(raw);
-  return label;
+  return label_from_range(source + t->start, bounded_length(source + t->start, t->len));
 }
 
 token *header_manual_label(token *header, const char *source) {
@@ -87,9 +105,8 @@ token *header_manual_label(token *header, const char *source) {
   return nullptr;
 }
 
-char *clean_string(const char *text, bool lowercase) {
+char *clean_range(const char *text, size_t length, bool lowercase) {
   if (!text) return nullptr;
-  size_t length = strlen(text);
   char *clean = static_cast<char *>(malloc(length + 1));
   if (!clean) return nullptr;
   size_t out = 0;
@@ -105,7 +122,7 @@ char *clean_string(const char *text, bool lowercase) {
         after_whitespace = true;
         break;
       case '\\':
-        if (text[i + 1] == '\n' || text[i + 1] == '\r') {
+        if (i + 1 < length && (text[i + 1] == '\n' || text[i + 1] == '\r')) {
           clean[out++] = '\n';
           after_whitespace = true;
         } else {
@@ -125,36 +142,44 @@ char *clean_string(const char *text, bool lowercase) {
   return clean;
 }
 
-char *clean_string_from_range(const char *source, size_t start, size_t length) {
-  if (!source) return nullptr;
-  char *raw = string_copy_max(source + start, length);
-  char *clean = clean_string(raw, false);
-  free(raw);
-  return clean;
+char *clean_string(const char *text, bool lowercase) {
+  return text ? clean_range(text, strlen(text), lowercase) : nullptr;
 }
 
-char *text_inside_pair(const char *source, const token *t) {
-  if (!source || !t || !t->child) return nullptr;
+char *clean_string_from_range(const char *source, size_t start, size_t length) {
+  if (!source) return nullptr;
+  return clean_range(source + start, bounded_length(source + start, length), false);
+}
+
+// Where the text between a pair's delimiters lies.
+static bool inside_pair(const token *t, uint64_t *start, uint64_t *length) {
+  if (!t || !t->child) return false;
   const token *opener = t->child;
-  uint64_t start, length;
   if (opener->mate) {
     // The closer's length comes off both ends.
     uint64_t cut = opener->mate->len;
-    start = t->start + cut;
-    length = t->len > 2 * cut ? t->len - 2 * cut : 0;
+    *start = t->start + cut;
+    *length = t->len > 2 * cut ? t->len - 2 * cut : 0;
   } else {
-    start = t->start + opener->len;
-    length = t->len > opener->len + 1 ? t->len - opener->len - 1 : 0;
+    *start = t->start + opener->len;
+    *length = t->len > opener->len + 1 ? t->len - opener->len - 1 : 0;
   }
+  return true;
+}
+
+char *text_inside_pair(const char *source, const token *t) {
+  uint64_t start, length;
+  if (!source || !inside_pair(t, &start, &length)) return nullptr;
   return string_copy_max(source + start, length);
 }
 
-char *clean_text_inside_pair(const char *source, const token *t) {
-  char *inside = text_inside_pair(source, t);
-  char *clean = clean_string(inside, false);
-  free(inside);
-  return clean;
+char *clean_inside_pair(const char *source, const token *t, bool lowercase) {
+  uint64_t start, length;
+  if (!source || !inside_pair(t, &start, &length)) return nullptr;
+  return clean_range(source + start, bounded_length(source + start, length), lowercase);
 }
+
+char *clean_text_inside_pair(const char *source, const token *t) { return clean_inside_pair(source, t, false); }
 
 static bool is_emphasis_span(const token *t) {
   return t->type == PAIR_EMPHASIS || t->type == PAIR_STRONG;

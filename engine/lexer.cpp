@@ -321,8 +321,30 @@ struct line_builder {
     start_line(0);
     size_t p = 0;
     while (p < length && !stopped) {
+      // Plain bytes, with the bounds test taken once for four of them.
+      while (p + 4 <= length) {
+        if (lexer_rule_start[text[p]]) break;
+        if (lexer_rule_start[text[p + 1]]) {
+          p += 1;
+          break;
+        }
+        if (lexer_rule_start[text[p + 2]]) {
+          p += 2;
+          break;
+        }
+        if (lexer_rule_start[text[p + 3]]) {
+          p += 3;
+          break;
+        }
+        p += 4;
+      }
       unsigned char c = text[p];
       if (!lexer_rule_start[c]) {
+        ++p;
+        continue;
+      }
+      // A single space between words stays in the text.
+      if (c == ' ' && p + 1 < length && !space_may_continue[text[p + 1]]) {
         ++p;
         continue;
       }

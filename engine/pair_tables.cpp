@@ -138,4 +138,11 @@ void pair_tables_fill(token_pair_engine *tables[4], uint64_t extensions) {
     for (uint16_t closer : bracket_closers) tables[PAIRS_BRACKETS]->closes[closer] = 1;
   }
   if (tables[PAIRS_EMPHASIS]) fill_rows(tables[PAIRS_EMPHASIS], span_of(emphasis_rows), extensions);
+  for (int i = 0; i < 4; ++i) {
+    if (!tables[i]) continue;
+    for (uint16_t type = 0; type < TOKEN_TYPE_LIMIT; ++type) {
+      tables[i]->involved[type] = tables[i]->opens[type] || tables[i]->closes[type];
+      tables[i]->opens_any = tables[i]->opens_any || tables[i]->opens[type];
+    }
+  }
 }

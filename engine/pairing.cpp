@@ -1,5 +1,6 @@
 #include "pairing.h"
 
+#include <cstring>
 #include <new>
 #include <unordered_map>
 #include <vector>
@@ -464,6 +465,10 @@ void pair_level(pair_walk *w, token *parent, uint16_t depth) {
 
   for (token *t = parent->child; t;) {
     if (t->child) pair_level(w, t, depth + 1);
+    if (!table->involved[t->type]) {  // most tokens: nothing to pair in this pass
+      t = t->next;
+      continue;
+    }
 
     token *current = t;  // t, or the container that replaced the pair
     if (t->can_close && table->closes[t->type] && t->unmatched) {
@@ -567,6 +572,43 @@ void process_block_contents(md_engine *e, token *container) {
     for (token *t = current->child; t; t = t->next) prepare_token(prep, current, t);
   }
   stack_free(prep.containers);
+}
+
+namespace {
+
+const char *find_byte(const char *p, const char *end, char c) {
+  return p < end ? static_cast<const char *>(memchr(p, c, static_cast<size_t>(end - p))) : nullptr;
+}
+
+// "{++", "{--", "{>>", "{~~", "{==" or "~>" somewhere in the text.
+bool holds_critic_opener(const char *text, size_t length) {
+  const char *end = text + length;
+  for (const char *p = text; (p = find_byte(p, end, '{')); ++p)
+    if (end - p >= 3 && p[1] == p[2] && p[1] && strchr("+->~=", p[1])) return true;
+  for (const char *p = text; (p = find_byte(p, end, '~')); ++p)
+    if (end - p >= 2 && p[1] == '>') return true;
+  return false;
+}
+
+bool holds_comment_opener(const char *text, size_t length) {
+  const char *end = text + length;
+  for (const char *p = text; (p = find_byte(p, end, '<')); ++p)
+    if (end - p >= 4 && memcmp(p, "<!--", 4) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+bool pairing_pass_may_pair(const md_engine *e, int table_index, size_t length) {
+  if (!e || !e->source) return true;
+  if (!e->pair_tables[table_index] || !e->pair_tables[table_index]->opens_any) return false;
+  const char *text = e->source->buffer;
+  if (length > e->source->length) length = e->source->length;
+  switch (table_index) {
+    case PAIRS_CRITIC: return holds_critic_opener(text, length);
+    case PAIRS_HTML_COMMENT: return holds_comment_opener(text, length);
+    default: return true;
+  }
 }
 
 void pair_tokens_in_block(token *t, token_pair_engine *table, stack *work) {

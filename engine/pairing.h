@@ -16,6 +16,8 @@ struct token_pair_engine {
   uint16_t allow_empty[TOKEN_TYPE_LIMIT];  // by pair type: may enclose nothing
   uint16_t equal_length[TOKEN_TYPE_LIMIT]; // by pair type: opener and closer of equal len
   uint16_t wrap[TOKEN_TYPE_LIMIT];         // by pair type: wrap the pair into a container
+  uint8_t involved[TOKEN_TYPE_LIMIT];      // the type opens or closes in this pass
+  bool opens_any;                          // some type opens in this pass
 };
 
 // A table that pairs nothing (all zero); nothing when out of memory.
@@ -30,6 +32,11 @@ void pair_tables_fill(token_pair_engine *tables[4], uint64_t extensions);
 // children (and of nested container blocks) may open or close; splits "~>"
 // and gives "^" and "~" their short form.
 void process_block_contents(md_engine *e, token *container);
+
+// Whether the pass of pair table `table_index` can pair anything in the
+// first `length` bytes of the source: the CriticMarkup and HTML comment
+// passes need their opening marks in the text. A pass that cannot is left out.
+bool pairing_pass_may_pair(const md_engine *e, int table_index, size_t length);
 
 // Runs pair_tokens over the parts of the block tree that hold inline text.
 void pair_tokens_in_block(token *t, token_pair_engine *table, stack *work);

@@ -21,7 +21,7 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
 // The record filed under the text's clean form, else under its label form.
 void *find_by_clean_or_label(const string_table *table, const char *text, bool lowercase) {
-  if (!text) return nullptr;
+  if (!text || !string_table_count(table)) return nullptr;
   char *clean = clean_string(text, lowercase);
   void *found = string_table_find(table, clean);
   free(clean);
@@ -129,13 +129,21 @@ link_record *inline_link(const char *source, const scratch_pad *pad, token *pare
     free(title);
     return nullptr;
   }
-  char *attributes = run ? string_copy_max(source + position, run) : nullptr;
-  char *clean = clean_string(url, false);
-  link_record *link = link_new(source, nullptr, clean, title, attributes, LINK_INLINE);
-  free(clean);
-  free(url);
-  free(title);
-  free(attributes);
+  // A destination holds no whitespace: it is clean as it stands.
+  auto *link = static_cast<link_record *>(calloc(1, sizeof(link_record)));
+  if (!link) {
+    free(url);
+    free(title);
+    return nullptr;
+  }
+  link->url = url;
+  link->title = title;
+  if (run) {
+    char *attributes = string_copy_max(source + position, run);
+    link->attributes = attributes_from_text(attributes);
+    free(attributes);
+  }
+  link->kind_flags = LINK_INLINE;
   return link;
 }
 

@@ -164,7 +164,7 @@ asset *asset_lookup(const scratch_pad *pad, const char *url) {
 }
 
 void asset_store(scratch_pad *pad, const char *url) {
-  if (!url || asset_lookup(pad, url)) return;
+  if (!url || !*url || asset_lookup(pad, url)) return;  // an empty address names no file
   auto *a = static_cast<asset *>(calloc(1, sizeof(asset)));
   if (!a) return;
   a->source_url = strdup(url);

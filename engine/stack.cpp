@@ -17,7 +17,7 @@ void stack_free(stack *s) {
   free(s);
 }
 
-void stack_push(stack *s, void *item) {
+void stack_push_growing(stack *s, void *item) {
   if (!s) return;
   if (s->count == s->capacity) {
     uint64_t grown = s->capacity ? s->capacity * 2 : STACK_INITIAL_CAPACITY;

@@ -71,20 +71,6 @@ void token_chain_append(token *chain_a, token *chain_b) {
   chain_a->tail = chain_b->tail;
 }
 
-void token_append_child(token *parent, token *child) {
-  if (!parent || !child) return;
-  if (!parent->child) {
-    parent->child = child;
-    child->prev = nullptr;
-  } else {
-    token *last = parent->child->tail;
-    last->next = child;
-    child->prev = last;
-  }
-  child->next = nullptr;
-  parent->child->tail = child;
-}
-
 token *token_chain_accept(token **position, int count, ...) {
   if (!position || !*position) return nullptr;
   token *t = *position;

@@ -30,7 +30,19 @@ void token_free(token *t);
 void token_chain_free(token *head);
 
 void token_chain_append(token *chain_a, token *chain_b);
-void token_append_child(token *parent, token *child);
+inline void token_append_child(token *parent, token *child) {
+  if (!parent || !child) return;
+  if (!parent->child) {
+    parent->child = child;
+    child->prev = nullptr;
+  } else {
+    token *last = parent->child->tail;
+    last->next = child;
+    child->prev = last;
+  }
+  child->next = nullptr;
+  parent->child->tail = child;
+}
 // Unlinks a token from its parent's child chain and frees it.
 void token_remove_child(token *parent, token *child);
 

@@ -96,3 +96,29 @@ TEST(DString, LongAppendsKeepTheTextIntact) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DString, PutAndIntegersAppendExactly) {
+  DString *s = dstring_new(nullptr);
+  std::string expected;
+  // Every short length and one that crosses the capacity.
+  const std::string text(3000, 'a');
+  for (size_t n = 0; n <= 20; ++n) {
+    std::string piece;
+    for (size_t i = 0; i < n; ++i) piece += static_cast<char>('a' + (i + n) % 26);
+    dstring_put(s, piece.data(), piece.size());
+    expected += piece;
+  }
+  dstring_put(s, text.data(), text.size());
+  expected += text;
+  for (long value : {0L, 7L, -5L, 1234567L, -9223372036854775807L - 1}) {
+    dstring_append_int(s, value);
+    expected += std::to_string(value);
+  }
+  EXPECT_EQ(std::string(s->buffer, s->length), expected);
+  EXPECT_EQ(s->buffer[s->length], '\0');
+  dstring_free(s, true);
+}
+
+}  // namespace

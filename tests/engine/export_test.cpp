@@ -279,6 +279,10 @@ TEST(Export, AssetsGoToTheEngineInTheOrderStored) {
   EXPECT_EQ(urls, "s.css a.png b.png ");
   EXPECT_EQ(html.find("a.png"), std::string::npos);
 
+  // An empty address stores nothing.
+  EXPECT_NE(exported(std::string("Title: x\nCSS: \0\0s\n\nBody\n", 23), 0, FORMAT_EPUB).find("href=\"\""),
+            std::string::npos);
+
   // Recording keeps the URLs in the output.
   parsed recorded("![a](a.png)\n", 0);
   out = dstring_new(nullptr);

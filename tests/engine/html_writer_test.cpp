@@ -64,6 +64,9 @@ TEST(HtmlWriter, Lists) {
   expect_html({
       {"- [ ] open\n- [x] done\n- [X] also\n- plain\n", body, FORMAT_HTML,
        "<ul>\n<li class='unselected'> open</li>\n<li class='selected'> done</li>\n<li class='selected'> also</li>\n<li>plain</li>\n</ul>"},
+      // A line of table-row shape inside a list item is text.
+      {"* a\n* b|c\n  more\n", body, FORMAT_HTML,
+       "<ul>\n<li><p>a</p></li>\n<li><p>b|c</p>\n\n<p>more</p></li>\n</ul>"},
       {"1. a\n2. b\n", body, FORMAT_HTML,
        "<ol>\n<li>a</li>\n<li>b</li>\n</ol>"},
       {"- a\n\n- b\n", body, FORMAT_HTML,
@@ -336,7 +339,7 @@ TEST(HtmlWriter, DeepNestingLosesOnlyTheDeepContent) {
 
 TEST(HtmlWriter, UnknownTokenTypesAreReportedAndSkipped) {
   parsed p("one\n\ntwo\n", body);
-  token *stray = token_new(LINE_TOC, 0, 3);
+  token *stray = token_new(PAIR_BACKTICK_QUOTES, 0, 3);
   token *first = p.root()->child;
   stray->next = first->next;
   first->next->prev = stray;
@@ -348,7 +351,7 @@ TEST(HtmlWriter, UnknownTokenTypesAreReportedAndSkipped) {
   EXPECT_EQ(std::string(out->buffer), "<p>one</p>\n\n<p>two</p>");
   dstring_free(out, true);
   const std::string messages = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(messages.rfind("Unknown token type: 27 (0:3)\n* (27) 0:3\t'one'\n", 0), 0u) << messages;
+  EXPECT_EQ(messages.rfind("Unknown token type: 120 (0:3)\n* (120) 0:3\t'one'\n", 0), 0u) << messages;
 }
 
 TEST(HtmlWriter, EpubStylesheetsAndImagesBecomeAssets) {
