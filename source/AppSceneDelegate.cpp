@@ -62,7 +62,7 @@ void AppSceneDelegate::loadCloudContainer()
             else
                 DIDUDUV_LOG(QStringLiteral("*** iCloud container found. ***"));
             // The folder may only now exist.
-            if (root && url && root->rootFolder().isEmpty())
+            if (root && url && root->currentFolder().isEmpty())
                 root->setRootFolder(url->toLocalFile());
         });
 }

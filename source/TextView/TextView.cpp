@@ -13,6 +13,7 @@ TextView::TextView(QWidget *parent) : QPlainTextEdit(parent)
     setFont(FontManager::currentFont());
     setFrameShape(QFrame::NoFrame);
     setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    document()->setDocumentMargin(12);
 }
 
 QString TextView::text() const

@@ -125,6 +125,7 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent) : 
     listView_->setMovement(QListView::Static);
     listView_->setUniformItemSizes(true);
     listView_->setWordWrap(true);
+    listView_->setTextElideMode(Qt::ElideMiddle);
     listView_->setSpacing(12);
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -218,7 +219,7 @@ void DocumentBrowserViewController::setDefaultDocumentAspectRatio(qreal ratio)
     static_cast<DocumentIconProvider *>(model_->iconProvider())->aspectRatio = aspectRatio_;
     const QSize icon(qRound(iconHeight * aspectRatio_), iconHeight);
     listView_->setIconSize(icon);
-    listView_->setGridSize(QSize(std::max(icon.width() + 56, 128), icon.height() + 52));
+    listView_->setGridSize(QSize(std::max(icon.width() + 88, 160), icon.height() + 56));
 }
 
 void DocumentBrowserViewController::setCustomActions(const QList<DocumentBrowserAction> &actions)
@@ -244,7 +245,9 @@ void DocumentBrowserViewController::setCustomActions(const QList<DocumentBrowser
 void DocumentBrowserViewController::setRootFolder(const QString &path)
 {
     rootFolder_ = path.isEmpty() ? QString() : cleanAbsolute(path);
-    const bool hasRoot = !rootFolder_.isEmpty();
+    // A folder that is not there (yet) shows nothing rather than the
+    // file system's top.
+    const bool hasRoot = !rootFolder_.isEmpty() && QFileInfo(rootFolder_).isDir();
     listView_->setVisible(hasRoot);
     placeholder_->setVisible(!hasRoot);
     if (hasRoot) {

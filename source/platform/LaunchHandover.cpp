@@ -136,6 +136,8 @@ bool LaunchHandover::listen()
             auto buffer = std::make_shared<QByteArray>();
             QPointer<QLocalSocket> guard(socket);
             connect(socket, &QLocalSocket::readyRead, this, [socket, buffer] {
+                if (!socket->isOpen())
+                    return;
                 buffer->append(socket->readAll());
                 if (buffer->size() > maximumRequestSize) {
                     buffer->clear();
@@ -143,7 +145,8 @@ bool LaunchHandover::listen()
                 }
             });
             connect(socket, &QLocalSocket::disconnected, this, [this, socket, buffer] {
-                buffer->append(socket->readAll());
+                if (socket->isOpen())
+                    buffer->append(socket->readAll());
                 socket->deleteLater();
                 if (const std::optional<LaunchRequest> request = LaunchRequest::decoded(*buffer))
                     emit requestReceived(*request);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -61,3 +62,4 @@ private:
     QString serverName_;
     QLocalServer *server_ = nullptr;
 };
+Q_DECLARE_METATYPE(LaunchRequest)

@@ -17,7 +17,7 @@ constexpr char selectorProperty[] = "selector";
 
 QString tr(const char *text) { return QCoreApplication::translate("MenuBuilder", text); }
 
-// Keeps a window's commands enabled exactly while a responder answers them,
+// Keeps a window's commands enabled exactly while a responder answers them
 // and lets an enabled command's key win over the focused widget's own
 // binding of the key (text fields claim keys such as Ctrl+K for themselves).
 class KeyCommandRouter : public QObject {
@@ -25,7 +25,8 @@ public:
     explicit KeyCommandRouter(QMainWindow *window) : QObject(window), window_(window)
     {
         setObjectName(QLatin1String(routerName));
-        connect(qApp, &QApplication::focusChanged, this, [this] { validate(); });
+        // Later, not while a widget that loses the focus is being destroyed.
+        connect(qApp, &QApplication::focusChanged, this, [this] { validate(); }, Qt::QueuedConnection);
         qApp->installEventFilter(this);
     }
 
@@ -48,6 +49,8 @@ protected:
         auto *widget = qobject_cast<QWidget *>(watched);
         if (!widget || widget->window() != window_)
             return false;
+        // Checked at each key, so a focus change just before it counts.
+        validate();
         auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
         for (QAction *action : std::as_const(actions))

@@ -7,7 +7,8 @@ home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
 
 status=0
-HOME="$home" XDG_CONFIG_HOME="$home/config" DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" \
+mkdir -m 700 "$home/run"
+HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" \
   timeout 3 "$program" || status=$?
 if [ "$status" -ne 124 ]; then
   echo "the program ended by itself (status $status) instead of running until stopped" >&2
@@ -19,5 +20,6 @@ for name in "Markdown Plugin Examples.md" "Shortcuts.md" "Markdown Basics.md"; d
 done
 settings="$home/config/Diduduv/Diduduv.ini"
 grep -q '^app_version_pref_key=' "$settings" || { echo "no app version in $settings" >&2; exit 1; }
-grep -q '^kRevealDefaultDocPrefKey=.*Markdown%20Basics.md' "$settings" || { echo "no sample to reveal" >&2; exit 1; }
+# The sample was revealed in the first window, which happens once.
+! grep -q '^kRevealDefaultDocPrefKey=' "$settings" || { echo "the sample was not revealed" >&2; exit 1; }
 echo "launch ok"
