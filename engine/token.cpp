@@ -5,46 +5,6 @@
 #include <cstdlib>
 
 #include "stack.h"
-#include "token_storage.h"
-
-token *token_new(uint16_t type, uint64_t start, uint64_t len) {
-  token *t = static_cast<token *>(token_storage_take());
-  if (!t) return nullptr;
-  *t = token{};
-  t->type = type;
-  t->can_open = 1;
-  t->can_close = 1;
-  t->unmatched = 1;
-  t->start = start;
-  t->len = len;
-  t->tail = t;
-  return t;
-}
-
-// Frees a chain and everything below it by splicing each child chain into the
-// walk right after its parent: linear time, constant stack.
-static void free_flattened(token *walk) {
-  while (walk) {
-    if (walk->child) {
-      token *last = walk->child;
-      while (last->next) last = last->next;
-      last->next = walk->next;
-      walk->next = walk->child;
-      walk->child = nullptr;
-    }
-    token *following = walk->next;
-    token_storage_give(walk);
-    walk = following;
-  }
-}
-
-void token_free(token *t) {
-  if (!t) return;
-  t->next = nullptr;
-  free_flattened(t);
-}
-
-void token_chain_free(token *head) { free_flattened(head); }
 
 void token_remove_child(token *parent, token *t) {
   token *head = parent->child, *prev = t->prev, *next = t->next;

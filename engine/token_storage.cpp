@@ -1,5 +1,6 @@
-#include "token_storage.h"
-
+// Memory for tokens, and the making and freeing of tokens that uses it (the
+// allocation inlines into them). A parse makes and frees tokens by the hundred
+// thousand, so they are carved from large slabs instead of one heap block each.
 #include <atomic>
 #include <cstdint>
 #include <cstdlib>
@@ -18,8 +19,10 @@
 
 // Under the address sanitizer every token is its own heap block, so that a
 // use after free or an overrun is caught.
-void *token_storage_take() { return malloc(sizeof(token)); }
-void token_storage_give(void *memory) { free(memory); }
+namespace {
+void *take_memory() { return malloc(sizeof(token)); }
+void give_memory(void *memory) { free(memory); }
+}  // namespace
 
 #else
 
@@ -63,13 +66,16 @@ slab *new_slab() {
   return s;
 }
 
-}  // namespace
+// The slow path of take_memory: the current slab is full (or there is none).
+slab *next_slab() {
+  if (this_thread.current) release(this_thread.current, 1);
+  return this_thread.current = new_slab();
+}
 
-void *token_storage_take() {
+inline __attribute__((always_inline)) void *take_memory() {
   slab *s = this_thread.current;
   if (!s || s->next + sizeof(token) > s->end) {
-    if (s) release(s, 1);
-    s = this_thread.current = new_slab();
+    s = next_slab();
     if (!s) return nullptr;
   }
   void *memory = s->next;
@@ -78,14 +84,61 @@ void *token_storage_take() {
   return memory;
 }
 
-void token_storage_give(void *memory) {
+// A slab whose last token came back: freed, or carved again from the start
+// when it is this thread's current one.
+void slab_emptied(slab *s, uint64_t left) {
+  if (left == 0)
+    free(s);
+  else if (s == this_thread.current)
+    s->next = reinterpret_cast<char *>(s) + FIRST_TOKEN;
+}
+
+inline __attribute__((always_inline)) void give_memory(void *memory) {
   if (!memory) return;
   slab *s = reinterpret_cast<slab *>(reinterpret_cast<uintptr_t>(memory) & ~(SLAB_SIZE - 1));
   uint64_t left = s->state.fetch_sub(2, std::memory_order_acq_rel) - 2;
-  if (left == 0)
-    free(s);
-  else if (left == 1 && s == this_thread.current)
-    s->next = reinterpret_cast<char *>(s) + FIRST_TOKEN;  // emptied: carve it again from the start
+  if (left <= 1) slab_emptied(s, left);
 }
 
+}  // namespace
+
 #endif
+
+token *token_new(uint16_t type, uint64_t start, uint64_t len) {
+  token *t = static_cast<token *>(take_memory());
+  if (!t) return nullptr;
+  *t = token{};
+  t->type = type;
+  t->can_open = 1;
+  t->can_close = 1;
+  t->unmatched = 1;
+  t->start = start;
+  t->len = len;
+  t->tail = t;
+  return t;
+}
+
+// Frees a chain and everything below it by splicing each child chain into the
+// walk right after its parent: linear time, constant stack.
+static void free_flattened(token *walk) {
+  while (walk) {
+    if (walk->child) {
+      token *last = walk->child;
+      while (last->next) last = last->next;
+      last->next = walk->next;
+      walk->next = walk->child;
+      walk->child = nullptr;
+    }
+    token *following = walk->next;
+    give_memory(walk);
+    walk = following;
+  }
+}
+
+void token_free(token *t) {
+  if (!t) return;
+  t->next = nullptr;
+  free_flattened(t);
+}
+
+void token_chain_free(token *head) { free_flattened(head); }
