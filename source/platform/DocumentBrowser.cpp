@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
+#include <QIconEngine>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,26 +30,33 @@ constexpr int iconHeight = 96;
 
 // Documents as pages in the browser's proportions, marked with their
 // extension; folders as folders. Drawn here, so the browser looks the same
-// whatever icon theme the desktop has.
-class DocumentIconProvider : public QFileIconProvider {
+// whatever icon theme the desktop has, and drawn when shown: the model asks
+// for icons on its own thread, where no pixmap may be made.
+class PageIconEngine : public QIconEngine {
 public:
-    qreal aspectRatio = 0.75;
+    PageIconEngine(bool isFolder, QString extension) : isFolder_(isFolder), extension_(std::move(extension)) {}
 
-    QIcon icon(const QFileInfo &info) const override
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
     {
-        const QSize size(qRound(iconHeight * aspectRatio), iconHeight);
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (isFolder_)
+            drawFolder(*painter, rect);
+        else
+            drawPage(*painter, rect, extension_);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
         QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (info.isDir())
-            drawFolder(painter, QRectF(QPointF(0, 0), size));
-        else
-            drawPage(painter, QRectF(QPointF(0, 0), size), Paths::pathExtension(info.fileName()));
-        return QIcon(pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
     }
 
-    QIcon icon(IconType) const override { return QIcon(); }
+    QIconEngine *clone() const override { return new PageIconEngine(isFolder_, extension_); }
 
 private:
     static void drawFolder(QPainter &painter, const QRectF &bounds)
@@ -65,7 +73,10 @@ private:
 
     static void drawPage(QPainter &painter, const QRectF &bounds, const QString &extension)
     {
-        const QRectF page = bounds.adjusted(1.5, 1.5, -1.5, -1.5);
+        // The page keeps the browser's proportions inside the icon's square.
+        const qreal height = bounds.height() - 3;
+        const qreal width = std::min(bounds.width() - 3, height * 0.75);
+        const QRectF page(bounds.center().x() - width / 2, bounds.top() + 1.5, width, height);
         const qreal fold = page.width() * 0.28;
         QPainterPath outline;
         outline.moveTo(page.topLeft());
@@ -82,6 +93,8 @@ private:
         painter.setPen(QPen(QColor(0xD5, 0xD9, 0xDE), 2));
         for (int line = 0; line < 5; ++line) {
             const qreal y = page.top() + fold + 8 + line * 8;
+            if (y > page.bottom() - 26)
+                break;
             painter.drawLine(QPointF(page.left() + 8, y), QPointF(page.right() - 8 - (line % 2) * 10, y));
         }
         if (extension.isEmpty())
@@ -97,13 +110,26 @@ private:
         painter.setPen(Qt::white);
         painter.drawText(badge, Qt::AlignCenter, extension.left(8).toUpper());
     }
+
+    bool isFolder_;
+    QString extension_;
+};
+
+class DocumentIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        return QIcon(new PageIconEngine(info.isDir(), Paths::pathExtension(info.fileName())));
+    }
+    QIcon icon(IconType) const override { return QIcon(); }
 };
 
 QString cleanAbsolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
 } // namespace
 
-DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent) : QWidget(parent)
+DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
+    : QWidget(parent), iconProvider_(std::make_unique<DocumentIconProvider>())
 {
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
@@ -111,7 +137,7 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent) : 
     stack_->addWidget(browserPage_);
 
     model_ = new QFileSystemModel(this);
-    model_->setIconProvider(new DocumentIconProvider);
+    model_->setIconProvider(iconProvider_.get());
     model_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
     model_->setReadOnly(true);
     connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { applySelection(); });
@@ -199,7 +225,11 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent) : 
     updateActions();
 }
 
-DocumentBrowserViewController::~DocumentBrowserViewController() = default;
+DocumentBrowserViewController::~DocumentBrowserViewController()
+{
+    // The model's own thread asks the icon provider: the model goes first.
+    delete model_;
+}
 
 void DocumentBrowserViewController::setAllowsDocumentCreation(bool allows)
 {
@@ -216,7 +246,6 @@ void DocumentBrowserViewController::setAllowsPickingMultipleItems(bool allows)
 void DocumentBrowserViewController::setDefaultDocumentAspectRatio(qreal ratio)
 {
     aspectRatio_ = ratio > 0 ? ratio : 0.75;
-    static_cast<DocumentIconProvider *>(model_->iconProvider())->aspectRatio = aspectRatio_;
     const QSize icon(qRound(iconHeight * aspectRatio_), iconHeight);
     listView_->setIconSize(icon);
     listView_->setGridSize(QSize(std::max(icon.width() + 88, 160), icon.height() + 56));

@@ -11,8 +11,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class QAbstractFileIconProvider;
 class QFileSystemModel;
 class QLabel;
 class QListView;
@@ -150,6 +152,7 @@ private:
     QString currentFolder_;
     QString pendingSelection_;
 
+    std::unique_ptr<QAbstractFileIconProvider> iconProvider_;
     QStackedLayout *stack_;
     QWidget *browserPage_;
     QPointer<QWidget> presented_;

@@ -107,8 +107,12 @@ FilePreviewController::FilePreviewController(QWidget *parent) : QDialog(parent)
 
 FilePreviewController::~FilePreviewController()
 {
-    // The view goes before the document it shows.
+    // The view lets go of the document, and the document, which reports its
+    // closing, goes while this controller is still whole.
     pdfView_->setDocument(nullptr);
+    if (pdfDocument_)
+        pdfDocument_->disconnect(this);
+    delete pdfDocument_;
 }
 
 FilePreviewController::Kind FilePreviewController::kindOf(const QUrl &url)
@@ -164,6 +168,8 @@ void FilePreviewController::showImage(const QImage &image)
 void FilePreviewController::showPdf(const QByteArray &bytes)
 {
     pdfView_->setDocument(nullptr);
+    if (pdfDocument_)
+        pdfDocument_->disconnect(this);
     delete pdfDocument_;
     delete pdfBuffer_;
     pdfBuffer_ = new QBuffer(this);
