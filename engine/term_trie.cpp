@@ -40,6 +40,7 @@ template <typename T>
 bool grow(T **items, uint32_t *capacity, uint32_t needed) {
   if (needed <= *capacity) return true;
   uint64_t grown = *capacity ? uint64_t{*capacity} * 2 : 256;
+  while (grown < needed) grown *= 2;
   if (grown > UINT32_MAX) return false;
   T *more = static_cast<T *>(realloc(*items, grown * sizeof(T)));
   if (!more) return false;

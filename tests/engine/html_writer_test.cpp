@@ -337,6 +337,15 @@ TEST(HtmlWriter, DeepNestingLosesOnlyTheDeepContent) {
   }
 }
 
+TEST(HtmlWriter, TermsAreTaggedInTextOfAnyLength) {
+  // Text tokens longer than twice the longest one before them.
+  const std::string text = "HTML " + std::string(600, 'x') + " HTML\n\n" + std::string(5000, 'y') + " HTML\n\n[>HTML]: H\n";
+  const std::string html = exported(text, body);
+  size_t count = 0;
+  for (size_t at = html.find("<abbr"); at != std::string::npos; at = html.find("<abbr", at + 1)) ++count;
+  EXPECT_EQ(count, 3u);
+}
+
 TEST(HtmlWriter, UnknownTokenTypesAreReportedAndSkipped) {
   parsed p("one\n\ntwo\n", body);
   token *stray = token_new(PAIR_BACKTICK_QUOTES, 0, 3);
