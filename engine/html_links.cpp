@@ -15,17 +15,6 @@
 
 namespace {
 
-template <size_t N>
-void put(DString *out, const char (&literal)[N]) {
-  dstring_put(out, literal, N - 1);
-}
-
-void put_int(DString *out, long value) { dstring_append_int(out, value); }
-
-void children(DString *out, const char *source, token *t, scratch_pad *pad) {
-  html_export_token_tree(out, source, t->child, pad);
-}
-
 // The children after the opening marker, or the token's own text when it
 // has none (a term the automatic tagging split out).
 void text_after_opener(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -171,7 +160,7 @@ void html_export_image(DString *out, const char *source, token *bracket, link_re
   put(out, " />");
   if (is_figure) {
     put(out, "\n<figcaption>");
-    children(out, source, bracket, pad);
+    html_export_children(out, source, bracket, pad);
     put(out, "</figcaption>\n</figure>");
   }
 }
@@ -216,7 +205,7 @@ void html_export_toc_entries(DString *out, const char *source, scratch_pad *pad,
     put(out, "<li><a href=\"#");
     html_print_escaped(out, label);
     put(out, "\">");
-    children(out, source, header, pad);
+    html_export_children(out, source, header, pad);
     put(out, "</a>");
     if (*position + 1 < static_cast<int64_t>(headers->count) &&
         toc_level(static_cast<token *>(headers->items[*position + 1])) > this_level) {
@@ -307,7 +296,7 @@ void html_export_angle_link(DString *out, const char *source, token *t, scratch_
     if (scan_html(source + t->start))
       dstring_append_bytes(out, source + t->start, t->len);
     else
-      children(out, source, t, pad);
+      html_export_children(out, source, t, pad);
     return;
   }
   put(out, "<a href=\"");
@@ -333,7 +322,7 @@ void html_export_bracket(DString *out, const char *source, token *t, scratch_pad
   int16_t skip = 0;
   bool temporary = false;
   link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
-  if (!link) return children(out, source, t, pad);
+  if (!link) return html_export_children(out, source, t, pad);
   html_export_link(out, source, t, link, pad);
   if (temporary) link_free(link);
   pad->skip_count = skip;
@@ -343,7 +332,7 @@ void html_export_image_bracket(DString *out, const char *source, token *t, scrat
   int16_t skip = 0;
   bool temporary = false;
   link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
-  if (!link) return children(out, source, t, pad);
+  if (!link) return html_export_children(out, source, t, pad);
   html_export_image(out, source, t, link, pad, stands_alone(t, skip));
   if (temporary) link_free(link);
   pad->skip_count = skip;
@@ -371,10 +360,10 @@ void html_export_toc(DString *out, const char *source, token *t, scratch_pad *pa
 }
 
 void html_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad) {
-  if (!pad_has_bit(pad, ext::notes)) return children(out, source, t, pad);
+  if (!pad_has_bit(pad, ext::notes)) return html_export_children(out, source, t, pad);
   const uint64_t before = pad->footnotes_used->count;
   const int number = footnote_from_bracket(source, pad, t);
-  if (number < 0) return children(out, source, t, pad);
+  if (number < 0) return html_export_children(out, source, t, pad);
   const int label = footnote_label(pad, number);
   note_anchor(out, "fn", label, label, pad->footnotes_used->count > before, html_title_text(pad, TITLE_FOOTNOTE),
               "footnote");
@@ -384,7 +373,7 @@ void html_export_footnote(DString *out, const char *source, token *t, scratch_pa
 }
 
 void html_export_glossary(DString *out, const char *source, token *t, scratch_pad *pad) {
-  if (!pad_has_bit(pad, ext::notes)) return children(out, source, t, pad);
+  if (!pad_has_bit(pad, ext::notes)) return html_export_children(out, source, t, pad);
   const uint64_t before = pad->glossary_used->count;
   const int number = glossary_from_bracket(source, pad, t);
   if (number < 0) {
@@ -401,7 +390,7 @@ void html_export_glossary(DString *out, const char *source, token *t, scratch_pa
 }
 
 void html_export_abbreviation(DString *out, const char *source, token *t, scratch_pad *pad) {
-  if (!pad_has_bit(pad, ext::notes)) return children(out, source, t, pad);
+  if (!pad_has_bit(pad, ext::notes)) return html_export_children(out, source, t, pad);
   const uint64_t used_before = pad->abbreviations_used->count;
   const uint64_t owned_before = pad->abbreviations_owned->count;
   const int number = abbreviation_from_bracket(source, pad, t);
@@ -433,7 +422,7 @@ void html_export_abbreviation(DString *out, const char *source, token *t, scratc
 }
 
 void html_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad) {
-  if (!pad_has_bit(pad, ext::notes)) return children(out, source, citation, pad);
+  if (!pad_has_bit(pad, ext::notes)) return html_export_children(out, source, citation, pad);
   char *locator_text = locator ? text_inside_pair(source, locator) : nullptr;
   char *locator_label = locator_text ? label_from_string(locator_text) : nullptr;
   const bool not_cited = locator_label && strcmp(locator_label, "notcited") == 0;
@@ -445,10 +434,10 @@ void html_export_citation(DString *out, const char *source, token *locator, toke
     // Registered for the bibliography, written nowhere.
   } else if (number < 0) {
     // Undefined while a bibliography file is named: the text stands as written.
-    if (locator) children(out, source, locator, pad);
+    if (locator) html_export_children(out, source, locator, pad);
     hide_delimiters(citation);
     put(out, "[#");
-    children(out, source, citation, pad);
+    html_export_children(out, source, citation, pad);
     put(out, "]");
   } else {
     note_anchor(out, "cn", number, number, pad->citations_used->count > before,

@@ -18,21 +18,6 @@
 
 namespace {
 
-template <size_t N>
-void put(DString *out, const char (&literal)[N]) {
-  dstring_put(out, literal, N - 1);
-}
-
-void put_source(DString *out, const char *source, const token *t) {
-  dstring_put(out, source + t->start, t->len);
-}
-
-void put_int(DString *out, long value) { dstring_append_int(out, value); }
-
-void children(DString *out, const char *source, token *t, scratch_pad *pad) {
-  html_export_token_tree(out, source, t->child, pad);
-}
-
 // A label holds only letters, digits, "-", ".", ":", "_" and non-ASCII
 // characters: nothing to escape.
 void put_label(DString *out, const char *label) {
@@ -76,7 +61,7 @@ void paragraph_end(DString *out, scratch_pad *pad) {
 void paragraph(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
   if (!pad->tight_list) put(out, "<p>");
-  children(out, source, t, pad);
+  html_export_children(out, source, t, pad);
   paragraph_end(out, pad);
 }
 
@@ -98,7 +83,7 @@ void header(DString *out, const char *source, token *t, scratch_pad *pad) {
     free(label);
   }
   put(out, ">");
-  children(out, source, t, pad);
+  html_export_children(out, source, t, pad);
   if (t->type != BLOCK_SETEXT_1 && t->type != BLOCK_SETEXT_2)
     while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
       out->buffer[--out->length] = '\0';
@@ -120,7 +105,7 @@ void list(DString *out, const char *source, token *t, scratch_pad *pad, bool ord
   else
     put(out, "<ul>");
   pad->trailing_newlines = 0;
-  children(out, source, t, pad);
+  html_export_children(out, source, t, pad);
   pad_newlines(out, 1, pad);
   if (ordered)
     put(out, "</ol>");
@@ -147,11 +132,11 @@ void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
   }
   if (t->type == BLOCK_LIST_ITEM_LOOSE) {
     pad->trailing_newlines = 2;
-    children(out, source, t, pad);
+    html_export_children(out, source, t, pad);
   } else {
     if (!pad->tight_list) put(out, "<p>");
     pad->trailing_newlines = 2;
-    children(out, source, t, pad);
+    html_export_children(out, source, t, pad);
     paragraph_end(out, pad);
   }
   put(out, "</li>");
@@ -165,7 +150,7 @@ void definition(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (t->child) {
     const token *after = t->child->next;
     if (!(after && after->type == BLOCK_EMPTY && after->next)) pad->tight_list = 1;
-    children(out, source, t, pad);
+    html_export_children(out, source, t, pad);
   }
   put(out, "</dd>");
   pad->trailing_newlines = 0;
@@ -234,7 +219,7 @@ void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
   token *open = t->child;
   token *close = open ? open->mate : nullptr;
   if (!open || !close) {
-    children(out, source, t, pad);
+    html_export_children(out, source, t, pad);
     return;
   }
   if (open->next != close) {
@@ -299,7 +284,7 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   for (uint32_t i = 0; i < pad->table_columns; ++i) col(out, pad->table_align[i]);
   put(out, "</colgroup>\n");
   pad->trailing_newlines = 1;
-  children(out, source, t, pad);
+  html_export_children(out, source, t, pad);
   pad_newlines(out, 1, pad);
   put(out, "</table>");
   pad->trailing_newlines = 0;
@@ -325,7 +310,7 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
     put(out, "\"");
   }
   put(out, ">");
-  children(out, source, t, pad);
+  html_export_children(out, source, t, pad);
   if (pad->table_header_row)
     put(out, "</th>\n");
   else
@@ -344,7 +329,7 @@ void consume_markers(token *pair) {
 
 void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const char *open, const char *close) {
   dstring_append(out, open);
-  children(out, source, t, pad);
+  html_export_children(out, source, t, pad);
   dstring_append(out, close);
 }
 
@@ -356,39 +341,39 @@ void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
   switch (t->type) {
     case PAIR_CRITIC_ADD:
       if (reject) return;
-      if (!markup) return children(out, source, t, pad);
+      if (!markup) return html_export_children(out, source, t, pad);
       consume_markers(t);
-      if (accept) return children(out, source, t, pad);
+      if (accept) return html_export_children(out, source, t, pad);
       return wrapped(out, source, t, pad, "<ins>", "</ins>");
     case PAIR_CRITIC_DELETE:
       if (accept) return;
-      if (!markup) return children(out, source, t, pad);
+      if (!markup) return html_export_children(out, source, t, pad);
       consume_markers(t);
-      if (reject) return children(out, source, t, pad);
+      if (reject) return html_export_children(out, source, t, pad);
       return wrapped(out, source, t, pad, "<del>", "</del>");
     case PAIR_CRITIC_COMMENT:
       if (accept || reject) return;
-      if (!markup) return children(out, source, t, pad);
+      if (!markup) return html_export_children(out, source, t, pad);
       consume_markers(t);
       return wrapped(out, source, t, pad, "<span class=\"critic comment\">", "</span>");
     case PAIR_CRITIC_SUBSTITUTE_DELETE:
-      if (!markup || !t->next || t->next->type != PAIR_CRITIC_SUBSTITUTE_INSERT) return children(out, source, t, pad);
+      if (!markup || !t->next || t->next->type != PAIR_CRITIC_SUBSTITUTE_INSERT) return html_export_children(out, source, t, pad);
       consume_markers(t);
       if (accept) return;
-      if (reject) return children(out, source, t, pad);
+      if (reject) return html_export_children(out, source, t, pad);
       return wrapped(out, source, t, pad, "<del>", "</del>");
     case PAIR_CRITIC_SUBSTITUTE_INSERT:
-      if (!markup || !t->prev || t->prev->type != PAIR_CRITIC_SUBSTITUTE_DELETE) return children(out, source, t, pad);
+      if (!markup || !t->prev || t->prev->type != PAIR_CRITIC_SUBSTITUTE_DELETE) return html_export_children(out, source, t, pad);
       consume_markers(t);
       if (reject) return;
-      if (accept) return children(out, source, t, pad);
+      if (accept) return html_export_children(out, source, t, pad);
       return wrapped(out, source, t, pad, "<ins>", "</ins>");
     default:  // highlight
       if (accept || reject) {
         consume_markers(t);
-        return children(out, source, t, pad);
+        return html_export_children(out, source, t, pad);
       }
-      if (!markup) return children(out, source, t, pad);
+      if (!markup) return html_export_children(out, source, t, pad);
       consume_markers(t);
       return wrapped(out, source, t, pad, "<mark>", "</mark>");
   }
@@ -456,7 +441,7 @@ void variable(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (value)
     html_print_escaped(out, value, strlen(value), true);
   else
-    children(out, source, t, pad);
+    html_export_children(out, source, t, pad);
 }
 
 void unknown_token(const char *source, const token *t) {
@@ -675,13 +660,13 @@ void html_export_token(DString *out, const char *source, token *t, scratch_pad *
     case PAIR_STARS:
     case PAIR_STRONG:
     case PAIR_UNDERSCORES:
-      children(out, source, t, pad);
+      html_export_children(out, source, t, pad);
       break;
     case BLOCK_BLOCKQUOTE:
       pad_newlines(out, 2, pad);
       put(out, "<blockquote>\n");
       pad->trailing_newlines = 2;
-      children(out, source, t, pad);
+      html_export_children(out, source, t, pad);
       pad_newlines(out, 1, pad);
       put(out, "</blockquote>");
       pad->trailing_newlines = 0;
@@ -698,7 +683,7 @@ void html_export_token(DString *out, const char *source, token *t, scratch_pad *
       pad_newlines(out, 2, pad);
       if (!t->prev || t->prev->type != BLOCK_DEFINITION_LIST) put(out, "<dl>\n");
       pad->trailing_newlines = 2;
-      children(out, source, t, pad);
+      html_export_children(out, source, t, pad);
       pad_newlines(out, 1, pad);
       if (!t->next || t->next->type != BLOCK_DEFINITION_LIST) put(out, "</dl>\n");
       pad->trailing_newlines = 1;
@@ -737,7 +722,7 @@ void html_export_token(DString *out, const char *source, token *t, scratch_pad *
       pad_newlines(out, 2, pad);
       put(out, "<thead>\n");
       pad->table_header_row = 1;
-      children(out, source, t, pad);
+      html_export_children(out, source, t, pad);
       pad->table_header_row = 0;
       put(out, "</thead>\n");
       pad->trailing_newlines = 1;
@@ -746,21 +731,21 @@ void html_export_token(DString *out, const char *source, token *t, scratch_pad *
       pad_newlines(out, 2, pad);
       put(out, "<tbody>\n");
       pad->trailing_newlines = 2;
-      children(out, source, t, pad);
+      html_export_children(out, source, t, pad);
       put(out, "</tbody>");
       pad->trailing_newlines = 0;
       break;
     case TABLE_ROW:
       put(out, "<tr>\n");
       pad->table_cell_index = 0;
-      children(out, source, t, pad);
+      html_export_children(out, source, t, pad);
       put(out, "</tr>\n");
       break;
     case TABLE_CELL: table_cell(out, source, t, pad); break;
     case BLOCK_TERM:
       pad_newlines(out, 2, pad);
       put(out, "<dt>");
-      children(out, source, t, pad);
+      html_export_children(out, source, t, pad);
       put(out, "</dt>\n");
       pad->trailing_newlines = 2;
       break;
@@ -794,7 +779,7 @@ void html_export_token(DString *out, const char *source, token *t, scratch_pad *
       break;
     case PAIR_STRIKETHROUGH:
       put(out, "<del>");
-      children(out, source, t, pad);
+      html_export_children(out, source, t, pad);
       put(out, "</del>");
       break;
     case EMPHASIS_START: put(out, "<em>"); break;
@@ -916,7 +901,7 @@ void html_export_token(DString *out, const char *source, token *t, scratch_pad *
       // Lines that stay inside a block (a table-row shape in a list item,
       // say) are text: their tokens are written.
       if (t->type > LINE_SETEXT_DASHES && t->type <= LINE_COMMENT_START)
-        children(out, source, t, pad);
+        html_export_children(out, source, t, pad);
       else
         unknown_token(source, t);
       break;

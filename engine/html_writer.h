@@ -9,11 +9,24 @@
 #include "scratch_pad.h"
 #include "token.h"
 
+// Appends a literal.
+template <size_t N>
+inline void put(DString *out, const char (&literal)[N]) {
+  dstring_put(out, literal, N - 1);
+}
+inline void put_source(DString *out, const char *source, const token *t) {
+  dstring_put(out, source + t->start, t->len);
+}
+inline void put_int(DString *out, long value) { dstring_append_int(out, value); }
+
 // Chain walks: the depth guard of 1000 levels and the skip counter.
 void html_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad);
 void html_export_token_tree_raw(DString *out, const char *source, token *first, scratch_pad *pad);
 void html_export_token_tree_math(DString *out, const char *source, token *first, scratch_pad *pad);
 void html_export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad);
+inline void html_export_children(DString *out, const char *source, token *t, scratch_pad *pad) {
+  html_export_token_tree(out, source, t->child, pad);
+}
 
 // One byte with HTML escaping; `obfuscate` writes ASCII as numeric entities.
 void html_print_char(DString *out, char c, bool obfuscate, bool line_breaks);

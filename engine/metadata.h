@@ -7,7 +7,6 @@ struct metadata_entry {
   char *key;       // label form of the key
   char *value;     // cleaned value, continuation lines included
   uint64_t start;  // offset of the key's line in the source
-  metadata_entry *table_next;  // link of the export's metadata table
 };
 
 metadata_entry *metadata_entry_new(const char *key, uint64_t start);  // key in label form
