@@ -44,16 +44,6 @@ token *chain_head(token *t) {
   return t;
 }
 
-void insert_after(token *head, token *at, token *t) {
-  t->prev = at;
-  t->next = at->next;
-  if (at->next)
-    at->next->prev = t;
-  else
-    head->tail = t;
-  at->next = t;
-}
-
 // A text token loses its leading blanks and is split after each of its
 // spaces, so that what follows a space starts a token of its own.
 void split_text_after_spaces(token *head, token *t, const char *source) {
@@ -68,7 +58,7 @@ void split_text_after_spaces(token *head, token *t, const char *source) {
     token *rest = token_new(TEXT, piece->start + cut, piece->len - cut);
     if (!rest) return;
     piece->len = cut;
-    insert_after(head, piece, rest);
+    token_chain_insert_after(head, piece, rest);
     piece = rest;
     i = 0;
   }

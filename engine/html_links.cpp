@@ -24,6 +24,13 @@ void text_after_opener(DString *out, const char *source, token *t, scratch_pad *
     dstring_append_bytes(out, source + t->start, t->len);
 }
 
+// An undefined term reference: its opener, its text and "]".
+void write_as_written(DString *out, const char *source, token *t, scratch_pad *pad, const char *opener) {
+  dstring_append(out, opener);
+  text_after_opener(out, source, t, pad);
+  put(out, "]");
+}
+
 void hide_delimiters(token *pair) {
   if (!pair->child) return;
   pair->child->type = SKIPPED;
@@ -376,12 +383,7 @@ void html_export_glossary(DString *out, const char *source, token *t, scratch_pa
   if (!pad_has_bit(pad, ext::notes)) return html_export_children(out, source, t, pad);
   const uint64_t before = pad->glossary_used->count;
   const int number = glossary_from_bracket(source, pad, t);
-  if (number < 0) {
-    put(out, "[?");
-    text_after_opener(out, source, t, pad);
-    put(out, "]");
-    return;
-  }
+  if (number < 0) return write_as_written(out, source, t, pad, "[?");
   note_anchor(out, "gn", number, number, pad->glossary_used->count > before, html_title_text(pad, TITLE_GLOSSARY),
               "glossary");
   const note_record *entry = static_cast<const note_record *>(pad->glossary_used->items[number - 1]);
@@ -394,12 +396,7 @@ void html_export_abbreviation(DString *out, const char *source, token *t, scratc
   const uint64_t used_before = pad->abbreviations_used->count;
   const uint64_t owned_before = pad->abbreviations_owned->count;
   const int number = abbreviation_from_bracket(source, pad, t);
-  if (number < 0) {
-    put(out, "[>");
-    text_after_opener(out, source, t, pad);
-    put(out, "]");
-    return;
-  }
+  if (number < 0) return write_as_written(out, source, t, pad, "[>");
   hide_delimiters(t);
   const note_record *entry = static_cast<const note_record *>(pad->abbreviations_used->items[number - 1]);
   const char *expansion = entry->clean_text ? entry->clean_text : "";

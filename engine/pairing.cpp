@@ -28,16 +28,6 @@ void chain_remove(token **head, token *t) {
   t->tail = t;
 }
 
-void chain_insert_after(token *head, token *at, token *t) {
-  t->prev = at;
-  t->next = at->next;
-  if (at->next)
-    at->next->prev = t;
-  else
-    head->tail = t;
-  at->next = t;
-}
-
 // Makes the opener o the container of the pair o ... t (both in the chain
 // headed by `head`): a copy of o heads the enclosed chain, which ends at t.
 // Returns false when the copy cannot be allocated (the pair stays unwrapped).
@@ -294,7 +284,7 @@ void split_substitution(token *head, token *t) {
   t->type = CRITIC_SUBSTITUTE_SPLIT_DELETE;
   t->len = 1;
   if (token *insert = token_new(CRITIC_SUBSTITUTE_SPLIT_INSERT, t->start + 1, 1))
-    chain_insert_after(head, t, insert);
+    token_chain_insert_after(head, t, insert);
 }
 
 void prepare_token(preparation &prep, token *container, token *t) {

@@ -146,16 +146,6 @@ struct tagger {
   uint32_t capacity;
 };
 
-void insert_after(token *head, token *at, token *t) {
-  t->prev = at;
-  t->next = at->next;
-  if (at->next)
-    at->next->prev = t;
-  else
-    head->tail = t;
-  at->next = t;
-}
-
 // Tags one text token: the occurrences that start first (and of those the
 // longest) win, later ones that overlap them are dropped. Returns the last
 // token of what the text token became.
@@ -197,15 +187,15 @@ token *tag_text(tagger *g, token *head, token *r) {
     if (start == rest->start) {
       rest->type = m.type;
       rest->len = m.length;
-      if (tail_text) insert_after(head, rest, tail_text);
+      if (tail_text) token_chain_insert_after(head, rest, tail_text);
     } else {
       token *term = token_new(m.type, start, m.length);
       if (!term) {
         if (tail_text) token_free(tail_text);
         break;
       }
-      insert_after(head, rest, term);
-      if (tail_text) insert_after(head, term, tail_text);
+      token_chain_insert_after(head, rest, term);
+      if (tail_text) token_chain_insert_after(head, term, tail_text);
       rest->len = start - rest->start;
       if (!tail_text) rest = term;
     }

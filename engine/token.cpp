@@ -31,6 +31,16 @@ void token_chain_append(token *chain_a, token *chain_b) {
   chain_a->tail = chain_b->tail;
 }
 
+void token_chain_insert_after(token *head, token *at, token *t) {
+  t->prev = at;
+  t->next = at->next;
+  if (at->next)
+    at->next->prev = t;
+  else
+    head->tail = t;
+  at->next = t;
+}
+
 token *token_chain_accept(token **position, int count, ...) {
   if (!position || !*position) return nullptr;
   token *t = *position;

@@ -30,6 +30,8 @@ void token_free(token *t);
 void token_chain_free(token *head);
 
 void token_chain_append(token *chain_a, token *chain_b);
+// Inserts t after `at` in the chain headed by `head`, keeping the head's tail.
+void token_chain_insert_after(token *head, token *at, token *t);
 inline void token_append_child(token *parent, token *child) {
   if (!parent || !child) return;
   if (!parent->child) {
