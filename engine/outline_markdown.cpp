@@ -105,7 +105,11 @@ void outline_to_markdown(md_engine *e, const token *chain, const outline_dialect
       write_outline(w, t, dialect);
     }
   }
-  // The metadata lines come first, the body right after them.
+  // The metadata lines come first, then the body. A blank line ends the
+  // metadata block: without it the body's first lines would be read as the
+  // last value's continuation.
+  const char first = w.body->length ? w.body->buffer[0] : '\n';
+  if (w.metadata->length && first != '\n' && first != '\r') dstring_append_bytes(w.metadata, "\n", 1);
   dstring_append_bytes(w.metadata, w.body->buffer, w.body->length);
   dstring_free(w.body, true);
   outline_replace_source(e, w.metadata);

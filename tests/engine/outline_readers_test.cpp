@@ -239,7 +239,7 @@ TEST(OutlineOpml, Conversion) {
       // Everything after the metadata outline stays metadata, nested or not.
       {"<outline " + preamble + " _note=\"Intro\"></outline><outline " + metadata +
            "><outline text=\"k\" _note=\"v\"><outline text=\"deep\"/></outline></outline><outline text=\"A\"/>",
-       "k:\tv  \ndeep:\t  \nA:\t  \nIntro\n"},
+       "k:\tv  \ndeep:\t  \nA:\t  \n\nIntro\n"},
       {"<outline text=\"&GT;&GT;PREAMBLE&LT;&LT;\" _note=\"n\"></outline>", "# &GT;&GT;PREAMBLE&LT;&LT; #\nn\n"},
       {"<outline _note=\"n\" " + preamble + "></outline>", "n\n"},
       {"<outline " + preamble + "/>", ""},
@@ -463,7 +463,7 @@ TEST(OutlineItmz, Conversion) {
        "two\nlines\n======\n# A #\nx\ry\n------\n", ""},
       {itmz_central("<topic " + preamble + " note=\"Intro\"></topic><topic " + metadata +
                     "><topic text=\"title\" note=\"Map\"/></topic><topic text=\"after\"/>"),
-       "title:\tMap  \nafter:\t  \nIntro\n", ""},
+       "title:\tMap  \nafter:\t  \n\nIntro\n", ""},
       {itmz_central("<topic " + metadata + "></topic><topic text=\"k\" note=\"v\"/>"), "k:\tv  \n", ""},
       // A self-closed topic is no marker topic.
       {itmz_central("<topic " + metadata + " note=\"x\"/><topic text=\"A\"/>"), "# >>Metadata<< #\nx\n# A #\n", ""},
