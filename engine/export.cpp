@@ -157,6 +157,12 @@ void engine_export(DString *out, md_engine *e, int16_t format) {
       pad->copy_assets = 1;
       export_html(out, source, e->root, pad, true);
       break;
+    case FORMAT_OPML:
+      opml_export_token_tree(out, source, e->root, pad);
+      break;
+    case FORMAT_ITMZ:
+      itmz_export_token_tree(out, source, e->root, pad);
+      break;
     default:
       break;  // formats without a writer here write nothing
   }
@@ -168,5 +174,5 @@ void engine_export(DString *out, md_engine *e, int16_t format) {
 
 bool engine_export_supported(int16_t format) {
   return is_format(format, {FORMAT_HTML, FORMAT_EPUB, FORMAT_HTML_WITH_ASSETS, FORMAT_HTML_WITH_ASSETS_ALT,
-                            FORMAT_HTML_RECORDING_ASSETS});
+                            FORMAT_HTML_RECORDING_ASSETS, FORMAT_OPML, FORMAT_ITMZ});
 }

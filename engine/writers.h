@@ -31,3 +31,5 @@ void memoir_export_token(DString *out, const char *source, token *t, scratch_pad
 void odf_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
 void opml_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
 void itmz_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
+void opml_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad);
+void itmz_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad);

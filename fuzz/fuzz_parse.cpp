@@ -2,6 +2,7 @@
 // asking for its metadata block; then exports it as the app's callers do.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 
 #include "engine.h"
@@ -29,14 +30,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                  export_request{ext::compatibility_mode, FORMAT_HTML},
                                  export_request{ext::preview_body_set | ext::smart_typography |
                                                     ext::random_header_labels | ext::random_note_ids,
-                                                FORMAT_HTML}}) {
+                                                FORMAT_HTML},
+                                 export_request{0, FORMAT_OPML}, export_request{ext::notes, FORMAT_ITMZ}}) {
     md_engine *e = engine_create(dstring_new(nullptr), request.extensions);
     dstring_append_bytes(e->source, reinterpret_cast<const char *>(data), size);
     e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
     DString *out = dstring_new(nullptr);
     engine_export(out, e, request.format);
-    dstring_free(out, true);
     engine_free(e, true);
+    // An outline the engine wrote is one its reader accepts: the source
+    // becomes the outline's Markdown, never stays the OPML text.
+    if (request.format == FORMAT_OPML) {
+      md_engine *reader = engine_create(dstring_new(nullptr), ext::opml_input);
+      dstring_append_bytes(reader->source, out->buffer, out->length);
+      reader->root = engine_parse(reader, ENGINE_WHOLE_SOURCE);
+      if (reader->source->length == out->length && memcmp(reader->source->buffer, out->buffer, out->length) == 0)
+        __builtin_trap();
+      engine_free(reader, true);
+    }
+    dstring_free(out, true);
   }
   return 0;
 }

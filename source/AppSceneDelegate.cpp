@@ -92,6 +92,8 @@ void AppSceneDelegate::sceneWillConnect(Scene &scene, const std::optional<UserAc
     root->setSceneWindow(&scene);
     root->presentDocument(*sample, false, 0);
     UserDefaults::standard().removeObjectForKey(QLatin1String(kRevealDefaultDocPrefKey));
+    // Once means once, even when the app does not end normally.
+    UserDefaults::standard().synchronize();
 }
 
 void AppSceneDelegate::restore(Scene &scene, const UserActivity &activity)

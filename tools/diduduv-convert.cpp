@@ -1,5 +1,6 @@
 // Command-line driver of the engine: parses a file or standard input and
-// prints its token tree or an export.
+// prints its token tree or an export. Format 9 prints an OPML document,
+// format 10 the map text of an ITMZ archive (its "mapdata.xml", not the zip).
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>

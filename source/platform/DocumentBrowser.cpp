@@ -149,9 +149,8 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     listView_->setViewMode(QListView::IconMode);
     listView_->setResizeMode(QListView::Adjust);
     listView_->setMovement(QListView::Static);
-    listView_->setUniformItemSizes(true);
     listView_->setWordWrap(true);
-    listView_->setTextElideMode(Qt::ElideMiddle);
+    listView_->setTextElideMode(Qt::ElideRight);
     listView_->setSpacing(12);
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -2,12 +2,10 @@
 // well-formed XML: xmllint reads it without a complaint.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "export_test_support.h"
+#include "xmllint_support.h"
 
 namespace {
 
@@ -117,24 +115,6 @@ st=>start: Start
 
 The end.
 )";
-
-std::string run_xmllint(const std::string &document) {
-  char path[] = "/tmp/diduduv-wellformed-XXXXXX";
-  int fd = mkstemp(path);
-  EXPECT_GE(fd, 0);
-  EXPECT_EQ(write(fd, document.data(), document.size()), static_cast<ssize_t>(document.size()));
-  close(fd);
-  std::string command = std::string("xmllint --noout ") + path + " 2>&1; echo \"status $?\"";
-  std::string report;
-  if (FILE *pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) report.append(buffer, n);
-    pclose(pipe);
-  }
-  unlink(path);
-  return report;
-}
 
 TEST(HtmlWellFormed, EveryConstructInACompleteDocument) {
   for (uint64_t extensions : {ext::full_page_set, ext::full_page_set | ext::smart_typography,

@@ -1,25 +1,39 @@
 #!/usr/bin/env bash
 # Starts the program with its settings and documents in a temporary folder,
-# lets it run for a moment and checks what its first launch left behind.
+# waits for its first launch to have prepared them and revealed the sample,
+# and checks that it keeps running.
 set -euo pipefail
 program=$1
 home=$(mktemp -d)
-trap 'rm -rf "$home"' EXIT
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
 
-status=0
 mkdir -m 700 "$home/run"
 HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" \
-  timeout 3 "$program" || status=$?
-if [ "$status" -ne 124 ]; then
+  "$program" &
+pid=$!
+
+settings="$home/config/Diduduv/Diduduv.ini"
+prepared() {
+  for name in "Markdown Plugin Examples.md" "Shortcuts.md" "Markdown Basics.md"; do
+    [ -s "$home/Documents/Diduduv/$name" ] || return 1
+  done
+  grep -q '^app_version_pref_key=' "$settings" 2>/dev/null || return 1
+  # The sample was revealed in the first window, which happens once.
+  ! grep -q '^kRevealDefaultDocPrefKey=' "$settings"
+}
+for _ in $(seq 1 300); do
+  prepared && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+sleep 0.5
+if ! kill -0 "$pid" 2>/dev/null; then
+  status=0
+  wait "$pid" || status=$?
+  pid=
   echo "the program ended by itself (status $status) instead of running until stopped" >&2
   exit 1
 fi
-
-for name in "Markdown Plugin Examples.md" "Shortcuts.md" "Markdown Basics.md"; do
-  [ -s "$home/Documents/Diduduv/$name" ] || { echo "sample document missing: $name" >&2; exit 1; }
-done
-settings="$home/config/Diduduv/Diduduv.ini"
-grep -q '^app_version_pref_key=' "$settings" || { echo "no app version in $settings" >&2; exit 1; }
-# The sample was revealed in the first window, which happens once.
-! grep -q '^kRevealDefaultDocPrefKey=' "$settings" || { echo "the sample was not revealed" >&2; exit 1; }
+prepared || { echo "the first launch did not prepare the settings and documents, or reveal the sample" >&2; exit 1; }
 echo "launch ok"

@@ -1,0 +1,67 @@
+#include "xml_escape.h"
+
+#include <cstring>
+
+#include "utf8.h"
+
+namespace {
+
+constexpr char replacement_character[] = "\xEF\xBF\xBD";
+
+// The reference a byte is written as, or none for a byte written as it is.
+const char *reference_for(unsigned char byte) {
+  switch (byte) {
+    case '\t': return "&#9;";
+    case '\n': return "&#10;";
+    case '\r': return "&#13;";
+    case '"': return "&quot;";
+    case '&': return "&amp;";
+    case '\'': return "&apos;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: return nullptr;
+  }
+}
+
+// Three-byte sequences that are no characters of XML: U+FFFE, U+FFFF and
+// the surrogates U+D800 to U+DFFF (which utf8_char_length lets pass).
+bool is_xml_noncharacter(const unsigned char *s, size_t length) {
+  if (length != 3) return false;
+  return (s[0] == 0xEF && s[1] == 0xBF && (s[2] == 0xBE || s[2] == 0xBF)) || (s[0] == 0xED && s[1] >= 0xA0);
+}
+
+}  // namespace
+
+void xml_print_escaped(DString *out, const char *source, uint64_t start, uint64_t length) {
+  if (!out || !source) return;
+  const auto *text = reinterpret_cast<const unsigned char *>(source + start);
+  size_t run = 0;  // start of the bytes not yet appended
+  size_t i = 0;
+  while (i < length) {
+    const unsigned char byte = text[i];
+    if (byte >= 0x20 && byte < 0x80 && !reference_for(byte)) {
+      ++i;
+      continue;
+    }
+    size_t width = 1;
+    const char *written = reference_for(byte);
+    if (!written && byte >= 0x80) {
+      width = utf8_char_length(text + i, length - i);
+      if (width && !is_xml_noncharacter(text + i, width)) {
+        i += width;
+        continue;
+      }
+      if (!width) width = 1;  // each malformed byte stands for one character
+    }
+    if (!written) written = replacement_character;
+    dstring_put(out, reinterpret_cast<const char *>(text + run), i - run);
+    dstring_append(out, written);
+    i += width;
+    run = i;
+  }
+  dstring_put(out, reinterpret_cast<const char *>(text + run), length - run);
+}
+
+void xml_print_escaped(DString *out, const char *text) {
+  if (text) xml_print_escaped(out, text, 0, strlen(text));
+}
