@@ -11,6 +11,7 @@
 #include "scanners.h"
 #include "token_types.h"
 #include "utf8.h"
+#include "writer_shared.h"
 #include "writers.h"
 
 namespace {
@@ -172,18 +173,6 @@ void html_export_image(DString *out, const char *source, token *bracket, link_re
   }
 }
 
-// An image stands alone when nothing precedes it and only a line end
-// (and a final hard break) follows its link part.
-bool stands_alone(const token *image, int16_t skip) {
-  if (image->prev) return false;
-  const token *after = image->next;
-  for (int16_t i = 0; i < skip && after; ++i) after = after->next;
-  if (!after) return true;
-  if (after->type != LINE_END) return false;
-  const token *rest = after->next;
-  return !rest || (rest->type == HARD_LINE_BREAK && !rest->next);
-}
-
 // ---------------------------------------------------------------------------
 // Table of contents
 
@@ -340,7 +329,7 @@ void html_export_image_bracket(DString *out, const char *source, token *t, scrat
   bool temporary = false;
   link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
   if (!link) return html_export_children(out, source, t, pad);
-  html_export_image(out, source, t, link, pad, stands_alone(t, skip));
+  html_export_image(out, source, t, link, pad, image_stands_alone(t, skip));
   if (temporary) link_free(link);
   pad->skip_count = skip;
 }

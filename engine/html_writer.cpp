@@ -14,6 +14,7 @@
 #include "position_map.h"
 #include "reference_lookup.h"
 #include "token_types.h"
+#include "writer_shared.h"
 #include "writers.h"
 
 namespace {
@@ -178,17 +179,7 @@ void fenced_code(DString *out, const char *source, token *t, scratch_pad *pad) {
     html_export_token_tree_raw(out, source, content, pad);
     put(out, "</div>");
   } else if (starts_with(language, "{=")) {
-    if (raw_filter_matches_format(language, FORMAT_HTML)) {
-      token *last = t->child->tail;
-      if (content && last != fence && last->type >= LINE_FENCE_3 && last->type <= LINE_FENCE_N) {
-        if (last->start > content->start) dstring_append_bytes(out, source + content->start, last->start - content->start);
-        pad->trailing_newlines = 1;
-      } else if (content) {
-        uint64_t from = fence->start + fence->len, to = t->start + t->len;
-        if (to > from) dstring_append_bytes(out, source + from, to - from);
-        pad->trailing_newlines = 0;
-      }
-    }
+    if (raw_filter_matches_format(language, FORMAT_HTML)) raw_fenced_block_copy(out, source, t, pad);
     free(language);
     return;
   } else {
@@ -202,32 +193,12 @@ void fenced_code(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad->trailing_newlines = 0;
 }
 
-void trim_code_edge(token *t, const char *source, bool leading) {
-  if (!t) return;
-  if (token_is_space_run(t->type) || t->type == LINE_END) {
-    t->type = SKIPPED;
-  } else if (t->type == TEXT) {
-    if (leading) {
-      while (t->len && (source[t->start] == ' ' || source[t->start] == '\t')) ++t->start, --t->len;
-    } else {
-      while (t->len && (source[t->start + t->len - 1] == ' ' || source[t->start + t->len - 1] == '\t')) --t->len;
-    }
-  }
-}
-
 void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
-  token *open = t->child;
-  token *close = open ? open->mate : nullptr;
-  if (!open || !close) {
+  if (!code_span_prepare(t, source)) {
     html_export_children(out, source, t, pad);
     return;
   }
-  if (open->next != close) {
-    trim_code_edge(open->next, source, true);
-    trim_code_edge(close->prev, source, false);
-  }
-  open->type = SKIPPED;
-  close->type = SKIPPED;
+  token *open = t->child, *close = open->mate;
   if (t->next && t->next->type == PAIR_RAW_FILTER) {
     if (raw_token_matches_format(t->next, source, FORMAT_HTML)) {
       uint64_t from = open->start + open->len;
@@ -321,12 +292,6 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
 // ---------------------------------------------------------------------------
 // CriticMarkup
 
-void consume_markers(token *pair) {
-  if (!pair->child) return;
-  pair->child->type = SKIPPED;
-  if (pair->child->mate) pair->child->mate->type = SKIPPED;
-}
-
 void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const char *open, const char *close) {
   dstring_append(out, open);
   html_export_children(out, source, t, pad);
@@ -335,47 +300,18 @@ void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const
 
 void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
   stack_push(pad->critic_tokens, t);
-  const bool markup = pad_has_bit(pad, ext::critic_markup);
-  const bool accept = pad_has_bit(pad, ext::critic_accept);
-  const bool reject = pad_has_bit(pad, ext::critic_reject);
+  switch (critic_markup_action(t, pad)) {
+    case CRITIC_OMIT: return;
+    case CRITIC_CHILDREN: return html_export_children(out, source, t, pad);
+    case CRITIC_WRAPPED: break;
+  }
   switch (t->type) {
     case PAIR_CRITIC_ADD:
-      if (reject) return;
-      if (!markup) return html_export_children(out, source, t, pad);
-      consume_markers(t);
-      if (accept) return html_export_children(out, source, t, pad);
-      return wrapped(out, source, t, pad, "<ins>", "</ins>");
+    case PAIR_CRITIC_SUBSTITUTE_INSERT: return wrapped(out, source, t, pad, "<ins>", "</ins>");
     case PAIR_CRITIC_DELETE:
-      if (accept) return;
-      if (!markup) return html_export_children(out, source, t, pad);
-      consume_markers(t);
-      if (reject) return html_export_children(out, source, t, pad);
-      return wrapped(out, source, t, pad, "<del>", "</del>");
-    case PAIR_CRITIC_COMMENT:
-      if (accept || reject) return;
-      if (!markup) return html_export_children(out, source, t, pad);
-      consume_markers(t);
-      return wrapped(out, source, t, pad, "<span class=\"critic comment\">", "</span>");
-    case PAIR_CRITIC_SUBSTITUTE_DELETE:
-      if (!markup || !t->next || t->next->type != PAIR_CRITIC_SUBSTITUTE_INSERT) return html_export_children(out, source, t, pad);
-      consume_markers(t);
-      if (accept) return;
-      if (reject) return html_export_children(out, source, t, pad);
-      return wrapped(out, source, t, pad, "<del>", "</del>");
-    case PAIR_CRITIC_SUBSTITUTE_INSERT:
-      if (!markup || !t->prev || t->prev->type != PAIR_CRITIC_SUBSTITUTE_DELETE) return html_export_children(out, source, t, pad);
-      consume_markers(t);
-      if (reject) return;
-      if (accept) return html_export_children(out, source, t, pad);
-      return wrapped(out, source, t, pad, "<ins>", "</ins>");
-    default:  // highlight
-      if (accept || reject) {
-        consume_markers(t);
-        return html_export_children(out, source, t, pad);
-      }
-      if (!markup) return html_export_children(out, source, t, pad);
-      consume_markers(t);
-      return wrapped(out, source, t, pad, "<mark>", "</mark>");
+    case PAIR_CRITIC_SUBSTITUTE_DELETE: return wrapped(out, source, t, pad, "<del>", "</del>");
+    case PAIR_CRITIC_COMMENT: return wrapped(out, source, t, pad, "<span class=\"critic comment\">", "</span>");
+    default: return wrapped(out, source, t, pad, "<mark>", "</mark>");
   }
 }
 
