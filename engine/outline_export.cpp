@@ -6,6 +6,7 @@
 #include "outline_export_texts.h"
 #include "token_types.h"
 #include "transclusion.h"
+#include "writer_shared.h"
 #include "writers.h"
 #include "xml_escape.h"
 
@@ -114,16 +115,7 @@ void export_token(DString *out, const char *source, token *t, scratch_pad *pad, 
 
 void export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad,
                        const outline_markup &markup) {
-  if (pad->depth >= WRITER_DEPTH_LIMIT) return;
-  ++pad->depth;
-  for (token *t = first; t; t = t->next) {
-    if (pad->skip_count > 0) {
-      --pad->skip_count;
-      continue;
-    }
-    export_token(out, source, t, pad, markup);
-  }
-  --pad->depth;
+  writer_walk_siblings(first, pad, [&](token *t) { export_token(out, source, t, pad, markup); });
 }
 
 void write_heading(DString *out, const char *source, token *t, scratch_pad *pad, const outline_markup &markup) {

@@ -10,6 +10,24 @@
 #include "scratch_pad.h"
 #include "token.h"
 
+// The sibling walk of every writer: writes the chain from `first` with
+// `write(token)`, passing over as many tokens as the skip counter holds, and
+// enters no chain once the depth limit is reached (what lies deeper is left
+// out without a message).
+template <typename Write>
+void writer_walk_siblings(token *first, scratch_pad *pad, Write &&write) {
+  if (pad->depth >= WRITER_DEPTH_LIMIT) return;
+  ++pad->depth;
+  for (token *t = first; t; t = t->next) {
+    if (pad->skip_count > 0) {
+      --pad->skip_count;
+      continue;
+    }
+    write(t);
+  }
+  --pad->depth;
+}
+
 // Trims the whitespace at the inner edges of a code span and hides both
 // backtick runs. False when the span has no closing run (nothing changed).
 bool code_span_prepare(token *span, const char *source);
