@@ -62,6 +62,22 @@ bool is_format(int16_t format, std::initializer_list<int16_t> formats) {
   return false;
 }
 
+// LaTeX and its variants: the frame, the body, the bibliography (Beamer's
+// after closing the open frames) and the document end.
+void export_latex(DString *out, const char *source, token *root, scratch_pad *pad) {
+  const bool frame = pad_has_bit(pad, ext::complete_document);
+  if (frame) latex_start_complete_document(out, source, pad);
+  latex_export_token_tree(out, source, root, pad);
+  if (pad->output_format == FORMAT_BEAMER) {
+    beamer_update_frames(out, nullptr, pad);
+    beamer_export_bibliography(out, source, pad);
+    if (frame) beamer_end_complete_document(out, pad);
+  } else {
+    latex_export_bibliography(out, source, pad);
+    if (frame) latex_end_complete_document(out, pad);
+  }
+}
+
 void export_html(DString *out, const char *source, token *root, scratch_pad *pad, bool frame) {
   if (frame) html_start_complete_document(out, pad);
   html_export_token_tree(out, source, root, pad);
@@ -163,6 +179,11 @@ void engine_export(DString *out, md_engine *e, int16_t format) {
     case FORMAT_ITMZ:
       itmz_export_token_tree(out, source, e->root, pad);
       break;
+    case FORMAT_LATEX:
+    case FORMAT_BEAMER:
+    case FORMAT_MEMOIR:
+      export_latex(out, source, e->root, pad);
+      break;
     default:
       break;  // formats without a writer here write nothing
   }
@@ -174,5 +195,6 @@ void engine_export(DString *out, md_engine *e, int16_t format) {
 
 bool engine_export_supported(int16_t format) {
   return is_format(format, {FORMAT_HTML, FORMAT_EPUB, FORMAT_HTML_WITH_ASSETS, FORMAT_HTML_WITH_ASSETS_ALT,
+                            FORMAT_LATEX, FORMAT_BEAMER, FORMAT_MEMOIR,
                             FORMAT_HTML_RECORDING_ASSETS, FORMAT_OPML, FORMAT_ITMZ});
 }

@@ -60,6 +60,7 @@ scratch_pad *scratch_pad_new(md_engine *e, int16_t format) {
   pad->headers = e->headers;
   pad->critic_tokens = e->critic_tokens;
   pad->outline_open = stack_new();
+  pad->open_sections = stack_new();
   pad->outline_text_written = 1;
   pad->odf_block_type = BLOCK_PARAGRAPH;
   pad->footnotes_used = stack_new();
@@ -111,6 +112,7 @@ void scratch_pad_free(scratch_pad *pad) {
   free_owned_notes(pad->glossary_owned);
   free_owned_notes(pad->abbreviations_owned);
   stack_free(pad->outline_open);
+  stack_free(pad->open_sections);
   free(pad->bibtex_path);
   free(pad->table_align);
   // Assets not handed over go with the pad.

@@ -144,6 +144,10 @@ struct scratch_pad {
   int16_t copy_assets;
   int16_t record_assets;
   stack *critic_tokens;  // borrowed from the engine
+
+  // LaTeX writers.
+  stack *open_sections;          // Beamer: headers whose frame or article block is open
+  int16_t latex_argument_depth;  // nonzero while the output goes into a macro argument
 };
 
 scratch_pad *scratch_pad_new(md_engine *e, int16_t format);

@@ -26,6 +26,9 @@ void latex_end_complete_document(DString *out, scratch_pad *pad);
 void beamer_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
 void beamer_update_frames(DString *out, token *header, scratch_pad *pad);
 void memoir_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
+void latex_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad);
+void beamer_export_bibliography(DString *out, const char *source, scratch_pad *pad);
+void beamer_end_complete_document(DString *out, scratch_pad *pad);
 
 // OpenDocument and outlines
 void odf_export_token(DString *out, const char *source, token *t, scratch_pad *pad);

@@ -1,0 +1,257 @@
+// The document frame of the LaTeX writers: the document class and the
+// packages the body needs (unless the document names its own leader or
+// begin file), the definitions made from metadata, glossary and acronyms,
+// and the bibliography and document end.
+#include <cstdlib>
+#include <cstring>
+
+#include "definitions.h"
+#include "latex_texts.h"
+#include "latex_writer.h"
+#include "metadata.h"
+#include "string_table.h"
+#include "writers.h"
+
+namespace {
+
+void input(DString *out, const char *prefix, const char *name, const char *suffix) {
+  latex_put(out, "\\input{");
+  dstring_append(out, prefix);
+  latex_print_file_name(out, name);
+  dstring_append(out, suffix);
+  latex_put(out, "}\n");
+}
+
+bool is_silent_key(const char *key) {
+  for (const char *silent : latex_silent_keys)
+    if (strcmp(key, silent) == 0) return true;
+  return false;
+}
+
+bool only_letters(const char *text) {
+  if (!*text) return false;
+  for (const char *p = text; *p; ++p)
+    if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) return false;
+  return true;
+}
+
+// A metadata key becomes a macro holding its value. The macro is only
+// provided: a key that names a command LaTeX already has ("end", "par")
+// leaves that command alone. A key of other characters than letters names
+// its macro through \csname, from its ASCII letters, digits and "-.:_".
+void define_key(DString *out, const char *key, const char *value) {
+  if (only_letters(key)) {
+    latex_put(out, "\\providecommand{\\");
+    dstring_append(out, key);
+    latex_put(out, "}{");
+  } else {
+    DString *name = dstring_new(nullptr);
+    for (const char *p = key; *p; ++p)
+      if (static_cast<unsigned char>(*p) < 0x80 && *p != '\\') dstring_append_char(name, *p);
+    if (!name->length) {
+      dstring_free(name, true);
+      return;
+    }
+    latex_put(out, "\\expandafter\\providecommand\\csname ");
+    dstring_put(out, name->buffer, name->length);
+    latex_put(out, "\\endcsname{");
+    dstring_free(name, true);
+  }
+  latex_print_escaped(out, value);
+  latex_put(out, "}\n");
+}
+
+void metadata_definitions(DString *out, const scratch_pad *pad) {
+  static constexpr struct {
+    const char *key, *macro;
+  } named[] = {{"title", "\\def\\mytitle{"},
+               {"author", "\\def\\myauthor{"},
+               {"date", "\\def\\mydate{"},
+               {"copyright", "\\def\\mycopyright{"}};
+  for (uint64_t i = 0; i < string_table_count(pad->metadata_by_key); ++i) {
+    const auto *entry = static_cast<const metadata_entry *>(string_table_value_at(pad->metadata_by_key, i));
+    const char *key = entry->key ? entry->key : "";
+    const char *value = entry->value ? entry->value : "";
+    if (is_silent_key(key)) continue;
+    const char *macro = nullptr;
+    for (const auto &n : named)
+      if (strcmp(key, n.key) == 0) macro = n.macro;
+    if (macro) {
+      dstring_append(out, macro);
+      latex_print_escaped(out, value);
+      latex_put(out, "}\n");
+    } else if (strcmp(key, "latexheader") == 0) {
+      dstring_append(out, value);  // raw LaTeX for the preamble
+      latex_put(out, "\n");
+    } else if (strcmp(key, "latextitle") == 0 || strcmp(key, "latexauthor") == 0) {
+      latex_put(out, "\\def\\");
+      dstring_append(out, key);
+      latex_put(out, "{");
+      dstring_append(out, value);  // raw LaTeX
+      latex_put(out, "}\n");
+    } else if (strcmp(key, "bibtex") == 0) {
+      latex_put(out, "\\def\\bibliocommand{\\bibliography{");
+      latex_print_file_name(out, value);
+      latex_put(out, "}}\n");
+    } else {
+      define_key(out, key, value);
+    }
+  }
+}
+
+int compare_terms(const void *a, const void *b) {
+  const auto *x = *static_cast<const note_record *const *>(a);
+  const auto *y = *static_cast<const note_record *const *>(b);
+  return strcmp(x->clean_text ? x->clean_text : "", y->clean_text ? y->clean_text : "");
+}
+
+// Remembers a glossary key; false when it was written before.
+bool claim_key(string_table *written, stack *keys, const char *term) {
+  DString *key = dstring_new(nullptr);
+  latex_print_glossary_key(key, term);
+  char *copy = key->buffer;
+  dstring_free(key, false);
+  if (!*copy || string_table_find(written, copy)) {
+    free(copy);
+    return false;
+  }
+  stack_push(keys, copy);
+  string_table_add(written, copy, copy);
+  return true;
+}
+
+void glossary_definitions(DString *out, const char *source, scratch_pad *pad) {
+  const uint64_t count = string_table_count(pad->glossary_by_key);
+  auto **entries = static_cast<note_record **>(calloc(count ? count : 1, sizeof(note_record *)));
+  if (!entries) return;
+  for (uint64_t i = 0; i < count; ++i) entries[i] = static_cast<note_record *>(string_table_value_at(pad->glossary_by_key, i));
+  qsort(entries, count, sizeof *entries, compare_terms);
+
+  // Glossary entries and acronyms share one set of keys.
+  string_table *written = string_table_new();
+  stack *keys = stack_new();
+  for (uint64_t i = 0; i < count; ++i) {
+    const note_record *entry = entries[i];
+    const char *term = entry->clean_text ? entry->clean_text : "";
+    if (!claim_key(written, keys, term)) continue;  // the same term again
+    latex_put(out, "\\longnewglossaryentry{");
+    latex_print_glossary_key(out, term);
+    latex_put(out, "}{name=");
+    DString *name = dstring_new(nullptr);
+    latex_print_escaped(name, term);
+    const bool braced = strpbrk(name->buffer, ",=[]") != nullptr;
+    if (braced) latex_put(out, "{");
+    dstring_put(out, name->buffer, name->length);
+    if (braced) latex_put(out, "}");
+    dstring_free(name, true);
+    latex_put(out, "}{");
+    pad->trailing_newlines = 2;
+    ++pad->latex_argument_depth;
+    latex_export_token_tree(out, source, entry->content, pad);
+    --pad->latex_argument_depth;
+    latex_put(out, "}\n\n");
+  }
+  free(entries);
+
+  for (uint64_t i = 0; i < string_table_count(pad->abbreviations_by_key); ++i) {
+    const auto *entry = static_cast<const note_record *>(string_table_value_at(pad->abbreviations_by_key, i));
+    const char *abbreviation = entry->label ? entry->label : "";
+    if (!claim_key(written, keys, abbreviation)) continue;
+    latex_put(out, "\\newacronym{");
+    latex_print_glossary_key(out, abbreviation);
+    latex_put(out, "}{");
+    latex_print_escaped(out, abbreviation);
+    latex_put(out, "}{");
+    latex_print_escaped(out, entry->clean_text ? entry->clean_text : "");
+    latex_put(out, "}\n\n");
+  }
+  for (uint64_t i = 0; i < keys->count; ++i) free(keys->items[i]);
+  stack_free(keys);
+  string_table_free(written);
+}
+
+void preamble(DString *out, const scratch_pad *pad) {
+  switch (pad->output_format) {
+    case FORMAT_BEAMER: latex_put(out, beamer_class_text); break;
+    case FORMAT_MEMOIR: latex_put(out, memoir_class_text); break;
+    default: latex_put(out, latex_class_text); break;
+  }
+  latex_put(out, latex_packages_text);
+  if (pad->output_format == FORMAT_BEAMER) latex_put(out, beamer_packages_text);
+}
+
+}  // namespace
+
+void latex_start_complete_document(DString *out, const char *source, scratch_pad *pad) {
+  const char *leader = metadata_value_for_key(pad, "latexleader");
+  const char *begin = metadata_value_for_key(pad, "latexbegin");
+  const char *config = metadata_value_for_key(pad, "latexconfig");
+  if (leader)
+    input(out, "", leader, "");
+  else if (config)
+    input(out, "md-", config, "-leader");
+  // A leader or begin file brings the class and the preamble.
+  if (!leader && !begin && !config) preamble(out, pad);
+  metadata_definitions(out, pad);
+  glossary_definitions(out, source, pad);
+  if (begin)
+    input(out, "", begin, "");
+  else if (config)
+    input(out, "md-", config, "-begin");
+  latex_put(out, "\\begin{document}\n\n");
+  // Slides show only what stands in frames.
+  if (pad->output_format == FORMAT_BEAMER) latex_put(out, "\\mode*\n\n");
+  pad->trailing_newlines = 1;
+}
+
+void latex_export_bibliography(DString *out, const char *source, scratch_pad *pad) {
+  if (!pad->citations_used->count) return;
+  pad_newlines(out, 2, pad);
+  latex_put(out, "\\begin{thebibliography}{0}");
+  pad->trailing_newlines = 0;
+  latex_export_bibliography_items(out, source, pad);
+  pad_newlines(out, 1, pad);
+  latex_put(out, "\\end{thebibliography}");
+  pad->trailing_newlines = 0;
+  pad->citation_in_progress = 0;
+}
+
+void latex_end_complete_document(DString *out, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  if (const char *footer = metadata_value_for_key(pad, "latexfooter")) {
+    input(out, "", footer, "");
+    latex_put(out, "\n");
+  } else if (const char *config = metadata_value_for_key(pad, "latexconfig")) {
+    input(out, "md-", config, "-footer");
+  }
+  latex_put(out, "\\end{document}");
+  pad->trailing_newlines = 0;
+}
+
+void beamer_export_bibliography(DString *out, const char *source, scratch_pad *pad) {
+  if (!pad->citations_used->count) return;
+  pad_newlines(out, 2, pad);
+  latex_put(out,
+            "\\part{Bibliography}\n\\begin{frame}[allowframebreaks]\n\\frametitle{Bibliography}\n"
+            "\\def\\newblock{}\n\\begin{thebibliography}{0}");
+  pad->trailing_newlines = 0;
+  // The frame is not fragile: its content is read as an argument.
+  ++pad->latex_argument_depth;
+  latex_export_bibliography_items(out, source, pad);
+  --pad->latex_argument_depth;
+  pad_newlines(out, 1, pad);
+  latex_put(out, "\\end{thebibliography}\n\\end{frame}");
+  pad->trailing_newlines = 0;
+  pad->citation_in_progress = 0;
+}
+
+void beamer_end_complete_document(DString *out, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  latex_put(out, "\\mode<all>\n");
+  if (const char *footer = metadata_value_for_key(pad, "latexfooter")) {
+    input(out, "", footer, "");
+    latex_put(out, "\n");
+  }
+  latex_put(out, "\\end{document}\\mode*\n");
+  pad->trailing_newlines = 0;
+}

@@ -1,0 +1,413 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "definitions.h"
+#include "labels.h"
+#include "latex_writer.h"
+#include "md_engine.h"
+#include "reference_lookup.h"
+#include "scanners.h"
+#include "token_types.h"
+#include "utf8.h"
+#include "writer_shared.h"
+#include "writers.h"
+
+namespace {
+
+// Notes written inside notes stop at this many nested arguments (a note
+// that refers to itself would otherwise nest without end).
+constexpr int16_t NOTE_NESTING_LIMIT = 8;
+
+bool starts_with_ignoring_case(const char *text, const char *prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (ascii_lower(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*prefix)) return false;
+  return true;
+}
+
+// The children after the opening marker, or the token's own text when it
+// has none (a term the automatic tagging split out).
+void text_after_opener(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (t->child)
+    latex_export_token_tree(out, source, t->child->next, pad);
+  else
+    latex_print_text(out, source + t->start, t->len);
+}
+
+// Writes a chain that goes into a macro argument.
+void argument_chain(DString *out, const char *source, token *first, scratch_pad *pad) {
+  ++pad->latex_argument_depth;
+  latex_export_token_tree(out, source, first, pad);
+  --pad->latex_argument_depth;
+}
+
+void put_label_of(DString *out, const char *source, const token *t) {
+  char *label = label_from_token(source, t);
+  if (label) dstring_append(out, label);
+  free(label);
+}
+
+// ---------------------------------------------------------------------------
+// Links and images
+
+void latex_export_link(DString *out, const char *source, token *bracket, link_record *link, scratch_pad *pad) {
+  const char *url = link->url;
+  if (url && url[0] == '#') {
+    const size_t key_length = strlen(url + 1);
+    char *label = label_from_token(source, bracket);
+    const bool text = label && *label && bracket->child;
+    free(label);
+    if (text) {
+      latex_export_children(out, source, bracket, pad);
+      latex_put(out, " (");
+    }
+    latex_put(out, "\\autoref{");
+    latex_print_key(out, url + 1, key_length);
+    latex_put(out, "}");
+    if (text) latex_put(out, ")");
+    return;
+  }
+  latex_put(out, "\\href{");
+  latex_print_url(out, url);
+  latex_put(out, "}{");
+  token *opener = bracket->child;
+  if (opener && opener->len > 1 && opener->next) {
+    // The second byte of a two-byte opener such as "[^" is link text.
+    opener->next->start -= 1;
+    opener->next->len += 1;
+  }
+  latex_export_token_tree(out, source, opener, pad);
+  latex_put(out, "}\\footnote{\\href{");
+  latex_print_url(out, url);
+  latex_put(out, "}{");
+  latex_print_escaped(out, url ? url : "");
+  latex_put(out, "}}");
+}
+
+// Reads a percentage as a fraction, locale-free, in single precision.
+float percent_fraction(const char *value) {
+  float number = 0, scale = 1;
+  bool fraction = false;
+  for (const char *p = value; *p && *p != '%'; ++p) {
+    if (*p == '.' && !fraction) {
+      fraction = true;
+    } else if (ascii_is_digit(static_cast<unsigned char>(*p))) {
+      if (fraction) {
+        scale *= 0.1f;
+        number += static_cast<float>(*p - '0') * scale;
+      } else {
+        number = number * 10 + static_cast<float>(*p - '0');
+      }
+    }
+  }
+  return number * 0.01f;
+}
+
+// "%.4f" without the process locale.
+void put_fixed4(DString *out, float value) {
+  long scaled = static_cast<long>(static_cast<double>(value) * 10000.0 + 0.5);
+  dstring_append_int(out, scaled / 10000);
+  char digits[6] = {'.', 0, 0, 0, 0, 0};
+  for (int i = 4; i >= 1; --i) {
+    digits[i] = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  }
+  dstring_append(out, digits);
+}
+
+// A dimension LaTeX accepts: a decimal number with a unit of length, or a
+// percentage. A bare number counts in points, as pixels do.
+enum dimension_kind { DIMENSION_INVALID, DIMENSION_LENGTH, DIMENSION_NUMBER, DIMENSION_PERCENT };
+
+dimension_kind classify_dimension(const char *value) {
+  const char *p = value;
+  bool digits = false;
+  while (ascii_is_digit(static_cast<unsigned char>(*p))) ++p, digits = true;
+  if (*p == '.') {
+    ++p;
+    while (ascii_is_digit(static_cast<unsigned char>(*p))) ++p, digits = true;
+  }
+  if (!digits) return DIMENSION_INVALID;
+  if (!*p) return DIMENSION_NUMBER;
+  if (strcmp(p, "%") == 0) return DIMENSION_PERCENT;
+  static constexpr const char *units[] = {"pt", "in", "cm", "mm", "em", "ex", "bp", "pc", "dd", "cc", "sp"};
+  for (const char *unit : units)
+    if (strcmp(p, unit) == 0) return DIMENSION_LENGTH;
+  return DIMENSION_INVALID;
+}
+
+void put_dimension(DString *out, const char *key, const char *value, const char *relative_to) {
+  dstring_append(out, key);
+  latex_put(out, "=");
+  if (classify_dimension(value) == DIMENSION_PERCENT) {
+    put_fixed4(out, percent_fraction(value));
+    dstring_append(out, relative_to);
+  } else {
+    dstring_append(out, value);
+    if (classify_dimension(value) == DIMENSION_NUMBER) latex_put(out, "pt");
+  }
+}
+
+void latex_export_image(DString *out, const char *source, token *bracket, link_record *link, scratch_pad *pad,
+                        bool is_figure) {
+  if (is_figure) {
+    latex_put(out, "\\begin{figure}");
+    dstring_append(out, latex_float_placement(pad));
+    latex_put(out, "\n\\centering\n");
+    pad->write_para_end = 0;
+  }
+  char *width = nullptr, *height = nullptr;
+  for (const link_attribute *a = link->attributes; a; a = a->next) {
+    char **slot = strcmp(a->key, "width") == 0 ? &width : strcmp(a->key, "height") == 0 ? &height : nullptr;
+    if (!slot) continue;
+    free(*slot);
+    *slot = dimension_px_to_pt(a->value);
+    // A value LaTeX cannot read is left out rather than breaking the options.
+    if (*slot && classify_dimension(*slot) == DIMENSION_INVALID) {
+      free(*slot);
+      *slot = nullptr;
+    }
+  }
+  latex_put(out, "\\includegraphics[");
+  if (!width && !height) {
+    latex_put(out, "keepaspectratio,width=\\textwidth,height=0.75\\textheight");
+  } else if (!height) {
+    latex_put(out, "keepaspectratio,");
+    put_dimension(out, "width", width, "\\textwidth");
+    latex_put(out, ",height=0.75\\textheight");
+  } else if (!width) {
+    latex_put(out, "keepaspectratio,width=\\textwidth,");
+    put_dimension(out, "height", height, "\\textheight");
+  } else {
+    put_dimension(out, "width", width, "\\textwidth");
+    latex_put(out, ",");
+    put_dimension(out, "height", height, "\\textheight");
+  }
+  free(width);
+  free(height);
+  latex_put(out, "]{");
+  latex_print_file_name(out, link->url);
+  latex_put(out, "}");
+  if (!is_figure) return;
+  if (link->title && *link->title) {
+    latex_put(out, "\n\\caption[");
+    latex_print_option_text(out, link->title, strlen(link->title));
+    latex_put(out, "]{");
+  } else {
+    latex_put(out, "\n\\caption{");
+  }
+  latex_export_children(out, source, bracket, pad);
+  latex_put(out, "}\n");
+  if (link->label_token) {
+    latex_put(out, "\\label{");
+    put_label_of(out, source, link->label_token);
+    latex_put(out, "}\n");
+  }
+  latex_put(out, "\\end{figure}");
+}
+
+// "{[?" or "{[>", the reference as written, "]}".
+void unresolved_term(DString *out, const char *source, token *t, scratch_pad *pad, bool glossary) {
+  if (glossary)
+    latex_put(out, "{[?");
+  else
+    latex_put(out, "{[>");
+  text_after_opener(out, source, t, pad);
+  latex_put(out, "]}");
+}
+
+// The name of a glossary entry as a key=value argument: escaped, in braces
+// when a comma or an equals sign would split it.
+void glossary_name(DString *out, const char *term) {
+  DString *name = dstring_new(nullptr);
+  latex_print_escaped(name, term ? term : "");
+  const bool braced = strpbrk(name->buffer, ",=[]") != nullptr;
+  if (braced) latex_put(out, "{");
+  dstring_put(out, name->buffer, name->length);
+  if (braced) latex_put(out, "}");
+  dstring_free(name, true);
+}
+
+void gls(DString *out, const char *term) {
+  latex_put(out, "\\gls{");
+  latex_print_glossary_key(out, term ? term : "");
+  latex_put(out, "}");
+}
+
+// The locator of a citation as optional arguments: "\]\[" separates the two.
+void citation_locator(DString *out, const char *locator) {
+  const char *split = strstr(locator, "\\]\\[");
+  const size_t before = split ? static_cast<size_t>(split - locator) : strlen(locator);
+  latex_put(out, "[");
+  latex_print_option_text(out, locator, before);
+  if (split) {
+    latex_put(out, "][");
+    latex_print_option_text(out, split + 4, strlen(split + 4));
+  }
+  latex_put(out, "]");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void latex_export_angle_link(DString *out, const char *source, token *t, scratch_pad *pad) {
+  char *url = t->len >= 2 ? extract_url(source, t->start + 1, t->len - 2, nullptr, true) : nullptr;
+  if (!url) {
+    if (size_t comment = scan_html_comment(source + t->start)) {
+      // An HTML comment carries raw LaTeX.
+      if (comment >= 7) dstring_append_bytes(out, source + t->start + 4, comment - 7);
+    } else if (!scan_html(source + t->start)) {
+      latex_export_children(out, source, t, pad);
+    }
+    return;
+  }
+  latex_put(out, "\\href{");
+  if (scan_email(url) && !starts_with_ignoring_case(url, "mailto:")) latex_put(out, "mailto:");
+  latex_print_url(out, url);
+  latex_put(out, "}{");
+  latex_print_escaped(out, url);
+  latex_put(out, "}");
+  free(url);
+}
+
+void latex_export_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (pad_has_bit(pad, ext::notes) && t->next && t->next->type == PAIR_BRACKET_CITATION) {
+    latex_export_citation(out, source, t, t->next, pad);
+    return;
+  }
+  int16_t skip = 0;
+  bool temporary = false;
+  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
+  if (!link) {
+    latex_put(out, "{");
+    latex_export_children(out, source, t, pad);
+    latex_put(out, "}");
+    return;
+  }
+  latex_export_link(out, source, t, link, pad);
+  if (temporary) link_free(link);
+  pad->skip_count = skip;
+}
+
+void latex_export_image_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
+  int16_t skip = 0;
+  bool temporary = false;
+  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
+  if (!link) {
+    latex_put(out, "{");
+    latex_export_children(out, source, t, pad);
+    latex_put(out, "}");
+    return;
+  }
+  latex_export_image(out, source, t, link, pad, image_stands_alone(t, skip));
+  if (temporary) link_free(link);
+  pad->skip_count = skip;
+}
+
+void latex_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad) {
+  const uint64_t before = pad->footnotes_used->count;
+  const int number = footnote_from_bracket(source, pad, t);
+  if (number < 0) {
+    latex_put(out, "{");
+    latex_export_children(out, source, t, pad);
+    latex_put(out, "}");
+    return;
+  }
+  if (pad->latex_argument_depth >= NOTE_NESTING_LIMIT) {
+    latex_put(out, "\\textsuperscript{");
+    dstring_append_int(out, number);
+    latex_put(out, "}");
+    return;
+  }
+  const note_record *note = static_cast<const note_record *>(pad->footnotes_used->items[number - 1]);
+  latex_put(out, "\\footnote{");
+  if (pad->footnotes_used->count > before) pad->trailing_newlines = 2;
+  argument_chain(out, source, note->content, pad);
+  latex_put(out, "}");
+}
+
+void latex_export_glossary(DString *out, const char *source, token *t, scratch_pad *pad) {
+  const uint64_t used_before = pad->glossary_used->count;
+  const uint64_t owned_before = pad->glossary_owned->count;
+  const int number = glossary_from_bracket(source, pad, t);
+  if (number < 0) return unresolved_term(out, source, t, pad, true);
+  const note_record *entry = static_cast<const note_record *>(pad->glossary_used->items[number - 1]);
+  const char *term = entry->clean_text ? entry->clean_text : "";
+  if (pad->glossary_used->count > used_before && pad->glossary_owned->count > owned_before) {
+    latex_put(out, "\\newglossaryentry{");
+    latex_print_glossary_key(out, term);
+    latex_put(out, "}{name=");
+    glossary_name(out, term);
+    latex_put(out, ", description={");
+    pad->trailing_newlines = 2;
+    argument_chain(out, source, entry->content, pad);
+    latex_put(out, "}}");
+  }
+  gls(out, term);
+}
+
+void latex_export_abbreviation(DString *out, const char *source, token *t, scratch_pad *pad) {
+  const uint64_t owned_before = pad->abbreviations_owned->count;
+  const int number = abbreviation_from_bracket(source, pad, t);
+  if (number < 0) return unresolved_term(out, source, t, pad, false);
+  const note_record *entry = static_cast<const note_record *>(pad->abbreviations_used->items[number - 1]);
+  if (pad->abbreviations_owned->count > owned_before) {
+    latex_put(out, "\\newacronym{");
+    latex_print_glossary_key(out, entry->label ? entry->label : "");
+    latex_put(out, "}{");
+    latex_print_escaped(out, entry->label ? entry->label : "");
+    latex_put(out, "}{");
+    latex_print_escaped(out, entry->clean_text ? entry->clean_text : "");
+    latex_put(out, "}");
+  }
+  gls(out, entry->label);
+}
+
+void latex_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad) {
+  char *locator_text = locator ? text_inside_pair(source, locator) : nullptr;
+  char *locator_label = locator_text ? label_from_string(locator_text) : nullptr;
+  const bool not_cited = locator_label && strcmp(locator_label, "notcited") == 0;
+  free(locator_label);
+  char *key = clean_text_inside_pair(source, citation);
+  size_t key_length = key ? strlen(key) : 0;
+
+  const int number = citation_from_bracket(source, pad, citation);
+  const note_record *note =
+      number > 0 ? static_cast<const note_record *>(pad->citations_used->items[number - 1]) : nullptr;
+  const bool textual = !not_cited && key_length && key[key_length - 1] == ';';
+  if (textual) --key_length;
+
+  if (not_cited) {
+    latex_put(out, "~\\nocite");
+  } else if (textual) {
+    latex_put(out, "\\citet");
+  } else {
+    latex_put(out, "~\\citep");
+  }
+  if (!not_cited && locator_text && *locator_text) citation_locator(out, locator_text);
+  latex_put(out, "{");
+  if (note && note->label)
+    dstring_append(out, note->label);
+  else if (key_length > 1)
+    latex_print_key(out, key + 1, key_length - 1);
+  latex_put(out, "}");
+  free(key);
+  free(locator_text);
+  if (locator) pad->skip_count = 1;  // the citation went with its locator
+}
+
+void latex_export_bibliography_items(DString *out, const char *source, scratch_pad *pad) {
+  stack *used = pad->citations_used;
+  // Citations inside citations join the list while it is written.
+  for (uint64_t i = 1; i <= used->count && i <= INT16_MAX; ++i) {
+    const note_record *note = static_cast<const note_record *>(used->items[i - 1]);
+    pad_newlines(out, 2, pad);
+    latex_put(out, "\\bibitem{");
+    if (note->label) dstring_append(out, note->label);
+    latex_put(out, "}\n");
+    pad->trailing_newlines = 6;
+    pad->note_paragraphs_left = 0;
+    pad->citation_in_progress = static_cast<int16_t>(i);
+    latex_export_token_tree(out, source, note->content, pad);
+  }
+}

@@ -1,0 +1,1016 @@
+#include "latex_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "definitions.h"
+#include "labels.h"
+#include "latex_texts.h"
+#include "md_engine.h"
+#include "reference_lookup.h"
+#include "token_types.h"
+#include "utf8.h"
+#include "writer_shared.h"
+#include "writers.h"
+
+namespace {
+
+void put_source(DString *out, const char *source, const token *t) { latex_print_text(out, source + t->start, t->len); }
+
+bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
+bool smart(const scratch_pad *pad) { return pad_has_bit(pad, ext::smart_typography); }
+
+void trim_trailing_blanks(DString *out) {
+  while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
+    out->buffer[--out->length] = '\0';
+}
+
+void group(DString *out, const char *source, token *t, scratch_pad *pad) {
+  latex_put(out, "{");
+  latex_export_children(out, source, t, pad);
+  latex_put(out, "}");
+}
+
+// ---------------------------------------------------------------------------
+// Headers
+
+int header_level(uint16_t type) {
+  if (type >= BLOCK_H1 && type <= BLOCK_H6) return type - BLOCK_H1 + 1;
+  return type == BLOCK_SETEXT_1 ? 1 : 2;
+}
+
+void header(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  const int sum = header_level(t->type) + pad->header_level_base;
+  const int index = sum - LATEX_FIRST_HEADER_SUM;
+  constexpr int commands = sizeof latex_header_commands / sizeof *latex_header_commands;
+  // A level without a sectioning command keeps its text in a group, so
+  // that the closing brace is matched.
+  dstring_append(out, index >= 0 && index < commands ? latex_header_commands[index] : "{");
+  latex_export_children(out, source, t, pad);
+  trim_trailing_blanks(out);
+  if (pad_has_bit(pad, ext::no_labels)) {
+    latex_put(out, "}");
+  } else {
+    char *label = label_from_header(source, t, pad);
+    latex_put(out, "}\n\\label{");
+    if (label) dstring_append(out, label);
+    latex_put(out, "}");
+    free(label);
+  }
+  pad->trailing_newlines = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Lists and definitions
+
+void list(DString *out, const char *source, token *t, scratch_pad *pad, bool ordered, bool tight) {
+  const int16_t saved = pad->tight_list;
+  pad->tight_list = tight;
+  pad_newlines(out, 2, pad);
+  if (ordered)
+    latex_put(out, "\\begin{enumerate}");
+  else
+    latex_put(out, "\\begin{itemize}");
+  pad->trailing_newlines = 1;
+  latex_export_children(out, source, t, pad);
+  pad_newlines(out, 2, pad);
+  if (ordered)
+    latex_put(out, "\\end{enumerate}");
+  else
+    latex_put(out, "\\end{itemize}");
+  pad->trailing_newlines = 0;
+  pad->tight_list = saved;
+}
+
+void definition(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  const int16_t saved = pad->tight_list;
+  const token *after = t->child ? t->child->next : nullptr;
+  if (!(after && after->type == BLOCK_EMPTY && after->next)) pad->tight_list = 1;
+  latex_export_children(out, source, t, pad);
+  pad->trailing_newlines = 0;
+  pad->tight_list = saved;
+}
+
+// A term is the optional argument of \item: a "]" in it would end the
+// argument early, so such a term is kept in braces.
+void definition_term(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  DString *term = dstring_new(nullptr);
+  latex_export_children(term, source, t, pad);
+  const bool braced = memchr(term->buffer, ']', term->length) != nullptr;
+  latex_put(out, "\\item[");
+  if (braced) latex_put(out, "{");
+  dstring_put(out, term->buffer, term->length);
+  if (braced) latex_put(out, "}");
+  latex_put(out, "]");
+  dstring_free(term, true);
+  pad->trailing_newlines = 0;
+}
+
+void table_of_contents(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  const token *marker = t->child;
+  if (marker && marker->child && !(marker->type >= TOC_MARKER && marker->type <= TOC_MARKER_RANGE))
+    marker = marker->child;  // the marker stands in the block's line
+  if (marker && (marker->type == TOC_MARKER_LEVEL || marker->type == TOC_MARKER_RANGE)) {
+    const char digit = source[marker->start + (marker->type == TOC_MARKER_RANGE ? 8 : 6)];
+    latex_put(out, "\\setcounter{tocdepth}{");
+    dstring_append_int(out, digit - '0' - 2);
+    latex_put(out, "}\n");
+  }
+  latex_put(out, "\\tableofcontents");
+  pad->trailing_newlines = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Code
+
+void fenced_code(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  token *fence = t->child;
+  char *language = fence_language(fence, source);
+  token *content = fence ? fence->next : nullptr;
+  if (language && strncmp(language, "{=", 2) == 0) {
+    if (raw_filter_matches_format(language, FORMAT_LATEX)) raw_fenced_block_copy(out, source, t, pad);
+    free(language);
+    return;
+  }
+  if (language)
+    latex_export_code_lines(out, source, content, pad, "lstlisting", language);
+  else
+    latex_export_code_lines(out, source, content, pad, "verbatim", nullptr);
+  free(language);
+  pad->trailing_newlines = 0;
+}
+
+void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!code_span_prepare(t, source)) {
+    latex_export_children(out, source, t, pad);
+    return;
+  }
+  token *open = t->child, *close = open->mate;
+  if (t->next && t->next->type == PAIR_RAW_FILTER) {
+    if (raw_token_matches_format(t->next, source, FORMAT_LATEX)) {
+      uint64_t from = open->start + open->len;
+      if (close->start > from) dstring_append_bytes(out, source + from, close->start - from);
+    }
+    pad->skip_count = 1;
+    return;
+  }
+  latex_put(out, "\\texttt{");
+  latex_export_token_tree_tt(out, source, open, pad);
+  latex_put(out, "}");
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+// The columns a table needs: its alignment letters, or more when a row
+// has more cells (a tabular refuses cells beyond its columns).
+uint32_t table_width(const token *table) {
+  uint32_t widest = 0;
+  for (const token *section = table->child; section; section = section->next)
+    for (const token *row = section->child; row; row = row->next) {
+      if (row->type != TABLE_ROW) continue;
+      uint32_t cells = 0;
+      for (const token *c = row->child; c; c = c->next)
+        if (c->type == TABLE_CELL)
+          cells += c->next && c->next->type == TABLE_DIVIDER && c->next->len > 1 ? static_cast<uint32_t>(c->next->len) : 1;
+      if (cells > widest) widest = cells;
+    }
+  return widest;
+}
+
+// Columns beyond the alignment row are left-aligned.
+void widen_alignments(scratch_pad *pad, uint32_t width) {
+  if (width + 1 > pad->table_align_capacity) {
+    char *grown = static_cast<char *>(realloc(pad->table_align, width + 1));
+    if (!grown) return;
+    pad->table_align = grown;
+    pad->table_align_capacity = width + 1;
+  }
+  while (pad->table_columns < width) pad->table_align[pad->table_columns++] = 'n';
+  pad->table_align[pad->table_columns] = '\0';
+}
+
+void tabulary_start(DString *out, const scratch_pad *pad) {
+  latex_put(out, "\\begin{tabulary}{\\textwidth}{@{}");
+  for (uint32_t i = 0; i < pad->table_columns; ++i) {
+    const char letter = pad->table_align[i];
+    switch (letter) {
+      case 'C': case 'L': case 'R': case 'c': case 'l': case 'r': dstring_append_char(out, letter); break;
+      case 'N': dstring_append_char(out, 'L'); break;
+      default: dstring_append_char(out, 'l'); break;
+    }
+  }
+  latex_put(out, "@{}} \\toprule\n");
+}
+
+void table(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  latex_put(out, "\\begin{table}");
+  dstring_append(out, latex_float_placement(pad));
+  latex_put(out, "\n\\begin{minipage}{\\linewidth}\n\\setlength{\\tymax}{0.5\\linewidth}\n\\centering\n\\small\n");
+  const bool caption = table_has_caption(source, t->next);
+  if (caption) {
+    token *first = t->next->child;
+    token *label_bracket = first;
+    if (first->next && first->next->type == PAIR_BRACKET) {
+      label_bracket = first->next;
+      latex_put(out, "\\caption[");
+      const uint64_t inside = label_bracket->len >= 2 ? label_bracket->len - 2 : 0;
+      latex_print_option_text(out, source + label_bracket->start + 1, inside);
+      latex_put(out, "]{");
+    } else {
+      latex_put(out, "\\caption{");
+    }
+    if (token *opener = first->child) {
+      opener->type = SKIPPED;
+      if (opener->mate) opener->mate->type = SKIPPED;
+      latex_export_token_tree(out, source, opener, pad);
+    }
+    char *label = label_from_token(source, label_bracket);
+    latex_put(out, "}\n\\label{");
+    if (label) dstring_append(out, label);
+    latex_put(out, "}\n");
+    free(label);
+  }
+  table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
+  widen_alignments(pad, table_width(t));
+  // A table without a head still opens its tabular.
+  if (!t->child || t->child->type != BLOCK_TABLE_HEADER) tabulary_start(out, pad);
+  latex_export_children(out, source, t, pad);
+  pad_newlines(out, 1, pad);
+  latex_put(out, "\n\\end{tabulary}\n\\end{minipage}\n\\end{table}");
+  pad->skip_count = caption ? 1 : 0;
+  pad->trailing_newlines = 0;
+}
+
+void table_head(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  tabulary_start(out, pad);
+  pad->table_header_row = 1;
+  latex_export_children(out, source, t, pad);
+  pad->table_header_row = 0;
+  latex_put(out, "\\midrule\n");
+  pad->trailing_newlines = 1;
+}
+
+void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
+  const token *divider = t->next && t->next->type == TABLE_DIVIDER ? t->next : nullptr;
+  const bool spans = divider && divider->len > 1;
+  if (spans) {
+    latex_put(out, "\\multicolumn{");
+    dstring_append_int(out, static_cast<long>(divider->len));
+    latex_put(out, "}{");
+    const uint32_t index = pad->table_cell_index;
+    const char letter = index < pad->table_columns ? pad->table_align[index] : 'n';
+    if (index >= 48 || letter == 'L' || letter == 'l')
+      latex_put(out, "l}{");
+    else if (letter == 'R' || letter == 'r')
+      latex_put(out, "r}{");
+    else
+      latex_put(out, "c}{");
+  }
+  latex_export_children(out, source, t, pad);
+  if (spans) latex_put(out, "}");
+  if (divider && divider->next && divider->next->type == TABLE_CELL) latex_put(out, "&");
+  pad->table_cell_index += divider ? static_cast<uint32_t>(divider->len) : 1;
+}
+
+// ---------------------------------------------------------------------------
+// CriticMarkup
+
+void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
+  switch (critic_markup_action(t, pad)) {
+    case CRITIC_OMIT: return;
+    case CRITIC_CHILDREN: return latex_export_children(out, source, t, pad);
+    case CRITIC_WRAPPED: break;
+  }
+  switch (t->type) {
+    case PAIR_CRITIC_ADD:
+    case PAIR_CRITIC_SUBSTITUTE_INSERT: latex_put(out, "\\underline{"); break;
+    case PAIR_CRITIC_DELETE:
+    case PAIR_CRITIC_SUBSTITUTE_DELETE: latex_put(out, "\\sout{"); break;
+    case PAIR_CRITIC_COMMENT: latex_put(out, "\\cmnote{"); break;
+    default: latex_put(out, "\\hl{"); break;
+  }
+  latex_export_children(out, source, t, pad);
+  latex_put(out, "}");
+}
+
+const char *critic_marker_text(uint16_t type) {
+  static constexpr const char *texts[] = {"\\{++", "++\\}", "\\{--", "--\\}", "\\{>>", "<<\\}", "\\{~~",
+                                          "~>",    "~",     ">",     "~~\\}", "\\{==", "==\\}"};
+  return texts[type - CRITIC_ADD_OPEN];
+}
+
+// ---------------------------------------------------------------------------
+// Inline marks
+
+void math(DString *out, const char *source, token *t, scratch_pad *pad) {
+  token *open = t->child;
+  token *close = open ? open->mate : nullptr;
+  if (!open || !close || close->start < open->start + open->len) {
+    latex_export_children(out, source, t, pad);
+    return;
+  }
+  const uint64_t from = open->start + open->len;
+  // An environment brings its own math mode.
+  const bool delimited = strncmp(source + from, "\\begin", 6) != 0;
+  if (delimited) latex_export_token(out, source, open, pad);
+  dstring_append_bytes(out, source + from, close->start - from);
+  if (delimited) latex_export_token(out, source, close, pad);
+}
+
+void math_delimiter(DString *out, const token *t) {
+  static constexpr const char *paired[] = {"\\(", "\\)", "\\[", "\\]", "$", "$$"};
+  // Alone, a delimiter is text: it must not open a math mode nobody closes.
+  static constexpr const char *alone[] = {"\\textbackslash{}(", "\\textbackslash{})", "\\textbackslash{}[",
+                                          "\\textbackslash{}]", "\\$", "\\$\\$"};
+  dstring_append(out, (t->mate ? paired : alone)[t->type - MATH_PAREN_OPEN]);
+}
+
+void script_mark(DString *out, const char *source, token *t, scratch_pad *pad) {
+  const bool super = t->type == CARET;
+  if (t->mate) {
+    if (stands_before_mate(t))
+      dstring_append(out, super ? "\\textsuperscript{" : "\\textsubscript{");
+    else
+      latex_put(out, "}");
+  } else if (t->len == 1) {
+    dstring_append(out, super ? "\\^{}" : "\\ensuremath{\\sim}");
+  } else {
+    dstring_append(out, super ? "\\textsuperscript{" : "\\textsubscript{");
+    latex_export_token(out, source, t->child, pad);
+    latex_put(out, "}");
+  }
+}
+
+void escaped_character(DString *out, const char *source, const token *t, const scratch_pad *pad) {
+  if (t->len < 2) return latex_print_text(out, source + t->start, t->len);
+  if (source[t->start + 1] == ' ' && !pad_has_bit(pad, ext::compatibility_mode))
+    latex_put(out, "~");
+  else
+    latex_print_escaped(out, source + t->start + 1, t->len - 1);
+}
+
+// An entity is "&", letters or digits and ";": shown as written.
+void entity(DString *out, const char *source, const token *t) {
+  if (t->len > 1 && source[t->start + 1] == '#') {
+    latex_put(out, "\\&\\#");
+    if (t->len > 2) latex_print_text(out, source + t->start + 2, t->len - 2);
+  } else {
+    latex_put(out, "\\&");
+    if (t->len > 1) latex_print_text(out, source + t->start + 1, t->len - 1);
+  }
+}
+
+void variable(DString *out, const char *source, token *t, scratch_pad *pad) {
+  char *name = text_inside_pair(source, t);
+  const char *value = name ? metadata_value_for_key(pad, name) : nullptr;
+  free(name);
+  if (value)
+    latex_print_escaped(out, value);
+  else
+    group(out, source, t, pad);
+}
+
+void hash_run(DString *out, const char *source, const token *t) {
+  for (uint64_t i = 0; i < t->len; ++i) {
+    const char c = source[t->start + i];
+    if (c == '#')
+      latex_put(out, "\\#");
+    else
+      latex_print_char(out, c);
+  }
+}
+
+void toc_text(DString *out, const char *source, const token *t) {
+  const char *p = source + t->start;
+  switch (t->type) {
+    case TOC_MARKER: latex_put(out, "\\{\\{TOC\\}\\}"); break;
+    case TOC_MARKER_LEVEL:
+      latex_put(out, "\\{\\{TOC:");
+      dstring_append_int(out, p[6] - '0');
+      latex_put(out, "\\}\\}");
+      break;
+    default:
+      latex_put(out, "\\{\\{TOC:");
+      dstring_append_int(out, p[6] - '0');
+      latex_put(out, "-");
+      dstring_append_int(out, p[8] - '0');
+      latex_put(out, "\\}\\}");
+      break;
+  }
+}
+
+void unknown_token(const char *source, const token *t) {
+  fprintf(stderr, "Unknown token type: %d\n", t->type);
+  token_tree_describe(t, 0, source);
+}
+
+// ---------------------------------------------------------------------------
+// Code text
+
+// Code lines as typewriter text that may stand inside a macro argument:
+// every line kept, spaces kept, special characters escaped.
+void print_code_as_text(DString *out, const char *text, size_t length) {
+  latex_put(out, "{\\ttfamily\\raggedright\n");
+  size_t start = 0;
+  if (length && text[length - 1] == '\n') --length;
+  for (;;) {
+    size_t end = start;
+    while (end < length && text[end] != '\n') ++end;
+    latex_put(out, "\\mbox{}");
+    for (size_t i = start; i < end; ++i) {
+      if (text[i] == ' ')
+        latex_put(out, "\\ ");
+      else if (text[i] == '\t')
+        latex_put(out, "\\ \\ \\ \\ ");
+      else if (text[i] != '\r')
+        latex_print_text(out, text + i, 1);
+    }
+    if (end >= length) break;
+    latex_put(out, "\\\\\n");
+    start = end + 1;
+  }
+  latex_put(out, "\\par}");
+}
+
+// Verbatim text up to the first occurrence of `marker`, which it writes
+// with a space before the closing brace: code cannot end its environment
+// (or a Beamer frame) early.
+void print_disarmed(DString *out, const char *text, size_t length, const char *marker) {
+  const size_t marker_length = strlen(marker);
+  const char *p = text, *end = text + length;
+  while (const char *found = static_cast<const char *>(memmem(p, static_cast<size_t>(end - p), marker, marker_length))) {
+    dstring_append_bytes(out, p, static_cast<size_t>(found - p) + marker_length - 1);
+    latex_put(out, " }");
+    p = found + marker_length;
+  }
+  dstring_append_bytes(out, p, static_cast<size_t>(end - p));
+}
+
+void print_verbatim_text(DString *out, const char *text, size_t length, const char *environment,
+                         const scratch_pad *pad) {
+  char marker[32];
+  snprintf(marker, sizeof marker, "\\end{%s}", environment);
+  if (pad->output_format != FORMAT_BEAMER) return print_disarmed(out, text, length, marker);
+  DString *inner = dstring_new(nullptr);
+  print_disarmed(inner, text, length, marker);
+  print_disarmed(out, inner->buffer, inner->length, "\\end{frame}");
+  dstring_free(inner, true);
+}
+
+// A listings language: letters, digits and "+-._" (options cannot ride in).
+void print_language(DString *out, const char *language) {
+  for (const char *p = language; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (ascii_is_alnum(c) || c == '+' || c == '-' || c == '.' || c == '_') dstring_append_char(out, *p);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void latex_export_code_lines(DString *out, const char *source, token *first, scratch_pad *pad,
+                             const char *environment, const char *language) {
+  DString *code = dstring_new(nullptr);
+  latex_export_token_tree_verbatim(code, source, first, pad);
+  if (pad->latex_argument_depth > 0) {
+    print_code_as_text(out, code->buffer, code->length);
+  } else {
+    latex_put(out, "\\begin{");
+    dstring_append(out, environment);
+    latex_put(out, "}");
+    if (language) {
+      latex_put(out, "[language=");
+      print_language(out, language);
+      latex_put(out, "]");
+    }
+    latex_put(out, "\n");
+    print_verbatim_text(out, code->buffer, code->length, environment, pad);
+    latex_put(out, "\\end{");
+    dstring_append(out, environment);
+    latex_put(out, "}");
+  }
+  dstring_free(code, true);
+}
+
+const char *latex_float_placement(const scratch_pad *pad) { return pad->latex_argument_depth > 0 ? "[H]" : "[htbp]"; }
+
+void latex_export_token(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!t) return;
+  switch (t->type) {
+    case DOCUMENT:
+    case LINE_BULLET_ITEM:
+    case LINE_ENUMERATED_ITEM:
+    case PAIR_BRACES:
+    case PAIR_TRANSCLUSION:
+    case PAIR_RAW_FILTER:  // met alone: its braces are escaped text
+    case PAIR_EMPHASIS:
+    case PAIR_PARENTHESES:
+    case PAIR_SINGLE_QUOTES:
+    case PAIR_DOUBLE_QUOTES:
+    case PAIR_BACKTICK_QUOTES:
+    case PAIR_SUBSCRIPT:
+    case PAIR_SUPERSCRIPT:
+    case PAIR_STARS:
+    case PAIR_STRONG:
+    case PAIR_UNDERSCORES:
+      latex_export_children(out, source, t, pad);
+      break;
+    case BLOCK_BLOCKQUOTE:
+      pad_newlines(out, 2, pad);
+      latex_put(out, "\\begin{quote}\n");
+      pad->trailing_newlines = 2;
+      latex_export_children(out, source, t, pad);
+      pad_newlines(out, 1, pad);
+      latex_put(out, "\\end{quote}");
+      pad->trailing_newlines = 0;
+      break;
+    case BLOCK_CODE_FENCED: fenced_code(out, source, t, pad); break;
+    case BLOCK_CODE_INDENTED:
+      pad_newlines(out, 2, pad);
+      latex_export_code_lines(out, source, t->child, pad, "verbatim", nullptr);
+      pad->trailing_newlines = 0;
+      break;
+    case BLOCK_DEFINITION_LIST:
+      pad_newlines(out, 2, pad);
+      if (!t->prev || t->prev->type != BLOCK_DEFINITION_LIST) latex_put(out, "\\begin{description}\n");
+      pad->trailing_newlines = 2;
+      latex_export_children(out, source, t, pad);
+      pad_newlines(out, 1, pad);
+      if (!t->next || t->next->type != BLOCK_DEFINITION_LIST) latex_put(out, "\\end{description}\n");
+      pad->trailing_newlines = 1;
+      break;
+    case BLOCK_DEFINITION: definition(out, source, t, pad); break;
+    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
+    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2:
+      header(out, source, t, pad);
+      break;
+    case BLOCK_THEMATIC_BREAK:
+      pad_newlines(out, 2, pad);
+      latex_put(out, "\\begin{center}\\rule{3in}{0.4pt}\\end{center}");
+      pad->trailing_newlines = 0;
+      break;
+    case BLOCK_BULLET_LIST_TIGHT: list(out, source, t, pad, false, true); break;
+    case BLOCK_BULLET_LIST_LOOSE: list(out, source, t, pad, false, false); break;
+    case BLOCK_ENUMERATED_LIST_TIGHT: list(out, source, t, pad, true, true); break;
+    case BLOCK_ENUMERATED_LIST_LOOSE: list(out, source, t, pad, true, false); break;
+    case BLOCK_LIST_ITEM_LOOSE:
+    case BLOCK_LIST_ITEM_TIGHT:
+      pad_newlines(out, 2, pad);
+      latex_put(out, "\\item ");
+      pad->trailing_newlines = 2;
+      latex_export_children(out, source, t, pad);
+      pad->trailing_newlines = 0;
+      break;
+    case BLOCK_PARAGRAPH:
+      pad_newlines(out, 2, pad);
+      latex_export_children(out, source, t, pad);
+      pad->trailing_newlines = 0;
+      break;
+    case BLOCK_TABLE: table(out, source, t, pad); break;
+    case BLOCK_TABLE_HEADER: table_head(out, source, t, pad); break;
+    case BLOCK_TABLE_SECTION:
+      pad_newlines(out, 2, pad);
+      pad->trailing_newlines = 2;
+      latex_export_children(out, source, t, pad);
+      latex_put(out, "\\bottomrule");
+      pad->trailing_newlines = 0;
+      break;
+    case TABLE_ROW:
+      pad->table_cell_index = 0;
+      latex_export_children(out, source, t, pad);
+      latex_put(out, "\\\\\n");
+      break;
+    case TABLE_CELL: table_cell(out, source, t, pad); break;
+    case BLOCK_TERM: definition_term(out, source, t, pad); break;
+    case BLOCK_TOC: table_of_contents(out, source, t, pad); break;
+    case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
+    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
+    case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
+    case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
+      dstring_append(out, critic_marker_text(t->type));
+      break;
+    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT:
+    case PAIR_CRITIC_SUBSTITUTE_INSERT: case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT:
+      critic(out, source, t, pad);
+      break;
+    case PAIR_ANGLE: latex_export_angle_link(out, source, t, pad); break;
+    case PAIR_CODE_SPAN: code_span(out, source, t, pad); break;
+    case PAIR_BRACKET: latex_export_bracket(out, source, t, pad); break;
+    case PAIR_BRACKET_IMAGE: latex_export_image_bracket(out, source, t, pad); break;
+    case PAIR_BRACKET_ABBREVIATION:
+    case PAIR_BRACKET_FOOTNOTE:
+    case PAIR_BRACKET_GLOSSARY:
+    case PAIR_BRACKET_CITATION:
+      if (!pad_has_bit(pad, ext::notes))
+        group(out, source, t, pad);
+      else if (t->type == PAIR_BRACKET_ABBREVIATION)
+        latex_export_abbreviation(out, source, t, pad);
+      else if (t->type == PAIR_BRACKET_FOOTNOTE)
+        latex_export_footnote(out, source, t, pad);
+      else if (t->type == PAIR_BRACKET_GLOSSARY)
+        latex_export_glossary(out, source, t, pad);
+      else
+        latex_export_citation(out, source, nullptr, t, pad);
+      break;
+    case PAIR_BRACKET_VARIABLE: variable(out, source, t, pad); break;
+    case PAIR_MATH: math(out, source, t, pad); break;
+    case STRIKE_MARKER:
+      if (!t->mate) put_source(out, source, t);
+      break;
+    case PAIR_STRIKETHROUGH:
+      latex_put(out, "\\sout{");
+      latex_export_children(out, source, t, pad);
+      latex_put(out, "}");
+      break;
+    case UNDERSCORE: latex_put(out, "\\_"); break;
+    case EMPHASIS_START: latex_put(out, "\\emph{"); break;
+    case STRONG_START: latex_put(out, "\\textbf{"); break;
+    case EMPHASIS_END:
+    case STRONG_END:
+      latex_put(out, "}");
+      break;
+    case BRACKET_OPEN: latex_put(out, "["); break;
+    case BRACKET_CLOSE: latex_put(out, "]"); break;
+    case BRACKET_ABBREVIATION_OPEN: latex_put(out, "[>"); break;
+    case BRACKET_FOOTNOTE_OPEN: latex_put(out, "[\\^{}"); break;
+    case BRACKET_GLOSSARY_OPEN: latex_put(out, "[?"); break;
+    case BRACKET_CITATION_OPEN: latex_put(out, "[\\#"); break;
+    case BRACKET_IMAGE_OPEN: latex_put(out, "!["); break;
+    case BRACKET_VARIABLE_OPEN: latex_put(out, "[\\%"); break;
+    case PAREN_OPEN: latex_put(out, "("); break;
+    case PAREN_CLOSE: latex_put(out, ")"); break;
+    case ANGLE_OPEN: latex_put(out, "<"); break;
+    case ANGLE_CLOSE: latex_put(out, ">"); break;
+    case TRANSCLUSION_OPEN: latex_put(out, "\\{\\{"); break;
+    case TRANSCLUSION_CLOSE: latex_put(out, "\\}\\}"); break;
+    case AMPERSAND:
+    case AMPERSAND_ENTITY:
+      latex_put(out, "\\&");
+      break;
+    case APOSTROPHE:
+      if (smart(pad))
+        latex_put(out, "'");
+      else
+        put_source(out, source, t);
+      break;
+    case COLON: latex_put(out, ":"); break;
+    case EM_DASH:
+    case EN_DASH:
+    case ELLIPSIS:
+      if (smart(pad))
+        dstring_append(out, t->type == EM_DASH ? "---" : t->type == EN_DASH ? "--" : "{\\ldots}");
+      else
+        put_source(out, source, t);
+      break;
+    case SINGLE_QUOTE:
+      if (t->mate && smart(pad))
+        latex_print_localized_char(out, stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE, pad);
+      else
+        latex_put(out, "'");
+      break;
+    case DOUBLE_QUOTE:
+      if (t->mate && smart(pad))
+        latex_print_localized_char(out, stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE, pad);
+      else
+        latex_put(out, "''");
+      break;
+    case DOUBLE_APOSTROPHE:
+      if (t->mate && smart(pad))
+        latex_print_localized_char(out, QUOTE_RIGHT_DOUBLE, pad);
+      else
+        latex_put(out, "''");
+      break;
+    case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); break;
+    case HTML_ENTITY: entity(out, source, t); break;
+    case HTML_COMMENT_OPEN: latex_put(out, "<!--"); break;
+    case HTML_COMMENT_CLOSE: latex_put(out, "-->"); break;
+    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
+    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR:
+      math_delimiter(out, t);
+      break;
+    case EQUALS: latex_put(out, "="); break;
+    case PIPE_RUN:
+      for (uint64_t i = 0; i < t->len; ++i) latex_put(out, "\\textbar{}");
+      break;
+    case SLASH: latex_put(out, "\\slash "); break;
+    case CARET:
+    case TILDE:
+      script_mark(out, source, t, pad);
+      break;
+    case TAB: latex_put(out, "\t"); break;
+    case FOUR_SPACES:
+    case SHORT_SPACES:
+      latex_put(out, " ");
+      break;
+    case HASH_1: case HASH_2: case HASH_3: case HASH_4: case HASH_5: case HASH_6: hash_run(out, source, t); break;
+    case TOC_MARKER: case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE: toc_text(out, source, t); break;
+    case LONE_BACKSLASH: latex_put(out, "\\textbackslash{}"); break;
+    case RAW_FILTER_OPEN: latex_put(out, "\\{="); break;
+    case BRACE_OPEN: latex_put(out, "\\{"); break;
+    case BRACE_CLOSE: latex_put(out, "\\}"); break;
+    case LONE_HASH: latex_put(out, "\\#"); break;
+    case HARD_LINE_BREAK:
+      if (t->next) {
+        latex_put(out, "\\\\\n");
+        pad->trailing_newlines = 1;
+      }
+      break;
+    case LINE_END:
+      if (t->next) latex_put(out, "\n");
+      break;
+    case PERCENT: latex_put(out, "\\%"); break;
+    case STAR: case BACKTICK_RUN: case PLUS: case NUMBER_MARKER: case 220: case TEXT:
+      put_source(out, source, t);
+      break;
+    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_HTML: case BLOCK_METADATA: case CODE_FENCE_MARKER:
+    case PAIR_HTML_COMMENT: case BLOCKQUOTE_MARKER: case HEADER_MARKER_1: case HEADER_MARKER_2:
+    case HEADER_MARKER_3: case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6: case BULLET_MARKER:
+    case ENUMERATED_MARKER: case TABLE_DIVIDER: case SKIPPED: case MANUAL_LABEL:
+      break;
+    default:
+      // Lines that stay inside a block are text: their tokens are written.
+      if (t->type > LINE_SETEXT_DASHES && t->type <= LINE_COMMENT_START)
+        latex_export_children(out, source, t, pad);
+      else
+        unknown_token(source, t);
+      break;
+  }
+}
+
+void latex_export_token_of_format(DString *out, const char *source, token *t, scratch_pad *pad) {
+  switch (pad->output_format) {
+    case FORMAT_BEAMER: beamer_export_token(out, source, t, pad); break;
+    case FORMAT_MEMOIR: memoir_export_token(out, source, t, pad); break;
+    default: latex_export_token(out, source, t, pad); break;
+  }
+}
+
+void latex_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad) {
+  writer_walk_siblings(first, pad, [&](token *t) { latex_export_token_of_format(out, source, t, pad); });
+}
+
+// ---------------------------------------------------------------------------
+// Code content
+
+void latex_export_token_tree_verbatim(DString *out, const char *source, token *first, scratch_pad *pad) {
+  writer_walk_siblings(first, pad, [&](token *t) { latex_export_token_verbatim(out, source, t, pad); });
+}
+
+// Verbatim text shows the code as it was written.
+void latex_export_token_verbatim(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!t) return;
+  switch (t->type) {
+    case CODE_FENCE_MARKER:
+      if (t->next) t->next->type = SKIPPED;
+      return;
+    case SKIPPED: return;
+    case CARET:
+    case TILDE:
+      if (!t->child) break;
+      dstring_append_char(out, t->type == CARET ? '^' : '~');
+      latex_export_token_tree_verbatim(out, source, t->child, pad);
+      return;
+    case BULLET_MARKER:
+    case ENUMERATED_MARKER: {
+      uint64_t to = t->start + t->len;
+      if (t->next) {
+        to = t->next->start;
+      } else {
+        while (source[to] == ' ' || source[to] == '\t') ++to;
+      }
+      dstring_append_bytes(out, source + t->start, to - t->start);
+      return;
+    }
+    case ESCAPED_CHARACTER:
+    case HTML_ENTITY:
+    case PERCENT:
+      break;
+    default:
+      if (t->child) return latex_export_token_tree_verbatim(out, source, t->child, pad);
+      break;
+  }
+  dstring_append_bytes(out, source + t->start, t->len);
+}
+
+void latex_export_token_tree_tt(DString *out, const char *source, token *first, scratch_pad *pad) {
+  writer_walk_siblings(first, pad, [&](token *t) { latex_export_token_tt(out, source, t, pad); });
+}
+
+void latex_export_token_tt(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!t) return;
+  switch (t->type) {
+    case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
+    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
+    case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
+      dstring_append(out, critic_marker_text(t->type));
+      return;
+    case UNDERSCORE: latex_put(out, "\\_"); return;
+    case EMPHASIS_START:
+    case EMPHASIS_END:
+      if (source[t->start] == '_')
+        latex_put(out, "\\_");
+      else
+        latex_put(out, "*");
+      return;
+    case ANGLE_OPEN: latex_put(out, "<"); return;
+    case ANGLE_CLOSE: latex_put(out, ">"); return;
+    case TRANSCLUSION_OPEN: latex_put(out, "\\{\\{"); return;
+    case TRANSCLUSION_CLOSE: latex_put(out, "\\}\\}"); return;
+    case AMPERSAND:
+    case AMPERSAND_ENTITY:
+      latex_put(out, "\\&");
+      return;
+    case CODE_FENCE_MARKER:
+      if (t->next) t->next->type = SKIPPED;
+      return;
+    case EM_DASH: latex_put(out, "-{}-{}-"); return;
+    case EN_DASH:
+      if (t->len == 1)
+        latex_put(out, "-");
+      else
+        latex_put(out, "-{}-");
+      return;
+    case ESCAPED_CHARACTER:
+      latex_put(out, "\\textbackslash{}");
+      if (t->len < 2) return;
+      if (source[t->start + 1] == ' ' && t->next && t->next->type == SKIPPED) return;
+      latex_print_escaped(out, source + t->start + 1, t->len - 1);
+      return;
+    case HTML_ENTITY: entity(out, source, t); return;
+    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
+      latex_put(out, "\\textbackslash{}\\textbackslash{}");
+      if (t->len > 2) latex_print_text(out, source + t->start + 2, 1);
+      return;
+    case MATH_DOLLAR: latex_put(out, "\\$"); return;
+    case MATH_DOUBLE_DOLLAR: latex_put(out, "\\$\\$"); return;
+    case SLASH: latex_put(out, "\\slash "); return;
+    case CARET:
+      latex_put(out, "\\^{}");
+      latex_export_token_tree_tt(out, source, t->child, pad);
+      return;
+    case TILDE:
+      latex_put(out, "\\ensuremath{\\sim}");
+      latex_export_token_tree_tt(out, source, t->child, pad);
+      return;
+    case HASH_1: case HASH_2: case HASH_3: case HASH_4: case HASH_5: case HASH_6: case LONE_HASH:
+      hash_run(out, source, t);
+      return;
+    case TOC_MARKER: latex_put(out, "\\{\\{TOC\\}\\}"); return;
+    case LONE_BACKSLASH: latex_put(out, "\\textbackslash{}"); return;
+    case RAW_FILTER_OPEN: latex_put(out, "\\{="); return;
+    case BRACE_OPEN: latex_put(out, "\\{"); return;
+    case BRACE_CLOSE: latex_put(out, "\\}"); return;
+    case PERCENT: latex_put(out, "\\%"); return;
+    case SKIPPED: return;
+    default:
+      if (t->child)
+        latex_export_token_tree_tt(out, source, t->child, pad);
+      else
+        put_source(out, source, t);
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Escaping
+
+void latex_print_char(DString *out, char c) {
+  switch (c) {
+    case '\n':
+    case '\r':
+      latex_put(out, "\\\\");
+      dstring_append_char(out, c);
+      return;
+    case '#': case '$': case '%': case '&': case '_': case '{': case '}':
+      dstring_append_char(out, '\\');
+      dstring_append_char(out, c);
+      return;
+    case '\\': latex_put(out, "\\textbackslash{}"); return;
+    case '^': latex_put(out, "\\^{}"); return;
+    case '|': latex_put(out, "\\textbar{}"); return;
+    case '~': latex_put(out, "\\ensuremath{\\sim}"); return;
+    case '/': latex_put(out, "\\slash "); return;
+    case '<': latex_put(out, "$<$"); return;
+    case '>': latex_put(out, "$>$"); return;
+    default: break;
+  }
+  const unsigned char byte = static_cast<unsigned char>(c);
+  // Control characters cannot be typeset: TeX stops at them.
+  if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return;
+  dstring_append_char(out, c);
+}
+
+void latex_print_escaped(DString *out, const char *text, size_t length) {
+  for (size_t i = 0; i < length; ++i) latex_print_char(out, text[i]);
+}
+
+namespace {
+
+// The bytes TeX reads as commands, groups, parameters, comments, math or
+// alignment, and the control characters it refuses.
+bool is_tex_special(unsigned char c) {
+  switch (c) {
+    case '\\': case '{': case '}': case '$': case '&': case '#': case '^': case '_': case '%': case '~':
+    case 0x7F:
+      return true;
+    default: return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
+  }
+}
+
+}  // namespace
+
+void latex_print_text(DString *out, const char *text, size_t length) {
+  size_t run = 0;  // bytes before i that need no escaping
+  for (size_t i = 0; i < length; ++i) {
+    if (!is_tex_special(static_cast<unsigned char>(text[i]))) continue;
+    dstring_put(out, text + run, i - run);
+    latex_print_char(out, text[i]);
+    run = i + 1;
+  }
+  dstring_put(out, text + run, length - run);
+}
+
+void latex_print_option_text(DString *out, const char *text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] == '[' || text[i] == ']') {
+      dstring_append_char(out, '{');
+      dstring_append_char(out, text[i]);
+      dstring_append_char(out, '}');
+    } else {
+      latex_print_char(out, text[i]);
+    }
+  }
+}
+
+void latex_print_url(DString *out, const char *url) {
+  static constexpr char hex[] = "0123456789ABCDEF";
+  for (const char *p = url; p && *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '%' || c == '#') {
+      dstring_append_char(out, '\\');
+      dstring_append_char(out, *p);
+    } else if (c <= 0x20 || c == 0x7F || c == '\\' || c == '{' || c == '}') {
+      latex_put(out, "\\%");
+      dstring_append_char(out, hex[c >> 4]);
+      dstring_append_char(out, hex[c & 15]);
+    } else {
+      dstring_append_char(out, *p);
+    }
+  }
+}
+
+void latex_print_file_name(DString *out, const char *name) {
+  for (const char *p = name; p && *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x20 || c == 0x7F || c == '\\' || c == '{' || c == '}' || c == '%' || c == '#') continue;
+    dstring_append_char(out, *p);
+  }
+}
+
+void latex_print_key(DString *out, const char *key, size_t length) {
+  for (size_t i = 0; i < length && key[i]; ++i) {
+    const unsigned char c = static_cast<unsigned char>(key[i]);
+    if (c <= 0x20 || c == ',' || is_tex_special(c)) continue;
+    dstring_append_char(out, key[i]);
+  }
+}
+
+void latex_print_glossary_key(DString *out, const char *term) {
+  static constexpr char hex[] = "0123456789abcdef";
+  for (const char *p = term; p && *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (ascii_is_alnum(c)) {
+      dstring_append_char(out, *p);
+    } else {
+      dstring_append_char(out, '-');
+      dstring_append_char(out, hex[c >> 4]);
+      dstring_append_char(out, hex[c & 15]);
+    }
+  }
+}
+
+void latex_print_localized_char(DString *out, int quote, const scratch_pad *pad) {
+  const int style = pad->quotes_language >= 0 && pad->quotes_language <= 6 ? pad->quotes_language : 0;
+  if (quote < QUOTE_LEFT_SINGLE || quote > QUOTE_RIGHT_DOUBLE) return;
+  dstring_append(out, latex_quotes[style][quote - QUOTE_LEFT_SINGLE]);
+}
+
+char *dimension_px_to_pt(const char *text) {
+  if (!text) return nullptr;
+  char *copy = strdup(text);
+  if (!copy) return nullptr;
+  size_t length = 0;
+  for (; copy[length]; ++length) copy[length] = static_cast<char>(ascii_lower(static_cast<unsigned char>(copy[length])));
+  if (length >= 2 && copy[length - 2] == 'p' && copy[length - 1] == 'x') copy[length - 1] = 't';
+  return copy;
+}

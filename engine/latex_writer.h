@@ -1,0 +1,80 @@
+// The pieces of the LaTeX writer that its parts share: the token writer
+// (latex_writer.cpp), links, images and notes (latex_links.cpp), the document
+// frame and bibliography (latex_frame.cpp) and the Beamer and Memoir
+// variants (latex_variants.cpp).
+#pragma once
+
+#include <cstddef>
+
+#include "dstring.h"
+#include "scratch_pad.h"
+#include "token.h"
+#include "writers.h"
+
+template <size_t N>
+inline void latex_put(DString *out, const char (&literal)[N]) {
+  dstring_put(out, literal, N - 1);
+}
+
+// Chain walks: the depth guard of 1000 levels and the skip counter. Each
+// token goes to the token writer of the export's format, so that Beamer and
+// Memoir treat their headers and code blocks at every depth.
+void latex_export_token_of_format(DString *out, const char *source, token *t, scratch_pad *pad);
+inline void latex_export_children(DString *out, const char *source, token *t, scratch_pad *pad) {
+  latex_export_token_tree(out, source, t->child, pad);
+}
+// The content of code blocks and code spans (skip rule, no depth guard).
+void latex_export_token_tree_verbatim(DString *out, const char *source, token *first, scratch_pad *pad);
+void latex_export_token_verbatim(DString *out, const char *source, token *t, scratch_pad *pad);
+void latex_export_token_tree_tt(DString *out, const char *source, token *first, scratch_pad *pad);
+void latex_export_token_tt(DString *out, const char *source, token *t, scratch_pad *pad);
+
+// A code block's lines in `environment` ("verbatim" or "lstlisting", the
+// latter with a language). Inside a macro argument, where verbatim text
+// cannot stand, the lines are written as escaped typewriter text.
+void latex_export_code_lines(DString *out, const char *source, token *first, scratch_pad *pad,
+                             const char *environment, const char *language);
+
+// Escaping.
+void latex_print_char(DString *out, char c);
+// Bytes through latex_print_char: metadata values, addresses shown as text.
+void latex_print_escaped(DString *out, const char *text, size_t length);
+inline void latex_print_escaped(DString *out, const char *text) {
+  if (text) latex_print_escaped(out, text, __builtin_strlen(text));
+}
+// Document text: only the characters TeX gives a meaning are escaped.
+void latex_print_text(DString *out, const char *text, size_t length);
+// Text of an optional argument: escaped, with brackets kept in braces.
+void latex_print_option_text(DString *out, const char *text, size_t length);
+// A link target for \href: "%" and "#" escaped, braces, backslashes,
+// controls and spaces percent-encoded.
+void latex_print_url(DString *out, const char *url);
+// A file name for \input, \includegraphics and \bibliography: the bytes that
+// would end or change the argument are left out.
+void latex_print_file_name(DString *out, const char *name);
+// A key of \cite, \autoref and the like: the same, and commas and spaces too.
+void latex_print_key(DString *out, const char *key, size_t length);
+// A glossary or acronym key made of ASCII letters and digits; every other
+// byte is written as "-" and two hexadecimal digits.
+void latex_print_glossary_key(DString *out, const char *term);
+
+// A typographic quote (162 to 165) by the quotation style.
+void latex_print_localized_char(DString *out, int quote, const scratch_pad *pad);
+// A new copy of an image dimension with "px" turned into "pt".
+char *dimension_px_to_pt(const char *text);
+
+// Floats stay in place ("[H]") where they cannot float: in footnotes and
+// other macro arguments.
+const char *latex_float_placement(const scratch_pad *pad);
+
+// Links, images and notes.
+void latex_export_angle_link(DString *out, const char *source, token *t, scratch_pad *pad);
+void latex_export_bracket(DString *out, const char *source, token *t, scratch_pad *pad);
+void latex_export_image_bracket(DString *out, const char *source, token *t, scratch_pad *pad);
+void latex_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad);
+void latex_export_glossary(DString *out, const char *source, token *t, scratch_pad *pad);
+void latex_export_abbreviation(DString *out, const char *source, token *t, scratch_pad *pad);
+void latex_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad);
+
+// One bibliography entry per used citation, from "\bibitem" on.
+void latex_export_bibliography_items(DString *out, const char *source, scratch_pad *pad);
