@@ -144,10 +144,8 @@ void process_metadata_settings(md_engine *e, scratch_pad *pad) {
   if (level != HEADER_LEVEL_UNSET) pad->header_level_base = level;
 }
 
-void engine_export(DString *out, md_engine *e, int16_t format) {
-  if (!out || !e || !e->source) return;
-  const char *source = e->source->buffer;
-
+scratch_pad *engine_prepare_export(md_engine *e, int16_t format) {
+  if (!e || !e->source) return nullptr;
   for (uint64_t i = 0; i < e->definitions->count; ++i)
     process_definition_block(e, static_cast<token *>(e->definitions->items[i]));
   if (!engine_has_bit(e, ext::no_labels))
@@ -155,9 +153,24 @@ void engine_export(DString *out, md_engine *e, int16_t format) {
   for (uint64_t i = 0; i < e->tables->count; ++i) table_to_link(e, static_cast<token *>(e->tables->items[i])->next);
 
   scratch_pad *pad = scratch_pad_new(e, format);
-  if (!pad) return;
+  if (!pad) return nullptr;
   process_metadata_settings(e, pad);
   if (!engine_has_bit(e, ext::compatibility_mode)) build_search_trie(e);
+  return pad;
+}
+
+void engine_finish_export(md_engine *e, scratch_pad *pad) {
+  if (!e || !pad) return;
+  hand_assets_to_engine(e, pad);
+  e->label_seed = pad->label_seed;
+  scratch_pad_free(pad);
+}
+
+void engine_export(DString *out, md_engine *e, int16_t format) {
+  if (!out) return;
+  scratch_pad *pad = engine_prepare_export(e, format);
+  if (!pad) return;
+  const char *source = e->source->buffer;
 
   switch (pad->output_format) {
     case FORMAT_HTML_RECORDING_ASSETS:
@@ -179,6 +192,12 @@ void engine_export(DString *out, md_engine *e, int16_t format) {
     case FORMAT_ITMZ:
       itmz_export_token_tree(out, source, e->root, pad);
       break;
+    case FORMAT_ODF_WITH_ASSETS:
+      pad->copy_assets = 1;
+      [[fallthrough]];
+    case FORMAT_ODF:
+      odf_export_document(out, source, e->root, pad);
+      break;
     case FORMAT_LATEX:
     case FORMAT_BEAMER:
     case FORMAT_MEMOIR:
@@ -187,14 +206,12 @@ void engine_export(DString *out, md_engine *e, int16_t format) {
     default:
       break;  // formats without a writer here write nothing
   }
-
-  hand_assets_to_engine(e, pad);
-  e->label_seed = pad->label_seed;
-  scratch_pad_free(pad);
+  engine_finish_export(e, pad);
 }
 
 bool engine_export_supported(int16_t format) {
   return is_format(format, {FORMAT_HTML, FORMAT_EPUB, FORMAT_HTML_WITH_ASSETS, FORMAT_HTML_WITH_ASSETS_ALT,
                             FORMAT_LATEX, FORMAT_BEAMER, FORMAT_MEMOIR,
-                            FORMAT_HTML_RECORDING_ASSETS, FORMAT_OPML, FORMAT_ITMZ});
+                            FORMAT_HTML_RECORDING_ASSETS, FORMAT_OPML, FORMAT_ITMZ, FORMAT_ODF,
+                            FORMAT_ODF_WITH_ASSETS});
 }

@@ -103,6 +103,9 @@ struct scratch_pad {
   int32_t docx_strike_depth;
   int32_t docx_baseline_shift;
   int16_t item_paragraph_open;  // a list item has opened the paragraph its text continues
+  int16_t docx_drawing_counter;  // last drawing object id
+  DString *docx_list_kinds;      // per numbering id, the kind of list met at each level
+  const struct docx_settings *docx_caller;  // page numbers and picture sizes, from the caller
 
   int16_t note_paragraphs_left;
   stack *footnotes_used;  // note_record, in order of first use
@@ -140,6 +143,8 @@ struct scratch_pad {
   uint32_t table_align_capacity;
 
   int16_t odf_block_type;
+  int16_t odf_note_depth;        // note bodies being written
+  stack *odf_deferred_notes;     // notes met inside note bodies, written after them
   string_table *assets_by_url;  // asset records, owned until handed to the engine
   int16_t copy_assets;
   int16_t record_assets;

@@ -58,15 +58,9 @@ size_t metadata_block(DString *text, char **transclude_base) {
   return length;
 }
 
-bool is_within(const char *real, const char *root) {
-  size_t n = strlen(root);
-  if (strncmp(real, root, n) != 0) return false;
-  return real[n] == '\0' || real[n] == '/' || (n > 0 && root[n - 1] == '/');
-}
-
 bool is_allowed(const char *real, const stack *roots) {
   for (uint64_t i = 0; i < roots->count; ++i)
-    if (is_within(real, static_cast<const char *>(roots->items[i]))) return true;
+    if (path_is_within(real, static_cast<const char *>(roots->items[i]))) return true;
   return false;
 }
 
@@ -179,6 +173,12 @@ void transclude_text(DString *text, const char *search_directory, const char *so
 
   while (void *root = stack_pop(roots)) free(root);
   stack_free(roots);
+}
+
+bool path_is_within(const char *real, const char *root) {
+  size_t n = strlen(root);
+  if (strncmp(real, root, n) != 0) return false;
+  return real[n] == '\0' || real[n] == '/' || (n > 0 && root[n - 1] == '/');
 }
 
 DString *dstring_from_file(const char *path) {

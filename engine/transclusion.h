@@ -25,6 +25,9 @@ void transclude_text(DString *text, const char *search_directory, const char *so
 // a leading byte-order mark removed; nothing when it cannot be read.
 DString *dstring_from_file(const char *path);
 
+// Whether a real path is the real folder `root` or lies inside it.
+bool path_is_within(const char *real, const char *root);
+
 // "dir/file", with a "/" added between when needed; none when both are none.
 char *path_from_dir_and_file(const char *directory, const char *file);
 

@@ -32,6 +32,7 @@ void beamer_end_complete_document(DString *out, scratch_pad *pad);
 
 // OpenDocument and outlines
 void odf_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
+void odf_export_document(DString *out, const char *source, token *root, scratch_pad *pad);
 void opml_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
 void itmz_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
 void opml_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad);

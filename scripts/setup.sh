@@ -19,6 +19,8 @@ packages=(
   # the screenshot test: a virtual X display, window listing, screenshots;
   # the check of the desktop entry
   xvfb xauth x11-utils imagemagick desktop-file-utils
+  # the office tests: LibreOffice opens the OpenDocument and DOCX exports
+  libreoffice-writer-nogui
 )
 
 missing=()

@@ -7,13 +7,17 @@
 #include <cstring>
 #include <string>
 
+#include "docx_writer.h"
 #include "engine.h"
 #include "export.h"
+#include "picture_probe.h"
 #include "token.h"
+#include "transclusion.h"
 
 namespace {
 
-const char usage[] = "usage: diduduv-convert [--tree] [--format N] [--extensions BITS] [FILE]\n";
+const char usage[] = "usage: diduduv-convert [--tree] [--format N] [--extensions BITS] [--output DIR] [FILE]\n"
+                     "  format 13 writes the DOCX parts into the package folder DIR\n";
 
 bool parse_number(const char *text, unsigned long long *value) {
   if (!text || !*text) return false;
@@ -31,6 +35,29 @@ bool read_all(FILE *in, DString *text) {
   return !ferror(in);
 }
 
+bool probe_picture(const char *path, docx_picture_info *info, void *) {
+  picture_header header;
+  if (!read_picture_header(path, &header)) return false;
+  *info = docx_picture_info{header.width, header.height, header.orientation};
+  return true;
+}
+
+// Writes the DOCX parts of the parsed document into the package folder;
+// pictures are read from the document's folder.
+bool export_docx(md_engine *e, const char *document_path, const char *package_folder) {
+  scratch_pad *pad = engine_prepare_export(e, FORMAT_DOCX);
+  if (!pad) return false;
+  pad->copy_assets = 1;
+  char *folder = nullptr;
+  split_path(&folder, nullptr, document_path ? document_path : "");
+  const docx_settings settings{false, 0, probe_picture, nullptr, nullptr};
+  pad->docx_caller = &settings;
+  const bool written = docx_export_document(e->source->buffer, e->root, pad, *folder ? folder : ".", package_folder);
+  engine_finish_export(e, pad);
+  free(folder);
+  return written;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -38,6 +65,7 @@ int main(int argc, char **argv) {
   bool have_format = false;
   unsigned long long format = 0, extensions = 0;
   const char *path = nullptr;
+  const char *output = nullptr;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--tree") {
@@ -47,6 +75,8 @@ int main(int argc, char **argv) {
       ++i;
     } else if (arg == "--extensions" && i + 1 < argc && parse_number(argv[i + 1], &extensions)) {
       ++i;
+    } else if (arg == "--output" && i + 1 < argc && !output) {
+      output = argv[++i];
     } else if (arg == "-" && !path) {
       path = nullptr;
     } else if (!arg.empty() && arg[0] != '-' && !path) {
@@ -56,7 +86,12 @@ int main(int argc, char **argv) {
       return 2;
     }
   }
-  if (have_format && !engine_export_supported(static_cast<int16_t>(format))) {
+  const bool docx = have_format && format == FORMAT_DOCX;
+  if (docx != (output != nullptr)) {
+    fputs(usage, stderr);
+    return 2;
+  }
+  if (have_format && !docx && !engine_export_supported(static_cast<int16_t>(format))) {
     fprintf(stderr, "diduduv-convert: output format %llu is not available\n", format);
     return 2;
   }
@@ -75,12 +110,15 @@ int main(int argc, char **argv) {
   md_engine *e = engine_create(text, extensions);
   e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
   if (tree) token_tree_describe_to(stdout, e->root, 0, e->source->buffer);
-  if (have_format) {
+  int status = 0;
+  if (docx) {
+    if (!export_docx(e, path, output)) status = 1;
+  } else if (have_format) {
     DString *out = dstring_new(nullptr);
     engine_export(out, e, static_cast<int16_t>(format));
     fwrite(out->buffer, 1, out->length, stdout);
     dstring_free(out, true);
   }
   engine_free(e, true);
-  return 0;
+  return status;
 }

@@ -1,0 +1,739 @@
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "definitions.h"
+#include "docx_internal.h"
+#include "docx_texts.h"
+#include "html_texts.h"
+#include "labels.h"
+#include "md_engine.h"
+#include "reference_lookup.h"
+#include "token_types.h"
+#include "utf8.h"
+#include "writer_shared.h"
+#include "xml_text.h"
+
+namespace {
+
+void children(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  docx_export_token_tree(body, rels, source, t->child, pad);
+}
+
+bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
+bool smart(const scratch_pad *pad) { return pad_has_bit(pad, ext::smart_typography); }
+bool is_block(uint16_t type) { return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC; }
+
+void open_text_run(DString *body, const scratch_pad *pad) {
+  docx_put(body, "<w:r>\n");
+  docx_print_run_properties(body, pad);
+  docx_put(body, "<w:t xml:space=\"preserve\">");
+}
+
+void close_text_run(DString *body) { docx_put(body, "</w:t>\n</w:r>\n"); }
+
+// A tab or a line break: an element of its own run, or of the link's run.
+void run_element(DString *body, const scratch_pad *pad, const char *element) {
+  if (pad->docx_in_hyperlink) {
+    docx_put(body, "</w:t>");
+    dstring_append(body, element);
+    docx_put(body, "<w:t xml:space=\"preserve\">");
+  } else {
+    docx_put(body, "<w:r>");
+    dstring_append(body, element);
+    docx_put(body, "</w:r>");
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Typographic characters
+
+void localized_char(DString *body, const char *entity, const scratch_pad *pad) {
+  docx_print_markup_run(body, entity, pad);
+}
+
+void quote_mark(DString *body, int quote, const scratch_pad *pad) {
+  const int style = pad->quotes_language >= 0 && pad->quotes_language <= 6 ? pad->quotes_language : 0;
+  localized_char(body, quote_entities[style][quote - QUOTE_LEFT_SINGLE], pad);
+}
+
+void typographic(DString *body, const char *source, token *t, const scratch_pad *pad) {
+  switch (t->type) {
+    case EM_DASH:
+    case EN_DASH:
+    case ELLIPSIS:
+      if (smart(pad))
+        localized_char(body, t->type == EM_DASH ? "&#8212;" : t->type == EN_DASH ? "&#8211;" : "&#8230;", pad);
+      else
+        docx_print_token_text_run(body, t, source, pad);
+      return;
+    case SINGLE_QUOTE:
+      if (t->mate && smart(pad))
+        quote_mark(body, stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE, pad);
+      else
+        docx_print_text_run(body, "'", pad);
+      return;
+    case DOUBLE_QUOTE:
+      if (t->mate && smart(pad))
+        quote_mark(body, stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE, pad);
+      else
+        docx_print_markup_run(body, "&quot;", pad);
+      return;
+    case BACKTICK_RUN:
+      if (t->mate && t->mate->type == DOUBLE_APOSTROPHE) {
+        if (smart(pad))
+          quote_mark(body, QUOTE_LEFT_DOUBLE, pad);
+        else
+          docx_print_token_text_run(body, t, source, pad);
+      } else if (!t->mate) {
+        docx_print_token_text_run(body, t, source, pad);
+      }
+      // Paired backticks outside a code span only frame their text.
+      return;
+    default:  // "''"
+      docx_print_token_text_run(body, t, source, pad);
+      return;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Characters
+
+// Whether "&...;" is a reference that XML itself resolves: a numeric one
+// that names a character of XML, or one of the five predefined entities.
+bool is_xml_reference(const char *text, size_t length) {
+  if (length < 3 || text[0] != '&' || text[length - 1] != ';') return false;
+  const char *body = text + 1;
+  const size_t n = length - 2;
+  if (body[0] != '#') {
+    static constexpr const char *predefined[] = {"amp", "lt", "gt", "quot", "apos"};
+    for (const char *name : predefined)
+      if (strlen(name) == n && memcmp(body, name, n) == 0) return true;
+    return false;
+  }
+  const bool hex = n > 1 && (body[1] == 'x' || body[1] == 'X');
+  size_t i = hex ? 2 : 1;
+  if (i >= n) return false;
+  unsigned long value = 0;
+  for (; i < n; ++i) {
+    const unsigned char c = static_cast<unsigned char>(body[i]);
+    int digit = -1;
+    if (ascii_is_digit(c)) digit = c - '0';
+    else if (hex && ascii_is_hex_digit(c)) digit = (c | 0x20) - 'a' + 10;
+    if (digit < 0) return false;
+    value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
+    if (value > 0x10FFFF) return false;
+  }
+  if (value < 0x20) return value == 0x9 || value == 0xA || value == 0xD;
+  return !(value >= 0xD800 && value <= 0xDFFF) && value != 0xFFFE && value != 0xFFFF;
+}
+
+// A character entity: passed on when XML can resolve it, else shown as typed.
+void character_entity(DString *body, const char *source, const token *t, const scratch_pad *pad) {
+  const char *text = source + t->start;
+  DString *markup = dstring_new(nullptr);
+  if (is_xml_reference(text, t->len)) {
+    dstring_append_bytes(markup, text, t->len);
+  } else {
+    docx_put(markup, "&amp;");
+    if (t->len > 1) xml_put_escaped(markup, text + 1, t->len - 1);
+  }
+  docx_print_markup_run(body, markup->buffer, pad);
+  dstring_free(markup, true);
+}
+
+void escaped_character(DString *body, const char *source, const token *t, const scratch_pad *pad) {
+  if (t->len < 2) return docx_print_token_text_run(body, t, source, pad);
+  const bool dropped = source[t->start + 1] == ' ' && t->next && t->next->type == SKIPPED;
+  docx_print_text_run(body, source + t->start + 1, dropped ? 0 : t->len - 1, pad);
+}
+
+void script_mark(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  const int raise = t->type == CARET ? 1 : -1;
+  if (t->mate) {
+    pad->docx_baseline_shift += stands_before_mate(t) ? raise : -raise;
+  } else if (t->len == 1) {
+    docx_print_text_run(body, t->type == CARET ? "^" : "~", pad);
+  } else {
+    pad->docx_baseline_shift += raise;
+    children(body, rels, source, t, pad);
+    pad->docx_baseline_shift -= raise;
+  }
+}
+
+void variable(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  char *name = text_inside_pair(source, t);
+  const char *value = name ? metadata_value_for_key(pad, name) : nullptr;
+  free(name);
+  if (value)
+    docx_print_text_run(body, value, pad);
+  else
+    children(body, rels, source, t, pad);
+}
+
+// ---------------------------------------------------------------------------
+// Code
+
+bool is_universal_raw_filter(const token *raw, const char *source) {
+  if (!raw || raw->type != PAIR_RAW_FILTER || !raw->child || !raw->child->mate) return false;
+  const uint64_t start = raw->child->start + raw->child->len;
+  return raw->child->mate->start == start + 1 && source[start] == '*';
+}
+
+void code_span(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  if (!code_span_prepare(t, source)) return children(body, rels, source, t, pad);
+  token *open = t->child;
+  token *close = open->mate;
+  if (t->next && t->next->type == PAIR_RAW_FILTER) {
+    // Raw text meant for another format never reaches the document; text
+    // meant for every format is shown as text.
+    if (is_universal_raw_filter(t->next, source)) {
+      const uint64_t from = open->start + open->len;
+      if (close->start > from) docx_print_text_run(body, source + from, close->start - from, pad);
+    }
+    pad->skip_count = 1;
+    return;
+  }
+  const bool suspended = docx_suspend_link_run(body, pad);
+  docx_put(body, "<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Code\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\">");
+  docx_export_token_tree_raw(body, source, open, pad);
+  docx_put(body, "</w:t>\n</w:r>\n");
+  docx_resume_link_run(body, pad, suspended);
+}
+
+void code_block(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(body, 2, pad);
+  docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"Code Block\"/>\n</w:pPr>\n");
+  token *first = t->child;
+  if (t->type == BLOCK_CODE_FENCED && first) {
+    // The fences are not code: the closing one goes with the line end before it.
+    token *last = first->tail;
+    if (last != first && last->type >= LINE_FENCE_3 && last->type <= LINE_FENCE_N) {
+      last->type = SKIPPED;
+      if (last->prev && last->prev->type == LINE_END) last->prev->type = SKIPPED;
+    }
+    first = first->next;
+  }
+  docx_export_token_tree(body, rels, source, first, pad);
+  docx_put(body, "</w:p>\n");
+  pad->trailing_newlines = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Paragraphs, headings and lists
+
+void paragraph_style(DString *body, const char *style) {
+  docx_put(body, "<w:pPr>\n<w:pStyle w:val=\"");
+  dstring_append(body, style);
+  docx_put(body, "\"/>\n</w:pPr>\n");
+}
+
+// The style of a paragraph by the container it stands in, or none.
+const char *container_style(int16_t container) {
+  switch (container) {
+    case BLOCK_BLOCKQUOTE: return "Blockquote";
+    case PAIR_BRACKET_FOOTNOTE: return "Footnote";
+    case PAIR_BRACKET_GLOSSARY: return "GlossaryReference";
+    case PAIR_BRACKET_CITATION: return "CitationReference";
+    default: return nullptr;
+  }
+}
+
+void paragraph(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(body, 2, pad);
+  if (pad->docx_list_level < 0) {
+    docx_put(body, "<w:p>\n");
+    if (const char *style = container_style(pad->odf_block_type)) paragraph_style(body, style);
+  } else if (!pad->item_paragraph_open) {
+    docx_put(body, "<w:p>\n");
+  }
+  children(body, rels, source, t, pad);
+  docx_put(body, "</w:p>\n");
+  pad->item_paragraph_open = 0;
+  pad->trailing_newlines = 0;
+}
+
+int header_level(uint16_t type) {
+  if (type >= BLOCK_H1 && type <= BLOCK_H6) return type - BLOCK_H1 + 1;
+  return type == BLOCK_SETEXT_1 ? 1 : 2;
+}
+
+void heading(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(body, 2, pad);
+  docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"Heading");
+  docx_put_int(body, header_level(t->type) + pad->header_level_base - 1);
+  docx_put(body, "\"/>\n</w:pPr>\n");
+  const bool bookmark = !pad_has_bit(pad, ext::no_labels);
+  const int id = bookmark ? ++pad->docx_rel_counter : 0;
+  if (bookmark) {
+    char *label = label_from_header(source, t, pad);
+    docx_put(body, "<w:bookmarkStart w:id=\"");
+    docx_put_int(body, id);
+    docx_put(body, "\" w:name=\"");
+    xml_put_escaped(body, label);
+    docx_put(body, "\"/>\n");
+    free(label);
+  }
+  children(body, rels, source, t, pad);
+  if (bookmark) {
+    docx_put(body, "<w:bookmarkEnd w:id=\"");
+    docx_put_int(body, id);
+    docx_put(body, "\"/>\n");
+  }
+  docx_put(body, "</w:p>\n");
+  pad->trailing_newlines = 0;
+}
+
+void list(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(body, 2, pad);
+  pad->trailing_newlines = 0;
+  const int16_t level = ++pad->docx_list_level;
+  if (level == 0 && pad->docx_numbering_id < INT16_MAX) ++pad->docx_numbering_id;
+  docx_record_list_level(pad, level, t->type == BLOCK_BULLET_LIST_TIGHT || t->type == BLOCK_BULLET_LIST_LOOSE);
+  children(body, rels, source, t, pad);
+  --pad->docx_list_level;
+  pad_newlines(body, 1, pad);
+  pad->trailing_newlines = 0;
+}
+
+// A task box "[x]" right after the item's marker: hidden, and whether it is
+// ticked (any one or two characters but a single space).
+bool detect_task_item(token *first, const char *source) {
+  token *marker = first;
+  while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
+  if (!marker) return false;
+  for (token *t = marker; t; t = t->next) {
+    if (t->type != PAIR_BRACKET || t->start != marker->start + marker->len + 1) continue;
+    const token *inside = t->child ? t->child->next : nullptr;
+    if (!inside || inside->type != TEXT || inside->len < 1 || inside->len > 2) continue;
+    t->type = SKIPPED;
+    return !(inside->len == 1 && source[inside->start] == ' ');
+  }
+  return false;
+}
+
+void list_item(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(body, 1, pad);
+  pad->trailing_newlines = 2;
+  token *first = t->child;
+  const bool ticked = first && detect_task_item(first->child, source);
+  docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"");
+  dstring_append(body, ticked ? "Todo List" : "List");
+  docx_put(body, "\"/>\n<w:numPr>\n<w:ilvl w:val=\"");
+  // Word's numbering has levels 0 to 8.
+  docx_put_int(body, pad->docx_list_level < 8 ? pad->docx_list_level : 8);
+  docx_put(body, "\"/>\n<w:numId w:val=\"");
+  docx_put_int(body, pad->docx_numbering_id);
+  docx_put(body, "\"/>\n</w:numPr>\n</w:pPr>\n");
+  if (first && first->type == BLOCK_PARAGRAPH) {
+    // The item's first paragraph continues the paragraph opened here.
+    pad->item_paragraph_open = 1;
+    children(body, rels, source, t, pad);
+  } else if (first && is_block(first->type)) {
+    // A block cannot stand inside a paragraph: the numbered one stays empty.
+    docx_put(body, "</w:p>\n");
+    children(body, rels, source, t, pad);
+  } else {
+    pad->item_paragraph_open = 0;
+    children(body, rels, source, t, pad);
+    docx_put(body, "</w:p>\n");
+  }
+  pad->item_paragraph_open = 0;
+  pad->trailing_newlines = 0;
+}
+
+void definition(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  if (t->child && is_block(t->child->type)) return children(body, rels, source, t, pad);
+  // A tight definition holds its text directly: it is a paragraph of its own.
+  pad_newlines(body, 2, pad);
+  docx_put(body, "<w:p>\n");
+  children(body, rels, source, t, pad);
+  docx_put(body, "</w:p>\n");
+  pad->trailing_newlines = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Tables
+
+void put_label_attribute(DString *body, const char *source, const token *t) {
+  char *label = label_from_token(source, t);
+  xml_put_escaped(body, label);
+  free(label);
+}
+
+// The caption paragraph after a table: its text under a bookmark that
+// internal links to the table name.
+void table_caption(DString *body, DString *rels, const char *source, token *caption, scratch_pad *pad) {
+  token *first = caption->child;
+  const token *label = first->next && first->next->type == PAIR_BRACKET ? first->next : first;
+  const int id = ++pad->docx_rel_counter;
+  pad_newlines(body, 2, pad);
+  docx_put(body, "<w:p>\n");
+  paragraph_style(body, "Caption");
+  docx_put(body, "<w:bookmarkStart w:id=\"");
+  docx_put_int(body, id);
+  docx_put(body, "\" w:name=\"");
+  put_label_attribute(body, source, label);
+  docx_put(body, "\"/>\n");
+  if (token *opener = first->child) {
+    opener->type = SKIPPED;
+    if (opener->mate) opener->mate->type = SKIPPED;
+    docx_export_token_tree(body, rels, source, opener, pad);
+  }
+  docx_put(body, "<w:bookmarkEnd w:id=\"");
+  docx_put_int(body, id);
+  docx_put(body, "\"/>\n</w:p>\n");
+  pad->trailing_newlines = 0;
+}
+
+void table(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(body, 2, pad);
+  const bool caption = table_has_caption(source, t->next);
+  docx_put(body,
+      "<w:tbl>\n<w:tblPr>\n<w:tblStyle w:val=\"TableNormal\"/>\n<w:tblW w:w=\"5000\" w:type=\"pct\"/>\n"
+      "<w:jc w:val=\"center\"/>\n<w:tblBorders>\n");
+  static constexpr const char *borders[] = {"top", "left", "bottom", "right", "insideH", "insideV"};
+  for (const char *border : borders) {
+    docx_put(body, "<w:");
+    dstring_append(body, border);
+    docx_put(body, " w:val=\"single\" w:sz=\"1\" w:space=\"0\" w:color=\"000000\"/>\n");
+  }
+  docx_put(body, "</w:tblBorders>\n");
+  if (caption) {
+    docx_put(body, "<w:tblCaption w:val=\"");
+    put_label_attribute(body, source, t->next->child);
+    docx_put(body, "\"/>\n");
+  }
+  docx_put(body, "</w:tblPr>\n");
+  pad->trailing_newlines = 2;
+  table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
+  docx_put(body, "<w:tblGrid>\n");
+  for (uint32_t i = 0; i < pad->table_columns; ++i) docx_put(body, "<w:gridCol w:w=\"1600\" />\n");
+  docx_put(body, "</w:tblGrid>\n");
+  pad->trailing_newlines = 1;
+  children(body, rels, source, t, pad);
+  pad_newlines(body, 1, pad);
+  docx_put(body, "</w:tbl>\n");
+  pad->trailing_newlines = 0;
+  if (caption) table_caption(body, rels, source, t->next, pad);
+  pad->skip_count = caption ? 1 : 0;
+}
+
+void table_cell(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  docx_put(body, "<w:tc>\n<w:p>\n<w:pPr>\n");
+  if (pad->table_header_row) docx_put(body, "<w:pStyle w:val=\"Strong\"/>\n");
+  docx_put(body, "<w:spacing w:before=\"0\" w:after=\"0\"/>\n");
+  const char letter = pad->table_cell_index < pad->table_columns ? pad->table_align[pad->table_cell_index] : 'l';
+  switch (letter) {
+    case 'c': case 'C': docx_put(body, "<w:jc w:val=\"center\"/>\n"); break;
+    case 'l': case 'L': docx_put(body, "<w:jc w:val=\"left\"/>\n"); break;
+    case 'r': case 'R': docx_put(body, "<w:jc w:val=\"right\"/>\n"); break;
+    default: break;
+  }
+  docx_put(body, "</w:pPr>\n");
+  children(body, rels, source, t, pad);
+  docx_put(body, "</w:p>\n</w:tc>\n");
+  const token *divider = t->next && t->next->type == TABLE_DIVIDER ? t->next : nullptr;
+  pad->table_cell_index += divider ? static_cast<uint32_t>(divider->len) : 1;
+}
+
+void unknown_token(const char *source, const token *t) {
+  fprintf(stderr, "Unknown token type: %d\n", t->type);
+  token_tree_describe(t, 0, source);
+}
+
+// One token of a code span, inside the span's text element.
+void export_token_raw(DString *body, const char *source, token *t, scratch_pad *pad) {
+  const char *text = source + t->start;
+  switch (t->type) {
+    case ANGLE_OPEN: docx_put(body, "&lt;"); return;
+    case ANGLE_CLOSE: docx_put(body, "&gt;"); return;
+    case AMPERSAND: docx_put(body, "&amp;"); return;
+    case DOUBLE_QUOTE: docx_put(body, "&quot;"); return;
+    case AMPERSAND_ENTITY: docx_put(body, "&amp;amp;"); return;
+    case STRONG_START: case STRONG_END: case SKIPPED: return;
+    case CODE_FENCE_MARKER:
+      if (t->next) t->next->type = SKIPPED;
+      return;
+    case ESCAPED_CHARACTER:
+      docx_put(body, "\\");
+      if (t->len < 2 || (text[1] == ' ' && t->next && t->next->type == SKIPPED)) return;
+      xml_put_escaped(body, text + 1, t->len - 1);
+      return;
+    case HTML_ENTITY:
+      docx_put(body, "&amp;");
+      if (t->len > 1) xml_put_escaped(body, text + 1, t->len - 1);
+      return;
+    case HTML_COMMENT_OPEN: docx_put(body, "&lt;!--"); return;
+    case HTML_COMMENT_CLOSE: docx_put(body, "--&gt;"); return;
+    case CARET:
+    case TILDE:
+      if (!t->child) break;
+      docx_put(body, t->type == CARET ? "^" : "~");
+      docx_export_token_tree_raw(body, source, t->child, pad);
+      return;
+    case TAB: docx_put(body, "</w:t><w:tab/><w:t xml:space=\"preserve\">"); return;
+    case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3:
+    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6:
+      for (uint64_t i = 0; i < t->len && (text[i] == '\t' || text[i] == ' ' || text[i] == '#'); ++i) {
+        if (text[i] == '\t')
+          docx_put(body, "</w:t><w:tab/><w:t xml:space=\"preserve\">");
+        else
+          dstring_append_char(body, text[i]);
+      }
+      return;
+    case BULLET_MARKER:
+    case ENUMERATED_MARKER: {
+      xml_put_escaped(body, text, t->len);
+      uint64_t from = t->start + t->len, to = from;
+      if (t->next) {
+        to = t->next->start;
+      } else {
+        while (source[to] == ' ' || source[to] == '\t') ++to;
+      }
+      if (to > from) xml_put_escaped(body, source + from, to - from);
+      return;
+    }
+    case HARD_LINE_BREAK:
+    case LINE_END:
+      docx_put(body, "</w:t><w:br/><w:t xml:space=\"preserve\">");
+      return;
+    default:
+      if (t->child) return docx_export_token_tree_raw(body, source, t->child, pad);
+      break;
+  }
+  xml_put_escaped(body, text, t->len);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void docx_print_run_properties(DString *body, const scratch_pad *pad) {
+  docx_put(body, "<w:rPr>\n");
+  if (pad->docx_strong_depth > 0) docx_put(body, "<w:b/>\n<w:bCs/>\n");
+  if (pad->docx_emphasis_depth > 0) docx_put(body, "<w:i/>\n<w:iCs/>\n");
+  if (pad->docx_strike_depth > 0) docx_put(body, "<w:strike w:val=\"true\"/>\n");
+  if (pad->docx_baseline_shift < 0)
+    docx_put(body, "<w:vertAlign w:val=\"subscript\"/>\n");
+  else if (pad->docx_baseline_shift > 0)
+    docx_put(body, "<w:vertAlign w:val=\"superscript\"/>\n");
+  docx_put(body, "</w:rPr>\n");
+}
+
+void docx_print_text_run(DString *body, const char *text, size_t length, const scratch_pad *pad) {
+  if (!pad->docx_in_hyperlink) open_text_run(body, pad);
+  xml_put_escaped(body, text, length);
+  if (!pad->docx_in_hyperlink) close_text_run(body);
+}
+
+void docx_print_markup_run(DString *body, const char *xml_text, const scratch_pad *pad) {
+  if (!pad->docx_in_hyperlink) open_text_run(body, pad);
+  dstring_append(body, xml_text);
+  if (!pad->docx_in_hyperlink) close_text_run(body);
+}
+
+void docx_print_token_text_run(DString *body, const token *t, const char *source, const scratch_pad *pad) {
+  docx_print_text_run(body, source + t->start, t->len, pad);
+}
+
+bool docx_suspend_link_run(DString *body, scratch_pad *pad) {
+  if (!pad->docx_in_hyperlink) return false;
+  docx_put(body, "</w:t>\n</w:r>\n");
+  pad->docx_in_hyperlink = 0;
+  return true;
+}
+
+void docx_resume_link_run(DString *body, scratch_pad *pad, bool suspended) {
+  if (!suspended) return;
+  docx_put(body, "<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Link\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\">");
+  pad->docx_in_hyperlink = 1;
+}
+
+void docx_export_note_rest(DString *body, DString *rels, const char *source, const token *content, uint16_t kind,
+                           scratch_pad *pad) {
+  if (!content || !content->next) return;
+  const int16_t saved = pad->odf_block_type;
+  pad->odf_block_type = static_cast<int16_t>(kind);
+  pad->trailing_newlines = 1;
+  docx_export_token_tree(body, rels, source, content->next, pad);
+  pad->odf_block_type = saved;
+}
+
+void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first, scratch_pad *pad) {
+  writer_walk_siblings(first, pad, [&](token *t) { docx_export_token(body, rels, source, t, pad); });
+}
+
+void docx_export_token_tree_raw(DString *body, const char *source, token *first, scratch_pad *pad) {
+  writer_walk_siblings(first, pad, [&](token *t) { export_token_raw(body, source, t, pad); });
+}
+
+void docx_export_token(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  if (!t) return;
+  switch (t->type) {
+    case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case PAIR_BRACES: case PAIR_MATH:
+    case PAIR_TRANSCLUSION: case PAIR_PARENTHESES: case PAIR_SINGLE_QUOTES: case PAIR_DOUBLE_QUOTES:
+    case PAIR_BACKTICK_QUOTES: case PAIR_SUBSCRIPT: case PAIR_SUPERSCRIPT: case PAIR_STARS: case PAIR_UNDERSCORES:
+    case BLOCK_DEFINITION_LIST:
+    // CriticMarkup spans keep their text, their markers written as typed.
+    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT: case PAIR_CRITIC_SUBSTITUTE_INSERT:
+    case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT:
+      children(body, rels, source, t, pad);
+      return;
+    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_HTML: case BLOCK_METADATA: case BLOCK_TOC:
+    case PAIR_HTML_COMMENT: case EMPHASIS_START:
+    case EMPHASIS_END: case STRONG_START: case STRONG_END: case BLOCKQUOTE_MARKER: case HEADER_MARKER_1:
+    case HEADER_MARKER_2: case HEADER_MARKER_3: case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6:
+    case BULLET_MARKER: case ENUMERATED_MARKER: case TABLE_DIVIDER: case SKIPPED: case MANUAL_LABEL:
+    case CODE_FENCE_MARKER:
+      return;
+    case BLOCK_BLOCKQUOTE: {
+      const int16_t saved = pad->odf_block_type;
+      pad->odf_block_type = BLOCK_BLOCKQUOTE;
+      children(body, rels, source, t, pad);
+      pad->odf_block_type = saved;
+      return;
+    }
+    case BLOCK_CODE_FENCED:
+    case BLOCK_CODE_INDENTED:
+      code_block(body, rels, source, t, pad);
+      return;
+    case BLOCK_DEFINITION: definition(body, rels, source, t, pad); return;
+    case BLOCK_TERM:
+      pad_newlines(body, 2, pad);
+      docx_put(body, "<w:p>");
+      children(body, rels, source, t, pad);
+      docx_put(body, "</w:p>");
+      pad->trailing_newlines = 0;
+      return;
+    case BLOCK_CITATION_DEFINITION: case BLOCK_GLOSSARY_DEFINITION: case BLOCK_FOOTNOTE_DEFINITION:
+    case BLOCK_PARAGRAPH:
+      paragraph(body, rels, source, t, pad);
+      return;
+    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
+    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2:
+      heading(body, rels, source, t, pad);
+      return;
+    case BLOCK_THEMATIC_BREAK:
+      pad_newlines(body, 2, pad);
+      docx_put(body, "<w:p>\n<w:pPr><w:pStyle w:val=\"Divider\"/></w:pPr>\n<w:r><w:t>---------</w:t></w:r>\n</w:p>\n");
+      pad->trailing_newlines = 0;
+      return;
+    case BLOCK_BULLET_LIST_TIGHT: case BLOCK_BULLET_LIST_LOOSE: case BLOCK_ENUMERATED_LIST_TIGHT:
+    case BLOCK_ENUMERATED_LIST_LOOSE:
+      list(body, rels, source, t, pad);
+      return;
+    case BLOCK_LIST_ITEM_LOOSE:
+    case BLOCK_LIST_ITEM_TIGHT:
+      list_item(body, rels, source, t, pad);
+      return;
+    case BLOCK_TABLE: table(body, rels, source, t, pad); return;
+    case BLOCK_TABLE_HEADER:
+      pad_newlines(body, 2, pad);
+      pad->table_header_row = 1;
+      children(body, rels, source, t, pad);
+      pad->table_header_row = 0;
+      pad->trailing_newlines = 1;
+      return;
+    case BLOCK_TABLE_SECTION:
+      pad_newlines(body, 2, pad);
+      pad->trailing_newlines = 2;
+      children(body, rels, source, t, pad);
+      pad->trailing_newlines = 0;
+      return;
+    case TABLE_ROW:
+      docx_put(body, "<w:tr>\n");
+      pad->table_cell_index = 0;
+      children(body, rels, source, t, pad);
+      docx_put(body, "</w:tr>\n");
+      return;
+    case TABLE_CELL: table_cell(body, rels, source, t, pad); return;
+    case PAIR_ANGLE: docx_export_angle_link(body, rels, source, t, pad); return;
+    case PAIR_CODE_SPAN: code_span(body, rels, source, t, pad); return;
+    case PAIR_BRACKET: docx_export_bracket(body, rels, source, t, pad); return;
+    case PAIR_BRACKET_IMAGE: docx_export_image_bracket(body, rels, source, t, pad); return;
+    case PAIR_BRACKET_ABBREVIATION: docx_export_abbreviation(body, rels, source, t, pad); return;
+    case PAIR_BRACKET_FOOTNOTE: docx_export_footnote(body, rels, source, t, pad); return;
+    case PAIR_BRACKET_GLOSSARY: docx_export_glossary(body, rels, source, t, pad); return;
+    case PAIR_BRACKET_CITATION: docx_export_citation(body, rels, source, nullptr, t, pad); return;
+    case PAIR_BRACKET_VARIABLE: variable(body, rels, source, t, pad); return;
+    case PAIR_EMPHASIS:
+      ++pad->docx_emphasis_depth;
+      children(body, rels, source, t, pad);
+      --pad->docx_emphasis_depth;
+      return;
+    case PAIR_STRONG:
+      ++pad->docx_strong_depth;
+      children(body, rels, source, t, pad);
+      --pad->docx_strong_depth;
+      return;
+    case PAIR_STRIKETHROUGH:
+      ++pad->docx_strike_depth;
+      children(body, rels, source, t, pad);
+      --pad->docx_strike_depth;
+      return;
+    case CARET:
+    case TILDE:
+      script_mark(body, rels, source, t, pad);
+      return;
+    case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
+    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN: case CRITIC_SUBSTITUTE_SPLIT:
+    case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT: case CRITIC_SUBSTITUTE_CLOSE:
+    case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
+      docx_print_markup_run(body, docx_critic_marker_texts[t->type - CRITIC_ADD_OPEN], pad);
+      return;
+    case BRACKET_OPEN: case BRACKET_CLOSE: case BRACKET_ABBREVIATION_OPEN: case BRACKET_FOOTNOTE_OPEN:
+    case BRACKET_GLOSSARY_OPEN: case BRACKET_CITATION_OPEN: case BRACKET_IMAGE_OPEN: case BRACKET_VARIABLE_OPEN:
+      docx_print_markup_run(body, docx_bracket_marker_texts[t->type - BRACKET_OPEN], pad);
+      return;
+    case ANGLE_OPEN: case ANGLE_CLOSE: case TRANSCLUSION_OPEN: case TRANSCLUSION_CLOSE: case AMPERSAND:
+    case AMPERSAND_ENTITY:
+      docx_print_markup_run(body, docx_sign_texts[t->type - ANGLE_OPEN], pad);
+      return;
+    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
+    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR:
+      docx_print_text_run(body, docx_math_delimiter_texts[t->type - MATH_PAREN_OPEN], pad);
+      return;
+    case FOUR_SPACES:
+    case SHORT_SPACES:
+      docx_print_text_run(body, " ", pad);
+      return;
+    case TAB: run_element(body, pad, "<w:tab/>"); return;
+    case HARD_LINE_BREAK:
+    case LINE_END:
+      if (!t->next) return;
+      if (pad->docx_in_hyperlink)
+        run_element(body, pad, "<w:br/>");
+      else
+        docx_put(body, "<w:r>\n<w:br/>\n</w:r>");
+      if (t->type == HARD_LINE_BREAK) pad->trailing_newlines = 0;
+      return;
+    case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE: case DOUBLE_QUOTE: case BACKTICK_RUN:
+    case DOUBLE_APOSTROPHE:
+      typographic(body, source, t, pad);
+      return;
+    case ESCAPED_CHARACTER: escaped_character(body, source, t, pad); return;
+    // A comment is left out as a whole; its markers alone are text.
+    case HTML_COMMENT_OPEN: docx_print_markup_run(body, "&lt;!--", pad); return;
+    case HTML_COMMENT_CLOSE: docx_print_markup_run(body, "--&gt;", pad); return;
+    case HTML_ENTITY: character_entity(body, source, t, pad); return;
+    case STRIKE_MARKER:
+      if (!t->mate) docx_print_token_text_run(body, t, source, pad);
+      return;
+    case STAR: case COLON: case EQUALS: case SLASH: case PAIR_RAW_FILTER: case UNDERSCORE: case PAREN_OPEN:
+    case PAREN_CLOSE: case APOSTROPHE: case PIPE_RUN: case PLUS: case HASH_1: case HASH_2: case HASH_3:
+    case HASH_4: case HASH_5: case HASH_6: case TOC_MARKER: case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE:
+    case LONE_BACKSLASH: case RAW_FILTER_OPEN: case BRACE_OPEN: case BRACE_CLOSE: case LONE_HASH:
+    case NUMBER_MARKER: case PERCENT: case 220: case TEXT:
+      docx_print_token_text_run(body, t, source, pad);
+      return;
+    default:
+      // Lines that stay inside a block (a table-row shape in a list item,
+      // say) are text: their tokens are written.
+      if (t->type > LINE_SETEXT_DASHES && t->type <= LINE_COMMENT_START)
+        children(body, rels, source, t, pad);
+      else
+        unknown_token(source, t);
+      return;
+  }
+}

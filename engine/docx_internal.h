@@ -1,0 +1,70 @@
+// The pieces of the WordprocessingML writer that its files share: the token
+// walk (docx_body.cpp), links and notes (docx_links.cpp), pictures
+// (docx_pictures.cpp) and the package parts (docx_package.cpp).
+//
+// `body` is the part being written (the document or the footnotes) and
+// `rels` the relationships of that part.
+#pragma once
+
+#include <cstddef>
+
+#include "dstring.h"
+#include "scratch_pad.h"
+#include "token.h"
+
+// Appends a literal; a decimal integer.
+template <size_t N>
+inline void docx_put(DString *out, const char (&literal)[N]) {
+  dstring_put(out, literal, N - 1);
+}
+inline void docx_put_int(DString *out, long value) { dstring_append_int(out, value); }
+
+// Walks a chain: the depth guard of 1000 levels and the skip counter.
+void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first, scratch_pad *pad);
+void docx_export_token(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad);
+// The literal text of a code span's tokens, inside one text element.
+void docx_export_token_tree_raw(DString *body, const char *source, token *first, scratch_pad *pad);
+
+// Runs: a text (escaped here), one character, a token's source bytes, or
+// text that is already XML (an entity, say). Inside a hyperlink's run they
+// write the bare text.
+void docx_print_run_properties(DString *body, const scratch_pad *pad);
+void docx_print_text_run(DString *body, const char *text, size_t length, const scratch_pad *pad);
+inline void docx_print_text_run(DString *body, const char *text, const scratch_pad *pad) {
+  docx_print_text_run(body, text, __builtin_strlen(text), pad);
+}
+void docx_print_markup_run(DString *body, const char *xml_text, const scratch_pad *pad);
+void docx_print_token_text_run(DString *body, const token *t, const char *source, const scratch_pad *pad);
+
+// A hyperlink's text is one run; what needs runs of its own (code, pictures,
+// note marks) closes that run and opens it again afterwards.
+// Suspending reports whether a link run was open; resuming reopens it then.
+bool docx_suspend_link_run(DString *body, scratch_pad *pad);
+void docx_resume_link_run(DString *body, scratch_pad *pad, bool suspended);
+
+// Appends one relationship line and returns its id number.
+int docx_add_relationship(DString *rels, scratch_pad *pad, const char *type, const char *target, bool external);
+
+// Links, autolinks, note references and their locators.
+void docx_export_bracket(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad);
+void docx_export_image_bracket(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad);
+void docx_export_angle_link(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad);
+void docx_export_footnote(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad);
+void docx_export_glossary(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad);
+void docx_export_abbreviation(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad);
+void docx_export_citation(DString *body, DString *rels, const char *source, token *locator, token *citation,
+                          scratch_pad *pad);
+
+// An inline picture; writes nothing when the file cannot be read, sized or
+// copied into the package.
+struct link_record;
+void docx_export_image(DString *body, DString *rels, const link_record *link, scratch_pad *pad);
+
+// The notes' bodies: a paragraph style by note kind (109 footnote, 110
+// glossary, 111 citation) for the paragraphs after a note's first.
+void docx_export_note_rest(DString *body, DString *rels, const char *source, const token *content, uint16_t kind,
+                           scratch_pad *pad);
+
+// Numbering: records that the list of the current numbering id has a list of
+// this kind at this level.
+void docx_record_list_level(scratch_pad *pad, int level, bool bulleted);

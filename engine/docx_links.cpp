@@ -1,0 +1,261 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "definitions.h"
+#include "docx_internal.h"
+#include "docx_texts.h"
+#include "labels.h"
+#include "md_engine.h"
+#include "reference_lookup.h"
+#include "scanners.h"
+#include "token_types.h"
+#include "utf8.h"
+#include "xml_text.h"
+
+namespace {
+
+void children(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  docx_export_token_tree(body, rels, source, t->child, pad);
+}
+
+// The children after the opening marker, or the token's own text as a run
+// when it has none (a term the automatic tagging split out).
+void text_after_opener(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  if (t->child)
+    docx_export_token_tree(body, rels, source, t->child->next, pad);
+  else
+    docx_print_token_text_run(body, t, source, pad);
+}
+
+void children_or_text(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  if (t->child)
+    children(body, rels, source, t, pad);
+  else
+    docx_print_token_text_run(body, t, source, pad);
+}
+
+void hide_delimiters(token *pair) {
+  if (!pair->child) return;
+  pair->child->type = SKIPPED;
+  if (pair->child->mate) pair->child->mate->type = SKIPPED;
+}
+
+bool starts_with_ignoring_case(const char *text, const char *prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (ascii_lower(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*prefix)) return false;
+  return true;
+}
+
+constexpr char link_run_start[] = "<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Link\"/>\n</w:rPr>\n";
+
+void external_hyperlink_start(DString *body, DString *rels, scratch_pad *pad, const char *target,
+                              const char *tooltip) {
+  const int id = docx_add_relationship(rels, pad, DOCX_RELATIONSHIP_TYPE("hyperlink"), target, true);
+  docx_put(body, "<w:hyperlink r:id=\"rId");
+  docx_put_int(body, id);
+  docx_put(body, "\" w:tooltip=\"");
+  xml_put_escaped(body, tooltip);
+  docx_put(body, "\">\n");
+}
+
+void internal_hyperlink_start(DString *body, const char *kind, long number) {
+  docx_put(body, "<w:hyperlink w:anchor=\"");
+  dstring_append(body, kind);
+  docx_put_int(body, number);
+  docx_put(body, "\">\n");
+}
+
+void export_link(DString *body, DString *rels, const char *source, token *bracket, const link_record *link,
+                 scratch_pad *pad) {
+  const char *url = link->url ? link->url : "";
+  if (!*url) return children(body, rels, source, bracket, pad);  // nothing to link to
+  if (url[0] == '#') {
+    docx_put(body, "<w:hyperlink w:anchor=\"");
+    xml_put_escaped(body, url + 1);
+    docx_put(body, "\">\n");
+  } else {
+    external_hyperlink_start(body, rels, pad, url, url);
+  }
+  docx_put(body, link_run_start);
+  docx_put(body, "<w:t xml:space=\"preserve\">");
+  if (token *opener = bracket->child) {
+    if (opener->len > 1 && opener->next) {
+      // The second byte of a two-byte opener such as "[^" is link text.
+      opener->next->start -= 1;
+      opener->next->len += 1;
+    }
+    pad->docx_in_hyperlink = 1;
+    docx_export_token_tree(body, rels, source, opener, pad);
+    pad->docx_in_hyperlink = 0;
+  }
+  docx_put(body, "</w:t>\n</w:r>\n</w:hyperlink>\n");
+}
+
+}  // namespace
+
+int docx_add_relationship(DString *rels, scratch_pad *pad, const char *type, const char *target, bool external) {
+  const int id = ++pad->docx_rel_counter;
+  docx_put(rels, "\t<Relationship Id=\"rId");
+  docx_put_int(rels, id);
+  docx_put(rels, "\" Type=\"");
+  dstring_append(rels, type);
+  docx_put(rels, "\" Target=\"");
+  xml_put_escaped(rels, target);
+  docx_put(rels, "\"");
+  if (external) docx_put(rels, " TargetMode=\"External\"");
+  docx_put(rels, "/>\n");
+  return id;
+}
+
+void docx_export_bracket(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  if (pad_has_bit(pad, ext::notes) && t->next && t->next->type == PAIR_BRACKET_CITATION)
+    return docx_export_citation(body, rels, source, t, t->next, pad);
+  if (pad->docx_in_hyperlink) return children(body, rels, source, t, pad);  // hyperlinks do not nest
+  int16_t skip = 0;
+  bool temporary = false;
+  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
+  if (!link) return children(body, rels, source, t, pad);
+  export_link(body, rels, source, t, link, pad);
+  if (temporary) link_free(link);
+  pad->skip_count = skip;
+}
+
+void docx_export_image_bracket(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  int16_t skip = 0;
+  bool temporary = false;
+  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
+  if (!link) return children(body, rels, source, t, pad);
+  docx_export_image(body, rels, link, pad);
+  if (temporary) link_free(link);
+  pad->skip_count = skip;
+}
+
+void docx_export_angle_link(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  char *url = t->len >= 2 ? extract_url(source, t->start + 1, t->len - 2, nullptr, true) : nullptr;
+  if (!url) return children(body, rels, source, t, pad);
+  if (pad->docx_in_hyperlink) {
+    xml_put_escaped(body, url);
+  } else {
+    const bool mail = scan_email(url) && !starts_with_ignoring_case(url, "mailto:");
+    char *target = url;
+    if (mail) {
+      target = static_cast<char *>(malloc(strlen(url) + 8));
+      if (target) {
+        memcpy(target, "mailto:", 7);
+        strcpy(target + 7, url);
+      }
+    }
+    external_hyperlink_start(body, rels, pad, target ? target : url, url);
+    docx_put(body, link_run_start);
+    docx_put(body, "<w:t>");
+    xml_put_escaped(body, url);
+    docx_put(body, "</w:t>\n</w:r>\n</w:hyperlink>\n");
+    if (target != url) free(target);
+  }
+  free(url);
+}
+
+void docx_export_footnote(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  const uint64_t before = pad->footnotes_used->count;
+  const int number = footnote_from_bracket(source, pad, t);
+  if (number < 0) {
+    docx_print_text_run(body, "[^", pad);
+    text_after_opener(body, rels, source, t, pad);
+    docx_print_text_run(body, "]", pad);
+    return;
+  }
+  const bool suspended = docx_suspend_link_run(body, pad);
+  docx_put(body, "<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n");
+  if (pad->footnotes_used->count > before) {
+    docx_put(body, "<w:footnoteReference w:id=\"");
+    docx_put_int(body, number);
+    docx_put(body, "\"/>\n");
+  }
+  docx_put(body, "</w:r>\n");
+  docx_resume_link_run(body, pad, suspended);
+}
+
+void docx_export_glossary(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  const int number = glossary_from_bracket(source, pad, t);
+  if (number < 0) {
+    docx_print_text_run(body, "[?", pad);
+    text_after_opener(body, rels, source, t, pad);
+    docx_print_text_run(body, "]", pad);
+    return;
+  }
+  const note_record *entry = static_cast<const note_record *>(pad->glossary_used->items[number - 1]);
+  if (pad->docx_in_hyperlink) return xml_put_escaped(body, entry->clean_text);
+  internal_hyperlink_start(body, "glossary_", number);
+  docx_put(body, link_run_start);
+  docx_put(body, "<w:t xml:space=\"preserve\">");
+  xml_put_escaped(body, entry->clean_text);
+  docx_put(body, "</w:t>\n</w:r>\n</w:hyperlink>\n");
+}
+
+void docx_export_abbreviation(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  const uint64_t used_before = pad->abbreviations_used->count;
+  const uint64_t owned_before = pad->abbreviations_owned->count;
+  const int number = abbreviation_from_bracket(source, pad, t);
+  if (number < 0) {
+    docx_print_text_run(body, "[>", pad);
+    text_after_opener(body, rels, source, t, pad);
+    docx_print_text_run(body, "]", pad);
+    return;
+  }
+  hide_delimiters(t);
+  const note_record *entry = static_cast<const note_record *>(pad->abbreviations_used->items[number - 1]);
+  const bool defined_here = pad->abbreviations_owned->count > owned_before;
+  const bool first_use = pad->abbreviations_used->count > used_before;
+  if (!defined_here && !first_use) return children_or_text(body, rels, source, t, pad);
+  docx_print_text_run(body, entry->clean_text ? entry->clean_text : "", pad);
+  docx_print_text_run(body, " ", pad);
+  docx_print_text_run(body, "(", pad);
+  if (defined_here)
+    docx_print_text_run(body, entry->label ? entry->label : "", pad);
+  else
+    children_or_text(body, rels, source, t, pad);
+  docx_print_text_run(body, ")", pad);
+}
+
+void docx_export_citation(DString *body, DString *rels, const char *source, token *locator, token *citation,
+                          scratch_pad *pad) {
+  char *locator_text = locator ? text_inside_pair(source, locator) : nullptr;
+  char *locator_label = locator_text ? label_from_string(locator_text) : nullptr;
+  const bool not_cited = locator_label && strcmp(locator_label, "notcited") == 0;
+  free(locator_label);
+
+  const int number = citation_from_bracket(source, pad, citation);
+  if (not_cited) {
+    // Listed at the end, written nowhere.
+  } else if (number < 0) {
+    // Undefined while a bibliography file is named: the text stands as written, once.
+    if (locator) children(body, rels, source, locator, pad);
+    hide_delimiters(citation);
+    docx_print_text_run(body, "[#", pad);
+    children(body, rels, source, citation, pad);
+    docx_print_text_run(body, "]", pad);
+  } else {
+    docx_print_text_run(body, "(", pad);
+    if (pad->docx_in_hyperlink) {
+      if (locator_text) {
+        xml_put_escaped(body, locator_text);
+        docx_put(body, ", ");
+      }
+      docx_put_int(body, number);
+    } else {
+      internal_hyperlink_start(body, "citation_", number);
+      docx_put(body, link_run_start);
+      if (locator_text) {
+        docx_put(body, "<w:t xml:space=\"preserve\">");
+        xml_put_escaped(body, locator_text);
+        docx_put(body, ", </w:t>\n");
+      }
+      docx_put(body, "<w:t xml:space=\"preserve\">");
+      docx_put_int(body, number);
+      docx_put(body, "</w:t>\n</w:r>\n</w:hyperlink>\n");
+    }
+    docx_print_text_run(body, ")", pad);
+  }
+  free(locator_text);
+  if (locator) pad->skip_count = 1;  // the citation went with its locator
+}

@@ -1,0 +1,238 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+
+#include "docx_internal.h"
+#include "docx_texts.h"
+#include "docx_writer.h"
+#include "token_types.h"
+#include "xml_text.h"
+
+namespace {
+
+constexpr int NUMBERING_LEVELS = 9;  // Word's levels 0 to 8
+
+DString *new_part() { return dstring_new(nullptr); }
+
+// Writes a part below the package folder, creating the folders on the way.
+// A failure is reported on standard error and in the result.
+bool write_part(const char *package_folder, const char *name, const DString *text) {
+  DString *path = dstring_new(package_folder ? package_folder : ".");
+  for (const char *slash = strchr(name + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
+    DString *folder = dstring_new(path->buffer);
+    dstring_append_bytes(folder, name, static_cast<size_t>(slash - name));
+    mkdir(folder->buffer, 0777);
+    dstring_free(folder, true);
+  }
+  dstring_append(path, name);
+  bool written = false;
+  errno = 0;
+  if (FILE *file = fopen(path->buffer, "wb")) {
+    written = fwrite(text->buffer, 1, text->length, file) == text->length;
+    written = fclose(file) == 0 && written;
+  }
+  if (!written) fprintf(stderr, "%s: %s\n", path->buffer, strerror(errno ? errno : EIO));
+  dstring_free(path, true);
+  return written;
+}
+
+void relationships_start(DString *rels, bool fixed) {
+  docx_put(rels, DOCX_XML_DECLARATION DOCX_RELATIONSHIPS_START);
+  if (!fixed) return;
+  int id = 0;
+  for (const auto &relationship : docx_fixed_relationships) {
+    docx_put(rels, "\t<Relationship Id=\"rId");
+    docx_put_int(rels, ++id);
+    docx_put(rels, "\" Type=\"");
+    dstring_append(rels, relationship.type);
+    docx_put(rels, "\" Target=\"");
+    dstring_append(rels, relationship.target);
+    docx_put(rels, "\"/>\n");
+  }
+}
+
+void divider(DString *body) {
+  docx_put(body,
+      "<w:p>\n<w:pPr><w:pStyle w:val=\"Divider\"/></w:pPr>\n<w:r><w:br /></w:r>\n"
+      "<w:r><w:t>---------</w:t></w:r>\n<w:r><w:br /></w:r>\n</w:p>\n");
+}
+
+// The glossary (110) or citation (111) entries the text used, each under
+// its bookmark; entries that an entry refers to join the list as it goes.
+void note_list(DString *body, DString *rels, const char *source, scratch_pad *pad, uint16_t kind) {
+  stack *used = kind == PAIR_BRACKET_GLOSSARY ? pad->glossary_used : pad->citations_used;
+  if (!used->count) return;
+  divider(body);
+  const bool glossary = kind == PAIR_BRACKET_GLOSSARY;
+  for (uint64_t i = 0; i < used->count; ++i) {
+    const auto *note = static_cast<const note_record *>(used->items[i]);
+    const long number = static_cast<long>(i + 1);
+    const int id = ++pad->docx_rel_counter;
+    docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"");
+    dstring_append(body, glossary ? "GlossaryReference" : "CitationReference");
+    docx_put(body, "\"/>\n</w:pPr>\n<w:bookmarkStart w:id=\"");
+    docx_put_int(body, id);
+    docx_put(body, glossary ? "\" w:name=\"glossary_" : "\" w:name=\"citation_");
+    docx_put_int(body, number);
+    docx_put(body, "\"/>\n<w:r>\n<w:t xml:space=\"preserve\">");
+    if (glossary) {
+      xml_put_escaped(body, note->clean_text);
+      docx_put(body, ": ");
+    } else {
+      docx_put_int(body, number);
+      docx_put(body, ". ");
+    }
+    docx_put(body, "</w:t>\n</w:r>\n<w:bookmarkEnd w:id=\"");
+    docx_put_int(body, id);
+    docx_put(body, "\"/>\n");
+    if (note->content) docx_export_token_tree(body, rels, source, note->content->child, pad);
+    docx_put(body, "</w:p>\n");
+    docx_export_note_rest(body, rels, source, note->content, kind, pad);
+  }
+}
+
+// The footnotes used from `from` on (a footnote may refer to another).
+void footnotes(DString *part, DString *rels, const char *source, scratch_pad *pad, uint64_t from) {
+  for (uint64_t i = from; i < pad->footnotes_used->count; ++i) {
+    const auto *note = static_cast<const note_record *>(pad->footnotes_used->items[i]);
+    docx_put(part, "\t<w:footnote w:id=\"");
+    docx_put_int(part, static_cast<long>(i + 1));
+    docx_put(part,
+        "\">\n\t\t<w:p>\n\t\t\t<w:pPr>\n\t\t\t\t<w:pStyle w:val=\"Footnote\"/>\n\t\t\t</w:pPr>\n\t\t\t<w:r>\n"
+        "\t\t\t\t<w:rPr>\n\t\t\t\t\t<w:rStyle w:val=\"FootnoteReference\"/>\n\t\t\t\t</w:rPr>\n"
+        "\t\t\t\t<w:footnoteRef/>\n\t\t\t</w:r>\n\t\t\t<w:r>\n\t\t\t<w:tab/>\n\t\t\t</w:r>\n");
+    if (note->content) docx_export_token_tree(part, rels, source, note->content->child, pad);
+    docx_put(part, "\t\t</w:p>\n");
+    docx_export_note_rest(part, rels, source, note->content, PAIR_BRACKET_FOOTNOTE, pad);
+    docx_put(part, "\t</w:footnote>\n");
+  }
+}
+
+void footer(DString *part, const docx_settings *caller) {
+  docx_put(part, DOCX_XML_DECLARATION_STANDALONE "<w:ftr" DOCX_ROOT_NAMESPACES ">\n\t<w:p>\n\t\t<w:pPr>\n");
+  if (caller && caller->page_numbers) {
+    switch (caller->page_number_alignment) {
+      case 1: docx_put(part, "\t\t\t<w:jc w:val=\"center\"/>\n"); break;
+      case 2: docx_put(part, "\t\t\t<w:jc w:val=\"right\"/>\n"); break;
+      default: docx_put(part, "\t\t\t<w:jc w:val=\"left\"/>\n"); break;
+    }
+    docx_put(part,
+        "\t\t</w:pPr>\n\t\t<w:fldSimple w:instr=\"PAGE \\* MERGEFORMAT\">\n\t\t\t<w:r>\n"
+        "\t\t\t\t<w:t xml:space=\"preserve\">1</w:t>\n\t\t\t</w:r>\n\t\t</w:fldSimple>\n");
+  } else {
+    docx_put(part, "\t\t</w:pPr>\n");
+  }
+  docx_put(part, "\t</w:p>\n</w:ftr>\n");
+}
+
+void numbering_level(DString *part, int level, char kind) {
+  const bool bulleted = kind == 'b';
+  docx_put(part, "\t\t<w:lvl w:ilvl=\"");
+  docx_put_int(part, level);
+  docx_put(part, "\">\n\t\t\t<w:start w:val=\"1\"/>\n\t\t\t<w:numFmt w:val=\"");
+  dstring_append(part, bulleted ? "bullet" : "decimal");
+  docx_put(part, "\"/>\n\t\t\t<w:lvlText w:val=\"");
+  if (bulleted) {
+    docx_put(part, "-");
+  } else {
+    docx_put(part, "%");
+    docx_put_int(part, level + 1);
+    docx_put(part, ".");
+  }
+  docx_put(part, "\"/>\n\t\t\t<w:lvlJc w:val=\"left\"/>\n\t\t\t<w:pPr>\n\t\t\t\t<w:ind w:left=\"");
+  docx_put_int(part, 720 + 360 * level);
+  docx_put(part, "\" w:hanging=\"360\"/>\n\t\t\t</w:pPr>\n\t\t</w:lvl>\n");
+}
+
+// The numbering part: one definition and one instance per numbering id the
+// body handed out, with a level for each depth at which its lists stood
+// (the first list met at a depth gives the level its kind). The definitions
+// come before the instances, as the part's schema orders them.
+void numbering(DString *part, const scratch_pad *pad) {
+  docx_put(part, DOCX_XML_DECLARATION_STANDALONE "<w:numbering" DOCX_ROOT_NAMESPACES ">\n");
+  const DString *kinds = pad->docx_list_kinds;
+  const long count = kinds ? static_cast<long>(kinds->length / NUMBERING_LEVELS) : 0;
+  for (long list = 0; list < count; ++list) {
+    docx_put(part, "\t<w:abstractNum w:abstractNumId=\"");
+    docx_put_int(part, list);
+    docx_put(part, "\">\n\t\t<w:multiLevelType w:val=\"hybridMultilevel\"/>\n");
+    for (int level = 0; level < NUMBERING_LEVELS; ++level)
+      if (char kind = kinds->buffer[list * NUMBERING_LEVELS + level]) numbering_level(part, level, kind);
+    docx_put(part, "\t</w:abstractNum>\n");
+  }
+  for (long list = 0; list < count; ++list) {
+    docx_put(part, "\t<w:num w:numId=\"");
+    docx_put_int(part, list + 1);
+    docx_put(part, "\">\n\t\t<w:abstractNumId w:val=\"");
+    docx_put_int(part, list);
+    docx_put(part, "\"/>\n\t</w:num>\n");
+  }
+  docx_put(part, "</w:numbering>");
+}
+
+}  // namespace
+
+void docx_record_list_level(scratch_pad *pad, int level, bool bulleted) {
+  if (!pad->docx_list_kinds || pad->docx_numbering_id < 1) return;
+  const uint64_t needed = static_cast<uint64_t>(pad->docx_numbering_id) * NUMBERING_LEVELS;
+  while (pad->docx_list_kinds->length < needed) dstring_append_bytes(pad->docx_list_kinds, "\0\0\0\0\0\0\0\0\0", 9);
+  char &kind = pad->docx_list_kinds->buffer[needed - NUMBERING_LEVELS + (level < 8 ? level : 8)];
+  if (!kind) kind = bulleted ? 'b' : 'd';
+}
+
+bool docx_export_document(const char *source, token *root, scratch_pad *pad, const char *resource_folder,
+                          const char *package_folder) {
+  if (!source || !pad) return false;
+  DString *body = new_part();
+  DString *rels = new_part();
+  DString *notes = new_part();
+  DString *notes_rels = new_part();
+  DString *footer_part = new_part();
+  DString *numbering_part = new_part();
+  pad->docx_list_kinds = new_part();
+
+  docx_put(body, DOCX_XML_DECLARATION "<w:document" DOCX_ROOT_NAMESPACES ">\n<w:body>\n");
+  relationships_start(rels, true);
+  relationships_start(notes_rels, false);
+  docx_put(notes, DOCX_XML_DECLARATION "<w:footnotes" DOCX_ROOT_NAMESPACES ">\n");
+  pad->docx_rel_counter = 4;
+  pad->docx_resource_dir = resource_folder;
+  pad->docx_package_dir = package_folder;
+  pad->item_paragraph_open = 0;
+
+  docx_export_token_tree(body, rels, source, root, pad);
+  // Footnotes before the lists at the end, so that the glossary entries and
+  // citations that only footnotes use are listed too; footnotes that the
+  // lists use follow.
+  footnotes(notes, notes_rels, source, pad, 0);
+  const uint64_t written = pad->footnotes_used->count;
+  note_list(body, rels, source, pad, PAIR_BRACKET_GLOSSARY);
+  note_list(body, rels, source, pad, PAIR_BRACKET_CITATION);
+  footnotes(notes, notes_rels, source, pad, written);
+
+  const int footer_id = docx_add_relationship(rels, pad, DOCX_RELATIONSHIP_TYPE("footer"), "footer1.xml", false);
+  docx_put(body, "<w:sectPr>\n<w:footerReference r:id=\"rId");
+  docx_put_int(body, footer_id);
+  docx_put(body, "\" w:type=\"default\"/>\n<w:pgNumType w:start=\"1\"/>\n</w:sectPr>\n</w:body>\n</w:document>\n");
+  docx_put(rels, "</Relationships>\n");
+  docx_put(notes, "</w:footnotes>\n");
+  docx_put(notes_rels, "</Relationships>\n");
+  footer(footer_part, pad->docx_caller);
+  numbering(numbering_part, pad);
+
+  bool complete = write_part(package_folder, "/word/footer1.xml", footer_part);
+  complete = write_part(package_folder, "/word/footnotes.xml", notes) && complete;
+  complete = write_part(package_folder, "/word/_rels/footnotes.xml.rels", notes_rels) && complete;
+  complete = write_part(package_folder, "/word/numbering.xml", numbering_part) && complete;
+  complete = write_part(package_folder, "/word/document.xml", body) && complete;
+  complete = write_part(package_folder, "/word/_rels/document.xml.rels", rels) && complete;
+
+  for (DString *part : {body, rels, notes, notes_rels, footer_part, numbering_part, pad->docx_list_kinds})
+    dstring_free(part, true);
+  pad->docx_list_kinds = nullptr;
+  return complete;
+}

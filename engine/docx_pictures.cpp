@@ -1,0 +1,264 @@
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "docx_internal.h"
+#include "docx_texts.h"
+#include "docx_writer.h"
+#include "transclusion.h"
+#include "utf8.h"
+#include "xml_text.h"
+
+namespace {
+
+constexpr double EMU_PER_INCH = 914400.0;
+constexpr double PIXELS_PER_INCH = 72.0;
+constexpr long WIDEST_PICTURE = 5756500;  // about 6.3 inches
+
+// How an EXIF orientation is shown: a turn (in 60000ths of a degree,
+// clockwise) after an optional mirroring.
+struct picture_transform {
+  long rotation;
+  bool flip_horizontal;
+  bool flip_vertical;
+};
+
+picture_transform transform_for_orientation(int orientation) {
+  switch (orientation) {
+    case 2: return {0, true, false};
+    case 3: return {10800000, false, false};
+    case 4: return {0, false, true};
+    case 5: return {16200000, true, false};  // mirrored along the main diagonal
+    case 6: return {5400000, false, false};
+    case 7: return {5400000, true, false};   // mirrored along the other diagonal
+    case 8: return {16200000, false, false};
+    default: return {0, false, false};
+  }
+}
+
+const char *picture_extension(const DString *bytes) {
+  for (const auto &signature : docx_picture_signatures)
+    if (bytes->length >= static_cast<uint64_t>(signature.offset + signature.magic_length) &&
+        memcmp(bytes->buffer + signature.offset, signature.magic, signature.magic_length) == 0)
+      return signature.extension;
+  return nullptr;
+}
+
+bool real_path_is_allowed(const char *real, const char *resource_folder, const stack *granted) {
+  auto inside = [real](const char *folder) {
+    if (!folder || !*folder) return false;
+    char *root = realpath(folder, nullptr);
+    const bool result = root && path_is_within(real, root);
+    free(root);
+    return result;
+  };
+  if (inside(resource_folder)) return true;
+  if (granted)
+    for (uint64_t i = 0; i < granted->count; ++i)
+      if (inside(static_cast<const char *>(granted->items[i]))) return true;
+  return false;
+}
+
+// The picture file a destination names, as a real path inside the allowed
+// folders; nothing otherwise.
+char *picture_path(const char *destination, const scratch_pad *pad) {
+  const char *folder = pad->docx_resource_dir && *pad->docx_resource_dir ? pad->docx_resource_dir : ".";
+  char *path = path_from_dir_and_file(folder, destination);
+  if (char *decoded = path ? path_remove_percent_escapes(path) : nullptr) {
+    free(path);
+    path = decoded;
+  }
+  if (!path) return nullptr;
+  char *real = realpath(path, nullptr);
+  free(path);
+  const stack *granted = pad->docx_caller ? pad->docx_caller->granted_folders : nullptr;
+  if (real && !real_path_is_allowed(real, folder, granted)) {
+    free(real);
+    real = nullptr;
+  }
+  return real;
+}
+
+bool write_file(const char *path, const DString *bytes) {
+  FILE *file = fopen(path, "wb");
+  if (!file) return false;
+  const bool written = fwrite(bytes->buffer, 1, bytes->length, file) == bytes->length;
+  return fclose(file) == 0 && written;
+}
+
+// Copies the picture into the package's media folder; the new file's name
+// ("UUID.extension"), or nothing when it could not be written.
+char *copy_into_package(const DString *bytes, const char *extension, const scratch_pad *pad) {
+  char *uuid = random_uuid_string();
+  if (!uuid) return nullptr;
+  DString *name = dstring_new(uuid);
+  free(uuid);
+  dstring_append_char(name, '.');
+  dstring_append(name, extension);
+  DString *path = dstring_new(pad->docx_package_dir ? pad->docx_package_dir : ".");
+  dstring_append(path, "/word");
+  mkdir(path->buffer, 0777);
+  dstring_append(path, "/media");
+  mkdir(path->buffer, 0777);
+  dstring_append_char(path, '/');
+  dstring_append(path, name->buffer);
+  const bool copied = write_file(path->buffer, bytes);
+  if (!copied) remove(path->buffer);
+  dstring_free(path, true);
+  char *result = name->buffer;
+  dstring_free(name, !copied);
+  return copied ? result : nullptr;
+}
+
+void picture_xml(DString *body, const char *name, const char *description, int relationship, int drawing,
+                 const docx_picture_info &info) {
+  const picture_transform transform = transform_for_orientation(info.orientation);
+  const bool turned = transform.rotation == 5400000 || transform.rotation == 16200000;
+  // The size as shown: a quarter turn shows the pixel height across.
+  const double shown_width = turned ? info.pixel_height : info.pixel_width;
+  const double shown_height = turned ? info.pixel_width : info.pixel_height;
+  double width = shown_width * EMU_PER_INCH / PIXELS_PER_INCH;
+  if (width > WIDEST_PICTURE) width = WIDEST_PICTURE;
+  const long cx = static_cast<long>(width);
+  const long cy = static_cast<long>(static_cast<float>(cx) * static_cast<float>(shown_height) /
+                                    static_cast<float>(shown_width));
+  // The shape is drawn before it turns; the effect extent makes the line
+  // room for the turned shape.
+  const long shape_cx = turned ? cy : cx, shape_cy = turned ? cx : cy;
+
+  docx_put(body, "<w:r>\n<w:drawing xmlns:a=\"" DOCX_DRAWING_MAIN "\">\n");
+  docx_put(body, "<wp:inline distT=\"0\" distL=\"0\" distR=\"0\" distB=\"0\">\n<wp:extent cx=\"");
+  docx_put_int(body, shape_cx);
+  docx_put(body, "\" cy=\"");
+  docx_put_int(body, shape_cy);
+  docx_put(body, "\"/>\n");
+  if (turned) {
+    const long across = (cx - shape_cx) / 2, down = (cy - shape_cy) / 2;
+    docx_put(body, "<wp:effectExtent l=\"");
+    docx_put_int(body, across);
+    docx_put(body, "\" t=\"");
+    docx_put_int(body, down);
+    docx_put(body, "\" r=\"");
+    docx_put_int(body, across);
+    docx_put(body, "\" b=\"");
+    docx_put_int(body, down);
+    docx_put(body, "\"/>\n");
+  }
+  docx_put(body, "<wp:docPr id=\"");
+  docx_put_int(body, drawing);
+  docx_put(body, "\" name=\"");
+  xml_put_escaped(body, name);
+  docx_put(body, "\" descr=\"");
+  xml_put_escaped(body, description);
+  docx_put(body, "\"/>\n<wp:cNvGraphicFramePr />\n<a:graphic xmlns:a=\"" DOCX_DRAWING_MAIN "\">\n");
+  docx_put(body, "<a:graphicData uri=\"" DOCX_DRAWING_PICTURE "\">\n<pic:pic xmlns:pic=\"" DOCX_DRAWING_PICTURE "\">\n");
+  docx_put(body, "<pic:nvPicPr>\n<pic:cNvPr id=\"");
+  docx_put_int(body, drawing);
+  docx_put(body, "\" name=\"");
+  xml_put_escaped(body, name);
+  docx_put(body, "\" descr=\"Image\"/>\n<pic:cNvPicPr>\n<a:picLocks noChangeAspect=\"1\" />\n</pic:cNvPicPr>\n");
+  docx_put(body, "</pic:nvPicPr>\n<pic:blipFill>\n<a:blip r:embed=\"rId");
+  docx_put_int(body, relationship);
+  docx_put(body, "\">\n<a:extLst />\n</a:blip>\n<a:stretch>\n<a:fillRect/>\n</a:stretch>\n</pic:blipFill>\n");
+  docx_put(body, "<pic:spPr>\n<a:xfrm");
+  if (transform.rotation) {
+    docx_put(body, " rot=\"");
+    docx_put_int(body, transform.rotation);
+    docx_put(body, "\"");
+  }
+  if (transform.flip_horizontal) docx_put(body, " flipH=\"1\"");
+  if (transform.flip_vertical) docx_put(body, " flipV=\"1\"");
+  docx_put(body, ">\n<a:off x=\"0\" y=\"0\"/>\n<a:ext cx=\"");
+  docx_put_int(body, shape_cx);
+  docx_put(body, "\" cy=\"");
+  docx_put_int(body, shape_cy);
+  docx_put(body, "\"/>\n</a:xfrm>\n<a:prstGeom prst=\"rect\">\n<a:avLst/>\n</a:prstGeom>\n</pic:spPr>\n");
+  docx_put(body, "</pic:pic>\n</a:graphicData>\n</a:graphic>\n</wp:inline>\n</w:drawing>\n</w:r>\n");
+}
+
+int hex_value(unsigned char c) {
+  if (ascii_is_digit(c)) return c - '0';
+  if (ascii_is_hex_digit(c)) return (c | 0x20) - 'a' + 10;
+  return -1;
+}
+
+bool is_valid_utf8(const char *text, size_t length) {
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+  for (size_t i = 0; i < length;) {
+    const size_t n = utf8_char_length(bytes + i, length - i);
+    if (!n) return false;
+    i += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+char *path_remove_percent_escapes(const char *path) {
+  if (!path) return nullptr;
+  const size_t length = strlen(path);
+  if (!is_valid_utf8(path, length)) return nullptr;
+  char *decoded = static_cast<char *>(malloc(length + 1));
+  if (!decoded) return nullptr;
+  size_t out = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (path[i] != '%') {
+      decoded[out++] = path[i];
+      continue;
+    }
+    const int high = i + 2 < length ? hex_value(static_cast<unsigned char>(path[i + 1])) : -1;
+    const int low = high >= 0 ? hex_value(static_cast<unsigned char>(path[i + 2])) : -1;
+    if (high < 0 || low < 0 || (high == 0 && low == 0)) {
+      free(decoded);
+      return nullptr;
+    }
+    decoded[out++] = static_cast<char>(high * 16 + low);
+    i += 2;
+  }
+  decoded[out] = '\0';
+  if (!is_valid_utf8(decoded, out)) {
+    free(decoded);
+    return nullptr;
+  }
+  return decoded;
+}
+
+void docx_export_image(DString *body, DString *rels, const link_record *link, scratch_pad *pad) {
+  const docx_settings *caller = pad->docx_caller;
+  if (!link->url || !*link->url || !caller || !caller->probe_picture) return;
+  char *path = picture_path(link->url, pad);
+  if (!path) return;  // a remote address, a missing file or one outside the allowed folders
+  const char *slash = strrchr(path + 1, '/');
+  const char *file_name = slash ? slash + 1 : path;
+  DString *bytes = *file_name ? dstring_from_file(path) : nullptr;
+  const char *extension = bytes ? picture_extension(bytes) : nullptr;
+  docx_picture_info info{};
+  if (!extension || !caller->probe_picture(path, &info, caller->probe_context) || !info.pixel_width ||
+      !info.pixel_height) {
+    if (bytes) dstring_free(bytes, true);
+    free(path);
+    return;
+  }
+  // The copy comes first, so that the document never names a missing file.
+  char *name = copy_into_package(bytes, extension, pad);
+  dstring_free(bytes, true);
+  if (!name) {
+    fprintf(stderr, "Error copying file at path %s.", link->url);
+    free(path);
+    return;
+  }
+  DString *target = dstring_new("media/");
+  dstring_append(target, name);
+  const int relationship = docx_add_relationship(rels, pad, DOCX_RELATIONSHIP_TYPE("image"), target->buffer, false);
+  dstring_free(target, true);
+  const int drawing = ++pad->docx_drawing_counter;
+
+  const bool suspended = docx_suspend_link_run(body, pad);
+  picture_xml(body, name, link->label ? link->label : file_name, relationship, drawing, info);
+  docx_resume_link_run(body, pad, suspended);
+  free(name);
+  free(path);
+}

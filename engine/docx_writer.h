@@ -1,0 +1,45 @@
+// The WordprocessingML writer: turns a parsed document into the parts of a
+// DOCX package inside an unpacked package folder. The caller copies the
+// package folder from the app's resources first, prepares the export as
+// engine_export does (engine_prepare_export with FORMAT_DOCX), hands over its
+// settings, and zips the folder afterwards.
+#pragma once
+
+#include <cstdint>
+
+#include "scratch_pad.h"
+#include "token.h"
+
+// What the caller knows about a picture file.
+struct docx_picture_info {
+  uint32_t pixel_width;
+  uint32_t pixel_height;
+  int orientation;  // EXIF orientation 1 to 8; anything else counts as 1
+};
+
+// Reads the pixel size and orientation of the picture at the path; false
+// when the file is no picture the caller can read.
+using docx_picture_probe = bool (*)(const char *path, docx_picture_info *info, void *context);
+
+// The caller's settings: the page-number preferences and the picture reader.
+// Without a reader no picture is written.
+struct docx_settings {
+  bool page_numbers;
+  int page_number_alignment;  // 1 centre, 2 right, anything else left
+  docx_picture_probe probe_picture;
+  void *probe_context;
+  const stack *granted_folders;  // besides the resource folder, where pictures may be read (paths; may be none)
+};
+
+// Writes "word/document.xml" with its relationships, "word/footnotes.xml"
+// with its relationships, "word/footer1.xml", "word/numbering.xml" and the
+// pictures under "word/media/" into the package folder. Pictures are read
+// only from regular files inside the resource folder or a granted folder.
+// Returns false when a part could not be written (each failure is also
+// reported on standard error); the package is then incomplete.
+bool docx_export_document(const char *source, token *root, scratch_pad *pad, const char *resource_folder,
+                          const char *package_folder);
+
+// A new copy of a UTF-8 path with its percent escapes decoded, or nothing
+// when the path is not valid UTF-8 or an escape does not decode to text.
+char *path_remove_percent_escapes(const char *path);

@@ -1,0 +1,83 @@
+#include "epub_nav.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "definitions.h"
+#include "html_writer.h"
+#include "token_types.h"
+#include "utf8.h"
+
+namespace {
+
+struct media_type_for_extension {
+  const char *extension;  // lower case, without the dot
+  const char *media_type;
+};
+
+constexpr media_type_for_extension picture_media_types[] = {
+    {"png", "image/png"},  {"jpg", "image/jpeg"},   {"jpeg", "image/jpeg"}, {"gif", "image/gif"},
+    {"svg", "image/svg+xml"}, {"webp", "image/webp"}, {"hevc", "image/hevc"},
+};
+
+constexpr char unknown_media_type[] = "application/octet-stream";
+
+bool equals_ignoring_case(const char *text, size_t length, const char *lower) {
+  if (strlen(lower) != length) return false;
+  for (size_t i = 0; i < length; ++i)
+    if (ascii_lower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lower[i])) return false;
+  return true;
+}
+
+int header_level(const token *header) {
+  if (header->type >= BLOCK_H1 && header->type <= BLOCK_H6) return header->type - BLOCK_H1 + 1;
+  return header->type == BLOCK_SETEXT_1 ? 1 : 2;
+}
+
+}  // namespace
+
+const char *epub_image_mime_type(const char *path) {
+  if (!path) return unknown_media_type;
+  // The extension of the last path component, before a query or a fragment.
+  const char *name = strrchr(path, '/');
+  name = name ? name + 1 : path;
+  const size_t name_length = strcspn(name, "?#");
+  const char *dot = nullptr;
+  for (const char *p = name; p < name + name_length; ++p)
+    if (*p == '.') dot = p;
+  if (!dot) return unknown_media_type;
+  const size_t length = static_cast<size_t>(name + name_length - dot - 1);
+  for (const auto &entry : picture_media_types)
+    if (equals_ignoring_case(dot + 1, length, entry.extension)) return entry.media_type;
+  return unknown_media_type;
+}
+
+void epub_export_nav_toc(DString *out, const char *source, scratch_pad *pad, int64_t *position, int level) {
+  dstring_append(out, "\n<ol>\n");
+  const stack *headers = pad->headers;
+  const int64_t count = static_cast<int64_t>(headers->count);
+  while (*position < count) {
+    token *header = static_cast<token *>(headers->items[*position]);
+    const int this_level = header_level(header);
+    if (this_level < level) {
+      --*position;  // the caller takes this header
+      break;
+    }
+    pad->labels_drawn = static_cast<int32_t>(*position);
+    char *label = label_from_header(source, header, pad);
+    dstring_append(out, "<li><a href=\"main.xhtml#");
+    html_print_escaped(out, label);
+    dstring_append(out, "\">");
+    html_export_token_tree(out, source, header->child, pad);
+    dstring_append(out, "</a>");
+    if (*position + 1 < count && header_level(static_cast<token *>(headers->items[*position + 1])) > this_level) {
+      ++*position;
+      epub_export_nav_toc(out, source, pad, position, this_level + 1);
+    }
+    dstring_append(out, "</li>\n");
+    free(label);
+    ++*position;
+  }
+  if (count == 0) dstring_append(out, "<li><a href=\"main.xhtml\">First Page</a></li>\n");
+  dstring_append(out, "</ol>\n");
+}

@@ -1,0 +1,391 @@
+#include <cstdlib>
+#include <cstring>
+
+#include "definitions.h"
+#include "html_writer.h"
+#include "labels.h"
+#include "md_engine.h"
+#include "odf_writer.h"
+#include "reference_lookup.h"
+#include "scanners.h"
+#include "token_types.h"
+#include "utf8.h"
+#include "writer_shared.h"
+#include "writers.h"
+#include "xml_text.h"
+
+namespace {
+
+void children(DString *out, const char *source, token *t, scratch_pad *pad) {
+  odf_export_token_tree(out, source, t->child, pad);
+}
+
+// The children after the opening marker, or the token's own text when it
+// has none (a term the automatic tagging split out).
+void text_after_opener(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (t->child)
+    odf_export_token_tree(out, source, t->child->next, pad);
+  else
+    xml_put_escaped(out, source + t->start, t->len);
+}
+
+void hide_delimiters(token *pair) {
+  if (!pair->child) return;
+  pair->child->type = SKIPPED;
+  if (pair->child->mate) pair->child->mate->type = SKIPPED;
+}
+
+bool starts_with_ignoring_case(const char *text, const char *prefix) {
+  for (; *prefix; ++text, ++prefix)
+    if (ascii_lower(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*prefix)) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Notes
+//
+// A note cannot stand inside another note: a reference met inside a note's
+// body writes a reference mark there, and the note itself follows the outer
+// one. Each note is put off once per export, so notes that refer to each
+// other end.
+
+enum note_kind : uint8_t { FOOTNOTE, GLOSSARY_ENTRY, CITATION };
+
+struct deferred_note {
+  note_kind kind;
+  int number;
+  const note_record *note;
+};
+
+constexpr const char *note_id_prefixes[] = {"fn", "gn", "cite"};
+constexpr const char *note_classes[] = {"footnote", "glossary", "endnote"};
+constexpr int16_t note_containers[] = {PAIR_BRACKET_FOOTNOTE, PAIR_BRACKET_GLOSSARY, PAIR_BRACKET_FOOTNOTE};
+
+void note_reference_mark(DString *out, note_kind kind, int number) {
+  put(out, "<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"");
+  dstring_append(out, kind == CITATION ? "endnote" : "footnote");
+  put(out, "\" text:reference-format=\"text\" text:ref-name=\"");
+  dstring_append(out, note_id_prefixes[kind]);
+  put_int(out, number);
+  put(out, "\">");
+  put_int(out, number);
+  put(out, "</text:note-ref></text:span>");
+}
+
+void note_element(DString *out, const char *source, scratch_pad *pad, const deferred_note &entry) {
+  put(out, "<text:note text:id=\"");
+  dstring_append(out, note_id_prefixes[entry.kind]);
+  put_int(out, entry.number);
+  put(out, "\" text:note-class=\"");
+  dstring_append(out, note_classes[entry.kind]);
+  put(out, "\"><text:note-body>");
+  const int16_t saved = pad->odf_block_type;
+  pad->odf_block_type = note_containers[entry.kind];
+  ++pad->odf_note_depth;
+  odf_export_token_tree(out, source, entry.note ? entry.note->content : nullptr, pad);
+  --pad->odf_note_depth;
+  pad->odf_block_type = saved;
+  put(out, "</text:note-body></text:note>");
+}
+
+bool already_deferred(const stack *deferred, const deferred_note &entry) {
+  for (uint64_t i = 0; i < deferred->count; ++i) {
+    const auto *other = static_cast<const deferred_note *>(deferred->items[i]);
+    if (other->kind == entry.kind && other->note == entry.note) return true;
+  }
+  return false;
+}
+
+// Writes the note where the walk stands, or, inside another note's body, a
+// reference mark and the note after the outer one.
+void write_note(DString *out, const char *source, scratch_pad *pad, const deferred_note &entry) {
+  if (pad->odf_note_depth > 0) {
+    note_reference_mark(out, entry.kind, entry.number);
+    if (!pad->odf_deferred_notes) pad->odf_deferred_notes = stack_new();
+    if (already_deferred(pad->odf_deferred_notes, entry)) return;
+    auto *copy = static_cast<deferred_note *>(malloc(sizeof(deferred_note)));
+    if (!copy) return;
+    *copy = entry;
+    stack_push(pad->odf_deferred_notes, copy);
+    return;
+  }
+  const uint64_t first_deferred = pad->odf_deferred_notes ? pad->odf_deferred_notes->count : 0;
+  note_element(out, source, pad, entry);
+  for (uint64_t i = first_deferred; pad->odf_deferred_notes && i < pad->odf_deferred_notes->count; ++i)
+    note_element(out, source, pad, *static_cast<const deferred_note *>(pad->odf_deferred_notes->items[i]));
+}
+
+const note_record *used_note(const stack *used, int number) {
+  return number >= 1 && static_cast<uint64_t>(number) <= used->count
+             ? static_cast<const note_record *>(used->items[number - 1])
+             : nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// Links and pictures
+
+void export_link(DString *out, const char *source, token *bracket, const link_record *link, scratch_pad *pad) {
+  put(out, "<text:a xlink:type=\"simple\" xlink:href=\"");
+  odf_print_text(out, link->url ? link->url : "", false);
+  put(out, "\"");
+  if (link->title && *link->title) {
+    put(out, " office:name=\"");
+    odf_print_text(out, link->title, false);
+    put(out, "\"");
+  }
+  put(out, ">");
+  token *opener = bracket->child;
+  if (opener && opener->len > 1 && opener->next) {
+    // The second byte of a two-byte opener such as "[^" is link text.
+    opener->next->start -= 1;
+    opener->next->len += 1;
+  }
+  odf_export_token_tree(out, source, opener, pad);
+  put(out, "</text:a>");
+}
+
+// An image size in points where it was given in pixels.
+char *dimension_px_to_pt(const char *text) {
+  char *copy = strdup(text);
+  if (!copy) return nullptr;
+  const size_t length = strlen(copy);
+  for (size_t i = 0; i < length; ++i) copy[i] = static_cast<char>(ascii_lower(static_cast<unsigned char>(copy[i])));
+  if (length >= 2 && strcmp(copy + length - 2, "px") == 0) copy[length - 1] = 't';
+  return copy;
+}
+
+void export_image(DString *out, const char *source, token *picture, const link_record *link, scratch_pad *pad,
+                  bool figure) {
+  const char *width = nullptr, *height = nullptr;
+  for (const link_attribute *a = link->attributes; a; a = a->next) {
+    if (strcmp(a->key, "width") == 0) width = a->value;
+    if (strcmp(a->key, "height") == 0) height = a->value;
+  }
+  put(out, "<draw:frame text:anchor-type=\"as-char\"\ndraw:z-index=\"0\" draw:style-name=\"fr1\"");
+  if (width) {
+    char *w = dimension_px_to_pt(width);
+    put(out, " svg:width=\"");
+    xml_put_escaped(out, w);
+    put(out, "\">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" draw:z-index=\"1\" ");
+    if (height) {
+      char *h = dimension_px_to_pt(height);
+      put(out, "svg:height=\"");
+      xml_put_escaped(out, h);
+      put(out, "\" svg:width=\"");
+      xml_put_escaped(out, w);
+      put(out, "\" ");
+      free(h);
+    }
+    free(w);
+  } else {
+    put(out, " svg:width=\"95%\">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" draw:z-index=\"1\" ");
+  }
+  if (link->url) {
+    const asset *stored = nullptr;
+    if (pad->copy_assets) {
+      asset_store(pad, link->url);
+      stored = asset_lookup(pad, link->url);
+    }
+    if (stored) {
+      put(out, ">\n<draw:image xlink:href=\"Pictures/");
+      xml_put_escaped(out, stored->stored_name);
+    } else {
+      put(out, ">\n<draw:image xlink:href=\"");
+      xml_put_escaped(out, link->url);
+    }
+    put(out,
+        "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\" "
+        "draw:filter-name=\"&lt;All formats&gt;\"/>\n</draw:frame></text:p>");
+  } else {
+    put(out, ">\n</draw:frame></text:p>");
+  }
+  if (figure) {
+    put(out,
+        "\n<text:p>Figure <text:sequence text:name=\"Figure\" text:formula=\"ooow:Figure+1\" "
+        "style:num-format=\"1\"> Update Fields to calculate numbers</text:sequence>: ");
+    children(out, source, picture, pad);
+    put(out, "</text:p>");
+  }
+  put(out, "\n</draw:text-box></draw:frame>\n");
+  pad->trailing_newlines = 1;
+}
+
+// ---------------------------------------------------------------------------
+// Table of contents
+
+int heading_level(const token *header) {
+  if (header->type >= BLOCK_H1 && header->type <= BLOCK_H6) return header->type - BLOCK_H1 + 1;
+  return header->type == BLOCK_SETEXT_1 ? 1 : 2;
+}
+
+// One paragraph per heading within the levels, in document order.
+void toc_entries(DString *out, const char *source, scratch_pad *pad, int lowest, int highest) {
+  const stack *headers = pad->headers;
+  for (uint64_t i = 0; i < headers->count; ++i) {
+    token *header = static_cast<token *>(headers->items[i]);
+    const int level = heading_level(header);
+    if (level < lowest || level > highest) continue;
+    pad->labels_drawn = static_cast<int32_t>(i);
+    char *label = label_from_header(source, header, pad);
+    put(out,
+        "<text:p text:style-name=\"TOC_Item\"><text:a xlink:type=\"simple\" xlink:href=\"#");
+    xml_put_escaped(out, label);
+    put(out, "\" text:style-name=\"Index_20_Link\" text:visited-style-name=\"Index_20_Link\">");
+    children(out, source, header, pad);
+    put(out, " <text:tab/>1</text:a></text:p>\n");
+    free(label);
+  }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void odf_export_angle_link(DString *out, const char *source, token *t, scratch_pad *pad) {
+  char *url = t->len >= 2 ? extract_url(source, t->start + 1, t->len - 2, nullptr, true) : nullptr;
+  if (url) {
+    put(out, "<text:a xlink:type=\"simple\" xlink:href=\"");
+    if (scan_email(url) && !starts_with_ignoring_case(url, "mailto:")) put(out, "mailto:");
+    odf_print_text(out, url, false);
+    put(out, "\">");
+    odf_print_text(out, url, false);
+    put(out, "</text:a>");
+    free(url);
+    return;
+  }
+  const char *at = source + t->start;
+  if (const size_t comment = scan_html_comment(at)) {
+    // The inner text of a comment is raw text of this format.
+    if (comment >= 7) dstring_append_bytes(out, at + 4, comment - 7);
+  } else if (!scan_html(at)) {
+    children(out, source, t, pad);
+  }
+}
+
+void odf_export_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (pad_has_bit(pad, ext::notes) && t->next && t->next->type == PAIR_BRACKET_CITATION)
+    return odf_export_citation(out, source, t, t->next, pad);
+  int16_t skip = 0;
+  bool temporary = false;
+  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
+  if (!link) return children(out, source, t, pad);
+  export_link(out, source, t, link, pad);
+  if (temporary) link_free(link);
+  pad->skip_count = skip;
+}
+
+void odf_export_image_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
+  int16_t skip = 0;
+  bool temporary = false;
+  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
+  if (!link) return children(out, source, t, pad);
+  export_image(out, source, t, link, pad, image_stands_alone(t, skip));
+  if (temporary) link_free(link);
+  pad->skip_count = skip;
+}
+
+void odf_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!pad_has_bit(pad, ext::notes)) return children(out, source, t, pad);
+  const int number = footnote_from_bracket(source, pad, t);
+  const note_record *note = used_note(pad->footnotes_used, number);
+  if (!note) return children(out, source, t, pad);
+  write_note(out, source, pad, {FOOTNOTE, number, note});
+}
+
+void odf_export_glossary(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!pad_has_bit(pad, ext::notes)) return children(out, source, t, pad);
+  const uint64_t before = pad->glossary_used->count;
+  const int number = glossary_from_bracket(source, pad, t);
+  const note_record *entry = used_note(pad->glossary_used, number);
+  if (!entry) {
+    put(out, "[?");
+    text_after_opener(out, source, t, pad);
+    put(out, "]");
+    return;
+  }
+  const int16_t saved = pad->odf_block_type;
+  pad->odf_block_type = PAIR_BRACKET_GLOSSARY;
+  odf_print_text(out, entry->clean_text, true);
+  if (pad->glossary_used->count > before) write_note(out, source, pad, {GLOSSARY_ENTRY, number, entry});
+  pad->odf_block_type = saved;
+}
+
+void odf_export_abbreviation(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!pad_has_bit(pad, ext::notes)) return children(out, source, t, pad);
+  const uint64_t before = pad->abbreviations_used->count;
+  const int number = abbreviation_from_bracket(source, pad, t);
+  const note_record *entry = used_note(pad->abbreviations_used, number);
+  if (!entry) {
+    put(out, "[&gt;");
+    text_after_opener(out, source, t, pad);
+    put(out, "]");
+    return;
+  }
+  hide_delimiters(t);
+  if (pad->abbreviations_used->count == before) {
+    odf_print_text(out, entry->label, true);
+    return;
+  }
+  const int16_t saved = pad->odf_block_type;
+  pad->odf_block_type = PAIR_BRACKET_ABBREVIATION;
+  odf_print_text(out, entry->clean_text, true);
+  put(out, " (");
+  odf_print_text(out, entry->label, true);
+  put(out, ")");
+  pad->odf_block_type = saved;
+}
+
+void odf_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad) {
+  if (!pad_has_bit(pad, ext::notes)) return children(out, source, citation, pad);
+  bool not_cited = false;
+  if (locator) {
+    char *label = label_from_token(source, locator);
+    not_cited = label && strcmp(label, "notcited") == 0;
+    free(label);
+  }
+  const uint64_t before = pad->citations_used->count;
+  const int number = citation_from_bracket(source, pad, citation);
+  const note_record *note = used_note(pad->citations_used, number);
+  if (!note) {
+    // Undefined while a bibliography file is named: the text stands as written.
+    hide_delimiters(citation);
+    put(out, "[#");
+    children(out, source, citation, pad);
+    put(out, "]");
+  } else if (pad->citations_used->count > before) {
+    write_note(out, source, pad, {CITATION, number, note});
+  } else if (!not_cited) {
+    note_reference_mark(out, CITATION, number);
+  }
+  if (locator) pad->skip_count = 1;  // the citation went with its locator
+}
+
+void odf_export_toc(DString *out, const char *source, token *t, scratch_pad *pad) {
+  const token *marker = t->child;
+  if (marker && marker->child && !(marker->type >= TOC_MARKER && marker->type <= TOC_MARKER_RANGE))
+    marker = marker->child;  // the marker stands in the block's line
+  int lowest = 1, highest = 6;
+  if (marker && (marker->type == TOC_MARKER_LEVEL || marker->type == TOC_MARKER_RANGE)) {
+    lowest = highest = source[marker->start + 6] - '0';
+    if (marker->type == TOC_MARKER_RANGE) highest = source[marker->start + 8] - '0';
+  }
+  put(out,
+      "<text:table-of-content text:style-name=\"Sect1\" text:protected=\"true\" text:name=\"Table of Contents1\">\n"
+      "<text:table-of-content-source text:outline-level=\"10\">\n"
+      "<text:index-title-template text:style-name=\"Contents_20_Heading\">Table of Contents</text:index-title-template>\n"
+      "</text:table-of-content-source>\n<text:index-body>\n"
+      "<text:index-title text:style-name=\"Sect1\" text:name=\"Table of Contents1_Head\">\n"
+      "<text:p text:style-name=\"Contents_20_Heading\">Table of Contents</text:p>\n"
+      "</text:index-title>\n");
+  toc_entries(out, source, pad, lowest, highest);
+  put(out, "</text:index-body>\n</text:table-of-content>\n\n");
+  pad->labels_drawn = 0;
+  pad->trailing_newlines = 1;
+}
+
+void odf_free_deferred_notes(scratch_pad *pad) {
+  if (!pad->odf_deferred_notes) return;
+  for (uint64_t i = 0; i < pad->odf_deferred_notes->count; ++i) free(pad->odf_deferred_notes->items[i]);
+  stack_free(pad->odf_deferred_notes);
+  pad->odf_deferred_notes = nullptr;
+}

@@ -1,0 +1,665 @@
+#include "odf_writer.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "definitions.h"
+#include "html_writer.h"
+#include "labels.h"
+#include "md_engine.h"
+#include "reference_lookup.h"
+#include "token_types.h"
+#include "writer_shared.h"
+#include "writers.h"
+#include "xml_text.h"
+
+namespace {
+
+void put_text_of(DString *out, const char *source, const token *t) { xml_put_escaped(out, source + t->start, t->len); }
+
+void children(DString *out, const char *source, token *t, scratch_pad *pad) {
+  odf_export_token_tree(out, source, t->child, pad);
+}
+
+bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
+bool smart(const scratch_pad *pad) { return pad_has_bit(pad, ext::smart_typography); }
+bool is_block(uint16_t type) { return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC; }
+
+void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const char *open, const char *close) {
+  dstring_append(out, open);
+  children(out, source, t, pad);
+  dstring_append(out, close);
+}
+
+// ---------------------------------------------------------------------------
+// Blocks
+
+void paragraph(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  switch (pad->odf_block_type) {
+    case BLOCK_BLOCKQUOTE:
+    case BLOCK_DEFINITION:
+      put(out, "<text:p text:style-name=\"Quotations\">");
+      break;
+    case PAIR_BRACKET_ABBREVIATION: case PAIR_BRACKET_FOOTNOTE: case PAIR_BRACKET_GLOSSARY:
+    case PAIR_BRACKET_CITATION:
+      put(out, "<text:p text:style-name=\"Footnote\">");
+      break;
+    default:
+      put(out, "<text:p text:style-name=\"Standard\">");
+      break;
+  }
+  children(out, source, t, pad);
+  put(out, "</text:p>");
+  pad->trailing_newlines = 0;
+}
+
+int header_level(uint16_t type) {
+  if (type >= BLOCK_H1 && type <= BLOCK_H6) return type - BLOCK_H1 + 1;
+  return type == BLOCK_SETEXT_1 ? 1 : 2;
+}
+
+bool ends_with(const DString *out, const char *tail) {
+  const size_t n = strlen(tail);
+  return out->length >= n && memcmp(out->buffer + out->length - n, tail, n) == 0;
+}
+
+void heading(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put(out, "<text:h text:outline-level=\"");
+  put_int(out, header_level(t->type) + pad->header_level_base - 1);
+  put(out, "\">");
+  if (!pad_has_bit(pad, ext::no_labels)) {
+    char *label = label_from_header(source, t, pad);
+    put(out, "<text:bookmark text:name=\"");
+    xml_put_escaped(out, label);
+    put(out, "\"/>");
+    free(label);
+  }
+  const uint64_t text_start = out->length;
+  children(out, source, t, pad);
+  // Trailing blanks and tabs are not part of the heading.
+  for (;;) {
+    if (out->length > text_start && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t')) {
+      --out->length;
+    } else if (out->length - text_start >= 10 && ends_with(out, "<text:tab/>")) {
+      out->length -= 11;
+    } else {
+      break;
+    }
+  }
+  out->buffer[out->length] = '\0';
+  put(out, "</text:h>");
+  pad->trailing_newlines = 0;
+}
+
+void list(DString *out, const char *source, token *t, scratch_pad *pad, bool numbered) {
+  const int16_t saved = pad->tight_list;
+  pad->tight_list = t->type == BLOCK_BULLET_LIST_TIGHT || t->type == BLOCK_ENUMERATED_LIST_TIGHT;
+  pad_newlines(out, 2, pad);
+  if (numbered)
+    put(out, "<text:list text:style-name=\"L2\">");
+  else
+    put(out, "<text:list text:style-name=\"L1\">");
+  pad->trailing_newlines = 1;
+  children(out, source, t, pad);
+  pad_newlines(out, 2, pad);
+  put(out, "</text:list>");
+  pad->trailing_newlines = 0;
+  pad->tight_list = saved;
+}
+
+// An item holding blocks writes them; an item holding its text directly
+// gets a paragraph around it.
+void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put(out, "<text:list-item>\n");
+  const bool paragraph_around = t->type == BLOCK_LIST_ITEM_TIGHT && t->child && !is_block(t->child->type);
+  if (paragraph_around) put(out, "<text:p text:style-name=\"P1\">\n");
+  pad->trailing_newlines = 2;
+  children(out, source, t, pad);
+  if (paragraph_around) put(out, "</text:p>");
+  put(out, "</text:list-item>");
+  pad->trailing_newlines = 0;
+}
+
+void definition(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  const int16_t saved = pad->odf_block_type;
+  pad->odf_block_type = BLOCK_DEFINITION;
+  if (t->child && t->child->type == BLOCK_PARAGRAPH)
+    children(out, source, t, pad);
+  else
+    wrapped(out, source, t, pad, "<text:p text:style-name=\"Quotations\">", "</text:p>");
+  pad->odf_block_type = saved;
+  pad->trailing_newlines = 0;
+}
+
+// ---------------------------------------------------------------------------
+// Code
+
+void code_block(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  token *fence = t->child;
+  char *language = t->type == BLOCK_CODE_FENCED ? fence_language(fence, source) : nullptr;
+  token *content = t->type == BLOCK_CODE_FENCED ? (fence ? fence->next : nullptr) : t->child;
+  if (language && strncmp(language, "{=", 2) == 0) {
+    // Raw text for this format is copied as it stands; for another, dropped.
+    if (raw_filter_matches_format(language, FORMAT_ODF_WITH_ASSETS)) raw_fenced_block_copy(out, source, t, pad);
+    free(language);
+    return;
+  }
+  free(language);
+  put(out, "<text:p text:style-name=\"Preformatted Text\">");
+  odf_export_token_tree_raw(out, source, content, pad);
+  put(out, "</text:p>");
+  pad->trailing_newlines = 0;
+}
+
+void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!code_span_prepare(t, source)) return children(out, source, t, pad);
+  token *open = t->child;
+  token *close = open->mate;
+  if (t->next && t->next->type == PAIR_RAW_FILTER) {
+    if (raw_token_matches_format(t->next, source, FORMAT_ODF)) {
+      const uint64_t from = open->start + open->len;
+      if (close->start > from) dstring_append_bytes(out, source + from, close->start - from);
+    }
+    pad->skip_count = 1;
+    return;
+  }
+  put(out, "<text:span text:style-name=\"Source_20_Text\">");
+  odf_export_token_tree_raw(out, source, open, pad);
+  put(out, "</text:span>");
+}
+
+void export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad);
+
+// ---------------------------------------------------------------------------
+// Tables
+
+void table(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put(out, "<table:table>\n");
+  pad->trailing_newlines = 2;
+  table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
+  for (uint32_t i = 0; i < pad->table_columns; ++i) put(out, "<table:table-column/>\n");
+  pad->trailing_newlines = 1;
+  children(out, source, t, pad);
+  pad_newlines(out, 1, pad);
+  put(out, "</table:table>\n");
+  const bool caption = table_has_caption(source, t->next);
+  if (caption) {
+    token *first = t->next->child;
+    char *label = label_from_token(source, first->next && first->next->type == PAIR_BRACKET ? first->next : first);
+    put(out, "<text:p><text:bookmark-start text:name=\"");
+    xml_put_escaped(out, label);
+    put(out,
+        "\"/>Table <text:sequence text:name=\"Table\" text:formula=\"ooow:Table+1\" style:num-format=\"1\"> "
+        "Update Fields to calculate numbers</text:sequence>:");
+    if (token *opener = first->child) {
+      opener->type = SKIPPED;
+      if (opener->mate) opener->mate->type = SKIPPED;
+      odf_export_token_tree(out, source, opener, pad);
+    }
+    put(out, "<text:bookmark-end text:name=\"");
+    xml_put_escaped(out, label);
+    put(out, "\"/></text:p>\n");
+    free(label);
+  }
+  pad->trailing_newlines = 0;
+  pad->skip_count = caption ? 1 : 0;
+}
+
+void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
+  put(out, "<table:table-cell");
+  const token *divider = t->next && t->next->type == TABLE_DIVIDER ? t->next : nullptr;
+  if (divider && divider->len > 1) {
+    put(out, " table:number-columns-spanned=\"");
+    put_int(out, static_cast<long>(divider->len));
+    put(out, "\"");
+  }
+  if (pad->table_header_row) {
+    put(out, ">\n<text:p text:style-name=\"Table_20_Heading\"");
+  } else {
+    put(out, ">\n<text:p");
+    const char letter = pad->table_cell_index < pad->table_columns ? pad->table_align[pad->table_cell_index] : 'n';
+    if (letter == 'c' || letter == 'C')
+      put(out, " text:style-name=\"MD-Table-Center\"");
+    else if (letter == 'r' || letter == 'R')
+      put(out, " text:style-name=\"MD-Table-Right\"");
+    else
+      put(out, " text:style-name=\"MD-Table\"");
+  }
+  put(out, ">");
+  children(out, source, t, pad);
+  put(out, "</text:p>\n</table:table-cell>\n");
+  pad->table_cell_index += divider ? static_cast<uint32_t>(divider->len) : 1;
+}
+
+// ---------------------------------------------------------------------------
+// CriticMarkup
+
+void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
+  const critic_action action = critic_markup_action(t, pad);
+  if (action == CRITIC_OMIT) return;
+  if (action == CRITIC_CHILDREN) return children(out, source, t, pad);
+  const char *style = "Highlight";
+  switch (t->type) {
+    case PAIR_CRITIC_ADD: case PAIR_CRITIC_SUBSTITUTE_INSERT: style = "Underline"; break;
+    case PAIR_CRITIC_DELETE: case PAIR_CRITIC_SUBSTITUTE_DELETE: style = "Strike"; break;
+    case PAIR_CRITIC_COMMENT: style = "Comment"; break;
+    default: break;
+  }
+  put(out, "<text:span text:style-name=\"");
+  dstring_append(out, style);
+  put(out, "\">");
+  children(out, source, t, pad);
+  put(out, "</text:span>");
+}
+
+const char *critic_marker_text(uint16_t type) {
+  static constexpr const char *texts[] = {"{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~",
+                                          "~&gt;", "~", "&gt;", "~~}", "{==", "==}"};
+  return texts[type - CRITIC_ADD_OPEN];
+}
+
+// ---------------------------------------------------------------------------
+// Inline marks
+
+void script_mark(DString *out, const char *source, token *t, scratch_pad *pad) {
+  const bool super = t->type == CARET;
+  const char *open = super ? "<text:span text:style-name=\"MD-Superscript\">" : "<text:span text:style-name=\"MD-Subscript\">";
+  if (t->mate) {
+    dstring_append(out, stands_before_mate(t) ? open : "</text:span>");
+  } else if (t->len == 1) {
+    dstring_append_char(out, super ? '^' : '~');
+  } else {
+    dstring_append(out, open);
+    odf_export_token(out, source, t->child, pad);
+    put(out, "</text:span>");
+  }
+}
+
+void math_delimiter(DString *out, const token *t) {
+  if (!t->mate) {
+    static constexpr const char *alone[] = {"\\(", "\\)", "\\[", "\\]", "$", "$$"};
+    dstring_append(out, alone[t->type - MATH_PAREN_OPEN]);
+    return;
+  }
+  const bool display = t->type == MATH_BRACKET_OPEN || t->type == MATH_BRACKET_CLOSE || t->type == MATH_DOUBLE_DOLLAR;
+  const bool opens = t->type == MATH_PAREN_OPEN || t->type == MATH_BRACKET_OPEN ||
+                     ((t->type == MATH_DOLLAR || t->type == MATH_DOUBLE_DOLLAR) && stands_before_mate(t));
+  if (opens)
+    dstring_append(out, display ? "<text:span text:style-name=\"math\">\\[" : "<text:span text:style-name=\"math\">\\(");
+  else
+    dstring_append(out, display ? "\\]</text:span>" : "\\)</text:span>");
+}
+
+void math_span(DString *out, const char *source, token *first, scratch_pad *pad) {
+  writer_walk_siblings(first, pad, [&](token *t) {
+    switch (t->type) {
+      case MATH_PAREN_OPEN: put(out, "\\("); break;
+      case MATH_PAREN_CLOSE: put(out, "\\)"); break;
+      case MATH_BRACKET_OPEN: put(out, "\\["); break;
+      case MATH_BRACKET_CLOSE: put(out, "\\]"); break;
+      default: export_token_raw(out, source, t, pad); break;
+    }
+  });
+}
+
+void escaped_character(DString *out, const char *source, const token *t, const scratch_pad *pad) {
+  if (t->len < 2) return put_text_of(out, source, t);
+  const char c = source[t->start + 1];
+  if (c == ' ' && !pad_has_bit(pad, ext::compatibility_mode))
+    put(out, "\xC2\xA0");
+  else
+    odf_print_text(out, source + t->start + 1, t->len - 1, false);
+}
+
+void variable(DString *out, const char *source, token *t, scratch_pad *pad) {
+  char *name = text_inside_pair(source, t);
+  const char *value = name ? metadata_value_for_key(pad, name) : nullptr;
+  free(name);
+  if (value)
+    odf_print_text(out, value, true);
+  else
+    children(out, source, t, pad);
+}
+
+void unknown_token(const char *source, const token *t) {
+  fprintf(stderr, "Unknown token type: %d\n", t->type);
+  token_tree_describe(t, 0, source);
+}
+
+// One token of code, with its characters escaped.
+void export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
+  const char *text = source + t->start;
+  switch (t->type) {
+    case ANGLE_OPEN: put(out, "&lt;"); return;
+    case ANGLE_CLOSE: put(out, "&gt;"); return;
+    case AMPERSAND: put(out, "&amp;"); return;
+    case DOUBLE_QUOTE: put(out, "&quot;"); return;
+    case AMPERSAND_ENTITY: put(out, "&amp;amp;"); return;
+    case SKIPPED: return;
+    case CODE_FENCE_MARKER:
+      if (t->next) t->next->type = SKIPPED;
+      return;
+    case ESCAPED_CHARACTER:
+      put(out, "\\");
+      if (t->len < 2 || (text[1] == ' ' && t->next && t->next->type == SKIPPED)) return;
+      odf_print_text(out, text + 1, t->len - 1, false);
+      return;
+    case HTML_ENTITY:
+      put(out, "&amp;");
+      if (t->len > 1) xml_put_escaped(out, text + 1, t->len - 1);
+      return;
+    case HTML_COMMENT_OPEN: put(out, "&lt;!--"); return;
+    case HTML_COMMENT_CLOSE: put(out, "--&gt;"); return;
+    case CARET:
+    case TILDE:
+      if (!t->child) break;
+      put(out, t->type == CARET ? "^" : "~");
+      odf_export_token_tree_raw(out, source, t->child, pad);
+      return;
+    case TAB: put(out, "<text:tab/>"); return;
+    case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3:
+    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6:
+      for (uint64_t i = 0; i < t->len && (text[i] == '\t' || text[i] == ' ' || text[i] == '#'); ++i) {
+        if (text[i] == '\t')
+          put(out, "<text:tab/>");
+        else
+          dstring_append_char(out, text[i]);
+      }
+      return;
+    case BULLET_MARKER:
+    case ENUMERATED_MARKER: {
+      put_text_of(out, source, t);
+      uint64_t from = t->start + t->len, to = from;
+      if (t->next) {
+        to = t->next->start;
+      } else {
+        while (source[to] == ' ' || source[to] == '\t') ++to;
+      }
+      if (to > from) xml_put_escaped(out, source + from, to - from);
+      return;
+    }
+    case HARD_LINE_BREAK: put(out, "  <text:line-break/>"); return;
+    case LINE_END: put(out, "<text:line-break/>"); return;
+    default:
+      if (t->child) return odf_export_token_tree_raw(out, source, t->child, pad);
+      break;
+  }
+  put_text_of(out, source, t);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+void odf_print_char(DString *out, char c, bool line_breaks) { odf_print_text(out, &c, 1, line_breaks); }
+
+void odf_print_text(DString *out, const char *text, size_t length, bool line_breaks) {
+  if (!text) return;
+  size_t run = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c != '\t' && !(line_breaks && (c == '\n' || c == '\r'))) continue;
+    xml_put_escaped(out, text + run, i - run);
+    if (c == '\t')
+      put(out, "<text:tab/>");
+    else
+      put(out, "<text:line-break/>\n");
+    run = i + 1;
+  }
+  xml_put_escaped(out, text + run, length - run);
+}
+
+void odf_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad) {
+  writer_walk_siblings(first, pad, [&](token *t) { odf_export_token(out, source, t, pad); });
+}
+
+void odf_export_token_tree_raw(DString *out, const char *source, token *first, scratch_pad *pad) {
+  writer_walk_siblings(first, pad, [&](token *t) { export_token_raw(out, source, t, pad); });
+}
+
+void odf_export_document(DString *out, const char *source, token *root, scratch_pad *pad) {
+  odf_export_token_tree(out, source, root, pad);
+  odf_free_deferred_notes(pad);
+}
+
+void odf_export_token(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!t) return;
+  switch (t->type) {
+    case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case PAIR_BRACES: case PAIR_TRANSCLUSION:
+    case PAIR_EMPHASIS: case PAIR_PARENTHESES: case PAIR_SINGLE_QUOTES: case PAIR_DOUBLE_QUOTES:
+    case PAIR_BACKTICK_QUOTES: case PAIR_SUBSCRIPT: case PAIR_SUPERSCRIPT: case PAIR_STARS: case PAIR_STRONG:
+    case PAIR_UNDERSCORES:
+      children(out, source, t, pad);
+      return;
+    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_HTML: case BLOCK_METADATA: case PAIR_HTML_COMMENT:
+    case BLOCKQUOTE_MARKER: case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3:
+    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6: case BULLET_MARKER: case ENUMERATED_MARKER:
+    case TABLE_DIVIDER: case SKIPPED: case MANUAL_LABEL: case CODE_FENCE_MARKER:
+      return;
+    case BLOCK_BLOCKQUOTE: {
+      pad_newlines(out, 2, pad);
+      pad->trailing_newlines = 2;
+      const int16_t saved = pad->odf_block_type;
+      pad->odf_block_type = BLOCK_BLOCKQUOTE;
+      children(out, source, t, pad);
+      pad->odf_block_type = saved;
+      pad->trailing_newlines = 0;
+      return;
+    }
+    case BLOCK_CODE_FENCED:
+    case BLOCK_CODE_INDENTED:
+      code_block(out, source, t, pad);
+      return;
+    case BLOCK_DEFINITION_LIST: {
+      const int16_t saved = pad->tight_list;
+      pad_newlines(out, 2, pad);
+      pad->trailing_newlines = 2;
+      children(out, source, t, pad);
+      pad_newlines(out, 1, pad);
+      pad->trailing_newlines = 1;
+      pad->tight_list = saved;
+      return;
+    }
+    case BLOCK_DEFINITION: definition(out, source, t, pad); return;
+    case BLOCK_TERM:
+      pad_newlines(out, 2, pad);
+      wrapped(out, source, t, pad, "<text:p><text:span text:style-name=\"MD-Bold\">", "</text:span></text:p>\n");
+      pad->trailing_newlines = 2;
+      return;
+    // The bodies of note definitions are paragraphs where the walk meets them.
+    case BLOCK_CITATION_DEFINITION: case BLOCK_GLOSSARY_DEFINITION: case BLOCK_FOOTNOTE_DEFINITION:
+    case BLOCK_PARAGRAPH:
+      paragraph(out, source, t, pad);
+      return;
+    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
+    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2:
+      heading(out, source, t, pad);
+      return;
+    case BLOCK_THEMATIC_BREAK:
+      pad_newlines(out, 2, pad);
+      put(out, "<text:p text:style-name=\"Horizontal_20_Line\"/>");
+      pad->trailing_newlines = 0;
+      return;
+    case BLOCK_BULLET_LIST_TIGHT: case BLOCK_BULLET_LIST_LOOSE: list(out, source, t, pad, false); return;
+    case BLOCK_ENUMERATED_LIST_TIGHT: case BLOCK_ENUMERATED_LIST_LOOSE: list(out, source, t, pad, true); return;
+    case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT: list_item(out, source, t, pad); return;
+    case BLOCK_TABLE: table(out, source, t, pad); return;
+    case BLOCK_TABLE_HEADER:
+      pad_newlines(out, 2, pad);
+      pad->table_header_row = 1;
+      children(out, source, t, pad);
+      pad->table_header_row = 0;
+      pad->trailing_newlines = 1;
+      return;
+    case BLOCK_TABLE_SECTION:
+      pad_newlines(out, 2, pad);
+      pad->trailing_newlines = 2;
+      children(out, source, t, pad);
+      pad->trailing_newlines = 0;
+      return;
+    case TABLE_ROW:
+      put(out, "<table:table-row>\n");
+      pad->table_cell_index = 0;
+      children(out, source, t, pad);
+      put(out, "</table:table-row>\n");
+      return;
+    case TABLE_CELL: table_cell(out, source, t, pad); return;
+    case BLOCK_TOC: odf_export_toc(out, source, t, pad); return;
+    case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
+    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
+    case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
+    case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
+      dstring_append(out, critic_marker_text(t->type));
+      return;
+    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT:
+    case PAIR_CRITIC_SUBSTITUTE_INSERT: case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT:
+      critic(out, source, t, pad);
+      return;
+    case PAIR_ANGLE: odf_export_angle_link(out, source, t, pad); return;
+    case PAIR_CODE_SPAN: code_span(out, source, t, pad); return;
+    case PAIR_BRACKET: odf_export_bracket(out, source, t, pad); return;
+    case PAIR_BRACKET_IMAGE: odf_export_image_bracket(out, source, t, pad); return;
+    case PAIR_BRACKET_ABBREVIATION: odf_export_abbreviation(out, source, t, pad); return;
+    case PAIR_BRACKET_FOOTNOTE: odf_export_footnote(out, source, t, pad); return;
+    case PAIR_BRACKET_GLOSSARY: odf_export_glossary(out, source, t, pad); return;
+    case PAIR_BRACKET_CITATION: odf_export_citation(out, source, nullptr, t, pad); return;
+    case PAIR_BRACKET_VARIABLE: variable(out, source, t, pad); return;
+    case PAIR_MATH:
+      put(out, "<text:span text:style-name=\"math\">");
+      math_span(out, source, t->child, pad);
+      put(out, "</text:span>");
+      return;
+    case STRIKE_MARKER:
+      if (!t->mate) put_text_of(out, source, t);
+      return;
+    case PAIR_STRIKETHROUGH:
+      wrapped(out, source, t, pad, "<text:span text:style-name=\"Strike\">", "</text:span>");
+      return;
+    case EMPHASIS_START: put(out, "<text:span text:style-name=\"MD-Italic\">"); return;
+    case STRONG_START: put(out, "<text:span text:style-name=\"MD-Bold\">"); return;
+    case EMPHASIS_END: case STRONG_END: put(out, "</text:span>"); return;
+    case BRACKET_OPEN: put(out, "["); return;
+    case BRACKET_CLOSE: put(out, "]"); return;
+    case BRACKET_ABBREVIATION_OPEN: put(out, "[&gt;"); return;
+    case BRACKET_FOOTNOTE_OPEN: put(out, "[^"); return;
+    case BRACKET_GLOSSARY_OPEN: put(out, "[?"); return;
+    case BRACKET_CITATION_OPEN: put(out, "[#"); return;
+    case BRACKET_IMAGE_OPEN: put(out, "!["); return;
+    case BRACKET_VARIABLE_OPEN: put(out, "[%"); return;
+    case STAR: put(out, "*"); return;
+    case PAREN_OPEN: put(out, "("); return;
+    case PAREN_CLOSE: put(out, ")"); return;
+    case COLON: put(out, ":"); return;
+    case EQUALS: put(out, "="); return;
+    case PLUS: put(out, "+"); return;
+    case SLASH: put(out, "/"); return;
+    case ANGLE_OPEN: put(out, "&lt;"); return;
+    case ANGLE_CLOSE: put(out, "&gt;"); return;
+    case TRANSCLUSION_OPEN: put(out, "{{"); return;
+    case TRANSCLUSION_CLOSE: put(out, "}}"); return;
+    case AMPERSAND:
+    case AMPERSAND_ENTITY:
+      put(out, "&amp;");
+      return;
+    case HTML_ENTITY:
+      put(out, "&amp;");
+      if (t->len > 1) xml_put_escaped(out, source + t->start + 1, t->len - 1);
+      return;
+    case APOSTROPHE:
+      if (smart(pad))
+        put(out, "&#8217;");
+      else
+        put_text_of(out, source, t);
+      return;
+    case EM_DASH:
+    case EN_DASH:
+    case ELLIPSIS:
+      if (smart(pad))
+        dstring_append(out, t->type == EM_DASH ? "&#8212;" : t->type == EN_DASH ? "&#8211;" : "&#8230;");
+      else
+        put_text_of(out, source, t);
+      return;
+    case SINGLE_QUOTE:
+      if (t->mate && smart(pad))
+        print_localized_char_entity(out, stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE, pad);
+      else
+        put(out, "'");
+      return;
+    case DOUBLE_QUOTE:
+      if (t->mate && smart(pad))
+        print_localized_char_entity(out, stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE, pad);
+      else
+        put(out, "&quot;");
+      return;
+    case DOUBLE_APOSTROPHE:
+      if (t->mate && smart(pad))
+        print_localized_char_entity(out, QUOTE_RIGHT_DOUBLE, pad);
+      else
+        put(out, "''");
+      return;
+    case BACKTICK_RUN:
+      if (t->mate && t->mate->type != DOUBLE_APOSTROPHE)
+        dstring_append(out, stands_before_mate(t) ? "<text:span text:style-name=\"Source_20_Text\">" : "</text:span>");
+      else if (t->mate && smart(pad))
+        print_localized_char_entity(out, QUOTE_LEFT_DOUBLE, pad);
+      else
+        put_text_of(out, source, t);
+      return;
+    case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); return;
+    case HTML_COMMENT_OPEN:
+      if (smart(pad))
+        put(out, "&lt;!&#8211;");
+      else
+        put(out, "&lt;!--");
+      return;
+    case HTML_COMMENT_CLOSE:
+      if (smart(pad))
+        put(out, "&#8211;&gt;");
+      else
+        put(out, "--&gt;");
+      return;
+    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
+    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR:
+      math_delimiter(out, t);
+      return;
+    case CARET:
+    case TILDE:
+      script_mark(out, source, t, pad);
+      return;
+    case TAB: put(out, "<text:tab/>"); return;
+    case FOUR_SPACES:
+    case SHORT_SPACES:
+      put(out, " ");
+      return;
+    case HARD_LINE_BREAK:
+      if (t->next) {
+        put(out, "<text:line-break/>\n");
+        pad->trailing_newlines = 0;
+      }
+      return;
+    case LINE_END:
+      if (t->next) put(out, "\n");
+      return;
+    case PAIR_RAW_FILTER: case UNDERSCORE: case PIPE_RUN: case HASH_1: case HASH_2: case HASH_3: case HASH_4:
+    case HASH_5: case HASH_6: case TOC_MARKER: case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE: case LONE_BACKSLASH:
+    case RAW_FILTER_OPEN: case BRACE_OPEN: case BRACE_CLOSE: case LONE_HASH: case NUMBER_MARKER: case PERCENT:
+    case 220: case TEXT:
+      put_text_of(out, source, t);
+      return;
+    default:
+      // Lines that stay inside a block (a table-row shape in a list item,
+      // say) are text: their tokens are written.
+      if (t->type > LINE_SETEXT_DASHES && t->type <= LINE_COMMENT_START)
+        children(out, source, t, pad);
+      else
+        unknown_token(source, t);
+      return;
+  }
+}

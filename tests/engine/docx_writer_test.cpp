@@ -1,0 +1,281 @@
+// The WordprocessingML writer: the parts it writes for Markdown, as tables
+// of fragments, and how it copes with pictures and folders it cannot use.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+
+#include "docx_test_support.h"
+
+namespace {
+
+struct docx_case {
+  const char *markdown;
+  uint64_t extensions;
+  const char *part;  // under the package folder
+  const char *fragment;
+  bool present;
+};
+
+constexpr const char *DOCUMENT = "word/document.xml";
+constexpr const char *RELATIONSHIPS = "word/_rels/document.xml.rels";
+constexpr const char *FOOTNOTES = "word/footnotes.xml";
+constexpr const char *FOOTNOTE_RELATIONSHIPS = "word/_rels/footnotes.xml.rels";
+constexpr uint64_t DOCX = ext::docx_body_set;
+constexpr uint64_t SMART = ext::docx_body_set | ext::smart_typography;
+
+const docx_case cases[] = {
+    // An empty document: frame, section and the four fixed relationships.
+    {"", DOCX, DOCUMENT, "<w:body>\n<w:sectPr>\n<w:footerReference r:id=\"rId5\" w:type=\"default\"/>", true},
+    {"", DOCX, RELATIONSHIPS, "Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes\" Target=\"footnotes.xml\"", true},
+    {"", DOCX, FOOTNOTES, "<w:footnote ", false},
+    // Bookmarks and relationships draw ids from one counter.
+    {"# H\n\n[l](http://e.com)\n", DOCX, DOCUMENT, "<w:bookmarkStart w:id=\"5\" w:name=\"h\"/>", true},
+    {"# H\n\n[l](http://e.com)\n", DOCX, DOCUMENT, "<w:hyperlink r:id=\"rId6\" w:tooltip=\"http://e.com\">", true},
+    {"# H\n\n[l](http://e.com)\n", DOCX, DOCUMENT, "<w:footerReference r:id=\"rId7\"", true},
+    {"# H\n\n[l](http://e.com)\n", DOCX | ext::no_labels, DOCUMENT, "<w:hyperlink r:id=\"rId5\"", true},
+    {"# H\n\n[l](http://e.com)\n", DOCX | ext::no_labels, DOCUMENT, "bookmarkStart", false},
+    {"## Deep\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Heading2\"/>", true},
+    // Task items and lists.
+    {"- [x] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>\n<w:numPr>\n<w:ilvl w:val=\"0\"/>\n<w:numId w:val=\"1\"/>", true},
+    {"- [x] a\n", DOCX, DOCUMENT, "[", false},
+    {"- [ ] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
+    {"- [ab] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>", true},
+    {"- [abc] a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">abc</w:t>", true},
+    {"- [abc] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
+    {"- a\n- b\n\npara\n\n1. c\n", DOCX, DOCUMENT, "<w:numId w:val=\"2\"/>", true},
+    {"- a\n    - b\n", DOCX, DOCUMENT, "<w:ilvl w:val=\"1\"/>\n<w:numId w:val=\"1\"/>", true},
+    // A definition list's term and definition are ordinary paragraphs.
+    {"Term\n: Definition\n", DOCX, DOCUMENT, "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> Definition</w:t>", true},
+    // Typography.
+    {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, ">--</w:t>", true},
+    {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, ">&quot;</w:t>", true},
+    {"a -- b --- c... 'q' \"d\"\n", SMART, DOCUMENT, ">&#8211;</w:t>", true},
+    {"Quotes Language: german\n\n\"d\"\n", SMART, DOCUMENT, ">&#8222;</w:t>", true},
+    {"Quotes Language: german\n\n\"d\"\n", SMART, DOCUMENT, ">&#8220;</w:t>", true},
+    {"\\*a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">*</w:t>", true},
+    {"**\\*b**\n", DOCX, DOCUMENT, "<w:b/>\n<w:bCs/>\n</w:rPr>\n<w:t xml:space=\"preserve\">*</w:t>", true},
+    // Links: e-mail targets, escaping of destinations.
+    {"<me@example.com>\n", DOCX, RELATIONSHIPS, "Target=\"mailto:me@example.com\" TargetMode=\"External\"", true},
+    {"<me@example.com>\n", DOCX, DOCUMENT, "w:tooltip=\"me@example.com\"", true},
+    {"<me@example.com>\n", DOCX, DOCUMENT, "<w:t>me@example.com</w:t>", true},
+    {"[q](http://e.com/?a=1&b=2)\n", DOCX, RELATIONSHIPS, "Target=\"http://e.com/?a=1&amp;b=2\"", true},
+    {"[q](http://e.com/?a=1&b=2)\n", DOCX, DOCUMENT, "w:tooltip=\"http://e.com/?a=1&amp;b=2\"", true},
+    {"[q](#x\"y)\n", DOCX, DOCUMENT, "<w:hyperlink w:anchor=\"x&quot;y\">", true},
+    // A code span inside a link keeps its own run; the link's run resumes.
+    {"[see `x` here](http://e.com)\n", DOCX, DOCUMENT, "<w:rStyle w:val=\"Code\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\">x</w:t>", true},
+    {"[see `x` here](http://e.com)\n", DOCX, DOCUMENT, "<w:rStyle w:val=\"Link\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\"> here</w:t>", true},
+    // Raw code spans: text for another format never reaches the document.
+    {"a `<b>x</b>`{=html} b\n", DOCX, DOCUMENT, "&lt;b", false},
+    {"a `<b>x</b>`{=html} b\n", DOCX, DOCUMENT, "<b>", false},
+    {"a `wide`{=*} b\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">wide</w:t>", true},
+    {"a `x < y`\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">x &lt; y</w:t>", true},
+    // Code blocks keep every character, but not their fences.
+    {"```\nA-->B\n```\n", DOCX, DOCUMENT, "--&gt;", true},
+    {"```\nA-->B\n```\n", DOCX, DOCUMENT, "```", false},
+    // Tables.
+    {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:tblCaption w:val=\"cap\"/>", true},
+    {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:jc w:val=\"center\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> c </w:t>", true},
+    {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Strong\"/>", true},
+    {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Caption\"/>\n</w:pPr>\n<w:bookmarkStart w:id=\"5\" w:name=\"cap\"/>", true},
+    // Notes: a repeated footnote reference carries no second mark.
+    {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, DOCUMENT, "<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n</w:r>", true},
+    {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, FOOTNOTES, "<w:footnote w:id=\"1\">", true},
+    {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, FOOTNOTES, "<w:footnote w:id=\"2\">", false},
+    {"a[^n]\n\n[^n]: One.\n\n    Two.\n", DOCX, FOOTNOTES, "<w:pStyle w:val=\"Footnote\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">Two.</w:t>", true},
+    // Links in footnotes belong to the footnotes part's relationships.
+    {"a[^n]\n\n[^n]: See [x](http://f.com).\n", DOCX, FOOTNOTE_RELATIONSHIPS, "Target=\"http://f.com\" TargetMode=\"External\"", true},
+    {"a[^n]\n\n[^n]: See [x](http://f.com).\n", DOCX, RELATIONSHIPS, "http://f.com", false},
+    {"[notcited][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "<w:bookmarkStart w:id=\"5\" w:name=\"citation_1\"/>", true},
+    {"[notcited][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "notcited", false},
+    {"[p. 3][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">p. 3, </w:t>", true},
+    {"[?G]\n\n[?G]: Gee.\n", DOCX, DOCUMENT, "<w:hyperlink w:anchor=\"glossary_1\">", true},
+    {"[>(AB) A Bee]\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">A Bee</w:t>", true},
+    // Characters XML cannot resolve or carry.
+    {"&copy; &#169; &amp;\n", DOCX, DOCUMENT, "&amp;copy;", true},
+    {"&copy; &#169; &amp;\n", DOCX, DOCUMENT, "&#169;", true},
+    {"a\x01z\n", DOCX, DOCUMENT, "az", true},
+    {"[%title]\n", DOCX, DOCUMENT, "title", true},
+};
+
+TEST(DocxWriter, WritesTheFragmentsOfEachConstruct) {
+  for (const docx_case &c : cases) {
+    docx_output out(c.markdown, c.extensions);
+    ASSERT_TRUE(out.complete) << c.markdown;
+    const std::string &part = out.parts[c.part];
+    EXPECT_EQ(part.find(c.fragment) != std::string::npos, c.present)
+        << "markdown: " << c.markdown << "\npart: " << c.part << "\nfragment: " << c.fragment << "\n" << part;
+  }
+}
+
+TEST(DocxWriter, FooterFollowsThePageNumberSettings) {
+  struct footer_case {
+    bool numbers;
+    int alignment;
+    const char *fragment;
+  } footer_cases[] = {{true, 1, "<w:jc w:val=\"center\"/>"}, {true, 2, "<w:jc w:val=\"right\"/>"},
+                      {true, 5, "<w:jc w:val=\"left\"/>"}, {false, 1, "\t\t</w:pPr>\n\t</w:p>"}};
+  for (const auto &c : footer_cases) {
+    docx_settings settings = default_docx_settings();
+    settings.page_numbers = c.numbers;
+    settings.page_number_alignment = c.alignment;
+    docx_output out("x\n", ext::docx_body_set, settings);
+    const std::string &footer = out.parts["word/footer1.xml"];
+    EXPECT_NE(footer.find(c.fragment), std::string::npos) << footer;
+    EXPECT_EQ(footer.find("PAGE \\* MERGEFORMAT") != std::string::npos, c.numbers);
+  }
+}
+
+// Every numbering id and level the body uses is one the numbering part
+// defines, also for lists inside block quotes and notes.
+TEST(DocxWriter, NumberingPartDefinesEveryListTheBodyUses) {
+  docx_output out(
+      "> - quoted\n>     1. nested\n\n- top\n\n    * deeper\n\nText[^n].\n\n1. last\n\n[^n]: A note.\n\n    - in a note\n",
+      ext::docx_body_set);
+  const std::string &numbering = out.parts["word/numbering.xml"];
+  std::set<std::pair<std::string, std::string>> defined;  // (numId, ilvl)
+  const std::regex abstract_definition("<w:abstractNum w:abstractNumId=\"(\\d+)\">([\\s\\S]*?)</w:abstractNum>");
+  const std::regex level("<w:lvl w:ilvl=\"(\\d+)\">");
+  for (std::sregex_iterator a(numbering.begin(), numbering.end(), abstract_definition), end; a != end; ++a) {
+    const std::string levels = (*a)[2];
+    const std::string instance = std::to_string(std::stoi((*a)[1]) + 1);
+    EXPECT_NE(numbering.find("<w:num w:numId=\"" + instance + "\">\n\t\t<w:abstractNumId w:val=\"" + std::string((*a)[1]) + "\"/>"),
+              std::string::npos);
+    for (std::sregex_iterator l(levels.begin(), levels.end(), level); l != end; ++l) defined.insert({instance, (*l)[1]});
+  }
+  const std::regex used("<w:ilvl w:val=\"(\\d+)\"/>\n<w:numId w:val=\"(\\d+)\"/>");
+  int uses = 0;
+  for (const std::string &part : {out.document(), out.parts["word/footnotes.xml"]})
+    for (std::sregex_iterator u(part.begin(), part.end(), used), end; u != end; ++u, ++uses)
+      EXPECT_TRUE(defined.count({(*u)[2], (*u)[1]})) << "numId " << (*u)[2] << " level " << (*u)[1] << "\n" << numbering;
+  EXPECT_EQ(uses, 6);
+  // The definitions come before the instances, as the schema orders them.
+  EXPECT_LT(numbering.rfind("</w:abstractNum>"), numbering.find("<w:num "));
+}
+
+// ---------------------------------------------------------------------------
+// Pictures
+
+std::string png_header(uint32_t width, uint32_t height) {
+  std::string bytes("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR", 16);
+  for (uint32_t value : {width, height})
+    for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift & 0xFF);
+  return bytes + std::string("\x08\x02\0\0\0", 5);
+}
+
+// A JPEG's markers up to its frame header, with an EXIF orientation.
+std::string jpeg_header(uint32_t width, uint32_t height, int orientation) {
+  const std::string tiff = std::string("MM\0\x2A\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01\0", 19) +
+                           static_cast<char>(orientation) + std::string("\0\0\0\0\0\0", 6);
+  const std::string exif = std::string("Exif\0\0", 6) + tiff;
+  std::string bytes("\xFF\xD8\xFF\xE1", 4);
+  bytes += static_cast<char>((exif.size() + 2) >> 8);
+  bytes += static_cast<char>((exif.size() + 2) & 0xFF);
+  bytes += exif;
+  bytes += std::string("\xFF\xC0\0\x11\x08", 5);
+  bytes += static_cast<char>(height >> 8);
+  bytes += static_cast<char>(height & 0xFF);
+  bytes += static_cast<char>(width >> 8);
+  bytes += static_cast<char>(width & 0xFF);
+  return bytes + std::string(12, '\0');
+}
+
+struct picture_case {
+  const char *file;
+  std::string bytes;
+  const char *markdown;
+  std::vector<const char *> fragments;  // in the document; none when the picture is left out
+};
+
+TEST(DocxWriter, SizesTurnsAndMirrorsPictures) {
+  const picture_case picture_cases[] = {
+      {"a.png", png_header(100, 50), "![Alt](a.png)", {"<wp:extent cx=\"1270000\" cy=\"635000\"/>", "<a:xfrm>", "descr=\"a.png\""}},
+      {"b.png", png_header(453, 10), "![](b.png)", {"<wp:extent cx=\"5753100\""}},
+      {"c.png", png_header(908, 454), "![](c.png)", {"<wp:extent cx=\"5756500\" cy=\"2878250\"/>"}},
+      {"d d.png", png_header(10, 10), "![](d%20d.png)", {"<wp:extent cx=\"127000\" cy=\"127000\"/>"}},
+      {"e.jpg", jpeg_header(100, 50, 2), "![](e.jpg)", {"<a:xfrm flipH=\"1\">", "<wp:extent cx=\"1270000\" cy=\"635000\"/>"}},
+      {"f.jpg", jpeg_header(100, 50, 3), "![](f.jpg)", {"<a:xfrm rot=\"10800000\">"}},
+      {"g.jpg", jpeg_header(100, 50, 4), "![](g.jpg)", {"<a:xfrm flipV=\"1\">"}},
+      // A quarter turn shows the picture 50 wide and 100 high: the shape
+      // keeps its own size and the line makes room for the turned one.
+      {"h.jpg", jpeg_header(100, 50, 6), "![](h.jpg)",
+       {"<a:xfrm rot=\"5400000\">", "<wp:extent cx=\"1270000\" cy=\"635000\"/>",
+        "<wp:effectExtent l=\"-317500\" t=\"317500\" r=\"-317500\" b=\"317500\"/>", "<a:ext cx=\"1270000\" cy=\"635000\"/>"}},
+      {"i.jpg", jpeg_header(100, 50, 5), "![](i.jpg)", {"<a:xfrm rot=\"16200000\" flipH=\"1\">"}},
+      {"j.jpg", jpeg_header(100, 50, 7), "![](j.jpg)", {"<a:xfrm rot=\"5400000\" flipH=\"1\">"}},
+      {"k.jpg", jpeg_header(100, 50, 8), "![](k.jpg)", {"<a:xfrm rot=\"16200000\">"}},
+      {"zero.png", png_header(0, 10), "![](zero.png)", {}},
+      {"text.png", "not a picture", "![](text.png)", {}},
+      {"unused.png", png_header(10, 10), "![](missing.png)", {}},
+      {"unused.png", png_header(10, 10), "![](http://example.com/a.png)", {}},
+      {"unused.png", png_header(10, 10), "![](../outside.png)", {}},
+  };
+  temporary_folder outside;
+  write_text(outside.path / "outside.png", png_header(10, 10));
+  for (const picture_case &c : picture_cases) {
+    temporary_folder documents;
+    const fs::path folder = documents.path / "doc";
+    fs::create_directories(folder);
+    write_text(folder / c.file, c.bytes);
+    fs::create_symlink(outside.path / "outside.png", documents.path / "outside.png");
+    docx_output out(c.markdown, ext::docx_body_set, default_docx_settings(), folder);
+    ASSERT_TRUE(out.complete);
+    const std::string &document = out.document();
+    for (const char *fragment : c.fragments) EXPECT_NE(document.find(fragment), std::string::npos) << c.markdown << "\n" << document;
+    EXPECT_EQ(document.find("<w:drawing") != std::string::npos, !c.fragments.empty()) << c.markdown;
+    int media = 0;
+    for (const auto &[name, bytes] : out.parts)
+      if (name.rfind("word/media/", 0) == 0) {
+        ++media;
+        EXPECT_EQ(bytes, c.bytes);
+        EXPECT_NE(out.relationships().find("Target=\"" + name.substr(5) + "\""), std::string::npos);
+      }
+    EXPECT_EQ(media, c.fragments.empty() ? 0 : 1) << c.markdown;
+  }
+}
+
+TEST(DocxWriter, PicturesInFootnotesBelongToTheFootnotesPart) {
+  temporary_folder documents;
+  write_text(documents.path / "p.png", png_header(20, 10));
+  docx_output out("a[^n]\n\n[^n]: See ![x](p.png).\n", ext::docx_body_set, default_docx_settings(), documents.path);
+  const std::string &footnotes = out.parts["word/footnotes.xml"];
+  const std::string &relationships = out.parts["word/_rels/footnotes.xml.rels"];
+  std::smatch embed;
+  ASSERT_TRUE(std::regex_search(footnotes, embed, std::regex("r:embed=\"(rId\\d+)\"")));
+  EXPECT_NE(relationships.find("Id=\"" + std::string(embed[1]) + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\""),
+            std::string::npos);
+  EXPECT_EQ(out.relationships().find("relationships/image"), std::string::npos);
+}
+
+// A picture whose copy cannot be made leaves no trace; a part that cannot
+// be written makes the export report failure.
+TEST(DocxWriter, ReportsWhatItCouldNotWrite) {
+  temporary_folder folder;
+  write_text(folder.path / "p.png", png_header(20, 10));
+  const fs::path package = folder.path / "package";
+  fs::create_directories(package / "word");
+  write_text(package / "word" / "media", "a file where the media folder belongs");
+  EXPECT_TRUE(write_docx_parts("![x](p.png)\n", ext::docx_body_set, folder.path, package));
+  const std::string document = file_text(package / "word" / "document.xml");
+  EXPECT_EQ(document.find("<w:drawing"), std::string::npos);
+  EXPECT_EQ(file_text(package / "word" / "_rels" / "document.xml.rels").find("media/"), std::string::npos);
+
+  write_text(folder.path / "not-a-folder", "x");
+  EXPECT_FALSE(write_docx_parts("x\n", ext::docx_body_set, folder.path, folder.path / "not-a-folder"));
+}
+
+TEST(DocxWriter, DecodesPercentEscapesOfPaths) {
+  struct {
+    const char *path;
+    const char *decoded;  // none when the path is kept as written
+  } escapes[] = {{"a%20b.png", "a b.png"}, {"%C3%A9t%C3%A9", "\xC3\xA9t\xC3\xA9"}, {"plain", "plain"},
+                 {"bad%2", nullptr},       {"bad%zz", nullptr},                   {"%FF", nullptr},
+                 {"nul%00", nullptr}};
+  for (const auto &e : escapes) {
+    char *decoded = path_remove_percent_escapes(e.path);
+    EXPECT_EQ(decoded ? std::string(decoded) : std::string("(none)"), e.decoded ? e.decoded : "(none)") << e.path;
+    free(decoded);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+// Real office software opens what the office writers produce: LibreOffice
+// converts the flat OpenDocument text and the DOCX package of the sample to
+// HTML, and the sample's words, headings, list items, table cells and notes
+// are all in what it read.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <regex>
+
+#include "office_test_support.h"
+
+namespace {
+
+// The text of an HTML page: no style sheet, no tags, entities resolved,
+// whitespace runs as one space.
+std::string page_text(std::string html) {
+  html = std::regex_replace(html, std::regex("<style[\\s\\S]*?</style>"), " ");
+  html = std::regex_replace(html, std::regex("<[^>]*>"), " ");
+  const struct {
+    const char *entity;
+    const char *text;
+  } entities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", " "}, {"&amp;", "&"}};
+  for (const auto &e : entities)
+    for (size_t at; (at = html.find(e.entity)) != std::string::npos;) html.replace(at, strlen(e.entity), e.text);
+  return std::regex_replace(html, std::regex("\\s+"), " ");
+}
+
+std::string run(const std::string &command) {
+  std::string output;
+  if (FILE *pipe = popen((command + " 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+    pclose(pipe);
+  }
+  return output;
+}
+
+TEST(OfficeSoftware, OpensTheOpenDocumentAndDocxExports) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n") << "LibreOffice (soffice) is not installed";
+  const std::string sample = office_sample();
+  temporary_folder folder;
+  const fs::path odt = folder.path / "sample_odt.fodt";
+  const fs::path docx = folder.path / "sample_docx.docx";
+  write_text(odt, flat_odt(sample, ext::notes));
+  const fs::path parts = folder.path / "parts";
+  fs::create_directories(parts);
+  ASSERT_TRUE(write_docx_parts(sample, ext::docx_body_set, office_sample_folder(), parts));
+  ASSERT_TRUE(assemble_docx(parts, docx));
+
+  // One LibreOffice run converts both, in a profile of its own.
+  const fs::path out = folder.path / "out";
+  const std::string log =
+      run("timeout 600 soffice --headless --norestore -env:UserInstallation=file://" + (folder.path / "profile").string() +
+          " --convert-to html --outdir '" + out.string() + "' '" + odt.string() + "' '" + docx.string() + "'");
+  const std::string odt_text = page_text(file_text(out / "sample_odt.html"));
+  const std::string docx_html = file_text(out / "sample_docx.html");
+  const std::string docx_text = page_text(docx_html);
+  ASSERT_FALSE(odt_text.empty()) << log;
+  ASSERT_FALSE(docx_text.empty()) << log;
+
+  const char *const expected[] = {
+      // headings and paragraph text with its marks
+      "Heading One", "Second heading", "A paragraph with emphasised words", "strong words", "struck words",
+      "AT&T < 3 > 2", "The last words.",
+      // links, abbreviations and glossary terms
+      "A link with the link text", "an autolink http://example.com", "an address someone@example.com",
+      "Hypertext Markup Language (HTML)", "Cascading Style Sheets (CSS)",
+      // list items, quotes and definitions
+      "open task", "task done", "first bullet", "nested number", "second number", "loose one", "loose two",
+      "Quoted words with a link", "a list in a quote", "And nested quoted words.", "Term one", "Definition text one",
+      // table cells and caption
+      "Header left", "Header centre", "Header right", "Cell alpha", "Cell beta", "Cell gamma", "Spanning cell delta",
+      "Cell epsilon", "Caption of the table",
+      // code
+      "def f(): return \"<x>\" -- let x = 1", "indented <code> & more",
+      // notes: footnotes with their second paragraphs, glossary and citations
+      "The footnote body text with", "Its second paragraph.", "Inline note body with a link", "The glossary definition.",
+      "An interface", "Smith, J. A Book", "Jones, K.",
+  };
+  for (const char *phrase : expected) {
+    EXPECT_NE(odt_text.find(phrase), std::string::npos) << "OpenDocument lacks: " << phrase << "\n" << odt_text;
+    EXPECT_NE(docx_text.find(phrase), std::string::npos) << "DOCX lacks: " << phrase << "\n" << docx_text;
+  }
+  EXPECT_NE(odt_text.find("Raw paragraph for this format"), std::string::npos);
+  // The DOCX pictures came through: the two in the body and the one in a note.
+  int pictures = 0;
+  for (size_t at = 0; (at = docx_html.find("<img", at)) != std::string::npos; ++at) ++pictures;
+  EXPECT_EQ(pictures, 3) << docx_html;
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+// Every XML part the office writers produce for a text that uses every
+// construct is well-formed: xmllint reads it without a complaint. So are
+// the parts of the app's DOCX package folder.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "office_test_support.h"
+
+namespace {
+
+// xmllint's report on the files, "" when they are well-formed.
+std::string xmllint_report(const std::vector<fs::path> &files) {
+  std::string command = "xmllint --noout";
+  for (const fs::path &file : files) command += " '" + file.string() + "'";
+  command += " 2>&1; echo \"status $?\"";
+  std::string report;
+  if (FILE *pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) report.append(buffer, n);
+    pclose(pipe);
+  }
+  return report == "status 0\n" ? "" : report;
+}
+
+TEST(OfficeWellFormed, OpenDocumentContentInItsFrame) {
+  const std::string sample = office_sample();
+  temporary_folder folder;
+  std::vector<fs::path> files;
+  const struct {
+    uint64_t extensions;
+    int16_t format;
+  } variants[] = {{ext::notes, FORMAT_ODF},
+                  {ext::notes | ext::smart_typography, FORMAT_ODF_WITH_ASSETS},
+                  {ext::notes | ext::critic_markup, FORMAT_ODF},
+                  {ext::notes | ext::critic_markup | ext::critic_accept, FORMAT_ODF},
+                  {ext::notes | ext::critic_markup | ext::critic_reject, FORMAT_ODF},
+                  {ext::compatibility_mode, FORMAT_ODF}};
+  for (const auto &v : variants) {
+    const std::string document = flat_odt(sample, v.extensions, v.format);
+    if (v.extensions & ext::notes) {
+      ASSERT_NE(document.find("<text:note "), std::string::npos);
+    }
+    files.push_back(folder.path / ("content-" + std::to_string(files.size()) + ".fodt"));
+    write_text(files.back(), document);
+  }
+  EXPECT_EQ(xmllint_report(files), "");
+}
+
+TEST(OfficeWellFormed, DocxPartsAndPackage) {
+  const std::string sample = office_sample();
+  temporary_folder folder;
+  std::vector<fs::path> files;
+  for (uint64_t extensions : {ext::docx_body_set, ext::docx_body_set | ext::smart_typography,
+                              ext::docx_body_set | ext::critic_markup, ext::compatibility_mode}) {
+    const fs::path package = folder.path / std::to_string(extensions);
+    fs::create_directories(package);
+    ASSERT_TRUE(write_docx_parts(sample, extensions, office_sample_folder(), package));
+    for (const auto &entry : fs::recursive_directory_iterator(package))
+      if (entry.is_regular_file() && entry.path().parent_path().filename() != "media") files.push_back(entry.path());
+  }
+  ASSERT_EQ(files.size(), 24u);  // six parts for each variant
+  for (const auto &entry : fs::recursive_directory_iterator(docx_package_template()))
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  EXPECT_EQ(xmllint_report(files), "");
+}
+
+}  // namespace
