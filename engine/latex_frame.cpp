@@ -28,37 +28,24 @@ bool is_silent_key(const char *key) {
   return false;
 }
 
-bool only_letters(const char *text) {
-  if (!*text) return false;
-  for (const char *p = text; *p; ++p)
-    if (!((*p >= 'a' && *p <= 'z') || (*p >= 'A' && *p <= 'Z'))) return false;
-  return true;
-}
-
-// A metadata key becomes a macro holding its value. The macro is only
-// provided: a key that names a command LaTeX already has ("end", "par")
-// leaves that command alone. A key of other characters than letters names
-// its macro through \csname, from its ASCII letters, digits and "-.:_".
+// A metadata key becomes a macro holding its value, named by the key's
+// ASCII letters, digits and "-.:_" through \csname. It is defined only when
+// no command of that name exists: a key such as "end" or "par" leaves
+// LaTeX's command alone.
 void define_key(DString *out, const char *key, const char *value) {
-  if (only_letters(key)) {
-    latex_put(out, "\\providecommand{\\");
-    dstring_append(out, key);
-    latex_put(out, "}{");
-  } else {
-    DString *name = dstring_new(nullptr);
-    for (const char *p = key; *p; ++p)
-      if (static_cast<unsigned char>(*p) < 0x80 && *p != '\\') dstring_append_char(name, *p);
-    if (!name->length) {
-      dstring_free(name, true);
-      return;
-    }
-    latex_put(out, "\\expandafter\\providecommand\\csname ");
+  DString *name = dstring_new(nullptr);
+  for (const char *p = key; *p; ++p)
+    if (static_cast<unsigned char>(*p) < 0x80 && *p != '\\') dstring_append_char(name, *p);
+  if (name->length) {
+    latex_put(out, "\\ifcsname ");
+    dstring_put(out, name->buffer, name->length);
+    latex_put(out, "\\endcsname\\else\\expandafter\\def\\csname ");
     dstring_put(out, name->buffer, name->length);
     latex_put(out, "\\endcsname{");
-    dstring_free(name, true);
+    latex_print_escaped(out, value);
+    latex_put(out, "}\\fi\n");
   }
-  latex_print_escaped(out, value);
-  latex_put(out, "}\n");
+  dstring_free(name, true);
 }
 
 void metadata_definitions(DString *out, const scratch_pad *pad) {

@@ -31,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                  export_request{ext::preview_body_set | ext::smart_typography |
                                                     ext::random_header_labels | ext::random_note_ids,
                                                 FORMAT_HTML},
-                                 export_request{0, FORMAT_OPML}, export_request{ext::notes, FORMAT_ITMZ}}) {
+                                 export_request{0, FORMAT_OPML}, export_request{ext::notes, FORMAT_ITMZ},
+                                 export_request{ext::full_page_set | ext::smart_typography, FORMAT_LATEX},
+                                 export_request{ext::full_page_set, FORMAT_BEAMER},
+                                 export_request{ext::notes | ext::critic_markup | ext::critic_accept, FORMAT_MEMOIR}}) {
     md_engine *e = engine_create(dstring_new(nullptr), request.extensions);
     dstring_append_bytes(e->source, reinterpret_cast<const char *>(data), size);
     e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);

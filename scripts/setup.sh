@@ -21,6 +21,10 @@ packages=(
   xvfb xauth x11-utils imagemagick desktop-file-utils
   # the office tests: LibreOffice opens the OpenDocument and DOCX exports
   libreoffice-writer-nogui
+  # the LaTeX compile test: pdflatex and the packages of the writers' preamble
+  # (ulem, listings, tabulary, glossaries, beamer with pgf, memoir, Latin Modern)
+  texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-plain-generic
+  texlive-pictures lmodern
 )
 
 missing=()

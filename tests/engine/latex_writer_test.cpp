@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "export_test_support.h"
+
+namespace {
+
+constexpr uint64_t notes = ext::notes;
+constexpr uint64_t smart = ext::smart_typography;
+constexpr uint64_t critic = ext::critic_markup | ext::notes;
+constexpr uint64_t document = ext::complete_document | ext::notes;
+
+struct latex_case {
+  const char *markdown;
+  uint64_t extensions;
+  int16_t format;
+  const char *latex;  // the whole output, or a part of it when `part` is set
+  bool part = false;
+};
+
+void expect_latex(std::initializer_list<latex_case> cases) {
+  for (const auto &c : cases) {
+    const std::string out = exported(c.markdown, c.extensions, c.format);
+    if (c.part)
+      EXPECT_NE(out.find(c.latex), std::string::npos) << "markdown: «" << c.markdown << "»\nlatex:\n" << out;
+    else
+      EXPECT_EQ(out, c.latex) << "markdown: «" << c.markdown << "»";
+  }
+}
+
+void expect_absent(const std::string &markdown, uint64_t extensions, int16_t format, const char *text) {
+  const std::string out = exported(markdown, extensions, format);
+  EXPECT_EQ(out.find(text), std::string::npos) << "markdown: «" << markdown << "»\nlatex:\n" << out;
+}
+
+TEST(LatexWriter, Escaping) {
+  expect_latex({
+      {"x # $ % & _ { } ^ ~ < > | / x\n", notes, FORMAT_LATEX,
+       "x \\# \\$ \\% \\& \\_ \\{ \\} \\^{} \\ensuremath{\\sim} < > \\textbar{} \\slash  x"},
+      {"\\# \\$ \\% \\& \\_ \\{ \\} \\\\ \\^ \\~ \\< \\> \\| a\\ b\n", notes, FORMAT_LATEX,
+       "\\# \\$ \\% \\& \\_ \\{ \\} \\textbackslash{} \\^{} \\ensuremath{\\sim} $<$ $>$ \\textbar{} a~b"},
+      {"a#b ## c &copy; &#169; &amp;\n", notes, FORMAT_LATEX, "a\\#b \\#\\# c \\&copy; \\&\\#169; \\&"},
+      // Openers that stand alone are text: nothing opens math, a comment or a group.
+      {"[^ [# [% {= \\\\( $ $$\n", 0, FORMAT_LATEX,
+       "[\\^{} [\\# [\\% \\{= \\textbackslash{}( \\$ \\$\\$"},
+      {"{=latex} alone\n", 0, FORMAT_LATEX, "\\{=latex\\} alone"},
+      {"x^2^ and H~2~O and ~~gone~~\n", 0, FORMAT_LATEX,
+       "x\\textsuperscript{2} and H\\textsubscript{2}O and \\sout{gone}"},
+      {"*em* **strong** `a_b {c} % \\ ^`\n", 0, FORMAT_LATEX,
+       "\\emph{em} \\textbf{strong} \\texttt{a\\_b \\{c\\} \\% \\textbackslash{} \\^{}}"},
+      {"Line one  \nline two\n", 0, FORMAT_LATEX, "Line one\\\\\nline two"},
+      // Metadata values are escaped, with "<" and ">" as math.
+      {"Title: a_b & 50%\nAuthor: <x> {y}\n\nText\n", notes, FORMAT_LATEX,
+       "\\def\\mytitle{a\\_b \\& 50\\%}\n\\def\\myauthor{$<$x$>$ \\{y\\}}\n", true},
+      {"Keywords: a\\b\n\n[%keywords]\n", notes, FORMAT_LATEX, "\n\na\\textbackslash{}b\n", true},
+  });
+}
+
+TEST(LatexWriter, SmartTypography) {
+  expect_latex({
+      {"\"a\" 'b' -- --- ...\n", smart, FORMAT_LATEX, "``a'' `b' -- --- {\\ldots}"},
+      {"\"a\" 'b' -- ---\n", 0, FORMAT_LATEX, "''a'' 'b' -- ---"},
+      {"Quotes Language: dutch\n\n\"a\"\n", smart, FORMAT_LATEX, "\xE2\x80\x9E" "a''"},
+      {"Quotes Language: french\n\n\"a\" 'b'\n", smart, FORMAT_LATEX, "\xC2\xAB" "a" "\xC2\xBB 'b'"},
+      {"Language: de\n\n\"a\" 'b'\n", smart, FORMAT_LATEX, "\xE2\x80\x9E" "a`` " "\xE2\x80\x9A" "b`"},
+      {"Quotes Language: germanguillemets\n\n\"a\" 'b'\n", smart, FORMAT_LATEX,
+       "\xC2\xBB" "a" "\xC2\xAB " "\xE2\x80\xBA" "b" "\xE2\x80\xB9"},
+      {"Quotes Language: swedish\n\n\"a\"\n", smart, FORMAT_LATEX, "''a''"},
+  });
+}
+
+TEST(LatexWriter, Headers) {
+  expect_latex({
+      {"# Title\n", notes, FORMAT_LATEX, "\\part{Title}\n\\label{title}"},
+      {"## Two\n\n### Three\n", notes, FORMAT_LATEX,
+       "\\chapter{Two}\n\\label{two}\n\n\\section{Three}\n\\label{three}"},
+      {"#### a\n\n##### b\n\n###### c\n", notes, FORMAT_LATEX,
+       "\\subsection{a}\n\\label{a}\n\n\\subsubsection{b}\n\\label{b}\n\n\\paragraph{c}\n\\label{c}"},
+      {"Title\n=====\n\nSub\n---\n", notes, FORMAT_LATEX, "\\part{Title}\n\\label{title}\n\n\\chapter{Sub}\n\\label{sub}"},
+      {"# Intro [start]\n", notes, FORMAT_LATEX, "\\part{Intro}\n\\label{start}"},
+      {"# Title  \n", notes | ext::no_labels, FORMAT_LATEX, "\\part{Title}"},
+      {"Base Header Level: 2\n\n# One\n", notes, FORMAT_LATEX, "\\chapter{One}\n\\label{one}"},
+      {"LaTeX Header Level: 3\nBase Header Level: 1\n\n# One\n", notes, FORMAT_LATEX, "\\section{One}\n\\label{one}"},
+      // Past the last sectioning command the text stays in a group.
+      {"Base Header Level: 3\n\n###### Six\n", notes, FORMAT_LATEX, "{Six}\n\\label{six}"},
+  });
+}
+
+TEST(LatexWriter, ListsAndBlocks) {
+  expect_latex({
+      {"- a\n- b\n", 0, FORMAT_LATEX, "\\begin{itemize}\n\\item a\n\n\\item b\n\n\\end{itemize}"},
+      {"1. a\n\n2. b\n", 0, FORMAT_LATEX, "\\begin{enumerate}\n\\item a\n\n\\item b\n\n\\end{enumerate}"},
+      {"> q\n", 0, FORMAT_LATEX, "\\begin{quote}\nq\n\\end{quote}"},
+      {"Term\n: Def\n", 0, FORMAT_LATEX, "\\begin{description}\n\\item[Term]\n\n Def\n\\end{description}\n"},
+      // A "]" in a term would end the optional argument of \item.
+      {"Term [x]\n: Def\n", 0, FORMAT_LATEX, "\\item[{Term {[x]}}]", true},
+      {"***\n", 0, FORMAT_LATEX, "\\begin{center}\\rule{3in}{0.4pt}\\end{center}"},
+      {"{{TOC}}\n", 0, FORMAT_LATEX, "\\tableofcontents"},
+      {"{{TOC:3}}\n", 0, FORMAT_LATEX, "\\setcounter{tocdepth}{1}\n\\tableofcontents"},
+      {"{{TOC:2-4}}\n", 0, FORMAT_LATEX, "\\setcounter{tocdepth}{2}\n\\tableofcontents"},
+      {"<div>\n*raw*\n</div>\n\nafter\n", 0, FORMAT_LATEX, "after"},
+  });
+}
+
+TEST(LatexWriter, Code) {
+  expect_latex({
+      {"```tex\na % ^ ~ \\x {\n```\n", 0, FORMAT_LATEX,
+       "\\begin{lstlisting}[language=tex]\na % ^ ~ \\x {\n\\end{lstlisting}"},
+      {"```\nb\n```\n", 0, FORMAT_LATEX, "\\begin{verbatim}\nb\n\\end{verbatim}"},
+      {"```mermaid\nc\n```\n", 0, FORMAT_LATEX, "\\begin{lstlisting}[language=mermaid]\nc\n\\end{lstlisting}"},
+      {"    d %\n", 0, FORMAT_LATEX, "\\begin{verbatim}\nd %\n\\end{verbatim}"},
+      {"```{=latex}\n\\textbf{raw}\n```\n", 0, FORMAT_LATEX, "\\textbf{raw}\n"},
+      {"```{=html}\n<b>x</b>\n```\n", 0, FORMAT_LATEX, ""},
+      {"`\\emph{x}`{=latex} and `<b>`{=html}.\n", 0, FORMAT_LATEX, "\\emph{x} and ."},
+      // Code cannot end its environment, nor bring options into listings.
+      {"```\n\\end{verbatim}\\input{x}\n```\n", 0, FORMAT_LATEX,
+       "\\begin{verbatim}\n\\end{verbatim }\\input{x}\n\\end{verbatim}"},
+      {"```c,escapechar=!\nx\n```\n", 0, FORMAT_LATEX, "\\begin{lstlisting}[language=cescapechar]\n", true},
+  });
+}
+
+TEST(LatexWriter, Math) {
+  expect_latex({
+      {"$x^2$ and \\\\(y\\\\) and \\\\[z\\\\] and $$w$$\n", 0, FORMAT_LATEX, "$x^2$ and \\(y\\) and \\[z\\] and $$w$$"},
+      {"$$\\begin{align}a &= b\\end{align}$$\n", 0, FORMAT_LATEX, "\\begin{align}a &= b\\end{align}"},
+  });
+}
+
+TEST(LatexWriter, Tables) {
+  expect_latex({
+      {"| a | b | c |\n|:-|:-:|-:|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX,
+       "\\begin{table}[htbp]\n\\begin{minipage}{\\linewidth}\n\\setlength{\\tymax}{0.5\\linewidth}\n\\centering\n"
+       "\\small\n\\begin{tabulary}{\\textwidth}{@{}lcr@{}} \\toprule\n a & b & c \\\\\n\\midrule\n\n 1 & 2 & 3 \\\\\n"
+       "\\bottomrule\n\n\\end{tabulary}\n\\end{minipage}\n\\end{table}"},
+      {"| a || b |\n|:-|-:|:-:|\n", 0, FORMAT_LATEX, "\\multicolumn{2}{l}{ a }& b \\\\\n", true},
+      {"| a | b |\n|--|--|\n| x || y |\n", 0, FORMAT_LATEX, "\\multicolumn{2}{c}{ x }& y \\\\\n", true},
+      {"| a |\n|:-:+|\n", 0, FORMAT_LATEX, "{@{}C@{}}", true},
+      // A row wider than the alignment row widens the table.
+      {"| a | b |\n|--|--|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX, "{@{}lll@{}}", true},
+      {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption *one*][tab]\n", 0, FORMAT_LATEX,
+       "\\small\n\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\begin{tabulary}", true},
+      {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption]\n", 0, FORMAT_LATEX, "\\caption{Caption}\n\\label{caption}\n", true},
+  });
+  expect_absent("| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption]\n\nafter\n", 0, FORMAT_LATEX, "\n\nCaption");
+}
+
+TEST(LatexWriter, LinksAndImages) {
+  expect_latex({
+      {"[text](http://x.com/a_b)\n", 0, FORMAT_LATEX,
+       "\\href{http://x.com/a_b}{text}\\footnote{\\href{http://x.com/a_b}{http:\\slash \\slash x.com\\slash a\\_b}}"},
+      {"# Intro\n\nSee [the intro](#intro) and [](#intro).\n", 0, FORMAT_LATEX,
+       "See the intro (\\autoref{intro}) and \\autoref{intro}.", true},
+      {"[ref] and [undefined]\n\n[ref]: http://x.org\n", 0, FORMAT_LATEX,
+       "\\href{http://x.org}{ref}\\footnote{\\href{http://x.org}{http:\\slash \\slash x.org}} and {[undefined]}"},
+      {"<http://x.com/~u> <a@b.org>\n", 0, FORMAT_LATEX,
+       "\\href{http://x.com/~u}{http:\\slash \\slash x.com\\slash \\ensuremath{\\sim}u} "
+       "\\href{mailto:a@b.org}{a@b.org}"},
+      {"a <!-- \\textit{raw} --> b\n", 0, FORMAT_LATEX, "a  b"},
+      // Targets keep to their argument.
+      {"[x](http://x.com/%20#frag)\n", 0, FORMAT_LATEX, "\\href{http://x.com/\\%20\\#frag}{x}", true},
+      {"[x](http://x.com/}\\evil{)\n", 0, FORMAT_LATEX, "\\href{http://x.com/\\%7D\\%5Cevil\\%7B}{x}", true},
+      {"[x](#a}b%c)\n", 0, FORMAT_LATEX, "\\autoref{abc}", true},
+      {"![alt](pic.png width=\"50%\")\n", 0, FORMAT_LATEX,
+       "\\begin{figure}[htbp]\n\\centering\n"
+       "\\includegraphics[keepaspectratio,width=0.5000\\textwidth,height=0.75\\textheight]{pic.png}\n"
+       "\\caption{alt}\n\\end{figure}"},
+      {"![alt](pic.png width=300px height=200px)\n", 0, FORMAT_LATEX, "\\includegraphics[width=300pt,height=200pt]{pic.png}",
+       true},
+      {"![alt](pic.png \"Short\" height=\"3IN\")\n", 0, FORMAT_LATEX,
+       "\\includegraphics[keepaspectratio,width=\\textwidth,height=3in]{pic.png}\n\\caption[Short]{alt}", true},
+      {"![alt][pic]\n\n[pic]: pic.png\n", 0, FORMAT_LATEX, "\\caption{alt}\n\\label{pic}\n\\end{figure}", true},
+      {"Inline ![i](p.png) image.\n", 0, FORMAT_LATEX,
+       "Inline \\includegraphics[keepaspectratio,width=\\textwidth,height=0.75\\textheight]{p.png} image."},
+      // A size LaTeX cannot read is left out; a bare number counts in points.
+      {"![a](p.png width=\"1in]{x}\\input{y}\" height=\"40\")\n", 0, FORMAT_LATEX,
+       "\\includegraphics[keepaspectratio,width=\\textwidth,height=40pt]{p.png}", true},
+      {"![a](<p}\\input{y}{.png>)\n", 0, FORMAT_LATEX, "]{pinputy.png}", true},
+  });
+}
+
+TEST(LatexWriter, NotesAndCitations) {
+  expect_latex({
+      {"a[^1] b[^1]\n\n[^1]: note\n", notes, FORMAT_LATEX, "a\\footnote{note} b\\footnote{\n\nnote}"},
+      {"a[^inline note]\n", notes, FORMAT_LATEX, "a\\footnote{inline note}"},
+      {"a[^1]\n", 0, FORMAT_LATEX, "a{[\\^{}1]}"},
+      {"[#key;] [p. 5][#key] [notcited][#key] [#key]\n\n[#key]: The Book.\n", notes, FORMAT_LATEX,
+       "\\citet{key} ~\\citep[p. 5]{key} ~\\nocite{key} ~\\citep{key}\n\n"
+       "\\begin{thebibliography}{0}\n\n\\bibitem{key}\nThe Book.\n\\end{thebibliography}"},
+      {"[see\\]\\[p. 5][#key]\n\n[#key]: B.\n", notes, FORMAT_LATEX, "~\\citep[see][p. 5]{key}", true},
+      // The locator stays in its optional argument.
+      {"[see [x] 5%][#key]\n\n[#key]: B.\n", notes, FORMAT_LATEX, "~\\citep[see {[}x{]} 5\\%]{key}", true},
+      // With a bibliography file an undefined key is cited as written.
+      {"Bibtex: refs.bib\n\n[#Smith;] [#Jo}n]\n", notes, FORMAT_LATEX, "\\citet{Smith} ~\\citep{Jon}", true},
+      {"Bibtex: refs.bib\n\n[#Smith]\n", notes | ext::complete_document, FORMAT_LATEX,
+       "\\def\\bibliocommand{\\bibliography{refs.bib}}\n", true},
+  });
+  expect_absent("No citation.\n", notes, FORMAT_LATEX, "thebibliography");
+}
+
+TEST(LatexWriter, GlossaryAndAcronyms) {
+  expect_latex({
+      {"[?term] and [?term]\n\n[?term]: A term.\n", notes, FORMAT_LATEX, "\\gls{term} and \\gls{term}"},
+      {"[?(word) A word.] and [?word]\n", notes, FORMAT_LATEX,
+       "\\newglossaryentry{word}{name=word, description={A word.}}\\gls{word} and \\gls{word}"},
+      {"[?undefined]\n", notes, FORMAT_LATEX, "{[?undefined]}"},
+      {"[>HTML] [>HTML]\n\n[>HTML]: Hypertext Markup Language\n", notes, FORMAT_LATEX, "\\gls{HTML} \\gls{HTML}"},
+      {"[>(CSS) Cascading Style Sheets] [>CSS]\n", notes, FORMAT_LATEX,
+       "\\newacronym{CSS}{CSS}{Cascading Style Sheets}\\gls{CSS} \\gls{CSS}"},
+      {"[>XYZ]\n", notes, FORMAT_LATEX, "{[>XYZ]}"},
+      // The definitions stand in the preamble, sorted by term.
+      {"[?zeta] [?alpha]\n\n[?zeta]: Last.\n\n[?alpha]: First.\n\n[>HTML]: Hypertext\n", document, FORMAT_LATEX,
+       "\\longnewglossaryentry{alpha}{name=alpha}{First.}\n\n\\longnewglossaryentry{zeta}{name=zeta}{Last.}\n\n"
+       "\\newacronym{HTML}{HTML}{Hypertext}\n\n\\begin{document}",
+       true},
+      // Keys are letters, digits and hexadecimal escapes; names are escaped.
+      {"[?C++ & co, ltd]\n\n[?C++ & co, ltd]: A firm.\n", document, FORMAT_LATEX,
+       "\\longnewglossaryentry{C-2b-2b-20-26-20co-2c-20ltd}{name={C++ \\& co, ltd}}{A firm.}", true},
+      {"[?C++ & co, ltd]\n\n[?C++ & co, ltd]: A firm.\n", document, FORMAT_LATEX, "\\gls{C-2b-2b-20-26-20co-2c-20ltd}",
+       true},
+  });
+}
+
+TEST(LatexWriter, CriticMarkup) {
+  const char *text = "{++add++} {--del--} {~~old~>new~~} {>>note<<} {==mark==}\n";
+  expect_latex({
+      {text, critic, FORMAT_LATEX, "\\underline{add} \\sout{del} \\sout{old}\\underline{new} \\cmnote{note} \\hl{mark}"},
+      {text, critic | ext::critic_accept, FORMAT_LATEX, "add  new  mark"},
+      {text, critic | ext::critic_reject, FORMAT_LATEX, " del old  mark"},
+      {"{++add++} {>>note<<}\n", 0, FORMAT_LATEX, "\\{++add++\\} \\{>>note<<\\}"},
+  });
+}
+
+TEST(LatexWriter, DocumentFrame) {
+  const std::string frame = exported("Title: T\n\n# A\n", notes, FORMAT_LATEX);
+  // Class, packages, definitions, then the document.
+  const size_t cls = frame.find("\\documentclass[12pt]{report}\n");
+  const size_t packages = frame.find("\\usepackage{glossaries}\n");
+  const size_t definition = frame.find("\\def\\mytitle{T}\n");
+  const size_t begin = frame.find("\\begin{document}\n\n");
+  EXPECT_EQ(cls, 0u);
+  EXPECT_LT(cls, packages);
+  EXPECT_LT(packages, definition);
+  EXPECT_LT(definition, begin);
+  EXPECT_NE(frame.find("\\part{A}\n\\label{a}\n\n\\end{document}"), std::string::npos) << frame;
+
+  expect_latex({
+      {"Title: T\n\nx\n", notes | ext::snippet, FORMAT_LATEX, "x"},
+      {"x\n", ext::complete_document, FORMAT_MEMOIR, "\\documentclass[12pt]{memoir}\n", true},
+      {"x\n", ext::complete_document, FORMAT_BEAMER, "\\documentclass[12pt]{beamer}\n", true},
+      {"x\n", ext::complete_document, FORMAT_BEAMER, "\\begin{document}\n\n\\mode*\n\n", true},
+      // A leader or begin file brings the class and the preamble.
+      {"latex config: article\n\nx\n", notes, FORMAT_LATEX,
+       "\\input{md-article-leader}\n\\input{md-article-begin}\n\\begin{document}\n\n\nx\n\n"
+       "\\input{md-article-footer}\n\\end{document}"},
+      {"LaTeX Leader: lead\nLaTeX Begin: start\nLaTeX Footer: foot\n\nx\n", notes, FORMAT_LATEX,
+       "\\input{lead}\n\\input{start}\n\\begin{document}\n\n\nx\n\n\\input{foot}\n\n\\end{document}"},
+      {"LaTeX Leader: a}\\input{b\n\nx\n", notes, FORMAT_LATEX, "\\input{ainputb}\n", true},
+      {"LaTeX Header: \\usepackage{x}\nLaTeX Title: \\emph{T}\n\nx\n", notes, FORMAT_LATEX,
+       "\\usepackage{x}\n\\def\\latextitle{\\emph{T}}\n", true},
+      // Other keys become macros that never replace a command LaTeX has.
+      {"Keywords: a, b\nEnd: x\nMy Key2: y\n\nz\n", notes, FORMAT_LATEX,
+       "\\ifcsname keywords\\endcsname\\else\\expandafter\\def\\csname keywords\\endcsname{a, b}\\fi\n"
+       "\\ifcsname end\\endcsname\\else\\expandafter\\def\\csname end\\endcsname{x}\\fi\n"
+       "\\ifcsname mykey2\\endcsname\\else\\expandafter\\def\\csname mykey2\\endcsname{y}\\fi\n",
+       true},
+      {"Title: }\\input{x}{\n\nz\n", notes, FORMAT_LATEX, "\\def\\mytitle{\\}\\textbackslash{}input\\{x\\}\\{}\n", true},
+  });
+}
+
+TEST(BeamerWriter, Frames) {
+  expect_latex({
+      {"# A\n\n## B\n\n### C\n\ntext\n\n### D\n\ntext\n", 0, FORMAT_BEAMER,
+       "\\part{A}\n\\label{a}\n\n\\section{B}\n\\label{b}\n\n\\begin{frame}[fragile]\n\\frametitle{C}\n\\label{c}\n\n"
+       "text\n\n\\end{frame}\n\n\\begin{frame}[fragile]\n\\frametitle{D}\n\\label{d}\n\ntext\n\\end{frame}\n\n"},
+      {"### C\n\ntext\n\n#### D\n\nmore\n\n### E\n", 0, FORMAT_BEAMER,
+       "\\frametitle{C}\n\\label{c}\n\ntext\n\n\\mode<article>{\\emph{D}\n\\label{d}\n\nmore\n\n}\n\n\\end{frame}\n\n"
+       "\\begin{frame}[fragile]\n\\frametitle{E}",
+       true},
+      {"### C\n\n#### D\n\nmore\n", 0, FORMAT_BEAMER, "more\n}\n\n\\end{frame}\n\n", true},
+      {"Base Header Level: 2\n\n## F\n\ntext\n", 0, FORMAT_BEAMER,
+       "\\begin{frame}[fragile]\n\\frametitle{F}\n\\label{f}\n\ntext\n\\end{frame}\n\n"},
+      {"latexmode: Beamer\n\n### F\n", 0, FORMAT_LATEX, "\\begin{frame}[fragile]\n\\frametitle{F}", true},
+      {"### F [manual]\n", 0, FORMAT_BEAMER, "\\frametitle{F}\n\\label{manual}", true},
+      // Code in an article block is the argument of \mode: no verbatim there.
+      {"#### D\n\n```\n{ x\n```\n", 0, FORMAT_BEAMER, "{\\ttfamily\\raggedright\n\\mbox{}\\{\\ x\\par}", true},
+      // A header inside a quote does not end the frame around it.
+      {"### C\n\n> ### Q\n", 0, FORMAT_BEAMER, "\\begin{quote}\n\\emph{Q}\n\\label{q}\n\\end{quote}\n\\end{frame}", true},
+      {"### C\n\n```\n\\end{frame}\n```\n", 0, FORMAT_BEAMER, "\\begin{verbatim}\n\\end{frame }\n\\end{verbatim}", true},
+  });
+  expect_absent("latexmode: Beamer\n\n### F\n", 0, FORMAT_HTML, "frame");
+}
+
+TEST(BeamerWriter, Bibliography) {
+  expect_latex({
+      {"### C\n\n[#key]\n\n[#key]: The Book.\n", notes, FORMAT_BEAMER,
+       "\\end{frame}\n\n\\part{Bibliography}\n\\begin{frame}[allowframebreaks]\n\\frametitle{Bibliography}\n"
+       "\\def\\newblock{}\n\\begin{thebibliography}{0}\n\n\\bibitem{key}\nThe Book.\n\\end{thebibliography}\n\\end{frame}",
+       true},
+      {"x\n", ext::complete_document, FORMAT_BEAMER, "\n\n\\mode<all>\n\\end{document}\\mode*\n", true},
+      {"LaTeX Footer: foot\nlatex config: c\n\nx\n", 0, FORMAT_BEAMER,
+       "\\mode<all>\n\\input{foot}\n\n\\end{document}\\mode*\n", true},
+  });
+  expect_absent("### C\n\nno citation\n", notes, FORMAT_BEAMER, "Bibliography");
+}
+
+TEST(MemoirWriter, CodeBlocks) {
+  expect_latex({
+      {"# H\n\n```tex\na\n```\n\n    d\n", 0, FORMAT_MEMOIR,
+       "\\part{H}\n\\label{h}\n\n\\begin{adjustwidth}{2.5em}{2.5em}\n\\begin{lstlisting}[language=tex]\na\n"
+       "\\end{lstlisting}\n\\end{adjustwidth}\n\n\\begin{adjustwidth}{2.5em}{2.5em}\\begin{verbatim}\nd\n"
+       "\\end{verbatim}\n\\end{adjustwidth}"},
+      {"```\nb\n```\n", 0, FORMAT_MEMOIR,
+       "\\begin{adjustwidth}{2.5em}{2.5em}\n\\begin{verbatim}\nb\n\\end{verbatim}\n\\end{adjustwidth}"},
+      {"```{=latex}\n\\x\n```\n\n```{=html}\n<x>\n```\n", 0, FORMAT_MEMOIR, "\\x\n\n"},
+      {"latexmode: memoir\n\n- ```c\n  x\n  ```\n", 0, FORMAT_LATEX, "\\begin{adjustwidth}", true},
+  });
+}
+
+TEST(LatexWriter, UnknownTokenKeepsGoing) {
+  parsed p("a\n\nb\n", 0);
+  token *first = p.root()->child;
+  const uint16_t type = first->type;
+  first->type = 230;
+  DString *out = dstring_new(nullptr);
+  testing::internal::CaptureStderr();
+  engine_export(out, p.e(), FORMAT_LATEX);
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_NE(errors.find("Unknown token type: 230\n"), std::string::npos);
+  EXPECT_EQ(std::string(out->buffer, out->length).find("b"), 0u) << out->buffer;
+  dstring_free(out, true);
+  first->type = type;
+}
+
+TEST(LatexWriter, DeepNestingIsCut) {
+  std::string deep(3000, '>');
+  deep += " x\n";
+  EXPECT_EQ(exported(deep, 0, FORMAT_LATEX).find("x"), std::string::npos);
+}
+
+}  // namespace
