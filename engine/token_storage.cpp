@@ -2,6 +2,7 @@
 // allocation inlines into them). A parse makes and frees tokens by the hundred
 // thousand, so they are carved from large slabs instead of one heap block each.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
@@ -20,8 +21,11 @@
 // Under the address sanitizer every token is its own heap block, so that a
 // use after free or an overrun is caught.
 namespace {
-void *take_memory() { return malloc(sizeof(token)); }
-void give_memory(void *memory) { free(memory); }
+struct slab;
+token *carve_token() { return nullptr; }
+token *take_token() { return static_cast<token *>(malloc(sizeof(token))); }
+slab *this_threads_slab() { return nullptr; }
+void give_memory(token *t, slab *) { free(t); }
 }  // namespace
 
 #else
@@ -31,114 +35,141 @@ namespace {
 constexpr uintptr_t SLAB_SIZE = 32 * 1024;  // small enough to come from the heap, not from mmap
 
 // A slab lives at an address aligned to its size, so a token finds its slab
-// by masking its own address.
+// by masking its own address. The thread that carves from a slab (its owner)
+// counts the tokens it frees there itself, with no atomic operation; other
+// threads count theirs in `shared`. When the owner moves on to another slab,
+// it hands the tokens still live over to `shared`, and whoever brings that
+// to zero frees the slab.
 struct slab {
-  // Twice the number of live tokens, plus one while a thread carves from it:
-  // whoever brings it to zero frees the slab.
-  std::atomic<uint64_t> state;
-  char *next;  // touched only by the carving thread
+  // Twice the tokens handed over, less twice the tokens other threads freed,
+  // plus one while the owner carves: odd, so never zero, until it moves on.
+  // Wraps below zero when other threads free tokens not yet handed over.
+  std::atomic<uint64_t> shared;
+  uint64_t freed_by_owner;  // bytes of tokens; read and written by the owner only
+  char *next;
   char *end;
 };
 
 constexpr uintptr_t FIRST_TOKEN = (sizeof(slab) + alignof(token) - 1) / alignof(token) * alignof(token);
 
-void release(slab *s, uint64_t amount) {
-  if (s->state.fetch_sub(amount, std::memory_order_acq_rel) == amount) free(s);
+char *first_token(slab *s) { return reinterpret_cast<char *>(s) + FIRST_TOKEN; }
+
+// The slab this thread carves from: the one piece of allocator state an
+// engine's thread keeps between parses. A plain pointer, so that reading it
+// costs no check of its initialisation.
+thread_local slab *carving = nullptr;
+
+slab *this_threads_slab() { return carving; }
+
+void hand_over(slab *s) {
+  const uint64_t carved = static_cast<uint64_t>(s->next - first_token(s));
+  const uint64_t live = (carved - s->freed_by_owner) / sizeof(token);
+  const uint64_t change = 2 * live - 1;  // the carving mark goes
+  if (s->shared.fetch_add(change, std::memory_order_acq_rel) + change == 0) free(s);
 }
 
-// The slab this thread carves tokens from; the one piece of allocator state
-// an engine's thread keeps between parses.
-struct carver {
-  slab *current = nullptr;
-  ~carver() {
-    if (current) release(current, 1);
+struct carving_at_exit {
+  ~carving_at_exit() {
+    if (slab *s = carving) {
+      carving = nullptr;
+      hand_over(s);
+    }
   }
 };
-thread_local carver this_thread;
 
-slab *new_slab() {
+// The current slab is full (or there is none).
+slab *next_slab() {
+  thread_local carving_at_exit hand_over_at_exit;  // set up with the thread's first slab
+  (void)hand_over_at_exit;
+  if (carving) hand_over(carving);
+  carving = nullptr;
   void *memory = aligned_alloc(SLAB_SIZE, SLAB_SIZE);
   if (!memory) return nullptr;
   slab *s = static_cast<slab *>(memory);
-  s->state.store(1, std::memory_order_relaxed);
-  s->next = static_cast<char *>(memory) + FIRST_TOKEN;
+  s->shared.store(1, std::memory_order_relaxed);
+  s->freed_by_owner = 0;
+  s->next = first_token(s);
   s->end = static_cast<char *>(memory) + SLAB_SIZE;
-  return s;
+  return carving = s;
 }
 
-// The slow path of take_memory: the current slab is full (or there is none).
-slab *next_slab() {
-  if (this_thread.current) release(this_thread.current, 1);
-  return this_thread.current = new_slab();
-}
-
-inline __attribute__((always_inline)) void *take_memory() {
-  slab *s = this_thread.current;
-  if (!s || s->next + sizeof(token) > s->end) {
-    s = next_slab();
-    if (!s) return nullptr;
-  }
-  void *memory = s->next;
+// A token from the current slab; nothing when it is full (or there is none).
+inline __attribute__((always_inline)) token *carve_token() {
+  slab *s = carving;
+  if (__builtin_expect(!s || s->end - s->next < static_cast<ptrdiff_t>(sizeof(token)), 0)) return nullptr;
+  token *t = reinterpret_cast<token *>(s->next);
   s->next += sizeof(token);
-  s->state.fetch_add(2, std::memory_order_relaxed);
-  return memory;
+  return t;
 }
 
-// A slab whose last token came back: freed, or carved again from the start
-// when it is this thread's current one.
-void slab_emptied(slab *s, uint64_t left) {
-  if (left == 0)
+token *take_token() { return next_slab() ? carve_token() : nullptr; }
+
+// `owned` is this thread's current slab, which is carved again from its
+// start once all its tokens are back.
+inline __attribute__((always_inline)) void give_memory(token *t, slab *owned) {
+  slab *s = reinterpret_cast<slab *>(reinterpret_cast<uintptr_t>(t) & ~(SLAB_SIZE - 1));
+  if (s == owned) {
+    s->freed_by_owner += sizeof(token);
+    if (s->freed_by_owner == static_cast<uint64_t>(s->next - first_token(s))) {
+      s->next = first_token(s);
+      s->freed_by_owner = 0;
+    }
+  } else if (s->shared.fetch_sub(2, std::memory_order_acq_rel) == 2) {
     free(s);
-  else if (s == this_thread.current)
-    s->next = reinterpret_cast<char *>(s) + FIRST_TOKEN;
-}
-
-inline __attribute__((always_inline)) void give_memory(void *memory) {
-  if (!memory) return;
-  slab *s = reinterpret_cast<slab *>(reinterpret_cast<uintptr_t>(memory) & ~(SLAB_SIZE - 1));
-  uint64_t left = s->state.fetch_sub(2, std::memory_order_acq_rel) - 2;
-  if (left <= 1) slab_emptied(s, left);
+  }
 }
 
 }  // namespace
 
 #endif
 
-token *token_new(uint16_t type, uint64_t start, uint64_t len) {
-  token *t = static_cast<token *>(take_memory());
-  if (!t) return nullptr;
-  *t = token{};
-  t->type = type;
-  t->can_open = 1;
-  t->can_close = 1;
-  t->unmatched = 1;
-  t->start = start;
-  t->len = len;
-  t->tail = t;
+static token *fill(token *t, uint16_t type, uint64_t start, uint64_t len) {
+  *t = token{type, 1, 1, 1, start, len, 0, 0, nullptr, nullptr, nullptr, t, nullptr};
   return t;
 }
 
-// Frees a chain and everything below it by splicing each child chain into the
-// walk right after its parent: linear time, constant stack.
-static void free_flattened(token *walk) {
+// Kept out of token_new, so that its common path saves no registers.
+__attribute__((noinline)) static token *token_new_in_new_memory(uint16_t type, uint64_t start, uint64_t len) {
+  token *t = take_token();
+  return t ? fill(t, type, start, len) : nullptr;
+}
+
+token *token_new(uint16_t type, uint64_t start, uint64_t len) {
+  token *t = carve_token();
+  if (__builtin_expect(!t, 0)) return token_new_in_new_memory(type, start, len);
+  return fill(t, type, start, len);
+}
+
+// Frees a chain and everything below it, depth first in constant stack: a
+// token whose children go first waits on a list linked through its own
+// `prev`, and goes once they are gone.
+static void free_chain_and_children(token *walk) {
+  slab *owned = this_threads_slab();
+  token *waiting = nullptr;
   while (walk) {
     if (walk->child) {
-      token *last = walk->child;
-      while (last->next) last = last->next;
-      last->next = walk->next;
-      walk->next = walk->child;
-      walk->child = nullptr;
+      token *children = walk->child;
+      walk->prev = waiting;
+      waiting = walk;
+      walk = children;
+      continue;
     }
     token *following = walk->next;
-    give_memory(walk);
+    give_memory(walk, owned);
     walk = following;
+    while (!walk && waiting) {
+      token *parent = waiting;
+      waiting = parent->prev;
+      walk = parent->next;
+      give_memory(parent, owned);
+    }
   }
 }
 
 void token_free(token *t) {
   if (!t) return;
   t->next = nullptr;
-  free_flattened(t);
+  free_chain_and_children(t);
 }
 
-void token_chain_free(token *head) { free_flattened(head); }
+void token_chain_free(token *head) { free_chain_and_children(head); }
