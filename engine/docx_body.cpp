@@ -12,7 +12,7 @@
 #include "token_types.h"
 #include "utf8.h"
 #include "writer_shared.h"
-#include "xml_text.h"
+#include "xml_escape.h"
 
 namespace {
 
@@ -21,7 +21,6 @@ void children(DString *body, DString *rels, const char *source, token *t, scratc
 }
 
 bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
-bool smart(const scratch_pad *pad) { return pad_has_bit(pad, ext::smart_typography); }
 bool is_block(uint16_t type) { return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC; }
 
 void open_text_run(DString *body, const scratch_pad *pad) {
@@ -48,52 +47,17 @@ void run_element(DString *body, const scratch_pad *pad, const char *element) {
 // ---------------------------------------------------------------------------
 // Typographic characters
 
-void localized_char(DString *body, const char *entity, const scratch_pad *pad) {
-  docx_print_markup_run(body, entity, pad);
-}
-
-void quote_mark(DString *body, int quote, const scratch_pad *pad) {
-  const int style = pad->quotes_language >= 0 && pad->quotes_language <= 6 ? pad->quotes_language : 0;
-  localized_char(body, quote_entities[style][quote - QUOTE_LEFT_SINGLE], pad);
-}
-
+// Typographic characters: their entities under smart typography, else as
+// typed; paired backticks outside a code span only frame their text.
 void typographic(DString *body, const char *source, token *t, const scratch_pad *pad) {
-  switch (t->type) {
-    case EM_DASH:
-    case EN_DASH:
-    case ELLIPSIS:
-      if (smart(pad))
-        localized_char(body, t->type == EM_DASH ? "&#8212;" : t->type == EN_DASH ? "&#8211;" : "&#8230;", pad);
-      else
-        docx_print_token_text_run(body, t, source, pad);
-      return;
-    case SINGLE_QUOTE:
-      if (t->mate && smart(pad))
-        quote_mark(body, stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE, pad);
-      else
-        docx_print_text_run(body, "'", pad);
-      return;
-    case DOUBLE_QUOTE:
-      if (t->mate && smart(pad))
-        quote_mark(body, stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE, pad);
-      else
-        docx_print_markup_run(body, "&quot;", pad);
-      return;
-    case BACKTICK_RUN:
-      if (t->mate && t->mate->type == DOUBLE_APOSTROPHE) {
-        if (smart(pad))
-          quote_mark(body, QUOTE_LEFT_DOUBLE, pad);
-        else
-          docx_print_token_text_run(body, t, source, pad);
-      } else if (!t->mate) {
-        docx_print_token_text_run(body, t, source, pad);
-      }
-      // Paired backticks outside a code span only frame their text.
-      return;
-    default:  // "''"
-      docx_print_token_text_run(body, t, source, pad);
-      return;
-  }
+  if (const char *entity = typographic_entity(t, pad))
+    docx_print_markup_run(body, entity, pad);
+  else if (t->type == SINGLE_QUOTE)
+    docx_print_text_run(body, "'", pad);
+  else if (t->type == DOUBLE_QUOTE)
+    docx_print_markup_run(body, "&quot;", pad);
+  else if (t->type != BACKTICK_RUN || !t->mate || t->mate->type == DOUBLE_APOSTROPHE)
+    docx_print_token_text_run(body, t, source, pad);
 }
 
 // ---------------------------------------------------------------------------
@@ -136,7 +100,7 @@ void character_entity(DString *body, const char *source, const token *t, const s
     dstring_append_bytes(markup, text, t->len);
   } else {
     docx_put(markup, "&amp;");
-    if (t->len > 1) xml_put_escaped(markup, text + 1, t->len - 1);
+    if (t->len > 1) xml_print_escaped(markup, text + 1, 0, t->len - 1);
   }
   docx_print_markup_run(body, markup->buffer, pad);
   dstring_free(markup, true);
@@ -270,7 +234,7 @@ void heading(DString *body, DString *rels, const char *source, token *t, scratch
     docx_put(body, "<w:bookmarkStart w:id=\"");
     docx_put_int(body, id);
     docx_put(body, "\" w:name=\"");
-    xml_put_escaped(body, label);
+    xml_print_escaped(body, label);
     docx_put(body, "\"/>\n");
     free(label);
   }
@@ -357,7 +321,7 @@ void definition(DString *body, DString *rels, const char *source, token *t, scra
 
 void put_label_attribute(DString *body, const char *source, const token *t) {
   char *label = label_from_token(source, t);
-  xml_put_escaped(body, label);
+  xml_print_escaped(body, label);
   free(label);
 }
 
@@ -458,11 +422,11 @@ void export_token_raw(DString *body, const char *source, token *t, scratch_pad *
     case ESCAPED_CHARACTER:
       docx_put(body, "\\");
       if (t->len < 2 || (text[1] == ' ' && t->next && t->next->type == SKIPPED)) return;
-      xml_put_escaped(body, text + 1, t->len - 1);
+      xml_print_escaped(body, text + 1, 0, t->len - 1);
       return;
     case HTML_ENTITY:
       docx_put(body, "&amp;");
-      if (t->len > 1) xml_put_escaped(body, text + 1, t->len - 1);
+      if (t->len > 1) xml_print_escaped(body, text + 1, 0, t->len - 1);
       return;
     case HTML_COMMENT_OPEN: docx_put(body, "&lt;!--"); return;
     case HTML_COMMENT_CLOSE: docx_put(body, "--&gt;"); return;
@@ -484,14 +448,14 @@ void export_token_raw(DString *body, const char *source, token *t, scratch_pad *
       return;
     case BULLET_MARKER:
     case ENUMERATED_MARKER: {
-      xml_put_escaped(body, text, t->len);
+      xml_print_escaped(body, text, 0, t->len);
       uint64_t from = t->start + t->len, to = from;
       if (t->next) {
         to = t->next->start;
       } else {
         while (source[to] == ' ' || source[to] == '\t') ++to;
       }
-      if (to > from) xml_put_escaped(body, source + from, to - from);
+      if (to > from) xml_print_escaped(body, source + from, 0, to - from);
       return;
     }
     case HARD_LINE_BREAK:
@@ -502,7 +466,7 @@ void export_token_raw(DString *body, const char *source, token *t, scratch_pad *
       if (t->child) return docx_export_token_tree_raw(body, source, t->child, pad);
       break;
   }
-  xml_put_escaped(body, text, t->len);
+  xml_print_escaped(body, text, 0, t->len);
 }
 
 }  // namespace
@@ -523,7 +487,7 @@ void docx_print_run_properties(DString *body, const scratch_pad *pad) {
 
 void docx_print_text_run(DString *body, const char *text, size_t length, const scratch_pad *pad) {
   if (!pad->docx_in_hyperlink) open_text_run(body, pad);
-  xml_put_escaped(body, text, length);
+  xml_print_escaped(body, text, 0, length);
   if (!pad->docx_in_hyperlink) close_text_run(body);
 }
 
@@ -680,7 +644,7 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
     case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN: case CRITIC_SUBSTITUTE_SPLIT:
     case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT: case CRITIC_SUBSTITUTE_CLOSE:
     case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      docx_print_markup_run(body, docx_critic_marker_texts[t->type - CRITIC_ADD_OPEN], pad);
+      docx_print_markup_run(body, critic_marker_texts[t->type - CRITIC_ADD_OPEN], pad);
       return;
     case BRACKET_OPEN: case BRACKET_CLOSE: case BRACKET_ABBREVIATION_OPEN: case BRACKET_FOOTNOTE_OPEN:
     case BRACKET_GLOSSARY_OPEN: case BRACKET_CITATION_OPEN: case BRACKET_IMAGE_OPEN: case BRACKET_VARIABLE_OPEN:
@@ -730,7 +694,7 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
     default:
       // Lines that stay inside a block (a table-row shape in a list item,
       // say) are text: their tokens are written.
-      if (t->type > LINE_SETEXT_DASHES && t->type <= LINE_COMMENT_START)
+      if (t->type >= LINE_THEMATIC_BREAK && t->type <= LINE_COMMENT_START)
         children(body, rels, source, t, pad);
       else
         unknown_token(source, t);

@@ -10,7 +10,8 @@
 #include "scanners.h"
 #include "token_types.h"
 #include "utf8.h"
-#include "xml_text.h"
+#include "writer_shared.h"
+#include "xml_escape.h"
 
 namespace {
 
@@ -34,18 +35,6 @@ void children_or_text(DString *body, DString *rels, const char *source, token *t
     docx_print_token_text_run(body, t, source, pad);
 }
 
-void hide_delimiters(token *pair) {
-  if (!pair->child) return;
-  pair->child->type = SKIPPED;
-  if (pair->child->mate) pair->child->mate->type = SKIPPED;
-}
-
-bool starts_with_ignoring_case(const char *text, const char *prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (ascii_lower(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*prefix)) return false;
-  return true;
-}
-
 constexpr char link_run_start[] = "<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Link\"/>\n</w:rPr>\n";
 
 void external_hyperlink_start(DString *body, DString *rels, scratch_pad *pad, const char *target,
@@ -54,7 +43,7 @@ void external_hyperlink_start(DString *body, DString *rels, scratch_pad *pad, co
   docx_put(body, "<w:hyperlink r:id=\"rId");
   docx_put_int(body, id);
   docx_put(body, "\" w:tooltip=\"");
-  xml_put_escaped(body, tooltip);
+  xml_print_escaped(body, tooltip);
   docx_put(body, "\">\n");
 }
 
@@ -71,7 +60,7 @@ void export_link(DString *body, DString *rels, const char *source, token *bracke
   if (!*url) return children(body, rels, source, bracket, pad);  // nothing to link to
   if (url[0] == '#') {
     docx_put(body, "<w:hyperlink w:anchor=\"");
-    xml_put_escaped(body, url + 1);
+    xml_print_escaped(body, url + 1);
     docx_put(body, "\">\n");
   } else {
     external_hyperlink_start(body, rels, pad, url, url);
@@ -100,7 +89,7 @@ int docx_add_relationship(DString *rels, scratch_pad *pad, const char *type, con
   docx_put(rels, "\" Type=\"");
   dstring_append(rels, type);
   docx_put(rels, "\" Target=\"");
-  xml_put_escaped(rels, target);
+  xml_print_escaped(rels, target);
   docx_put(rels, "\"");
   if (external) docx_put(rels, " TargetMode=\"External\"");
   docx_put(rels, "/>\n");
@@ -134,9 +123,9 @@ void docx_export_angle_link(DString *body, DString *rels, const char *source, to
   char *url = t->len >= 2 ? extract_url(source, t->start + 1, t->len - 2, nullptr, true) : nullptr;
   if (!url) return children(body, rels, source, t, pad);
   if (pad->docx_in_hyperlink) {
-    xml_put_escaped(body, url);
+    xml_print_escaped(body, url);
   } else {
-    const bool mail = scan_email(url) && !starts_with_ignoring_case(url, "mailto:");
+    const bool mail = scan_email(url) && !ascii_starts_with_ignoring_case(url, "mailto:");
     char *target = url;
     if (mail) {
       target = static_cast<char *>(malloc(strlen(url) + 8));
@@ -148,7 +137,7 @@ void docx_export_angle_link(DString *body, DString *rels, const char *source, to
     external_hyperlink_start(body, rels, pad, target ? target : url, url);
     docx_put(body, link_run_start);
     docx_put(body, "<w:t>");
-    xml_put_escaped(body, url);
+    xml_print_escaped(body, url);
     docx_put(body, "</w:t>\n</w:r>\n</w:hyperlink>\n");
     if (target != url) free(target);
   }
@@ -184,11 +173,11 @@ void docx_export_glossary(DString *body, DString *rels, const char *source, toke
     return;
   }
   const note_record *entry = static_cast<const note_record *>(pad->glossary_used->items[number - 1]);
-  if (pad->docx_in_hyperlink) return xml_put_escaped(body, entry->clean_text);
+  if (pad->docx_in_hyperlink) return xml_print_escaped(body, entry->clean_text);
   internal_hyperlink_start(body, "glossary_", number);
   docx_put(body, link_run_start);
   docx_put(body, "<w:t xml:space=\"preserve\">");
-  xml_put_escaped(body, entry->clean_text);
+  xml_print_escaped(body, entry->clean_text);
   docx_put(body, "</w:t>\n</w:r>\n</w:hyperlink>\n");
 }
 
@@ -202,7 +191,7 @@ void docx_export_abbreviation(DString *body, DString *rels, const char *source, 
     docx_print_text_run(body, "]", pad);
     return;
   }
-  hide_delimiters(t);
+  hide_pair_markers(t);
   const note_record *entry = static_cast<const note_record *>(pad->abbreviations_used->items[number - 1]);
   const bool defined_here = pad->abbreviations_owned->count > owned_before;
   const bool first_use = pad->abbreviations_used->count > used_before;
@@ -230,7 +219,7 @@ void docx_export_citation(DString *body, DString *rels, const char *source, toke
   } else if (number < 0) {
     // Undefined while a bibliography file is named: the text stands as written, once.
     if (locator) children(body, rels, source, locator, pad);
-    hide_delimiters(citation);
+    hide_pair_markers(citation);
     docx_print_text_run(body, "[#", pad);
     children(body, rels, source, citation, pad);
     docx_print_text_run(body, "]", pad);
@@ -238,7 +227,7 @@ void docx_export_citation(DString *body, DString *rels, const char *source, toke
     docx_print_text_run(body, "(", pad);
     if (pad->docx_in_hyperlink) {
       if (locator_text) {
-        xml_put_escaped(body, locator_text);
+        xml_print_escaped(body, locator_text);
         docx_put(body, ", ");
       }
       docx_put_int(body, number);
@@ -247,7 +236,7 @@ void docx_export_citation(DString *body, DString *rels, const char *source, toke
       docx_put(body, link_run_start);
       if (locator_text) {
         docx_put(body, "<w:t xml:space=\"preserve\">");
-        xml_put_escaped(body, locator_text);
+        xml_print_escaped(body, locator_text);
         docx_put(body, ", </w:t>\n");
       }
       docx_put(body, "<w:t xml:space=\"preserve\">");

@@ -10,7 +10,7 @@
 #include "docx_texts.h"
 #include "docx_writer.h"
 #include "token_types.h"
-#include "xml_text.h"
+#include "xml_escape.h"
 
 namespace {
 
@@ -80,7 +80,7 @@ void note_list(DString *body, DString *rels, const char *source, scratch_pad *pa
     docx_put_int(body, number);
     docx_put(body, "\"/>\n<w:r>\n<w:t xml:space=\"preserve\">");
     if (glossary) {
-      xml_put_escaped(body, note->clean_text);
+      xml_print_escaped(body, note->clean_text);
       docx_put(body, ": ");
     } else {
       docx_put_int(body, number);

@@ -10,7 +10,7 @@
 #include "docx_writer.h"
 #include "transclusion.h"
 #include "utf8.h"
-#include "xml_text.h"
+#include "xml_escape.h"
 
 namespace {
 
@@ -150,15 +150,15 @@ void picture_xml(DString *body, const char *name, const char *description, int r
   docx_put(body, "<wp:docPr id=\"");
   docx_put_int(body, drawing);
   docx_put(body, "\" name=\"");
-  xml_put_escaped(body, name);
+  xml_print_escaped(body, name);
   docx_put(body, "\" descr=\"");
-  xml_put_escaped(body, description);
+  xml_print_escaped(body, description);
   docx_put(body, "\"/>\n<wp:cNvGraphicFramePr />\n<a:graphic xmlns:a=\"" DOCX_DRAWING_MAIN "\">\n");
   docx_put(body, "<a:graphicData uri=\"" DOCX_DRAWING_PICTURE "\">\n<pic:pic xmlns:pic=\"" DOCX_DRAWING_PICTURE "\">\n");
   docx_put(body, "<pic:nvPicPr>\n<pic:cNvPr id=\"");
   docx_put_int(body, drawing);
   docx_put(body, "\" name=\"");
-  xml_put_escaped(body, name);
+  xml_print_escaped(body, name);
   docx_put(body, "\" descr=\"Image\"/>\n<pic:cNvPicPr>\n<a:picLocks noChangeAspect=\"1\" />\n</pic:cNvPicPr>\n");
   docx_put(body, "</pic:nvPicPr>\n<pic:blipFill>\n<a:blip r:embed=\"rId");
   docx_put_int(body, relationship);

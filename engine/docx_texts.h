@@ -50,9 +50,6 @@ inline constexpr docx_fixed_relationship docx_fixed_relationships[] = {
     {DOCX_RELATIONSHIP_TYPE("footnotes"), "footnotes.xml"},
 };
 
-// Runs written for CriticMarkup markers 85 to 97 when no span took them.
-inline constexpr const char *docx_critic_marker_texts[] = {
-    "{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~", "~&gt;", "~", "&gt;", "~~}", "{==", "==}"};
 // Runs written for the bracket markers 137 to 144.
 inline constexpr const char *docx_bracket_marker_texts[] = {"[", "]", "[&gt;", "[^", "[?", "[#", "![", "[%"};
 // Runs written for 147 to 152: "<", ">", "{{", "}}", "&", an "&amp;" entity.

@@ -4,6 +4,7 @@
 #include "definitions.h"
 #include "html_writer.h"
 #include "labels.h"
+#include "latex_writer.h"
 #include "md_engine.h"
 #include "odf_writer.h"
 #include "reference_lookup.h"
@@ -12,7 +13,7 @@
 #include "utf8.h"
 #include "writer_shared.h"
 #include "writers.h"
-#include "xml_text.h"
+#include "xml_escape.h"
 
 namespace {
 
@@ -26,19 +27,7 @@ void text_after_opener(DString *out, const char *source, token *t, scratch_pad *
   if (t->child)
     odf_export_token_tree(out, source, t->child->next, pad);
   else
-    xml_put_escaped(out, source + t->start, t->len);
-}
-
-void hide_delimiters(token *pair) {
-  if (!pair->child) return;
-  pair->child->type = SKIPPED;
-  if (pair->child->mate) pair->child->mate->type = SKIPPED;
-}
-
-bool starts_with_ignoring_case(const char *text, const char *prefix) {
-  for (; *prefix; ++text, ++prefix)
-    if (ascii_lower(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*prefix)) return false;
-  return true;
+    xml_print_escaped(out, source + t->start, 0, t->len);
 }
 
 // ---------------------------------------------------------------------------
@@ -144,16 +133,6 @@ void export_link(DString *out, const char *source, token *bracket, const link_re
   put(out, "</text:a>");
 }
 
-// An image size in points where it was given in pixels.
-char *dimension_px_to_pt(const char *text) {
-  char *copy = strdup(text);
-  if (!copy) return nullptr;
-  const size_t length = strlen(copy);
-  for (size_t i = 0; i < length; ++i) copy[i] = static_cast<char>(ascii_lower(static_cast<unsigned char>(copy[i])));
-  if (length >= 2 && strcmp(copy + length - 2, "px") == 0) copy[length - 1] = 't';
-  return copy;
-}
-
 void export_image(DString *out, const char *source, token *picture, const link_record *link, scratch_pad *pad,
                   bool figure) {
   const char *width = nullptr, *height = nullptr;
@@ -165,14 +144,14 @@ void export_image(DString *out, const char *source, token *picture, const link_r
   if (width) {
     char *w = dimension_px_to_pt(width);
     put(out, " svg:width=\"");
-    xml_put_escaped(out, w);
+    xml_print_escaped(out, w);
     put(out, "\">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" draw:z-index=\"1\" ");
     if (height) {
       char *h = dimension_px_to_pt(height);
       put(out, "svg:height=\"");
-      xml_put_escaped(out, h);
+      xml_print_escaped(out, h);
       put(out, "\" svg:width=\"");
-      xml_put_escaped(out, w);
+      xml_print_escaped(out, w);
       put(out, "\" ");
       free(h);
     }
@@ -188,10 +167,10 @@ void export_image(DString *out, const char *source, token *picture, const link_r
     }
     if (stored) {
       put(out, ">\n<draw:image xlink:href=\"Pictures/");
-      xml_put_escaped(out, stored->stored_name);
+      xml_print_escaped(out, stored->stored_name);
     } else {
       put(out, ">\n<draw:image xlink:href=\"");
-      xml_put_escaped(out, link->url);
+      xml_print_escaped(out, link->url);
     }
     put(out,
         "\" xlink:type=\"simple\" xlink:show=\"embed\" xlink:actuate=\"onLoad\" "
@@ -229,7 +208,7 @@ void toc_entries(DString *out, const char *source, scratch_pad *pad, int lowest,
     char *label = label_from_header(source, header, pad);
     put(out,
         "<text:p text:style-name=\"TOC_Item\"><text:a xlink:type=\"simple\" xlink:href=\"#");
-    xml_put_escaped(out, label);
+    xml_print_escaped(out, label);
     put(out, "\" text:style-name=\"Index_20_Link\" text:visited-style-name=\"Index_20_Link\">");
     children(out, source, header, pad);
     put(out, " <text:tab/>1</text:a></text:p>\n");
@@ -245,7 +224,7 @@ void odf_export_angle_link(DString *out, const char *source, token *t, scratch_p
   char *url = t->len >= 2 ? extract_url(source, t->start + 1, t->len - 2, nullptr, true) : nullptr;
   if (url) {
     put(out, "<text:a xlink:type=\"simple\" xlink:href=\"");
-    if (scan_email(url) && !starts_with_ignoring_case(url, "mailto:")) put(out, "mailto:");
+    if (scan_email(url) && !ascii_starts_with_ignoring_case(url, "mailto:")) put(out, "mailto:");
     odf_print_text(out, url, false);
     put(out, "\">");
     odf_print_text(out, url, false);
@@ -321,7 +300,7 @@ void odf_export_abbreviation(DString *out, const char *source, token *t, scratch
     put(out, "]");
     return;
   }
-  hide_delimiters(t);
+  hide_pair_markers(t);
   if (pad->abbreviations_used->count == before) {
     odf_print_text(out, entry->label, true);
     return;
@@ -348,7 +327,7 @@ void odf_export_citation(DString *out, const char *source, token *locator, token
   const note_record *note = used_note(pad->citations_used, number);
   if (!note) {
     // Undefined while a bibliography file is named: the text stands as written.
-    hide_delimiters(citation);
+    hide_pair_markers(citation);
     put(out, "[#");
     children(out, source, citation, pad);
     put(out, "]");

@@ -12,11 +12,11 @@
 #include "token_types.h"
 #include "writer_shared.h"
 #include "writers.h"
-#include "xml_text.h"
+#include "xml_escape.h"
 
 namespace {
 
-void put_text_of(DString *out, const char *source, const token *t) { xml_put_escaped(out, source + t->start, t->len); }
+void put_text_of(DString *out, const char *source, const token *t) { xml_print_escaped(out, source + t->start, 0, t->len); }
 
 void children(DString *out, const char *source, token *t, scratch_pad *pad) {
   odf_export_token_tree(out, source, t->child, pad);
@@ -73,7 +73,7 @@ void heading(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (!pad_has_bit(pad, ext::no_labels)) {
     char *label = label_from_header(source, t, pad);
     put(out, "<text:bookmark text:name=\"");
-    xml_put_escaped(out, label);
+    xml_print_escaped(out, label);
     put(out, "\"/>");
     free(label);
   }
@@ -194,7 +194,7 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
     token *first = t->next->child;
     char *label = label_from_token(source, first->next && first->next->type == PAIR_BRACKET ? first->next : first);
     put(out, "<text:p><text:bookmark-start text:name=\"");
-    xml_put_escaped(out, label);
+    xml_print_escaped(out, label);
     put(out,
         "\"/>Table <text:sequence text:name=\"Table\" text:formula=\"ooow:Table+1\" style:num-format=\"1\"> "
         "Update Fields to calculate numbers</text:sequence>:");
@@ -204,7 +204,7 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
       odf_export_token_tree(out, source, opener, pad);
     }
     put(out, "<text:bookmark-end text:name=\"");
-    xml_put_escaped(out, label);
+    xml_print_escaped(out, label);
     put(out, "\"/></text:p>\n");
     free(label);
   }
@@ -259,12 +259,6 @@ void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
   put(out, "</text:span>");
 }
 
-const char *critic_marker_text(uint16_t type) {
-  static constexpr const char *texts[] = {"{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~",
-                                          "~&gt;", "~", "&gt;", "~~}", "{==", "==}"};
-  return texts[type - CRITIC_ADD_OPEN];
-}
-
 // ---------------------------------------------------------------------------
 // Inline marks
 
@@ -307,6 +301,21 @@ void math_span(DString *out, const char *source, token *first, scratch_pad *pad)
       default: export_token_raw(out, source, t, pad); break;
     }
   });
+}
+
+// Typographic characters: their entities under smart typography, else as typed.
+void typographic(DString *out, const char *source, const token *t, const scratch_pad *pad) {
+  if (t->type == BACKTICK_RUN && t->mate && t->mate->type != DOUBLE_APOSTROPHE) {
+    dstring_append(out, stands_before_mate(t) ? "<text:span text:style-name=\"Source_20_Text\">" : "</text:span>");
+  } else if (const char *entity = typographic_entity(t, pad)) {
+    dstring_append(out, entity);
+  } else if (t->type == SINGLE_QUOTE) {
+    put(out, "'");
+  } else if (t->type == DOUBLE_QUOTE) {
+    put(out, "&quot;");
+  } else {
+    put_text_of(out, source, t);
+  }
 }
 
 void escaped_character(DString *out, const char *source, const token *t, const scratch_pad *pad) {
@@ -353,7 +362,7 @@ void export_token_raw(DString *out, const char *source, token *t, scratch_pad *p
       return;
     case HTML_ENTITY:
       put(out, "&amp;");
-      if (t->len > 1) xml_put_escaped(out, text + 1, t->len - 1);
+      if (t->len > 1) xml_print_escaped(out, text + 1, 0, t->len - 1);
       return;
     case HTML_COMMENT_OPEN: put(out, "&lt;!--"); return;
     case HTML_COMMENT_CLOSE: put(out, "--&gt;"); return;
@@ -382,7 +391,7 @@ void export_token_raw(DString *out, const char *source, token *t, scratch_pad *p
       } else {
         while (source[to] == ' ' || source[to] == '\t') ++to;
       }
-      if (to > from) xml_put_escaped(out, source + from, to - from);
+      if (to > from) xml_print_escaped(out, source + from, 0, to - from);
       return;
     }
     case HARD_LINE_BREAK: put(out, "  <text:line-break/>"); return;
@@ -406,14 +415,14 @@ void odf_print_text(DString *out, const char *text, size_t length, bool line_bre
   for (size_t i = 0; i < length; ++i) {
     const char c = text[i];
     if (c != '\t' && !(line_breaks && (c == '\n' || c == '\r'))) continue;
-    xml_put_escaped(out, text + run, i - run);
+    xml_print_escaped(out, text + run, 0, i - run);
     if (c == '\t')
       put(out, "<text:tab/>");
     else
       put(out, "<text:line-break/>\n");
     run = i + 1;
   }
-  xml_put_escaped(out, text + run, length - run);
+  xml_print_escaped(out, text + run, 0, length - run);
 }
 
 void odf_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad) {
@@ -516,7 +525,7 @@ void odf_export_token(DString *out, const char *source, token *t, scratch_pad *p
     case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
     case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
     case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      dstring_append(out, critic_marker_text(t->type));
+      dstring_append(out, critic_marker_texts[t->type - CRITIC_ADD_OPEN]);
       return;
     case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT:
     case PAIR_CRITIC_SUBSTITUTE_INSERT: case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT:
@@ -570,47 +579,11 @@ void odf_export_token(DString *out, const char *source, token *t, scratch_pad *p
       return;
     case HTML_ENTITY:
       put(out, "&amp;");
-      if (t->len > 1) xml_put_escaped(out, source + t->start + 1, t->len - 1);
+      if (t->len > 1) xml_print_escaped(out, source + t->start + 1, 0, t->len - 1);
       return;
-    case APOSTROPHE:
-      if (smart(pad))
-        put(out, "&#8217;");
-      else
-        put_text_of(out, source, t);
-      return;
-    case EM_DASH:
-    case EN_DASH:
-    case ELLIPSIS:
-      if (smart(pad))
-        dstring_append(out, t->type == EM_DASH ? "&#8212;" : t->type == EN_DASH ? "&#8211;" : "&#8230;");
-      else
-        put_text_of(out, source, t);
-      return;
-    case SINGLE_QUOTE:
-      if (t->mate && smart(pad))
-        print_localized_char_entity(out, stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE, pad);
-      else
-        put(out, "'");
-      return;
-    case DOUBLE_QUOTE:
-      if (t->mate && smart(pad))
-        print_localized_char_entity(out, stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE, pad);
-      else
-        put(out, "&quot;");
-      return;
-    case DOUBLE_APOSTROPHE:
-      if (t->mate && smart(pad))
-        print_localized_char_entity(out, QUOTE_RIGHT_DOUBLE, pad);
-      else
-        put(out, "''");
-      return;
-    case BACKTICK_RUN:
-      if (t->mate && t->mate->type != DOUBLE_APOSTROPHE)
-        dstring_append(out, stands_before_mate(t) ? "<text:span text:style-name=\"Source_20_Text\">" : "</text:span>");
-      else if (t->mate && smart(pad))
-        print_localized_char_entity(out, QUOTE_LEFT_DOUBLE, pad);
-      else
-        put_text_of(out, source, t);
+    case APOSTROPHE: case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE: case DOUBLE_QUOTE:
+    case DOUBLE_APOSTROPHE: case BACKTICK_RUN:
+      typographic(out, source, t, pad);
       return;
     case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); return;
     case HTML_COMMENT_OPEN:
@@ -656,7 +629,7 @@ void odf_export_token(DString *out, const char *source, token *t, scratch_pad *p
     default:
       // Lines that stay inside a block (a table-row shape in a list item,
       // say) are text: their tokens are written.
-      if (t->type > LINE_SETEXT_DASHES && t->type <= LINE_COMMENT_START)
+      if (t->type >= LINE_THEMATIC_BREAK && t->type <= LINE_COMMENT_START)
         children(out, source, t, pad);
       else
         unknown_token(source, t);

@@ -15,6 +15,12 @@ inline bool ascii_is_punctuation(unsigned char c) {
 }
 inline unsigned char ascii_lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 inline bool utf8_is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
+// Whether the text starts with the prefix (given in lower case), in any case.
+inline bool ascii_starts_with_ignoring_case(const char *text, const char *lower_prefix) {
+  for (; *lower_prefix; ++text, ++lower_prefix)
+    if (ascii_lower(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*lower_prefix)) return false;
+  return true;
+}
 
 // Length of the well-formed UTF-8 character at s (at most `available` bytes
 // are looked at), or 0 when the bytes there are malformed or a NUL.

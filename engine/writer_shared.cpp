@@ -1,5 +1,6 @@
 #include "writer_shared.h"
 
+#include "html_texts.h"
 #include "md_engine.h"
 #include "token_types.h"
 
@@ -24,7 +25,28 @@ void hide_markers(token *pair) {
   if (pair->child->mate) pair->child->mate->type = SKIPPED;
 }
 
+bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
+
 }  // namespace
+
+void hide_pair_markers(token *pair) { hide_markers(pair); }
+
+const char *typographic_entity(const token *t, const scratch_pad *pad) {
+  if (!pad_has_bit(pad, ext::smart_typography)) return nullptr;
+  const int style = pad->quotes_language >= 0 && pad->quotes_language <= 6 ? pad->quotes_language : 0;
+  const auto quote = [style](int kind) { return quote_entities[style][kind - QUOTE_LEFT_SINGLE]; };
+  switch (t->type) {
+    case APOSTROPHE: return "&#8217;";
+    case EM_DASH: return "&#8212;";
+    case EN_DASH: return "&#8211;";
+    case ELLIPSIS: return "&#8230;";
+    case SINGLE_QUOTE: return t->mate ? quote(stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE) : nullptr;
+    case DOUBLE_QUOTE: return t->mate ? quote(stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE) : nullptr;
+    case DOUBLE_APOSTROPHE: return t->mate ? quote(QUOTE_RIGHT_DOUBLE) : nullptr;
+    case BACKTICK_RUN: return t->mate && t->mate->type == DOUBLE_APOSTROPHE ? quote(QUOTE_LEFT_DOUBLE) : nullptr;
+    default: return nullptr;
+  }
+}
 
 bool code_span_prepare(token *span, const char *source) {
   token *open = span->child;

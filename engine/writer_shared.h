@@ -36,6 +36,18 @@ bool code_span_prepare(token *span, const char *source);
 // a final hard break) follows its link part of `skip` siblings.
 bool image_stands_alone(const token *image, int16_t skip);
 
+// Hides a pair's opening marker and its mate (retypes them as consumed).
+void hide_pair_markers(token *pair);
+
+// The numeric entity that a typographic character (apostrophe, dashes,
+// ellipsis, paired quotes, a backtick closed by "''") is written as under
+// smart typography, by the quotation style; none where it stays as typed.
+const char *typographic_entity(const token *t, const scratch_pad *pad);
+
+// What the CriticMarkup markers 85 to 97 write where no span took them.
+inline constexpr const char *critic_marker_texts[] = {"{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~",
+                                                      "~&gt;", "~", "&gt;", "~~}", "{==", "==}"};
+
 // What a CriticMarkup pair writes; the pair's markers are hidden where the
 // markup is processed.
 enum critic_action { CRITIC_OMIT, CRITIC_CHILDREN, CRITIC_WRAPPED };

@@ -1,12 +1,55 @@
 // Parses the input whole with the dialects the app uses, and once more after
 // asking for its metadata block; then exports it as the app's callers do.
+#include <dirent.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
+#include "docx_writer.h"
 #include "engine.h"
 #include "export.h"
+
+namespace {
+
+// The DOCX parts of every input go to one package folder of this run,
+// which also holds a picture "p.png" for the inputs to name.
+const char *docx_package_folder() {
+  static char folder[] = "/tmp/diduduv-fuzz-docx-XXXXXX";
+  static const char *made = [] {
+    const char *path = mkdtemp(folder);
+    std::string picture = std::string(path ? path : "") + "/p.png";
+    if (FILE *file = path ? fopen(picture.c_str(), "wb") : nullptr) {
+      fwrite("\x89PNG\r\n\x1A\n", 1, 8, file);
+      fclose(file);
+    }
+    return path;
+  }();
+  return made;
+}
+
+// Copies of pictures are removed after each input.
+void empty_media_folder(const char *package) {
+  const std::string media = std::string(package) + "/word/media";
+  DIR *folder = opendir(media.c_str());
+  if (!folder) return;
+  while (const dirent *entry = readdir(folder))
+    if (entry->d_name[0] != '.') unlink((media + "/" + entry->d_name).c_str());
+  closedir(folder);
+}
+
+// Pictures need a reader; this one calls every file 40 by 30 pixels, turned.
+bool any_picture(const char *, docx_picture_info *info, void *) {
+  *info = docx_picture_info{40, 30, 7};
+  return true;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (uint64_t extensions : {uint64_t{0}, ext::compatibility_mode, ext::notes | ext::critic_markup,
@@ -34,7 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                  export_request{0, FORMAT_OPML}, export_request{ext::notes, FORMAT_ITMZ},
                                  export_request{ext::full_page_set | ext::smart_typography, FORMAT_LATEX},
                                  export_request{ext::full_page_set, FORMAT_BEAMER},
-                                 export_request{ext::notes | ext::critic_markup | ext::critic_accept, FORMAT_MEMOIR}}) {
+                                 export_request{ext::notes | ext::critic_markup | ext::critic_accept, FORMAT_MEMOIR},
+                                 export_request{ext::notes | ext::critic_markup, FORMAT_ODF},
+                                 export_request{ext::notes | ext::smart_typography, FORMAT_ODF_WITH_ASSETS}}) {
     md_engine *e = engine_create(dstring_new(nullptr), request.extensions);
     dstring_append_bytes(e->source, reinterpret_cast<const char *>(data), size);
     e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
@@ -52,6 +97,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       engine_free(reader, true);
     }
     dstring_free(out, true);
+  }
+  if (const char *package = docx_package_folder()) {
+    md_engine *e = engine_create(dstring_new(nullptr), ext::docx_body_set);
+    dstring_append_bytes(e->source, reinterpret_cast<const char *>(data), size);
+    e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
+    scratch_pad *pad = engine_prepare_export(e, FORMAT_DOCX);
+    const docx_settings settings{true, 1, any_picture, nullptr, nullptr};
+    pad->docx_caller = &settings;
+    docx_export_document(e->source->buffer, e->root, pad, package, package);
+    engine_finish_export(e, pad);
+    engine_free(e, true);
+    empty_media_folder(package);
   }
   return 0;
 }

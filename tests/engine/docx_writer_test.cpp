@@ -94,7 +94,7 @@ const docx_case cases[] = {
     // Characters XML cannot resolve or carry.
     {"&copy; &#169; &amp;\n", DOCX, DOCUMENT, "&amp;copy;", true},
     {"&copy; &#169; &amp;\n", DOCX, DOCUMENT, "&#169;", true},
-    {"a\x01z\n", DOCX, DOCUMENT, "az", true},
+    {"a\x01z\n", DOCX, DOCUMENT, "a\xEF\xBF\xBDz", true},
     {"[%title]\n", DOCX, DOCUMENT, "title", true},
 };
 

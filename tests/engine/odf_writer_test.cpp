@@ -91,7 +91,7 @@ const odf_case cases[] = {
     {"[>(AB) A Bee] and [>AB]\n", NOTES, "A Bee (AB) and AB", true},
     {"Title: A <b>\n\n[%title]\n", 0, "A &lt;b&gt;", true},
     {"&copy; &amp;\n", 0, "&amp;copy; &amp;", true},
-    {"a\x0B" "b\n", 0, "ab", true},
+    {"a\x0B" "b\n", 0, "a\xEF\xBF\xBD" "b", true},
 };
 
 TEST(OdfWriter, WritesTheFragmentsOfEachConstruct) {

@@ -3,31 +3,13 @@
 // the parts of the app's DOCX package folder.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "office_test_support.h"
+#include "xmllint_support.h"
 
 namespace {
 
-// xmllint's report on the files, "" when they are well-formed.
-std::string xmllint_report(const std::vector<fs::path> &files) {
-  std::string command = "xmllint --noout";
-  for (const fs::path &file : files) command += " '" + file.string() + "'";
-  command += " 2>&1; echo \"status $?\"";
-  std::string report;
-  if (FILE *pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) report.append(buffer, n);
-    pclose(pipe);
-  }
-  return report == "status 0\n" ? "" : report;
-}
-
 TEST(OfficeWellFormed, OpenDocumentContentInItsFrame) {
   const std::string sample = office_sample();
-  temporary_folder folder;
-  std::vector<fs::path> files;
   const struct {
     uint64_t extensions;
     int16_t format;
@@ -42,10 +24,8 @@ TEST(OfficeWellFormed, OpenDocumentContentInItsFrame) {
     if (v.extensions & ext::notes) {
       ASSERT_NE(document.find("<text:note "), std::string::npos);
     }
-    files.push_back(folder.path / ("content-" + std::to_string(files.size()) + ".fodt"));
-    write_text(files.back(), document);
+    EXPECT_EQ(run_xmllint(document), "status 0\n") << v.extensions;
   }
-  EXPECT_EQ(xmllint_report(files), "");
 }
 
 TEST(OfficeWellFormed, DocxPartsAndPackage) {
@@ -63,7 +43,7 @@ TEST(OfficeWellFormed, DocxPartsAndPackage) {
   ASSERT_EQ(files.size(), 24u);  // six parts for each variant
   for (const auto &entry : fs::recursive_directory_iterator(docx_package_template()))
     if (entry.is_regular_file()) files.push_back(entry.path());
-  EXPECT_EQ(xmllint_report(files), "");
+  for (const fs::path &file : files) EXPECT_EQ(run_xmllint(file_text(file)), "status 0\n") << file;
 }
 
 }  // namespace
