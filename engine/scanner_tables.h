@@ -1,6 +1,8 @@
-// Word lists of the scanners. Lower-case ASCII; the scanners match them in any
-// letter case.
+// Word lists and byte tables of the scanners. Word lists are lower-case ASCII;
+// the scanners match them in any letter case.
 #pragma once
+
+#include <array>
 
 // Elements whose opening or closing tag starts an HTML block.
 inline constexpr const char *kBlockTagNames[] = {
@@ -17,3 +19,14 @@ inline constexpr const char *kBlockTagNames[] = {
 inline constexpr const char *kBooleanAttributes[] = {
     "allowfullscreen", "autoplay", "controls", "loop", "muted",
 };
+
+// Bytes that a comment's body cannot pass over unread: its closing ">", the
+// line breaks, the NUL and every byte of a multi-byte character.
+constexpr std::array<bool, 256> make_comment_stop() {
+  std::array<bool, 256> table{};
+  for (unsigned char c : ">\n\r") table[c] = true;
+  table[0] = true;
+  for (unsigned c = 0x80; c < 0x100; ++c) table[c] = true;
+  return table;
+}
+inline constexpr std::array<bool, 256> kCommentStop = make_comment_stop();

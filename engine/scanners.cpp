@@ -506,12 +506,12 @@ size_t scan_html_comment(const char *c) {
   // the same way as a second break in a row (an empty line).
   bool after_break = true;
   for (Cursor p = body;;) {
-    // Comments run over whole paragraphs: ASCII other than ">", the line
-    // breaks and the NUL is passed over without decoding.
-    if (*p < 0x80 && *p != '>' && *p != '\n' && *p != '\r' && *p) {
+    // Comments run over whole paragraphs: plain ASCII is passed over
+    // without decoding.
+    if (!kCommentStop[*p]) {
+      while (!kCommentStop[*++p]) {
+      }
       after_break = false;
-      ++p;
-      continue;
     }
     const Char ch = next_char(p);
     if (!ch.length) return 0;  // unterminated or malformed
