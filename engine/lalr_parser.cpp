@@ -24,18 +24,20 @@ void drop_value(lalr_parser *parser, token *value) {
 }
 
 void empty_stack(lalr_parser *parser) {
-  for (int i = parser->top; i > 0; --i) drop_value(parser, parser->stack[i].value);
+  for (int i = parser->top; i > 0; --i) drop_value(parser, parser->values[i]);
   parser->top = 0;
 }
 
 // Pushes an entry; a full stack is emptied back to state 0 and the value lost.
-bool push(lalr_parser *parser, uint16_t state, uint16_t symbol, token *value) {
-  if (parser->top + 1 >= LALR_STACK_SIZE) {
+inline bool push(lalr_parser *parser, uint16_t state, token *value) {
+  if (__builtin_expect(parser->top + 1 >= LALR_STACK_SIZE, 0)) {
     empty_stack(parser);
     drop_value(parser, value);
     return false;
   }
-  parser->stack[++parser->top] = {state, symbol, value};
+  ++parser->top;
+  parser->states[parser->top] = state;
+  parser->values[parser->top] = value;
   return true;
 }
 
@@ -44,19 +46,23 @@ bool reduce(lalr_parser *parser, int rule) {
   const lalr_grammar *g = parser->grammar;
   for (;;) {
     const lalr_rule &r = g->rules[rule];
-    token *values[LALR_MAX_RIGHT] = {};
-    for (int i = 0; i < r.right_count; ++i) values[i] = parser->stack[parser->top - r.right_count + 1 + i].value;
     parser->top -= r.right_count;
-    token *result = parser->reduce(parser->context, rule, values);
+    token *result;
+    if (r.right_count) {
+      result = parser->reduce(parser->context, rule, parser->values + parser->top + 1);
+    } else {
+      token *none[LALR_MAX_RIGHT] = {};
+      result = parser->reduce(parser->context, rule, none);
+    }
 
-    uint16_t state = parser->stack[parser->top].state;
+    uint16_t state = parser->states[parser->top];
     uint16_t go = g->gotos[static_cast<size_t>(state) * g->nonterminals + (r.left - g->first_nonterminal)];
     switch (action_kind(go)) {
       case ACT_SHIFT:
-        push(parser, action_target(go), r.left, result);
+        push(parser, action_target(go), result);
         return false;
       case ACT_SHIFT_REDUCE:
-        if (!push(parser, PENDING_REDUCTION, r.left, result)) return false;
+        if (!push(parser, PENDING_REDUCTION, result)) return false;
         rule = action_target(go);
         continue;
       case ACT_ACCEPT:
@@ -80,18 +86,19 @@ void lalr_parser_init(lalr_parser *parser, const lalr_grammar *grammar, lalr_red
   parser->context = context;
   parser->top = 0;
   parser->errors = -1;
-  parser->stack[0] = {0, 0, nullptr};
+  parser->states[0] = 0;
+  parser->values[0] = nullptr;
 }
 
 void lalr_parse(lalr_parser *parser, uint16_t code, token *value) {
   for (;;) {
-    uint16_t action = find_action(parser->grammar, parser->stack[parser->top].state, code);
+    uint16_t action = find_action(parser->grammar, parser->states[parser->top], code);
     switch (action_kind(action)) {
       case ACT_SHIFT:
-        if (push(parser, action_target(action), code, value)) --parser->errors;
+        if (push(parser, action_target(action), value)) --parser->errors;
         return;
       case ACT_SHIFT_REDUCE:
-        if (!push(parser, PENDING_REDUCTION, code, value)) return;
+        if (!push(parser, PENDING_REDUCTION, value)) return;
         --parser->errors;
         reduce(parser, action_target(action));
         return;

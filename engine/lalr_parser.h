@@ -45,12 +45,8 @@ using lalr_reduce_fn = token *(*)(void *context, int rule, token **values);
 // Releases a value the parse loses; nothing when the values are borrowed.
 using lalr_drop_fn = void (*)(token *value);
 
-struct lalr_entry {
-  uint16_t state;
-  uint16_t symbol;
-  token *value;
-};
-
+// The stack is kept as two arrays, so that a reduction hands the values of
+// its right side over where they lie.
 struct lalr_parser {
   const lalr_grammar *grammar;
   lalr_reduce_fn reduce;
@@ -58,7 +54,8 @@ struct lalr_parser {
   void *context;
   int top;     // index of the top entry
   int errors;  // shifts left before another syntax error is reported
-  lalr_entry stack[LALR_STACK_SIZE];
+  uint16_t states[LALR_STACK_SIZE];
+  token *values[LALR_STACK_SIZE];
 };
 
 void lalr_parser_init(lalr_parser *parser, const lalr_grammar *grammar, lalr_reduce_fn reduce,
