@@ -14,6 +14,9 @@ using namespace block_grammar;
 namespace {
 
 constexpr uint16_t MAX_CONTAINER_DEPTH = 1000;
+// The parsers of the outer levels of nesting stand on the call stack; deeper
+// ones come from the heap, so that hostile nesting costs heap, not stack.
+constexpr uint16_t STACK_PARSER_DEPTH = 8;
 
 constexpr lalr_grammar block_tables = {
     BLOCK_TERMINALS, SYM_DOC, BLOCK_NONTERMINALS, block_rules, &block_actions[0][0], &block_gotos[0][0],
@@ -194,12 +197,16 @@ token *reduce_values(void *context, int rule, token **v) {
 
 void drop_lines(token *value) { token_chain_free(value); }
 
+void block_parser_init(block_parser *parser, md_engine *e) {
+  lalr_parser_init(&parser->lalr, &block_tables, reduce_values, drop_lines, e);
+}
+
 }  // namespace
 
 block_parser *block_parser_new(md_engine *e) {
   block_parser *parser = static_cast<block_parser *>(malloc(sizeof(block_parser)));
   if (!parser) return nullptr;
-  lalr_parser_init(&parser->lalr, &block_tables, reduce_values, drop_lines, e);
+  block_parser_init(parser, e);
   return parser;
 }
 
@@ -207,13 +214,10 @@ void block_parser_free(block_parser *parser) { free(parser); }
 
 void block_parse(block_parser *parser, uint16_t code, token *line) { lalr_parse(&parser->lalr, code, line); }
 
-void parse_token_chain(md_engine *e, token *container) {
-  if (!e || !container) return;
-  if (e->depth >= MAX_CONTAINER_DEPTH) return;
-  block_parser *parser = block_parser_new(e);
-  if (!parser) return;
-  ++e->depth;
+namespace {
 
+void parse_with(md_engine *e, token *container, block_parser *parser) {
+  ++e->depth;
   e->root = nullptr;
   token *line = container->child;
   container->child = nullptr;
@@ -232,6 +236,22 @@ void parse_token_chain(md_engine *e, token *container) {
     container->len = last->start + last->len - container->start;
   }
   e->root = nullptr;
-  block_parser_free(parser);
   --e->depth;
+}
+
+}  // namespace
+
+void parse_token_chain(md_engine *e, token *container) {
+  if (!e || !container) return;
+  if (e->depth >= MAX_CONTAINER_DEPTH) return;
+  if (e->depth < STACK_PARSER_DEPTH) {
+    block_parser parser;
+    block_parser_init(&parser, e);
+    parse_with(e, container, &parser);
+    return;
+  }
+  block_parser *parser = block_parser_new(e);
+  if (!parser) return;
+  parse_with(e, container, parser);
+  block_parser_free(parser);
 }
