@@ -49,8 +49,8 @@ char *label_from_range(const char *text, size_t length) {
   if (!label) return nullptr;
   size_t out = 0;
   for (size_t i = 0; i < length; ++i) {
-    if (i + 1 < length && utf8_is_continuation(s[i + 1])) {
-      // A multi-byte character stays as it is.
+    if (s[i] >= 0xC0 && i + 1 < length && utf8_is_continuation(s[i + 1])) {
+      // A multi-byte character stays as it is; an ASCII byte never starts one.
       label[out++] = static_cast<char>(s[i]);
       while (i + 1 < length && utf8_is_continuation(s[i + 1])) label[out++] = static_cast<char>(s[++i]);
     } else if (char kept = label_bytes[s[i]]) {

@@ -42,7 +42,7 @@ void argument_chain(DString *out, const char *source, token *first, scratch_pad 
 
 void put_label_of(DString *out, const char *source, const token *t) {
   char *label = label_from_token(source, t);
-  if (label) dstring_append(out, label);
+  latex_print_label(out, label);
   free(label);
 }
 
@@ -299,7 +299,8 @@ void latex_export_image_bracket(DString *out, const char *source, token *t, scra
     latex_put(out, "}");
     return;
   }
-  latex_export_image(out, source, t, link, pad, image_stands_alone(t, skip));
+  // A figure floats: inside a macro argument the image stays inline.
+  latex_export_image(out, source, t, link, pad, image_stands_alone(t, skip) && pad->latex_argument_depth == 0);
   if (temporary) link_free(link);
   pad->skip_count = skip;
 }
@@ -387,7 +388,7 @@ void latex_export_citation(DString *out, const char *source, token *locator, tok
   if (!not_cited && locator_text && *locator_text) citation_locator(out, locator_text);
   latex_put(out, "{");
   if (note && note->label)
-    dstring_append(out, note->label);
+    latex_print_label(out, note->label);
   else if (key_length > 1)
     latex_print_key(out, key + 1, key_length - 1);
   latex_put(out, "}");
@@ -403,7 +404,7 @@ void latex_export_bibliography_items(DString *out, const char *source, scratch_p
     const note_record *note = static_cast<const note_record *>(used->items[i - 1]);
     pad_newlines(out, 2, pad);
     latex_put(out, "\\bibitem{");
-    if (note->label) dstring_append(out, note->label);
+    latex_print_label(out, note->label);
     latex_put(out, "}\n");
     pad->trailing_newlines = 6;
     pad->note_paragraphs_left = 0;

@@ -31,7 +31,9 @@ inline constexpr const char *beamer_header_commands[] = {"\\part{", "\\section{"
 // slides, books.
 inline constexpr const char latex_class_text[] = "\\documentclass[12pt]{report}\n";
 inline constexpr const char beamer_class_text[] = "\\documentclass[12pt]{beamer}\n";
-inline constexpr const char memoir_class_text[] = "\\documentclass[12pt]{memoir}\n";
+// Memoir's running heads keep the headers' case: images and links in them
+// keep their options.
+inline constexpr const char memoir_class_text[] = "\\documentclass[12pt]{memoir}\n\\nouppercaseheads\n";
 
 // The packages and commands that everything the writers emit relies on:
 // strike-through, listings, math, graphics, tables, floats kept in place,
@@ -85,9 +87,10 @@ inline constexpr const char latex_packages_text[] =
     // captions; the bookmarks take their plain text.
     "\\MakeRobust\\footnote\n"
     "\\MakeRobust\\sout\n"
+    "\\MakeRobust\\nocite\n"
     "\\DeclareRobustCommand{\\hl}[1]{\\bgroup\\markoverwith{\\textcolor{yellow}{\\rule[-.5ex]{2pt}{2.5ex}}}\\ULon{#1}}\n"
     "\\DeclareRobustCommand{\\cmnote}[1]{\\textsf{[#1]}}\n"
-    "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}}\n";
+    "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}\\def\\nocite#1{}}\n";
 
 // Beamer's footnotes may hold several paragraphs, as elsewhere.
 inline constexpr const char beamer_packages_text[] =

@@ -38,7 +38,7 @@ void beamer_header(DString *out, const char *source, token *t, scratch_pad *pad)
   const int index = header_level(t->type) + pad->header_level_base - 2;
   constexpr int commands = sizeof beamer_header_commands / sizeof *beamer_header_commands;
   dstring_append(out, top_level && index >= 0 && index < commands ? beamer_header_commands[index] : "\\emph{");
-  latex_export_children(out, source, t, pad);
+  latex_export_argument_text(out, source, t->child, pad);
   while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
     out->buffer[--out->length] = '\0';
   if (pad_has_bit(pad, ext::no_labels)) {
@@ -47,7 +47,7 @@ void beamer_header(DString *out, const char *source, token *t, scratch_pad *pad)
     token *manual = header_manual_label(t, source);
     char *label = label_from_token(source, manual ? manual : t);
     latex_put(out, "}\n\\label{");
-    if (label) dstring_append(out, label);
+    latex_print_label(out, label);
     latex_put(out, "}");
     free(label);
   }

@@ -48,14 +48,14 @@ void header(DString *out, const char *source, token *t, scratch_pad *pad) {
   // A level without a sectioning command keeps its text in a group, so
   // that the closing brace is matched.
   dstring_append(out, index >= 0 && index < commands ? latex_header_commands[index] : "{");
-  latex_export_children(out, source, t, pad);
+  latex_export_argument_text(out, source, t->child, pad);
   trim_trailing_blanks(out);
   if (pad_has_bit(pad, ext::no_labels)) {
     latex_put(out, "}");
   } else {
     char *label = label_from_header(source, t, pad);
     latex_put(out, "}\n\\label{");
-    if (label) dstring_append(out, label);
+    latex_print_label(out, label);
     latex_put(out, "}");
     free(label);
   }
@@ -99,7 +99,7 @@ void definition(DString *out, const char *source, token *t, scratch_pad *pad) {
 void definition_term(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
   DString *term = dstring_new(nullptr);
-  latex_export_children(term, source, t, pad);
+  latex_export_argument_text(term, source, t->child, pad);
   const bool braced = memchr(term->buffer, ']', term->length) != nullptr;
   latex_put(out, "\\item[");
   if (braced) latex_put(out, "{");
@@ -234,7 +234,7 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
     }
     char *label = label_from_token(source, label_bracket);
     latex_put(out, "}\n\\label{");
-    if (label) dstring_append(out, label);
+    latex_print_label(out, label);
     latex_put(out, "}\n");
     free(label);
   }
@@ -444,15 +444,28 @@ void print_code_as_text(DString *out, const char *text, size_t length) {
 // Verbatim text up to the first occurrence of `marker`, which it writes
 // with a space before the closing brace: code cannot end its environment
 // (or a Beamer frame) early.
+// Verbatim text keeps every byte TeX can show; control characters stop a
+// run, so they are left out.
+void print_showable(DString *out, const char *text, size_t length) {
+  size_t run = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if ((c >= 0x20 && c != 0x7F) || c == '\t' || c == '\n' || c == '\r') continue;
+    dstring_put(out, text + run, i - run);
+    run = i + 1;
+  }
+  dstring_put(out, text + run, length - run);
+}
+
 void print_disarmed(DString *out, const char *text, size_t length, const char *marker) {
   const size_t marker_length = strlen(marker);
   const char *p = text, *end = text + length;
   while (const char *found = static_cast<const char *>(memmem(p, static_cast<size_t>(end - p), marker, marker_length))) {
-    dstring_append_bytes(out, p, static_cast<size_t>(found - p) + marker_length - 1);
+    print_showable(out, p, static_cast<size_t>(found - p) + marker_length - 1);
     latex_put(out, " }");
     p = found + marker_length;
   }
-  dstring_append_bytes(out, p, static_cast<size_t>(end - p));
+  print_showable(out, p, static_cast<size_t>(end - p));
 }
 
 void print_verbatim_text(DString *out, const char *text, size_t length, const char *environment,
@@ -474,6 +487,16 @@ void print_language(DString *out, const char *language) {
   }
 }
 
+// Slides skip what stands outside frames by reading it as commands: verbatim
+// text there must not be.
+bool beamer_frame_open(const scratch_pad *pad) {
+  for (uint64_t i = 0; i < pad->open_sections->count; ++i) {
+    const token *header = static_cast<const token *>(pad->open_sections->items[i]);
+    if (header_level(header->type) + pad->header_level_base - 1 == 3) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -482,7 +505,7 @@ void latex_export_code_lines(DString *out, const char *source, token *first, scr
                              const char *environment, const char *language) {
   DString *code = dstring_new(nullptr);
   latex_export_token_tree_verbatim(code, source, first, pad);
-  if (pad->latex_argument_depth > 0) {
+  if (pad->latex_argument_depth > 0 || (pad->output_format == FORMAT_BEAMER && !beamer_frame_open(pad))) {
     print_code_as_text(out, code->buffer, code->length);
   } else {
     latex_put(out, "\\begin{");
@@ -495,11 +518,34 @@ void latex_export_code_lines(DString *out, const char *source, token *first, scr
     }
     latex_put(out, "\n");
     print_verbatim_text(out, code->buffer, code->length, environment, pad);
+    // The end marker stands on its own line; a listing without a line
+    // leaves a list item without text, which LaTeX refuses, so it gets an
+    // empty one.
+    if (code->length ? code->buffer[code->length - 1] != '\n' : language != nullptr) latex_put(out, "\n");
     latex_put(out, "\\end{");
     dstring_append(out, environment);
     latex_put(out, "}");
   }
   dstring_free(code, true);
+}
+
+void latex_export_argument_text(DString *out, const char *source, token *first, scratch_pad *pad) {
+  DString *text = dstring_new(nullptr);
+  ++pad->latex_argument_depth;
+  latex_export_token_tree(text, source, first, pad);
+  --pad->latex_argument_depth;
+  // A blank line would end the argument's paragraph: runs of line ends
+  // become one.
+  for (uint64_t i = 0; i < text->length; ++i) {
+    dstring_append_char(out, text->buffer[i]);
+    if (text->buffer[i] != '\n') continue;
+    uint64_t j = i + 1;
+    while (j < text->length && (text->buffer[j] == ' ' || text->buffer[j] == '\t' || text->buffer[j] == '\n')) {
+      if (text->buffer[j] == '\n') i = j;
+      ++j;
+    }
+  }
+  dstring_free(text, true);
 }
 
 const char *latex_float_placement(const scratch_pad *pad) { return pad->latex_argument_depth > 0 ? "[H]" : "[htbp]"; }
@@ -972,7 +1018,7 @@ void latex_print_url(DString *out, const char *url) {
 void latex_print_file_name(DString *out, const char *name) {
   for (const char *p = name; p && *p; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F || c == '\\' || c == '{' || c == '}' || c == '%' || c == '#') continue;
+    if (c < 0x20 || c == 0x7F || c == '\\' || c == '{' || c == '}' || c == '%' || c == '#' || c == '"') continue;
     dstring_append_char(out, *p);
   }
 }

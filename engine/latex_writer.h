@@ -50,10 +50,14 @@ void latex_print_option_text(DString *out, const char *text, size_t length);
 // controls and spaces percent-encoded.
 void latex_print_url(DString *out, const char *url);
 // A file name for \input, \includegraphics and \bibliography: the bytes that
-// would end or change the argument are left out.
+// would end or change the argument, or that LaTeX reads as quotes, are left out.
 void latex_print_file_name(DString *out, const char *name);
 // A key of \cite, \autoref and the like: the same, and commas and spaces too.
 void latex_print_key(DString *out, const char *key, size_t length);
+// A label of \label, \autoref, \bibitem and the citations.
+inline void latex_print_label(DString *out, const char *label) {
+  if (label) latex_print_key(out, label, __builtin_strlen(label));
+}
 // A glossary or acronym key made of ASCII letters and digits; every other
 // byte is written as "-" and two hexadecimal digits.
 void latex_print_glossary_key(DString *out, const char *term);
@@ -62,6 +66,10 @@ void latex_print_glossary_key(DString *out, const char *term);
 void latex_print_localized_char(DString *out, int quote, const scratch_pad *pad);
 // A new copy of an image dimension with "px" turned into "pt".
 char *dimension_px_to_pt(const char *text);
+
+// Text that goes into a macro argument in horizontal mode (a header, a
+// term): no figures, no verbatim text, no paragraph breaks.
+void latex_export_argument_text(DString *out, const char *source, token *first, scratch_pad *pad);
 
 // Floats stay in place ("[H]") where they cannot float: in footnotes and
 // other macro arguments.

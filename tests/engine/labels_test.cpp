@@ -30,7 +30,8 @@ void expect_label_forms() {
       {"INDEX IQ", "indexiq"},
       {"", ""},
       {"!?*()[]", ""},
-      {"a\x80z", "a\x80z"},   // a byte before a continuation byte is kept as is
+      {"a\x80z", "az"},        // an ASCII byte starts no character: a stray continuation byte goes
+      {"\"\x80<\x80>", ""},    // so quotes and angle brackets never reach an identifier
       {"\xC3z", "z"},         // a lone lead byte is dropped
   };
   for (auto c : cases) EXPECT_EQ(taken(label_from_string(c.text)), c.label) << c.text;

@@ -91,13 +91,20 @@ Term
 Term with [brackets]
 : Another definition.
 
+Term with an image ![tiny](tiny.png)
+: Definition.
+
+- ```c
+  ```
+```
+
 > A block quote with **strong** text.
 >
 > > Nested quote.
 >
 > #### Header in a quote
 
-### Notes
+### Über Notes ![tiny](tiny.png) [^note] [notcited][#Jones] [#Smith2000;]
 
 Footnote reference[^note] and again[^note] and an inline one[^inline note].
 

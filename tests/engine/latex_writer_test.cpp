@@ -84,6 +84,12 @@ TEST(LatexWriter, Headers) {
       {"LaTeX Header Level: 3\nBase Header Level: 1\n\n# One\n", notes, FORMAT_LATEX, "\\section{One}\n\\label{one}"},
       // Past the last sectioning command the text stays in a group.
       {"Base Header Level: 3\n\n###### Six\n", notes, FORMAT_LATEX, "{Six}\n\\label{six}"},
+      // A header is a macro argument: an image in it stays inline.
+      {"# A ![i](p.png)\n", notes, FORMAT_LATEX,
+       "\\part{A \\includegraphics[keepaspectratio,width=\\textwidth,height=0.75\\textheight]{p.png}}", true},
+      // An ASCII byte before a stray continuation byte is no character of a label.
+      {"# a\"\x80}b\n", notes, FORMAT_LATEX, "\\part{a''\x80\\}b}\n\\label{ab}"},
+      {"# a\"\x80>b\n", notes, FORMAT_HTML, "<h1 id=\"ab\">", true},
   });
 }
 
@@ -117,7 +123,17 @@ TEST(LatexWriter, Code) {
       {"```\n\\end{verbatim}\\input{x}\n```\n", 0, FORMAT_LATEX,
        "\\begin{verbatim}\n\\end{verbatim }\\input{x}\n\\end{verbatim}"},
       {"```c,escapechar=!\nx\n```\n", 0, FORMAT_LATEX, "\\begin{lstlisting}[language=cescapechar]\n", true},
+      // The end marker stands on its own line; an empty listing keeps a line.
+      {"```c\n```\n", 0, FORMAT_LATEX, "\\begin{lstlisting}[language=c]\n\n\\end{lstlisting}"},
+      {"```c\nx", 0, FORMAT_LATEX, "\\begin{lstlisting}[language=c]\nx\n\\end{lstlisting}"},
+
   });
+}
+
+TEST(LatexWriter, ControlCharactersAreLeftOut) {
+  // TeX refuses them, also in verbatim text.
+  EXPECT_EQ(exported("```\na\x01" "b\x7f\n```\n", 0, FORMAT_LATEX), "\\begin{verbatim}\nab\n\\end{verbatim}");
+  EXPECT_EQ(exported(std::string("a\x01\x7f b\n", 6), 0, FORMAT_LATEX), "a b");
 }
 
 TEST(LatexWriter, Math) {
@@ -282,6 +298,8 @@ TEST(BeamerWriter, Frames) {
        "\\begin{frame}[fragile]\n\\frametitle{F}\n\\label{f}\n\ntext\n\\end{frame}\n\n"},
       {"latexmode: Beamer\n\n### F\n", 0, FORMAT_LATEX, "\\begin{frame}[fragile]\n\\frametitle{F}", true},
       {"### F [manual]\n", 0, FORMAT_BEAMER, "\\frametitle{F}\n\\label{manual}", true},
+      // Outside frames slides skip the text by reading it: no verbatim there.
+      {"# A\n\n```\n\\end{x\n```\n", 0, FORMAT_BEAMER, "{\\ttfamily\\raggedright\n\\mbox{}\\textbackslash{}end\\{x\\par}", true},
       // Code in an article block is the argument of \mode: no verbatim there.
       {"#### D\n\n```\n{ x\n```\n", 0, FORMAT_BEAMER, "{\\ttfamily\\raggedright\n\\mbox{}\\{\\ x\\par}", true},
       // A header inside a quote does not end the frame around it.
