@@ -167,6 +167,20 @@ void preamble(DString *out, const scratch_pad *pad) {
   if (pad->output_format == FORMAT_BEAMER) latex_put(out, beamer_packages_text);
 }
 
+// The used citations between an opening and a closing text; nothing when
+// no citation was used.
+void bibliography(DString *out, const char *source, scratch_pad *pad, const char *opening, const char *closing) {
+  if (!pad->citations_used->count) return;
+  pad_newlines(out, 2, pad);
+  dstring_append(out, opening);
+  pad->trailing_newlines = 0;
+  latex_export_bibliography_items(out, source, pad);
+  pad_newlines(out, 1, pad);
+  dstring_append(out, closing);
+  pad->trailing_newlines = 0;
+  pad->citation_in_progress = 0;
+}
+
 }  // namespace
 
 void latex_start_complete_document(DString *out, const char *source, scratch_pad *pad) {
@@ -192,15 +206,7 @@ void latex_start_complete_document(DString *out, const char *source, scratch_pad
 }
 
 void latex_export_bibliography(DString *out, const char *source, scratch_pad *pad) {
-  if (!pad->citations_used->count) return;
-  pad_newlines(out, 2, pad);
-  latex_put(out, "\\begin{thebibliography}{0}");
-  pad->trailing_newlines = 0;
-  latex_export_bibliography_items(out, source, pad);
-  pad_newlines(out, 1, pad);
-  latex_put(out, "\\end{thebibliography}");
-  pad->trailing_newlines = 0;
-  pad->citation_in_progress = 0;
+  bibliography(out, source, pad, "\\begin{thebibliography}{0}", "\\end{thebibliography}");
 }
 
 void latex_end_complete_document(DString *out, scratch_pad *pad) {
@@ -216,20 +222,13 @@ void latex_end_complete_document(DString *out, scratch_pad *pad) {
 }
 
 void beamer_export_bibliography(DString *out, const char *source, scratch_pad *pad) {
-  if (!pad->citations_used->count) return;
-  pad_newlines(out, 2, pad);
-  latex_put(out,
-            "\\part{Bibliography}\n\\begin{frame}[allowframebreaks]\n\\frametitle{Bibliography}\n"
-            "\\def\\newblock{}\n\\begin{thebibliography}{0}");
-  pad->trailing_newlines = 0;
   // The frame is not fragile: its content is read as an argument.
   ++pad->latex_argument_depth;
-  latex_export_bibliography_items(out, source, pad);
+  bibliography(out, source, pad,
+               "\\part{Bibliography}\n\\begin{frame}[allowframebreaks]\n\\frametitle{Bibliography}\n"
+               "\\def\\newblock{}\n\\begin{thebibliography}{0}",
+               "\\end{thebibliography}\n\\end{frame}");
   --pad->latex_argument_depth;
-  pad_newlines(out, 1, pad);
-  latex_put(out, "\\end{thebibliography}\n\\end{frame}");
-  pad->trailing_newlines = 0;
-  pad->citation_in_progress = 0;
 }
 
 void beamer_end_complete_document(DString *out, scratch_pad *pad) {

@@ -270,39 +270,40 @@ void latex_export_angle_link(DString *out, const char *source, token *t, scratch
   free(url);
 }
 
+namespace {
+
+// A link or an image: resolved, or else the bracket and its text as a group.
+void resolved_bracket(DString *out, const char *source, token *t, scratch_pad *pad, bool image) {
+  int16_t skip = 0;
+  bool temporary = false;
+  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
+  if (!link) {
+    latex_put(out, "{");
+    latex_export_children(out, source, t, pad);
+    latex_put(out, "}");
+    return;
+  }
+  if (image)
+    // A figure floats: inside a macro argument the image stays inline.
+    latex_export_image(out, source, t, link, pad, image_stands_alone(t, skip) && pad->latex_argument_depth == 0);
+  else
+    latex_export_link(out, source, t, link, pad);
+  if (temporary) link_free(link);
+  pad->skip_count = skip;
+}
+
+}  // namespace
+
 void latex_export_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (pad_has_bit(pad, ext::notes) && t->next && t->next->type == PAIR_BRACKET_CITATION) {
     latex_export_citation(out, source, t, t->next, pad);
     return;
   }
-  int16_t skip = 0;
-  bool temporary = false;
-  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
-  if (!link) {
-    latex_put(out, "{");
-    latex_export_children(out, source, t, pad);
-    latex_put(out, "}");
-    return;
-  }
-  latex_export_link(out, source, t, link, pad);
-  if (temporary) link_free(link);
-  pad->skip_count = skip;
+  resolved_bracket(out, source, t, pad, false);
 }
 
 void latex_export_image_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
-  int16_t skip = 0;
-  bool temporary = false;
-  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
-  if (!link) {
-    latex_put(out, "{");
-    latex_export_children(out, source, t, pad);
-    latex_put(out, "}");
-    return;
-  }
-  // A figure floats: inside a macro argument the image stays inline.
-  latex_export_image(out, source, t, link, pad, image_stands_alone(t, skip) && pad->latex_argument_depth == 0);
-  if (temporary) link_free(link);
-  pad->skip_count = skip;
+  resolved_bracket(out, source, t, pad, true);
 }
 
 void latex_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad) {
