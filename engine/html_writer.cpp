@@ -453,6 +453,13 @@ int footnote_label(const scratch_pad *pad, int number) {
   return static_cast<int16_t>(rand() % 32000 + 1);
 }
 
+// The bodies of html_export_token and html_export_token_raw, inlined into
+// the chain walks so that a token costs no call.
+static inline __attribute__((always_inline)) void write_token(DString *out, const char *source, token *t,
+                                                              scratch_pad *pad);
+static inline __attribute__((always_inline)) void write_token_raw(DString *out, const char *source, token *t,
+                                                                  scratch_pad *pad);
+
 void html_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad) {
   if (pad->depth >= WRITER_DEPTH_LIMIT) return;
   ++pad->depth;
@@ -467,7 +474,7 @@ void html_export_token_tree(DString *out, const char *source, token *first, scra
       t->out_len = t->len;
       continue;
     }
-    html_export_token(out, source, t, pad);
+    write_token(out, source, t, pad);
   }
   --pad->depth;
 }
@@ -479,7 +486,7 @@ void html_export_token_tree_raw(DString *out, const char *source, token *first, 
       --pad->skip_count;
       continue;
     }
-    html_export_token_raw(out, source, t, pad);
+    write_token_raw(out, source, t, pad);
   }
   --pad->depth;
 }
@@ -515,7 +522,10 @@ void html_export_token_tree_math(DString *out, const char *source, token *first,
 }
 
 void html_export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
-  if (!t) return;
+  if (t) write_token_raw(out, source, t, pad);
+}
+
+static void write_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
   switch (t->type) {
     case CRITIC_COMMENT_OPEN: put(out, "{&gt;&gt;"); return;
     case CRITIC_COMMENT_CLOSE: put(out, "&lt;&lt;}"); return;
@@ -578,7 +588,10 @@ void html_export_token_raw(DString *out, const char *source, token *t, scratch_p
 }
 
 void html_export_token(DString *out, const char *source, token *t, scratch_pad *pad) {
-  if (!t) return;
+  if (t) write_token(out, source, t, pad);
+}
+
+static void write_token(DString *out, const char *source, token *t, scratch_pad *pad) {
   t->out_start = out->length;
   switch (t->type) {
     case DOCUMENT:
