@@ -1,10 +1,12 @@
 #include "FSFileManager.h"
 
+#include "BookmarkManager.h"
 #include "Extensions/URL+Extension.h"
 #include "appearance/Preferences.h"
 #include "platform/BackgroundWork.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/FileSystem.h"
+#include "platform/FileVersions.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -144,6 +146,7 @@ void FSFileManager::renameItemAtURL(const QUrl &url, const QString &name, URLCom
             }
             const QString source = url.toLocalFile();
             const QString destination = joined(folderOf(source), name);
+            const BookmarkManager::AccessScope access(url);
             if (FileSystem::itemExists(destination)) {
                 outcome.error = Error::posix(ErrorCode::fileExists);
                 return outcome;
@@ -155,6 +158,8 @@ void FSFileManager::renameItemAtURL(const QUrl &url, const QString &name, URLCom
                 return outcome;
             }
             outcome.url = QUrl::fromLocalFile(destination);
+            // The document's versions keep following it.
+            FileVersions::moveVersionsOfItem(source, destination);
             return outcome;
         },
         deliverTo<URLOutcome>(completion));

@@ -1,6 +1,7 @@
 #include "platform/Document.h"
 
 #include "platform/BackgroundWork.h"
+#include "platform/FileVersions.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>
@@ -21,7 +22,21 @@ QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
 struct Document::ReadOutcome {
     ReadResult result;
     std::optional<FileSystem::FileIdentity> identity;
+    // Whether the version store lists unresolved conflict versions; none
+    // while the app keeps no versions.
+    std::optional<bool> unresolvedConflicts;
 };
+
+namespace {
+
+std::optional<bool> hasUnresolvedConflicts(const QUrl &url)
+{
+    if (!FileVersions::keepsVersions())
+        return std::nullopt;
+    return !FileVersions::unresolvedConflictVersionsOfItemAtURL(url).isEmpty();
+}
+
+} // namespace
 
 struct Document::WriteOutcome {
     OptionalError error;
@@ -148,12 +163,25 @@ void Document::saveToURL(const QUrl &url, SaveOperation operation, Completion co
 
 void Document::autosaveWithCompletionHandler(Completion completion)
 {
-    if (!hasUnsavedChanges()) {
-        QMetaObject::invokeMethod(
-            this, [completion] { if (completion) completion(true); }, Qt::QueuedConnection);
-        return;
-    }
-    saveToURL(fileURL_, SaveOperation::forOverwriting, completion);
+    // Decided in turn: a conflict found meanwhile stops the save.
+    enqueue([this, completion](std::function<void()> finished) {
+        if (!hasUnsavedChanges() || holdsConflictSides()) {
+            QMetaObject::invokeMethod(
+                this,
+                [completion, finished] {
+                    if (completion)
+                        completion(true);
+                    finished();
+                },
+                Qt::QueuedConnection);
+            return;
+        }
+        performSave(fileURL_, SaveOperation::forOverwriting, [completion, finished](bool success) {
+            if (completion)
+                completion(success);
+            finished();
+        });
+    });
 }
 
 void Document::closeWithCompletionHandler(Completion completion)
@@ -167,7 +195,7 @@ void Document::closeWithCompletionHandler(Completion completion)
                 completion(success);
             finished();
         };
-        if (hasUnsavedChanges() && !(state_ & closed) && !fileDeleted_)
+        if (hasUnsavedChanges() && !(state_ & closed) && !fileDeleted_ && !holdsConflictSides())
             performSave(fileURL_, SaveOperation::forOverwriting, finish);
         else
             QMetaObject::invokeMethod(this, [finish] { finish(true); }, Qt::QueuedConnection);
@@ -188,6 +216,7 @@ void Document::performRead(const QUrl &url, bool reverting, Completion completio
             // change afterwards.
             outcome.identity = FileSystem::identityOf(url.toLocalFile());
             outcome.result = reader(url);
+            outcome.unresolvedConflicts = hasUnresolvedConflicts(url);
             return outcome;
         },
         [self, url, reverting, completion, finished](ReadOutcome outcome) {
@@ -209,7 +238,6 @@ void Document::performRead(const QUrl &url, bool reverting, Completion completio
                 self->changeCount_ = 0;
                 self->updateAutosaveTimer();
                 if (reverting) {
-                    self->changeState(inConflict, false);
                     if (moved)
                         self->watchFile();
                 } else {
@@ -217,6 +245,10 @@ void Document::performRead(const QUrl &url, bool reverting, Completion completio
                     self->changeState(closed, false);
                     self->startFollowingFile();
                 }
+                if (outcome.unresolvedConflicts)
+                    self->setConflictFromStore(*outcome.unresolvedConflicts);
+                else if (reverting)
+                    self->setConflictFromStore(false);
             }
             if (reverting) {
                 self->changeState(editingDisabled, false);
@@ -248,6 +280,9 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             outcome.error = FileSystem::writeAtomically(path, bytes, replace);
             if (!outcome.error)
                 outcome.identity = FileSystem::identityOf(path);
+            // A version that cannot be kept does not fail the save.
+            if (outcome.identity)
+                FileVersions::keepSavedVersion(path, bytes, *outcome.identity);
             return outcome;
         },
         [self, url, savedChanges, completion](WriteOutcome outcome) {
@@ -270,6 +305,77 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             self->changeState(savingError, false);
             completion(true);
         });
+}
+
+void Document::performFileAccess(FileAccess access, std::function<OptionalError()> work,
+                                 std::function<void(OptionalError)> completion)
+{
+    enqueue([this, access, work, completion](std::function<void()> finished) {
+        QPointer<Document> self(this);
+        runInBackground(
+            [work, access, path = fileURL_.toLocalFile()] {
+                OptionalError error = work();
+                // Only what it wrote itself: a change by another program
+                // meanwhile must still be seen.
+                return std::make_pair(error, access == FileAccess::writing ? FileSystem::identityOf(path)
+                                                                           : std::nullopt);
+            },
+            [self, completion, finished](std::pair<OptionalError, std::optional<FileSystem::FileIdentity>> outcome) {
+                if (self && outcome.second) {
+                    self->knownFile_ = outcome.second;
+                    self->watchFile();
+                }
+                if (completion)
+                    completion(outcome.first);
+                finished();
+            });
+    });
+}
+
+void Document::refreshConflictState(Completion completion)
+{
+    enqueue([this, completion](std::function<void()> finished) {
+        QPointer<Document> self(this);
+        runInBackground([url = fileURL_] { return hasUnresolvedConflicts(url); },
+                        [self, completion, finished](std::optional<bool> unresolved) {
+                            if (self)
+                                self->setConflictFromStore(unresolved.value_or(false));
+                            if (completion)
+                                completion(true);
+                            finished();
+                        });
+    });
+}
+
+void Document::setConflictFromStore(bool unresolved)
+{
+    conflictSidesKept_ = unresolved;
+    changeState(inConflict, unresolved);
+}
+
+void Document::keepConflictSides()
+{
+    Error error;
+    const std::optional<QByteArray> unsaved = contentsForType(fileType(), &error);
+    if (!unsaved)
+        return;
+    enqueue([this, unsaved = *unsaved](std::function<void()> finished) {
+        QPointer<Document> self(this);
+        runInBackground(
+            [path = fileURL_.toLocalFile(), unsaved] {
+                // The file's side first: it may change again at any time.
+                const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
+                std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
+                if (const QByteArray *bytes = std::get_if<QByteArray>(&contents); bytes && identity)
+                    FileVersions::keepSavedVersion(path, *bytes, *identity);
+                return FileVersions::keepConflictVersion(path, unsaved);
+            },
+            [self, finished](OptionalError error) {
+                if (self)
+                    self->conflictSidesKept_ = !error;
+                finished();
+            });
+    });
 }
 
 void Document::setState(State state)
@@ -396,16 +502,26 @@ void Document::applyFileCheck(const CheckOutcome &outcome)
 
 void Document::presentedItemDidMoveToURL(const QUrl &newURL)
 {
+    if (FileVersions::keepsVersions() && newURL != fileURL_)
+        runInBackground(
+            [from = fileURL_.toLocalFile(), to = newURL.toLocalFile()] {
+                return FileVersions::moveVersionsOfItem(from, to);
+            },
+            [](OptionalError) {});
     fileURL_ = newURL;
     watchFile();
 }
 
 void Document::presentedItemDidChange()
 {
-    if (hasUnsavedChanges())
+    if (hasUnsavedChanges()) {
+        // Both sides are kept before anyone learns of the conflict.
+        if (FileVersions::keepsVersions())
+            keepConflictSides();
         changeState(inConflict, true);
-    else
+    } else {
         revertToContentsOfURL(fileURL_);
+    }
 }
 
 void Document::accommodatePresentedItemDeletionWithCompletionHandler(std::function<void(OptionalError)> completion)

@@ -29,6 +29,13 @@ class QFileSystemWatcher;
 // fileURL, a change by another program reloads the document (or marks it in
 // conflict when it has unsaved changes) and a deletion closes it.
 //
+// While the app keeps versions (FileVersions), every save keeps a copy of
+// what it wrote, and a conflict keeps both sides: the file's new contents
+// and the document's unsaved text as a conflict version. From then until
+// the conflict is resolved the document writes nothing to its file on its
+// own (autosave, close), so neither side is lost; a document whose file has
+// unresolved conflict versions opens in conflict.
+//
 // Subclasses turn file contents into their model (loadFromContents) and
 // their model into bytes (contentsForType).
 class Document : public QObject {
@@ -89,6 +96,17 @@ public:
     // autosaving off.
     void setAutosaveInterval(int milliseconds);
 
+    // Reads or changes the file in the document's turn (after the reads and
+    // writes asked for before, and before those asked for after): the work
+    // runs on a pool thread, and a change it writes is not taken for a
+    // change by another program. The completion gets the work's error.
+    enum class FileAccess { reading, writing };
+    void performFileAccess(FileAccess access, std::function<OptionalError()> work,
+                           std::function<void(OptionalError)> completion);
+    // Asks the version store again whether the file has unresolved conflict
+    // versions, and sets or clears the conflict state accordingly.
+    void refreshConflictState(Completion completion = {});
+
 signals:
     void documentStateChanged();
 
@@ -127,6 +145,11 @@ private:
     void performSave(const QUrl &url, SaveOperation operation, std::function<void(bool)> completion);
     void setState(State state);
     void changeState(StateFlag flag, bool on) { setState(on ? (state_ | flag) : (state_ & ~State(flag))); }
+    // In conflict with both sides in the version store: nothing may be
+    // written to the file until the user chose.
+    bool holdsConflictSides() const { return (state_ & inConflict) && conflictSidesKept_; }
+    void setConflictFromStore(bool unresolved);
+    void keepConflictSides();
     void startFollowingFile();
     void stopFollowingFile();
     void watchFile();
@@ -151,6 +174,7 @@ private:
     bool fileCheckPending_ = false;
     bool fileDeleted_ = false;
     std::optional<FileSystem::FileIdentity> knownFile_;
+    bool conflictSidesKept_ = false;
 
     QTimer autosaveTimer_;
 };

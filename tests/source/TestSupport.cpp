@@ -1,13 +1,22 @@
 #include "TestSupport.h"
 
+#include "BookmarkManager.h"
+#include "platform/AppDataFolder.h"
 #include "platform/DocumentsFolder.h"
+#include "platform/FileSystem.h"
+#include "platform/FileVersions.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
+#include <QThreadPool>
 
 TemporaryPreferenceStore::TemporaryPreferenceStore()
 {
@@ -48,6 +57,58 @@ TemporaryDocumentsFolder::~TemporaryDocumentsFolder()
 }
 
 QString TemporaryDocumentsFolder::path() const { return path_; }
+
+TemporaryDataFolder::TemporaryDataFolder(Versions versions)
+    : previous_(qgetenv(AppDataFolder::environmentVariable)),
+      wasSet_(qEnvironmentVariableIsSet(AppDataFolder::environmentVariable))
+{
+    qputenv(AppDataFolder::environmentVariable, QFile::encodeName(path()));
+    FileVersions::setKeepsVersions(versions == Versions::kept);
+}
+
+TemporaryDataFolder::~TemporaryDataFolder()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    BookmarkManager::setShared(nullptr);
+    FileVersions::setKeepsVersions(false);
+    if (wasSet_)
+        qputenv(AppDataFolder::environmentVariable, previous_);
+    else
+        qunsetenv(AppDataFolder::environmentVariable);
+}
+
+QString TemporaryDataFolder::path() const { return folder_.filePath(QStringLiteral("data")); }
+
+QString TemporaryDataFolder::filePath(const QString &name) const { return QDir(path()).filePath(name); }
+
+void TemporaryDataFolder::setVersionField(int index, const QString &key, const QJsonValue &value) const
+{
+    QDirIterator indexes(path(), {QStringLiteral("index.json")}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(indexes.hasNext());
+    const QString file = indexes.next();
+    QJsonObject root = QJsonDocument::fromJson(fileContents(file)).object();
+    QJsonArray versions = root.value(QStringLiteral("versions")).toArray();
+    const qsizetype at = index < 0 ? versions.size() + index : index;
+    QJsonObject version = versions.at(at).toObject();
+    version.insert(key, value);
+    versions[at] = version;
+    root.insert(QStringLiteral("versions"), versions);
+    writeFileContents(file, QJsonDocument(root).toJson());
+}
+
+void saveKeepingVersion(const QString &path, const QByteArray &bytes)
+{
+    QVERIFY(!FileSystem::writeAtomically(path, bytes, true));
+    QVERIFY(!FileVersions::keepSavedVersion(path, bytes, *FileSystem::identityOf(path)));
+}
+
+QList<QByteArray> versionContents(const QList<FileVersion> &versions)
+{
+    QList<QByteArray> contents;
+    for (const FileVersion &version : versions)
+        contents << fileContents(version.url.toLocalFile());
+    return contents;
+}
 
 QByteArray fileContents(const QString &path)
 {

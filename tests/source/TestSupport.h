@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -39,6 +41,37 @@ private:
     QByteArray previous_;
     bool wasSet_;
 };
+
+// Points the app's data folder (bookmark cache, versions) at a temporary
+// folder for the life of the object. At the end it waits for the pool's
+// work, forgets the shared bookmark manager and stops keeping versions, so
+// nothing bound to the folder outlives it.
+class TemporaryDataFolder {
+public:
+    enum class Versions { off, kept };
+    // With Versions::kept, saves keep versions (in this folder) meanwhile.
+    explicit TemporaryDataFolder(Versions versions = Versions::off);
+    ~TemporaryDataFolder();
+
+    QString path() const;
+    QString filePath(const QString &name) const;
+    // Sets one field of a version of the one document with versions, as a
+    // damaged or older store would hold it; the index counts from the end
+    // when negative.
+    void setVersionField(int index, const QString &key, const QJsonValue &value) const;
+
+private:
+    QTemporaryDir folder_;
+    QByteArray previous_;
+    bool wasSet_;
+};
+
+struct FileVersion;
+
+// Writes the file as a document's save does, and keeps the version.
+void saveKeepingVersion(const QString &path, const QByteArray &bytes);
+// The contents of each version.
+QList<QByteArray> versionContents(const QList<FileVersion> &versions);
 
 // The file's bytes; "<missing>" when it cannot be read.
 QByteArray fileContents(const QString &path);

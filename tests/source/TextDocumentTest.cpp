@@ -2,6 +2,7 @@
 
 #include "FSFileManager.h"
 #include "TextDocument.h"
+#include "platform/FileVersions.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -123,6 +124,8 @@ private Q_SLOTS:
     void ownSavesAreNotOutsideChanges();
     void followsRenames();
     void closesWhenTheFileIsDeleted();
+    void savesKeepVersionsThatFollowTheFile();
+    void conflictKeepsBothSidesAndWritesNothing();
 };
 
 void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
@@ -444,6 +447,69 @@ void TextDocumentTest::closesWhenTheFileIsDeleted()
     settle();
     // The deletion stands: closing did not write the file again.
     QVERIFY(!QFile::exists(fixture.path));
+}
+
+void TextDocumentTest::savesKeepVersionsThatFollowTheFile()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("start");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    for (const char *text : {"one", "two", "three", "three"}) {
+        fixture.delegate.textToSave = QString::fromLatin1(text);
+        QVERIFY(save(document));
+    }
+    // Every save is a version, the same text saved again not a new one; the
+    // last is the file as it is now.
+    const QUrl url = QUrl::fromLocalFile(fixture.path);
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(url)), (QList<QByteArray>{"one", "two"}));
+    const std::optional<FileVersion> current = FileVersions::currentVersionOfItemAtURL(url);
+    QVERIFY(current && current->isCurrent());
+    QCOMPARE(current->localizedName, QStringLiteral("Notes"));
+    QCOMPARE(fileContents(current->url.toLocalFile()), QByteArray("three"));
+    for (const FileVersion &version : FileVersions::otherVersionsOfItemAtURL(url)) {
+        QCOMPARE(version.localizedName, QStringLiteral("Notes"));
+        QVERIFY(version.modificationDate && version.localizedNameOfSavingComputer);
+    }
+
+    // Renamed by someone else, the document and its versions follow.
+    const QString renamed = fixture.folder.filePath("Renamed.md");
+    QVERIFY(QFile::rename(fixture.path, renamed));
+    QTRY_COMPARE(document.fileURL(), QUrl::fromLocalFile(renamed));
+    QTRY_COMPARE(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(renamed)).size(), 2);
+    QVERIFY(FileVersions::otherVersionsOfItemAtURL(url).isEmpty());
+}
+
+void TextDocumentTest::conflictKeepsBothSidesAndWritesNothing()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("base");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QUrl url = QUrl::fromLocalFile(fixture.path);
+    fixture.delegate.textToSave = QStringLiteral("mine");
+    document.updateChangeCount(Document::ChangeKind::done);
+    writeFileContents(fixture.path, "theirs");
+    QTRY_VERIFY(document.documentState() & Document::inConflict);
+
+    // The document's side waits as a conflict version; neither the autosave
+    // nor the close writes it over the file's side.
+    document.setAutosaveInterval(50);
+    QTRY_COMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)), QList<QByteArray>{"mine"});
+    settle();
+    QVERIFY(close(document));
+    QCOMPARE(fileContents(fixture.path), QByteArray("theirs"));
+
+    // Opened again, the document is still in conflict; the file's side is a
+    // version as well, listed once the file changes again.
+    TextDocument again(url);
+    QVERIFY(open(again));
+    QVERIFY(again.documentState() & Document::inConflict);
+    QVERIFY(close(again));
+    writeFileContents(fixture.path, "later");
+    const QList<QByteArray> kept = versionContents(FileVersions::otherVersionsOfItemAtURL(url));
+    QVERIFY(kept.contains("theirs"));
+    QVERIFY(kept.contains("mine"));
 }
 
 QTEST_GUILESS_MAIN(TextDocumentTest)

@@ -1,0 +1,159 @@
+// The version store: its bounds, what it lists, and the steps of a
+// resolution, each of which leaves the store whole when it fails.
+#include "TestSupport.h"
+
+#include "platform/FileVersions.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// A document file whose saves go through the store, as the document
+// layer's do.
+struct SavedFile {
+    TemporaryDataFolder data{TemporaryDataFolder::Versions::kept};
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("Notes.md"));
+    QUrl url = QUrl::fromLocalFile(path);
+
+    void save(const QByteArray &bytes) { saveKeepingVersion(path, bytes); }
+    QList<QByteArray> others() const { return versionContents(FileVersions::otherVersionsOfItemAtURL(url)); }
+    QString indexPath() const
+    {
+        QDirIterator files(data.path(), {QStringLiteral("index.json")}, QDir::Files, QDirIterator::Subdirectories);
+        return files.hasNext() ? files.next() : QString();
+    }
+};
+
+} // namespace
+
+class FileVersionsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void boundedInCountAndAge();
+    void currentIsWhatTheFileHolds();
+    void damagedIndex();
+    void resolutionSteps();
+    void failedReplacementKeepsEverything();
+    void nothingKeptWhenOff();
+};
+
+void FileVersionsTest::boundedInCountAndAge()
+{
+    SavedFile file;
+    FileVersions::keepConflictVersion(file.path, "unsaved side");
+    const int saves = FileVersions::maximumVersionCount + 5;
+    for (int index = 0; index < saves; ++index)
+        file.save(QByteArray::number(index));
+    // The newest saves within the count; the conflict version is never
+    // dropped to make room.
+    QList<QByteArray> others = file.others();
+    QCOMPARE(others.size(), FileVersions::maximumVersionCount);
+    QCOMPARE(others.first(), QByteArray("unsaved side"));
+    QCOMPARE(others.at(1), QByteArray::number(saves - FileVersions::maximumVersionCount));
+    QCOMPARE(others.last(), QByteArray::number(saves - 2));
+
+    // Versions older than the age limit go at the next save, even the
+    // conflict version once it is resolved.
+    const qint64 old =
+        QDateTime::currentDateTime().addDays(-FileVersions::maximumVersionAgeDays - 1).toMSecsSinceEpoch();
+    for (int index : {0, 1, 2})
+        file.data.setVersionField(index, QStringLiteral("date"), double(old));
+    file.save("after");
+    others = file.others();
+    QCOMPARE(others.first(), QByteArray("unsaved side"));
+    QCOMPARE(others.at(1), QByteArray::number(saves - FileVersions::maximumVersionCount + 2));
+    const FileVersion conflict = FileVersions::unresolvedConflictVersionsOfItemAtURL(file.url).first();
+    QVERIFY(!FileVersions::setResolved(conflict, true));
+    file.save("later");
+    QVERIFY(!file.others().contains("unsaved side"));
+}
+
+void FileVersionsTest::currentIsWhatTheFileHolds()
+{
+    SavedFile file;
+    file.save("one");
+    file.save("two");
+    QCOMPARE(file.others(), QList<QByteArray>{"one"});
+    // Changed by someone else, the last save is an earlier version too.
+    writeFileContents(file.path, "outside");
+    QCOMPARE(file.others(), (QList<QByteArray>{"one", "two"}));
+    const std::optional<FileVersion> current = FileVersions::currentVersionOfItemAtURL(file.url);
+    QVERIFY(current && current->isCurrent());
+    QCOMPARE(current->url, file.url);
+    QVERIFY(!FileVersions::currentVersionOfItemAtURL(QUrl::fromLocalFile(file.folder.filePath("none.md"))));
+}
+
+void FileVersionsTest::damagedIndex()
+{
+    SavedFile file;
+    file.save("one");
+    file.save("two");
+    // An entry whose name would reach outside the store is ignored.
+    file.data.setVersionField(0, QStringLiteral("id"), QStringLiteral("../../../Notes"));
+    QVERIFY(file.others().isEmpty());
+    // A damaged index reads as empty, and the next save writes a whole one.
+    writeFileContents(file.indexPath(), "{");
+    QVERIFY(file.others().isEmpty());
+    file.save("three");
+    file.save("four");
+    QCOMPARE(file.others(), QList<QByteArray>{"three"});
+}
+
+void FileVersionsTest::resolutionSteps()
+{
+    SavedFile file;
+    file.save("one");
+    file.save("theirs");
+    // The same unsaved text kept twice (the file changed twice) is one side.
+    QVERIFY(!FileVersions::keepConflictVersion(file.path, "mine"));
+    QVERIFY(!FileVersions::keepConflictVersion(file.path, "mine"));
+    const QList<FileVersion> conflicts = FileVersions::unresolvedConflictVersionsOfItemAtURL(file.url);
+    QCOMPARE(versionContents(conflicts), QList<QByteArray>{"mine"});
+    QVERIFY(conflicts.first().isConflict && !conflicts.first().isResolved);
+
+    // The current version replaces nothing.
+    QVERIFY(!FileVersions::replaceItemAtURL(*FileVersions::currentVersionOfItemAtURL(file.url), file.url));
+    QCOMPARE(fileContents(file.path), QByteArray("theirs"));
+    QVERIFY(!FileVersions::replaceItemAtURL(conflicts.first(), file.url));
+    QCOMPARE(fileContents(file.path), QByteArray("mine"));
+    QVERIFY(!FileVersions::removeOtherVersionsOfItemAtURL(file.url));
+    QVERIFY(file.others().isEmpty());
+    QVERIFY(FileVersions::unresolvedConflictVersionsOfItemAtURL(file.url).isEmpty());
+    // The file's contents stay kept, as the newest version.
+    file.save("next");
+    QCOMPARE(file.others(), QList<QByteArray>{"mine"});
+}
+
+void FileVersionsTest::failedReplacementKeepsEverything()
+{
+    SavedFile file;
+    file.save("one");
+    file.save("theirs");
+    QVERIFY(!FileVersions::keepConflictVersion(file.path, "mine"));
+    FileVersion conflict = FileVersions::unresolvedConflictVersionsOfItemAtURL(file.url).first();
+    // A version whose contents cannot be read cannot take the file's place.
+    conflict.url = QUrl::fromLocalFile(file.folder.filePath(QStringLiteral("missing.snapshot")));
+    QVERIFY(FileVersions::replaceItemAtURL(conflict, file.url));
+    QCOMPARE(fileContents(file.path), QByteArray("theirs"));
+    QCOMPARE(file.others(), (QList<QByteArray>{"one", "mine"}));
+}
+
+void FileVersionsTest::nothingKeptWhenOff()
+{
+    SavedFile file;
+    FileVersions::setKeepsVersions(false);
+    file.save("one");
+    file.save("two");
+    QVERIFY(!FileVersions::keepConflictVersion(file.path, "mine"));
+    QVERIFY(file.others().isEmpty());
+    QVERIFY(!QDir(file.data.filePath(QStringLiteral("Versions"))).exists());
+}
+
+QTEST_GUILESS_MAIN(FileVersionsTest)
+#include "FileVersionsTest.moc"
