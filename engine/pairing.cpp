@@ -503,12 +503,25 @@ bool holds_blocks(uint16_t type) {
          type == BLOCK_ENUMERATED_LIST_TIGHT || type == BLOCK_ENUMERATED_LIST_LOOSE;
 }
 
+// Whether the pass would push an opener somewhere below the parent, looking
+// as deep as pair_level does. Tokens change only once the pass has passed
+// them, so a block without one is left as it is by the pass.
+bool holds_opener(const token *parent, const token_pair_engine *table, uint16_t depth) {
+  if (depth >= PAIRING_DEPTH_LIMIT) return false;
+  for (const token *t = parent->child; t; t = t->next) {
+    if (t->child && holds_opener(t, table, depth + 1)) return true;
+    if (table->opens[t->type] && t->can_open && t->unmatched) return true;
+  }
+  return false;
+}
+
 void pair_blocks(token *t, token_pair_engine *table, stack *work, uint16_t depth) {
   if (depth >= PAIRING_DEPTH_LIMIT) return;
-  if (pairs_whole_block(t->type))
-    pair_tokens(t, table, work, 0);
-  else if (holds_blocks(t->type))
+  if (pairs_whole_block(t->type)) {
+    if (holds_opener(t, table, 0)) pair_tokens(t, table, work, 0);
+  } else if (holds_blocks(t->type)) {
     for (token *child = t->child; child; child = child->next) pair_blocks(child, table, work, depth + 1);
+  }
 }
 
 // ---------------------------------------------------------------------------
