@@ -515,6 +515,11 @@ bool holds_opener(const token *parent, const token_pair_engine *table, uint16_t 
   return false;
 }
 
+// Blocks that pair_blocks neither pairs nor enters.
+bool pairing_leaves_alone(uint16_t type) {
+  return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC && !pairs_whole_block(type) && !holds_blocks(type);
+}
+
 void pair_blocks(token *t, token_pair_engine *table, stack *work, uint16_t depth) {
   if (depth >= PAIRING_DEPTH_LIMIT) return;
   if (pairs_whole_block(t->type)) {
@@ -631,6 +636,11 @@ void resolve_emphasis(token *first) {
   // Where to go on once a child chain is done, and that place's chain head.
   stack *resume = stack_new();
   if (!resume) return;
+  // Pairs lie only where pairing went: the walk passes over the blocks it
+  // leaves alone, unless they stand inside a block it pairs whole. Inside
+  // such a block while the resume stack holds at least `inside` entries.
+  constexpr uint64_t OUTSIDE = UINT64_MAX;
+  uint64_t inside = OUTSIDE;
   token *head = first;
   token *p = first;
   for (;;) {
@@ -638,6 +648,7 @@ void resolve_emphasis(token *first) {
       if (resume->count < 2) break;
       head = static_cast<token *>(stack_pop(resume));
       p = static_cast<token *>(stack_pop(resume));
+      if (resume->count < inside) inside = OUTSIDE;
       continue;
     }
     if ((p->type == STAR || p->type == UNDERSCORE) && p->mate && p->mate->type == p->type &&
@@ -645,13 +656,15 @@ void resolve_emphasis(token *first) {
       resolve_pair(head, p);
 
     token *next = p->next;
-    if (p->child && p->type != PAIR_CODE_SPAN && p->type != PAIR_MATH) {
+    if (p->child && p->type != PAIR_CODE_SPAN && p->type != PAIR_MATH &&
+        (inside != OUTSIDE || !pairing_leaves_alone(p->type))) {
       uint64_t count = resume->count;
       if (next) {
         stack_push(resume, next);
         stack_push(resume, head);
       }
       if (resume->count == count + (next ? 2 : 0)) {
+        if (inside == OUTSIDE && pairs_whole_block(p->type)) inside = resume->count;
         head = p = p->child;
         continue;
       }
