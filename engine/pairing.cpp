@@ -60,21 +60,6 @@ bool wrap_pair(token *head, token *o, token *t, uint16_t pair_type) {
 // ---------------------------------------------------------------------------
 // Preparation: which delimiters may open or close
 
-bool is_container_block(uint16_t type) {
-  switch (type) {
-    case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case BLOCK_BLOCKQUOTE:
-    case BLOCK_DEFINITION_LIST: case BLOCK_DEFINITION: case BLOCK_ABBREVIATION_DEFINITION:
-    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
-    case BLOCK_BULLET_LIST_TIGHT: case BLOCK_BULLET_LIST_LOOSE: case BLOCK_ENUMERATED_LIST_TIGHT:
-    case BLOCK_ENUMERATED_LIST_LOOSE: case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT:
-    case BLOCK_PARAGRAPH: case BLOCK_SETEXT_1: case BLOCK_SETEXT_2: case BLOCK_TABLE:
-    case BLOCK_TABLE_SECTION: case BLOCK_TERM: case TABLE_ROW: case TABLE_CELL:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // A maximal run of bytes from a set, with the results derived from it; the
 // tokens of one run share it, so a long run is measured once.
 struct byte_run {
@@ -287,16 +272,24 @@ void split_substitution(token *head, token *t) {
     token_chain_insert_after(head, t, insert);
 }
 
+// One switch for every kind of token, as it runs once per token: container
+// blocks wait their turn, delimiters are decided.
 void prepare_token(preparation &prep, token *container, token *t) {
-  if (t->type == BLOCK_METADATA) {
-    if (!prep.plain_metadata) return;
-    t->type = BLOCK_PARAGRAPH;
-  }
-  if (is_container_block(t->type)) {
-    stack_push(prep.containers, t);
-    return;
-  }
   switch (t->type) {
+    case BLOCK_METADATA:
+      if (!prep.plain_metadata) break;
+      t->type = BLOCK_PARAGRAPH;
+      stack_push(prep.containers, t);
+      break;
+    case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case BLOCK_BLOCKQUOTE:
+    case BLOCK_DEFINITION_LIST: case BLOCK_DEFINITION: case BLOCK_ABBREVIATION_DEFINITION:
+    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
+    case BLOCK_BULLET_LIST_TIGHT: case BLOCK_BULLET_LIST_LOOSE: case BLOCK_ENUMERATED_LIST_TIGHT:
+    case BLOCK_ENUMERATED_LIST_LOOSE: case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT:
+    case BLOCK_PARAGRAPH: case BLOCK_SETEXT_1: case BLOCK_SETEXT_2: case BLOCK_TABLE:
+    case BLOCK_TABLE_SECTION: case BLOCK_TERM: case TABLE_ROW: case TABLE_CELL:
+      stack_push(prep.containers, t);
+      break;
     case CRITIC_SUBSTITUTE_SPLIT:
       split_substitution(container->child, t);
       break;
