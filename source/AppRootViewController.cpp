@@ -1,8 +1,10 @@
 #include "AppRootViewController.h"
 
+#include "BookmarkManager.h"
 #include "FSFileManager.h"
 #include "Extensions/UI+Extension.h"
 #include "NavigationDelegatingController.h"
+#include "NewDocumentFile.h"
 #include "Preview/PreviewFiles.h"
 #include "TextView/TextView.h"
 #include "appearance/Log.h"
@@ -10,20 +12,16 @@
 #include "appearance/Preferences.h"
 #include "appearance/ThemeManager.h"
 #include "editor/TextEditorViewController.h"
-#include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
-#include "platform/FileSystem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QIcon>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -37,34 +35,9 @@ AppRootViewController::VersionsBrowserFactory &versionsBrowserFactory()
 constexpr qint64 reviewRequestInterval = 604800;
 constexpr qint64 opensBeforeReview = 10;
 
-// A new document starts as a file in a private folder of the temporary
-// folder (made on a pool thread), named by the preferences; the browser
-// then brings it where it belongs and the folder is removed.
-struct NewDocumentFile {
-    QUrl url;
-    QString folder;
-};
-
-void makeNewDocumentFile(bool writeEmptyFile, std::function<void(NewDocumentFile)> done)
+QString newDocumentFileName()
 {
-    const QString name = FSFileManager::defaultFileName() + QLatin1Char('.') + FSFileManager::defaultFileExtension();
-    runInBackground(
-        [name, writeEmptyFile] {
-            QTemporaryDir folder(QDir(QDir::tempPath()).filePath(QStringLiteral("diduduv-XXXXXX")));
-            folder.setAutoRemove(false);
-            NewDocumentFile file{QUrl::fromLocalFile(folder.filePath(name)), folder.path()};
-            if (writeEmptyFile && folder.isValid())
-                FileSystem::writeAtomically(file.url.toLocalFile(), QByteArray(), false);
-            return file;
-        },
-        std::move(done));
-}
-
-void removeNewDocumentFolder(const QString &folder)
-{
-    if (folder.isEmpty())
-        return;
-    runInBackground([folder] { return QDir(folder).removeRecursively(); }, [](bool) {});
+    return FSFileManager::defaultFileName() + QLatin1Char('.') + FSFileManager::defaultFileExtension();
 }
 
 bool isImageOrPDF(const QUrl &url)
@@ -107,6 +80,8 @@ AppRootViewController::~AppRootViewController() = default;
 void AppRootViewController::presentDocument(const QUrl &url, bool startEditing, qsizetype scrollTo)
 {
     DIDUDUV_LOG(QStringLiteral("Opening a document at path: ") + url.toLocalFile());
+    // Held until the open has been asked for; the document goes on alone.
+    const BookmarkManager::AccessScope access(url);
     if (isImageOrPDF(url)) {
         presentQuickLook(url);
         return;
@@ -161,7 +136,7 @@ void AppRootViewController::documentBrowserDidPickDocumentURLs(const QList<QUrl>
 void AppRootViewController::documentBrowserDidRequestDocumentCreation(ImportHandler importHandler)
 {
     DIDUDUV_LOG(QStringLiteral("Creating A New Document."));
-    makeNewDocumentFile(false, [importHandler](NewDocumentFile file) {
+    makeNewDocumentFile(newDocumentFileName(), std::nullopt, [importHandler](NewDocumentFile file) {
         auto *document = new TextDocument(file.url);
         const auto fail = [importHandler, file] {
             DIDUDUV_LOG(QStringLiteral("*** Unable to create a new document. ***"));
@@ -204,7 +179,7 @@ void AppRootViewController::documentBrowserFailedToImportDocument(const QUrl &ur
 void AppRootViewController::createNewDocument()
 {
     QPointer<AppRootViewController> self(this);
-    makeNewDocumentFile(true, [self](NewDocumentFile file) {
+    makeNewDocumentFile(newDocumentFileName(), QByteArray(), [self](NewDocumentFile file) {
         if (!self) {
             removeNewDocumentFolder(file.folder);
             return;
@@ -237,7 +212,7 @@ void AppRootViewController::createNewDocument()
 void AppRootViewController::createNewDocumentNextToNeighbourURL(const QUrl &neighbourURL)
 {
     QPointer<AppRootViewController> self(this);
-    makeNewDocumentFile(true, [self, neighbourURL](NewDocumentFile file) {
+    makeNewDocumentFile(newDocumentFileName(), QByteArray(), [self, neighbourURL](NewDocumentFile file) {
         if (!self) {
             removeNewDocumentFolder(file.folder);
             return;
@@ -267,6 +242,7 @@ void AppRootViewController::createNewDocumentNextToNeighbourURL(const QUrl &neig
 void AppRootViewController::openDocument(const QUrl &url, bool inPlace)
 {
     QPointer<AppRootViewController> self(this);
+    const BookmarkManager::AccessScope access(url);
     revealDocumentAtURL(url, !inPlace, [self](std::optional<QUrl> revealed, OptionalError error) {
         if (!self)
             return;

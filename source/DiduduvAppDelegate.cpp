@@ -1,9 +1,15 @@
 #include "DiduduvAppDelegate.h"
 
+#include "AppRootViewController.h"
+#include "BookmarkManager.h"
 #include "FSFileManager.h"
+#include "VersionsBrowserController.h"
 #include "appearance/FontManager.h"
 #include "appearance/PreferenceKeys.h"
+#include "editor/TextEditorViewController.h"
+#include "platform/BackgroundWork.h"
 #include "platform/Bundle.h"
+#include "platform/FileVersions.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -31,6 +37,18 @@ bool DiduduvAppDelegate::applicationWillFinishLaunching()
 {
     preparePreferences();
     return true;
+}
+
+void DiduduvAppDelegate::prepareDocumentServices()
+{
+    FileVersions::setKeepsVersions(true);
+    runInBackground(
+        [] {
+            FileVersions::removeExpiredVersions();
+            return BookmarkManager::shared() != nullptr;
+        },
+        [](bool) {});
+    AppRootViewController::setVersionsBrowserFactory(&VersionsBrowserController::makeVersionsBrowser);
 }
 
 void DiduduvAppDelegate::preparePreferences()

@@ -35,6 +35,10 @@ public:
     // Copies the sample documents into the documents folder under free
     // names and remembers the last copy under "kRevealDefaultDocPrefKey".
     void prepareAboutFile();
+    // The program's services over the app's data folder: versions kept at
+    // every save, the bookmarks read (on a pool thread), and the version
+    // browser behind the browser's "Versions" action.
+    static void prepareDocumentServices();
 
     // Adds the app's commands to a window's main menu: its File commands at
     // the start of the File menu, its Edit and Format commands at the end of

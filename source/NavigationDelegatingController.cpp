@@ -1,6 +1,9 @@
 #include "NavigationDelegatingController.h"
 
+#include <QCoreApplication>
 #include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
 
 NavigationDelegatingController::NavigationDelegatingController(QWidget *rootViewController, QWidget *parent)
     : QWidget(parent), stack_(new QStackedLayout(this))
@@ -48,4 +51,44 @@ StatusBarAnimation NavigationDelegatingController::preferredStatusBarUpdateAnima
     if (const auto *visible = dynamic_cast<const StatusBarAppearance *>(visibleViewController()))
         return visible->preferredStatusBarUpdateAnimation();
     return StatusBarAnimation::fade;
+}
+
+PresentationSheet::PresentationSheet(NavigationDelegatingController *navigationController, QWidget *parent)
+    : QDialog(parent), navigationController_(navigationController)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(navigationController_);
+}
+
+void PresentationSheet::present()
+{
+    open();
+    navigationController_->setFocus();
+}
+
+void PresentationSheet::dismiss(std::function<void()> completion)
+{
+    if (isVisible())
+        done(QDialog::Accepted);
+    QTimer::singleShot(0, QCoreApplication::instance(), [completion] {
+        if (completion)
+            completion();
+    });
+}
+
+PresentationSheet *PresentationSheet::containing(const QWidget *widget)
+{
+    for (QWidget *ancestor = widget ? widget->parentWidget() : nullptr; ancestor; ancestor = ancestor->parentWidget())
+        if (auto *sheet = qobject_cast<PresentationSheet *>(ancestor))
+            return sheet;
+    return nullptr;
+}
+
+void PresentationSheet::reject()
+{
+    if (!modalInPresentation_)
+        QDialog::reject();
 }

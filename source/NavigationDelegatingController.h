@@ -2,8 +2,11 @@
 
 #include "appearance/ThemeManager.h"
 
+#include <QDialog>
 #include <QList>
 #include <QWidget>
+
+#include <functional>
 
 class QStackedLayout;
 
@@ -44,4 +47,33 @@ public:
 private:
     QStackedLayout *stack_;
     QList<QWidget *> controllers_;
+};
+
+// A sheet over a window: a dialog that shows a navigation controller. A
+// sheet that is modal in presentation is ended only by its screens' own
+// buttons, never by Escape or the window's close button.
+class PresentationSheet : public QDialog {
+    Q_OBJECT
+
+public:
+    // Takes the navigation controller; deletes itself once dismissed.
+    explicit PresentationSheet(NavigationDelegatingController *navigationController, QWidget *parent = nullptr);
+
+    NavigationDelegatingController *navigationController() const { return navigationController_; }
+    bool isModalInPresentation() const { return modalInPresentation_; }
+    void setModalInPresentation(bool modal) { modalInPresentation_ = modal; }
+
+    // Shows the sheet over its parent window.
+    void present();
+    // Closes the sheet; the completion runs once it is gone from the screen.
+    void dismiss(std::function<void()> completion = {});
+
+    // The sheet that shows the widget, if any.
+    static PresentationSheet *containing(const QWidget *widget);
+
+    void reject() override;
+
+private:
+    NavigationDelegatingController *navigationController_;
+    bool modalInPresentation_ = false;
 };

@@ -26,19 +26,9 @@ TextDocument::TextDocument(const QUrl &fileURL, QObject *parent) : Document(file
 
 QString TextDocument::userActivityType() { return QStringLiteral("com.divodeduze.zadivudide.editing"); }
 
-TextDocumentDelegate *TextDocument::delegate() const
-{
-    if (delegateIsObject_ && !delegateObject_)
-        return nullptr;
-    return delegate_;
-}
+TextDocumentDelegate *TextDocument::delegate() const { return delegate_.get(); }
 
-void TextDocument::setDelegate(TextDocumentDelegate *delegate)
-{
-    delegate_ = delegate;
-    delegateObject_ = dynamic_cast<QObject *>(delegate);
-    delegateIsObject_ = delegateObject_ != nullptr;
-}
+void TextDocument::setDelegate(TextDocumentDelegate *delegate) { delegate_.set(delegate); }
 
 QString TextDocument::filename() const { return Paths::deletingPathExtension(fileURL().fileName()); }
 

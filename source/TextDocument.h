@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Document.h"
+#include "platform/WeakDelegate.h"
 
 #include <QPointer>
 #include <QString>
@@ -70,7 +71,5 @@ protected:
 
 private:
     std::optional<QString> text_;
-    TextDocumentDelegate *delegate_ = nullptr;
-    QPointer<QObject> delegateObject_;
-    bool delegateIsObject_ = false;
+    WeakDelegate<TextDocumentDelegate> delegate_;
 };

@@ -38,6 +38,7 @@ int main(int argc, char *argv[])
 
     DiduduvAppDelegate delegate;
     delegate.applicationWillFinishLaunching();
+    DiduduvAppDelegate::prepareDocumentServices();
 
     SceneManager scenes(AppSceneDelegate::sceneConfiguration(delegate));
     QObject::connect(&scenes, &SceneManager::finished, &application, &QApplication::quit);

@@ -35,8 +35,26 @@ bool conformsTo(const QMimeType &type, const QString &prefixOrName, bool isPrefi
     return false;
 }
 
-// Percent-decoding that fails on a malformed escape or on bytes that are not
-// UTF-8.
+QUrl fileURL(const QString &path)
+{
+    return QUrl::fromLocalFile(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
+}
+
+QUrl appendingPathComponent(const QUrl &base, const QString &component)
+{
+    QString path = base.path(QUrl::FullyDecoded);
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    path += component.startsWith(QLatin1Char('/')) ? component.mid(1) : component;
+    QUrl result = base;
+    result.setPath(path, QUrl::DecodedMode);
+    return result;
+}
+
+} // namespace
+
+namespace Urls {
+
 std::optional<QString> removingPercentEncoding(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
@@ -62,25 +80,6 @@ std::optional<QString> removingPercentEncoding(const QString &text)
     return result;
 }
 
-QUrl fileURL(const QString &path)
-{
-    return QUrl::fromLocalFile(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
-}
-
-QUrl appendingPathComponent(const QUrl &base, const QString &component)
-{
-    QString path = base.path(QUrl::FullyDecoded);
-    if (!path.endsWith(QLatin1Char('/')))
-        path += QLatin1Char('/');
-    path += component.startsWith(QLatin1Char('/')) ? component.mid(1) : component;
-    QUrl result = base;
-    result.setPath(path, QUrl::DecodedMode);
-    return result;
-}
-
-} // namespace
-
-namespace Urls {
 
 bool isImageFileURL(const QUrl &url) { return conformsTo(contentType(url), QStringLiteral("image/"), true); }
 

@@ -26,6 +26,10 @@ bool isLocalFileURL(const QUrl &url);
 // address that does not parse and for a bare "file:" prefix.
 std::optional<QUrl> combineURLFor(const QString &path, const std::optional<QUrl> &baseURL);
 
+// The text with its percent escapes decoded; none when an escape is cut
+// short or the bytes are not UTF-8.
+std::optional<QString> removingPercentEncoding(const QString &text);
+
 } // namespace Urls
 
 // A file name's extension follows its last dot, unless that dot begins or

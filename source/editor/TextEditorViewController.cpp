@@ -2,6 +2,7 @@
 
 #include "AppRootViewController.h"
 #include "FSFileManager.h"
+#include "Extensions/String+Extension.h"
 #include "Extensions/UI+Extension.h"
 #include "TextView/TextView.h"
 #include "appearance/Log.h"
@@ -110,7 +111,7 @@ void TextEditorViewController::showDocumentText(const QString &text)
     textView_->setText(shown);
     showingText_ = false;
     updateTitle();
-    documentStateChanged();
+    applyEditability();
 }
 
 void TextEditorViewController::closeDocumentWithCompletionHandler(Completion completion)
@@ -125,6 +126,7 @@ void TextEditorViewController::closeDocumentWithCompletionHandler(Completion com
     TextDocument *document = document_.get();
     document->disconnect(this);
     textView_->setReadOnly(true);
+    dismissConflictResolver();
     QPointer<TextEditorViewController> self(this);
     document->closeWithCompletionHandler([self, document, completion](bool success) {
         if (self && self->document_.get() == document)
@@ -187,7 +189,10 @@ void TextEditorViewController::renameDocumentWithName(const QString &name, Compl
 
 void TextEditorViewController::saveDocument(Completion completion)
 {
-    if (!document_ || (document_->documentState() & Document::closed) || !document_->hasUnsavedChanges()) {
+    // In conflict the unsaved text waits in the version store for the
+    // user's choice.
+    if (!document_ || (document_->documentState() & (Document::closed | Document::inConflict))
+        || !document_->hasUnsavedChanges()) {
         if (completion)
             completion(true);
         return;
@@ -197,13 +202,119 @@ void TextEditorViewController::saveDocument(Completion completion)
 
 void TextEditorViewController::resolveVersionsConflict()
 {
-    // Until conflicts can be resolved here, the text stays read-only while
-    // the document is in conflict.
-    documentStateChanged();
+    if (!document_)
+        return;
+    TextDocument *document = document_.get();
+    auto conflicts = std::make_shared<QList<FileVersion>>();
+    QPointer<TextEditorViewController> self(this);
+    // Asked in the document's turn, after it kept the sides of the conflict.
+    document->performFileAccess(
+        Document::FileAccess::reading,
+        [url = document->fileURL(), conflicts] {
+            *conflicts = FileVersions::unresolvedConflictVersionsOfItemAtURL(url);
+            return OptionalError();
+        },
+        [self, document, conflicts](OptionalError) {
+            if (!self || self->document_.get() != document)
+                return;
+            if (conflicts->isEmpty()) {
+                self->resolveVersionsConflictWithVersion(std::nullopt);
+                return;
+            }
+            if (self->resolveConflictManager_ && self->resolveConflictManager_->isVisible())
+                return;
+            PresentationSheet *sheet =
+                ConflictResolverViewController::makeResolverSheet(document->fileURL(), self.data(), self.data());
+            self->resolveConflictManager_ = sheet;
+            sheet->present();
+        });
+}
+
+void TextEditorViewController::resolveVersionsConflictWithVersion(const std::optional<FileVersion> &version)
+{
+    if (!document_ || !(document_->documentState() & Document::inConflict))
+        return;
+    TextDocument *document = document_.get();
+    auto replaced = std::make_shared<bool>(false);
+    QPointer<TextEditorViewController> self(this);
+    document->performFileAccess(
+        Document::FileAccess::writing,
+        [url = document->fileURL(), version, replaced]() -> OptionalError {
+            // Each step only once the one before succeeded: a version that
+            // cannot take the file's place leaves every version kept.
+            if (version && !version->isCurrent()) {
+                if (OptionalError error = FileVersions::replaceItemAtURL(*version, url))
+                    return error;
+                *replaced = true;
+            }
+            if (OptionalError error = FileVersions::removeOtherVersionsOfItemAtURL(url))
+                return error;
+            for (const FileVersion &conflict : FileVersions::unresolvedConflictVersionsOfItemAtURL(url))
+                if (OptionalError error = FileVersions::setResolved(conflict, true))
+                    return error;
+            return std::nullopt;
+        },
+        [self, document, replaced](OptionalError error) {
+            if (!self || self->document_.get() != document)
+                return;
+            if (error) {
+                QMessageBox *alert = Alerts::alertViewWithTitle(
+                    QCoreApplication::translate("TextEditorViewController", "Unable to Resolve the Conflict!",
+                                                "AlertView title."),
+                    FSFileManager::localizedDescriptionForError(*error), Strings::ok(),
+                    [self] {
+                        // The choice again, or Cancel.
+                        if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
+                            self->resolveVersionsConflict();
+                    },
+                    self);
+                alert->setAttribute(Qt::WA_DeleteOnClose);
+                alert->open();
+                return;
+            }
+            // The document's unsaved text is the side the user did not
+            // keep, or is the file now: show the file's text. Unsaved text
+            // that the store could not keep stays, to be saved.
+            if (*replaced || (document->hasUnsavedChanges() && document->holdsConflictSides()))
+                document->revertToContentsOfURL(document->fileURL());
+            else
+                document->refreshConflictState();
+        });
+}
+
+void TextEditorViewController::conflictResolverControllerDidChooseVersion(ConflictResolverViewController *,
+                                                                         const FileVersion &version)
+{
+    QPointer<TextEditorViewController> self(this);
+    dismissConflictResolver([self, version] {
+        if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
+            self->resolveVersionsConflictWithVersion(version);
+    });
+}
+
+void TextEditorViewController::conflictResolverControllerCanceled(ConflictResolverViewController *)
+{
+    QPointer<TextEditorViewController> self(this);
+    dismissConflictResolver();
+    closeDocumentWithCompletionHandler([self](bool) {
+        if (self && self->rootViewController_)
+            self->rootViewController_->dismissViewController();
+    });
+}
+
+void TextEditorViewController::dismissConflictResolver(std::function<void()> completion)
+{
+    if (resolveConflictManager_ && resolveConflictManager_->isVisible()) {
+        resolveConflictManager_->dismiss(std::move(completion));
+        return;
+    }
+    if (completion)
+        QTimer::singleShot(0, this, std::move(completion));
 }
 
 void TextEditorViewController::didRevertDocumentWith(bool success)
 {
+    dismissConflictResolver();
     if (success && document_)
         showDocumentText(document_->text().value_or(QString()));
 }
@@ -212,7 +323,7 @@ void TextEditorViewController::documentURLDidChange(const QUrl &) { updateTitle(
 
 QString TextEditorViewController::getDataToSave() { return textView_->text(); }
 
-void TextEditorViewController::editingEnabled() { documentStateChanged(); }
+void TextEditorViewController::editingEnabled() { applyEditability(); }
 
 StatusBarStyle TextEditorViewController::preferredStatusBarStyle() const
 {
@@ -248,6 +359,22 @@ void TextEditorViewController::cancel(QObject *)
 }
 
 void TextEditorViewController::documentStateChanged()
+{
+    applyEditability();
+    if (!document_)
+        return;
+    const Document::State state = document_->documentState();
+    if ((state & Document::inConflict) && !(state & Document::closed)) {
+        // A document already in conflict when it opens is resolved once the
+        // editor is on screen.
+        if (isVisible())
+            resolveVersionsConflict();
+    } else if (state == Document::normal || (state & Document::closed)) {
+        dismissConflictResolver();
+    }
+}
+
+void TextEditorViewController::applyEditability()
 {
     const Document::State state = document_ ? document_->documentState() : Document::State(Document::closed);
     const bool editable = document_

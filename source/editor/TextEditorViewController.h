@@ -1,8 +1,11 @@
 #pragma once
 
+#include "ConflictResolverViewController.h"
 #include "NavigationDelegatingController.h"
 #include "TextDocument.h"
+#include "platform/FileVersions.h"
 
+#include <QList>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -22,7 +25,10 @@ class TextView;
 // now the screen is a plain text editor that opens, edits and saves its
 // document; the Markdown editor screen takes its place behind the same
 // members.
-class TextEditorViewController : public QWidget, public TextDocumentDelegate, public StatusBarAppearance {
+class TextEditorViewController : public QWidget,
+                                 public TextDocumentDelegate,
+                                 public ConflictResolverControllerDelegate,
+                                 public StatusBarAppearance {
     Q_OBJECT
 
 public:
@@ -60,8 +66,28 @@ public:
     // Saves when the document is open and has unsaved changes; the
     // completion (true when nothing needed saving) tells when it is done.
     void saveDocument(Completion completion = {});
-    // Resolves a version conflict of the open document.
+    // While the document is in conflict its text is read-only, and the
+    // user chooses the side to keep on the conflict screen (presented once
+    // at a time), or it is resolved at once with the file's side when
+    // there is no conflict version to choose from.
     void resolveVersionsConflict();
+    // Keeps the version (none: the file as it is now) in the file, forgets
+    // the other versions, marks the conflicts resolved and shows the file's
+    // text. Stops at the first step that fails and tells the user; from
+    // there the document stays in conflict.
+    void resolveVersionsConflictWithVersion(const std::optional<FileVersion> &version);
+    // The conflict screen presented last.
+    PresentationSheet *resolveConflictManager() const { return resolveConflictManager_; }
+
+    // The files the document names that could not be read, from the last
+    // highlighting; none when there were none.
+    const std::optional<QList<QUrl>> &accessIssuesList() const { return accessIssuesList_; }
+    void setAccessIssuesList(const std::optional<QList<QUrl>> &list) { accessIssuesList_ = list; }
+
+    // ConflictResolverControllerDelegate
+    void conflictResolverControllerDidChooseVersion(ConflictResolverViewController *resolver,
+                                                    const FileVersion &version) override;
+    void conflictResolverControllerCanceled(ConflictResolverViewController *resolver) override;
 
     // TextDocumentDelegate
     void didRevertDocumentWith(bool success) override;
@@ -80,6 +106,8 @@ public:
 
 private:
     void documentStateChanged();
+    void applyEditability();
+    void dismissConflictResolver(std::function<void()> completion = {});
     void showDocumentText(const QString &text);
     void updateTitle();
 
@@ -87,6 +115,8 @@ private:
     QPointer<AppRootViewController> rootViewController_;
     qsizetype documentScrollRangeLocation_ = 0;
     bool showingText_ = false;
+    QPointer<PresentationSheet> resolveConflictManager_;
+    std::optional<QList<QUrl>> accessIssuesList_;
 
     QLabel *titleLabel_;
     QToolButton *documentsButton_;

@@ -15,6 +15,7 @@ inline constexpr char xml[] = "public.xml";
 inline constexpr char sourceCode[] = "public.source-code";
 inline constexpr char image[] = "public.image";
 inline constexpr char pdf[] = "com.adobe.pdf";
+inline constexpr char folder[] = "public.folder";
 // The conventional Markdown type, which conforms to plain text.
 inline constexpr char markdown[] = "net.daringfireball.markdown";
 

@@ -280,8 +280,9 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             outcome.error = FileSystem::writeAtomically(path, bytes, replace);
             if (!outcome.error)
                 outcome.identity = FileSystem::identityOf(path);
-            // A version that cannot be kept does not fail the save.
-            if (outcome.identity)
+            // A version that cannot be kept does not fail the save. A new
+            // file's first contents (nothing yet) are not worth one.
+            if (outcome.identity && replace)
                 FileVersions::keepSavedVersion(path, bytes, *outcome.identity);
             return outcome;
         },

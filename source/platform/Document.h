@@ -106,6 +106,9 @@ public:
     // Asks the version store again whether the file has unresolved conflict
     // versions, and sets or clears the conflict state accordingly.
     void refreshConflictState(Completion completion = {});
+    // In conflict with both sides in the version store: nothing is written
+    // to the file until the user chose, and the unsaved text may go.
+    bool holdsConflictSides() const { return (state_ & inConflict) && conflictSidesKept_; }
 
 signals:
     void documentStateChanged();
@@ -145,9 +148,6 @@ private:
     void performSave(const QUrl &url, SaveOperation operation, std::function<void(bool)> completion);
     void setState(State state);
     void changeState(StateFlag flag, bool on) { setState(on ? (state_ | flag) : (state_ & ~State(flag))); }
-    // In conflict with both sides in the version store: nothing may be
-    // written to the file until the user chose.
-    bool holdsConflictSides() const { return (state_ & inConflict) && conflictSidesKept_; }
     void setConflictFromStore(bool unresolved);
     void keepConflictSides();
     void startFollowingFile();

@@ -6,6 +6,7 @@
 #include <QSaveFile>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -138,7 +139,7 @@ std::error_code copyItem(const QString &from, const QString &to)
     return error;
 }
 
-std::variant<QByteArray, Error> readFile(const QString &path)
+std::variant<QByteArray, Error> readFile(const QString &path, qint64 maximumBytes)
 {
     const auto failure = [&](int systemError) {
         return Error::fromSystem(std::error_code(systemError, std::generic_category()), Error::Access::reading,
@@ -155,10 +156,13 @@ std::variant<QByteArray, Error> readFile(const QString &path)
         return failure(systemError);
     }
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(status.st_size));
+    const qint64 wanted = maximumBytes < 0 ? qint64(status.st_size) : std::min<qint64>(maximumBytes, status.st_size);
+    bytes.reserve(static_cast<qsizetype>(wanted));
     char buffer[65536];
-    for (;;) {
-        const ssize_t count = ::read(descriptor, buffer, sizeof buffer);
+    while (maximumBytes < 0 || bytes.size() < maximumBytes) {
+        const size_t room = maximumBytes < 0 ? sizeof buffer
+                                             : std::min<size_t>(sizeof buffer, size_t(maximumBytes - bytes.size()));
+        const ssize_t count = ::read(descriptor, buffer, room);
         if (count == 0)
             break;
         if (count < 0) {

@@ -453,4 +453,26 @@ OptionalError moveVersionsOfItem(const QString &fromPath, const QString &toPath)
     return saveIndex(source);
 }
 
+void removeExpiredVersions()
+{
+    const std::optional<QString> data = AppDataFolder::path();
+    if (!keepsVersions() || !data)
+        return;
+    QMutexLocker lock(&storeMutex());
+    const QDir store(*data + QStringLiteral("/Versions"));
+    for (const QString &folder : store.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(store.filePath(folder) + QLatin1Char('/') + QLatin1String(indexFileName));
+        const QString itemPath = file.open(QIODevice::ReadOnly)
+            ? QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("path")).toString()
+            : QString();
+        Index index = loadIndex(itemPath);
+        // A folder whose index names no file of its own is left over.
+        if (itemPath.isEmpty() || index.folder != store.filePath(folder)) {
+            QDir(store.filePath(folder)).removeRecursively();
+            continue;
+        }
+        savePruned(index);
+    }
+}
+
 } // namespace FileVersions

@@ -78,5 +78,8 @@ OptionalError removeOtherVersionsOfItemAtURL(const QUrl &url);
 OptionalError setResolved(const FileVersion &version, bool resolved);
 // The file moved: its versions go with it.
 OptionalError moveVersionsOfItem(const QString &fromPath, const QString &toPath);
+// Applies the bounds to the versions of every document, also of those no
+// longer saved (moved or deleted by others), so nothing stays past its age.
+void removeExpiredVersions();
 
 } // namespace FileVersions

@@ -1,15 +1,19 @@
 // The app driven as a user drives it: windows on a temporary documents
-// folder and settings file, documents created, typed into, saved, closed,
-// reopened, renamed and viewed.
+// folder, data folder and settings file, documents created, typed into,
+// saved, closed, reopened, renamed and viewed, earlier versions restored and
+// conflicts with other programs resolved.
 #include "TestSupport.h"
 
 #include "AppRootViewController.h"
 #include "AppSceneDelegate.h"
+#include "ConflictResolverViewController.h"
 #include "DiduduvAppDelegate.h"
 #include "TextView/TextView.h"
+#include "VersionsBrowserController.h"
 #include "appearance/PreferenceKeys.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/FilePreviewController.h"
+#include "platform/FileVersions.h"
 #include "platform/LaunchHandover.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
@@ -19,6 +23,8 @@
 #include <QInputDialog>
 #include <QListView>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QPdfWriter>
 #include <QPainter>
 #include <QProcess>
@@ -44,6 +50,7 @@ public:
     ~App() { scenes_.reset(); }
 
     QString documentsPath() const { return documents_.path(); }
+    QString dataPath() const { return data_.path(); }
     QString documentPath(const QString &name) const { return QDir(documentsPath()).filePath(name); }
 
     // Starts the app; the first launch's sample is revealed only when asked.
@@ -51,6 +58,7 @@ public:
     void launch(bool revealSample = false, std::function<void(SceneManager &)> observe = {})
     {
         delegate_.applicationWillFinishLaunching();
+        DiduduvAppDelegate::prepareDocumentServices();
         if (!revealSample)
             store().removeObjectForKey(kRevealDefaultDocPrefKey);
         scenes_ = std::make_unique<SceneManager>(AppSceneDelegate::sceneConfiguration(delegate_));
@@ -67,6 +75,16 @@ public:
         scenes_->terminate();
         QTRY_COMPARE(finished.count(), 1);
         scenes_.reset();
+    }
+
+    // Launches with the document, written with the contents, open in the
+    // editor.
+    bool launchEditing(const QString &name, const QByteArray &contents)
+    {
+        writeFileContents(documentPath(name), contents);
+        launch();
+        pick(documentPath(name));
+        return waitForEditor(name);
     }
 
     SceneManager &scenes() { return *scenes_; }
@@ -89,6 +107,7 @@ public:
     void pick(const QString &path) const { root()->pickDocuments({QUrl::fromLocalFile(path)}); }
 
 private:
+    TemporaryDataFolder data_;
     TemporaryPreferenceStore preferences_;
     TemporaryDocumentsFolder documents_;
     DiduduvAppDelegate delegate_{QStringLiteral("1")};
@@ -101,6 +120,28 @@ QMessageBox *visibleAlert(QWidget *root)
         if (box->isVisible())
             return box;
     return nullptr;
+}
+
+// Puts the text in the editor as typing would and saves it.
+bool typeAndSave(TextEditorViewController *editor, const QString &text)
+{
+    editor->textView()->setText(text);
+    bool saved = false;
+    editor->saveDocument([&saved](bool success) { saved = success; });
+    return QTest::qWaitFor([&saved] { return saved; });
+}
+
+// The conflict screen shown over the editor, once it lists both sides.
+ConflictResolverViewController *shownResolver(QWidget *root)
+{
+    ConflictResolverViewController *shown = nullptr;
+    const bool found = QTest::qWaitFor([&] {
+        for (auto *resolver : root->findChildren<ConflictResolverViewController *>())
+            if (resolver->isVisible() && resolver->numberOfRows() == 2)
+                shown = resolver;
+        return shown != nullptr;
+    });
+    return found ? shown : nullptr;
 }
 
 QString numberedLines(int count)
@@ -143,6 +184,10 @@ private Q_SLOTS:
     void secondLaunchHandsItsFileToTheFirst();
     void reviewRequestAfterTenOpens();
     void browserStyleAndVersionsAction();
+    void earlierVersionSavedAsANewDocument();
+    void outsideChangeWithUnsavedEdits_data();
+    void outsideChangeWithUnsavedEdits();
+    void failedResolutionKeepsBothSides();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -368,10 +413,7 @@ void AppShellTest::restoration()
     QFETCH(QString, reopened);
     App app;
     const QString path = app.documentPath(QStringLiteral("Notes.md"));
-    writeFileContents(path, "notes\n");
-    app.launch();
-    app.pick(path);
-    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "notes\n"));
     app.quit();
     QCOMPARE(SceneManager::savedActivities().size(), 1);
     QCOMPARE(SceneManager::savedActivities().first().activityType,
@@ -467,6 +509,7 @@ void AppShellTest::secondLaunchHandsItsFileToTheFirst()
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("DIDUDUV_DOCUMENTS_DIR"), app.documentsPath());
+    environment.insert(QStringLiteral("DIDUDUV_DATA_DIR"), app.dataPath());
     second.setProcessEnvironment(environment);
     second.setWorkingDirectory(elsewhere.path());
     second.start(QStringLiteral(DIDUDUV_PROGRAM), {QStringLiteral("Handed over.md")});
@@ -537,6 +580,142 @@ void AppShellTest::browserStyleAndVersionsAction()
     QTest::mouseClick(versions, Qt::LeftButton);
     QCOMPARE(asked, QList<QUrl>{QUrl::fromLocalFile(app.documentPath(QStringLiteral("Notes.md")))});
     AppRootViewController::setVersionsBrowserFactory({});
+}
+
+void AppShellTest::earlierVersionSavedAsANewDocument()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "Version 0\n"));
+    for (int version = 1; version <= 3; ++version)
+        QVERIFY(typeAndSave(app.editor(), QStringLiteral("Version %1\n").arg(version)));
+    app.editor()->openFile(nullptr);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+
+    // The browser's "Versions" on the document: the two earlier saves,
+    // newest first.
+    AppRootViewController *root = app.root();
+    root->selectURL(QUrl::fromLocalFile(path));
+    QTRY_VERIFY(!root->selectedURLs().isEmpty());
+    auto *versions = root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
+    QTRY_VERIFY(versions->isEnabled());
+    QTest::mouseClick(versions, Qt::LeftButton);
+    VersionsBrowserController *browser = nullptr;
+    QTRY_VERIFY((browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible());
+    QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())),
+                 (QList<QByteArray>{"Version 2\n", "Version 1\n"}));
+
+    // The oldest in its preview, read only from the version; what is typed
+    // there goes into the new document alone.
+    browser->selectRow(VersionsBrowserController::previousVersionsSection, 1);
+    auto *preview = root->findChild<VersionPreviewViewController *>();
+    QVERIFY(preview);
+    QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("Version 1\n"));
+    const QString kept = browser->versions()->at(1).url.toLocalFile();
+    preview->textView()->moveCursor(QTextCursor::End);
+    preview->textView()->insertPlainText(QStringLiteral("Restored.\n"));
+    QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTRY_VERIFY(!root->findChild<VersionsBrowserController *>());
+
+    QString copy;
+    QTRY_VERIFY([&] {
+        for (const QString &name : QDir(app.documentsPath()).entryList(QDir::Files))
+            if (fileContents(app.documentPath(name)) == "Version 1\nRestored.\n")
+                copy = name;
+        return !copy.isEmpty();
+    }());
+    QVERIFY(copy != QStringLiteral("Notes.md"));
+    QCOMPARE(fileContents(path), QByteArray("Version 3\n"));
+    QCOMPARE(fileContents(kept), QByteArray("Version 1\n"));
+    QVERIFY(!visibleAlert(root));
+}
+
+void AppShellTest::outsideChangeWithUnsavedEdits_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::newRow("the file's side") << 0 << QByteArray("theirs\n");
+    QTest::newRow("the app's side") << 1 << QByteArray("mine\n");
+}
+
+void AppShellTest::outsideChangeWithUnsavedEdits()
+{
+    QFETCH(int, row);
+    QFETCH(QByteArray, kept);
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "base\n"));
+    // Another document's versions, which the resolution leaves alone.
+    const QString other = app.documentPath(QStringLiteral("Other.md"));
+    saveKeepingVersion(other, "other 1\n");
+    saveKeepingVersion(other, "other 2\n");
+    TextEditorViewController *editor = app.editor();
+
+    // Typed here, changed there: the conflict screen comes, the text waits
+    // read-only, and both sides are kept.
+    editor->textView()->setText(QStringLiteral("mine\n"));
+    writeFileContents(path, "theirs\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    QVERIFY(editor->textView()->isReadOnly());
+    const QUrl url = QUrl::fromLocalFile(path);
+    QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)), QList<QByteArray>{"mine\n"});
+    QCOMPARE(fileContents(path), QByteArray("theirs\n"));
+
+    resolver->selectRow(row);
+    QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
+    QTRY_VERIFY(!editor->textView()->isReadOnly());
+    QCOMPARE(editor->textView()->text(), QString::fromUtf8(kept));
+    QCOMPARE(fileContents(path), kept);
+    QVERIFY(!(editor->document()->documentState() & Document::inConflict));
+    QTRY_VERIFY(!editor->resolveConflictManager());
+    QVERIFY(FileVersions::unresolvedConflictVersionsOfItemAtURL(url).isEmpty());
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(other))),
+             QList<QByteArray>{"other 1\n"});
+
+    // Editing goes on and saves as before.
+    QVERIFY(typeAndSave(editor, QString::fromUtf8(kept) + QStringLiteral("more\n")));
+    QCOMPARE(fileContents(path), kept + "more\n");
+}
+
+void AppShellTest::failedResolutionKeepsBothSides()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "base\n"));
+    app.editor()->textView()->setText(QStringLiteral("mine\n"));
+    writeFileContents(path, "theirs\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+
+    // The app's side can no longer be read, so it cannot take the file's
+    // place: the user is told and nothing else happens.
+    const QString mine = resolver->versions()->at(1).url.toLocalFile();
+    QVERIFY(QFile::remove(mine));
+    QVERIFY(QDir().mkdir(mine));
+    resolver->selectRow(1);
+    QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
+    QMessageBox *alert = nullptr;
+    QTRY_VERIFY((alert = visibleAlert(app.root())));
+    QCOMPARE(alert->text(), QStringLiteral("Unable to Resolve the Conflict!"));
+    const QUrl url = QUrl::fromLocalFile(path);
+    QCOMPARE(fileContents(path), QByteArray("theirs\n"));
+    QCOMPARE(FileVersions::unresolvedConflictVersionsOfItemAtURL(url).size(), 1);
+    QVERIFY(app.editor()->document()->documentState() & Document::inConflict);
+    QVERIFY(app.editor()->textView()->isReadOnly());
+
+    // OK brings the choice back; Cancel closes the document as it is, and
+    // the conflict waits for the next open.
+    alert->buttons().first()->click();
+    resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    QTest::mouseClick(resolver->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+    QCOMPARE(fileContents(path), QByteArray("theirs\n"));
+    QCOMPARE(FileVersions::unresolvedConflictVersionsOfItemAtURL(url).size(), 1);
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(shownResolver(app.root()));
 }
 
 QTEST_MAIN(AppShellTest)

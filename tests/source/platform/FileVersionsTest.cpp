@@ -41,6 +41,7 @@ private slots:
     void resolutionSteps();
     void failedReplacementKeepsEverything();
     void nothingKeptWhenOff();
+    void expiredVersionsOfAnyDocumentGo();
 };
 
 void FileVersionsTest::boundedInCountAndAge()
@@ -153,6 +154,31 @@ void FileVersionsTest::nothingKeptWhenOff()
     QVERIFY(!FileVersions::keepConflictVersion(file.path, "mine"));
     QVERIFY(file.others().isEmpty());
     QVERIFY(!QDir(file.data.filePath(QStringLiteral("Versions"))).exists());
+}
+
+void FileVersionsTest::expiredVersionsOfAnyDocumentGo()
+{
+    SavedFile file;
+    file.save("one");
+    file.save("two");
+    const qint64 old =
+        QDateTime::currentDateTime().addDays(-FileVersions::maximumVersionAgeDays - 1).toMSecsSinceEpoch();
+    for (int index : {0, 1})
+        file.data.setVersionField(index, QStringLiteral("date"), double(old));
+    QVERIFY(QFile::remove(file.path));
+    const QString recent = file.folder.filePath(QStringLiteral("Recent.md"));
+    saveKeepingVersion(recent, "recent");
+    const QDir store(file.data.filePath(QStringLiteral("Versions")));
+    QVERIFY(store.mkpath(QStringLiteral("left over")));
+    QCOMPARE(store.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 3);
+
+    // The deleted document's expired versions and the stray folder go; the
+    // recent document keeps its version.
+    FileVersions::removeExpiredVersions();
+    QCOMPARE(store.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+    writeFileContents(recent, "changed");
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(recent))),
+             QList<QByteArray>{"recent"});
 }
 
 QTEST_GUILESS_MAIN(FileVersionsTest)

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "NavigationDelegatingController.h"
+#include "platform/FileVersions.h"
+#include "platform/WeakDelegate.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+class ConflictResolverViewController;
+class QPushButton;
+class QTableWidget;
+
+// What the editor answers for the conflict screen. Both members may be
+// left as they are: the screen then does nothing on Done or Cancel.
+class ConflictResolverControllerDelegate {
+public:
+    virtual ~ConflictResolverControllerDelegate() = default;
+    // The user confirmed the version; the screen is still shown.
+    virtual void conflictResolverControllerDidChooseVersion(ConflictResolverViewController *, const FileVersion &) {}
+    // The user cancelled; the screen is still shown.
+    virtual void conflictResolverControllerCanceled(ConflictResolverViewController *) {}
+};
+
+// The versions of a document in conflict: the file as it is now first, then
+// the unresolved conflict versions, each told by the computer that saved it
+// and how long ago. The user marks one and confirms it with Done, or
+// cancels; the screen reports either to its delegate and changes no file.
+class ConflictResolverViewController : public QWidget, public StatusBarAppearance {
+    Q_OBJECT
+
+public:
+    // What a row shows.
+    struct Cell {
+        QString title;
+        QString detail;
+        bool hasCheckmark = false;
+    };
+
+    explicit ConflictResolverViewController(QWidget *parent = nullptr);
+
+    // The screen in the sheet the editor presents, with its delegate.
+    static PresentationSheet *makeResolverSheet(const QUrl &fileURL, ConflictResolverControllerDelegate *delegate,
+                                                QWidget *presenter);
+
+    // Held weakly when the delegate is a QObject.
+    ConflictResolverControllerDelegate *delegate() const;
+    void setDelegate(ConflictResolverControllerDelegate *delegate);
+
+    QUrl fileURL() const { return fileURL_; }
+    // Every assignment lists the versions again (on a pool thread; the
+    // table follows when they come).
+    void setFileURL(const QUrl &url);
+
+    // None until listed.
+    const std::optional<QList<FileVersion>> &versions() const { return versions_; }
+    std::optional<int> selectedRow() const { return selectedRow_; }
+    QPushButton *doneButton() const { return doneButton_; }
+
+    int numberOfRows() const;
+    Cell cellForRow(int row) const;
+    bool shouldHighlightRow(int row) const;
+
+    // The user taps the row: it gets the checkmark and Done is enabled.
+    void selectRow(int row);
+    void cancel();
+    void done();
+
+    StatusBarStyle preferredStatusBarStyle() const override;
+
+signals:
+    void versionsChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void reloadData();
+
+    WeakDelegate<ConflictResolverControllerDelegate> delegate_;
+    QUrl fileURL_;
+    int listing_ = 0;
+    std::optional<QList<FileVersion>> versions_;
+    std::optional<int> selectedRow_;
+    QPushButton *doneButton_;
+    QTableWidget *table_;
+};
