@@ -168,6 +168,10 @@ static void free_chain_and_children(token *walk) {
 
 void token_free(token *t) {
   if (!t) return;
+  if (!t->child) {  // most often a line whose tokens have moved on
+    give_memory(t, this_threads_slab());
+    return;
+  }
   t->next = nullptr;
   free_chain_and_children(t);
 }
