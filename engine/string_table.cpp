@@ -18,17 +18,13 @@ void *checked_alloc(void *memory) {
   return memory;
 }
 
-// One-at-a-time hash by Bob Jenkins.
+// FNV-1a: one multiplication a byte; labels are tens of bytes long.
 uint64_t hash_key(const char *key) {
-  uint32_t h = 0;
+  uint64_t h = 0xcbf29ce484222325u;
   for (const unsigned char *p = reinterpret_cast<const unsigned char *>(key); *p; ++p) {
-    h += *p;
-    h += h << 10;
-    h ^= h >> 6;
+    h ^= *p;
+    h *= 0x100000001b3u;
   }
-  h += h << 3;
-  h ^= h >> 11;
-  h += h << 15;
   return h;
 }
 
