@@ -57,14 +57,25 @@ static Cursor skip_blanks(Cursor p) {
   return p;
 }
 
+// Printable ASCII other than the space: visible text, one byte a character.
+static bool is_visible_ascii(unsigned char b) { return b > ' ' && b < 0x7F; }
+
 static Cursor skip_text(Cursor p) {
-  while (size_t n = text_char(p)) p += n;
-  return p;
+  for (;;) {
+    while (is_visible_ascii(*p) || *p == ' ') p++;
+    size_t n = text_char(p);
+    if (!n) return p;
+    p += n;
+  }
 }
 
 static Cursor skip_visible(Cursor p) {
-  while (size_t n = visible_char(p)) p += n;
-  return p;
+  for (;;) {
+    while (is_visible_ascii(*p)) p++;
+    size_t n = visible_char(p);
+    if (!n) return p;
+    p += n;
+  }
 }
 
 static Cursor skip_byte(Cursor p, unsigned char b) {
