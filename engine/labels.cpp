@@ -8,10 +8,19 @@
 #include "token_types.h"
 #include "utf8.h"
 
+namespace {
+
+// The length of the text up to `limit` bytes or its first NUL.
+size_t bounded_length(const char *text, size_t limit) {
+  const void *nul = memchr(text, 0, limit);
+  return nul ? static_cast<size_t>(static_cast<const char *>(nul) - text) : limit;
+}
+
+}  // namespace
+
 char *string_copy_max(const char *text, size_t n) {
   if (!text) return nullptr;
-  size_t length = 0;
-  while (length < n && text[length]) ++length;
+  size_t length = bounded_length(text, n);
   char *copy = static_cast<char *>(malloc(length + 1));
   if (!copy) return nullptr;
   memcpy(copy, text, length);
@@ -34,11 +43,14 @@ constexpr std::array<char, 256> make_label_bytes() {
 }
 constexpr std::array<char, 256> label_bytes = make_label_bytes();
 
-// The length of the text up to `limit` bytes or its first NUL.
-size_t bounded_length(const char *text, size_t limit) {
-  const void *nul = memchr(text, 0, limit);
-  return nul ? static_cast<size_t>(static_cast<const char *>(nul) - text) : limit;
+constexpr std::array<bool, 256> make_whitespace_or_backslash() {
+  std::array<bool, 256> table{};
+  for (unsigned char c : "\t\n\r \\") table[c] = true;
+  table[0] = false;
+  return table;
 }
+// The bytes a clean form does not copy as they stand.
+constexpr std::array<bool, 256> whitespace_or_backslash = make_whitespace_or_backslash();
 
 }  // namespace
 
@@ -113,6 +125,11 @@ char *clean_range(const char *text, size_t length, bool lowercase) {
   bool after_whitespace = true;
   for (size_t i = 0; i < length; ++i) {
     unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!whitespace_or_backslash[c]) {  // most bytes
+      clean[out++] = static_cast<char>(lowercase ? ascii_lower(c) : c);
+      after_whitespace = false;
+      continue;
+    }
     switch (c) {
       case '\t':
       case '\n':
