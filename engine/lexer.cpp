@@ -7,6 +7,8 @@
 
 namespace {
 
+void classify_line(md_engine *e, token *line, bool may_hold_pipe);
+
 // Builds the document token line by line while the lexer walks the bytes.
 // Bytes that start no rule collect in a pending stretch that becomes one text
 // token when the next token is emitted.
@@ -21,6 +23,7 @@ struct line_builder {
   size_t pending_start = 0;
   bool first_line = true;
   bool stopped = false;
+  bool line_has_pipe = false;  // a "|" run was lexed on the current line
 
   unsigned char at(size_t p) const { return p < length ? text[p] : 0; }
 
@@ -62,11 +65,12 @@ struct line_builder {
   void start_line(size_t start) {
     line = token_new(DOCUMENT, start, 0);
     pending_start = start;
+    line_has_pipe = false;
   }
 
   void finish_line(size_t end) {
     line->len = end - line->start;
-    assign_line_type(e, line);
+    classify_line(e, line, line_has_pipe);
     if (first_line) apply_first_line_metadata_rules();
     first_line = false;
     token_append_child(document, line);
@@ -301,7 +305,9 @@ struct line_builder {
           case '^': return emit(BRACKET_FOOTNOTE_OPEN, p, 2);
           default: return emit(BRACKET_OPEN, p, 1);
         }
-      case '|': return emit(PIPE_RUN, p, run_of(p, '|'));
+      case '|':
+        line_has_pipe = true;
+        return emit(PIPE_RUN, p, run_of(p, '|'));
       case '`': return emit(BACKTICK_RUN, p, run_of(p, '`'));
       case '{': return lex_brace(p);
       case '}': return next == '}' ? emit(TRANSCLUSION_CLOSE, p, 2) : emit(BRACE_CLOSE, p, 1);
@@ -455,7 +461,13 @@ token *tokenize_lines(md_engine *e, size_t length, bool stop_after_empty_line) {
   return builder.run();
 }
 
-void assign_line_type(md_engine *e, token *line) {
+void assign_line_type(md_engine *e, token *line) { classify_line(e, line, true); }
+
+namespace {
+
+// `may_hold_pipe` false: the line is known to hold no "|" run, so a plain
+// line needs no look for one.
+void classify_line(md_engine *e, token *line, bool may_hold_pipe) {
   if (!line) return;
   token *first = line->child;
   if (!first) {
@@ -593,7 +605,7 @@ void assign_line_type(md_engine *e, token *line) {
       break;
   }
 
-  if (type == LINE_PLAIN && !compat) {
+  if (type == LINE_PLAIN && !compat && may_hold_pipe) {
     for (const token *walk = t; walk; walk = walk->next) {
       if (walk->type == PIPE_RUN) {
         type = scan_table_separator(line_start) ? LINE_TABLE_SEPARATOR : LINE_TABLE_ROW;
@@ -603,3 +615,5 @@ void assign_line_type(md_engine *e, token *line) {
   }
   line->type = type;
 }
+
+}  // namespace
