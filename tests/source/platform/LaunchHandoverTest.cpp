@@ -42,7 +42,7 @@ void LaunchHandoverTest::requestFromArguments_data()
     QTest::newRow("nothing") << QStringList{} << QStringList{} << false;
     QTest::newRow("relative and absolute paths")
         << QStringList{"Notes.md", "../up/Other.md", "/abs/Third.md"}
-        << QStringList{"/work/dir/Notes.md", "/work/up/Other.md", "/abs/Third.md"} << false;
+        << QStringList{"/home/user/dir/Notes.md", "/home/user/up/Other.md", "/abs/Third.md"} << false;
     QTest::newRow("file URL") << QStringList{"file:///abs/With%20Space.md"} << QStringList{"/abs/With Space.md"}
                               << false;
     QTest::newRow("other URLs and options left out")
@@ -55,7 +55,7 @@ void LaunchHandoverTest::requestFromArguments()
     QFETCH(QStringList, arguments);
     QFETCH(QStringList, documents);
     QFETCH(bool, newDocument);
-    const LaunchRequest request = LaunchRequest::fromArguments(arguments, QStringLiteral("/work/dir"));
+    const LaunchRequest request = LaunchRequest::fromArguments(arguments, QStringLiteral("/home/user/dir"));
     QCOMPARE(paths(request.documents), documents);
     QCOMPARE(request.newDocument, newDocument);
     // What travels is what arrives.
