@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 #include "token.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -32,7 +34,10 @@ void give_memory(token *t, slab *) { free(t); }
 
 namespace {
 
-constexpr uintptr_t SLAB_SIZE = 32 * 1024;  // small enough to come from the heap, not from mmap
+// One huge page. Slabs ask for huge pages, which spares a long parse a page
+// fault (and a TLB miss) every 4 KiB, which took much of its time. A thread
+// keeps its current slab between parses, so short texts pay for it once.
+constexpr uintptr_t SLAB_SIZE = 2 * 1024 * 1024;
 
 // A slab lives at an address aligned to its size, so a token finds its slab
 // by masking its own address. The thread that carves from a slab (its owner)
@@ -85,6 +90,9 @@ slab *next_slab() {
   carving = nullptr;
   void *memory = aligned_alloc(SLAB_SIZE, SLAB_SIZE);
   if (!memory) return nullptr;
+#ifdef MADV_HUGEPAGE
+  madvise(memory, SLAB_SIZE, MADV_HUGEPAGE);  // a hint: refused, it changes nothing
+#endif
   slab *s = static_cast<slab *>(memory);
   s->shared.store(1, std::memory_order_relaxed);
   s->freed_by_owner = 0;
