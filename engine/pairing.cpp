@@ -441,13 +441,15 @@ uint64_t find_opener(const pair_walk *w, const token *t, uint64_t base) {
   return best;
 }
 
-void pair_level(pair_walk *w, token *parent, uint16_t depth) {
+// Pairs among the parent's children from `first` on (the tokens before it
+// hold no opener, so that they could not pair).
+void pair_level(pair_walk *w, token *parent, token *first, uint16_t depth) {
   if (depth >= PAIRING_DEPTH_LIMIT) return;
   const token_pair_engine *table = w->table;
   const uint64_t base = w->work->count;
 
-  for (token *t = parent->child; t;) {
-    if (t->child) pair_level(w, t, depth + 1);
+  for (token *t = first; t;) {
+    if (t->child) pair_level(w, t, t->child, depth + 1);
     if (!table->involved[t->type]) {  // most tokens: nothing to pair in this pass
       t = t->next;
       continue;
@@ -496,16 +498,24 @@ bool holds_blocks(uint16_t type) {
          type == BLOCK_ENUMERATED_LIST_TIGHT || type == BLOCK_ENUMERATED_LIST_LOOSE;
 }
 
-// Whether the pass would push an opener somewhere below the parent, looking
-// as deep as pair_level does. Tokens change only once the pass has passed
-// them, so a block without one is left as it is by the pass.
-bool holds_opener(const token *parent, const token_pair_engine *table, uint16_t depth) {
-  if (depth >= PAIRING_DEPTH_LIMIT) return false;
-  for (const token *t = parent->child; t; t = t->next) {
-    if (t->child && holds_opener(t, table, depth + 1)) return true;
-    if (table->opens[t->type] && t->can_open && t->unmatched) return true;
+inline __attribute__((always_inline)) void pair_from(token *parent, token *first, token_pair_engine *table,
+                                                   stack *work, uint16_t depth) {
+  pair_walk walk{table, work, work->count};
+  pair_level(&walk, parent, first, depth);
+  delete walk.index;
+}
+
+// The first of the parent's children that the pass would push as an
+// opener, or below which it would push one, looking as deep as pair_level
+// does; nothing when there is none. Tokens change only once the pass has
+// passed them, so the tokens before it are left as they are by the pass.
+token *first_with_opener(const token *parent, const token_pair_engine *table, uint16_t depth) {
+  if (depth >= PAIRING_DEPTH_LIMIT) return nullptr;
+  for (token *t = parent->child; t; t = t->next) {
+    if (t->child && first_with_opener(t, table, depth + 1)) return t;
+    if (table->opens[t->type] && t->can_open && t->unmatched) return t;
   }
-  return false;
+  return nullptr;
 }
 
 // Blocks that pair_blocks neither pairs nor enters.
@@ -516,7 +526,7 @@ bool pairing_leaves_alone(uint16_t type) {
 void pair_blocks(token *t, token_pair_engine *table, stack *work, uint16_t depth) {
   if (depth >= PAIRING_DEPTH_LIMIT) return;
   if (pairs_whole_block(t->type)) {
-    if (holds_opener(t, table, 0)) pair_tokens(t, table, work, 0);
+    if (token *first = first_with_opener(t, table, 0)) pair_from(t, first, table, work, 0);
   } else if (holds_blocks(t->type)) {
     for (token *child = t->child; child; child = child->next) pair_blocks(child, table, work, depth + 1);
   }
@@ -619,9 +629,7 @@ void pair_tokens_in_block(token *t, token_pair_engine *table, stack *work) {
 
 void pair_tokens(token *parent, token_pair_engine *table, stack *work, uint16_t depth) {
   if (!parent || !table || !work) return;
-  pair_walk walk{table, work, work->count};
-  pair_level(&walk, parent, depth);
-  delete walk.index;
+  pair_from(parent, parent->child, table, work, depth);
 }
 
 void resolve_emphasis(token *first) {
