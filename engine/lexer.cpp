@@ -344,6 +344,7 @@ struct line_builder {
         }
         p += 4;
       }
+      if (p >= length) break;  // a prefix parse stops at its length, not at the NUL
       unsigned char c = text[p];
       if (!lexer_rule_start[c]) {
         ++p;

@@ -55,6 +55,16 @@ TEST(ParseDriver, ParsingAgainReplacesTheTree) {
   // A shorter length parses a prefix.
   t.e->root = engine_parse(t.e, 6);
   EXPECT_EQ(block_structure(t.e->root->child), "62 60");
+
+  // Nothing past the prefix is lexed, whatever follows it.
+  for (size_t length = 1; length <= 8; ++length) {
+    test_engine prefix("abcd*efg", 0);
+    prefix.e->root = engine_parse(prefix.e, length);
+    const token *last = prefix.e->root->child;
+    while (last->child) last = last->child->tail;
+    EXPECT_LE(last->start + last->len, length) << length;
+    EXPECT_EQ(prefix.e->root->len, length);
+  }
 }
 
 TEST(ParseDriver, OutlineBitsParseMarkdownUntilTheReadersExist) {
