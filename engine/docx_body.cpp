@@ -49,7 +49,7 @@ void run_element(DString *body, const scratch_pad *pad, const char *element) {
 
 // Typographic characters: their entities under smart typography, else as
 // typed; paired backticks outside a code span only frame their text.
-void typographic(DString *body, const char *source, token *t, const scratch_pad *pad) {
+void docx_print_localized_char(DString *body, const char *source, token *t, const scratch_pad *pad) {
   if (const char *entity = typographic_entity(t, pad))
     docx_print_markup_run(body, entity, pad);
   else if (t->type == SINGLE_QUOTE)
@@ -262,7 +262,7 @@ void list(DString *body, DString *rels, const char *source, token *t, scratch_pa
 
 // A task box "[x]" right after the item's marker: hidden, and whether it is
 // ticked (any one or two characters but a single space).
-bool detect_task_item(token *first, const char *source) {
+bool docx_detect_task_item(token *first, const char *source) {
   token *marker = first;
   while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
   if (!marker) return false;
@@ -280,7 +280,7 @@ void list_item(DString *body, DString *rels, const char *source, token *t, scrat
   pad_newlines(body, 1, pad);
   pad->trailing_newlines = 2;
   token *first = t->child;
-  const bool ticked = first && detect_task_item(first->child, source);
+  const bool ticked = first && docx_detect_task_item(first->child, source);
   docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"");
   dstring_append(body, ticked ? "Todo List" : "List");
   docx_put(body, "\"/>\n<w:numPr>\n<w:ilvl w:val=\"");
@@ -407,7 +407,7 @@ void unknown_token(const char *source, const token *t) {
 }
 
 // One token of a code span, inside the span's text element.
-void export_token_raw(DString *body, const char *source, token *t, scratch_pad *pad) {
+void docx_export_token_raw(DString *body, const char *source, token *t, scratch_pad *pad) {
   const char *text = source + t->start;
   switch (t->type) {
     case ANGLE_OPEN: docx_put(body, "&lt;"); return;
@@ -529,7 +529,7 @@ void docx_export_token_tree(DString *body, DString *rels, const char *source, to
 }
 
 void docx_export_token_tree_raw(DString *body, const char *source, token *first, scratch_pad *pad) {
-  writer_walk_siblings(first, pad, [&](token *t) { export_token_raw(body, source, t, pad); });
+  writer_walk_siblings(first, pad, [&](token *t) { docx_export_token_raw(body, source, t, pad); });
 }
 
 void docx_export_token(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
@@ -674,7 +674,7 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
       return;
     case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE: case DOUBLE_QUOTE: case BACKTICK_RUN:
     case DOUBLE_APOSTROPHE:
-      typographic(body, source, t, pad);
+      docx_print_localized_char(body, source, t, pad);
       return;
     case ESCAPED_CHARACTER: escaped_character(body, source, t, pad); return;
     // A comment is left out as a whole; its markers alone are text.

@@ -54,7 +54,7 @@ void internal_hyperlink_start(DString *body, const char *kind, long number) {
   docx_put(body, "\">\n");
 }
 
-void export_link(DString *body, DString *rels, const char *source, token *bracket, const link_record *link,
+void docx_export_link(DString *body, DString *rels, const char *source, token *bracket, const link_record *link,
                  scratch_pad *pad) {
   const char *url = link->url ? link->url : "";
   if (!*url) return children(body, rels, source, bracket, pad);  // nothing to link to
@@ -104,7 +104,7 @@ void docx_export_bracket(DString *body, DString *rels, const char *source, token
   bool temporary = false;
   link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
   if (!link) return children(body, rels, source, t, pad);
-  export_link(body, rels, source, t, link, pad);
+  docx_export_link(body, rels, source, t, link, pad);
   if (temporary) link_free(link);
   pad->skip_count = skip;
 }

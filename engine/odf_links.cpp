@@ -113,7 +113,7 @@ const note_record *used_note(const stack *used, int number) {
 // ---------------------------------------------------------------------------
 // Links and pictures
 
-void export_link(DString *out, const char *source, token *bracket, const link_record *link, scratch_pad *pad) {
+void odf_export_link(DString *out, const char *source, token *bracket, const link_record *link, scratch_pad *pad) {
   put(out, "<text:a xlink:type=\"simple\" xlink:href=\"");
   odf_print_text(out, link->url ? link->url : "", false);
   put(out, "\"");
@@ -198,7 +198,7 @@ int heading_level(const token *header) {
 }
 
 // One paragraph per heading within the levels, in document order.
-void toc_entries(DString *out, const char *source, scratch_pad *pad, int lowest, int highest) {
+void odf_export_toc_entries(DString *out, const char *source, scratch_pad *pad, int lowest, int highest) {
   const stack *headers = pad->headers;
   for (uint64_t i = 0; i < headers->count; ++i) {
     token *header = static_cast<token *>(headers->items[i]);
@@ -248,7 +248,7 @@ void odf_export_bracket(DString *out, const char *source, token *t, scratch_pad 
   bool temporary = false;
   link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
   if (!link) return children(out, source, t, pad);
-  export_link(out, source, t, link, pad);
+  odf_export_link(out, source, t, link, pad);
   if (temporary) link_free(link);
   pad->skip_count = skip;
 }
@@ -356,7 +356,7 @@ void odf_export_toc(DString *out, const char *source, token *t, scratch_pad *pad
       "<text:index-title text:style-name=\"Sect1\" text:name=\"Table of Contents1_Head\">\n"
       "<text:p text:style-name=\"Contents_20_Heading\">Table of Contents</text:p>\n"
       "</text:index-title>\n");
-  toc_entries(out, source, pad, lowest, highest);
+  odf_export_toc_entries(out, source, pad, lowest, highest);
   put(out, "</text:index-body>\n</text:table-of-content>\n\n");
   pad->labels_drawn = 0;
   pad->trailing_newlines = 1;

@@ -174,7 +174,7 @@ void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
   put(out, "</text:span>");
 }
 
-void export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad);
+void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad);
 
 // ---------------------------------------------------------------------------
 // Tables
@@ -291,14 +291,14 @@ void math_delimiter(DString *out, const token *t) {
     dstring_append(out, display ? "\\]</text:span>" : "\\)</text:span>");
 }
 
-void math_span(DString *out, const char *source, token *first, scratch_pad *pad) {
+void odf_export_token_tree_math(DString *out, const char *source, token *first, scratch_pad *pad) {
   writer_walk_siblings(first, pad, [&](token *t) {
     switch (t->type) {
       case MATH_PAREN_OPEN: put(out, "\\("); break;
       case MATH_PAREN_CLOSE: put(out, "\\)"); break;
       case MATH_BRACKET_OPEN: put(out, "\\["); break;
       case MATH_BRACKET_CLOSE: put(out, "\\]"); break;
-      default: export_token_raw(out, source, t, pad); break;
+      default: odf_export_token_raw(out, source, t, pad); break;
     }
   });
 }
@@ -343,7 +343,7 @@ void unknown_token(const char *source, const token *t) {
 }
 
 // One token of code, with its characters escaped.
-void export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
+void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
   const char *text = source + t->start;
   switch (t->type) {
     case ANGLE_OPEN: put(out, "&lt;"); return;
@@ -430,7 +430,7 @@ void odf_export_token_tree(DString *out, const char *source, token *first, scrat
 }
 
 void odf_export_token_tree_raw(DString *out, const char *source, token *first, scratch_pad *pad) {
-  writer_walk_siblings(first, pad, [&](token *t) { export_token_raw(out, source, t, pad); });
+  writer_walk_siblings(first, pad, [&](token *t) { odf_export_token_raw(out, source, t, pad); });
 }
 
 void odf_export_document(DString *out, const char *source, token *root, scratch_pad *pad) {
@@ -542,7 +542,7 @@ void odf_export_token(DString *out, const char *source, token *t, scratch_pad *p
     case PAIR_BRACKET_VARIABLE: variable(out, source, t, pad); return;
     case PAIR_MATH:
       put(out, "<text:span text:style-name=\"math\">");
-      math_span(out, source, t->child, pad);
+      odf_export_token_tree_math(out, source, t->child, pad);
       put(out, "</text:span>");
       return;
     case STRIKE_MARKER:
