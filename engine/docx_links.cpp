@@ -100,23 +100,17 @@ void docx_export_bracket(DString *body, DString *rels, const char *source, token
   if (pad_has_bit(pad, ext::notes) && t->next && t->next->type == PAIR_BRACKET_CITATION)
     return docx_export_citation(body, rels, source, t, t->next, pad);
   if (pad->docx_in_hyperlink) return children(body, rels, source, t, pad);  // hyperlinks do not nest
-  int16_t skip = 0;
-  bool temporary = false;
-  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
-  if (!link) return children(body, rels, source, t, pad);
-  docx_export_link(body, rels, source, t, link, pad);
-  if (temporary) link_free(link);
-  pad->skip_count = skip;
+  if (!writer_bracket_link(source, pad, t, [&](link_record *link, int16_t) {
+        docx_export_link(body, rels, source, t, link, pad);
+      }))
+    children(body, rels, source, t, pad);
 }
 
 void docx_export_image_bracket(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
-  int16_t skip = 0;
-  bool temporary = false;
-  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
-  if (!link) return children(body, rels, source, t, pad);
-  docx_export_image(body, rels, link, pad);
-  if (temporary) link_free(link);
-  pad->skip_count = skip;
+  if (!writer_bracket_link(source, pad, t, [&](link_record *link, int16_t) {
+        docx_export_image(body, rels, link, pad);
+      }))
+    children(body, rels, source, t, pad);
 }
 
 void docx_export_angle_link(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {

@@ -315,23 +315,17 @@ void html_export_bracket(DString *out, const char *source, token *t, scratch_pad
     html_export_citation(out, source, t, t->next, pad);
     return;
   }
-  int16_t skip = 0;
-  bool temporary = false;
-  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
-  if (!link) return html_export_children(out, source, t, pad);
-  html_export_link(out, source, t, link, pad);
-  if (temporary) link_free(link);
-  pad->skip_count = skip;
+  if (!writer_bracket_link(source, pad, t, [&](link_record *link, int16_t) {
+        html_export_link(out, source, t, link, pad);
+      }))
+    html_export_children(out, source, t, pad);
 }
 
 void html_export_image_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
-  int16_t skip = 0;
-  bool temporary = false;
-  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
-  if (!link) return html_export_children(out, source, t, pad);
-  html_export_image(out, source, t, link, pad, image_stands_alone(t, skip));
-  if (temporary) link_free(link);
-  pad->skip_count = skip;
+  if (!writer_bracket_link(source, pad, t, [&](link_record *link, int16_t skip) {
+        html_export_image(out, source, t, link, pad, image_stands_alone(t, skip));
+      }))
+    html_export_children(out, source, t, pad);
 }
 
 void html_export_toc(DString *out, const char *source, token *t, scratch_pad *pad) {

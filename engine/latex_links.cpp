@@ -274,22 +274,17 @@ namespace {
 
 // A link or an image: resolved, or else the bracket and its text as a group.
 void resolved_bracket(DString *out, const char *source, token *t, scratch_pad *pad, bool image) {
-  int16_t skip = 0;
-  bool temporary = false;
-  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
-  if (!link) {
-    latex_put(out, "{");
-    latex_export_children(out, source, t, pad);
-    latex_put(out, "}");
-    return;
-  }
-  if (image)
-    // A figure floats: inside a macro argument the image stays inline.
-    latex_export_image(out, source, t, link, pad, image_stands_alone(t, skip) && pad->latex_argument_depth == 0);
-  else
-    latex_export_link(out, source, t, link, pad);
-  if (temporary) link_free(link);
-  pad->skip_count = skip;
+  const bool written = writer_bracket_link(source, pad, t, [&](link_record *link, int16_t skip) {
+    if (image)
+      // A figure floats: inside a macro argument the image stays inline.
+      latex_export_image(out, source, t, link, pad, image_stands_alone(t, skip) && pad->latex_argument_depth == 0);
+    else
+      latex_export_link(out, source, t, link, pad);
+  });
+  if (written) return;
+  latex_put(out, "{");
+  latex_export_children(out, source, t, pad);
+  latex_put(out, "}");
 }
 
 }  // namespace

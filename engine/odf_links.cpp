@@ -244,23 +244,17 @@ void odf_export_angle_link(DString *out, const char *source, token *t, scratch_p
 void odf_export_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (pad_has_bit(pad, ext::notes) && t->next && t->next->type == PAIR_BRACKET_CITATION)
     return odf_export_citation(out, source, t, t->next, pad);
-  int16_t skip = 0;
-  bool temporary = false;
-  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
-  if (!link) return children(out, source, t, pad);
-  odf_export_link(out, source, t, link, pad);
-  if (temporary) link_free(link);
-  pad->skip_count = skip;
+  if (!writer_bracket_link(source, pad, t, [&](link_record *link, int16_t) {
+        odf_export_link(out, source, t, link, pad);
+      }))
+    children(out, source, t, pad);
 }
 
 void odf_export_image_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
-  int16_t skip = 0;
-  bool temporary = false;
-  link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
-  if (!link) return children(out, source, t, pad);
-  export_image(out, source, t, link, pad, image_stands_alone(t, skip));
-  if (temporary) link_free(link);
-  pad->skip_count = skip;
+  if (!writer_bracket_link(source, pad, t, [&](link_record *link, int16_t skip) {
+        export_image(out, source, t, link, pad, image_stands_alone(t, skip));
+      }))
+    children(out, source, t, pad);
 }
 
 void odf_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad) {

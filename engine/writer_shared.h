@@ -6,7 +6,9 @@
 
 #include <cstdint>
 
+#include "definitions.h"
 #include "dstring.h"
+#include "reference_lookup.h"
 #include "scratch_pad.h"
 #include "token.h"
 
@@ -26,6 +28,22 @@ void writer_walk_siblings(token *first, scratch_pad *pad, Write &&write) {
     write(t);
   }
   --pad->depth;
+}
+
+// Writes a bracket (or image bracket) as the link it stands for, with
+// `write(link, skip)`; then frees a temporary record and passes over the
+// siblings that belong to the link. False when the bracket names no link, so
+// the caller writes its text.
+template <typename Write>
+bool writer_bracket_link(const char *source, scratch_pad *pad, token *bracket, Write &&write) {
+  int16_t skip = 0;
+  bool temporary = false;
+  link_record *link = resolve_bracket_link(source, pad, bracket, &skip, &temporary);
+  if (!link) return false;
+  write(link, skip);
+  if (temporary) link_free(link);
+  pad->skip_count = skip;
+  return true;
 }
 
 // Trims the whitespace at the inner edges of a code span and hides both
