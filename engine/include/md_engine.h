@@ -32,15 +32,15 @@ constexpr uint64_t itmz_input = 0x8000;
 constexpr uint64_t random_header_labels = 0x10000;
 constexpr uint64_t app_image_scheme = 0x20000;
 
-// The sets the app passes.
-constexpr uint64_t highlighter_set = 0x20;
-constexpr uint64_t outline_menu_set = 0xA0;
-constexpr uint64_t anchors_set = 0xA4;
-constexpr uint64_t full_page_set = 0x212;
-constexpr uint64_t preview_body_set = 0x214;
-constexpr uint64_t docx_body_set = 0x50;
+// The sets the app's readers pass.
+constexpr uint64_t highlighter_set = no_labels;                        // the editor's styling parse
+constexpr uint64_t outline_menu_set = no_labels | no_metadata;         // "Go to"'s headings
+constexpr uint64_t anchors_set = snippet | no_labels | no_metadata;    // the preview's scroll anchors
+constexpr uint64_t full_page_set = complete_document | notes | critic_markup;  // a whole HTML page
+constexpr uint64_t preview_body_set = snippet | notes | critic_markup;         // the preview's body
+constexpr uint64_t docx_body_set = notes | docx_export;
 constexpr uint64_t epub_set = 0;
-constexpr uint64_t transclusion_set = 0x2000;
+constexpr uint64_t transclusion_set = transclusion_engine;
 }  // namespace ext
 
 // Order of the pairing tables in md_engine::pair_tables.

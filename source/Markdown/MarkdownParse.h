@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include "md_engine.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+struct DString;
+struct docx_settings;
+
+// One parse of one text, owned: the engine record, its source bytes and the
+// token tree of the parse. It is the only way the app reaches the engine.
+//
+// The engine hands its tree back to its caller, who must store it in the
+// engine for the engine to free it; this class does that in one place.
+//
+// A parse belongs to one thread at a time: it may be made on a worker
+// thread and then read, exported or destroyed on another, but never used by
+// two threads at once. Parses on different threads run independently.
+//
+// The writers change the tree they export, so a parse exports once: a
+// second export is refused (it returns nothing) and leaves the parse as it
+// was. Readers of the tree (highlighter, outline, statistics) never export.
+class MarkdownParse {
+public:
+    // What a conversion reads besides the text: the document's folder for
+    // transcluded files, and the folders the user granted.
+    struct Transclusion {
+        QString searchFolder;        // empty: no folder, markers stay unresolved unless the text names a base
+        const stack *allowedFolders; // engine path strings; may be none
+        uint16_t format;             // the output format, for names ending in ".*"
+    };
+
+    ~MarkdownParse();
+    MarkdownParse(const MarkdownParse &) = delete;
+    MarkdownParse &operator=(const MarkdownParse &) = delete;
+
+    // Parses UTF-8 text with the extension bits (ext:: in md_engine.h).
+    // `generation` is the caller's counter of the text it parsed; readers
+    // compare it with their current one to drop a stale parse. None when the
+    // engine cannot be created.
+    static std::unique_ptr<MarkdownParse> fromUtf8(QByteArrayView text, uint64_t extensions,
+                                                   uint64_t generation = 0,
+                                                   const std::optional<Transclusion> &transclusion = {});
+
+    // Parses the editor's text over its placeholder form (one byte per UTF-16
+    // code unit), so that every token start and length is a QString
+    // position of `text`. Empty text gives none.
+    static std::unique_ptr<MarkdownParse> fromEditorText(const QString &text, uint64_t extensions,
+                                                         uint64_t generation = 0);
+
+    uint64_t generation() const { return generation_; }
+    // The document token; none when the parse gave none.
+    const token *root() const;
+    // The bytes the tree's offsets refer to.
+    const char *source() const;
+    qsizetype sourceLength() const;
+
+    // Whether the text opens with a metadata block; its byte length in
+    // `length` when it does.
+    bool hasMetadata(qsizetype *length = nullptr);
+
+    // Writes the tree in the format (FORMAT_* of scratch_pad.h). Nothing on
+    // a second export, or for a format this build cannot write.
+    std::optional<QByteArray> exportAs(int16_t format);
+
+    // Writes the parts of a DOCX package into the unpacked package folder
+    // (copied from the app's resources by the caller). False when a part
+    // could not be written, or on a second export.
+    bool exportDocx(const docx_settings &settings, const QByteArray &resourceFolder,
+                    const QByteArray &packageFolder);
+
+    bool exported() const { return exported_; }
+
+    // For engine functions the class does not wrap; the tree stays owned.
+    md_engine *engine() const { return engine_; }
+
+private:
+    MarkdownParse(md_engine *engine, uint64_t generation);
+    static std::unique_ptr<MarkdownParse> parseSource(DString *source, uint64_t extensions, uint64_t generation);
+
+    md_engine *engine_;
+    uint64_t generation_;
+    bool exported_ = false;
+};

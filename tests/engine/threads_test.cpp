@@ -1,0 +1,91 @@
+// Engines on several threads: a parse made on a worker and freed on another
+// thread (the editor's worker parses, its GUI thread drops them), and
+// engines parsing and exporting at the same time. Run under the thread
+// sanitizer preset, these also check the token store's cross-thread frees.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine.h"
+#include "export.h"
+
+namespace {
+
+std::string sample(int copies) {
+  std::string text = "Title: Threads\n\n";
+  for (int i = 0; i < copies; ++i) {
+    text += "# Heading " + std::to_string(i) + "\n\nSome *emphasis*, **strong** and `code` with a [link](http://x.org)"
+            " and a note[^n" + std::to_string(i) + "].\n\n- item\n- [ ] task\n  1. nested\n\n> quote\n\n"
+            "| a | b |\n|---|---|\n| 1 | 2 |\n\n```c\nint x;\n```\n\n[^n" + std::to_string(i) + "]: The note.\n\n";
+  }
+  return text;
+}
+
+md_engine *parse(const std::string &text, uint64_t extensions) {
+  md_engine *e = engine_create_with_text(text.c_str(), extensions);
+  e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
+  return e;
+}
+
+std::string export_html(md_engine *e) {
+  DString *out = dstring_new("");
+  engine_export(out, e, FORMAT_HTML);
+  std::string html(out->buffer, out->length);
+  dstring_free(out, true);
+  return html;
+}
+
+}  // namespace
+
+TEST(EngineThreads, ParseOnWorkerFreeOnAnotherThread) {
+  const std::string text = sample(200);
+  for (int round = 0; round < 20; ++round) {
+    md_engine *parsed = nullptr;
+    std::thread worker([&] { parsed = parse(text, ext::highlighter_set); });
+    worker.join();
+    ASSERT_NE(parsed, nullptr);
+    ASSERT_NE(parsed->root, nullptr);
+    // Meanwhile this thread parses too, so both threads' token stores are live.
+    md_engine *local = parse(text, ext::highlighter_set);
+    engine_free(parsed, true);
+    engine_free(local, true);
+  }
+}
+
+TEST(EngineThreads, WorkerFreesWhatAnotherThreadParsedWhileParsingItself) {
+  const std::string text = sample(50);
+  std::vector<md_engine *> parsed;
+  for (int i = 0; i < 16; ++i) parsed.push_back(parse(text, ext::outline_menu_set));
+  std::thread worker([&] {
+    for (md_engine *e : parsed) {
+      md_engine *mine = parse(text, ext::outline_menu_set);
+      engine_free(e, true);
+      engine_free(mine, true);
+    }
+  });
+  worker.join();
+}
+
+TEST(EngineThreads, TwoEnginesParseAndExportAtOnce) {
+  const std::string text = sample(100);
+  md_engine *reference = parse(text, ext::preview_body_set);
+  const std::string expected = export_html(reference);
+  engine_free(reference, true);
+
+  std::string results[2];
+  std::thread threads[2];
+  for (int t = 0; t < 2; ++t)
+    threads[t] = std::thread([&, t] {
+      for (int round = 0; round < 10; ++round) {
+        md_engine *e = parse(text, ext::preview_body_set);
+        results[t] = export_html(e);
+        engine_free(e, true);
+        if (results[t] != expected) return;
+      }
+    });
+  for (auto &thread : threads) thread.join();
+  EXPECT_EQ(results[0], expected);
+  EXPECT_EQ(results[1], expected);
+}
