@@ -2,7 +2,7 @@
 
 #include "BookmarkManager.h"
 #include "FSFileManager.h"
-#include "Extensions/UI+Extension.h"
+#include "Extensions/UiHelpers.h"
 #include "NavigationDelegatingController.h"
 #include "NewDocumentFile.h"
 #include "Preview/PreviewFiles.h"

@@ -2,7 +2,7 @@
 
 #include "AppRootViewController.h"
 #include "DiduduvAppDelegate.h"
-#include "Extensions/URL+Extension.h"
+#include "Extensions/Urls.h"
 #include "TextView/TextView.h"
 #include "appearance/Log.h"
 #include "appearance/PreferenceKeys.h"

@@ -1,6 +1,6 @@
 #include "ConflictResolverViewController.h"
 
-#include "Extensions/Date+Extension.h"
+#include "Extensions/Dates.h"
 #include "appearance/ThemeManager.h"
 #include "platform/Appearance.h"
 #include "platform/BackgroundWork.h"

@@ -1,7 +1,7 @@
 #include "FSFileManager.h"
 
 #include "BookmarkManager.h"
-#include "Extensions/URL+Extension.h"
+#include "Extensions/Urls.h"
 #include "appearance/Preferences.h"
 #include "platform/BackgroundWork.h"
 #include "platform/DocumentsFolder.h"

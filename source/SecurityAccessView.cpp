@@ -2,9 +2,9 @@
 
 #include "BookmarkManager.h"
 #include "Extensions/Device.h"
-#include "Extensions/String+Extension.h"
-#include "Extensions/URL+Extension.h"
-#include "Extensions/UI+Extension.h"
+#include "Extensions/Strings.h"
+#include "Extensions/Urls.h"
+#include "Extensions/UiHelpers.h"
 #include "appearance/PreferenceKeys.h"
 #include "platform/Appearance.h"
 #include "platform/BackgroundWork.h"

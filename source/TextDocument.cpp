@@ -1,6 +1,6 @@
 #include "TextDocument.h"
 
-#include "Extensions/URL+Extension.h"
+#include "Extensions/Urls.h"
 #include "appearance/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/TextDecoding.h"

@@ -1,7 +1,7 @@
 #include "VersionsBrowserController.h"
 
 #include "AppRootViewController.h"
-#include "Extensions/UI+Extension.h"
+#include "Extensions/UiHelpers.h"
 #include "FSFileManager.h"
 #include "NewDocumentFile.h"
 #include "appearance/ThemeManager.h"

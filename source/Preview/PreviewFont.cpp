@@ -1,6 +1,6 @@
 #include "Preview/PreviewFont.h"
 
-#include "Extensions/String+Extension.h"
+#include "Extensions/Strings.h"
 #include "appearance/FontManager.h"
 #include "appearance/PreferenceKeys.h"
 #include "platform/UserDefaults.h"

@@ -1,7 +1,7 @@
 #include "appearance/FontManager.h"
 
 #include "Extensions/Device.h"
-#include "Extensions/String+Extension.h"
+#include "Extensions/Strings.h"
 #include "appearance/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
 

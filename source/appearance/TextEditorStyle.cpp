@@ -1,6 +1,6 @@
 #include "appearance/TextEditorStyle.h"
 
-#include "Extensions/Color+Extension.h"
+#include "Extensions/Colors.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include "AppRootViewController.h"
 #include "FSFileManager.h"
-#include "Extensions/String+Extension.h"
-#include "Extensions/UI+Extension.h"
+#include "Extensions/Strings.h"
+#include "Extensions/UiHelpers.h"
 #include "TextView/TextView.h"
 #include "appearance/Log.h"
 

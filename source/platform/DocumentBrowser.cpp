@@ -1,8 +1,8 @@
 #include "platform/DocumentBrowser.h"
 
 #include "FSFileManager.h"
-#include "Extensions/UI+Extension.h"
-#include "Extensions/URL+Extension.h"
+#include "Extensions/UiHelpers.h"
+#include "Extensions/Urls.h"
 #include "platform/ContentType.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 
 #include "BookmarkManager.h"
-#include "Extensions/String+Extension.h"
+#include "Extensions/Strings.h"
 #include "SecurityAccessView.h"
 #include "appearance/PreferenceKeys.h"
 #include "platform/NotificationCenter.h"

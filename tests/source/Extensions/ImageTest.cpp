@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
-#include "Extensions/Image+Effects.h"
-#include "Extensions/Image+Extension.h"
+#include "Extensions/ImageEffects.h"
+#include "Extensions/Images.h"
 #include "appearance/ThemeManager.h"
 
 #include <QDir>

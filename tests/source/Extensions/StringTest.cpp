@@ -1,4 +1,4 @@
-#include "Extensions/String+Extension.h"
+#include "Extensions/Strings.h"
 
 #include <QFontDatabase>
 #include <QTest>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "Extensions/Device.h"
-#include "Extensions/UI+Extension.h"
+#include "Extensions/UiHelpers.h"
 #include "appearance/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
 

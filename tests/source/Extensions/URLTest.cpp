@@ -1,5 +1,5 @@
-#include "Extensions/Date+Extension.h"
-#include "Extensions/URL+Extension.h"
+#include "Extensions/Dates.h"
+#include "Extensions/Urls.h"
 
 #include <QDir>
 #include <QFile>

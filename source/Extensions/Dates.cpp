@@ -1,4 +1,4 @@
-#include "Extensions/Date+Extension.h"
+#include "Extensions/Dates.h"
 
 #include <QCoreApplication>
 

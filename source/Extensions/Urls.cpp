@@ -1,6 +1,6 @@
-#include "Extensions/URL+Extension.h"
+#include "Extensions/Urls.h"
 
-#include "Extensions/String+Extension.h"
+#include "Extensions/Strings.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "Extensions/String+Extension.h"
+#include "Extensions/Strings.h"
 
 #include "Extensions/HTMLEntities.h"
 #include "appearance/Log.h"

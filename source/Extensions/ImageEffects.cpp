@@ -1,6 +1,6 @@
-#include "Extensions/Image+Effects.h"
+#include "Extensions/ImageEffects.h"
 
-#include "Extensions/Image+Extension.h"
+#include "Extensions/Images.h"
 #include "platform/Appearance.h"
 
 #include <QPainter>

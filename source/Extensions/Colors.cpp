@@ -1,4 +1,4 @@
-#include "Extensions/Color+Extension.h"
+#include "Extensions/Colors.h"
 
 #include <QtMath>
 

@@ -1,7 +1,7 @@
-#include "Extensions/Image+Extension.h"
+#include "Extensions/Images.h"
 
-#include "Extensions/Image+Effects.h"
-#include "Extensions/String+Extension.h"
+#include "Extensions/ImageEffects.h"
+#include "Extensions/Strings.h"
 #include "appearance/FontManager.h"
 #include "appearance/ThemeManager.h"
 #include "platform/Appearance.h"

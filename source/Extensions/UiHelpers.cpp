@@ -1,6 +1,6 @@
-#include "Extensions/UI+Extension.h"
+#include "Extensions/UiHelpers.h"
 
-#include "Extensions/String+Extension.h"
+#include "Extensions/Strings.h"
 #include "appearance/ThemeManager.h"
 
 #include <QAbstractButton>
