@@ -43,7 +43,6 @@ public:
     // The scene's window, set by the scene before it opens a document.
     QWidget *sceneWindow() const { return sceneWindow_; }
     void setSceneWindow(QWidget *window) { sceneWindow_ = window; }
-    bool performsActionsWhilePresentingModally() const { return false; }
 
     void presentDocument(const QUrl &url, bool startEditing, qsizetype scrollTo);
     void createNewDocumentNextToNeighbourURL(const QUrl &neighbourURL);

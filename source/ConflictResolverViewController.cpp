@@ -64,15 +64,15 @@ PresentationSheet *ConflictResolverViewController::makeResolverSheet(const QUrl 
     sheet->setModalInPresentation(true);
     sheet->resize(460, 260);
     resolver->setFileURL(fileURL);
-    resolver->setDelegate(delegate);
+    resolver->setDelegate(delegate, presenter);
     return sheet;
 }
 
 ConflictResolverControllerDelegate *ConflictResolverViewController::delegate() const { return delegate_.get(); }
 
-void ConflictResolverViewController::setDelegate(ConflictResolverControllerDelegate *delegate)
+void ConflictResolverViewController::setDelegate(ConflictResolverControllerDelegate *delegate, QObject *lifetime)
 {
-    delegate_.set(delegate);
+    delegate_.set(delegate, lifetime);
 }
 
 void ConflictResolverViewController::setFileURL(const QUrl &url)
@@ -137,11 +137,6 @@ void ConflictResolverViewController::done()
         return;
     if (ConflictResolverControllerDelegate *delegate = this->delegate())
         delegate->conflictResolverControllerDidChooseVersion(this, versions_->at(*selectedRow_));
-}
-
-StatusBarStyle ConflictResolverViewController::preferredStatusBarStyle() const
-{
-    return ThemeManager::statusBarStyleForCurrentTheme();
 }
 
 void ConflictResolverViewController::showEvent(QShowEvent *event)

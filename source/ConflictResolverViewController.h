@@ -30,7 +30,7 @@ public:
 // the unresolved conflict versions, each told by the computer that saved it
 // and how long ago. The user marks one and confirms it with Done, or
 // cancels; the screen reports either to its delegate and changes no file.
-class ConflictResolverViewController : public QWidget, public StatusBarAppearance {
+class ConflictResolverViewController : public QWidget {
     Q_OBJECT
 
 public:
@@ -43,13 +43,14 @@ public:
 
     explicit ConflictResolverViewController(QWidget *parent = nullptr);
 
-    // The screen in the sheet the editor presents, with its delegate.
+    // The screen in the sheet the editor presents, with its delegate (which
+    // lives as long as the presenter).
     static PresentationSheet *makeResolverSheet(const QUrl &fileURL, ConflictResolverControllerDelegate *delegate,
                                                 QWidget *presenter);
 
-    // Held weakly when the delegate is a QObject.
+    // Not owned; none once `lifetime` (when given) is destroyed.
     ConflictResolverControllerDelegate *delegate() const;
-    void setDelegate(ConflictResolverControllerDelegate *delegate);
+    void setDelegate(ConflictResolverControllerDelegate *delegate, QObject *lifetime = nullptr);
 
     QUrl fileURL() const { return fileURL_; }
     // Every assignment lists the versions again (on a pool thread; the
@@ -70,7 +71,6 @@ public:
     void cancel();
     void done();
 
-    StatusBarStyle preferredStatusBarStyle() const override;
 
 signals:
     void versionsChanged();

@@ -21,9 +21,9 @@ KeyCommandMenu DiduduvAppDelegate::fileMenu()
 {
     return {QLatin1String(MenuID::file),
             {
-                {title("New Document"), "n", command, "createNewFile:"},
-                {title("Open Document"), "o", command, "openFile:"},
-                {title("Markdown Preview"), "p", commandAlternate, "showMarkdownPreview:"},
+                {title("New Document"), "n", command, Command::createNewFile},
+                {title("Open Document"), "o", command, Command::openFile},
+                {title("Markdown Preview"), "p", commandAlternate, Command::showMarkdownPreview},
             }};
 }
 
@@ -31,9 +31,9 @@ KeyCommandMenu DiduduvAppDelegate::editMenu()
 {
     return {QLatin1String(MenuID::edit),
             {
-                {title("Toggle Typewriter Mode"), "t", commandAlternate, "toggleTypewriterMode:"},
-                {QString(), "\r", command, "toggleEditing:"},
-                {QString(), KeyInput::escape, {}, "cancel:"},
+                {title("Toggle Typewriter Mode"), "t", commandAlternate, Command::toggleTypewriterMode},
+                {QString(), "\r", command, Command::toggleEditing},
+                {QString(), KeyInput::escape, {}, Command::cancel},
             }};
 }
 
@@ -41,27 +41,27 @@ KeyCommandMenu DiduduvAppDelegate::formatMenu()
 {
     return {QLatin1String(MenuID::format),
             {
-                {title("Heading"), "h", commandShift, "insertHeading"},
-                {title("Strikethrough"), "e", commandShift, "insertStrikethrough"},
-                {title("List"), "l", command, "insertUnorderedList"},
-                {title("Ordered List"), "l", commandShift, "insertOrderedList"},
-                {title("Task List"), "l", commandAlternate, "insertTaskList"},
-                {title("Blockquote"), "b", commandShift, "insertBlockquote"},
-                {title("Image"), "i", commandAlternate, "insertImageReference:"},
-                {title("Link"), "k", command, "insertLink"},
-                {title("Footnote"), "k", KeyModifier::command | KeyModifier::control, "insertFootnote"},
-                {title("Comment"), "/", command, "insertComment"},
-                {title("Inline Math Block"), "m", command, "insertInlineMath"},
-                {title("Math Block"), "m", commandShift, "insertBlockMath"},
-                {title("Code Block"), "c", KeyModifier::control | KeyModifier::alternate, "insertBlockCode"},
-                {title("Move Lines Up"), KeyInput::upArrow, commandAlternate, "shiftSelectedLinesUp"},
-                {title("Move Lines Down"), KeyInput::downArrow, commandAlternate, "shiftSelectedLinesDown"},
-                {title("Shift Left"), "[", command, "shiftSelectedLinesLeft"},
-                {title("Shift Right"), "]", command, "shiftSelectedLinesRight"},
-                {QString(), "(", command, "shiftLeftAlternate"},
-                {QString(), ")", command, "shiftRightAlternate"},
-                {QString(), "\t", {}, "indentByTab"},
-                {QString(), "\t", KeyModifier::shift, "outdentByTab"},
+                {title("Heading"), "h", commandShift, Command::insertHeading},
+                {title("Strikethrough"), "e", commandShift, Command::insertStrikethrough},
+                {title("List"), "l", command, Command::insertUnorderedList},
+                {title("Ordered List"), "l", commandShift, Command::insertOrderedList},
+                {title("Task List"), "l", commandAlternate, Command::insertTaskList},
+                {title("Blockquote"), "b", commandShift, Command::insertBlockquote},
+                {title("Image"), "i", commandAlternate, Command::insertImageReference},
+                {title("Link"), "k", command, Command::insertLink},
+                {title("Footnote"), "k", KeyModifier::command | KeyModifier::control, Command::insertFootnote},
+                {title("Comment"), "/", command, Command::insertComment},
+                {title("Inline Math Block"), "m", command, Command::insertInlineMath},
+                {title("Math Block"), "m", commandShift, Command::insertBlockMath},
+                {title("Code Block"), "c", KeyModifier::control | KeyModifier::alternate, Command::insertBlockCode},
+                {title("Move Lines Up"), KeyInput::upArrow, commandAlternate, Command::shiftSelectedLinesUp},
+                {title("Move Lines Down"), KeyInput::downArrow, commandAlternate, Command::shiftSelectedLinesDown},
+                {title("Shift Left"), "[", command, Command::shiftSelectedLinesLeft},
+                {title("Shift Right"), "]", command, Command::shiftSelectedLinesRight},
+                {QString(), "(", command, Command::shiftLeftAlternate},
+                {QString(), ")", command, Command::shiftRightAlternate},
+                {QString(), "\t", {}, Command::indentByTab},
+                {QString(), "\t", KeyModifier::shift, Command::outdentByTab},
             }};
 }
 

@@ -39,20 +39,6 @@ QWidget *NavigationDelegatingController::popViewController()
     return top;
 }
 
-StatusBarStyle NavigationDelegatingController::preferredStatusBarStyle() const
-{
-    if (const auto *visible = dynamic_cast<const StatusBarAppearance *>(visibleViewController()))
-        return visible->preferredStatusBarStyle();
-    return ThemeManager::statusBarStyleForCurrentTheme();
-}
-
-StatusBarAnimation NavigationDelegatingController::preferredStatusBarUpdateAnimation() const
-{
-    if (const auto *visible = dynamic_cast<const StatusBarAppearance *>(visibleViewController()))
-        return visible->preferredStatusBarUpdateAnimation();
-    return StatusBarAnimation::fade;
-}
-
 PresentationSheet::PresentationSheet(NavigationDelegatingController *navigationController, QWidget *parent)
     : QDialog(parent), navigationController_(navigationController)
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "appearance/ThemeManager.h"
-
 #include <QDialog>
 #include <QList>
 #include <QWidget>
@@ -10,21 +8,9 @@
 
 class QStackedLayout;
 
-// How the status bar changes; the platform's numbers.
-enum class StatusBarAnimation : int { none = 0, fade = 1, slide = 2 };
-
-// What a screen prefers for the status bar. A desktop has no status bar; the
-// preference decides the look of what stands in for it.
-class StatusBarAppearance {
-public:
-    virtual ~StatusBarAppearance() = default;
-    virtual StatusBarStyle preferredStatusBarStyle() const = 0;
-    virtual StatusBarAnimation preferredStatusBarUpdateAnimation() const { return StatusBarAnimation::fade; }
-};
-
 // The container of the editor screen (and of the preview): a stack of
-// screens of which the top one is shown and decides the status bar.
-class NavigationDelegatingController : public QWidget, public StatusBarAppearance {
+// screens of which the top one is shown.
+class NavigationDelegatingController : public QWidget {
     Q_OBJECT
 
 public:
@@ -36,13 +22,6 @@ public:
     QList<QWidget *> viewControllers() const { return controllers_; }
     QWidget *topViewController() const { return controllers_.isEmpty() ? nullptr : controllers_.last(); }
     QWidget *visibleViewController() const { return topViewController(); }
-
-    bool modalPresentationCapturesStatusBarAppearance() const { return true; }
-    bool prefersStatusBarHidden() const { return false; }
-    // The visible screen's choice; without one, the current theme's style
-    // and a fade.
-    StatusBarStyle preferredStatusBarStyle() const override;
-    StatusBarAnimation preferredStatusBarUpdateAnimation() const override;
 
 private:
     QStackedLayout *stack_;

@@ -28,7 +28,10 @@ QString TextDocument::userActivityType() { return QStringLiteral("com.divodeduze
 
 TextDocumentDelegate *TextDocument::delegate() const { return delegate_.get(); }
 
-void TextDocument::setDelegate(TextDocumentDelegate *delegate) { delegate_.set(delegate); }
+void TextDocument::setDelegate(TextDocumentDelegate *delegate, QObject *lifetime)
+{
+    delegate_.set(delegate, lifetime);
+}
 
 QString TextDocument::filename() const { return Paths::deletingPathExtension(fileURL().fileName()); }
 

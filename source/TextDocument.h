@@ -40,9 +40,9 @@ public:
     const std::optional<QString> &text() const { return text_; }
     void setText(const std::optional<QString> &text) { text_ = text; }
 
-    // Held weakly when the delegate is a QObject (the editor screen is).
+    // Not owned; none once `lifetime` (when given) is destroyed.
     TextDocumentDelegate *delegate() const;
-    void setDelegate(TextDocumentDelegate *delegate);
+    void setDelegate(TextDocumentDelegate *delegate, QObject *lifetime = nullptr);
 
     // The file name without its extension (Notes for Notes.md, a.tar for
     // a.tar.gz) and the extension (md; empty when there is none).

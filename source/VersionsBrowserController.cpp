@@ -230,11 +230,6 @@ void VersionsBrowserController::cancel()
         close();
 }
 
-StatusBarStyle VersionsBrowserController::preferredStatusBarStyle() const
-{
-    return ThemeManager::statusBarStyleForCurrentTheme();
-}
-
 void VersionsBrowserController::reloadData()
 {
     table_->clear();
@@ -403,9 +398,4 @@ void VersionPreviewViewController::save()
                                       });
             dismissSheet();
         });
-}
-
-StatusBarStyle VersionPreviewViewController::preferredStatusBarStyle() const
-{
-    return ThemeManager::statusBarStyleForCurrentTheme();
 }

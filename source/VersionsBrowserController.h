@@ -28,7 +28,7 @@ class VersionPreviewViewController;
 // and date. Choosing an earlier version shows it in a preview, from which
 // it can be saved as a new document. Nothing here changes the document or
 // its versions.
-class VersionsBrowserController : public QWidget, public StatusBarAppearance {
+class VersionsBrowserController : public QWidget {
     Q_OBJECT
 
 public:
@@ -71,8 +71,6 @@ public:
     // Ends the sheet.
     void cancel();
 
-    // StatusBarAppearance
-    StatusBarStyle preferredStatusBarStyle() const override;
 
 signals:
     // The list changed: the local versions came, or every source answered.
@@ -96,7 +94,7 @@ private:
 // One earlier version's text, read from the version and shown in a text
 // view. Save writes the text view's text (with whatever the user typed) to
 // a new file that the document browser imports, and ends the sheet.
-class VersionPreviewViewController : public QWidget, public StatusBarAppearance {
+class VersionPreviewViewController : public QWidget {
     Q_OBJECT
 
 public:
@@ -119,7 +117,6 @@ public:
     // Saves the text as a new document and ends the sheet.
     void save();
 
-    StatusBarStyle preferredStatusBarStyle() const override;
 
 signals:
     // The read finished, successfully or not.

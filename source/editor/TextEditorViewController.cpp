@@ -5,6 +5,7 @@
 #include "Extensions/Strings.h"
 #include "Extensions/UiHelpers.h"
 #include "TextView/TextView.h"
+#include "platform/Responder.h"
 #include "appearance/Log.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,11 @@ TextEditorViewController::TextEditorViewController(QWidget *parent) : QWidget(pa
     setObjectName(QStringLiteral("textEditor"));
     // Holds the keyboard focus while the text is not being edited.
     setFocusPolicy(Qt::StrongFocus);
+    CommandHandlers *commands = CommandHandlers::of(this);
+    commands->on(Command::createNewFile, [this](QObject *sender) { createNewFile(sender); });
+    commands->on(Command::openFile, [this](QObject *sender) { openFile(sender); });
+    commands->on(Command::toggleEditing, [this](QObject *sender) { toggleEditing(sender); });
+    commands->on(Command::cancel, [this](QObject *sender) { cancel(sender); });
 
     auto *bar = new QWidget(this);
     auto *barLayout = new QHBoxLayout(bar);
@@ -81,7 +87,7 @@ void TextEditorViewController::openFileAtURL(const QUrl &url, Completion complet
         previous->closeWithCompletionHandler([previous](bool) { previous->deleteLater(); });
     }
     document_ = std::make_unique<TextDocument>(url);
-    document_->setDelegate(this);
+    document_->setDelegate(this, this);
     document_->setAutosaveInterval(autosaveMilliseconds);
     connect(document_.get(), &Document::documentStateChanged, this, &TextEditorViewController::documentStateChanged);
     textView_->setReadOnly(true);
@@ -324,11 +330,6 @@ void TextEditorViewController::documentURLDidChange(const QUrl &) { updateTitle(
 QString TextEditorViewController::getDataToSave() { return textView_->text(); }
 
 void TextEditorViewController::editingEnabled() { applyEditability(); }
-
-StatusBarStyle TextEditorViewController::preferredStatusBarStyle() const
-{
-    return ThemeManager::statusBarStyleForCurrentTheme();
-}
 
 void TextEditorViewController::createNewFile(QObject *)
 {

@@ -27,8 +27,7 @@ class TextView;
 // members.
 class TextEditorViewController : public QWidget,
                                  public TextDocumentDelegate,
-                                 public ConflictResolverControllerDelegate,
-                                 public StatusBarAppearance {
+                                 public ConflictResolverControllerDelegate {
     Q_OBJECT
 
 public:
@@ -95,14 +94,12 @@ public:
     QString getDataToSave() override;
     void editingEnabled() override;
 
-    // StatusBarAppearance
-    StatusBarStyle preferredStatusBarStyle() const override;
 
-    // Key-command actions.
-    Q_INVOKABLE void createNewFile(QObject *sender);
-    Q_INVOKABLE void openFile(QObject *sender);
-    Q_INVOKABLE void toggleEditing(QObject *sender);
-    Q_INVOKABLE void cancel(QObject *sender);
+    // Key-command actions (Command::createNewFile and the rest).
+    void createNewFile(QObject *sender);
+    void openFile(QObject *sender);
+    void toggleEditing(QObject *sender);
+    void cancel(QObject *sender);
 
 private:
     void documentStateChanged();

@@ -13,9 +13,11 @@
 namespace {
 
 constexpr char routerName[] = "keyCommandRouter";
-constexpr char selectorProperty[] = "selector";
+constexpr char commandProperty[] = "command";
 
 QString tr(const char *text) { return QCoreApplication::translate("MenuBuilder", text); }
+
+Command commandOf(const QAction *action);
 
 // Keeps a window's commands enabled exactly while a responder answers them
 // and lets an enabled command's key win over the focused widget's own
@@ -34,11 +36,8 @@ public:
 
     void validate()
     {
-        for (QAction *action : std::as_const(actions)) {
-            const QByteArray selector = action->property(selectorProperty).toByteArray();
-            if (!selector.isEmpty())
-                action->setEnabled(ResponderChain::targetForAction(selector.constData(), window_) != nullptr);
-        }
+        for (QAction *action : std::as_const(actions))
+            action->setEnabled(ResponderChain::targetForCommand(commandOf(action), window_) != nullptr);
     }
 
 protected:
@@ -62,6 +61,11 @@ protected:
 private:
     QMainWindow *window_;
 };
+
+Command commandOf(const QAction *action)
+{
+    return Command(action->property(commandProperty).toInt());
+}
 
 KeyCommandRouter *routerOf(QMainWindow *window)
 {
@@ -99,17 +103,16 @@ Qt::KeyboardModifiers qtModifiers(KeyModifiers flags)
     return modifiers;
 }
 
-// An action that sends the selector along the window's responder chain.
-QAction *routedAction(QMainWindow *window, const QString &title, const char *selector,
+// An action that sends the command along the window's responder chain.
+QAction *routedAction(QMainWindow *window, const QString &title, Command command,
                       const QList<QKeySequence> &shortcuts)
 {
     auto *action = new QAction(title, window);
-    action->setProperty(selectorProperty, QByteArray(selector));
+    action->setProperty(commandProperty, int(command));
     action->setShortcuts(shortcuts);
     action->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(action, &QAction::triggered, window, [window, action, selector = QByteArray(selector)] {
-        ResponderChain::sendAction(selector.constData(), window, action);
-    });
+    QObject::connect(action, &QAction::triggered, window,
+                     [window, action, command] { ResponderChain::send(command, window, action); });
     // Commands without a title are not listed but their keys work.
     window->addAction(action);
     routerOf(window)->actions << action;
@@ -158,22 +161,22 @@ MenuBuilder::MenuBuilder(QMainWindow *window, SystemHandlers handlers, System sy
     }
     const struct {
         const char *title;
-        const char *selector;
+        Command command;
         QKeySequence::StandardKey key;
         bool separatorBefore;
     } editCommands[] = {
-        {"Undo", "undo", QKeySequence::Undo, false},
-        {"Redo", "redo", QKeySequence::Redo, false},
-        {"Cut", "cut", QKeySequence::Cut, true},
-        {"Copy", "copy", QKeySequence::Copy, false},
-        {"Paste", "paste", QKeySequence::Paste, false},
-        {"Select All", "selectAll", QKeySequence::SelectAll, false},
+        {"Undo", Command::undo, QKeySequence::Undo, false},
+        {"Redo", Command::redo, QKeySequence::Redo, false},
+        {"Cut", Command::cut, QKeySequence::Cut, true},
+        {"Copy", Command::copy, QKeySequence::Copy, false},
+        {"Paste", Command::paste, QKeySequence::Paste, false},
+        {"Select All", Command::selectAll, QKeySequence::SelectAll, false},
     };
     QMenu *edit = menus_[int(Menu::edit)];
     for (const auto &command : editCommands) {
         if (command.separatorBefore)
             edit->addSeparator();
-        edit->addAction(routedAction(window, tr(command.title), command.selector, QKeySequence::keyBindings(command.key)));
+        edit->addAction(routedAction(window, tr(command.title), command.command, QKeySequence::keyBindings(command.key)));
     }
 }
 
@@ -221,6 +224,14 @@ QList<QAction *> MenuBuilder::actionsOf(QMainWindow *window)
 {
     KeyCommandRouter *router = routerOf(window);
     return router ? router->actions : QList<QAction *>();
+}
+
+QAction *MenuBuilder::actionFor(QMainWindow *window, Command command)
+{
+    for (QAction *action : actionsOf(window))
+        if (commandOf(action) == command)
+            return action;
+    return nullptr;
 }
 
 void MenuBuilder::validateCommands(QMainWindow *window)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Command.h"
+
 #include <QFlags>
 #include <QKeySequence>
 #include <QList>
@@ -33,12 +35,12 @@ inline constexpr char downArrow[] = "UIKeyInputDownArrow";
 
 // A command of the main menu: a title (a command with an empty title works
 // from the keyboard but is not listed), the key that triggers it and the
-// action it sends along the responder chain of the window in front.
+// command it sends along the responder chain of the window in front.
 struct KeyCommand {
     QString title;
     QString input;
     KeyModifiers modifierFlags;
-    const char *action;
+    Command action;
 
     // The keys as Qt names them; Shift-Tab also as Qt's back-tab.
     QList<QKeySequence> shortcuts() const;
@@ -75,9 +77,12 @@ public:
     void insertChildMenuAtStartOfMenu(const KeyCommandMenu &child, Menu menu);
     void insertChildMenuAtEndOfMenu(const KeyCommandMenu &child, Menu menu);
 
-    // The actions of the window's key commands, by selector; for the tests
-    // and for screens that change which responders answer.
+    // The actions of the window's key commands; for the tests and for
+    // screens that change which responders answer.
     static QList<QAction *> actionsOf(QMainWindow *window);
+    // The action of the window that sends the command; none when the window
+    // has no key command for it.
+    static QAction *actionFor(QMainWindow *window, Command command);
     // Checks again which commands of the window some responder answers.
     static void validateCommands(QMainWindow *window);
 

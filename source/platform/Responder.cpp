@@ -1,34 +1,117 @@
 #include "platform/Responder.h"
 
-#include <QMetaMethod>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QWidget>
 
-namespace ResponderChain {
+const char *commandName(Command command)
+{
+    switch (command) {
+    case Command::undo: return "undo";
+    case Command::redo: return "redo";
+    case Command::cut: return "cut";
+    case Command::copy: return "copy";
+    case Command::paste: return "paste";
+    case Command::selectAll: return "selectAll";
+    case Command::createNewFile: return "createNewFile";
+    case Command::openFile: return "openFile";
+    case Command::showMarkdownPreview: return "showMarkdownPreview";
+    case Command::toggleEditing: return "toggleEditing";
+    case Command::cancel: return "cancel";
+    case Command::insertImageReference: return "insertImageReference";
+    case Command::toggleTypewriterMode: return "toggleTypewriterMode";
+    case Command::insertHeading: return "insertHeading";
+    case Command::insertStrikethrough: return "insertStrikethrough";
+    case Command::insertUnorderedList: return "insertUnorderedList";
+    case Command::insertOrderedList: return "insertOrderedList";
+    case Command::insertTaskList: return "insertTaskList";
+    case Command::insertBlockquote: return "insertBlockquote";
+    case Command::insertLink: return "insertLink";
+    case Command::insertFootnote: return "insertFootnote";
+    case Command::insertComment: return "insertComment";
+    case Command::insertInlineMath: return "insertInlineMath";
+    case Command::insertBlockMath: return "insertBlockMath";
+    case Command::insertBlockCode: return "insertBlockCode";
+    case Command::shiftSelectedLinesUp: return "shiftSelectedLinesUp";
+    case Command::shiftSelectedLinesDown: return "shiftSelectedLinesDown";
+    case Command::shiftSelectedLinesLeft: return "shiftSelectedLinesLeft";
+    case Command::shiftSelectedLinesRight: return "shiftSelectedLinesRight";
+    case Command::shiftLeftAlternate: return "shiftLeftAlternate";
+    case Command::shiftRightAlternate: return "shiftRightAlternate";
+    case Command::indentByTab: return "indentByTab";
+    case Command::outdentByTab: return "outdentByTab";
+    }
+    return "";
+}
+
+CommandHandlers::CommandHandlers(QWidget *responder) : QObject(responder) {}
+
+CommandHandlers *CommandHandlers::find(const QWidget *responder)
+{
+    return responder ? responder->findChild<CommandHandlers *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+CommandHandlers *CommandHandlers::of(QWidget *responder)
+{
+    if (CommandHandlers *handlers = find(responder))
+        return handlers;
+    return new CommandHandlers(responder);
+}
+
+void CommandHandlers::on(Command command, Handler handler)
+{
+    handlers_.insert(command, std::move(handler));
+}
+
+void CommandHandlers::on(Command command, std::function<void()> handler)
+{
+    on(command, Handler([handler = std::move(handler)](QObject *) { handler(); }));
+}
+
+void CommandHandlers::remove(Command command)
+{
+    handlers_.remove(command);
+}
+
+void CommandHandlers::perform(Command command, QObject *sender) const
+{
+    if (const auto handler = handlers_.constFind(command); handler != handlers_.constEnd())
+        (*handler)(sender);
+}
 
 namespace {
 
-bool takesSender(const char *selector)
+// The platform's edit commands as a text widget of any of Qt's three kinds
+// performs them; none for other widgets and other commands.
+template <typename Text>
+std::function<void()> editCommandOf(Text *text, Command command)
 {
-    const QByteArray name(selector);
-    return name.endsWith(':');
+    switch (command) {
+    case Command::undo: return [text] { text->undo(); };
+    case Command::redo: return [text] { text->redo(); };
+    case Command::cut: return [text] { text->cut(); };
+    case Command::copy: return [text] { text->copy(); };
+    case Command::paste: return [text] { text->paste(); };
+    case Command::selectAll: return [text] { text->selectAll(); };
+    default: return {};
+    }
 }
 
-int methodIndex(const QObject *object, const QByteArray &signature)
+std::function<void()> textWidgetCommand(QWidget *widget, Command command)
 {
-    return object->metaObject()->indexOfMethod(signature.constData());
+    if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
+        return editCommandOf(plain, command);
+    if (auto *rich = qobject_cast<QTextEdit *>(widget))
+        return editCommandOf(rich, command);
+    if (auto *line = qobject_cast<QLineEdit *>(widget))
+        return editCommandOf(line, command);
+    return {};
 }
 
 } // namespace
 
-QByteArray methodSignature(const char *selector)
-{
-    QByteArray name(selector);
-    if (name.endsWith(':')) {
-        name.chop(1);
-        return name + "(QObject*)";
-    }
-    return name + "()";
-}
+namespace ResponderChain {
 
 QWidget *firstResponder(QWidget *window)
 {
@@ -41,11 +124,11 @@ QWidget *firstResponder(QWidget *window)
     return window;
 }
 
-QObject *targetForAction(const char *selector, QWidget *window)
+QWidget *targetForCommand(Command command, QWidget *window)
 {
-    const QByteArray signature = methodSignature(selector);
     for (QWidget *responder = firstResponder(window); responder; responder = responder->parentWidget()) {
-        if (methodIndex(responder, signature) >= 0)
+        const CommandHandlers *handlers = CommandHandlers::find(responder);
+        if ((handlers && handlers->answers(command)) || textWidgetCommand(responder, command))
             return responder;
         if (responder == window)
             break;
@@ -53,15 +136,17 @@ QObject *targetForAction(const char *selector, QWidget *window)
     return nullptr;
 }
 
-bool sendAction(const char *selector, QWidget *window, QObject *sender)
+bool send(Command command, QWidget *window, QObject *sender)
 {
-    QObject *target = targetForAction(selector, window);
+    QWidget *target = targetForCommand(command, window);
     if (!target)
         return false;
-    const QMetaMethod method = target->metaObject()->method(methodIndex(target, methodSignature(selector)));
-    if (takesSender(selector))
-        return method.invoke(target, Qt::DirectConnection, Q_ARG(QObject *, sender));
-    return method.invoke(target, Qt::DirectConnection);
+    const CommandHandlers *handlers = CommandHandlers::find(target);
+    if (handlers && handlers->answers(command))
+        handlers->perform(command, sender);
+    else
+        textWidgetCommand(target, command)();
+    return true;
 }
 
 } // namespace ResponderChain

@@ -1,29 +1,55 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/Command.h"
 
-class QObject;
+#include <QHash>
+#include <QObject>
+
+#include <functional>
+
 class QWidget;
 
-// Actions that travel along a window's responder chain.
+// What one widget answers of the menu commands: a handler per command, kept
+// as a child of the widget so that it lives and dies with it.
 //
-// An action is named by its selector: "insertHeading" for an action without
-// argument, "toggleEditing:" for one that takes its sender. An object answers
-// the action when it has an invokable method of that name, without argument
-// or with one QObject * (the sender) respectively. The chain starts at the
-// window's focus widget (the window itself when nothing in it has focus) and
-// climbs through the parent widgets to the window.
+//     CommandHandlers::of(this)->on(Command::insertHeading, [this] { insertHeading(); });
+class CommandHandlers : public QObject {
+    Q_OBJECT
+
+public:
+    using Handler = std::function<void(QObject *sender)>;
+
+    // The handlers of the widget, made on first use.
+    static CommandHandlers *of(QWidget *responder);
+    // The handlers of the widget when it has any.
+    static CommandHandlers *find(const QWidget *responder);
+
+    void on(Command command, Handler handler);
+    void on(Command command, std::function<void()> handler);
+    void remove(Command command);
+
+    bool answers(Command command) const { return handlers_.contains(command); }
+    void perform(Command command, QObject *sender) const;
+
+private:
+    explicit CommandHandlers(QWidget *responder);
+
+    QHash<Command, Handler> handlers_;
+};
+
+// The responder chain of a window: it starts at the window's focus widget
+// (the window itself when nothing in it has focus) and climbs through the
+// parent widgets to the window. A widget answers a command when it has a
+// handler for it; text widgets also answer the platform's edit commands
+// themselves.
 namespace ResponderChain {
 
-// The method signature an object needs to answer the selector.
-QByteArray methodSignature(const char *selector);
-
-// The widget the chain of the window starts at.
 QWidget *firstResponder(QWidget *window);
-// The first object of the chain that answers the action; none when no one
+// The first widget of the chain that answers the command; none when no one
 // does.
-QObject *targetForAction(const char *selector, QWidget *window);
-// Calls the action on the first object that answers it; false when none does.
-bool sendAction(const char *selector, QWidget *window, QObject *sender);
+QWidget *targetForCommand(Command command, QWidget *window);
+// Performs the command on the first widget that answers it; false when none
+// does.
+bool send(Command command, QWidget *window, QObject *sender);
 
 } // namespace ResponderChain

@@ -19,9 +19,6 @@
 struct UserActivity {
     QString activityType;
     QVariantMap userInfo;
-    bool eligibleForHandoff = false;
-    bool eligibleForSearch = false;
-    bool eligibleForPrediction = false;
     std::optional<QString> persistentIdentifier;
 };
 

@@ -3,21 +3,22 @@
 #include <QObject>
 #include <QPointer>
 
-// A delegate held weakly when it is a QObject (none once it is destroyed),
-// and as a plain pointer otherwise.
+// A delegate held without ownership. When the caller names the QObject whose
+// life the delegate shares (usually the delegate itself), the delegate reads
+// as none once that object is destroyed.
 template <typename Delegate>
 class WeakDelegate {
 public:
-    Delegate *get() const { return isObject_ && !object_ ? nullptr : delegate_; }
-    void set(Delegate *delegate)
+    Delegate *get() const { return guarded_ && !lifetime_ ? nullptr : delegate_; }
+    void set(Delegate *delegate, QObject *lifetime = nullptr)
     {
         delegate_ = delegate;
-        object_ = dynamic_cast<QObject *>(delegate);
-        isObject_ = object_ != nullptr;
+        lifetime_ = lifetime;
+        guarded_ = lifetime != nullptr;
     }
 
 private:
     Delegate *delegate_ = nullptr;
-    QPointer<QObject> object_;
-    bool isObject_ = false;
+    QPointer<QObject> lifetime_;
+    bool guarded_ = false;
 };

@@ -266,7 +266,7 @@ void TextDocumentTest::neverWritesEmptyTextOverADocument()
     // The delegate is gone: the text last read is written again.
     TextDocument document(QUrl::fromLocalFile(path));
     auto delegate = std::make_unique<RecordingDelegate>();
-    document.setDelegate(delegate.get());
+    document.setDelegate(delegate.get(), delegate.get());
     QVERIFY(open(document));
     delegate.reset();
     QVERIFY(!document.delegate());

@@ -256,6 +256,7 @@ void VersionsTest::resolverWithoutDelegate()
     auto *delegate = new RecordingResolverDelegate;
     PresentationSheet *sheet = ConflictResolverViewController::makeResolverSheet(fixture.url, delegate, nullptr);
     auto *resolver = sheet->findChild<ConflictResolverViewController *>();
+    resolver->setDelegate(delegate, delegate);
     QTRY_COMPARE(resolver->numberOfRows(), 2);
     delete delegate;
     resolver->selectRow(1);

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "appearance/EditorSettings.h"
 #include "appearance/PreferenceKeys.h"
 #include "appearance/Preferences.h"
 #include "platform/UserDefaults.h"
@@ -7,6 +8,7 @@
 #include <QTest>
 
 #include <functional>
+#include <thread>
 
 class PreferencesTest : public QObject {
     Q_OBJECT
@@ -15,6 +17,7 @@ private Q_SLOTS:
     void keyStringsAreSpelledAsStored();
     void readersApplyFallbacksAndClamps();
     void writersLimitWhatTheyStore();
+    void editorSettingsFollowTheStore();
 };
 
 void PreferencesTest::keyStringsAreSpelledAsStored()
@@ -214,5 +217,28 @@ void PreferencesTest::writersLimitWhatTheyStore()
     QCOMPARE(flowchartNoWord(), QString(20, QLatin1Char('n')));
 }
 
-QTEST_GUILESS_MAIN(PreferencesTest)
+// The editor's snapshot is read once and rebuilt after any write, from this
+// thread or another, and after a switch to another store.
+void PreferencesTest::editorSettingsFollowTheStore()
+{
+    TemporaryPreferenceStore store;
+    Preferences::setLineWidth(80);
+    QCOMPARE(EditorSettings::current().lineWidth, 80);
+    const EditorSettings *first = &EditorSettings::current();
+    QCOMPARE(&EditorSettings::current(), first);
+
+    Preferences::setTabWidth(6);
+    QCOMPARE(EditorSettings::current().tabWidth, 6);
+    QCOMPARE(EditorSettings::current().lineWidth, 80);
+
+    std::thread writer([] { UserDefaults::standard().setInteger(QLatin1String(kTabWidthPrefKey), 3); });
+    writer.join();
+    QCOMPARE(EditorSettings::current().tabWidth, 3);
+
+    TemporaryPreferenceStore other;
+    QCOMPARE(EditorSettings::current().lineWidth, 64);
+    QCOMPARE(EditorSettings::current().tabWidth, 4);
+}
+
+QTEST_MAIN(PreferencesTest)
 #include "PreferencesTest.moc"

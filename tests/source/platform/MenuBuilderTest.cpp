@@ -1,5 +1,6 @@
 #include "DiduduvAppDelegate.h"
 #include "platform/MenuBuilder.h"
+#include "platform/Responder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,48 +21,40 @@ QStringList &calls()
     return list;
 }
 
-// Answers the actions the editor screen answers.
+// Records the commands a widget answers as "name:command".
+void answer(QWidget *widget, const QString &name, std::initializer_list<Command> commands)
+{
+    for (Command command : commands)
+        CommandHandlers::of(widget)->on(command, [name, command] {
+            calls() << name + QLatin1Char(':') + QLatin1String(commandName(command));
+        });
+}
+
+// Answers the commands the editor screen answers.
 class RecordingScreen : public QWidget {
-    Q_OBJECT
 public:
-    using QWidget::QWidget;
-    Q_INVOKABLE void createNewFile(QObject *) { calls() << "screen:createNewFile:"; }
-    Q_INVOKABLE void openFile(QObject *) { calls() << "screen:openFile:"; }
-    Q_INVOKABLE void showMarkdownPreview(QObject *) { calls() << "screen:showMarkdownPreview:"; }
-    Q_INVOKABLE void toggleEditing(QObject *) { calls() << "screen:toggleEditing:"; }
-    Q_INVOKABLE void cancel(QObject *) { calls() << "screen:cancel:"; }
-    Q_INVOKABLE void insertImageReference(QObject *) { calls() << "screen:insertImageReference:"; }
+    explicit RecordingScreen(QWidget *parent) : QWidget(parent)
+    {
+        answer(this, "screen",
+               {Command::createNewFile, Command::openFile, Command::showMarkdownPreview, Command::toggleEditing,
+                Command::cancel, Command::insertImageReference});
+    }
 };
 
-// Answers the actions the text view answers.
+// Answers the commands the text view answers.
 class RecordingTextView : public QPlainTextEdit {
-    Q_OBJECT
 public:
-    using QPlainTextEdit::QPlainTextEdit;
-#define RECORD(name) \
-    Q_INVOKABLE void name() { calls() << "textView:" #name; }
-    Q_INVOKABLE void toggleTypewriterMode(QObject *) { calls() << "textView:toggleTypewriterMode:"; }
-    RECORD(insertHeading)
-    RECORD(insertStrikethrough)
-    RECORD(insertUnorderedList)
-    RECORD(insertOrderedList)
-    RECORD(insertTaskList)
-    RECORD(insertBlockquote)
-    RECORD(insertLink)
-    RECORD(insertFootnote)
-    RECORD(insertComment)
-    RECORD(insertInlineMath)
-    RECORD(insertBlockMath)
-    RECORD(insertBlockCode)
-    RECORD(shiftSelectedLinesUp)
-    RECORD(shiftSelectedLinesDown)
-    RECORD(shiftSelectedLinesLeft)
-    RECORD(shiftSelectedLinesRight)
-    RECORD(shiftLeftAlternate)
-    RECORD(shiftRightAlternate)
-    RECORD(indentByTab)
-    RECORD(outdentByTab)
-#undef RECORD
+    explicit RecordingTextView(QWidget *parent) : QPlainTextEdit(parent)
+    {
+        answer(this, "textView",
+               {Command::toggleTypewriterMode, Command::insertHeading, Command::insertStrikethrough,
+                Command::insertUnorderedList, Command::insertOrderedList, Command::insertTaskList,
+                Command::insertBlockquote, Command::insertLink, Command::insertFootnote, Command::insertComment,
+                Command::insertInlineMath, Command::insertBlockMath, Command::insertBlockCode,
+                Command::shiftSelectedLinesUp, Command::shiftSelectedLinesDown, Command::shiftSelectedLinesLeft,
+                Command::shiftSelectedLinesRight, Command::shiftLeftAlternate, Command::shiftRightAlternate,
+                Command::indentByTab, Command::outdentByTab});
+    }
 };
 
 // A window with the app's menus: a browser list beside an editor screen
@@ -170,19 +163,19 @@ void MenuBuilderTest::keyCommandsReachTheirResponder_data()
         int modifiers;
         const char *expected;
     } rows[] = {
-        {"textView", Qt::Key_N, ctrl, "screen:createNewFile:"},
-        {"textView", Qt::Key_O, ctrl, "screen:openFile:"},
-        {"textView", Qt::Key_P, ctrl | alt, "screen:showMarkdownPreview:"},
-        {"textView", Qt::Key_T, ctrl | alt, "textView:toggleTypewriterMode:"},
-        {"textView", Qt::Key_Return, ctrl, "screen:toggleEditing:"},
-        {"textView", Qt::Key_Escape, 0, "screen:cancel:"},
+        {"textView", Qt::Key_N, ctrl, "screen:createNewFile"},
+        {"textView", Qt::Key_O, ctrl, "screen:openFile"},
+        {"textView", Qt::Key_P, ctrl | alt, "screen:showMarkdownPreview"},
+        {"textView", Qt::Key_T, ctrl | alt, "textView:toggleTypewriterMode"},
+        {"textView", Qt::Key_Return, ctrl, "screen:toggleEditing"},
+        {"textView", Qt::Key_Escape, 0, "screen:cancel"},
         {"textView", Qt::Key_H, ctrl | shift, "textView:insertHeading"},
         {"textView", Qt::Key_E, ctrl | shift, "textView:insertStrikethrough"},
         {"textView", Qt::Key_L, ctrl, "textView:insertUnorderedList"},
         {"textView", Qt::Key_L, ctrl | shift, "textView:insertOrderedList"},
         {"textView", Qt::Key_L, ctrl | alt, "textView:insertTaskList"},
         {"textView", Qt::Key_B, ctrl | shift, "textView:insertBlockquote"},
-        {"textView", Qt::Key_I, ctrl | alt, "screen:insertImageReference:"},
+        {"textView", Qt::Key_I, ctrl | alt, "screen:insertImageReference"},
         {"textView", Qt::Key_K, ctrl, "textView:insertLink"},
         {"textView", Qt::Key_K, ctrl | meta, "textView:insertFootnote"},
         {"textView", Qt::Key_Slash, ctrl, "textView:insertComment"},
@@ -199,11 +192,11 @@ void MenuBuilderTest::keyCommandsReachTheirResponder_data()
         {"textView", Qt::Key_Tab, 0, "textView:indentByTab"},
         {"textView", Qt::Key_Backtab, shift, "textView:outdentByTab"},
         // The title field is in the editor screen but not the text view.
-        {"titleField", Qt::Key_Return, ctrl, "screen:toggleEditing:"},
-        {"titleField", Qt::Key_Escape, 0, "screen:cancel:"},
+        {"titleField", Qt::Key_Return, ctrl, "screen:toggleEditing"},
+        {"titleField", Qt::Key_Escape, 0, "screen:cancel"},
         {"titleField", Qt::Key_L, ctrl, ""},
         {"titleField", Qt::Key_K, ctrl, ""},
-        {"screen", Qt::Key_N, ctrl, "screen:createNewFile:"},
+        {"screen", Qt::Key_N, ctrl, "screen:createNewFile"},
         {"screen", Qt::Key_Tab, 0, ""},
         // Nothing in the browser answers any of them.
         {"browser", Qt::Key_N, ctrl, ""},
@@ -243,22 +236,20 @@ void MenuBuilderTest::commandsAreEnabledOnlyWithAResponder()
     w.window.show();
     w.window.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w.window));
-    const auto enabled = [&](const char *selector) {
-        for (QAction *action : MenuBuilder::actionsOf(&w.window))
-            if (action->property("selector").toByteArray() == selector)
-                return action->isEnabled();
-        return false;
+    const auto enabled = [&](Command command) {
+        QAction *action = MenuBuilder::actionFor(&w.window, command);
+        return action && action->isEnabled();
     };
     w.browser->setFocus();
-    QTRY_VERIFY(!enabled("createNewFile:"));
-    QVERIFY(!enabled("insertHeading"));
+    QTRY_VERIFY(!enabled(Command::createNewFile));
+    QVERIFY(!enabled(Command::insertHeading));
     w.textView->setFocus();
-    QTRY_VERIFY(enabled("createNewFile:"));
-    QVERIFY(enabled("insertHeading"));
-    QVERIFY(enabled("copy"));
+    QTRY_VERIFY(enabled(Command::createNewFile));
+    QVERIFY(enabled(Command::insertHeading));
+    QVERIFY(enabled(Command::copy));
     w.screen->setFocus();
-    QTRY_VERIFY(!enabled("insertHeading"));
-    QVERIFY(enabled("toggleEditing:"));
+    QTRY_VERIFY(!enabled(Command::insertHeading));
+    QVERIFY(enabled(Command::toggleEditing));
 }
 
 void MenuBuilderTest::contextMenusAreLeftAlone()

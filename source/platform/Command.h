@@ -1,0 +1,48 @@
+#pragma once
+
+// The commands of the main menus and their keys. Each travels along the
+// responder chain of the window in front (platform/Responder.h) to the first
+// widget that answers it.
+enum class Command {
+    // The platform's edit commands, which every text widget answers.
+    undo,
+    redo,
+    cut,
+    copy,
+    paste,
+    selectAll,
+
+    // The editor screen's.
+    createNewFile,
+    openFile,
+    showMarkdownPreview,
+    toggleEditing,
+    cancel,
+    insertImageReference,
+
+    // The text view's.
+    toggleTypewriterMode,
+    insertHeading,
+    insertStrikethrough,
+    insertUnorderedList,
+    insertOrderedList,
+    insertTaskList,
+    insertBlockquote,
+    insertLink,
+    insertFootnote,
+    insertComment,
+    insertInlineMath,
+    insertBlockMath,
+    insertBlockCode,
+    shiftSelectedLinesUp,
+    shiftSelectedLinesDown,
+    shiftSelectedLinesLeft,
+    shiftSelectedLinesRight,
+    shiftLeftAlternate,
+    shiftRightAlternate,
+    indentByTab,
+    outdentByTab,
+};
+
+// The command's name as the app's menus and logs know it ("insertHeading").
+const char *commandName(Command command);
