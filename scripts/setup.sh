@@ -14,6 +14,8 @@ packages=(
   valgrind python3 locales libxml2-utils
   # the Qt application
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-pdf-dev qt6-svg-dev
+  # page-number bands merged onto printed pages; the PDF checks of the tests
+  libqpdf-dev qpdf poppler-utils
   # fonts the font substitution table maps to; MIME types of the file tests
   fonts-dejavu-core fonts-liberation2 shared-mime-info
   # the screenshot test: a virtual X display, window listing, screenshots;
