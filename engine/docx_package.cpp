@@ -203,6 +203,7 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   pad->docx_resource_dir = resource_folder;
   pad->docx_package_dir = package_folder;
   pad->item_paragraph_open = 0;
+  pad->docx_copy_failed = 0;
 
   docx_export_token_tree(body, rels, source, root, pad);
   // Footnotes before the lists at the end, so that the glossary entries and
@@ -230,6 +231,7 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   complete = write_part(package_folder, "/word/numbering.xml", numbering_part) && complete;
   complete = write_part(package_folder, "/word/document.xml", body) && complete;
   complete = write_part(package_folder, "/word/_rels/document.xml.rels", rels) && complete;
+  complete = complete && !pad->docx_copy_failed;
 
   for (DString *part : {body, rels, notes, notes_rels, footer_part, numbering_part, pad->docx_list_kinds})
     dstring_free(part, true);
