@@ -15,18 +15,21 @@
 
 namespace {
 
-// Judges every edit of a field before it is made: while it validates, the
-// field still holds the text before the edit.
+// Judges every edit of a field before it is made, against the text the
+// field held before it.
 class LengthLimit : public QValidator {
 public:
-    explicit LengthLimit(QLineEdit *field) : QValidator(field), field_(field) {}
+    explicit LengthLimit(QLineEdit *field) : QValidator(field), before_(field->text())
+    {
+        connect(field, &QLineEdit::textChanged, this, [this](const QString &text) { before_ = text; });
+    }
     State validate(QString &input, int &) const override
     {
-        return EpubOptions::shouldChangeText(field_->text(), input) ? Acceptable : Invalid;
+        return EpubOptions::shouldChangeText(before_, input) ? Acceptable : Invalid;
     }
 
 private:
-    QLineEdit *field_;
+    QString before_;
 };
 
 } // namespace
