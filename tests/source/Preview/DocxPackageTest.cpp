@@ -35,22 +35,21 @@ Package convert(const QString &markdown, const QString &folder, const QString &d
     return package;
 }
 
-// The levels of each abstract definition: "format text indent" per level.
-QStringList numberingLevels(const QString &numbering)
+// The levels of each abstract definition: "level format text indent".
+QList<QStringList> numberingLevels(const QString &numbering)
 {
-    QStringList result;
+    QList<QStringList> result;
     const QRegularExpression definition("<w:abstractNum w:abstractNumId=\"(\\d+)\">([\\s\\S]*?)</w:abstractNum>");
     const QRegularExpression level("<w:lvl w:ilvl=\"(\\d)\">[\\s\\S]*?<w:numFmt w:val=\"(\\w+)\"/>[\\s\\S]*?"
                                    "<w:lvlText w:val=\"([^\"]*)\"/>[\\s\\S]*?<w:ind w:left=\"(\\d+)\"");
     for (auto d = definition.globalMatch(numbering); d.hasNext();) {
-        const auto match = d.next();
+        const QString body = d.next().captured(2);
         QStringList levels;
-        const QString body = match.captured(2);
         for (auto l = level.globalMatch(body); l.hasNext();) {
             const auto lvl = l.next();
             levels << lvl.captured(1) + " " + lvl.captured(2) + " " + lvl.captured(3) + " " + lvl.captured(4);
         }
-        result << match.captured(1) + ": " + levels.join(", ");
+        result << levels;
     }
     return result;
 }
@@ -90,14 +89,14 @@ void DocxPackageTest::numbering_data()
     QTest::addColumn<QStringList>("levels");
     QTest::newRow("no lists") << "Just text.\n" << QStringList();
     QTest::newRow("two bulleted lists") << "- a\n- b\n\nText.\n\n- c\n"
-                                        << QStringList{"0: 0 bullet - 720", "1: 0 bullet - 720"};
+                                        << QStringList{"0 bullet - 720", "0 bullet - 720"};
     QTest::newRow("bullets inside numbers") << "1. one\n    - inner\n2. two\n"
-                                            << QStringList{"0: 0 decimal %1. 720, 1 bullet - 1080"};
+                                            << QStringList{"0 decimal %1. 720, 1 bullet - 1080"};
     QTest::newRow("four levels") << "- a\n    - b\n        - c\n            - d\n"
-                                 << QStringList{"0: 0 bullet - 720, 1 bullet - 1080, 2 bullet - 1440, 3 bullet - 1800"};
+                                 << QStringList{"0 bullet - 720, 1 bullet - 1080, 2 bullet - 1440, 3 bullet - 1800"};
     // Two nested lists at one depth give one level, not two.
     QTest::newRow("two lists at one depth") << "- a\n    1. x\n- b\n    1. y\n"
-                                            << QStringList{"0: 0 bullet - 720, 1 decimal %2. 1080"};
+                                            << QStringList{"0 bullet - 720, 1 decimal %2. 1080"};
 }
 
 void DocxPackageTest::numbering()
@@ -111,7 +110,21 @@ void DocxPackageTest::numbering()
     const QString numbering = package.part("word/numbering.xml");
     QVERIFY(numbering.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<w:numbering "));
     QVERIFY(numbering.endsWith("</w:numbering>"));
-    QCOMPARE(numberingLevels(numbering), levels);
+    // One definition per outermost list, each with one level per depth 0
+    // to 8; the depths its lists reached come first, the others repeat the
+    // kind above them.
+    const QList<QStringList> definitions = numberingLevels(numbering);
+    QCOMPARE(definitions.size(), levels.size());
+    for (qsizetype list = 0; list < levels.size(); ++list) {
+        const QStringList expected = levels[list].split(", ");
+        const QStringList &all = definitions[list];
+        QCOMPARE(all.size(), 9);
+        QCOMPARE(all.mid(0, expected.size()), expected);
+        const QString kind = expected.constLast().section(' ', 1, 1);
+        for (qsizetype depth = expected.size(); depth < 9; ++depth)
+            QCOMPARE(all[depth].section(' ', 1, 1), kind);
+        QVERIFY(all[8].endsWith(" 3600"));
+    }
     // Each definition has its instance, after all the definitions.
     for (int list = 0; list < levels.size(); ++list)
         QVERIFY(numbering.contains(QStringLiteral("<w:num w:numId=\"%1\">\n\t\t<w:abstractNumId w:val=\"%2\"/>\n\t</w:num>")
