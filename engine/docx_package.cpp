@@ -149,9 +149,10 @@ void numbering_level(DString *part, int level, char kind) {
 }
 
 // The numbering part: one definition and one instance per numbering id the
-// body handed out, with a level for each depth at which its lists stood
-// (the first list met at a depth gives the level its kind). The definitions
-// come before the instances, as the part's schema orders them.
+// body handed out, each with one level for every depth 0 to 8: the first
+// list met at a depth gives the level its kind, a depth no list reached
+// takes the kind of the level above it. The definitions come before the
+// instances, as the part's schema orders them.
 void numbering(DString *part, const scratch_pad *pad) {
   docx_put(part, DOCX_XML_DECLARATION_STANDALONE "<w:numbering" DOCX_ROOT_NAMESPACES ">\n");
   const DString *kinds = pad->docx_list_kinds;
@@ -160,8 +161,12 @@ void numbering(DString *part, const scratch_pad *pad) {
     docx_put(part, "\t<w:abstractNum w:abstractNumId=\"");
     docx_put_int(part, list);
     docx_put(part, "\">\n\t\t<w:multiLevelType w:val=\"hybridMultilevel\"/>\n");
-    for (int level = 0; level < NUMBERING_LEVELS; ++level)
-      if (char kind = kinds->buffer[list * NUMBERING_LEVELS + level]) numbering_level(part, level, kind);
+    char kind = 0;
+    for (int level = 0; level < NUMBERING_LEVELS && !kind; ++level) kind = kinds->buffer[list * NUMBERING_LEVELS + level];
+    for (int level = 0; level < NUMBERING_LEVELS; ++level) {
+      if (char recorded = kinds->buffer[list * NUMBERING_LEVELS + level]) kind = recorded;
+      numbering_level(part, level, kind ? kind : 'b');
+    }
     docx_put(part, "\t</w:abstractNum>\n");
   }
   for (long list = 0; list < count; ++list) {
@@ -203,6 +208,7 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   pad->docx_resource_dir = resource_folder;
   pad->docx_package_dir = package_folder;
   pad->item_paragraph_open = 0;
+  pad->docx_copy_failed = 0;
 
   docx_export_token_tree(body, rels, source, root, pad);
   // Footnotes before the lists at the end, so that the glossary entries and
@@ -230,6 +236,7 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   complete = write_part(package_folder, "/word/numbering.xml", numbering_part) && complete;
   complete = write_part(package_folder, "/word/document.xml", body) && complete;
   complete = write_part(package_folder, "/word/_rels/document.xml.rels", rels) && complete;
+  complete = complete && !pad->docx_copy_failed;
 
   for (DString *part : {body, rels, notes, notes_rels, footer_part, numbering_part, pad->docx_list_kinds})
     dstring_free(part, true);

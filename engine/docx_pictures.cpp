@@ -246,7 +246,8 @@ void docx_export_image(DString *body, DString *rels, const link_record *link, sc
   char *name = copy_into_package(bytes, extension, pad);
   dstring_free(bytes, true);
   if (!name) {
-    fprintf(stderr, "Error copying file at path %s.", link->url);
+    fprintf(stderr, "Error copying file at path %s.\n", link->url);
+    pad->docx_copy_failed = 1;  // the document would lack a picture it shows
     free(path);
     return;
   }

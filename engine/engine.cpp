@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "block_parser.h"
@@ -139,4 +140,13 @@ bool engine_has_metadata(md_engine *e, size_t *length) {
       (e->*counted_stacks[i])->count = counts[i];
   }
   return has;
+}
+
+const char *engine_metadata_value(const md_engine *e, const char *key) {
+  if (!e || !key || !e->metadata) return nullptr;
+  for (uint64_t i = 0; i < e->metadata->count; ++i) {
+    const auto *entry = static_cast<const metadata_entry *>(e->metadata->items[i]);
+    if (entry->key && strcmp(entry->key, key) == 0) return entry->value ? entry->value : "";
+  }
+  return nullptr;
 }

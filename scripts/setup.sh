@@ -23,6 +23,9 @@ packages=(
   xvfb xauth x11-utils imagemagick desktop-file-utils
   # the office tests: LibreOffice opens the OpenDocument and DOCX exports
   libreoffice-writer-nogui
+  # the DOCX and EPUB books: an HTML5 parser for the book's page; the checks
+  # of the books (epubcheck for EPUB, python-docx for DOCX)
+  libgumbo-dev epubcheck python3-docx
   # the LaTeX compile test: pdflatex and the packages of the writers' preamble
   # (ulem, listings, tabulary, glossaries, beamer with pgf, memoir, Latin Modern)
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-plain-generic

@@ -35,8 +35,9 @@ struct docx_settings {
 // with its relationships, "word/footer1.xml", "word/numbering.xml" and the
 // pictures under "word/media/" into the package folder. Pictures are read
 // only from regular files inside the resource folder or a granted folder.
-// Returns false when a part could not be written (each failure is also
-// reported on standard error); the package is then incomplete.
+// Returns false when a part could not be written or a picture the body
+// shows could not be copied (each failure is also reported on standard
+// error); the package is then incomplete.
 bool docx_export_document(const char *source, token *root, scratch_pad *pad, const char *resource_folder,
                           const char *package_folder);
 

@@ -20,3 +20,8 @@ token *engine_parse(md_engine *e, size_t length);
 // Whether the source opens with a metadata block; its byte length goes
 // through `length` when it does.
 bool engine_has_metadata(md_engine *e, size_t *length);
+
+// The value of the document's metadata key (keys in label form: "title",
+// "author", ...) as the last parse read it; none when the key is absent. The
+// first entry of a key wins, as in the writers.
+const char *engine_metadata_value(const md_engine *e, const char *key);

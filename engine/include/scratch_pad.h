@@ -106,6 +106,7 @@ struct scratch_pad {
   int16_t docx_drawing_counter;  // last drawing object id
   DString *docx_list_kinds;      // per numbering id, the kind of list met at each level
   const struct docx_settings *docx_caller;  // page numbers and picture sizes, from the caller
+  int16_t docx_copy_failed;     // a picture could not be copied into the package
 
   int16_t note_paragraphs_left;
   stack *footnotes_used;  // note_record, in order of first use

@@ -255,7 +255,9 @@ TEST(DocxWriter, ReportsWhatItCouldNotWrite) {
   const fs::path package = folder.path / "package";
   fs::create_directories(package / "word");
   write_text(package / "word" / "media", "a file where the media folder belongs");
-  EXPECT_TRUE(write_docx_parts("![x](p.png)\n", ext::docx_body_set, folder.path, package));
+  // A picture that cannot be copied leaves the package incomplete: the
+  // export fails, and the body never names the missing file.
+  EXPECT_FALSE(write_docx_parts("![x](p.png)\n", ext::docx_body_set, folder.path, package));
   const std::string document = file_text(package / "word" / "document.xml");
   EXPECT_EQ(document.find("<w:drawing"), std::string::npos);
   EXPECT_EQ(file_text(package / "word" / "_rels" / "document.xml.rels").find("media/"), std::string::npos);

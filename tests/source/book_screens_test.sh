@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs the book exports' user flow on a virtual X display: an EPUB with a
+# title, an author and a cover, and a DOCX with a chosen font and page
+# numbers, from their screens. Keeps a picture of each screen in the output
+# folder and checks that the pictures show something and the books open.
+# Usage: book_screens_test.sh HOST SAMPLE_FOLDER OUTPUT_FOLDER
+set -euo pipefail
+host=$1
+samples=$2
+output=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/run"
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
+  XDG_DATA_HOME="$work/data" DIDUDUV_DOCUMENTS_DIR="$work/Documents/Diduduv"
+unset QT_QPA_PLATFORM
+
+rm -rf "$output"
+xvfb-run -a -s "-screen 0 1280x800x24" "$host" "$samples" "$output"
+
+for picture in epub-options epub-export docx-options docx-export; do
+  file="$output/$picture.png"
+  [ -s "$file" ] || { echo "no picture $file" >&2; exit 1; }
+  colours=$(identify -format '%k' "$file")
+  [ "$colours" -gt 8 ] || { echo "$picture is blank ($colours colours)" >&2; exit 1; }
+done
+unzip -tq "$output/book.epub"
+unzip -tq "$output/book.docx"
+unzip -p "$output/book.epub" OEBPS/main.opf | grep -q '<dc:creator>Ann Author</dc:creator>'
+unzip -p "$output/book.epub" OEBPS/main.opf | grep -q 'properties="cover-image"'
+unzip -p "$output/book.docx" word/styles.xml | grep -q 'Times New Roman'
+unzip -p "$output/book.docx" word/footer1.xml | grep -q '<w:jc w:val="center"/>'
+echo "book screens ok: pictures in $output"
