@@ -106,7 +106,7 @@ TypographyViewController::TypographyViewController(QWidget *parent)
     });
 
     SettingsSection *code = addSection(tr("Code"));
-    SettingsRow *syntaxRow = code->addRow(tr("Colour Code, Math and HTML"));
+    SettingsRow *syntaxRow = code->addRow(tr("Highlight Code, Math and HTML"));
     codeSyntaxSwitch_ = new QCheckBox(syntaxRow);
     codeSyntaxSwitch_->setAccessibleName(syntaxRow->title());
     syntaxRow->addControl(codeSyntaxSwitch_);

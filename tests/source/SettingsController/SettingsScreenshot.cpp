@@ -5,7 +5,8 @@
 // "editing", "help", "preview", "previewfont", "previewtheme",
 // "previewlayout", "plugins"). The settings live in a temporary folder.
 // With --grab the window is painted into the file and the program ends;
-// otherwise it stays on screen until it is closed.
+// otherwise it stays on screen until it is closed, and prints the colour of
+// the list's background.
 #include "SettingsController/EditingOptionsViewController.h"
 #include "SettingsController/PreviewOptionsViewController.h"
 #include "SettingsController/SettingsViewController.h"
@@ -112,6 +113,8 @@ int main(int argc, char *argv[])
             QApplication::processEvents();
         return window.grab().save(arguments[grab + 1]) ? 0 : 1;
     }
+    // What the screenshot must show where the list has no rows.
+    QTextStream(stdout) << "background " << window.colors().tableBackground.name() << Qt::endl;
     QObject::connect(&window, &QDialog::finished, &application, &QApplication::quit);
     return application.exec();
 }
