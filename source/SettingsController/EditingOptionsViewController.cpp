@@ -129,14 +129,9 @@ AdvancedOptionsViewController::AdvancedOptionsViewController(QWidget *parent)
     : SettingsAppearanceViewController(tr("Indentation and Typing"), parent)
 {
     SettingsSection *section = addSection();
-    structureRow_ = section->addRow(tr("Indentation"));
-    editingRow_ = section->addRow(tr("Typing"));
-    for (auto [row, destination] : {std::pair{structureRow_, Destination::structure},
-                                    std::pair{editingRow_, Destination::editing}}) {
-        row->setSelectable(true);
-        row->setAccessory(SettingsRow::Accessory::disclosureIndicator);
-        connect(row, &SettingsRow::activated, this, [this, d = destination] { emit destinationRequested(d); });
-    }
+    structureRow_ =
+        addNavigationRow(section, tr("Indentation"), [this] { emit destinationRequested(Destination::structure); });
+    editingRow_ = addNavigationRow(section, tr("Typing"), [this] { emit destinationRequested(Destination::editing); });
 }
 
 SettingsRow *AdvancedOptionsViewController::row(Destination destination) const

@@ -181,10 +181,7 @@ FontFamilyViewController::FontFamilyViewController(FontFamilyList::Kind kind, QW
         builtInRows_ << cell;
     }
     SettingsSection *other = addSection(tr("Other Fonts"));
-    pickerRow_ = other->addRow(tr("Choose Font Family…"));
-    pickerRow_->setSelectable(true);
-    pickerRow_->setAccessory(SettingsRow::Accessory::disclosureIndicator);
-    connect(pickerRow_, &SettingsRow::activated, this, &FontFamilyViewController::showFontPicker);
+    pickerRow_ = addNavigationRow(other, tr("Choose Font Family…"), [this] { showFontPicker(); });
     customRow_ = other->addRow(QString());
     customRow_->setSelectable(true);
     connect(customRow_, &SettingsRow::activated, model_, &FontFamilyList::selectCustom);

@@ -140,17 +140,9 @@ void HelpOptions::openBundledDocument(BundledDocument document, std::function<vo
 HelpOptionsViewControllerTableViewController::HelpOptionsViewControllerTableViewController(QWidget *parent)
     : SettingsAppearanceViewController(tr("Help"), parent), model_(new HelpOptions(this))
 {
-    auto addRow = [](SettingsSection *section, const QString &title) {
-        SettingsRow *row = section->addRow(title);
-        row->setSelectable(true);
-        row->setAccessory(SettingsRow::Accessory::disclosureIndicator);
-        return row;
-    };
     SettingsSection *online = addSection(tr("Online"));
-    syntaxGuideRow_ = addRow(online, tr("Syntax Guide"));
-    faqRow_ = addRow(online, tr("Questions and Answers"));
-    connect(syntaxGuideRow_, &SettingsRow::activated, model_, &HelpOptions::openSyntaxGuide);
-    connect(faqRow_, &SettingsRow::activated, model_, &HelpOptions::openFAQ);
+    syntaxGuideRow_ = addNavigationRow(online, tr("Syntax Guide"), [this] { model_->openSyntaxGuide(); });
+    faqRow_ = addNavigationRow(online, tr("Questions and Answers"), [this] { model_->openFAQ(); });
 
     SettingsSection *documents = addSection(tr("Documents"));
     const std::pair<HelpOptions::BundledDocument, QString> entries[] = {
@@ -158,16 +150,13 @@ HelpOptionsViewControllerTableViewController::HelpOptionsViewControllerTableView
         {HelpOptions::BundledDocument::shortcuts, tr("Shortcuts")},
         {HelpOptions::BundledDocument::pluginExamples, tr("Markdown Plugin Examples")}};
     for (const auto &[document, title] : entries) {
-        SettingsRow *row = addRow(documents, title);
-        connect(row, &SettingsRow::activated, model_, [this, d = document] { model_->openBundledDocument(d); });
-        documentRows_ << row;
+        documentRows_ << addNavigationRow(documents, title, [this, d = document] { model_->openBundledDocument(d); });
     }
 
     // The store page and the system settings page have no counterpart on
     // this desktop; their rows are left out.
     SettingsSection *support = addSection(tr("Support"));
-    feedbackRow_ = addRow(support, tr("Send Feedback"));
-    connect(feedbackRow_, &SettingsRow::activated, this, [this] {
+    feedbackRow_ = addNavigationRow(support, tr("Send Feedback"), [this] {
         if (!model_->sendFeedback())
             showNoMailAlert();
     });

@@ -42,11 +42,7 @@ PreviewLayoutOptionViewController::PreviewLayoutOptionViewController(QWidget *pa
 {
     SettingsSection *font = addSection(tr("Font"));
     fontNameRow_ = font->addRow(tr("Font"));
-    SettingsRow *sizeRow = font->addRow(tr("Size"));
-    fontSizeStepper_ = new NumberStepper(&PreviewOptions::pixelsText, sizeRow);
-    fontSizeStepper_->setAccessibleName(tr("Preview text size"));
-    sizeRow->addControl(fontSizeStepper_);
-    connect(fontSizeStepper_, &NumberStepper::valueChanged, this, [this](double value) {
+    fontSizeStepper_ = PreviewOptions::addFontSizeRow(font, [this](double value) {
         model_->setFontSize(value);
         reloadData();
     });

@@ -136,13 +136,20 @@ bool PreviewOptions::setScrollSync(bool on)
     return true;
 }
 
+NumberStepper *PreviewOptions::addFontSizeRow(SettingsSection *section, std::function<void(double)> changed)
+{
+    SettingsRow *row = section->addRow(tr("Size"));
+    auto *stepper = new NumberStepper(&PreviewOptions::pixelsText, row);
+    stepper->setAccessibleName(tr("Preview text size"));
+    row->addControl(stepper);
+    connect(stepper, &NumberStepper::valueChanged, stepper, std::move(changed));
+    return stepper;
+}
+
 QIcon PreviewOptions::alignmentIcon(const QString &alignment, const QColor &color)
 {
-    const qreal scale = mainScreenScale();
-    QPixmap pixmap(QSize(16, 16) * scale);
-    pixmap.setDevicePixelRatio(scale);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
+    QImage image = transparentImage(QSize(16, 16));
+    QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(QPen(color, 1.6, Qt::SolidLine, Qt::RoundCap));
     const qreal lengths[] = {12, 8, 12, 6};
@@ -156,7 +163,8 @@ QIcon PreviewOptions::alignmentIcon(const QString &alignment, const QColor &colo
         const qreal y = 3 + line * 3.3;
         painter.drawLine(QPointF(left, y), QPointF(left + length, y));
     }
-    return QIcon(pixmap);
+    painter.end();
+    return QIcon(QPixmap::fromImage(image));
 }
 
 PreviewOptionsViewController::PreviewOptionsViewController(QWidget *parent)
@@ -188,20 +196,14 @@ PreviewOptionsViewController::PreviewOptionsViewController(QWidget *parent)
     });
 
     auto addDestination = [this](SettingsSection *section, const QString &title, Destination destination) {
-        SettingsRow *row = section->addRow(title);
-        row->setSelectable(true);
-        row->setAccessory(SettingsRow::Accessory::disclosureIndicator);
-        connect(row, &SettingsRow::activated, this, [this, destination] { emit destinationRequested(destination); });
+        SettingsRow *row =
+            addNavigationRow(section, title, [this, destination] { emit destinationRequested(destination); });
         destinations_.append({destination, row});
         return row;
     };
     SettingsSection *font = addSection(tr("Font"));
     fontNameRow_ = addDestination(font, tr("Font"), Destination::font);
-    SettingsRow *sizeRow = font->addRow(tr("Size"));
-    fontSizeStepper_ = new NumberStepper(&PreviewOptions::pixelsText, sizeRow);
-    fontSizeStepper_->setAccessibleName(tr("Preview text size"));
-    sizeRow->addControl(fontSizeStepper_);
-    connect(fontSizeStepper_, &NumberStepper::valueChanged, this, [this](double value) {
+    fontSizeStepper_ = PreviewOptions::addFontSizeRow(font, [this](double value) {
         model_->setFontSize(value);
         buildMenus();
     });

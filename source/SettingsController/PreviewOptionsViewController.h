@@ -8,6 +8,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class NumberStepper;
 class QCheckBox;
 class QComboBox;
@@ -57,6 +59,8 @@ public:
     static bool storeAlignment(int rawValue, bool headings, QObject *sender);
     static float storeFontSize(double size, QObject *sender);
 
+    // The preview text size row of the options and layout pages.
+    static NumberStepper *addFontSizeRow(SettingsSection *section, std::function<void(double size)> changed);
     // The icon of an alignment menu entry, drawn in the colour.
     static QIcon alignmentIcon(const QString &alignment, const QColor &color);
 

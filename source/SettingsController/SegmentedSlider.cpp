@@ -1,6 +1,6 @@
 #include "SettingsController/SegmentedSlider.h"
 
-#include "platform/Appearance.h"
+#include "SettingsController/SettingsControls.h"
 
 #include <QFontDatabase>
 #include <QKeyEvent>
@@ -92,10 +92,7 @@ QRect SegmentedSlider::trackRect() const
 
 QImage SegmentedSlider::valueImage(const QString &text, const QFont &font) const
 {
-    const qreal scale = mainScreenScale();
-    QImage image(QSize(valueImageSize, valueImageSize) * scale, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
+    QImage image = transparentImage(QSize(valueImageSize, valueImageSize));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);

@@ -53,6 +53,16 @@ SettingsSection *SettingsAppearanceViewController::addSection(const QString &hea
     return section;
 }
 
+SettingsRow *SettingsAppearanceViewController::addNavigationRow(SettingsSection *section, const QString &title,
+                                                                std::function<void()> action)
+{
+    SettingsRow *row = section->addRow(title);
+    row->setSelectable(true);
+    row->setAccessory(SettingsRow::Accessory::disclosureIndicator);
+    connect(row, &SettingsRow::activated, this, std::move(action));
+    return row;
+}
+
 void SettingsAppearanceViewController::updateAppearance(const TextEditorStyle &style)
 {
     colors_ = SettingsColors::from(style);

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
+
 class QScrollArea;
 class QVBoxLayout;
 
@@ -28,6 +30,9 @@ public:
     QString title() const { return title_; }
 
     SettingsSection *addSection(const QString &header = {});
+    // A row that opens another page (or a web page): selectable, with a
+    // chevron, calling the action when chosen.
+    SettingsRow *addNavigationRow(SettingsSection *section, const QString &title, std::function<void()> action);
     QList<SettingsSection *> sections() const { return sections_; }
 
     // The style the page shows: the current editor theme's.

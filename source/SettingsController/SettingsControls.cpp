@@ -1,5 +1,7 @@
 #include "SettingsController/SettingsControls.h"
 
+#include "platform/Appearance.h"
+
 #include <QButtonGroup>
 #include <QEnterEvent>
 #include <QHBoxLayout>
@@ -53,6 +55,15 @@ std::optional<double> numberIn(const QString &text)
 }
 
 } // namespace
+
+QImage transparentImage(const QSize &points)
+{
+    const qreal scale = mainScreenScale();
+    QImage image(points * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    return image;
+}
 
 // MARK: - SettingsRow
 

@@ -3,12 +3,17 @@
 #include "SettingsController/SettingsColors.h"
 
 #include <QDoubleSpinBox>
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+
+// A clear image of the size in points at the screen's scale, to paint
+// icons and swatches into.
+QImage transparentImage(const QSize &points);
 
 class QAbstractButton;
 class QButtonGroup;

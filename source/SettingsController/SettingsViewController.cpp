@@ -99,10 +99,8 @@ SettingsViewController::SettingsViewController(bool showsTypewriterSection, QWid
     }
 
     auto addDestination = [this](SettingsSection *section, const QString &title, Destination destination) {
-        SettingsRow *row = section->addRow(title);
-        row->setSelectable(true);
-        row->setAccessory(SettingsRow::Accessory::disclosureIndicator);
-        connect(row, &SettingsRow::activated, this, [this, destination] { emit destinationRequested(destination); });
+        SettingsRow *row =
+            addNavigationRow(section, title, [this, destination] { emit destinationRequested(destination); });
         destinations_.append({destination, row});
         return row;
     };

@@ -34,10 +34,7 @@ QColor shade(const QColor &base, int k) { return Colors::lightenBy(Colors::desat
 // The sun or the moon of an appearance pick, in the colour.
 QImage badgeImage(ThemeList::Badge badge, const QColor &color)
 {
-    const qreal scale = mainScreenScale();
-    QImage image(QSize(18, 18) * scale, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
+    QImage image = transparentImage(QSize(18, 18));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
@@ -100,10 +97,7 @@ QImage ThemeList::swatch(ThemeType theme)
 {
     constexpr qreal side = 32;
     const QColor base = swatchBase(theme);
-    const qreal scale = mainScreenScale();
-    QImage image(QSize(side, side) * scale, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(scale);
-    image.fill(Qt::transparent);
+    QImage image = transparentImage(QSize(side, side));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF circle(0.5, 0.5, side - 1, side - 1);

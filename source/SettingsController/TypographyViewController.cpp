@@ -76,14 +76,9 @@ TypographyViewController::TypographyViewController(QWidget *parent)
     : SettingsAppearanceViewController(tr("Font"), parent), model_(new TypographySettings(this))
 {
     SettingsSection *fonts = addSection(tr("Fonts"));
-    fontNameRow_ = fonts->addRow(tr("Text Font"));
-    codeFontNameRow_ = fonts->addRow(tr("Code Font"));
-    for (auto [row, destination] : {std::pair{fontNameRow_, Destination::textFont},
-                                    std::pair{codeFontNameRow_, Destination::codeFont}}) {
-        row->setSelectable(true);
-        row->setAccessory(SettingsRow::Accessory::disclosureIndicator);
-        connect(row, &SettingsRow::activated, this, [this, d = destination] { emit destinationRequested(d); });
-    }
+    fontNameRow_ = addNavigationRow(fonts, tr("Text Font"), [this] { emit destinationRequested(Destination::textFont); });
+    codeFontNameRow_ =
+        addNavigationRow(fonts, tr("Code Font"), [this] { emit destinationRequested(Destination::codeFont); });
 
     SettingsSection *size = addSection(tr("Text Size"));
     fontSizeRow_ = size->addRow(tr("Size"));
