@@ -126,6 +126,7 @@ FontFamilyPicker::FontFamilyPicker(const QString &current, QWidget *parent) : QD
     filter_->setClearButtonEnabled(true);
     list_ = new QListWidget(this);
     list_->setUniformItemSizes(false);
+    list_->setSpacing(3);
     for (const QString &family : families()) {
         auto *item = new QListWidgetItem(family, list_);
         QFont face(family);
@@ -134,8 +135,14 @@ FontFamilyPicker::FontFamilyPicker(const QString &current, QWidget *parent) : QD
         if (family == current)
             list_->setCurrentItem(item);
     }
+    if (list_->currentItem())
+        list_->scrollToItem(list_->currentItem(), QAbstractItemView::PositionAtCenter);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setText(tr("Choose"));
+    for (QAbstractButton *button : buttons->buttons())
+        button->setIcon(QIcon());
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(10);
     layout->addWidget(filter_);
     layout->addWidget(list_, 1);
     layout->addWidget(buttons);

@@ -1,13 +1,14 @@
 // Shows the settings window on one page in one theme, for screenshots:
 //   settings_screenshot THEME PAGE [--grab FILE]
 // THEME is an editor theme number (0..4); PAGE names the page ("editor",
-// "theme", "typography", "textfont", "codefont", "layout", "structure",
+// "theme", "typography", "textfont", "fontpicker", "codefont", "layout", "structure",
 // "editing", "help", "preview", "previewfont", "previewtheme",
 // "previewlayout", "plugins"). The settings live in a temporary folder.
 // With --grab the window is painted into the file and the program ends;
 // otherwise it stays on screen until it is closed, and prints the colour of
 // the list's background.
 #include "SettingsController/EditingOptionsViewController.h"
+#include "SettingsController/FontFamilyViewController.h"
 #include "SettingsController/PreviewOptionsViewController.h"
 #include "SettingsController/SettingsViewController.h"
 #include "SettingsController/SettingsWindow.h"
@@ -48,7 +49,10 @@ bool openPage(SettingsWindow &window, const QString &page)
         editor(Editor::typography);
     else if (page == QLatin1String("textfont"))
         typography(TypographyViewController::Destination::textFont);
-    else if (page == QLatin1String("codefont"))
+    else if (page == QLatin1String("fontpicker")) {
+        typography(TypographyViewController::Destination::textFont);
+        qobject_cast<FontFamilyViewController *>(window.topViewController())->showFontPicker();
+    } else if (page == QLatin1String("codefont"))
         typography(TypographyViewController::Destination::codeFont);
     else if (page == QLatin1String("layout"))
         editor(Editor::layout);
