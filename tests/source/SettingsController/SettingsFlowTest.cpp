@@ -161,7 +161,11 @@ void SettingsFlowTest::everyChangeIsStoredAnnouncedAndKept()
     QCOMPARE(ThemeManager::previewTheme(), ThemeType::dusk);
     QCOMPARE(FontManager::previewFontName(), QStringLiteral("Menlo"));
     QVERIFY(!Preferences::mermaidEnabled());
-    QVERIFY(UserDefaults::standard().dictionaryForKey(kSelectedThemesPrefKey).has_value());
+    // The pick is remembered for the appearance it was made in.
+    const InterfaceStyle appearance = systemInterfaceStyle();
+    UserDefaults::standard().setInteger(theme_pref_key, 0);
+    QVERIFY(ThemeManager::switchThemeIfNeeded(appearance));
+    QCOMPARE(ThemeManager::currentTheme(), ThemeType::night);
 
     // And the window opened again shows them.
     settingsAction->trigger();
