@@ -139,6 +139,7 @@ void EditorSettingsTest::fontAndThemeLabels()
 void EditorSettingsTest::themePickIsRememberedPerAppearance()
 {
     TemporaryPreferenceStore temporary;
+    NotificationRecorder recorder;
     InterfaceStyle appearance = InterfaceStyle::dark;
     ThemeList themes([&appearance] { return appearance; });
     QVERIFY(themes.pick(3)); // Night while dark
@@ -172,8 +173,8 @@ void EditorSettingsTest::themePickIsRememberedPerAppearance()
     QVERIFY(unknown.pick(4));
     QCOMPARE(store().integerForKey(theme_pref_key), 4);
     QCOMPARE(store().dictionaryForKey(kSelectedThemesPrefKey), QVariantMap());
-    // The announcements of these picks come later; they belong to this test.
-    QTest::qWait(ThemeList::themeDidChangeDelay + 50);
+    // The announcements of the five picks come later; they belong here.
+    QTRY_COMPARE(recorder.names(), QStringList(5, themeDidChange));
 }
 
 void EditorSettingsTest::themePickRestylesAtOnceAndAnnouncesLater()
