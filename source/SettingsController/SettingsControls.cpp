@@ -149,8 +149,13 @@ void SettingsRow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (selectable_ && (pressed_ || hovered_))
-        painter.fillRect(rect(), pressed_ ? colors_.selectedBackground : faded(colors_.selectedBackground, 0.25));
+    // Inset and rounded, so the highlight stays inside the card's corners
+    // and off the separators.
+    if (selectable_ && (pressed_ || hovered_)) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(pressed_ ? colors_.selectedBackground : faded(colors_.selectedBackground, 0.25));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(4, 3, -4, -3), 7, 7);
+    }
     if (hasFocus()) {
         painter.setPen(QPen(colors_.tableTint, 1.5));
         painter.setBrush(Qt::NoBrush);
