@@ -9,6 +9,7 @@
 #include "appearance/Preferences.h"
 #include "editor/TextEditorViewController.h"
 #include "FSFileManager.h"
+#include "SettingsController/SettingsWindow.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Bookmark.h"
 #include "platform/MenuBuilder.h"
@@ -26,7 +27,8 @@ QString titleFor(const QUrl &url) { return Paths::deletingPathExtension(url.file
 SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const DiduduvAppDelegate &appDelegate)
 {
     return [&appDelegate](Scene &scene) {
-        scene.setRootViewController(new AppRootViewController);
+        auto *browser = new AppRootViewController;
+        scene.setRootViewController(browser);
         QPointer<Scene> window(&scene);
         MenuBuilder builder(&scene, MenuBuilder::SystemHandlers{
                                         [window] {
@@ -38,6 +40,12 @@ SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const Didu
                                                 window->close();
                                         }});
         appDelegate.buildMenuWithBuilder(builder);
+        // Settings…: a plain action of the window, at the end of its Edit menu.
+        QPointer<AppRootViewController> root(browser);
+        SettingsWindow::installSettingsAction(&scene, builder.menu(MenuBuilder::Menu::edit), [root](const QUrl &url) {
+            if (root)
+                root->openDocument(url, false);
+        });
         scene.setDelegate(std::make_unique<AppSceneDelegate>(scene));
     };
 }
