@@ -165,20 +165,26 @@ void code_span(DString *body, DString *rels, const char *source, token *t, scrat
   docx_resume_link_run(body, pad, suspended);
 }
 
-void code_block(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+// Code is written as it stands, in one run: every character, every space of
+// its indentation, its line breaks, and no typography or Markdown marks.
+void code_block(DString *body, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
   docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"Code Block\"/>\n</w:pPr>\n");
   token *first = t->child;
-  if (t->type == BLOCK_CODE_FENCED && first) {
-    // The fences are not code: the closing one goes with the line end before it.
+  if (first) {
+    // The fences are not code: the closing one goes with the line end before
+    // it. The last line end of the block ends it, it breaks no line.
     token *last = first->tail;
-    if (last != first && last->type >= LINE_FENCE_3 && last->type <= LINE_FENCE_N) {
+    if (t->type == BLOCK_CODE_FENCED && last != first && last->type >= LINE_FENCE_3 && last->type <= LINE_FENCE_N) {
       last->type = SKIPPED;
-      if (last->prev && last->prev->type == LINE_END) last->prev->type = SKIPPED;
+      last = last->prev;
     }
-    first = first->next;
+    if (last && last != first && (last->type == LINE_END || last->type == HARD_LINE_BREAK)) last->type = SKIPPED;
+    if (t->type == BLOCK_CODE_FENCED) first = first->next;
   }
-  docx_export_token_tree(body, rels, source, first, pad);
+  open_text_run(body, pad);
+  docx_export_token_tree_raw(body, source, first, pad);
+  close_text_run(body);
   docx_put(body, "</w:p>\n");
   pad->trailing_newlines = 0;
 }
@@ -560,7 +566,7 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
     }
     case BLOCK_CODE_FENCED:
     case BLOCK_CODE_INDENTED:
-      code_block(body, rels, source, t, pad);
+      code_block(body, source, t, pad);
       return;
     case BLOCK_DEFINITION: definition(body, rels, source, t, pad); return;
     case BLOCK_TERM:

@@ -342,7 +342,47 @@ void unknown_token(const char *source, const token *t) {
   token_tree_describe(t, 0, source);
 }
 
-// One token of code, with its characters escaped.
+bool is_blank_or_line_end(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0'; }
+
+// Code text, escaped. Readers fold runs of spaces into one and drop spaces
+// at the start of a line, so every space that would be lost (a run, a space
+// beside a line break, a tab or markup) is written as the space element
+// with its count; tabs are tab elements. The text lies in the source, so
+// the byte after it can be read.
+void print_code_text(DString *out, const char *text, size_t length) {
+  size_t run = 0;  // start of the bytes not yet written
+  for (size_t i = 0; i < length;) {
+    if (text[i] != ' ' && text[i] != '\t') {
+      ++i;
+      continue;
+    }
+    xml_print_escaped(out, text + run, 0, i - run);
+    size_t spaces = 0;
+    if (text[i] == '\t') {
+      put(out, "<text:tab/>");
+      ++i;
+    } else {
+      while (i + spaces < length && text[i + spaces] == ' ') ++spaces;
+      const char before = out->length ? out->buffer[out->length - 1] : '>';
+      if (spaces == 1 && before != '>' && before != ' ' && !is_blank_or_line_end(text[i + 1])) {
+        put(out, " ");
+      } else if (spaces == 1) {
+        put(out, "<text:s/>");
+      } else {
+        put(out, "<text:s text:c=\"");
+        put_int(out, static_cast<long>(spaces));
+        put(out, "\"/>");
+      }
+      i += spaces;
+    }
+    run = i;
+  }
+  xml_print_escaped(out, text + run, 0, length - run);
+}
+
+void put_code_of(DString *out, const char *source, const token *t) { print_code_text(out, source + t->start, t->len); }
+
+// One token of code, with its characters escaped and its spaces kept.
 void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
   const char *text = source + t->start;
   switch (t->type) {
@@ -358,7 +398,7 @@ void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pa
     case ESCAPED_CHARACTER:
       put(out, "\\");
       if (t->len < 2 || (text[1] == ' ' && t->next && t->next->type == SKIPPED)) return;
-      odf_print_text(out, text + 1, t->len - 1, false);
+      print_code_text(out, text + 1, t->len - 1);
       return;
     case HTML_ENTITY:
       put(out, "&amp;");
@@ -374,24 +414,21 @@ void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pa
       return;
     case TAB: put(out, "<text:tab/>"); return;
     case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3:
-    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6:
-      for (uint64_t i = 0; i < t->len && (text[i] == '\t' || text[i] == ' ' || text[i] == '#'); ++i) {
-        if (text[i] == '\t')
-          put(out, "<text:tab/>");
-        else
-          dstring_append_char(out, text[i]);
-      }
+    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6: {
+      uint64_t marker = 0;
+      while (marker < t->len && (text[marker] == '\t' || text[marker] == ' ' || text[marker] == '#')) ++marker;
+      print_code_text(out, text, marker);
       return;
+    }
     case BULLET_MARKER:
     case ENUMERATED_MARKER: {
-      put_text_of(out, source, t);
-      uint64_t from = t->start + t->len, to = from;
+      uint64_t to = t->start + t->len;
       if (t->next) {
-        to = t->next->start;
+        if (t->next->start > to) to = t->next->start;
       } else {
         while (source[to] == ' ' || source[to] == '\t') ++to;
       }
-      if (to > from) xml_print_escaped(out, source + from, 0, to - from);
+      print_code_text(out, text, to - t->start);
       return;
     }
     case HARD_LINE_BREAK: put(out, "  <text:line-break/>"); return;
@@ -400,7 +437,7 @@ void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pa
       if (t->child) return odf_export_token_tree_raw(out, source, t->child, pad);
       break;
   }
-  put_text_of(out, source, t);
+  put_code_of(out, source, t);
 }
 
 }  // namespace
