@@ -20,7 +20,6 @@ void children(DString *body, DString *rels, const char *source, token *t, scratc
   docx_export_token_tree(body, rels, source, t->child, pad);
 }
 
-bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
 bool is_block(uint16_t type) { return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC; }
 
 void open_text_run(DString *body, const scratch_pad *pad) {
@@ -50,12 +49,8 @@ void run_element(DString *body, const scratch_pad *pad, const char *element) {
 // Typographic characters: their entities under smart typography, else as
 // typed; paired backticks outside a code span only frame their text.
 void docx_print_localized_char(DString *body, const char *source, token *t, const scratch_pad *pad) {
-  if (const char *entity = typographic_entity(t, pad))
-    docx_print_markup_run(body, entity, pad);
-  else if (t->type == SINGLE_QUOTE)
-    docx_print_text_run(body, "'", pad);
-  else if (t->type == DOUBLE_QUOTE)
-    docx_print_markup_run(body, "&quot;", pad);
+  if (const char *text = typographic_text(t, pad, docx_writer_texts))
+    docx_print_markup_run(body, text, pad);
   else if (t->type != BACKTICK_RUN || !t->mate || t->mate->type == DOUBLE_APOSTROPHE)
     docx_print_token_text_run(body, t, source, pad);
 }
@@ -650,7 +645,7 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
     case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN: case CRITIC_SUBSTITUTE_SPLIT:
     case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT: case CRITIC_SUBSTITUTE_CLOSE:
     case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      docx_print_markup_run(body, critic_marker_texts[t->type - CRITIC_ADD_OPEN], pad);
+      docx_print_markup_run(body, critic_marker_text(t, docx_writer_texts), pad);
       return;
     case BRACKET_OPEN: case BRACKET_CLOSE: case BRACKET_ABBREVIATION_OPEN: case BRACKET_FOOTNOTE_OPEN:
     case BRACKET_GLOSSARY_OPEN: case BRACKET_CITATION_OPEN: case BRACKET_IMAGE_OPEN: case BRACKET_VARIABLE_OPEN:
@@ -684,8 +679,10 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
       return;
     case ESCAPED_CHARACTER: escaped_character(body, source, t, pad); return;
     // A comment is left out as a whole; its markers alone are text.
-    case HTML_COMMENT_OPEN: docx_print_markup_run(body, "&lt;!--", pad); return;
-    case HTML_COMMENT_CLOSE: docx_print_markup_run(body, "--&gt;", pad); return;
+    case HTML_COMMENT_OPEN:
+    case HTML_COMMENT_CLOSE:
+      docx_print_markup_run(body, comment_marker_text(t, pad, docx_writer_texts), pad);
+      return;
     case HTML_ENTITY: character_entity(body, source, t, pad); return;
     case STRIKE_MARKER:
       if (!t->mate) docx_print_token_text_run(body, t, source, pad);

@@ -25,8 +25,6 @@ void put_label(DString *out, const char *label) {
   if (label) dstring_put(out, label, strlen(label));
 }
 
-bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
-bool smart(const scratch_pad *pad) { return pad_has_bit(pad, ext::smart_typography); }
 
 // ---------------------------------------------------------------------------
 // Paragraphs and headers
@@ -292,33 +290,9 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
 // ---------------------------------------------------------------------------
 // CriticMarkup
 
-void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const char *open, const char *close) {
-  dstring_append(out, open);
-  html_export_children(out, source, t, pad);
-  dstring_append(out, close);
-}
-
 void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
   stack_push(pad->critic_tokens, t);
-  switch (critic_markup_action(t, pad)) {
-    case CRITIC_OMIT: return;
-    case CRITIC_CHILDREN: return html_export_children(out, source, t, pad);
-    case CRITIC_WRAPPED: break;
-  }
-  switch (t->type) {
-    case PAIR_CRITIC_ADD:
-    case PAIR_CRITIC_SUBSTITUTE_INSERT: return wrapped(out, source, t, pad, "<ins>", "</ins>");
-    case PAIR_CRITIC_DELETE:
-    case PAIR_CRITIC_SUBSTITUTE_DELETE: return wrapped(out, source, t, pad, "<del>", "</del>");
-    case PAIR_CRITIC_COMMENT: return wrapped(out, source, t, pad, "<span class=\"critic comment\">", "</span>");
-    default: return wrapped(out, source, t, pad, "<mark>", "</mark>");
-  }
-}
-
-const char *critic_marker_text(uint16_t type) {
-  static constexpr const char *texts[] = {"{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~",
-                                          "~&gt;", "~", "&gt;", "~~}", "{==", "==}"};
-  return texts[type - CRITIC_ADD_OPEN];
+  writer_critic_pair(out, t, pad, html_writer_texts, [&] { html_export_children(out, source, t, pad); });
 }
 
 // ---------------------------------------------------------------------------
@@ -331,6 +305,16 @@ void escaped_character(DString *out, const char *source, token *t, scratch_pad *
     put(out, "&#160;");  // a defined entity also where the page is read as XML
   else
     html_print_escaped(out, source + t->start + 1, t->len - 1);
+}
+
+// Typographic characters, and a backtick that frames text as code.
+void typographic(DString *out, const char *source, const token *t, const scratch_pad *pad) {
+  if (t->type == BACKTICK_RUN && t->mate && t->mate->type != DOUBLE_APOSTROPHE)
+    dstring_append(out, stands_before_mate(t) ? "<code>" : "</code>");
+  else if (const char *text = typographic_text(t, pad, html_writer_texts))
+    dstring_append(out, text);
+  else
+    put_source(out, source, t);
 }
 
 void script_mark(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -437,9 +421,7 @@ void html_print_escaped(DString *out, const char *text, size_t length, bool line
 }
 
 void print_localized_char_entity(DString *out, int quote, const scratch_pad *pad) {
-  int style = pad->quotes_language >= 0 && pad->quotes_language <= 6 ? pad->quotes_language : 0;
-  if (quote < QUOTE_LEFT_SINGLE || quote > QUOTE_RIGHT_DOUBLE) return;
-  dstring_append(out, quote_entities[style][quote - QUOTE_LEFT_SINGLE]);
+  if (const char *text = quote_text(quote, pad, html_writer_texts)) dstring_append(out, text);
 }
 
 const char *html_title_text(const scratch_pad *pad, int kind) {
@@ -527,11 +509,10 @@ void html_export_token_raw(DString *out, const char *source, token *t, scratch_p
 
 static void write_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
   switch (t->type) {
-    case CRITIC_COMMENT_OPEN: put(out, "{&gt;&gt;"); return;
-    case CRITIC_COMMENT_CLOSE: put(out, "&lt;&lt;}"); return;
-    case CRITIC_SUBSTITUTE_SPLIT: put(out, "~&gt;"); return;
-    case CRITIC_SUBSTITUTE_SPLIT_DELETE: put(out, "~"); return;
-    case CRITIC_SUBSTITUTE_SPLIT_INSERT: put(out, "&gt;"); return;
+    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_SPLIT:
+    case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
+      dstring_append(out, critic_marker_text(t, html_writer_texts));
+      return;
     case ANGLE_OPEN: put(out, "&lt;"); return;
     case ANGLE_CLOSE: put(out, "&gt;"); return;
     case AMPERSAND: put(out, "&amp;"); return;
@@ -703,7 +684,7 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
     case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
     case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
     case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      dstring_append(out, critic_marker_text(t->type));
+      dstring_append(out, critic_marker_text(t, html_writer_texts));
       break;
     case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT:
     case PAIR_CRITIC_SUBSTITUTE_INSERT: case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT:
@@ -753,63 +734,15 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
     case AMPERSAND_ENTITY:
       put(out, "&amp;");
       break;
-    case APOSTROPHE:
-      if (smart(pad))
-        put(out, "&#8217;");
-      else
-        put_source(out, source, t);
-      break;
-    case BACKTICK_RUN:
-      if (t->mate && t->mate->type == DOUBLE_APOSTROPHE) {
-        if (smart(pad))
-          print_localized_char_entity(out, QUOTE_LEFT_DOUBLE, pad);
-        else
-          put_source(out, source, t);
-      } else if (t->mate) {
-        dstring_append(out, stands_before_mate(t) ? "<code>" : "</code>");
-      } else {
-        put_source(out, source, t);
-      }
+    case APOSTROPHE: case BACKTICK_RUN: case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE:
+    case DOUBLE_QUOTE: case DOUBLE_APOSTROPHE:
+      typographic(out, source, t, pad);
       break;
     case COLON: put(out, ":"); break;
-    case EM_DASH:
-    case EN_DASH:
-    case ELLIPSIS:
-      if (smart(pad))
-        dstring_append(out, t->type == EM_DASH ? "&#8212;" : t->type == EN_DASH ? "&#8211;" : "&#8230;");
-      else
-        put_source(out, source, t);
-      break;
-    case SINGLE_QUOTE:
-      if (t->mate && smart(pad))
-        print_localized_char_entity(out, stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE, pad);
-      else
-        put(out, "'");
-      break;
-    case DOUBLE_QUOTE:
-      if (t->mate && smart(pad))
-        print_localized_char_entity(out, stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE, pad);
-      else
-        put(out, "&quot;");
-      break;
-    case DOUBLE_APOSTROPHE:
-      if (t->mate && smart(pad))
-        print_localized_char_entity(out, QUOTE_RIGHT_DOUBLE, pad);
-      else
-        put(out, "''");
-      break;
     case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); break;
     case HTML_COMMENT_OPEN:
-      if (smart(pad))
-        put(out, "&lt;!&#8211;");
-      else
-        put(out, "&lt;!--");
-      break;
     case HTML_COMMENT_CLOSE:
-      if (smart(pad))
-        put(out, "&#8211;&gt;");
-      else
-        put(out, "--&gt;");
+      dstring_append(out, comment_marker_text(t, pad, html_writer_texts));
       break;
     case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
     case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR:

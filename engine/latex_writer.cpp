@@ -18,8 +18,6 @@ namespace {
 
 void put_source(DString *out, const char *source, const token *t) { latex_print_text(out, source + t->start, t->len); }
 
-bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
-bool smart(const scratch_pad *pad) { return pad_has_bit(pad, ext::smart_typography); }
 
 void trim_trailing_blanks(DString *out) {
   while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
@@ -285,27 +283,16 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
 // CriticMarkup
 
 void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
-  switch (critic_markup_action(t, pad)) {
-    case CRITIC_OMIT: return;
-    case CRITIC_CHILDREN: return latex_export_children(out, source, t, pad);
-    case CRITIC_WRAPPED: break;
-  }
-  switch (t->type) {
-    case PAIR_CRITIC_ADD:
-    case PAIR_CRITIC_SUBSTITUTE_INSERT: latex_put(out, "\\underline{"); break;
-    case PAIR_CRITIC_DELETE:
-    case PAIR_CRITIC_SUBSTITUTE_DELETE: latex_put(out, "\\sout{"); break;
-    case PAIR_CRITIC_COMMENT: latex_put(out, "\\cmnote{"); break;
-    default: latex_put(out, "\\hl{"); break;
-  }
-  latex_export_children(out, source, t, pad);
-  latex_put(out, "}");
+  writer_critic_pair(out, t, pad, latex_writer_texts, [&] { latex_export_children(out, source, t, pad); });
 }
 
-const char *critic_marker_text(uint16_t type) {
-  static constexpr const char *texts[] = {"\\{++", "++\\}", "\\{--", "--\\}", "\\{>>", "<<\\}", "\\{~~",
-                                          "~>",    "~",     ">",     "~~\\}", "\\{==", "==\\}"};
-  return texts[type - CRITIC_ADD_OPEN];
+// Typographic characters. A backtick is written as typed: "``" is TeX's
+// own opening double quote.
+void typographic(DString *out, const char *source, const token *t, const scratch_pad *pad) {
+  if (const char *text = typographic_text(t, pad, latex_writer_texts))
+    dstring_append(out, text);
+  else
+    put_source(out, source, t);
 }
 
 // ---------------------------------------------------------------------------
@@ -643,7 +630,7 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
     case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
     case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      dstring_append(out, critic_marker_text(t->type));
+      dstring_append(out, critic_marker_text(t, latex_writer_texts));
       break;
     case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT:
     case PAIR_CRITIC_SUBSTITUTE_INSERT: case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT:
@@ -703,43 +690,17 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case AMPERSAND_ENTITY:
       latex_put(out, "\\&");
       break;
-    case APOSTROPHE:
-      if (smart(pad))
-        latex_put(out, "'");
-      else
-        put_source(out, source, t);
+    case APOSTROPHE: case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE: case DOUBLE_QUOTE:
+    case DOUBLE_APOSTROPHE:
+      typographic(out, source, t, pad);
       break;
     case COLON: latex_put(out, ":"); break;
-    case EM_DASH:
-    case EN_DASH:
-    case ELLIPSIS:
-      if (smart(pad))
-        dstring_append(out, t->type == EM_DASH ? "---" : t->type == EN_DASH ? "--" : "{\\ldots}");
-      else
-        put_source(out, source, t);
-      break;
-    case SINGLE_QUOTE:
-      if (t->mate && smart(pad))
-        latex_print_localized_char(out, stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE, pad);
-      else
-        latex_put(out, "'");
-      break;
-    case DOUBLE_QUOTE:
-      if (t->mate && smart(pad))
-        latex_print_localized_char(out, stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE, pad);
-      else
-        latex_put(out, "''");
-      break;
-    case DOUBLE_APOSTROPHE:
-      if (t->mate && smart(pad))
-        latex_print_localized_char(out, QUOTE_RIGHT_DOUBLE, pad);
-      else
-        latex_put(out, "''");
-      break;
     case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); break;
     case HTML_ENTITY: entity(out, source, t); break;
-    case HTML_COMMENT_OPEN: latex_put(out, "<!--"); break;
-    case HTML_COMMENT_CLOSE: latex_put(out, "-->"); break;
+    case HTML_COMMENT_OPEN:
+    case HTML_COMMENT_CLOSE:
+      dstring_append(out, comment_marker_text(t, pad, latex_writer_texts));
+      break;
     case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
     case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR:
       math_delimiter(out, t);
@@ -858,7 +819,7 @@ void latex_export_token_tt(DString *out, const char *source, token *t, scratch_p
     case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
     case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
     case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      dstring_append(out, critic_marker_text(t->type));
+      dstring_append(out, critic_marker_text(t, latex_writer_texts));
       return;
     case UNDERSCORE: latex_put(out, "\\_"); return;
     case EMPHASIS_START:
@@ -1046,9 +1007,7 @@ void latex_print_glossary_key(DString *out, const char *term) {
 }
 
 void latex_print_localized_char(DString *out, int quote, const scratch_pad *pad) {
-  const int style = pad->quotes_language >= 0 && pad->quotes_language <= 6 ? pad->quotes_language : 0;
-  if (quote < QUOTE_LEFT_SINGLE || quote > QUOTE_RIGHT_DOUBLE) return;
-  dstring_append(out, latex_quotes[style][quote - QUOTE_LEFT_SINGLE]);
+  if (const char *text = quote_text(quote, pad, latex_writer_texts)) dstring_append(out, text);
 }
 
 char *dimension_px_to_pt(const char *text) {

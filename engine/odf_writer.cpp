@@ -22,8 +22,6 @@ void children(DString *out, const char *source, token *t, scratch_pad *pad) {
   odf_export_token_tree(out, source, t->child, pad);
 }
 
-bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
-bool smart(const scratch_pad *pad) { return pad_has_bit(pad, ext::smart_typography); }
 bool is_block(uint16_t type) { return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC; }
 
 void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const char *open, const char *close) {
@@ -242,21 +240,7 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
 // CriticMarkup
 
 void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
-  const critic_action action = critic_markup_action(t, pad);
-  if (action == CRITIC_OMIT) return;
-  if (action == CRITIC_CHILDREN) return children(out, source, t, pad);
-  const char *style = "Highlight";
-  switch (t->type) {
-    case PAIR_CRITIC_ADD: case PAIR_CRITIC_SUBSTITUTE_INSERT: style = "Underline"; break;
-    case PAIR_CRITIC_DELETE: case PAIR_CRITIC_SUBSTITUTE_DELETE: style = "Strike"; break;
-    case PAIR_CRITIC_COMMENT: style = "Comment"; break;
-    default: break;
-  }
-  put(out, "<text:span text:style-name=\"");
-  dstring_append(out, style);
-  put(out, "\">");
-  children(out, source, t, pad);
-  put(out, "</text:span>");
+  writer_critic_pair(out, t, pad, odf_writer_texts, [&] { children(out, source, t, pad); });
 }
 
 // ---------------------------------------------------------------------------
@@ -307,12 +291,8 @@ void odf_export_token_tree_math(DString *out, const char *source, token *first, 
 void typographic(DString *out, const char *source, const token *t, const scratch_pad *pad) {
   if (t->type == BACKTICK_RUN && t->mate && t->mate->type != DOUBLE_APOSTROPHE) {
     dstring_append(out, stands_before_mate(t) ? "<text:span text:style-name=\"Source_20_Text\">" : "</text:span>");
-  } else if (const char *entity = typographic_entity(t, pad)) {
-    dstring_append(out, entity);
-  } else if (t->type == SINGLE_QUOTE) {
-    put(out, "'");
-  } else if (t->type == DOUBLE_QUOTE) {
-    put(out, "&quot;");
+  } else if (const char *text = typographic_text(t, pad, odf_writer_texts)) {
+    dstring_append(out, text);
   } else {
     put_text_of(out, source, t);
   }
@@ -562,7 +542,7 @@ void odf_export_token(DString *out, const char *source, token *t, scratch_pad *p
     case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
     case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
     case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      dstring_append(out, critic_marker_texts[t->type - CRITIC_ADD_OPEN]);
+      dstring_append(out, critic_marker_text(t, odf_writer_texts));
       return;
     case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT:
     case PAIR_CRITIC_SUBSTITUTE_INSERT: case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT:
@@ -624,16 +604,8 @@ void odf_export_token(DString *out, const char *source, token *t, scratch_pad *p
       return;
     case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); return;
     case HTML_COMMENT_OPEN:
-      if (smart(pad))
-        put(out, "&lt;!&#8211;");
-      else
-        put(out, "&lt;!--");
-      return;
     case HTML_COMMENT_CLOSE:
-      if (smart(pad))
-        put(out, "&#8211;&gt;");
-      else
-        put(out, "--&gt;");
+      dstring_append(out, comment_marker_text(t, pad, odf_writer_texts));
       return;
     case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
     case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR:

@@ -1,7 +1,9 @@
-// Decisions that every writer takes the same way: how a code span's edges
-// are trimmed, when an image stands alone as a figure, what CriticMarkup
-// shows under the accept and reject bits, and how a raw fenced block is
-// copied.
+// Decisions that every writer takes the same way, each made once here: how a
+// code span's edges are trimmed, when an image stands alone as a figure,
+// what smart typography turns a character into, what CriticMarkup shows
+// under the accept and reject bits, and how a raw fenced block is copied.
+// What a decision writes in each format comes from that format's table of
+// texts (writer_texts).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "reference_lookup.h"
 #include "scratch_pad.h"
 #include "token.h"
+#include "token_types.h"
 
 // The sibling walk of every writer: writes the chain from `first` with
 // `write(token)`, passing over as many tokens as the skip counter holds, and
@@ -57,19 +60,73 @@ bool image_stands_alone(const token *image, int16_t skip);
 // Hides a pair's opening marker and its mate (retypes them as consumed).
 void hide_pair_markers(token *pair);
 
-// The numeric entity that a typographic character (apostrophe, dashes,
-// ellipsis, paired quotes, a backtick closed by "''") is written as under
-// smart typography, by the quotation style; none where it stays as typed.
-const char *typographic_entity(const token *t, const scratch_pad *pad);
+// Whether a paired marker opens its pair: it stands before its mate.
+inline bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
 
-// What the CriticMarkup markers 85 to 97 write where no span took them.
-inline constexpr const char *critic_marker_texts[] = {"{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~",
-                                                      "~&gt;", "~", "&gt;", "~~}", "{==", "==}"};
+// The texts that one output format writes for the decisions below, ready to
+// append (escaped for the format). There is one table per writer.
+struct writer_texts {
+  // Under smart typography: the apostrophe, the em and en dashes and the
+  // ellipsis; the quotes by quotation style (english, dutch, french, german,
+  // germanguillemets, spanish, swedish), each as opening single, closing
+  // single, opening double, closing double.
+  const char *apostrophe, *em_dash, *en_dash, *ellipsis;
+  const char *const (*quotes)[4];
+  // A single and a double quote written as typed.
+  const char *single_quote, *double_quote;
+  // "<!--" and "-->" outside a comment: as typed, and under smart typography.
+  const char *comment_open[2], *comment_close[2];
+  // The CriticMarkup markers 85 to 97 where no span took them (13 texts).
+  const char *const *critic_markers;
+  // What a CriticMarkup span's text stands between, by critic_span_kind.
+  const char *const (*critic_spans)[2];
+};
+extern const writer_texts html_writer_texts, latex_writer_texts, odf_writer_texts, docx_writer_texts;
+
+// The quotation style of the export; an unknown one is english.
+int quotation_style(const scratch_pad *pad);
+// A typographic quote (162 opening single, 163 closing single, 164 opening
+// double, 165 closing double) in the quotation style; none for another value.
+const char *quote_text(int quote, const scratch_pad *pad, const writer_texts &texts);
+
+// What a typographic character writes: an apostrophe, a dash or an ellipsis
+// its typographic form under smart typography; a single or double quote its
+// opening or closing form when it has a mate and typography is smart, else
+// the format's quote as typed; a "''" closing a pair the closing double
+// quote and a backtick run it closes the opening one, under smart
+// typography. None where the token's own text is written.
+const char *typographic_text(const token *t, const scratch_pad *pad, const writer_texts &texts);
+
+// What "<!--" (169) or "-->" (170) outside a comment writes.
+const char *comment_marker_text(const token *t, const scratch_pad *pad, const writer_texts &texts);
+
+// What a CriticMarkup marker (85 to 97) writes where no span took it.
+inline const char *critic_marker_text(const token *t, const writer_texts &texts) {
+  return texts.critic_markers[t->type - CRITIC_ADD_OPEN];
+}
 
 // What a CriticMarkup pair writes; the pair's markers are hidden where the
-// markup is processed.
+// markup is processed. A wrapped pair stands between the texts of its kind.
 enum critic_action { CRITIC_OMIT, CRITIC_CHILDREN, CRITIC_WRAPPED };
 critic_action critic_markup_action(token *pair, const scratch_pad *pad);
+enum critic_span_kind { CRITIC_SPAN_INSERTION, CRITIC_SPAN_DELETION, CRITIC_SPAN_COMMENT, CRITIC_SPAN_HIGHLIGHT };
+critic_span_kind critic_span_of(const token *pair);
+
+// A CriticMarkup pair as the markup bits ask, its text written by
+// `children()`, its wrapper taken from the format's texts.
+template <typename Children>
+void writer_critic_pair(DString *out, token *pair, const scratch_pad *pad, const writer_texts &texts,
+                        Children &&children) {
+  switch (critic_markup_action(pair, pad)) {
+    case CRITIC_OMIT: return;
+    case CRITIC_CHILDREN: children(); return;
+    case CRITIC_WRAPPED: break;
+  }
+  const char *const *wrapper = texts.critic_spans[critic_span_of(pair)];
+  dstring_append(out, wrapper[0]);
+  children();
+  dstring_append(out, wrapper[1]);
+}
 
 // Copies the lines of a raw fenced block ("{=format}") as they stand and
 // sets the trailing newline count.
