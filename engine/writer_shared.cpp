@@ -1,6 +1,11 @@
 #include "writer_shared.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "definitions.h"
 #include "html_texts.h"
+#include "labels.h"
 #include "latex_texts.h"
 #include "md_engine.h"
 #include "token_types.h"
@@ -184,4 +189,32 @@ void raw_fenced_block_copy(DString *out, const char *source, const token *block,
     if (to > from) dstring_append_bytes(out, source + from, to - from);
     pad->trailing_newlines = 0;
   }
+}
+
+void trim_trailing_blanks(DString *out) {
+  while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
+    out->buffer[--out->length] = '\0';
+}
+
+const char *variable_value(const char *source, const token *variable, const scratch_pad *pad) {
+  char *name = text_inside_pair(source, variable);
+  const char *value = name ? metadata_value_for_key(pad, name) : nullptr;
+  free(name);
+  return value;
+}
+
+uint64_t list_marker_end(const token *marker, const char *source) {
+  uint64_t end = marker->start + marker->len;
+  if (marker->next) return marker->next->start > end ? marker->next->start : end;
+  while (source[end] == ' ' || source[end] == '\t') ++end;
+  return end;
+}
+
+void writer_report_unknown_token(const char *source, const token *t, bool with_position) {
+  if (with_position)
+    fprintf(stderr, "Unknown token type: %d (%lu:%lu)\n", t->type, static_cast<unsigned long>(t->start),
+            static_cast<unsigned long>(t->len));
+  else
+    fprintf(stderr, "Unknown token type: %d\n", t->type);
+  token_tree_describe(t, 0, source);
 }

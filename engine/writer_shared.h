@@ -60,6 +60,41 @@ bool image_stands_alone(const token *image, int16_t skip);
 // Hides a pair's opening marker and its mate (retypes them as consumed).
 void hide_pair_markers(token *pair);
 
+// The level of a header token: 1 to 6 for the ATX headers, 1 and 2 for the
+// setext ones.
+inline int header_level(uint16_t type) {
+  if (type >= BLOCK_H1 && type <= BLOCK_H6) return type - BLOCK_H1 + 1;
+  return type == BLOCK_SETEXT_1 ? 1 : 2;
+}
+
+// Removes the blanks (spaces and tabs) that end the output.
+void trim_trailing_blanks(DString *out);
+
+// The value of the metadata key that a variable "[%key]" names; none when
+// the document has no such key.
+const char *variable_value(const char *source, const token *variable, const scratch_pad *pad);
+
+// The alignment letter of the current table cell; `beyond` for a cell past
+// the columns of the alignment row.
+inline char table_cell_alignment(const scratch_pad *pad, char beyond) {
+  return pad->table_cell_index < pad->table_columns ? pad->table_align[pad->table_cell_index] : beyond;
+}
+
+// Where a list marker met in code ends: after the marker and the spaces and
+// tabs that follow it up to the next token (or, for the last token, in the
+// source).
+uint64_t list_marker_end(const token *marker, const char *source);
+
+// A token type the writer has no case for: reported on standard error with
+// the token's dump (and, `with_position`, its start and length); the writer
+// writes nothing for it and goes on.
+void writer_report_unknown_token(const char *source, const token *t, bool with_position);
+
+// Consecutive blocks of one type (definition lists) are written as one
+// block: the first of the run opens it, the last closes it.
+inline bool starts_run(const token *t) { return !t->prev || t->prev->type != t->type; }
+inline bool ends_run(const token *t) { return !t->next || t->next->type != t->type; }
+
 // Whether a paired marker opens its pair: it stands before its mate.
 inline bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
 
