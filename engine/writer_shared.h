@@ -124,12 +124,11 @@ int quotation_style(const scratch_pad *pad);
 // double, 165 closing double) in the quotation style; none for another value.
 const char *quote_text(int quote, const scratch_pad *pad, const writer_texts &texts);
 
-// What a typographic character writes: an apostrophe, a dash or an ellipsis
-// its typographic form under smart typography; a single or double quote its
-// opening or closing form when it has a mate and typography is smart, else
-// the format's quote as typed; a "''" closing a pair the closing double
-// quote and a backtick run it closes the opening one, under smart
-// typography. None where the token's own text is written.
+// What a typographic character writes in the format; none where the
+// token's own text is written. Under smart typography an apostrophe, a dash
+// or an ellipsis takes its typographic form and a paired quote its opening
+// or closing form (a "''" closes a double quote that a backtick run opens).
+// A single or double quote not so written is the format's quote as typed.
 const char *typographic_text(const token *t, const scratch_pad *pad, const writer_texts &texts);
 
 // What "<!--" (169) or "-->" (170) outside a comment writes.
