@@ -30,9 +30,11 @@ token *detach(token *t) {
 bool is_line_end(uint16_t type) { return type == HARD_LINE_BREAK || type == LINE_END; }
 bool is_indent(const token *t) { return t && (t->type == TAB || t->type == FOUR_SPACES); }
 
-// Line types whose tokens become the block's own inline tokens.
+// Line types whose tokens become the block's own inline tokens. Table-row
+// shapes outside a table ("yes | no" in prose) are text like any other line:
+// kept as lines, their line ends would never be written.
 bool is_flattened_line(uint16_t type) {
-  return (type >= LINE_CONTINUATION && type <= LINE_INDENTED_SPACES) ||
+  return (type >= LINE_CONTINUATION && type <= LINE_TABLE_SEPARATOR) ||
          (type >= LINE_ATX_1 && type <= LINE_LINK_DEFINITION) || type == LINE_METADATA ||
          type == LINE_COMMENT_END || type == LINE_EMPTY || type == LINE_COMMENT_START;
 }

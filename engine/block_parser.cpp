@@ -59,6 +59,38 @@ bool is_html_paragraph(const md_engine *e, const token *first_line) {
   return scan_html_block(at) || scan_html_line(at);
 }
 
+// Whether the line after a link definition's first line is its title: the
+// first line ends at the destination and the next holds a quoted title
+// alone, indented or not (what the definition's record takes as its title).
+bool is_link_title_line(const char *source, const token *first, const token *next) {
+  const char *title = source + next->start;
+  const char *end = title + next->len;
+  while (title < end && (*title == ' ' || *title == '\t')) ++title;
+  if (title == end || (*title != '"' && *title != '\'')) return false;
+  DString *lines = dstring_new(nullptr);
+  dstring_append_bytes(lines, source + first->start, first->len);
+  dstring_append_bytes(lines, title, static_cast<size_t>(end - title));
+  const bool taken = scan_link_definition_plain(lines->buffer) > first->len;
+  dstring_free(lines, true);
+  return taken;
+}
+
+// A link definition owns its first line and the title line after it. Lines
+// after those are text that the grammar folded into the definition: they
+// are cut off and handed back, so that they become a paragraph instead of
+// vanishing with the definition.
+token *split_off_text_after_link_definition(const md_engine *e, token *lines) {
+  token *last_own = lines;
+  if (last_own->next && is_link_title_line(e->source->buffer, lines, lines->next)) last_own = last_own->next;
+  token *text = last_own->next;
+  if (!text) return nullptr;
+  text->prev = nullptr;
+  text->tail = lines->tail;
+  last_own->next = nullptr;
+  lines->tail = last_own;
+  return text;
+}
+
 // Quote markers and the whitespace after them go; each line is typed anew.
 void strip_quote_markers(md_engine *e, token *quote) {
   const char *source = e->source->buffer;
@@ -111,9 +143,17 @@ token *reduce_values(void *context, int rule, token **v) {
       static constexpr uint16_t types[] = {BLOCK_ABBREVIATION_DEFINITION, BLOCK_CITATION_DEFINITION,
                                            BLOCK_FOOTNOTE_DEFINITION, BLOCK_GLOSSARY_DEFINITION,
                                            BLOCK_LINK_DEFINITION};
+      token *text = rule == 17 ? split_off_text_after_link_definition(e, v[0]) : nullptr;
       token *definition = new_block(types[rule - 13], v[0]);
       stack_push(e->definitions, definition);
       if (rule == 15 || rule == 16) reparse_note_content(e, definition);
+      if (text) {
+        // The block list finishes only the definition: the paragraph is
+        // finished here.
+        token *paragraph = new_block(is_html_paragraph(e, text) ? BLOCK_HTML : BLOCK_PARAGRAPH, text);
+        finish_block(e, paragraph);
+        join(definition, paragraph);
+      }
       return definition;
     }
     case 18:

@@ -20,7 +20,6 @@ void children(DString *body, DString *rels, const char *source, token *t, scratc
   docx_export_token_tree(body, rels, source, t->child, pad);
 }
 
-bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
 bool is_block(uint16_t type) { return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC; }
 
 void open_text_run(DString *body, const scratch_pad *pad) {
@@ -50,12 +49,8 @@ void run_element(DString *body, const scratch_pad *pad, const char *element) {
 // Typographic characters: their entities under smart typography, else as
 // typed; paired backticks outside a code span only frame their text.
 void docx_print_localized_char(DString *body, const char *source, token *t, const scratch_pad *pad) {
-  if (const char *entity = typographic_entity(t, pad))
-    docx_print_markup_run(body, entity, pad);
-  else if (t->type == SINGLE_QUOTE)
-    docx_print_text_run(body, "'", pad);
-  else if (t->type == DOUBLE_QUOTE)
-    docx_print_markup_run(body, "&quot;", pad);
+  if (const char *text = typographic_text(t, pad, docx_writer_texts))
+    docx_print_markup_run(body, text, pad);
   else if (t->type != BACKTICK_RUN || !t->mate || t->mate->type == DOUBLE_APOSTROPHE)
     docx_print_token_text_run(body, t, source, pad);
 }
@@ -125,11 +120,52 @@ void script_mark(DString *body, DString *rels, const char *source, token *t, scr
   }
 }
 
+// Markers written as the text they are, each in a run of its own.
+void critic_marker(DString *body, const token *t, const scratch_pad *pad) {
+  docx_print_markup_run(body, critic_marker_text(t, docx_writer_texts), pad);
+}
+
+void comment_marker(DString *body, const token *t, const scratch_pad *pad) {
+  docx_print_markup_run(body, comment_marker_text(t, pad, docx_writer_texts), pad);
+}
+
+void bracket_marker(DString *body, const token *t, const scratch_pad *pad) {
+  docx_print_markup_run(body, docx_bracket_marker_texts[t->type - BRACKET_OPEN], pad);
+}
+
+void sign(DString *body, const token *t, const scratch_pad *pad) {
+  docx_print_markup_run(body, docx_sign_texts[t->type - ANGLE_OPEN], pad);
+}
+
+void math_delimiter(DString *body, const token *t, const scratch_pad *pad) {
+  docx_print_text_run(body, docx_math_delimiter_texts[t->type - MATH_PAREN_OPEN], pad);
+}
+
+// Emphasis, strong and struck text: their runs carry the style while the
+// counter is above 0.
+void styled_span(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad, int32_t *depth) {
+  ++*depth;
+  children(body, rels, source, t, pad);
+  --*depth;
+}
+
+void strike_marker(DString *body, const char *source, const token *t, const scratch_pad *pad) {
+  if (!t->mate) docx_print_token_text_run(body, t, source, pad);
+}
+
+// A line break ends a block's last line: only a break inside the text is
+// written, as an element of its own run or of the link's run.
+void line_break(DString *body, const token *t, scratch_pad *pad) {
+  if (!t->next) return;
+  if (pad->docx_in_hyperlink)
+    run_element(body, pad, "<w:br/>");
+  else
+    docx_put(body, "<w:r>\n<w:br/>\n</w:r>");
+  if (t->type == HARD_LINE_BREAK) pad->trailing_newlines = 0;
+}
+
 void variable(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
-  char *name = text_inside_pair(source, t);
-  const char *value = name ? metadata_value_for_key(pad, name) : nullptr;
-  free(name);
-  if (value)
+  if (const char *value = variable_value(source, t, pad))
     docx_print_text_run(body, value, pad);
   else
     children(body, rels, source, t, pad);
@@ -165,26 +201,54 @@ void code_span(DString *body, DString *rels, const char *source, token *t, scrat
   docx_resume_link_run(body, pad, suspended);
 }
 
-void code_block(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+// Code is written as it stands, in one run: every character, every space of
+// its indentation, its line breaks, and no typography or Markdown marks.
+void code_block(DString *body, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
   docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"Code Block\"/>\n</w:pPr>\n");
   token *first = t->child;
-  if (t->type == BLOCK_CODE_FENCED && first) {
-    // The fences are not code: the closing one goes with the line end before it.
+  if (first) {
+    // The fences are not code: the closing one goes with the line end before
+    // it. The last line end of the block ends it, it breaks no line.
     token *last = first->tail;
-    if (last != first && last->type >= LINE_FENCE_3 && last->type <= LINE_FENCE_N) {
+    if (t->type == BLOCK_CODE_FENCED && last != first && last->type >= LINE_FENCE_3 && last->type <= LINE_FENCE_N) {
       last->type = SKIPPED;
-      if (last->prev && last->prev->type == LINE_END) last->prev->type = SKIPPED;
+      last = last->prev;
     }
-    first = first->next;
+    if (last && last != first && (last->type == LINE_END || last->type == HARD_LINE_BREAK)) last->type = SKIPPED;
+    if (t->type == BLOCK_CODE_FENCED) first = first->next;
   }
-  docx_export_token_tree(body, rels, source, first, pad);
+  open_text_run(body, pad);
+  docx_export_token_tree_raw(body, source, first, pad);
+  close_text_run(body);
   docx_put(body, "</w:p>\n");
   pad->trailing_newlines = 0;
 }
 
 // ---------------------------------------------------------------------------
 // Paragraphs, headings and lists
+
+// A quote's paragraphs take the quotation style.
+void blockquote(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  const int16_t saved = pad->odf_block_type;
+  pad->odf_block_type = BLOCK_BLOCKQUOTE;
+  children(body, rels, source, t, pad);
+  pad->odf_block_type = saved;
+}
+
+void definition_term(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(body, 2, pad);
+  docx_put(body, "<w:p>");
+  children(body, rels, source, t, pad);
+  docx_put(body, "</w:p>");
+  pad->trailing_newlines = 0;
+}
+
+void thematic_break(DString *body, scratch_pad *pad) {
+  pad_newlines(body, 2, pad);
+  docx_put(body, "<w:p>\n<w:pPr><w:pStyle w:val=\"Divider\"/></w:pPr>\n<w:r><w:t>---------</w:t></w:r>\n</w:p>\n");
+  pad->trailing_newlines = 0;
+}
 
 void paragraph_style(DString *body, const char *style) {
   docx_put(body, "<w:pPr>\n<w:pStyle w:val=\"");
@@ -215,11 +279,6 @@ void paragraph(DString *body, DString *rels, const char *source, token *t, scrat
   docx_put(body, "</w:p>\n");
   pad->item_paragraph_open = 0;
   pad->trailing_newlines = 0;
-}
-
-int header_level(uint16_t type) {
-  if (type >= BLOCK_H1 && type <= BLOCK_H6) return type - BLOCK_H1 + 1;
-  return type == BLOCK_SETEXT_1 ? 1 : 2;
 }
 
 void heading(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
@@ -383,11 +442,33 @@ void table(DString *body, DString *rels, const char *source, token *t, scratch_p
   pad->skip_count = caption ? 1 : 0;
 }
 
+void table_head(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(body, 2, pad);
+  pad->table_header_row = 1;
+  children(body, rels, source, t, pad);
+  pad->table_header_row = 0;
+  pad->trailing_newlines = 1;
+}
+
+void table_body(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(body, 2, pad);
+  pad->trailing_newlines = 2;
+  children(body, rels, source, t, pad);
+  pad->trailing_newlines = 0;
+}
+
+void table_row(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  docx_put(body, "<w:tr>\n");
+  pad->table_cell_index = 0;
+  children(body, rels, source, t, pad);
+  docx_put(body, "</w:tr>\n");
+}
+
 void table_cell(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   docx_put(body, "<w:tc>\n<w:p>\n<w:pPr>\n");
   if (pad->table_header_row) docx_put(body, "<w:pStyle w:val=\"Strong\"/>\n");
   docx_put(body, "<w:spacing w:before=\"0\" w:after=\"0\"/>\n");
-  const char letter = pad->table_cell_index < pad->table_columns ? pad->table_align[pad->table_cell_index] : 'l';
+  const char letter = table_cell_alignment(pad, 'l');
   switch (letter) {
     case 'c': case 'C': docx_put(body, "<w:jc w:val=\"center\"/>\n"); break;
     case 'l': case 'L': docx_put(body, "<w:jc w:val=\"left\"/>\n"); break;
@@ -401,9 +482,13 @@ void table_cell(DString *body, DString *rels, const char *source, token *t, scra
   pad->table_cell_index += divider ? static_cast<uint32_t>(divider->len) : 1;
 }
 
-void unknown_token(const char *source, const token *t) {
-  fprintf(stderr, "Unknown token type: %d\n", t->type);
-  token_tree_describe(t, 0, source);
+// Lines that stay inside a block (a table-row shape in a list item, say)
+// are text: their tokens are written. Any other type is unknown here.
+void other_token(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  if (t->type >= LINE_THEMATIC_BREAK && t->type <= LINE_COMMENT_START)
+    children(body, rels, source, t, pad);
+  else
+    writer_report_unknown_token(source, t, false);
 }
 
 // One token of a code span, inside the span's text element.
@@ -447,17 +532,7 @@ void docx_export_token_raw(DString *body, const char *source, token *t, scratch_
       }
       return;
     case BULLET_MARKER:
-    case ENUMERATED_MARKER: {
-      xml_print_escaped(body, text, 0, t->len);
-      uint64_t from = t->start + t->len, to = from;
-      if (t->next) {
-        to = t->next->start;
-      } else {
-        while (source[to] == ' ' || source[to] == '\t') ++to;
-      }
-      if (to > from) xml_print_escaped(body, source + from, 0, to - from);
-      return;
-    }
+    case ENUMERATED_MARKER: xml_print_escaped(body, text, 0, list_marker_end(t, source) - t->start); return;
     case HARD_LINE_BREAK:
     case LINE_END:
       docx_put(body, "</w:t><w:br/><w:t xml:space=\"preserve\">");
@@ -532,86 +607,37 @@ void docx_export_token_tree_raw(DString *body, const char *source, token *first,
   writer_walk_siblings(first, pad, [&](token *t) { docx_export_token_raw(body, source, t, pad); });
 }
 
+// The writer's table of contents: one line per token type, the work in the
+// helpers above.
 void docx_export_token(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   if (!t) return;
   switch (t->type) {
+    // CriticMarkup spans keep their text, their markers written as typed.
     case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case PAIR_BRACES: case PAIR_MATH:
     case PAIR_TRANSCLUSION: case PAIR_PARENTHESES: case PAIR_SINGLE_QUOTES: case PAIR_DOUBLE_QUOTES:
     case PAIR_BACKTICK_QUOTES: case PAIR_SUBSCRIPT: case PAIR_SUPERSCRIPT: case PAIR_STARS: case PAIR_UNDERSCORES:
-    case BLOCK_DEFINITION_LIST:
-    // CriticMarkup spans keep their text, their markers written as typed.
-    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT: case PAIR_CRITIC_SUBSTITUTE_INSERT:
-    case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT:
-      children(body, rels, source, t, pad);
-      return;
-    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_HTML: case BLOCK_METADATA: case BLOCK_TOC:
-    case PAIR_HTML_COMMENT: case EMPHASIS_START:
-    case EMPHASIS_END: case STRONG_START: case STRONG_END: case BLOCKQUOTE_MARKER: case HEADER_MARKER_1:
-    case HEADER_MARKER_2: case HEADER_MARKER_3: case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6:
-    case BULLET_MARKER: case ENUMERATED_MARKER: case TABLE_DIVIDER: case SKIPPED: case MANUAL_LABEL:
-    case CODE_FENCE_MARKER:
-      return;
-    case BLOCK_BLOCKQUOTE: {
-      const int16_t saved = pad->odf_block_type;
-      pad->odf_block_type = BLOCK_BLOCKQUOTE;
-      children(body, rels, source, t, pad);
-      pad->odf_block_type = saved;
-      return;
-    }
-    case BLOCK_CODE_FENCED:
-    case BLOCK_CODE_INDENTED:
-      code_block(body, rels, source, t, pad);
-      return;
+    case BLOCK_DEFINITION_LIST: case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT:
+    case PAIR_CRITIC_SUBSTITUTE_INSERT: case PAIR_CRITIC_SUBSTITUTE_DELETE:
+    case PAIR_CRITIC_HIGHLIGHT: children(body, rels, source, t, pad); return;
+    // Blocks
+    case BLOCK_BLOCKQUOTE: blockquote(body, rels, source, t, pad); return;
+    case BLOCK_CODE_FENCED: case BLOCK_CODE_INDENTED: code_block(body, source, t, pad); return;
     case BLOCK_DEFINITION: definition(body, rels, source, t, pad); return;
-    case BLOCK_TERM:
-      pad_newlines(body, 2, pad);
-      docx_put(body, "<w:p>");
-      children(body, rels, source, t, pad);
-      docx_put(body, "</w:p>");
-      pad->trailing_newlines = 0;
-      return;
+    case BLOCK_TERM: definition_term(body, rels, source, t, pad); return;
     case BLOCK_CITATION_DEFINITION: case BLOCK_GLOSSARY_DEFINITION: case BLOCK_FOOTNOTE_DEFINITION:
-    case BLOCK_PARAGRAPH:
-      paragraph(body, rels, source, t, pad);
-      return;
+    case BLOCK_PARAGRAPH: paragraph(body, rels, source, t, pad); return;
     case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
-    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2:
-      heading(body, rels, source, t, pad);
-      return;
-    case BLOCK_THEMATIC_BREAK:
-      pad_newlines(body, 2, pad);
-      docx_put(body, "<w:p>\n<w:pPr><w:pStyle w:val=\"Divider\"/></w:pPr>\n<w:r><w:t>---------</w:t></w:r>\n</w:p>\n");
-      pad->trailing_newlines = 0;
-      return;
+    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2: heading(body, rels, source, t, pad); return;
+    case BLOCK_THEMATIC_BREAK: thematic_break(body, pad); return;
     case BLOCK_BULLET_LIST_TIGHT: case BLOCK_BULLET_LIST_LOOSE: case BLOCK_ENUMERATED_LIST_TIGHT:
-    case BLOCK_ENUMERATED_LIST_LOOSE:
-      list(body, rels, source, t, pad);
-      return;
-    case BLOCK_LIST_ITEM_LOOSE:
-    case BLOCK_LIST_ITEM_TIGHT:
-      list_item(body, rels, source, t, pad);
-      return;
+    case BLOCK_ENUMERATED_LIST_LOOSE: list(body, rels, source, t, pad); return;
+    case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT: list_item(body, rels, source, t, pad); return;
     case BLOCK_TABLE: table(body, rels, source, t, pad); return;
-    case BLOCK_TABLE_HEADER:
-      pad_newlines(body, 2, pad);
-      pad->table_header_row = 1;
-      children(body, rels, source, t, pad);
-      pad->table_header_row = 0;
-      pad->trailing_newlines = 1;
-      return;
-    case BLOCK_TABLE_SECTION:
-      pad_newlines(body, 2, pad);
-      pad->trailing_newlines = 2;
-      children(body, rels, source, t, pad);
-      pad->trailing_newlines = 0;
-      return;
-    case TABLE_ROW:
-      docx_put(body, "<w:tr>\n");
-      pad->table_cell_index = 0;
-      children(body, rels, source, t, pad);
-      docx_put(body, "</w:tr>\n");
-      return;
+    case BLOCK_TABLE_HEADER: table_head(body, rels, source, t, pad); return;
+    case BLOCK_TABLE_SECTION: table_body(body, rels, source, t, pad); return;
+    case TABLE_ROW: table_row(body, rels, source, t, pad); return;
     case TABLE_CELL: table_cell(body, rels, source, t, pad); return;
+    // Links, notes and code
     case PAIR_ANGLE: docx_export_angle_link(body, rels, source, t, pad); return;
     case PAIR_CODE_SPAN: code_span(body, rels, source, t, pad); return;
     case PAIR_BRACKET: docx_export_bracket(body, rels, source, t, pad); return;
@@ -621,83 +647,44 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
     case PAIR_BRACKET_GLOSSARY: docx_export_glossary(body, rels, source, t, pad); return;
     case PAIR_BRACKET_CITATION: docx_export_citation(body, rels, source, nullptr, t, pad); return;
     case PAIR_BRACKET_VARIABLE: variable(body, rels, source, t, pad); return;
-    case PAIR_EMPHASIS:
-      ++pad->docx_emphasis_depth;
-      children(body, rels, source, t, pad);
-      --pad->docx_emphasis_depth;
-      return;
-    case PAIR_STRONG:
-      ++pad->docx_strong_depth;
-      children(body, rels, source, t, pad);
-      --pad->docx_strong_depth;
-      return;
-    case PAIR_STRIKETHROUGH:
-      ++pad->docx_strike_depth;
-      children(body, rels, source, t, pad);
-      --pad->docx_strike_depth;
-      return;
-    case CARET:
-    case TILDE:
-      script_mark(body, rels, source, t, pad);
-      return;
+    // Inline marks
+    case PAIR_EMPHASIS: styled_span(body, rels, source, t, pad, &pad->docx_emphasis_depth); return;
+    case PAIR_STRONG: styled_span(body, rels, source, t, pad, &pad->docx_strong_depth); return;
+    case PAIR_STRIKETHROUGH: styled_span(body, rels, source, t, pad, &pad->docx_strike_depth); return;
+    case STRIKE_MARKER: strike_marker(body, source, t, pad); return;
+    case CARET: case TILDE: script_mark(body, rels, source, t, pad); return;
+    case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE: case DOUBLE_QUOTE: case BACKTICK_RUN:
+    case DOUBLE_APOSTROPHE: docx_print_localized_char(body, source, t, pad); return;
+    case ESCAPED_CHARACTER: escaped_character(body, source, t, pad); return;
+    case HTML_ENTITY: character_entity(body, source, t, pad); return;
+    // A comment is left out as a whole; its markers alone are text.
+    case HTML_COMMENT_OPEN: case HTML_COMMENT_CLOSE: comment_marker(body, t, pad); return;
     case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
     case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN: case CRITIC_SUBSTITUTE_SPLIT:
     case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT: case CRITIC_SUBSTITUTE_CLOSE:
-    case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      docx_print_markup_run(body, critic_marker_texts[t->type - CRITIC_ADD_OPEN], pad);
-      return;
+    case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE: critic_marker(body, t, pad); return;
+    // Characters
     case BRACKET_OPEN: case BRACKET_CLOSE: case BRACKET_ABBREVIATION_OPEN: case BRACKET_FOOTNOTE_OPEN:
-    case BRACKET_GLOSSARY_OPEN: case BRACKET_CITATION_OPEN: case BRACKET_IMAGE_OPEN: case BRACKET_VARIABLE_OPEN:
-      docx_print_markup_run(body, docx_bracket_marker_texts[t->type - BRACKET_OPEN], pad);
-      return;
+    case BRACKET_GLOSSARY_OPEN: case BRACKET_CITATION_OPEN: case BRACKET_IMAGE_OPEN:
+    case BRACKET_VARIABLE_OPEN: bracket_marker(body, t, pad); return;
     case ANGLE_OPEN: case ANGLE_CLOSE: case TRANSCLUSION_OPEN: case TRANSCLUSION_CLOSE: case AMPERSAND:
-    case AMPERSAND_ENTITY:
-      docx_print_markup_run(body, docx_sign_texts[t->type - ANGLE_OPEN], pad);
-      return;
-    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
-    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR:
-      docx_print_text_run(body, docx_math_delimiter_texts[t->type - MATH_PAREN_OPEN], pad);
-      return;
-    case FOUR_SPACES:
-    case SHORT_SPACES:
-      docx_print_text_run(body, " ", pad);
-      return;
+    case AMPERSAND_ENTITY: sign(body, t, pad); return;
+    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE: case MATH_DOLLAR:
+    case MATH_DOUBLE_DOLLAR: math_delimiter(body, t, pad); return;
+    case FOUR_SPACES: case SHORT_SPACES: docx_print_text_run(body, " ", pad); return;
     case TAB: run_element(body, pad, "<w:tab/>"); return;
-    case HARD_LINE_BREAK:
-    case LINE_END:
-      if (!t->next) return;
-      if (pad->docx_in_hyperlink)
-        run_element(body, pad, "<w:br/>");
-      else
-        docx_put(body, "<w:r>\n<w:br/>\n</w:r>");
-      if (t->type == HARD_LINE_BREAK) pad->trailing_newlines = 0;
-      return;
-    case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE: case DOUBLE_QUOTE: case BACKTICK_RUN:
-    case DOUBLE_APOSTROPHE:
-      docx_print_localized_char(body, source, t, pad);
-      return;
-    case ESCAPED_CHARACTER: escaped_character(body, source, t, pad); return;
-    // A comment is left out as a whole; its markers alone are text.
-    case HTML_COMMENT_OPEN: docx_print_markup_run(body, "&lt;!--", pad); return;
-    case HTML_COMMENT_CLOSE: docx_print_markup_run(body, "--&gt;", pad); return;
-    case HTML_ENTITY: character_entity(body, source, t, pad); return;
-    case STRIKE_MARKER:
-      if (!t->mate) docx_print_token_text_run(body, t, source, pad);
-      return;
+    case HARD_LINE_BREAK: case LINE_END: line_break(body, t, pad); return;
     case STAR: case COLON: case EQUALS: case SLASH: case PAIR_RAW_FILTER: case UNDERSCORE: case PAREN_OPEN:
-    case PAREN_CLOSE: case APOSTROPHE: case PIPE_RUN: case PLUS: case HASH_1: case HASH_2: case HASH_3:
-    case HASH_4: case HASH_5: case HASH_6: case TOC_MARKER: case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE:
-    case LONE_BACKSLASH: case RAW_FILTER_OPEN: case BRACE_OPEN: case BRACE_CLOSE: case LONE_HASH:
-    case NUMBER_MARKER: case PERCENT: case 220: case TEXT:
-      docx_print_token_text_run(body, t, source, pad);
-      return;
-    default:
-      // Lines that stay inside a block (a table-row shape in a list item,
-      // say) are text: their tokens are written.
-      if (t->type >= LINE_THEMATIC_BREAK && t->type <= LINE_COMMENT_START)
-        children(body, rels, source, t, pad);
-      else
-        unknown_token(source, t);
-      return;
+    case PAREN_CLOSE: case APOSTROPHE: case PIPE_RUN: case PLUS: case HASH_1: case HASH_2: case HASH_3: case HASH_4:
+    case HASH_5: case HASH_6: case TOC_MARKER: case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE: case LONE_BACKSLASH:
+    case RAW_FILTER_OPEN: case BRACE_OPEN: case BRACE_CLOSE: case LONE_HASH: case NUMBER_MARKER: case PERCENT:
+    case 220: case TEXT: docx_print_token_text_run(body, t, source, pad); return;
+    // What writes nothing: HTML, the table of contents, markers of blocks and of emphasis, consumed tokens
+    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_HTML: case BLOCK_METADATA: case BLOCK_TOC:
+    case PAIR_HTML_COMMENT: case EMPHASIS_START: case EMPHASIS_END: case STRONG_START: case STRONG_END:
+    case BLOCKQUOTE_MARKER: case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3: case HEADER_MARKER_4:
+    case HEADER_MARKER_5: case HEADER_MARKER_6: case BULLET_MARKER: case ENUMERATED_MARKER: case TABLE_DIVIDER:
+    case SKIPPED: case MANUAL_LABEL: case CODE_FENCE_MARKER: return;
+    default: other_token(body, rels, source, t, pad); return;
   }
 }

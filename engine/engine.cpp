@@ -53,6 +53,7 @@ void engine_reset(md_engine *e) {
   if (!e) return;
   token_chain_free(e->root);
   e->root = nullptr;
+  e->exported = false;
   while (metadata_entry *entry = static_cast<metadata_entry *>(stack_pop(e->metadata)))
     metadata_entry_free(entry);
   for (stack *notes : {e->abbreviations, e->citations, e->footnotes, e->glossary})

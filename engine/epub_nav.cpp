@@ -7,6 +7,7 @@
 #include "html_writer.h"
 #include "token_types.h"
 #include "utf8.h"
+#include "writer_shared.h"
 
 namespace {
 
@@ -27,11 +28,6 @@ bool equals_ignoring_case(const char *text, size_t length, const char *lower) {
   for (size_t i = 0; i < length; ++i)
     if (ascii_lower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lower[i])) return false;
   return true;
-}
-
-int header_level(const token *header) {
-  if (header->type >= BLOCK_H1 && header->type <= BLOCK_H6) return header->type - BLOCK_H1 + 1;
-  return header->type == BLOCK_SETEXT_1 ? 1 : 2;
 }
 
 }  // namespace
@@ -58,7 +54,7 @@ void epub_export_nav_toc(DString *out, const char *source, scratch_pad *pad, int
   const int64_t count = static_cast<int64_t>(headers->count);
   while (*position < count) {
     token *header = static_cast<token *>(headers->items[*position]);
-    const int this_level = header_level(header);
+    const int this_level = header_level(header->type);
     if (this_level < level) {
       --*position;  // the caller takes this header
       break;
@@ -70,7 +66,7 @@ void epub_export_nav_toc(DString *out, const char *source, scratch_pad *pad, int
     dstring_append(out, "\">");
     html_export_token_tree(out, source, header->child, pad);
     dstring_append(out, "</a>");
-    if (*position + 1 < count && header_level(static_cast<token *>(headers->items[*position + 1])) > this_level) {
+    if (*position + 1 < count && header_level(static_cast<token *>(headers->items[*position + 1])->type) > this_level) {
       ++*position;
       epub_export_nav_toc(out, source, pad, position, this_level + 1);
     }

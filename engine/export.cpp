@@ -145,7 +145,8 @@ void process_metadata_settings(md_engine *e, scratch_pad *pad) {
 }
 
 scratch_pad *engine_prepare_export(md_engine *e, int16_t format) {
-  if (!e || !e->source) return nullptr;
+  if (!e || !e->source || e->exported) return nullptr;
+  e->exported = true;
   for (uint64_t i = 0; i < e->definitions->count; ++i)
     process_definition_block(e, static_cast<token *>(e->definitions->items[i]));
   if (!engine_has_bit(e, ext::no_labels))
@@ -166,10 +167,10 @@ void engine_finish_export(md_engine *e, scratch_pad *pad) {
   scratch_pad_free(pad);
 }
 
-void engine_export(DString *out, md_engine *e, int16_t format) {
-  if (!out) return;
+bool engine_export(DString *out, md_engine *e, int16_t format) {
+  if (!out) return false;
   scratch_pad *pad = engine_prepare_export(e, format);
-  if (!pad) return;
+  if (!pad) return false;
   const char *source = e->source->buffer;
 
   switch (pad->output_format) {
@@ -207,6 +208,7 @@ void engine_export(DString *out, md_engine *e, int16_t format) {
       break;  // formats without a writer here write nothing
   }
   engine_finish_export(e, pad);
+  return true;
 }
 
 bool engine_export_supported(int16_t format) {

@@ -25,8 +25,6 @@ void put_label(DString *out, const char *label) {
   if (label) dstring_put(out, label, strlen(label));
 }
 
-bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
-bool smart(const scratch_pad *pad) { return pad_has_bit(pad, ext::smart_typography); }
 
 // ---------------------------------------------------------------------------
 // Paragraphs and headers
@@ -66,11 +64,6 @@ void paragraph(DString *out, const char *source, token *t, scratch_pad *pad) {
   paragraph_end(out, pad);
 }
 
-int header_level(uint16_t type) {
-  if (type >= BLOCK_H1 && type <= BLOCK_H6) return type - BLOCK_H1 + 1;
-  return type == BLOCK_SETEXT_1 ? 1 : 2;
-}
-
 void header(DString *out, const char *source, token *t, scratch_pad *pad) {
   const long level = header_level(t->type) + pad->header_level_base - 1;
   pad_newlines(out, 2, pad);
@@ -85,9 +78,7 @@ void header(DString *out, const char *source, token *t, scratch_pad *pad) {
   }
   put(out, ">");
   html_export_children(out, source, t, pad);
-  if (t->type != BLOCK_SETEXT_1 && t->type != BLOCK_SETEXT_2)
-    while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
-      out->buffer[--out->length] = '\0';
+  if (t->type != BLOCK_SETEXT_1 && t->type != BLOCK_SETEXT_2) trim_trailing_blanks(out);
   put(out, "</h");
   put_int(out, level);
   put(out, ">");
@@ -159,6 +150,49 @@ void definition(DString *out, const char *source, token *t, scratch_pad *pad) {
 }
 
 // ---------------------------------------------------------------------------
+// Quotes, rules, HTML and definition lists
+
+void blockquote(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put(out, "<blockquote>\n");
+  pad->trailing_newlines = 2;
+  html_export_children(out, source, t, pad);
+  pad_newlines(out, 1, pad);
+  put(out, "</blockquote>");
+  pad->trailing_newlines = 0;
+}
+
+void thematic_break(DString *out, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put(out, "<hr />");
+  pad->trailing_newlines = 0;
+}
+
+void html_block(DString *out, const char *source, const token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put_source(out, source, t);
+  pad->trailing_newlines = 1;
+}
+
+void definition_list(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  if (starts_run(t)) put(out, "<dl>\n");
+  pad->trailing_newlines = 2;
+  html_export_children(out, source, t, pad);
+  pad_newlines(out, 1, pad);
+  if (ends_run(t)) put(out, "</dl>\n");
+  pad->trailing_newlines = 1;
+}
+
+void definition_term(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put(out, "<dt>");
+  html_export_children(out, source, t, pad);
+  put(out, "</dt>\n");
+  pad->trailing_newlines = 2;
+}
+
+// ---------------------------------------------------------------------------
 // Code
 
 bool starts_with(const char *text, const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
@@ -190,6 +224,14 @@ void fenced_code(DString *out, const char *source, token *t, scratch_pad *pad) {
     put(out, "</code></pre>");
   }
   free(language);
+  pad->trailing_newlines = 0;
+}
+
+void indented_code(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put(out, "<pre><code class='nohighlight'>");
+  html_export_token_tree_raw(out, source, t->child, pad);
+  put(out, "</code></pre>");
   pad->trailing_newlines = 0;
 }
 
@@ -240,11 +282,8 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
     put_label(out, id);
     put(out, "\">\n<caption style=\"caption-side: bottom;\">");
     free(id);
-    if (token *opener = first->child) {
-      opener->type = SKIPPED;
-      if (opener->mate) opener->mate->type = SKIPPED;
-      html_export_token_tree(out, source, opener, pad);
-    }
+    hide_pair_markers(first);
+    html_export_token_tree(out, source, first->child, pad);
     put(out, "</caption>\n");
   } else {
     put(out, ">\n");
@@ -262,12 +301,38 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad->skip_count = caption ? 1 : 0;
 }
 
+void table_head(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put(out, "<thead>\n");
+  pad->table_header_row = 1;
+  html_export_children(out, source, t, pad);
+  pad->table_header_row = 0;
+  put(out, "</thead>\n");
+  pad->trailing_newlines = 1;
+}
+
+void table_body(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put(out, "<tbody>\n");
+  pad->trailing_newlines = 2;
+  html_export_children(out, source, t, pad);
+  put(out, "</tbody>");
+  pad->trailing_newlines = 0;
+}
+
+void table_row(DString *out, const char *source, token *t, scratch_pad *pad) {
+  put(out, "<tr>\n");
+  pad->table_cell_index = 0;
+  html_export_children(out, source, t, pad);
+  put(out, "</tr>\n");
+}
+
 void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (pad->table_header_row)
     put(out, "\t<th");
   else
     put(out, "\t<td");
-  char letter = pad->table_cell_index < pad->table_columns ? pad->table_align[pad->table_cell_index] : 'n';
+  const char letter = table_cell_alignment(pad, 'n');
   switch (letter) {
     case 'C': case 'c': put(out, " style=\"text-align:center;\""); break;
     case 'L': case 'l': put(out, " style=\"text-align:left;\""); break;
@@ -292,33 +357,15 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
 // ---------------------------------------------------------------------------
 // CriticMarkup
 
-void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const char *open, const char *close) {
-  dstring_append(out, open);
-  html_export_children(out, source, t, pad);
-  dstring_append(out, close);
+void critic_marker(DString *out, const token *t) { dstring_append(out, critic_marker_text(t, html_writer_texts)); }
+
+void comment_marker(DString *out, const token *t, const scratch_pad *pad) {
+  dstring_append(out, comment_marker_text(t, pad, html_writer_texts));
 }
 
 void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
   stack_push(pad->critic_tokens, t);
-  switch (critic_markup_action(t, pad)) {
-    case CRITIC_OMIT: return;
-    case CRITIC_CHILDREN: return html_export_children(out, source, t, pad);
-    case CRITIC_WRAPPED: break;
-  }
-  switch (t->type) {
-    case PAIR_CRITIC_ADD:
-    case PAIR_CRITIC_SUBSTITUTE_INSERT: return wrapped(out, source, t, pad, "<ins>", "</ins>");
-    case PAIR_CRITIC_DELETE:
-    case PAIR_CRITIC_SUBSTITUTE_DELETE: return wrapped(out, source, t, pad, "<del>", "</del>");
-    case PAIR_CRITIC_COMMENT: return wrapped(out, source, t, pad, "<span class=\"critic comment\">", "</span>");
-    default: return wrapped(out, source, t, pad, "<mark>", "</mark>");
-  }
-}
-
-const char *critic_marker_text(uint16_t type) {
-  static constexpr const char *texts[] = {"{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~",
-                                          "~&gt;", "~", "&gt;", "~~}", "{==", "==}"};
-  return texts[type - CRITIC_ADD_OPEN];
+  writer_critic_pair(out, t, pad, html_writer_texts, [&] { html_export_children(out, source, t, pad); });
 }
 
 // ---------------------------------------------------------------------------
@@ -331,6 +378,43 @@ void escaped_character(DString *out, const char *source, token *t, scratch_pad *
     put(out, "&#160;");  // a defined entity also where the page is read as XML
   else
     html_print_escaped(out, source + t->start + 1, t->len - 1);
+}
+
+void strike_marker(DString *out, const char *source, const token *t) {
+  if (!t->mate) put_source(out, source, t);
+}
+
+void strikethrough(DString *out, const char *source, token *t, scratch_pad *pad) {
+  put(out, "<del>");
+  html_export_children(out, source, t, pad);
+  put(out, "</del>");
+}
+
+void math_span(DString *out, const char *source, token *t, scratch_pad *pad) {
+  put(out, "<span class=\"math\">");
+  html_export_token_tree_math(out, source, t->child, pad);
+  put(out, "</span>");
+}
+
+// A line break ends a block's last line: only a break inside the text is written.
+void hard_line_break(DString *out, const token *t, scratch_pad *pad) {
+  if (!t->next) return;
+  put(out, "<br />\n");
+  pad->trailing_newlines = 1;
+}
+
+void line_end(DString *out, const token *t) {
+  if (t->next) put(out, "\n");
+}
+
+// Typographic characters, and a backtick that frames text as code.
+void typographic(DString *out, const char *source, const token *t, const scratch_pad *pad) {
+  if (t->type == BACKTICK_RUN && t->mate && t->mate->type != DOUBLE_APOSTROPHE)
+    dstring_append(out, stands_before_mate(t) ? "<code>" : "</code>");
+  else if (const char *text = typographic_text(t, pad, html_writer_texts))
+    dstring_append(out, text);
+  else
+    put_source(out, source, t);
 }
 
 void script_mark(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -371,19 +455,19 @@ void math_delimiter(DString *out, const token *t) {
 }
 
 void variable(DString *out, const char *source, token *t, scratch_pad *pad) {
-  char *name = text_inside_pair(source, t);
-  const char *value = name ? metadata_value_for_key(pad, name) : nullptr;
-  free(name);
-  if (value)
+  if (const char *value = variable_value(source, t, pad))
     html_print_escaped(out, value, strlen(value), true);
   else
     html_export_children(out, source, t, pad);
 }
 
-void unknown_token(const char *source, const token *t) {
-  fprintf(stderr, "Unknown token type: %d (%lu:%lu)\n", t->type, static_cast<unsigned long>(t->start),
-          static_cast<unsigned long>(t->len));
-  token_tree_describe(t, 0, source);
+// Lines that stay inside a block are text: their tokens are written. Any
+// other type is unknown here.
+void other_token(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (t->type > LINE_SETEXT_DASHES && t->type <= LINE_COMMENT_START)
+    html_export_children(out, source, t, pad);
+  else
+    writer_report_unknown_token(source, t, true);
 }
 
 bool raw_walk_enter(scratch_pad *pad) {
@@ -437,9 +521,7 @@ void html_print_escaped(DString *out, const char *text, size_t length, bool line
 }
 
 void print_localized_char_entity(DString *out, int quote, const scratch_pad *pad) {
-  int style = pad->quotes_language >= 0 && pad->quotes_language <= 6 ? pad->quotes_language : 0;
-  if (quote < QUOTE_LEFT_SINGLE || quote > QUOTE_RIGHT_DOUBLE) return;
-  dstring_append(out, quote_entities[style][quote - QUOTE_LEFT_SINGLE]);
+  if (const char *text = quote_text(quote, pad, html_writer_texts)) dstring_append(out, text);
 }
 
 const char *html_title_text(const scratch_pad *pad, int kind) {
@@ -527,11 +609,10 @@ void html_export_token_raw(DString *out, const char *source, token *t, scratch_p
 
 static void write_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
   switch (t->type) {
-    case CRITIC_COMMENT_OPEN: put(out, "{&gt;&gt;"); return;
-    case CRITIC_COMMENT_CLOSE: put(out, "&lt;&lt;}"); return;
-    case CRITIC_SUBSTITUTE_SPLIT: put(out, "~&gt;"); return;
-    case CRITIC_SUBSTITUTE_SPLIT_DELETE: put(out, "~"); return;
-    case CRITIC_SUBSTITUTE_SPLIT_INSERT: put(out, "&gt;"); return;
+    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_SPLIT:
+    case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
+      dstring_append(out, critic_marker_text(t, html_writer_texts));
+      return;
     case ANGLE_OPEN: put(out, "&lt;"); return;
     case ANGLE_CLOSE: put(out, "&gt;"); return;
     case AMPERSAND: put(out, "&amp;"); return;
@@ -566,17 +647,9 @@ static void write_token_raw(DString *out, const char *source, token *t, scratch_
       html_export_token_tree_raw(out, source, t->child, pad);
       return;
     case BULLET_MARKER:
-    case ENUMERATED_MARKER: {
-      put_source(out, source, t);
-      uint64_t from = t->start + t->len, to = from;
-      if (t->next) {
-        to = t->next->start;
-      } else {
-        while (source[to] == ' ' || source[to] == '\t') ++to;
-      }
-      if (to > from) dstring_append_bytes(out, source + from, to - from);
+    case ENUMERATED_MARKER:
+      dstring_append_bytes(out, source + t->start, list_marker_end(t, source) - t->start);
       return;
-    }
     case SKIPPED: return;
     default:
       if (t->child)
@@ -591,124 +664,47 @@ void html_export_token(DString *out, const char *source, token *t, scratch_pad *
   if (t) write_token(out, source, t, pad);
 }
 
+// The writer's table of contents: one line per token type, the work in the
+// helpers above.
 static void write_token(DString *out, const char *source, token *t, scratch_pad *pad) {
   t->out_start = out->length;
   switch (t->type) {
-    case DOCUMENT:
-    case LINE_BULLET_ITEM:
-    case LINE_ENUMERATED_ITEM:
-    case PAIR_BRACES:
-    case PAIR_RAW_FILTER:
-    case PAIR_TRANSCLUSION:
-    case PAIR_EMPHASIS:
-    case PAIR_PARENTHESES:
-    case PAIR_SINGLE_QUOTES:
-    case PAIR_DOUBLE_QUOTES:
-    case PAIR_SUBSCRIPT:
-    case PAIR_SUPERSCRIPT:
-    case PAIR_STARS:
-    case PAIR_STRONG:
-    case PAIR_UNDERSCORES:
-      html_export_children(out, source, t, pad);
-      break;
-    case BLOCK_BLOCKQUOTE:
-      pad_newlines(out, 2, pad);
-      put(out, "<blockquote>\n");
-      pad->trailing_newlines = 2;
-      html_export_children(out, source, t, pad);
-      pad_newlines(out, 1, pad);
-      put(out, "</blockquote>");
-      pad->trailing_newlines = 0;
-      break;
+    case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case PAIR_BRACES: case PAIR_RAW_FILTER:
+    case PAIR_TRANSCLUSION: case PAIR_EMPHASIS: case PAIR_PARENTHESES: case PAIR_SINGLE_QUOTES:
+    case PAIR_DOUBLE_QUOTES: case PAIR_SUBSCRIPT: case PAIR_SUPERSCRIPT: case PAIR_STARS: case PAIR_STRONG:
+    case PAIR_UNDERSCORES: html_export_children(out, source, t, pad); break;
+    // Blocks
+    case BLOCK_BLOCKQUOTE: blockquote(out, source, t, pad); break;
     case BLOCK_CODE_FENCED: fenced_code(out, source, t, pad); break;
-    case BLOCK_CODE_INDENTED:
-      pad_newlines(out, 2, pad);
-      put(out, "<pre><code class='nohighlight'>");
-      html_export_token_tree_raw(out, source, t->child, pad);
-      put(out, "</code></pre>");
-      pad->trailing_newlines = 0;
-      break;
-    case BLOCK_DEFINITION_LIST:
-      pad_newlines(out, 2, pad);
-      if (!t->prev || t->prev->type != BLOCK_DEFINITION_LIST) put(out, "<dl>\n");
-      pad->trailing_newlines = 2;
-      html_export_children(out, source, t, pad);
-      pad_newlines(out, 1, pad);
-      if (!t->next || t->next->type != BLOCK_DEFINITION_LIST) put(out, "</dl>\n");
-      pad->trailing_newlines = 1;
-      break;
+    case BLOCK_CODE_INDENTED: indented_code(out, source, t, pad); break;
+    case BLOCK_DEFINITION_LIST: definition_list(out, source, t, pad); break;
     case BLOCK_DEFINITION: definition(out, source, t, pad); break;
-    case BLOCK_CITATION_DEFINITION:
-    case BLOCK_GLOSSARY_DEFINITION:
-    case BLOCK_FOOTNOTE_DEFINITION:
-    case BLOCK_PARAGRAPH:
-      paragraph(out, source, t, pad);
-      break;
+    case BLOCK_TERM: definition_term(out, source, t, pad); break;
+    case BLOCK_CITATION_DEFINITION: case BLOCK_GLOSSARY_DEFINITION: case BLOCK_FOOTNOTE_DEFINITION:
+    case BLOCK_PARAGRAPH: paragraph(out, source, t, pad); break;
     case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
-    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2:
-      header(out, source, t, pad);
-      break;
-    case BLOCK_THEMATIC_BREAK:
-      pad_newlines(out, 2, pad);
-      put(out, "<hr />");
-      pad->trailing_newlines = 0;
-      break;
-    case BLOCK_HTML:
-      pad_newlines(out, 2, pad);
-      put_source(out, source, t);
-      pad->trailing_newlines = 1;
-      break;
+    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2: header(out, source, t, pad); break;
+    case BLOCK_THEMATIC_BREAK: thematic_break(out, pad); break;
+    case BLOCK_HTML: html_block(out, source, t, pad); break;
     case BLOCK_BULLET_LIST_TIGHT: list(out, source, t, pad, false, true); break;
     case BLOCK_BULLET_LIST_LOOSE: list(out, source, t, pad, false, false); break;
     case BLOCK_ENUMERATED_LIST_TIGHT: list(out, source, t, pad, true, true); break;
     case BLOCK_ENUMERATED_LIST_LOOSE: list(out, source, t, pad, true, false); break;
-    case BLOCK_LIST_ITEM_LOOSE:
-    case BLOCK_LIST_ITEM_TIGHT:
-      list_item(out, source, t, pad);
-      break;
+    case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT: list_item(out, source, t, pad); break;
     case BLOCK_TABLE: table(out, source, t, pad); break;
-    case BLOCK_TABLE_HEADER:
-      pad_newlines(out, 2, pad);
-      put(out, "<thead>\n");
-      pad->table_header_row = 1;
-      html_export_children(out, source, t, pad);
-      pad->table_header_row = 0;
-      put(out, "</thead>\n");
-      pad->trailing_newlines = 1;
-      break;
-    case BLOCK_TABLE_SECTION:
-      pad_newlines(out, 2, pad);
-      put(out, "<tbody>\n");
-      pad->trailing_newlines = 2;
-      html_export_children(out, source, t, pad);
-      put(out, "</tbody>");
-      pad->trailing_newlines = 0;
-      break;
-    case TABLE_ROW:
-      put(out, "<tr>\n");
-      pad->table_cell_index = 0;
-      html_export_children(out, source, t, pad);
-      put(out, "</tr>\n");
-      break;
+    case BLOCK_TABLE_HEADER: table_head(out, source, t, pad); break;
+    case BLOCK_TABLE_SECTION: table_body(out, source, t, pad); break;
+    case TABLE_ROW: table_row(out, source, t, pad); break;
     case TABLE_CELL: table_cell(out, source, t, pad); break;
-    case BLOCK_TERM:
-      pad_newlines(out, 2, pad);
-      put(out, "<dt>");
-      html_export_children(out, source, t, pad);
-      put(out, "</dt>\n");
-      pad->trailing_newlines = 2;
-      break;
     case BLOCK_TOC: html_export_toc(out, source, t, pad); break;
+    // CriticMarkup
     case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
-    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
-    case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
-    case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      dstring_append(out, critic_marker_text(t->type));
-      break;
-    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT:
-    case PAIR_CRITIC_SUBSTITUTE_INSERT: case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT:
-      critic(out, source, t, pad);
-      break;
+    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN: case CRITIC_SUBSTITUTE_SPLIT:
+    case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT: case CRITIC_SUBSTITUTE_CLOSE:
+    case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE: critic_marker(out, t); break;
+    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT: case PAIR_CRITIC_SUBSTITUTE_INSERT:
+    case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT: critic(out, source, t, pad); break;
+    // Links, notes, code and math
     case PAIR_ANGLE: html_export_angle_link(out, source, t, pad); break;
     case PAIR_CODE_SPAN: code_span(out, source, t, pad); break;
     case PAIR_BRACKET: html_export_bracket(out, source, t, pad); break;
@@ -718,23 +714,22 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
     case PAIR_BRACKET_GLOSSARY: html_export_glossary(out, source, t, pad); break;
     case PAIR_BRACKET_CITATION: html_export_citation(out, source, nullptr, t, pad); break;
     case PAIR_BRACKET_VARIABLE: variable(out, source, t, pad); break;
-    case PAIR_MATH:
-      put(out, "<span class=\"math\">");
-      html_export_token_tree_math(out, source, t->child, pad);
-      put(out, "</span>");
-      break;
-    case STRIKE_MARKER:
-      if (!t->mate) put_source(out, source, t);
-      break;
-    case PAIR_STRIKETHROUGH:
-      put(out, "<del>");
-      html_export_children(out, source, t, pad);
-      put(out, "</del>");
-      break;
+    case PAIR_MATH: math_span(out, source, t, pad); break;
+    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
+    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR: math_delimiter(out, t); break;
+    // Inline marks
+    case STRIKE_MARKER: strike_marker(out, source, t); break;
+    case PAIR_STRIKETHROUGH: strikethrough(out, source, t, pad); break;
     case EMPHASIS_START: put(out, "<em>"); break;
     case EMPHASIS_END: put(out, "</em>"); break;
     case STRONG_START: put(out, "<strong>"); break;
     case STRONG_END: put(out, "</strong>"); break;
+    case CARET: case TILDE: script_mark(out, source, t, pad); break;
+    case APOSTROPHE: case BACKTICK_RUN: case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE:
+    case DOUBLE_QUOTE: case DOUBLE_APOSTROPHE: typographic(out, source, t, pad); break;
+    case HTML_COMMENT_OPEN: case HTML_COMMENT_CLOSE: comment_marker(out, t, pad); break;
+    case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); break;
+    // Characters
     case BRACKET_OPEN: put(out, "["); break;
     case BRACKET_CLOSE: put(out, "]"); break;
     case BRACKET_ABBREVIATION_OPEN: put(out, "[>"); break;
@@ -749,111 +744,24 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
     case ANGLE_CLOSE: put(out, "&gt;"); break;
     case TRANSCLUSION_OPEN: put(out, "{{"); break;
     case TRANSCLUSION_CLOSE: put(out, "}}"); break;
-    case AMPERSAND:
-    case AMPERSAND_ENTITY:
-      put(out, "&amp;");
-      break;
-    case APOSTROPHE:
-      if (smart(pad))
-        put(out, "&#8217;");
-      else
-        put_source(out, source, t);
-      break;
-    case BACKTICK_RUN:
-      if (t->mate && t->mate->type == DOUBLE_APOSTROPHE) {
-        if (smart(pad))
-          print_localized_char_entity(out, QUOTE_LEFT_DOUBLE, pad);
-        else
-          put_source(out, source, t);
-      } else if (t->mate) {
-        dstring_append(out, stands_before_mate(t) ? "<code>" : "</code>");
-      } else {
-        put_source(out, source, t);
-      }
-      break;
+    case AMPERSAND: case AMPERSAND_ENTITY: put(out, "&amp;"); break;
     case COLON: put(out, ":"); break;
-    case EM_DASH:
-    case EN_DASH:
-    case ELLIPSIS:
-      if (smart(pad))
-        dstring_append(out, t->type == EM_DASH ? "&#8212;" : t->type == EN_DASH ? "&#8211;" : "&#8230;");
-      else
-        put_source(out, source, t);
-      break;
-    case SINGLE_QUOTE:
-      if (t->mate && smart(pad))
-        print_localized_char_entity(out, stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE, pad);
-      else
-        put(out, "'");
-      break;
-    case DOUBLE_QUOTE:
-      if (t->mate && smart(pad))
-        print_localized_char_entity(out, stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE, pad);
-      else
-        put(out, "&quot;");
-      break;
-    case DOUBLE_APOSTROPHE:
-      if (t->mate && smart(pad))
-        print_localized_char_entity(out, QUOTE_RIGHT_DOUBLE, pad);
-      else
-        put(out, "''");
-      break;
-    case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); break;
-    case HTML_COMMENT_OPEN:
-      if (smart(pad))
-        put(out, "&lt;!&#8211;");
-      else
-        put(out, "&lt;!--");
-      break;
-    case HTML_COMMENT_CLOSE:
-      if (smart(pad))
-        put(out, "&#8211;&gt;");
-      else
-        put(out, "--&gt;");
-      break;
-    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
-    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR:
-      math_delimiter(out, t);
-      break;
     case EQUALS: put(out, "="); break;
-    case CARET:
-    case TILDE:
-      script_mark(out, source, t, pad);
-      break;
     case TAB: put(out, "\t"); break;
-    case FOUR_SPACES:
-    case SHORT_SPACES:
-      put(out, " ");
-      break;
-    case HARD_LINE_BREAK:
-      if (t->next) {
-        put(out, "<br />\n");
-        pad->trailing_newlines = 1;
-      }
-      break;
-    case LINE_END:
-      if (t->next) put(out, "\n");
-      break;
-    case STAR: case UNDERSCORE: case HTML_ENTITY: case PAIR_HTML_COMMENT: case PIPE_RUN: case PLUS:
-    case SLASH: case HASH_1: case HASH_2: case HASH_3: case HASH_4: case HASH_5: case HASH_6:
-    case TOC_MARKER: case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE: case LONE_BACKSLASH:
-    case RAW_FILTER_OPEN: case BRACE_OPEN: case BRACE_CLOSE: case LONE_HASH: case NUMBER_MARKER:
-    case PERCENT: case 220: case TEXT:
-      put_source(out, source, t);
-      break;
-    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_METADATA: case CODE_FENCE_MARKER:
-    case BLOCKQUOTE_MARKER: case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3:
-    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6: case BULLET_MARKER:
-    case ENUMERATED_MARKER: case TABLE_DIVIDER: case SKIPPED: case MANUAL_LABEL:
-      break;
-    default:
-      // Lines that stay inside a block (a table-row shape in a list item,
-      // say) are text: their tokens are written.
-      if (t->type > LINE_SETEXT_DASHES && t->type <= LINE_COMMENT_START)
-        html_export_children(out, source, t, pad);
-      else
-        unknown_token(source, t);
-      break;
+    case FOUR_SPACES: case SHORT_SPACES: put(out, " "); break;
+    case HARD_LINE_BREAK: hard_line_break(out, t, pad); break;
+    case LINE_END: line_end(out, t); break;
+    case STAR: case UNDERSCORE: case HTML_ENTITY: case PAIR_HTML_COMMENT: case PIPE_RUN: case PLUS: case SLASH:
+    case HASH_1: case HASH_2: case HASH_3: case HASH_4: case HASH_5: case HASH_6: case TOC_MARKER:
+    case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE: case LONE_BACKSLASH: case RAW_FILTER_OPEN: case BRACE_OPEN:
+    case BRACE_CLOSE: case LONE_HASH: case NUMBER_MARKER: case PERCENT: case 220:
+    case TEXT: put_source(out, source, t); break;
+    // What writes nothing: markers of blocks, consumed tokens
+    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_METADATA: case CODE_FENCE_MARKER: case BLOCKQUOTE_MARKER:
+    case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3: case HEADER_MARKER_4: case HEADER_MARKER_5:
+    case HEADER_MARKER_6: case BULLET_MARKER: case ENUMERATED_MARKER: case TABLE_DIVIDER: case SKIPPED:
+    case MANUAL_LABEL: break;
+    default: other_token(out, source, t, pad); break;
   }
   t->out_len = out->length - t->out_start;
 }

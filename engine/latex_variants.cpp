@@ -20,11 +20,6 @@ constexpr int ARTICLE_BLOCK_LEVEL = 4;
 // The body's blocks are written two walks deep: the root's chain and its children.
 constexpr uint16_t TOP_LEVEL_DEPTH = 2;
 
-int header_level(uint16_t type) {
-  if (type >= BLOCK_H1 && type <= BLOCK_H6) return type - BLOCK_H1 + 1;
-  return type == BLOCK_SETEXT_1 ? 1 : 2;
-}
-
 int effective_level(const token *header, const scratch_pad *pad) {
   return header ? header_level(header->type) + pad->header_level_base - 1 : 0;
 }
@@ -39,8 +34,7 @@ void beamer_header(DString *out, const char *source, token *t, scratch_pad *pad)
   constexpr int commands = sizeof beamer_header_commands / sizeof *beamer_header_commands;
   dstring_append(out, top_level && index >= 0 && index < commands ? beamer_header_commands[index] : "\\emph{");
   latex_export_argument_text(out, source, t->child, pad);
-  while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
-    out->buffer[--out->length] = '\0';
+  trim_trailing_blanks(out);
   if (pad_has_bit(pad, ext::no_labels)) {
     latex_put(out, "}");
   } else {

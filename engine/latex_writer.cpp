@@ -18,14 +18,6 @@ namespace {
 
 void put_source(DString *out, const char *source, const token *t) { latex_print_text(out, source + t->start, t->len); }
 
-bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
-bool smart(const scratch_pad *pad) { return pad_has_bit(pad, ext::smart_typography); }
-
-void trim_trailing_blanks(DString *out) {
-  while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
-    out->buffer[--out->length] = '\0';
-}
-
 void group(DString *out, const char *source, token *t, scratch_pad *pad) {
   latex_put(out, "{");
   latex_export_children(out, source, t, pad);
@@ -34,11 +26,6 @@ void group(DString *out, const char *source, token *t, scratch_pad *pad) {
 
 // ---------------------------------------------------------------------------
 // Headers
-
-int header_level(uint16_t type) {
-  if (type >= BLOCK_H1 && type <= BLOCK_H6) return type - BLOCK_H1 + 1;
-  return type == BLOCK_SETEXT_1 ? 1 : 2;
-}
 
 void header(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
@@ -65,6 +52,28 @@ void header(DString *out, const char *source, token *t, scratch_pad *pad) {
 // ---------------------------------------------------------------------------
 // Lists and definitions
 
+void blockquote(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  latex_put(out, "\\begin{quote}\n");
+  pad->trailing_newlines = 2;
+  latex_export_children(out, source, t, pad);
+  pad_newlines(out, 1, pad);
+  latex_put(out, "\\end{quote}");
+  pad->trailing_newlines = 0;
+}
+
+void paragraph(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  latex_export_children(out, source, t, pad);
+  pad->trailing_newlines = 0;
+}
+
+void thematic_break(DString *out, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  latex_put(out, "\\begin{center}\\rule{3in}{0.4pt}\\end{center}");
+  pad->trailing_newlines = 0;
+}
+
 void list(DString *out, const char *source, token *t, scratch_pad *pad, bool ordered, bool tight) {
   const int16_t saved = pad->tight_list;
   pad->tight_list = tight;
@@ -82,6 +91,24 @@ void list(DString *out, const char *source, token *t, scratch_pad *pad, bool ord
     latex_put(out, "\\end{itemize}");
   pad->trailing_newlines = 0;
   pad->tight_list = saved;
+}
+
+void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  latex_put(out, "\\item ");
+  pad->trailing_newlines = 2;
+  latex_export_children(out, source, t, pad);
+  pad->trailing_newlines = 0;
+}
+
+void definition_list(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  if (starts_run(t)) latex_put(out, "\\begin{description}\n");
+  pad->trailing_newlines = 2;
+  latex_export_children(out, source, t, pad);
+  pad_newlines(out, 1, pad);
+  if (ends_run(t)) latex_put(out, "\\end{description}\n");
+  pad->trailing_newlines = 1;
 }
 
 void definition(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -143,6 +170,12 @@ void fenced_code(DString *out, const char *source, token *t, scratch_pad *pad) {
   else
     latex_export_code_lines(out, source, content, pad, "verbatim", nullptr);
   free(language);
+  pad->trailing_newlines = 0;
+}
+
+void indented_code(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  latex_export_code_lines(out, source, t->child, pad, "verbatim", nullptr);
   pad->trailing_newlines = 0;
 }
 
@@ -227,11 +260,8 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
     } else {
       latex_put(out, "\\caption{");
     }
-    if (token *opener = first->child) {
-      opener->type = SKIPPED;
-      if (opener->mate) opener->mate->type = SKIPPED;
-      latex_export_token_tree(out, source, opener, pad);
-    }
+    hide_pair_markers(first);
+    latex_export_token_tree(out, source, first->child, pad);
     char *label = label_from_token(source, label_bracket);
     latex_put(out, "}\n\\label{");
     latex_print_label(out, label);
@@ -259,6 +289,20 @@ void table_head(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad->trailing_newlines = 1;
 }
 
+void table_body(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  pad->trailing_newlines = 2;
+  latex_export_children(out, source, t, pad);
+  latex_put(out, "\\bottomrule");
+  pad->trailing_newlines = 0;
+}
+
+void table_row(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad->table_cell_index = 0;
+  latex_export_children(out, source, t, pad);
+  latex_put(out, "\\\\\n");
+}
+
 void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
   const token *divider = t->next && t->next->type == TABLE_DIVIDER ? t->next : nullptr;
   const bool spans = divider && divider->len > 1;
@@ -267,7 +311,7 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
     dstring_append_int(out, static_cast<long>(divider->len));
     latex_put(out, "}{");
     const uint32_t index = pad->table_cell_index;
-    const char letter = index < pad->table_columns ? pad->table_align[index] : 'n';
+    const char letter = table_cell_alignment(pad, 'n');
     if (index >= 48 || letter == 'L' || letter == 'l')
       latex_put(out, "l}{");
     else if (letter == 'R' || letter == 'r')
@@ -284,32 +328,63 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
 // ---------------------------------------------------------------------------
 // CriticMarkup
 
-void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
-  switch (critic_markup_action(t, pad)) {
-    case CRITIC_OMIT: return;
-    case CRITIC_CHILDREN: return latex_export_children(out, source, t, pad);
-    case CRITIC_WRAPPED: break;
-  }
-  switch (t->type) {
-    case PAIR_CRITIC_ADD:
-    case PAIR_CRITIC_SUBSTITUTE_INSERT: latex_put(out, "\\underline{"); break;
-    case PAIR_CRITIC_DELETE:
-    case PAIR_CRITIC_SUBSTITUTE_DELETE: latex_put(out, "\\sout{"); break;
-    case PAIR_CRITIC_COMMENT: latex_put(out, "\\cmnote{"); break;
-    default: latex_put(out, "\\hl{"); break;
-  }
-  latex_export_children(out, source, t, pad);
-  latex_put(out, "}");
+void critic_marker(DString *out, const token *t) { dstring_append(out, critic_marker_text(t, latex_writer_texts)); }
+
+void comment_marker(DString *out, const token *t, const scratch_pad *pad) {
+  dstring_append(out, comment_marker_text(t, pad, latex_writer_texts));
 }
 
-const char *critic_marker_text(uint16_t type) {
-  static constexpr const char *texts[] = {"\\{++", "++\\}", "\\{--", "--\\}", "\\{>>", "<<\\}", "\\{~~",
-                                          "~>",    "~",     ">",     "~~\\}", "\\{==", "==\\}"};
-  return texts[type - CRITIC_ADD_OPEN];
+void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
+  writer_critic_pair(out, t, pad, latex_writer_texts, [&] { latex_export_children(out, source, t, pad); });
+}
+
+// Typographic characters.
+void typographic(DString *out, const char *source, const token *t, const scratch_pad *pad) {
+  if (const char *text = typographic_text(t, pad, latex_writer_texts))
+    dstring_append(out, text);
+  else
+    put_source(out, source, t);
 }
 
 // ---------------------------------------------------------------------------
 // Inline marks
+
+// Notes are written as notes only with the notes bit; otherwise their
+// brackets hold their text.
+void note_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!pad_has_bit(pad, ext::notes)) return group(out, source, t, pad);
+  switch (t->type) {
+    case PAIR_BRACKET_ABBREVIATION: return latex_export_abbreviation(out, source, t, pad);
+    case PAIR_BRACKET_FOOTNOTE: return latex_export_footnote(out, source, t, pad);
+    case PAIR_BRACKET_GLOSSARY: return latex_export_glossary(out, source, t, pad);
+    default: return latex_export_citation(out, source, nullptr, t, pad);
+  }
+}
+
+void strike_marker(DString *out, const char *source, const token *t) {
+  if (!t->mate) put_source(out, source, t);
+}
+
+void strikethrough(DString *out, const char *source, token *t, scratch_pad *pad) {
+  latex_put(out, "\\sout{");
+  latex_export_children(out, source, t, pad);
+  latex_put(out, "}");
+}
+
+void pipe_run(DString *out, const token *t) {
+  for (uint64_t i = 0; i < t->len; ++i) latex_put(out, "\\textbar{}");
+}
+
+// A line break ends a block's last line: only a break inside the text is written.
+void hard_line_break(DString *out, const token *t, scratch_pad *pad) {
+  if (!t->next) return;
+  latex_put(out, "\\\\\n");
+  pad->trailing_newlines = 1;
+}
+
+void line_end(DString *out, const token *t) {
+  if (t->next) latex_put(out, "\n");
+}
 
 void math(DString *out, const char *source, token *t, scratch_pad *pad) {
   token *open = t->child;
@@ -370,10 +445,7 @@ void entity(DString *out, const char *source, const token *t) {
 }
 
 void variable(DString *out, const char *source, token *t, scratch_pad *pad) {
-  char *name = text_inside_pair(source, t);
-  const char *value = name ? metadata_value_for_key(pad, name) : nullptr;
-  free(name);
-  if (value)
+  if (const char *value = variable_value(source, t, pad))
     latex_print_escaped(out, value);
   else
     group(out, source, t, pad);
@@ -408,9 +480,13 @@ void toc_text(DString *out, const char *source, const token *t) {
   }
 }
 
-void unknown_token(const char *source, const token *t) {
-  fprintf(stderr, "Unknown token type: %d\n", t->type);
-  token_tree_describe(t, 0, source);
+// Lines that stay inside a block are text: their tokens are written. Any
+// other type is unknown here.
+void other_token(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (t->type > LINE_SETEXT_DASHES && t->type <= LINE_COMMENT_START)
+    latex_export_children(out, source, t, pad);
+  else
+    writer_report_unknown_token(source, t, false);
 }
 
 // ---------------------------------------------------------------------------
@@ -550,141 +626,69 @@ void latex_export_argument_text(DString *out, const char *source, token *first, 
 
 const char *latex_float_placement(const scratch_pad *pad) { return pad->latex_argument_depth > 0 ? "[H]" : "[htbp]"; }
 
+// The writer's table of contents: one line per token type, the work in the
+// helpers above.
 void latex_export_token(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (!t) return;
   switch (t->type) {
-    case DOCUMENT:
-    case LINE_BULLET_ITEM:
-    case LINE_ENUMERATED_ITEM:
-    case PAIR_BRACES:
-    case PAIR_TRANSCLUSION:
-    case PAIR_RAW_FILTER:  // met alone: its braces are escaped text
-    case PAIR_EMPHASIS:
-    case PAIR_PARENTHESES:
-    case PAIR_SINGLE_QUOTES:
-    case PAIR_DOUBLE_QUOTES:
-    case PAIR_BACKTICK_QUOTES:
-    case PAIR_SUBSCRIPT:
-    case PAIR_SUPERSCRIPT:
-    case PAIR_STARS:
-    case PAIR_STRONG:
-    case PAIR_UNDERSCORES:
-      latex_export_children(out, source, t, pad);
-      break;
-    case BLOCK_BLOCKQUOTE:
-      pad_newlines(out, 2, pad);
-      latex_put(out, "\\begin{quote}\n");
-      pad->trailing_newlines = 2;
-      latex_export_children(out, source, t, pad);
-      pad_newlines(out, 1, pad);
-      latex_put(out, "\\end{quote}");
-      pad->trailing_newlines = 0;
-      break;
+    // A raw-filter pair met alone: its braces are escaped text.
+    case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case PAIR_BRACES: case PAIR_TRANSCLUSION:
+    case PAIR_RAW_FILTER: case PAIR_EMPHASIS: case PAIR_PARENTHESES: case PAIR_SINGLE_QUOTES: case PAIR_DOUBLE_QUOTES:
+    case PAIR_BACKTICK_QUOTES: case PAIR_SUBSCRIPT: case PAIR_SUPERSCRIPT: case PAIR_STARS: case PAIR_STRONG:
+    case PAIR_UNDERSCORES: latex_export_children(out, source, t, pad); break;
+    // Blocks
+    case BLOCK_BLOCKQUOTE: blockquote(out, source, t, pad); break;
     case BLOCK_CODE_FENCED: fenced_code(out, source, t, pad); break;
-    case BLOCK_CODE_INDENTED:
-      pad_newlines(out, 2, pad);
-      latex_export_code_lines(out, source, t->child, pad, "verbatim", nullptr);
-      pad->trailing_newlines = 0;
-      break;
-    case BLOCK_DEFINITION_LIST:
-      pad_newlines(out, 2, pad);
-      if (!t->prev || t->prev->type != BLOCK_DEFINITION_LIST) latex_put(out, "\\begin{description}\n");
-      pad->trailing_newlines = 2;
-      latex_export_children(out, source, t, pad);
-      pad_newlines(out, 1, pad);
-      if (!t->next || t->next->type != BLOCK_DEFINITION_LIST) latex_put(out, "\\end{description}\n");
-      pad->trailing_newlines = 1;
-      break;
+    case BLOCK_CODE_INDENTED: indented_code(out, source, t, pad); break;
+    case BLOCK_DEFINITION_LIST: definition_list(out, source, t, pad); break;
     case BLOCK_DEFINITION: definition(out, source, t, pad); break;
+    case BLOCK_TERM: definition_term(out, source, t, pad); break;
+    case BLOCK_PARAGRAPH: paragraph(out, source, t, pad); break;
     case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
-    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2:
-      header(out, source, t, pad);
-      break;
-    case BLOCK_THEMATIC_BREAK:
-      pad_newlines(out, 2, pad);
-      latex_put(out, "\\begin{center}\\rule{3in}{0.4pt}\\end{center}");
-      pad->trailing_newlines = 0;
-      break;
+    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2: header(out, source, t, pad); break;
+    case BLOCK_THEMATIC_BREAK: thematic_break(out, pad); break;
     case BLOCK_BULLET_LIST_TIGHT: list(out, source, t, pad, false, true); break;
     case BLOCK_BULLET_LIST_LOOSE: list(out, source, t, pad, false, false); break;
     case BLOCK_ENUMERATED_LIST_TIGHT: list(out, source, t, pad, true, true); break;
     case BLOCK_ENUMERATED_LIST_LOOSE: list(out, source, t, pad, true, false); break;
-    case BLOCK_LIST_ITEM_LOOSE:
-    case BLOCK_LIST_ITEM_TIGHT:
-      pad_newlines(out, 2, pad);
-      latex_put(out, "\\item ");
-      pad->trailing_newlines = 2;
-      latex_export_children(out, source, t, pad);
-      pad->trailing_newlines = 0;
-      break;
-    case BLOCK_PARAGRAPH:
-      pad_newlines(out, 2, pad);
-      latex_export_children(out, source, t, pad);
-      pad->trailing_newlines = 0;
-      break;
+    case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT: list_item(out, source, t, pad); break;
     case BLOCK_TABLE: table(out, source, t, pad); break;
     case BLOCK_TABLE_HEADER: table_head(out, source, t, pad); break;
-    case BLOCK_TABLE_SECTION:
-      pad_newlines(out, 2, pad);
-      pad->trailing_newlines = 2;
-      latex_export_children(out, source, t, pad);
-      latex_put(out, "\\bottomrule");
-      pad->trailing_newlines = 0;
-      break;
-    case TABLE_ROW:
-      pad->table_cell_index = 0;
-      latex_export_children(out, source, t, pad);
-      latex_put(out, "\\\\\n");
-      break;
+    case BLOCK_TABLE_SECTION: table_body(out, source, t, pad); break;
+    case TABLE_ROW: table_row(out, source, t, pad); break;
     case TABLE_CELL: table_cell(out, source, t, pad); break;
-    case BLOCK_TERM: definition_term(out, source, t, pad); break;
     case BLOCK_TOC: table_of_contents(out, source, t, pad); break;
+    // CriticMarkup
     case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
-    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
-    case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
-    case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      dstring_append(out, critic_marker_text(t->type));
-      break;
-    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT:
-    case PAIR_CRITIC_SUBSTITUTE_INSERT: case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT:
-      critic(out, source, t, pad);
-      break;
+    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN: case CRITIC_SUBSTITUTE_SPLIT:
+    case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT: case CRITIC_SUBSTITUTE_CLOSE:
+    case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE: critic_marker(out, t); break;
+    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT: case PAIR_CRITIC_SUBSTITUTE_INSERT:
+    case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT: critic(out, source, t, pad); break;
+    // Links, notes, code and math
     case PAIR_ANGLE: latex_export_angle_link(out, source, t, pad); break;
     case PAIR_CODE_SPAN: code_span(out, source, t, pad); break;
     case PAIR_BRACKET: latex_export_bracket(out, source, t, pad); break;
     case PAIR_BRACKET_IMAGE: latex_export_image_bracket(out, source, t, pad); break;
-    case PAIR_BRACKET_ABBREVIATION:
-    case PAIR_BRACKET_FOOTNOTE:
-    case PAIR_BRACKET_GLOSSARY:
-    case PAIR_BRACKET_CITATION:
-      if (!pad_has_bit(pad, ext::notes))
-        group(out, source, t, pad);
-      else if (t->type == PAIR_BRACKET_ABBREVIATION)
-        latex_export_abbreviation(out, source, t, pad);
-      else if (t->type == PAIR_BRACKET_FOOTNOTE)
-        latex_export_footnote(out, source, t, pad);
-      else if (t->type == PAIR_BRACKET_GLOSSARY)
-        latex_export_glossary(out, source, t, pad);
-      else
-        latex_export_citation(out, source, nullptr, t, pad);
-      break;
+    case PAIR_BRACKET_ABBREVIATION: case PAIR_BRACKET_FOOTNOTE: case PAIR_BRACKET_GLOSSARY:
+    case PAIR_BRACKET_CITATION: note_bracket(out, source, t, pad); break;
     case PAIR_BRACKET_VARIABLE: variable(out, source, t, pad); break;
     case PAIR_MATH: math(out, source, t, pad); break;
-    case STRIKE_MARKER:
-      if (!t->mate) put_source(out, source, t);
-      break;
-    case PAIR_STRIKETHROUGH:
-      latex_put(out, "\\sout{");
-      latex_export_children(out, source, t, pad);
-      latex_put(out, "}");
-      break;
-    case UNDERSCORE: latex_put(out, "\\_"); break;
+    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
+    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR: math_delimiter(out, t); break;
+    // Inline marks
+    case STRIKE_MARKER: strike_marker(out, source, t); break;
+    case PAIR_STRIKETHROUGH: strikethrough(out, source, t, pad); break;
     case EMPHASIS_START: latex_put(out, "\\emph{"); break;
     case STRONG_START: latex_put(out, "\\textbf{"); break;
-    case EMPHASIS_END:
-    case STRONG_END:
-      latex_put(out, "}");
-      break;
+    case EMPHASIS_END: case STRONG_END: latex_put(out, "}"); break;
+    case CARET: case TILDE: script_mark(out, source, t, pad); break;
+    case APOSTROPHE: case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE: case DOUBLE_QUOTE:
+    case DOUBLE_APOSTROPHE: typographic(out, source, t, pad); break;
+    case HTML_COMMENT_OPEN: case HTML_COMMENT_CLOSE: comment_marker(out, t, pad); break;
+    case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); break;
+    case HTML_ENTITY: entity(out, source, t); break;
+    // Characters
     case BRACKET_OPEN: latex_put(out, "["); break;
     case BRACKET_CLOSE: latex_put(out, "]"); break;
     case BRACKET_ABBREVIATION_OPEN: latex_put(out, "[>"); break;
@@ -699,65 +703,12 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case ANGLE_CLOSE: latex_put(out, ">"); break;
     case TRANSCLUSION_OPEN: latex_put(out, "\\{\\{"); break;
     case TRANSCLUSION_CLOSE: latex_put(out, "\\}\\}"); break;
-    case AMPERSAND:
-    case AMPERSAND_ENTITY:
-      latex_put(out, "\\&");
-      break;
-    case APOSTROPHE:
-      if (smart(pad))
-        latex_put(out, "'");
-      else
-        put_source(out, source, t);
-      break;
+    case AMPERSAND: case AMPERSAND_ENTITY: latex_put(out, "\\&"); break;
+    case UNDERSCORE: latex_put(out, "\\_"); break;
     case COLON: latex_put(out, ":"); break;
-    case EM_DASH:
-    case EN_DASH:
-    case ELLIPSIS:
-      if (smart(pad))
-        dstring_append(out, t->type == EM_DASH ? "---" : t->type == EN_DASH ? "--" : "{\\ldots}");
-      else
-        put_source(out, source, t);
-      break;
-    case SINGLE_QUOTE:
-      if (t->mate && smart(pad))
-        latex_print_localized_char(out, stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE, pad);
-      else
-        latex_put(out, "'");
-      break;
-    case DOUBLE_QUOTE:
-      if (t->mate && smart(pad))
-        latex_print_localized_char(out, stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE, pad);
-      else
-        latex_put(out, "''");
-      break;
-    case DOUBLE_APOSTROPHE:
-      if (t->mate && smart(pad))
-        latex_print_localized_char(out, QUOTE_RIGHT_DOUBLE, pad);
-      else
-        latex_put(out, "''");
-      break;
-    case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); break;
-    case HTML_ENTITY: entity(out, source, t); break;
-    case HTML_COMMENT_OPEN: latex_put(out, "<!--"); break;
-    case HTML_COMMENT_CLOSE: latex_put(out, "-->"); break;
-    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
-    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR:
-      math_delimiter(out, t);
-      break;
     case EQUALS: latex_put(out, "="); break;
-    case PIPE_RUN:
-      for (uint64_t i = 0; i < t->len; ++i) latex_put(out, "\\textbar{}");
-      break;
+    case PIPE_RUN: pipe_run(out, t); break;
     case SLASH: latex_put(out, "\\slash "); break;
-    case CARET:
-    case TILDE:
-      script_mark(out, source, t, pad);
-      break;
-    case TAB: latex_put(out, "\t"); break;
-    case FOUR_SPACES:
-    case SHORT_SPACES:
-      latex_put(out, " ");
-      break;
     case HASH_1: case HASH_2: case HASH_3: case HASH_4: case HASH_5: case HASH_6: hash_run(out, source, t); break;
     case TOC_MARKER: case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE: toc_text(out, source, t); break;
     case LONE_BACKSLASH: latex_put(out, "\\textbackslash{}"); break;
@@ -765,31 +716,19 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case BRACE_OPEN: latex_put(out, "\\{"); break;
     case BRACE_CLOSE: latex_put(out, "\\}"); break;
     case LONE_HASH: latex_put(out, "\\#"); break;
-    case HARD_LINE_BREAK:
-      if (t->next) {
-        latex_put(out, "\\\\\n");
-        pad->trailing_newlines = 1;
-      }
-      break;
-    case LINE_END:
-      if (t->next) latex_put(out, "\n");
-      break;
     case PERCENT: latex_put(out, "\\%"); break;
-    case STAR: case BACKTICK_RUN: case PLUS: case NUMBER_MARKER: case 220: case TEXT:
-      put_source(out, source, t);
-      break;
+    case TAB: latex_put(out, "\t"); break;
+    case FOUR_SPACES: case SHORT_SPACES: latex_put(out, " "); break;
+    case HARD_LINE_BREAK: hard_line_break(out, t, pad); break;
+    case LINE_END: line_end(out, t); break;
+    // A backtick is written as typed: "``" is TeX's own opening double quote.
+    case STAR: case BACKTICK_RUN: case PLUS: case NUMBER_MARKER: case 220: case TEXT: put_source(out, source, t); break;
+    // What writes nothing: HTML, markers of blocks, consumed tokens
     case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_HTML: case BLOCK_METADATA: case CODE_FENCE_MARKER:
-    case PAIR_HTML_COMMENT: case BLOCKQUOTE_MARKER: case HEADER_MARKER_1: case HEADER_MARKER_2:
-    case HEADER_MARKER_3: case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6: case BULLET_MARKER:
-    case ENUMERATED_MARKER: case TABLE_DIVIDER: case SKIPPED: case MANUAL_LABEL:
-      break;
-    default:
-      // Lines that stay inside a block are text: their tokens are written.
-      if (t->type > LINE_SETEXT_DASHES && t->type <= LINE_COMMENT_START)
-        latex_export_children(out, source, t, pad);
-      else
-        unknown_token(source, t);
-      break;
+    case PAIR_HTML_COMMENT: case BLOCKQUOTE_MARKER: case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3:
+    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6: case BULLET_MARKER: case ENUMERATED_MARKER:
+    case TABLE_DIVIDER: case SKIPPED: case MANUAL_LABEL: break;
+    default: other_token(out, source, t, pad); break;
   }
 }
 
@@ -827,16 +766,9 @@ void latex_export_token_verbatim(DString *out, const char *source, token *t, scr
       latex_export_token_tree_verbatim(out, source, t->child, pad);
       return;
     case BULLET_MARKER:
-    case ENUMERATED_MARKER: {
-      uint64_t to = t->start + t->len;
-      if (t->next) {
-        to = t->next->start;
-      } else {
-        while (source[to] == ' ' || source[to] == '\t') ++to;
-      }
-      dstring_append_bytes(out, source + t->start, to - t->start);
+    case ENUMERATED_MARKER:
+      dstring_append_bytes(out, source + t->start, list_marker_end(t, source) - t->start);
       return;
-    }
     case ESCAPED_CHARACTER:
     case HTML_ENTITY:
     case PERCENT:
@@ -858,7 +790,7 @@ void latex_export_token_tt(DString *out, const char *source, token *t, scratch_p
     case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
     case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
     case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      dstring_append(out, critic_marker_text(t->type));
+      dstring_append(out, critic_marker_text(t, latex_writer_texts));
       return;
     case UNDERSCORE: latex_put(out, "\\_"); return;
     case EMPHASIS_START:
@@ -1046,9 +978,7 @@ void latex_print_glossary_key(DString *out, const char *term) {
 }
 
 void latex_print_localized_char(DString *out, int quote, const scratch_pad *pad) {
-  const int style = pad->quotes_language >= 0 && pad->quotes_language <= 6 ? pad->quotes_language : 0;
-  if (quote < QUOTE_LEFT_SINGLE || quote > QUOTE_RIGHT_DOUBLE) return;
-  dstring_append(out, latex_quotes[style][quote - QUOTE_LEFT_SINGLE]);
+  if (const char *text = quote_text(quote, pad, latex_writer_texts)) dstring_append(out, text);
 }
 
 char *dimension_px_to_pt(const char *text) {

@@ -22,8 +22,6 @@ void children(DString *out, const char *source, token *t, scratch_pad *pad) {
   odf_export_token_tree(out, source, t->child, pad);
 }
 
-bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
-bool smart(const scratch_pad *pad) { return pad_has_bit(pad, ext::smart_typography); }
 bool is_block(uint16_t type) { return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC; }
 
 void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const char *open, const char *close) {
@@ -53,11 +51,6 @@ void paragraph(DString *out, const char *source, token *t, scratch_pad *pad) {
   children(out, source, t, pad);
   put(out, "</text:p>");
   pad->trailing_newlines = 0;
-}
-
-int header_level(uint16_t type) {
-  if (type >= BLOCK_H1 && type <= BLOCK_H6) return type - BLOCK_H1 + 1;
-  return type == BLOCK_SETEXT_1 ? 1 : 2;
 }
 
 bool ends_with(const DString *out, const char *tail) {
@@ -94,6 +87,23 @@ void heading(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad->trailing_newlines = 0;
 }
 
+// A quote's paragraphs take the quotation style.
+void blockquote(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  pad->trailing_newlines = 2;
+  const int16_t saved = pad->odf_block_type;
+  pad->odf_block_type = BLOCK_BLOCKQUOTE;
+  children(out, source, t, pad);
+  pad->odf_block_type = saved;
+  pad->trailing_newlines = 0;
+}
+
+void thematic_break(DString *out, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  put(out, "<text:p text:style-name=\"Horizontal_20_Line\"/>");
+  pad->trailing_newlines = 0;
+}
+
 void list(DString *out, const char *source, token *t, scratch_pad *pad, bool numbered) {
   const int16_t saved = pad->tight_list;
   pad->tight_list = t->type == BLOCK_BULLET_LIST_TIGHT || t->type == BLOCK_ENUMERATED_LIST_TIGHT;
@@ -122,6 +132,22 @@ void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (paragraph_around) put(out, "</text:p>");
   put(out, "</text:list-item>");
   pad->trailing_newlines = 0;
+}
+
+void definition_list(DString *out, const char *source, token *t, scratch_pad *pad) {
+  const int16_t saved = pad->tight_list;
+  pad_newlines(out, 2, pad);
+  pad->trailing_newlines = 2;
+  children(out, source, t, pad);
+  pad_newlines(out, 1, pad);
+  pad->trailing_newlines = 1;
+  pad->tight_list = saved;
+}
+
+void definition_term(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  wrapped(out, source, t, pad, "<text:p><text:span text:style-name=\"MD-Bold\">", "</text:span></text:p>\n");
+  pad->trailing_newlines = 2;
 }
 
 void definition(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -198,11 +224,8 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
     put(out,
         "\"/>Table <text:sequence text:name=\"Table\" text:formula=\"ooow:Table+1\" style:num-format=\"1\"> "
         "Update Fields to calculate numbers</text:sequence>:");
-    if (token *opener = first->child) {
-      opener->type = SKIPPED;
-      if (opener->mate) opener->mate->type = SKIPPED;
-      odf_export_token_tree(out, source, opener, pad);
-    }
+    hide_pair_markers(first);
+    odf_export_token_tree(out, source, first->child, pad);
     put(out, "<text:bookmark-end text:name=\"");
     xml_print_escaped(out, label);
     put(out, "\"/></text:p>\n");
@@ -210,6 +233,28 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   }
   pad->trailing_newlines = 0;
   pad->skip_count = caption ? 1 : 0;
+}
+
+void table_head(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  pad->table_header_row = 1;
+  children(out, source, t, pad);
+  pad->table_header_row = 0;
+  pad->trailing_newlines = 1;
+}
+
+void table_body(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  pad->trailing_newlines = 2;
+  children(out, source, t, pad);
+  pad->trailing_newlines = 0;
+}
+
+void table_row(DString *out, const char *source, token *t, scratch_pad *pad) {
+  put(out, "<table:table-row>\n");
+  pad->table_cell_index = 0;
+  children(out, source, t, pad);
+  put(out, "</table:table-row>\n");
 }
 
 void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -224,7 +269,7 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
     put(out, ">\n<text:p text:style-name=\"Table_20_Heading\"");
   } else {
     put(out, ">\n<text:p");
-    const char letter = pad->table_cell_index < pad->table_columns ? pad->table_align[pad->table_cell_index] : 'n';
+    const char letter = table_cell_alignment(pad, 'n');
     if (letter == 'c' || letter == 'C')
       put(out, " text:style-name=\"MD-Table-Center\"");
     else if (letter == 'r' || letter == 'R')
@@ -241,22 +286,18 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
 // ---------------------------------------------------------------------------
 // CriticMarkup
 
+void critic_marker(DString *out, const token *t) { dstring_append(out, critic_marker_text(t, odf_writer_texts)); }
+
+void comment_marker(DString *out, const token *t, const scratch_pad *pad) {
+  dstring_append(out, comment_marker_text(t, pad, odf_writer_texts));
+}
+
+void strikethrough(DString *out, const char *source, token *t, scratch_pad *pad) {
+  wrapped(out, source, t, pad, "<text:span text:style-name=\"Strike\">", "</text:span>");
+}
+
 void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
-  const critic_action action = critic_markup_action(t, pad);
-  if (action == CRITIC_OMIT) return;
-  if (action == CRITIC_CHILDREN) return children(out, source, t, pad);
-  const char *style = "Highlight";
-  switch (t->type) {
-    case PAIR_CRITIC_ADD: case PAIR_CRITIC_SUBSTITUTE_INSERT: style = "Underline"; break;
-    case PAIR_CRITIC_DELETE: case PAIR_CRITIC_SUBSTITUTE_DELETE: style = "Strike"; break;
-    case PAIR_CRITIC_COMMENT: style = "Comment"; break;
-    default: break;
-  }
-  put(out, "<text:span text:style-name=\"");
-  dstring_append(out, style);
-  put(out, "\">");
-  children(out, source, t, pad);
-  put(out, "</text:span>");
+  writer_critic_pair(out, t, pad, odf_writer_texts, [&] { children(out, source, t, pad); });
 }
 
 // ---------------------------------------------------------------------------
@@ -307,12 +348,8 @@ void odf_export_token_tree_math(DString *out, const char *source, token *first, 
 void typographic(DString *out, const char *source, const token *t, const scratch_pad *pad) {
   if (t->type == BACKTICK_RUN && t->mate && t->mate->type != DOUBLE_APOSTROPHE) {
     dstring_append(out, stands_before_mate(t) ? "<text:span text:style-name=\"Source_20_Text\">" : "</text:span>");
-  } else if (const char *entity = typographic_entity(t, pad)) {
-    dstring_append(out, entity);
-  } else if (t->type == SINGLE_QUOTE) {
-    put(out, "'");
-  } else if (t->type == DOUBLE_QUOTE) {
-    put(out, "&quot;");
+  } else if (const char *text = typographic_text(t, pad, odf_writer_texts)) {
+    dstring_append(out, text);
   } else {
     put_text_of(out, source, t);
   }
@@ -328,21 +365,88 @@ void escaped_character(DString *out, const char *source, const token *t, const s
 }
 
 void variable(DString *out, const char *source, token *t, scratch_pad *pad) {
-  char *name = text_inside_pair(source, t);
-  const char *value = name ? metadata_value_for_key(pad, name) : nullptr;
-  free(name);
-  if (value)
+  if (const char *value = variable_value(source, t, pad))
     odf_print_text(out, value, true);
   else
     children(out, source, t, pad);
 }
 
-void unknown_token(const char *source, const token *t) {
-  fprintf(stderr, "Unknown token type: %d\n", t->type);
-  token_tree_describe(t, 0, source);
+// Lines that stay inside a block (a table-row shape in a list item, say)
+// are text: their tokens are written. Any other type is unknown here.
+void other_token(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (t->type >= LINE_THEMATIC_BREAK && t->type <= LINE_COMMENT_START)
+    children(out, source, t, pad);
+  else
+    writer_report_unknown_token(source, t, false);
 }
 
-// One token of code, with its characters escaped.
+void strike_marker(DString *out, const char *source, const token *t) {
+  if (!t->mate) put_text_of(out, source, t);
+}
+
+void math_span(DString *out, const char *source, token *t, scratch_pad *pad) {
+  put(out, "<text:span text:style-name=\"math\">");
+  odf_export_token_tree_math(out, source, t->child, pad);
+  put(out, "</text:span>");
+}
+
+void entity(DString *out, const char *source, const token *t) {
+  put(out, "&amp;");
+  if (t->len > 1) xml_print_escaped(out, source + t->start + 1, 0, t->len - 1);
+}
+
+// A line break ends a block's last line: only a break inside the text is written.
+void hard_line_break(DString *out, const token *t, scratch_pad *pad) {
+  if (!t->next) return;
+  put(out, "<text:line-break/>\n");
+  pad->trailing_newlines = 0;
+}
+
+void line_end(DString *out, const token *t) {
+  if (t->next) put(out, "\n");
+}
+
+bool is_blank_or_line_end(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\0'; }
+
+// Code text, escaped. Readers fold runs of spaces into one and drop spaces
+// at the start of a line, so every space that would be lost (a run, a space
+// beside a line break, a tab or markup) is written as the space element
+// with its count; tabs are tab elements. The text lies in the source, so
+// the byte after it can be read.
+void print_code_text(DString *out, const char *text, size_t length) {
+  size_t run = 0;  // start of the bytes not yet written
+  for (size_t i = 0; i < length;) {
+    if (text[i] != ' ' && text[i] != '\t') {
+      ++i;
+      continue;
+    }
+    xml_print_escaped(out, text + run, 0, i - run);
+    size_t spaces = 0;
+    if (text[i] == '\t') {
+      put(out, "<text:tab/>");
+      ++i;
+    } else {
+      while (i + spaces < length && text[i + spaces] == ' ') ++spaces;
+      const char before = out->length ? out->buffer[out->length - 1] : '>';
+      if (spaces == 1 && before != '>' && before != ' ' && !is_blank_or_line_end(text[i + 1])) {
+        put(out, " ");
+      } else if (spaces == 1) {
+        put(out, "<text:s/>");
+      } else {
+        put(out, "<text:s text:c=\"");
+        put_int(out, static_cast<long>(spaces));
+        put(out, "\"/>");
+      }
+      i += spaces;
+    }
+    run = i;
+  }
+  xml_print_escaped(out, text + run, 0, length - run);
+}
+
+void put_code_of(DString *out, const char *source, const token *t) { print_code_text(out, source + t->start, t->len); }
+
+// One token of code, with its characters escaped and its spaces kept.
 void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
   const char *text = source + t->start;
   switch (t->type) {
@@ -358,7 +462,7 @@ void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pa
     case ESCAPED_CHARACTER:
       put(out, "\\");
       if (t->len < 2 || (text[1] == ' ' && t->next && t->next->type == SKIPPED)) return;
-      odf_print_text(out, text + 1, t->len - 1, false);
+      print_code_text(out, text + 1, t->len - 1);
       return;
     case HTML_ENTITY:
       put(out, "&amp;");
@@ -374,33 +478,21 @@ void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pa
       return;
     case TAB: put(out, "<text:tab/>"); return;
     case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3:
-    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6:
-      for (uint64_t i = 0; i < t->len && (text[i] == '\t' || text[i] == ' ' || text[i] == '#'); ++i) {
-        if (text[i] == '\t')
-          put(out, "<text:tab/>");
-        else
-          dstring_append_char(out, text[i]);
-      }
-      return;
-    case BULLET_MARKER:
-    case ENUMERATED_MARKER: {
-      put_text_of(out, source, t);
-      uint64_t from = t->start + t->len, to = from;
-      if (t->next) {
-        to = t->next->start;
-      } else {
-        while (source[to] == ' ' || source[to] == '\t') ++to;
-      }
-      if (to > from) xml_print_escaped(out, source + from, 0, to - from);
+    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6: {
+      uint64_t marker = 0;
+      while (marker < t->len && (text[marker] == '\t' || text[marker] == ' ' || text[marker] == '#')) ++marker;
+      print_code_text(out, text, marker);
       return;
     }
+    case BULLET_MARKER:
+    case ENUMERATED_MARKER: print_code_text(out, text, list_marker_end(t, source) - t->start); return;
     case HARD_LINE_BREAK: put(out, "  <text:line-break/>"); return;
     case LINE_END: put(out, "<text:line-break/>"); return;
     default:
       if (t->child) return odf_export_token_tree_raw(out, source, t->child, pad);
       break;
   }
-  put_text_of(out, source, t);
+  put_code_of(out, source, t);
 }
 
 }  // namespace
@@ -438,99 +530,43 @@ void odf_export_document(DString *out, const char *source, token *root, scratch_
   odf_free_deferred_notes(pad);
 }
 
+// The writer's table of contents: one line per token type, the work in the
+// helpers above.
 void odf_export_token(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (!t) return;
   switch (t->type) {
     case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case PAIR_BRACES: case PAIR_TRANSCLUSION:
     case PAIR_EMPHASIS: case PAIR_PARENTHESES: case PAIR_SINGLE_QUOTES: case PAIR_DOUBLE_QUOTES:
     case PAIR_BACKTICK_QUOTES: case PAIR_SUBSCRIPT: case PAIR_SUPERSCRIPT: case PAIR_STARS: case PAIR_STRONG:
-    case PAIR_UNDERSCORES:
-      children(out, source, t, pad);
-      return;
-    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_HTML: case BLOCK_METADATA: case PAIR_HTML_COMMENT:
-    case BLOCKQUOTE_MARKER: case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3:
-    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6: case BULLET_MARKER: case ENUMERATED_MARKER:
-    case TABLE_DIVIDER: case SKIPPED: case MANUAL_LABEL: case CODE_FENCE_MARKER:
-      return;
-    case BLOCK_BLOCKQUOTE: {
-      pad_newlines(out, 2, pad);
-      pad->trailing_newlines = 2;
-      const int16_t saved = pad->odf_block_type;
-      pad->odf_block_type = BLOCK_BLOCKQUOTE;
-      children(out, source, t, pad);
-      pad->odf_block_type = saved;
-      pad->trailing_newlines = 0;
-      return;
-    }
-    case BLOCK_CODE_FENCED:
-    case BLOCK_CODE_INDENTED:
-      code_block(out, source, t, pad);
-      return;
-    case BLOCK_DEFINITION_LIST: {
-      const int16_t saved = pad->tight_list;
-      pad_newlines(out, 2, pad);
-      pad->trailing_newlines = 2;
-      children(out, source, t, pad);
-      pad_newlines(out, 1, pad);
-      pad->trailing_newlines = 1;
-      pad->tight_list = saved;
-      return;
-    }
+    case PAIR_UNDERSCORES: children(out, source, t, pad); return;
+    // Blocks; the bodies of note definitions are paragraphs where the walk meets them.
+    case BLOCK_BLOCKQUOTE: blockquote(out, source, t, pad); return;
+    case BLOCK_CODE_FENCED: case BLOCK_CODE_INDENTED: code_block(out, source, t, pad); return;
+    case BLOCK_DEFINITION_LIST: definition_list(out, source, t, pad); return;
     case BLOCK_DEFINITION: definition(out, source, t, pad); return;
-    case BLOCK_TERM:
-      pad_newlines(out, 2, pad);
-      wrapped(out, source, t, pad, "<text:p><text:span text:style-name=\"MD-Bold\">", "</text:span></text:p>\n");
-      pad->trailing_newlines = 2;
-      return;
-    // The bodies of note definitions are paragraphs where the walk meets them.
+    case BLOCK_TERM: definition_term(out, source, t, pad); return;
     case BLOCK_CITATION_DEFINITION: case BLOCK_GLOSSARY_DEFINITION: case BLOCK_FOOTNOTE_DEFINITION:
-    case BLOCK_PARAGRAPH:
-      paragraph(out, source, t, pad);
-      return;
+    case BLOCK_PARAGRAPH: paragraph(out, source, t, pad); return;
     case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
-    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2:
-      heading(out, source, t, pad);
-      return;
-    case BLOCK_THEMATIC_BREAK:
-      pad_newlines(out, 2, pad);
-      put(out, "<text:p text:style-name=\"Horizontal_20_Line\"/>");
-      pad->trailing_newlines = 0;
-      return;
+    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2: heading(out, source, t, pad); return;
+    case BLOCK_THEMATIC_BREAK: thematic_break(out, pad); return;
     case BLOCK_BULLET_LIST_TIGHT: case BLOCK_BULLET_LIST_LOOSE: list(out, source, t, pad, false); return;
     case BLOCK_ENUMERATED_LIST_TIGHT: case BLOCK_ENUMERATED_LIST_LOOSE: list(out, source, t, pad, true); return;
     case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT: list_item(out, source, t, pad); return;
     case BLOCK_TABLE: table(out, source, t, pad); return;
-    case BLOCK_TABLE_HEADER:
-      pad_newlines(out, 2, pad);
-      pad->table_header_row = 1;
-      children(out, source, t, pad);
-      pad->table_header_row = 0;
-      pad->trailing_newlines = 1;
-      return;
-    case BLOCK_TABLE_SECTION:
-      pad_newlines(out, 2, pad);
-      pad->trailing_newlines = 2;
-      children(out, source, t, pad);
-      pad->trailing_newlines = 0;
-      return;
-    case TABLE_ROW:
-      put(out, "<table:table-row>\n");
-      pad->table_cell_index = 0;
-      children(out, source, t, pad);
-      put(out, "</table:table-row>\n");
-      return;
+    case BLOCK_TABLE_HEADER: table_head(out, source, t, pad); return;
+    case BLOCK_TABLE_SECTION: table_body(out, source, t, pad); return;
+    case TABLE_ROW: table_row(out, source, t, pad); return;
     case TABLE_CELL: table_cell(out, source, t, pad); return;
     case BLOCK_TOC: odf_export_toc(out, source, t, pad); return;
+    // CriticMarkup
     case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
-    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
-    case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
-    case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      dstring_append(out, critic_marker_texts[t->type - CRITIC_ADD_OPEN]);
-      return;
-    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT:
-    case PAIR_CRITIC_SUBSTITUTE_INSERT: case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT:
-      critic(out, source, t, pad);
-      return;
+    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN: case CRITIC_SUBSTITUTE_SPLIT:
+    case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT: case CRITIC_SUBSTITUTE_CLOSE:
+    case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE: critic_marker(out, t); return;
+    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT: case PAIR_CRITIC_SUBSTITUTE_INSERT:
+    case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT: critic(out, source, t, pad); return;
+    // Links, notes, code and math
     case PAIR_ANGLE: odf_export_angle_link(out, source, t, pad); return;
     case PAIR_CODE_SPAN: code_span(out, source, t, pad); return;
     case PAIR_BRACKET: odf_export_bracket(out, source, t, pad); return;
@@ -540,20 +576,22 @@ void odf_export_token(DString *out, const char *source, token *t, scratch_pad *p
     case PAIR_BRACKET_GLOSSARY: odf_export_glossary(out, source, t, pad); return;
     case PAIR_BRACKET_CITATION: odf_export_citation(out, source, nullptr, t, pad); return;
     case PAIR_BRACKET_VARIABLE: variable(out, source, t, pad); return;
-    case PAIR_MATH:
-      put(out, "<text:span text:style-name=\"math\">");
-      odf_export_token_tree_math(out, source, t->child, pad);
-      put(out, "</text:span>");
-      return;
-    case STRIKE_MARKER:
-      if (!t->mate) put_text_of(out, source, t);
-      return;
-    case PAIR_STRIKETHROUGH:
-      wrapped(out, source, t, pad, "<text:span text:style-name=\"Strike\">", "</text:span>");
-      return;
+    case PAIR_MATH: math_span(out, source, t, pad); return;
+    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
+    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR: math_delimiter(out, t); return;
+    // Inline marks
+    case STRIKE_MARKER: strike_marker(out, source, t); return;
+    case PAIR_STRIKETHROUGH: strikethrough(out, source, t, pad); return;
     case EMPHASIS_START: put(out, "<text:span text:style-name=\"MD-Italic\">"); return;
     case STRONG_START: put(out, "<text:span text:style-name=\"MD-Bold\">"); return;
     case EMPHASIS_END: case STRONG_END: put(out, "</text:span>"); return;
+    case CARET: case TILDE: script_mark(out, source, t, pad); return;
+    case APOSTROPHE: case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE: case DOUBLE_QUOTE:
+    case DOUBLE_APOSTROPHE: case BACKTICK_RUN: typographic(out, source, t, pad); return;
+    case HTML_COMMENT_OPEN: case HTML_COMMENT_CLOSE: comment_marker(out, t, pad); return;
+    case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); return;
+    case HTML_ENTITY: entity(out, source, t); return;
+    // Characters
     case BRACKET_OPEN: put(out, "["); return;
     case BRACKET_CLOSE: put(out, "]"); return;
     case BRACKET_ABBREVIATION_OPEN: put(out, "[&gt;"); return;
@@ -573,66 +611,20 @@ void odf_export_token(DString *out, const char *source, token *t, scratch_pad *p
     case ANGLE_CLOSE: put(out, "&gt;"); return;
     case TRANSCLUSION_OPEN: put(out, "{{"); return;
     case TRANSCLUSION_CLOSE: put(out, "}}"); return;
-    case AMPERSAND:
-    case AMPERSAND_ENTITY:
-      put(out, "&amp;");
-      return;
-    case HTML_ENTITY:
-      put(out, "&amp;");
-      if (t->len > 1) xml_print_escaped(out, source + t->start + 1, 0, t->len - 1);
-      return;
-    case APOSTROPHE: case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE: case DOUBLE_QUOTE:
-    case DOUBLE_APOSTROPHE: case BACKTICK_RUN:
-      typographic(out, source, t, pad);
-      return;
-    case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); return;
-    case HTML_COMMENT_OPEN:
-      if (smart(pad))
-        put(out, "&lt;!&#8211;");
-      else
-        put(out, "&lt;!--");
-      return;
-    case HTML_COMMENT_CLOSE:
-      if (smart(pad))
-        put(out, "&#8211;&gt;");
-      else
-        put(out, "--&gt;");
-      return;
-    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
-    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR:
-      math_delimiter(out, t);
-      return;
-    case CARET:
-    case TILDE:
-      script_mark(out, source, t, pad);
-      return;
+    case AMPERSAND: case AMPERSAND_ENTITY: put(out, "&amp;"); return;
     case TAB: put(out, "<text:tab/>"); return;
-    case FOUR_SPACES:
-    case SHORT_SPACES:
-      put(out, " ");
-      return;
-    case HARD_LINE_BREAK:
-      if (t->next) {
-        put(out, "<text:line-break/>\n");
-        pad->trailing_newlines = 0;
-      }
-      return;
-    case LINE_END:
-      if (t->next) put(out, "\n");
-      return;
+    case FOUR_SPACES: case SHORT_SPACES: put(out, " "); return;
+    case HARD_LINE_BREAK: hard_line_break(out, t, pad); return;
+    case LINE_END: line_end(out, t); return;
     case PAIR_RAW_FILTER: case UNDERSCORE: case PIPE_RUN: case HASH_1: case HASH_2: case HASH_3: case HASH_4:
     case HASH_5: case HASH_6: case TOC_MARKER: case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE: case LONE_BACKSLASH:
     case RAW_FILTER_OPEN: case BRACE_OPEN: case BRACE_CLOSE: case LONE_HASH: case NUMBER_MARKER: case PERCENT:
-    case 220: case TEXT:
-      put_text_of(out, source, t);
-      return;
-    default:
-      // Lines that stay inside a block (a table-row shape in a list item,
-      // say) are text: their tokens are written.
-      if (t->type >= LINE_THEMATIC_BREAK && t->type <= LINE_COMMENT_START)
-        children(out, source, t, pad);
-      else
-        unknown_token(source, t);
-      return;
+    case 220: case TEXT: put_text_of(out, source, t); return;
+    // What writes nothing: HTML, markers of blocks, consumed tokens
+    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_HTML: case BLOCK_METADATA: case PAIR_HTML_COMMENT:
+    case BLOCKQUOTE_MARKER: case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3: case HEADER_MARKER_4:
+    case HEADER_MARKER_5: case HEADER_MARKER_6: case BULLET_MARKER: case ENUMERATED_MARKER: case TABLE_DIVIDER:
+    case SKIPPED: case MANUAL_LABEL: case CODE_FENCE_MARKER: return;
+    default: other_token(out, source, t, pad); return;
   }
 }

@@ -1,6 +1,12 @@
 #include "writer_shared.h"
 
+#include <cstdio>
+#include <cstdlib>
+
+#include "definitions.h"
 #include "html_texts.h"
+#include "labels.h"
+#include "latex_texts.h"
 #include "md_engine.h"
 #include "token_types.h"
 
@@ -25,27 +31,74 @@ void hide_markers(token *pair) {
   if (pair->child->mate) pair->child->mate->type = SKIPPED;
 }
 
-bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
-
 }  // namespace
 
 void hide_pair_markers(token *pair) { hide_markers(pair); }
 
-const char *typographic_entity(const token *t, const scratch_pad *pad) {
-  if (!pad_has_bit(pad, ext::smart_typography)) return nullptr;
-  const int style = pad->quotes_language >= 0 && pad->quotes_language <= 6 ? pad->quotes_language : 0;
-  const auto quote = [style](int kind) { return quote_entities[style][kind - QUOTE_LEFT_SINGLE]; };
+// HTML and both XML formats write typographic characters as numeric
+// character references, and the CriticMarkup markers escaped alike.
+constexpr const char *entity_critic_markers[13] = {"{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~",
+                                                   "~&gt;", "~", "&gt;", "~~}", "{==", "==}"};
+constexpr const char *html_critic_spans[4][2] = {
+    {"<ins>", "</ins>"}, {"<del>", "</del>"}, {"<span class=\"critic comment\">", "</span>"}, {"<mark>", "</mark>"}};
+constexpr const char *odf_critic_spans[4][2] = {{"<text:span text:style-name=\"Underline\">", "</text:span>"},
+                                                {"<text:span text:style-name=\"Strike\">", "</text:span>"},
+                                                {"<text:span text:style-name=\"Comment\">", "</text:span>"},
+                                                {"<text:span text:style-name=\"Highlight\">", "</text:span>"}};
+constexpr const char *latex_critic_markers[13] = {"\\{++", "++\\}", "\\{--", "--\\}", "\\{>>", "<<\\}", "\\{~~",
+                                                  "~>",    "~",     ">",     "~~\\}", "\\{==", "==\\}"};
+constexpr const char *latex_critic_spans[4][2] = {
+    {"\\underline{", "}"}, {"\\sout{", "}"}, {"\\cmnote{", "}"}, {"\\hl{", "}"}};
+// Word keeps CriticMarkup as the text it is, comment markers included.
+constexpr const char *docx_critic_spans[4][2] = {{"", ""}, {"", ""}, {"", ""}, {"", ""}};
+
+const writer_texts html_writer_texts = {"&#8217;", "&#8212;", "&#8211;", "&#8230;", quote_entities, "'", "&quot;",
+                                        {"&lt;!--", "&lt;!&#8211;"}, {"--&gt;", "&#8211;&gt;"},
+                                        entity_critic_markers, html_critic_spans};
+const writer_texts latex_writer_texts = {"'", "---", "--", "{\\ldots}", latex_quotes, "'", "''",
+                                         {"<!--", "<!--"}, {"-->", "-->"},
+                                         latex_critic_markers, latex_critic_spans};
+const writer_texts odf_writer_texts = {"&#8217;", "&#8212;", "&#8211;", "&#8230;", quote_entities, "'", "&quot;",
+                                       {"&lt;!--", "&lt;!&#8211;"}, {"--&gt;", "&#8211;&gt;"},
+                                       entity_critic_markers, odf_critic_spans};
+const writer_texts docx_writer_texts = {"&#8217;", "&#8212;", "&#8211;", "&#8230;", quote_entities, "&apos;", "&quot;",
+                                        {"&lt;!--", "&lt;!--"}, {"--&gt;", "--&gt;"},
+                                        entity_critic_markers, docx_critic_spans};
+
+int quotation_style(const scratch_pad *pad) {
+  const int style = pad->quotes_language;
+  return style >= QUOTES_ENGLISH && style <= QUOTES_SWEDISH ? style : int{QUOTES_ENGLISH};
+}
+
+const char *quote_text(int quote, const scratch_pad *pad, const writer_texts &texts) {
+  if (quote < QUOTE_LEFT_SINGLE || quote > QUOTE_RIGHT_DOUBLE) return nullptr;
+  return texts.quotes[quotation_style(pad)][quote - QUOTE_LEFT_SINGLE];
+}
+
+const char *typographic_text(const token *t, const scratch_pad *pad, const writer_texts &texts) {
+  const bool smart = pad_has_bit(pad, ext::smart_typography);
+  const bool paired = smart && t->mate;
   switch (t->type) {
-    case APOSTROPHE: return "&#8217;";
-    case EM_DASH: return "&#8212;";
-    case EN_DASH: return "&#8211;";
-    case ELLIPSIS: return "&#8230;";
-    case SINGLE_QUOTE: return t->mate ? quote(stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE) : nullptr;
-    case DOUBLE_QUOTE: return t->mate ? quote(stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE) : nullptr;
-    case DOUBLE_APOSTROPHE: return t->mate ? quote(QUOTE_RIGHT_DOUBLE) : nullptr;
-    case BACKTICK_RUN: return t->mate && t->mate->type == DOUBLE_APOSTROPHE ? quote(QUOTE_LEFT_DOUBLE) : nullptr;
+    case APOSTROPHE: return smart ? texts.apostrophe : nullptr;
+    case EM_DASH: return smart ? texts.em_dash : nullptr;
+    case EN_DASH: return smart ? texts.en_dash : nullptr;
+    case ELLIPSIS: return smart ? texts.ellipsis : nullptr;
+    case SINGLE_QUOTE:
+      return paired ? quote_text(stands_before_mate(t) ? QUOTE_LEFT_SINGLE : QUOTE_RIGHT_SINGLE, pad, texts)
+                    : texts.single_quote;
+    case DOUBLE_QUOTE:
+      return paired ? quote_text(stands_before_mate(t) ? QUOTE_LEFT_DOUBLE : QUOTE_RIGHT_DOUBLE, pad, texts)
+                    : texts.double_quote;
+    case DOUBLE_APOSTROPHE: return paired ? quote_text(QUOTE_RIGHT_DOUBLE, pad, texts) : nullptr;
+    case BACKTICK_RUN:
+      return paired && t->mate->type == DOUBLE_APOSTROPHE ? quote_text(QUOTE_LEFT_DOUBLE, pad, texts) : nullptr;
     default: return nullptr;
   }
+}
+
+const char *comment_marker_text(const token *t, const scratch_pad *pad, const writer_texts &texts) {
+  const int smart = pad_has_bit(pad, ext::smart_typography) ? 1 : 0;
+  return t->type == HTML_COMMENT_OPEN ? texts.comment_open[smart] : texts.comment_close[smart];
 }
 
 bool code_span_prepare(token *span, const char *source) {
@@ -112,6 +165,17 @@ critic_action critic_markup_action(token *t, const scratch_pad *pad) {
   }
 }
 
+critic_span_kind critic_span_of(const token *pair) {
+  switch (pair->type) {
+    case PAIR_CRITIC_ADD:
+    case PAIR_CRITIC_SUBSTITUTE_INSERT: return CRITIC_SPAN_INSERTION;
+    case PAIR_CRITIC_DELETE:
+    case PAIR_CRITIC_SUBSTITUTE_DELETE: return CRITIC_SPAN_DELETION;
+    case PAIR_CRITIC_COMMENT: return CRITIC_SPAN_COMMENT;
+    default: return CRITIC_SPAN_HIGHLIGHT;
+  }
+}
+
 void raw_fenced_block_copy(DString *out, const char *source, const token *block, scratch_pad *pad) {
   const token *fence = block->child;
   const token *content = fence ? fence->next : nullptr;
@@ -125,4 +189,32 @@ void raw_fenced_block_copy(DString *out, const char *source, const token *block,
     if (to > from) dstring_append_bytes(out, source + from, to - from);
     pad->trailing_newlines = 0;
   }
+}
+
+void trim_trailing_blanks(DString *out) {
+  while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
+    out->buffer[--out->length] = '\0';
+}
+
+const char *variable_value(const char *source, const token *variable, const scratch_pad *pad) {
+  char *name = text_inside_pair(source, variable);
+  const char *value = name ? metadata_value_for_key(pad, name) : nullptr;
+  free(name);
+  return value;
+}
+
+uint64_t list_marker_end(const token *marker, const char *source) {
+  uint64_t end = marker->start + marker->len;
+  if (marker->next) return marker->next->start > end ? marker->next->start : end;
+  while (source[end] == ' ' || source[end] == '\t') ++end;
+  return end;
+}
+
+void writer_report_unknown_token(const char *source, const token *t, bool with_position) {
+  if (with_position)
+    fprintf(stderr, "Unknown token type: %d (%lu:%lu)\n", t->type, static_cast<unsigned long>(t->start),
+            static_cast<unsigned long>(t->len));
+  else
+    fprintf(stderr, "Unknown token type: %d\n", t->type);
+  token_tree_describe(t, 0, source);
 }

@@ -1,7 +1,9 @@
-// Decisions that every writer takes the same way: how a code span's edges
-// are trimmed, when an image stands alone as a figure, what CriticMarkup
-// shows under the accept and reject bits, and how a raw fenced block is
-// copied.
+// Decisions that every writer takes the same way, each made once here: how a
+// code span's edges are trimmed, when an image stands alone as a figure,
+// what smart typography turns a character into, what CriticMarkup shows
+// under the accept and reject bits, and how a raw fenced block is copied.
+// What a decision writes in each format comes from that format's table of
+// texts (writer_texts).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "reference_lookup.h"
 #include "scratch_pad.h"
 #include "token.h"
+#include "token_types.h"
 
 // The sibling walk of every writer: writes the chain from `first` with
 // `write(token)`, passing over as many tokens as the skip counter holds, and
@@ -57,19 +60,107 @@ bool image_stands_alone(const token *image, int16_t skip);
 // Hides a pair's opening marker and its mate (retypes them as consumed).
 void hide_pair_markers(token *pair);
 
-// The numeric entity that a typographic character (apostrophe, dashes,
-// ellipsis, paired quotes, a backtick closed by "''") is written as under
-// smart typography, by the quotation style; none where it stays as typed.
-const char *typographic_entity(const token *t, const scratch_pad *pad);
+// The level of a header token: 1 to 6 for the ATX headers, 1 and 2 for the
+// setext ones.
+inline int header_level(uint16_t type) {
+  if (type >= BLOCK_H1 && type <= BLOCK_H6) return type - BLOCK_H1 + 1;
+  return type == BLOCK_SETEXT_1 ? 1 : 2;
+}
 
-// What the CriticMarkup markers 85 to 97 write where no span took them.
-inline constexpr const char *critic_marker_texts[] = {"{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~",
-                                                      "~&gt;", "~", "&gt;", "~~}", "{==", "==}"};
+// Removes the blanks (spaces and tabs) that end the output.
+void trim_trailing_blanks(DString *out);
+
+// The value of the metadata key that a variable "[%key]" names; none when
+// the document has no such key.
+const char *variable_value(const char *source, const token *variable, const scratch_pad *pad);
+
+// The alignment letter of the current table cell; `beyond` for a cell past
+// the columns of the alignment row.
+inline char table_cell_alignment(const scratch_pad *pad, char beyond) {
+  return pad->table_cell_index < pad->table_columns ? pad->table_align[pad->table_cell_index] : beyond;
+}
+
+// Where a list marker met in code ends: after the marker and the spaces and
+// tabs that follow it up to the next token (or, for the last token, in the
+// source).
+uint64_t list_marker_end(const token *marker, const char *source);
+
+// A token type the writer has no case for: reported on standard error with
+// the token's dump (and, `with_position`, its start and length); the writer
+// writes nothing for it and goes on.
+void writer_report_unknown_token(const char *source, const token *t, bool with_position);
+
+// Consecutive blocks of one type (definition lists) are written as one
+// block: the first of the run opens it, the last closes it.
+inline bool starts_run(const token *t) { return !t->prev || t->prev->type != t->type; }
+inline bool ends_run(const token *t) { return !t->next || t->next->type != t->type; }
+
+// Whether a paired marker opens its pair: it stands before its mate.
+inline bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
+
+// The texts that one output format writes for the decisions below, ready to
+// append (escaped for the format). There is one table per writer.
+struct writer_texts {
+  // Under smart typography: the apostrophe, the em and en dashes and the
+  // ellipsis; the quotes by quotation style (english, dutch, french, german,
+  // germanguillemets, spanish, swedish), each as opening single, closing
+  // single, opening double, closing double.
+  const char *apostrophe, *em_dash, *en_dash, *ellipsis;
+  const char *const (*quotes)[4];
+  // A single and a double quote written as typed.
+  const char *single_quote, *double_quote;
+  // "<!--" and "-->" outside a comment: as typed, and under smart typography.
+  const char *comment_open[2], *comment_close[2];
+  // The CriticMarkup markers 85 to 97 where no span took them (13 texts).
+  const char *const *critic_markers;
+  // What a CriticMarkup span's text stands between, by critic_span_kind.
+  const char *const (*critic_spans)[2];
+};
+extern const writer_texts html_writer_texts, latex_writer_texts, odf_writer_texts, docx_writer_texts;
+
+// The quotation style of the export; an unknown one is english.
+int quotation_style(const scratch_pad *pad);
+// A typographic quote (162 opening single, 163 closing single, 164 opening
+// double, 165 closing double) in the quotation style; none for another value.
+const char *quote_text(int quote, const scratch_pad *pad, const writer_texts &texts);
+
+// What a typographic character writes in the format; none where the
+// token's own text is written. Under smart typography an apostrophe, a dash
+// or an ellipsis takes its typographic form and a paired quote its opening
+// or closing form (a "''" closes a double quote that a backtick run opens).
+// A single or double quote not so written is the format's quote as typed.
+const char *typographic_text(const token *t, const scratch_pad *pad, const writer_texts &texts);
+
+// What "<!--" (169) or "-->" (170) outside a comment writes.
+const char *comment_marker_text(const token *t, const scratch_pad *pad, const writer_texts &texts);
+
+// What a CriticMarkup marker (85 to 97) writes where no span took it.
+inline const char *critic_marker_text(const token *t, const writer_texts &texts) {
+  return texts.critic_markers[t->type - CRITIC_ADD_OPEN];
+}
 
 // What a CriticMarkup pair writes; the pair's markers are hidden where the
-// markup is processed.
+// markup is processed. A wrapped pair stands between the texts of its kind.
 enum critic_action { CRITIC_OMIT, CRITIC_CHILDREN, CRITIC_WRAPPED };
 critic_action critic_markup_action(token *pair, const scratch_pad *pad);
+enum critic_span_kind { CRITIC_SPAN_INSERTION, CRITIC_SPAN_DELETION, CRITIC_SPAN_COMMENT, CRITIC_SPAN_HIGHLIGHT };
+critic_span_kind critic_span_of(const token *pair);
+
+// A CriticMarkup pair as the markup bits ask, its text written by
+// `children()`, its wrapper taken from the format's texts.
+template <typename Children>
+void writer_critic_pair(DString *out, token *pair, const scratch_pad *pad, const writer_texts &texts,
+                        Children &&children) {
+  switch (critic_markup_action(pair, pad)) {
+    case CRITIC_OMIT: return;
+    case CRITIC_CHILDREN: children(); return;
+    case CRITIC_WRAPPED: break;
+  }
+  const char *const *wrapper = texts.critic_spans[critic_span_of(pair)];
+  dstring_append(out, wrapper[0]);
+  children();
+  dstring_append(out, wrapper[1]);
+}
 
 // Copies the lines of a raw fenced block ("{=format}") as they stand and
 // sets the trailing newline count.

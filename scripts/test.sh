@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, the engine's tests
-# under ThreadSanitizer, then every test under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# under ThreadSanitizer, every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a minute.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -21,3 +21,9 @@ ctest --preset tsan -j "$jobs"
 cmake --preset asan
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# The fuzz targets (clang, libFuzzer), a minute each from the seeds kept in
+# fuzz/corpus: a crash found fails the run.
+cmake --preset fuzz
+cmake --build --preset fuzz -j "$jobs"
+bash scripts/fuzz.sh 60

@@ -1,4 +1,22 @@
 // Creating, resetting, parsing and freeing an engine.
+//
+// How a text flows through the engine, file by file:
+//  0. transclusion.cpp: "{{file}}" markers replaced by the files' text, on request, before the parse;
+//     opml_reader.cpp and itmz_reader.cpp turn outline input into Markdown first.
+//  1. lexer.cpp (with scanners.cpp): the text cut into lines holding inline tokens; each line typed.
+//  2. block_parser.cpp: the block grammar (block_grammar_tables.h run by lalr_parser.cpp) groups the
+//     typed lines into blocks: paragraphs, lists, quotes, code, tables, definitions, metadata.
+//  3. block_finish.cpp: a block's lines flattened into one inline chain, table rows cut into cells,
+//     metadata read, list items and notes parsed again as blocks.
+//  4. pairing.cpp (tables in pair_tables.cpp): CriticMarkup, comments, brackets, emphasis and quotes
+//     paired. Steps 1 to 4 are engine_parse (engine.cpp).
+//  5. export.cpp: engine_export turns definitions into records (definitions.cpp), headers and tables
+//     into link targets, applies the metadata settings and tags terms (term_trie.cpp), makes the
+//     writer state (scratch_pad.cpp) and hands the tree to the writer of the format.
+//  6. One writer per format, on shared decisions (writer_shared.cpp) and references
+//     (reference_lookup.cpp): html_writer + html_links; latex_writer + latex_links, latex_frame,
+//     latex_variants (Beamer, Memoir); odf_writer + odf_links; docx_body + docx_links,
+//     docx_pictures, docx_package; outline_export (OPML, ITMZ); epub_nav.
 #pragma once
 
 #include <cstddef>

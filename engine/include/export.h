@@ -1,16 +1,29 @@
 // Export: completes a parsed engine's reference data, prepares the writer
 // state and hands the token tree to the writer of the format.
+//
+// An export changes the parse it writes: definition blocks become records
+// and are emptied, header labels and terms are tagged, and the writers
+// retype the markers they consume, trim the edges of code spans and hide
+// task boxes. So a parse is exported once. A second export of the same
+// parse (by engine_export or engine_prepare_export, in any format) is
+// refused: it writes nothing, reports nothing and returns false; parse
+// again (engine_parse) to export again.
 #pragma once
 
 #include "md_engine.h"
 #include "scratch_pad.h"
 
-void engine_export(DString *out, md_engine *e, int16_t format);
+// Appends the export to `out`. False when nothing was exported: no engine,
+// no source, a parse already exported, or no memory for the writer state.
+// A format without a writer here exports nothing and still counts as the
+// parse's export.
+bool engine_export(DString *out, md_engine *e, int16_t format);
 
 // What engine_export does around its writer, for a writer that its caller
 // runs itself (the DOCX writer): the document's records completed and a new
 // writer state for the format; afterwards the assets and the label seed
-// handed back to the engine and the state freed.
+// handed back to the engine and the state freed. None when the parse was
+// exported already (or nothing can be exported).
 scratch_pad *engine_prepare_export(md_engine *e, int16_t format);
 void engine_finish_export(md_engine *e, scratch_pad *pad);
 

@@ -67,6 +67,7 @@ struct md_engine {
   int16_t quotes_language;
   asset *assets;         // what the last export left behind
   int32_t label_seed;    // random header-label number of the last export
+  bool exported;         // the tree went to a writer: exporting again waits for a new parse
 };
 
 inline bool engine_has_bit(const md_engine *e, uint64_t bit) { return (e->extensions & bit) != 0; }

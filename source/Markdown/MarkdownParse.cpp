@@ -104,8 +104,10 @@ std::optional<QByteArray> MarkdownParse::exportAs(int16_t format)
     DString *out = dstring_new("");
     if (!out)
         return std::nullopt;
-    engine_export(out, engine_, format);
-    QByteArray result(out->buffer, qsizetype(out->length));
+    // The engine refuses a parse it exported already (through engine()).
+    std::optional<QByteArray> result;
+    if (engine_export(out, engine_, format))
+        result = QByteArray(out->buffer, qsizetype(out->length));
     dstring_free(out, true);
     return result;
 }

@@ -293,27 +293,45 @@ TEST(Export, AssetsGoToTheEngineInTheOrderStored) {
   dstring_free(out, true);
 }
 
-TEST(Export, AnEngineCanBeExportedTwiceAndParsedAgain) {
-  test_engine t("x[^1] [>A] A [?G] [#c]\n\n[^1]: n\n\n[>A]: Alpha\n\n[?G]: Gee\n\n[#c]: Cee\n\n# H\n", notes);
+// The export of a parse, what it wrote and what it said.
+struct export_result {
+  bool written;
+  std::string output, messages;
+};
+export_result export_of(md_engine *e, int16_t format) {
+  testing::internal::CaptureStderr();
+  DString *out = dstring_new(nullptr);
+  const bool written = engine_export(out, e, format);
+  export_result result{written, std::string(out->buffer, out->length), testing::internal::GetCapturedStderr()};
+  dstring_free(out, true);
+  return result;
+}
+
+// An export changes the parse it writes: every further export of the same
+// parse is refused without a word; a new parse exports again, and alike.
+TEST(Export, AParseExportsOnceAndAgainAfterANewParse) {
+  test_engine t("x[^1] [>A] A [?G] [#c] `code` {++add++}\n\n[^1]: n\n\n[>A]: Alpha\n\n[?G]: Gee\n\n[#c]: Cee\n\n# H\n",
+                notes | ext::critic_markup);
   std::string first;
   for (int parse = 0; parse < 2; ++parse) {
     t.e->root = engine_parse(t.e, ENGINE_WHOLE_SOURCE);
-    for (int i = 0; i < 2; ++i) {
-      testing::internal::CaptureStderr();
-      DString *out = dstring_new(nullptr);
-      engine_export(out, t.e, FORMAT_HTML);
-      std::string html(out->buffer, out->length);
-      dstring_free(out, true);
-      std::string messages = testing::internal::GetCapturedStderr();
-      // A second export finds the definitions processed, and numbers its notes anew.
-      EXPECT_EQ(messages.find("process 60") != std::string::npos, i == 1);
-      if (first.empty()) first = html;
-      EXPECT_EQ(html, first);
+    const export_result html = export_of(t.e, FORMAT_HTML);
+    EXPECT_TRUE(html.written);
+    EXPECT_EQ(html.messages, "");
+    if (first.empty()) first = html.output;
+    EXPECT_EQ(html.output, first);
+    for (int16_t format : {int16_t{FORMAT_HTML}, int16_t{FORMAT_LATEX}, int16_t{FORMAT_NONE}}) {
+      const export_result again = export_of(t.e, format);
+      EXPECT_FALSE(again.written) << format;
+      EXPECT_EQ(again.output, "") << format;
+      EXPECT_EQ(again.messages, "") << format;
     }
+    EXPECT_EQ(engine_prepare_export(t.e, FORMAT_DOCX), nullptr);
   }
   EXPECT_NE(first.find("<li id=\"fn:1\">"), std::string::npos);
   EXPECT_NE(first.find("<li id=\"gn:1\">"), std::string::npos);
   EXPECT_NE(first.find("<li id=\"cn:1\">"), std::string::npos);
+  EXPECT_NE(first.find("<ins>add</ins>"), std::string::npos);
 }
 
 // A row token followed by a separator line whose cells start at the given

@@ -37,23 +37,29 @@ std::string run(const std::string &command) {
   return output;
 }
 
+// Writes a text as "NAME_odt.fodt" and "NAME_docx.docx" in the folder and
+// has one LibreOffice run, in a profile of its own, convert both to the
+// format into "out". Gives LibreOffice's messages; false on a writer failure.
+bool convert_with_libreoffice(const std::string &text, const std::string &name, const fs::path &pictures,
+                              const fs::path &folder, const std::string &format, std::string *log) {
+  const fs::path odt = folder / (name + "_odt.fodt");
+  const fs::path docx = folder / (name + "_docx.docx");
+  write_text(odt, flat_odt(text, ext::notes));
+  const fs::path parts = folder / "parts";
+  fs::create_directories(parts);
+  if (!write_docx_parts(text, ext::docx_body_set, pictures, parts) || !assemble_docx(parts, docx)) return false;
+  *log = run("timeout 600 soffice --headless --norestore -env:UserInstallation=file://" + (folder / "profile").string() +
+             " --convert-to '" + format + "' --outdir '" + (folder / "out").string() + "' '" + odt.string() + "' '" +
+             docx.string() + "'");
+  return true;
+}
+
 TEST(OfficeSoftware, OpensTheOpenDocumentAndDocxExports) {
   ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n") << "LibreOffice (soffice) is not installed";
-  const std::string sample = office_sample();
   temporary_folder folder;
-  const fs::path odt = folder.path / "sample_odt.fodt";
-  const fs::path docx = folder.path / "sample_docx.docx";
-  write_text(odt, flat_odt(sample, ext::notes));
-  const fs::path parts = folder.path / "parts";
-  fs::create_directories(parts);
-  ASSERT_TRUE(write_docx_parts(sample, ext::docx_body_set, office_sample_folder(), parts));
-  ASSERT_TRUE(assemble_docx(parts, docx));
-
-  // One LibreOffice run converts both, in a profile of its own.
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(office_sample(), "sample", office_sample_folder(), folder.path, "html", &log));
   const fs::path out = folder.path / "out";
-  const std::string log =
-      run("timeout 600 soffice --headless --norestore -env:UserInstallation=file://" + (folder.path / "profile").string() +
-          " --convert-to html --outdir '" + out.string() + "' '" + odt.string() + "' '" + docx.string() + "'");
   const std::string odt_text = page_text(file_text(out / "sample_odt.html"));
   const std::string docx_html = file_text(out / "sample_docx.html");
   const std::string docx_text = page_text(docx_html);
@@ -88,6 +94,25 @@ TEST(OfficeSoftware, OpensTheOpenDocumentAndDocxExports) {
   int pictures = 0;
   for (size_t at = 0; (at = docx_html.find("<img", at)) != std::string::npos; ++at) ++pictures;
   EXPECT_EQ(pictures, 3) << docx_html;
+}
+
+// Readers fold runs of spaces and drop the spaces that begin a line: code
+// blocks read back from both formats with every space of their indentation.
+TEST(OfficeSoftware, CodeBlocksKeepTheirIndentation) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n") << "LibreOffice (soffice) is not installed";
+  const std::string code =
+      "Prose before.\n\n```c\nint f() {\n    if (x)  {\n        y = 1;\n    }\n}\n```\n\n"
+      "    indented\n        deeper  two\n";
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(code, "code", folder.path, folder.path, "txt:Text (encoded):UTF8", &log));
+  const fs::path out = folder.path / "out";
+  for (const char *name : {"code_odt.txt", "code_docx.txt"}) {
+    const std::string text = file_text(out / name);
+    ASSERT_FALSE(text.empty()) << name << "\n" << log;
+    EXPECT_NE(text.find("int f() {\n    if (x)  {\n        y = 1;\n    }\n}"), std::string::npos) << name << "\n" << text;
+    EXPECT_NE(text.find("indented\n    deeper  two"), std::string::npos) << name << "\n" << text;
+  }
 }
 
 }  // namespace

@@ -110,8 +110,8 @@ TEST(BlockGrammar, BlocksFromTheTable) {
       {"````\ncode\n`````\n", 0, "51[L32 L33] 60"},
       // three-backtick fences close on any longer fence
       {"```\ncode\n````\nafter\n", 0, "51[L31 L32] 77 60"},
-      // table rows without a separator row are a paragraph
-      {"a | b\nc | d\n", 0, "77[L9 L9] 60"},
+      // table rows without a separator row are a paragraph, their lines its text
+      {"a | b\nc | d\n", 0, "77 60"},
       {"| a | b |\n|---|---|\n| 1 | 2 |\n", 0, "80[81[row L10] 82[row]]"},
       {"| a |\n|---|\n| 1 |\n\n| 2 |\n", 0, "80[81[row L10] 82[row] 82[row]]"},
       // definitions without a term are a paragraph
@@ -126,7 +126,7 @@ TEST(BlockGrammar, BlocksFromTheTable) {
       {"a\n\n---\n", 0, "77 60 68 60"},
       {"a\n===\n", 0, "78 60"},
       // a table row right after a quote line continues the quote
-      {"> a\nb | c\n", 0, "50[77[L9]] 60"},
+      {"> a\nb | c\n", 0, "50[77] 60"},
       {"> a\n> > b\n", 0, "50[77 50[77]] 60"},
       // an empty line and an indented line make a loose item
       {"- a\n\n    b\n", 0, "71[74[77 60 77 60]]"},

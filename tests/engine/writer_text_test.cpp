@@ -1,0 +1,97 @@
+// Every writer keeps the user's text: what a reader of the HTML, LaTeX,
+// OpenDocument and DOCX outputs sees holds every line of the document, its
+// line breaks and the spaces of its code.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "docx_test_support.h"
+#include "export_test_support.h"
+
+namespace {
+
+std::string resolve_entities(std::string text) {
+  const struct {
+    const char *entity, *text;
+  } entities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
+  for (const auto &e : entities)
+    for (size_t at; (at = text.find(e.entity)) != std::string::npos;) text.replace(at, strlen(e.entity), e.text);
+  return text;
+}
+
+// The text an OpenDocument reader shows: line breaks, tabs and counted
+// spaces as characters, other markup gone.
+std::string odf_text(std::string xml) {
+  xml = std::regex_replace(xml, std::regex("<text:line-break/>"), "\n");
+  xml = std::regex_replace(xml, std::regex("<text:tab/>"), "\t");
+  xml = std::regex_replace(xml, std::regex("<text:s/>"), " ");
+  std::smatch counted;
+  while (std::regex_search(xml, counted, std::regex("<text:s text:c=\"([0-9]+)\"/>")))
+    xml.replace(static_cast<size_t>(counted.position(0)), static_cast<size_t>(counted.length(0)),
+                std::string(std::stoul(counted[1]), ' '));
+  return resolve_entities(std::regex_replace(xml, std::regex("<[^>]*>"), ""));
+}
+
+// The text a WordprocessingML reader shows: the runs' texts, breaks and
+// tabs, one line per paragraph.
+std::string docx_text(const std::string &markdown) {
+  docx_output out(markdown);
+  const std::string &xml = out.document();
+  std::string text;
+  const std::regex pieces("<w:t(?: [^>]*)?>([^<]*)</w:t>|<w:br/>|<w:tab/>|</w:p>");
+  for (std::sregex_iterator at(xml.begin(), xml.end(), pieces), end; at != end; ++at) {
+    const std::string piece = at->str();
+    text += piece == "<w:br/>" ? "\n" : piece == "<w:tab/>" ? "\t" : piece == "</w:p>" ? "\n" : (*at)[1].str();
+  }
+  return resolve_entities(text);
+}
+
+struct kept_case {
+  const char *markdown;
+  const char *html, *latex;  // fragments of the output
+  const char *office;        // text an office reader shows, OpenDocument and DOCX alike
+};
+
+const kept_case cases[] = {
+    // A line with a "|" in prose is a line like any other: its line end is kept.
+    {"Para\nx | y\nmore text\n", "x | y\nmore text", "x \\textbar{} y\nmore text", "x | y\nmore text"},
+    {"- item\n  a | b\n  more\n", "a | b\nmore", "a \\textbar{} b\nmore", "a | b\nmore"},
+    {"> quote\n> c | d\n> more\n", "c | d\nmore", "c \\textbar{} d\nmore", "c | d\nmore"},
+    {"a | b\nc | d\n", "a | b\nc | d", "a \\textbar{} b\nc \\textbar{} d", "a | b\nc | d"},
+    // A line after a link definition is text; a quoted title line is not.
+    {"[a]: http://x.org\nSee [a] here.\n", "See <a href=\"http://x.org\">a</a> here.", "here.", "See a here."},
+    {"[a]: http://x.org\n  \"T\"\nSee [a].\n", "See <a href=\"http://x.org\" title=\"T\">a</a>.", "See ", "See a."},
+    {"[a]: http://x.org \"T\"\n\"U\"\n[a]\n", "&quot;U&quot;", "''U''", "\"U\"\n"},
+    {"[a]: http://x.org\n(not a title)\n", "(not a title)", "(not a title)", "(not a title)"},
+    // Code keeps its indentation, its runs of spaces and its Markdown marks.
+    {"```\nif (x)  {\n    y = 1;\n\t}\n```\n", "if (x)  {\n    y = 1;\n\t}", "if (x)  {\n    y = 1;\n\t}",
+     "if (x)  {\n    y = 1;\n\t}"},
+    {"    a\n        b  c\n", "a\n    b  c", "a\n    b  c", "a\n    b  c"},
+    {"```sh\n# comment\n- item\n> quote\n1. one\n```\n", "# comment\n- item\n> quote\n1. one",
+     "# comment\n- item\n> quote\n1. one", "# comment\n- item\n> quote\n1. one"},
+};
+
+TEST(WritersKeepTheText, InEveryFormat) {
+  for (const kept_case &c : cases) {
+    const std::string html = exported(c.markdown, ext::preview_body_set);
+    EXPECT_NE(html.find(c.html), std::string::npos) << c.markdown << "\nHTML:\n" << html;
+    const std::string latex = exported(c.markdown, ext::full_page_set, FORMAT_LATEX);
+    EXPECT_NE(latex.find(c.latex), std::string::npos) << c.markdown << "\nLaTeX:\n" << latex;
+    const std::string odf = odf_text(exported(c.markdown, ext::notes, FORMAT_ODF));
+    EXPECT_NE(odf.find(c.office), std::string::npos) << c.markdown << "\nOpenDocument text:\n" << odf;
+    const std::string docx = docx_text(c.markdown);
+    EXPECT_NE(docx.find(c.office), std::string::npos) << c.markdown << "\nDOCX text:\n" << docx;
+  }
+}
+
+// Readers fold a run of plain spaces into one and drop the spaces that begin
+// a line: code carries its spaces as counted space elements, prose keeps its
+// single spaces plain.
+TEST(WritersKeepTheText, OpenDocumentCodeSpacesAreElements) {
+  const std::string odf = exported("```\n  a  b c\n```\n\nplain words\n", 0, FORMAT_ODF);
+  EXPECT_NE(odf.find("<text:s text:c=\"2\"/>a<text:s text:c=\"2\"/>b c"), std::string::npos) << odf;
+  EXPECT_NE(odf.find("plain words"), std::string::npos) << odf;
+  EXPECT_NE(exported("`x  y`\n", 0, FORMAT_ODF).find("x<text:s text:c=\"2\"/>y"), std::string::npos);
+}
+
+}  // namespace
