@@ -12,7 +12,11 @@
 #include "appearance/Preferences.h"
 #include "appearance/ThemeManager.h"
 #include "editor/TextEditorViewController.h"
+#include "Extensions/Urls.h"
+#include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
+#include "platform/FileSystem.h"
+#include "platform/RecoveryStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
@@ -21,7 +25,10 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
+#include <QDir>
 #include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -339,6 +346,61 @@ void AppRootViewController::presentVersionsBrowser(const QList<QUrl> &urls)
     browser->setAttribute(Qt::WA_DeleteOnClose);
     browser->setWindowModality(Qt::WindowModal);
     browser->open();
+}
+
+void AppRootViewController::offerRecoveredText()
+{
+    QPointer<AppRootViewController> self(this);
+    runInBackground([] { return RecoveryStore::list(); }, [self](QList<RecoveryStore::RecoveredText> copies) {
+        if (!self || copies.isEmpty())
+            return;
+        QStringList names;
+        for (const RecoveryStore::RecoveredText &copy : copies)
+            names << QStringLiteral("“%1”").arg(QFileInfo(copy.documentPath).fileName());
+        QMessageBox *alert = Alerts::alertViewWithTitle(
+            tr("Recovered Text"),
+            tr("Text that could not be saved was kept: %1. Open it as new documents?").arg(names.join(QStringLiteral(", "))),
+            tr("Later"), nullptr, self);
+        alert->setObjectName(QStringLiteral("recoveryAlert"));
+        QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);
+        alert->setDefaultButton(open);
+        connect(open, &QPushButton::clicked, self, [self, copies] {
+            if (!self)
+                return;
+            const QString documents = self->rootFolder();
+            runInBackground(
+                [copies, documents] {
+                    QList<QUrl> documentsMade;
+                    for (const RecoveryStore::RecoveredText &copy : copies) {
+                        std::variant<QByteArray, Error> bytes = FileSystem::readFile(copy.contentsPath);
+                        if (!std::holds_alternative<QByteArray>(bytes))
+                            continue;
+                        const QString folder =
+                            documents.isEmpty() ? QFileInfo(copy.documentPath).absolutePath() : documents;
+                        const QString name = QFileInfo(copy.documentPath).fileName();
+                        const QString extension = Paths::pathExtension(name);
+                        const QString recovered = Paths::deletingPathExtension(name) + QStringLiteral(" (Recovered)")
+                            + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+                        const QString path = QDir(folder).filePath(
+                            FSFileManager::uniqueNameWithInitialName(recovered, folder).value_or(recovered));
+                        // A copy that cannot be written yet is offered again.
+                        if (FileSystem::writeAtomically(path, std::get<QByteArray>(bytes), false))
+                            continue;
+                        RecoveryStore::remove(copy);
+                        documentsMade << QUrl::fromLocalFile(path);
+                    }
+                    return documentsMade;
+                },
+                [self](QList<QUrl> documentsMade) {
+                    if (!self || documentsMade.isEmpty())
+                        return;
+                    // In place of a document on screen, which is saved first.
+                    self->openDocument(documentsMade.first(), true);
+                });
+        });
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->open();
+    });
 }
 
 void AppRootViewController::viewDidAppear() { requestReviewIfNeeded(); }

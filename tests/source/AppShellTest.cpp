@@ -15,10 +15,12 @@
 #include "platform/FilePreviewController.h"
 #include "platform/FileVersions.h"
 #include "platform/LaunchHandover.h"
+#include "platform/RecoveryStore.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
 #include <QListView>
@@ -122,6 +124,43 @@ QMessageBox *visibleAlert(QWidget *root)
     return nullptr;
 }
 
+// The visible message box of that name over the root, once it shows.
+QMessageBox *shownAlert(QWidget *root, const QString &name)
+{
+    QMessageBox *shown = nullptr;
+    QTest::qWaitFor([&] {
+        for (QMessageBox *box : root->window()->findChildren<QMessageBox *>(name))
+            if (box->isVisible())
+                shown = box;
+        return shown != nullptr;
+    });
+    return shown;
+}
+
+QPushButton *buttonNamed(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *button : box->buttons())
+        if (button->text() == text)
+            return qobject_cast<QPushButton *>(button);
+    return nullptr;
+}
+
+// Chooses the path in the "Save Elsewhere" dialog once it shows.
+bool saveElsewhereTo(QWidget *root, const QString &path)
+{
+    QFileDialog *dialog = nullptr;
+    if (!QTest::qWaitFor([&] {
+            for (QFileDialog *shown : root->window()->findChildren<QFileDialog *>(QStringLiteral("saveElsewhereDialog")))
+                if (shown->isVisible())
+                    dialog = shown;
+            return dialog != nullptr;
+        }))
+        return false;
+    dialog->selectFile(path);
+    static_cast<QDialog *>(dialog)->accept();
+    return true;
+}
+
 // Puts the text in the editor as typing would and saves it.
 bool typeAndSave(TextEditorViewController *editor, const QString &text)
 {
@@ -188,6 +227,9 @@ private Q_SLOTS:
     void outsideChangeWithUnsavedEdits_data();
     void outsideChangeWithUnsavedEdits();
     void failedResolutionKeepsBothSides();
+    void failedSaveIsShownAndKeepsTheWindow();
+    void unsavedTextOfferedAtTheNextLaunch();
+    void deletedDocumentKeepsItsText();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -592,8 +634,8 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     app.editor()->openFile(nullptr);
     QTRY_VERIFY(!app.root()->presentedViewController());
 
-    // The browser's "Versions" on the document: the two earlier saves,
-    // newest first.
+    // The browser's "Versions" on the document: the two earlier saves and
+    // the file as it was opened, newest first.
     AppRootViewController *root = app.root();
     root->selectURL(QUrl::fromLocalFile(path));
     QTRY_VERIFY(!root->selectedURLs().isEmpty());
@@ -603,7 +645,7 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     VersionsBrowserController *browser = nullptr;
     QTRY_VERIFY((browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible());
     QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())),
-                 (QList<QByteArray>{"Version 2\n", "Version 1\n"}));
+                 (QList<QByteArray>{"Version 2\n", "Version 1\n", "Version 0\n"}));
 
     // The oldest in its preview, read only from the version; what is typed
     // there goes into the new document alone.
@@ -716,6 +758,112 @@ void AppShellTest::failedResolutionKeepsBothSides()
     app.pick(path);
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
     QVERIFY(shownResolver(app.root()));
+}
+
+void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
+{
+    App app;
+    QTemporaryDir elsewhere;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "saved\n"));
+    UnwritableFolder unwritable(app.documentsPath());
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+
+    // The failed save is shown when it happens.
+    app.editor()->textView()->setText(QStringLiteral("typed\n"));
+    app.editor()->saveDocument();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("savingErrorAlert"));
+    QVERIFY(alert);
+    QCOMPARE(alert->text(), QStringLiteral("Document error!"));
+    QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
+    buttonNamed(alert, QStringLiteral("OK"))->click();
+    QCOMPARE(fileContents(path), QByteArray("saved\n"));
+
+    // Quitting asks; "Keep Open" keeps the window and the text.
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminate();
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    QPointer<QMessageBox> asked(alert);
+    buttonNamed(alert, QStringLiteral("Keep Open"))->click();
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QTest::qWait(300);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(app.scene()->isVisible());
+    QCOMPARE(app.editor()->textView()->text(), QStringLiteral("typed\n"));
+    QCOMPARE(RecoveryStore::list().size(), 1);
+
+    // Closing the window asks as well; saved elsewhere, the app ends and
+    // no recovery copy is left.
+    app.scene()->close();
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    buttonNamed(alert, QStringLiteral("Save Elsewhere…"))->click();
+    const QString saved = elsewhere.filePath(QStringLiteral("Notes.md"));
+    QVERIFY(saveElsewhereTo(app.root(), saved));
+    QTRY_COMPARE(fileContents(saved), QByteArray("typed\n"));
+    QTRY_COMPARE(finished.count(), 1);
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+}
+
+void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
+{
+    App app;
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "saved\n"));
+    UnwritableFolder unwritable(app.documentsPath());
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    app.editor()->textView()->setText(QStringLiteral("never saved\n"));
+
+    // Quit, keeping a recovery copy.
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminate();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(alert);
+    buttonNamed(alert, QStringLiteral("Close, Keep a Recovery Copy"))->click();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(RecoveryStore::list().size(), 1);
+    unwritable.release();
+
+    // The next launch offers it; accepted, it is a new document, open.
+    app.launch();
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+    QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md”")));
+    buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text(), QStringLiteral("never saved\n"));
+    QCOMPARE(fileContents(app.documentPath(QStringLiteral("Notes.md"))), QByteArray("saved\n"));
+    QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+void AppShellTest::deletedDocumentKeepsItsText()
+{
+    App app;
+    QTemporaryDir elsewhere;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "notes\n"));
+    TextEditorViewController *editor = app.editor();
+
+    // Deleted by another program: the user is told, the text stays and can
+    // still be typed into.
+    QVERIFY(QFile::remove(path));
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("fileDeletedAlert"));
+    QVERIFY(alert);
+    QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md” was deleted")));
+    QVERIFY(!editor->textView()->isReadOnly());
+    QCOMPARE(editor->textView()->text(), QStringLiteral("notes\n"));
+    editor->textView()->moveCursor(QTextCursor::End);
+    editor->textView()->insertPlainText(QStringLiteral("more\n"));
+    QCOMPARE(editor->textView()->text(), QStringLiteral("notes\nmore\n"));
+
+    // Saved elsewhere from the notice, it is the document from then on.
+    buttonNamed(alert, QStringLiteral("Save Elsewhere…"))->click();
+    const QString kept = elsewhere.filePath(QStringLiteral("Kept.md"));
+    QVERIFY(saveElsewhereTo(app.root(), kept));
+    QTRY_COMPARE(fileContents(kept), QByteArray("notes\nmore\n"));
+    QTRY_COMPARE(editor->document()->fileURL(), QUrl::fromLocalFile(kept));
+    QVERIFY(!QFile::exists(path));
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+    app.quit();
 }
 
 QTEST_MAIN(AppShellTest)
