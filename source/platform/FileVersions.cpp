@@ -120,6 +120,8 @@ FileVersion::Origin originFromCode(const QString &code, bool conflict)
         return FileVersion::Origin::unsavedChanges;
     if (code == QLatin1String("saved"))
         return FileVersion::Origin::savedByThisApp;
+    if (!code.isEmpty())
+        return FileVersion::Origin::unknown;
     // Stores written before origins were kept: conflicts were the app's
     // unsaved text, everything else its saves.
     return conflict ? FileVersion::Origin::unsavedChanges : FileVersion::Origin::savedByThisApp;

@@ -714,6 +714,13 @@ void AppShellTest::outsideChangeWithUnsavedEdits()
     QVERIFY(FileVersions::unresolvedConflictVersionsOfItemAtURL(url).isEmpty());
     QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(other))),
              QList<QByteArray>{"other 1\n"});
+    // The side not chosen stays in the history, named for where it came
+    // from.
+    const QByteArray notChosen = row == 0 ? "mine\n" : "theirs\n";
+    const QList<FileVersion> history = FileVersions::otherVersionsOfItemAtURL(url);
+    QVERIFY(versionContents(history).contains(notChosen));
+    QCOMPARE(history.at(versionContents(history).indexOf(notChosen)).origin,
+             row == 0 ? FileVersion::Origin::unsavedChanges : FileVersion::Origin::changedOutside);
 
     // Editing goes on and saves as before.
     QVERIFY(typeAndSave(editor, QString::fromUtf8(kept) + QStringLiteral("more\n")));

@@ -207,12 +207,14 @@ void VersionsTest::resolverListsMarksAndReports()
     QCOMPARE(resolver->numberOfRows(), 0);
     QTRY_COMPARE(resolver->numberOfRows(), 2);
 
-    // The file first, then the conflict version, each told by its computer.
+    // The file first, then the conflict version, each told by where it came
+    // from and by the beginning of its text.
     QVERIFY(resolver->versions()->at(0).isCurrent());
     QVERIFY(resolver->versions()->at(1).isConflict);
-    const QString computer = QStringLiteral("Modified on %1").arg(QSysInfo::machineHostName());
-    QCOMPARE(resolver->cellForRow(0).title, computer);
-    QCOMPARE(resolver->cellForRow(1).title, computer);
+    QCOMPARE(resolver->cellForRow(0).title, QStringLiteral("Changed outside Diduduv (the file on disk)"));
+    QCOMPARE(resolver->cellForRow(1).title, QStringLiteral("Unsaved changes in Diduduv"));
+    QCOMPARE(resolver->cellForRow(0).excerpt, QStringLiteral("theirs"));
+    QCOMPARE(resolver->cellForRow(1).excerpt, QStringLiteral("mine"));
     QCOMPARE(resolver->cellForRow(1).detail, QStringLiteral("just now"));
 
     // Done does nothing until a row is marked.
@@ -238,10 +240,11 @@ void VersionsTest::resolverListsMarksAndReports()
     sheet->reject();
     QVERIFY(sheet->isVisible());
 
-    // Assigned again, the list is what the store says now; a version
-    // without its computer's name says so.
+    // Assigned again, the list is what the store says now; a version of
+    // unknown origin is told by its computer, or says it is unknown.
     QVERIFY(!FileVersions::keepConflictVersion(fixture.path, "mine again"));
     fixture.data.setVersionField(-1, QStringLiteral("computer"), QString());
+    fixture.data.setVersionField(-1, QStringLiteral("origin"), QStringLiteral("elsewhere"));
     resolver->setFileURL(fixture.url);
     QTRY_COMPARE(resolver->numberOfRows(), 3);
     QCOMPARE(resolver->cellForRow(2).title, QStringLiteral("Modified on Unknown"));
