@@ -109,9 +109,10 @@ QDialog *VersionsBrowserController::makeVersionsBrowser(const QUrl &url, QWidget
 
 void VersionsBrowserController::viewDidLoad()
 {
-    // Ended by Cancel or Save only.
+    // Nothing here changes a file: Escape and the window's close button end
+    // the sheet as Cancel does.
     if (PresentationSheet *sheet = PresentationSheet::containing(this))
-        sheet->setModalInPresentation(true);
+        sheet->setModalInPresentation(false);
     if (url_.isEmpty() || !url_.isLocalFile()) {
         presentAlert(tr("Can't load versions for this file.", "AlertView title."), std::nullopt);
         reloadData();
@@ -307,6 +308,9 @@ VersionPreviewViewController::VersionPreviewViewController(QWidget *parent) : QW
 {
     setObjectName(QStringLiteral("versionPreview"));
     titleLabel_ = new QLabel(this);
+    auto *cancelButton = new QPushButton(tr("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancelButton, &QPushButton::clicked, this, &VersionPreviewViewController::cancel);
     saveButton_ = new QPushButton(tr("Save"), this);
     saveButton_->setObjectName(QStringLiteral("saveButton"));
     connect(saveButton_, &QPushButton::clicked, this, &VersionPreviewViewController::save);
@@ -321,7 +325,7 @@ VersionPreviewViewController::VersionPreviewViewController(QWidget *parent) : QW
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(makeBar(this, titleLabel_, nullptr, saveButton_));
+    layout->addWidget(makeBar(this, titleLabel_, cancelButton, saveButton_));
     layout->addWidget(loadingIndicator_);
     layout->addWidget(textView_, 1);
 }
@@ -403,6 +407,14 @@ void VersionPreviewViewController::save()
                                       });
             dismissSheet();
         });
+}
+
+void VersionPreviewViewController::cancel()
+{
+    if (PresentationSheet *sheet = PresentationSheet::containing(this))
+        sheet->dismiss();
+    else
+        close();
 }
 
 StatusBarStyle VersionPreviewViewController::preferredStatusBarStyle() const

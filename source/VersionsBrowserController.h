@@ -95,7 +95,8 @@ private:
 
 // One earlier version's text, read from the version and shown in a text
 // view. Save writes the text view's text (with whatever the user typed) to
-// a new file that the document browser imports, and ends the sheet.
+// a new file that the document browser imports, and ends the sheet; Cancel,
+// Escape and closing the window end it writing nothing.
 class VersionPreviewViewController : public QWidget, public StatusBarAppearance {
     Q_OBJECT
 
@@ -118,6 +119,8 @@ public:
     void viewDidLoad();
     // Saves the text as a new document and ends the sheet.
     void save();
+    // Ends the sheet, writing nothing (also Escape and closing the window).
+    void cancel();
 
     StatusBarStyle preferredStatusBarStyle() const override;
 

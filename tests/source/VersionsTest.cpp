@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -71,6 +72,8 @@ private slots:
     void browserWithoutFile();
     void previewShowsAVersionAndNeverWritesIt();
     void unnamedVersionPreviewsAsDocument();
+    void previewLeftWithoutSaving_data();
+    void previewLeftWithoutSaving();
     void resolverListsMarksAndReports();
     void resolverWithoutDelegate();
 };
@@ -175,6 +178,45 @@ void VersionsTest::previewShowsAVersionAndNeverWritesIt()
     preview->save();
     QTRY_VERIFY(!gone);
     QCOMPARE(fileContents(version.url.toLocalFile()), kept);
+    QCOMPARE(fileContents(fixture.path), QByteArray("second text"));
+}
+
+void VersionsTest::previewLeftWithoutSaving_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Cancel button") << "cancel";
+    QTest::newRow("window closed") << "close";
+}
+
+void VersionsTest::previewLeftWithoutSaving()
+{
+    QFETCH(QString, way);
+    Fixture fixture;
+    fixture.save("first text");
+    fixture.save("second text");
+    const QStringList before = QDir(fixture.folder.path()).entryList(QDir::Files);
+    QDialog *sheet = VersionsBrowserController::makeVersionsBrowser(fixture.url, nullptr);
+    VersionsBrowserController *browser = browserOf(sheet);
+    QVERIFY(browser);
+    sheet->show();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    browser->selectRow(1, 0);
+    auto *preview = sheet->findChild<VersionPreviewViewController *>();
+    QVERIFY(preview);
+    QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("first text"));
+    preview->textView()->setFocus();
+    preview->textView()->appendPlainText(QStringLiteral("typed"));
+
+    QPointer<QDialog> gone(sheet);
+    if (way == "escape")
+        QTest::keyClick(preview->textView(), Qt::Key_Escape);
+    else if (way == "cancel")
+        QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    else
+        sheet->close();
+    QTRY_VERIFY(!gone);
+    QCOMPARE(QDir(fixture.folder.path()).entryList(QDir::Files), before);
     QCOMPARE(fileContents(fixture.path), QByteArray("second text"));
 }
 
