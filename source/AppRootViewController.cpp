@@ -80,6 +80,26 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     connect(&UserDefaults::standard(), &UserDefaults::didChange, this, &AppRootViewController::applyBrowserStyle,
             Qt::QueuedConnection);
     installVersionsBrowserAction();
+    // The folders the user granted are places of the browser too.
+    QPointer<AppRootViewController> self(this);
+    runInBackground(
+        [] {
+            QStringList folders;
+            if (const std::shared_ptr<BookmarkManager> bookmarks = BookmarkManager::shared())
+                for (const std::shared_ptr<BookmarkManager::Bookmark> &bookmark : bookmarks->bookmarksCache()) {
+                    const QString path = QDir::cleanPath(bookmark->url.toLocalFile());
+                    if (QFileInfo(path).isDir())
+                        folders << path;
+                }
+            return folders;
+        },
+        [self](QStringList folders) {
+            if (!self)
+                return;
+            for (const QString &folder : folders)
+                if (!self->locationCovers(folder))
+                    self->addLocation(folder, false);
+        });
 }
 
 AppRootViewController::~AppRootViewController() = default;
@@ -118,6 +138,11 @@ void AppRootViewController::presentDocument(const QUrl &url, bool startEditing, 
             return;
         }
         self->textEditorViewController_ = opened;
+        // The folder a document came from is one of the browser's places,
+        // so it can be found again (and its versions reached).
+        const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
+        if (!self->locationCovers(folder))
+            self->addLocation(folder);
         self->presentViewController(presented, [self, opened, startEditing] {
             if (!self || !opened)
                 return;

@@ -23,7 +23,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,6 +34,7 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
@@ -230,6 +233,8 @@ private Q_SLOTS:
     void failedSaveIsShownAndKeepsTheWindow();
     void unsavedTextOfferedAtTheNextLaunch();
     void deletedDocumentKeepsItsText();
+    void browserFileCommands();
+    void browserLocationsBeyondTheDocumentsFolder();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -330,6 +335,8 @@ void AppShellTest::renameFromTheBrowser()
     QInputDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = app.root()->findChild<QInputDialog *>(QStringLiteral("renameDialog"))));
     QCOMPARE(dialog->textValue(), QStringLiteral("Notes.md"));
+    // The name is selected without its extension.
+    QCOMPARE(dialog->findChild<QLineEdit *>()->selectedText(), QStringLiteral("Notes"));
     dialog->setTextValue(newName);
     dialog->accept();
 
@@ -871,6 +878,141 @@ void AppShellTest::deletedDocumentKeepsItsText()
     QVERIFY(!QFile::exists(path));
     QTRY_VERIFY(RecoveryStore::list().isEmpty());
     app.quit();
+}
+
+void AppShellTest::browserFileCommands()
+{
+    App app;
+    // The desktop's trash (the tests' own, under Qt Test's data folder).
+    const QDir trash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"));
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    app.launch();
+    AppRootViewController *root = app.root();
+    QSignalSpy finished(root, &DocumentBrowserViewController::fileCommandFinished);
+    const auto select = [&](const QString &path) {
+        root->selectURL(QUrl::fromLocalFile(path));
+        return QTest::qWaitFor([&] { return root->selectedURLs() == QList<QUrl>{QUrl::fromLocalFile(path)}; });
+    };
+    const auto run = [&](const char *action) {
+        const int before = int(finished.count());
+        root->fileAction(QLatin1String(action))->trigger();
+        return QTest::qWaitFor([&] { return finished.count() > before; });
+    };
+
+    // Duplicate: a copy beside it, selected.
+    QVERIFY(select(notes));
+    QVERIFY(run("duplicateAction"));
+    const QString copy = app.documentPath(QStringLiteral("Notes copy.md"));
+    QCOMPARE(fileContents(copy), QByteArray("notes\n"));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(copy)});
+
+    // New folder, named at once.
+    QVERIFY(run("newFolderAction"));
+    QInputDialog *naming = nullptr;
+    QTRY_VERIFY((naming = root->findChild<QInputDialog *>(QStringLiteral("renameDialog"))) && naming->isVisible());
+    QCOMPARE(naming->findChild<QLineEdit *>()->selectedText(), QStringLiteral("New Folder"));
+    naming->setTextValue(QStringLiteral("Drafts"));
+    naming->accept();
+    const QString drafts = app.documentPath(QStringLiteral("Drafts"));
+    QTRY_VERIFY(QFileInfo(drafts).isDir());
+
+    // Move the copy into it through the folder dialog; its versions follow.
+    saveKeepingVersion(copy, "kept version\n");
+    writeFileContents(copy, "notes\n");
+    QVERIFY(select(copy));
+    root->fileAction(QStringLiteral("moveAction"))->trigger();
+    QFileDialog *move = nullptr;
+    QTRY_VERIFY((move = root->findChild<QFileDialog *>(QStringLiteral("moveDialog"))) && move->isVisible());
+    const int moves = int(finished.count());
+    move->selectFile(drafts);
+    static_cast<QDialog *>(move)->accept();
+    QTRY_VERIFY(finished.count() > moves);
+    const QString moved = QDir(drafts).filePath(QStringLiteral("Notes copy.md"));
+    QVERIFY(!QFile::exists(copy));
+    QCOMPARE(fileContents(moved), QByteArray("notes\n"));
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(moved))),
+             QList<QByteArray>{"kept version\n"});
+
+    // To the trash with the Delete key, and back with Undo.
+    QVERIFY(select(notes));
+    app.scene()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.scene()));
+    root->listView()->setFocus();
+    QTRY_VERIFY(root->listView()->hasFocus());
+    QVERIFY(root->fileAction(QStringLiteral("trashAction"))->isEnabled());
+    const int trashes = int(finished.count());
+    QTest::keyClick(root->listView(), Qt::Key_Delete);
+    QTRY_VERIFY(finished.count() > trashes);
+    QVERIFY(!QFile::exists(notes));
+    // The trash's record names where the file came from.
+    QString record;
+    for (const QString &name : QDir(trash.filePath(QStringLiteral("info"))).entryList(QDir::Files))
+        if (fileContents(trash.filePath(QStringLiteral("info/") + name)).contains("Path=" + QFile::encodeName(notes)))
+            record = name;
+    QVERIFY(!record.isEmpty());
+    QCOMPARE(fileContents(trash.filePath(QStringLiteral("files/") + record.chopped(10))), QByteArray("notes\n"));
+    auto *undoBar = root->findChild<QWidget *>(QStringLiteral("undoBar"));
+    QVERIFY(undoBar->isVisible());
+    QVERIFY(root->canUndoTrash());
+    const int undos = int(finished.count());
+    QTest::mouseClick(root->findChild<QPushButton *>(QStringLiteral("undoTrashButton")), Qt::LeftButton);
+    QTRY_VERIFY(finished.count() > undos);
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    QVERIFY(!QFile::exists(trash.filePath(QStringLiteral("info/") + record)));
+    QVERIFY(!QFile::exists(trash.filePath(QStringLiteral("files/") + record.chopped(10))));
+    QVERIFY(!undoBar->isVisible());
+    QVERIFY(!visibleAlert(root));
+}
+
+void AppShellTest::browserLocationsBeyondTheDocumentsFolder()
+{
+    App app;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("Outside.md"));
+    writeFileContents(outside, "outside\n");
+    QTemporaryDir picked;
+    writeFileContents(picked.filePath(QStringLiteral("Picked.md")), "picked\n");
+    app.launch();
+    AppRootViewController *root = app.root();
+    QCOMPARE(root->locations(), QStringList{QDir::cleanPath(app.documentsPath())});
+
+    // A document opened where it is makes its folder a location, where its
+    // versions are at hand.
+    app.scenes().openURLContexts({OpenURLContext{QUrl::fromLocalFile(outside), true}});
+    QVERIFY(app.waitForEditor(QStringLiteral("Outside.md")));
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("outside, edited\n")));
+    app.editor()->openFile(nullptr);
+    QTRY_VERIFY(!root->presentedViewController());
+    QVERIFY(root->locations().contains(QDir::cleanPath(elsewhere.path())));
+    auto *list = root->findChild<QListWidget *>(QStringLiteral("locations"));
+    QCOMPARE(list->count(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTRY_COMPARE(root->currentFolder(), QDir::cleanPath(elsewhere.path()));
+    root->selectURL(QUrl::fromLocalFile(outside));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(outside)});
+    auto *versions = root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
+    QTRY_VERIFY(versions->isEnabled());
+    QTest::mouseClick(versions, Qt::LeftButton);
+    VersionsBrowserController *browser = nullptr;
+    QTRY_VERIFY((browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible());
+    QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())), QList<QByteArray>{"outside\n"});
+    browser->cancel();
+    QTRY_VERIFY(!root->findChild<VersionsBrowserController *>());
+
+    // Any folder the user picks, kept for the next launch.
+    root->fileAction(QStringLiteral("addLocationAction"))->trigger();
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = root->findChild<QFileDialog *>(QStringLiteral("addLocationDialog"))) && dialog->isVisible());
+    dialog->selectFile(picked.path());
+    static_cast<QDialog *>(dialog)->accept();
+    QTRY_COMPARE(root->currentFolder(), QDir::cleanPath(picked.path()));
+    QTRY_VERIFY(root->listView()->model()->rowCount(root->listView()->rootIndex()) == 1);
+    app.quit();
+    app.launch();
+    QVERIFY(app.root()->locations().contains(QDir::cleanPath(picked.path())));
+    // Never left upwards.
+    QVERIFY(!app.root()->openFolder(QFileInfo(picked.path()).absolutePath()));
 }
 
 QTEST_MAIN(AppShellTest)
