@@ -128,8 +128,12 @@ void AppRootViewController::presentDocument(const QUrl &url, bool startEditing, 
         }
         if (!success) {
             DIDUDUV_LOG(QStringLiteral("Can't open a document at path: ") + url.toLocalFile());
+            // Why, in the file error's own words.
+            std::optional<QString> reason;
+            if (opened && opened->lastOpenError())
+                reason = FSFileManager::localizedDescriptionForError(*opened->lastOpenError());
             presented->deleteLater();
-            self->showAlert("Unable to Open Document!", "AlertView title.", std::nullopt);
+            self->showAlert("Unable to Open Document!", "AlertView title.", reason);
             return;
         }
         if (self->presentedViewController()) {

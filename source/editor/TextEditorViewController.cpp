@@ -1,4 +1,5 @@
 #include "editor/TextEditorViewController.h"
+#include "editor/TextReload.h"
 
 #include "AppRootViewController.h"
 #include "FSFileManager.h"
@@ -294,8 +295,16 @@ void TextEditorViewController::dismissConflictResolver(std::function<void()> com
 void TextEditorViewController::didRevertDocumentWith(bool success)
 {
     dismissConflictResolver();
-    if (success && document_)
-        showDocumentText(document_->text().value_or(QString()));
+    if (!success || !document_)
+        return;
+    // The caret and the scroll position stay where the text allows.
+    QString text = document_->text().value_or(QString());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    showingText_ = true;
+    replaceTextKeepingPlace(textView_, text);
+    showingText_ = false;
+    updateTitle();
+    applyEditability();
 }
 
 void TextEditorViewController::documentURLDidChange(const QUrl &) { updateTitle(); }

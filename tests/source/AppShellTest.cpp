@@ -36,6 +36,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <memory>
@@ -233,6 +234,7 @@ private Q_SLOTS:
     void failedSaveIsShownAndKeepsTheWindow();
     void unsavedTextOfferedAtTheNextLaunch();
     void deletedDocumentKeepsItsText();
+    void outsideChangeReloadsInPlace();
     void browserFileCommands();
     void browserLocationsBeyondTheDocumentsFolder();
 };
@@ -400,6 +402,8 @@ void AppShellTest::openFailureShowsAnAlert()
     QMessageBox *alert = nullptr;
     QTRY_VERIFY((alert = visibleAlert(app.root())));
     QCOMPARE(alert->text(), QStringLiteral("Unable to Open Document!"));
+    // It says why.
+    QVERIFY2(alert->informativeText().contains(QStringLiteral("text encoding")), qPrintable(alert->informativeText()));
     QVERIFY(!app.root()->presentedViewController());
     QVERIFY(!app.root()->textEditorViewController());
 }
@@ -878,6 +882,39 @@ void AppShellTest::deletedDocumentKeepsItsText()
     QVERIFY(!QFile::exists(path));
     QTRY_VERIFY(RecoveryStore::list().isEmpty());
     app.quit();
+}
+
+void AppShellTest::outsideChangeReloadsInPlace()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Long.md"));
+    const QString original = numberedLines(400);
+    QVERIFY(app.launchEditing(QStringLiteral("Long.md"), original.toUtf8()));
+    TextView *textView = app.editor()->textView();
+    QScrollBar *scrollBar = textView->verticalScrollBar();
+    QTRY_VERIFY(scrollBar->maximum() > 100);
+    QTest::qWait(300);
+    const qsizetype caret = original.indexOf(QStringLiteral("Line 250 of"));
+    QTextCursor cursor = textView->textCursor();
+    cursor.setPosition(int(caret));
+    textView->setTextCursor(cursor);
+    scrollBar->setValue(scrollBar->maximum() / 2);
+    QTest::qWait(300);
+    QCOMPARE(textView->textCursor().position(), int(caret));
+    const int scrolled = scrollBar->value();
+
+    // Another program adds a line at the top and changes one further down:
+    // the text is reloaded, the caret stays on its line, the view where it
+    // was; the document has no unsaved changes.
+    QString changed = original;
+    changed.replace(QStringLiteral("Line 300 of"), QStringLiteral("Line three hundred of"));
+    changed.prepend(QStringLiteral("Added by another program.\n"));
+    writeFileContents(path, changed.toUtf8());
+    QTRY_COMPARE(textView->text(), changed);
+    QCOMPARE(textView->textCursor().position(), int(caret + QStringLiteral("Added by another program.\n").size()));
+    QCOMPARE(scrollBar->value(), scrolled);
+    QVERIFY(!app.editor()->document()->hasUnsavedChanges());
+    QVERIFY(!textView->document()->isUndoAvailable());
 }
 
 void AppShellTest::browserFileCommands()
