@@ -25,7 +25,8 @@ public:
     Document *document() const { return document_; }
     void setDocument(Document *document);
 
-    // Before the window closes: saves unsaved changes and, when the text
+    // Before the window closes, or the editor goes back to the browser:
+    // saves unsaved changes and, when the text
     // cannot be saved where it belongs, asks whether to save it elsewhere,
     // keep the window open, or close keeping the recovery copy. The decision
     // is true when the window may close.

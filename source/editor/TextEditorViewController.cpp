@@ -330,7 +330,16 @@ void TextEditorViewController::createNewFile(QObject *)
     });
 }
 
-void TextEditorViewController::openFile(QObject *) { dismissEditorWithCompletionHandler(); }
+void TextEditorViewController::openFile(QObject *)
+{
+    // Text that cannot be saved where it belongs is not taken off the
+    // screen without asking.
+    QPointer<TextEditorViewController> self(this);
+    unsavedTextGuard_->requestClose([self](bool mayClose) {
+        if (self && mayClose)
+            self->dismissEditorWithCompletionHandler();
+    });
+}
 
 void TextEditorViewController::toggleEditing(QObject *)
 {

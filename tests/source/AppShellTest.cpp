@@ -811,6 +811,15 @@ void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
     QCOMPARE(app.editor()->textView()->text(), QStringLiteral("typed\n"));
     QCOMPARE(RecoveryStore::list().size(), 1);
 
+    // So does going back to the browser.
+    QTest::mouseClick(app.editor()->findChild<QToolButton *>(QStringLiteral("documentsButton")), Qt::LeftButton);
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    asked = alert;
+    buttonNamed(alert, QStringLiteral("Keep Open"))->click();
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QTest::qWait(200);
+    QVERIFY(app.root()->presentedViewController());
+
     // Closing the window asks as well; saved elsewhere, the app ends and
     // no recovery copy is left.
     app.scene()->close();
