@@ -170,11 +170,14 @@ void ConflictResolverViewController::reloadData()
     for (int row = 0; row < numberOfRows(); ++row) {
         const Cell cell = cellForRow(row);
         // The origin in bold, the beginning of the text under it.
-        auto *title = new QTableWidgetItem(cell.title);
+        // The label draws the text; the item keeps it for accessibility.
+        auto *title = new QTableWidgetItem;
+        title->setData(Qt::AccessibleTextRole, cell.title + QLatin1Char('\n') + cell.excerpt);
         title->setToolTip(cell.excerpt);
         table_->setItem(row, 0, title);
-        auto *label = new QLabel(QStringLiteral("<b>%1</b><br><span style=\"color:palette(mid)\">%2</span>")
-                                     .arg(cell.title.toHtmlEscaped(), cell.excerpt.toHtmlEscaped()));
+        const QString grey = table_->palette().color(QPalette::PlaceholderText).name();
+        auto *label = new QLabel(QStringLiteral("<b>%1</b><br><span style=\"color:%2\">%3</span>")
+                                     .arg(cell.title.toHtmlEscaped(), grey, cell.excerpt.toHtmlEscaped()));
         label->setObjectName(QStringLiteral("versionLabel"));
         label->setWordWrap(true);
         label->setContentsMargins(6, 4, 6, 4);

@@ -74,7 +74,7 @@ VersionsBrowserController::VersionsBrowserController(QWidget *parent) : QWidget(
 
     table_ = new QTreeWidget(this);
     table_->setObjectName(QStringLiteral("versionsTable"));
-    table_->setColumnCount(3);
+    table_->setColumnCount(4);
     table_->setHeaderHidden(true);
     table_->setRootIsDecorated(false);
     table_->setIconSize(thumbnailSize.toSize());
@@ -82,6 +82,7 @@ VersionsBrowserController::VersionsBrowserController(QWidget *parent) : QWidget(
     table_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     table_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    table_->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     connect(table_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
         if (QTreeWidgetItem *header = item->parent())
             selectRow(table_->indexOfTopLevelItem(header), header->indexOfChild(item));
@@ -200,6 +201,8 @@ VersionsBrowserController::Cell VersionsBrowserController::cellForRow(int sectio
         return cell;
     }
     cell.name = version->localizedName;
+    if (section == previousVersionsSection)
+        cell.origin = version->localizedOrigin();
     if (version->modificationDate)
         cell.date = formattedDate(*version->modificationDate);
     return cell;
@@ -255,7 +258,9 @@ void VersionsBrowserController::addRows(QTreeWidgetItem *header, int section)
 {
     for (int row = 0; row < numberOfRowsInSection(section); ++row) {
         const Cell cell = cellForRow(section, row);
-        auto *item = new QTreeWidgetItem(header, {cell.name, cell.date, cell.hasDisclosureIndicator ? QStringLiteral("›") : QString()});
+        auto *item = new QTreeWidgetItem(
+            header, {cell.name, cell.origin, cell.date, cell.hasDisclosureIndicator ? QStringLiteral("›") : QString()});
+        item->setForeground(1, table_->palette().color(QPalette::PlaceholderText));
         item->setFlags(shouldHighlightRow(section, row) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled);
         if (section == currentVersionSection && cell.thumbnail)
             item->setIcon(0, QIcon(QPixmap::fromImage(*cell.thumbnail)));

@@ -37,6 +37,9 @@ public:
     // What a row shows.
     struct Cell {
         QString name;
+        // Where the version came from ("As opened in Diduduv", "Saved by
+        // Diduduv", "Changed outside Diduduv"...); empty when not known.
+        QString origin;
         QString date;
         // Earlier versions lead on to their preview.
         bool hasDisclosureIndicator = false;

@@ -232,7 +232,7 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     QToolButton *trashButton = button(tr("Move to Trash"), QStringLiteral("trashButton"));
     trashButton->setDefaultAction(fileAction(QStringLiteral("trashAction")));
     // Every file command, with its shortcut, in one menu.
-    QToolButton *moreButton = button(tr("File"), QStringLiteral("fileMenuButton"));
+    QToolButton *moreButton = button(tr("Organize"), QStringLiteral("fileMenuButton"));
     auto *fileMenu = new QMenu(moreButton);
     fileMenu->setObjectName(QStringLiteral("fileMenu"));
     fileMenu->addActions(fileActions_);

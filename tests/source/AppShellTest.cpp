@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -657,6 +658,12 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     QTRY_VERIFY((browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible());
     QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())),
                  (QList<QByteArray>{"Version 2\n", "Version 1\n", "Version 0\n"}));
+    takeScreenshot(QStringLiteral("versions-browser"));
+    // The file as it was opened is told apart from the saves.
+    QCOMPARE(browser->cellForRow(VersionsBrowserController::previousVersionsSection, 2).origin,
+             QStringLiteral("As opened in Diduduv"));
+    QCOMPARE(browser->cellForRow(VersionsBrowserController::previousVersionsSection, 0).origin,
+             QStringLiteral("Saved by Diduduv"));
 
     // The oldest in its preview, read only from the version; what is typed
     // there goes into the new document alone.
@@ -664,6 +671,7 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     auto *preview = root->findChild<VersionPreviewViewController *>();
     QVERIFY(preview);
     QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("Version 1\n"));
+    takeScreenshot(QStringLiteral("version-preview"));
     const QString kept = browser->versions()->at(1).url.toLocalFile();
     preview->textView()->moveCursor(QTextCursor::End);
     preview->textView()->insertPlainText(QStringLiteral("Restored.\n"));
@@ -711,6 +719,8 @@ void AppShellTest::outsideChangeWithUnsavedEdits()
     ConflictResolverViewController *resolver = shownResolver(app.root());
     QVERIFY(resolver);
     QVERIFY(editor->textView()->isReadOnly());
+    if (row == 0)
+        takeScreenshot(QStringLiteral("conflict"));
     const QUrl url = QUrl::fromLocalFile(path);
     QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)), QList<QByteArray>{"mine\n"});
     QCOMPARE(fileContents(path), QByteArray("theirs\n"));
@@ -795,6 +805,7 @@ void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
     QVERIFY(alert);
     QCOMPARE(alert->text(), QStringLiteral("Document error!"));
     QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
+    takeScreenshot(QStringLiteral("saving-error"));
     buttonNamed(alert, QStringLiteral("OK"))->click();
     QCOMPARE(fileContents(path), QByteArray("saved\n"));
 
@@ -802,6 +813,7 @@ void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
     app.scenes().terminate();
     QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    takeScreenshot(QStringLiteral("quit-with-unsaved-text"));
     QPointer<QMessageBox> asked(alert);
     buttonNamed(alert, QStringLiteral("Keep Open"))->click();
     QTRY_VERIFY(!asked || !asked->isVisible());
@@ -855,6 +867,7 @@ void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
     app.launch();
     QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
     QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md”")));
+    takeScreenshot(QStringLiteral("recovery-offer"));
     buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
     QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
     QCOMPARE(app.editor()->textView()->text(), QStringLiteral("never saved\n"));
@@ -876,6 +889,7 @@ void AppShellTest::deletedDocumentKeepsItsText()
     QMessageBox *alert = shownAlert(app.root(), QStringLiteral("fileDeletedAlert"));
     QVERIFY(alert);
     QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md” was deleted")));
+    takeScreenshot(QStringLiteral("file-deleted"));
     QVERIFY(!editor->textView()->isReadOnly());
     QCOMPARE(editor->textView()->text(), QStringLiteral("notes\n"));
     editor->textView()->moveCursor(QTextCursor::End);
@@ -931,6 +945,8 @@ void AppShellTest::browserFileCommands()
     App app;
     // The desktop's trash (the tests' own, under Qt Test's data folder).
     const QDir trash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"));
+    // A desktop has its data folder; a fresh test home may not yet.
+    QVERIFY(QDir().mkpath(QFileInfo(trash.path()).absolutePath()));
     const QString notes = app.documentPath(QStringLiteral("Notes.md"));
     writeFileContents(notes, "notes\n");
     app.launch();
@@ -1000,6 +1016,12 @@ void AppShellTest::browserFileCommands()
     QCOMPARE(fileContents(trash.filePath(QStringLiteral("files/") + record.chopped(10))), QByteArray("notes\n"));
     auto *undoBar = root->findChild<QWidget *>(QStringLiteral("undoBar"));
     QVERIFY(undoBar->isVisible());
+    takeScreenshot(QStringLiteral("browser-trash-undo"));
+    // Every file command in the browser's File menu.
+    auto *fileMenuButton = root->findChild<QToolButton *>(QStringLiteral("fileMenuButton"));
+    fileMenuButton->menu()->popup(fileMenuButton->mapToGlobal(QPoint(0, fileMenuButton->height())));
+    takeScreenshot(QStringLiteral("browser-file-menu"));
+    fileMenuButton->menu()->hide();
     QVERIFY(root->canUndoTrash());
     const int undos = int(finished.count());
     QTest::mouseClick(root->findChild<QPushButton *>(QStringLiteral("undoTrashButton")), Qt::LeftButton);
@@ -1054,6 +1076,7 @@ void AppShellTest::browserLocationsBeyondTheDocumentsFolder()
     static_cast<QDialog *>(dialog)->accept();
     QTRY_COMPARE(root->currentFolder(), QDir::cleanPath(picked.path()));
     QTRY_VERIFY(root->listView()->model()->rowCount(root->listView()->rootIndex()) == 1);
+    takeScreenshot(QStringLiteral("browser-locations"));
     app.quit();
     app.launch();
     QVERIFY(app.root()->locations().contains(QDir::cleanPath(picked.path())));

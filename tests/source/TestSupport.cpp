@@ -17,6 +17,9 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QThreadPool>
 
 #include <fcntl.h>
@@ -172,4 +175,15 @@ void UnwritableFolder::release()
         setImmutable(path_, false);
     else
         QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void takeScreenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("DIDUDUV_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(400);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    QVERIFY(screen->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }

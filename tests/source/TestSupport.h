@@ -99,3 +99,8 @@ private:
     bool active_ = false;
     bool immutable_ = false;
 };
+
+// Saves a picture of the whole screen as NAME.png in the folder named by
+// DIDUDUV_SCREENSHOT_DIR, after letting the windows paint; nothing when
+// the variable is unset (the tests' usual offscreen runs).
+void takeScreenshot(const QString &name);
