@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,7 @@ class FileVersionsTest : public QObject {
 private slots:
     void thinnedByAgeAndSize();
     void privateStoreAndDocumentPermissions();
+    void largeDocumentStaysWithinTheSizeBound();
     void currentIsWhatTheFileHolds();
     void damagedIndex();
     void resolutionSteps();
@@ -222,6 +224,28 @@ void FileVersionsTest::expiredVersionsOfAnyDocumentGo()
     writeFileContents(recent, "changed");
     QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(recent))),
              QList<QByteArray>{"recent"});
+}
+
+void FileVersionsTest::largeDocumentStaysWithinTheSizeBound()
+{
+    // Saves of a 25 MB document in quick succession: the store keeps what
+    // fits in its bound, never a copy of every save.
+    SavedFile file;
+    QByteArray text(25 * 1000 * 1000, 'x');
+    for (int save = 0; save < 8; ++save) {
+        text[0] = char('a' + save);
+        file.save(text);
+    }
+    qint64 stored = 0;
+    QDirIterator copies(file.data.filePath(QStringLiteral("Versions")), {QStringLiteral("*.snapshot")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    while (copies.hasNext())
+        stored += QFileInfo(copies.next()).size();
+    QVERIFY2(stored <= FileVersions::maximumBytesPerDocument, qPrintable(QString::number(stored)));
+    // The newest saves are the ones kept.
+    const QList<QByteArray> others = file.others();
+    QVERIFY(!others.isEmpty());
+    QCOMPARE(others.last().at(0), 'g');
 }
 
 QTEST_GUILESS_MAIN(FileVersionsTest)
