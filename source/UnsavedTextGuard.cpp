@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -193,8 +194,11 @@ void UnsavedTextGuard::saveElsewhere(std::function<void(bool)> completion)
         }
         const QUrl url = QUrl::fromLocalFile(path);
         QPointer<Document> document = self->document_;
-        // The dialog asked before replacing a file.
-        document->saveToURL(url, Document::SaveOperation::forOverwriting, [self, document, url, completion](bool saved) {
+        // The dialog asked before replacing a file; a new one (also where
+        // the deleted file was) is created.
+        const Document::SaveOperation operation =
+            QFileInfo::exists(path) ? Document::SaveOperation::forOverwriting : Document::SaveOperation::forCreating;
+        document->saveToURL(url, operation, [self, document, url, completion](bool saved) {
             if (self && saved)
                 emit self->documentSavedElsewhere(url);
             if (self && !saved && document) {

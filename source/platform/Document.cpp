@@ -309,7 +309,7 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
         // Writing the file back would undo the other program's deletion
         // behind the user's back: the text waits in its recovery copy.
         lastError_ = fileDeletedError(url);
-        keepRecoveryCopy();
+        keepRecoveryCopy(*bytes);
         QMetaObject::invokeMethod(this, [completion] { completion(false); }, Qt::QueuedConnection);
         return;
     }
@@ -358,10 +358,10 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             self->knownDigest_ = outcome.digest;
             if (keepPrevious || moved)
                 self->previousContentsKept_ = true;
-            if (moved) {
+            if (moved)
                 self->watchFile();
-                self->setFileDeleted(false);
-            }
+            // Whatever happened to it before, the file is there now.
+            self->setFileDeleted(false);
             self->changeState(savingError, false);
             completion(true);
         });
@@ -377,10 +377,15 @@ void Document::keepRecoveryCopy()
     if (!RecoveryStore::keepsCopies())
         return;
     Error error;
-    const std::optional<QByteArray> bytes = contentsForType(fileType(), &error);
-    if (!bytes)
+    if (const std::optional<QByteArray> bytes = contentsForType(fileType(), &error))
+        keepRecoveryCopy(*bytes);
+}
+
+void Document::keepRecoveryCopy(const QByteArray &bytes)
+{
+    if (!RecoveryStore::keepsCopies())
         return;
-    runInBackground([path = fileURL_.toLocalFile(), bytes = *bytes] { return RecoveryStore::keep(path, bytes); },
+    runInBackground([path = fileURL_.toLocalFile(), bytes] { return RecoveryStore::keep(path, bytes); },
                     [](OptionalError) {});
 }
 

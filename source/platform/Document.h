@@ -177,7 +177,9 @@ private:
     void changeState(StateFlag flag, bool on) { setState(on ? (state_ | flag) : (state_ & ~State(flag))); }
     void setConflictFromStore(bool unresolved);
     void keepConflictSides();
+    // Keeps the text (the one given, or the one to save now) for recovery.
     void keepRecoveryCopy();
+    void keepRecoveryCopy(const QByteArray &bytes);
     void setFileDeleted(bool deleted);
     void startFollowingFile();
     void stopFollowingFile();

@@ -464,6 +464,12 @@ void TextDocumentTest::deletedFileKeepsTheTextOpen()
     QVERIFY(document.lastError()->localizedDescription.contains(QStringLiteral("deleted")));
     settle();
     QVERIFY(!QFile::exists(fixture.path));
+    // Created anew where it was only when asked for.
+    QVERIFY(save(document, Document::SaveOperation::forCreating));
+    QCOMPARE(fileContents(fixture.path), QByteArray("unsaved edits"));
+    QVERIFY(!document.isFileDeleted());
+    QVERIFY(QFile::remove(fixture.path));
+    QTRY_VERIFY(document.isFileDeleted());
 
     // Saved elsewhere, the document belongs to the new file and the copy
     // goes.
