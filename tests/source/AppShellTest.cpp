@@ -36,11 +36,14 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -944,10 +947,17 @@ void AppShellTest::browserFileCommands()
 {
     App app;
     // The desktop's trash (the tests' own, under Qt Test's data folder).
-    const QDir trash(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash"));
+    const QString homeTrash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
     // A desktop has its data folder; a fresh test home may not yet.
-    QVERIFY(QDir().mkpath(QFileInfo(trash.path()).absolutePath()));
+    QVERIFY(QDir().mkpath(QFileInfo(homeTrash).absolutePath()));
     const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    // The home trash, or the trash at the top of the documents' file system
+    // when that is another one.
+    const QString top = QStorageInfo(app.documentsPath()).rootPath();
+    const QStringList trashFolders = {homeTrash, top + QStringLiteral("/.Trash-") + QString::number(::getuid()),
+                                 top + QStringLiteral("/.Trash/") + QString::number(::getuid())};
+    QDir trash;
     writeFileContents(notes, "notes\n");
     app.launch();
     AppRootViewController *root = app.root();
@@ -1009,9 +1019,13 @@ void AppShellTest::browserFileCommands()
     QVERIFY(!QFile::exists(notes));
     // The trash's record names where the file came from.
     QString record;
-    for (const QString &name : QDir(trash.filePath(QStringLiteral("info"))).entryList(QDir::Files))
-        if (fileContents(trash.filePath(QStringLiteral("info/") + name)).contains("Path=" + QFile::encodeName(notes)))
-            record = name;
+    for (const QString &folder : trashFolders)
+        for (const QString &name : QDir(folder + QStringLiteral("/info")).entryList(QDir::Files))
+            if (fileContents(folder + QStringLiteral("/info/") + name).contains("Notes.md\n")
+                && fileContents(folder + QStringLiteral("/info/") + name).contains("Path=")) {
+                record = name;
+                trash.setPath(folder);
+            }
     QVERIFY(!record.isEmpty());
     QCOMPARE(fileContents(trash.filePath(QStringLiteral("files/") + record.chopped(10))), QByteArray("notes\n"));
     auto *undoBar = root->findChild<QWidget *>(QStringLiteral("undoBar"));
