@@ -12,7 +12,11 @@
 #include "appearance/Preferences.h"
 #include "appearance/ThemeManager.h"
 #include "editor/TextEditorViewController.h"
+#include "Extensions/Urls.h"
+#include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
+#include "platform/FileSystem.h"
+#include "platform/RecoveryStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
@@ -21,7 +25,10 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QFileInfo>
+#include <QDir>
 #include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 
@@ -73,6 +80,26 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     connect(&UserDefaults::standard(), &UserDefaults::didChange, this, &AppRootViewController::applyBrowserStyle,
             Qt::QueuedConnection);
     installVersionsBrowserAction();
+    // The folders the user granted are places of the browser too.
+    QPointer<AppRootViewController> self(this);
+    runInBackground(
+        [] {
+            QStringList folders;
+            if (const std::shared_ptr<BookmarkManager> bookmarks = BookmarkManager::shared())
+                for (const std::shared_ptr<BookmarkManager::Bookmark> &bookmark : bookmarks->bookmarksCache()) {
+                    const QString path = QDir::cleanPath(bookmark->url.toLocalFile());
+                    if (QFileInfo(path).isDir())
+                        folders << path;
+                }
+            return folders;
+        },
+        [self](QStringList folders) {
+            if (!self)
+                return;
+            for (const QString &folder : folders)
+                if (!self->locationCovers(folder))
+                    self->addLocation(folder, false);
+        });
 }
 
 AppRootViewController::~AppRootViewController() = default;
@@ -101,8 +128,12 @@ void AppRootViewController::presentDocument(const QUrl &url, bool startEditing, 
         }
         if (!success) {
             DIDUDUV_LOG(QStringLiteral("Can't open a document at path: ") + url.toLocalFile());
+            // Why, in the file error's own words.
+            std::optional<QString> reason;
+            if (opened && opened->lastOpenError())
+                reason = FSFileManager::localizedDescriptionForError(*opened->lastOpenError());
             presented->deleteLater();
-            self->showAlert("Unable to Open Document!", "AlertView title.", std::nullopt);
+            self->showAlert("Unable to Open Document!", "AlertView title.", reason);
             return;
         }
         if (self->presentedViewController()) {
@@ -111,6 +142,11 @@ void AppRootViewController::presentDocument(const QUrl &url, bool startEditing, 
             return;
         }
         self->textEditorViewController_ = opened;
+        // The folder a document came from is one of the browser's places,
+        // so it can be found again (and its versions reached).
+        const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
+        if (!self->locationCovers(folder))
+            self->addLocation(folder);
         self->presentViewController(presented, [self, opened, startEditing] {
             if (!self || !opened)
                 return;
@@ -339,6 +375,61 @@ void AppRootViewController::presentVersionsBrowser(const QList<QUrl> &urls)
     browser->setAttribute(Qt::WA_DeleteOnClose);
     browser->setWindowModality(Qt::WindowModal);
     browser->open();
+}
+
+void AppRootViewController::offerRecoveredText()
+{
+    QPointer<AppRootViewController> self(this);
+    runInBackground([] { return RecoveryStore::list(); }, [self](QList<RecoveryStore::RecoveredText> copies) {
+        if (!self || copies.isEmpty())
+            return;
+        QStringList names;
+        for (const RecoveryStore::RecoveredText &copy : copies)
+            names << QStringLiteral("“%1”").arg(QFileInfo(copy.documentPath).fileName());
+        QMessageBox *alert = Alerts::alertViewWithTitle(
+            tr("Recovered Text"),
+            tr("Text that could not be saved was kept: %1. Open it as new documents?").arg(names.join(QStringLiteral(", "))),
+            tr("Later"), nullptr, self);
+        alert->setObjectName(QStringLiteral("recoveryAlert"));
+        QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);
+        alert->setDefaultButton(open);
+        connect(open, &QPushButton::clicked, self, [self, copies] {
+            if (!self)
+                return;
+            const QString documents = self->rootFolder();
+            runInBackground(
+                [copies, documents] {
+                    QList<QUrl> documentsMade;
+                    for (const RecoveryStore::RecoveredText &copy : copies) {
+                        std::variant<QByteArray, Error> bytes = FileSystem::readFile(copy.contentsPath);
+                        if (!std::holds_alternative<QByteArray>(bytes))
+                            continue;
+                        const QString folder =
+                            documents.isEmpty() ? QFileInfo(copy.documentPath).absolutePath() : documents;
+                        const QString name = QFileInfo(copy.documentPath).fileName();
+                        const QString extension = Paths::pathExtension(name);
+                        const QString recovered = Paths::deletingPathExtension(name) + QStringLiteral(" (Recovered)")
+                            + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+                        const QString path = QDir(folder).filePath(
+                            FSFileManager::uniqueNameWithInitialName(recovered, folder).value_or(recovered));
+                        // A copy that cannot be written yet is offered again.
+                        if (FileSystem::writeAtomically(path, std::get<QByteArray>(bytes), false))
+                            continue;
+                        RecoveryStore::remove(copy);
+                        documentsMade << QUrl::fromLocalFile(path);
+                    }
+                    return documentsMade;
+                },
+                [self](QList<QUrl> documentsMade) {
+                    if (!self || documentsMade.isEmpty())
+                        return;
+                    // In place of a document on screen, which is saved first.
+                    self->openDocument(documentsMade.first(), true);
+                });
+        });
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->open();
+    });
 }
 
 void AppRootViewController::viewDidAppear() { requestReviewIfNeeded(); }

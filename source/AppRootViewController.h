@@ -53,6 +53,10 @@ public:
     void requestReviewIfNeeded();
     void installVersionsBrowserAction();
     void presentVersionsBrowser(const QList<QUrl> &urls);
+    // Offers the text that an earlier run kept because it could not be
+    // saved; accepted, each text becomes a new document next to the others
+    // ("Name (Recovered).md") and the first one opens.
+    void offerRecoveredText();
     // Stores the theme the user chose for the desktop's appearance and,
     // when that changed the theme, posts "ThemeDidChange".
     static void switchThemeIfNeeded();

@@ -4,6 +4,7 @@
 #include "DiduduvAppDelegate.h"
 #include "Extensions/Urls.h"
 #include "TextView/TextView.h"
+#include "UnsavedTextGuard.h"
 #include "appearance/Log.h"
 #include "appearance/PreferenceKeys.h"
 #include "appearance/Preferences.h"
@@ -80,6 +81,9 @@ void AppSceneDelegate::sceneWillConnect(Scene &scene, const std::optional<UserAc
 {
     loadCloudContainer();
     AppRootViewController *root = rootViewController();
+    // The first window of a launch offers what the last run could not save.
+    if (scene.manager().connectedScenes().size() == 1)
+        root->offerRecoveredText();
     // What the launch asked for comes before the state of the last run.
     if (!options.urlContexts.isEmpty()) {
         sceneOpenURLContexts(scene, options.urlContexts);
@@ -222,6 +226,19 @@ void AppSceneDelegate::sceneDidDisconnect(Scene &scene)
     scene.setTitle(QString());
     rootViewController()->setSceneWindow(&scene);
     saveOpenDocument(scene);
+}
+
+void AppSceneDelegate::sceneShouldDisconnect(Scene &scene, std::function<void(bool)> decision)
+{
+    TextEditorViewController *editor = rootViewController()->textEditorViewController();
+    if (!editor || !editor->document()) {
+        decision(true);
+        return;
+    }
+    // The window comes to the front for the question.
+    scene.raise();
+    scene.activateWindow();
+    editor->unsavedTextGuard()->requestClose(std::move(decision));
 }
 
 void AppSceneDelegate::saveOpenDocument(Scene &scene)

@@ -39,6 +39,8 @@ public:
     void sceneWillResignActive(Scene &scene) override;
     void sceneDidBecomeActive(Scene &scene) override;
     void sceneDidDisconnect(Scene &scene) override;
+    // A window whose text could not be saved stays until the user decided.
+    void sceneShouldDisconnect(Scene &scene, std::function<void(bool)> decision) override;
 
 private:
     void loadCloudContainer();

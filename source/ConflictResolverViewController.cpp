@@ -87,12 +87,16 @@ void ConflictResolverViewController::setFileURL(const QUrl &url)
             if (const std::optional<FileVersion> current = FileVersions::currentVersionOfItemAtURL(url))
                 versions << *current;
             versions << FileVersions::unresolvedConflictVersionsOfItemAtURL(url);
-            return versions;
+            QStringList excerpts;
+            for (const FileVersion &version : versions)
+                excerpts << FileVersions::excerptOf(version);
+            return std::make_pair(versions, excerpts);
         },
-        [self, listing](QList<FileVersion> versions) {
+        [self, listing](std::pair<QList<FileVersion>, QStringList> listed) {
             if (!self || self->listing_ != listing)
                 return;
-            self->versions_ = versions;
+            self->versions_ = listed.first;
+            self->excerpts_ = listed.second;
             self->reloadData();
             emit self->versionsChanged();
         });
@@ -106,10 +110,19 @@ ConflictResolverViewController::Cell ConflictResolverViewController::cellForRow(
     if (!versions_ || row < 0 || row >= versions_->size())
         return cell;
     const FileVersion &version = versions_->at(row);
-    const QString computer = version.localizedNameOfSavingComputer.value_or(tr("Unknown", "Unknown computer name."));
-    cell.title = tr("Modified on %1", "AlertView title").arg(computer);
+    if (version.isCurrent()) {
+        // In a conflict the file holds what another program wrote.
+        cell.title = tr("Changed outside Diduduv (the file on disk)");
+    } else if (!version.localizedOrigin().isEmpty()) {
+        cell.title = version.localizedOrigin();
+    } else {
+        const QString computer =
+            version.localizedNameOfSavingComputer.value_or(tr("Unknown", "Unknown computer name."));
+        cell.title = tr("Modified on %1", "AlertView title").arg(computer);
+    }
     if (version.modificationDate)
         cell.detail = Dates::relativeText(*version.modificationDate);
+    cell.excerpt = excerpts_.value(row);
     cell.hasCheckmark = selectedRow_ == row;
     return cell;
 }
@@ -151,11 +164,24 @@ void ConflictResolverViewController::reloadData()
     table_->setRowCount(numberOfRows());
     for (int row = 0; row < numberOfRows(); ++row) {
         const Cell cell = cellForRow(row);
-        auto *title = new QTableWidgetItem(cell.title);
-        title->setToolTip(cell.detail);
+        // The origin in bold, the beginning of the text under it.
+        // The label draws the text; the item keeps it for accessibility.
+        auto *title = new QTableWidgetItem;
+        title->setData(Qt::AccessibleTextRole, cell.title + QLatin1Char('\n') + cell.excerpt);
+        title->setToolTip(cell.excerpt);
         table_->setItem(row, 0, title);
+        const QString grey = table_->palette().color(QPalette::PlaceholderText).name();
+        auto *label = new QLabel(QStringLiteral("<b>%1</b><br><span style=\"color:%2\">%3</span>")
+                                     .arg(cell.title.toHtmlEscaped(), grey, cell.excerpt.toHtmlEscaped()));
+        label->setObjectName(QStringLiteral("versionLabel"));
+        label->setWordWrap(true);
+        label->setContentsMargins(6, 4, 6, 4);
+        // Taps reach the table.
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        table_->setCellWidget(row, 0, label);
         auto *detail = new QTableWidgetItem(cell.hasCheckmark ? cell.detail + QStringLiteral("  ✓") : cell.detail);
         detail->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table_->setItem(row, 1, detail);
     }
+    table_->resizeRowsToContents();
 }

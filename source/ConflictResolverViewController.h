@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QWidget>
 
@@ -27,8 +28,9 @@ public:
 };
 
 // The versions of a document in conflict: the file as it is now first, then
-// the unresolved conflict versions, each told by the computer that saved it
-// and how long ago. The user marks one and confirms it with Done, or
+// the unresolved conflict versions, each told by where it came from (the
+// file changed outside the app, this app's unsaved changes), how long ago,
+// and the beginning of its text. The user marks one and confirms it with Done, or
 // cancels; the screen reports either to its delegate and changes no file.
 class ConflictResolverViewController : public QWidget {
     Q_OBJECT
@@ -36,8 +38,13 @@ class ConflictResolverViewController : public QWidget {
 public:
     // What a row shows.
     struct Cell {
+        // Where the version came from: the file changed outside the app, or
+        // this app's unsaved changes.
         QString title;
+        // How long ago.
         QString detail;
+        // The beginning of the version's text.
+        QString excerpt;
         bool hasCheckmark = false;
     };
 
@@ -85,6 +92,7 @@ private:
     QUrl fileURL_;
     int listing_ = 0;
     std::optional<QList<FileVersion>> versions_;
+    QStringList excerpts_;
     std::optional<int> selectedRow_;
     QPushButton *doneButton_;
     QTableWidget *table_;

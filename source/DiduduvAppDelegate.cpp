@@ -10,6 +10,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Bundle.h"
 #include "platform/FileVersions.h"
+#include "platform/RecoveryStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -42,6 +43,7 @@ bool DiduduvAppDelegate::applicationWillFinishLaunching()
 void DiduduvAppDelegate::prepareDocumentServices()
 {
     FileVersions::setKeepsVersions(true);
+    RecoveryStore::setKeepsCopies(true);
     runInBackground(
         [] {
             FileVersions::removeExpiredVersions();

@@ -42,13 +42,18 @@ Document::ReadResult TextDocument::readFromURL(const QUrl &url)
     std::variant<QByteArray, Error> bytes = FileSystem::readFile(url.toLocalFile());
     if (const Error *error = std::get_if<Error>(&bytes))
         return *error;
-    std::optional<DecodedText> decoded = TextDecoding::decodeDetectingEncoding(std::get<QByteArray>(bytes));
+    return decodeContents(url, std::get<QByteArray>(bytes));
+}
+
+Document::ReadResult TextDocument::decodeContents(const QUrl &url, const QByteArray &bytes)
+{
+    std::optional<DecodedText> decoded = TextDecoding::decodeDetectingEncoding(bytes);
     if (!decoded)
         return unknownEncodingError(url);
     return QVariant(decoded->text);
 }
 
-Document::FileReader TextDocument::fileReader() const { return &TextDocument::readFromURL; }
+Document::FileReader TextDocument::fileReader() const { return &TextDocument::decodeContents; }
 
 bool TextDocument::loadFromContents(const QVariant &contents, const QString &, Error *error)
 {
@@ -113,14 +118,10 @@ void TextDocument::presentedItemDidMoveToURL(const QUrl &newURL)
 void TextDocument::accommodatePresentedItemDeletionWithCompletionHandler(
     std::function<void(OptionalError)> completion)
 {
-    closeWithCompletionHandler([completion](bool success) {
-        if (!completion)
-            return;
-        if (success)
-            completion(std::nullopt);
-        else
-            completion(Error::posix(512, QStringLiteral("Could not close document that is being deleted.")));
-    });
+    // Closing here would leave the user's text nowhere: the document stays
+    // open, its text kept in the recovery store, and the editor offers to
+    // save it elsewhere.
+    Document::accommodatePresentedItemDeletionWithCompletionHandler(std::move(completion));
 }
 
 void TextDocument::enableEditing()

@@ -52,6 +52,8 @@ public:
     // Reads the file as text in the encoding it is found to be in; the
     // encoding is not kept. Runs on a pool thread.
     static ReadResult readFromURL(const QUrl &url);
+    // The same for bytes already read.
+    static ReadResult decodeContents(const QUrl &url, const QByteArray &bytes);
 
     void revertToContentsOfURL(const QUrl &url, Completion completion = {}) override;
 

@@ -74,7 +74,7 @@ VersionsBrowserController::VersionsBrowserController(QWidget *parent) : QWidget(
 
     table_ = new QTreeWidget(this);
     table_->setObjectName(QStringLiteral("versionsTable"));
-    table_->setColumnCount(3);
+    table_->setColumnCount(4);
     table_->setHeaderHidden(true);
     table_->setRootIsDecorated(false);
     table_->setIconSize(thumbnailSize.toSize());
@@ -82,6 +82,7 @@ VersionsBrowserController::VersionsBrowserController(QWidget *parent) : QWidget(
     table_->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     table_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
+    table_->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
     connect(table_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
         if (QTreeWidgetItem *header = item->parent())
             selectRow(table_->indexOfTopLevelItem(header), header->indexOfChild(item));
@@ -109,9 +110,10 @@ QDialog *VersionsBrowserController::makeVersionsBrowser(const QUrl &url, QWidget
 
 void VersionsBrowserController::viewDidLoad()
 {
-    // Ended by Cancel or Save only.
+    // Nothing here changes a file: Escape and the window's close button end
+    // the sheet as Cancel does.
     if (PresentationSheet *sheet = PresentationSheet::containing(this))
-        sheet->setModalInPresentation(true);
+        sheet->setModalInPresentation(false);
     if (url_.isEmpty() || !url_.isLocalFile()) {
         presentAlert(tr("Can't load versions for this file.", "AlertView title."), std::nullopt);
         reloadData();
@@ -199,6 +201,8 @@ VersionsBrowserController::Cell VersionsBrowserController::cellForRow(int sectio
         return cell;
     }
     cell.name = version->localizedName;
+    if (section == previousVersionsSection)
+        cell.origin = version->localizedOrigin();
     if (version->modificationDate)
         cell.date = formattedDate(*version->modificationDate);
     return cell;
@@ -249,7 +253,9 @@ void VersionsBrowserController::addRows(QTreeWidgetItem *header, int section)
 {
     for (int row = 0; row < numberOfRowsInSection(section); ++row) {
         const Cell cell = cellForRow(section, row);
-        auto *item = new QTreeWidgetItem(header, {cell.name, cell.date, cell.hasDisclosureIndicator ? QStringLiteral("›") : QString()});
+        auto *item = new QTreeWidgetItem(
+            header, {cell.name, cell.origin, cell.date, cell.hasDisclosureIndicator ? QStringLiteral("›") : QString()});
+        item->setForeground(1, table_->palette().color(QPalette::PlaceholderText));
         item->setFlags(shouldHighlightRow(section, row) ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::ItemIsEnabled);
         if (section == currentVersionSection && cell.thumbnail)
             item->setIcon(0, QIcon(QPixmap::fromImage(*cell.thumbnail)));
@@ -302,6 +308,9 @@ VersionPreviewViewController::VersionPreviewViewController(QWidget *parent) : QW
 {
     setObjectName(QStringLiteral("versionPreview"));
     titleLabel_ = new QLabel(this);
+    auto *cancelButton = new QPushButton(tr("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancelButton, &QPushButton::clicked, this, &VersionPreviewViewController::cancel);
     saveButton_ = new QPushButton(tr("Save"), this);
     saveButton_->setObjectName(QStringLiteral("saveButton"));
     connect(saveButton_, &QPushButton::clicked, this, &VersionPreviewViewController::save);
@@ -316,7 +325,7 @@ VersionPreviewViewController::VersionPreviewViewController(QWidget *parent) : QW
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(makeBar(this, titleLabel_, nullptr, saveButton_));
+    layout->addWidget(makeBar(this, titleLabel_, cancelButton, saveButton_));
     layout->addWidget(loadingIndicator_);
     layout->addWidget(textView_, 1);
 }
@@ -398,4 +407,12 @@ void VersionPreviewViewController::save()
                                       });
             dismissSheet();
         });
+}
+
+void VersionPreviewViewController::cancel()
+{
+    if (PresentationSheet *sheet = PresentationSheet::containing(this))
+        sheet->dismiss();
+    else
+        close();
 }

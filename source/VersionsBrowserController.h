@@ -37,6 +37,9 @@ public:
     // What a row shows.
     struct Cell {
         QString name;
+        // Where the version came from ("As opened in Diduduv", "Saved by
+        // Diduduv", "Changed outside Diduduv"...); empty when not known.
+        QString origin;
         QString date;
         // Earlier versions lead on to their preview.
         bool hasDisclosureIndicator = false;
@@ -93,7 +96,8 @@ private:
 
 // One earlier version's text, read from the version and shown in a text
 // view. Save writes the text view's text (with whatever the user typed) to
-// a new file that the document browser imports, and ends the sheet.
+// a new file that the document browser imports, and ends the sheet; Cancel,
+// Escape and closing the window end it writing nothing.
 class VersionPreviewViewController : public QWidget {
     Q_OBJECT
 
@@ -116,6 +120,8 @@ public:
     void viewDidLoad();
     // Saves the text as a new document and ends the sheet.
     void save();
+    // Ends the sheet, writing nothing (also Escape and closing the window).
+    void cancel();
 
 
 signals:

@@ -2,6 +2,7 @@
 // Markdown document INPUT as a PNG of SIZE pixels' height to OUTPUT.
 #include "ThumbnailProvider.h"
 
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -48,6 +49,13 @@ int main(int argc, char *argv[])
     }
     const QString input = localPath(arguments[2]);
     const QString output = arguments[3];
+    // No picture at all for nothing: the file manager then shows its
+    // generic icon instead of keeping an empty thumbnail.
+    const QFileInfo file(input);
+    if (!file.isFile() || file.size() == 0) {
+        std::fprintf(stderr, "diduduv-thumbnailer: %s is missing, empty or not a file\n", qPrintable(input));
+        return 1;
+    }
 
     const ThumbnailProvider::Reply reply =
         ThumbnailProvider::provideThumbnailForFile(input, QSizeF(size, size), ThumbnailProvider::markdownImage());

@@ -1,4 +1,5 @@
 #include "editor/TextEditorViewController.h"
+#include "editor/TextReload.h"
 
 #include "AppRootViewController.h"
 #include "FSFileManager.h"
@@ -6,6 +7,7 @@
 #include "Extensions/UiHelpers.h"
 #include "TextView/TextView.h"
 #include "platform/Responder.h"
+#include "UnsavedTextGuard.h"
 #include "appearance/Log.h"
 
 #include <QCoreApplication>
@@ -65,6 +67,9 @@ TextEditorViewController::TextEditorViewController(QWidget *parent) : QWidget(pa
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(textView_, 1);
+
+    unsavedTextGuard_ = new UnsavedTextGuard(this);
+    connect(unsavedTextGuard_, &UnsavedTextGuard::documentSavedElsewhere, this, [this] { updateTitle(); });
 }
 
 TextEditorViewController::~TextEditorViewController()
@@ -88,6 +93,7 @@ void TextEditorViewController::openFileAtURL(const QUrl &url, Completion complet
     }
     document_ = std::make_unique<TextDocument>(url);
     document_->setDelegate(this, this);
+    unsavedTextGuard_->setDocument(document_.get());
     document_->setAutosaveInterval(autosaveMilliseconds);
     connect(document_.get(), &Document::documentStateChanged, this, &TextEditorViewController::documentStateChanged);
     textView_->setReadOnly(true);
@@ -101,6 +107,8 @@ void TextEditorViewController::openFileAtURL(const QUrl &url, Completion complet
                 self->showDocumentText(document->text().value_or(QString()));
                 self->textView_->scrollToLocation(self->documentScrollRangeLocation_);
             } else {
+                self->lastOpenError_ = document->lastError();
+                self->unsavedTextGuard_->setDocument(nullptr);
                 self->document_.release()->deleteLater();
             }
         }
@@ -241,51 +249,23 @@ void TextEditorViewController::resolveVersionsConflictWithVersion(const std::opt
     if (!document_ || !(document_->documentState() & Document::inConflict))
         return;
     TextDocument *document = document_.get();
-    auto replaced = std::make_shared<bool>(false);
     QPointer<TextEditorViewController> self(this);
-    document->performFileAccess(
-        Document::FileAccess::writing,
-        [url = document->fileURL(), version, replaced]() -> OptionalError {
-            // Each step only once the one before succeeded: a version that
-            // cannot take the file's place leaves every version kept.
-            if (version && !version->isCurrent()) {
-                if (OptionalError error = FileVersions::replaceItemAtURL(*version, url))
-                    return error;
-                *replaced = true;
-            }
-            if (OptionalError error = FileVersions::removeOtherVersionsOfItemAtURL(url))
-                return error;
-            for (const FileVersion &conflict : FileVersions::unresolvedConflictVersionsOfItemAtURL(url))
-                if (OptionalError error = FileVersions::setResolved(conflict, true))
-                    return error;
-            return std::nullopt;
-        },
-        [self, document, replaced](OptionalError error) {
-            if (!self || self->document_.get() != document)
-                return;
-            if (error) {
-                QMessageBox *alert = Alerts::alertViewWithTitle(
-                    QCoreApplication::translate("TextEditorViewController", "Unable to Resolve the Conflict!",
-                                                "AlertView title."),
-                    FSFileManager::localizedDescriptionForError(*error), Strings::ok(),
-                    [self] {
-                        // The choice again, or Cancel.
-                        if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
-                            self->resolveVersionsConflict();
-                    },
-                    self);
-                alert->setAttribute(Qt::WA_DeleteOnClose);
-                alert->open();
-                return;
-            }
-            // The document's unsaved text is the side the user did not
-            // keep, or is the file now: show the file's text. Unsaved text
-            // that the store could not keep stays, to be saved.
-            if (*replaced || (document->hasUnsavedChanges() && document->holdsConflictSides()))
-                document->revertToContentsOfURL(document->fileURL());
-            else
-                document->refreshConflictState();
-        });
+    document->resolveConflictWithVersion(version, [self, document](OptionalError error) {
+        if (!error || !self || self->document_.get() != document)
+            return;
+        QMessageBox *alert = Alerts::alertViewWithTitle(
+            QCoreApplication::translate("TextEditorViewController", "Unable to Resolve the Conflict!",
+                                        "AlertView title."),
+            FSFileManager::localizedDescriptionForError(*error), Strings::ok(),
+            [self] {
+                // The choice again, or Cancel.
+                if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
+                    self->resolveVersionsConflict();
+            },
+            self);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->open();
+    });
 }
 
 void TextEditorViewController::conflictResolverControllerDidChooseVersion(ConflictResolverViewController *,
@@ -321,8 +301,16 @@ void TextEditorViewController::dismissConflictResolver(std::function<void()> com
 void TextEditorViewController::didRevertDocumentWith(bool success)
 {
     dismissConflictResolver();
-    if (success && document_)
-        showDocumentText(document_->text().value_or(QString()));
+    if (!success || !document_)
+        return;
+    // The caret and the scroll position stay where the text allows.
+    QString text = document_->text().value_or(QString());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    showingText_ = true;
+    replaceTextKeepingPlace(textView_, text);
+    showingText_ = false;
+    updateTitle();
+    applyEditability();
 }
 
 void TextEditorViewController::documentURLDidChange(const QUrl &) { updateTitle(); }
@@ -343,7 +331,16 @@ void TextEditorViewController::createNewFile(QObject *)
     });
 }
 
-void TextEditorViewController::openFile(QObject *) { dismissEditorWithCompletionHandler(); }
+void TextEditorViewController::openFile(QObject *)
+{
+    // Text that cannot be saved where it belongs is not taken off the
+    // screen without asking.
+    QPointer<TextEditorViewController> self(this);
+    unsavedTextGuard_->requestClose([self](bool mayClose) {
+        if (self && mayClose)
+            self->dismissEditorWithCompletionHandler();
+    });
+}
 
 void TextEditorViewController::toggleEditing(QObject *)
 {

@@ -18,6 +18,7 @@ class QLabel;
 class QToolButton;
 class SnippetServiceDelegate;
 class TextView;
+class UnsavedTextGuard;
 
 // The editor screen: it owns the open document and its text view.
 //
@@ -75,6 +76,11 @@ public:
     // text. Stops at the first step that fails and tells the user; from
     // there the document stays in conflict.
     void resolveVersionsConflictWithVersion(const std::optional<FileVersion> &version);
+    // Why the last open failed.
+    const OptionalError &lastOpenError() const { return lastOpenError_; }
+    // Shows failed saves and deleted files, and asks before the window
+    // closes over text that could not be saved.
+    UnsavedTextGuard *unsavedTextGuard() const { return unsavedTextGuard_; }
     // The conflict screen presented last.
     PresentationSheet *resolveConflictManager() const { return resolveConflictManager_; }
 
@@ -114,6 +120,8 @@ private:
     bool showingText_ = false;
     QPointer<PresentationSheet> resolveConflictManager_;
     std::optional<QList<QUrl>> accessIssuesList_;
+    OptionalError lastOpenError_;
+    UnsavedTextGuard *unsavedTextGuard_;
 
     QLabel *titleLabel_;
     QToolButton *documentsButton_;

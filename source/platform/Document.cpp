@@ -2,7 +2,10 @@
 
 #include "platform/BackgroundWork.h"
 #include "platform/FileVersions.h"
+#include "platform/RecoveryStore.h"
 
+#include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMimeDatabase>
@@ -17,11 +20,20 @@ constexpr int defaultAutosaveMilliseconds = 20000;
 
 QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
 
+QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); }
+
+Error fileDeletedError(const QUrl &url)
+{
+    return Error::posix(ENOENT, QCoreApplication::translate("Document", "The file “%1” was deleted by another program.")
+                                    .arg(url.fileName()));
+}
+
 } // namespace
 
 struct Document::ReadOutcome {
     ReadResult result;
     std::optional<FileSystem::FileIdentity> identity;
+    std::optional<QByteArray> digest;
     // Whether the version store lists unresolved conflict versions; none
     // while the app keeps no versions.
     std::optional<bool> unresolvedConflicts;
@@ -41,12 +53,15 @@ std::optional<bool> hasUnresolvedConflicts(const QUrl &url)
 struct Document::WriteOutcome {
     OptionalError error;
     std::optional<FileSystem::FileIdentity> identity;
+    QByteArray digest;
 };
 
 struct Document::CheckOutcome {
     QString path;
     std::optional<FileSystem::FileIdentity> current;
     std::optional<QString> movedTo;
+    // The file's time or size changed but its contents are those known.
+    bool sameContents = false;
 };
 
 Document::Document(const QUrl &fileURL, QObject *parent) : QObject(parent), fileURL_(fileURL)
@@ -165,7 +180,9 @@ void Document::autosaveWithCompletionHandler(Completion completion)
 {
     // Decided in turn: a conflict found meanwhile stops the save.
     enqueue([this, completion](std::function<void()> finished) {
-        if (!hasUnsavedChanges() || holdsConflictSides()) {
+        if (fileDeleted_ && hasUnsavedChanges())
+            keepRecoveryCopy();
+        if (!hasUnsavedChanges() || holdsConflictSides() || fileDeleted_) {
             QMetaObject::invokeMethod(
                 this,
                 [completion, finished] {
@@ -195,10 +212,14 @@ void Document::closeWithCompletionHandler(Completion completion)
                 completion(success);
             finished();
         };
-        if (hasUnsavedChanges() && !(state_ & closed) && !fileDeleted_ && !holdsConflictSides())
+        if (hasUnsavedChanges() && !(state_ & closed) && !fileDeleted_ && !holdsConflictSides()) {
             performSave(fileURL_, SaveOperation::forOverwriting, finish);
-        else
-            QMetaObject::invokeMethod(this, [finish] { finish(true); }, Qt::QueuedConnection);
+            return;
+        }
+        // The text of a deleted file goes nowhere but its recovery copy.
+        if (fileDeleted_ && !(state_ & closed))
+            keepRecoveryCopy();
+        QMetaObject::invokeMethod(this, [finish] { finish(true); }, Qt::QueuedConnection);
     });
 }
 
@@ -215,7 +236,13 @@ void Document::performRead(const QUrl &url, bool reverting, Completion completio
             // Taken before reading: a change during the read then shows as a
             // change afterwards.
             outcome.identity = FileSystem::identityOf(url.toLocalFile());
-            outcome.result = reader(url);
+            std::variant<QByteArray, Error> bytes = FileSystem::readFile(url.toLocalFile());
+            if (const Error *error = std::get_if<Error>(&bytes)) {
+                outcome.result = *error;
+            } else {
+                outcome.digest = digestOf(std::get<QByteArray>(bytes));
+                outcome.result = reader(url, std::get<QByteArray>(bytes));
+            }
             outcome.unresolvedConflicts = hasUnresolvedConflicts(url);
             return outcome;
         },
@@ -235,13 +262,17 @@ void Document::performRead(const QUrl &url, bool reverting, Completion completio
                 const bool moved = url != self->fileURL_;
                 self->fileURL_ = url;
                 self->knownFile_ = outcome.identity;
+                self->knownDigest_ = outcome.digest;
                 self->changeCount_ = 0;
                 self->updateAutosaveTimer();
+                // What was read is what the next save overwrites.
+                self->previousContentsKept_ = false;
+                self->previousContentsChangedOutside_ = reverting;
                 if (reverting) {
                     if (moved)
                         self->watchFile();
                 } else {
-                    self->fileDeleted_ = false;
+                    self->setFileDeleted(false);
                     self->changeState(closed, false);
                     self->startFollowingFile();
                 }
@@ -273,20 +304,43 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
         return;
     }
     const int savedChanges = changeCount_;
+    const bool ownFile = url == fileURL_;
+    if (ownFile && fileDeleted_ && operation == SaveOperation::forOverwriting) {
+        // Writing the file back would undo the other program's deletion
+        // behind the user's back: the text waits in its recovery copy.
+        lastError_ = fileDeletedError(url);
+        keepRecoveryCopy(*bytes);
+        QMetaObject::invokeMethod(this, [completion] { completion(false); }, Qt::QueuedConnection);
+        return;
+    }
+    // The file as it was is kept before the first overwrite.
+    std::optional<FileVersion::Origin> keepPrevious;
+    if (ownFile && !previousContentsKept_ && operation == SaveOperation::forOverwriting)
+        keepPrevious = previousContentsChangedOutside_ ? FileVersion::Origin::changedOutside
+                                                       : FileVersion::Origin::asOpened;
     QPointer<Document> self(this);
     runInBackground(
-        [path = url.toLocalFile(), bytes = *bytes, replace = operation == SaveOperation::forOverwriting] {
+        [path = url.toLocalFile(), documentPath = fileURL_.toLocalFile(), bytes = *bytes,
+         replace = operation == SaveOperation::forOverwriting, keepPrevious] {
             WriteOutcome outcome;
+            if (keepPrevious)
+                FileVersions::keepOriginalVersion(path, *keepPrevious);
             outcome.error = FileSystem::writeAtomically(path, bytes, replace);
-            if (!outcome.error)
-                outcome.identity = FileSystem::identityOf(path);
+            if (outcome.error) {
+                // Until it is saved somewhere, the text is kept here.
+                RecoveryStore::keep(documentPath, bytes);
+                return outcome;
+            }
+            outcome.identity = FileSystem::identityOf(path);
+            outcome.digest = digestOf(bytes);
+            RecoveryStore::discard(documentPath);
             // A version that cannot be kept does not fail the save. A new
             // file's first contents (nothing yet) are not worth one.
             if (outcome.identity && replace)
                 FileVersions::keepSavedVersion(path, bytes, *outcome.identity);
             return outcome;
         },
-        [self, url, savedChanges, completion](WriteOutcome outcome) {
+        [self, url, savedChanges, completion, keepPrevious](WriteOutcome outcome) {
             if (!self)
                 return;
             if (outcome.error) {
@@ -301,11 +355,46 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             const bool moved = url != self->fileURL_;
             self->fileURL_ = url;
             self->knownFile_ = outcome.identity;
+            self->knownDigest_ = outcome.digest;
+            if (keepPrevious || moved)
+                self->previousContentsKept_ = true;
             if (moved)
                 self->watchFile();
+            // Whatever happened to it before, the file is there now.
+            self->setFileDeleted(false);
             self->changeState(savingError, false);
             completion(true);
         });
+}
+
+bool Document::needsSavingElsewhere() const
+{
+    return !(state_ & closed) && (fileDeleted_ || ((state_ & savingError) && hasUnsavedChanges()));
+}
+
+void Document::keepRecoveryCopy()
+{
+    if (!RecoveryStore::keepsCopies())
+        return;
+    Error error;
+    if (const std::optional<QByteArray> bytes = contentsForType(fileType(), &error))
+        keepRecoveryCopy(*bytes);
+}
+
+void Document::keepRecoveryCopy(const QByteArray &bytes)
+{
+    if (!RecoveryStore::keepsCopies())
+        return;
+    runInBackground([path = fileURL_.toLocalFile(), bytes] { return RecoveryStore::keep(path, bytes); },
+                    [](OptionalError) {});
+}
+
+void Document::setFileDeleted(bool deleted)
+{
+    if (fileDeleted_ == deleted)
+        return;
+    fileDeleted_ = deleted;
+    emit fileDeletedChanged(deleted);
 }
 
 void Document::performFileAccess(FileAccess access, std::function<OptionalError()> work,
@@ -348,6 +437,57 @@ void Document::refreshConflictState(Completion completion)
     });
 }
 
+void Document::resolveConflictWithVersion(const std::optional<FileVersion> &version,
+                                          std::function<void(OptionalError)> completion)
+{
+    if (!(state_ & inConflict)) {
+        if (completion)
+            QMetaObject::invokeMethod(this, [completion] { completion(std::nullopt); }, Qt::QueuedConnection);
+        return;
+    }
+    auto replaced = std::make_shared<bool>(false);
+    QPointer<Document> self(this);
+    performFileAccess(
+        FileAccess::writing,
+        [url = fileURL_, version, replaced]() -> OptionalError {
+            // Each step only once the one before succeeded: a version that
+            // cannot take the file's place leaves every version kept.
+            if (version && !version->isCurrent()) {
+                if (OptionalError error = FileVersions::replaceItemAtURL(*version, url))
+                    return error;
+                *replaced = true;
+            }
+            // The conflict versions become the history's; the one now in
+            // the file is kept as the file's newest version already.
+            for (const FileVersion &conflict : FileVersions::unresolvedConflictVersionsOfItemAtURL(url)) {
+                OptionalError error = *replaced && conflict.identifier == version->identifier
+                    ? FileVersions::removeVersion(conflict)
+                    : FileVersions::setResolved(conflict, true);
+                if (error)
+                    return error;
+            }
+            return std::nullopt;
+        },
+        [self, replaced, completion](OptionalError error) {
+            if (!self) {
+                if (completion)
+                    completion(error);
+                return;
+            }
+            if (!error) {
+                // The document's unsaved text is the side the user did not
+                // keep, or is the file now: the file's text is shown.
+                // Unsaved text the store could not keep stays, to be saved.
+                if (*replaced || (self->hasUnsavedChanges() && self->holdsConflictSides()))
+                    self->revertToContentsOfURL(self->fileURL_);
+                else
+                    self->refreshConflictState();
+            }
+            if (completion)
+                completion(error);
+        });
+}
+
 void Document::setConflictFromStore(bool unresolved)
 {
     conflictSidesKept_ = unresolved;
@@ -368,7 +508,7 @@ void Document::keepConflictSides()
                 const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
                 std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
                 if (const QByteArray *bytes = std::get_if<QByteArray>(&contents); bytes && identity)
-                    FileVersions::keepSavedVersion(path, *bytes, *identity);
+                    FileVersions::keepSavedVersion(path, *bytes, *identity, FileVersion::Origin::changedOutside);
                 return FileVersions::keepConflictVersion(path, unsaved);
             },
             [self, finished](OptionalError error) {
@@ -391,12 +531,7 @@ void Document::setState(State state)
 
 Document::FileReader Document::fileReader() const
 {
-    return [](const QUrl &url) -> ReadResult {
-        std::variant<QByteArray, Error> bytes = FileSystem::readFile(url.toLocalFile());
-        if (const Error *error = std::get_if<Error>(&bytes))
-            return *error;
-        return QVariant(std::get<QByteArray>(bytes));
-    };
+    return [](const QUrl &, const QByteArray &bytes) -> ReadResult { return QVariant(bytes); };
 }
 
 void Document::startFollowingFile()
@@ -456,12 +591,20 @@ void Document::checkFile()
     fileCheckRunning_ = true;
     QPointer<Document> self(this);
     runInBackground(
-        [path = fileURL_.toLocalFile(), known = knownFile_] {
+        [path = fileURL_.toLocalFile(), known = knownFile_, knownDigest = knownDigest_] {
             CheckOutcome outcome;
             outcome.path = path;
             outcome.current = FileSystem::identityOf(path);
             if (!outcome.current && known)
                 outcome.movedTo = FileSystem::findSameFile(folderOf(path), *known);
+            // Only the contents tell a change: a new time alone (touch, a
+            // program writing the same text back) is none.
+            if (outcome.current && known && *outcome.current != *known && knownDigest
+                && outcome.current->size == known->size) {
+                std::variant<QByteArray, Error> bytes = FileSystem::readFile(path);
+                if (const QByteArray *contents = std::get_if<QByteArray>(&bytes))
+                    outcome.sameContents = digestOf(*contents) == *knownDigest;
+            }
             return outcome;
         },
         [self](CheckOutcome outcome) {
@@ -489,14 +632,18 @@ void Document::applyFileCheck(const CheckOutcome &outcome)
     }
     if (outcome.current) {
         watchFile();
-        const bool changed = knownFile_ && *outcome.current != *knownFile_;
+        const bool changed = knownFile_ && *outcome.current != *knownFile_ && !outcome.sameContents;
         knownFile_ = outcome.current;
-        if (changed)
+        // A file back in its place (restored, or written by another
+        // program): the document follows it again.
+        const bool returned = fileDeleted_;
+        setFileDeleted(false);
+        if (changed || returned)
             presentedItemDidChange();
     } else if (outcome.movedTo) {
         presentedItemDidMoveToURL(QUrl::fromLocalFile(*outcome.movedTo));
-    } else {
-        fileDeleted_ = true;
+    } else if (!fileDeleted_) {
+        setFileDeleted(true);
         accommodatePresentedItemDeletionWithCompletionHandler([](OptionalError) {});
     }
 }
@@ -527,10 +674,10 @@ void Document::presentedItemDidChange()
 
 void Document::accommodatePresentedItemDeletionWithCompletionHandler(std::function<void(OptionalError)> completion)
 {
-    closeWithCompletionHandler([completion](bool) {
-        if (completion)
-            completion(std::nullopt);
-    });
+    // The text stays open: it exists nowhere else now.
+    keepRecoveryCopy();
+    if (completion)
+        QMetaObject::invokeMethod(this, [completion] { completion(std::nullopt); }, Qt::QueuedConnection);
 }
 
 void Document::disableEditing() {}

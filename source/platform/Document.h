@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
+#include "platform/FileVersions.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -27,14 +28,21 @@ class QFileSystemWatcher;
 // file holds its old or its new content at every moment. While the document
 // is open it follows its file: a rename or move within the folder updates
 // fileURL, a change by another program reloads the document (or marks it in
-// conflict when it has unsaved changes) and a deletion closes it.
+// conflict when it has unsaved changes). A change of the file's time alone
+// (its contents the same) is no change. A deletion by another program keeps
+// the document open with its text, which then must be saved elsewhere.
 //
-// While the app keeps versions (FileVersions), every save keeps a copy of
-// what it wrote, and a conflict keeps both sides: the file's new contents
-// and the document's unsaved text as a conflict version. From then until
-// the conflict is resolved the document writes nothing to its file on its
-// own (autosave, close), so neither side is lost; a document whose file has
-// unresolved conflict versions opens in conflict.
+// While the app keeps versions (FileVersions), the file as it was when
+// opened is kept before the first save overwrites it, every save keeps a
+// copy of what it wrote, and a conflict keeps both sides: the file's new
+// contents and the document's unsaved text as a conflict version. From then
+// until the conflict is resolved the document writes nothing to its file on
+// its own (autosave, close), so neither side is lost; a document whose file
+// has unresolved conflict versions opens in conflict.
+//
+// Text that cannot be saved where it belongs (a failed save, a deleted
+// file) is kept in the recovery store (RecoveryStore) until it is saved
+// somewhere.
 //
 // Subclasses turn file contents into their model (loadFromContents) and
 // their model into bytes (contentsForType).
@@ -58,8 +66,9 @@ public:
     using Completion = std::function<void(bool success)>;
     // What a read gives: the contents for loadFromContents, or the failure.
     using ReadResult = std::variant<QVariant, Error>;
-    // Reads a file on a pool thread; it must not touch any document.
-    using FileReader = std::function<ReadResult(const QUrl &url)>;
+    // Turns a file's bytes into contents on a pool thread; it must not touch
+    // any document.
+    using FileReader = std::function<ReadResult(const QUrl &url, const QByteArray &bytes)>;
 
     explicit Document(const QUrl &fileURL, QObject *parent = nullptr);
     ~Document() override;
@@ -109,9 +118,27 @@ public:
     // In conflict with both sides in the version store: nothing is written
     // to the file until the user chose, and the unsaved text may go.
     bool holdsConflictSides() const { return (state_ & inConflict) && conflictSidesKept_; }
+    // Resolves the conflict with the version (none: the file as it is now):
+    // it takes the file's place when it is another one, the conflict
+    // versions become ordinary versions of the history (the side not chosen
+    // stays there), and the document shows the file's text. Stops at the
+    // first step that fails; the document then stays in conflict.
+    void resolveConflictWithVersion(const std::optional<FileVersion> &version,
+                                    std::function<void(OptionalError)> completion = {});
+
+    // Another program deleted the file; the text is still open and kept in
+    // the recovery store until it is saved elsewhere. Saves to the deleted
+    // file's place fail.
+    bool isFileDeleted() const { return fileDeleted_; }
+    // The text exists nowhere but here (and in its recovery copy): the file
+    // was deleted, or saving failed with changes unsaved. Closing the
+    // document now would leave the text only in the recovery store.
+    bool needsSavingElsewhere() const;
 
 signals:
     void documentStateChanged();
+    // The file was deleted by another program, or is back.
+    void fileDeletedChanged(bool deleted);
 
 protected:
     // The function that reads a file into contents on a pool thread. The
@@ -150,6 +177,10 @@ private:
     void changeState(StateFlag flag, bool on) { setState(on ? (state_ | flag) : (state_ & ~State(flag))); }
     void setConflictFromStore(bool unresolved);
     void keepConflictSides();
+    // Keeps the text (the one given, or the one to save now) for recovery.
+    void keepRecoveryCopy();
+    void keepRecoveryCopy(const QByteArray &bytes);
+    void setFileDeleted(bool deleted);
     void startFollowingFile();
     void stopFollowingFile();
     void watchFile();
@@ -174,6 +205,13 @@ private:
     bool fileCheckPending_ = false;
     bool fileDeleted_ = false;
     std::optional<FileSystem::FileIdentity> knownFile_;
+    // The SHA-1 of what the document last read or wrote, to tell a changed
+    // file from a touched one; none when not known.
+    std::optional<QByteArray> knownDigest_;
+    // Whether the file's contents before the next save are kept already, and
+    // where they came from when not.
+    bool previousContentsKept_ = false;
+    bool previousContentsChangedOutside_ = false;
     bool conflictSidesKept_ = false;
 
     QTimer autosaveTimer_;

@@ -3,7 +3,11 @@
 #include "FSFileManager.h"
 #include "Extensions/UiHelpers.h"
 #include "Extensions/Urls.h"
+#include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
+#include "platform/FileSystem.h"
+#include "platform/FileVersions.h"
+#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,9 +18,14 @@
 #include <QHBoxLayout>
 #include <QIconEngine>
 #include <QInputDialog>
+#include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
 #include <QPainter>
 #include <QPainterPath>
 #include <QStackedLayout>
@@ -126,6 +135,21 @@ public:
 
 QString cleanAbsolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
+// The locations the user added, kept across runs.
+constexpr char rememberedLocationsKey[] = "kDocumentBrowserLocationsPrefKey";
+
+bool isInside(const QString &path, const QString &folder)
+{
+    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+QString itemsText(const QList<QString> &paths)
+{
+    if (paths.size() == 1)
+        return QStringLiteral("“%1”").arg(QFileInfo(paths.first()).fileName());
+    return QCoreApplication::translate("DocumentBrowserViewController", "%n items", nullptr, int(paths.size()));
+}
+
 } // namespace
 
 DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
@@ -155,6 +179,8 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView_->setSelectionMode(QAbstractItemView::SingleSelection);
     listView_->installEventFilter(this);
+    listView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(listView_, &QWidget::customContextMenuRequested, this, &DocumentBrowserViewController::showContextMenu);
     setDefaultDocumentAspectRatio(aspectRatio_);
     connect(listView_, &QListView::activated, this, &DocumentBrowserViewController::activate);
     connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
@@ -198,8 +224,20 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
         connect(dialog, &QFileDialog::urlsSelected, this, &DocumentBrowserViewController::importDocuments);
         dialog->open();
     });
+    makeFileActions();
+    QToolButton *newFolderButton = button(tr("New Folder"), QStringLiteral("newFolderButton"));
+    newFolderButton->setDefaultAction(fileAction(QStringLiteral("newFolderAction")));
     renameButton_ = button(tr("Rename…"), QStringLiteral("renameButton"));
     connect(renameButton_, &QToolButton::clicked, this, &DocumentBrowserViewController::renameSelectedItem);
+    QToolButton *trashButton = button(tr("Move to Trash"), QStringLiteral("trashButton"));
+    trashButton->setDefaultAction(fileAction(QStringLiteral("trashAction")));
+    // Every file command, with its shortcut, in one menu.
+    QToolButton *moreButton = button(tr("Organize"), QStringLiteral("fileMenuButton"));
+    auto *fileMenu = new QMenu(moreButton);
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    fileMenu->addActions(fileActions_);
+    moreButton->setMenu(fileMenu);
+    moreButton->setPopupMode(QToolButton::InstantPopup);
     actionBar_ = new QWidget(bar);
     auto *actionLayout = new QHBoxLayout(actionBar_);
     actionLayout->setContentsMargins(0, 0, 0, 0);
@@ -211,17 +249,110 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     barLayout->addWidget(folderLabel_, 1);
     barLayout->addWidget(openButton);
     barLayout->addWidget(importButton);
+    barLayout->addWidget(newFolderButton);
     barLayout->addWidget(renameButton_);
+    barLayout->addWidget(trashButton);
+    barLayout->addWidget(moreButton);
     barLayout->addWidget(actionBar_);
     barLayout->addWidget(createButton_);
+
+    // The locations at the side, with a way to add one.
+    auto *side = new QWidget(browserPage_);
+    side->setObjectName(QStringLiteral("locationsPanel"));
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(8, 4, 0, 8);
+    auto *sideTitle = new QLabel(tr("Locations"), side);
+    QFont sideFont = sideTitle->font();
+    sideFont.setBold(true);
+    sideTitle->setFont(sideFont);
+    locationsList_ = new QListWidget(side);
+    locationsList_->setObjectName(QStringLiteral("locations"));
+    locationsList_->setFrameShape(QFrame::NoFrame);
+    connect(locationsList_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { openFolder(item->data(Qt::UserRole).toString()); });
+    auto *addLocation = new QToolButton(side);
+    addLocation->setObjectName(QStringLiteral("addLocationButton"));
+    addLocation->setDefaultAction(fileAction(QStringLiteral("addLocationAction")));
+    addLocation->setAutoRaise(true);
+    sideLayout->addWidget(sideTitle);
+    sideLayout->addWidget(locationsList_, 1);
+    sideLayout->addWidget(addLocation);
+    side->setFixedWidth(200);
+
+    // What was just moved to the trash, and the way back.
+    undoBar_ = new QWidget(browserPage_);
+    undoBar_->setObjectName(QStringLiteral("undoBar"));
+    auto *undoLayout = new QHBoxLayout(undoBar_);
+    undoLayout->setContentsMargins(12, 6, 12, 6);
+    undoLabel_ = new QLabel(undoBar_);
+    auto *undoButton = new QPushButton(tr("Undo"), undoBar_);
+    undoButton->setObjectName(QStringLiteral("undoTrashButton"));
+    connect(undoButton, &QPushButton::clicked, this, &DocumentBrowserViewController::undoTrash);
+    undoLayout->addWidget(undoLabel_, 1);
+    undoLayout->addWidget(undoButton);
+    undoBar_->hide();
+
+    auto *content = new QWidget(browserPage_);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    contentLayout->addWidget(listView_, 1);
+    contentLayout->addWidget(placeholder_, 1);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(side);
+    body->addWidget(content, 1);
 
     auto *layout = new QVBoxLayout(browserPage_);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
-    layout->addWidget(listView_, 1);
-    layout->addWidget(placeholder_, 1);
+    layout->addLayout(body, 1);
+    layout->addWidget(undoBar_);
+
+    const QVariant remembered = UserDefaults::standard().objectForKey(QLatin1String(rememberedLocationsKey));
+    for (const QString &path : remembered.toStringList())
+        if (!path.isEmpty() && !addedLocations_.contains(path))
+            addedLocations_ << cleanAbsolute(path);
+    reloadLocations();
     updateActions();
+}
+
+void DocumentBrowserViewController::makeFileActions()
+{
+    const auto make = [this](const QString &text, const char *name, const QKeySequence &shortcut, void (DocumentBrowserViewController::*slot)()) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        if (!shortcut.isEmpty()) {
+            action->setShortcut(shortcut);
+            // The browser's own page only: never while the editor is shown.
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            browserPage_->addAction(action);
+        }
+        connect(action, &QAction::triggered, this, slot);
+        fileActions_ << action;
+    };
+    make(tr("New Folder"), "newFolderAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+         &DocumentBrowserViewController::createFolder);
+    make(tr("Rename…"), "renameAction", QKeySequence(Qt::Key_F2), &DocumentBrowserViewController::renameSelectedItem);
+    make(tr("Duplicate"), "duplicateAction", QKeySequence(Qt::CTRL | Qt::Key_D),
+         &DocumentBrowserViewController::duplicateSelectedItems);
+    make(tr("Move To…"), "moveAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+         &DocumentBrowserViewController::chooseFolderForMoving);
+    make(tr("Move to Trash"), "trashAction", QKeySequence(Qt::Key_Delete),
+         &DocumentBrowserViewController::trashSelectedItems);
+    make(tr("Undo Move to Trash"), "undoTrashAction", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z),
+         &DocumentBrowserViewController::undoTrash);
+    make(tr("Add Location…"), "addLocationAction", QKeySequence(), &DocumentBrowserViewController::chooseLocation);
+}
+
+QAction *DocumentBrowserViewController::fileAction(const QString &name) const
+{
+    for (QAction *action : fileActions_)
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
 }
 
 DocumentBrowserViewController::~DocumentBrowserViewController()
@@ -273,14 +404,15 @@ void DocumentBrowserViewController::setCustomActions(const QList<DocumentBrowser
 void DocumentBrowserViewController::setRootFolder(const QString &path)
 {
     rootFolder_ = path.isEmpty() ? QString() : cleanAbsolute(path);
+    reloadLocations();
     // A folder that is not there (yet) shows nothing rather than the
     // file system's top.
-    const bool hasRoot = !rootFolder_.isEmpty() && QFileInfo(rootFolder_).isDir();
+    const QStringList places = locations();
+    const bool hasRoot = !places.isEmpty();
     listView_->setVisible(hasRoot);
     placeholder_->setVisible(!hasRoot);
     if (hasRoot) {
-        model_->setRootPath(rootFolder_);
-        openFolder(rootFolder_);
+        openFolder(places.first());
     } else {
         currentFolder_.clear();
         folderLabel_->clear();
@@ -290,20 +422,99 @@ void DocumentBrowserViewController::setRootFolder(const QString &path)
 
 bool DocumentBrowserViewController::isInsideRoot(const QString &path) const
 {
-    if (rootFolder_.isEmpty())
-        return false;
+    return !rootFolder_.isEmpty() && isInside(cleanAbsolute(path), rootFolder_);
+}
+
+QStringList DocumentBrowserViewController::locations() const
+{
+    QStringList places;
+    if (!rootFolder_.isEmpty() && QFileInfo(rootFolder_).isDir())
+        places << rootFolder_;
+    for (const QString &path : addedLocations_)
+        if (!places.contains(path) && QFileInfo(path).isDir())
+            places << path;
+    return places;
+}
+
+QString DocumentBrowserViewController::locationOf(const QString &path) const
+{
     const QString clean = cleanAbsolute(path);
-    return clean == rootFolder_ || clean.startsWith(rootFolder_ + QLatin1Char('/'));
+    QString found;
+    // The innermost: a location inside another is left at its own top.
+    for (const QString &location : locations())
+        if (isInside(clean, location) && location.size() > found.size())
+            found = location;
+    return found;
+}
+
+void DocumentBrowserViewController::addLocation(const QString &path, bool remember)
+{
+    if (path.isEmpty())
+        return;
+    const QString clean = cleanAbsolute(path);
+    if (!addedLocations_.contains(clean) && clean != rootFolder_)
+        addedLocations_ << clean;
+    if (remember) {
+        QStringList remembered =
+            UserDefaults::standard().objectForKey(QLatin1String(rememberedLocationsKey)).toStringList();
+        if (!remembered.contains(clean)) {
+            remembered << clean;
+            UserDefaults::standard().setObject(QLatin1String(rememberedLocationsKey), remembered);
+        }
+    }
+    reloadLocations();
+    if (currentFolder_.isEmpty() && QFileInfo(clean).isDir()) {
+        listView_->show();
+        placeholder_->hide();
+        openFolder(clean);
+    }
+}
+
+void DocumentBrowserViewController::reloadLocations()
+{
+    locationsList_->clear();
+    for (const QString &location : locations()) {
+        auto *item = new QListWidgetItem(location == rootFolder_ ? tr("Documents") : QFileInfo(location).fileName(),
+                                         locationsList_);
+        item->setData(Qt::UserRole, location);
+        item->setToolTip(location);
+        item->setIcon(iconProvider_->icon(QFileInfo(location)));
+    }
+    const QString current = locationOf(currentFolder_);
+    for (int row = 0; row < locationsList_->count(); ++row)
+        if (locationsList_->item(row)->data(Qt::UserRole).toString() == current)
+            locationsList_->setCurrentRow(row);
+}
+
+void DocumentBrowserViewController::chooseLocation()
+{
+    auto *dialog = new QFileDialog(this, tr("Add Location"), currentFolder_);
+    dialog->setObjectName(QStringLiteral("addLocationDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
+        addLocation(path);
+        openFolder(path);
+    });
+    dialog->open();
 }
 
 bool DocumentBrowserViewController::openFolder(const QString &path)
 {
-    if (!isInsideRoot(path))
+    const QString location = locationOf(path);
+    if (location.isEmpty())
         return false;
     currentFolder_ = cleanAbsolute(path);
+    if (model_->rootPath() != location)
+        model_->setRootPath(location);
     listView_->setRootIndex(model_->index(currentFolder_));
     folderLabel_->setText(currentFolder_ == rootFolder_ ? tr("Documents") : QFileInfo(currentFolder_).fileName());
-    upButton_->setEnabled(currentFolder_ != rootFolder_);
+    upButton_->setEnabled(currentFolder_ != location);
+    for (int row = 0; row < locationsList_->count(); ++row)
+        if (locationsList_->item(row)->data(Qt::UserRole).toString() == location)
+            locationsList_->setCurrentRow(row);
     updateActions();
     emit currentFolderChanged(currentFolder_);
     return true;
@@ -345,6 +556,13 @@ void DocumentBrowserViewController::updateActions()
 {
     const QList<QUrl> selected = selectedURLs();
     renameButton_->setEnabled(selected.size() == 1);
+    if (!fileActions_.isEmpty()) {
+        fileAction(QStringLiteral("renameAction"))->setEnabled(selected.size() == 1);
+        for (const char *name : {"duplicateAction", "moveAction", "trashAction"})
+            fileAction(QLatin1String(name))->setEnabled(!selected.isEmpty());
+        fileAction(QStringLiteral("newFolderAction"))->setEnabled(!currentFolder_.isEmpty());
+        fileAction(QStringLiteral("undoTrashAction"))->setEnabled(canUndoTrash());
+    }
     for (qsizetype i = 0; i < customActions_.size() && i < customButtons_.size(); ++i) {
         const DocumentBrowserAction &action = customActions_[i];
         bool enabled = !selected.isEmpty() && (action.supportsMultipleItems || selected.size() == 1);
@@ -500,6 +718,13 @@ void DocumentBrowserViewController::renameSelectedItem()
             renameItem(url, name);
     });
     dialog->open();
+    // The name without its extension is what one renames; a folder's whole
+    // name.
+    if (auto *field = dialog->findChild<QLineEdit *>()) {
+        const QString extension = QFileInfo(url.toLocalFile()).isDir() ? QString() : Paths::pathExtension(url.fileName());
+        const qsizetype stem = extension.isEmpty() ? url.fileName().size() : url.fileName().size() - extension.size() - 1;
+        field->setSelection(0, int(stem));
+    }
 }
 
 void DocumentBrowserViewController::performCustomAction(const QString &identifier)
@@ -559,10 +784,6 @@ bool DocumentBrowserViewController::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == listView_ && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_F2 && key->modifiers() == Qt::NoModifier) {
-            renameSelectedItem();
-            return true;
-        }
         if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier && upButton_->isEnabled()) {
             upButton_->click();
             return true;
@@ -576,4 +797,227 @@ void DocumentBrowserViewController::showAlert(const QString &title, const QStrin
     QMessageBox *alert = Alerts::alertViewWithTitle(title, message, this);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();
+}
+
+// MARK: File commands
+
+void DocumentBrowserViewController::finishFileCommand(OptionalError error, const QString &failureTitle,
+                                                      const std::optional<QUrl> &select)
+{
+    if (select)
+        selectURL(*select);
+    updateActions();
+    if (error)
+        showAlert(failureTitle, FSFileManager::localizedDescriptionForError(*error));
+    emit fileCommandFinished();
+}
+
+void DocumentBrowserViewController::trashSelectedItems()
+{
+    const QList<QUrl> urls = selectedURLs();
+    if (urls.isEmpty())
+        return;
+    QPointer<DocumentBrowserViewController> self(this);
+    runInBackground(
+        [urls] {
+            QList<TrashedItem> trashed;
+            OptionalError error;
+            for (const QUrl &url : urls) {
+                QString inTrash;
+                if (QFile::moveToTrash(url.toLocalFile(), &inTrash))
+                    trashed << TrashedItem{url.toLocalFile(), inTrash};
+                else if (!error)
+                    error = Error::posix(EIO, tr("“%1” couldn’t be moved to the Trash.").arg(url.fileName()));
+            }
+            return std::make_pair(trashed, error);
+        },
+        [self](std::pair<QList<TrashedItem>, OptionalError> outcome) {
+            if (!self)
+                return;
+            self->lastTrashed_ = outcome.first;
+            QStringList paths;
+            for (const TrashedItem &item : outcome.first)
+                paths << item.originalPath;
+            self->undoLabel_->setText(tr("Moved %1 to the Trash.").arg(itemsText(paths)));
+            self->undoBar_->setVisible(!paths.isEmpty());
+            self->finishFileCommand(outcome.second, tr("Unable to Move to the Trash"), std::nullopt);
+        });
+}
+
+void DocumentBrowserViewController::undoTrash()
+{
+    const QList<TrashedItem> items = std::exchange(lastTrashed_, {});
+    undoBar_->hide();
+    if (items.isEmpty())
+        return;
+    QPointer<DocumentBrowserViewController> self(this);
+    runInBackground(
+        [items] {
+            OptionalError error;
+            std::optional<QUrl> restored;
+            for (const TrashedItem &item : items) {
+                if (const std::error_code failed = FileSystem::moveItem(item.trashPath, item.originalPath)) {
+                    if (!error)
+                        error = Error::fromSystem(failed, Error::Access::writing, QFileInfo(item.originalPath).fileName());
+                    continue;
+                }
+                // The trash's record of the item goes with it.
+                const QFileInfo trashed(item.trashPath);
+                QFile::remove(QDir(trashed.absolutePath() + QStringLiteral("/../info"))
+                                  .absoluteFilePath(trashed.fileName() + QStringLiteral(".trashinfo")));
+                if (!restored)
+                    restored = QUrl::fromLocalFile(item.originalPath);
+            }
+            return std::make_pair(error, restored);
+        },
+        [self](std::pair<OptionalError, std::optional<QUrl>> outcome) {
+            if (self)
+                self->finishFileCommand(outcome.first, tr("Unable to Put Back"), outcome.second);
+        });
+}
+
+void DocumentBrowserViewController::duplicateSelectedItems()
+{
+    const QList<QUrl> urls = selectedURLs();
+    if (urls.isEmpty())
+        return;
+    QPointer<DocumentBrowserViewController> self(this);
+    runInBackground(
+        [urls] {
+            OptionalError error;
+            std::optional<QUrl> first;
+            for (const QUrl &url : urls) {
+                const QFileInfo source(url.toLocalFile());
+                const QString extension = source.isDir() ? QString() : Paths::pathExtension(source.fileName());
+                const QString stem = extension.isEmpty() ? source.fileName() : Paths::deletingPathExtension(source.fileName());
+                const QString initial = stem + tr(" copy") + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+                const QString name = FSFileManager::uniqueNameWithInitialName(initial, source.absolutePath()).value_or(initial);
+                const QString copy = QDir(source.absolutePath()).filePath(name);
+                if (const std::error_code failed = FileSystem::copyItem(source.absoluteFilePath(), copy)) {
+                    if (!error)
+                        error = Error::fromSystem(failed, Error::Access::writing, name);
+                    continue;
+                }
+                if (!first)
+                    first = QUrl::fromLocalFile(copy);
+            }
+            return std::make_pair(error, first);
+        },
+        [self](std::pair<OptionalError, std::optional<QUrl>> outcome) {
+            if (self)
+                self->finishFileCommand(outcome.first, tr("Unable to Duplicate"), outcome.second);
+        });
+}
+
+void DocumentBrowserViewController::createFolder()
+{
+    if (currentFolder_.isEmpty())
+        return;
+    QPointer<DocumentBrowserViewController> self(this);
+    runInBackground(
+        [folder = currentFolder_] {
+            const QString initial = tr("New Folder");
+            const QString name = FSFileManager::uniqueNameWithInitialName(initial, folder).value_or(initial);
+            const QString path = QDir(folder).filePath(name);
+            if (!QDir().mkdir(path))
+                return std::make_pair(OptionalError(Error::posix(EACCES, tr("The folder “%1” couldn’t be made.").arg(name))),
+                                      std::optional<QUrl>());
+            return std::make_pair(OptionalError(), std::optional<QUrl>(QUrl::fromLocalFile(path)));
+        },
+        [self](std::pair<OptionalError, std::optional<QUrl>> outcome) {
+            if (!self)
+                return;
+            self->finishFileCommand(outcome.first, tr("Unable to Make a Folder"), outcome.second);
+            // Named at once, as the desktop's file managers do.
+            if (outcome.second) {
+                const QUrl folder = *outcome.second;
+                auto *dialog = new QInputDialog(self);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                dialog->setObjectName(QStringLiteral("renameDialog"));
+                dialog->setWindowTitle(tr("New Folder"));
+                dialog->setLabelText(tr("Name:"));
+                dialog->setTextValue(folder.fileName());
+                connect(dialog, &QInputDialog::textValueSelected, self, [self, folder](const QString &name) {
+                    if (self && name != folder.fileName())
+                        self->renameItem(folder, name);
+                });
+                dialog->open();
+                if (auto *field = dialog->findChild<QLineEdit *>())
+                    field->selectAll();
+            }
+        });
+}
+
+void DocumentBrowserViewController::chooseFolderForMoving()
+{
+    if (selectedURLs().isEmpty())
+        return;
+    auto *dialog = new QFileDialog(this, tr("Move To"), locationOf(currentFolder_));
+    dialog->setObjectName(QStringLiteral("moveDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString &path) { moveSelectedItems(QUrl::fromLocalFile(path)); });
+    dialog->open();
+}
+
+void DocumentBrowserViewController::moveSelectedItems(const QUrl &folderURL)
+{
+    const QList<QUrl> urls = selectedURLs();
+    if (urls.isEmpty() || !folderURL.isLocalFile())
+        return;
+    QPointer<DocumentBrowserViewController> self(this);
+    runInBackground(
+        [urls, folder = cleanAbsolute(folderURL.toLocalFile())] {
+            OptionalError error;
+            std::optional<QUrl> first;
+            for (const QUrl &url : urls) {
+                const QString from = cleanAbsolute(url.toLocalFile());
+                // Already there, or a folder into itself: nothing to do.
+                if (QFileInfo(from).absolutePath() == folder || isInside(folder, from))
+                    continue;
+                const QString name =
+                    FSFileManager::uniqueNameWithInitialName(QFileInfo(from).fileName(), folder).value_or(QString());
+                const QString to = QDir(folder).filePath(name);
+                if (const std::error_code failed = FileSystem::moveItem(from, to)) {
+                    if (!error)
+                        error = Error::fromSystem(failed, Error::Access::writing, name);
+                    continue;
+                }
+                // A document's versions go with it.
+                if (!QFileInfo(to).isDir())
+                    FileVersions::moveVersionsOfItem(from, to);
+                if (!first)
+                    first = QUrl::fromLocalFile(to);
+            }
+            return std::make_pair(error, first);
+        },
+        [self](std::pair<OptionalError, std::optional<QUrl>> outcome) {
+            if (self)
+                self->finishFileCommand(outcome.first, tr("Unable to Move"), outcome.second);
+        });
+}
+
+void DocumentBrowserViewController::showContextMenu(const QPoint &position)
+{
+    const QModelIndex index = listView_->indexAt(position);
+    if (index.isValid() && !listView_->selectionModel()->isSelected(index))
+        listView_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("browserContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction *action : std::as_const(fileActions_))
+        if (action->objectName() != QLatin1String("addLocationAction"))
+            menu->addAction(action);
+    if (!customActions_.isEmpty())
+        menu->addSeparator();
+    for (qsizetype i = 0; i < customActions_.size() && i < customButtons_.size(); ++i) {
+        QAction *custom = menu->addAction(customActions_[i].localizedTitle);
+        custom->setEnabled(customButtons_[i]->isEnabled());
+        connect(custom, &QAction::triggered, this,
+                [this, identifier = customActions_[i].identifier] { performCustomAction(identifier); });
+    }
+    menu->popup(listView_->viewport()->mapToGlobal(position));
 }

@@ -15,6 +15,9 @@
 #include <optional>
 
 class QAbstractFileIconProvider;
+class QAction;
+class QListWidget;
+class QPushButton;
 class QFileSystemModel;
 class QLabel;
 class QListView;
@@ -53,10 +56,13 @@ public:
     virtual void documentBrowserFailedToImportDocument(const QUrl &url, const Error &error) = 0;
 };
 
-// The document browser: a screen over a folder of documents (the app's
-// documents folder) where the user browses folders, creates, imports,
-// opens, renames and reveals documents, and starts the app's own actions.
-// It also hosts the screen presented over it (the editor).
+// The document browser: a screen over the user's locations (the app's
+// documents folder, the folders documents were opened from or access was
+// granted to, and any folder the user adds) where the user browses folders,
+// creates, imports, opens, renames, duplicates and moves documents, makes
+// folders, moves items to the trash (with undo), reveals documents, and
+// starts the app's own actions. It also hosts the screen presented over it
+// (the editor).
 //
 // File work runs on the shared thread pool (FSFileManager); the folder
 // listing is the file-system model's own background work.
@@ -84,13 +90,42 @@ public:
     void setCustomActions(const QList<DocumentBrowserAction> &actions);
     QList<DocumentBrowserAction> customActions() const { return customActions_; }
 
-    // The folder the browser starts in and never leaves upwards; empty for
-    // none.
+    // The folder the browser starts in, its first location; files from
+    // outside it are imported into the folder shown. Empty for none.
     QString rootFolder() const { return rootFolder_; }
     void setRootFolder(const QString &path);
     QString currentFolder() const { return currentFolder_; }
-    // Shows a folder inside the root folder; false for one outside it.
+    // Shows a folder inside one of the locations; false for one outside.
     bool openFolder(const QString &path);
+
+    // Where the browser can go: the root folder, then the other locations
+    // (those that exist). A location is never left upwards.
+    QStringList locations() const;
+    // Whether the folder lies in one of the locations.
+    bool locationCovers(const QString &path) const { return !locationOf(path).isEmpty(); }
+    // Whether the path lies in the root folder.
+    bool isInsideRoot(const QString &path) const;
+    // Adds a folder to the locations; remembered ones stay across runs.
+    void addLocation(const QString &path, bool remember = true);
+    // Asks the user for a folder to add and shows it.
+    void chooseLocation();
+
+    // The file commands, on the selected items.
+    void trashSelectedItems();
+    // Puts the items last moved to the trash back where they were.
+    void undoTrash();
+    bool canUndoTrash() const { return !lastTrashed_.isEmpty(); }
+    void duplicateSelectedItems();
+    // Makes a new folder in the folder shown and offers to name it.
+    void createFolder();
+    // Moves the selected items into the folder.
+    void moveSelectedItems(const QUrl &folderURL);
+    // Asks the user for the folder to move the selected items into.
+    void chooseFolderForMoving();
+    // The browser's file commands (toolbar, menu and context menu), by
+    // object name: "trashAction", "undoTrashAction", "duplicateAction",
+    // "newFolderAction", "moveAction", "renameAction", "addLocationAction".
+    QAction *fileAction(const QString &name) const;
     QList<QUrl> selectedURLs() const;
     // Selects the item once the listing shows it.
     void selectURL(const QUrl &url);
@@ -126,6 +161,8 @@ public:
 
 signals:
     void currentFolderChanged(const QString &path);
+    // A file command finished (trash, undo, duplicate, move, new folder).
+    void fileCommandFinished();
 
 protected:
     // The browser has come into view: first shown, or uncovered by a
@@ -138,8 +175,18 @@ private:
     void activate(const QModelIndex &index);
     void applySelection();
     void updateActions();
-    bool isInsideRoot(const QString &path) const;
+    // The location the path lies in; empty for none.
+    QString locationOf(const QString &path) const;
     void showAlert(const QString &title, const QString &message);
+    void makeFileActions();
+    void reloadLocations();
+    void showContextMenu(const QPoint &position);
+    void finishFileCommand(OptionalError error, const QString &failureTitle, const std::optional<QUrl> &select);
+
+    struct TrashedItem {
+        QString originalPath;
+        QString trashPath;
+    };
 
     DocumentBrowserDelegate *delegate_ = nullptr;
     bool allowsDocumentCreation_ = false;
@@ -150,6 +197,8 @@ private:
 
     QString rootFolder_;
     QString currentFolder_;
+    QStringList addedLocations_;
+    QList<TrashedItem> lastTrashed_;
     QString pendingSelection_;
 
     std::unique_ptr<QAbstractFileIconProvider> iconProvider_;
@@ -165,6 +214,10 @@ private:
     QToolButton *upButton_;
     QToolButton *createButton_;
     QToolButton *renameButton_;
+    QListWidget *locationsList_;
+    QWidget *undoBar_;
+    QLabel *undoLabel_;
+    QList<QAction *> fileActions_;
     QWidget *actionBar_;
     QList<QToolButton *> customButtons_;
 };

@@ -45,6 +45,8 @@ struct Entry {
     // file still in that state holds this version.
     std::optional<FileSystem::FileIdentity> identity;
     QByteArray digest;
+    FileVersion::Origin origin = FileVersion::Origin::savedByThisApp;
+    qint64 bytes = 0;
 
     // Unresolved conflict versions are the user's unsaved text: never
     // dropped to keep the store within its bounds.
@@ -59,6 +61,71 @@ struct Index {
 };
 
 QString cleanItemPath(const QUrl &url) { return QDir::cleanPath(url.toLocalFile()); }
+
+constexpr qint64 minuteMilliseconds = 60 * 1000;
+constexpr qint64 hourMilliseconds = 60 * minuteMilliseconds;
+constexpr qint64 dayMilliseconds = 24 * hourMilliseconds;
+
+const QFileDevice::Permissions privateFolder = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+const QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The store holds copies of documents, some of them private: its folders
+// are the user's alone, whatever the process's file-creation mask.
+bool preparePrivateFolder(const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return false;
+    // The document's folder and the store's ("Versions") above it.
+    QFile::setPermissions(QFileInfo(folder).absolutePath(), privateFolder);
+    QFile::setPermissions(folder, privateFolder);
+    return true;
+}
+
+// A copy is as private as the document it was taken from, and never more
+// open than readable and writable.
+void applyDocumentPermissions(const QString &copyPath, const QString &itemPath)
+{
+    const QFileDevice::Permissions document = QFile::permissions(itemPath);
+    const QFileDevice::Permissions readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther;
+    QFile::setPermissions(copyPath, document ? ((document & readWrite) | QFileDevice::ReadOwner) : privateFile);
+}
+
+QString originCode(FileVersion::Origin origin)
+{
+    switch (origin) {
+    case FileVersion::Origin::asOpened:
+        return QStringLiteral("opened");
+    case FileVersion::Origin::changedOutside:
+        return QStringLiteral("outside");
+    case FileVersion::Origin::unsavedChanges:
+        return QStringLiteral("unsaved");
+    case FileVersion::Origin::savedByThisApp:
+        return QStringLiteral("saved");
+    case FileVersion::Origin::fileOnDisk:
+    case FileVersion::Origin::unknown:
+        break;
+    }
+    return QString();
+}
+
+FileVersion::Origin originFromCode(const QString &code, bool conflict)
+{
+    if (code == QLatin1String("opened"))
+        return FileVersion::Origin::asOpened;
+    if (code == QLatin1String("outside"))
+        return FileVersion::Origin::changedOutside;
+    if (code == QLatin1String("unsaved"))
+        return FileVersion::Origin::unsavedChanges;
+    if (code == QLatin1String("saved"))
+        return FileVersion::Origin::savedByThisApp;
+    if (!code.isEmpty())
+        return FileVersion::Origin::unknown;
+    // Stores written before origins were kept: conflicts were the app's
+    // unsaved text, everything else its saves.
+    return conflict ? FileVersion::Origin::unsavedChanges : FileVersion::Origin::savedByThisApp;
+}
 
 std::optional<QString> folderForItem(const QString &itemPath)
 {
@@ -133,6 +200,10 @@ Index loadIndex(const QString &itemPath)
         entry.resolved = object.value(QLatin1String("resolved")).toBool();
         entry.identity = identityFrom(object);
         entry.digest = QByteArray::fromHex(object.value(QLatin1String("sha1")).toString().toLatin1());
+        entry.origin = originFromCode(object.value(QLatin1String("origin")).toString(), entry.conflict);
+        entry.bytes = object.contains(QLatin1String("bytes"))
+            ? object.value(QLatin1String("bytes")).toString().toLongLong()
+            : QFileInfo(snapshotPath(index.folder, entry.identifier)).size();
         index.entries.push_back(std::move(entry));
     }
     return index;
@@ -156,6 +227,8 @@ OptionalError saveIndex(const Index &index)
             {QLatin1String("conflict"), entry.conflict},
             {QLatin1String("resolved"), entry.resolved},
             {QLatin1String("sha1"), QString::fromLatin1(entry.digest.toHex())},
+            {QLatin1String("origin"), originCode(entry.origin)},
+            {QLatin1String("bytes"), QString::number(entry.bytes)},
         };
         if (entry.identity) {
             object.insert(QLatin1String("device"), numberText(entry.identity->device));
@@ -166,11 +239,13 @@ OptionalError saveIndex(const Index &index)
         versions.append(object);
     }
     const QJsonObject root{{QLatin1String("path"), index.itemPath}, {QLatin1String("versions"), versions}};
-    if (!QDir().mkpath(index.folder))
+    if (!preparePrivateFolder(index.folder))
         return storeError(index.itemPath);
-    if (OptionalError error = FileSystem::writeAtomically(index.folder + QLatin1Char('/') + QLatin1String(indexFileName),
-                                                          QJsonDocument(root).toJson(QJsonDocument::Compact), true))
+    const QString indexPath = index.folder + QLatin1Char('/') + QLatin1String(indexFileName);
+    if (OptionalError error =
+            FileSystem::writeAtomically(indexPath, QJsonDocument(root).toJson(QJsonDocument::Compact), true))
         return error;
+    QFile::setPermissions(indexPath, privateFile);
     // Copies no index names (left by a damaged index) take no room.
     QSet<QString> named;
     for (const Entry &entry : index.entries)
@@ -189,25 +264,55 @@ void removeSnapshots(const QString &folder, const std::vector<Entry> &entries)
         QFile::remove(snapshotPath(folder, entry.identifier));
 }
 
-// Drops what lies beyond the age and count bounds; gives back what it
-// dropped, whose files go once the index no longer names them.
+// Thins the versions by age, then by size, oldest first; gives back what
+// it dropped, whose files go once the index no longer names them.
+// Unresolved conflict versions are never dropped.
 std::vector<Entry> prune(Index &index, qint64 nowMilliseconds)
 {
-    const qint64 oldest = nowMilliseconds - qint64(FileVersions::maximumVersionAgeDays) * 24 * 3600 * 1000;
+    const qint64 everySave = qint64(FileVersions::everySaveMinutes) * minuteMilliseconds;
+    const qint64 hourly = qint64(FileVersions::hourlyForHours) * hourMilliseconds;
+    const qint64 daily = qint64(FileVersions::maximumVersionAgeDays) * dayMilliseconds;
+    std::vector<bool> keep(index.entries.size(), false);
+    // Newest first: the first version met in an hour or a day is the one
+    // that stands for it.
+    QSet<qint64> hours;
+    QSet<qint64> days;
+    for (std::size_t at = index.entries.size(); at-- > 0;) {
+        const Entry &entry = index.entries[at];
+        const qint64 age = nowMilliseconds - entry.dateMilliseconds;
+        if (!entry.isPrunable() || age < everySave) {
+            keep[at] = true;
+        } else if (age < hourly) {
+            const qint64 hour = entry.dateMilliseconds / hourMilliseconds;
+            keep[at] = !hours.contains(hour);
+            hours.insert(hour);
+        } else if (age < daily) {
+            const qint64 day = entry.dateMilliseconds / dayMilliseconds;
+            keep[at] = !days.contains(day);
+            days.insert(day);
+        }
+    }
+    // Within the size bound, the oldest going first; the newest version
+    // stays whatever its size.
+    qint64 total = 0;
+    std::size_t newestPrunable = index.entries.size();
+    for (std::size_t at = 0; at < index.entries.size(); ++at) {
+        if (!keep[at])
+            continue;
+        total += index.entries[at].bytes;
+        if (index.entries[at].isPrunable())
+            newestPrunable = at;
+    }
+    for (std::size_t at = 0; at < index.entries.size() && total > FileVersions::maximumBytesPerDocument; ++at) {
+        if (!keep[at] || !index.entries[at].isPrunable() || at == newestPrunable)
+            continue;
+        keep[at] = false;
+        total -= index.entries[at].bytes;
+    }
     std::vector<Entry> kept;
     std::vector<Entry> dropped;
-    for (Entry &entry : index.entries)
-        (entry.isPrunable() && entry.dateMilliseconds < oldest ? dropped : kept).push_back(std::move(entry));
-    auto prunable = std::count_if(kept.begin(), kept.end(), [](const Entry &entry) { return entry.isPrunable(); });
-    for (auto entry = kept.begin(); prunable > FileVersions::maximumVersionCount && entry != kept.end();) {
-        if (!entry->isPrunable()) {
-            ++entry;
-            continue;
-        }
-        dropped.push_back(std::move(*entry));
-        entry = kept.erase(entry);
-        --prunable;
-    }
+    for (std::size_t at = 0; at < index.entries.size(); ++at)
+        (keep[at] ? kept : dropped).push_back(std::move(index.entries[at]));
     index.entries = std::move(kept);
     return dropped;
 }
@@ -223,15 +328,22 @@ OptionalError savePruned(Index &index)
 
 OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
 {
-    if (index.folder.isEmpty() || !QDir().mkpath(index.folder))
+    if (index.folder.isEmpty() || !preparePrivateFolder(index.folder))
         return storeError(index.itemPath);
     entry.identifier = QUuid::createUuid().toString(QUuid::Id128);
     entry.name = Paths::deletingPathExtension(QFileInfo(index.itemPath).fileName());
+    // Later than every version before it, so that the order of saves made
+    // within one millisecond is kept by dates.
     entry.dateMilliseconds = QDateTime::currentMSecsSinceEpoch();
+    if (!index.entries.empty())
+        entry.dateMilliseconds = std::max(entry.dateMilliseconds, index.entries.back().dateMilliseconds + 1);
     entry.computer = QSysInfo::machineHostName();
     entry.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-    if (OptionalError error = FileSystem::writeAtomically(snapshotPath(index.folder, entry.identifier), bytes, false))
+    entry.bytes = bytes.size();
+    const QString snapshot = snapshotPath(index.folder, entry.identifier);
+    if (OptionalError error = FileSystem::writeAtomically(snapshot, bytes, false))
         return error;
+    applyDocumentPermissions(snapshot, index.itemPath);
     index.entries.push_back(std::move(entry));
     return savePruned(index);
 }
@@ -251,6 +363,8 @@ FileVersion versionFrom(const Index &index, const Entry &entry)
         version.localizedNameOfSavingComputer = entry.computer;
     version.isConflict = entry.conflict;
     version.isResolved = entry.resolved;
+    version.origin = entry.origin;
+    version.size = entry.bytes;
     return version;
 }
 
@@ -277,6 +391,25 @@ QList<FileVersion> versionsWhere(const QUrl &url, Keep keep)
 
 } // namespace
 
+QString FileVersion::localizedOrigin() const
+{
+    switch (origin) {
+    case Origin::fileOnDisk:
+        return QCoreApplication::translate("FileVersions", "The file on disk");
+    case Origin::asOpened:
+        return QCoreApplication::translate("FileVersions", "As opened in Diduduv");
+    case Origin::savedByThisApp:
+        return QCoreApplication::translate("FileVersions", "Saved by Diduduv");
+    case Origin::changedOutside:
+        return QCoreApplication::translate("FileVersions", "Changed outside Diduduv");
+    case Origin::unsavedChanges:
+        return QCoreApplication::translate("FileVersions", "Unsaved changes in Diduduv");
+    case Origin::unknown:
+        break;
+    }
+    return QString();
+}
+
 namespace FileVersions {
 
 bool keepsVersions() { return keepsVersionsFlag.load(); }
@@ -298,6 +431,8 @@ std::optional<FileVersion> currentVersionOfItemAtURL(const QUrl &url)
     version.modificationDate = QDateTime::fromMSecsSinceEpoch(identity->modificationNanoseconds / 1000000);
     // A local file: whoever changed it did so on this computer.
     version.localizedNameOfSavingComputer = thisComputer();
+    version.origin = FileVersion::Origin::fileOnDisk;
+    version.size = identity->size;
     return version;
 }
 
@@ -327,7 +462,8 @@ void getNonlocalVersionsOfItemAtURL(const QUrl &,
         Qt::QueuedConnection);
 }
 
-OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, const FileSystem::FileIdentity &identity)
+OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, const FileSystem::FileIdentity &identity,
+                               FileVersion::Origin origin)
 {
     if (!keepsVersions())
         return std::nullopt;
@@ -350,6 +486,31 @@ OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, con
     }
     Entry entry;
     entry.identity = identity;
+    entry.origin = origin;
+    return addEntry(index, std::move(entry), bytes);
+}
+
+OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origin)
+{
+    if (!keepsVersions())
+        return std::nullopt;
+    const QString itemPath = QDir::cleanPath(path);
+    const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(itemPath);
+    if (!identity)
+        return std::nullopt;
+    std::variant<QByteArray, Error> contents = FileSystem::readFile(itemPath);
+    if (const Error *error = std::get_if<Error>(&contents))
+        return *error;
+    const QByteArray &bytes = std::get<QByteArray>(contents);
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    QMutexLocker lock(&storeMutex());
+    Index index = loadIndex(itemPath);
+    for (const Entry &entry : index.entries)
+        if (!entry.conflict && entry.digest == digest)
+            return std::nullopt;
+    Entry entry;
+    entry.identity = identity;
+    entry.origin = origin;
     return addEntry(index, std::move(entry), bytes);
 }
 
@@ -367,6 +528,7 @@ OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes)
             return std::nullopt;
     Entry entry;
     entry.conflict = true;
+    entry.origin = FileVersion::Origin::unsavedChanges;
     return addEntry(index, std::move(entry), bytes);
 }
 
@@ -408,6 +570,38 @@ OptionalError removeOtherVersionsOfItemAtURL(const QUrl &url)
     return std::nullopt;
 }
 
+OptionalError removeVersion(const FileVersion &version)
+{
+    if (!keepsVersions() || version.isCurrent())
+        return std::nullopt;
+    QMutexLocker lock(&storeMutex());
+    Index index = loadIndex(cleanItemPath(version.itemURL));
+    const auto found = std::find_if(index.entries.begin(), index.entries.end(),
+                                    [&](const Entry &entry) { return entry.identifier == version.identifier; });
+    if (found == index.entries.end())
+        return std::nullopt;
+    std::vector<Entry> removed;
+    removed.push_back(std::move(*found));
+    index.entries.erase(found);
+    if (OptionalError error = saveIndex(index))
+        return error;
+    removeSnapshots(index.folder, removed);
+    return std::nullopt;
+}
+
+QString excerptOf(const FileVersion &version, int maxCharacters)
+{
+    // Four bytes a character at most, and a little more for line ends.
+    std::variant<QByteArray, Error> contents = FileSystem::readFile(version.url.toLocalFile(), qint64(maxCharacters) * 4 + 64);
+    const QByteArray *bytes = std::get_if<QByteArray>(&contents);
+    if (!bytes)
+        return QString();
+    QString text = QString::fromUtf8(*bytes).simplified();
+    if (text.size() > maxCharacters)
+        text = text.left(maxCharacters - 1).trimmed() + QChar(0x2026);
+    return text;
+}
+
 OptionalError setResolved(const FileVersion &version, bool resolved)
 {
     if (!keepsVersions() || version.isCurrent())
@@ -434,7 +628,7 @@ OptionalError moveVersionsOfItem(const QString &fromPath, const QString &toPath)
     Index destination = loadIndex(QDir::cleanPath(toPath));
     if (source.entries.empty() || source.folder == destination.folder)
         return std::nullopt;
-    if (destination.folder.isEmpty() || !QDir().mkpath(destination.folder))
+    if (destination.folder.isEmpty() || !preparePrivateFolder(destination.folder))
         return storeError(toPath);
     // A version whose file cannot move stays where it was.
     std::vector<Entry> unmoved;

@@ -16,6 +16,22 @@
 // One version of a file: the file as it is now (the current version), or a
 // copy of it that the app kept.
 struct FileVersion {
+    // Where a version's text came from, which is what tells two versions of
+    // one document apart for the user.
+    enum class Origin {
+        unknown,
+        // The file as it is now, on disk.
+        fileOnDisk,
+        // The file as it was when the app opened it, before its first save.
+        asOpened,
+        // A save of this app.
+        savedByThisApp,
+        // The file's contents written by another program.
+        changedOutside,
+        // This app's unsaved text when the file changed outside it.
+        unsavedChanges,
+    };
+
     // The file this is a version of.
     QUrl itemURL;
     // Where the version's contents can be read; the file itself for the
@@ -30,25 +46,38 @@ struct FileVersion {
     // The app's unsaved text of a document whose file changed outside it.
     bool isConflict = false;
     bool isResolved = false;
+    Origin origin = Origin::unknown;
+    // Bytes of the version's contents; 0 when not known.
+    qint64 size = 0;
 
+    // The origin in words ("Saved by Diduduv"); empty for an unknown one.
+    QString localizedOrigin() const;
     bool isCurrent() const { return identifier.isEmpty(); }
     bool operator==(const FileVersion &) const = default;
 };
 
-// The versions of documents. Every save of a document keeps a copy of what
-// it wrote, in a folder per document under the app's data folder
-// ("Versions"); at most maximumVersionCount copies per document, none older
-// than maximumVersionAgeDays. When a file changes outside the app while its
-// document has unsaved changes, both sides are kept: the file's new
-// contents as a version, the document's text as a conflict version, which
-// stays until the conflict is resolved.
+// The versions of documents. The file as it was when a document was opened
+// is kept before its first save overwrites it, and every save keeps a copy
+// of what it wrote, in a folder per document under the app's data folder
+// ("Versions"), private to the user; each copy keeps the document's
+// permissions. Versions are thinned by age: every one of the last
+// everySaveMinutes, then the newest of each hour for hourlyForHours, the
+// newest of each day up to maximumVersionAgeDays, none older; and the
+// copies of one document take at most maximumBytesPerDocument, the oldest
+// going first (the newest always stays). When a file changes outside the
+// app while its document has unsaved changes, both sides are kept: the
+// file's new contents as a version, the document's text as a conflict
+// version, which stays until the conflict is resolved and then is an
+// ordinary version of the history.
 //
 // Everything here touches the file system: call it on a pool thread (the
 // non-local lookup excepted). Calls from several threads are safe.
 namespace FileVersions {
 
-inline constexpr int maximumVersionCount = 50;
+inline constexpr int everySaveMinutes = 10;
+inline constexpr int hourlyForHours = 24;
 inline constexpr int maximumVersionAgeDays = 30;
+inline constexpr qint64 maximumBytesPerDocument = qint64(128) * 1024 * 1024;
 
 // Whether saves and conflicts keep versions; off until the app turns it on
 // at launch, so that programs and tests that do not want a store have none.
@@ -67,7 +96,11 @@ void getNonlocalVersionsOfItemAtURL(const QUrl &url,
                                     std::function<void(std::optional<QList<FileVersion>>, OptionalError)> completion);
 
 // A save wrote the bytes to the file, which is now in the given state.
-OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, const FileSystem::FileIdentity &identity);
+OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, const FileSystem::FileIdentity &identity,
+                               FileVersion::Origin origin = FileVersion::Origin::savedByThisApp);
+// The file as it is before the app first overwrites it; nothing when the
+// store holds those contents already.
+OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origin = FileVersion::Origin::asOpened);
 // The document's side of a conflict.
 OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes);
 // Writes the version's contents over the file (atomically) and keeps them
@@ -75,9 +108,14 @@ OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes);
 OptionalError replaceItemAtURL(const FileVersion &version, const QUrl &url);
 // Forgets every kept version of the file but the one it holds now.
 OptionalError removeOtherVersionsOfItemAtURL(const QUrl &url);
+// Forgets one kept version.
+OptionalError removeVersion(const FileVersion &version);
 OptionalError setResolved(const FileVersion &version, bool resolved);
 // The file moved: its versions go with it.
 OptionalError moveVersionsOfItem(const QString &fromPath, const QString &toPath);
+// The beginning of the version's text, on one line, at most maxCharacters
+// long; empty when it cannot be read.
+QString excerptOf(const FileVersion &version, int maxCharacters = 160);
 // Applies the bounds to the versions of every document, also of those no
 // longer saved (moved or deleted by others), so nothing stays past its age.
 void removeExpiredVersions();

@@ -283,17 +283,52 @@ void SceneManager::sceneClosed(Scene *scene)
         terminate();
         return;
     }
-    disconnect(scene);
-    saveSceneSessions();
+    askScenesToDisconnect({scene}, [this, scene = QPointer<Scene>(scene)](bool agreed) {
+        if (!agreed || !scene || !scenes_.contains(scene) || scene->disconnecting_)
+            return;
+        disconnect(scene);
+        saveSceneSessions();
+    });
+}
+
+void SceneManager::askScenesToDisconnect(QList<QPointer<Scene>> scenes, std::function<void(bool)> decision)
+{
+    while (!scenes.isEmpty() && (!scenes.first() || !scenes.first()->delegate_))
+        scenes.removeFirst();
+    if (scenes.isEmpty()) {
+        decision(true);
+        return;
+    }
+    const QPointer<Scene> scene = scenes.takeFirst();
+    QPointer<SceneManager> self(this);
+    scene->delegate_->sceneShouldDisconnect(*scene, [self, scenes, decision](bool agreed) {
+        if (!self)
+            return;
+        if (!agreed) {
+            decision(false);
+            return;
+        }
+        self->askScenesToDisconnect(scenes, decision);
+    });
 }
 
 void SceneManager::terminate()
 {
+    if (terminating_ || askingToTerminate_)
+        return;
+    askingToTerminate_ = true;
+    // The state is kept before anything closes, as the scenes stand now.
     saveSceneSessions();
-    terminating_ = true;
-    for (Scene *scene : connectedScenes())
-        disconnect(scene);
-    finishIfDone();
+    askScenesToDisconnect(scenes_, [this](bool agreed) {
+        askingToTerminate_ = false;
+        if (!agreed)
+            return;
+        saveSceneSessions();
+        terminating_ = true;
+        for (Scene *scene : connectedScenes())
+            disconnect(scene);
+        finishIfDone();
+    });
 }
 
 void SceneManager::disconnect(Scene *scene)

@@ -53,6 +53,13 @@ public:
     virtual void sceneWillResignActive(Scene &scene) = 0;
     virtual void sceneDidBecomeActive(Scene &scene) = 0;
     virtual void sceneDidDisconnect(Scene &scene) = 0;
+    // Asked before the scene is closed or the app quits: the decision is
+    // false to keep the scene (text that must be saved elsewhere first).
+    virtual void sceneShouldDisconnect(Scene &scene, std::function<void(bool mayDisconnect)> decision)
+    {
+        (void)scene;
+        decision(true);
+    }
 };
 
 class SceneManager;
@@ -137,8 +144,9 @@ public:
     void beginBackgroundTask();
     void endBackgroundTask();
 
-    // Saves every scene's state, disconnects them all and ends the app when
-    // their work is done.
+    // Asks every scene whether it may go, then saves every scene's state,
+    // disconnects them all and ends the app when their work is done. A scene
+    // that must stay keeps the app running, with every window open.
     void terminate();
 
 signals:
@@ -163,6 +171,8 @@ private:
     void disconnect(Scene *scene);
     void releaseRetiredScenes();
     void finishIfDone();
+    // Asks the scenes one after the other; true once all agreed.
+    void askScenesToDisconnect(QList<QPointer<Scene>> scenes, std::function<void(bool)> decision);
 
     static QList<Session> readSessions();
     static void writeSessions(const QList<Session> &sessions);
@@ -175,5 +185,6 @@ private:
     QPointer<Scene> lastActive_;
     int backgroundTasks_ = 0;
     bool terminating_ = false;
+    bool askingToTerminate_ = false;
     bool finished_ = false;
 };

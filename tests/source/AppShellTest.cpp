@@ -15,13 +15,18 @@
 #include "platform/FilePreviewController.h"
 #include "platform/FileVersions.h"
 #include "platform/LaunchHandover.h"
+#include "platform/RecoveryStore.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,10 +35,15 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QStorageInfo>
 #include <QTest>
+#include <QTextCursor>
 #include <QToolButton>
 
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +132,43 @@ QMessageBox *visibleAlert(QWidget *root)
     return nullptr;
 }
 
+// The visible message box of that name over the root, once it shows.
+QMessageBox *shownAlert(QWidget *root, const QString &name)
+{
+    QMessageBox *shown = nullptr;
+    QTest::qWaitFor([&] {
+        for (QMessageBox *box : root->window()->findChildren<QMessageBox *>(name))
+            if (box->isVisible())
+                shown = box;
+        return shown != nullptr;
+    });
+    return shown;
+}
+
+QPushButton *buttonNamed(QMessageBox *box, const QString &text)
+{
+    for (QAbstractButton *button : box->buttons())
+        if (button->text() == text)
+            return qobject_cast<QPushButton *>(button);
+    return nullptr;
+}
+
+// Chooses the path in the "Save Elsewhere" dialog once it shows.
+bool saveElsewhereTo(QWidget *root, const QString &path)
+{
+    QFileDialog *dialog = nullptr;
+    if (!QTest::qWaitFor([&] {
+            for (QFileDialog *shown : root->window()->findChildren<QFileDialog *>(QStringLiteral("saveElsewhereDialog")))
+                if (shown->isVisible())
+                    dialog = shown;
+            return dialog != nullptr;
+        }))
+        return false;
+    dialog->selectFile(path);
+    static_cast<QDialog *>(dialog)->accept();
+    return true;
+}
+
 // Puts the text in the editor as typing would and saves it.
 bool typeAndSave(TextEditorViewController *editor, const QString &text)
 {
@@ -188,6 +235,12 @@ private Q_SLOTS:
     void outsideChangeWithUnsavedEdits_data();
     void outsideChangeWithUnsavedEdits();
     void failedResolutionKeepsBothSides();
+    void failedSaveIsShownAndKeepsTheWindow();
+    void unsavedTextOfferedAtTheNextLaunch();
+    void deletedDocumentKeepsItsText();
+    void outsideChangeReloadsInPlace();
+    void browserFileCommands();
+    void browserLocationsBeyondTheDocumentsFolder();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -288,6 +341,8 @@ void AppShellTest::renameFromTheBrowser()
     QInputDialog *dialog = nullptr;
     QTRY_VERIFY((dialog = app.root()->findChild<QInputDialog *>(QStringLiteral("renameDialog"))));
     QCOMPARE(dialog->textValue(), QStringLiteral("Notes.md"));
+    // The name is selected without its extension.
+    QCOMPARE(dialog->findChild<QLineEdit *>()->selectedText(), QStringLiteral("Notes"));
     dialog->setTextValue(newName);
     dialog->accept();
 
@@ -351,6 +406,8 @@ void AppShellTest::openFailureShowsAnAlert()
     QMessageBox *alert = nullptr;
     QTRY_VERIFY((alert = visibleAlert(app.root())));
     QCOMPARE(alert->text(), QStringLiteral("Unable to Open Document!"));
+    // It says why.
+    QVERIFY2(alert->informativeText().contains(QStringLiteral("text encoding")), qPrintable(alert->informativeText()));
     QVERIFY(!app.root()->presentedViewController());
     QVERIFY(!app.root()->textEditorViewController());
 }
@@ -592,8 +649,8 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     app.editor()->openFile(nullptr);
     QTRY_VERIFY(!app.root()->presentedViewController());
 
-    // The browser's "Versions" on the document: the two earlier saves,
-    // newest first.
+    // The browser's "Versions" on the document: the two earlier saves and
+    // the file as it was opened, newest first.
     AppRootViewController *root = app.root();
     root->selectURL(QUrl::fromLocalFile(path));
     QTRY_VERIFY(!root->selectedURLs().isEmpty());
@@ -603,7 +660,13 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     VersionsBrowserController *browser = nullptr;
     QTRY_VERIFY((browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible());
     QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())),
-                 (QList<QByteArray>{"Version 2\n", "Version 1\n"}));
+                 (QList<QByteArray>{"Version 2\n", "Version 1\n", "Version 0\n"}));
+    takeScreenshot(QStringLiteral("versions-browser"));
+    // The file as it was opened is told apart from the saves.
+    QCOMPARE(browser->cellForRow(VersionsBrowserController::previousVersionsSection, 2).origin,
+             QStringLiteral("As opened in Diduduv"));
+    QCOMPARE(browser->cellForRow(VersionsBrowserController::previousVersionsSection, 0).origin,
+             QStringLiteral("Saved by Diduduv"));
 
     // The oldest in its preview, read only from the version; what is typed
     // there goes into the new document alone.
@@ -611,6 +674,7 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     auto *preview = root->findChild<VersionPreviewViewController *>();
     QVERIFY(preview);
     QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("Version 1\n"));
+    takeScreenshot(QStringLiteral("version-preview"));
     const QString kept = browser->versions()->at(1).url.toLocalFile();
     preview->textView()->moveCursor(QTextCursor::End);
     preview->textView()->insertPlainText(QStringLiteral("Restored.\n"));
@@ -658,6 +722,8 @@ void AppShellTest::outsideChangeWithUnsavedEdits()
     ConflictResolverViewController *resolver = shownResolver(app.root());
     QVERIFY(resolver);
     QVERIFY(editor->textView()->isReadOnly());
+    if (row == 0)
+        takeScreenshot(QStringLiteral("conflict"));
     const QUrl url = QUrl::fromLocalFile(path);
     QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)), QList<QByteArray>{"mine\n"});
     QCOMPARE(fileContents(path), QByteArray("theirs\n"));
@@ -672,6 +738,13 @@ void AppShellTest::outsideChangeWithUnsavedEdits()
     QVERIFY(FileVersions::unresolvedConflictVersionsOfItemAtURL(url).isEmpty());
     QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(other))),
              QList<QByteArray>{"other 1\n"});
+    // The side not chosen stays in the history, named for where it came
+    // from.
+    const QByteArray notChosen = row == 0 ? "mine\n" : "theirs\n";
+    const QList<FileVersion> history = FileVersions::otherVersionsOfItemAtURL(url);
+    QVERIFY(versionContents(history).contains(notChosen));
+    QCOMPARE(history.at(versionContents(history).indexOf(notChosen)).origin,
+             row == 0 ? FileVersion::Origin::unsavedChanges : FileVersion::Origin::changedOutside);
 
     // Editing goes on and saves as before.
     QVERIFY(typeAndSave(editor, QString::fromUtf8(kept) + QStringLiteral("more\n")));
@@ -716,6 +789,313 @@ void AppShellTest::failedResolutionKeepsBothSides()
     app.pick(path);
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
     QVERIFY(shownResolver(app.root()));
+}
+
+void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
+{
+    App app;
+    QTemporaryDir elsewhere;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "saved\n"));
+    UnwritableFolder unwritable(app.documentsPath());
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+
+    // The failed save is shown when it happens.
+    app.editor()->textView()->setText(QStringLiteral("typed\n"));
+    app.editor()->saveDocument();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("savingErrorAlert"));
+    QVERIFY(alert);
+    QCOMPARE(alert->text(), QStringLiteral("Document error!"));
+    QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
+    takeScreenshot(QStringLiteral("saving-error"));
+    buttonNamed(alert, QStringLiteral("OK"))->click();
+    QCOMPARE(fileContents(path), QByteArray("saved\n"));
+
+    // Quitting asks; "Keep Open" keeps the window and the text.
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminate();
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    takeScreenshot(QStringLiteral("quit-with-unsaved-text"));
+    QPointer<QMessageBox> asked(alert);
+    buttonNamed(alert, QStringLiteral("Keep Open"))->click();
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QTest::qWait(300);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(app.scene()->isVisible());
+    QCOMPARE(app.editor()->textView()->text(), QStringLiteral("typed\n"));
+    QCOMPARE(RecoveryStore::list().size(), 1);
+
+    // So does going back to the browser.
+    QTest::mouseClick(app.editor()->findChild<QToolButton *>(QStringLiteral("documentsButton")), Qt::LeftButton);
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    asked = alert;
+    buttonNamed(alert, QStringLiteral("Keep Open"))->click();
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QTest::qWait(200);
+    QVERIFY(app.root()->presentedViewController());
+
+    // Closing the window asks as well; saved elsewhere, the app ends and
+    // no recovery copy is left.
+    app.scene()->close();
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    buttonNamed(alert, QStringLiteral("Save Elsewhere…"))->click();
+    const QString saved = elsewhere.filePath(QStringLiteral("Notes.md"));
+    QVERIFY(saveElsewhereTo(app.root(), saved));
+    QTRY_COMPARE(fileContents(saved), QByteArray("typed\n"));
+    QTRY_COMPARE(finished.count(), 1);
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+}
+
+void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
+{
+    App app;
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "saved\n"));
+    UnwritableFolder unwritable(app.documentsPath());
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    app.editor()->textView()->setText(QStringLiteral("never saved\n"));
+
+    // Quit, keeping a recovery copy.
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminate();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(alert);
+    buttonNamed(alert, QStringLiteral("Close, Keep a Recovery Copy"))->click();
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(RecoveryStore::list().size(), 1);
+    unwritable.release();
+
+    // The next launch offers it; accepted, it is a new document, open.
+    app.launch();
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+    QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md”")));
+    takeScreenshot(QStringLiteral("recovery-offer"));
+    buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text(), QStringLiteral("never saved\n"));
+    QCOMPARE(fileContents(app.documentPath(QStringLiteral("Notes.md"))), QByteArray("saved\n"));
+    QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+void AppShellTest::deletedDocumentKeepsItsText()
+{
+    App app;
+    QTemporaryDir elsewhere;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "notes\n"));
+    TextEditorViewController *editor = app.editor();
+
+    // Deleted by another program: the user is told, the text stays and can
+    // still be typed into.
+    QVERIFY(QFile::remove(path));
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("fileDeletedAlert"));
+    QVERIFY(alert);
+    QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md” was deleted")));
+    takeScreenshot(QStringLiteral("file-deleted"));
+    QVERIFY(!editor->textView()->isReadOnly());
+    QCOMPARE(editor->textView()->text(), QStringLiteral("notes\n"));
+    editor->textView()->moveCursor(QTextCursor::End);
+    editor->textView()->insertPlainText(QStringLiteral("more\n"));
+    QCOMPARE(editor->textView()->text(), QStringLiteral("notes\nmore\n"));
+
+    // Saved elsewhere from the notice, it is the document from then on.
+    buttonNamed(alert, QStringLiteral("Save Elsewhere…"))->click();
+    const QString kept = elsewhere.filePath(QStringLiteral("Kept.md"));
+    QVERIFY(saveElsewhereTo(app.root(), kept));
+    QTRY_COMPARE(fileContents(kept), QByteArray("notes\nmore\n"));
+    QTRY_COMPARE(editor->document()->fileURL(), QUrl::fromLocalFile(kept));
+    QVERIFY(!QFile::exists(path));
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+    app.quit();
+}
+
+void AppShellTest::outsideChangeReloadsInPlace()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Long.md"));
+    const QString original = numberedLines(400);
+    QVERIFY(app.launchEditing(QStringLiteral("Long.md"), original.toUtf8()));
+    TextView *textView = app.editor()->textView();
+    QScrollBar *scrollBar = textView->verticalScrollBar();
+    QTRY_VERIFY(scrollBar->maximum() > 100);
+    QTest::qWait(300);
+    const qsizetype caret = original.indexOf(QStringLiteral("Line 250 of"));
+    QTextCursor cursor = textView->textCursor();
+    cursor.setPosition(int(caret));
+    textView->setTextCursor(cursor);
+    scrollBar->setValue(scrollBar->maximum() / 2);
+    QTest::qWait(300);
+    QCOMPARE(textView->textCursor().position(), int(caret));
+    const int scrolled = scrollBar->value();
+
+    // Another program adds a line at the top and changes one further down:
+    // the text is reloaded, the caret stays on its line, the view where it
+    // was; the document has no unsaved changes.
+    QString changed = original;
+    changed.replace(QStringLiteral("Line 300 of"), QStringLiteral("Line three hundred of"));
+    changed.prepend(QStringLiteral("Added by another program.\n"));
+    writeFileContents(path, changed.toUtf8());
+    QTRY_COMPARE(textView->text(), changed);
+    QCOMPARE(textView->textCursor().position(), int(caret + QStringLiteral("Added by another program.\n").size()));
+    QCOMPARE(scrollBar->value(), scrolled);
+    QVERIFY(!app.editor()->document()->hasUnsavedChanges());
+    QVERIFY(!textView->document()->isUndoAvailable());
+}
+
+void AppShellTest::browserFileCommands()
+{
+    App app;
+    // The desktop's trash (the tests' own, under Qt Test's data folder).
+    const QString homeTrash =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
+    // A desktop has its data folder; a fresh test home may not yet.
+    QVERIFY(QDir().mkpath(QFileInfo(homeTrash).absolutePath()));
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    // The home trash, or the trash at the top of the documents' file system
+    // when that is another one.
+    const QString top = QStorageInfo(app.documentsPath()).rootPath();
+    const QStringList trashFolders = {homeTrash, top + QStringLiteral("/.Trash-") + QString::number(::getuid()),
+                                 top + QStringLiteral("/.Trash/") + QString::number(::getuid())};
+    QDir trash;
+    writeFileContents(notes, "notes\n");
+    app.launch();
+    AppRootViewController *root = app.root();
+    QSignalSpy finished(root, &DocumentBrowserViewController::fileCommandFinished);
+    const auto select = [&](const QString &path) {
+        root->selectURL(QUrl::fromLocalFile(path));
+        return QTest::qWaitFor([&] { return root->selectedURLs() == QList<QUrl>{QUrl::fromLocalFile(path)}; });
+    };
+    const auto run = [&](const char *action) {
+        const int before = int(finished.count());
+        root->fileAction(QLatin1String(action))->trigger();
+        return QTest::qWaitFor([&] { return finished.count() > before; });
+    };
+
+    // Duplicate: a copy beside it, selected.
+    QVERIFY(select(notes));
+    QVERIFY(run("duplicateAction"));
+    const QString copy = app.documentPath(QStringLiteral("Notes copy.md"));
+    QCOMPARE(fileContents(copy), QByteArray("notes\n"));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(copy)});
+
+    // New folder, named at once.
+    QVERIFY(run("newFolderAction"));
+    QInputDialog *naming = nullptr;
+    QTRY_VERIFY((naming = root->findChild<QInputDialog *>(QStringLiteral("renameDialog"))) && naming->isVisible());
+    QCOMPARE(naming->findChild<QLineEdit *>()->selectedText(), QStringLiteral("New Folder"));
+    naming->setTextValue(QStringLiteral("Drafts"));
+    naming->accept();
+    const QString drafts = app.documentPath(QStringLiteral("Drafts"));
+    QTRY_VERIFY(QFileInfo(drafts).isDir());
+
+    // Move the copy into it through the folder dialog; its versions follow.
+    saveKeepingVersion(copy, "kept version\n");
+    writeFileContents(copy, "notes\n");
+    QVERIFY(select(copy));
+    root->fileAction(QStringLiteral("moveAction"))->trigger();
+    QFileDialog *move = nullptr;
+    QTRY_VERIFY((move = root->findChild<QFileDialog *>(QStringLiteral("moveDialog"))) && move->isVisible());
+    const int moves = int(finished.count());
+    move->selectFile(drafts);
+    static_cast<QDialog *>(move)->accept();
+    QTRY_VERIFY(finished.count() > moves);
+    const QString moved = QDir(drafts).filePath(QStringLiteral("Notes copy.md"));
+    QVERIFY(!QFile::exists(copy));
+    QCOMPARE(fileContents(moved), QByteArray("notes\n"));
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(moved))),
+             QList<QByteArray>{"kept version\n"});
+
+    // To the trash with the Delete key, and back with Undo.
+    QVERIFY(select(notes));
+    app.scene()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.scene()));
+    root->listView()->setFocus();
+    QTRY_VERIFY(root->listView()->hasFocus());
+    QVERIFY(root->fileAction(QStringLiteral("trashAction"))->isEnabled());
+    const int trashes = int(finished.count());
+    QTest::keyClick(root->listView(), Qt::Key_Delete);
+    QTRY_VERIFY(finished.count() > trashes);
+    QVERIFY(!QFile::exists(notes));
+    // The trash's record names where the file came from.
+    QString record;
+    for (const QString &folder : trashFolders)
+        for (const QString &name : QDir(folder + QStringLiteral("/info")).entryList(QDir::Files))
+            if (fileContents(folder + QStringLiteral("/info/") + name).contains("Notes.md\n")
+                && fileContents(folder + QStringLiteral("/info/") + name).contains("Path=")) {
+                record = name;
+                trash.setPath(folder);
+            }
+    QVERIFY(!record.isEmpty());
+    QCOMPARE(fileContents(trash.filePath(QStringLiteral("files/") + record.chopped(10))), QByteArray("notes\n"));
+    auto *undoBar = root->findChild<QWidget *>(QStringLiteral("undoBar"));
+    QVERIFY(undoBar->isVisible());
+    takeScreenshot(QStringLiteral("browser-trash-undo"));
+    // Every file command in the browser's File menu.
+    auto *fileMenuButton = root->findChild<QToolButton *>(QStringLiteral("fileMenuButton"));
+    fileMenuButton->menu()->popup(fileMenuButton->mapToGlobal(QPoint(0, fileMenuButton->height())));
+    takeScreenshot(QStringLiteral("browser-file-menu"));
+    fileMenuButton->menu()->hide();
+    QVERIFY(root->canUndoTrash());
+    const int undos = int(finished.count());
+    QTest::mouseClick(root->findChild<QPushButton *>(QStringLiteral("undoTrashButton")), Qt::LeftButton);
+    QTRY_VERIFY(finished.count() > undos);
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    QVERIFY(!QFile::exists(trash.filePath(QStringLiteral("info/") + record)));
+    QVERIFY(!QFile::exists(trash.filePath(QStringLiteral("files/") + record.chopped(10))));
+    QVERIFY(!undoBar->isVisible());
+    QVERIFY(!visibleAlert(root));
+}
+
+void AppShellTest::browserLocationsBeyondTheDocumentsFolder()
+{
+    App app;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath(QStringLiteral("Outside.md"));
+    writeFileContents(outside, "outside\n");
+    QTemporaryDir picked;
+    writeFileContents(picked.filePath(QStringLiteral("Picked.md")), "picked\n");
+    app.launch();
+    AppRootViewController *root = app.root();
+    QCOMPARE(root->locations(), QStringList{QDir::cleanPath(app.documentsPath())});
+
+    // A document opened where it is makes its folder a location, where its
+    // versions are at hand.
+    app.scenes().openURLContexts({OpenURLContext{QUrl::fromLocalFile(outside), true}});
+    QVERIFY(app.waitForEditor(QStringLiteral("Outside.md")));
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("outside, edited\n")));
+    app.editor()->openFile(nullptr);
+    QTRY_VERIFY(!root->presentedViewController());
+    QVERIFY(root->locations().contains(QDir::cleanPath(elsewhere.path())));
+    auto *list = root->findChild<QListWidget *>(QStringLiteral("locations"));
+    QCOMPARE(list->count(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(1)).center());
+    QTRY_COMPARE(root->currentFolder(), QDir::cleanPath(elsewhere.path()));
+    root->selectURL(QUrl::fromLocalFile(outside));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(outside)});
+    auto *versions = root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
+    QTRY_VERIFY(versions->isEnabled());
+    QTest::mouseClick(versions, Qt::LeftButton);
+    VersionsBrowserController *browser = nullptr;
+    QTRY_VERIFY((browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible());
+    QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())), QList<QByteArray>{"outside\n"});
+    browser->cancel();
+    QTRY_VERIFY(!root->findChild<VersionsBrowserController *>());
+
+    // Any folder the user picks, kept for the next launch.
+    root->fileAction(QStringLiteral("addLocationAction"))->trigger();
+    QFileDialog *dialog = nullptr;
+    QTRY_VERIFY((dialog = root->findChild<QFileDialog *>(QStringLiteral("addLocationDialog"))) && dialog->isVisible());
+    dialog->selectFile(picked.path());
+    static_cast<QDialog *>(dialog)->accept();
+    QTRY_COMPARE(root->currentFolder(), QDir::cleanPath(picked.path()));
+    QTRY_VERIFY(root->listView()->model()->rowCount(root->listView()->rootIndex()) == 1);
+    takeScreenshot(QStringLiteral("browser-locations"));
+    app.quit();
+    app.launch();
+    QVERIFY(app.root()->locations().contains(QDir::cleanPath(picked.path())));
+    // Never left upwards.
+    QVERIFY(!app.root()->openFolder(QFileInfo(picked.path()).absolutePath()));
 }
 
 QTEST_MAIN(AppShellTest)

@@ -5,6 +5,7 @@
 #include "platform/DocumentsFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
+#include "platform/RecoveryStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>
@@ -16,7 +17,15 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTest>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QScreen>
 #include <QThreadPool>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 TemporaryPreferenceStore::TemporaryPreferenceStore()
 {
@@ -64,6 +73,7 @@ TemporaryDataFolder::TemporaryDataFolder(Versions versions)
 {
     qputenv(AppDataFolder::environmentVariable, QFile::encodeName(path()));
     FileVersions::setKeepsVersions(versions == Versions::kept);
+    RecoveryStore::setKeepsCopies(versions == Versions::kept);
 }
 
 TemporaryDataFolder::~TemporaryDataFolder()
@@ -71,6 +81,7 @@ TemporaryDataFolder::~TemporaryDataFolder()
     QThreadPool::globalInstance()->waitForDone();
     BookmarkManager::setShared(nullptr);
     FileVersions::setKeepsVersions(false);
+    RecoveryStore::setKeepsCopies(false);
     if (wasSet_)
         qputenv(AppDataFolder::environmentVariable, previous_);
     else
@@ -122,4 +133,57 @@ void writeFileContents(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+namespace {
+
+bool setImmutable(const QString &path, bool immutable)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    if (descriptor < 0)
+        return false;
+    int flags = 0;
+    bool done = ::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = immutable ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ::ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(descriptor);
+    return done;
+}
+
+} // namespace
+
+UnwritableFolder::UnwritableFolder(const QString &path) : path_(path)
+{
+    if (::geteuid() == 0) {
+        immutable_ = setImmutable(path, true);
+        active_ = immutable_;
+        return;
+    }
+    active_ = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+}
+
+UnwritableFolder::~UnwritableFolder() { release(); }
+
+void UnwritableFolder::release()
+{
+    if (!active_)
+        return;
+    active_ = false;
+    if (immutable_)
+        setImmutable(path_, false);
+    else
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void takeScreenshot(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("DIDUDUV_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QTest::qWait(400);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    QVERIFY(screen);
+    QVERIFY(screen->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }

@@ -49,7 +49,8 @@ private:
 class TemporaryDataFolder {
 public:
     enum class Versions { off, kept };
-    // With Versions::kept, saves keep versions (in this folder) meanwhile.
+    // With Versions::kept, saves keep versions and text that could not be
+    // saved is kept for recovery (in this folder) meanwhile.
     explicit TemporaryDataFolder(Versions versions = Versions::off);
     ~TemporaryDataFolder();
 
@@ -77,3 +78,29 @@ QList<QByteArray> versionContents(const QList<FileVersion> &versions);
 QByteArray fileContents(const QString &path);
 // Creates or replaces the file (and its folder) with the bytes, in place.
 void writeFileContents(const QString &path, const QByteArray &bytes);
+
+// Makes a folder refuse every write for the life of the object, as a folder
+// made read-only or a full disk would: immutable when the tests run as root
+// (who writes into read-only folders), read-only otherwise. isActive() is
+// false where neither can be done.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const QString &path);
+    ~UnwritableFolder();
+    UnwritableFolder(const UnwritableFolder &) = delete;
+    UnwritableFolder &operator=(const UnwritableFolder &) = delete;
+
+    bool isActive() const { return active_; }
+    // Writable again before the end.
+    void release();
+
+private:
+    QString path_;
+    bool active_ = false;
+    bool immutable_ = false;
+};
+
+// Saves a picture of the whole screen as NAME.png in the folder named by
+// DIDUDUV_SCREENSHOT_DIR, after letting the windows paint; nothing when
+// the variable is unset (the tests' usual offscreen runs).
+void takeScreenshot(const QString &name);

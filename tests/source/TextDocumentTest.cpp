@@ -3,9 +3,12 @@
 #include "FSFileManager.h"
 #include "TextDocument.h"
 #include "platform/FileVersions.h"
+#include "platform/RecoveryStore.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -123,7 +126,9 @@ private Q_SLOTS:
     void followsOutsideChanges();
     void ownSavesAreNotOutsideChanges();
     void followsRenames();
-    void closesWhenTheFileIsDeleted();
+    void deletedFileKeepsTheTextOpen();
+    void failedSaveKeepsARecoveryCopy();
+    void touchedFileIsNoChange();
     void savesKeepVersionsThatFollowTheFile();
     void conflictKeepsBothSidesAndWritesNothing();
 };
@@ -434,19 +439,103 @@ void TextDocumentTest::followsRenames()
     QTRY_COMPARE(document.text(), QStringLiteral("changed"));
 }
 
-void TextDocumentTest::closesWhenTheFileIsDeleted()
+void TextDocumentTest::deletedFileKeepsTheTextOpen()
 {
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
     OpenedDocument fixture("text");
     QVERIFY(fixture.opened);
     fixture.delegate.textToSave = QStringLiteral("unsaved edits");
     TextDocument &document = *fixture.document;
+    QSignalSpy deleted(&document, &Document::fileDeletedChanged);
     document.updateChangeCount(Document::ChangeKind::done);
 
+    // Deleted elsewhere: the document stays open with its text, which is
+    // kept for recovery, and the deletion stands through autosave and save.
     QVERIFY(QFile::remove(fixture.path));
-    QTRY_VERIFY(document.documentState() & Document::closed);
+    QTRY_VERIFY(document.isFileDeleted());
+    QCOMPARE(deleted.count(), 1);
+    QVERIFY(!(document.documentState() & Document::closed));
+    QVERIFY(document.needsSavingElsewhere());
+    QTRY_COMPARE(RecoveryStore::list().size(), 1);
+    QCOMPARE(RecoveryStore::list().first().documentPath, fixture.path);
+    QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), QByteArray("unsaved edits"));
+    document.setAutosaveInterval(50);
+    QVERIFY(!save(document));
+    QVERIFY(document.lastError()->localizedDescription.contains(QStringLiteral("deleted")));
     settle();
-    // The deletion stands: closing did not write the file again.
     QVERIFY(!QFile::exists(fixture.path));
+    // Created anew where it was only when asked for.
+    QVERIFY(save(document, Document::SaveOperation::forCreating));
+    QCOMPARE(fileContents(fixture.path), QByteArray("unsaved edits"));
+    QVERIFY(!document.isFileDeleted());
+    QVERIFY(QFile::remove(fixture.path));
+    QTRY_VERIFY(document.isFileDeleted());
+
+    // Saved elsewhere, the document belongs to the new file and the copy
+    // goes.
+    const QUrl elsewhere = QUrl::fromLocalFile(fixture.folder.filePath("Kept.md"));
+    QVERIFY(perform([&](auto done) { document.saveToURL(elsewhere, Document::SaveOperation::forOverwriting, done); }));
+    QCOMPARE(document.fileURL(), elsewhere);
+    QVERIFY(!document.isFileDeleted() && !document.needsSavingElsewhere());
+    QCOMPARE(fileContents(elsewhere.toLocalFile()), QByteArray("unsaved edits"));
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+    QVERIFY(close(document));
+    QVERIFY(!QFile::exists(fixture.path));
+}
+
+void TextDocumentTest::failedSaveKeepsARecoveryCopy()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("saved text");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    UnwritableFolder unwritable(fixture.folder.path());
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    fixture.delegate.textToSave = QStringLiteral("typed while the folder was read-only");
+    document.updateChangeCount(Document::ChangeKind::done);
+
+    QVERIFY(!save(document));
+    QVERIFY(document.documentState() & Document::savingError);
+    QVERIFY(document.needsSavingElsewhere());
+    QCOMPARE(fileContents(fixture.path), QByteArray("saved text"));
+    QTRY_COMPARE(RecoveryStore::list().size(), 1);
+    const RecoveryStore::RecoveredText copy = RecoveryStore::list().first();
+    QCOMPARE(fileContents(copy.contentsPath), QByteArray("typed while the folder was read-only"));
+    // Private to the user: rwx------ and rw------- in Qt's user bits.
+    QCOMPARE(int(QFile::permissions(QFileInfo(copy.contentsPath).absolutePath()) & 0x0777), 0x0700);
+    QCOMPARE(int(QFile::permissions(copy.contentsPath) & 0x0777), 0x0600);
+
+    // Writable again: the next save succeeds and the copy goes.
+    unwritable.release();
+    QVERIFY(save(document));
+    QVERIFY(!(document.documentState() & Document::savingError));
+    QCOMPARE(fileContents(fixture.path), QByteArray("typed while the folder was read-only"));
+    QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+void TextDocumentTest::touchedFileIsNoChange()
+{
+    OpenedDocument fixture("same text");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    document.updateChangeCount(Document::ChangeKind::done);
+
+    // A new time, or the same bytes written again, is no outside change:
+    // no conflict with the unsaved edits, nothing read again.
+    QFile file(fixture.path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    settle();
+    writeFileContents(fixture.path, "same text");
+    settle();
+    QCOMPARE(document.documentState(), Document::State(Document::normal));
+    QVERIFY(fixture.delegate.reverts.isEmpty());
+
+    // New contents still are a change.
+    writeFileContents(fixture.path, "other text");
+    QTRY_VERIFY(document.documentState() & Document::inConflict);
 }
 
 void TextDocumentTest::savesKeepVersionsThatFollowTheFile()
@@ -459,10 +548,12 @@ void TextDocumentTest::savesKeepVersionsThatFollowTheFile()
         fixture.delegate.textToSave = QString::fromLatin1(text);
         QVERIFY(save(document));
     }
-    // Every save is a version, the same text saved again not a new one; the
-    // last is the file as it is now.
+    // The file as it was opened, then every save, the same text saved again
+    // not a new one; the last is the file as it is now.
     const QUrl url = QUrl::fromLocalFile(fixture.path);
-    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(url)), (QList<QByteArray>{"one", "two"}));
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(url)), (QList<QByteArray>{"start", "one", "two"}));
+    QCOMPARE(FileVersions::otherVersionsOfItemAtURL(url).first().origin, FileVersion::Origin::asOpened);
+    QCOMPARE(FileVersions::otherVersionsOfItemAtURL(url).last().origin, FileVersion::Origin::savedByThisApp);
     const std::optional<FileVersion> current = FileVersions::currentVersionOfItemAtURL(url);
     QVERIFY(current && current->isCurrent());
     QCOMPARE(current->localizedName, QStringLiteral("Notes"));
@@ -476,7 +567,7 @@ void TextDocumentTest::savesKeepVersionsThatFollowTheFile()
     const QString renamed = fixture.folder.filePath("Renamed.md");
     QVERIFY(QFile::rename(fixture.path, renamed));
     QTRY_COMPARE(document.fileURL(), QUrl::fromLocalFile(renamed));
-    QTRY_COMPARE(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(renamed)).size(), 2);
+    QTRY_COMPARE(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(renamed)).size(), 3);
     QVERIFY(FileVersions::otherVersionsOfItemAtURL(url).isEmpty());
 }
 

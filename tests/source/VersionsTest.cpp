@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -71,6 +72,8 @@ private slots:
     void browserWithoutFile();
     void previewShowsAVersionAndNeverWritesIt();
     void unnamedVersionPreviewsAsDocument();
+    void previewLeftWithoutSaving_data();
+    void previewLeftWithoutSaving();
     void resolverListsMarksAndReports();
     void resolverWithoutDelegate();
 };
@@ -178,6 +181,45 @@ void VersionsTest::previewShowsAVersionAndNeverWritesIt()
     QCOMPARE(fileContents(fixture.path), QByteArray("second text"));
 }
 
+void VersionsTest::previewLeftWithoutSaving_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Escape") << "escape";
+    QTest::newRow("Cancel button") << "cancel";
+    QTest::newRow("window closed") << "close";
+}
+
+void VersionsTest::previewLeftWithoutSaving()
+{
+    QFETCH(QString, way);
+    Fixture fixture;
+    fixture.save("first text");
+    fixture.save("second text");
+    const QStringList before = QDir(fixture.folder.path()).entryList(QDir::Files);
+    QDialog *sheet = VersionsBrowserController::makeVersionsBrowser(fixture.url, nullptr);
+    VersionsBrowserController *browser = browserOf(sheet);
+    QVERIFY(browser);
+    sheet->show();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    browser->selectRow(1, 0);
+    auto *preview = sheet->findChild<VersionPreviewViewController *>();
+    QVERIFY(preview);
+    QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("first text"));
+    preview->textView()->setFocus();
+    preview->textView()->appendPlainText(QStringLiteral("typed"));
+
+    QPointer<QDialog> gone(sheet);
+    if (way == "escape")
+        QTest::keyClick(preview->textView(), Qt::Key_Escape);
+    else if (way == "cancel")
+        QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    else
+        sheet->close();
+    QTRY_VERIFY(!gone);
+    QCOMPARE(QDir(fixture.folder.path()).entryList(QDir::Files), before);
+    QCOMPARE(fileContents(fixture.path), QByteArray("second text"));
+}
+
 void VersionsTest::unnamedVersionPreviewsAsDocument()
 {
     Fixture fixture;
@@ -207,12 +249,14 @@ void VersionsTest::resolverListsMarksAndReports()
     QCOMPARE(resolver->numberOfRows(), 0);
     QTRY_COMPARE(resolver->numberOfRows(), 2);
 
-    // The file first, then the conflict version, each told by its computer.
+    // The file first, then the conflict version, each told by where it came
+    // from and by the beginning of its text.
     QVERIFY(resolver->versions()->at(0).isCurrent());
     QVERIFY(resolver->versions()->at(1).isConflict);
-    const QString computer = QStringLiteral("Modified on %1").arg(QSysInfo::machineHostName());
-    QCOMPARE(resolver->cellForRow(0).title, computer);
-    QCOMPARE(resolver->cellForRow(1).title, computer);
+    QCOMPARE(resolver->cellForRow(0).title, QStringLiteral("Changed outside Diduduv (the file on disk)"));
+    QCOMPARE(resolver->cellForRow(1).title, QStringLiteral("Unsaved changes in Diduduv"));
+    QCOMPARE(resolver->cellForRow(0).excerpt, QStringLiteral("theirs"));
+    QCOMPARE(resolver->cellForRow(1).excerpt, QStringLiteral("mine"));
     QCOMPARE(resolver->cellForRow(1).detail, QStringLiteral("just now"));
 
     // Done does nothing until a row is marked.
@@ -238,10 +282,11 @@ void VersionsTest::resolverListsMarksAndReports()
     sheet->reject();
     QVERIFY(sheet->isVisible());
 
-    // Assigned again, the list is what the store says now; a version
-    // without its computer's name says so.
+    // Assigned again, the list is what the store says now; a version of
+    // unknown origin is told by its computer, or says it is unknown.
     QVERIFY(!FileVersions::keepConflictVersion(fixture.path, "mine again"));
     fixture.data.setVersionField(-1, QStringLiteral("computer"), QString());
+    fixture.data.setVersionField(-1, QStringLiteral("origin"), QStringLiteral("elsewhere"));
     resolver->setFileURL(fixture.url);
     QTRY_COMPARE(resolver->numberOfRows(), 3);
     QCOMPARE(resolver->cellForRow(2).title, QStringLiteral("Modified on Unknown"));

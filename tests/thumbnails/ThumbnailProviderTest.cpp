@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 namespace {
@@ -120,23 +121,34 @@ void ThumbnailProviderTest::drawing()
 void ThumbnailProviderTest::command_data()
 {
     QTest::addColumn<QStringList>("arguments"); // INPUT and OUTPUT are filled in
+    QTest::addColumn<QByteArray>("contents"); // "<missing>" for no file, "<folder>" for a folder
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QSize>("size");
-    QTest::newRow("256") << QStringList{"-s", "256"} << 0 << QSize(192, 256);
-    QTest::newRow("101") << QStringList{"-s", "101"} << 0 << QSize(76, 101);
-    QTest::newRow("size not a number") << QStringList{"-s", "big"} << 2 << QSize();
-    QTest::newRow("size zero") << QStringList{"-s", "0"} << 2 << QSize();
-    QTest::newRow("size too large") << QStringList{"-s", "100000"} << 2 << QSize();
-    QTest::newRow("no size option") << QStringList{"-x", "128"} << 2 << QSize();
+    const QByteArray notes("# Notes\n");
+    QTest::newRow("256") << QStringList{"-s", "256"} << notes << 0 << QSize(192, 256);
+    QTest::newRow("101") << QStringList{"-s", "101"} << notes << 0 << QSize(76, 101);
+    QTest::newRow("size not a number") << QStringList{"-s", "big"} << notes << 2 << QSize();
+    QTest::newRow("size zero") << QStringList{"-s", "0"} << notes << 2 << QSize();
+    QTest::newRow("size too large") << QStringList{"-s", "100000"} << notes << 2 << QSize();
+    QTest::newRow("no size option") << QStringList{"-x", "128"} << notes << 2 << QSize();
+    // Nothing to show: no picture, so the file manager keeps its own icon.
+    QTest::newRow("missing input") << QStringList{"-s", "128"} << QByteArray("<missing>") << 1 << QSize();
+    QTest::newRow("empty input") << QStringList{"-s", "128"} << QByteArray() << 1 << QSize();
+    QTest::newRow("folder as input") << QStringList{"-s", "128"} << QByteArray("<folder>") << 1 << QSize();
 }
 
 void ThumbnailProviderTest::command()
 {
     QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, contents);
     QFETCH(int, exitCode);
     QFETCH(QSize, size);
     QTemporaryDir folder;
-    const QString input = writeFile(folder, "Notes.md", "# Notes\n");
+    QString input = folder.filePath("Notes.md");
+    if (contents == "<folder>")
+        QVERIFY(QDir().mkdir(input));
+    else if (contents != "<missing>")
+        input = writeFile(folder, "Notes.md", contents);
     const QString output = folder.filePath("thumbnail.png");
 
     QProcess thumbnailer;

@@ -6,9 +6,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -35,7 +38,9 @@ class FileVersionsTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void boundedInCountAndAge();
+    void thinnedByAgeAndSize();
+    void privateStoreAndDocumentPermissions();
+    void largeDocumentStaysWithinTheSizeBound();
     void currentIsWhatTheFileHolds();
     void damagedIndex();
     void resolutionSteps();
@@ -44,35 +49,75 @@ private slots:
     void expiredVersionsOfAnyDocumentGo();
 };
 
-void FileVersionsTest::boundedInCountAndAge()
+void FileVersionsTest::thinnedByAgeAndSize()
 {
     SavedFile file;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto at = [](const QDateTime &time) { return double(time.toMSecsSinceEpoch()); };
+    // Whole hours and days, so two versions share one.
+    const QDateTime hour = QDateTime::fromSecsSinceEpoch((now.toSecsSinceEpoch() - 3 * 3600) / 3600 * 3600, Qt::UTC);
+    const QDateTime day = QDateTime::fromSecsSinceEpoch((now.toSecsSinceEpoch() - 5 * 86400) / 86400 * 86400, Qt::UTC);
+    const struct {
+        QByteArray text;
+        QDateTime date;
+    } saves[] = {
+        {"expired", now.addDays(-FileVersions::maximumVersionAgeDays - 1)},
+        {"day, earlier", day.addSecs(3600)},
+        {"day, later", day.addSecs(7200)},
+        {"hour, earlier", hour.addSecs(60)},
+        {"hour, later", hour.addSecs(120)},
+        {"minutes ago", now.addSecs(-120)},
+        {"just now", now.addSecs(-60)},
+    };
+    for (const auto &save : saves)
+        file.save(save.text);
+    for (int index = 0; index < int(std::size(saves)); ++index)
+        file.data.setVersionField(index, QStringLiteral("date"), at(saves[index].date));
     FileVersions::keepConflictVersion(file.path, "unsaved side");
-    const int saves = FileVersions::maximumVersionCount + 5;
-    for (int index = 0; index < saves; ++index)
-        file.save(QByteArray::number(index));
-    // The newest saves within the count; the conflict version is never
-    // dropped to make room.
-    QList<QByteArray> others = file.others();
-    QCOMPARE(others.size(), FileVersions::maximumVersionCount);
-    QCOMPARE(others.first(), QByteArray("unsaved side"));
-    QCOMPARE(others.at(1), QByteArray::number(saves - FileVersions::maximumVersionCount));
-    QCOMPARE(others.last(), QByteArray::number(saves - 2));
+    file.data.setVersionField(-1, QStringLiteral("date"), at(now.addDays(-FileVersions::maximumVersionAgeDays - 2)));
 
-    // Versions older than the age limit go at the next save, even the
-    // conflict version once it is resolved.
-    const qint64 old =
-        QDateTime::currentDateTime().addDays(-FileVersions::maximumVersionAgeDays - 1).toMSecsSinceEpoch();
-    for (int index : {0, 1, 2})
-        file.data.setVersionField(index, QStringLiteral("date"), double(old));
-    file.save("after");
-    others = file.others();
-    QCOMPARE(others.first(), QByteArray("unsaved side"));
-    QCOMPARE(others.at(1), QByteArray::number(saves - FileVersions::maximumVersionCount + 2));
+    // Every save of the last minutes, the newest of an hour and of a day;
+    // nothing past the age limit but the unresolved conflict version.
+    file.save("now");
+    QCOMPARE(file.others(), (QList<QByteArray>{"day, later", "hour, later", "minutes ago", "just now", "unsaved side"}));
     const FileVersion conflict = FileVersions::unresolvedConflictVersionsOfItemAtURL(file.url).first();
     QVERIFY(!FileVersions::setResolved(conflict, true));
     file.save("later");
     QVERIFY(!file.others().contains("unsaved side"));
+
+    // Over the size bound the oldest go first; the newest stays whatever
+    // its size.
+    const qint64 big = FileVersions::maximumBytesPerDocument * 45 / 100;
+    for (int index : {0, 1, 2})
+        file.data.setVersionField(index, QStringLiteral("bytes"), QString::number(big));
+    file.save("after the big ones");
+    QCOMPARE(file.others(), (QList<QByteArray>{"hour, later", "minutes ago", "just now", "now", "later"}));
+    file.save("huge");
+    file.data.setVersionField(-1, QStringLiteral("bytes"), QString::number(FileVersions::maximumBytesPerDocument * 3));
+    FileVersions::removeExpiredVersions();
+    writeFileContents(file.path, "changed elsewhere");
+    QCOMPARE(file.others(), (QList<QByteArray>{"huge"}));
+}
+
+void FileVersionsTest::privateStoreAndDocumentPermissions()
+{
+    SavedFile file;
+    const mode_t previousMask = ::umask(022);
+    file.save("public");
+    QVERIFY(QFile::setPermissions(file.path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    file.save("private");
+    file.save("last");
+    ::umask(previousMask);
+    // Qt's user, group and other bits, as rwx------ and rw-------.
+    const auto modeOf = [](const QString &path) { return int(QFile::permissions(path) & 0x0777); };
+    QCOMPARE(modeOf(file.data.filePath(QStringLiteral("Versions"))), 0x0700);
+    QCOMPARE(modeOf(QFileInfo(file.indexPath()).absolutePath()), 0x0700);
+    QCOMPARE(modeOf(file.indexPath()), 0x0600);
+    // Each copy as open as the document was when it was saved.
+    const QList<FileVersion> versions = FileVersions::otherVersionsOfItemAtURL(file.url);
+    QCOMPARE(versionContents(versions), (QList<QByteArray>{"public", "private"}));
+    QVERIFY(QFile::permissions(versions.at(0).url.toLocalFile()) & QFileDevice::ReadOther);
+    QVERIFY(!(QFile::permissions(versions.at(1).url.toLocalFile()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
 }
 
 void FileVersionsTest::currentIsWhatTheFileHolds()
@@ -179,6 +224,28 @@ void FileVersionsTest::expiredVersionsOfAnyDocumentGo()
     writeFileContents(recent, "changed");
     QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(recent))),
              QList<QByteArray>{"recent"});
+}
+
+void FileVersionsTest::largeDocumentStaysWithinTheSizeBound()
+{
+    // Saves of a 25 MB document in quick succession: the store keeps what
+    // fits in its bound, never a copy of every save.
+    SavedFile file;
+    QByteArray text(25 * 1000 * 1000, 'x');
+    for (int save = 0; save < 8; ++save) {
+        text[0] = char('a' + save);
+        file.save(text);
+    }
+    qint64 stored = 0;
+    QDirIterator copies(file.data.filePath(QStringLiteral("Versions")), {QStringLiteral("*.snapshot")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+    while (copies.hasNext())
+        stored += QFileInfo(copies.next()).size();
+    QVERIFY2(stored <= FileVersions::maximumBytesPerDocument, qPrintable(QString::number(stored)));
+    // The newest saves are the ones kept.
+    const QList<QByteArray> others = file.others();
+    QVERIFY(!others.isEmpty());
+    QCOMPARE(others.last().at(0), 'g');
 }
 
 QTEST_GUILESS_MAIN(FileVersionsTest)

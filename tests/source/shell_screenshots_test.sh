@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs the shell's user flows in real windows on a virtual X display and
+# keeps a picture of each screen they reach (the browser with its file
+# commands and locations, the conflict screen, the versions and their
+# preview, the alerts about text that could not be saved); checks that none
+# is blank. Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
+set -euo pipefail
+tests=$1
+output=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$output"
+rm -f "$output"/*.png
+mkdir -m 700 "$work/run"
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" \
+  DIDUDUV_SCREENSHOT_DIR="$output" QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
+  failedSaveIsShownAndKeepsTheWindow unsavedTextOfferedAtTheNextLaunch deletedDocumentKeepsItsText \
+  outsideChangeWithUnsavedEdits earlierVersionSavedAsANewDocument browserFileCommands \
+  browserLocationsBeyondTheDocumentsFolder
+for name in saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser \
+    version-preview browser-trash-undo browser-file-menu browser-locations; do
+  picture="$output/$name.png"
+  [ -s "$picture" ] || { echo "no screenshot $name" >&2; exit 1; }
+  colours=$(identify -format '%k' "$picture")
+  [ "$colours" -gt 16 ] || { echo "$name is blank ($colours colours)" >&2; exit 1; }
+done
+echo "shell screenshots ok: $output"
