@@ -408,8 +408,6 @@ void LayoutManager::drawCodeBackgrounds(QPainter *painter, int firstPosition, in
     if (codeBlocks_.isEmpty() || !metrics_.codeBackgroundColor.isValid()
         || metrics_.codeBackgroundColor.alpha() == 0)
         return;
-    const qreal height = totalHeight();
-    const qreal inset = metrics_.textIndent + metrics_.padding - codeCornerRadius;
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
     painter->setBrush(metrics_.codeBackgroundColor);
@@ -420,26 +418,40 @@ void LayoutManager::drawCodeBackgrounds(QPainter *painter, int firstPosition, in
             continue;
         // The block starts inside the drawn range, or the drawn range
         // starts inside the block.
-        const bool meets = (start >= firstPosition && start < endPosition) || (firstPosition >= start && firstPosition < stop);
+        const bool meets =
+            (start >= firstPosition && start < endPosition) || (firstPosition >= start && firstPosition < stop);
         if (!meets)
             continue;
-        if (item.boundingRect.isNull() || item.documentHeight != height) {
-            const QTextBlock first = document()->findBlock(int(start));
-            const QTextBlock last = document()->findBlock(int(std::max(start, stop - 1)));
-            if (!first.isValid() || !last.isValid())
-                continue;
-            const qreal top = blockTop(first.blockNumber());
-            const int lastNumber = last.blockNumber();
-            const qreal bottom = blockTop(lastNumber) + heights_[size_t(lastNumber)]
-                - paragraphStyleOf(last).paragraphSpacing;
-            item.boundingRect = QRectF(0, top, textWidth(), bottom - top);
-            item.documentHeight = height;
-        }
-        const QRectF background(inset, item.boundingRect.y() + codeCornerRadius, width_ - 2 * inset,
-                                item.boundingRect.height() + codeCornerRadius);
-        painter->drawRoundedRect(background, codeCornerRadius, codeCornerRadius);
+        const QRectF background = codeBackgroundRect(item);
+        if (!background.isNull())
+            painter->drawRoundedRect(background, codeCornerRadius, codeCornerRadius);
     }
     painter->setRenderHint(QPainter::Antialiasing, false);
+}
+
+QRectF LayoutManager::codeBackgroundRect(CodeBlockItem &item)
+{
+    const qsizetype start = item.range.location;
+    const qsizetype stop = item.range.end();
+    if (start < 0 || item.range.length <= 0)
+        return QRectF();
+    // Measured again only when the content height changed since.
+    const qreal height = totalHeight();
+    if (item.boundingRect.isNull() || item.documentHeight != height) {
+        const QTextBlock first = document()->findBlock(int(start));
+        const QTextBlock last = document()->findBlock(int(std::max(start, stop - 1)));
+        if (!first.isValid() || !last.isValid())
+            return QRectF();
+        const qreal top = blockTop(first.blockNumber());
+        const int lastNumber = last.blockNumber();
+        const qreal bottom =
+            blockTop(lastNumber) + heights_[size_t(lastNumber)] - paragraphStyleOf(last).paragraphSpacing;
+        item.boundingRect = QRectF(0, top, textWidth(), bottom - top);
+        item.documentHeight = height;
+    }
+    const qreal inset = metrics_.textIndent + metrics_.padding - codeCornerRadius;
+    return QRectF(inset, item.boundingRect.y() + codeCornerRadius, width_ - 2 * inset,
+                  item.boundingRect.height() + codeCornerRadius);
 }
 
 void LayoutManager::drawBlock(QPainter *painter, const QTextBlock &block, qreal top, const PaintContext &context)

@@ -71,6 +71,9 @@ public:
     // The y of the block's top, and the text column's left edge.
     qreal blockTop(int blockNumber) const;
     qreal textWidth() const;
+    // The rounded rectangle the code block's background fills (document
+    // coordinates); it spans the text column.
+    QRectF codeBackgroundRect(CodeBlockItem &item);
     // Whether the block has been laid out since it last changed.
     bool isLaidOut(int blockNumber) const;
 

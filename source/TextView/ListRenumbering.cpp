@@ -61,9 +61,10 @@ struct Collector {
                     markers.append(range);
                 continue;
             }
-            // A list that meets the bound lies inside blocks that meet it:
-            // the rest of the tree holds nothing to collect.
-            if (t->child && (t->type == DOCUMENT || meets(range, bound)))
+            // A list that meets the bound lies inside blocks that meet it,
+            // and its markers inside it: the rest of the tree holds nothing
+            // to collect.
+            if (t->child && (t->type == DOCUMENT || meets(range, bound) || meets(range, listBlockRange)))
                 pushChain(t->child);
         }
     }

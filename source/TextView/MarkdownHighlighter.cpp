@@ -46,12 +46,12 @@ QThreadPool *parsePool()
     return pool;
 }
 
-// Freeing a tree of a large text takes a while: the worker does it.
-void retire(std::unique_ptr<MarkdownParse> parse)
+// Freeing the tree of a text parsed on the worker takes a while: the worker
+// does it, before its next parse. A tree parsed here is freed here, where
+// the next parse reuses its memory.
+void retire(std::unique_ptr<MarkdownParse> parse, qsizetype backgroundThreshold)
 {
-    if (!parse)
-        return;
-    if (parse->sourceLength() < 64 * 1024)
+    if (!parse || parse->sourceLength() <= backgroundThreshold)
         return;
     parsePool()->start([held = std::shared_ptr<MarkdownParse>(std::move(parse))]() mutable { held.reset(); });
 }
@@ -98,7 +98,7 @@ MarkdownHighlighter::MarkdownHighlighter(TextView *textView)
 MarkdownHighlighter::~MarkdownHighlighter()
 {
     NotificationCenter::defaultCenter().removeObservers(this);
-    retire(std::move(parse_));
+    retire(std::move(parse_), backgroundParseThreshold_);
 }
 
 void MarkdownHighlighter::activate()
@@ -131,7 +131,7 @@ MarkdownParse *MarkdownHighlighter::currentParse() const
 
 void MarkdownHighlighter::dropParse()
 {
-    retire(std::move(parse_));
+    retire(std::move(parse_), backgroundParseThreshold_);
     parsedText_.clear();
 }
 
@@ -318,7 +318,7 @@ void MarkdownHighlighter::startBackgroundParse()
                 if (self)
                     self->backgroundParseFinished(result);
                 else
-                    retire(std::move(result->parse));
+                    retire(std::move(result->parse), 0);
             },
             Qt::QueuedConnection);
     });
@@ -333,7 +333,7 @@ void MarkdownHighlighter::backgroundParseFinished(const std::shared_ptr<ParseRes
         afterParse();
     } else {
         // Made from a text that has changed since: never applied.
-        retire(std::move(result->parse));
+        retire(std::move(result->parse), 0);
     }
     if (changedAgain_ && !currentParse() && isActive_ && textView_)
         startBackgroundParse();
@@ -342,7 +342,7 @@ void MarkdownHighlighter::backgroundParseFinished(const std::shared_ptr<ParseRes
 
 void MarkdownHighlighter::install(std::unique_ptr<MarkdownParse> parse, QString text, QList<CodeBlockItem> codeBlocks)
 {
-    retire(std::move(parse_));
+    retire(std::move(parse_), backgroundParseThreshold_);
     parse_ = std::move(parse);
     parsedText_ = std::move(text);
     ++stamp_;

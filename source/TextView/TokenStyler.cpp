@@ -142,10 +142,9 @@ void TokenStyler::addAccessIssue(const QUrl &url)
         accessIssues_.append(url);
 }
 
-void TokenStyler::applyAttributes(TextRange range, const TextAttributes &attributes, bool withParagraph)
+void TokenStyler::applyCodeAttributes(TextRange range, const TextAttributes &attributes, bool withParagraph)
 {
-    canvas_.setFont(range, attributes.font == context_.typing.font ? StyleCanvas::Font::text
-                                                                   : StyleCanvas::Font::code);
+    canvas_.setFont(range, StyleCanvas::Font::code);
     canvas_.setForeground(range, attributes.color);
     if (attributes.background)
         canvas_.setBackground(range, *attributes.background);
@@ -623,7 +622,7 @@ void TokenStyler::handleStrikethroughStyle(TextRange range)
 void TokenStyler::handleInlineCodeHighlight(TextRange range)
 {
     canvas_.setForeground(range, style_.code_text_color);
-    applyAttributes(range, context_.inlineCode, false);
+    applyCodeAttributes(range, context_.inlineCode, false);
 }
 
 // Math
@@ -768,7 +767,7 @@ QList<CodeBlockItem> TokenStyler::codeBlocksInTokenTree(const token *first)
 void TokenStyler::handleCodeBlock(const token *block, TextRange range)
 {
     const TextAttributes &code = context_.codeBlock;
-    applyAttributes(range, code, true);
+    applyCodeAttributes(range, code, true);
     const TextRange whole = intersection(rangeOf(block), TextRange{0, text_.size()});
     for (const TextRange &paragraph : paragraphsIn(whole)) {
         const TextRange part = intersection(paragraph, range);

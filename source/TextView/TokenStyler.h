@@ -85,7 +85,8 @@ private:
     TextRange lineAt(qsizetype position) const;
     qreal widthOf(QStringView text) const;
     void addAccessIssue(const QUrl &url);
-    void applyAttributes(TextRange range, const TextAttributes &attributes, bool withParagraph);
+    // The code font with the attributes' colours (and paragraph style).
+    void applyCodeAttributes(TextRange range, const TextAttributes &attributes, bool withParagraph);
 
     const StylingContext &context_;
     const TextEditorStyle &style_;
