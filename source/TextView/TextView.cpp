@@ -51,16 +51,41 @@ QColor blend(const QColor &over, const QColor &under, qreal amount)
 
 } // namespace
 
-// Marks the changes made meanwhile as the user's own edits.
+// One step of the user's editing: the changes made meanwhile are the user's
+// own, and one undo takes them back, together with the renumbering they
+// cause. Keystrokes that go on typing (or deleting) where the last one
+// stopped join its step, as typing runs do.
 class TextView::UserEdit {
 public:
-    explicit UserEdit(TextView *view) : view_(view) { ++view_->userEdits_; }
-    ~UserEdit() { --view_->userEdits_; }
+    explicit UserEdit(TextView *view, EditRun run = EditRun::none) : view_(view), run_(run), group_(view->document())
+    {
+        ++view_->userEdits_;
+        const bool continues = run != EditRun::none && run == view_->editRun_ && !view_->textCursor().hasSelection()
+            && view_->textCursor().position() == view_->editRunPosition_
+            && view_->document()->revision() == view_->editRunRevision_;
+        if (continues)
+            group_.joinPreviousEditBlock();
+        else
+            group_.beginEditBlock();
+    }
+    ~UserEdit()
+    {
+        // The document reports the change when the step ends; renumbering
+        // then joins the step, but is no edit of the user's.
+        group_.endEditBlock();
+        --view_->userEdits_;
+        view_->highlighter_->processPendingChanges();
+        view_->editRun_ = run_;
+        view_->editRunPosition_ = view_->textCursor().position();
+        view_->editRunRevision_ = view_->document()->revision();
+    }
     UserEdit(const UserEdit &) = delete;
     UserEdit &operator=(const UserEdit &) = delete;
 
 private:
     TextView *view_;
+    EditRun run_;
+    QTextCursor group_;
 };
 
 TextView::TextView(QWidget *parent) : QTextEdit(parent)
@@ -398,7 +423,13 @@ void TextView::keyPressEvent(QKeyEvent *event)
         highlighter_->processPendingChanges();
         return;
     }
-    UserEdit edit(this);
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    EditRun run = EditRun::none;
+    if (plain && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete))
+        run = EditRun::deleting;
+    else if (plain && !event->text().isEmpty() && event->text().front().isPrint())
+        run = EditRun::typing;
+    UserEdit edit(this, run);
     // A line break is a line end in a plain text, never a soft break.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & Qt::ShiftModifier)) {
@@ -406,14 +437,12 @@ void TextView::keyPressEvent(QKeyEvent *event)
     } else {
         QTextEdit::keyPressEvent(event);
     }
-    highlighter_->processPendingChanges();
 }
 
 void TextView::inputMethodEvent(QInputMethodEvent *event)
 {
     UserEdit edit(this);
     QTextEdit::inputMethodEvent(event);
-    highlighter_->processPendingChanges();
 }
 
 void TextView::insertFromMimeData(const QMimeData *source)
@@ -424,7 +453,6 @@ void TextView::insertFromMimeData(const QMimeData *source)
         insertPlainText(source->text());
     else
         QTextEdit::insertFromMimeData(source);
-    highlighter_->processPendingChanges();
 }
 
 void TextView::replaceRange(TextRange range, const QString &string)
@@ -437,7 +465,6 @@ void TextView::replaceRange(TextRange range, const QString &string)
     cursor.setPosition(int(std::min<qsizetype>(range.end(), document()->characterCount() - 1)), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     insertPlainText(string);
-    highlighter_->processPendingChanges();
 }
 
 // Search marks
@@ -481,7 +508,7 @@ void TextView::updateExtraSelections()
     const int end = document()->characterCount() - 1;
     QList<QTextEdit::ExtraSelection> selections;
     const auto add = [&](TextRange range, const QColor &colour) {
-        if (range.location < 0 || range.location > end)
+        if (range.location < 0 || range.location > end || range.length <= 0)
             return;
         QTextEdit::ExtraSelection selection;
         selection.cursor = QTextCursor(document());

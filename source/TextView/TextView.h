@@ -121,6 +121,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
 
 private:
+    enum class EditRun { none, typing, deleting };
     class UserEdit;
     void applyMetrics();
     void applyScroll();
@@ -135,6 +136,10 @@ private:
     std::optional<QUrl> documentURL_;
     std::optional<qsizetype> pendingScroll_;
     int userEdits_ = 0;
+    // Where the last typing or deleting run stopped.
+    EditRun editRun_ = EditRun::none;
+    int editRunPosition_ = -1;
+    int editRunRevision_ = -1;
 
     QList<TextRange> searchHighlightRanges_;
     std::optional<TextRange> markedMatchRange_ = TextRange{};
