@@ -25,18 +25,6 @@ QThreadPool *probePool()
     return pool;
 }
 
-bool conformsTo(const QMimeType &type, const QString &name, bool isPrefix)
-{
-    if (!type.isValid())
-        return false;
-    QStringList names = type.allAncestors();
-    names.prepend(type.name());
-    for (const QString &candidate : names)
-        if (isPrefix ? candidate.startsWith(name) : candidate == name)
-            return true;
-    return false;
-}
-
 bool isInside(const QString &path, const QString &folder)
 {
     if (folder.isEmpty())
@@ -69,8 +57,8 @@ FileAccessProbe::Status FileAccessProbe::probe(const QUrl &url, const std::optio
     const std::optional<QUrl> bookmark = BookmarkManager::shared()->bookmarkFor(url);
     status.coveredByBookmark = bookmark.has_value();
     const QMimeType type = QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension);
-    status.isImage = conformsTo(type, QStringLiteral("image/"), true);
-    status.isDocument = conformsTo(type, QStringLiteral("text/plain"), false);
+    status.isImage = type.name().startsWith(QLatin1String("image/"));
+    status.isDocument = type.inherits(QStringLiteral("text/plain"));
 
     const QString real = realPath(path);
     if (real.isEmpty())

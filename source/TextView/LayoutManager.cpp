@@ -488,11 +488,15 @@ void LayoutManager::drawBlock(QPainter *painter, const QTextBlock &block, qreal 
                 if (rangeEnd <= lineStart || range.start > lineEnd || (range.start == lineEnd && !lastLine))
                     continue;
                 const qreal x1 = range.start > lineStart ? line.cursorToX(range.start) : line.x();
-                qreal x2 = rangeEnd < lineEnd ? line.cursorToX(rangeEnd) : line.x() + line.naturalTextWidth();
-                if (rangeEnd > lineEnd && lastLine)
-                    x2 += metrics_.averageCharacterWidth;
+                const qreal x2 = rangeEnd < lineEnd ? line.cursorToX(rangeEnd) : line.x() + line.naturalTextWidth();
                 const qreal rowTop = lineTop(line);
                 const qreal rowBottom = rowTop + linePitch(line, style);
+                // A selected line end shows as a space's width after the
+                // text, the whole line box high.
+                if (rangeEnd > lineEnd && lastLine)
+                    painter->fillRect(QRectF(offset.x() + std::max(x1, x2), top + rowTop,
+                                             metrics_.averageCharacterWidth, rowBottom - rowTop),
+                                      brush);
                 const QRectF above(offset.x() + x1, top + rowTop, x2 - x1, line.y() - rowTop);
                 const QRectF below(offset.x() + x1, top + line.y() + line.height(), x2 - x1,
                                    rowBottom - line.y() - line.height());

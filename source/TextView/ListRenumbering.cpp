@@ -1,9 +1,9 @@
 #include "TextView/ListRenumbering.h"
 
+#include "TextView/TokenWalk.h"
+
 #include "token.h"
 #include "token_types.h"
-
-#include <vector>
 
 namespace {
 
@@ -36,37 +36,26 @@ struct Collector {
 
     void walk(const token *first)
     {
-        std::vector<const token *> pending;
-        const auto pushChain = [&pending](const token *chain) {
-            std::vector<const token *> siblings;
-            for (const token *t = chain; t; t = t->next)
-                siblings.push_back(t);
-            pending.insert(pending.end(), siblings.rbegin(), siblings.rend());
-        };
-        pushChain(first);
-        while (!pending.empty()) {
-            const token *t = pending.back();
-            pending.pop_back();
+        walkTokens(first, [this](const token *t) {
             const qsizetype length = text.size();
             const TextRange range{std::min<qsizetype>(qsizetype(t->start), length), qsizetype(t->len)};
             if (range.end() > length)
-                continue;
+                return false;
             if (t->type == BLOCK_ENUMERATED_LIST_TIGHT || t->type == BLOCK_ENUMERATED_LIST_LOOSE) {
                 if (!meets(range, bound))
-                    continue;
+                    return false;
                 markers.clear();
                 listBlockRange = range;
             } else if (t->type == ENUMERATED_MARKER) {
                 if (meets(range, listBlockRange))
                     markers.append(range);
-                continue;
+                return false;
             }
             // A list that meets the bound lies inside blocks that meet it,
             // and its markers inside it: the rest of the tree holds nothing
             // to collect.
-            if (t->child && (t->type == DOCUMENT || meets(range, bound) || meets(range, listBlockRange)))
-                pushChain(t->child);
-        }
+            return t->type == DOCUMENT || meets(range, bound) || meets(range, listBlockRange);
+        });
     }
 };
 

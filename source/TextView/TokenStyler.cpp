@@ -5,6 +5,7 @@
 #include "Extensions/Urls.h"
 #include "Markdown/MarkdownParse.h"
 #include "TextView/FileAccessProbe.h"
+#include "TextView/TokenWalk.h"
 
 #include "position_map.h"
 #include "token.h"
@@ -42,62 +43,18 @@ TextRange unionOf(TextRange a, TextRange b)
 
 bool isType(const token *t, uint16_t type) { return t && t->type == type; }
 
-const QRegularExpression &quotePrefix()
-{
-    static const QRegularExpression expression(QStringLiteral("(( )|>)*"));
-    return expression;
-}
-
-const QRegularExpression &whitespaceRun()
-{
-    static const QRegularExpression expression(QStringLiteral(R"(\s+)"));
-    return expression;
-}
-
-const QRegularExpression &codeIndent()
-{
-    static const QRegularExpression expression(QStringLiteral("(( )|\t)+"));
-    return expression;
-}
-
-const QRegularExpression &mathCommand()
-{
-    static const QRegularExpression expression(QStringLiteral(R"(\\\w+)"));
-    return expression;
-}
-
-const QRegularExpression &mathComment()
-{
-    static const QRegularExpression expression(QStringLiteral(R"((?<!\\)%.*$)"),
-                                               QRegularExpression::MultilineOption);
-    return expression;
-}
-
-const QRegularExpression &htmlTag()
-{
-    static const QRegularExpression expression(QStringLiteral("<[^>]+>"));
-    return expression;
-}
-
-const QRegularExpression &htmlTagName()
-{
-    static const QRegularExpression expression(QStringLiteral(R"(\w+)"));
-    return expression;
-}
-
-const QRegularExpression &htmlAttribute()
-{
-    // A hyphen between a class and a letter is literal here, as it is in
-    // the pattern's own dialect.
-    static const QRegularExpression expression(QStringLiteral(R"(\s[\w\-:]+(?=\s*=?))"));
-    return expression;
-}
-
-const QRegularExpression &htmlValue()
-{
-    static const QRegularExpression expression(QStringLiteral(R"('[^']*'|"[^"]*")"));
-    return expression;
-}
+// The patterns the rules match with, compiled once.
+const QRegularExpression quotePrefix(QStringLiteral("(( )|>)*"));
+const QRegularExpression whitespaceRun(QStringLiteral(R"(\s+)"));
+const QRegularExpression codeIndent(QStringLiteral("(( )|\t)+"));
+const QRegularExpression mathCommand(QStringLiteral(R"(\\\w+)"));
+const QRegularExpression mathComment(QStringLiteral(R"((?<!\\)%.*$)"), QRegularExpression::MultilineOption);
+const QRegularExpression htmlTag(QStringLiteral("<[^>]+>"));
+const QRegularExpression htmlTagName(QStringLiteral(R"(\w+)"));
+// Letters, digits, "_", "-" and ":" (the hyphen escaped, which this dialect
+// needs after a class).
+const QRegularExpression htmlAttribute(QStringLiteral(R"(\s[\w\-:]+(?=\s*=?))"));
+const QRegularExpression htmlValue(QStringLiteral(R"('[^']*'|"[^"]*")"));
 
 // The first match inside the range of the text; anchored at its start when
 // asked. An empty range when there is none.
@@ -415,7 +372,7 @@ void TokenStyler::handleIndentationForDelimiter(const token *rule)
 void TokenStyler::handleBlockquoteIndentation(TextRange range)
 {
     for (const TextRange &paragraph : paragraphsIn(range)) {
-        const TextRange run = matchIn(text_, paragraph, quotePrefix(), true);
+        const TextRange run = matchIn(text_, paragraph, quotePrefix, true);
         if (run.length <= 0)
             continue;
         ParagraphStyle style = context_.typing.paragraph;
@@ -442,7 +399,7 @@ void TokenStyler::handleListIndentationForItem(token *item, TextRange range)
     const qsizetype markerEnd = qsizetype(last->start + last->len);
     if (markerEnd > itemRange.end())
         return;
-    TextRange space = matchIn(text_, TextRange{markerEnd, itemRange.end() - markerEnd}, whitespaceRun(), true);
+    TextRange space = matchIn(text_, TextRange{markerEnd, itemRange.end() - markerEnd}, whitespaceRun, true);
     // The run stops at the line's end: the text after the marker is what
     // the wrapped lines line up with.
     if (space.length > 0) {
@@ -633,7 +590,7 @@ void TokenStyler::handleLatexHighlight(const token *t, TextRange range)
         return;
     canvas_.setForeground(range, style_.math_text_color);
     handleMathTokenTree(t, range);
-    forEachMatch(text_, range, mathComment(),
+    forEachMatch(text_, range, mathComment,
                  [this](TextRange match) { canvas_.setForeground(match, style_.math_comment_color); });
 }
 
@@ -688,7 +645,7 @@ void TokenStyler::handleMathToken(const token *t, TextRange range)
     case LONE_BACKSLASH:
         if (isType(t->next, TEXT)) {
             const TextRange both = unionOf(whole, rangeOf(t->next));
-            const TextRange command = matchIn(text_, both, mathCommand(), false);
+            const TextRange command = matchIn(text_, both, mathCommand, false);
             if (command.length > 0)
                 canvas_.setForeground(command, style_.math_command_color);
         }
@@ -708,7 +665,7 @@ void TokenStyler::handleHTMLHighlight(const token *t, TextRange range)
         return;
     canvas_.setForeground(range, style_.normal_text_color);
     const TextRange whole = intersection(rangeOf(t), TextRange{0, text_.size()});
-    forEachMatch(text_, whole, htmlTag(), [&](TextRange tag) {
+    forEachMatch(text_, whole, htmlTag, [&](TextRange tag) {
         const TextRange visible = intersection(tag, range);
         if (visible.length <= 0)
             return;
@@ -727,10 +684,10 @@ void TokenStyler::handleHTMLHighlight(const token *t, TextRange range)
         if (inside.length <= 0)
             return;
         canvas_.setForeground(inside, style_.normal_text_color);
-        canvas_.setForeground(matchIn(text_, inside, htmlTagName(), true), style_.html_tag_color);
-        forEachMatch(text_, inside, htmlAttribute(),
+        canvas_.setForeground(matchIn(text_, inside, htmlTagName, true), style_.html_tag_color);
+        forEachMatch(text_, inside, htmlAttribute,
                      [this](TextRange match) { canvas_.setForeground(match, style_.html_attribute_color); });
-        forEachMatch(text_, inside, htmlValue(),
+        forEachMatch(text_, inside, htmlValue,
                      [this](TextRange match) { canvas_.setForeground(match, style_.html_value_color); });
     });
 }
@@ -740,27 +697,15 @@ void TokenStyler::handleHTMLHighlight(const token *t, TextRange range)
 QList<CodeBlockItem> TokenStyler::codeBlocksInTokenTree(const token *first)
 {
     QList<CodeBlockItem> blocks;
-    std::vector<const token *> pending;
-    const auto pushChain = [&pending](const token *chain) {
-        // Reversed, so that the walk keeps the text's order.
-        std::vector<const token *> siblings;
-        for (const token *t = chain; t; t = t->next)
-            siblings.push_back(t);
-        pending.insert(pending.end(), siblings.rbegin(), siblings.rend());
-    };
-    pushChain(first);
-    while (!pending.empty()) {
-        const token *t = pending.back();
-        pending.pop_back();
+    walkTokens(first, [&blocks](const token *t) {
         if (t->type == BLOCK_CODE_FENCED || t->type == BLOCK_CODE_INDENTED) {
             blocks.append(CodeBlockItem::itemWith(rangeOf(t)));
-            continue;
+            return false;
         }
         // Code blocks sit only in blocks: the inline tokens of a paragraph
         // hold none, so the walk stays out of them.
-        if (t->child && (t->type == DOCUMENT || (t->type >= BLOCK_BLOCKQUOTE && t->type <= BLOCK_TOC)))
-            pushChain(t->child);
-    }
+        return t->type == DOCUMENT || (t->type >= BLOCK_BLOCKQUOTE && t->type <= BLOCK_TOC);
+    });
     return blocks;
 }
 
@@ -773,7 +718,7 @@ void TokenStyler::handleCodeBlock(const token *block, TextRange range)
         const TextRange part = intersection(paragraph, range);
         if (part.length <= 0)
             continue;
-        const TextRange run = matchIn(text_, paragraph, codeIndent(), true);
+        const TextRange run = matchIn(text_, paragraph, codeIndent, true);
         if (run.length <= 0)
             continue;
         ParagraphStyle style = code.paragraph;

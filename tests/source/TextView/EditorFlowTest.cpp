@@ -25,6 +25,17 @@ bool italicAt(TextView &view, int position)
     return false;
 }
 
+// Opens the file in the editor and waits until its text can be edited.
+TextView *openForEditing(TextEditorViewController &editor, const QString &path)
+{
+    bool opened = false;
+    editor.openFileAtURL(QUrl::fromLocalFile(path), [&](bool success) { opened = success; });
+    if (!QTest::qWaitFor([&] { return opened && !editor.textView()->isReadOnly(); }))
+        return nullptr;
+    editor.textView()->setFocus();
+    return editor.textView();
+}
+
 } // namespace
 
 class EditorFlowTest : public QObject {
@@ -48,15 +59,11 @@ private slots:
         TextEditorViewController editor;
         editor.resize(900, 700);
         editor.show();
-        bool opened = false;
-        editor.openFileAtURL(QUrl::fromLocalFile(path), [&](bool success) { opened = success; });
-        QTRY_VERIFY(opened);
-        TextView *view = editor.textView();
-        QTRY_VERIFY(!view->isReadOnly());
+        TextView *view = openForEditing(editor, path);
+        QVERIFY(view);
         const QString before = view->text();
         QVERIFY(before.contains(QChar::Nbsp));
         QVERIFY(view->markdownHighlighter()->waitForParse());
-        view->setFocus();
 
         // A list at the end.
         QTextCursor cursor(view->document());
@@ -127,12 +134,8 @@ private slots:
         writeFileContents(path, "# Title \xF0\x9F\x98\x80\r\n\r\nA\xC2\xA0line\r\n");
         TextEditorViewController editor;
         editor.show();
-        bool opened = false;
-        editor.openFileAtURL(QUrl::fromLocalFile(path), [&](bool success) { opened = success; });
-        QTRY_VERIFY(opened);
-        TextView *view = editor.textView();
-        QTRY_VERIFY(!view->isReadOnly());
-        view->setFocus();
+        TextView *view = openForEditing(editor, path);
+        QVERIFY(view);
         QTextCursor cursor(view->document());
         cursor.movePosition(QTextCursor::End);
         view->setTextCursor(cursor);
