@@ -409,7 +409,7 @@ void TextView::paintEvent(QPaintEvent *event)
     // The caret is a line box tall, more than the edit repaints it by: a
     // repaint that cuts it asks for the rest.
     const QRect caret = caretRectForPosition(textCursor().position());
-    if (!caret.isNull() && event->rect().intersects(caret) && !event->region().contains(caret))
+    if (!caret.isNull() && event->rect().intersects(caret) && !QRegion(caret).subtracted(event->region()).isEmpty())
         viewport()->update(caret);
     QTextEdit::paintEvent(event);
 }
