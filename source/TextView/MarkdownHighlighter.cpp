@@ -40,7 +40,6 @@ QThreadPool *parsePool()
     static QThreadPool *pool = [] {
         auto *created = new QThreadPool;
         created->setMaxThreadCount(1);
-        created->setExpiryTimeout(-1);
         return created;
     }();
     return pool;
