@@ -64,6 +64,11 @@ private slots:
         const QString before = view->text();
         QVERIFY(before.contains(QChar::Nbsp));
         QVERIFY(view->markdownHighlighter()->waitForParse());
+        // Styling, new colours too, is no change of the document.
+        UserDefaults::standard().setInteger(QString::fromLatin1(theme_pref_key), 2);
+        view->themeDidChange();
+        QCoreApplication::processEvents();
+        QVERIFY(!editor.document()->hasUnsavedChanges());
 
         // A list at the end.
         QTextCursor cursor(view->document());
