@@ -1,6 +1,7 @@
 #include "Markdown/MarkdownParse.h"
 
 #include "docx_writer.h"
+#include "editor_queries.h"
 #include "dstring.h"
 #include "engine.h"
 #include "epub_nav.h"
@@ -9,6 +10,7 @@
 #include "transclusion.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -57,19 +59,97 @@ std::unique_ptr<MarkdownParse> MarkdownParse::fromUtf8(QByteArrayView text, uint
     return parseSource(source, extensions, generation);
 }
 
+namespace {
+
+// One byte per UTF-16 code unit, as utf16_placeholder_text makes from UTF-8
+// (ASCII as it is, other characters "B", a surrogate pair "BA"), but straight
+// from the editor's text and without its limits: a NUL character, which
+// would end a C string, and an unpaired surrogate each stand as a letter.
+QByteArray placeholderFor(QStringView text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    char *out = bytes.data();
+    const char16_t *units = text.utf16();
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t unit = units[i];
+        if (unit > 0 && unit < 0x80) {
+            out[i] = char(unit);
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < text.size() && QChar::isLowSurrogate(units[i + 1])) {
+            out[i] = 'B';
+            out[++i] = 'A';
+        } else {
+            out[i] = 'B';
+        }
+    }
+    return bytes;
+}
+
+// Moves every token after the first `shift` characters of the text.
+void shiftTree(token *root, uint64_t shift)
+{
+    std::vector<token *> pending;
+    for (token *t = root->child; t; t = t->next)
+        pending.push_back(t);
+    while (!pending.empty()) {
+        token *t = pending.back();
+        pending.pop_back();
+        t->start += shift;
+        for (token *child = t->child; child; child = child->next)
+            pending.push_back(child);
+    }
+    root->len += shift;
+}
+
+} // namespace
+
 std::unique_ptr<MarkdownParse> MarkdownParse::fromEditorText(const QString &text, uint64_t extensions,
                                                              uint64_t generation)
 {
     if (text.isEmpty())
         return nullptr;
-    const QByteArray utf8 = text.toUtf8();
-    char *placeholder = nullptr;
-    utf16_placeholder_text(utf8.constData(), &placeholder);
-    if (!placeholder)
+    // The engine passes over a leading byte-order mark; the editor keeps it
+    // as a character. The text is parsed without it and the tree moved by
+    // one, so that offsets stay positions of the editor's text.
+    const bool byteOrderMark = text.front() == QChar::ByteOrderMark;
+    const QByteArray placeholder = placeholderFor(QStringView(text).sliced(byteOrderMark ? 1 : 0));
+    DString *source = sourceFrom(placeholder);
+    std::unique_ptr<MarkdownParse> parse = parseSource(source, extensions, generation);
+    if (parse && byteOrderMark) {
+        if (parse->engine_->root)
+            shiftTree(parse->engine_->root, 1);
+        DString *shifted = dstring_new("B");
+        if (shifted) {
+            dstring_append_bytes(shifted, parse->engine_->source->buffer, parse->engine_->source->length);
+            dstring_free(parse->engine_->source, true);
+            parse->engine_->source = shifted;
+        }
+    }
+    return parse;
+}
+
+token *MarkdownParse::headerManualLabel(token *heading)
+{
+    if (!heading)
         return nullptr;
-    DString *source = dstring_new(placeholder);
-    free(placeholder);
-    return parseSource(source, extensions, generation);
+    return header_manual_label(heading, engine_->source->buffer);
+}
+
+std::optional<QByteArray> MarkdownParse::validatedURL(QByteArrayView text)
+{
+    const QByteArray bytes = text.toByteArray(); // NUL-terminated
+    size_t end = 0;
+    char *url = extract_url(bytes.constData(), 0, size_t(bytes.size()), &end, true);
+    if (!url)
+        return std::nullopt;
+    QByteArray result(url);
+    free(url);
+    return result;
+}
+
+bool MarkdownParse::isEmailAddress(QByteArrayView text)
+{
+    const QByteArray bytes = text.toByteArray();
+    return !bytes.isEmpty() && scan_email(bytes.constData()) == size_t(bytes.size());
 }
 
 const token *MarkdownParse::root() const

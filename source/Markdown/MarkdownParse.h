@@ -50,7 +50,8 @@ public:
 
     // Parses the editor's text over its placeholder form (one byte per UTF-16
     // code unit), so that every token start and length is a QString
-    // position of `text`. Empty text gives none.
+    // position of `text`, whatever the text holds (a leading byte-order
+    // mark, NUL characters, unpaired surrogates). Empty text gives none.
     static std::unique_ptr<MarkdownParse> fromEditorText(const QString &text, uint64_t extensions,
                                                          uint64_t generation = 0);
 
@@ -85,6 +86,15 @@ public:
     std::optional<QString> metadataValue(const char *key) const;
 
     bool exported() const { return exported_; }
+
+    // The heading's trailing "[label]", which the call retypes as a manual
+    // label in this tree; none when the heading has none.
+    token *headerManualLabel(token *heading);
+
+    // The text as a URL: cleaned, and only when all of it scans as one.
+    static std::optional<QByteArray> validatedURL(QByteArrayView text);
+    // Whether the text is an e-mail address (optionally after "mailto:").
+    static bool isEmailAddress(QByteArrayView text);
 
     // For engine functions the class does not wrap; the tree stays owned.
     md_engine *engine() const { return engine_; }

@@ -1,19 +1,127 @@
 #include "TextView/TextView.h"
 
+#include "Extensions/Device.h"
+#include "TextView/LayoutManager.h"
+#include "TextView/MarkdownHighlighter.h"
 #include "appearance/FontManager.h"
+#include "appearance/PreferenceKeys.h"
+#include "appearance/Preferences.h"
+#include "appearance/ThemeManager.h"
+#include "platform/NotificationCenter.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QKeyEvent>
+#include <QMimeData>
+#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QTimer>
 
-TextView::TextView(QWidget *parent) : QPlainTextEdit(parent)
+#include <cmath>
+
+namespace {
+
+// Views at most this wide (less insets) keep the narrow layout: no indent,
+// the smallest padding.
+constexpr qreal narrowWidth = 568;
+constexpr qreal minimumPadding = 15;
+// The indent of wide layouts is at most this, the width of "###### " at
+// most: heading markers hang into it.
+constexpr qreal wideIndent = 50;
+constexpr qreal wideIndentTablet = 70;
+// Code blocks add this to each line.
+constexpr qreal codeLineSpacing = 7;
+const QString headingMarkerSample = QStringLiteral("###### ");
+
+qreal fontLineHeight(const QFont &font) { return QFontMetricsF(font).lineSpacing(); }
+
+qreal widthOf(const QString &text, const QFont &font) { return QFontMetricsF(font).horizontalAdvance(text); }
+
+QColor blend(const QColor &over, const QColor &under, qreal amount)
+{
+    return QColor::fromRgbF(float(over.redF() * amount + under.redF() * (1 - amount)),
+                            float(over.greenF() * amount + under.greenF() * (1 - amount)),
+                            float(over.blueF() * amount + under.blueF() * (1 - amount)));
+}
+
+} // namespace
+
+// One step of the user's editing: the changes made meanwhile are the user's
+// own, and one undo takes them back, together with the renumbering they
+// cause. Keystrokes that go on typing (or deleting) where the last one
+// stopped join its step, as typing runs do.
+class TextView::UserEdit {
+public:
+    explicit UserEdit(TextView *view, EditRun run = EditRun::none) : view_(view), run_(run), group_(view->document())
+    {
+        ++view_->userEdits_;
+        const bool continues = run != EditRun::none && run == view_->editRun_ && !view_->textCursor().hasSelection()
+            && view_->textCursor().position() == view_->editRunPosition_
+            && view_->document()->revision() == view_->editRunRevision_;
+        if (continues)
+            group_.joinPreviousEditBlock();
+        else
+            group_.beginEditBlock();
+    }
+    ~UserEdit()
+    {
+        // The document reports the change when the step ends; renumbering
+        // then joins the step, but is no edit of the user's.
+        group_.endEditBlock();
+        --view_->userEdits_;
+        view_->highlighter_->processPendingChanges();
+        view_->editRun_ = run_;
+        view_->editRunPosition_ = view_->textCursor().position();
+        view_->editRunRevision_ = view_->document()->revision();
+    }
+    UserEdit(const UserEdit &) = delete;
+    UserEdit &operator=(const UserEdit &) = delete;
+
+private:
+    TextView *view_;
+    EditRun run_;
+    QTextCursor group_;
+};
+
+TextView::TextView(QWidget *parent) : QTextEdit(parent)
 {
     setObjectName(QStringLiteral("textView"));
-    setFont(FontManager::currentFont());
     setFrameShape(QFrame::NoFrame);
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    document()->setDocumentMargin(12);
+    setAcceptRichText(false);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // The layout is in place before the edit takes the document, so that
+    // the edit connects to it.
+    auto *document = new QTextDocument(this);
+    document->setDocumentMargin(0);
+    document->setUndoRedoEnabled(true);
+    layout_ = new LayoutManager(document);
+    document->setDocumentLayout(layout_);
+    setDocument(document);
+
+    highlighter_ = new MarkdownHighlighter(this);
+    highlighter_->activate();
+
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(QString::fromLatin1(NotificationName::themeDidChange), this,
+                       [this](const auto &) { themeDidChange(); });
+    center.addObserver(QString::fromLatin1(NotificationName::fontDidChange), this,
+                       [this](const auto &) { refreshTextAttributes(); });
+    center.addObserver(QString::fromLatin1(NotificationName::editorOptionDidChange), this,
+                       [this](const auto &) { refreshTextAttributes(); });
+    applyMetrics();
+}
+
+TextView::~TextView()
+{
+    NotificationCenter::defaultCenter().removeObservers(this);
+    highlighter_->deactivate();
 }
 
 QString TextView::text() const
@@ -25,18 +133,239 @@ QString TextView::text() const
     return text;
 }
 
-void TextView::setText(const QString &text) { setPlainText(text); }
+void TextView::setText(const QString &text)
+{
+    highlighter_->textWillBeReplaced();
+    setPlainText(text);
+    highlighter_->textWasReplaced();
+}
+
+// Metrics
+
+int TextView::lineWidth() { return Preferences::lineWidth(); }
+
+qreal TextView::lineSpacing() { return Preferences::lineSpacing(FontManager::currentFontSize()); }
+
+qreal TextView::paragraphSpacing() { return Preferences::paragraphSpacing(FontManager::currentFontSize()); }
+
+int TextView::tabWidth() { return Preferences::tabWidth(); }
+
+int TextView::indentWidth() { return Preferences::indentWidth(); }
+
+QString TextView::indentString()
+{
+    if (Preferences::insertTabsForIndent())
+        return QStringLiteral("\t");
+    return QString(indentWidth(), QLatin1Char(' '));
+}
+
+bool TextView::isWideLayout() const { return viewport()->width() > narrowWidth; }
+
+const TextAttributes &TextView::defaultTypingAttributes()
+{
+    if (typingAttributes_)
+        return *typingAttributes_;
+    TextAttributes attributes;
+    attributes.font = FontManager::currentFont();
+    attributes.color = ThemeManager::currentStyle()->normal_text_color;
+    const qreal spacing = lineSpacing();
+    ParagraphStyle &paragraph = attributes.paragraph;
+    paragraph.lineSpacing = spacing;
+    paragraph.paragraphSpacing = paragraphSpacing();
+    cursorHeight_ = std::ceil(spacing + 1 + fontLineHeight(attributes.font));
+    typingWide_ = isWideLayout();
+    const qreal indent = typingWide_
+        ? std::min(Device::isPad() ? wideIndentTablet : wideIndent,
+                   std::ceil(widthOf(headingMarkerSample, attributes.font)))
+        : 0;
+    paragraph.firstLineHeadIndent = indent;
+    paragraph.headIndent = indent;
+    paragraph.tailIndent = -indent;
+    const int tab = tabWidth();
+    paragraph.tabInterval = std::ceil(widthOf(QString(tab, QLatin1Char(' ')), attributes.font));
+    paragraph.tabOrigin = indent;
+    paragraph.tabCount = lineWidth() / tab;
+    typingAttributes_ = attributes;
+    return *typingAttributes_;
+}
+
+void TextView::setDefaultTypingAttributes(const std::optional<TextAttributes> &attributes)
+{
+    typingAttributes_ = attributes;
+}
+
+void TextView::refreshTextAttributes()
+{
+    typingAttributes_.reset();
+    applyMetrics();
+    highlighter_->parseAndHighlightAll();
+}
+
+void TextView::themeDidChange() { refreshTextAttributes(); }
+
+qreal TextView::textLineHeight()
+{
+    const TextAttributes &attributes = defaultTypingAttributes();
+    return std::ceil(fontLineHeight(attributes.font) + attributes.paragraph.lineSpacing);
+}
+
+qreal TextView::cursorHeight()
+{
+    defaultTypingAttributes();
+    return cursorHeight_;
+}
+
+qreal TextView::imageHeight() { return std::floor(textLineHeight() * Preferences::imageLineNumberHeight()); }
+
+qreal TextView::containerWidth() { return std::round(viewport()->width() - 2 * padding()); }
+
+qreal TextView::padding() { return paddingWithWidth(viewport()->width()); }
+
+qreal TextView::paddingWithWidth(qreal width) { return paddingWithTextAttributes(defaultTypingAttributes(), width); }
+
+qreal TextView::estimateTextWidthWith(const TextAttributes &attributes, int count)
+{
+    if (count < 1)
+        return 0;
+    QFont font = attributes.font;
+    if (!QFontInfo(font).fixedPitch())
+        font = FontManager::withSize(QFontDatabase::systemFont(QFontDatabase::FixedFont),
+                                     FontManager::currentFontSize());
+    return std::round(widthOf(QString(count, QLatin1Char('w')), font));
+}
+
+qreal TextView::paddingWithTextAttributes(const TextAttributes &attributes, qreal width)
+{
+    if (width <= narrowWidth)
+        return minimumPadding;
+    qreal padding = std::max((width - estimateTextWidthWith(attributes, lineWidth())) / 2, minimumPadding);
+    if (padding > minimumPadding)
+        padding = std::max(padding - widthOf(headingMarkerSample, attributes.font), minimumPadding);
+    return padding;
+}
+
+TextAttributes TextView::codeBlockStyle()
+{
+    TextAttributes attributes = defaultTypingAttributes();
+    attributes.font = FontManager::codeBlockFont();
+    attributes.color = ThemeManager::currentStyle()->code_text_color;
+    ParagraphStyle &paragraph = attributes.paragraph;
+    const qreal textIndent = paragraph.firstLineHeadIndent;
+    paragraph.lineSpacing = codeLineSpacing;
+    paragraph.paragraphSpacing = 0;
+    const int tab = tabWidth();
+    const qreal step = std::ceil(widthOf(QString(tab, QLatin1Char(' ')), attributes.font));
+    const qreal indent = step > 0 && textIndent > 0 ? std::ceil(textIndent / step) * step : 0;
+    paragraph.firstLineHeadIndent = indent;
+    paragraph.headIndent = indent;
+    paragraph.tailIndent = -indent;
+    paragraph.tabOrigin = 0;
+    paragraph.tabInterval = step;
+    paragraph.tabCount = lineWidth() / tab;
+    return attributes;
+}
+
+TextAttributes TextView::inlineCodeStyle()
+{
+    TextAttributes attributes = defaultTypingAttributes();
+    const auto style = ThemeManager::currentStyle();
+    attributes.font = FontManager::codeBlockFont();
+    attributes.color = style->code_text_color;
+    attributes.background = style->code_bk_color;
+    return attributes;
+}
+
+void TextView::applyMetrics()
+{
+    const TextAttributes &typing = defaultTypingAttributes();
+    const auto style = ThemeManager::currentStyle();
+    const QFontMetricsF metrics(typing.font);
+    LayoutManager::Metrics layout;
+    layout.lineHeight = textLineHeight();
+    layout.baselineOffset = metrics.ascent() + typing.paragraph.lineSpacing / 2;
+    layout.padding = padding();
+    layout.averageCharacterWidth = metrics.averageCharWidth();
+    layout.cursorHeight = cursorHeight();
+    layout.textIndent = typing.paragraph.firstLineHeadIndent;
+    layout.paragraph = typing.paragraph;
+    layout.textColor = style->normal_text_color;
+    layout.cursorColor = style->cursor_color;
+    layout.codeBackgroundColor = style->code_bk_color;
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, style->background_color);
+    colours.setColor(QPalette::Window, style->background_color);
+    colours.setColor(QPalette::Text, style->normal_text_color);
+    colours.setColor(QPalette::Highlight, blend(style->cursor_color, style->background_color, 0.3));
+    colours.setColor(QPalette::HighlightedText, style->normal_text_color);
+    setPalette(colours);
+    viewport()->setPalette(colours);
+
+    if (document()->defaultFont() != typing.font)
+        document()->setDefaultFont(typing.font);
+    layout_->setMetrics(layout);
+    setCursorWidth(int(layout.cursorWidth));
+}
+
+void TextView::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    if (typingAttributes_ && typingWide_ != isWideLayout()) {
+        refreshTextAttributes();
+        return;
+    }
+    if (layout_->metrics().padding != padding())
+        applyMetrics();
+    highlighter_->restyleStaleVisibleBlocks();
+}
+
+// Geometry
+
+TextRange TextView::characterRangeFor(const QRect &rect) const
+{
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return layout_->characterRangeFor(QRectF(rect).translated(scroll));
+}
 
 TextRange TextView::documentVisibleRange() const
 {
-    const QRect area = viewport()->rect();
-    if (area.isEmpty() || document()->isEmpty())
+    if (document()->isEmpty())
         return {};
-    const int first = cursorForPosition(area.topLeft()).position();
-    QTextCursor last = cursorForPosition(QPoint(area.right(), area.bottom()));
-    last.movePosition(QTextCursor::EndOfLine);
-    const int end = std::max(first, last.position());
-    return TextRange{first, end - first};
+    return characterRangeFor(viewport()->rect());
+}
+
+QRectF TextView::boundingRectFor(int lineNumber) const
+{
+    if (lineNumber < 1 || document()->isEmpty())
+        return QRectF();
+    const QTextBlock block = document()->findBlockByNumber(lineNumber - 1);
+    if (!block.isValid())
+        return QRectF();
+    const QRectF blockRect = layout_->blockBoundingRect(block);
+    const QTextLayout *layout = block.layout();
+    QRectF rect;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        rect |= QRectF(blockRect.left() + line.x(), blockRect.top() + line.y(), line.naturalTextWidth(), line.height());
+    }
+    return rect;
+}
+
+bool TextView::isAtTop() const { return verticalScrollBar()->value() <= verticalScrollBar()->minimum(); }
+
+bool TextView::isAtBottom() const { return verticalScrollBar()->maximum() - verticalScrollBar()->value() < 10; }
+
+QRect TextView::caretRectForPosition(int position) const
+{
+    const QRectF line = layout_->lineRectForPosition(position);
+    if (line.isNull())
+        return QRect();
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLine textLine = block.layout()->lineForTextPosition(position - block.position());
+    const qreal x = layout_->metrics().padding + (textLine.isValid() ? textLine.cursorToX(position - block.position()) : 0);
+    const QRectF caret(x, line.top(), layout_->metrics().cursorWidth,
+                       std::min(layout_->metrics().cursorHeight, line.height()));
+    return caret.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect();
 }
 
 void TextView::scrollToLocation(qsizetype location)
@@ -48,7 +377,7 @@ void TextView::scrollToLocation(qsizetype location)
 
 void TextView::showEvent(QShowEvent *event)
 {
-    QPlainTextEdit::showEvent(event);
+    QTextEdit::showEvent(event);
     if (pendingScroll_)
         QMetaObject::invokeMethod(this, &TextView::applyScroll, Qt::QueuedConnection);
 }
@@ -67,13 +396,150 @@ void TextView::applyScroll()
     ensureCursorVisible();
 }
 
+void TextView::scrollContentsBy(int dx, int dy)
+{
+    QTextEdit::scrollContentsBy(dx, dy);
+    highlighter_->restyleStaleVisibleBlocks();
+}
+
+void TextView::paintEvent(QPaintEvent *event)
+{
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    layout_->ensureLaidOut(QRectF(viewport()->rect()).translated(scroll));
+    // The caret is a line box tall, more than the edit repaints it by: a
+    // repaint that cuts it asks for the rest.
+    const QRect caret = caretRectForPosition(textCursor().position());
+    if (!caret.isNull() && event->rect().intersects(caret) && !QRegion(caret).subtracted(event->region()).isEmpty())
+        viewport()->update(caret);
+    QTextEdit::paintEvent(event);
+}
+
+// Editing
+
 void TextView::keyPressEvent(QKeyEvent *event)
 {
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        QTextEdit::keyPressEvent(event);
+        highlighter_->processPendingChanges();
+        return;
+    }
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    EditRun run = EditRun::none;
+    if (plain && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete))
+        run = EditRun::deleting;
+    else if (plain && !event->text().isEmpty() && event->text().front().isPrint())
+        run = EditRun::typing;
+    UserEdit edit(this, run);
     // A line break is a line end in a plain text, never a soft break.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & Qt::ShiftModifier)) {
         insertPlainText(QStringLiteral("\n"));
-        return;
+    } else {
+        QTextEdit::keyPressEvent(event);
     }
-    QPlainTextEdit::keyPressEvent(event);
 }
+
+void TextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    UserEdit edit(this);
+    QTextEdit::inputMethodEvent(event);
+}
+
+void TextView::insertFromMimeData(const QMimeData *source)
+{
+    UserEdit edit(this);
+    // Plain text only: pasted formatting would become part of the document.
+    if (source && source->hasText())
+        insertPlainText(source->text());
+    else
+        QTextEdit::insertFromMimeData(source);
+}
+
+void TextView::replaceRange(TextRange range, const QString &string)
+{
+    if (range.location < 0 || range.location > document()->characterCount() - 1)
+        return;
+    UserEdit edit(this);
+    QTextCursor cursor(document());
+    cursor.setPosition(int(range.location));
+    cursor.setPosition(int(std::min<qsizetype>(range.end(), document()->characterCount() - 1)), QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    insertPlainText(string);
+}
+
+// Search marks
+
+void TextView::highlightTextAtRanges(const QList<TextRange> &ranges)
+{
+    markedMatchRange_.reset();
+    searchHighlightRanges_ = ranges;
+    updateExtraSelections();
+}
+
+void TextView::markFocusedMatchRange(TextRange range)
+{
+    if (markedMatchRange_ && markedMatchRange_->location >= 0 && *markedMatchRange_ != range
+        && !searchHighlightRanges_.contains(*markedMatchRange_))
+        searchHighlightRanges_.append(*markedMatchRange_);
+    markedMatchRange_ = range;
+    updateExtraSelections();
+}
+
+void TextView::markRange(TextRange range, int dismissAfterMilliseconds)
+{
+    if (range.location < 0)
+        return;
+    QTextCursor cursor(document());
+    const int end = document()->characterCount() - 1;
+    cursor.setPosition(int(std::min<qsizetype>(range.location, end)));
+    cursor.setPosition(int(std::min<qsizetype>(range.end(), end)), QTextCursor::KeepAnchor);
+    const int id = nextMarkId_++;
+    transientMarks_.append({cursor, id});
+    updateExtraSelections();
+    QTimer::singleShot(std::max(0, dismissAfterMilliseconds), this, [this, id] {
+        transientMarks_.removeIf([id](const TransientMark &mark) { return mark.id == id; });
+        updateExtraSelections();
+    });
+}
+
+void TextView::updateExtraSelections()
+{
+    const auto style = ThemeManager::currentStyle();
+    const int end = document()->characterCount() - 1;
+    QList<QTextEdit::ExtraSelection> selections;
+    const auto add = [&](TextRange range, const QColor &colour) {
+        if (range.location < 0 || range.location > end || range.length <= 0)
+            return;
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(int(range.location));
+        selection.cursor.setPosition(int(std::min<qsizetype>(range.end(), end)), QTextCursor::KeepAnchor);
+        selection.format.setBackground(colour);
+        selections.append(selection);
+    };
+    for (const TextRange &range : searchHighlightRanges_)
+        if (!markedMatchRange_ || range != *markedMatchRange_)
+            add(range, style->search_highlight_text_color);
+    if (markedMatchRange_)
+        add(*markedMatchRange_, style->search_marked_text_color);
+    for (const TransientMark &mark : transientMarks_) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = mark.cursor;
+        selection.format.setBackground(style->search_base_text_color);
+        selections.append(selection);
+    }
+    setExtraSelections(selections);
+}
+
+// The document
+
+std::optional<QUrl> TextView::parentFolder() const
+{
+    if (!documentURL_ || !documentURL_->isLocalFile())
+        return std::nullopt;
+    return documentURL_->adjusted(QUrl::RemoveFilename);
+}
+
+void TextView::setDocumentURL(const std::optional<QUrl> &url) { documentURL_ = url; }
+
+const QList<CodeBlockItem> &TextView::codeBlocks() const { return layout_->codeBlocks(); }

@@ -5,6 +5,7 @@
 #include "FSFileManager.h"
 #include "Extensions/Strings.h"
 #include "Extensions/UiHelpers.h"
+#include "TextView/MarkdownHighlighter.h"
 #include "TextView/TextView.h"
 #include "platform/Responder.h"
 #include "UnsavedTextGuard.h"
@@ -56,11 +57,13 @@ TextEditorViewController::TextEditorViewController(QWidget *parent) : QWidget(pa
 
     textView_ = new TextView(this);
     textView_->setReadOnly(true);
-    connect(textView_, &QPlainTextEdit::textChanged, this, [this] {
+    connect(textView_, &TextView::textChanged, this, [this] {
         if (showingText_ || !document_)
             return;
         document_->updateChangeCount(Document::ChangeKind::done);
     });
+    connect(textView_->markdownHighlighter(), &MarkdownHighlighter::accessIssuesChanged, this,
+            [this](const std::optional<QList<QUrl>> &issues) { accessIssuesList_ = issues; });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -122,6 +125,7 @@ void TextEditorViewController::showDocumentText(const QString &text)
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     showingText_ = true;
+    textView_->setDocumentURL(document_ ? std::optional<QUrl>(document_->fileURL()) : std::nullopt);
     textView_->setText(shown);
     showingText_ = false;
     updateTitle();
@@ -313,7 +317,11 @@ void TextEditorViewController::didRevertDocumentWith(bool success)
     applyEditability();
 }
 
-void TextEditorViewController::documentURLDidChange(const QUrl &) { updateTitle(); }
+void TextEditorViewController::documentURLDidChange(const QUrl &newURL)
+{
+    textView_->setDocumentURL(newURL);
+    updateTitle();
+}
 
 QString TextEditorViewController::getDataToSave() { return textView_->text(); }
 

@@ -1,6 +1,6 @@
 #include "editor/TextReload.h"
 
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-bool replaceTextKeepingPlace(QPlainTextEdit *view, const QString &text)
+bool replaceTextKeepingPlace(QTextEdit *view, const QString &text)
 {
     const QString old = view->toPlainText();
     if (old == text)

@@ -37,6 +37,9 @@ private slots:
         QTest::newRow("emoji before") << QStringLiteral("😀😀 a *word* here");
         QTest::newRow("accents and nbsp") << QStringLiteral("Éé\u00A0ü *word* here");
         QTest::newRow("cjk and crlf") << QStringLiteral("漢字\r\nmore *word* here");
+        QTest::newRow("byte-order mark") << QStringLiteral("\uFEFFSome *word* here");
+        QTest::newRow("nul character") << (QStringLiteral("a") + QChar(0) + QStringLiteral("b *word* here"));
+        QTest::newRow("unpaired surrogate") << (QStringLiteral("a") + QChar(0xD800) + QStringLiteral(" *word* here"));
     }
     void editorOffsetsAreStringPositions()
     {

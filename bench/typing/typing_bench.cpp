@@ -1,0 +1,209 @@
+// Types characters into an editor widget holding a document and reports,
+// per keystroke, the time the GUI thread spends from the key event to the
+// restyled repaint. One widget and one document per run (memory is the
+// process's peak); bench/typing.sh runs the combinations.
+//
+//   typing_bench --widget textview|textview-plain|qtextedit|qplaintextedit
+//                --file FILE [--at middle|end] [--keys 200]
+//
+// textview is the editor's text view with highlighting; textview-plain the
+// same widget with its highlighter off (the floor); qtextedit and
+// qplaintextedit are Qt's own widgets, for the choice of widget.
+//
+// For the text view, a keystroke costs the GUI thread two slices when its
+// parse runs on a worker: the key event (edit, layout, repaint) and, when
+// the parse is in, applying it (restyle, repaint). Both are timed; "latency"
+// is the wall time from the key to the restyled repaint, the worker
+// included. Keystrokes come one at a time, each after the last one's parse
+// is in, as a typist's would at these sizes.
+#include "Markdown/MarkdownParse.h"
+#include "TextView/MarkdownHighlighter.h"
+#include "TextView/TextView.h"
+#include "appearance/PreferenceKeys.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QThread>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t index = std::min(values.size() - 1, size_t(fraction * double(values.size() - 1) + 0.5));
+    return values[index];
+}
+
+long peakKilobytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+long currentKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/statm"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = status.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
+}
+
+void typeKey(QWidget *target)
+{
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QKeyEvent release(QEvent::KeyRelease, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+    QCoreApplication::sendEvent(target, &press);
+    QCoreApplication::sendEvent(target, &release);
+}
+
+void report(const char *name, const std::vector<double> &values)
+{
+    std::printf(" %s_median=%.3f %s_p99=%.3f %s_max=%.3f", name, percentile(values, 0.5), name,
+                percentile(values, 0.99), name, percentile(values, 1.0));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addOption({QStringLiteral("widget"), QStringLiteral("widget"), QStringLiteral("name")});
+    parser.addOption({QStringLiteral("file"), QStringLiteral("document"), QStringLiteral("path")});
+    parser.addOption({QStringLiteral("at"), QStringLiteral("middle or end"), QStringLiteral("where"), QStringLiteral("end")});
+    parser.addOption({QStringLiteral("keys"), QStringLiteral("keystrokes"), QStringLiteral("count"), QStringLiteral("200")});
+    parser.process(application);
+
+    QTemporaryDir settings;
+    UserDefaults::setStandardStoreFile(settings.filePath(QStringLiteral("settings.ini")));
+    UserDefaults::standard().setBool(QString::fromLatin1(kSyntaxHighlightPrefKey), true);
+
+    QFile file(parser.value(QStringLiteral("file")));
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(file.fileName()));
+        return 2;
+    }
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString widgetName = parser.value(QStringLiteral("widget"));
+    const int keys = parser.value(QStringLiteral("keys")).toInt();
+    const bool atEnd = parser.value(QStringLiteral("at")) != QLatin1String("middle");
+
+    const long beforeWidget = currentKilobytes();
+    QElapsedTimer timer;
+    timer.start();
+    QWidget *editor = nullptr;
+    QTextDocument *document = nullptr;
+    TextView *textView = nullptr;
+    if (widgetName.startsWith(QLatin1String("textview"))) {
+        textView = new TextView;
+        if (widgetName == QLatin1String("textview-plain"))
+            textView->markdownHighlighter()->deactivate();
+        textView->resize(1000, 700);
+        textView->show();
+        textView->setText(text);
+        textView->markdownHighlighter()->waitForParse(30000);
+        editor = textView;
+        document = textView->document();
+    } else if (widgetName == QLatin1String("qtextedit")) {
+        auto *edit = new QTextEdit;
+        edit->setAcceptRichText(false);
+        edit->resize(1000, 700);
+        edit->show();
+        edit->setPlainText(text);
+        editor = edit;
+        document = edit->document();
+    } else if (widgetName == QLatin1String("qplaintextedit")) {
+        auto *edit = new QPlainTextEdit;
+        edit->resize(1000, 700);
+        edit->show();
+        edit->setPlainText(text);
+        editor = edit;
+        document = edit->document();
+    } else {
+        std::fprintf(stderr, "unknown widget %s\n", qPrintable(widgetName));
+        return 2;
+    }
+    QWidget *viewport = static_cast<QAbstractScrollArea *>(editor)->viewport();
+    QCoreApplication::processEvents();
+    viewport->repaint();
+    const double openMilliseconds = double(timer.nsecsElapsed()) / 1e6;
+    const long afterOpen = currentKilobytes();
+
+    // The caret at the end of the text, or at the end of the line in the
+    // middle of it, scrolled into view.
+    QTextCursor cursor(document);
+    if (atEnd) {
+        cursor.movePosition(QTextCursor::End);
+    } else {
+        cursor.setPosition(document->characterCount() / 2);
+        cursor.movePosition(QTextCursor::EndOfBlock);
+    }
+    if (auto *edit = qobject_cast<QTextEdit *>(editor)) {
+        edit->setTextCursor(cursor);
+        edit->ensureCursorVisible();
+    } else if (auto *plain = qobject_cast<QPlainTextEdit *>(editor)) {
+        plain->setTextCursor(cursor);
+        plain->ensureCursorVisible();
+    }
+    QCoreApplication::processEvents();
+    viewport->repaint();
+    if (textView)
+        textView->markdownHighlighter()->waitForParse(30000);
+
+    std::vector<double> keySlices, applySlices, busy, latency;
+    for (int i = 0; i < keys; ++i) {
+        QElapsedTimer key;
+        key.start();
+        typeKey(editor);
+        QCoreApplication::sendPostedEvents();
+        viewport->repaint();
+        const double keySlice = double(key.nsecsElapsed()) / 1e6;
+        double applySlice = 0;
+        MarkdownHighlighter *highlighter = textView ? textView->markdownHighlighter() : nullptr;
+        if (highlighter && highlighter->isActive()) {
+            while (!highlighter->currentParse()) {
+                QElapsedTimer slice;
+                slice.start();
+                QCoreApplication::processEvents();
+                if (highlighter->currentParse()) {
+                    viewport->repaint();
+                    applySlice = double(slice.nsecsElapsed()) / 1e6;
+                    break;
+                }
+                QThread::usleep(200);
+            }
+        }
+        latency.push_back(double(key.nsecsElapsed()) / 1e6);
+        keySlices.push_back(keySlice);
+        applySlices.push_back(applySlice);
+        busy.push_back(keySlice + applySlice);
+    }
+    std::printf("widget=%s file=%s chars=%lld at=%s keys=%d open_ms=%.1f", qPrintable(widgetName),
+                qPrintable(QFileInfo(file).fileName()), static_cast<long long>(text.size()), atEnd ? "end" : "middle",
+                keys, openMilliseconds);
+    report("key_ms", keySlices);
+    report("apply_ms", applySlices);
+    report("busy_ms", busy);
+    report("latency_ms", latency);
+    std::printf(" widget_kb=%ld peak_kb=%ld\n", afterOpen - beforeWidget, peakKilobytes());
+    return 0;
+}
