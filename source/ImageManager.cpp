@@ -66,14 +66,10 @@ std::optional<QString> realPath(const QString &path)
     return real.isEmpty() ? std::nullopt : std::optional<QString>(real);
 }
 
-bool isWithin(const QString &real, const QString &root)
-{
-    return real == root || real.startsWith(root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/'));
-}
+// A granted file covers itself; a folder what lies inside it.
+bool isWithin(const QString &real, const QString &root) { return real == root || Paths::isWithin(real, root); }
 
-// A file the app may read for a document: after resolving links, inside the
-// document's folder or inside a file or folder the user granted.
-bool isAllowedLocation(const QString &real, const std::optional<QUrl> &baseURL)
+bool isAllowedRealPath(const QString &real, const std::optional<QUrl> &baseURL)
 {
     if (baseURL && baseURL->isLocalFile())
         if (const std::optional<QString> root = realPath(baseURL->toLocalFile()))
@@ -254,7 +250,7 @@ std::optional<QUrl> ImageManager::imageURLFor(const QString &path, const std::op
     if (!combined || !combined->isLocalFile())
         return std::nullopt;
     const std::optional<QString> real = realPath(combined->toLocalFile());
-    if (!real || !isAllowedLocation(*real, baseURL))
+    if (!real || !isAllowedRealPath(*real, baseURL))
         return std::nullopt;
     bool isImage = false;
     {
@@ -264,6 +260,14 @@ std::optional<QUrl> ImageManager::imageURLFor(const QString &path, const std::op
         isImage = Files::isImageFileAt(QUrl::fromLocalFile(*real));
     }
     return isImage ? combined : std::nullopt;
+}
+
+bool ImageManager::isAllowedLocation(const QUrl &fileURL, const std::optional<QUrl> &baseURL)
+{
+    if (!fileURL.isLocalFile())
+        return false;
+    const std::optional<QString> real = realPath(fileURL.toLocalFile());
+    return real && isAllowedRealPath(*real, baseURL);
 }
 
 QSize ImageManager::sizeForImageAt(const std::optional<QUrl> &url)

@@ -64,6 +64,10 @@ public:
     // file, which must lie (after resolving links) inside the folder or
     // inside a file or folder the user granted. None when nothing fits.
     static std::optional<QUrl> imageURLFor(const QString &path, const std::optional<QUrl> &baseURL);
+    // Whether the app may read the local file for a document in the folder
+    // (or none): after resolving links, it lies inside that folder or inside
+    // a file or folder the user granted.
+    static bool isAllowedLocation(const QUrl &fileURL, const std::optional<QUrl> &baseURL);
     // The pixel size of the local image file, turned a quarter when its
     // orientation says so; (0, 0) when it cannot be read.
     static QSize sizeForImageAt(const std::optional<QUrl> &url);

@@ -83,7 +83,7 @@ QString transformImagesToText(const QTextDocument *document)
     return transformImagesToText(document, TextRange{0, document ? document->characterCount() - 1 : 0});
 }
 
-QString transformImagesToText(const QTextDocument *document, TextRange range)
+QString transformImagesToText(const QTextDocument *document, TextRange range, QList<PlacedImage> *images)
 {
     QString text;
     if (!document)
@@ -102,8 +102,12 @@ QString transformImagesToText(const QTextDocument *document, TextRange range)
             for (QChar character : part) {
                 if (!isObjectCharacter(character))
                     text += character;
-                else if (attachment && !attachment->token.isEmpty())
-                    text += QString(attachment->token).replace(whiteSpace, QStringLiteral(" "));
+                else if (attachment && !attachment->token.isEmpty()) {
+                    const QString token = QString(attachment->token).replace(whiteSpace, QStringLiteral(" "));
+                    if (images)
+                        images->append(PlacedImage{TextRange{text.size(), token.size()}, attachment->url});
+                    text += token;
+                }
             }
         },
         [&] { text += QLatin1Char('\n'); });
@@ -121,4 +125,22 @@ bool rangeHoldsAttachments(const QTextDocument *document, TextRange range)
             },
             [] {});
     return found;
+}
+
+void insertTextWithImages(QTextCursor &cursor, const QString &text, const QList<PlacedImage> &images)
+{
+    const QTextCharFormat plain = ImageAttachment::withoutAttachment(cursor.charFormat());
+    cursor.beginEditBlock();
+    if (cursor.hasSelection())
+        cursor.removeSelectedText();
+    qsizetype written = 0;
+    for (const PlacedImage &image : images) {
+        if (image.range.location < written || image.range.end() > text.size() || image.range.length <= 0)
+            continue; // a place that overlaps or lies outside stays text
+        cursor.insertText(text.mid(written, image.range.location - written), plain);
+        ImageAttachment{text.mid(image.range.location, image.range.length), image.url}.insert(cursor);
+        written = image.range.end();
+    }
+    cursor.insertText(text.mid(written), plain);
+    cursor.endEditBlock();
 }

@@ -2,6 +2,7 @@
 
 #include "Extensions/TextRange.h"
 
+#include <QList>
 #include <QString>
 #include <QTextFormat>
 #include <QUrl>
@@ -50,14 +51,25 @@ struct ImageAttachment {
     static QTextCharFormat withoutAttachment(QTextCharFormat format);
 };
 
+// Where the Markdown of an inline image sits in a text, and its image.
+struct PlacedImage {
+    TextRange range;
+    QUrl url;
+    friend bool operator==(const PlacedImage &, const PlacedImage &) = default;
+};
+
 // The document's text (or the range of it) as Markdown: each image
 // attachment becomes its token, with every run of white space folded to one
 // space (a token written over several lines stays one reference). An
 // attachment without a token, and any other object character (a picture of
 // pasted rich text), is left out. Block separators become "\n"; every other
-// character is kept as it is.
+// character is kept as it is. With images given, each token's place in the
+// text is added to them.
 QString transformImagesToText(const QTextDocument *document);
-QString transformImagesToText(const QTextDocument *document, TextRange range);
+QString transformImagesToText(const QTextDocument *document, TextRange range, QList<PlacedImage> *images = nullptr);
+// Inserts the text at the cursor, each placed image as an inline image whose
+// token is its part of the text; the cursor ends after it.
+void insertTextWithImages(QTextCursor &cursor, const QString &text, const QList<PlacedImage> &images);
 
 // Whether the range holds an image attachment or another object character.
 bool rangeHoldsAttachments(const QTextDocument *document, TextRange range);
