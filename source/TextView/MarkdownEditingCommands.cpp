@@ -362,6 +362,7 @@ void MarkdownEditingCommands::insertDateAndTime(QWidget *anchor)
         dateMenu_->close();
     auto *menu = new QMenu(tr("Insert Date and Time"), view_);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->addSection(menu->title());
     QPointer<MarkdownEditingCommands> self(this);
     for (const QString &text : dateAndTimeTexts(environment_.now()))
         menu->addAction(text, menu, [self, text] {

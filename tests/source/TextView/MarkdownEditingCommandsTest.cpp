@@ -8,7 +8,9 @@
 
 #include "TestSupport.h"
 
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QTest>
 #include <QTextCursor>
 
@@ -121,6 +123,7 @@ private Q_SLOTS:
     void inlineImageReference();
     void typewriterToggle();
     void dateTexts();
+    void dateMenu();
 };
 
 void MarkdownEditingCommandsTest::commands_data()
@@ -393,6 +396,43 @@ void MarkdownEditingCommandsTest::dateTexts()
     QVERIFY2(texts.at(0).startsWith("Jan 5, 2024 ") && texts.at(0).contains("9:30"), qPrintable(texts.at(0)));
     QVERIFY2(texts.at(1).contains("1/5/") && texts.at(1).contains("9:30"), qPrintable(texts.at(1)));
     QVERIFY2(texts.at(3).startsWith("9:30"), qPrintable(texts.at(3)));
+    QLocale::setDefault(QLocale::c());
+}
+
+void MarkdownEditingCommandsTest::dateMenu()
+{
+    TemporaryPreferenceStore store;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QPlainTextEdit view;
+    view.resize(480, 240);
+    MarkdownEditingCommands::Environment environment;
+    environment.now = [] { return QDateTime(QDate(2024, 1, 5), QTime(9, 30)); };
+    MarkdownEditingCommands *commands = MarkdownEditingCommands::install(&view, environment);
+    load(view, "Written on¦");
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    commands->insertDateAndTime();
+    QMenu *menu = view.findChild<QMenu *>();
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QStringList titles;
+    for (const QAction *action : menu->actions())
+        titles << (action->isSeparator() ? "-" + action->text() : action->text());
+    QCOMPARE(titles.size(), 7);
+    QCOMPARE(titles.at(0), "-Insert Date and Time");
+    QCOMPARE(titles.at(3), "Jan 5, 2024");
+    QCOMPARE(titles.mid(5), QStringList({"-", "Cancel"}));
+
+    // A picture of the menu over the text, for a person to look at.
+    if (const QByteArray folder = qgetenv("DIDUDUV_PICTURES"); !folder.isEmpty()) {
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        QTest::qWait(200);
+        view.screen()->grabWindow(0).save(QString::fromLocal8Bit(folder) + "/date-menu.png");
+    }
+
+    menu->actions().at(3)->trigger();
+    QCOMPARE(shown(view), "Written on Jan 5, 2024¦");
     QLocale::setDefault(QLocale::c());
 }
 

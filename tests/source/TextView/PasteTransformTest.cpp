@@ -1,6 +1,7 @@
 #include "BookmarkManager.h"
 #include "ImageManager.h"
 #include "TextView/ImageClipboard.h"
+#include "TextView/MarkdownEditingCommands.h"
 #include "TextView/PasteTransform.h"
 #include "TextView/TextEditSession.h"
 
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void pasteIntoTheView();
     void pasteOfAFileInTheBackground();
     void moveOfAnImageUndoesAndRedoes();
+    void commandsAndAPastedPictureUndoToTheOriginal();
 
 private:
     Context context(bool inlineImages = false) const
@@ -378,6 +380,42 @@ void PasteTransformTest::moveOfAnImageUndoesAndRedoes()
     QVERIFY(ImageAttachment::at(view.document(), 2));
     view.redo();
     QCOMPARE(transformImagesToText(view.document()), after);
+}
+
+void PasteTransformTest::commandsAndAPastedPictureUndoToTheOriginal()
+{
+    TemporaryPreferenceStore store;
+    QPlainTextEdit view;
+    MarkdownEditingCommands *commands = MarkdownEditingCommands::install(&view);
+    const QString original = "Title\nsee site\nbuy milk";
+    view.setPlainText(original);
+
+    QTextCursor cursor(view.document());
+    view.setTextCursor(cursor);
+    commands->insertHeading();
+    cursor.setPosition(12);
+    cursor.setPosition(16, QTextCursor::KeepAnchor);
+    view.setTextCursor(cursor);
+    commands->insertLink();
+    cursor.setPosition(view.document()->characterCount() - 1);
+    view.setTextCursor(cursor);
+    commands->insertTaskList();
+    QCOMPARE(TextEditSession::textOf(view.document()), "# Title\nsee [site]()\n- [ ] buy milk");
+
+    cursor.setPosition(view.document()->characterCount() - 1);
+    view.setTextCursor(cursor);
+    std::unique_ptr<QMimeData> picture(filesData({documents_->filePath("images/my photo.png")}));
+    paste(&view, picture.get(), context(true));
+    QTRY_COMPARE(transformImagesToText(view.document()),
+                 "# Title\nsee [site]()\n- [ ] buy milk![](images/my%20photo.png)");
+
+    int steps = 0;
+    while (view.document()->isUndoAvailable() && steps < 10) {
+        view.undo();
+        ++steps;
+    }
+    QCOMPARE(steps, 4);
+    QCOMPARE(TextEditSession::textOf(view.document()), original);
 }
 
 QTEST_MAIN(PasteTransformTest)
