@@ -288,6 +288,7 @@ void MarkdownEditingCommands::insertListItem(const QString &item, bool orderedLi
     const qsizetype count = paragraphs.size();
     qsizetype inserted = 0;
     qsizetype insertedInFirst = 0;
+    session.beginBackwardEdits();
     for (qsizetype index = count - 1; index >= 0; --index) {
         const TextRange line = paragraphs.at(index);
         const QString marker = orderedList ? QStringLiteral("%1. ").arg(index + 1) : item;
@@ -296,6 +297,7 @@ void MarkdownEditingCommands::insertListItem(const QString &item, bool orderedLi
         if (index == 0)
             insertedInFirst = marker.size();
     }
+    session.endBackwardEdits();
     // The selection keeps covering its text, now with the items inside it.
     session.setSelection(TextRange{selection.location + insertedInFirst, selection.length + inserted - insertedInFirst});
 }
@@ -308,6 +310,7 @@ bool MarkdownEditingCommands::removeListControlCharacters(TextRange range, const
     TextEditSession session(view_);
     const QList<TextRange> paragraphs = TextLines::linesIn(session.text(), range);
     bool removed = false;
+    session.beginBackwardEdits();
     for (auto line = paragraphs.crbegin(); line != paragraphs.crend(); ++line) {
         const QRegularExpressionMatch match = expression.match(QStringView(session.text()).mid(line->location, line->length));
         if (!match.hasMatch())
@@ -318,6 +321,7 @@ bool MarkdownEditingCommands::removeListControlCharacters(TextRange range, const
         session.setCaret(start + kept);
         removed = true;
     }
+    session.endBackwardEdits();
     return removed;
 }
 
@@ -425,10 +429,12 @@ void MarkdownEditingCommands::shiftSelectedLinesRight()
     const qsizetype k = indent.size();
     const QList<TextRange> visited = TextLines::linesIn(session.text(), lines);
     qsizetype inserted = 0;
+    session.beginBackwardEdits();
     for (auto line = visited.crbegin(); line != visited.crend(); ++line) {
         session.insert(line->location, indent);
         inserted += k;
     }
+    session.endBackwardEdits();
     if (visited.isEmpty()) {
         session.insert(lines.location, indent);
         inserted = k;
@@ -444,12 +450,14 @@ void MarkdownEditingCommands::shiftSelectedLinesLeft()
     const QList<TextRange> visited = TextLines::linesIn(session.text(), lines);
     qsizetype first = 0;
     qsizetype others = 0;
+    session.beginBackwardEdits();
     for (qsizetype index = visited.size() - 1; index >= 0; --index) {
         const TextRange line = visited.at(index);
         const qsizetype removed = outdentLength(session.text(), line);
         session.remove(TextRange{line.location, removed});
         (index == 0 ? first : others) += removed;
     }
+    session.endBackwardEdits();
     const qsizetype start = std::max(selection.location - first, lines.location);
     const qsizetype end = std::max(selection.end() - first - others, start);
     session.setSelection(TextRange{start, end - start});

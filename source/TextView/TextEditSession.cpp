@@ -7,6 +7,7 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -47,8 +48,9 @@ TextRange TextEditSession::selection() const
 
 void TextEditSession::replace(TextRange range, const QString &string)
 {
-    const qsizetype start = std::clamp<qsizetype>(range.location, 0, text_.size());
-    const qsizetype end = std::clamp<qsizetype>(range.end(), start, text_.size());
+    const qsizetype length = view_->document()->characterCount() - 1;
+    const qsizetype start = std::clamp<qsizetype>(range.location, 0, length);
+    const qsizetype end = std::clamp<qsizetype>(range.end(), start, length);
     const QString inserted = withLineFeeds(string);
     if (start == end && inserted.isEmpty())
         return;
@@ -61,13 +63,23 @@ void TextEditSession::replace(TextRange range, const QString &string)
         // Text typed next to an inline image must not take the image's format.
         cursor.insertText(inserted, ImageAttachment::withoutAttachment(cursor.charFormat()));
     }
-    text_.replace(start, end - start, inserted);
+    if (backwardEdits_ > 0)
+        textBehind_ = true;
+    else
+        text_.replace(start, end - start, inserted);
+}
+
+void TextEditSession::endBackwardEdits()
+{
+    if (--backwardEdits_ == 0 && std::exchange(textBehind_, false))
+        text_ = textOf(view_->document());
 }
 
 void TextEditSession::setSelection(TextRange range)
 {
-    const qsizetype start = std::clamp<qsizetype>(range.location, 0, text_.size());
-    const qsizetype end = std::clamp<qsizetype>(range.end(), start, text_.size());
+    const qsizetype length = view_->document()->characterCount() - 1;
+    const qsizetype start = std::clamp<qsizetype>(range.location, 0, length);
+    const qsizetype end = std::clamp<qsizetype>(range.end(), start, length);
     QTextCursor cursor(view_->document());
     cursor.setPosition(int(start));
     cursor.setPosition(int(end), QTextCursor::KeepAnchor);

@@ -38,10 +38,20 @@ public:
     void setSelection(TextRange range);
     void setCaret(qsizetype location) { setSelection(TextRange{location, 0}); }
 
+    // Edits made from the end of the text towards its start (the lines of a
+    // range, last line first) leave every position before them as it was.
+    // Between these two calls text() keeps the text as it was when they
+    // began, and catches up once at the end, so that a run over many lines
+    // copies the text once instead of once per line.
+    void beginBackwardEdits() { ++backwardEdits_; }
+    void endBackwardEdits();
+
     // The view's text with block separators written "\n".
     static QString textOf(const QTextDocument *document);
 
 private:
     QPlainTextEdit *view_;
     QString text_;
+    int backwardEdits_ = 0;
+    bool textBehind_ = false;
 };
