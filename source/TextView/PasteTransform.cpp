@@ -168,6 +168,14 @@ Item Item::from(const QMimeData *data)
     return item;
 }
 
+bool canInsert(const QMimeData *data)
+{
+    return data
+        && (data->hasText() || data->hasHtml() || data->hasUrls() || data->hasImage()
+            || !data->formats().filter(QStringLiteral("image/")).isEmpty()
+            || data->hasFormat(QString::fromLatin1(ImageClipboard::inlineImagesMimeType)));
+}
+
 bool Item::touchesFiles() const
 {
     if (editorText)

@@ -77,6 +77,11 @@ inline constexpr char imageCopiedSymbol[] = "photo.on.rectangle.angled";
 
 Result transform(const Item &item, const Context &context);
 
+// Whether the data can be pasted or dropped at all (the text view's
+// canInsertFromMimeData): text, rich text, files, web addresses, image data
+// or the editor's own text.
+bool canInsert(const QMimeData *data);
+
 // What the editor shows after a paste: the notice, or an alert with the
 // error; either may be left empty.
 struct Feedback {

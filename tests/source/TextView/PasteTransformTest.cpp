@@ -199,6 +199,11 @@ void PasteTransformTest::textAndRichText()
 
     QMimeData empty;
     QVERIFY(transform(Item::from(&empty), context()).insertsNothing());
+    QVERIFY(!canInsert(&empty));
+    QVERIFY(canInsert(&rich) && canInsert(file.get()));
+    QMimeData picture;
+    picture.setData("image/jpeg", "…");
+    QVERIFY(canInsert(&picture));
 }
 
 void PasteTransformTest::webImages()
