@@ -12,6 +12,7 @@
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
 
+#include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -83,6 +84,7 @@ MarkdownEditingCommands *MarkdownEditingCommands::install(QPlainTextEdit *view, 
     }
     auto *commands = new MarkdownEditingCommands(view, std::move(environment));
     commands->registerCommands();
+    view->installEventFilter(commands);
     return commands;
 }
 
@@ -139,6 +141,23 @@ void MarkdownEditingCommands::registerCommands()
                      }));
     }
     handlers->on(Command::toggleTypewriterMode, std::function<void()>(&MarkdownEditingCommands::toggleTypewriterMode));
+}
+
+bool MarkdownEditingCommands::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != view_ || event->type() != QEvent::KeyPress || view_->tabChangesFocus())
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Tab && modifiers == Qt::NoModifier) {
+        indentByTab();
+        return true;
+    }
+    if (key->key() == Qt::Key_Backtab && (modifiers == Qt::ShiftModifier || modifiers == Qt::NoModifier)) {
+        outdentByTab();
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 // MARK: Helpers
@@ -401,7 +420,7 @@ void MarkdownEditingCommands::insertImageReference(const std::optional<QString> 
     std::optional<QUrl> imageURL;
     if (EditorSettings::current().displayInlineImages && path && environment_.imageURLFor)
         imageURL = environment_.imageURLFor(*path);
-    if (!imageURL) {
+    if (!imageURL || view_->isReadOnly()) {
         replaceSelection(reference, reference.size());
         return;
     }

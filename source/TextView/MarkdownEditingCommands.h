@@ -24,7 +24,10 @@ class TextEditSession;
 //
 // install() makes the commands for a text view and registers the view's
 // menu commands (Command::insertHeading and the rest) with its
-// CommandHandlers; the object lives as a child of the view.
+// CommandHandlers; the object lives as a child of the view. It also takes
+// the Tab and Shift-Tab keys of the view (a text view keeps them from the
+// menus' shortcuts): indentByTab and outdentByTab. The commands never change
+// the text of a read-only view.
 class MarkdownEditingCommands : public QObject {
     Q_OBJECT
 
@@ -149,6 +152,9 @@ public:
     void decreaseSize();
     // Typewriter mode on or off, announced with "FocusModeDidChange".
     static void toggleTypewriterMode();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     MarkdownEditingCommands(QPlainTextEdit *view, Environment environment);

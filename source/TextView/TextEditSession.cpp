@@ -52,7 +52,7 @@ void TextEditSession::replace(TextRange range, const QString &string)
     const qsizetype start = std::clamp<qsizetype>(range.location, 0, length);
     const qsizetype end = std::clamp<qsizetype>(range.end(), start, length);
     const QString inserted = withLineFeeds(string);
-    if (start == end && inserted.isEmpty())
+    if ((start == end && inserted.isEmpty()) || view_->isReadOnly())
         return;
     QTextCursor cursor(view_->document());
     cursor.setPosition(int(start));

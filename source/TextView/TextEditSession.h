@@ -14,7 +14,8 @@ class QTextDocument;
 // begins and closes it when it ends.
 //
 // The session keeps a copy of the text that follows its own edits, so a
-// command reads and changes it as a string. Positions count UTF-16 code
+// command reads and changes it as a string. The text of a read-only view is
+// never changed: its edits do nothing (the selection still moves). Positions count UTF-16 code
 // units; a block separator counts as the "\n" it stands for.
 class TextEditSession {
 public:

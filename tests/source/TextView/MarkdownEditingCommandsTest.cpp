@@ -118,6 +118,7 @@ private Q_SLOTS:
     void commands_data();
     void commands();
     void installedCommandsAnswerTheMenu();
+    void tabKeys();
     void headingCycle();
     void verticalCaretMovement();
     void inlineImageReference();
@@ -296,6 +297,29 @@ void MarkdownEditingCommandsTest::installedCommandsAnswerTheMenu()
     QCOMPARE(shown(view), "    ~~gone~~$$$¦$$$");
     handlers->perform(Command::shiftLeftAlternate, nullptr);
     QCOMPARE(shown(view), "~~gone~~$$$¦$$$");
+}
+
+void MarkdownEditingCommandsTest::tabKeys()
+{
+    TemporaryPreferenceStore store;
+    QPlainTextEdit view;
+    MarkdownEditingCommands::install(&view);
+    load(view, "«a\nb»");
+    QTest::keyClick(&view, Qt::Key_Tab);
+    QCOMPARE(shown(view), "\t¦");
+    UserDefaults::standard().setBool(QString::fromLatin1(kIndentByTabKeyPrefKey), true);
+    load(view, "«a\nb»");
+    QTest::keyClick(&view, Qt::Key_Tab);
+    QCOMPARE(shown(view), "    «a\n    b»");
+    QTest::keyClick(&view, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(shown(view), "«a\nb»");
+
+    // A read-only view keeps its text; the caret still moves.
+    view.setReadOnly(true);
+    MarkdownEditingCommands::of(&view)->insertHeading();
+    QTest::keyClick(&view, Qt::Key_Tab);
+    MarkdownEditingCommands::of(&view)->moveCursorHome();
+    QCOMPARE(shown(view), "¦a\nb");
 }
 
 void MarkdownEditingCommandsTest::headingCycle()
