@@ -161,4 +161,12 @@ QString deletingPathExtension(const QString &fileName)
     return dot < 0 ? fileName : fileName.left(dot);
 }
 
+bool isWithin(const QString &path, const QString &folder)
+{
+    if (folder.isEmpty())
+        return false;
+    return path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'))
+        && path.size() > folder.size() + (folder.endsWith(QLatin1Char('/')) ? 0 : 1);
+}
+
 } // namespace Paths

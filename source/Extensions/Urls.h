@@ -38,6 +38,9 @@ namespace Paths {
 
 QString pathExtension(const QString &fileName);
 QString deletingPathExtension(const QString &fileName);
+// The path lies inside the folder, at any depth (whole path components;
+// not the folder itself). Both are taken as they are: resolve links first.
+bool isWithin(const QString &path, const QString &folder);
 
 } // namespace Paths
 

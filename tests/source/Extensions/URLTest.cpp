@@ -14,6 +14,7 @@ private Q_SLOTS:
     void combineURLFor_data();
     void combineURLFor();
     void fileTests();
+    void pathsWithin();
     void relativeDates_data();
     void relativeDates();
 };
@@ -83,6 +84,16 @@ void URLTest::fileTests()
     QVERIFY(Urls::isLocalFileURL(url("notes.md")));
     QVERIFY(!Urls::isLocalFileURL(url("folder.png")));
     QCOMPARE(QString::fromLatin1(UTType::markdown), QStringLiteral("text/markdown"));
+}
+
+void URLTest::pathsWithin()
+{
+    QVERIFY(Paths::isWithin("/d/docs/a.png", "/d/docs"));
+    QVERIFY(Paths::isWithin("/d/docs/img/a.png", "/d/docs/"));
+    QVERIFY(!Paths::isWithin("/d/docs", "/d/docs"));
+    QVERIFY(!Paths::isWithin("/d/docs/", "/d/docs/"));
+    QVERIFY(!Paths::isWithin("/d/docs2/a.png", "/d/docs"));
+    QVERIFY(!Paths::isWithin("/d/a.png", ""));
 }
 
 void URLTest::relativeDates_data()
