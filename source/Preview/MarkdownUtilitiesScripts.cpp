@@ -1,0 +1,213 @@
+// The preview's plug-in scripts: the page globals that carry the settings,
+// the loader of each plug-in, scroll synchronisation and the image reload;
+// and the script of the body update.
+#include "Preview/MarkdownUtilities.h"
+
+#include "Preview/PreviewSchemeHandler.h"
+#include "appearance/Preferences.h"
+#include "appearance/ThemeManager.h"
+
+#include <QFile>
+
+namespace {
+
+// A loader file of the app's resources; empty when it cannot be read.
+QString loaderText(const char *name)
+{
+    QFile file(QStringLiteral(":/preview/") + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+QString scriptOpening(const char *id, const QString &nonce)
+{
+    return QStringLiteral("<script id='%1' nonce='%2'>").arg(QLatin1String(id), nonce);
+}
+
+} // namespace
+
+QString MarkdownUtilities::resourcePath()
+{
+    return QLatin1String(PreviewSchemeHandler::libraryScheme) + QStringLiteral(":///");
+}
+
+QString MarkdownUtilities::escapedForScriptString(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + 16);
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '\\': result += QLatin1String("\\\\"); break;
+        case '\'': result += QLatin1String("\\'"); break;
+        case '"': result += QLatin1String("\\\""); break;
+        case '\n': result += QLatin1String("\\n"); break;
+        case '\r': result += QLatin1String("\\r"); break;
+        // Neither "</script>" nor "<!--" may appear inside a script element.
+        case '<': result += QLatin1String("\\x3C"); break;
+        case '>': result += QLatin1String("\\x3E"); break;
+        case 0x2028: result += QLatin1String("\\u2028"); break;
+        case 0x2029: result += QLatin1String("\\u2029"); break;
+        default: result += c; break;
+        }
+    }
+    return result;
+}
+
+QString MarkdownUtilities::loadScriptsForExport(bool exporting, const QString &nonce)
+{
+    QString block = scriptOpening("rootVars", nonce) + QLatin1Char('\n');
+    block += QStringLiteral("const gResourcePath = '") + escapedForScriptString(resourcePath()) + QStringLiteral("';\n");
+    block += QStringLiteral("const gAppTheme = '") + escapedForScriptString(ThemeManager::previewThemeClass())
+        + QStringLiteral("';\n");
+    block += QStringLiteral("</script>\n");
+    const QString parts[] = {
+        loadMathJaxScript(nonce),
+        loadMermaidScript(nonce),
+        loadFlowchartScript(nonce),
+        loadHighlightScript(nonce),
+        exporting ? QString() : loadScrollSyncScript(nonce),
+        exporting ? QString() : reloadExternalImagesScript(nonce),
+    };
+    for (const QString &part : parts)
+        block += part + QLatin1Char('\n');
+    return block;
+}
+
+QString MarkdownUtilities::loadMathJaxScript(const QString &nonce)
+{
+    if (!Preferences::mathEnabled())
+        return {};
+    const QString loader = loaderText("load-mathjax.js");
+    if (loader.isEmpty())
+        return {};
+    return scriptOpening("loadMathJax", nonce) + QLatin1Char('\n')
+        + QString::asprintf("let gScaleValue = %0.1f;", double(Preferences::mathScaling())) + QLatin1Char('\n')
+        + (Preferences::mathTagsOnLeft() ? QStringLiteral("let gTagsSide = 'left';")
+                                         : QStringLiteral("let gTagsSide = 'right';"))
+        + QLatin1Char('\n')
+        + (Preferences::mathAutoNumbering() ? QStringLiteral("let gShowTags = 'all';")
+                                            : QStringLiteral("let gShowTags = 'none';"))
+        + QLatin1Char('\n') + loader + QStringLiteral("</script>");
+}
+
+QString MarkdownUtilities::loadFlowchartScript(const QString &nonce)
+{
+    if (!Preferences::flowchartEnabled())
+        return {};
+    const QString loader = loaderText("load-flowchart.js");
+    if (loader.isEmpty())
+        return {};
+    // The words are the user's: an apostrophe (French, Italian) or a "<"
+    // must not end the string or the script element.
+    return scriptOpening("loadFlowchart", nonce) + QLatin1Char('\n') + QStringLiteral("const gYesText = '")
+        + escapedForScriptString(Preferences::flowchartYesWord()) + QStringLiteral("';\n")
+        + QStringLiteral("const gNoText = '") + escapedForScriptString(Preferences::flowchartNoWord())
+        + QStringLiteral("';\n") + loader + QStringLiteral("</script>");
+}
+
+QString MarkdownUtilities::loadMermaidScript(const QString &nonce)
+{
+    if (!Preferences::mermaidEnabled())
+        return {};
+    const QString loader = loaderText("load-mermaid.js");
+    if (loader.isEmpty())
+        return {};
+    return scriptOpening("loadMermaid", nonce) + QLatin1Char('\n') + loader + QStringLiteral("</script>\n");
+}
+
+QString MarkdownUtilities::loadHighlightScript(const QString &nonce)
+{
+    if (!Preferences::highlightJsEnabled())
+        return {};
+    // The file is an HTML fragment with its own script elements; they get
+    // the page's nonce.
+    return loaderText("load-highlight.js").replace(QLatin1String("<!--SCRIPT_NONCE-->"), nonce);
+}
+
+QString MarkdownUtilities::loadScrollSyncScript(const QString &nonce)
+{
+    const QString script = loaderText("scroll-sync.js");
+    if (script.isEmpty())
+        return {};
+    return scriptOpening("ScrollSync-script", nonce) + QLatin1Char('\n') + script + QStringLiteral("</script>\n");
+}
+
+QString MarkdownUtilities::reloadExternalImagesScript(const QString &nonce)
+{
+    // An image that did not load from the page's folder is asked for again
+    // through the image scheme, which reads it where the app may. Web
+    // images, inline data and images already asked for that way are left
+    // alone.
+    return scriptOpening("reloadImages", nonce) + QStringLiteral(R"(
+function reloadImages() {
+    var images = document.getElementsByTagName('img');
+    for (var i = 0; i < images.length; i++) {
+        var image = images[i];
+        if (image.naturalWidth !== 0 && image.complete)
+            continue;
+        var source = image.getAttribute('src');
+        if (!source || source.indexOf('http') === 0 || source.indexOf('data:') === 0
+            || source.indexOf('%1:') === 0)
+            continue;
+        image.src = '%1:///' + source;
+    }
+}
+window.addEventListener('load', reloadImages);
+</script>)").arg(QLatin1String(PreviewSchemeHandler::imageScheme));
+}
+
+QString MarkdownUtilities::imagesAccessScript()
+{
+    return QStringLiteral(R"((function () {
+    var sources = [];
+    var images = document.getElementsByTagName('img');
+    var counter = 0;
+    for (var i = 0; i < images.length; i++) {
+        var image = images[i];
+        if (image.naturalWidth !== 0 && image.complete)
+            continue;
+        image.id = 'img' + counter++;
+        sources.push(image.getAttribute('src'));
+    }
+    return sources;
+})();)");
+}
+
+QString MarkdownUtilities::escapedBodyForScript(const QString &html)
+{
+    QString escaped = html;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    escaped.replace(QLatin1Char('\''), QLatin1String("\\'"));
+    escaped.replace(QLatin1Char('"'), QLatin1String("\\\""));
+    escaped.remove(QLatin1Char('\r'));
+    escaped.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    // Line and paragraph separators end a string in older script engines.
+    escaped.replace(QChar(0x2028), QLatin1String("\\u2028"));
+    escaped.replace(QChar(0x2029), QLatin1String("\\u2029"));
+    return escaped;
+}
+
+QString MarkdownUtilities::bodyUpdateScript(const QString &html)
+{
+    // Each plug-in renders on its own: one that is still loading, or fails,
+    // leaves the others their turn. The value is the list of failures.
+    QString script = QStringLiteral("(function () {\nvar failures = [];\n");
+    script += QStringLiteral("document.getElementById('content').innerHTML = '") + escapedBodyForScript(html)
+        + QStringLiteral("';\n");
+    const auto call = [&script](const QString &statement) {
+        script += QStringLiteral("try { ") + statement
+            + QStringLiteral(" } catch (error) { failures.push(String(error)); }\n");
+    };
+    call(QStringLiteral("reloadImages();"));
+    if (Preferences::mathEnabled())
+        call(QStringLiteral("MathJax.texReset(); MathJax.typeset();"));
+    if (Preferences::flowchartEnabled())
+        call(QStringLiteral("loadFlowchart();"));
+    if (Preferences::highlightJsEnabled())
+        call(QStringLiteral("hljs.highlightAll();"));
+    if (Preferences::mermaidEnabled())
+        call(QStringLiteral("mermaid.init();"));
+    script += QStringLiteral("return failures;\n})();");
+    return script;
+}
