@@ -123,9 +123,9 @@ MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBodyHTML(const
 
 QString MarkdownUtilities::wrapTransclusionItemsInSource(const QString &text)
 {
-    static const QRegularExpression marker = Strings::icuRegularExpression(QStringLiteral("\\{{2}(?!TOC).+?\\}{2}"));
+    static const QRegularExpression marker = Strings::icuRegularExpression(QStringLiteral("(\\{{2}(?!TOC).+?\\}{2})"));
     QString result = text;
-    return result.replace(marker, QStringLiteral("\n\n<span class='trans-wrapper'>\n\n\\0\n\n</span>\n"));
+    return result.replace(marker, QStringLiteral("\n\n<span class='trans-wrapper'>\n\n\\1\n\n</span>\n"));
 }
 
 // ---- Anchors ----
