@@ -239,6 +239,7 @@ void MarkdownPreviewController::refreshWithFullReload(bool fullReload, bool clea
         bodyAfterLoad_.reset();
         removePreviewFileIfExists();
         setState(loading);
+        pageLoading_ = true;
         page_->loadBlank();
         return;
     }
@@ -304,6 +305,9 @@ void MarkdownPreviewController::pageReady(const PreviewRenderer::Result &result)
     bodyAfterLoad_.reset();
     if (result.pageURL) {
         previewURL_ = result.pageURL;
+        // Loading from now on, not from when the engine says so: a body that
+        // arrives meanwhile waits for this page.
+        pageLoading_ = true;
         page_->loadPreviewPage(PreviewSchemeHandler::pageURL(result.pageURL->toLocalFile()));
     } else {
         previewURL_.reset();
