@@ -18,7 +18,19 @@ window.MathJax = {
         enableMenu: false
     },
     startup: {
-        typeset: true
+        // The formulas are the writer's math spans: MathJax looks in those
+        // only, not through the whole page's text.
+        typeset: false,
+        ready: function () {
+            MathJax.startup.defaultReady();
+            var typeset = MathJax.typeset;
+            MathJax.typeset = function (elements) {
+                return typeset(elements || Array.prototype.slice.call(document.querySelectorAll('span.math')));
+            };
+            MathJax.startup.promise.then(function () {
+                MathJax.typeset();
+            });
+        }
     }
 };
 

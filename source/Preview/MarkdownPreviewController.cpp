@@ -280,6 +280,7 @@ void MarkdownPreviewController::refreshPreviewBody()
     PreviewRenderer::Request request;
     request.kind = PreviewRenderer::Kind::body;
     request.text = sourceText_;
+    request.plugins = MarkdownUtilities::BodyPlugins::current();
     request.documentPath = documentURL().isLocalFile() ? documentURL().toLocalFile() : QString();
     renderer_->request(std::move(request));
 }
@@ -301,8 +302,10 @@ void MarkdownPreviewController::renderFinished(const PreviewRenderer::Result &re
 
 void MarkdownPreviewController::pageReady(const PreviewRenderer::Result &result)
 {
-    // The page is newer than any body that waited for the load before it.
+    // The page is newer than any body that waited for the load before it,
+    // and keeps no blocks of an earlier body.
     bodyAfterLoad_.reset();
+    renderer_->forgetShownBlocks();
     if (result.pageURL) {
         previewURL_ = result.pageURL;
         // Loading from now on, not from when the engine says so: a body that
@@ -319,14 +322,21 @@ void MarkdownPreviewController::pageReady(const PreviewRenderer::Result &result)
     }
 }
 
-void MarkdownPreviewController::applyBody(const QString &html)
+void MarkdownPreviewController::applyBody(const QString &script)
 {
     QPointer<MarkdownPreviewController> self(this);
-    evaluateScript(MarkdownUtilities::bodyUpdateScript(html),
+    evaluateScript(script,
                    [self](const QVariant &value, const std::optional<QString> &error) {
                        if (!self)
                            return;
                        const QStringList failures = value.toStringList();
+                       if (failures == QStringList{QLatin1String(MarkdownUtilities::staleBodyAnswer)}) {
+                           // The page holds other blocks than the script
+                           // was made for: the whole body again.
+                           self->renderer_->forgetShownBlocks();
+                           self->refreshPreviewBody();
+                           return;
+                       }
                        if (!error && failures.isEmpty())
                            self->setState(loaded);
                        for (const QString &failure : failures)

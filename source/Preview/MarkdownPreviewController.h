@@ -120,7 +120,8 @@ private:
     void startFullLoad(bool clearCache);
     void renderFinished(const PreviewRenderer::Result &result);
     void pageReady(const PreviewRenderer::Result &result);
-    void applyBody(const QString &html);
+    // Runs a body update script.
+    void applyBody(const QString &script);
     void loadFinished(bool ok);
     void showError(const QString &title, const QString &message);
     std::optional<QString> documentFolder() const;
@@ -133,8 +134,8 @@ private:
     QString previewFilename_;
     std::optional<QUrl> previewURL_;
     bool pageLoading_ = false;
-    // A body that arrived while a page was loading; it goes in once the
-    // page is there.
+    // The script of a body that arrived while a page was loading; it runs
+    // once the page is there.
     std::optional<QString> bodyAfterLoad_;
     QTemporaryDir privateFolder_;
 

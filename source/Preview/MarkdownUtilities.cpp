@@ -71,8 +71,123 @@ std::optional<qsizetype> MarkdownUtilities::firstInvalidUTF8Sequence(QByteArrayV
     return std::nullopt;
 }
 
+namespace {
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Whether every element the HTML opens it also closes, in order, so that it
+// parses alone as it would inside the whole body. Void elements, comments
+// and self-closed tags stand alone; anything unclear counts as unbalanced.
+bool isBalancedHTML(const QByteArray &html)
+{
+    static const QList<QByteArray> voidElements{"area", "base", "br", "col", "embed", "hr", "img", "input",
+                                                "link", "meta", "param", "source", "track", "wbr"};
+    QList<QByteArray> open;
+    const qsizetype size = html.size();
+    qsizetype at = 0;
+    while ((at = html.indexOf('<', at)) >= 0) {
+        if (html.mid(at, 4) == "<!--") {
+            const qsizetype end = html.indexOf("-->", at + 4);
+            if (end < 0)
+                return false;
+            at = end + 3;
+            continue;
+        }
+        const bool closing = at + 1 < size && html.at(at + 1) == '/';
+        qsizetype nameStart = at + (closing ? 2 : 1);
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < size && (isAsciiLetter(html.at(nameEnd)) || (nameEnd > nameStart && html.at(nameEnd) >= '0'
+                                                                       && html.at(nameEnd) <= '9')))
+            ++nameEnd;
+        if (nameEnd == nameStart) { // not a tag: text
+            ++at;
+            continue;
+        }
+        QByteArray name = html.mid(nameStart, nameEnd - nameStart);
+        for (char &c : name)
+            c = asciiLower(c);
+        const qsizetype end = html.indexOf('>', nameEnd);
+        if (end < 0)
+            return false;
+        const bool selfClosed = html.at(end - 1) == '/';
+        at = end + 1;
+        if (closing) {
+            if (open.isEmpty() || open.last() != name)
+                return false;
+            open.removeLast();
+        } else if (!selfClosed && !voidElements.contains(name)) {
+            // Raw text: its content holds no tags.
+            if (name == "script" || name == "style" || name == "textarea") {
+                const qsizetype close = html.indexOf("</" + name, at);
+                if (close < 0)
+                    return false;
+                at = close;
+            }
+            open.append(name);
+        }
+    }
+    return open.isEmpty();
+}
+
+// The top-level blocks of the written body: each block token's output, and
+// what follows the last one (the notes). A block of raw HTML that leaves an
+// element open (a comment or a <details> that spans blank lines) takes the
+// blocks after it until the group closes, so that each block parses alone as
+// it would inside the whole body.
+std::optional<QList<QByteArray>> topLevelBlocks(const MarkdownParse &parse, const QByteArray &output)
+{
+    // Past this many blocks an open group just takes the rest.
+    constexpr int longestGroup = 64;
+    QList<QByteArray> blocks;
+    qsizetype end = 0;
+    qsizetype groupStart = -1; // the open group's first byte
+    int grouped = 0;
+    for (const token *t = parse.root() ? parse.root()->child : nullptr; t; t = t->next) {
+        if (t->out_len == 0)
+            continue;
+        const qsizetype start = qsizetype(t->out_start);
+        if (start < end || start + qsizetype(t->out_len) > output.size())
+            return std::nullopt;
+        end = start + qsizetype(t->out_len);
+        if (groupStart >= 0) {
+            if (grouped < longestGroup && isBalancedHTML(output.mid(groupStart, end - groupStart))) {
+                blocks.append(output.mid(groupStart, end - groupStart).trimmed());
+                groupStart = -1;
+            } else {
+                ++grouped;
+            }
+            continue;
+        }
+        const QByteArray block = output.mid(start, end - start).trimmed();
+        if (t->type == BLOCK_HTML && !isBalancedHTML(block)) {
+            groupStart = start;
+            grouped = 1;
+            continue;
+        }
+        blocks.append(block);
+    }
+    if (groupStart >= 0) {
+        blocks.append(output.mid(groupStart).trimmed());
+        return blocks;
+    }
+    const QByteArray rest = output.mid(end).trimmed();
+    if (!rest.isEmpty())
+        blocks.append(rest);
+    return blocks;
+}
+
+} // namespace
+
 MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &text, uint64_t extensions, int format,
                                                                  const QString &filePath)
+{
+    return convert(text, extensions, format, filePath, nullptr);
+}
+
+MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, uint64_t extensions, int format,
+                                                         const QString &filePath, std::optional<QStringList> *blocks)
 {
     if (text.isEmpty())
         return {};
@@ -91,9 +206,20 @@ MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &
     if (!parse)
         return {std::nullopt, conversionFailed()};
     std::optional<QByteArray> output = parse->exportAs(int16_t(outputFormat));
-    parse.reset();
     if (!output)
         return {std::nullopt, conversionFailed()};
+    if (blocks) {
+        // Blocks begin and end at the writer's tags, so each is whole UTF-8.
+        blocks->reset();
+        if (const std::optional<QList<QByteArray>> parts = topLevelBlocks(*parse, *output)) {
+            QStringList texts;
+            texts.reserve(parts->size());
+            for (const QByteArray &part : *parts)
+                texts.append(QString::fromUtf8(part));
+            *blocks = std::move(texts);
+        }
+    }
+    parse.reset();
     output->append('\n');
 
     const std::optional<qsizetype> invalid = firstInvalidUTF8Sequence(*output);
@@ -107,6 +233,13 @@ MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &
     const QString description = corruptedSymbolsMessage() + QStringLiteral(" [") + QString::fromUtf8(shown)
         + QLatin1Char(']');
     return {std::move(result), Error::posix(0, description)};
+}
+
+MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBodyBlocks(const QString &text,
+                                                                            const QString &filePath,
+                                                                            std::optional<QStringList> *blocks)
+{
+    return convert(text, bodyExtensions, FORMAT_HTML, filePath, blocks);
 }
 
 MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToFullHTML(const QString &text,

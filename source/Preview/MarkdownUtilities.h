@@ -41,6 +41,10 @@ public:
     static Conversion convertMarkdown(const QString &text, uint64_t extensions, int format, const QString &filePath);
     static Conversion convertMarkdownToFullHTML(const QString &text, const QString &filePath);
     static Conversion convertMarkdownToBodyHTML(const QString &text, const QString &filePath);
+    // The body, and its top-level blocks as the page may replace them one
+    // by one (none when raw HTML blocks could span blocks).
+    static Conversion convertMarkdownToBodyBlocks(const QString &text, const QString &filePath,
+                                                  std::optional<QStringList> *blocks);
 
     // Every transclusion marker but "{{TOC}}", on one line, wrapped in a
     // display span block.
@@ -121,9 +125,28 @@ public:
     static QString escapedForScriptString(const QString &text);
     // The body HTML as the body update puts it in its script string.
     static QString escapedBodyForScript(const QString &html);
+    // The plug-ins a body update renders with, read from the preferences.
+    struct BodyPlugins {
+        bool math = false;
+        bool flowchart = false;
+        bool highlight = false;
+        bool mermaid = false;
+        static BodyPlugins current();
+    };
     // The script that replaces the page's body and renders it again with the
-    // plug-ins that are on (read from the preferences).
-    static QString bodyUpdateScript(const QString &html);
+    // plug-ins; any thread.
+    static QString bodyUpdateScript(const QString &html, const BodyPlugins &plugins);
+    static QString bodyUpdateScript(const QString &html) { return bodyUpdateScript(html, BodyPlugins::current()); }
+
+    // The body update of a long document: the page keeps its body's
+    // top-level blocks (under the name `shownId`), and the script replaces
+    // `removed` of them from `start` by the new blocks, renaming the set
+    // `newId`. With no `shownId` it builds the whole body from the blocks.
+    // A page whose set is not `shownId` is left alone and the script's value
+    // is ["stale"].
+    static QString bodyBlocksScript(const QString &shownId, const QString &newId, qsizetype start,
+                                    qsizetype removed, const QStringList &inserted, const BodyPlugins &plugins);
+    static constexpr char staleBodyAnswer[] = "stale";
 
     // The text with &, <, >, " and ' written as character references.
     static QString escapedHTML(const QString &text);
@@ -143,4 +166,8 @@ public:
     // any depth (an image by reference only when the text defines its
     // label).
     static std::optional<QList<AnchorItem>> anchorElementsFromSource(const QString &text);
+
+private:
+    static Conversion convert(const QString &text, uint64_t extensions, int format, const QString &filePath,
+                              std::optional<QStringList> *blocks);
 };

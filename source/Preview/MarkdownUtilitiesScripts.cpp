@@ -188,26 +188,83 @@ QString MarkdownUtilities::escapedBodyForScript(const QString &html)
     return escaped;
 }
 
-QString MarkdownUtilities::bodyUpdateScript(const QString &html)
+MarkdownUtilities::BodyPlugins MarkdownUtilities::BodyPlugins::current()
 {
-    // Each plug-in renders on its own: one that is still loading, or fails,
-    // leaves the others their turn. The value is the list of failures.
-    QString script = QStringLiteral("(function () {\nvar failures = [];\n");
-    script += QStringLiteral("document.getElementById('content').innerHTML = '") + escapedBodyForScript(html)
-        + QStringLiteral("';\n");
+    return BodyPlugins{Preferences::mathEnabled(), Preferences::flowchartEnabled(), Preferences::highlightJsEnabled(),
+                       Preferences::mermaidEnabled()};
+}
+
+namespace {
+
+// Each plug-in renders on its own: one that is still loading, or fails,
+// leaves the others their turn. The script's value is the list of failures.
+void appendPluginCalls(QString &script, const MarkdownUtilities::BodyPlugins &plugins)
+{
     const auto call = [&script](const QString &statement) {
         script += QStringLiteral("try { ") + statement
             + QStringLiteral(" } catch (error) { failures.push(String(error)); }\n");
     };
     call(QStringLiteral("reloadImages();"));
-    if (Preferences::mathEnabled())
+    if (plugins.math)
         call(QStringLiteral("MathJax.texReset(); MathJax.typeset();"));
-    if (Preferences::flowchartEnabled())
+    if (plugins.flowchart)
         call(QStringLiteral("loadFlowchart();"));
-    if (Preferences::highlightJsEnabled())
+    if (plugins.highlight)
         call(QStringLiteral("hljs.highlightAll();"));
-    if (Preferences::mermaidEnabled())
+    if (plugins.mermaid)
         call(QStringLiteral("mermaid.init();"));
     script += QStringLiteral("return failures;\n})();");
+}
+
+} // namespace
+
+QString MarkdownUtilities::bodyUpdateScript(const QString &html, const BodyPlugins &plugins)
+{
+    QString script = QStringLiteral("(function () {\nvar failures = [];\n");
+    script += QStringLiteral("document.getElementById('content').innerHTML = '") + escapedBodyForScript(html)
+        + QStringLiteral("';\n");
+    // The blocks of an earlier update are gone.
+    script += QStringLiteral("window.diduduvBody = null;\n");
+    appendPluginCalls(script, plugins);
+    return script;
+}
+
+QString MarkdownUtilities::bodyBlocksScript(const QString &shownId, const QString &newId, qsizetype start,
+                                           qsizetype removed, const QStringList &inserted, const BodyPlugins &plugins)
+{
+    QString script = QStringLiteral("(function () {\nvar failures = [];\n");
+    script += QStringLiteral("var content = document.getElementById('content');\nvar body = window.diduduvBody;\n");
+    if (shownId.isEmpty()) {
+        script += QStringLiteral("content.textContent = '';\nbody = window.diduduvBody = { id: '', nodes: [] };\n");
+    } else {
+        script += QStringLiteral("if (!body || body.id !== '") + shownId + QStringLiteral("') return ['")
+            + QLatin1String(staleBodyAnswer) + QStringLiteral("'];\n");
+    }
+    script += QStringLiteral("var start = ") + QString::number(start) + QStringLiteral(", removed = ")
+        + QString::number(shownId.isEmpty() ? 0 : removed) + QStringLiteral(";\nvar blocks = [");
+    for (qsizetype index = 0; index < inserted.size(); ++index) {
+        if (index > 0)
+            script += QLatin1Char(',');
+        script += QLatin1Char('\'') + escapedBodyForScript(inserted.at(index)) + QLatin1Char('\'');
+    }
+    // The blocks after the replaced ones stay: the new ones go before the
+    // first of their nodes.
+    script += QStringLiteral(R"(];
+var before = null;
+for (var i = start + removed; i < body.nodes.length && !before; i++)
+    if (body.nodes[i].length) before = body.nodes[i][0];
+for (var i = start; i < start + removed; i++)
+    body.nodes[i].forEach(function (node) { node.remove(); });
+var made = [];
+var template = document.createElement('template');
+for (var i = 0; i < blocks.length; i++) {
+    template.innerHTML = blocks[i];
+    made.push(Array.prototype.slice.call(template.content.childNodes));
+    content.insertBefore(template.content, before);
+}
+Array.prototype.splice.apply(body.nodes, [start, removed].concat(made));
+)");
+    script += QStringLiteral("body.id = '") + newId + QStringLiteral("';\n");
+    appendPluginCalls(script, plugins);
     return script;
 }

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -48,6 +49,7 @@ void PreviewRenderer::request(Request request)
         if (pending_ && pending_->kind == Kind::page && request.kind == Kind::body) {
             pending_->text = std::move(request.text);
             pending_->documentPath = std::move(request.documentPath);
+            pending_->plugins = request.plugins;
         } else {
             pending_ = std::move(request);
         }
@@ -67,7 +69,7 @@ void PreviewRenderer::start(Request request)
     running_ = true;
     const quint64 generation = generation_;
     QPointer<PreviewRenderer> self(this);
-    runInBackground([request = std::move(request)] { return render(request); },
+    runInBackground([request = std::move(request), shown = shown_] { return render(request, shown); },
                     [self, generation](Result result) {
                         if (self)
                             self->jobFinished(generation, std::move(result));
@@ -79,21 +81,53 @@ void PreviewRenderer::jobFinished(quint64 generation, Result result)
     running_ = false;
     const bool cancelled = generation != generation_;
     const bool stale = pending_ && (result.kind == Kind::body || pending_->kind == Kind::page);
+    const bool delivered = !cancelled && !stale;
+    // The next body is made against the blocks this one leaves in the page.
+    if (delivered && result.kind == Kind::body && !result.error)
+        shown_ = result.shown;
     if (pending_) {
         Request next = std::move(*pending_);
         pending_.reset();
         start(std::move(next));
     }
-    if (!cancelled && !stale)
+    if (delivered)
         emit finished(result);
 }
 
-PreviewRenderer::Result PreviewRenderer::render(const Request &request)
+PreviewRenderer::Result PreviewRenderer::render(const Request &request, const ShownBlocks &shown)
 {
     if (request.kind == Kind::body) {
-        MarkdownUtilities::Conversion body = MarkdownUtilities::convertMarkdownToBodyHTML(request.text,
-                                                                                          request.documentPath);
-        return Result{Kind::body, body.error, body.text.value_or(QString()), std::nullopt, QString()};
+        std::optional<QStringList> blocks;
+        const MarkdownUtilities::Conversion body
+            = MarkdownUtilities::convertMarkdownToBodyBlocks(request.text, request.documentPath, &blocks);
+        Result result{Kind::body, body.error, QString(), ShownBlocks(), std::nullopt, QString()};
+        if (body.error)
+            return result;
+        // The script is made here too: escaping a large body is work of its
+        // own.
+        if (!blocks) {
+            result.html = MarkdownUtilities::bodyUpdateScript(body.text.value_or(QString()), request.plugins);
+            return result;
+        }
+        // Only the blocks between the unchanged first and last ones go to
+        // the page.
+        const QStringList &before = shown.blocks;
+        const QStringList &after = *blocks;
+        qsizetype start = 0;
+        if (!shown.id.isEmpty())
+            while (start < before.size() && start < after.size() && before.at(start) == after.at(start))
+                ++start;
+        qsizetype common = 0;
+        if (!shown.id.isEmpty())
+            while (common < before.size() - start && common < after.size() - start
+                   && before.at(before.size() - 1 - common) == after.at(after.size() - 1 - common))
+                ++common;
+        const QString id = QString::number(QRandomGenerator::global()->generate64(), 36);
+        result.html = MarkdownUtilities::bodyBlocksScript(shown.id, id, start, before.size() - start - common,
+                                                          after.mid(start, after.size() - start - common),
+                                                          request.plugins);
+        result.shown = ShownBlocks{id, after};
+        return result;
     }
     auto [error, page] = MarkdownUtilities::assemblePage(request.frame, request.text, request.documentPath);
     return writePage(request, error, page);
@@ -102,7 +136,7 @@ PreviewRenderer::Result PreviewRenderer::render(const Request &request)
 PreviewRenderer::Result PreviewRenderer::writePage(const Request &request, std::optional<Error> pageError,
                                                    const QString &page)
 {
-    Result result{Kind::page, pageError, page, std::nullopt, QString()};
+    Result result{Kind::page, pageError, page, ShownBlocks(), std::nullopt, QString()};
     std::optional<QString> folder = request.pageFolder;
     if (folder && folder->isEmpty())
         folder.reset();

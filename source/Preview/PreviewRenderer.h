@@ -25,6 +25,8 @@ public:
         Kind kind = Kind::body;
         QString text;
         QString documentPath;
+        // For a body: the plug-ins its script renders with.
+        MarkdownUtilities::BodyPlugins plugins;
         // For a page: what surrounds the body, and where its file goes: the
         // document's folder (none: no folder), or the fallback folder when
         // that cannot be written.
@@ -34,11 +36,20 @@ public:
         QString fileName;
     };
 
+    // The top-level blocks the page shows, under the name the page knows
+    // them by; empty when the page keeps none.
+    struct ShownBlocks {
+        QString id;
+        QStringList blocks;
+    };
+
     struct Result {
         Kind kind = Kind::body;
         std::optional<Error> error;
-        // A body's HTML; for a page, the page text.
+        // A body's script that puts it in the page; for a page, the page text.
         QString html;
+        // A body's blocks as the page keeps them after its script.
+        ShownBlocks shown;
         // The page file written, and the folder it was written to.
         std::optional<QUrl> pageURL;
         QString pageFolder;
@@ -53,8 +64,13 @@ public:
     bool isBusy() const { return running_; }
     bool hasPending() const { return pending_.has_value(); }
 
-    // The work of one request; any thread.
-    static Result render(const Request &request);
+    // The blocks the page keeps are unknown (a new page, a page that
+    // answered "stale"): the next body is built whole.
+    void forgetShownBlocks() { shown_ = ShownBlocks(); }
+
+    // The work of one request, against the blocks the page shows; any
+    // thread. A body changes only the blocks that differ.
+    static Result render(const Request &request, const ShownBlocks &shown);
     // Writes the page file: next to the document, or in the fallback folder
     // when the document has no folder or its folder may not be written.
     static Result writePage(const Request &request, std::optional<Error> pageError, const QString &page);
@@ -69,4 +85,5 @@ private:
     bool running_ = false;
     std::optional<Request> pending_;
     quint64 generation_ = 0;
+    ShownBlocks shown_;
 };

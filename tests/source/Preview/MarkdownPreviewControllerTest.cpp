@@ -22,6 +22,7 @@ private Q_SLOTS:
     void cleanup();
     void fullLoadThenBodies();
     void refreshDuringALoad();
+    void bodyBlocksReplacedInPlace();
     void refreshIfNeededLoadsOnlyAStalePage();
     void scrollRatioOfAShortDocument_data();
     void scrollRatioOfAShortDocument();
@@ -156,6 +157,41 @@ void MarkdownPreviewControllerTest::refreshDuringALoad()
     }
     QTRY_COMPARE_WITH_TIMEOUT(evaluate(*preview_, heading).toString(), QStringLiteral("E19"), 20000);
     QVERIFY(bodies.count() < 20);
+}
+
+void MarkdownPreviewControllerTest::bodyBlocksReplacedInPlace()
+{
+    makePreview();
+    QSignalSpy bodies(preview_.get(), &MarkdownPreviewController::bodyShown);
+    const auto refreshBody = [&](const QString &text) {
+        bodies.clear();
+        preview_->setSourceText(text);
+        preview_->refreshWithFullReload(false);
+        return bodies.wait(20000);
+    };
+    const QString paragraphs = QStringLiteral("Array.from(document.querySelectorAll('#content > p')).map(p => "
+                                              "p.textContent).join('|')");
+    QVERIFY(loadPage(*preview_, QStringLiteral("# A\n\none\n")));
+    QVERIFY(refreshBody(QStringLiteral("# A\n\none\n\n<!--\n\nhidden\n\n-->\n\ntwo\n\nthree\n")));
+    QCOMPARE(evaluate(*preview_, paragraphs).toString(), QStringLiteral("one|two|three"));
+    evaluate(*preview_, QStringLiteral("document.querySelector('h1').dataset.mark = 'kept';"));
+
+    // One paragraph changed: the others stay the same nodes.
+    QVERIFY(refreshBody(QStringLiteral("# A\n\none\n\n<!--\n\nhidden\n\n-->\n\nTWO\n\nthree\n")));
+    QCOMPARE(evaluate(*preview_, paragraphs).toString(), QStringLiteral("one|TWO|three"));
+    QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelector('h1').dataset.mark")).toString(),
+             QStringLiteral("kept"));
+    QVERIFY(!evaluate(*preview_, QStringLiteral("document.body.textContent")).toString().contains(QLatin1String("hidden")));
+
+    // Blocks added and removed at both ends.
+    QVERIFY(refreshBody(QStringLiteral("zero\n\n# A\n\nTWO\n\nthree\n\nfour\n")));
+    QCOMPARE(evaluate(*preview_, paragraphs).toString(), QStringLiteral("zero|TWO|three|four"));
+
+    // A page that lost its blocks gets the whole body again.
+    evaluate(*preview_, QStringLiteral("window.diduduvBody = null;"));
+    QVERIFY(refreshBody(QStringLiteral("zero\n\n# A\n\nfive\n")));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*preview_, paragraphs).toString(), QStringLiteral("zero|five"), 20000);
+    QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelectorAll('h1').length")).toInt(), 1);
 }
 
 void MarkdownPreviewControllerTest::refreshIfNeededLoadsOnlyAStalePage()

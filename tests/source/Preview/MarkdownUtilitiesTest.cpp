@@ -28,6 +28,7 @@ private Q_SLOTS:
     void utf8Check_data();
     void utf8Check();
     void transclusionMarkersWrapped();
+    void bodyBlocks();
 
     void coreStyleSheet_data();
     void coreStyleSheet();
@@ -165,6 +166,38 @@ void MarkdownUtilitiesTest::transclusionMarkersWrapped()
              QStringLiteral("see \n\n<span class='trans-wrapper'>\n\n{{part.md}}\n\n</span>\n."));
     QCOMPARE(MarkdownUtilities::wrapTransclusionItemsInSource(QStringLiteral("{{part\n.md}}")),
              QStringLiteral("{{part\n.md}}"));
+}
+
+void MarkdownUtilitiesTest::bodyBlocks()
+{
+    std::optional<QStringList> blocks;
+    const MarkdownUtilities::Conversion body = MarkdownUtilities::convertMarkdownToBodyBlocks(
+        QStringLiteral("a\n\n<!--\n\nx\n\n-->\n\nb\n\n<details>\n<summary>s</summary>\n\ninner\n\n</details>\n\n"
+                       "c[^1]\n\n[^1]: note\n"),
+        QString(), &blocks);
+    QVERIFY(body.text);
+    QVERIFY(blocks);
+    // A comment or an element across blank lines is one block; the notes
+    // are the last.
+    QCOMPARE(blocks->size(), 6);
+    QCOMPARE(blocks->at(0), QStringLiteral("<p>a</p>"));
+    QCOMPARE(blocks->at(1), QStringLiteral("<!--\n\nx\n\n-->"));
+    QCOMPARE(blocks->at(2), QStringLiteral("<p>b</p>"));
+    QVERIFY(blocks->at(3).startsWith(QLatin1String("<details>")) && blocks->at(3).endsWith(QLatin1String("</details>")));
+    QVERIFY(blocks->at(4).startsWith(QLatin1String("<p>c<a href=\"#fn:1\"")));
+    QVERIFY(blocks->at(5).startsWith(QLatin1String("<div class=\"footnotes\">")));
+    // Nothing of the body is lost between the blocks.
+    QString joined = blocks->join(QString());
+    QString whole = *body.text;
+    joined.remove(QRegularExpression(QStringLiteral("\\s")));
+    whole.remove(QRegularExpression(QStringLiteral("\\s")));
+    QCOMPARE(joined, whole);
+
+    // An element that never closes takes the rest of the body.
+    MarkdownUtilities::convertMarkdownToBodyBlocks(QStringLiteral("a\n\n<div>\n\nb\n\nc\n"), QString(), &blocks);
+    QVERIFY(blocks);
+    QCOMPARE(blocks->size(), 2);
+    QVERIFY(blocks->at(1).startsWith(QLatin1String("<div>")) && blocks->at(1).endsWith(QLatin1String("<p>c</p>")));
 }
 
 void MarkdownUtilitiesTest::coreStyleSheet_data()
