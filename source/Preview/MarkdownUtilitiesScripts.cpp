@@ -25,6 +25,17 @@ QString scriptOpening(const char *id, const QString &nonce)
     return QStringLiteral("<script id='%1' nonce='%2'>").arg(QLatin1String(id), nonce);
 }
 
+// A loader file in its script element, after the page globals it needs;
+// empty when the file cannot be read.
+QString loaderPart(const char *id, const QString &nonce, const char *file, const QString &globals, bool lineFeedAfter)
+{
+    const QString loader = loaderText(file);
+    if (loader.isEmpty())
+        return {};
+    return scriptOpening(id, nonce) + QLatin1Char('\n') + globals + loader + QStringLiteral("</script>")
+        + (lineFeedAfter ? QStringLiteral("\n") : QString());
+}
+
 } // namespace
 
 QString MarkdownUtilities::resourcePath()
@@ -78,42 +89,31 @@ QString MarkdownUtilities::loadMathJaxScript(const QString &nonce)
 {
     if (!Preferences::mathEnabled())
         return {};
-    const QString loader = loaderText("load-mathjax.js");
-    if (loader.isEmpty())
-        return {};
-    return scriptOpening("loadMathJax", nonce) + QLatin1Char('\n')
-        + QString::asprintf("let gScaleValue = %0.1f;", double(Preferences::mathScaling())) + QLatin1Char('\n')
-        + (Preferences::mathTagsOnLeft() ? QStringLiteral("let gTagsSide = 'left';")
-                                         : QStringLiteral("let gTagsSide = 'right';"))
-        + QLatin1Char('\n')
-        + (Preferences::mathAutoNumbering() ? QStringLiteral("let gShowTags = 'all';")
-                                            : QStringLiteral("let gShowTags = 'none';"))
-        + QLatin1Char('\n') + loader + QStringLiteral("</script>");
+    const QString globals = QString::asprintf("let gScaleValue = %0.1f;\n", double(Preferences::mathScaling()))
+        + (Preferences::mathTagsOnLeft() ? QStringLiteral("let gTagsSide = 'left';\n")
+                                         : QStringLiteral("let gTagsSide = 'right';\n"))
+        + (Preferences::mathAutoNumbering() ? QStringLiteral("let gShowTags = 'all';\n")
+                                            : QStringLiteral("let gShowTags = 'none';\n"));
+    return loaderPart("loadMathJax", nonce, "load-mathjax.js", globals, false);
 }
 
 QString MarkdownUtilities::loadFlowchartScript(const QString &nonce)
 {
     if (!Preferences::flowchartEnabled())
         return {};
-    const QString loader = loaderText("load-flowchart.js");
-    if (loader.isEmpty())
-        return {};
     // The words are the user's: an apostrophe (French, Italian) or a "<"
     // must not end the string or the script element.
-    return scriptOpening("loadFlowchart", nonce) + QLatin1Char('\n') + QStringLiteral("const gYesText = '")
-        + escapedForScriptString(Preferences::flowchartYesWord()) + QStringLiteral("';\n")
-        + QStringLiteral("const gNoText = '") + escapedForScriptString(Preferences::flowchartNoWord())
-        + QStringLiteral("';\n") + loader + QStringLiteral("</script>");
+    const QString globals = QStringLiteral("const gYesText = '") + escapedForScriptString(Preferences::flowchartYesWord())
+        + QStringLiteral("';\nconst gNoText = '") + escapedForScriptString(Preferences::flowchartNoWord())
+        + QStringLiteral("';\n");
+    return loaderPart("loadFlowchart", nonce, "load-flowchart.js", globals, false);
 }
 
 QString MarkdownUtilities::loadMermaidScript(const QString &nonce)
 {
     if (!Preferences::mermaidEnabled())
         return {};
-    const QString loader = loaderText("load-mermaid.js");
-    if (loader.isEmpty())
-        return {};
-    return scriptOpening("loadMermaid", nonce) + QLatin1Char('\n') + loader + QStringLiteral("</script>\n");
+    return loaderPart("loadMermaid", nonce, "load-mermaid.js", QString(), true);
 }
 
 QString MarkdownUtilities::loadHighlightScript(const QString &nonce)
@@ -127,10 +127,7 @@ QString MarkdownUtilities::loadHighlightScript(const QString &nonce)
 
 QString MarkdownUtilities::loadScrollSyncScript(const QString &nonce)
 {
-    const QString script = loaderText("scroll-sync.js");
-    if (script.isEmpty())
-        return {};
-    return scriptOpening("ScrollSync-script", nonce) + QLatin1Char('\n') + script + QStringLiteral("</script>\n");
+    return loaderPart("ScrollSync-script", nonce, "scroll-sync.js", QString(), true);
 }
 
 QString MarkdownUtilities::reloadExternalImagesScript(const QString &nonce)
