@@ -96,6 +96,8 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
     doneButton_->setAutoRaise(true);
     titleLabel_ = new QLabel(bar_);
     titleLabel_->setAlignment(Qt::AlignCenter);
+    // A file name is text, never markup.
+    titleLabel_->setTextFormat(Qt::PlainText);
     accessIssuesButton_ = new QToolButton(bar_);
     accessIssuesButton_->setIcon(style()->standardIcon(QStyle::SP_MessageBoxWarning));
     accessIssuesButton_->setToolTip(tr("Some images cannot be read"));
