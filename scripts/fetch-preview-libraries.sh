@@ -41,10 +41,10 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/packs" "$work/out"
 
 for entry in "${packages[@]}"; do
-  read -r spec sum <<<"$entry"
-  name=${spec%@*}
-  file=$(cd "$work/packs" && npm pack --silent --no-audit --no-fund "$spec" | tail -n 1)
-  echo "$sum  $work/packs/$file" | sha256sum --quiet -c - || { echo "fetch-preview-libraries: $spec does not match its pinned checksum" >&2; exit 1; }
+  read -r pinned sum <<<"$entry"
+  name=${pinned%@*}
+  file=$(cd "$work/packs" && npm pack --silent --no-audit --no-fund "$pinned" | tail -n 1)
+  echo "$sum  $work/packs/$file" | sha256sum --quiet -c - || { echo "fetch-preview-libraries: $pinned does not match its pinned checksum" >&2; exit 1; }
   dir="$work/unpacked/${name##*/}"
   mkdir -p "$dir"
   tar xzf "$work/packs/$file" -C "$dir" --strip-components=1
