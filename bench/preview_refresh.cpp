@@ -1,7 +1,9 @@
 // Times the preview's body refresh: from the refresh timer's firing (the
 // editor's call of refreshWithFullReload with NO) to the new body shown in
 // the page, plug-ins included, and the longest time the GUI thread did not
-// answer meanwhile (a 1 ms heartbeat's largest gap).
+// answer meanwhile (a 1 ms heartbeat's largest gap). The first refresh after
+// the page loads sends the whole body, the later ones (one edit each) the
+// blocks that changed.
 //   preview_refresh FILE[:BYTES]...
 // BYTES takes the first bytes of the file, cut at a line end.
 #include "Preview/MarkdownPreviewController.h"
@@ -91,8 +93,9 @@ int main(int argc, char *argv[])
                             kPreviewScrollSyncPrefKey})
         UserDefaults::standard().setBool(QLatin1String(key), true);
 
-    std::printf("| input | bytes | refresh median ms | refresh max ms | GUI thread longest gap ms |\n");
-    std::printf("|---|--:|--:|--:|--:|\n");
+    std::printf("| input | bytes | first refresh ms | its GUI gap ms | later refreshes median ms | max ms | "
+                "their GUI gap ms |\n");
+    std::printf("|---|--:|--:|--:|--:|--:|--:|\n");
     for (int index = 1; index < argc; ++index) {
         const QString argument = QString::fromLocal8Bit(argv[index]);
         const QString text = readInput(argument);
@@ -111,37 +114,32 @@ int main(int argc, char *argv[])
             return 1;
         }
         QTest::qWait(3000); // the plug-ins' first drawing
-        if (qEnvironmentVariableIsSet("PREVIEW_BENCH_PROFILE")) {
-            bool done = false;
-            preview.evaluateScript(QStringLiteral(
-                "(function(){var c=document.getElementById('content'); var h=c.innerHTML; var t=[performance.now()];"
-                "c.innerHTML=h; t.push(performance.now()); reloadImages(); t.push(performance.now());"
-                "MathJax.texReset(); MathJax.typeset(); t.push(performance.now()); loadFlowchart(); t.push(performance.now());"
-                "hljs.highlightAll(); t.push(performance.now()); mermaid.init(); t.push(performance.now());"
-                "return t.map((x,i)=>i?Math.round(x-t[i-1]):0).join(' ');})()"),
-                [&](const QVariant &value, const std::optional<QString> &error) {
-                    std::printf("profile: %s %s\n", qPrintable(value.toString()), error ? qPrintable(*error) : "");
-                    done = true;
-                });
-            while (!done)
-                QTest::qWait(20);
-        }
-        std::vector<double> times;
-        double longestGap = 0;
-        for (int edit = 0; edit < 7; ++edit) {
+        // The first refresh after a page load sends the whole body; the
+        // later ones only the blocks that changed.
+        std::vector<Measure> measures;
+        for (int edit = 0; edit < 8; ++edit) {
             const Measure measure = refresh(preview, text + QStringLiteral("\n\nEdit %1.\n").arg(edit));
             if (measure.milliseconds < 0) {
                 std::fprintf(stderr, "a refresh of %s did not finish\n", qPrintable(argument));
                 return 1;
             }
-            times.push_back(measure.milliseconds);
-            longestGap = std::max(longestGap, measure.longestGap);
-            QTest::qWait(300);
+            measures.push_back(measure);
+            // Refreshes come no closer than the editor's timer, 1.5 s after
+            // the last change.
+            QTest::qWait(1500);
         }
-        std::sort(times.begin(), times.end());
-        std::printf("| %s | %lld | %.0f | %.0f | %.1f |\n", qPrintable(QFileInfo(argument.section(':', 0, 0)).fileName()
-                                                                + (argument.contains(':') ? QStringLiteral(" (first part)") : QString())),
-                    static_cast<long long>(text.toUtf8().size()), times[times.size() / 2], times.back(), longestGap);
+        std::vector<double> later;
+        double laterGap = 0;
+        for (size_t at = 1; at < measures.size(); ++at) {
+            later.push_back(measures[at].milliseconds);
+            laterGap = std::max(laterGap, measures[at].longestGap);
+        }
+        std::sort(later.begin(), later.end());
+        const QString name = QFileInfo(argument.section(':', 0, 0)).fileName()
+            + (argument.contains(':') ? QStringLiteral(" (first part)") : QString());
+        std::printf("| %s | %lld | %.0f | %.1f | %.0f | %.0f | %.1f |\n", qPrintable(name),
+                    static_cast<long long>(text.toUtf8().size()), measures[0].milliseconds, measures[0].longestGap,
+                    later[later.size() / 2], later.back(), laterGap);
         std::fflush(stdout);
     }
     return 0;

@@ -304,10 +304,8 @@ void MarkdownPreviewController::renderFinished(const PreviewRenderer::Result &re
 
 void MarkdownPreviewController::pageReady(const PreviewRenderer::Result &result)
 {
-    // The page is newer than any body that waited for the load before it,
-    // and keeps no blocks of an earlier body.
+    // The page is newer than any body that waited for the load before it.
     bodyAfterLoad_.reset();
-    renderer_->forgetShownBlocks();
     if (result.pageURL) {
         previewURL_ = result.pageURL;
         // Loading from now on, not from when the engine says so: a body that

@@ -71,6 +71,7 @@ public:
     // Everything of a preview page but its body, from the preferences: made
     // on the GUI thread, filled on a worker.
     struct PageFrame {
+        QString nonce;
         QString policy;
         QString coreStyle;
         QString title;
@@ -78,9 +79,18 @@ public:
         QString plugins;
     };
     static PageFrame previewPageFrame(const ContentParameters &parameters);
-    // Converts the text and fills the frame; any thread.
+    // The top-level blocks a page shows, under a name the page knows them
+    // by; empty when the page keeps none.
+    struct BodyBlocks {
+        QString id;
+        QStringList blocks;
+    };
+    // Converts the text and fills the frame; any thread. With `tracked`, the
+    // page also keeps its body's blocks (see bodyBlocksScript), which
+    // `tracked` receives.
     static std::pair<std::optional<Error>, QString> assemblePage(const PageFrame &frame, const QString &text,
-                                                                 const QString &documentPath);
+                                                                 const QString &documentPath,
+                                                                 BodyBlocks *tracked = nullptr);
 
     // The style sheet computed from the preferences; the exported one has
     // no column width and padding.

@@ -124,19 +124,50 @@ QString fillTemplate(const PageFrame &frame, const QString &styleText, const QSt
 MarkdownUtilities::PageFrame MarkdownUtilities::previewPageFrame(const ContentParameters &parameters)
 {
     const QString nonce = makeScriptNonce();
-    return PageFrame{contentSecurityPolicy(nonce), buildCoreCSS(parameters, false), parameters.title,
+    return PageFrame{nonce, contentSecurityPolicy(nonce), buildCoreCSS(parameters, false), parameters.title,
                      ThemeManager::previewThemeClass(), loadScripts(nonce)};
 }
 
 std::pair<std::optional<Error>, QString> MarkdownUtilities::assemblePage(const PageFrame &frame, const QString &text,
-                                                                         const QString &documentPath)
+                                                                         const QString &documentPath,
+                                                                         BodyBlocks *tracked)
 {
-    const Conversion body = convertMarkdownToBodyHTML(text, documentPath);
+    std::optional<QStringList> blocks;
+    const Conversion body = tracked ? convertMarkdownToBodyBlocks(text, documentPath, &blocks)
+                                    : convertMarkdownToBodyHTML(text, documentPath);
     std::optional<Error> error = body.error;
     QString styleText = frame.coreStyle;
     if (!error)
         styleText += appStyleSheets(&error);
-    return {error, fillTemplate(frame, styleText, body.text.value_or(QString()))};
+    if (!tracked || body.error || !blocks)
+        return {error, fillTemplate(frame, styleText, body.text.value_or(QString()))};
+
+    // The blocks, parted by comments that name this page (a document cannot
+    // write one), and a script that keeps each block's nodes: the first
+    // body update then replaces only the blocks that changed.
+    const QString id = QString::number(QRandomGenerator::global()->generate64(), 36);
+    const QString separator = QStringLiteral("diduduv-block-") + id;
+    PageFrame withBlocks = frame;
+    withBlocks.plugins += QStringLiteral("<script id='bodyBlocks' nonce='") + frame.nonce + QStringLiteral(R"('>
+(function () {
+    var nodes = [[]];
+    var content = document.getElementById('content');
+    Array.prototype.slice.call(content.childNodes).forEach(function (node) {
+        if (node.nodeType === Node.COMMENT_NODE && node.data === '%1') {
+            nodes.push([]);
+            node.remove();
+        } else {
+            nodes[nodes.length - 1].push(node);
+        }
+    });
+    window.diduduvBody = { id: '%2', nodes: nodes };
+})();
+</script>
+)").arg(separator, id);
+    *tracked = BodyBlocks{id, *blocks};
+    const QString joined = QLatin1Char('\n')
+        + blocks->join(QStringLiteral("\n<!--") + separator + QStringLiteral("-->\n")) + QLatin1Char('\n');
+    return {error, fillTemplate(withBlocks, styleText, joined)};
 }
 
 QString MarkdownUtilities::pageTemplate()
@@ -173,7 +204,7 @@ QString MarkdownUtilities::buildCoreCSSForExport()
 QString MarkdownUtilities::prepareHTMLTemplate(const QString &body, const QString &title)
 {
     const QString nonce = makeScriptNonce();
-    const PageFrame frame{contentSecurityPolicy(nonce), buildCoreCSSForExport(), title, QString(),
+    const PageFrame frame{nonce, contentSecurityPolicy(nonce), buildCoreCSSForExport(), title, QString(),
                           loadScriptsForExport(true, nonce)};
     return fillTemplate(frame, frame.coreStyle + appStyleSheets(nullptr), body);
 }

@@ -83,7 +83,7 @@ void PreviewRenderer::jobFinished(quint64 generation, Result result)
     const bool stale = pending_ && (result.kind == Kind::body || pending_->kind == Kind::page);
     const bool delivered = !cancelled && !stale;
     // The next body is made against the blocks this one leaves in the page.
-    if (delivered && result.kind == Kind::body && !result.error)
+    if (delivered && (result.kind == Kind::page || !result.error))
         shown_ = result.shown;
     if (pending_) {
         Request next = std::move(*pending_);
@@ -129,8 +129,12 @@ PreviewRenderer::Result PreviewRenderer::render(const Request &request, const Sh
         result.shown = ShownBlocks{id, after};
         return result;
     }
-    auto [error, page] = MarkdownUtilities::assemblePage(request.frame, request.text, request.documentPath);
-    return writePage(request, error, page);
+    ShownBlocks tracked;
+    auto [error, page] = MarkdownUtilities::assemblePage(request.frame, request.text, request.documentPath, &tracked);
+    Result result = writePage(request, error, page);
+    if (result.pageURL)
+        result.shown = tracked;
+    return result;
 }
 
 PreviewRenderer::Result PreviewRenderer::writePage(const Request &request, std::optional<Error> pageError,

@@ -36,19 +36,16 @@ public:
         QString fileName;
     };
 
-    // The top-level blocks the page shows, under the name the page knows
-    // them by; empty when the page keeps none.
-    struct ShownBlocks {
-        QString id;
-        QStringList blocks;
-    };
+    // The top-level blocks the page shows.
+    using ShownBlocks = MarkdownUtilities::BodyBlocks;
 
     struct Result {
         Kind kind = Kind::body;
         std::optional<Error> error;
         // A body's script that puts it in the page; for a page, the page text.
         QString html;
-        // A body's blocks as the page keeps them after its script.
+        // The blocks the page keeps after the body's script, or once the
+        // page is loaded.
         ShownBlocks shown;
         // The page file written, and the folder it was written to.
         std::optional<QUrl> pageURL;

@@ -171,10 +171,14 @@ void MarkdownPreviewControllerTest::bodyBlocksReplacedInPlace()
     };
     const QString paragraphs = QStringLiteral("Array.from(document.querySelectorAll('#content > p')).map(p => "
                                               "p.textContent).join('|')");
-    QVERIFY(loadPage(*preview_, QStringLiteral("# A\n\none\n")));
+    // The page keeps its blocks from the load on: the first body update
+    // already leaves the unchanged ones alone.
+    QVERIFY(loadPage(*preview_, QStringLiteral("# A\n\none\n\n<!-- diduduv-block-forged -->\n")));
+    evaluate(*preview_, QStringLiteral("document.querySelector('h1').dataset.mark = 'kept';"));
     QVERIFY(refreshBody(QStringLiteral("# A\n\none\n\n<!--\n\nhidden\n\n-->\n\ntwo\n\nthree\n")));
     QCOMPARE(evaluate(*preview_, paragraphs).toString(), QStringLiteral("one|two|three"));
-    evaluate(*preview_, QStringLiteral("document.querySelector('h1').dataset.mark = 'kept';"));
+    QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelector('h1').dataset.mark")).toString(),
+             QStringLiteral("kept"));
 
     // One paragraph changed: the others stay the same nodes.
     QVERIFY(refreshBody(QStringLiteral("# A\n\none\n\n<!--\n\nhidden\n\n-->\n\nTWO\n\nthree\n")));
