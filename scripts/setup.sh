@@ -36,7 +36,19 @@ missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# npm fetches the preview's script libraries; a machine may have it from
+# another Node.js distribution.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
+
+# The preview's script libraries, pinned npm packages laid out in the build.
+fetch_preview_libraries() {
+  bash "$(dirname "$0")/fetch-preview-libraries.sh"
+}
+
+if [ ${#missing[@]} -eq 0 ]; then
+  fetch_preview_libraries
+  exit 0
+fi
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()
@@ -50,3 +62,4 @@ fi
 echo "setup: installing ${missing[*]}" >&2
 "${as_root[@]}" apt-get update -qq
 "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fetch_preview_libraries

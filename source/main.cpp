@@ -1,5 +1,6 @@
 #include "AppSceneDelegate.h"
 #include "DiduduvAppDelegate.h"
+#include "Preview/PreviewSchemeHandler.h"
 #include "platform/LaunchHandover.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
@@ -25,6 +26,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Diduduv"));
     QApplication::setApplicationDisplayName(QStringLiteral("Diduduv"));
     QApplication::setDesktopFileName(QStringLiteral("diduduv"));
+    // The web engine learns the preview's schemes before it starts.
+    PreviewSchemeHandler::registerSchemes();
     QApplication application(argc, argv);
     // The scenes decide when the app ends: after the last window's document
     // is saved.

@@ -12,8 +12,23 @@ namespace PreviewFiles {
 
 bool isPreviewFileName(const QString &fileName)
 {
-    return fileName.startsWith(QLatin1String(".preview-")) && fileName.endsWith(QLatin1String(".html"))
-        && fileName.size() > int(sizeof(".preview-.html") - 1);
+    // ".preview-" + a UUID in its 8-4-4-4-12 hexadecimal form + ".html":
+    // another hidden page of the user's is never taken for one of ours.
+    static const QLatin1String prefix(".preview-"), suffix(".html");
+    if (!fileName.startsWith(prefix) || !fileName.endsWith(suffix))
+        return false;
+    const QString uuid = fileName.mid(prefix.size(), fileName.size() - prefix.size() - suffix.size());
+    if (uuid.size() != 36)
+        return false;
+    for (qsizetype at = 0; at < uuid.size(); ++at) {
+        const QChar c = uuid.at(at);
+        const bool hyphen = at == 8 || at == 13 || at == 18 || at == 23;
+        const char16_t u = c.unicode();
+        const bool hex = (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        if (hyphen ? u != '-' : !hex)
+            return false;
+    }
+    return true;
 }
 
 void removeOutdatedPreviewFiles(const QUrl &folderURL)

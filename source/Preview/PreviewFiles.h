@@ -14,7 +14,7 @@ inline constexpr qint64 maximumAge = 259200;
 // folder is touched, whatever its name.
 void removeOutdatedPreviewFiles(const QUrl &folderURL);
 
-// Whether the file name is that of a page file.
+// Whether the file name is that of a page file: ".preview-" + UUID + ".html".
 bool isPreviewFileName(const QString &fileName);
 
 } // namespace PreviewFiles

@@ -9,6 +9,7 @@
 #include "TextView/TextView.h"
 #include "platform/Responder.h"
 #include "UnsavedTextGuard.h"
+#include "editor/EditorPreviewHost.h"
 #include "appearance/Log.h"
 
 #include <QCoreApplication>
@@ -53,14 +54,22 @@ TextEditorViewController::TextEditorViewController(QWidget *parent) : QWidget(pa
     titleLabel_->setFont(titleFont);
     barLayout->addWidget(documentsButton_);
     barLayout->addWidget(titleLabel_, 1);
-    barLayout->addSpacing(documentsButton_->sizeHint().width());
 
     textView_ = new TextView(this);
     textView_->setReadOnly(true);
+    previewHost_ = new EditorPreviewHost(this, textView_, [this] { return document_.get(); });
+    auto *previewButton = new QToolButton(bar);
+    previewButton->setObjectName(QStringLiteral("previewButton"));
+    previewButton->setText(tr("Preview"));
+    previewButton->setAutoRaise(true);
+    previewButton->setFocusPolicy(Qt::NoFocus);
+    connect(previewButton, &QToolButton::clicked, previewHost_, &EditorPreviewHost::showMarkdownPreview);
+    barLayout->addWidget(previewButton);
     connect(textView_, &TextView::textChanged, this, [this] {
         if (showingText_ || !document_)
             return;
         document_->updateChangeCount(Document::ChangeKind::done);
+        previewHost_->textDidChange();
     });
     connect(textView_->markdownHighlighter(), &MarkdownHighlighter::accessIssuesChanged, this,
             [this](const std::optional<QList<QUrl>> &issues) { accessIssuesList_ = issues; });
@@ -143,6 +152,7 @@ void TextEditorViewController::closeDocumentWithCompletionHandler(Completion com
     }
     TextDocument *document = document_.get();
     document->disconnect(this);
+    previewHost_->documentWillClose();
     textView_->setReadOnly(true);
     dismissConflictResolver();
     QPointer<TextEditorViewController> self(this);

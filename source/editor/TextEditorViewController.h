@@ -14,6 +14,7 @@
 #include <memory>
 
 class AppRootViewController;
+class EditorPreviewHost;
 class QLabel;
 class QToolButton;
 class SnippetServiceDelegate;
@@ -126,4 +127,6 @@ private:
     QLabel *titleLabel_;
     QToolButton *documentsButton_;
     TextView *textView_;
+    // The preview of the document (a window of its own for now).
+    EditorPreviewHost *previewHost_;
 };

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "Preview/MarkdownPreviewController.h"
+#include "Preview/PlainTextPreviewView.h"
+#include "Preview/PreviewSchemeHandler.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineView>
+
+// The editor screen as the preview sees it: a document and a plain text
+// view standing in for the editor's text view.
+class TestEditor : public PreviewEditor {
+public:
+    TestEditor() : view_(&edit_) { edit_.resize(400, 300); }
+
+    QUrl documentURL() const override { return url; }
+    QString documentTitle() const override { return title; }
+    std::optional<QList<QUrl>> accessIssuesList() const override { return issues; }
+    PreviewTextView *previewTextView() const override { return const_cast<PlainTextPreviewView *>(&view_); }
+
+    QTextEdit &edit() { return edit_; }
+
+    QUrl url;
+    QString title;
+    std::optional<QList<QUrl>> issues;
+
+private:
+    QTextEdit edit_;
+    PlainTextPreviewView view_;
+};
+
+// The script's value in the preview's page, waited for.
+inline QVariant evaluate(MarkdownPreviewController &preview, const QString &script, int timeout = 10000)
+{
+    QVariant result;
+    bool done = false;
+    preview.evaluateScript(script, [&](const QVariant &value, const std::optional<QString> &error) {
+        result = error ? QVariant(QStringLiteral("error: ") + *error) : value;
+        done = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!done && timer.elapsed() < timeout)
+        QTest::qWait(10);
+    return result;
+}
+
+// Waits until the script's value is true in the page.
+inline bool waitForScript(MarkdownPreviewController &preview, const QString &script, int timeout = 20000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < timeout) {
+        if (evaluate(preview, script).toBool())
+            return true;
+        QTest::qWait(50);
+    }
+    return false;
+}
+
+// A click of the user's on the middle of the element the script names (an
+// expression giving an element).
+inline bool clickInPage(MarkdownPreviewController &preview, const QString &element)
+{
+    const QVariantList centre = evaluate(preview, QStringLiteral("(() => { const r = (%1).getBoundingClientRect(); "
+                                                                 "return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                                                      .arg(element))
+                                    .toList();
+    QWidget *target = preview.webView()->focusProxy();
+    if (centre.size() != 2 || !target)
+        return false;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(centre.at(0).toInt(), centre.at(1).toInt()));
+    QTest::qWait(300);
+    return true;
+}
+
+// A full load of the text, waited for; false when no load finished.
+inline bool loadPage(MarkdownPreviewController &preview, const QString &text, int timeout = 20000)
+{
+    preview.setSourceText(text);
+    QSignalSpy finished(&preview, &MarkdownPreviewController::pageLoadFinished);
+    preview.refreshWithFullReload(true);
+    return finished.wait(timeout) && finished.first().first().toBool();
+}
+
+// The web engine's schemes are registered before the application exists,
+// and the engine runs without sandbox and GPU here.
+#define PREVIEW_TEST_MAIN(TestClass)                                                                                   \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))                                                 \
+            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");                                                               \
+        if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))                                                  \
+            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");                                                    \
+        PreviewSchemeHandler::registerSchemes();                                                                       \
+        QApplication application(argc, argv);                                                                          \
+        TestClass test;                                                                                                \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }
