@@ -1,6 +1,7 @@
 #include "Markdown/MarkdownParse.h"
 
 #include "docx_writer.h"
+#include "editor_queries.h"
 #include "dstring.h"
 #include "engine.h"
 #include "epub_nav.h"
@@ -70,6 +71,13 @@ std::unique_ptr<MarkdownParse> MarkdownParse::fromEditorText(const QString &text
     DString *source = dstring_new(placeholder);
     free(placeholder);
     return parseSource(source, extensions, generation);
+}
+
+token *MarkdownParse::headerManualLabel(token *heading)
+{
+    if (!heading)
+        return nullptr;
+    return header_manual_label(heading, engine_->source->buffer);
 }
 
 const token *MarkdownParse::root() const

@@ -86,6 +86,10 @@ public:
 
     bool exported() const { return exported_; }
 
+    // The heading's trailing "[label]", which the call retypes as a manual
+    // label in this tree; none when the heading has none.
+    token *headerManualLabel(token *heading);
+
     // For engine functions the class does not wrap; the tree stays owned.
     md_engine *engine() const { return engine_; }
 
