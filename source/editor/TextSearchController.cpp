@@ -59,6 +59,11 @@ void TextSearchController::viewDidLoad()
     connect(view_->replaceAllButton(), &QPushButton::clicked, this, &TextSearchController::replaceAll);
     connect(view_->closeButton(), &QToolButton::clicked, this, &TextSearchController::cancel);
     view_->optionsButton()->setDelegate(this, this);
+    // A bar closed any other way than by cancel keeps its strings too.
+    connect(view_, &TextSearchView::aboutToBeDestroyed, this, [this] {
+        textFieldDidEndEditing(searchField());
+        textFieldDidEndEditing(replaceField());
+    });
     replaceButton()->setEnabled(false);
     view_->replaceAllButton()->setEnabled(false);
 

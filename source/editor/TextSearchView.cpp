@@ -109,6 +109,15 @@ TextSearchView::TextSearchView(QWidget *parent) : QWidget(parent)
     updateAppearance();
 }
 
+TextSearchView::~TextSearchView()
+{
+    emit aboutToBeDestroyed();
+    // A field that loses the focus while the view goes must not report
+    // it: the view is no longer whole then.
+    searchField_->blockSignals(true);
+    replaceField_->blockSignals(true);
+}
+
 void TextSearchView::setReplaceRowVisible(bool visible)
 {
     replaceRow_->setVisible(visible);

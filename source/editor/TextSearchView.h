@@ -20,6 +20,7 @@ class TextSearchView : public QWidget {
 
 public:
     explicit TextSearchView(QWidget *parent = nullptr);
+    ~TextSearchView() override;
 
     QPushButton *replaceButton() const { return replaceButton_; }
     QPushButton *replaceAllButton() const { return replaceAllButton_; }
@@ -38,6 +39,10 @@ public:
 
     // Colours from the current editor theme.
     void updateAppearance();
+
+signals:
+    // The view is going; its fields still hold their texts.
+    void aboutToBeDestroyed();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

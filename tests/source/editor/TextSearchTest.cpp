@@ -343,7 +343,10 @@ void TextSearchTest::searchStringsAreRemembered()
     controller->view()->show();
     QVERIFY(taken.wait(3000));
     QCOMPARE(controller->searchResultsArray(), at({0, 9}, 4));
+    // A bar taken away while its field is being edited keeps the string.
+    controller->searchField()->setText(QStringLiteral("me"));
     delete controller->view();
+    QCOMPARE(Preferences::searchString(), QStringLiteral("me"));
 }
 
 void TextSearchTest::optionsMenuStoresAndTells()
