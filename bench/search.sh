@@ -2,7 +2,7 @@
 # The editor's search: searching and counting a string in the first
 # megabyte of large.md (cut at a line end) through the search bar, and
 # Replace All of 10,000 matches (the start of large.md up to the 10,000th
-# "the") followed by one undo. Reports the GUI thread's longest single wait
+# "the") followed by one undo, and the statistics of the first megabyte. Reports the GUI thread's longest single wait
 # (budget: 16 ms for a search), the search's time from start to taken
 # result, and Qt's own QTextDocument::find over the same document as the
 # peer in the same run.
@@ -51,6 +51,7 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
     "$bench" --file "$work/large-1mb.md" --mode search --string "$string" --runs "$runs" 2>/dev/null
   done
   "$bench" --file "$work/the-10000.md" --mode replace --string the --replacement THOSE --runs "$runs" 2>/dev/null
+  "$bench" --file "$work/large-1mb.md" --mode statistics --string any --runs "$runs" 2>/dev/null
 } > "$work/results.txt"
 
 python3 - "$work/results.txt" <<'PY'
@@ -75,4 +76,9 @@ for r in rows:
           f"one undo {float(r['undo_ms']):.1f} ms, restores the text: {r['undo_restores']}; "
           f"peer (one replacement per match, each its own undo step) {float(r['peer_one_by_one_ms']):.1f} ms, "
           f"ours/peer {float(r['replace_all_ms']) / float(r['peer_one_by_one_ms']):.2f}")
+for r in rows:
+    if r['mode'] != 'statistics':
+        continue
+    print(f"Statistics of the first megabyte ({r['words']} words): counted on the GUI thread {float(r['update_ms']):.1f} ms; "
+          f"counted in the background, the GUI thread's longest wait {float(r['background_gui_max_ms']):.1f} ms")
 PY

@@ -5,6 +5,7 @@
 //
 //   search_bench --file FILE --mode search --string STRING [--runs N]
 //   search_bench --file FILE --mode replace --string STRING --replacement TEXT [--runs N]
+//   search_bench --file FILE --mode statistics --string any [--runs N]
 //
 // "gui_max_ms" is the longest the GUI thread spent on one event while the
 // search (or the replacement) was under way: the longest the user waits.
@@ -16,6 +17,7 @@
 #include "editor/SearchMarks.h"
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
+#include "editor/TextStatisticsObject.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -133,6 +135,35 @@ int main(int argc, char **argv)
 
     std::printf("mode=%s string=%s bytes=%lld", qPrintable(mode), qPrintable(string),
                 static_cast<long long>(text.toUtf8().size()));
+    if (mode == QLatin1String("statistics")) {
+        // The counts the statistics popup shows, made on the GUI thread as
+        // the update does, and the GUI thread's share when they are made in
+        // the background.
+        TextStatisticsObject statistics;
+        statistics.setTextView(EditorTextView(&view));
+        QList<double> counts, background;
+        qint64 words = 0;
+        for (int run = 0; run < runs; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            words = statistics.update().value(QLatin1String(TextStatisticsObject::Key::totalWords));
+            counts << timer.nsecsElapsed() / 1e6;
+            app.longest = 0;
+            app.recording = true;
+            bool done = false;
+            timer.restart();
+            statistics.updateInBackground([&done](const TextStatisticsObject::Statistics &) { done = true; });
+            app.longest = std::max(app.longest, timer.nsecsElapsed() / 1e6);
+            while (!done)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            app.recording = false;
+            background << app.longest;
+        }
+        std::printf(" words=%lld update_ms=%.2f background_gui_max_ms=%.2f\n", static_cast<long long>(words),
+                    median(counts), *std::max_element(background.begin(), background.end()));
+        delete controller->view();
+        return 0;
+    }
     if (mode == QLatin1String("search")) {
         QList<double> totals, workers, peers, gui;
         qsizetype matches = 0, peerMatches = 0;

@@ -67,11 +67,16 @@ struct Bar {
     }
     ~Bar() { delete controller->view(); }
 
-    // Types the string into the search field and waits for its search.
+    // Puts the string into the search field and searches it at once, as the
+    // end of the half-second wait does.
     bool search(const QString &string)
     {
         QSignalSpy taken(controller, &TextSearchController::searchResultTaken);
-        controller->searchField()->setText(string);
+        {
+            const QSignalBlocker quiet(controller->searchField());
+            controller->searchField()->setText(string);
+        }
+        controller->performSearchAction(string);
         return taken.wait(3000);
     }
 };
