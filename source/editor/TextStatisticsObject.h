@@ -7,9 +7,7 @@
 #include <QObject>
 #include <QString>
 
-#include <atomic>
 #include <functional>
-#include <memory>
 #include <optional>
 
 // The counts of the statistics: characters, characters without white

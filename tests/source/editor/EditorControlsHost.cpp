@@ -2,6 +2,7 @@
 
 #include "DiduduvAppDelegate.h"
 #include "appearance/Preferences.h"
+#include "appearance/SettingChanges.h"
 #include "appearance/ThemeManager.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorIcons.h"
@@ -109,6 +110,8 @@ EditorControlsHost::EditorControlsHost(QWidget *parent) : QMainWindow(parent)
     DiduduvAppDelegate(QStringLiteral("1")).buildMenuWithBuilder(builder);
     registerCommands();
     setThemeColours();
+    // A new theme reaches every control that is open.
+    connect(&SettingChanges::instance(), &SettingChanges::editorThemeChanged, this, [this] { themeDidChange(); });
     resize(900, 620);
 }
 
@@ -139,6 +142,24 @@ void EditorControlsHost::setThemeColours()
     QFont font = textView_->font();
     font.setPointSize(12);
     textView_->setFont(font);
+}
+
+void EditorControlsHost::themeDidChange()
+{
+    setThemeColours();
+    if (textSearchController_)
+        textSearchController_->updateAppearance();
+    if (goToMenu_)
+        goToMenu_->themeDidChange();
+    if (statisticsPopup_)
+        statisticsPopup_->themeDidChange();
+    if (textStatisticsView_)
+        textStatisticsView_->themeDidChange();
+    if (shortcutsPopup_)
+        shortcutsPopup_->themeDidChange();
+    if (shortcutsController_)
+        shortcutsController_->themeDidChange();
+    accessoryView()->themeDidChange();
 }
 
 void EditorControlsHost::registerCommands()

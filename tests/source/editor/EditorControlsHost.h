@@ -73,6 +73,8 @@ public:
     QStringList commandLog;
 
     void setThemeColours();
+    // Every open control takes the current theme.
+    void themeDidChange();
 
 private:
     void registerCommands();

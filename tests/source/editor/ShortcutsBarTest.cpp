@@ -1,6 +1,7 @@
 #include "EditorControlsHost.h"
 #include "TestSupport.h"
 #include "appearance/PreferenceKeys.h"
+#include "appearance/SettingChanges.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorPopup.h"
 #include "editor/ShortcutButton.h"
@@ -39,6 +40,7 @@ private slots:
     void fromTheSymbolBarMostInsertionsClose();
     void gridLinesFallBetweenTheCells();
     void buttonsTakeTheTheme();
+    void aNewThemeReachesTheOpenGrid();
     void pressedLookAndReleaseAnywhere();
 };
 
@@ -190,6 +192,18 @@ void ShortcutsBarTest::buttonsTakeTheTheme()
     QVERIFY(brightest(light) < 60);
     QVERIFY(brightest(dark) > 200);
     delete grid->view();
+}
+
+void ShortcutsBarTest::aNewThemeReachesTheOpenGrid()
+{
+    TemporaryPreferenceStore store;
+    EditorControlsHost host;
+    host.displayShortcutsBar();
+    ShortcutButton *strong = buttonWithTag(host.shortcutsController(), 10);
+    const QImage before = strong->icon()->pixmap().toImage();
+    UserDefaults::standard().setInteger(QString::fromLatin1(theme_pref_key), 3);
+    SettingChanges::announce(Setting::editorTheme, nullptr);
+    QVERIFY(strong->icon()->pixmap().toImage() != before);
 }
 
 void ShortcutsBarTest::pressedLookAndReleaseAnywhere()
