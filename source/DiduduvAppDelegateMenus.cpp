@@ -34,6 +34,13 @@ KeyCommandMenu DiduduvAppDelegate::editMenu()
                 {title("Toggle Typewriter Mode"), "t", commandAlternate, Command::toggleTypewriterMode},
                 {QString(), "\r", command, Command::toggleEditing},
                 {QString(), KeyInput::escape, {}, Command::cancel},
+                {title("Find..."), "f", command, Command::find},
+                {title("Find Next"), "g", command, Command::findNext},
+                {title("Find Previous"), "g", commandShift, Command::findPrevious},
+                {title("Replace All"), "f", commandAlternate, Command::replaceAll},
+                {title("Go to..."), "j", command, Command::showGoToMenu},
+                {title("Text Statistics"), "i", commandShift, Command::showTextStatistics},
+                {title("Show or Hide Symbol Bar"), "y", commandAlternate, Command::toggleSymbolBar},
             }};
 }
 
@@ -62,6 +69,16 @@ KeyCommandMenu DiduduvAppDelegate::formatMenu()
                 {QString(), ")", command, Command::shiftRightAlternate},
                 {QString(), "\t", {}, Command::indentByTab},
                 {QString(), "\t", KeyModifier::shift, Command::outdentByTab},
+                {title("Shortcuts..."), "k", commandShift, Command::displayShortcutsBar},
+                {title("Strong"), "b", command, Command::insertStrong},
+                {title("Emphasis"), "i", command, Command::insertEmphasis},
+                {title("Inline Code"), "c", commandShift, Command::insertInlineCode},
+                {title("Paragraph"), "\r", commandAlternate, Command::insertNewParagraph},
+                {title("Delimiter"), "-", commandAlternate, Command::insertDelimiter},
+                {title("Date and Time..."), "d", commandAlternate, Command::insertDateAndTime},
+                {title("Metadata"), "m", commandAlternate, Command::insertMetadata},
+                {title("Table of Contents"), "o", commandAlternate, Command::insertTOC},
+                {title("File Reference..."), "r", commandAlternate, Command::insertFileReference},
             }};
 }
 

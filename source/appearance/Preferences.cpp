@@ -108,6 +108,7 @@ bool autocorrection() { return flag(autocorrection_pref_key); }
 bool smartQuotes() { return flag(kSmartQuotesPrefKey); }
 bool smartDashes() { return flag(kSmartDashesPrefKey); }
 bool keyboardExtensionDisabled() { return flag(disable_keyboard_extension_pref_key); }
+void setKeyboardExtensionDisabled(bool disabled) { store().setBool(disable_keyboard_extension_pref_key, disabled); }
 bool useSnippetService() { return flag(use_snippet_service_pref_key); }
 std::optional<QDateTime> snippetsRefreshDate() { return store().dateForKey(kSnippetsRefreshDatePreferenceKey); }
 
@@ -115,6 +116,10 @@ bool searchCaseSensitive() { return flag(kSearchOptionCaseSensitivePrefKey); }
 bool searchUsesReplace() { return flag(kSearchOptionUseReplacePrefKey); }
 QString searchString() { return word(search_string_pref_key, ""); }
 QString replaceString() { return word(replace_string_pref_key, ""); }
+void setSearchCaseSensitive(bool on) { store().setBool(kSearchOptionCaseSensitivePrefKey, on); }
+void setSearchUsesReplace(bool on) { store().setBool(kSearchOptionUseReplacePrefKey, on); }
+void setSearchString(const QString &text) { store().setString(search_string_pref_key, text); }
+void setReplaceString(const QString &text) { store().setString(replace_string_pref_key, text); }
 
 int previewHeaderAlignment()
 {

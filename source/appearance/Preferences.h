@@ -48,6 +48,7 @@ bool autocorrection();
 bool smartQuotes();
 bool smartDashes();
 bool keyboardExtensionDisabled();
+void setKeyboardExtensionDisabled(bool disabled);
 bool useSnippetService();
 std::optional<QDateTime> snippetsRefreshDate();
 
@@ -56,6 +57,10 @@ bool searchCaseSensitive();
 bool searchUsesReplace();
 QString searchString();
 QString replaceString();
+void setSearchCaseSensitive(bool on);
+void setSearchUsesReplace(bool on);
+void setSearchString(const QString &text);
+void setReplaceString(const QString &text);
 
 // Preview and preview plug-ins
 int previewHeaderAlignment();          // 0 left, 1 center, 2 right; others → 0

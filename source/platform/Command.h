@@ -42,6 +42,27 @@ enum class Command {
     shiftRightAlternate,
     indentByTab,
     outdentByTab,
+
+    // Search, "Go to", statistics and the editor's bars.
+    find,
+    findNext,
+    findPrevious,
+    replaceAll,
+    showGoToMenu,
+    showTextStatistics,
+    displayShortcutsBar,
+    toggleSymbolBar,
+
+    // The shortcuts grid's insertions that the Format menu offers too.
+    insertStrong,
+    insertEmphasis,
+    insertInlineCode,
+    insertNewParagraph,
+    insertDelimiter,
+    insertDateAndTime,
+    insertMetadata,
+    insertTOC,
+    insertFileReference,
 };
 
 // The command's name as the app's menus and logs know it ("insertHeading").

@@ -41,6 +41,23 @@ const char *commandName(Command command)
     case Command::shiftRightAlternate: return "shiftRightAlternate";
     case Command::indentByTab: return "indentByTab";
     case Command::outdentByTab: return "outdentByTab";
+    case Command::find: return "find";
+    case Command::findNext: return "findNext";
+    case Command::findPrevious: return "findPrevious";
+    case Command::replaceAll: return "replaceAll";
+    case Command::showGoToMenu: return "showGoToMenu";
+    case Command::showTextStatistics: return "showTextStatistics";
+    case Command::displayShortcutsBar: return "displayShortcutsBar";
+    case Command::toggleSymbolBar: return "toggleSymbolBar";
+    case Command::insertStrong: return "insertStrong";
+    case Command::insertEmphasis: return "insertEmphasis";
+    case Command::insertInlineCode: return "insertInlineCode";
+    case Command::insertNewParagraph: return "insertNewParagraph";
+    case Command::insertDelimiter: return "insertDelimiter";
+    case Command::insertDateAndTime: return "insertDateAndTime";
+    case Command::insertMetadata: return "insertMetadata";
+    case Command::insertTOC: return "insertTOC";
+    case Command::insertFileReference: return "insertFileReference";
     }
     return "";
 }
@@ -126,11 +143,16 @@ QWidget *firstResponder(QWidget *window)
 
 QWidget *targetForCommand(Command command, QWidget *window)
 {
-    for (QWidget *responder = firstResponder(window); responder; responder = responder->parentWidget()) {
+    return targetFrom(command, firstResponder(window));
+}
+
+QWidget *targetFrom(Command command, QWidget *responder)
+{
+    for (; responder; responder = responder->parentWidget()) {
         const CommandHandlers *handlers = CommandHandlers::find(responder);
         if ((handlers && handlers->answers(command)) || textWidgetCommand(responder, command))
             return responder;
-        if (responder == window)
+        if (responder->isWindow())
             break;
     }
     return nullptr;
@@ -138,7 +160,12 @@ QWidget *targetForCommand(Command command, QWidget *window)
 
 bool send(Command command, QWidget *window, QObject *sender)
 {
-    QWidget *target = targetForCommand(command, window);
+    return sendFrom(command, firstResponder(window), sender);
+}
+
+bool sendFrom(Command command, QWidget *responder, QObject *sender)
+{
+    QWidget *target = targetFrom(command, responder);
     if (!target)
         return false;
     const CommandHandlers *handlers = CommandHandlers::find(target);

@@ -48,8 +48,16 @@ QWidget *firstResponder(QWidget *window);
 // The first widget of the chain that answers the command; none when no one
 // does.
 QWidget *targetForCommand(Command command, QWidget *window);
+// The first widget that answers the command on the way from the responder
+// up through its parents to its window; none when no one does. For a
+// control outside the window's focus chain (a popup) that acts for a
+// widget of the window.
+QWidget *targetFrom(Command command, QWidget *responder);
 // Performs the command on the first widget that answers it; false when none
 // does.
 bool send(Command command, QWidget *window, QObject *sender);
+// Performs the command on targetFrom(command, responder); false when none
+// answers it.
+bool sendFrom(Command command, QWidget *responder, QObject *sender);
 
 } // namespace ResponderChain

@@ -127,11 +127,14 @@ void MenuBuilderTest::menusListTheTitledCommands()
     QCOMPARE(titles(menus[0]), (QStringList{"New Document", "Open Document", "Markdown Preview", "-", "Close Window",
                                             "Quit"}));
     QCOMPARE(titles(menus[1]), (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-",
-                                            "Toggle Typewriter Mode"}));
+                                            "Toggle Typewriter Mode", "Find...", "Find Next", "Find Previous",
+                                            "Replace All", "Go to...", "Text Statistics", "Show or Hide Symbol Bar"}));
     QCOMPARE(titles(menus[2]),
              (QStringList{"Heading", "Strikethrough", "List", "Ordered List", "Task List", "Blockquote", "Image",
                           "Link", "Footnote", "Comment", "Inline Math Block", "Math Block", "Code Block",
-                          "Move Lines Up", "Move Lines Down", "Shift Left", "Shift Right"}));
+                          "Move Lines Up", "Move Lines Down", "Shift Left", "Shift Right", "Shortcuts...", "Strong",
+                          "Emphasis", "Inline Code", "Paragraph", "Delimiter", "Date and Time...", "Metadata",
+                          "Table of Contents", "File Reference..."}));
 
     // Every command of the three child menus works from the keyboard, titled
     // or not, and carries its menu's identifier.
@@ -139,8 +142,8 @@ void MenuBuilderTest::menusListTheTitledCommands()
     for (QAction *action : MenuBuilder::actionsOf(&w.window))
         perMenu[action->property("menuIdentifier").toString()]++;
     QCOMPARE(perMenu.value(MenuID::file), 3);
-    QCOMPARE(perMenu.value(MenuID::edit), 3);
-    QCOMPARE(perMenu.value(MenuID::format), 21);
+    QCOMPARE(perMenu.value(MenuID::edit), 10);
+    QCOMPARE(perMenu.value(MenuID::format), 31);
 
     // Command maps to Ctrl, Alternate to Alt and Control to Meta.
     const QList<KeyCommand> format = DiduduvAppDelegate::formatMenu().children;

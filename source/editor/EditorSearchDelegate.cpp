@@ -1,0 +1,98 @@
+#include "editor/EditorSearchDelegate.h"
+
+#include "appearance/ThemeManager.h"
+#include "editor/EditorIcons.h"
+#include "editor/SearchMarking.h"
+
+#include <QCoreApplication>
+#include <QTextCursor>
+#include <QTextDocument>
+
+EditorSearchDelegate::EditorSearchDelegate(const EditorTextView &textView, SearchMarking *marks, Hooks hooks,
+                                           QObject *parent)
+    : QObject(parent), textView_(textView), marks_(marks), hooks_(std::move(hooks))
+{
+}
+
+QString EditorSearchDelegate::noResultsTitle()
+{
+    return QCoreApplication::translate("EditorSearchDelegate", "No Results Found");
+}
+
+QString EditorSearchDelegate::matchesReplacedTitle(qsizetype count)
+{
+    return QCoreApplication::translate("EditorSearchDelegate", "%1 Matches Replaced").arg(count);
+}
+
+void EditorSearchDelegate::notify(const QString &title)
+{
+    if (hooks_.showMomentaryHUD)
+        hooks_.showMomentaryHUD(
+            title, EditorIcons::icon(EditorIcons::Symbol::magnifier, ThemeManager::currentStyle()->normal_text_color, 24));
+}
+
+void EditorSearchDelegate::textSearchControllerDidUpdateWithMatches(const QList<TextRange> &matches)
+{
+    if (marks_)
+        marks_->highlightTextAtRanges(matches);
+}
+
+void EditorSearchDelegate::textSearchControllerMoveToMatchPositionAt(const std::optional<TextRange> &range,
+                                                                   bool animated)
+{
+    if (!range) {
+        notify(noResultsTitle());
+        return;
+    }
+    if (hooks_.scrollTextRangeToVisible) {
+        hooks_.scrollTextRangeToVisible(*range, animated);
+    } else {
+        textView_.setSelectedRange({range->location, 0});
+        textView_.ensureCursorVisible();
+    }
+    if (marks_)
+        marks_->markFocusedMatchRange(*range);
+}
+
+void EditorSearchDelegate::textSearchControllerReplace(const QString &string, TextRange range)
+{
+    textView_.replaceRange(range, string);
+}
+
+void EditorSearchDelegate::textSearchControllerReplaceAll(const QString &string, const QList<TextRange> &ranges)
+{
+    QTextDocument *document = textView_.document();
+    if (!document || ranges.isEmpty())
+        return;
+    // Marks are cursors the document keeps up to date on every change;
+    // they go first, and the search that follows marks the new text.
+    if (marks_)
+        marks_->highlightTextAtRanges({});
+    // One edit block: the replacements are one change, undone at once.
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    qsizetype shift = 0;
+    for (const TextRange &range : ranges) {
+        cursor.setPosition(int(range.location + shift));
+        cursor.setPosition(int(range.end() + shift), QTextCursor::KeepAnchor);
+        cursor.insertText(string);
+        shift += string.size() - range.length;
+    }
+    cursor.endEditBlock();
+    textView_.setTextCursor(cursor);
+    notify(matchesReplacedTitle(ranges.size()));
+}
+
+void EditorSearchDelegate::dismissTextSearchControllerAnimated(bool animated)
+{
+    if (marks_)
+        marks_->highlightTextAtRanges({});
+    if (hooks_.removeSearchBar)
+        hooks_.removeSearchBar(animated);
+}
+
+void EditorSearchDelegate::textSearchControllerSizeDidChange()
+{
+    if (hooks_.sizeDidChange)
+        hooks_.sizeDidChange();
+}

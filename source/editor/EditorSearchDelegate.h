@@ -1,0 +1,55 @@
+#pragma once
+
+#include "editor/EditorTextView.h"
+#include "editor/TextSearchControllerDelegate.h"
+
+#include <QIcon>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class SearchMarking;
+
+// What the editor does for its search bar: it marks the matches, brings the
+// current one into view and marks it, makes the replacements (all of them
+// as one step of the undo history) and tells the result in a notice.
+//
+// The screen gives what is its own through the hooks; any may stay empty.
+class EditorSearchDelegate : public QObject, public TextSearchControllerDelegate {
+    Q_OBJECT
+
+public:
+    struct Hooks {
+        // A notice for a moment (the editor's momentary notice).
+        std::function<void(const QString &title, const QIcon &icon)> showMomentaryHUD;
+        // Brings the range into view. By default the caret goes to the
+        // range's start (typing goes on at the match once the bar closes)
+        // and the view scrolls to it.
+        std::function<void(TextRange range, bool animated)> scrollTextRangeToVisible;
+        // Takes the bar off the screen and forgets its controller.
+        std::function<void(bool animated)> removeSearchBar;
+        // The bar's height changed.
+        std::function<void()> sizeDidChange;
+    };
+
+    EditorSearchDelegate(const EditorTextView &textView, SearchMarking *marks, Hooks hooks, QObject *parent = nullptr);
+
+    static QString noResultsTitle();
+    // "%1 Matches Replaced" with the count.
+    static QString matchesReplacedTitle(qsizetype count);
+
+    void textSearchControllerDidUpdateWithMatches(const QList<TextRange> &matches) override;
+    void textSearchControllerMoveToMatchPositionAt(const std::optional<TextRange> &range, bool animated) override;
+    void textSearchControllerReplace(const QString &string, TextRange range) override;
+    void textSearchControllerReplaceAll(const QString &string, const QList<TextRange> &ranges) override;
+    void dismissTextSearchControllerAnimated(bool animated) override;
+    void textSearchControllerSizeDidChange() override;
+
+private:
+    void notify(const QString &title);
+
+    EditorTextView textView_;
+    SearchMarking *marks_;
+    Hooks hooks_;
+};

@@ -1,0 +1,136 @@
+#include "editor/SmallAccessoryInputView.h"
+
+#include "appearance/ThemeManager.h"
+#include "editor/AccessoryButton.h"
+#include "editor/EditorIcons.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QPainter>
+
+namespace {
+
+struct Key {
+    int tag;
+    const char *text;
+    const char *toolTip;
+};
+
+// 0 separates groups.
+const Key symbolKeys[] = {
+    {2005, "\u201C", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Double Quote (opening or closing)")},
+    {2020, "\u201E", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Low Double Quote (opening or closing)")},
+    {2019, "\u00AB", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Guillemet (opening or closing)")},
+    {2011, "\u2019", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Apostrophe")},
+    {2010, "(", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Parenthesis (opening or closing)")},
+    {2018, "\u2013", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "En Dash")},
+    {0, nullptr, nullptr},
+    {2028, "[\u2026]", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Square Brackets Around")},
+    {2029, "(\u2026)", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Parentheses Around")},
+    {2030, "{\u2026}", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Braces Around")},
+    {2031, "\u201C\u2026\u201D", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Quotes Around")},
+    {2033, "\u00AB\u2026\u00BB", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Guillemets Around")},
+    {2034, "\"\u2026\"", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Straight Quotes Around")},
+    {2045, "<\u2026>", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Angle Brackets Around")},
+    {0, nullptr, nullptr},
+    {2003, "*", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Star")},
+    {2037, "#", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Hash")},
+    {2040, "_", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Underscore")},
+    {2042, "`", QT_TRANSLATE_NOOP("SmallAccessoryInputView", "Backtick")},
+};
+
+QFrame *separator(QWidget *parent)
+{
+    auto *line = new QFrame(parent);
+    line->setFrameShape(QFrame::VLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedWidth(1);
+    line->setFixedHeight(18);
+    return line;
+}
+
+} // namespace
+
+SmallAccessoryInputView::SmallAccessoryInputView(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SmallAccessoryInputView"));
+    setFixedHeight(barHeight);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 3, 6, 3);
+    layout->setSpacing(2);
+
+    auto key = [this](int tag, const QString &toolTip, const char *name) {
+        auto *button = new AccessoryButton(this);
+        button->setTag(tag);
+        button->setToolTip(toolTip);
+        button->setObjectName(QLatin1String(name));
+        return button;
+    };
+    commandButton_ = key(101, tr("Shortcuts"), "commandButton");
+    gaugeButton_ = key(103, tr("Text Statistics"), "gaugeButton");
+    undoButton_ = key(2013, tr("Undo"), "undoButton");
+    redoButton_ = key(2012, tr("Redo"), "redoButton");
+    closeButton_ = key(0, tr("Hide Symbol Bar"), "closeButton");
+    for (AccessoryButton *button : {commandButton_, gaugeButton_})
+        button->setCheckable(true);
+    for (AccessoryButton *button : {commandButton_, gaugeButton_, undoButton_, redoButton_, closeButton_})
+        button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+    layout->addWidget(commandButton_);
+    layout->addWidget(gaugeButton_);
+    layout->addWidget(separator(this));
+    layout->addWidget(undoButton_);
+    layout->addWidget(redoButton_);
+    layout->addWidget(separator(this));
+    for (const Key &symbol : symbolKeys) {
+        if (!symbol.tag) {
+            layout->addWidget(separator(this));
+            continue;
+        }
+        AccessoryButton *button = key(symbol.tag, tr(symbol.toolTip), "symbolKey");
+        button->setText(QString::fromUtf8(symbol.text));
+        symbolButtons_.append(button);
+        layout->addWidget(button);
+    }
+    layout->addStretch(1);
+    layout->addWidget(closeButton_);
+    themeDidChange();
+}
+
+AccessoryButton *SmallAccessoryInputView::buttonWithTag(int tag) const
+{
+    for (AccessoryButton *button : findChildren<AccessoryButton *>())
+        if (button->tag() == tag)
+            return button;
+    return nullptr;
+}
+
+void SmallAccessoryInputView::themeDidChange()
+{
+    const QColor tint = AccessoryButton::tint();
+    commandButton_->setIcon(EditorIcons::icon(EditorIcons::Symbol::command, tint));
+    gaugeButton_->setIcon(EditorIcons::icon(EditorIcons::Symbol::gauge, tint));
+    undoButton_->setIcon(EditorIcons::icon(EditorIcons::Symbol::undo, tint));
+    redoButton_->setIcon(EditorIcons::icon(EditorIcons::Symbol::redo, tint));
+    closeButton_->setIcon(EditorIcons::icon(EditorIcons::Symbol::close, tint));
+    for (AccessoryButton *button : findChildren<AccessoryButton *>())
+        button->themeDidChange();
+    QPalette palette = this->palette();
+    QColor background = ThemeManager::currentStyle()->popover_background;
+    background.setAlphaF(1.0f);
+    palette.setColor(QPalette::Window, background);
+    QColor line = tint;
+    line.setAlphaF(0.2f);
+    palette.setColor(QPalette::WindowText, line);
+    setPalette(palette);
+    setAutoFillBackground(true);
+    update();
+}
+
+void SmallAccessoryInputView::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    QPainter painter(this);
+    painter.fillRect(QRectF(0, 0, width(), 1), ThemeManager::currentStyle()->toolbar_shadow_color);
+}

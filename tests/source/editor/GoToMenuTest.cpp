@@ -1,0 +1,163 @@
+#include "EditorControlsHost.h"
+#include "Markdown/MarkdownParse.h"
+#include "TestSupport.h"
+#include "editor/GoToMenuViewController.h"
+#include "editor/OutlineNavigator.h"
+#include "editor/SearchMarks.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+// "type label@location" per row, "Start" and "End" as they are.
+QStringList describe(const std::optional<QList<GoToItem>> &items)
+{
+    QStringList rows;
+    for (const GoToItem &item : items.value_or(QList<GoToItem>()))
+        rows << (item.elementType ? QStringLiteral("%1 %2@%3").arg(item.elementType).arg(item.label).arg(item.range.location)
+                                  : QStringLiteral("%1@%2").arg(item.label).arg(item.range.location));
+    return rows;
+}
+
+} // namespace
+
+class GoToMenuTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void rowsAreTheTopLevelHeadings_data();
+    void rowsAreTheTopLevelHeadings();
+    void markersNameTheLevels();
+    void theHighlightersParseServesWhileCurrent();
+    void footerShowsWithoutHeadings();
+    void choosingARowGoesThere();
+    void typewriterModeGoesToTheFocusLine();
+};
+
+void GoToMenuTest::rowsAreTheTopLevelHeadings_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("rows");
+
+    QTest::newRow("one heading") << "## Intro" << QStringList{"Start@0", "63 Intro@3", "End@7"};
+    QTest::newRow("manual label cut, its space kept")
+        << "# Title [custom]\n" << QStringList{"Start@0", "62 Title @2", "End@16"};
+    QTest::newRow("closing hashes after the label")
+        << "# H [l] #\n" << QStringList{"Start@0", "62 H @2", "End@9"};
+    QTest::newRow("underlined, without its underline")
+        << "Title\n===\n\nSub\n---\n" << QStringList{"Start@0", "78 Title@0", "79 Sub@11", "End@18"};
+    QTest::newRow("underlined over two lines")
+        << "Line one\nline two\n===\n" << QStringList{"Start@0", "78 Line one line two@0", "End@21"};
+    QTest::newRow("runs of white space are one space")
+        << "#   Wide\t\tgap  here\n" << QStringList{"Start@0", "62 Wide gap here@4", "End@19"};
+    QTest::newRow("nested headings are not listed")
+        << "> # quoted\n\n- # listed\n\ntext\n" << QStringList{"Start@0", "End@28"};
+    QTest::newRow("positions count UTF-16 units")
+        << "😀 Привет\n\n# Émoji 😀\n## 日本語\n" << QStringList{"Start@0", "62 Émoji 😀@13", "63 日本語@25", "End@28"};
+    QTest::newRow("CRLF line ends") << "# A\r\n\r\n# B" << QStringList{"Start@0", "62 A@2", "62 B@9", "End@9"};
+    QTest::newRow("no headings") << "just text\n" << QStringList{"Start@0", "End@9"};
+    QTest::newRow("empty") << "" << QStringList();
+}
+
+void GoToMenuTest::rowsAreTheTopLevelHeadings()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, rows);
+    QCOMPARE(describe(GoToMenuViewController::parseDataForTableOfContentsMenu(text)), rows);
+}
+
+void GoToMenuTest::markersNameTheLevels()
+{
+    const QStringList markers{"# ", "## ", "### ", "#### ", "##### ", "###### "};
+    for (int level = 0; level < 6; ++level)
+        QCOMPARE(GoToMenuViewController::markerStringForType(62 + level), markers[level]);
+    QCOMPARE(GoToMenuViewController::markerStringForType(78), QStringLiteral("# "));
+    QCOMPARE(GoToMenuViewController::markerStringForType(79), QStringLiteral("## "));
+    QCOMPARE(GoToMenuViewController::markerStringForType(0), QString());
+    QCOMPARE(GoToMenuViewController::markerStringForType(77), QString());
+}
+
+void GoToMenuTest::theHighlightersParseServesWhileCurrent()
+{
+    const QString text = QStringLiteral("# One\n\ntext two\n");
+    // A parse of another text of the same length stands for the highlighter's
+    // own: its tree is the one read.
+    const auto shared = MarkdownParse::fromEditorText(QStringLiteral("plain\n\n# headin\n"), ext::highlighter_set);
+    QCOMPARE(describe(GoToMenuViewController::parseDataForTableOfContentsMenu(text, shared.get())),
+             (QStringList{"Start@0", "62 xt two@9", "End@15"}));
+    // A parse of a text of another length is stale: the menu parses itself.
+    const auto stale = MarkdownParse::fromEditorText(QStringLiteral("# Other\n"), ext::highlighter_set);
+    QCOMPARE(describe(GoToMenuViewController::parseDataForTableOfContentsMenu(text, stale.get())),
+             (QStringList{"Start@0", "62 One@2", "End@15"}));
+}
+
+void GoToMenuTest::footerShowsWithoutHeadings()
+{
+    TemporaryPreferenceStore store;
+    EditorControlsHost host;
+    for (const auto &[text, rows, footer] : {std::tuple{"", 0, true}, std::tuple{"no headings", 2, true},
+                                             std::tuple{"# Heading\ntext", 3, false}}) {
+        host.textView()->setPlainText(QString::fromUtf8(text));
+        GoToMenuViewController *menu = host.showGoToMenu();
+        QCOMPARE(menu->tableView()->count(), rows);
+        QCOMPARE(menu->footerLabel()->isVisibleTo(menu), footer);
+        menu->close();
+    }
+}
+
+void GoToMenuTest::choosingARowGoesThere()
+{
+    TemporaryPreferenceStore store;
+    EditorControlsHost host;
+    QString text;
+    for (int line = 0; line < 200; ++line)
+        text += QStringLiteral("line %1\n").arg(line);
+    text += QStringLiteral("\n## Far down\n\nlast line");
+    host.textView()->setPlainText(text);
+    host.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    const qsizetype heading = text.indexOf(QStringLiteral("Far down"));
+
+    GoToMenuViewController *menu = host.showGoToMenu();
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->goToItemsArray().at(1).range.location, heading);
+    menu->selectRow(1);
+    QVERIFY(!menu->isVisible());
+    QCOMPARE(host.textView()->textCursor().position(), heading);
+    QVERIFY(host.textView()->verticalScrollBar()->value() > 0);
+    // The heading's line is marked for a moment.
+    QCOMPARE(host.marks()->transientRanges(), QList<TextRange>{OutlineNavigator::lineRange(text, heading)});
+    QCOMPARE(host.marks()->transientRanges().first(), (TextRange{heading - 3, 12}));
+    QTRY_VERIFY(host.marks()->transientRanges().isEmpty());
+
+    // "Start" goes to the top without a mark.
+    host.showGoToMenu()->selectRow(0);
+    QCOMPARE(host.textView()->textCursor().position(), 0);
+    QCOMPARE(host.textView()->verticalScrollBar()->value(), 0);
+    QVERIFY(host.marks()->transientRanges().isEmpty());
+
+    // "End" goes to the last character without a mark.
+    GoToMenuViewController *last = host.showGoToMenu();
+    last->selectRow(int(last->goToItemsArray().size() - 1));
+    QCOMPARE(host.textView()->textCursor().position(), text.size() - 1);
+    QVERIFY(host.marks()->transientRanges().isEmpty());
+}
+
+void GoToMenuTest::typewriterModeGoesToTheFocusLine()
+{
+    TemporaryPreferenceStore store;
+    EditorControlsHost host;
+    host.textView()->setPlainText(QStringLiteral("intro\n\n# Target\n\nmore"));
+    host.focusMode = true;
+    host.showGoToMenu()->selectRow(1);
+    QCOMPARE(host.focusDimmingResets, 1);
+    QCOMPARE(host.focusLineScrolls, QList<qsizetype>{9});
+    QCOMPARE(host.textView()->textCursor().position(), 9);
+}
+
+QTEST_MAIN(GoToMenuTest)
+#include "GoToMenuTest.moc"

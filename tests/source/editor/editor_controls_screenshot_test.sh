@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Shows the editor's controls (search bar, "Go to" menu, statistics popup,
+# symbol bar, shortcuts grid) under a virtual X display in a light and a dark
+# theme, takes a picture of each, and checks that the window shows its
+# theme's text background and that a popup, where there is one, is drawn
+# over it in a colour of its own.
+# Usage: editor_controls_screenshot_test.sh PROGRAM OUTPUT_FOLDER
+set -euo pipefail
+program=$1
+output=$2
+mkdir -p "$output"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -m 700 "$work/run"
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
+unset QT_QPA_PLATFORM
+
+pixel() { # file x y → #rrggbb
+  convert "$1" -crop "1x1+$2+$3" -format '#%[hex:u.p{0,0}]' info: | cut -c1-7 | tr 'A-F' 'a-f'
+}
+
+for theme in 0 4; do
+  for control in search goto statistics symbolbar shortcuts; do
+    png="$output/$control-theme$theme.png"
+    xvfb-run -a -s "-screen 0 1000x760x24" "$program" "$theme" "$control" "$png" > "$work/out.txt"
+    colours=$(identify -format '%k' "$png")
+    [ "$colours" -gt 16 ] || { echo "$png is blank ($colours colours)" >&2; exit 1; }
+    read -r _ x y width _ < <(grep '^window' "$work/out.txt")
+    background=$(awk '/^background/ { print $2 }' "$work/out.txt")
+    # Right of the text, below the tool bar: the text area's background.
+    sample=$(pixel "$png" $((x + width - 60)) $((y + 120)))
+    [ "$sample" = "$background" ] || { echo "$png: text background $sample, expected $background" >&2; exit 1; }
+    if grep -q '^popup' "$work/out.txt"; then
+      read -r _ px py pw ph < <(grep '^popup' "$work/out.txt")
+      inside=$(pixel "$png" $((px + pw - 8)) $((py + ph - 6)))
+      [ "$inside" != "$background" ] || { echo "$png: no popup drawn at $px,$py" >&2; exit 1; }
+    fi
+    echo "$png: $colours colours, background $sample"
+  done
+done
+echo "editor controls screenshots ok"
