@@ -16,6 +16,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-pdf-dev qt6-svg-dev
   # fonts the font substitution table maps to; MIME types of the file tests
   fonts-dejavu-core fonts-liberation2 shared-mime-info
+  # the editor's plain-text PDF checks: pdfinfo and pdftotext
+  poppler-utils
   # the screenshot test: a virtual X display, window listing, screenshots;
   # the check of the desktop entry
   xvfb xauth x11-utils imagemagick desktop-file-utils

@@ -73,6 +73,15 @@ QIcon symbolIcon(const char *symbol)
     return QIcon::fromTheme(names.value(QLatin1String(symbol)));
 }
 
+// Qt's own file dialog reports picked files by path only.
+QList<QUrl> fileURLs(const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
+
 QString documentFolderOf(const QUrl &fileURL) { return QFileInfo(fileURL.toLocalFile()).absolutePath(); }
 
 // The reasons that move the keyboard only for a moment: the window went to
@@ -124,7 +133,6 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
 
     titleBar_ = new TitleNavigationBar(this);
     titleBar_->titleField()->installEventFilter(this);
-    connect(titleBar_->titleField(), &QLineEdit::returnPressed, this, [this] { resignTitleField(); });
 
     textArea_ = new QWidget(this);
     textView_ = new TextView(textArea_);
@@ -411,6 +419,10 @@ void TextEditorViewController::forgetDocument()
 
 void TextEditorViewController::saveDocument(Completion completion)
 {
+    if (renameInProgress_) {
+        afterRename_.push_back([this, completion] { saveDocument(completion); });
+        return;
+    }
     // In conflict the unsaved text waits in the version store for the
     // user's choice.
     if (!document_ || (document_->documentState() & (Document::closed | Document::inConflict))
@@ -424,6 +436,10 @@ void TextEditorViewController::saveDocument(Completion completion)
 
 void TextEditorViewController::closeDocumentWithCompletionHandler(Completion completion)
 {
+    if (renameInProgress_) {
+        afterRename_.push_back([this, completion] { closeDocumentWithCompletionHandler(completion); });
+        return;
+    }
     wordCounterRefreshTimer_.invalidate();
     autosaveTimer_.invalidate();
     previewRefreshTimer_.invalidate();
@@ -498,15 +514,44 @@ void TextEditorViewController::renameDocumentWithName(const QString &name, Compl
             completion(false);
         return;
     }
-    // The name is checked where the file is renamed: one path component,
-    // never a way out of the folder.
+    // Nothing writes the file under its old name while it is renamed: the
+    // rename waits for the document's reads and writes asked for before,
+    // the editor's saves and close wait for the rename, and the document
+    // then writes to the new name at once. Otherwise a save in between
+    // would bring the old name back beside the new one.
+    renameInProgress_ = true;
+    TextDocument *document = document_.get();
     QPointer<TextEditorViewController> self(this);
-    FSFileManager::sharedManager().renameItemAtURL(
-        document_->fileURL(), name, [self, completion](OptionalError error, std::optional<QUrl>) {
-            if (error && self)
-                presentAlert(self, tr("Error renaming file!"), FSFileManager::localizedDescriptionForError(*error));
-            if (completion)
-                completion(!error);
+    const auto finish = [self, completion](bool renamed) {
+        if (self) {
+            self->renameInProgress_ = false;
+            for (const std::function<void()> &deferred : std::exchange(self->afterRename_, {}))
+                deferred();
+        }
+        if (completion)
+            completion(renamed);
+    };
+    document->performFileAccess(
+        Document::FileAccess::reading, [] { return OptionalError(); },
+        [self, document, name, finish](OptionalError) {
+            if (!self || self->document_.get() != document) {
+                finish(false);
+                return;
+            }
+            // The name is checked where the file is renamed: one path
+            // component, never a way out of the folder.
+            FSFileManager::sharedManager().renameItemAtURL(
+                document->fileURL(), name, [self, document, finish](OptionalError error, std::optional<QUrl> url) {
+                    if (self && !error && url && self->document_.get() == document)
+                        document->saveToURL(*url, Document::SaveOperation::forOverwriting, [self](bool) {
+                            if (self)
+                                self->updateTitle();
+                        });
+                    if (error && self)
+                        presentAlert(self, tr("Error renaming file!"),
+                                     FSFileManager::localizedDescriptionForError(*error));
+                    finish(!error);
+                });
         });
 }
 
@@ -895,8 +940,11 @@ void TextEditorViewController::keyPressEvent(QKeyEvent *event)
 {
     // Keys that type reach the text while it is not being edited too: they
     // start editing again, or say why they cannot.
+    // Only keys meant for the screen or passed up by the text view: those of
+    // the title field or a search field are theirs.
     const QString typed = event->text();
-    const bool typing = !typed.isEmpty() && typed != QLatin1String("\x1b")
+    const QWidget *focus = window() ? window()->focusWidget() : nullptr;
+    const bool typing = !typed.isEmpty() && typed != QLatin1String("\x1b") && (focus == this || focus == textView_)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!typing) {
         QWidget::keyPressEvent(event);
@@ -1127,7 +1175,8 @@ void TextEditorViewController::insertLocalImageReference(QObject *)
         QStringLiteral("imagePicker"));
     picker->setWindowTitle(tr("Insert Image"));
     imagePicker_ = picker;
-    connect(picker, &QFileDialog::urlsSelected, this, &TextEditorViewController::insertImageReferencesForURLs);
+    connect(picker, &QFileDialog::filesSelected, this,
+            [this](const QStringList &files) { insertImageReferencesForURLs(fileURLs(files)); });
     picker->open();
 }
 
@@ -1139,7 +1188,8 @@ void TextEditorViewController::insertFileReference()
         tr("Text files (*.md *.markdown *.mdown *.mkdown *.txt *.text);;All files (*)"), QStringLiteral("filePicker"));
     picker->setWindowTitle(tr("Insert File"));
     filePicker_ = picker;
-    connect(picker, &QFileDialog::urlsSelected, this, &TextEditorViewController::insertFileReferencesForURLs);
+    connect(picker, &QFileDialog::filesSelected, this,
+            [this](const QStringList &files) { insertFileReferencesForURLs(fileURLs(files)); });
     picker->open();
 }
 

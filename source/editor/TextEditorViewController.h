@@ -310,4 +310,7 @@ private:
     bool forwardingKey_ = false;
     // The title field is being edited to rename the document.
     bool renaming_ = false;
+    // The file is being renamed; saves and the close wait for it.
+    bool renameInProgress_ = false;
+    std::vector<std::function<void()>> afterRename_;
 };

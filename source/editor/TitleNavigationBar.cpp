@@ -96,8 +96,15 @@ bool TitleNavigationBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == titleField_) {
         if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            // Return ends the editing, and goes no further.
+            if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+                if (parentWidget())
+                    parentWidget()->setFocus(Qt::OtherFocusReason);
+                return true;
+            }
             // A separator typed on its own goes nowhere.
-            const QString typed = static_cast<QKeyEvent *>(event)->text();
+            const QString typed = key->text();
             const bool selection = titleField_->hasSelectedText();
             if (!typed.isEmpty() && typed.at(0).isPrint()
                 && !TitleField::acceptsChange(titleField_->text(),

@@ -9,7 +9,7 @@ class QLineEdit;
 // The editor's bar: its items at both ends and, between them, the field
 // that holds the document's name, where the user renames it. The bar takes
 // its colours from the current theme, ends the field's editing on Escape
-// and refuses drops into the field.
+// and Return and refuses drops into the field.
 class TitleNavigationBar : public QWidget {
     Q_OBJECT
 

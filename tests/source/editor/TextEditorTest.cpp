@@ -11,6 +11,7 @@
 #include "TextView/TextView.h"
 #include "appearance/FontManager.h"
 #include "appearance/PreferenceKeys.h"
+#include "appearance/ThemeManager.h"
 #include "editor/NotificationPopup.h"
 #include "editor/PlainTextOutput.h"
 #include "editor/TextEditorViewController.h"
@@ -495,13 +496,26 @@ void TextEditorTest::titleFieldRenames()
         QCOMPARE(field->text(), QStringLiteral("Notes.md"));
     };
 
-    // A typed separator goes nowhere; the name is renamed on Return.
+    // A typed separator goes nowhere; the name is renamed on Return, and the
+    // unsaved text goes with it, never back under the old name.
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor.text(), "typed");
     startRenaming();
     QTest::keyClicks(field, "My/Notes");
     QCOMPARE(field->text(), QStringLiteral("MyNotes.md"));
     QTest::keyClick(field, Qt::Key_Return);
     QTRY_VERIFY(QFile::exists(editor.path("MyNotes.md")));
     QTRY_COMPARE(editor.view->document()->fileURL().fileName(), QStringLiteral("MyNotes.md"));
+    QTRY_COMPARE(field->text(), QStringLiteral("MyNotes"));
+    QTRY_COMPARE(fileContents(editor.path("MyNotes.md")), QByteArray("text\ntyped"));
+    QVERIFY(!QFile::exists(editor.path("Notes.md")));
+
+    // Escape ends the renaming where it stands.
+    field->setFocus();
+    QTRY_VERIFY(field->hasSelectedText());
+    editor.view->titleBar()->cancel();
+    QVERIFY(editor.view->hasFocus());
     QTRY_COMPARE(field->text(), QStringLiteral("MyNotes"));
 
     // At 45 characters the name takes no more.
@@ -720,6 +734,16 @@ void TextEditorTest::commands()
     editor.view->decreaseSize();
     QCOMPARE(fontChanges, 1);
     NotificationCenter::defaultCenter().removeObservers(this);
+
+    // A theme change recolours the screen, its bar and the name field.
+    UserDefaults::standard().setInteger(theme_pref_key, 3);
+    NotificationCenter::defaultCenter().post(NotificationName::themeDidChange, nullptr,
+                                             {{QLatin1String(kThemeNumberKey), 3}});
+    const ThemeManager::Style night = ThemeManager::currentStyle();
+    QCOMPARE(editor.view->palette().color(QPalette::Window), night->background_color);
+    QCOMPARE(editor.view->titleBar()->palette().color(QPalette::Window), night->toolbar_background);
+    QCOMPARE(editor.titleField()->palette().color(QPalette::Text), night->title_text_color);
+    QCOMPARE(editor.text()->palette().color(QPalette::Base), night->background_color);
 
     // The preview gets the text when it is shown; the timer is not needed.
     editor.edit();
