@@ -26,7 +26,8 @@ TextViewEvents::TextViewEvents(TextView *textView, QWidget *screen) : QObject(sc
 
 bool TextViewEvents::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!textView_ || !delegate_)
+    // The delegate first: none while the screen and its text view go.
+    if (!delegate_ || !textView_)
         return false;
     if (watched == textView_) {
         switch (event->type()) {

@@ -16,6 +16,7 @@
 #include "editor/PlainTextOutput.h"
 #include "editor/TextEditorViewController.h"
 #include "editor/TitleNavigationBar.h"
+#include "platform/FilePreviewController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
@@ -802,6 +803,15 @@ void TextEditorTest::plainTextPdfAndPrint()
     }
     QVERIFY(words > 1000);
     QVERIFY(runTool("pdftotext", {longer, "-"}).contains("Line 199 of a text"));
+
+    // The PDF is shown, and goes when its viewer closes.
+    editor.view->convertTextToPDF();
+    FilePreviewController *viewer = nullptr;
+    QTRY_VERIFY((viewer = editor.view->findChild<FilePreviewController *>("plainTextPdfViewer")) && viewer->isVisible());
+    const QString shown = editor.view->previewItemURL().toLocalFile();
+    QTRY_COMPARE(viewer->pageCount(), twice);
+    viewer->reject();
+    QTRY_VERIFY(!QFile::exists(shown));
 
     // Printing goes through the printer, here one that writes a PDF file.
     QTemporaryDir folder;
