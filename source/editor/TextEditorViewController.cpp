@@ -1060,7 +1060,8 @@ void TextEditorViewController::dismissPresentedScreen()
 
 void TextEditorViewController::presentScreen(Screen screen, QWidget *anchor)
 {
-    QWidget *content = factories().screens.value(int(screen))(this);
+    const ScreenFactory factory = factories().screens.value(int(screen));
+    QWidget *content = factory ? factory(this) : nullptr;
     if (!content)
         return;
     auto *dialog = qobject_cast<QDialog *>(content);
@@ -1100,7 +1101,8 @@ void TextEditorViewController::showSearchBar(QObject *)
     if (isSearchBarActive() || !document_ || document_->fileURL().isEmpty())
         return;
     dismissPresentedScreen();
-    QWidget *bar = factories().screens.value(int(Screen::searchBar))(this);
+    const ScreenFactory factory = factories().screens.value(int(Screen::searchBar));
+    QWidget *bar = factory ? factory(this) : nullptr;
     if (!bar)
         return;
     textSearchController_ = bar;

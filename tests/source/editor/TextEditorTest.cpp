@@ -195,6 +195,7 @@ private Q_SLOTS:
     void notices();
     void commands();
     void plainTextPdfAndPrint();
+    void textColumnFollowsTheLineWidth();
 };
 
 void TextEditorTest::returnContinuesListsInOneUndoStep_data()
@@ -823,6 +824,26 @@ void TextEditorTest::plainTextPdfAndPrint()
     QVERIFY(editor.view->printRawTextOn(printer));
     QCOMPARE(pdfPages(folder.filePath("printed.pdf")), pages);
     QVERIFY(runTool("pdfinfo", {folder.filePath("printed.pdf")}).contains("612 x 792 pts"));
+}
+
+void TextEditorTest::textColumnFollowsTheLineWidth()
+{
+    Editor editor;
+    QVERIFY(editor.open("Column.md", "text"));
+    const auto padding = [&] { return editor.text()->viewport()->geometry().left(); };
+    editor.view->resize(1600, 600);
+    QTRY_VERIFY(padding() > 200);
+    const int wide = padding();
+    // A narrower window keeps the column and gives up the space beside it.
+    editor.view->resize(1200, 600);
+    QTRY_COMPARE(padding(), wide - 200);
+    editor.view->resize(300, 600);
+    QTRY_COMPARE(padding(), 15);
+    // A shorter line leaves more room on both sides.
+    editor.view->resize(1600, 600);
+    UserDefaults::standard().setInteger(kLineWidthPrefKey, 40);
+    NotificationCenter::defaultCenter().post(NotificationName::editorOptionDidChange);
+    QTRY_VERIFY(padding() > wide);
 }
 
 QTEST_MAIN(TextEditorTest)
