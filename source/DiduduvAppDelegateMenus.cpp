@@ -32,7 +32,8 @@ KeyCommandMenu DiduduvAppDelegate::editMenu()
     return {QLatin1String(MenuID::edit),
             {
                 {title("Toggle Typewriter Mode"), "t", commandAlternate, Command::toggleTypewriterMode},
-                {QString(), "\r", command, Command::toggleEditing},
+                // Titled by the editor: "Start Editing" or "End Editing".
+                {title("Start Editing"), "\r", command, Command::toggleEditing},
                 {QString(), KeyInput::escape, {}, Command::cancel},
             }};
 }
@@ -62,6 +63,9 @@ KeyCommandMenu DiduduvAppDelegate::formatMenu()
                 {QString(), ")", command, Command::shiftRightAlternate},
                 {QString(), "\t", {}, Command::indentByTab},
                 {QString(), "\t", KeyModifier::shift, Command::outdentByTab},
+                {title("Bigger"), "+", command, Command::increaseSize},
+                {QString(), "=", command, Command::increaseSize},
+                {title("Smaller"), "-", command, Command::decreaseSize},
             }};
 }
 

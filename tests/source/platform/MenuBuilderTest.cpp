@@ -127,11 +127,11 @@ void MenuBuilderTest::menusListTheTitledCommands()
     QCOMPARE(titles(menus[0]), (QStringList{"New Document", "Open Document", "Markdown Preview", "-", "Close Window",
                                             "Quit"}));
     QCOMPARE(titles(menus[1]), (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-",
-                                            "Toggle Typewriter Mode"}));
+                                            "Toggle Typewriter Mode", "Start Editing"}));
     QCOMPARE(titles(menus[2]),
              (QStringList{"Heading", "Strikethrough", "List", "Ordered List", "Task List", "Blockquote", "Image",
                           "Link", "Footnote", "Comment", "Inline Math Block", "Math Block", "Code Block",
-                          "Move Lines Up", "Move Lines Down", "Shift Left", "Shift Right"}));
+                          "Move Lines Up", "Move Lines Down", "Shift Left", "Shift Right", "Bigger", "Smaller"}));
 
     // Every command of the three child menus works from the keyboard, titled
     // or not, and carries its menu's identifier.
@@ -140,7 +140,7 @@ void MenuBuilderTest::menusListTheTitledCommands()
         perMenu[action->property("menuIdentifier").toString()]++;
     QCOMPARE(perMenu.value(MenuID::file), 3);
     QCOMPARE(perMenu.value(MenuID::edit), 3);
-    QCOMPARE(perMenu.value(MenuID::format), 21);
+    QCOMPARE(perMenu.value(MenuID::format), 24);
 
     // Command maps to Ctrl, Alternate to Alt and Control to Meta.
     const QList<KeyCommand> format = DiduduvAppDelegate::formatMenu().children;
