@@ -2,7 +2,6 @@
 
 #include "Extensions/Urls.h"
 #include "TextView/TextView.h"
-#include "appearance/EditorSettings.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -47,12 +46,11 @@ StyledText fromPlainText(const QString &text, const QFont &font)
 
 StyledText copyOf(const TextView &textView)
 {
-    const EditorSettings &settings = EditorSettings::current();
     StyledText copy;
-    copy.font = textView.font();
-    copy.lineSpacing = std::round(settings.textSize * (settings.lineHeight - 1)) * pagePointsPerAppPoint;
-    copy.paragraphSpacing =
-        std::round(settings.textSize * std::clamp(settings.paragraphSpacingFactor, 0.0f, 3.0f)) * pagePointsPerAppPoint;
+    // The font the text is laid out in, and the editor's spacing.
+    copy.font = textView.document()->defaultFont();
+    copy.lineSpacing = TextView::lineSpacing() * pagePointsPerAppPoint;
+    copy.paragraphSpacing = TextView::paragraphSpacing() * pagePointsPerAppPoint;
     for (QTextBlock block = textView.document()->begin(); block.isValid(); block = block.next()) {
         StyledText::Block copied{block.text(), {}};
         // The document's own formats, then the highlighter's on top.

@@ -96,12 +96,11 @@ void SnippetServiceController::expandBeforeCaret()
         const qsizetype start = line.size() - snippet.abbreviation.size();
         if (start > 0 && line.at(start - 1).isLetterOrNumber())
             continue;
-        QTextCursor cursor = caret;
-        cursor.setPosition(caret.position() - int(snippet.abbreviation.size()), QTextCursor::KeepAnchor);
+        // An ordinary edit of the user's, as the snippet's text is typed.
         expanding_ = true;
-        cursor.insertText(snippet.text);
+        textView_->replaceRange({caret.position() - snippet.abbreviation.size(), snippet.abbreviation.size()},
+                                snippet.text);
         expanding_ = false;
-        textView_->setTextCursor(cursor);
         return;
     }
 }

@@ -5,6 +5,7 @@
 #include "Extensions/Strings.h"
 #include "Extensions/UiHelpers.h"
 #include "FSFileManager.h"
+#include "TextView/MarkdownEditingCommands.h"
 #include "TextView/MarkdownHighlighter.h"
 #include "TextView/TextView.h"
 #include "UnsavedTextGuard.h"
@@ -18,7 +19,6 @@
 #include "editor/NotificationPopup.h"
 #include "editor/PlainTextOutput.h"
 #include "editor/TextReload.h"
-#include "editor/TextViewCalls.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/BackgroundWork.h"
 #include "platform/NotificationCenter.h"
@@ -65,16 +65,19 @@ Factories &factories()
 }
 
 // The platform's symbol names, as the desktop's icon themes name them.
-QIcon symbolIcon(const char *symbol)
+QIcon symbolIcon(const QString &symbol)
 {
     static const QHash<QString, QString> names{
         {QStringLiteral("doc.circle"), QStringLiteral("document-open")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy")},
         {QStringLiteral("xmark.circle"), QStringLiteral("dialog-error")},
         {QStringLiteral("exclamationmark.circle"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("image-x-generic")},
     };
-    return QIcon::fromTheme(names.value(QLatin1String(symbol)));
+    return QIcon::fromTheme(names.value(symbol));
 }
+
+QIcon symbolIcon(const char *symbol) { return symbolIcon(QString::fromLatin1(symbol)); }
 
 // Qt's own file dialog reports picked files by path only.
 QList<QUrl> fileURLs(const QStringList &paths)
@@ -123,7 +126,7 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
                            [this] {
                                if (!previewController_)
                                    return;
-                               previewController_->setSourceText(TextViewCalls::transformImagesToText(*textView_));
+                               previewController_->setSourceText(textView_->text());
                                previewController_->refreshWithFullReload(false);
                            }),
       editingDisabledTimer_(editingDisabledMilliseconds, [this] { resignTextView(); })
@@ -146,6 +149,16 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
     textViewEvents_->setDelegate(this);
     connect(textView_->markdownHighlighter(), &MarkdownHighlighter::accessIssuesChanged, this,
             [this](const std::optional<QList<QUrl>> &issues) { accessIssuesList_ = issues; });
+    QPointer<TextEditorViewController> self(this);
+    textView_->setPasteFeedback(
+        {[self](const QString &title, const QString &symbol) {
+             if (self)
+                 self->showMomentaryHUDWithTitle(title, symbolIcon(symbol));
+         },
+         [self](const Error &error) {
+             if (self)
+                 presentAlert(self, Strings::defaultAlertTitle(), error.localizedDescription);
+         }});
     notificationPopup_ = new NotificationPopup(textArea_);
 
     auto *layout = new QVBoxLayout(this);
@@ -273,21 +286,21 @@ void TextEditorViewController::observeNotifications()
     center.addObserver(QLatin1String(NotificationName::themeDidChange), this, [this](const Notification &posted) {
         setThemeWithTag(posted.userInfo.value(QLatin1String(kThemeNumberKey)).toInt());
     });
-    center.addObserver(QLatin1String(NotificationName::fontDidChange), this, [this](const Notification &) {
-        adjustTextViewFont();
-        adjustEditorInsets();
-    });
+    // The text view restyles itself (and keeps its column's padding) on a
+    // change of the theme, the font and the editor options.
+    center.addObserver(QLatin1String(NotificationName::fontDidChange), this,
+                       [this](const Notification &) { adjustTextViewFont(); });
     center.addObserver(QLatin1String(NotificationName::focusModeDidChange), this, [this](const Notification &) {
-        adjustEditorInsets();
         if (EditorSettings::current().focusModeEnabled)
-            TextViewCalls::scrollCaretToVisible(*textView_);
+            textView_->scrollCaretToVisible();
     });
-    center.addObserver(QLatin1String(NotificationName::editorOptionDidChange), this, [this](const Notification &) {
-        adjustTextViewFont();
-        adjustEditorInsets();
+    center.addObserver(QLatin1String(NotificationName::editorOptionDidChange), this,
+                       [this](const Notification &) { adjustTextViewFont(); });
+    center.addObserver(QLatin1String(NotificationName::inlineImagesOptionDidChange), this, [this](const Notification &) {
+        // Images turned back into their text change no Markdown.
+        const TextViewEvents::ProgrammaticChange unloading(*textViewEvents_);
+        textView_->reloadImages();
     });
-    center.addObserver(QLatin1String(NotificationName::inlineImagesOptionDidChange), this,
-                       [this](const Notification &) { TextViewCalls::reloadImages(*textView_); });
 }
 
 // MARK: Appearance and geometry
@@ -300,34 +313,18 @@ void TextEditorViewController::setThemeWithTag(int theme)
     colors.setColor(QPalette::Window, style->background_color);
     setPalette(colors);
     titleBar_->setThemeWithTag(theme);
-    TextViewCalls::themeDidChange(*textView_);
 }
 
 void TextEditorViewController::adjustTextViewFont()
 {
-    TextViewCalls::refreshTextAttributes(*textView_);
     titleBar_->titleField()->setFont(FontManager::titleFieldFontFor(false));
     // A font change always closes the search bar.
     dismissTextSearchControllerAnimated(true);
 }
 
-void TextEditorViewController::adjustEditorInsets() { adjustHorizontalInsetsWithSize(textView_->width()); }
-
-void TextEditorViewController::adjustHorizontalInsetsWithSize(int width)
-{
-    TextViewCalls::setHorizontalPadding(*textView_, TextViewCalls::paddingWithWidth(*textView_, width));
-}
-
-void TextEditorViewController::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    adjustEditorInsets();
-}
-
 void TextEditorViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    adjustEditorInsets();
     if (std::exchange(editorFirstAppearFlag_, false))
         adjustTextViewFont();
 }
@@ -652,10 +649,10 @@ void TextEditorViewController::didRevertDocumentWith(bool success)
     showMomentaryHUDWithTitle(tr("Document updated"), symbolIcon("doc.circle"));
     // Line ends as an open gives them.
     showDocumentText(convertWindowsLineEndingsToUnix(document_->text().value_or(QString())), true);
-    TextViewCalls::refreshTextAttributes(*textView_);
+    textView_->refreshTextAttributes();
     startTextCounterTimer();
     if (previewController_ && previewController_->isShown()) {
-        previewController_->setSourceText(TextViewCalls::transformImagesToText(*textView_));
+        previewController_->setSourceText(textView_->text());
         previewController_->refreshWithFullReload(false);
     }
 }
@@ -666,7 +663,7 @@ void TextEditorViewController::documentURLDidChange(const QUrl &newURL)
     updateTitle();
 }
 
-QString TextEditorViewController::getDataToSave() { return TextViewCalls::transformImagesToText(*textView_); }
+QString TextEditorViewController::getDataToSave() { return textView_->text(); }
 
 void TextEditorViewController::updateTitle()
 {
@@ -815,18 +812,21 @@ bool TextEditorViewController::performListAutocompleteWithNewLine(const QString 
         return false;
     // The line's length with its terminator, taken before the break goes in.
     const qsizetype lineLength = line.length() - (line.next().isValid() ? 0 : 1);
-    cursor.beginEditBlock();
-    cursor.insertText(lineBreak);
-    if (result.kind == ListContinuation::Result::Kind::endList) {
-        // The marker goes with the break in the middle of the text, and
-        // alone on the last line, which has no terminator.
-        TextViewCalls::replaceRange(*textView_, {lineStart, lineLength}, QString());
-        cursor.setPosition(int(lineStart));
-    } else {
-        cursor.insertText(result.prefix);
-    }
-    cursor.endEditBlock();
-    textView_->setTextCursor(cursor);
+    // One step of the user's typing: one undo, and a continued numbered
+    // list is numbered anew.
+    textView_->performUserEdit([&] {
+        textView_->insertPlainText(lineBreak);
+        if (result.kind == ListContinuation::Result::Kind::endList) {
+            // The marker goes with the break in the middle of the text, and
+            // alone on the last line, which has no terminator.
+            textView_->replaceRange({lineStart, lineLength}, QString());
+            QTextCursor caret = textView_->textCursor();
+            caret.setPosition(int(lineStart));
+            textView_->setTextCursor(caret);
+        } else {
+            textView_->insertPlainText(result.prefix);
+        }
+    });
     return true;
 }
 
@@ -844,7 +844,7 @@ void TextEditorViewController::textViewDidChange()
 void TextEditorViewController::textViewDidChangeSelection()
 {
     if (!textView_->textCursor().hasSelection())
-        TextViewCalls::scrollCaretToVisible(*textView_);
+        textView_->scrollCaretToVisible();
 }
 
 bool TextEditorViewController::shouldInteractWithURL(const QUrl &url, TextRange range)
@@ -864,14 +864,13 @@ void TextEditorViewController::toggleTaskBox(TextRange range)
     cursor.setPosition(int(range.location));
     cursor.setPosition(int(range.end()), QTextCursor::KeepAnchor);
     const QString inside = cursor.selectedText();
-    cursor.beginEditBlock();
-    TextViewCalls::replaceRange(*textView_, range, TaskBox::toggled(inside));
-    cursor.endEditBlock();
-    if (isTextViewFirstResponder()) {
-        QTextCursor caret = textView_->textCursor();
+    const QTextCursor before = textView_->textCursor();
+    textView_->replaceRange(range, TaskBox::toggled(inside));
+    QTextCursor caret = before;
+    // While editing, the caret goes past the box; else it stays.
+    if (isTextViewFirstResponder())
         caret.setPosition(int(std::min<qsizetype>(range.end() + 1, textView_->document()->characterCount() - 1)));
-        textView_->setTextCursor(caret);
-    }
+    textView_->setTextCursor(caret);
 }
 
 void TextEditorViewController::askToOpenLink(const QUrl &url)
@@ -1026,7 +1025,7 @@ void TextEditorViewController::showMarkdownPreview(QObject *)
     saveDocument();
     resignTextView();
     resignTitleField();
-    previewController_->setSourceText(TextViewCalls::transformImagesToText(*textView_));
+    previewController_->setSourceText(textView_->text());
     previewController_->refreshIfNeeded();
     previewController_->present(this);
 }
@@ -1115,17 +1114,11 @@ void TextEditorViewController::cancel(QObject *)
     resignTextView();
 }
 
-void TextEditorViewController::increaseSize(QObject *)
-{
-    if (FontManager::incrementFontSize())
-        NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::fontDidChange));
-}
+// The text view's own commands, answered here too while the text is not
+// being edited.
+void TextEditorViewController::increaseSize(QObject *) { MarkdownEditingCommands::of(textView_)->increaseSize(); }
 
-void TextEditorViewController::decreaseSize(QObject *)
-{
-    if (FontManager::decrementFontSize())
-        NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::fontDidChange));
-}
+void TextEditorViewController::decreaseSize(QObject *) { MarkdownEditingCommands::of(textView_)->decreaseSize(); }
 
 // MARK: Image and file insertion
 
@@ -1206,9 +1199,9 @@ void TextEditorViewController::insertReferences(int kind, const QList<QUrl> &url
             QList<QUrl> toBookmark;
             for (qsizetype index = 0; index < paths.size(); ++index) {
                 if (referenceKind == InsertedReference::Kind::image)
-                    TextViewCalls::insertImageReference(*self->textView_, std::nullopt, paths[index].path);
+                    self->textView_->insertImageReference(std::nullopt, paths[index].path);
                 else
-                    TextViewCalls::insertFileWithPath(*self->textView_, paths[index].path);
+                    self->textView_->insertFileWithPath(paths[index].path);
                 if (paths[index].needsBookmark)
                     toBookmark << urls[index];
             }

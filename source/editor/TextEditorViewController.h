@@ -222,8 +222,9 @@ public:
 
     // Appearance.
     void setThemeWithTag(int theme);
+    // After a change of the font or the editor options: the title field's
+    // font; a font change always closes the search bar.
     void adjustTextViewFont();
-    void adjustEditorInsets();
 
     // Share menu and plain-text output.
     void showExportMenu(QObject *sender = nullptr);
@@ -251,7 +252,6 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -272,7 +272,6 @@ private:
     void showDocumentText(const QString &text, bool keepPlace);
     void updateTitle();
     void setLoadingIndicatorNeedsDisplay(bool display);
-    void adjustHorizontalInsetsWithSize(int width);
     void dismissPresentedScreen();
     void presentScreen(Screen screen, QWidget *anchor);
     bool textFieldShouldBeginEditing();

@@ -1,7 +1,6 @@
 #include "editor/TextViewDelegate.h"
 
 #include "TextView/TextView.h"
-#include "editor/TextViewCalls.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -88,7 +87,7 @@ bool TextViewEvents::handleClick(const QPoint &point, Qt::KeyboardModifiers modi
     at.setPosition(int(position));
     if (position > 0 && point.x() < textView_->cursorRect(at).left())
         --position;
-    const std::optional<TextViewCalls::Link> link = TextViewCalls::linkAt(*textView_, position);
+    const std::optional<TextView::Link> link = textView_->linkAt(position);
     if (!link)
         return false;
     const bool taskBox = link->url.scheme() == QLatin1String("taskmark");

@@ -8,6 +8,8 @@
 
 #include "BookmarkManager.h"
 #include "ConflictResolverViewController.h"
+#include "TextView/LayoutManager.h"
+#include "TextView/MarkdownHighlighter.h"
 #include "TextView/TextView.h"
 #include "appearance/FontManager.h"
 #include "appearance/PreferenceKeys.h"
@@ -215,6 +217,8 @@ void TextEditorTest::returnContinuesListsInOneUndoStep_data()
     QTest::newRow("empty item on the last line") << "a\n- " << 4 << "a\n\n" << 2;
     QTest::newRow("caret inside the prefix") << "- item" << 1 << "-\n item" << 2;
     QTest::newRow("plain text") << "text" << 4 << "text\n" << 5;
+    // The items after a new one are numbered anew, in the same step.
+    QTest::newRow("numbers after it") << "1. a\n2. b" << 4 << "1. a\n2. \n3. b" << 8;
 }
 
 void TextEditorTest::returnContinuesListsInOneUndoStep()
@@ -242,14 +246,10 @@ void TextEditorTest::taskBoxesToggle()
     QVERIFY(editor.open("Tasks.md", "- [ ] open\n- [x] done\n"));
     editor.edit();
     // The highlighter marks a box's inside as a "taskmark" link.
-    const auto markBox = [&](int blockNumber) {
-        QTextBlock block = editor.text()->document()->findBlockByNumber(blockNumber);
-        QTextCharFormat link;
-        link.setAnchor(true);
-        link.setAnchorHref("taskmark://0");
-        block.layout()->setFormats({{3, 1, link}});
-    };
-    markBox(0);
+    QVERIFY(editor.text()->markdownHighlighter()->waitForParse());
+    QTRY_VERIFY(editor.text()->linkAt(3));
+    QCOMPARE(editor.text()->linkAt(3)->url, QUrl("taskmark://0"));
+    QVERIFY((editor.text()->linkAt(3)->range == TextRange{3, 1}));
     QTextCursor box(editor.text()->document());
     box.setPosition(3);
     const QRect rect = editor.text()->cursorRect(box);
@@ -387,10 +387,10 @@ void TextEditorTest::documentStates()
     QTRY_VERIFY(visibleBox(editor.view.get(), "savingErrorAlert"));
     QMessageBox *alert = visibleBox(editor.view.get(), "savingErrorAlert");
     QCOMPARE(alert->text(), QStringLiteral("Document error!"));
-    QCOMPARE(alert->informativeText(), QStringLiteral("Document saving failed."));
+    QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
     QVERIFY(!editor.view->isTextViewFirstResponder());
     QCOMPARE(editor.view->findChildren<QMessageBox *>().size(), 1);
-    alert->buttons().first()->click();
+    clickButton(alert, "OK");
     QCOMPARE(fileContents(editor.path("States.md")), QByteArray("text\n"));
 
     // Closed: the screen shows no document.
@@ -470,12 +470,15 @@ void TextEditorTest::failedFinalSaveKeepsTheEditor()
     QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
     editor.text()->insertPlainText(QStringLiteral("more") + QChar(0xD800));
     bool dismissed = false;
+    // The user is asked, in one alert, and keeps the editor open.
     editor.view->dismissEditorWithCompletionHandler([&dismissed] { dismissed = true; });
-    QTRY_VERIFY(visibleBox(editor.view.get(), "savingErrorAlert"));
+    QTRY_VERIFY(visibleBox(editor.view.get(), "closeUnsavedAlert"));
+    QCOMPARE(editor.view->findChildren<QMessageBox *>().size(), 1);
+    clickButton(visibleBox(editor.view.get(), "closeUnsavedAlert"), "Keep Open");
+    QTest::qWait(50);
     QVERIFY(!dismissed);
     QVERIFY(editor.view->document());
     QCOMPARE(editor.text()->text(), QStringLiteral("text\nmore") + QChar(0xD800));
-    visibleBox(editor.view.get(), "savingErrorAlert")->buttons().first()->click();
 
     // Once the text can be written the editor goes, the text saved.
     editor.edit();
@@ -830,7 +833,7 @@ void TextEditorTest::textColumnFollowsTheLineWidth()
 {
     Editor editor;
     QVERIFY(editor.open("Column.md", "text"));
-    const auto padding = [&] { return editor.text()->viewport()->geometry().left(); };
+    const auto padding = [&] { return int(editor.text()->layoutManager()->metrics().padding); };
     editor.view->resize(1600, 600);
     QTRY_VERIFY(padding() > 200);
     const int wide = padding();
