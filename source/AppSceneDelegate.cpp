@@ -27,6 +27,15 @@ QString titleFor(const QUrl &url) { return Paths::deletingPathExtension(url.file
 
 SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const DiduduvAppDelegate &appDelegate)
 {
+    // The editor's Options button opens the app's one settings window.
+    TextEditorViewController::setScreenFactory(
+        TextEditorViewController::Screen::settings, [](TextEditorViewController *editor) -> QWidget * {
+            QPointer<AppRootViewController> root(editor->rootViewController());
+            return SettingsWindow::showSettings(editor, SettingsWindow::Root::editor, [root](const QUrl &url) {
+                if (root)
+                    root->openDocument(url, false);
+            });
+        });
     return [&appDelegate](Scene &scene) {
         auto *browser = new AppRootViewController;
         scene.setRootViewController(browser);

@@ -1043,6 +1043,12 @@ void TextEditorViewController::presentScreen(Screen screen, QWidget *anchor)
     if (!content)
         return;
     auto *dialog = qobject_cast<QDialog *>(content);
+    // A screen that shows itself (the app's one settings window) stays as
+    // it is shown.
+    if (dialog && dialog->isVisible()) {
+        presentingNavigationController_ = dialog;
+        return;
+    }
     if (!dialog) {
         dialog = new QDialog(this);
         auto *layout = new QVBoxLayout(dialog);

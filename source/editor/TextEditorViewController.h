@@ -61,7 +61,9 @@ public:
     static constexpr double noticeSeconds = 1.5;
 
     // Screens built elsewhere that the editor presents from its bar. An
-    // item whose screen has no factory is left out of the bar.
+    // item whose screen has no factory is left out of the bar. A factory
+    // may show its screen itself (a dialog already visible): the editor then
+    // only remembers it.
     enum class Screen { settings, goToMenu, searchBar };
     using ScreenFactory = std::function<QWidget *(TextEditorViewController *editor)>;
     static void setScreenFactory(Screen screen, ScreenFactory factory);
