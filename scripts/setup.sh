@@ -18,6 +18,8 @@ packages=(
   libqpdf-dev qpdf poppler-utils
   # fonts the font substitution table maps to; MIME types of the file tests
   fonts-dejavu-core fonts-liberation2 shared-mime-info
+  # the editor's plain-text PDF checks: pdfinfo and pdftotext
+  poppler-utils
   # the screenshot test: a virtual X display, window listing, screenshots;
   # the check of the desktop entry
   xvfb xauth x11-utils imagemagick desktop-file-utils

@@ -10,6 +10,7 @@
 #include "appearance/Preferences.h"
 #include "editor/TextEditorViewController.h"
 #include "FSFileManager.h"
+#include "Preview/MarkdownPreviewPresenter.h"
 #include "SettingsController/SettingsWindow.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Bookmark.h"
@@ -27,6 +28,17 @@ QString titleFor(const QUrl &url) { return Paths::deletingPathExtension(url.file
 
 SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const DiduduvAppDelegate &appDelegate)
 {
+    // Every editor has its live preview.
+    TextEditorViewController::setPreviewPresenterFactory(MarkdownPreviewPresenter::factory());
+    // The editor's Options button opens the app's one settings window.
+    TextEditorViewController::setScreenFactory(
+        TextEditorViewController::Screen::settings, [](TextEditorViewController *editor) -> QWidget * {
+            QPointer<AppRootViewController> root(editor->rootViewController());
+            return SettingsWindow::showSettings(editor, SettingsWindow::Root::editor, [root](const QUrl &url) {
+                if (root)
+                    root->openDocument(url, false);
+            });
+        });
     return [&appDelegate](Scene &scene) {
         auto *browser = new AppRootViewController;
         scene.setRootViewController(browser);

@@ -32,7 +32,8 @@ KeyCommandMenu DiduduvAppDelegate::editMenu()
     return {QLatin1String(MenuID::edit),
             {
                 {title("Toggle Typewriter Mode"), "t", commandAlternate, Command::toggleTypewriterMode},
-                {QString(), "\r", command, Command::toggleEditing},
+                // Titled by the editor: "Start Editing" or "End Editing".
+                {title("Start Editing"), "\r", command, Command::toggleEditing},
                 {QString(), KeyInput::escape, {}, Command::cancel},
                 {title("Find..."), "f", command, Command::find},
                 {title("Find Next"), "g", command, Command::findNext},
@@ -79,6 +80,9 @@ KeyCommandMenu DiduduvAppDelegate::formatMenu()
                 {title("Metadata"), "m", commandAlternate, Command::insertMetadata},
                 {title("Table of Contents"), "o", commandAlternate, Command::insertTOC},
                 {title("File Reference..."), "r", commandAlternate, Command::insertFileReference},
+                {title("Bigger"), "+", command, Command::increaseSize},
+                {QString(), "=", command, Command::increaseSize},
+                {title("Smaller"), "-", command, Command::decreaseSize},
             }};
 }
 

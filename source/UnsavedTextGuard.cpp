@@ -17,8 +17,6 @@
 
 namespace {
 
-QString tr(const char *text) { return QCoreApplication::translate("UnsavedTextGuard", text); }
-
 QString reasonOf(const Document &document)
 {
     return document.lastError() ? document.lastError()->localizedDescription : QString();
@@ -95,7 +93,9 @@ void UnsavedTextGuard::requestClose(std::function<void(bool)> decision)
         decision(true);
         return;
     }
-    if (document->needsSavingElsewhere()) {
+    // A deleted file's place takes no save. A save that failed before is
+    // tried again: what kept it from the file may be gone.
+    if (document->isFileDeleted()) {
         askBeforeClosing(std::move(decision));
         return;
     }

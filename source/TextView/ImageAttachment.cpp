@@ -144,3 +144,41 @@ void insertTextWithImages(QTextCursor &cursor, const QString &text, const QList<
     cursor.insertText(text.mid(written), plain);
     cursor.endEditBlock();
 }
+
+bool unloadImages(QTextDocument *document)
+{
+    if (!document)
+        return false;
+    struct Found {
+        qsizetype position;
+        ImageAttachment attachment;
+    };
+    QList<Found> found;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next())
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment part = fragment.fragment();
+            const std::optional<ImageAttachment> attachment = ImageAttachment::from(part.charFormat());
+            if (!attachment)
+                continue;
+            const QString text = part.text();
+            for (qsizetype i = 0; i < text.size(); ++i)
+                if (isObjectCharacter(text.at(i)))
+                    found.append({part.position() + i, *attachment});
+        }
+    if (found.isEmpty())
+        return false;
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    // From the end, so that the positions before stay where they were.
+    for (auto image = found.crbegin(); image != found.crend(); ++image) {
+        cursor.setPosition(int(image->position));
+        cursor.setPosition(int(image->position) + 1, QTextCursor::KeepAnchor);
+        const QTextCharFormat plain = ImageAttachment::withoutAttachment(cursor.charFormat());
+        if (image->attachment.token.isEmpty())
+            cursor.setCharFormat(plain);
+        else
+            cursor.insertText(image->attachment.token, plain);
+    }
+    cursor.endEditBlock();
+    return true;
+}

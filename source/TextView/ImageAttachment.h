@@ -71,5 +71,10 @@ QString transformImagesToText(const QTextDocument *document, TextRange range, QL
 // token is its part of the text; the cursor ends after it.
 void insertTextWithImages(QTextCursor &cursor, const QString &text, const QList<PlacedImage> &images);
 
+// Turns every inline image of the document back into its Markdown text,
+// exactly as its token holds it; an image without a token stays a plain
+// placeholder character. One edit block; false when there was none.
+bool unloadImages(QTextDocument *document);
+
 // Whether the range holds an image attachment or another object character.
 bool rangeHoldsAttachments(const QTextDocument *document, TextRange range);

@@ -106,7 +106,7 @@ void MarkdownHighlighter::activate()
         return;
     connect(textView_->document(), &QTextDocument::contentsChange, this, &MarkdownHighlighter::contentsChange);
     lastBlockCount_ = textView_->document()->blockCount();
-    text_ = textView_->text();
+    text_ = textView_->layoutText();
     isActive_ = true;
 }
 
@@ -189,12 +189,12 @@ void MarkdownHighlighter::updateText(int from, int charsRemoved, int charsAdded)
         added.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     }
     if (from > text_.size()) {
-        text_ = textView_->text();
+        text_ = textView_->layoutText();
         return;
     }
     text_.replace(from, std::min<qsizetype>(charsRemoved, text_.size() - from), added);
     if (text_.size() != length)
-        text_ = textView_->text();
+        text_ = textView_->layoutText();
 }
 
 void MarkdownHighlighter::shiftFormats(int from, int charsRemoved, int charsAdded, bool withinBlock)
@@ -388,7 +388,7 @@ void MarkdownHighlighter::textWasReplaced()
     if (!textView_ || !isActive_)
         return;
     lastBlockCount_ = textView_->document()->blockCount();
-    text_ = textView_->text();
+    text_ = textView_->layoutText();
     ++generation_;
     changedRange_.reset();
     renumberPending_ = false;
@@ -617,7 +617,7 @@ void MarkdownHighlighter::flush(const StyleCanvas &canvas, const StylingContext 
         document->markContentsDirty(changedStart, std::min(changedEnd, document->characterCount()) - changedStart);
 }
 
-std::optional<QString> MarkdownHighlighter::linkAt(int position) const
+std::optional<MarkdownHighlighter::Link> MarkdownHighlighter::linkAt(int position) const
 {
     if (!textView_)
         return std::nullopt;
@@ -626,9 +626,23 @@ std::optional<QString> MarkdownHighlighter::linkAt(int position) const
     if (!style)
         return std::nullopt;
     const int offset = position - block.position();
-    for (const BlockStyle::Link &link : style->links)
-        if (offset >= link.start && offset < link.start + link.length)
-            return link.url;
+    const QList<BlockStyle::Link> &links = style->links;
+    for (qsizetype index = 0; index < links.size(); ++index) {
+        if (offset < links[index].start || offset >= links[index].start + links[index].length)
+            continue;
+        // One link may be kept as several runs of different looks.
+        qsizetype first = index;
+        while (first > 0 && links[first - 1].url == links[index].url
+               && links[first - 1].start + links[first - 1].length == links[first].start)
+            --first;
+        qsizetype last = index;
+        while (last + 1 < links.size() && links[last + 1].url == links[index].url
+               && links[last].start + links[last].length == links[last + 1].start)
+            ++last;
+        const int start = links[first].start;
+        const int end = links[last].start + links[last].length;
+        return Link{links[index].url, TextRange{block.position() + start, end - start}};
+    }
     return std::nullopt;
 }
 

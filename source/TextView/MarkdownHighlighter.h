@@ -103,7 +103,7 @@ public:
 
     FileAccessProbe *fileAccessProbe() const { return probe_; }
 
-    // The text as it is now (what text() of the view gives), kept in step
+    // The text as it is now (what layoutText() of the view gives), kept in step
     // with the document while active.
     const QString &text() const { return text_; }
 
@@ -111,9 +111,16 @@ public:
     void textWillBeReplaced();
     void textWasReplaced();
 
-    // The link over the position (a task box's "taskmark://0" among them),
-    // from the last pass that styled its block.
-    std::optional<QString> linkAt(int position) const;
+    // A link the styling put over the text: its URL text and the characters
+    // it covers.
+    struct Link {
+        QString url;
+        TextRange range;
+    };
+    // The link over the position (a task box's "taskmark://0" over the
+    // character inside the box among them), from the last pass that styled
+    // its block.
+    std::optional<Link> linkAt(int position) const;
 
 signals:
     // The files the last pass could not read; none when there were none.

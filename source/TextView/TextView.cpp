@@ -1,8 +1,14 @@
 #include "TextView/TextView.h"
 
 #include "Extensions/Device.h"
+#include "Extensions/Urls.h"
+#include "ImageManager.h"
+#include "TextView/ImageAttachment.h"
+#include "TextView/ImageClipboard.h"
 #include "TextView/LayoutManager.h"
+#include "TextView/MarkdownEditingCommands.h"
 #include "TextView/MarkdownHighlighter.h"
+#include "appearance/EditorSettings.h"
 #include "appearance/FontManager.h"
 #include "appearance/PreferenceKeys.h"
 #include "appearance/Preferences.h"
@@ -108,6 +114,15 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     highlighter_ = new MarkdownHighlighter(this);
     highlighter_->activate();
 
+    MarkdownEditingCommands::Environment commands;
+    commands.documentName = [this] {
+        return documentURL_ ? Paths::deletingPathExtension(documentURL_->fileName()) : QString();
+    };
+    commands.imageURLFor = [this](const QString &path) { return imageURLFor(path); };
+    commands.scrollCaretToVisible = [this] { scrollCaretToVisible(); };
+    commands.scrollToTop = [this] { scrollToTop(); };
+    MarkdownEditingCommands::install(this, std::move(commands));
+
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(QString::fromLatin1(NotificationName::themeDidChange), this,
                        [this](const auto &) { themeDidChange(); });
@@ -124,7 +139,9 @@ TextView::~TextView()
     highlighter_->deactivate();
 }
 
-QString TextView::text() const
+QString TextView::text() const { return transformImagesToText(document()); }
+
+QString TextView::layoutText() const
 {
     // The raw text keeps non-breaking spaces, which toPlainText turns into
     // spaces; blocks are separated by the paragraph separator.
@@ -448,11 +465,22 @@ void TextView::inputMethodEvent(QInputMethodEvent *event)
 void TextView::insertFromMimeData(const QMimeData *source)
 {
     UserEdit edit(this);
-    // Plain text only: pasted formatting would become part of the document.
-    if (source && source->hasText())
-        insertPlainText(source->text());
-    else
-        QTextEdit::insertFromMimeData(source);
+    // Never the data's formatting: what it means in Markdown.
+    PasteTransform::Context context;
+    if (const std::optional<QUrl> folder = parentFolder())
+        context.documentFolder = folder->toLocalFile();
+    context.inlineImages = EditorSettings::current().displayInlineImages;
+    PasteTransform::paste(this, source, context, pasteFeedback_);
+}
+
+bool TextView::canInsertFromMimeData(const QMimeData *source) const { return PasteTransform::canInsert(source); }
+
+QMimeData *TextView::createMimeDataFromSelection() const
+{
+    // Copy, cut and drag carry Markdown, never the placeholder character.
+    const QTextCursor cursor = textCursor();
+    return ImageClipboard::mimeDataForRange(
+        document(), TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
 }
 
 void TextView::replaceRange(TextRange range, const QString &string)
@@ -465,6 +493,52 @@ void TextView::replaceRange(TextRange range, const QString &string)
     cursor.setPosition(int(std::min<qsizetype>(range.end(), document()->characterCount() - 1)), QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     insertPlainText(string);
+}
+
+void TextView::performUserEdit(const std::function<void()> &edit)
+{
+    UserEdit step(this);
+    edit();
+}
+
+void TextView::insertImageReference(const std::optional<QString> &title, const QString &path)
+{
+    MarkdownEditingCommands::of(this)->insertImageReference(title, path);
+}
+
+void TextView::insertFileWithPath(const QString &path) { MarkdownEditingCommands::of(this)->insertFileWithPath(path); }
+
+std::optional<TextView::Link> TextView::linkAt(qsizetype position) const
+{
+    if (position < 0 || position >= document()->characterCount() - 1)
+        return std::nullopt;
+    const std::optional<MarkdownHighlighter::Link> link = highlighter_->linkAt(int(position));
+    if (!link)
+        return std::nullopt;
+    return Link{QUrl(link->url), link->range};
+}
+
+void TextView::scrollCaretToVisible() { ensureCursorVisible(); }
+
+void TextView::scrollToTop() { verticalScrollBar()->setValue(verticalScrollBar()->minimum()); }
+
+void TextView::reloadImages()
+{
+    if (!EditorSettings::current().displayInlineImages) {
+        if (rangeHoldsAttachments(document(), TextRange{0, document()->characterCount() - 1})) {
+            // Like a text loaded anew: the images' text is no step to undo.
+            document()->setUndoRedoEnabled(false);
+            unloadImages(document());
+            document()->setUndoRedoEnabled(true);
+        }
+        ImageManager::shared()->clearCacheFolder(QString::fromLatin1(ImageManager::previewFolder));
+    }
+    highlighter_->parseAndHighlightAll();
+}
+
+std::optional<QUrl> TextView::imageURLFor(const QString &path) const
+{
+    return ImageManager::imageURLFor(path, parentFolder());
 }
 
 // Search marks

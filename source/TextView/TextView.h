@@ -2,6 +2,7 @@
 
 #include "Extensions/TextRange.h"
 #include "TextView/CodeBlockItem.h"
+#include "TextView/PasteTransform.h"
 #include "TextView/TextAttributes.h"
 
 #include <QList>
@@ -9,6 +10,7 @@
 #include <QTextEdit>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 class LayoutManager;
@@ -18,7 +20,9 @@ class MarkdownHighlighter;
 // LayoutManager and styled by its MarkdownHighlighter. It derives every
 // layout metric from the preferences, keeps the typing attributes all
 // highlighting starts from, and offers what the editor screen, search and
-// state restoration call.
+// state restoration call. It answers the Markdown editing commands
+// (MarkdownEditingCommands), and copies, drags and pastes through the image
+// clipboard and the paste transform.
 //
 // The highlighter styles through the blocks' layouts, never through the
 // document's character formats: styling is not part of the text, its undo
@@ -30,8 +34,14 @@ public:
     explicit TextView(QWidget *parent = nullptr);
     ~TextView() override;
 
-    // The text as it is saved: lines end in LF, every other character kept.
+    // The text as it is saved, previewed, counted and copied: Markdown, each
+    // inline image written back as its reference, lines ending in LF, every
+    // other character kept. No placeholder character is left in it.
     QString text() const;
+    // The characters as the document holds them (an inline image is its
+    // placeholder character U+FFFC), lines ending in LF: positions in it
+    // are the document's. What the highlighter parses.
+    QString layoutText() const;
     // Replaces the text (not undoable) and highlights it.
     void setText(const QString &text);
 
@@ -97,6 +107,38 @@ public:
     // Selects the range and types the string over it: an ordinary, undoable
     // edit. Nothing for an empty string that replaces nothing.
     void replaceRange(TextRange range, const QString &string);
+    // Runs the edit as one step of the user's editing: one undo step that
+    // the highlighter handles as typing (list renumbering included).
+    void performUserEdit(const std::function<void()> &edit);
+
+    // References inserted at the selection, through the Markdown editing
+    // commands: "![title](path)" (an inline image when inline images are
+    // on and the path names an image), and the transclusion "{{path}}".
+    void insertImageReference(const std::optional<QString> &title, const QString &path);
+    void insertFileWithPath(const QString &path);
+
+    // The link the styling put over the position: a task box's
+    // "taskmark://0" over the character inside the box, a web address.
+    struct Link {
+        QUrl url;
+        TextRange range;
+    };
+    std::optional<Link> linkAt(qsizetype position) const;
+
+    // Caret scrolling.
+    void scrollCaretToVisible();
+    void scrollToTop();
+
+    // After inline images were switched on or off: with them off, every
+    // inline image becomes its Markdown text again; then the text is
+    // restyled.
+    void reloadImages();
+    // The image a path names, relative to the document's folder.
+    std::optional<QUrl> imageURLFor(const QString &path) const;
+
+    // How a paste tells the user what it did (the editor's notice) or why
+    // it failed (an alert).
+    void setPasteFeedback(PasteTransform::Feedback feedback) { pasteFeedback_ = std::move(feedback); }
 
     // The folder of the open document: relative image and transclusion
     // paths start there.
@@ -115,6 +157,8 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
     void insertFromMimeData(const QMimeData *source) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    QMimeData *createMimeDataFromSelection() const override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -134,6 +178,7 @@ private:
     bool typingWide_ = false;
     qreal cursorHeight_ = 0;
     std::optional<QUrl> documentURL_;
+    PasteTransform::Feedback pasteFeedback_;
     std::optional<qsizetype> pendingScroll_;
     int userEdits_ = 0;
     // Where the last typing or deleting run stopped.

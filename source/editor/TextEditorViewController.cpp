@@ -1,93 +1,357 @@
 #include "editor/TextEditorViewController.h"
-#include "editor/TextReload.h"
 
 #include "AppRootViewController.h"
-#include "FSFileManager.h"
+#include "BookmarkManager.h"
 #include "Extensions/Strings.h"
 #include "Extensions/UiHelpers.h"
+#include "FSFileManager.h"
+#include "TextView/MarkdownEditingCommands.h"
 #include "TextView/MarkdownHighlighter.h"
 #include "TextView/TextView.h"
-#include "platform/Responder.h"
 #include "UnsavedTextGuard.h"
-#include "editor/EditorPreviewHost.h"
+#include "appearance/EditorSettings.h"
+#include "appearance/FontManager.h"
 #include "appearance/Log.h"
+#include "appearance/PreferenceKeys.h"
+#include "appearance/ThemeManager.h"
+#include "editor/EditorPaths.h"
+#include "editor/ListContinuation.h"
+#include "editor/NotificationPopup.h"
+#include "editor/PlainTextOutput.h"
+#include "editor/TextReload.h"
+#include "editor/TitleNavigationBar.h"
+#include "platform/BackgroundWork.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Responder.h"
+#include "platform/UserDefaults.h"
 
-#include <QCoreApplication>
-#include <QHBoxLayout>
+#include <QApplication>
+#include <QClipboard>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-// Seconds from a change to the autosave.
-constexpr int autosaveMilliseconds = 3000;
+struct Factories {
+    QHash<int, TextEditorViewController::ScreenFactory> screens;
+    PreviewPresenterFactory preview;
+    TimerClock *clock = nullptr;
+};
+
+Factories &factories()
+{
+    static Factories registry;
+    return registry;
+}
+
+// The platform's symbol names, as the desktop's icon themes name them.
+QIcon symbolIcon(const QString &symbol)
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("doc.circle"), QStringLiteral("document-open")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("edit-copy")},
+        {QStringLiteral("xmark.circle"), QStringLiteral("dialog-error")},
+        {QStringLiteral("exclamationmark.circle"), QStringLiteral("dialog-warning")},
+        {QStringLiteral("photo.on.rectangle.angled"), QStringLiteral("image-x-generic")},
+    };
+    return QIcon::fromTheme(names.value(symbol));
+}
+
+QIcon symbolIcon(const char *symbol) { return symbolIcon(QString::fromLatin1(symbol)); }
+
+// Qt's own file dialog reports picked files by path only.
+QList<QUrl> fileURLs(const QStringList &paths)
+{
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls << QUrl::fromLocalFile(path);
+    return urls;
+}
+
+QString documentFolderOf(const QUrl &fileURL) { return QFileInfo(fileURL.toLocalFile()).absolutePath(); }
+
+// The reasons that move the keyboard only for a moment: the window went to
+// the background, or a menu opened over it.
+bool isPassingFocusChange(const QEvent *event)
+{
+    const Qt::FocusReason reason = static_cast<const QFocusEvent *>(event)->reason();
+    return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+}
+
+void presentAlert(QWidget *parent, const QString &title, const std::optional<QString> &message)
+{
+    QMessageBox *alert = Alerts::alertViewWithTitle(title, message, parent);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
+}
 
 } // namespace
 
-TextEditorViewController::TextEditorViewController(QWidget *parent) : QWidget(parent)
+void TextEditorViewController::setScreenFactory(Screen screen, ScreenFactory factory)
+{
+    factories().screens.insert(int(screen), std::move(factory));
+}
+
+void TextEditorViewController::setPreviewPresenterFactory(PreviewPresenterFactory factory)
+{
+    factories().preview = std::move(factory);
+}
+
+void TextEditorViewController::setDefaultTimerClock(TimerClock *clock) { factories().clock = clock; }
+
+TextEditorViewController::TextEditorViewController(QWidget *parent)
+    : QWidget(parent), wordCounterRefreshTimer_(statisticsMilliseconds, [this] { refreshTextCounter(); }),
+      autosaveTimer_(autosaveMilliseconds, [this] { saveDocument(); }),
+      previewRefreshTimer_(previewRefreshMilliseconds,
+                           [this] {
+                               if (!previewController_)
+                                   return;
+                               previewController_->setSourceText(textView_->text());
+                               previewController_->refreshWithFullReload(false);
+                           }),
+      editingDisabledTimer_(editingDisabledMilliseconds, [this] { resignTextView(); })
 {
     setObjectName(QStringLiteral("textEditor"));
-    // Holds the keyboard focus while the text is not being edited.
+    // Holds the keyboard while the text is not being edited, so the
+    // editor's commands and typed keys still reach it.
     setFocusPolicy(Qt::StrongFocus);
-    CommandHandlers *commands = CommandHandlers::of(this);
-    commands->on(Command::createNewFile, [this](QObject *sender) { createNewFile(sender); });
-    commands->on(Command::openFile, [this](QObject *sender) { openFile(sender); });
-    commands->on(Command::toggleEditing, [this](QObject *sender) { toggleEditing(sender); });
-    commands->on(Command::cancel, [this](QObject *sender) { cancel(sender); });
+    setAutoFillBackground(true);
 
-    auto *bar = new QWidget(this);
-    auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(8, 6, 8, 6);
-    documentsButton_ = new QToolButton(bar);
-    documentsButton_->setObjectName(QStringLiteral("documentsButton"));
-    documentsButton_->setText(tr("‹ Documents"));
-    documentsButton_->setAutoRaise(true);
-    documentsButton_->setFocusPolicy(Qt::NoFocus);
-    connect(documentsButton_, &QToolButton::clicked, this, [this] { openFile(documentsButton_); });
-    titleLabel_ = new QLabel(bar);
-    titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-    titleLabel_->setAlignment(Qt::AlignCenter);
-    QFont titleFont = titleLabel_->font();
-    titleFont.setBold(true);
-    titleLabel_->setFont(titleFont);
-    barLayout->addWidget(documentsButton_);
-    barLayout->addWidget(titleLabel_, 1);
+    titleBar_ = new TitleNavigationBar(this);
+    titleBar_->titleField()->installEventFilter(this);
 
-    textView_ = new TextView(this);
-    textView_->setReadOnly(true);
-    previewHost_ = new EditorPreviewHost(this, textView_, [this] { return document_.get(); });
-    auto *previewButton = new QToolButton(bar);
-    previewButton->setObjectName(QStringLiteral("previewButton"));
-    previewButton->setText(tr("Preview"));
-    previewButton->setAutoRaise(true);
-    previewButton->setFocusPolicy(Qt::NoFocus);
-    connect(previewButton, &QToolButton::clicked, previewHost_, &EditorPreviewHost::showMarkdownPreview);
-    barLayout->addWidget(previewButton);
-    connect(textView_, &TextView::textChanged, this, [this] {
-        if (showingText_ || !document_)
-            return;
-        document_->updateChangeCount(Document::ChangeKind::done);
-        previewHost_->textDidChange();
-    });
+    textArea_ = new QWidget(this);
+    textView_ = new TextView(textArea_);
+    auto *areaLayout = new QVBoxLayout(textArea_);
+    areaLayout->setContentsMargins(0, 0, 0, 0);
+    areaLayout->addWidget(textView_);
+    textViewEvents_ = new TextViewEvents(textView_, this);
+    textViewEvents_->setDelegate(this);
     connect(textView_->markdownHighlighter(), &MarkdownHighlighter::accessIssuesChanged, this,
             [this](const std::optional<QList<QUrl>> &issues) { accessIssuesList_ = issues; });
+    QPointer<TextEditorViewController> self(this);
+    textView_->setPasteFeedback(
+        {[self](const QString &title, const QString &symbol) {
+             if (self)
+                 self->showMomentaryHUDWithTitle(title, symbolIcon(symbol));
+         },
+         [self](const Error &error) {
+             if (self)
+                 presentAlert(self, Strings::defaultAlertTitle(), error.localizedDescription);
+         }});
+    notificationPopup_ = new NotificationPopup(textArea_);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(bar);
-    layout->addWidget(textView_, 1);
+    layout->addWidget(titleBar_);
+    layout->addWidget(textArea_, 1);
 
+    // The one owner of what a failed save, a deleted file and closing over
+    // unsaved text show the user.
     unsavedTextGuard_ = new UnsavedTextGuard(this);
-    connect(unsavedTextGuard_, &UnsavedTextGuard::documentSavedElsewhere, this, [this] { updateTitle(); });
+    connect(unsavedTextGuard_, &UnsavedTextGuard::documentSavedElsewhere, this, [this](const QUrl &url) {
+        textView_->setDocumentURL(url);
+        updateTitle();
+    });
+
+    if (factories().clock)
+        setTimerClock(factories().clock);
+    if (factories().preview)
+        previewController_ = factories().preview(this);
+    buildBarItems();
+    registerCommands();
+    observeNotifications();
+    setThemeWithTag(int(ThemeManager::currentTheme()));
+    applyEditability();
+    // The screen, not its title field, has the keyboard when it appears.
+    setFocus(Qt::OtherFocusReason);
 }
 
 TextEditorViewController::~TextEditorViewController()
 {
+    wordCounterRefreshTimer_.invalidate();
+    autosaveTimer_.invalidate();
+    previewRefreshTimer_.invalidate();
+    editingDisabledTimer_.invalidate();
+    textViewEvents_->setDelegate(nullptr);
     if (document_)
         document_->disconnect(this);
+}
+
+AppRootViewController *TextEditorViewController::rootViewController() const { return rootViewController_; }
+
+void TextEditorViewController::setRootViewController(AppRootViewController *controller)
+{
+    rootViewController_ = controller;
+}
+
+void TextEditorViewController::setTimerClock(TimerClock *clock)
+{
+    for (OneShotTimer *timer : {&wordCounterRefreshTimer_, &autosaveTimer_, &previewRefreshTimer_, &editingDisabledTimer_})
+        timer->setClock(clock);
+    notificationPopup_->setClock(clock);
+}
+
+// MARK: Set-up
+
+void TextEditorViewController::buildBarItems()
+{
+    const auto item = [this](const char *name, const QString &title, const QString &tip, auto action) {
+        auto *button = new QToolButton(titleBar_);
+        button->setObjectName(QLatin1String(name));
+        button->setText(title);
+        button->setToolTip(tip);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QToolButton::clicked, this, [this, button, action] { (this->*action)(button); });
+        return button;
+    };
+    QList<QWidget *> left{item("documentsButton", tr("Documents"), tr("Back to the documents"),
+                               &TextEditorViewController::closeDocument)};
+    if (factories().screens.contains(int(Screen::goToMenu)))
+        left << item("goToButton", tr("Go to..."), tr("Go to a heading"), &TextEditorViewController::showGoToMenu);
+    left << item("newButton", tr("New"), tr("New Document"), &TextEditorViewController::createNewFile);
+
+    auto *share = new QToolButton(titleBar_);
+    share->setObjectName(QStringLiteral("shareButton"));
+    share->setText(tr("Share"));
+    share->setAutoRaise(true);
+    share->setFocusPolicy(Qt::NoFocus);
+    connect(share, &QToolButton::clicked, this, [this, share] { showExportMenu(share); });
+    QList<QWidget *> right{share};
+    if (factories().screens.contains(int(Screen::searchBar)))
+        right << item("searchButton", tr("Search"), tr("Search"), &TextEditorViewController::showSearchBar);
+    if (factories().screens.contains(int(Screen::settings)))
+        right << item("optionsButton", tr("Options"), tr("Options"), &TextEditorViewController::showSettings);
+    if (previewController_)
+        right << item("previewButton", tr("Preview"), tr("Markdown Preview"),
+                      &TextEditorViewController::showMarkdownPreview);
+    titleBar_->setItems(left, right);
+
+    shareMenu_ = new QMenu(this);
+    shareMenu_->setObjectName(QStringLiteral("shareMenu"));
+    shareMenu_->addAction(tr("Copy"), this, &TextEditorViewController::copyText);
+    shareMenu_->addAction(tr("Convert to PDF"), this, &TextEditorViewController::convertTextToPDF);
+    shareMenu_->addAction(tr("Print"), this, &TextEditorViewController::printRawText);
+}
+
+void TextEditorViewController::registerCommands()
+{
+    CommandHandlers *commands = CommandHandlers::of(this);
+    commands->on(Command::createNewFile, [this](QObject *sender) { createNewFile(sender); });
+    commands->on(Command::openFile, [this](QObject *sender) { openFile(sender); });
+    commands->on(Command::toggleEditing, [this](QObject *sender) { toggleEditing(sender); });
+    commands->validateWith(Command::toggleEditing, [this](CommandValidation &validation) {
+        validation.title = isTextViewFirstResponder() ? tr("End Editing") : tr("Start Editing");
+    });
+    commands->on(Command::cancel, [this](QObject *sender) { cancel(sender); });
+    commands->on(Command::insertImageReference, [this](QObject *sender) { insertImageReference(sender); });
+    commands->validateWith(Command::insertImageReference,
+                           [this](CommandValidation &validation) { validation.enabled = isTextViewFirstResponder(); });
+    commands->on(Command::increaseSize, [this](QObject *sender) { increaseSize(sender); });
+    commands->on(Command::decreaseSize, [this](QObject *sender) { decreaseSize(sender); });
+    if (previewController_)
+        commands->on(Command::showMarkdownPreview, [this](QObject *sender) { showMarkdownPreview(sender); });
+}
+
+void TextEditorViewController::observeNotifications()
+{
+    // Every change of the store, whatever key changed.
+    connect(&UserDefaults::standard(), &UserDefaults::didChange, this,
+            &TextEditorViewController::updateSnippetServiceSettings, Qt::QueuedConnection);
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(QLatin1String(NotificationName::snippetServiceGetSnippets), this,
+                       [this](const Notification &) { updateSnippetServiceSnippets(); });
+    center.addObserver(QLatin1String(NotificationName::themeDidChange), this, [this](const Notification &posted) {
+        setThemeWithTag(posted.userInfo.value(QLatin1String(kThemeNumberKey)).toInt());
+    });
+    // The text view restyles itself (and keeps its column's padding) on a
+    // change of the theme, the font and the editor options.
+    center.addObserver(QLatin1String(NotificationName::fontDidChange), this,
+                       [this](const Notification &) { adjustTextViewFont(); });
+    center.addObserver(QLatin1String(NotificationName::focusModeDidChange), this, [this](const Notification &) {
+        if (EditorSettings::current().focusModeEnabled)
+            textView_->scrollCaretToVisible();
+    });
+    center.addObserver(QLatin1String(NotificationName::editorOptionDidChange), this,
+                       [this](const Notification &) { adjustTextViewFont(); });
+    center.addObserver(QLatin1String(NotificationName::inlineImagesOptionDidChange), this, [this](const Notification &) {
+        // Images turned back into their text change no Markdown.
+        const TextViewEvents::ProgrammaticChange unloading(*textViewEvents_);
+        textView_->reloadImages();
+    });
+}
+
+// MARK: Appearance and geometry
+
+void TextEditorViewController::setThemeWithTag(int theme)
+{
+    const ThemeManager::Style style = ThemeManager::currentStyle();
+    applyInterfaceStyle(this, ThemeManager::customStyleForCurrentTheme());
+    QPalette colors = palette();
+    colors.setColor(QPalette::Window, style->background_color);
+    setPalette(colors);
+    titleBar_->setThemeWithTag(theme);
+}
+
+void TextEditorViewController::adjustTextViewFont()
+{
+    titleBar_->titleField()->setFont(FontManager::titleFieldFontFor(false));
+    // A font change always closes the search bar.
+    dismissTextSearchControllerAnimated(true);
+}
+
+void TextEditorViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (std::exchange(editorFirstAppearFlag_, false))
+        adjustTextViewFont();
+}
+
+void TextEditorViewController::setLoadingIndicatorNeedsDisplay(bool display)
+{
+    if (display && !loadingIndicatorView_) {
+        loadingIndicatorView_ = new QProgressBar(textArea_);
+        loadingIndicatorView_->setObjectName(QStringLiteral("loadingIndicator"));
+        loadingIndicatorView_->setRange(0, 0);
+        loadingIndicatorView_->setTextVisible(false);
+        loadingIndicatorView_->setFixedSize(120, 6);
+        loadingIndicatorView_->move((textArea_->width() - 120) / 2, textArea_->height() / 2);
+        loadingIndicatorView_->show();
+        loadingIndicatorView_->raise();
+    } else if (!display && loadingIndicatorView_) {
+        delete loadingIndicatorView_;
+        loadingIndicatorView_ = nullptr;
+    }
+}
+
+// MARK: Document life cycle
+
+QString TextEditorViewController::convertWindowsLineEndingsToUnix(const QString &text)
+{
+    QString converted = text;
+    return converted.replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
 void TextEditorViewController::openFileAtURL(const QUrl &url, Completion completion)
@@ -106,117 +370,71 @@ void TextEditorViewController::openFileAtURL(const QUrl &url, Completion complet
     document_ = std::make_unique<TextDocument>(url);
     document_->setDelegate(this, this);
     unsavedTextGuard_->setDocument(document_.get());
-    document_->setAutosaveInterval(autosaveMilliseconds);
-    connect(document_.get(), &Document::documentStateChanged, this, &TextEditorViewController::documentStateChanged);
-    textView_->setReadOnly(true);
-    titleLabel_->setText(document_->filename());
+    // The editor saves after each pause in typing; the document does not
+    // save on a timer of its own.
+    document_->setAutosaveInterval(0);
+    applyEditability();
+    setLoadingIndicatorNeedsDisplay(true);
 
     QPointer<TextEditorViewController> self(this);
     TextDocument *document = document_.get();
     document->openWithCompletionHandler([self, document, completion](bool success) {
         if (self && self->document_.get() == document) {
+            self->setLoadingIndicatorNeedsDisplay(false);
             if (success) {
-                self->showDocumentText(document->text().value_or(QString()));
-                self->textView_->scrollToLocation(self->documentScrollRangeLocation_);
+                self->lastState_ = document->documentState();
+                self->documentStateConnection_ = connect(document, &Document::documentStateChanged, self,
+                                                         &TextEditorViewController::documentStateChanged);
+                self->showDocumentText(convertWindowsLineEndingsToUnix(document->text().value_or(QString())), false);
+                self->textView_->scrollToLocation(std::exchange(self->documentScrollRangeLocation_, 0));
+                self->startTextCounterTimer();
             } else {
                 self->lastOpenError_ = document->lastError();
-                self->unsavedTextGuard_->setDocument(nullptr);
-                self->document_.release()->deleteLater();
+                self->forgetDocument();
             }
         }
-        if (completion)
-            completion(success);
+        QTimer::singleShot(0, qApp, [completion, success] {
+            if (completion)
+                completion(success);
+        });
     });
 }
 
-void TextEditorViewController::showDocumentText(const QString &text)
+void TextEditorViewController::showDocumentText(const QString &text, bool keepPlace)
 {
-    QString shown = text;
-    shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    showingText_ = true;
-    textView_->setDocumentURL(document_ ? std::optional<QUrl>(document_->fileURL()) : std::nullopt);
-    textView_->setText(shown);
-    showingText_ = false;
+    {
+        const TextViewEvents::ProgrammaticChange loading(*textViewEvents_);
+        // Relative image and transclusion paths start at the document's
+        // folder.
+        textView_->setDocumentURL(document_ ? std::optional<QUrl>(document_->fileURL()) : std::nullopt);
+        // A reload keeps the caret and the view on the same text where it
+        // is still there.
+        if (keepPlace)
+            replaceTextKeepingPlace(textView_, text);
+        else
+            textView_->setText(text);
+    }
     updateTitle();
     applyEditability();
 }
 
-void TextEditorViewController::closeDocumentWithCompletionHandler(Completion completion)
+void TextEditorViewController::forgetDocument()
 {
-    if (!document_) {
-        QTimer::singleShot(0, this, [completion] {
-            if (completion)
-                completion(true);
-        });
+    if (!document_)
         return;
-    }
-    TextDocument *document = document_.get();
-    document->disconnect(this);
-    previewHost_->documentWillClose();
-    textView_->setReadOnly(true);
-    dismissConflictResolver();
-    QPointer<TextEditorViewController> self(this);
-    document->closeWithCompletionHandler([self, document, completion](bool success) {
-        if (self && self->document_.get() == document)
-            self->document_.release()->deleteLater();
-        if (completion)
-            completion(success);
-    });
-}
-
-void TextEditorViewController::dismissEditorWithCompletionHandler(std::function<void()> completion)
-{
-    QPointer<TextEditorViewController> self(this);
-    const auto dismiss = [self, completion] {
-        if (self && self->rootViewController_) {
-            self->rootViewController_->dismissViewController(completion);
-            return;
-        }
-        if (completion)
-            completion();
-    };
-    if (document_ && !document_->fileURL().isEmpty()) {
-        QTimer::singleShot(0, this, [self, dismiss] {
-            if (!self) {
-                dismiss();
-                return;
-            }
-            self->closeDocumentWithCompletionHandler([dismiss](bool) { dismiss(); });
-        });
-        return;
-    }
-    dismiss();
-}
-
-void TextEditorViewController::renameDocumentWithName(const QString &name, Completion completion)
-{
-    if (!document_ || document_->fileURL().isEmpty() || name.isEmpty() || name == document_->fileURL().fileName()) {
-        if (completion)
-            completion(false);
-        return;
-    }
-    QPointer<TextEditorViewController> self(this);
-    FSFileManager::sharedManager().renameItemAtURL(
-        document_->fileURL(), name, [self, completion](OptionalError error, std::optional<QUrl>) {
-            if (!error) {
-                if (completion)
-                    completion(true);
-                return;
-            }
-            if (self) {
-                QMessageBox *alert = Alerts::alertViewWithTitle(
-                    QCoreApplication::translate("TextEditorViewController", "Error renaming file!"),
-                    FSFileManager::localizedDescriptionForError(*error), self);
-                alert->setAttribute(Qt::WA_DeleteOnClose);
-                alert->open();
-            }
-            if (completion)
-                completion(false);
-        });
+    disconnect(documentStateConnection_);
+    document_->disconnect(this);
+    unsavedTextGuard_->setDocument(nullptr);
+    document_.release()->deleteLater();
+    applyEditability();
 }
 
 void TextEditorViewController::saveDocument(Completion completion)
 {
+    if (renameInProgress_) {
+        afterRename_.push_back([this, completion] { saveDocument(completion); });
+        return;
+    }
     // In conflict the unsaved text waits in the version store for the
     // user's choice.
     if (!document_ || (document_->documentState() & (Document::closed | Document::inConflict))
@@ -227,6 +445,233 @@ void TextEditorViewController::saveDocument(Completion completion)
     }
     document_->saveToURL(document_->fileURL(), Document::SaveOperation::forOverwriting, completion);
 }
+
+void TextEditorViewController::closeDocumentWithCompletionHandler(Completion completion)
+{
+    if (renameInProgress_) {
+        afterRename_.push_back([this, completion] { closeDocumentWithCompletionHandler(completion); });
+        return;
+    }
+    wordCounterRefreshTimer_.invalidate();
+    autosaveTimer_.invalidate();
+    previewRefreshTimer_.invalidate();
+    if (previewController_)
+        previewController_->removePreviewFileIfExists();
+    if (!document_) {
+        QTimer::singleShot(0, this, [completion] {
+            if (completion)
+                completion(true);
+        });
+        return;
+    }
+    TextDocument *document = document_.get();
+    QPointer<TextEditorViewController> self(this);
+    document->closeWithCompletionHandler([self, document, completion](bool success) {
+        if (self)
+            self->finishClosing(document, success, completion);
+        else if (completion)
+            completion(success);
+    });
+}
+
+void TextEditorViewController::finishClosing(TextDocument *document, bool success, Completion completion)
+{
+    if (document_.get() == document)
+        forgetDocument();
+    if (completion)
+        completion(success);
+}
+
+void TextEditorViewController::dismissEditorWithCompletionHandler(std::function<void()> completion)
+{
+    if (!document_ || document_->fileURL().isEmpty()) {
+        dismissEditor(completion);
+        return;
+    }
+    QPointer<TextEditorViewController> self(this);
+    QTimer::singleShot(0, this, [self, completion] {
+        if (!self)
+            return;
+        // Saved before the close: a text that cannot be written where it
+        // belongs is not taken off the screen without asking.
+        self->unsavedTextGuard_->requestClose([self, completion](bool mayClose) {
+            if (!self || !mayClose)
+                return;
+            self->closeDocumentWithCompletionHandler([self, completion](bool) {
+                if (self)
+                    self->dismissEditor(completion);
+            });
+        });
+    });
+}
+
+void TextEditorViewController::dismissEditor(std::function<void()> completion)
+{
+    if (rootViewController_) {
+        rootViewController_->dismissViewController(completion);
+        return;
+    }
+    if (completion)
+        completion();
+}
+
+void TextEditorViewController::renameDocumentWithName(const QString &name, Completion completion)
+{
+    if (!document_ || document_->fileURL().isEmpty() || name.isEmpty() || name == document_->fileURL().fileName()) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    // Nothing writes the file under its old name while it is renamed: the
+    // rename waits for the document's reads and writes asked for before,
+    // the editor's saves and close wait for the rename, and the document
+    // then writes to the new name at once. Otherwise a save in between
+    // would bring the old name back beside the new one.
+    renameInProgress_ = true;
+    TextDocument *document = document_.get();
+    QPointer<TextEditorViewController> self(this);
+    const auto finish = [self, completion](bool renamed) {
+        if (self) {
+            self->renameInProgress_ = false;
+            for (const std::function<void()> &deferred : std::exchange(self->afterRename_, {}))
+                deferred();
+        }
+        if (completion)
+            completion(renamed);
+    };
+    document->performFileAccess(
+        Document::FileAccess::reading, [] { return OptionalError(); },
+        [self, document, name, finish](OptionalError) {
+            if (!self || self->document_.get() != document) {
+                finish(false);
+                return;
+            }
+            // The name is checked where the file is renamed: one path
+            // component, never a way out of the folder.
+            FSFileManager::sharedManager().renameItemAtURL(
+                document->fileURL(), name, [self, document, finish](OptionalError error, std::optional<QUrl> url) {
+                    if (self && !error && url && self->document_.get() == document)
+                        document->saveToURL(*url, Document::SaveOperation::forOverwriting, [self](bool) {
+                            if (self)
+                                self->updateTitle();
+                        });
+                    if (error && self)
+                        presentAlert(self, tr("Error renaming file!"),
+                                     FSFileManager::localizedDescriptionForError(*error));
+                    finish(!error);
+                });
+        });
+}
+
+void TextEditorViewController::documentStateChanged()
+{
+    if (!document_)
+        return;
+    const Document::State state = document_->documentState();
+    const Document::State before = std::exchange(lastState_, state);
+    if (state == Document::normal) {
+        editingDisabledTimer_.invalidate();
+        dismissConflictResolver();
+        applyEditability();
+        return;
+    }
+    if (state & Document::closed) {
+        dismissConflictResolver();
+        // Text that could not be saved stays on screen (read-only), never
+        // thrown away with the document.
+        const bool unsaved = document_->hasUnsavedChanges();
+        forgetDocument();
+        if (!unsaved) {
+            const TextViewEvents::ProgrammaticChange clearing(*textViewEvents_);
+            textView_->setText(QString());
+            titleBar_->titleField()->clear();
+        }
+    }
+    if (state & Document::editingDisabled) {
+        editingDisabledTimer_.restart();
+        resignTitleField();
+    }
+    if (state & Document::inConflict) {
+        resignTextView();
+        resignTitleField();
+        // A document that opens in conflict is resolved once the editor is
+        // on screen (the browser asks).
+        if (isVisible())
+            resolveVersionsConflict();
+    }
+    // The alert itself is the guard's ("Document error!", with the offer
+    // to save elsewhere).
+    if ((state & Document::savingError) && !(before & Document::savingError)) {
+        resignTextView();
+        resignTitleField();
+    }
+    applyEditability();
+}
+
+bool TextEditorViewController::canBeginEditing() const
+{
+    return document_ && !document_->fileURL().isEmpty()
+        && !(document_->documentState() & (Document::closed | Document::inConflict | Document::editingDisabled));
+}
+
+void TextEditorViewController::applyEditability() { textView_->setReadOnly(!canBeginEditing()); }
+
+void TextEditorViewController::editingEnabled()
+{
+    editingDisabledTimer_.invalidate();
+    applyEditability();
+}
+
+void TextEditorViewController::didRevertDocumentWith(bool success)
+{
+    dismissConflictResolver();
+    if (!success) {
+        QPointer<TextEditorViewController> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self)
+                return;
+            QPointer<AppRootViewController> root = self->rootViewController_;
+            self->closeDocumentWithCompletionHandler([self, root](bool) {
+                const auto alert = [root] {
+                    if (root)
+                        presentAlert(root, tr("Error updating document!"), tr("Failed to revert document."));
+                };
+                if (self)
+                    self->dismissEditor(alert);
+                else
+                    alert();
+            });
+        });
+        return;
+    }
+    if (!document_)
+        return;
+    showMomentaryHUDWithTitle(tr("Document updated"), symbolIcon("doc.circle"));
+    // Line ends as an open gives them.
+    showDocumentText(convertWindowsLineEndingsToUnix(document_->text().value_or(QString())), true);
+    textView_->refreshTextAttributes();
+    startTextCounterTimer();
+    if (previewController_ && previewController_->isShown()) {
+        previewController_->setSourceText(textView_->text());
+        previewController_->refreshWithFullReload(false);
+    }
+}
+
+void TextEditorViewController::documentURLDidChange(const QUrl &newURL)
+{
+    textView_->setDocumentURL(newURL);
+    updateTitle();
+}
+
+QString TextEditorViewController::getDataToSave() { return textView_->text(); }
+
+void TextEditorViewController::updateTitle()
+{
+    if (!titleBar_->titleField()->hasFocus())
+        titleBar_->titleField()->setText(document_ ? document_->filename() : QString());
+}
+
+// MARK: Conflicts
 
 void TextEditorViewController::resolveVersionsConflict()
 {
@@ -264,12 +709,13 @@ void TextEditorViewController::resolveVersionsConflictWithVersion(const std::opt
         return;
     TextDocument *document = document_.get();
     QPointer<TextEditorViewController> self(this);
+    // The document keeps the side not chosen among the file's versions and
+    // shows the file's text when it changed.
     document->resolveConflictWithVersion(version, [self, document](OptionalError error) {
         if (!error || !self || self->document_.get() != document)
             return;
         QMessageBox *alert = Alerts::alertViewWithTitle(
-            QCoreApplication::translate("TextEditorViewController", "Unable to Resolve the Conflict!",
-                                        "AlertView title."),
+            tr("Unable to Resolve the Conflict!", "AlertView title."),
             FSFileManager::localizedDescriptionForError(*error), Strings::ok(),
             [self] {
                 // The choice again, or Cancel.
@@ -297,8 +743,8 @@ void TextEditorViewController::conflictResolverControllerCanceled(ConflictResolv
     QPointer<TextEditorViewController> self(this);
     dismissConflictResolver();
     closeDocumentWithCompletionHandler([self](bool) {
-        if (self && self->rootViewController_)
-            self->rootViewController_->dismissViewController();
+        if (self)
+            self->dismissEditor({});
     });
 }
 
@@ -312,90 +758,610 @@ void TextEditorViewController::dismissConflictResolver(std::function<void()> com
         QTimer::singleShot(0, this, std::move(completion));
 }
 
-void TextEditorViewController::didRevertDocumentWith(bool success)
+// MARK: Editing loop
+
+bool TextEditorViewController::isTextViewFirstResponder() const
 {
-    dismissConflictResolver();
-    if (!success || !document_)
+    return window() && window()->focusWidget() == textView_;
+}
+
+void TextEditorViewController::resignTextView()
+{
+    if (isTextViewFirstResponder())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void TextEditorViewController::resignTitleField()
+{
+    if (window() && window()->focusWidget() == titleBar_->titleField())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void TextEditorViewController::endEditing() { resignTextView(); }
+
+bool TextEditorViewController::textViewShouldBeginEditing()
+{
+    if (isSearchBarActive()) {
+        dismissTextSearchControllerAnimated(true);
+        return false;
+    }
+    return canBeginEditing();
+}
+
+void TextEditorViewController::textViewDidBeginEditing() {}
+
+bool TextEditorViewController::textViewShouldEndEditing() { return true; }
+
+void TextEditorViewController::textViewDidEndEditing() { saveDocument(); }
+
+bool TextEditorViewController::shouldChangeText(TextRange, const QString &replacement)
+{
+    if (replacement != QLatin1String("\n") && replacement != QLatin1String("\r\n"))
+        return true;
+    return !performListAutocompleteWithNewLine(replacement);
+}
+
+bool TextEditorViewController::performListAutocompleteWithNewLine(const QString &lineBreak)
+{
+    QTextCursor cursor = textView_->textCursor();
+    const QTextBlock line = textView_->document()->findBlock(cursor.selectionStart());
+    const qsizetype lineStart = line.position();
+    const ListContinuation::Result result =
+        ListContinuation::forLine(line.text(), cursor.selectionStart() - lineStart);
+    if (result.kind == ListContinuation::Result::Kind::lineBreak)
+        return false;
+    // The line's length with its terminator, taken before the break goes in.
+    const qsizetype lineLength = line.length() - (line.next().isValid() ? 0 : 1);
+    // One step of the user's typing: one undo, and a continued numbered
+    // list is numbered anew.
+    textView_->performUserEdit([&] {
+        textView_->insertPlainText(lineBreak);
+        if (result.kind == ListContinuation::Result::Kind::endList) {
+            // The marker goes with the break in the middle of the text, and
+            // alone on the last line, which has no terminator.
+            textView_->replaceRange({lineStart, lineLength}, QString());
+            QTextCursor caret = textView_->textCursor();
+            caret.setPosition(int(lineStart));
+            textView_->setTextCursor(caret);
+        } else {
+            textView_->insertPlainText(result.prefix);
+        }
+    });
+    return true;
+}
+
+void TextEditorViewController::textViewDidChange()
+{
+    if (document_)
+        document_->updateChangeCount(Document::ChangeKind::done);
+    startTextCounterTimer();
+    resetAutosaveTimer();
+    restartPreviewRefreshTimer();
+    if (previewController_)
+        previewController_->markStale();
+}
+
+void TextEditorViewController::textViewDidChangeSelection()
+{
+    if (!textView_->textCursor().hasSelection())
+        textView_->scrollCaretToVisible();
+}
+
+bool TextEditorViewController::shouldInteractWithURL(const QUrl &url, TextRange range)
+{
+    if (url.scheme() == QLatin1String(TaskBox::linkScheme)) {
+        toggleTaskBox(range);
+        return true;
+    }
+    if (EditorLinks::opensOutsideAfterQuestion(url))
+        askToOpenLink(url);
+    return false;
+}
+
+void TextEditorViewController::toggleTaskBox(TextRange range)
+{
+    QTextCursor cursor(textView_->document());
+    cursor.setPosition(int(range.location));
+    cursor.setPosition(int(range.end()), QTextCursor::KeepAnchor);
+    const QString inside = cursor.selectedText();
+    const QTextCursor before = textView_->textCursor();
+    textView_->replaceRange(range, TaskBox::toggled(inside));
+    QTextCursor caret = before;
+    // While editing, the caret goes past the box; else it stays.
+    if (isTextViewFirstResponder())
+        caret.setPosition(int(std::min<qsizetype>(range.end() + 1, textView_->document()->characterCount() - 1)));
+    textView_->setTextCursor(caret);
+}
+
+void TextEditorViewController::askToOpenLink(const QUrl &url)
+{
+    QMessageBox *question = Alerts::alertViewWithTitle(tr("Do you want to open the link?"),
+                                                       url.toString(QUrl::FullyEncoded), Strings::cancel(), {}, this);
+    question->setObjectName(QStringLiteral("openLinkQuestion"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    QPushButton *open = question->addButton(Strings::ok(), QMessageBox::AcceptRole);
+    connect(open, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+    question->open();
+}
+
+void TextEditorViewController::startTextCounterTimer() { wordCounterRefreshTimer_.restart(); }
+
+void TextEditorViewController::refreshTextCounter()
+{
+    wordCounterRefreshTimer_.invalidate();
+    emit textStatisticsNeeded();
+}
+
+void TextEditorViewController::resetAutosaveTimer() { autosaveTimer_.restart(); }
+
+void TextEditorViewController::restartPreviewRefreshTimer() { previewRefreshTimer_.restart(); }
+
+void TextEditorViewController::showMomentaryHUDWithTitle(const QString &title, const QIcon &icon)
+{
+    notificationPopup_->setIcon(icon);
+    notificationPopup_->label()->setText(title);
+    notificationPopup_->showWithAnimated(true, noticeSeconds);
+}
+
+void TextEditorViewController::signRefusedKeystroke()
+{
+    QApplication::beep();
+    QString reason = tr("The document is closed");
+    if (document_ && (document_->documentState() & Document::inConflict))
+        reason = tr("Choose a version to keep editing");
+    else if (document_ && (document_->documentState() & Document::editingDisabled))
+        reason = tr("The document is being updated");
+    showMomentaryHUDWithTitle(reason, symbolIcon("exclamationmark.circle"));
+}
+
+void TextEditorViewController::keyPressEvent(QKeyEvent *event)
+{
+    // Keys that type reach the text while it is not being edited too: they
+    // start editing again, or say why they cannot.
+    // Only keys meant for the screen or passed up by the text view: those of
+    // the title field or a search field are theirs.
+    const QString typed = event->text();
+    const QWidget *focus = window() ? window()->focusWidget() : nullptr;
+    const bool typing = !typed.isEmpty() && typed != QLatin1String("\x1b") && (focus == this || focus == textView_)
+        && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!typing) {
+        QWidget::keyPressEvent(event);
         return;
-    // The caret and the scroll position stay where the text allows.
-    QString text = document_->text().value_or(QString());
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    showingText_ = true;
-    replaceTextKeepingPlace(textView_, text);
-    showingText_ = false;
-    updateTitle();
-    applyEditability();
+    }
+    event->accept();
+    if (!canBeginEditing() || (isTextViewFirstResponder() && textView_->isReadOnly())) {
+        signRefusedKeystroke();
+        return;
+    }
+    // Once: a key the text view passes back up is not sent to it again.
+    if (forwardingKey_)
+        return;
+    if (!isTextViewFirstResponder())
+        textView_->setFocus(Qt::OtherFocusReason);
+    forwardingKey_ = true;
+    QKeyEvent again(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(),
+                    ushort(event->count()));
+    QCoreApplication::sendEvent(textView_, &again);
+    forwardingKey_ = false;
 }
 
-void TextEditorViewController::documentURLDidChange(const QUrl &newURL)
+// MARK: Title field
+
+bool TextEditorViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    textView_->setDocumentURL(newURL);
-    updateTitle();
+    if (watched == titleBar_->titleField()) {
+        if (event->type() == QEvent::FocusIn && !renaming_) {
+            if (!textFieldShouldBeginEditing()) {
+                QTimer::singleShot(0, this, [this] {
+                    if (!renaming_)
+                        resignTitleField();
+                });
+            } else {
+                renaming_ = true;
+                textFieldDidBeginEditing();
+            }
+        } else if (event->type() == QEvent::FocusOut && renaming_ && !isPassingFocusChange(event)) {
+            renaming_ = false;
+            textFieldDidEndEditing();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
-QString TextEditorViewController::getDataToSave() { return textView_->text(); }
+bool TextEditorViewController::textFieldShouldBeginEditing()
+{
+    return !isSearchBarActive() && document_ && document_->documentState() == Document::normal
+        && !document_->fileURL().isEmpty();
+}
 
-void TextEditorViewController::editingEnabled() { applyEditability(); }
+void TextEditorViewController::textFieldDidBeginEditing()
+{
+    QLineEdit *field = titleBar_->titleField();
+    field->setText(document_->fileURL().fileName());
+    const auto [start, length] = TitleField::nameSelection(field->text());
+    // After the click that focused the field has placed its caret.
+    QTimer::singleShot(0, field, [field, start, length] { field->setSelection(int(start), int(length)); });
+}
+
+void TextEditorViewController::textFieldDidEndEditing()
+{
+    resignTextView();
+    if (!document_)
+        return;
+    const QString oldName = document_->filename();
+    QPointer<TextEditorViewController> self(this);
+    const QString name = titleBar_->titleField()->text();
+    titleBar_->titleField()->setText(oldName);
+    renameDocumentWithName(name, [self, oldName](bool renamed) {
+        // A rename reaches the title when the document learns its new name.
+        if (self && !renamed)
+            self->titleBar_->titleField()->setText(oldName);
+    });
+}
+
+// MARK: Bars, menus and commands
+
+void TextEditorViewController::closeDocument(QObject *) { dismissEditorWithCompletionHandler(); }
+
+void TextEditorViewController::openFile(QObject *) { dismissEditorWithCompletionHandler(); }
 
 void TextEditorViewController::createNewFile(QObject *)
 {
-    if (!document_)
+    if (!document_ || document_->fileURL().isEmpty() || isSearchBarActive())
         return;
     const QUrl neighbour = document_->fileURL();
     QPointer<TextEditorViewController> self(this);
-    closeDocumentWithCompletionHandler([self, neighbour](bool) {
-        if (self && self->rootViewController_)
+    closeDocumentWithCompletionHandler([self, neighbour](bool success) {
+        if (success && self && self->rootViewController_)
             self->rootViewController_->createNewDocumentNextToNeighbourURL(neighbour);
     });
 }
 
-void TextEditorViewController::openFile(QObject *)
+void TextEditorViewController::showMarkdownPreview(QObject *)
 {
-    // Text that cannot be saved where it belongs is not taken off the
-    // screen without asking.
-    QPointer<TextEditorViewController> self(this);
-    unsavedTextGuard_->requestClose([self](bool mayClose) {
-        if (self && mayClose)
-            self->dismissEditorWithCompletionHandler();
-    });
+    if (!previewController_ || !document_ || document_->fileURL().isEmpty() || previewController_->isShown())
+        return;
+    previewRefreshTimer_.invalidate();
+    saveDocument();
+    resignTextView();
+    resignTitleField();
+    previewController_->setSourceText(textView_->text());
+    previewController_->refreshIfNeeded();
+    previewController_->present(this);
+}
+
+void TextEditorViewController::dismissPresentedScreen()
+{
+    if (presentingNavigationController_)
+        presentingNavigationController_->close();
+}
+
+void TextEditorViewController::presentScreen(Screen screen, QWidget *anchor)
+{
+    const ScreenFactory factory = factories().screens.value(int(screen));
+    QWidget *content = factory ? factory(this) : nullptr;
+    if (!content)
+        return;
+    auto *dialog = qobject_cast<QDialog *>(content);
+    // A screen that shows itself (the app's one settings window) stays as
+    // it is shown.
+    if (dialog && dialog->isVisible()) {
+        presentingNavigationController_ = dialog;
+        return;
+    }
+    if (!dialog) {
+        dialog = new QDialog(this);
+        auto *layout = new QVBoxLayout(dialog);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(content);
+    }
+    dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    if (anchor)
+        dialog->move(anchor->mapToGlobal(QPoint(0, anchor->height())));
+    presentingNavigationController_ = dialog;
+    dialog->open();
+}
+
+void TextEditorViewController::showSettings(QObject *sender)
+{
+    if (!document_ || document_->fileURL().isEmpty())
+        return;
+    dismissTextSearchControllerAnimated(true);
+    resignTextView();
+    resignTitleField();
+    presentScreen(Screen::settings, qobject_cast<QWidget *>(sender));
+}
+
+void TextEditorViewController::showGoToMenu(QObject *sender)
+{
+    resignTextView();
+    resignTitleField();
+    presentScreen(Screen::goToMenu, qobject_cast<QWidget *>(sender));
+}
+
+void TextEditorViewController::showSearchBar(QObject *)
+{
+    if (isSearchBarActive() || !document_ || document_->fileURL().isEmpty())
+        return;
+    dismissPresentedScreen();
+    const ScreenFactory factory = factories().screens.value(int(Screen::searchBar));
+    QWidget *bar = factory ? factory(this) : nullptr;
+    if (!bar)
+        return;
+    textSearchController_ = bar;
+    static_cast<QVBoxLayout *>(layout())->addWidget(bar);
+    bar->show();
+    bar->setFocus();
+}
+
+void TextEditorViewController::dismissTextSearchControllerAnimated(bool)
+{
+    if (QWidget *bar = textSearchController_.data()) {
+        textSearchController_.clear();
+        bar->hide();
+        bar->deleteLater();
+    }
 }
 
 void TextEditorViewController::toggleEditing(QObject *)
 {
-    if (window()->focusWidget() == textView_)
-        setFocus();
+    if (isTextViewFirstResponder())
+        resignTextView();
     else
-        textView_->setFocus();
+        textView_->setFocus(Qt::OtherFocusReason);
 }
 
 void TextEditorViewController::cancel(QObject *)
 {
-    if (window()->focusWidget() == textView_)
-        setFocus();
+    if (isSearchBarActive())
+        dismissTextSearchControllerAnimated(true);
+    resignTitleField();
+    resignTextView();
 }
 
-void TextEditorViewController::documentStateChanged()
+// The text view's own commands, answered here too while the text is not
+// being edited.
+void TextEditorViewController::increaseSize(QObject *) { MarkdownEditingCommands::of(textView_)->increaseSize(); }
+
+void TextEditorViewController::decreaseSize(QObject *) { MarkdownEditingCommands::of(textView_)->decreaseSize(); }
+
+// MARK: Image and file insertion
+
+QFileDialog *TextEditorViewController::makePicker(const QString &filter, const QString &name)
 {
-    applyEditability();
-    if (!document_)
+    auto *picker = new QFileDialog(this, QString(), document_ ? documentFolderOf(document_->fileURL()) : QString(),
+                                   filter);
+    picker->setObjectName(name);
+    picker->setFileMode(QFileDialog::ExistingFiles);
+    picker->setAcceptMode(QFileDialog::AcceptOpen);
+    picker->setAttribute(Qt::WA_DeleteOnClose);
+    applyInterfaceStyle(picker, ThemeManager::customStyleForCurrentTheme());
+    return picker;
+}
+
+void TextEditorViewController::insertImageReference(QObject *sender)
+{
+    // The desktop has no photo library or camera: images come from files.
+    insertLocalImageReference(sender);
+}
+
+void TextEditorViewController::insertLocalImageReference(QObject *)
+{
+    if (!document_ || imagePicker_)
         return;
-    const Document::State state = document_->documentState();
-    if ((state & Document::inConflict) && !(state & Document::closed)) {
-        // A document already in conflict when it opens is resolved once the
-        // editor is on screen.
-        if (isVisible())
-            resolveVersionsConflict();
-    } else if (state == Document::normal || (state & Document::closed)) {
-        dismissConflictResolver();
+    QFileDialog *picker = makePicker(
+        tr("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg *.tif *.tiff *.heic);;All files (*)"),
+        QStringLiteral("imagePicker"));
+    picker->setWindowTitle(tr("Insert Image"));
+    imagePicker_ = picker;
+    connect(picker, &QFileDialog::filesSelected, this,
+            [this](const QStringList &files) { insertImageReferencesForURLs(fileURLs(files)); });
+    picker->open();
+}
+
+void TextEditorViewController::insertFileReference()
+{
+    if (!document_ || filePicker_)
+        return;
+    QFileDialog *picker = makePicker(
+        tr("Text files (*.md *.markdown *.mdown *.mkdown *.txt *.text);;All files (*)"), QStringLiteral("filePicker"));
+    picker->setWindowTitle(tr("Insert File"));
+    filePicker_ = picker;
+    connect(picker, &QFileDialog::filesSelected, this,
+            [this](const QStringList &files) { insertFileReferencesForURLs(fileURLs(files)); });
+    picker->open();
+}
+
+void TextEditorViewController::insertImageReferencesForURLs(const QList<QUrl> &urls)
+{
+    insertReferences(int(InsertedReference::Kind::image), urls);
+}
+
+void TextEditorViewController::insertFileReferencesForURLs(const QList<QUrl> &urls)
+{
+    insertReferences(int(InsertedReference::Kind::file), urls);
+}
+
+void TextEditorViewController::insertReferences(int kind, const QList<QUrl> &urls)
+{
+    if (!document_ || urls.isEmpty())
+        return;
+    const auto referenceKind = InsertedReference::Kind(kind);
+    QPointer<TextEditorViewController> self(this);
+    // Links resolved off the GUI thread; inserted in the order picked.
+    runInBackground(
+        [referenceKind, urls, folder = documentFolderOf(document_->fileURL())] {
+            QList<InsertedReference::Path> paths;
+            for (const QUrl &url : urls) {
+                const BookmarkManager::AccessScope access(url);
+                paths << InsertedReference::forPickedFile(referenceKind, folder, url.toLocalFile());
+            }
+            return paths;
+        },
+        [self, referenceKind, urls](QList<InsertedReference::Path> paths) {
+            if (!self)
+                return;
+            QList<QUrl> toBookmark;
+            for (qsizetype index = 0; index < paths.size(); ++index) {
+                if (referenceKind == InsertedReference::Kind::image)
+                    self->textView_->insertImageReference(std::nullopt, paths[index].path);
+                else
+                    self->textView_->insertFileWithPath(paths[index].path);
+                if (paths[index].needsBookmark)
+                    toBookmark << urls[index];
+            }
+            // A bookmark that cannot be made leaves the reference as it is.
+            if (!toBookmark.isEmpty())
+                runInBackground(
+                    [toBookmark] {
+                        for (const QUrl &url : toBookmark)
+                            (void)BookmarkManager::shared()->add(url);
+                        return true;
+                    },
+                    [](bool) {});
+        });
+}
+
+// MARK: Snippet expansion
+
+void TextEditorViewController::updateSnippetServiceSettings()
+{
+    const bool wanted = UserDefaults::standard().boolForKey(QLatin1String(use_snippet_service_pref_key));
+    if (wanted && SnippetService::isCompanionAppInstalled()) {
+        if (!snippetService_) {
+            snippetService_ = std::make_unique<SnippetServiceController>(textView_);
+            snippetService_->setExpandPlainTextOnly(true);
+            snippetService_->setNextDelegate(this);
+            snippetService_->setFillCompletedScheme(QLatin1String(SnippetServiceDelegate::fillScheme));
+            snippetService_->setGetSnippetsScheme(QLatin1String(SnippetServiceDelegate::getSnippetsScheme));
+            snippetService_->setClientAppName(QLatin1String(SnippetServiceController::clientApplicationName));
+            snippetService_->setFillDelegate(this);
+            textViewEvents_->setDelegate(snippetService_.get());
+            if (!SnippetService::snippetsAreShared()) {
+                snippetService_->getSnippets();
+                UserDefaults::standard().setObject(QLatin1String(kSnippetsRefreshDatePreferenceKey),
+                                                   QDateTime::currentDateTime());
+            }
+        }
+        // The desktop has no service keyboard to expand in.
+        SnippetService::setCustomKeyboardExpansionEnabled(false);
+        return;
+    }
+    if (snippetService_) {
+        textViewEvents_->setDelegate(this);
+        snippetService_.reset();
     }
 }
 
-void TextEditorViewController::applyEditability()
+void TextEditorViewController::updateSnippetServiceSnippets()
 {
-    const Document::State state = document_ ? document_->documentState() : Document::State(Document::closed);
-    const bool editable = document_
-        && !(state & (Document::closed | Document::inConflict | Document::editingDisabled));
-    textView_->setReadOnly(!editable);
+    if (snippetService_)
+        snippetService_->getSnippets();
 }
 
-void TextEditorViewController::updateTitle() { titleLabel_->setText(document_ ? document_->filename() : QString()); }
+QString TextEditorViewController::identifierForTextArea(const QWidget *view)
+{
+    return view == textView_ ? QLatin1String(SnippetServiceController::textAreaIdentifier) : QString();
+}
+
+bool TextEditorViewController::prepareForFillSwitch(const QString &) { return true; }
+
+QWidget *TextEditorViewController::makeIdentifiedTextObjectFirstResponder(const QString &identifier, bool,
+                                                                          qsizetype cursorPosition)
+{
+    if (identifier != QLatin1String(SnippetServiceController::textAreaIdentifier))
+        return nullptr;
+    textView_->setFocus(Qt::OtherFocusReason);
+    if (cursorPosition >= 0 && cursorPosition < textView_->document()->characterCount()) {
+        QTextCursor caret = textView_->textCursor();
+        caret.setPosition(int(cursorPosition));
+        textView_->setTextCursor(caret);
+    }
+    return textView_;
+}
+
+// MARK: Share menu and plain-text output
+
+void TextEditorViewController::showExportMenu(QObject *sender)
+{
+    if (!document_ || document_->fileURL().isEmpty())
+        return;
+    saveDocument();
+    dismissPresentedScreen();
+    resignTextView();
+    resignTitleField();
+    auto *anchor = qobject_cast<QWidget *>(sender);
+    shareMenu_->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());
+}
+
+void TextEditorViewController::copyText()
+{
+    QApplication::clipboard()->setText(textView_->text());
+    showMomentaryHUDWithTitle(tr("Copied"), symbolIcon("doc.on.doc"));
+}
+
+void TextEditorViewController::convertTextToPDFWithCompletionHandler(
+    std::function<void(std::optional<QUrl>)> completion)
+{
+    if (!document_) {
+        completion(std::nullopt);
+        return;
+    }
+    if (!outputFolder_ || !outputFolder_->isValid())
+        outputFolder_ = std::make_unique<QTemporaryDir>();
+    const QString path = outputFolder_->filePath(PlainTextOutput::pdfFileName(document_->filename()));
+    // Laid out from a copy, so the editor's text is not touched meanwhile.
+    runInBackground(
+        [copy = PlainTextOutput::copyOf(*textView_), path, valid = outputFolder_->isValid()] {
+            return valid && PlainTextOutput::writePdf(copy, path);
+        },
+        [completion, path](bool written) {
+            completion(written ? std::optional<QUrl>(QUrl::fromLocalFile(path)) : std::nullopt);
+        });
+}
+
+void TextEditorViewController::convertTextToPDF()
+{
+    QPointer<TextEditorViewController> self(this);
+    convertTextToPDFWithCompletionHandler([self](std::optional<QUrl> url) {
+        if (!self)
+            return;
+        if (!url) {
+            presentAlert(self, tr("PDF Creation Failed"), std::nullopt);
+            return;
+        }
+        self->previewItemURL_ = *url;
+        auto *viewer = new FilePreviewController(self);
+        viewer->setObjectName(QStringLiteral("plainTextPdfViewer"));
+        viewer->setAttribute(Qt::WA_DeleteOnClose);
+        applyInterfaceStyle(viewer, ThemeManager::customStyleForCurrentTheme());
+        viewer->setDataSource(self);
+        connect(viewer, &QDialog::finished, self, [self, file = url->toLocalFile()] {
+            QFile::remove(file);
+            if (self && self->previewItemURL_ == QUrl::fromLocalFile(file))
+                self->previewItemURL_.clear();
+        });
+        viewer->reloadData();
+        viewer->open();
+    });
+}
+
+bool TextEditorViewController::printRawTextOn(QPrinter &printer)
+{
+    printer.setDocName(document_ ? document_->filename() : QString());
+    return PlainTextOutput::print(PlainTextOutput::copyOf(*textView_), printer);
+}
+
+void TextEditorViewController::printRawText()
+{
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    auto *dialog = new QPrintDialog(printer.get(), this);
+    dialog->setObjectName(QStringLiteral("printDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, printer] {
+        if (!printRawTextOn(*printer))
+            presentAlert(this, tr("Printing failed."), tr("The printer could not be used."));
+    });
+    dialog->open();
+}

@@ -3,8 +3,16 @@
 #include "ConflictResolverViewController.h"
 #include "NavigationDelegatingController.h"
 #include "TextDocument.h"
+#include "editor/EditorTimers.h"
+#include "editor/PreviewPresenter.h"
+#include "editor/SnippetExpansion.h"
+#include "editor/TextViewDelegate.h"
+#include "platform/FilePreviewController.h"
 #include "platform/FileVersions.h"
 
+#include <QFileDialog>
+#include <QIcon>
+#include <QMessageBox>
 #include <QList>
 #include <QPointer>
 #include <QUrl>
@@ -14,26 +22,55 @@
 #include <memory>
 
 class AppRootViewController;
-class EditorPreviewHost;
-class QLabel;
+class NotificationPopup;
+class QMenu;
+class QPrinter;
+class QProgressBar;
+class QTemporaryDir;
 class QToolButton;
 class SnippetServiceDelegate;
 class TextView;
+class TitleNavigationBar;
 class UnsavedTextGuard;
 
-// The editor screen: it owns the open document and its text view.
-//
-// The members below are those the window and the document browser use. For
-// now the screen is a plain text editor that opens, edits and saves its
-// document; the Markdown editor screen takes its place behind the same
-// members.
+// The editor screen: the one screen that shows an open document. It owns
+// the document, the text view the user writes in, its preview and its
+// timers; it answers the text view while the user writes (list
+// continuation, task boxes, links), saves after a pause in typing, follows
+// the document's states (saving errors, conflicts, reverts), renames the
+// document from the title field, inserts image and file references and
+// gives the plain text as a PDF, a printout or a copy.
 class TextEditorViewController : public QWidget,
                                  public TextDocumentDelegate,
-                                 public ConflictResolverControllerDelegate {
+                                 public ConflictResolverControllerDelegate,
+                                 public TextViewDelegate,
+                                 public SnippetFillDelegate,
+                                 public FilePreviewDataSource {
     Q_OBJECT
 
 public:
     using Completion = std::function<void(bool success)>;
+
+    // Seconds from the last change to each timer's work.
+    static constexpr int statisticsMilliseconds = 3000;
+    static constexpr int autosaveMilliseconds = 3000;
+    static constexpr int previewRefreshMilliseconds = 1500;
+    // From "editing disabled" to the text view giving up the keyboard.
+    static constexpr int editingDisabledMilliseconds = 1000;
+    // How long a notice stays.
+    static constexpr double noticeSeconds = 1.5;
+
+    // Screens built elsewhere that the editor presents from its bar. An
+    // item whose screen has no factory is left out of the bar. A factory
+    // may show its screen itself (a dialog already visible): the editor then
+    // only remembers it.
+    enum class Screen { settings, goToMenu, searchBar };
+    using ScreenFactory = std::function<QWidget *(TextEditorViewController *editor)>;
+    static void setScreenFactory(Screen screen, ScreenFactory factory);
+    static void setPreviewPresenterFactory(PreviewPresenterFactory factory);
+    // The clock of the timers of editors made from now on (tests drive
+    // one by hand); none: Qt's timers.
+    static void setDefaultTimerClock(TimerClock *clock);
 
     explicit TextEditorViewController(QWidget *parent = nullptr);
     ~TextEditorViewController() override;
@@ -41,9 +78,13 @@ public:
     // The open document; none before an open and after a close.
     TextDocument *document() const { return document_.get(); }
     TextView *textView() const { return textView_; }
+    TitleNavigationBar *titleBar() const { return titleBar_; }
+    NotificationPopup *notificationPopup() const { return notificationPopup_; }
+    // None while the app has no preview.
+    PreviewPresenter *previewController() const { return previewController_.get(); }
 
-    AppRootViewController *rootViewController() const { return rootViewController_; }
-    void setRootViewController(AppRootViewController *controller) { rootViewController_ = controller; }
+    AppRootViewController *rootViewController() const;
+    void setRootViewController(AppRootViewController *controller);
 
     // The character location shown when the text first appears; set before
     // the open.
@@ -52,30 +93,51 @@ public:
 
     // The snippet service's controller of this editor; none while snippet
     // expansion is off.
-    SnippetServiceDelegate *snippetServiceDelegate() const { return nullptr; }
+    SnippetServiceDelegate *snippetServiceDelegate() const { return snippetService_.get(); }
 
-    // Opens the file in this editor, replacing the document open before.
+    // The files the document names that could not be read, from the last
+    // highlighting; none when there were none.
+    const std::optional<QList<QUrl>> &accessIssuesList() const { return accessIssuesList_; }
+    void setAccessIssuesList(const std::optional<QList<QUrl>> &list) { accessIssuesList_ = list; }
+
+    void setTimerClock(TimerClock *clock);
+    const OneShotTimer &statisticsTimer() const { return wordCounterRefreshTimer_; }
+    const OneShotTimer &autosaveTimer() const { return autosaveTimer_; }
+    const OneShotTimer &previewRefreshTimer() const { return previewRefreshTimer_; }
+    const OneShotTimer &editingDisabledTimer() const { return editingDisabledTimer_; }
+
+    // Document life cycle.
+
+    // Opens the file in this editor; nothing when it is open already.
     void openFileAtURL(const QUrl &url, Completion completion = {});
-    // Saves unsaved changes and closes the document; the completion gets
-    // the close's success once the document is none.
+    // Saves when the document is open, not in conflict and has unsaved
+    // changes; the completion (true when nothing needed saving) tells when
+    // it is done.
+    void saveDocument(Completion completion = {});
+    // Stops the timers, removes the preview's page file and closes the
+    // document (saving unsaved changes first); the completion gets the
+    // close's success once the document is none.
     void closeDocumentWithCompletionHandler(Completion completion = {});
-    // Closes the document and has the browser dismiss the editor.
+    // Saves and closes the document and has the browser take the editor off
+    // the screen. When the text cannot be saved where it belongs the user
+    // is asked first (UnsavedTextGuard): save it elsewhere, keep the editor,
+    // or close keeping a recovery copy; the completion runs only when the
+    // editor went.
     void dismissEditorWithCompletionHandler(std::function<void()> completion = {});
     // Gives the file the new name (extension included); an error is shown
     // in an alert and the completion gets false.
     void renameDocumentWithName(const QString &name, Completion completion = {});
-    // Saves when the document is open and has unsaved changes; the
-    // completion (true when nothing needed saving) tells when it is done.
-    void saveDocument(Completion completion = {});
+    // CRLF line ends as LF; lone carriage returns stay.
+    static QString convertWindowsLineEndingsToUnix(const QString &text);
     // While the document is in conflict its text is read-only, and the
     // user chooses the side to keep on the conflict screen (presented once
     // at a time), or it is resolved at once with the file's side when
     // there is no conflict version to choose from.
     void resolveVersionsConflict();
-    // Keeps the version (none: the file as it is now) in the file, forgets
-    // the other versions, marks the conflicts resolved and shows the file's
-    // text. Stops at the first step that fails and tells the user; from
-    // there the document stays in conflict.
+    // Keeps the version (none: the file as it is now) in the file, the side
+    // not chosen kept among the file's versions, marks the conflicts
+    // resolved and shows the file's text. A step that fails is told to the
+    // user; from there the document stays in conflict.
     void resolveVersionsConflictWithVersion(const std::optional<FileVersion> &version);
     // Why the last open failed.
     const OptionalError &lastOpenError() const { return lastOpenError_; }
@@ -84,11 +146,6 @@ public:
     UnsavedTextGuard *unsavedTextGuard() const { return unsavedTextGuard_; }
     // The conflict screen presented last.
     PresentationSheet *resolveConflictManager() const { return resolveConflictManager_; }
-
-    // The files the document names that could not be read, from the last
-    // highlighting; none when there were none.
-    const std::optional<QList<QUrl>> &accessIssuesList() const { return accessIssuesList_; }
-    void setAccessIssuesList(const std::optional<QList<QUrl>> &list) { accessIssuesList_ = list; }
 
     // ConflictResolverControllerDelegate
     void conflictResolverControllerDidChooseVersion(ConflictResolverViewController *resolver,
@@ -101,32 +158,168 @@ public:
     QString getDataToSave() override;
     void editingEnabled() override;
 
+    // The editing loop.
 
-    // Key-command actions (Command::createNewFile and the rest).
-    void createNewFile(QObject *sender);
-    void openFile(QObject *sender);
-    void toggleEditing(QObject *sender);
-    void cancel(QObject *sender);
+    // Continues the list of the caret's line for a typed line break, as one
+    // undo step; false when the line is no list line (the break is then an
+    // ordinary one).
+    bool performListAutocompleteWithNewLine(const QString &lineBreak);
+    void startTextCounterTimer();
+    void refreshTextCounter();
+    void resetAutosaveTimer();
+    void restartPreviewRefreshTimer();
+    // A notice with a symbol and one line of text, for a moment.
+    void showMomentaryHUDWithTitle(const QString &title, const QIcon &icon);
+    // The text view gives up the keyboard.
+    void endEditing();
+    // Whether the text view is where the user types.
+    bool isTextViewFirstResponder() const;
+
+    // TextViewDelegate
+    bool textViewShouldBeginEditing() override;
+    void textViewDidBeginEditing() override;
+    bool textViewShouldEndEditing() override;
+    void textViewDidEndEditing() override;
+    bool shouldChangeText(TextRange range, const QString &replacement) override;
+    void textViewDidChange() override;
+    void textViewDidChangeSelection() override;
+    bool shouldInteractWithURL(const QUrl &url, TextRange range) override;
+
+    // Bars, menus and commands.
+    void closeDocument(QObject *sender = nullptr);
+    void createNewFile(QObject *sender = nullptr);
+    void showMarkdownPreview(QObject *sender = nullptr);
+    void showSettings(QObject *sender = nullptr);
+    void showGoToMenu(QObject *sender = nullptr);
+    void showSearchBar(QObject *sender = nullptr);
+    void dismissTextSearchControllerAnimated(bool animated);
+    bool isSearchBarActive() const { return textSearchController_ != nullptr; }
+    QWidget *textSearchController() const { return textSearchController_; }
+    // The menu or screen presented from the bar last, while shown.
+    QWidget *presentingNavigationController() const { return presentingNavigationController_; }
+    void toggleEditing(QObject *sender = nullptr);
+    void openFile(QObject *sender = nullptr);
+    void cancel(QObject *sender = nullptr);
+    void increaseSize(QObject *sender = nullptr);
+    void decreaseSize(QObject *sender = nullptr);
+
+    // Image and file insertion.
+    void insertImageReference(QObject *sender = nullptr);
+    void insertLocalImageReference(QObject *sender = nullptr);
+    void insertFileReference();
+    // Inserts references to the picked files at the caret, in order.
+    void insertImageReferencesForURLs(const QList<QUrl> &urls);
+    void insertFileReferencesForURLs(const QList<QUrl> &urls);
+    QFileDialog *imagePicker() const { return imagePicker_; }
+    QFileDialog *filePicker() const { return filePicker_; }
+
+    // Snippet expansion.
+    void updateSnippetServiceSettings();
+    void updateSnippetServiceSnippets();
+    // SnippetFillDelegate
+    QString identifierForTextArea(const QWidget *view) override;
+    bool prepareForFillSwitch(const QString &identifier) override;
+    QWidget *makeIdentifiedTextObjectFirstResponder(const QString &identifier, bool fillWasCanceled,
+                                                   qsizetype cursorPosition) override;
+
+    // Appearance.
+    void setThemeWithTag(int theme);
+    // After a change of the font or the editor options: the title field's
+    // font; a font change always closes the search bar.
+    void adjustTextViewFont();
+
+    // Share menu and plain-text output.
+    void showExportMenu(QObject *sender = nullptr);
+    QMenu *shareMenu() const { return shareMenu_; }
+    // The whole text on the clipboard as plain text.
+    void copyText();
+    // Writes the plain text as a PDF into a private temporary folder; the
+    // completion gets its URL, or none when it could not be written.
+    void convertTextToPDFWithCompletionHandler(std::function<void(std::optional<QUrl>)> completion);
+    // Converts and shows the PDF; the file goes when its viewer closes.
+    void convertTextToPDF();
+    QUrl previewItemURL() const { return previewItemURL_; }
+    // Asks for a printer, then prints the plain text.
+    void printRawText();
+    bool printRawTextOn(QPrinter &printer);
+
+    // FilePreviewDataSource (the plain-text PDF)
+    int numberOfPreviewItems() override { return 1; }
+    QUrl previewItemAtIndex(int) override { return previewItemURL_; }
+
+signals:
+    // The statistics timer fired (or they were asked for): the counts
+    // should be computed again.
+    void textStatisticsNeeded();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void buildBarItems();
+    void registerCommands();
+    void observeNotifications();
     void documentStateChanged();
     void applyEditability();
+    bool canBeginEditing() const;
+    void signRefusedKeystroke();
+    void resignTextView();
+    void resignTitleField();
+    void forgetDocument();
+    void finishClosing(TextDocument *document, bool success, Completion completion);
+    void dismissEditor(std::function<void()> completion);
     void dismissConflictResolver(std::function<void()> completion = {});
-    void showDocumentText(const QString &text);
+    void showDocumentText(const QString &text, bool keepPlace);
     void updateTitle();
+    void setLoadingIndicatorNeedsDisplay(bool display);
+    void dismissPresentedScreen();
+    void presentScreen(Screen screen, QWidget *anchor);
+    bool textFieldShouldBeginEditing();
+    void textFieldDidBeginEditing();
+    void textFieldDidEndEditing();
+    void toggleTaskBox(TextRange range);
+    void askToOpenLink(const QUrl &url);
+    void insertReferences(int kind, const QList<QUrl> &urls);
+    QFileDialog *makePicker(const QString &filter, const QString &name);
 
     std::unique_ptr<TextDocument> document_;
+    QMetaObject::Connection documentStateConnection_;
+    Document::State lastState_ = Document::closed;
     QPointer<AppRootViewController> rootViewController_;
     qsizetype documentScrollRangeLocation_ = 0;
-    bool showingText_ = false;
+    bool editorFirstAppearFlag_ = true;
     QPointer<PresentationSheet> resolveConflictManager_;
     std::optional<QList<QUrl>> accessIssuesList_;
     OptionalError lastOpenError_;
     UnsavedTextGuard *unsavedTextGuard_;
 
-    QLabel *titleLabel_;
-    QToolButton *documentsButton_;
+    TitleNavigationBar *titleBar_;
+    QWidget *textArea_;
     TextView *textView_;
-    // The preview of the document (a window of its own for now).
-    EditorPreviewHost *previewHost_;
+    TextViewEvents *textViewEvents_;
+    NotificationPopup *notificationPopup_;
+    QProgressBar *loadingIndicatorView_ = nullptr;
+    QMenu *shareMenu_ = nullptr;
+    QPointer<QWidget> textSearchController_;
+    QPointer<QWidget> presentingNavigationController_;
+    QPointer<QFileDialog> imagePicker_;
+    QPointer<QFileDialog> filePicker_;
+    std::unique_ptr<PreviewPresenter> previewController_;
+    std::unique_ptr<SnippetServiceController> snippetService_;
+
+    OneShotTimer wordCounterRefreshTimer_;
+    OneShotTimer autosaveTimer_;
+    OneShotTimer previewRefreshTimer_;
+    OneShotTimer editingDisabledTimer_;
+
+    std::unique_ptr<QTemporaryDir> outputFolder_;
+    QUrl previewItemURL_;
+    bool forwardingKey_ = false;
+    // The title field is being edited to rename the document.
+    bool renaming_ = false;
+    // The file is being renamed; saves and the close wait for it.
+    bool renameInProgress_ = false;
+    std::vector<std::function<void()>> afterRename_;
 };

@@ -19,6 +19,8 @@ enum class Command {
     toggleEditing,
     cancel,
     insertImageReference,
+    increaseSize,
+    decreaseSize,
 
     // The text view's.
     toggleTypewriterMode,

@@ -14,6 +14,7 @@ namespace {
 
 constexpr char routerName[] = "keyCommandRouter";
 constexpr char commandProperty[] = "command";
+constexpr char titleProperty[] = "commandTitle";
 
 QString tr(const char *text) { return QCoreApplication::translate("MenuBuilder", text); }
 
@@ -36,8 +37,15 @@ public:
 
     void validate()
     {
-        for (QAction *action : std::as_const(actions))
-            action->setEnabled(ResponderChain::targetForCommand(commandOf(action), window_) != nullptr);
+        for (QAction *action : std::as_const(actions)) {
+            const Command command = commandOf(action);
+            QWidget *target = ResponderChain::targetForCommand(command, window_);
+            CommandValidation validation{target != nullptr, action->property(titleProperty).toString()};
+            if (const CommandHandlers *handlers = CommandHandlers::find(target))
+                handlers->validate(command, validation);
+            action->setEnabled(validation.enabled);
+            action->setText(validation.title);
+        }
     }
 
 protected:
@@ -109,6 +117,7 @@ QAction *routedAction(QMainWindow *window, const QString &title, Command command
 {
     auto *action = new QAction(title, window);
     action->setProperty(commandProperty, int(command));
+    action->setProperty(titleProperty, title);
     action->setShortcuts(shortcuts);
     action->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(action, &QAction::triggered, window,

@@ -20,6 +20,8 @@ const char *commandName(Command command)
     case Command::toggleEditing: return "toggleEditing";
     case Command::cancel: return "cancel";
     case Command::insertImageReference: return "insertImageReference";
+    case Command::increaseSize: return "increaseSize";
+    case Command::decreaseSize: return "decreaseSize";
     case Command::toggleTypewriterMode: return "toggleTypewriterMode";
     case Command::insertHeading: return "insertHeading";
     case Command::insertStrikethrough: return "insertStrikethrough";
@@ -89,6 +91,17 @@ void CommandHandlers::on(Command command, std::function<void()> handler)
 void CommandHandlers::remove(Command command)
 {
     handlers_.remove(command);
+}
+
+void CommandHandlers::validateWith(Command command, Validator validator)
+{
+    validators_.insert(command, std::move(validator));
+}
+
+void CommandHandlers::validate(Command command, CommandValidation &validation) const
+{
+    if (const auto validator = validators_.constFind(command); validator != validators_.constEnd())
+        (*validator)(validation);
 }
 
 void CommandHandlers::perform(Command command, QObject *sender) const

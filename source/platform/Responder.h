@@ -4,10 +4,18 @@
 
 #include <QHash>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 
 class QWidget;
+
+// How a command shows in the menus while a responder answers it.
+struct CommandValidation {
+    bool enabled = true;
+    // The menu item's title; the command's own title unless changed.
+    QString title;
+};
 
 // What one widget answers of the menu commands: a handler per command, kept
 // as a child of the widget so that it lives and dies with it.
@@ -27,6 +35,11 @@ public:
     void on(Command command, Handler handler);
     void on(Command command, std::function<void()> handler);
     void remove(Command command);
+    // Decides, each time the menus are checked, whether the command is
+    // enabled and how it is titled while this widget answers it.
+    using Validator = std::function<void(CommandValidation &validation)>;
+    void validateWith(Command command, Validator validator);
+    void validate(Command command, CommandValidation &validation) const;
 
     bool answers(Command command) const { return handlers_.contains(command); }
     void perform(Command command, QObject *sender) const;
@@ -35,6 +48,7 @@ private:
     explicit CommandHandlers(QWidget *responder);
 
     QHash<Command, Handler> handlers_;
+    QHash<Command, Validator> validators_;
 };
 
 // The responder chain of a window: it starts at the window's focus widget

@@ -76,8 +76,11 @@ private slots:
         view->setTextCursor(cursor);
         QTest::keyClick(view, Qt::Key_Return);
         QTest::keyClicks(view, QStringLiteral("- one"));
+        // The editor continues the list, and Return on an empty item ends
+        // it (the last line keeps its line end after the caret).
         QTest::keyClick(view, Qt::Key_Return);
-        QTest::keyClicks(view, QStringLiteral("- two"));
+        QTest::keyClicks(view, QStringLiteral("two"));
+        QTest::keyClick(view, Qt::Key_Return);
         QTest::keyClick(view, Qt::Key_Return);
         QTest::keyClick(view, Qt::Key_Return);
         // An emphasis.
@@ -99,7 +102,7 @@ private slots:
 
         const QString typed = view->text();
         QVERIFY(typed.contains(QStringLiteral("1. first!\n2. second\n")));
-        QVERIFY(typed.endsWith(QStringLiteral("- one\n- two\n\nSome *stress* here.\n\n```mermaid\ngraph TD\n```\n")));
+        QVERIFY(typed.endsWith(QStringLiteral("- one\n- two\n\nSome *stress* here.\n\n```mermaid\ngraph TD\n```\n\n")));
         QVERIFY(view->markdownHighlighter()->currentParse());
         QVERIFY(italicAt(*view, int(typed.indexOf(QStringLiteral("stress")))));
         QCOMPARE(view->codeBlocks().size(), 1);

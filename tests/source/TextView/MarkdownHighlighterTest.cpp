@@ -260,17 +260,17 @@ private slots:
         const QString text = QStringLiteral("- [ ] first task\n- [ ] second task\n");
         view->setText(text);
         QVERIFY(highlighter->waitForParse());
-        QCOMPARE(highlighter->linkAt(3), QStringLiteral("taskmark://0"));
+        QCOMPARE(highlighter->linkAt(3).value_or(MarkdownHighlighter::Link{}).url, QStringLiteral("taskmark://0"));
         const int second = int(text.indexOf(u"- [ ] second"));
         highlighter->applyDimmingWithFocusRange(TextRange{second, 18});
         const QColor dimming = ThemeManager::currentStyle()->dimming_text_color;
         QCOMPARE(formatAt(*view, 8)->foreground().color().rgba(), dimming.rgba());
         QVERIFY(!highlighter->linkAt(3));
-        QCOMPARE(highlighter->linkAt(second + 3), QStringLiteral("taskmark://0"));
+        QCOMPARE(highlighter->linkAt(second + 3).value_or(MarkdownHighlighter::Link{}).url, QStringLiteral("taskmark://0"));
         QVERIFY(!formatAt(*view, second + 8) || formatAt(*view, second + 8)->foreground().color().rgba() != dimming.rgba());
         highlighter->resetDimming();
         QVERIFY(!highlighter->focusRange());
-        QCOMPARE(highlighter->linkAt(3), QStringLiteral("taskmark://0"));
+        QCOMPARE(highlighter->linkAt(3).value_or(MarkdownHighlighter::Link{}).url, QStringLiteral("taskmark://0"));
     }
 
     // The files an image or transclusion names and the app cannot read reach

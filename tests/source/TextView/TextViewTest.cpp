@@ -1,14 +1,25 @@
 #include "TestSupport.h"
 
+#include "TextView/ImageAttachment.h"
 #include "TextView/LayoutManager.h"
+#include "TextView/MarkdownEditingCommands.h"
 #include "TextView/MarkdownHighlighter.h"
 #include "TextView/TextView.h"
+#include "appearance/EditorSettings.h"
 #include "appearance/FontManager.h"
 #include "appearance/PreferenceKeys.h"
+#include "platform/Responder.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QFontMetricsF>
+#include <QImage>
+#include <QMimeData>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 
@@ -311,6 +322,104 @@ private slots:
         QCOMPARE(view->text(), QStringLiteral("start one two\n"));
         view->undo();
         QCOMPARE(view->text(), QStringLiteral("start\n"));
+    }
+
+    // The Markdown editing commands answer the view's menu commands, and
+    // name the document after its file.
+    void editingCommandsAnswerTheMenus()
+    {
+        view->setDocumentURL(QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("My Notes.md"))));
+        view->setText(QStringLiteral("word\n"));
+        view->selectAll();
+        QVERIFY(CommandHandlers::of(view.get())->answers(Command::insertHeading));
+        CommandHandlers::of(view.get())->perform(Command::insertStrikethrough, nullptr);
+        QCOMPARE(view->text(), QStringLiteral("~~word\n~~"));
+        view->undo();
+        QCOMPARE(view->text(), QStringLiteral("word\n"));
+        MarkdownEditingCommands::of(view.get())->insertMetadata();
+        QVERIFY(view->text().startsWith(QStringLiteral("Title: My Notes\n")));
+        // References through the same commands.
+        view->setText(QString());
+        view->insertImageReference(std::nullopt, QStringLiteral("pics/a%20b.png"));
+        view->insertFileWithPath(QStringLiteral("part.md"));
+        QCOMPARE(view->text(), QStringLiteral("![](pics/a%20b.png){{part.md}}\n"));
+    }
+
+    // Readers of the text get Markdown: an inline image is its reference,
+    // never the placeholder character; a copy carries the same.
+    void textAndCopiesCarryMarkdown()
+    {
+        view->setText(QStringLiteral("ab\n"));
+        QTextCursor cursor(view->document());
+        cursor.setPosition(1);
+        ImageAttachment{QStringLiteral("![x](p.png)"), QUrl::fromLocalFile(QStringLiteral("/p.png"))}.insert(cursor);
+        QCOMPARE(view->layoutText(), QStringLiteral("a\uFFFCb\n"));
+        QCOMPARE(view->text(), QStringLiteral("a![x](p.png)b\n"));
+        view->selectAll();
+        view->copy();
+        QCOMPARE(QApplication::clipboard()->mimeData()->text(), QStringLiteral("a![x](p.png)b\n"));
+
+        // Switched off, inline images become their text again, and undo
+        // cannot bring them back.
+        setPreference(kDisplayInlineImagesPrefKey, false);
+        view->reloadImages();
+        QCOMPARE(view->layoutText(), QStringLiteral("a![x](p.png)b\n"));
+        QVERIFY(!view->document()->isUndoAvailable());
+    }
+
+    // Pasting takes what the data means in Markdown, and tells the user
+    // about a copied image.
+    void pasteTransformsTheData()
+    {
+        QTemporaryDir documents;
+        QTemporaryDir temporary(QDir::temp().filePath(QStringLiteral("paste-XXXXXX")));
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QDir().mkpath(documents.filePath(QStringLiteral("pics")));
+        QVERIFY(image.save(documents.filePath(QStringLiteral("pics/in folder.png"))));
+        QVERIFY(image.save(temporary.filePath(QStringLiteral("shot.png"))));
+        view->setDocumentURL(QUrl::fromLocalFile(documents.filePath(QStringLiteral("Notes.md"))));
+        QStringList notices;
+        view->setPasteFeedback({[&](const QString &title, const QString &) { notices << title; }, {}});
+
+        auto *rich = new QMimeData;
+        rich->setHtml(QStringLiteral("<p><b>bold</b> words</p>"));
+        QApplication::clipboard()->setMimeData(rich);
+        QVERIFY(view->canPaste());
+        view->paste();
+        QCOMPARE(view->text(), QStringLiteral("bold words"));
+
+        view->setText(QString());
+        auto *files = new QMimeData;
+        files->setUrls({QUrl::fromLocalFile(documents.filePath(QStringLiteral("pics/in folder.png"))),
+                        QUrl::fromLocalFile(temporary.filePath(QStringLiteral("shot.png")))});
+        QApplication::clipboard()->setMimeData(files);
+        view->paste();
+        QTRY_VERIFY(view->text().startsWith(QStringLiteral("![](pics/in%20folder.png)")));
+        QTRY_VERIFY(view->text().endsWith(QStringLiteral(".shot.png)")));
+        QCOMPARE(notices, QStringList{QStringLiteral("Image copied")});
+    }
+
+    // Styling is never a change of the text: only edits say the text
+    // changed, once each.
+    void stylingIsNoTextChange()
+    {
+        view->resize(700, 400);
+        view->show();
+        view->setText(QStringLiteral("# Head\n\n- [ ] task *em* <https://example.com>\n\n```c\nint x;\n```\n"));
+        QVERIFY(view->markdownHighlighter()->waitForParse());
+        QSignalSpy changes(view.get(), &QTextEdit::textChanged);
+        view->refreshTextAttributes();
+        view->themeDidChange();
+        view->markdownHighlighter()->parseAndHighlightAll();
+        view->resize(400, 300);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        QCOMPARE(changes.count(), 0);
+        view->moveCursor(QTextCursor::End);
+        QTest::keyClick(view.get(), Qt::Key_A);
+        QCoreApplication::processEvents();
+        QCOMPARE(changes.count(), 1);
     }
 
 private:

@@ -127,14 +127,15 @@ void MenuBuilderTest::menusListTheTitledCommands()
     QCOMPARE(titles(menus[0]), (QStringList{"New Document", "Open Document", "Markdown Preview", "-", "Close Window",
                                             "Quit"}));
     QCOMPARE(titles(menus[1]), (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-",
-                                            "Toggle Typewriter Mode", "Find...", "Find Next", "Find Previous",
-                                            "Replace All", "Go to...", "Text Statistics", "Show or Hide Symbol Bar"}));
+                                            "Toggle Typewriter Mode", "Start Editing", "Find...", "Find Next",
+                                            "Find Previous", "Replace All", "Go to...", "Text Statistics",
+                                            "Show or Hide Symbol Bar"}));
     QCOMPARE(titles(menus[2]),
              (QStringList{"Heading", "Strikethrough", "List", "Ordered List", "Task List", "Blockquote", "Image",
                           "Link", "Footnote", "Comment", "Inline Math Block", "Math Block", "Code Block",
                           "Move Lines Up", "Move Lines Down", "Shift Left", "Shift Right", "Shortcuts...", "Strong",
                           "Emphasis", "Inline Code", "Paragraph", "Delimiter", "Date and Time...", "Metadata",
-                          "Table of Contents", "File Reference..."}));
+                          "Table of Contents", "File Reference...", "Bigger", "Smaller"}));
 
     // Every command of the three child menus works from the keyboard, titled
     // or not, and carries its menu's identifier.
@@ -143,7 +144,7 @@ void MenuBuilderTest::menusListTheTitledCommands()
         perMenu[action->property("menuIdentifier").toString()]++;
     QCOMPARE(perMenu.value(MenuID::file), 3);
     QCOMPARE(perMenu.value(MenuID::edit), 10);
-    QCOMPARE(perMenu.value(MenuID::format), 31);
+    QCOMPARE(perMenu.value(MenuID::format), 34);
 
     // Command maps to Ctrl, Alternate to Alt and Control to Meta.
     const QList<KeyCommand> format = DiduduvAppDelegate::formatMenu().children;

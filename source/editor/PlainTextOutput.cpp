@@ -1,0 +1,162 @@
+#include "editor/PlainTextOutput.h"
+
+#include "Extensions/Urls.h"
+#include "TextView/TextView.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTextBlock>
+#include <QTextDocument>
+
+#include <cmath>
+#include <memory>
+
+namespace PlainTextOutput {
+
+namespace {
+
+// The app's points are pixels at 96 dpi; pages are measured in printer's
+// points (1/72 inch).
+constexpr qreal pagePointsPerAppPoint = 72.0 / 96.0;
+
+QTextCharFormat blackOnWhite(QTextCharFormat format)
+{
+    format.setForeground(Qt::black);
+    format.clearBackground();
+    return format;
+}
+
+struct LaidOutLine {
+    qsizetype block;
+    int line;
+};
+
+} // namespace
+
+StyledText fromPlainText(const QString &text, const QFont &font)
+{
+    StyledText copy;
+    copy.font = font;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        copy.blocks.append({line, {}});
+    return copy;
+}
+
+StyledText copyOf(const TextView &textView)
+{
+    StyledText copy;
+    // The font the text is laid out in, and the editor's spacing.
+    copy.font = textView.document()->defaultFont();
+    copy.lineSpacing = TextView::lineSpacing() * pagePointsPerAppPoint;
+    copy.paragraphSpacing = TextView::paragraphSpacing() * pagePointsPerAppPoint;
+    for (QTextBlock block = textView.document()->begin(); block.isValid(); block = block.next()) {
+        StyledText::Block copied{block.text(), {}};
+        // The document's own formats, then the highlighter's on top.
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+            const QTextFragment piece = fragment.fragment();
+            copied.formats.append({piece.position() - block.position(), piece.length(), piece.charFormat()});
+        }
+        if (const QTextLayout *layout = block.layout())
+            copied.formats.append(layout->formats());
+        copy.blocks.append(std::move(copied));
+    }
+    return copy;
+}
+
+QList<qsizetype> pageStarts(const QList<qreal> &lineHeights, qreal frameHeight)
+{
+    QList<qsizetype> starts{0};
+    qreal used = 0;
+    for (qsizetype line = 0; line < lineHeights.size(); ++line) {
+        const bool pageHoldsLines = starts.last() < line;
+        if (pageHoldsLines && used + lineHeights[line] > frameHeight) {
+            starts.append(line);
+            used = 0;
+        }
+        used += lineHeights[line];
+    }
+    return starts;
+}
+
+int draw(const StyledText &text, QPagedPaintDevice &device)
+{
+    // Laid out in the device's units, measured in points on its sheet.
+    const qreal unit = device.logicalDpiY() / 72.0;
+    const QSizeF sheet = device.pageLayout().fullRect(QPageLayout::Point).size();
+    const qreal frameWidth = std::max(sheet.width() - 2 * margin, margin) * unit;
+    const qreal frameHeight = std::max(sheet.height() - 2 * margin, margin) * unit;
+
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    std::vector<std::unique_ptr<QTextLayout>> layouts;
+    QList<LaidOutLine> lines;
+    QList<qreal> heights;
+    for (qsizetype index = 0; index < text.blocks.size(); ++index) {
+        const StyledText::Block &block = text.blocks[index];
+        auto layout = std::make_unique<QTextLayout>(block.text, text.font, &device);
+        layout->setTextOption(option);
+        QList<QTextLayout::FormatRange> formats;
+        for (const QTextLayout::FormatRange &range : block.formats)
+            formats.append({range.start, range.length, blackOnWhite(range.format)});
+        layout->setFormats(formats);
+        layout->beginLayout();
+        for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {
+            line.setLineWidth(frameWidth);
+            const qreal height = line.height() + text.lineSpacing * unit;
+            lines.append({index, line.lineNumber()});
+            heights.append(height);
+        }
+        layout->endLayout();
+        if (!heights.isEmpty())
+            heights.last() += text.paragraphSpacing * unit;
+        layouts.push_back(std::move(layout));
+    }
+
+    QPainter painter;
+    if (!painter.begin(&device))
+        return 0;
+    painter.setPen(Qt::black);
+    const QList<qsizetype> starts = pageStarts(heights, frameHeight);
+    for (qsizetype page = 0; page < starts.size(); ++page) {
+        if (page > 0)
+            device.newPage();
+        const qsizetype end = page + 1 < starts.size() ? starts[page + 1] : lines.size();
+        qreal y = margin * unit;
+        painter.save();
+        painter.setClipRect(QRectF(margin * unit, margin * unit, frameWidth, frameHeight));
+        for (qsizetype index = starts[page]; index < end; ++index) {
+            const QTextLine line = layouts[size_t(lines[index].block)]->lineAt(lines[index].line);
+            line.draw(&painter, QPointF(margin * unit - line.position().x(), y - line.position().y()));
+            y += heights[index];
+        }
+        painter.restore();
+    }
+    painter.end();
+    return int(starts.size());
+}
+
+QString pdfFileName(const QString &documentFilename)
+{
+    return Paths::deletingPathExtension(documentFilename) + QStringLiteral(".pdf");
+}
+
+bool writePdf(const StyledText &text, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(72);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(),
+                                     QPageLayout::Point));
+    return draw(text, writer) > 0;
+}
+
+bool print(const StyledText &text, QPrinter &printer)
+{
+    // The margins are drawn: the whole sheet is the page.
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF(), QPageLayout::Point);
+    return draw(text, printer) > 0;
+}
+
+} // namespace PlainTextOutput

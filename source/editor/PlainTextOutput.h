@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QFont>
+#include <QList>
+#include <QString>
+#include <QTextLayout>
+
+#include <optional>
+
+class QPagedPaintDevice;
+class QPrinter;
+class TextView;
+
+// The document's source text as pages: a PDF of the plain text and its
+// printout, black on white in the editor's fonts and spacing, with 72-point
+// margins: the PDF on US Letter pages (612 × 792 points), the printout on the
+// printer's paper.
+namespace PlainTextOutput {
+
+// On every side of every page, in points.
+inline constexpr qreal margin = 72;
+
+// A private copy of the editor's text with its styling, taken on the GUI
+// thread so that the pages can be laid out on another.
+struct StyledText {
+    struct Block {
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+    };
+    QList<Block> blocks;
+    QFont font;
+    // In points.
+    qreal lineSpacing = 0;
+    qreal paragraphSpacing = 0;
+};
+StyledText copyOf(const TextView &textView);
+StyledText fromPlainText(const QString &text, const QFont &font);
+
+// The first line of every page, for lines of the heights on pages of the
+// frame height. Every page takes at least one line, so a line taller than
+// the page gets a page of its own instead of stopping the pagination.
+QList<qsizetype> pageStarts(const QList<qreal> &lineHeights, qreal frameHeight);
+
+// Draws the pages on a device that has begun none; the number of pages.
+int draw(const StyledText &text, QPagedPaintDevice &device);
+
+// "notes.md" → "notes.pdf", "report.final.md" → "report.pdf": the name
+// without its extension, with one more extension removed.
+QString pdfFileName(const QString &documentFilename);
+
+// Writes the PDF; false when the file cannot be written. Any thread.
+bool writePdf(const StyledText &text, const QString &path);
+
+// Prints on the printer (already set up by the print dialog); false when
+// painting on it could not begin.
+bool print(const StyledText &text, QPrinter &printer);
+
+} // namespace PlainTextOutput

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QWidget;
+class TextEditorViewController;
+
+// The preview screen as the editor screen feeds it: the editor hands it the
+// document's text (inline images as Markdown) after a pause in typing and
+// whenever it is shown; the preview decides what to rebuild.
+class PreviewPresenter {
+public:
+    virtual ~PreviewPresenter() = default;
+
+    virtual void setSourceText(const QString &text) = 0;
+    // False: the body of a page already built is replaced; true: the page
+    // is built anew.
+    virtual void refreshWithFullReload(bool fullReload) = 0;
+    // A full rebuild when the page is stale and not loading; otherwise only
+    // the scroll position is brought in line with the editor.
+    virtual void refreshIfNeeded() = 0;
+    // The text changed since the page was built.
+    virtual void markStale() = 0;
+    // Deletes the page file written next to the document, if any.
+    virtual void removePreviewFileIfExists() = 0;
+
+    // Shows the preview over the editor screen.
+    virtual void present(QWidget *editorScreen) = 0;
+    virtual bool isShown() const = 0;
+};
+
+// Makes the preview of an editor, once per editor. Until one is set the
+// editor has no preview: its preview button and command are absent.
+using PreviewPresenterFactory = std::function<std::unique_ptr<PreviewPresenter>(TextEditorViewController *editor)>;

@@ -1,0 +1,123 @@
+#include "editor/TextViewDelegate.h"
+
+#include "TextView/TextView.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTextCursor>
+#include <QTimer>
+
+TextViewEvents::TextViewEvents(TextView *textView, QWidget *screen) : QObject(screen), textView_(textView)
+{
+    textView->installEventFilter(this);
+    textView->viewport()->installEventFilter(this);
+    connect(textView, &TextView::textChanged, this, [this] {
+        if (programmatic_ == 0 && delegate_)
+            delegate_->textViewDidChange();
+    });
+    connect(textView, &TextView::cursorPositionChanged, this, [this] {
+        if (programmatic_ == 0 && delegate_)
+            delegate_->textViewDidChangeSelection();
+    });
+}
+
+bool TextViewEvents::eventFilter(QObject *watched, QEvent *event)
+{
+    // The delegate first: none while the screen and its text view go.
+    if (!delegate_ || !textView_)
+        return false;
+    if (watched == textView_) {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            return handleKey(static_cast<QKeyEvent *>(event));
+        case QEvent::FocusIn:
+            beginEditing();
+            break;
+        case QEvent::FocusOut: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+                endEditing();
+            break;
+        }
+        case QEvent::Hide:
+            endEditing();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+    if (watched == textView_->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            pressed_ = mouse->button() == Qt::LeftButton;
+            pressPoint_ = mouse->position().toPoint();
+        } else if (event->type() == QEvent::MouseButtonRelease && pressed_) {
+            pressed_ = false;
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const QPoint point = mouse->position().toPoint();
+            // A click, not the end of a drag that selects.
+            if ((point - pressPoint_).manhattanLength() < QApplication::startDragDistance())
+                return handleClick(point, mouse->modifiers());
+        }
+    }
+    return false;
+}
+
+bool TextViewEvents::handleKey(QKeyEvent *event)
+{
+    const bool lineBreak = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (!lineBreak || textView_->isReadOnly())
+        return false;
+    const QTextCursor cursor = textView_->textCursor();
+    const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    // Refused: the delegate made the change itself (or none is wanted).
+    return !delegate_->shouldChangeText(selection, QStringLiteral("\n"));
+}
+
+bool TextViewEvents::handleClick(const QPoint &point, Qt::KeyboardModifiers modifiers)
+{
+    // The character under the pointer: the caret position nearest the point
+    // lies after it when the point is on its right half.
+    qsizetype position = textView_->cursorForPosition(point).position();
+    QTextCursor at(textView_->document());
+    at.setPosition(int(position));
+    if (position > 0 && point.x() < textView_->cursorRect(at).left())
+        --position;
+    const std::optional<TextView::Link> link = textView_->linkAt(position);
+    if (!link)
+        return false;
+    const bool taskBox = link->url.scheme() == QLatin1String("taskmark");
+    if (!taskBox && !(modifiers & Qt::ControlModifier))
+        return false;
+    return delegate_->shouldInteractWithURL(link->url, link->range);
+}
+
+void TextViewEvents::beginEditing()
+{
+    if (editing_)
+        return;
+    if (!delegate_->textViewShouldBeginEditing()) {
+        // The keyboard goes back to the screen, which answers the keys.
+        QPointer<QWidget> screen = qobject_cast<QWidget *>(parent());
+        QTimer::singleShot(0, this, [this, screen] {
+            if (screen && textView_ && textView_->hasFocus() && !editing_)
+                screen->setFocus(Qt::OtherFocusReason);
+        });
+        return;
+    }
+    editing_ = true;
+    delegate_->textViewDidBeginEditing();
+}
+
+void TextViewEvents::endEditing()
+{
+    if (!editing_)
+        return;
+    delegate_->textViewShouldEndEditing();
+    editing_ = false;
+    delegate_->textViewDidEndEditing();
+}

@@ -1,0 +1,853 @@
+// The editor screen driven as a user drives it, on documents in a temporary
+// folder, with its timers on a clock the test moves by hand: lists that go
+// on at Return, task boxes, links, the three timers, the document's states,
+// renaming from the title field, editing after "End Editing", inserted
+// references, snippets, notices, commands and the plain-text outputs.
+#include "ManualClock.h"
+#include "TestSupport.h"
+
+#include "BookmarkManager.h"
+#include "ConflictResolverViewController.h"
+#include "TextView/LayoutManager.h"
+#include "TextView/MarkdownHighlighter.h"
+#include "TextView/TextView.h"
+#include "appearance/FontManager.h"
+#include "appearance/PreferenceKeys.h"
+#include "appearance/ThemeManager.h"
+#include "editor/NotificationPopup.h"
+#include "editor/PlainTextOutput.h"
+#include "editor/TextEditorViewController.h"
+#include "editor/TitleNavigationBar.h"
+#include "platform/FilePreviewController.h"
+#include "platform/NotificationCenter.h"
+#include "platform/Responder.h"
+#include "platform/UserDefaults.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace {
+
+// What the editor hands its preview.
+class RecordingPreview : public PreviewPresenter {
+public:
+    QStringList sourceTexts;
+    int refreshes = 0;
+    int staleMarks = 0;
+    int filesRemoved = 0;
+    bool shown = false;
+
+    void setSourceText(const QString &text) override { sourceTexts << text; }
+    void refreshWithFullReload(bool) override { ++refreshes; }
+    void refreshIfNeeded() override { ++refreshes; }
+    void markStale() override { ++staleMarks; }
+    void removePreviewFileIfExists() override { ++filesRemoved; }
+    void present(QWidget *) override { shown = true; }
+    bool isShown() const override { return shown; }
+};
+
+// Records the URLs the app asks the desktop to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url; }
+};
+
+// Snippets handed over at once, or later through the callback URL.
+class FakeSnippetSource : public SnippetSource {
+public:
+    bool atOnce = true;
+    QStringList requests;
+    void requestSnippets(const QString &request) override { requests << request; }
+    QList<Snippet> snippets() const override { return {{QStringLiteral(";sig"), QStringLiteral("Best regards")}}; }
+    bool answersAtOnce() const override { return atOnce; }
+};
+
+QMessageBox *visibleBox(QWidget *parent, const QString &name = QString())
+{
+    for (QMessageBox *box : parent->findChildren<QMessageBox *>())
+        if (box->isVisible() && (name.isEmpty() || box->objectName() == name))
+            return box;
+    return nullptr;
+}
+
+void clickButton(QMessageBox *box, const QString &title)
+{
+    for (QAbstractButton *button : box->buttons())
+        if (button->text() == title)
+            button->click();
+}
+
+// An editor over one document of a temporary folder, shown in its window.
+class Editor {
+public:
+    explicit Editor(TemporaryDataFolder::Versions versions = TemporaryDataFolder::Versions::off) : data_(versions)
+    {
+        TextEditorViewController::setPreviewPresenterFactory([this](TextEditorViewController *) {
+            auto preview = std::make_unique<RecordingPreview>();
+            this->preview = preview.get();
+            return preview;
+        });
+        TextEditorViewController::setDefaultTimerClock(&clock);
+    }
+    ~Editor()
+    {
+        view.reset();
+        TextEditorViewController::setPreviewPresenterFactory({});
+        TextEditorViewController::setDefaultTimerClock(nullptr);
+    }
+
+    QString path(const QString &name) const { return folder_.filePath(name); }
+    TextView *text() const { return view->textView(); }
+    QLineEdit *titleField() const { return view->titleBar()->titleField(); }
+
+    // Opens the file written with the bytes and focuses the text.
+    bool open(const QString &name, const QByteArray &bytes)
+    {
+        writeFileContents(path(name), bytes);
+        view = std::make_unique<TextEditorViewController>();
+        view->resize(800, 600);
+        view->show();
+        if (!QTest::qWaitForWindowActive(view.get()))
+            return false;
+        std::optional<bool> opened;
+        view->openFileAtURL(QUrl::fromLocalFile(path(name)), [&opened](bool success) { opened = success; });
+        return QTest::qWaitFor([&] { return opened.has_value(); }) && *opened;
+    }
+    void edit()
+    {
+        text()->setFocus();
+        QTRY_VERIFY(view->isTextViewFirstResponder());
+    }
+    void setText(const QString &content, int caret)
+    {
+        text()->setPlainText(content);
+        QTextCursor cursor = text()->textCursor();
+        cursor.setPosition(caret);
+        text()->setTextCursor(cursor);
+    }
+    bool waitForFile(const QByteArray &bytes) const
+    {
+        return QTest::qWaitFor([&] { return fileContents(view->document()->fileURL().toLocalFile()) == bytes; });
+    }
+
+    ManualClock clock;
+    RecordingPreview *preview = nullptr;
+    std::unique_ptr<TextEditorViewController> view;
+
+private:
+    TemporaryPreferenceStore preferences_;
+    TemporaryDataFolder data_;
+    QTemporaryDir folder_;
+};
+
+QString runTool(const QString &tool, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(tool, arguments);
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+int pdfPages(const QString &path)
+{
+    const QString info = runTool("pdfinfo", {path});
+    const QRegularExpression pages("Pages:\\s+(\\d+)");
+    return pages.match(info).captured(1).toInt();
+}
+
+} // namespace
+
+class TextEditorTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void returnContinuesListsInOneUndoStep_data();
+    void returnContinuesListsInOneUndoStep();
+    void taskBoxesToggle();
+    void linksLeaveOnlyAfterTheQuestion();
+    void timersWaitForAPauseInTyping();
+    void autosaveWritesOnlyUnsavedChanges();
+    void windowsLineEndsOpenWithoutAChange();
+    void documentStates();
+    void editingDisabledForASecondTakesTheKeyboard();
+    void outsideChangeWhileEditingIsAConflict();
+    void revertKeepsLineEndsAsOpenGivesThem();
+    void failedFinalSaveKeepsTheEditor();
+    void titleFieldRenames();
+    void typingAfterEndEditing();
+    void insertedReferences();
+    void snippetServiceSitsBetween();
+    void notices();
+    void commands();
+    void plainTextPdfAndPrint();
+    void textColumnFollowsTheLineWidth();
+};
+
+void TextEditorTest::returnContinuesListsInOneUndoStep_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<int>("expectedCaret");
+
+    QTest::newRow("number") << "3. step" << 7 << "3. step\n4. " << 11;
+    QTest::newRow("999") << "999. x" << 6 << "999. x\n1000. " << 13;
+    QTest::newRow("1000 plain") << "1000. x" << 7 << "1000. x\n" << 8;
+    QTest::newRow("task") << "- [x] done" << 10 << "- [x] done\n- [ ] " << 17;
+    QTest::newRow("numbered task") << "2. [x] done" << 11 << "2. [x] done\n2. [ ] " << 19;
+    QTest::newRow("quote") << "> q" << 3 << "> q\n> " << 6;
+    QTest::newRow("empty item in the middle") << "a\n- \nb" << 4 << "a\n\nb" << 2;
+    QTest::newRow("empty item on the last line") << "a\n- " << 4 << "a\n\n" << 2;
+    QTest::newRow("caret inside the prefix") << "- item" << 1 << "-\n item" << 2;
+    QTest::newRow("plain text") << "text" << 4 << "text\n" << 5;
+    // The items after a new one are numbered anew, in the same step.
+    QTest::newRow("numbers after it") << "1. a\n2. b" << 4 << "1. a\n2. \n3. b" << 8;
+}
+
+void TextEditorTest::returnContinuesListsInOneUndoStep()
+{
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(QString, expected);
+    QFETCH(int, expectedCaret);
+    Editor editor;
+    QVERIFY(editor.open("List.md", ""));
+    editor.edit();
+    editor.setText(text, caret);
+    QTest::keyClick(editor.text(), Qt::Key_Return);
+    QCOMPARE(editor.text()->text(), expected);
+    QCOMPARE(editor.text()->textCursor().position(), expectedCaret);
+    QVERIFY(editor.view->document()->hasUnsavedChanges());
+    // The whole Return is one step back.
+    editor.text()->undo();
+    QCOMPARE(editor.text()->text(), text);
+}
+
+void TextEditorTest::taskBoxesToggle()
+{
+    Editor editor;
+    QVERIFY(editor.open("Tasks.md", "- [ ] open\n- [x] done\n"));
+    editor.edit();
+    // The highlighter marks a box's inside as a "taskmark" link.
+    QVERIFY(editor.text()->markdownHighlighter()->waitForParse());
+    QTRY_VERIFY(editor.text()->linkAt(3));
+    QCOMPARE(editor.text()->linkAt(3)->url, QUrl("taskmark://0"));
+    QVERIFY((editor.text()->linkAt(3)->range == TextRange{3, 1}));
+    QTextCursor box(editor.text()->document());
+    box.setPosition(3);
+    const QRect rect = editor.text()->cursorRect(box);
+    QTest::mouseClick(editor.text()->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(3, 0));
+    QCOMPARE(editor.text()->text(), QStringLiteral("- [x] open\n- [x] done\n"));
+    QCOMPARE(editor.text()->textCursor().position(), 5);
+
+    QVERIFY(editor.view->shouldInteractWithURL(QUrl("taskmark://0"), {14, 1}));
+    QCOMPARE(editor.text()->text(), QStringLiteral("- [x] open\n- [ ] done\n"));
+    editor.text()->undo();
+    QCOMPARE(editor.text()->text(), QStringLiteral("- [x] open\n- [x] done\n"));
+}
+
+void TextEditorTest::linksLeaveOnlyAfterTheQuestion()
+{
+    Editor editor;
+    QVERIFY(editor.open("Links.md", "<https://example.com>\n"));
+    UrlRecorder recorder;
+    for (const char *scheme : {"https", "http", "mailto", "file", "javascript"})
+        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+
+    QVERIFY(!editor.view->shouldInteractWithURL(QUrl("https://example.com"), {1, 19}));
+    QMessageBox *question = visibleBox(editor.view.get(), "openLinkQuestion");
+    QVERIFY(question);
+    QCOMPARE(question->text(), QStringLiteral("Do you want to open the link?"));
+    QCOMPARE(question->informativeText(), QStringLiteral("https://example.com"));
+    QVERIFY(recorder.opened.isEmpty());
+    clickButton(question, "OK");
+    QCOMPARE(recorder.opened, QList<QUrl>{QUrl("https://example.com")});
+
+    // Cancel opens nothing; other schemes are not even asked about.
+    editor.view->shouldInteractWithURL(QUrl("mailto:a@b.c"), {0, 1});
+    question = visibleBox(editor.view.get(), "openLinkQuestion");
+    QVERIFY(question);
+    clickButton(question, "Cancel");
+    QTRY_VERIFY(!visibleBox(editor.view.get(), "openLinkQuestion"));
+    for (const char *url : {"file:///etc/passwd", "javascript:alert(1)"}) {
+        QVERIFY(!editor.view->shouldInteractWithURL(QUrl(url), {0, 1}));
+        QVERIFY(!visibleBox(editor.view.get(), "openLinkQuestion"));
+    }
+    QCOMPARE(recorder.opened.size(), 1);
+    for (const char *scheme : {"https", "http", "mailto", "file", "javascript"})
+        QDesktopServices::unsetUrlHandler(scheme);
+}
+
+void TextEditorTest::timersWaitForAPauseInTyping()
+{
+    Editor editor;
+    QVERIFY(editor.open("Timers.md", ""));
+    editor.edit();
+    QSignalSpy statistics(editor.view.get(), &TextEditorViewController::textStatisticsNeeded);
+    // Opening starts the statistics timer.
+    editor.clock.advance(3000);
+    QCOMPARE(statistics.count(), 1);
+
+    QTest::keyClick(editor.text(), Qt::Key_A);
+    QVERIFY(editor.view->autosaveTimer().isValid() && editor.view->previewRefreshTimer().isValid()
+            && editor.view->statisticsTimer().isValid());
+    editor.clock.advance(1400);
+    QTest::keyClick(editor.text(), Qt::Key_B);
+    // Each change starts every timer anew.
+    editor.clock.advance(1499);
+    QVERIFY(editor.preview->sourceTexts.isEmpty());
+    editor.clock.advance(1);
+    QCOMPARE(editor.preview->sourceTexts, QStringList{"ab"});
+    QCOMPARE(editor.preview->refreshes, 1);
+    QCOMPARE(editor.preview->staleMarks, 2);
+    QCOMPARE(statistics.count(), 1);
+    QVERIFY(fileContents(editor.path("Timers.md")).isEmpty());
+    editor.clock.advance(1500);
+    QCOMPARE(statistics.count(), 2);
+    QVERIFY(editor.waitForFile("ab"));
+    QTRY_VERIFY(!editor.view->document()->hasUnsavedChanges());
+    editor.clock.advance(10000);
+    QCOMPARE(editor.preview->sourceTexts.size(), 1);
+    QCOMPARE(statistics.count(), 2);
+
+    // Closing cancels what is pending: nothing runs afterwards.
+    QTest::keyClick(editor.text(), Qt::Key_C);
+    bool closed = false;
+    editor.view->closeDocumentWithCompletionHandler([&closed](bool) { closed = true; });
+    QVERIFY(!editor.view->autosaveTimer().isValid() && !editor.view->previewRefreshTimer().isValid()
+            && !editor.view->statisticsTimer().isValid());
+    QTRY_VERIFY(closed);
+    QCOMPARE(editor.preview->filesRemoved, 1);
+    editor.clock.advance(10000);
+    QCOMPARE(editor.preview->sourceTexts.size(), 1);
+    QCOMPARE(statistics.count(), 2);
+    // The close saved the last change.
+    QCOMPARE(fileContents(editor.path("Timers.md")), QByteArray("abc"));
+}
+
+void TextEditorTest::autosaveWritesOnlyUnsavedChanges()
+{
+    Editor editor;
+    QVERIFY(editor.open("Saved.md", "kept\n"));
+    const auto identity = editor.view->document()->fileIdentity();
+    editor.view->resetAutosaveTimer();
+    editor.clock.advance(3000);
+    bool settled = false;
+    editor.view->document()->performFileAccess(Document::FileAccess::reading, [] { return OptionalError(); },
+                                               [&settled](OptionalError) { settled = true; });
+    QTRY_VERIFY(settled);
+    QCOMPARE(editor.view->document()->fileIdentity(), identity);
+    QCOMPARE(fileContents(editor.path("Saved.md")), QByteArray("kept\n"));
+}
+
+void TextEditorTest::windowsLineEndsOpenWithoutAChange()
+{
+    Editor editor;
+    QVERIFY(editor.open("Windows.md", "one\r\ntwo\r\n"));
+    QCOMPARE(editor.text()->text(), QStringLiteral("one\ntwo\n"));
+    QVERIFY(!editor.view->document()->hasUnsavedChanges());
+    editor.clock.advance(10000);
+    QCOMPARE(fileContents(editor.path("Windows.md")), QByteArray("one\r\ntwo\r\n"));
+    // The first edit writes LF line ends.
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor.text(), "x");
+    editor.clock.advance(3000);
+    QVERIFY(editor.waitForFile("one\ntwo\nx"));
+}
+
+void TextEditorTest::documentStates()
+{
+    Editor editor;
+    QVERIFY(editor.open("States.md", "text\n"));
+    QCOMPARE(editor.titleField()->text(), QStringLiteral("States"));
+
+    // A saving error takes the keyboard away and says so, once.
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    editor.text()->insertPlainText(QString(QChar(0xD800))); // no UTF-8 for a lone surrogate
+    editor.clock.advance(3000);
+    QTRY_VERIFY(visibleBox(editor.view.get(), "savingErrorAlert"));
+    QMessageBox *alert = visibleBox(editor.view.get(), "savingErrorAlert");
+    QCOMPARE(alert->text(), QStringLiteral("Document error!"));
+    QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
+    QVERIFY(!editor.view->isTextViewFirstResponder());
+    QCOMPARE(editor.view->findChildren<QMessageBox *>().size(), 1);
+    clickButton(alert, "OK");
+    QCOMPARE(fileContents(editor.path("States.md")), QByteArray("text\n"));
+
+    // Closed: the screen shows no document.
+    editor.text()->setPlainText("text\n");
+    bool saved = false;
+    editor.view->saveDocument([&saved](bool success) { saved = success; });
+    QTRY_VERIFY(saved);
+    editor.view->document()->closeWithCompletionHandler();
+    QTRY_VERIFY(!editor.view->document());
+    QVERIFY(editor.text()->text().isEmpty());
+    QVERIFY(editor.titleField()->text().isEmpty());
+    QVERIFY(editor.text()->isReadOnly());
+}
+
+void TextEditorTest::editingDisabledForASecondTakesTheKeyboard()
+{
+    Editor editor;
+    QVERIFY(editor.open("Disabled.md", "text\n"));
+    TextDocument *document = editor.view->document();
+
+    // Back to normal within the second: the keyboard stays.
+    editor.edit();
+    document->revertToContentsOfURL(document->fileURL());
+    QVERIFY(document->documentState() & Document::editingDisabled);
+    QVERIFY(editor.view->editingDisabledTimer().isValid());
+    QTRY_COMPARE(document->documentState(), Document::State(Document::normal));
+    QVERIFY(!editor.view->editingDisabledTimer().isValid());
+    editor.clock.advance(1000);
+    QVERIFY(editor.view->isTextViewFirstResponder());
+
+    // A second in that state: the keyboard goes.
+    document->revertToContentsOfURL(document->fileURL());
+    editor.clock.advance(999);
+    QVERIFY(editor.view->isTextViewFirstResponder());
+    editor.clock.advance(1);
+    QVERIFY(!editor.view->isTextViewFirstResponder());
+    QTRY_COMPARE(document->documentState(), Document::State(Document::normal));
+    QVERIFY(!editor.text()->isReadOnly());
+}
+
+void TextEditorTest::outsideChangeWhileEditingIsAConflict()
+{
+    Editor editor(TemporaryDataFolder::Versions::kept);
+    QVERIFY(editor.open("Shared.md", "base\n"));
+    editor.edit();
+    QTest::keyClicks(editor.text(), "mine ");
+    writeFileContents(editor.path("Shared.md"), "theirs\n");
+    QTRY_VERIFY(editor.view->document()->documentState() & Document::inConflict);
+    QVERIFY(editor.text()->isReadOnly());
+    QVERIFY(!editor.view->isTextViewFirstResponder());
+    QTRY_VERIFY(editor.view->resolveConflictManager() && editor.view->resolveConflictManager()->isVisible());
+    auto *resolver = editor.view->resolveConflictManager()->findChild<ConflictResolverViewController *>();
+    QTRY_COMPARE(resolver->numberOfRows(), 2);
+    // Keeping the file's side shows it and allows editing again.
+    resolver->selectRow(0);
+    resolver->done();
+    QTRY_COMPARE(editor.text()->text(), QStringLiteral("theirs\n"));
+    QTRY_VERIFY(!editor.text()->isReadOnly());
+}
+
+void TextEditorTest::revertKeepsLineEndsAsOpenGivesThem()
+{
+    Editor editor;
+    QVERIFY(editor.open("Outside.md", "first\n"));
+    writeFileContents(editor.path("Outside.md"), "changed\r\noutside\r\n");
+    QTRY_COMPARE(editor.text()->text(), QStringLiteral("changed\noutside\n"));
+    QVERIFY(!editor.view->document()->hasUnsavedChanges());
+    QVERIFY(editor.view->notificationPopup()->isVisible());
+    QCOMPARE(editor.view->notificationPopup()->label()->text(), QStringLiteral("Document updated"));
+}
+
+void TextEditorTest::failedFinalSaveKeepsTheEditor()
+{
+    Editor editor;
+    QVERIFY(editor.open("Unsaved.md", "text\n"));
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    editor.text()->insertPlainText(QStringLiteral("more") + QChar(0xD800));
+    bool dismissed = false;
+    // The user is asked, in one alert, and keeps the editor open.
+    editor.view->dismissEditorWithCompletionHandler([&dismissed] { dismissed = true; });
+    QTRY_VERIFY(visibleBox(editor.view.get(), "closeUnsavedAlert"));
+    QCOMPARE(editor.view->findChildren<QMessageBox *>().size(), 1);
+    clickButton(visibleBox(editor.view.get(), "closeUnsavedAlert"), "Keep Open");
+    QTest::qWait(50);
+    QVERIFY(!dismissed);
+    QVERIFY(editor.view->document());
+    QCOMPARE(editor.text()->text(), QStringLiteral("text\nmore") + QChar(0xD800));
+
+    // Once the text can be written the editor goes, the text saved.
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_Backspace);
+    editor.view->dismissEditorWithCompletionHandler([&dismissed] { dismissed = true; });
+    QTRY_VERIFY(dismissed);
+    QCOMPARE(fileContents(editor.path("Unsaved.md")), QByteArray("text\nmore"));
+    QVERIFY(!editor.view->document());
+}
+
+void TextEditorTest::titleFieldRenames()
+{
+    Editor editor;
+    QVERIFY(editor.open("Notes.md", "text\n"));
+    writeFileContents(editor.path("Taken.md"), "other\n");
+    QLineEdit *field = editor.titleField();
+    const auto startRenaming = [&] {
+        field->setFocus();
+        QTRY_COMPARE(field->selectedText(), QStringLiteral("Notes"));
+        QCOMPARE(field->text(), QStringLiteral("Notes.md"));
+    };
+
+    // A typed separator goes nowhere; the name is renamed on Return, and the
+    // unsaved text goes with it, never back under the old name.
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor.text(), "typed");
+    startRenaming();
+    QTest::keyClicks(field, "My/Notes");
+    QCOMPARE(field->text(), QStringLiteral("MyNotes.md"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_VERIFY(QFile::exists(editor.path("MyNotes.md")));
+    QTRY_COMPARE(editor.view->document()->fileURL().fileName(), QStringLiteral("MyNotes.md"));
+    QTRY_COMPARE(field->text(), QStringLiteral("MyNotes"));
+    QTRY_COMPARE(fileContents(editor.path("MyNotes.md")), QByteArray("text\ntyped"));
+    QVERIFY(!QFile::exists(editor.path("Notes.md")));
+
+    // Escape ends the renaming where it stands.
+    field->setFocus();
+    QTRY_VERIFY(field->hasSelectedText());
+    editor.view->titleBar()->cancel();
+    QVERIFY(editor.view->hasFocus());
+    QTRY_COMPARE(field->text(), QStringLiteral("MyNotes"));
+
+    // At 45 characters the name takes no more.
+    field->setFocus();
+    QTRY_VERIFY(field->hasSelectedText());
+    field->selectAll();
+    QTest::keyClicks(field, QString(50, u'n'));
+    QCOMPARE(field->text().size(), 45);
+    field->setText("MyNotes.md");
+
+    // Names that are not one plain component, or are taken, are refused
+    // with the rename error; the old name comes back.
+    for (const QString &name : {QStringLiteral(".."), QStringLiteral("a/b.md"), QStringLiteral("Taken.md")}) {
+        field->setText(name);
+        editor.view->setFocus();
+        QTRY_VERIFY(visibleBox(editor.view.get()));
+        QCOMPARE(visibleBox(editor.view.get())->text(), QStringLiteral("Error renaming file!"));
+        visibleBox(editor.view.get())->buttons().first()->click();
+        QTRY_COMPARE(field->text(), QStringLiteral("MyNotes"));
+        editor.view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(editor.view.get()));
+        field->setFocus();
+        QTRY_VERIFY(field->hasSelectedText());
+    }
+    QCOMPARE(fileContents(editor.path("Taken.md")), QByteArray("other\n"));
+    QVERIFY(QFile::exists(editor.path("MyNotes.md")));
+    QVERIFY(!QFile::exists(editor.path("a/b.md")));
+
+    // The same or an empty name changes nothing.
+    for (const QString &name : {QStringLiteral("MyNotes.md"), QString()}) {
+        field->setText(name);
+        editor.view->setFocus();
+        QTRY_COMPARE(field->text(), QStringLiteral("MyNotes"));
+        QVERIFY(!visibleBox(editor.view.get()));
+        field->setFocus();
+        QTRY_VERIFY(field->hasSelectedText());
+    }
+}
+
+void TextEditorTest::typingAfterEndEditing()
+{
+    Editor editor;
+    QVERIFY(editor.open("Typing.md", "ab"));
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    editor.view->cancel(nullptr);
+    QVERIFY(editor.view->hasFocus());
+    // Keys typed meanwhile start editing again, none lost.
+    QTest::keyClicks(editor.view.get(), "cd");
+    QVERIFY(editor.view->isTextViewFirstResponder());
+    QCOMPARE(editor.text()->text(), QStringLiteral("abcd"));
+
+    // When editing cannot start, a key says so.
+    editor.view->document()->closeWithCompletionHandler();
+    QTRY_VERIFY(!editor.view->document());
+    QTest::keyClick(editor.view.get(), Qt::Key_E);
+    QVERIFY(editor.view->notificationPopup()->isVisible());
+    QCOMPARE(editor.view->notificationPopup()->label()->text(), QStringLiteral("The document is closed"));
+}
+
+void TextEditorTest::insertedReferences()
+{
+    Editor editor;
+    QVERIFY(editor.open("Refs.md", ""));
+    const QString folder = QFileInfo(editor.path("Refs.md")).absolutePath();
+    QTemporaryDir outside;
+    writeFileContents(folder + "/pics/My Photo.png", "png");
+    writeFileContents(folder + "/notes/a.txt", "a");
+    writeFileContents(outside.filePath("far.png"), "png");
+    editor.edit();
+
+    editor.view->insertImageReferencesForURLs(
+        {QUrl::fromLocalFile(folder + "/pics/My Photo.png"), QUrl::fromLocalFile(outside.filePath("far.png"))});
+    const QString images = "![](pics/My%20Photo.png)![](" + outside.filePath("far.png") + ")";
+    QTRY_COMPARE(editor.text()->text(), images);
+    QTRY_VERIFY(BookmarkManager::shared()->isBookmarked(QUrl::fromLocalFile(outside.filePath("far.png"))));
+    QVERIFY(!BookmarkManager::shared()->isBookmarked(QUrl::fromLocalFile(folder + "/pics/My Photo.png")));
+
+    editor.view->insertFileReferencesForURLs({QUrl::fromLocalFile(folder + "/notes/a.txt")});
+    QTRY_COMPARE(editor.text()->text(), images + "{{notes/a.txt}}\n");
+    QVERIFY(editor.view->document()->hasUnsavedChanges());
+
+    // The image command opens a file picker in the document's folder, only
+    // while the text is being edited.
+    CommandValidation validation;
+    CommandHandlers::find(editor.view.get())->validate(Command::insertImageReference, validation);
+    QVERIFY(validation.enabled);
+    editor.view->insertImageReference(nullptr);
+    QVERIFY(editor.view->imagePicker() && editor.view->imagePicker()->isVisible());
+    QCOMPARE(QDir(editor.view->imagePicker()->directory()).canonicalPath(), QDir(folder).canonicalPath());
+    editor.view->imagePicker()->reject();
+    editor.view->setFocus();
+    QTRY_VERIFY(!editor.view->isTextViewFirstResponder());
+    validation = {};
+    CommandHandlers::find(editor.view.get())->validate(Command::insertImageReference, validation);
+    QVERIFY(!validation.enabled);
+}
+
+void TextEditorTest::snippetServiceSitsBetween()
+{
+    Editor editor;
+    auto source = std::make_shared<FakeSnippetSource>();
+    QVERIFY(editor.open("Snippets.md", ""));
+    UserDefaults::standard().setBool(use_snippet_service_pref_key, true);
+    QTest::qWait(0);
+    QApplication::processEvents();
+    // No source configured: the service counts as absent.
+    QVERIFY(!editor.view->snippetServiceDelegate());
+
+    SnippetService::setSource(source);
+    UserDefaults::standard().setBool(use_snippet_service_pref_key, true);
+    UserDefaults::standard().synchronize();
+    QTRY_VERIFY(editor.view->snippetServiceDelegate());
+    QCOMPARE(source->requests.size(), 1);
+    QVERIFY(UserDefaults::standard().objectForKey(kSnippetsRefreshDatePreferenceKey).isValid());
+
+    // Everything the text view asks still reaches the editor.
+    editor.edit();
+    QTest::keyClicks(editor.text(), "- item");
+    QTest::keyClick(editor.text(), Qt::Key_Return);
+    QTest::keyClicks(editor.text(), "Hi ;sig");
+    QCOMPARE(editor.text()->text(), QStringLiteral("- item\n- Hi Best regards"));
+    QVERIFY(editor.view->autosaveTimer().isValid());
+
+    // Callback URLs count only as the answer to our own request.
+    source->atOnce = false;
+    auto *service = static_cast<SnippetServiceController *>(editor.view->snippetServiceDelegate());
+    service->handleGetSnippetsCallbackURL(QUrl("snippetservicezadivudide-get-snippets-xc://x?request=forged"));
+    QVERIFY(!service->isRequestOutstanding());
+    NotificationCenter::defaultCenter().post(NotificationName::snippetServiceGetSnippets);
+    QVERIFY(service->isRequestOutstanding());
+    service->handleGetSnippetsCallbackURL(QUrl("snippetservicezadivudide-get-snippets-xc://x?request=forged"));
+    QVERIFY(service->isRequestOutstanding());
+    service->handleGetSnippetsCallbackURL(
+        QUrl("snippetservicezadivudide-get-snippets-xc://x?request=" + service->outstandingRequest()));
+    QVERIFY(!service->isRequestOutstanding());
+
+    // Fills address the main text area only.
+    QVERIFY(!editor.view->makeIdentifiedTextObjectFirstResponder("other", false, 0));
+    editor.view->setFocus();
+    QTextCursor caret = editor.text()->textCursor();
+    caret.setPosition(2);
+    editor.text()->setTextCursor(caret);
+    QCOMPARE(editor.view->makeIdentifiedTextObjectFirstResponder("mainTextView", false, 9999), editor.text());
+    QTRY_VERIFY(editor.view->isTextViewFirstResponder());
+    QCOMPARE(editor.text()->textCursor().position(), 2);
+    QCOMPARE(editor.view->identifierForTextArea(editor.text()), QStringLiteral("mainTextView"));
+
+    // Off again: the editor answers the text view itself.
+    UserDefaults::standard().setBool(use_snippet_service_pref_key, false);
+    QTRY_VERIFY(!editor.view->snippetServiceDelegate());
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor.text(), Qt::Key_Return);
+    QVERIFY(editor.text()->text().endsWith("Best regards\n- "));
+    SnippetService::setSource(nullptr);
+}
+
+void TextEditorTest::notices()
+{
+    Editor editor;
+    QVERIFY(editor.open("Notices.md", ""));
+    NotificationPopup *popup = editor.view->notificationPopup();
+    popup->label()->setText("one");
+    popup->showWithAnimated(false, 1.5);
+    QVERIFY(popup->isVisible());
+    QCOMPARE(popup->topMargin(), NotificationPopup::shownTopMargin);
+    editor.clock.advance(1000);
+    // A second notice replaces the first and stays its full time.
+    editor.view->showMomentaryHUDWithTitle("two", QIcon());
+    QCOMPARE(popup->label()->text(), QStringLiteral("two"));
+    QTRY_VERIFY(popup->isHideTimerPending());
+    editor.clock.advance(1499);
+    QVERIFY(popup->isVisible());
+    editor.clock.advance(1);
+    QTRY_VERIFY(!popup->isVisible());
+
+    // Without hiding on tap a click leaves it until its time is up.
+    popup->setHidesOnTap(false);
+    popup->showWithAnimated(false, 1.5);
+    QTest::mouseClick(popup, Qt::LeftButton);
+    QTest::qWait(600);
+    QVERIFY(popup->isVisible());
+    popup->setHidesOnTap(true);
+    QTest::mouseClick(popup, Qt::LeftButton);
+    QTRY_VERIFY(!popup->isVisible());
+}
+
+void TextEditorTest::commands()
+{
+    Editor editor;
+    QVERIFY(editor.open("Commands.md", "text"));
+    const auto titleOf = [&] {
+        CommandValidation validation{true, "Start Editing"};
+        CommandHandlers::find(editor.view.get())->validate(Command::toggleEditing, validation);
+        return validation.title;
+    };
+    editor.view->setFocus();
+    QCOMPARE(titleOf(), QStringLiteral("Start Editing"));
+    editor.view->toggleEditing();
+    QTRY_VERIFY(editor.view->isTextViewFirstResponder());
+    QCOMPARE(titleOf(), QStringLiteral("End Editing"));
+    editor.view->toggleEditing();
+    QVERIFY(!editor.view->isTextViewFirstResponder());
+
+    // Text sizes stop at their ends, and say nothing there.
+    int fontChanges = 0;
+    NotificationCenter::defaultCenter().addObserver(NotificationName::fontDidChange, this,
+                                                    [&fontChanges](const Notification &) { ++fontChanges; });
+    FontManager::setCurrentFontSize(40);
+    editor.view->increaseSize();
+    QCOMPARE(fontChanges, 0);
+    editor.view->decreaseSize();
+    QCOMPARE(fontChanges, 1);
+    QCOMPARE(FontManager::currentFontSize(), 39.0f);
+    FontManager::setCurrentFontSize(10);
+    editor.view->decreaseSize();
+    QCOMPARE(fontChanges, 1);
+    NotificationCenter::defaultCenter().removeObservers(this);
+
+    // A theme change recolours the screen, its bar and the name field.
+    UserDefaults::standard().setInteger(theme_pref_key, 3);
+    NotificationCenter::defaultCenter().post(NotificationName::themeDidChange, nullptr,
+                                             {{QLatin1String(kThemeNumberKey), 3}});
+    const ThemeManager::Style night = ThemeManager::currentStyle();
+    QCOMPARE(editor.view->palette().color(QPalette::Window), night->background_color);
+    QCOMPARE(editor.view->titleBar()->palette().color(QPalette::Window), night->toolbar_background);
+    QCOMPARE(editor.titleField()->palette().color(QPalette::Text), night->title_text_color);
+    QCOMPARE(editor.text()->palette().color(QPalette::Base), night->background_color);
+
+    // The preview gets the text when it is shown; the timer is not needed.
+    editor.edit();
+    QTest::keyClicks(editor.text(), "x");
+    editor.view->showMarkdownPreview();
+    QVERIFY(editor.preview->shown);
+    QCOMPARE(editor.preview->sourceTexts, QStringList{"xtext"});
+    QVERIFY(!editor.view->previewRefreshTimer().isValid());
+    QVERIFY(!editor.view->isTextViewFirstResponder());
+}
+
+void TextEditorTest::plainTextPdfAndPrint()
+{
+    Editor editor;
+    QVERIFY(editor.open("report.final.md", ""));
+
+    // Copy: the plain text, and a notice.
+    editor.text()->setPlainText("# Copy me\n\u00A0kept");
+    editor.view->copyText();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("# Copy me\n\u00A0kept"));
+    QCOMPARE(editor.view->notificationPopup()->label()->text(), QStringLiteral("Copied"));
+
+    const auto convert = [&]() -> QString {
+        std::optional<std::optional<QUrl>> result;
+        editor.view->convertTextToPDFWithCompletionHandler([&result](std::optional<QUrl> url) { result = url; });
+        if (!QTest::qWaitFor([&] { return result.has_value(); }) || !*result)
+            return QString();
+        return (*result)->toLocalFile();
+    };
+    editor.text()->setPlainText(QString());
+    const QString empty = convert();
+    QCOMPARE(QFileInfo(empty).fileName(), QStringLiteral("report.pdf"));
+    QVERIFY(QFileInfo(empty).absolutePath() != QDir::tempPath());
+    QCOMPARE(pdfPages(empty), 1);
+    QVERIFY(runTool("pdfinfo", {empty}).contains("612 x 792 pts"));
+
+    QString text;
+    for (int line = 0; line < 200; ++line)
+        text += QStringLiteral("Line %1 of a text long enough to need several pages of paper.\n").arg(line);
+    editor.text()->setPlainText(text);
+    const QString longer = convert();
+    const int pages = pdfPages(longer);
+    QVERIFY2(pages > 3, qPrintable(QString::number(pages)));
+    editor.text()->setPlainText(text + text);
+    const int twice = pdfPages(convert());
+    QVERIFY(twice > pages);
+
+    // Every word inside the 72-point margins of a 612 × 792 page.
+    const QString boxes = runTool("pdftotext", {"-bbox", longer, "-"});
+    const QRegularExpression word("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\"");
+    int words = 0;
+    for (const QRegularExpressionMatch &match : word.globalMatch(boxes)) {
+        ++words;
+        QVERIFY(match.captured(1).toDouble() >= 71.5 && match.captured(3).toDouble() <= 540.5);
+        QVERIFY(match.captured(2).toDouble() >= 71.5 && match.captured(4).toDouble() <= 720.5);
+    }
+    QVERIFY(words > 1000);
+    QVERIFY(runTool("pdftotext", {longer, "-"}).contains("Line 199 of a text"));
+
+    // The PDF is shown, and goes when its viewer closes.
+    editor.view->convertTextToPDF();
+    FilePreviewController *viewer = nullptr;
+    QTRY_VERIFY((viewer = editor.view->findChild<FilePreviewController *>("plainTextPdfViewer")) && viewer->isVisible());
+    const QString shown = editor.view->previewItemURL().toLocalFile();
+    QTRY_COMPARE(viewer->pageCount(), twice);
+    viewer->reject();
+    QTRY_VERIFY(!QFile::exists(shown));
+
+    // Printing goes through the printer, here one that writes a PDF file.
+    QTemporaryDir folder;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.filePath("printed.pdf"));
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    editor.text()->setPlainText(text);
+    QVERIFY(editor.view->printRawTextOn(printer));
+    QCOMPARE(pdfPages(folder.filePath("printed.pdf")), pages);
+    QVERIFY(runTool("pdfinfo", {folder.filePath("printed.pdf")}).contains("612 x 792 pts"));
+}
+
+void TextEditorTest::textColumnFollowsTheLineWidth()
+{
+    Editor editor;
+    QVERIFY(editor.open("Column.md", "text"));
+    const auto padding = [&] { return int(editor.text()->layoutManager()->metrics().padding); };
+    editor.view->resize(1600, 600);
+    QTRY_VERIFY(padding() > 200);
+    const int wide = padding();
+    // A narrower window keeps the column and gives up the space beside it.
+    editor.view->resize(1200, 600);
+    QTRY_COMPARE(padding(), wide - 200);
+    editor.view->resize(300, 600);
+    QTRY_COMPARE(padding(), 15);
+    // A shorter line leaves more room on both sides.
+    editor.view->resize(1600, 600);
+    UserDefaults::standard().setInteger(kLineWidthPrefKey, 40);
+    NotificationCenter::defaultCenter().post(NotificationName::editorOptionDidChange);
+    QTRY_VERIFY(padding() > wide);
+}
+
+QTEST_MAIN(TextEditorTest)
+#include "TextEditorTest.moc"
