@@ -162,6 +162,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
 private:
@@ -169,6 +171,9 @@ private:
     class UserEdit;
     void applyMetrics();
     void applyScroll();
+    // Scrolls so that the line holding the character before the location
+    // ends at the bottom edge.
+    void scrollLineOfLocationToBottom(qsizetype location);
     void updateExtraSelections();
     bool isWideLayout() const;
 
@@ -180,6 +185,9 @@ private:
     std::optional<QUrl> documentURL_;
     PasteTransform::Feedback pasteFeedback_;
     std::optional<qsizetype> pendingScroll_;
+    // A restored place is kept in view through the window's first resizes
+    // (the text wraps anew), until the user scrolls, clicks or types.
+    std::optional<qsizetype> restoredLocation_;
     int userEdits_ = 0;
     // Where the last typing or deleting run stopped.
     EditRun editRun_ = EditRun::none;

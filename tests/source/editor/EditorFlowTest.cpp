@@ -174,7 +174,20 @@ void EditorFlowTest::typeRenameInsertAndComeBack()
     session.window()->resize(1100, 760);
     QVERIFY(session.waitForEditor(QStringLiteral("Flow Notes.md")));
     text = session.editor()->textView();
-    QTRY_VERIFY(text->documentVisibleRange().location <= lastVisible && text->documentVisibleRange().end() > lastVisible);
+    // The line that held the last character shown is in view again (a line
+    // end counts as part of its line).
+    const auto showsLastVisible = [&] {
+        const TextRange range = text->documentVisibleRange();
+        const bool lineEnd = text->text().at(lastVisible) == QLatin1Char('\n');
+        return range.location <= lastVisible && range.end() + (lineEnd ? 1 : 0) > lastVisible;
+    };
+    QTRY_VERIFY2(showsLastVisible(),
+                 qPrintable(QStringLiteral("visible %1..%2, looking for %3, window %4x%5")
+                                .arg(text->documentVisibleRange().location)
+                                .arg(text->documentVisibleRange().end())
+                                .arg(lastVisible)
+                                .arg(session.window()->width())
+                                .arg(session.window()->height())));
     QCOMPARE(session.editor()->titleBar()->titleField()->text(), QStringLiteral("Flow Notes"));
     session.screenshot(QStringLiteral("3-reopened"));
     session.quit();
