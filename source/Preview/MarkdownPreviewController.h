@@ -207,7 +207,7 @@ private:
     void showError(const QString &title, const QString &message);
     std::optional<QString> documentFolder() const;
     QString documentPath() const;
-    void showNotice(const QString &text, const QString &symbol);
+    void showNotice(const QString &text);
     void previewControllerDidDismiss();
     void rerenderShownPdf();
     void stepPreviewSize(float step);

@@ -37,9 +37,14 @@
 
 namespace {
 
+QString tr(const char *text, const char *comment = nullptr)
+{
+    return QCoreApplication::translate("MarkdownPreviewController", text, comment);
+}
+
 QString exportErrorTitle()
 {
-    return QCoreApplication::translate("MarkdownPreviewController", "Export Error.", "AlertView title");
+    return tr("Export Error.", "AlertView title");
 }
 
 // The desktop's icon for a system symbol of the menu.
@@ -89,8 +94,8 @@ QMenu *MarkdownPreviewController::exportMenu(QWidget *parent)
         const char *comment = item.action == ExportAction::copyHTML
             ? "AlertSheet button title. Means HTML code will be copied to a clipboard."
             : "AlertSheet button title.";
-        QAction *action = menu->addAction(iconForSymbol(QLatin1String(item.symbol)),
-                                          QCoreApplication::translate("MarkdownPreviewController", item.title, comment));
+        const QString title = tr(item.title, comment);
+        QAction *action = menu->addAction(iconForSymbol(QLatin1String(item.symbol)), title);
         action->setData(int(item.action));
         connect(action, &QAction::triggered, menu, [self, choice = item.action] {
             if (self)
@@ -118,14 +123,12 @@ void MarkdownPreviewController::performExportAction(ExportAction action)
     case ExportAction::copyHTML: return copyHTML();
     case ExportAction::email: return sendAsEmail();
     case ExportAction::html:
-        return savePreviewToHTML(
-            resultStep(QCoreApplication::translate("MarkdownPreviewController", "HTML Creation Failed.", "AlertView message")));
+        return savePreviewToHTML(resultStep(tr("HTML Creation Failed.", "AlertView message")));
     case ExportAction::pdf: return exportPDF();
     case ExportAction::epub: return presentEpubOptionsController();
     case ExportAction::docx: return presentDocxOptionsController();
     case ExportAction::latex:
-        return savePreviewToLatex(resultStep(
-            QCoreApplication::translate("MarkdownPreviewController", "LaTeX Creation Failed.", "AlertView message")));
+        return savePreviewToLatex(resultStep(tr("LaTeX Creation Failed.", "AlertView message")));
     case ExportAction::image: return exportAsImages();
     case ExportAction::print: return presentPrintController();
     }
@@ -171,12 +174,14 @@ void MarkdownPreviewController::decreaseSize() { stepPreviewSize(-1); }
 void MarkdownPreviewController::copyHTML()
 {
     QPointer<MarkdownPreviewController> self(this);
-    runInBackground([text = sourceText_, path = documentPath()] { return MarkdownUtilities::convertMarkdownToBodyHTML(text, path); },
+    runInBackground([text = sourceText_, path = documentPath()] {
+        return MarkdownUtilities::convertMarkdownToBodyHTML(text, path);
+    },
                     [self](MarkdownUtilities::Conversion conversion) {
                         if (!self)
                             return;
                         if (conversion.error) {
-                            self->showError(QCoreApplication::translate("MarkdownPreviewController", "Error"),
+                            self->showError(tr("Error"),
                                             conversion.error->localizedDescription);
                             return;
                         }
@@ -184,15 +189,13 @@ void MarkdownPreviewController::copyHTML()
                         auto *data = new QMimeData;
                         data->setText(conversion.text.value_or(QString()));
                         QGuiApplication::clipboard()->setMimeData(data);
-                        self->showNotice(QCoreApplication::translate("MarkdownPreviewController", "Copied"),
-                                         QStringLiteral("doc.on.doc"));
+                        self->showNotice(tr("Copied"));
                     });
 }
 
-void MarkdownPreviewController::showNotice(const QString &text, const QString &symbol)
+void MarkdownPreviewController::showNotice(const QString &text)
 {
     notificationPopup_->setText(text);
-    notificationPopup_->setToolTip(symbol);
     const ThemeManager::Style style = ThemeManager::previewStyle();
     notificationPopup_->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border-radius: 14px; "
                                                      "padding: 6px 18px; }")
@@ -218,7 +221,7 @@ void MarkdownPreviewController::sendAsEmail()
         if (!self)
             return;
         if (program == MailComposer::Program::none) {
-            self->showError(QCoreApplication::translate("MarkdownPreviewController", "No mail accounts found."),
+            self->showError(tr("No mail accounts found."),
                             QCoreApplication::translate("MarkdownPreviewController",
                                                         "Add a new account in System Settings and try again."));
             return;
@@ -231,7 +234,8 @@ void MarkdownPreviewController::sendAsEmail()
                 const QString html =
                     MarkdownUtilities::convertMarkdownToFullHTML(text, path).text.value_or(QString());
                 const QString target = QDir(folder).filePath(TextExports::fileName(title, QStringLiteral("eml")));
-                if (folder.isEmpty() || FileSystem::writeAtomically(target, TextExports::emailMessage(title, html), true))
+                const QByteArray message = TextExports::emailMessage(title, html);
+                if (folder.isEmpty() || FileSystem::writeAtomically(target, message, true))
                     return std::nullopt;
                 return target;
             },
@@ -239,8 +243,7 @@ void MarkdownPreviewController::sendAsEmail()
                 if (!self)
                     return;
                 if (!message || !self->mailComposer_->compose(program, *message, title))
-                    self->showError(exportErrorTitle(), QCoreApplication::translate("MarkdownPreviewController",
-                                                                                     "The mail program could not be started."));
+                    self->showError(exportErrorTitle(), tr("The mail program could not be started."));
             });
     });
 }
@@ -338,7 +341,7 @@ void MarkdownPreviewController::exportPDF()
         if (path)
             self->presentPDFPreviewControllerFor(*path);
         else
-            self->showError(QCoreApplication::translate("MarkdownPreviewController", "PDF Creation Failed", "AlertView title"),
+            self->showError(tr("PDF Creation Failed", "AlertView title"),
                             error ? error->localizedDescription : QString());
     });
 }
@@ -357,8 +360,9 @@ void MarkdownPreviewController::exportAsImages()
         runInBackground(
             [pdf = *path]() -> std::pair<std::optional<QList<QUrl>>, QString> {
                 QString failure;
-                auto images = Images::convertPDFAt(QUrl::fromLocalFile(pdf), QUrl::fromLocalFile(QFileInfo(pdf).absolutePath()),
-                                                   ImageContentType::jpeg(), 200, &failure);
+                const QUrl folder = QUrl::fromLocalFile(QFileInfo(pdf).absolutePath());
+                auto images = Images::convertPDFAt(QUrl::fromLocalFile(pdf), folder, ImageContentType::jpeg(), 200,
+                                                   &failure);
                 return {images, failure};
             },
             [self](std::pair<std::optional<QList<QUrl>>, QString> result) {
@@ -418,7 +422,7 @@ FilePreviewController *MarkdownPreviewController::presentPDFPreviewControllerFor
 {
     FilePreviewController *viewer = presentPreviewControllerFor({path});
     auto *pageSetup = new QPushButton(QIcon::fromTheme(QStringLiteral("document-page-setup")),
-                                      QCoreApplication::translate("MarkdownPreviewController", "Page Setup",
+                                      tr("Page Setup",
                                                                   "Menu action button."),
                                       viewer);
     pageSetup->setObjectName(QStringLiteral("pageSetup"));

@@ -71,7 +71,7 @@ void PdfExport::exportAsPDF(const QString &text, const ContentParameters &parame
                 return;
             // An error that comes with a page leaves the page to print.
             if (page.isEmpty()) {
-                completion(std::nullopt, error ? error : pdfFailure(QStringLiteral("Error converting Markdown to HTML.")));
+                completion(std::nullopt, error.value_or(pdfFailure(QStringLiteral("The page could not be made."))));
                 return;
             }
             const QSizeF paper = PaperInfo::sizeFor(PaperInfo::shared().paperSize());
@@ -191,7 +191,8 @@ PDFPreviewView::PDFPreviewView(const QString &text, const QString &title, const 
     auto *share = new QPushButton(QIcon::fromTheme(QStringLiteral("document-save-as")), tr("Export"), this);
     connect(share, &QPushButton::clicked, this, [this] {
         if (QFileInfo::exists(pdfView_->url()))
-            FilePreviewController::saveCopyOf(pdfView_->url(), this, FilePreviewController::defaultSaveLocationPicker());
+            FilePreviewController::saveCopyOf(pdfView_->url(), this,
+                                              FilePreviewController::defaultSaveLocationPicker());
     });
     auto *bar = new QHBoxLayout;
     bar->addWidget(done);

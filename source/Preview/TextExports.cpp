@@ -38,8 +38,8 @@ TextExports::FileResult writeExport(const MarkdownUtilities::Conversion &convers
     // An earlier export of the same name goes first; a failed removal is
     // left to the write that follows.
     QFile::remove(target);
-    if (const OptionalError written =
-            FileSystem::writeAtomically(target, (finish ? finish(*conversion.text) : *conversion.text).toUtf8(), true)) {
+    const QString text = finish ? finish(*conversion.text) : *conversion.text;
+    if (const OptionalError written = FileSystem::writeAtomically(target, text.toUtf8(), true)) {
         result.error = written;
         return result;
     }

@@ -136,7 +136,8 @@ bool run(const QString &samples, const QString &output)
 
     // Page numbers in the footer, centred.
     if (!changePageSetup(preview, viewer, [](PageSetupView *form) {
-            QTest::mouseClick(form->footerNumbers(), Qt::LeftButton, {}, QPoint(8, form->footerNumbers()->height() / 2));
+            QCheckBox *numbers = form->footerNumbers();
+            QTest::mouseClick(numbers, Qt::LeftButton, {}, QPoint(8, numbers->height() / 2));
             QComboBox *alignment = form->footerAlignment();
             alignment->setCurrentIndex(alignment->findData(int(PageNumbersAlignment::center)));
             emit alignment->activated(alignment->currentIndex());

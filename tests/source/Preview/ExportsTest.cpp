@@ -32,6 +32,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 
 #ifndef DIDUDUV_EXPORT_SAMPLES
 #define DIDUDUV_EXPORT_SAMPLES ""
@@ -233,19 +234,9 @@ void ExportsTest::htmlAndLatexFiles()
     QCOMPARE(QFileInfo(page).fileName(), QStringLiteral("Rich Sample.html"));
     QCOMPARE(QFileInfo(page).absolutePath(), QFileInfo(preview_->exportFolder()).absoluteFilePath());
     QVERIFY(!page.startsWith(documents_->path()));
-    const QString shown = [&] {
-        QString title;
-        bool done = false;
-        viewer->htmlView()->page()->runJavaScript("document.querySelector('h1').textContent",
-                                                  [&](const QVariant &value) {
-                                                      title = value.toString();
-                                                      done = true;
-                                                  });
-        QTest::qWaitFor([&] { return done; }, 10000);
-        return title;
-    }();
-    // The viewer runs no script of the page: its own query comes back empty.
-    QVERIFY(shown.isEmpty() || shown == QStringLiteral("First"));
+    // The page is shown (its title is the engine's), with its scripts off.
+    QCOMPARE(viewer->htmlView()->title(), QStringLiteral("Untitled"));
+    QVERIFY(!viewer->htmlView()->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
     QVERIFY(fileContents(page).contains("<style type=\"text/css\">"));
 
     // Closing the viewer removes the file.
@@ -261,6 +252,14 @@ void ExportsTest::htmlAndLatexFiles()
     QVERIFY(QTest::qWaitFor([&] { return html.called; }, 20000));
     QVERIFY(html.result);
     QVERIFY(fileContents(*html.result).contains("Second"));
+
+    // Nothing to export: the alert of the item, no viewer.
+    preview_->setSourceText(QString());
+    QSignalSpy alerts(preview_.get(), &MarkdownPreviewController::alertShown);
+    preview_->performExportAction(MarkdownPreviewController::ExportAction::html);
+    QVERIFY(alerts.wait(20000));
+    QCOMPARE(alerts.first(), QVariantList({"Export Error.", "HTML Creation Failed."}));
+    QVERIFY(!preview_->previewController());
 }
 
 void ExportsTest::copyHTML()
@@ -336,7 +335,8 @@ void ExportsTest::pdfCarriesPageNumbers()
     const QList<QList<PdfWord>> pages = pdfWords(*pdf);
     QVERIFY(pages.size() >= 2);
     const qreal left = margin * 72, right = points.width() - margin * 72;
-    const QRectF band = inFooter ? QRectF(0, points.height() - renderer.footerHeight(), points.width(), renderer.footerHeight())
+    const qreal footer = renderer.footerHeight();
+    const QRectF band = inFooter ? QRectF(0, points.height() - footer, points.width(), footer)
                                  : QRectF(0, 0, points.width(), renderer.headerHeight());
     QStringList text;
     for (int page = 0; page < pages.size(); ++page) {
