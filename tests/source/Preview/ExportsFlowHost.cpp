@@ -8,6 +8,7 @@
 #include "PdfTestSupport.h"
 #include "PreviewTestSupport.h"
 
+#include "Preview/PDFPreviewView.h"
 #include "Preview/PageSetupView.h"
 #include "Preview/PaperInfo.h"
 #include "appearance/PreferenceKeys.h"
@@ -168,8 +169,34 @@ bool run(const QString &samples, const QString &output)
 
     // Closing the viewer removes the PDF.
     viewer->reject();
-    if (!QTest::qWaitFor([&] { return !QFile::exists(pdf); }, 10000))
+    if (!QTest::qWaitFor([&] { return !QFile::exists(pdf) && !preview.previewController(); }, 10000))
         return fail("the PDF stayed after the viewer closed");
+
+    // The HTML page and the LaTeX source in the viewer.
+    for (const auto &[action, name] : {std::pair{MarkdownPreviewController::ExportAction::html, "html-viewer"},
+                                       std::pair{MarkdownPreviewController::ExportAction::latex, "latex-viewer"}}) {
+        preview.performExportAction(action);
+        if (!QTest::qWaitFor([&] { return (viewer = preview.previewController()) && viewer->isLoaded(); }, 30000))
+            return fail("an exported file is not shown");
+        viewer->resize(760, 740);
+        if (!picture(output + "/" + name + ".png"))
+            return fail("no picture of the viewer");
+        viewer->reject();
+        if (!QTest::qWaitFor([&] { return !preview.previewController(); }, 10000))
+            return fail("the viewer stayed");
+    }
+
+    // The screen that makes the document's PDF afresh.
+    preview.presentMarkdownPDFController();
+    auto *screen = preview.findChild<PDFPreviewView *>();
+    if (!screen)
+        return fail("no PDF screen");
+    QSignalSpy rendered(screen->pdfView(), &MarkdownPDFView::rendered);
+    if (!rendered.wait(60000) || !rendered.first().first().toBool())
+        return fail("the PDF screen shows no PDF");
+    if (!picture(output + "/pdf-screen.png"))
+        return fail("no picture of the PDF screen");
+    screen->accept();
     return true;
 }
 

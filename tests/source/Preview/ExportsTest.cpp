@@ -590,6 +590,8 @@ void ExportsTest::bookScreens()
     QVERIFY(isWellFormedXml(zipEntry(screen->fileURL(), "OEBPS/main.xhtml")));
     const QString package = QString::fromUtf8(zipEntry(screen->fileURL(), "OEBPS/main.opf"));
     QVERIFY(package.contains("A &lt;Book&gt; &amp; Co"));
+    // The picture the preview showed is in the book.
+    QVERIFY(package.contains("media-type=\"image/png\""));
 }
 
 PREVIEW_TEST_MAIN(ExportsTest)

@@ -17,7 +17,8 @@ unset QT_QPA_PLATFORM
 rm -rf "$output"
 xvfb-run -a -s "-screen 0 1280x800x24" "$host" "$samples" "$output"
 
-for name in export-menu pdf-a4 page-setup-footer pdf-a4-footer page-setup-letter pdf-letter; do
+for name in export-menu pdf-a4 page-setup-footer pdf-a4-footer page-setup-letter pdf-letter html-viewer \
+  latex-viewer pdf-screen; do
   file="$output/$name.png"
   [ -s "$file" ] || { echo "no picture $file" >&2; exit 1; }
   colours=$(identify -format '%k' "$file")
