@@ -3,8 +3,7 @@
 // on at Return, task boxes, links, the three timers, the document's states,
 // renaming from the title field, editing after "End Editing", inserted
 // references, snippets, notices, commands and the plain-text outputs.
-#include "ManualClock.h"
-#include "TestSupport.h"
+#include "EditorFixture.h"
 
 #include "BookmarkManager.h"
 #include "ConflictResolverViewController.h"
@@ -41,24 +40,6 @@
 
 namespace {
 
-// What the editor hands its preview.
-class RecordingPreview : public PreviewPresenter {
-public:
-    QStringList sourceTexts;
-    int refreshes = 0;
-    int staleMarks = 0;
-    int filesRemoved = 0;
-    bool shown = false;
-
-    void setSourceText(const QString &text) override { sourceTexts << text; }
-    void refreshWithFullReload(bool) override { ++refreshes; }
-    void refreshIfNeeded() override { ++refreshes; }
-    void markStale() override { ++staleMarks; }
-    void removePreviewFileIfExists() override { ++filesRemoved; }
-    void present(QWidget *) override { shown = true; }
-    bool isShown() const override { return shown; }
-};
-
 // Records the URLs the app asks the desktop to open.
 class UrlRecorder : public QObject {
     Q_OBJECT
@@ -92,69 +73,6 @@ void clickButton(QMessageBox *box, const QString &title)
         if (button->text() == title)
             button->click();
 }
-
-// An editor over one document of a temporary folder, shown in its window.
-class Editor {
-public:
-    explicit Editor(TemporaryDataFolder::Versions versions = TemporaryDataFolder::Versions::off) : data_(versions)
-    {
-        TextEditorViewController::setPreviewPresenterFactory([this](TextEditorViewController *) {
-            auto preview = std::make_unique<RecordingPreview>();
-            this->preview = preview.get();
-            return preview;
-        });
-        TextEditorViewController::setDefaultTimerClock(&clock);
-    }
-    ~Editor()
-    {
-        view.reset();
-        TextEditorViewController::setPreviewPresenterFactory({});
-        TextEditorViewController::setDefaultTimerClock(nullptr);
-    }
-
-    QString path(const QString &name) const { return folder_.filePath(name); }
-    TextView *text() const { return view->textView(); }
-    QLineEdit *titleField() const { return view->titleBar()->titleField(); }
-
-    // Opens the file written with the bytes and focuses the text.
-    bool open(const QString &name, const QByteArray &bytes)
-    {
-        writeFileContents(path(name), bytes);
-        view = std::make_unique<TextEditorViewController>();
-        view->resize(800, 600);
-        view->show();
-        if (!QTest::qWaitForWindowActive(view.get()))
-            return false;
-        std::optional<bool> opened;
-        view->openFileAtURL(QUrl::fromLocalFile(path(name)), [&opened](bool success) { opened = success; });
-        return QTest::qWaitFor([&] { return opened.has_value(); }) && *opened;
-    }
-    void edit()
-    {
-        text()->setFocus();
-        QTRY_VERIFY(view->isTextViewFirstResponder());
-    }
-    void setText(const QString &content, int caret)
-    {
-        text()->setPlainText(content);
-        QTextCursor cursor = text()->textCursor();
-        cursor.setPosition(caret);
-        text()->setTextCursor(cursor);
-    }
-    bool waitForFile(const QByteArray &bytes) const
-    {
-        return QTest::qWaitFor([&] { return fileContents(view->document()->fileURL().toLocalFile()) == bytes; });
-    }
-
-    ManualClock clock;
-    RecordingPreview *preview = nullptr;
-    std::unique_ptr<TextEditorViewController> view;
-
-private:
-    TemporaryPreferenceStore preferences_;
-    TemporaryDataFolder data_;
-    QTemporaryDir folder_;
-};
 
 QString runTool(const QString &tool, const QStringList &arguments)
 {
