@@ -13,6 +13,7 @@
 #include "appearance/FontManager.h"
 #include "appearance/PreferenceKeys.h"
 #include "appearance/ThemeManager.h"
+#include "editor/EditorTextView.h"
 #include "editor/NotificationPopup.h"
 #include "editor/PlainTextOutput.h"
 #include "editor/TextEditorViewController.h"
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void commands();
     void plainTextPdfAndPrint();
     void textColumnFollowsTheLineWidth();
+    void smartQuotesAndDashesAsTyped();
 };
 
 void TextEditorTest::returnContinuesListsInOneUndoStep_data()
@@ -765,6 +767,28 @@ void TextEditorTest::textColumnFollowsTheLineWidth()
     UserDefaults::standard().setInteger(kLineWidthPrefKey, 40);
     NotificationCenter::defaultCenter().post(NotificationName::editorOptionDidChange);
     QTRY_VERIFY(padding() > wide);
+}
+
+void TextEditorTest::smartQuotesAndDashesAsTyped()
+{
+    Editor editor;
+    QVERIFY(editor.open("Typing.md", "```\ncode\n```\n"));
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    // Off by default: typed as they are.
+    QTest::keyClicks(editor.text(), QStringLiteral("\"a\" b--c"));
+    QCOMPARE(editor.text()->text(), QStringLiteral("```\ncode\n```\n\"a\" b--c"));
+
+    UserDefaults::standard().setBool(kSmartQuotesPrefKey, true);
+    UserDefaults::standard().setBool(kSmartDashesPrefKey, true);
+    QTest::keyClick(editor.text(), Qt::Key_Return);
+    QTest::keyClicks(editor.text(), QStringLiteral("She said \"it's here\" -- twice"));
+    QVERIFY(editor.text()->text().endsWith(QStringLiteral("\nShe said \u201Cit\u2019s here\u201D \u2014 twice")));
+    QVERIFY(editor.view->document()->hasUnsavedChanges());
+    // Code keeps its straight characters.
+    EditorTextView(editor.text()).setSelectedRange({8, 0});
+    QTest::keyClicks(editor.text(), QStringLiteral(" \"x\" --y"));
+    QVERIFY(editor.text()->text().startsWith(QStringLiteral("```\ncode \"x\" --y\n```")));
 }
 
 QTEST_MAIN(TextEditorTest)
