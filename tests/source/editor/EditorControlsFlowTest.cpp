@@ -1,5 +1,8 @@
 #include "EditorFixture.h"
+#include "appearance/PreferenceKeys.h"
 #include "appearance/Preferences.h"
+#include "appearance/SettingChanges.h"
+#include "appearance/ThemeManager.h"
 #include "editor/EditorPopup.h"
 #include "editor/GoToMenuViewController.h"
 #include "editor/ShortcutsBarController.h"
@@ -9,6 +12,7 @@
 #include "editor/TextSearchView.h"
 #include "editor/TextStatisticsBarView.h"
 #include "platform/Responder.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -46,6 +50,7 @@ private slots:
     void searchStepReplaceAllAndUndo();
     void goToAHeadingByTheKeyboard();
     void menuKeysOpenTheControls();
+    void aNewThemeReachesTheOpenControls();
 };
 
 void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
@@ -172,6 +177,26 @@ void EditorControlsFlowTest::menuKeysOpenTheControls()
     QTest::keyClick(editor.text(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
     QTRY_VERIFY(editor.view->filePicker() && editor.view->filePicker()->isVisible());
     editor.view->filePicker()->reject();
+}
+
+void EditorControlsFlowTest::aNewThemeReachesTheOpenControls()
+{
+    Editor editor;
+    QVERIFY(editor.open("Rivers.md", document));
+    editor.view->showSearchBar();
+    TextSearchController *bar = editor.view->textSearchController();
+    QVERIFY(bar);
+    EditorPopup *statistics = editor.view->displayTextStatisticsBar();
+    QVERIFY(statistics->isVisible());
+
+    UserDefaults::standard().setInteger(QString::fromLatin1(theme_pref_key), 4);
+    SettingChanges::announce(Setting::editorTheme, nullptr, {{QLatin1String(kThemeNumberKey), 4}});
+    const ThemeManager::Style dark = ThemeManager::styleFor(4);
+    QCOMPARE(bar->view()->palette().color(QPalette::Window).rgb(), dark->popover_background.rgb());
+    QCOMPARE(bar->view()->palette().color(QPalette::Text), dark->normal_text_color);
+    QCOMPARE(statistics->palette().color(QPalette::WindowText), dark->normal_text_color);
+    QCOMPARE(editor.view->accessoryView()->palette().color(QPalette::Window).rgb(), dark->popover_background.rgb());
+    QCOMPARE(editor.text()->palette().color(QPalette::Base), dark->background_color);
 }
 
 QTEST_MAIN(EditorControlsFlowTest)
