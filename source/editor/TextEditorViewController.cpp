@@ -461,6 +461,22 @@ void TextEditorViewController::setThemeWithTag(int theme)
     colors.setColor(QPalette::Window, style->background_color);
     setPalette(colors);
     titleBar_->setThemeWithTag(theme);
+    // The scroll bar in the theme's colours: on a dark text a pale bar
+    // would glare.
+    QPalette scroller = textView_->verticalScrollBar()->palette();
+    const QColor &back = style->background_color;
+    const QColor &fore = style->normal_text_color;
+    const auto mixed = [&](float amount) {
+        return QColor::fromRgbF(back.redF() + (fore.redF() - back.redF()) * amount,
+                                back.greenF() + (fore.greenF() - back.greenF()) * amount,
+                                back.blueF() + (fore.blueF() - back.blueF()) * amount);
+    };
+    scroller.setColor(QPalette::Window, back);
+    scroller.setColor(QPalette::Base, back);
+    scroller.setColor(QPalette::Button, mixed(0.18f));
+    scroller.setColor(QPalette::ButtonText, mixed(0.6f));
+    scroller.setColor(QPalette::WindowText, mixed(0.6f));
+    textView_->verticalScrollBar()->setPalette(scroller);
     for (QWidget *item : titleBar_->leftItems() + titleBar_->rightItems())
         if (auto *button = qobject_cast<QToolButton *>(item); button && button->property(barSymbolProperty).isValid())
             button->setIcon(EditorIcons::icon(EditorIcons::Symbol(button->property(barSymbolProperty).toInt()),

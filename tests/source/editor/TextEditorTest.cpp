@@ -33,6 +33,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -669,6 +670,7 @@ void TextEditorTest::commands()
     QCOMPARE(editor.view->titleBar()->palette().color(QPalette::Window), night->toolbar_background);
     QCOMPARE(editor.titleField()->palette().color(QPalette::Text), night->title_text_color);
     QCOMPARE(editor.text()->palette().color(QPalette::Base), night->background_color);
+    QCOMPARE(editor.text()->verticalScrollBar()->palette().color(QPalette::Window), night->background_color);
 
     // The preview gets the text when it is shown; the timer is not needed.
     editor.edit();
