@@ -248,8 +248,14 @@ void MarkdownPreviewController::observeSettings()
         if (FontManager::previewFontType().rawValue() == PreviewFont::defaultFont)
             refreshWithFullReload(true);
     });
-    center.addObserver(QLatin1String(NotificationName::editorOptionDidChange), this,
-                       [this](const Notification &) { setState(stale); });
+    // The editor's line width is the page's too: a preview on the screen
+    // shows it at once, one out of sight when it is shown again.
+    center.addObserver(QLatin1String(NotificationName::editorOptionDidChange), this, [this](const Notification &) {
+        if (isVisible() && !sourceText_.isEmpty())
+            refreshWithFullReload(true);
+        else
+            setState(stale);
+    });
     center.addObserver(QLatin1String(NotificationName::previewThemeDidChange), this, [this](const Notification &) {
         updateAppearance();
         refreshWithFullReload(true);
