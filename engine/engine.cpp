@@ -87,6 +87,7 @@ token *engine_parse(md_engine *e, size_t length) {
   if (!e || !e->source) return nullptr;
   if (length == ENGINE_WHOLE_SOURCE || length > e->source->length) length = e->source->length;
   engine_reset(e);
+  if (length > ENGINE_TEXT_LIMIT) return nullptr;
 
   // Outline input becomes Markdown first, which is then parsed whole.
   if (engine_has_bit(e, ext::opml_input)) {
@@ -96,6 +97,7 @@ token *engine_parse(md_engine *e, size_t length) {
     itmz_read(e);
     length = e->source->length;
   }
+  if (length > ENGINE_TEXT_LIMIT) return nullptr;  // the outline made a longer text
 
   token *document = tokenize_lines(e, length, false);
   parse_token_chain(e, document);
@@ -112,7 +114,7 @@ token *engine_parse(md_engine *e, size_t length) {
 
 bool engine_has_metadata(md_engine *e, size_t *length) {
   if (!e || !e->source) return false;
-  if (!scan_meta_line(e->source->buffer)) {
+  if (e->source->length > ENGINE_TEXT_LIMIT || !scan_meta_line(e->source->buffer)) {
     if (length) *length = 0;
     return false;
   }

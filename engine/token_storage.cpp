@@ -131,18 +131,25 @@ inline __attribute__((always_inline)) void give_memory(token *t, slab *owned) {
 
 #endif
 
-static token *fill(token *t, uint16_t type, uint64_t start, uint64_t len) {
-  *t = token{type, 1, 1, 1, start, len, 0, 0, nullptr, nullptr, nullptr, t, nullptr};
+static_assert(sizeof(token) == 64, "a token fills one cache line");
+
+static token *fill(token *t, uint16_t type, uint32_t start, uint32_t len) {
+  *t = token{};
+  t->type = type;
+  t->can_open = t->can_close = t->unmatched = 1;
+  t->start = start;
+  t->len = len;
+  t->tail = t;
   return t;
 }
 
 // Kept out of token_new, so that its common path saves no registers.
-__attribute__((noinline)) static token *token_new_in_new_memory(uint16_t type, uint64_t start, uint64_t len) {
+__attribute__((noinline)) static token *token_new_in_new_memory(uint16_t type, uint32_t start, uint32_t len) {
   token *t = take_token();
   return t ? fill(t, type, start, len) : nullptr;
 }
 
-token *token_new(uint16_t type, uint64_t start, uint64_t len) {
+token *token_new(uint16_t type, uint32_t start, uint32_t len) {
   token *t = carve_token();
   if (__builtin_expect(!t, 0)) return token_new_in_new_memory(type, start, len);
   return fill(t, type, start, len);

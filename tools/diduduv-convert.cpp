@@ -127,6 +127,12 @@ int main(int argc, char **argv) {
     }
   }
 
+  if (text->length > ENGINE_TEXT_LIMIT) {
+    fprintf(stderr, "diduduv-convert: %s is longer than the engine's limit of %llu bytes\n",
+            path ? path : "standard input", static_cast<unsigned long long>(ENGINE_TEXT_LIMIT));
+    dstring_free(text, true);
+    return 1;
+  }
   md_engine *e = engine_create(text, extensions);
   e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
   if (tree) token_tree_describe_to(stdout, e->root, 0, e->source->buffer);

@@ -67,6 +67,22 @@ TEST(ParseDriver, ParsingAgainReplacesTheTree) {
   }
 }
 
+TEST(ParseDriver, TextsBeyondTheOffsetLimitAreRefused) {
+  // The length is stretched past the limit without the memory: the guard
+  // must act before any byte is read.
+  test_engine t("Title: x\n\nBody\n", 0);
+  const uint64_t real_length = t.e->source->length;
+  t.e->source->length = ENGINE_TEXT_LIMIT + 1;
+  EXPECT_EQ(engine_parse(t.e, ENGINE_WHOLE_SOURCE), nullptr);
+  size_t metadata = 77;
+  EXPECT_FALSE(engine_has_metadata(t.e, &metadata));
+  // A prefix within the limit still parses.
+  t.e->root = engine_parse(t.e, real_length);
+  ASSERT_NE(t.e->root, nullptr);
+  EXPECT_EQ(t.e->root->len, real_length);
+  t.e->source->length = real_length;
+}
+
 TEST(ParseDriver, OutlineBitsParseMarkdownUntilTheReadersExist) {
   expect_structures({
       {"# A\n", ext::opml_input, "62 60"},
