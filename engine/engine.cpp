@@ -11,6 +11,7 @@
 #include "opml_reader.h"
 #include "pairing.h"
 #include "scanners.h"
+#include "token_storage.h"
 #include "token_types.h"
 
 namespace {
@@ -86,6 +87,7 @@ void engine_free(md_engine *e, bool free_source) {
 token *engine_parse(md_engine *e, size_t length) {
   if (!e || !e->source) return nullptr;
   if (length == ENGINE_WHOLE_SOURCE || length > e->source->length) length = e->source->length;
+  token_recycling_scope recycling;  // the old tree's tokens, then the lines, are made again
   engine_reset(e);
   if (length > ENGINE_TEXT_LIMIT) return nullptr;
 

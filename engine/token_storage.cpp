@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 
 #include "token.h"
+#include "token_storage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TOKEN_STORAGE_FROM_HEAP 1
@@ -28,6 +29,7 @@ token *carve_token() { return nullptr; }
 token *take_token() { return static_cast<token *>(malloc(sizeof(token))); }
 slab *this_threads_slab() { return nullptr; }
 void give_memory(token *t, slab *) { free(t); }
+constexpr bool may_recycle = false;  // a recycled token would hide a use after free
 }  // namespace
 
 #else
@@ -127,9 +129,44 @@ inline __attribute__((always_inline)) void give_memory(token *t, slab *owned) {
   }
 }
 
+constexpr bool may_recycle = true;
+
 }  // namespace
 
 #endif
+
+namespace {
+
+// Tokens freed while a parse runs, linked through `next`, made again before
+// any new memory is carved: a parse frees its line tokens and indentation
+// as it builds blocks, and would otherwise leave them as holes in its slabs.
+// They stay counted as live in their slabs until the parse ends.
+thread_local token *recycled = nullptr;
+thread_local unsigned recycling_depth = 0;
+
+inline __attribute__((always_inline)) void release(token *t, slab *owned) {
+  if (may_recycle && recycling_depth) {
+    t->next = recycled;
+    recycled = t;
+    return;
+  }
+  give_memory(t, owned);
+}
+
+}  // namespace
+
+void token_recycling_begin() {
+  if (may_recycle) ++recycling_depth;
+}
+
+void token_recycling_end() {
+  if (!may_recycle || !recycling_depth || --recycling_depth) return;
+  slab *owned = this_threads_slab();
+  while (token *t = recycled) {
+    recycled = t->next;
+    give_memory(t, owned);
+  }
+}
 
 static_assert(sizeof(token) == 64, "a token fills one cache line");
 
@@ -150,6 +187,10 @@ __attribute__((noinline)) static token *token_new_in_new_memory(uint16_t type, u
 }
 
 token *token_new(uint16_t type, uint32_t start, uint32_t len) {
+  if (token *t = recycled) {
+    recycled = t->next;
+    return fill(t, type, start, len);
+  }
   token *t = carve_token();
   if (__builtin_expect(!t, 0)) return token_new_in_new_memory(type, start, len);
   return fill(t, type, start, len);
@@ -170,13 +211,13 @@ static void free_chain_and_children(token *walk) {
       continue;
     }
     token *following = walk->next;
-    give_memory(walk, owned);
+    release(walk, owned);
     walk = following;
     while (!walk && waiting) {
       token *parent = waiting;
       waiting = parent->prev;
       walk = parent->next;
-      give_memory(parent, owned);
+      release(parent, owned);
     }
   }
 }
@@ -184,7 +225,7 @@ static void free_chain_and_children(token *walk) {
 void token_free(token *t) {
   if (!t) return;
   if (!t->child) {  // most often a line whose tokens have moved on
-    give_memory(t, this_threads_slab());
+    release(t, this_threads_slab());
     return;
   }
   t->next = nullptr;
