@@ -514,6 +514,15 @@ void classify_line(md_engine *e, token *line) {
     line->type = LINE_EMPTY;
     return;
   }
+  // A line is classified again at every level of nesting that holds it,
+  // often with nothing taken off its front: the answer is the one it had.
+  const uint16_t deciding_type = t->type;
+  if (line->classified && line->classified_at == first->start && (line->classification >> 16) == deciding_type) {
+    line->type = static_cast<uint16_t>(line->classification & 0xFFFF);
+    if (line->type == LINE_EMPTY) e->allow_metadata = false;
+    return;
+  }
+  const bool metadata_allowed = e->allow_metadata;
   const char *at_token = e->source->buffer + t->start;
 
   uint16_t type = LINE_PLAIN;
@@ -637,6 +646,15 @@ void classify_line(md_engine *e, token *line) {
   if (type == LINE_PLAIN && !compat && line->holds_pipe)
     type = scan_table_separator(line_start) ? LINE_TABLE_SEPARATOR : LINE_TABLE_ROW;
   line->type = type;
+
+  // Remembered unless classifying changed the line (a marker was typed,
+  // whitespace after it removed) or read what may change before the next
+  // time (whether metadata is still allowed, which only ever turns off).
+  line->classified = t->type == deciding_type && !(deciding_type == TEXT && metadata_allowed);
+  if (line->classified) {
+    line->classified_at = first->start;
+    line->classification = static_cast<uint32_t>(deciding_type) << 16 | type;
+  }
 }
 
 }  // namespace

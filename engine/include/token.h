@@ -15,13 +15,23 @@ struct token {
   uint16_t unmatched : 1;  // not paired yet
   // Line tokens only, while the text is classified into lines (lexer.cpp).
   uint16_t holds_pipe : 1;        // the lexer met a "|" run on the line
-  uint16_t walk_memo : 2;         // what `walk_stop` remembers (lexer.cpp)
+  uint16_t walk_memo : 2;         // what `walk_stop` remembers
   uint16_t walk_found_blank : 1;  // the remembered walk found only blanks
-  uint16_t : 9;
+  uint16_t classified : 1;        // `classified_at` and `classification` hold
+  uint16_t : 8;
   uint32_t start;
   uint32_t len;
-  uint32_t out_start;  // where a writer began this token's output (modulo 4 GiB;
-  uint32_t out_len;    // nothing in the engine reads the two)
+  // Where a writer began this token's output, and its length (modulo 4 GiB;
+  // nothing in the engine reads them). Before any writer runs, a line token
+  // keeps in their place what its last classification found.
+  union {
+    uint32_t out_start;
+    uint32_t classified_at;  // start of the line's first token then
+  };
+  union {
+    uint32_t out_len;
+    uint32_t classification;  // the type of the token that decided, and the line type found
+  };
   uint32_t walk_stop;  // line tokens: where a walk along the line last stopped
   token *next;
   token *prev;
