@@ -30,8 +30,7 @@ md_engine *engine_create(DString *source, uint64_t extensions) {
   e->source = source;
   e->extensions = extensions;
   e->allow_metadata = !(extensions & (ext::compatibility_mode | ext::no_metadata));
-  for (auto &table : e->pair_tables) table = token_pair_engine_new();
-  pair_tables_fill(e->pair_tables, extensions);
+  pair_tables_shared(e->pair_tables, extensions);
   e->abbreviations = stack_new();
   e->citations = stack_new();
   e->critic_tokens = stack_new();
@@ -70,7 +69,6 @@ void engine_free(md_engine *e, bool free_source) {
   if (!e) return;
   engine_reset(e);
   if (free_source) dstring_free(e->source, true);
-  for (auto *table : e->pair_tables) token_pair_engine_free(table);
   stack_free(e->abbreviations);
   stack_free(e->citations);
   stack_free(e->critic_tokens);

@@ -28,6 +28,12 @@ void token_pair_engine_free(token_pair_engine *table);
 // emphasis/quotes/raw) for the extension bits; absent tables are skipped.
 void pair_tables_fill(token_pair_engine *tables[4], uint64_t extensions);
 
+// Points `tables` at the process's read-only tables for the extension bits,
+// built once at first use (about 400 kB, which an engine would otherwise
+// clear and fill each time it is created); false, and all four absent,
+// when they could not be allocated. Never freed.
+bool pair_tables_shared(token_pair_engine *tables[4], uint64_t extensions);
+
 // Decides, from the bytes around them, which delimiters of the container's
 // children (and of nested container blocks) may open or close; splits "~>"
 // and gives "^" and "~" their short form.
