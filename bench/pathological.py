@@ -148,6 +148,21 @@ def many_headers(size):
     return repeat_to(size, "# Header\n\nText\n\n")
 
 
+def abbreviations(size):
+    n = max(1, size // 80)
+    definitions = "".join("[>AB%d]: Abbreviation number %d\n" % (i, i) for i in range(n))
+    return definitions + "\n" + "".join("Text with AB%d and AB%d.\n" % (i, n - 1 - i) for i in range(n))
+
+
+def many_references_to_one_note(size):
+    return repeat_to(size, "Text[^a] ") + "\n\n[^a]: The note.\n"
+
+
+def deep_list_lazy_lines(size):
+    # Lines continuing the innermost item of a deep list, each classified again at every level.
+    return "- " * 1000 + "x\n" + repeat_to(size, "[" + "a" * 200 + "\n")
+
+
 CASES = [
     ("nested-lists", lambda s: nested_lines(s, lambda d: "  " * d + "- item %d\n" % d)),
     ("nested-lists-4", lambda s: nested_lines(s, lambda d: "    " * d + "- item %d\n" % d)),
@@ -177,6 +192,12 @@ CASES += [
     ("long-line-delimiters", long_line_delimiters),
     ("long-line-pipes", long_line_pipes),
     ("many-headers", many_headers),
+    ("definition-lists", lambda s: repeat_to(s, "Term\n: Definition\n\n")),
+    ("setext-headers", lambda s: repeat_to(s, "Title\n=====\n\n")),
+    ("html-blocks", lambda s: repeat_to(s, "<div>\ntext\n</div>\n\n")),
+    ("abbreviations", abbreviations),
+    ("one-note-many-references", many_references_to_one_note),
+    ("deep-list-lazy-lines", deep_list_lazy_lines),
     ("table-wide", table_wide),
     ("table-tall", table_tall),
     ("table-square", table_square),
@@ -188,9 +209,9 @@ CASES += [
 
 # Transclusion: a folder of files; the case's main file is "main.md".
 def transclusion_chain(folder, size):
-    """Files each including the next: one inclusion per file."""
-    body = "Chapter text with *emphasis* and a [link](http://example.com).\n\n" * 8
-    count = max(2, size // len(body))
+    """Files each including the next: one inclusion per file, as deep as there are files."""
+    body = "Chapter text with *emphasis* and a [link](http://example.com).\n\n" * 48
+    count = max(2, size // len(body))  # 2 MiB: some 700 files deep
     for i in range(count):
         include = "{{f%d.md}}\n" % (i + 1) if i + 1 < count else ""
         write(os.path.join(folder, "f%d.md" % i), "# Part %d\n\n%s%s" % (i, body, include))
@@ -199,17 +220,32 @@ def transclusion_chain(folder, size):
 
 def transclusion_doubling(folder, size):
     """Files each including the next twice: inclusions double at each level."""
-    leaf = "Leaf text with *emphasis*.\n\n"
-    depth = max(1, (max(1, size // len(leaf))).bit_length() - 1)
+    leaf = "Leaf text with *emphasis*, some more words to make a paragraph of it.\n\n" * 7
+    depth = max(1, (max(1, size // len(leaf))).bit_length() - 1)  # 2 MiB: 8,190 inclusions
     for i in range(depth):
         write(os.path.join(folder, "d%d.md" % i), "{{d%d.md}}\n{{d%d.md}}\n" % (i + 1, i + 1))
     write(os.path.join(folder, "d%d.md" % depth), leaf)
     write(os.path.join(folder, "main.md"), "{{d0.md}}\n")
 
 
+def transclusion_many_markers(folder, size):
+    """One file naming another thousands of times (2 MiB: some 8,000)."""
+    leaf = "Included text of a few words. " * 8
+    line = "Line {{leaf.md}} after\n"
+    write(os.path.join(folder, "leaf.md"), leaf)
+    write(os.path.join(folder, "main.md"), line * max(1, size // (len(leaf) + len(line))))
+
+
+def transclusion_unclosed_markers(folder, size):
+    """Many "{{" and one "}}" at the end."""
+    write(os.path.join(folder, "main.md"), repeat_to(size, "{{ a ") + "}}\n")
+
+
 TRANSCLUSION_CASES = [
     ("transclusion-chain", transclusion_chain),
     ("transclusion-doubling", transclusion_doubling),
+    ("transclusion-many-markers", transclusion_many_markers),
+    ("transclusion-unclosed-markers", transclusion_unclosed_markers),
 ]
 
 
