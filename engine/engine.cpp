@@ -101,14 +101,7 @@ token *engine_parse(md_engine *e, size_t length) {
 
   token *document = tokenize_lines(e, length, false);
   parse_token_chain(e, document);
-  if (document) {
-    process_block_contents(e, document);
-    stack *work = stack_new();
-    for (int i = 0; i < 4; ++i)
-      if (pairing_pass_may_pair(e, i, length)) pair_tokens_in_block(document, e->pair_tables[i], work);
-    stack_free(work);
-    resolve_emphasis(document);
-  }
+  prepare_pair_and_resolve(e, document, length);
   return document;
 }
 

@@ -566,22 +566,36 @@ void resolve_pair(token *head, token *p) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+bool start_preparation(const md_engine *e, preparation *prep) {
+  *prep = preparation{};
+  prep->text = e->source ? reinterpret_cast<const unsigned char *>(e->source->buffer) : nullptr;
+  prep->length = e->source ? e->source->length : 0;
+  prep->compatible = engine_has_bit(e, ext::compatibility_mode);
+  prep->smart_typography = engine_has_bit(e, ext::smart_typography);
+  prep->plain_metadata = engine_has_bit(e, ext::compatibility_mode) || engine_has_bit(e, ext::no_metadata);
+  prep->containers = stack_new();
+  return prep->containers != nullptr;
+}
+
+// Prepares the children of the containers on the stack, and of the
+// containers they hold. Containers wait on a stack of their own, so nesting
+// costs no call depth; each one's children are decided on their own, so the
+// order in which containers are taken changes nothing.
+void prepare_waiting_containers(preparation &prep) {
+  while (token *current = static_cast<token *>(stack_pop(prep.containers)))
+    for (token *t = current->child; t; t = t->next) prepare_token(prep, current, t);
+}
+
+}  // namespace
+
 void process_block_contents(md_engine *e, token *container) {
   if (!e || !container) return;
-  preparation prep{};
-  prep.text = e->source ? reinterpret_cast<const unsigned char *>(e->source->buffer) : nullptr;
-  prep.length = e->source ? e->source->length : 0;
-  prep.compatible = engine_has_bit(e, ext::compatibility_mode);
-  prep.smart_typography = engine_has_bit(e, ext::smart_typography);
-  prep.plain_metadata = engine_has_bit(e, ext::compatibility_mode) || engine_has_bit(e, ext::no_metadata);
-  prep.containers = stack_new();
-  if (!prep.containers) return;
-
-  // Containers wait on a stack of their own, so nesting costs no call depth.
+  preparation prep;
+  if (!start_preparation(e, &prep)) return;
   stack_push(prep.containers, container);
-  while (token *current = static_cast<token *>(stack_pop(prep.containers))) {
-    for (token *t = current->child; t; t = t->next) prepare_token(prep, current, t);
-  }
+  prepare_waiting_containers(prep);
   stack_free(prep.containers);
 }
 
@@ -632,16 +646,19 @@ void pair_tokens(token *parent, token_pair_engine *table, stack *work, uint16_t 
   pair_from(parent, parent->child, table, work, depth);
 }
 
-void resolve_emphasis(token *first) {
-  if (!first) return;
+namespace {
+
+constexpr uint64_t OUTSIDE = UINT64_MAX;
+
+// The walk of resolve_emphasis from `first` along its chain. `inside`: the
+// chain lies in a block that pairing pairs whole (0), or not (OUTSIDE).
+void resolve_emphasis_from(token *first, uint64_t inside) {
   // Where to go on once a child chain is done, and that place's chain head.
   stack *resume = stack_new();
   if (!resume) return;
   // Pairs lie only where pairing went: the walk passes over the blocks it
   // leaves alone, unless they stand inside a block it pairs whole. Inside
   // such a block while the resume stack holds at least `inside` entries.
-  constexpr uint64_t OUTSIDE = UINT64_MAX;
-  uint64_t inside = OUTSIDE;
   token *head = first;
   token *p = first;
   for (;;) {
@@ -674,4 +691,34 @@ void resolve_emphasis(token *first) {
     p = next;
   }
   stack_free(resume);
+}
+
+}  // namespace
+
+void resolve_emphasis(token *first) {
+  if (first) resolve_emphasis_from(first, OUTSIDE);
+}
+
+void prepare_pair_and_resolve(md_engine *e, token *document, size_t length) {
+  if (!e || !document) return;
+  preparation prep;
+  if (!start_preparation(e, &prep)) return;
+  stack *work = stack_new();
+  bool passes[4];
+  for (int i = 0; i < 4; ++i) passes[i] = pairing_pass_may_pair(e, i, length);
+
+  // Each block holds its own pairs, so its steps can run one after the other
+  // while its tokens are at hand, rather than each step over the whole tree.
+  for (token *block = document->child; block; block = block->next) {
+    prepare_token(prep, document, block);
+    prepare_waiting_containers(prep);
+    if (work)
+      for (int i = 0; i < 4; ++i)
+        if (passes[i]) pair_blocks(block, e->pair_tables[i], work, 1);
+    if (block->child && block->type != PAIR_CODE_SPAN && block->type != PAIR_MATH &&
+        !pairing_leaves_alone(block->type))
+      resolve_emphasis_from(block->child, pairs_whole_block(block->type) ? 0 : OUTSIDE);
+  }
+  stack_free(work);
+  stack_free(prep.containers);
 }

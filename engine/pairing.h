@@ -53,3 +53,10 @@ void pair_tokens(token *parent, token_pair_engine *table, stack *work, uint16_t 
 // Turns matched "*" and "_" pairs of the chain, and of its descendants, into
 // emphasis and strong emphasis containers.
 void resolve_emphasis(token *first);
+
+// The inline steps of a parse over the document: process_block_contents,
+// the pairing passes that may pair something in the first `length` bytes
+// (pairing_pass_may_pair), in the order of the tables, then
+// resolve_emphasis; the same tree as running each over the whole document,
+// taken one top-level block at a time.
+void prepare_pair_and_resolve(md_engine *e, token *document, size_t length);

@@ -30,6 +30,12 @@ token *take_token() { return static_cast<token *>(malloc(sizeof(token))); }
 slab *this_threads_slab() { return nullptr; }
 void give_memory(token *t, slab *) { free(t); }
 constexpr bool may_recycle = false;  // a recycled token would hide a use after free
+
+struct release_batch {
+  explicit release_batch(slab *) {}
+  void add(token *t) { free(t); }
+  void flush() {}
+};
 }  // namespace
 
 #else
@@ -129,6 +135,43 @@ inline __attribute__((always_inline)) void give_memory(token *t, slab *owned) {
   }
 }
 
+// Gives back tokens in runs of the same slab, with one count change a run:
+// a tree freed whole lies mostly in the order it was made, and an atomic
+// change for each of its tokens would cost more than the walk.
+struct release_batch {
+  slab *owned;
+  slab *current = nullptr;
+  uint64_t count = 0;
+
+  explicit release_batch(slab *owned_slab) : owned(owned_slab) {}
+  ~release_batch() { flush(); }
+  release_batch(const release_batch &) = delete;
+  release_batch &operator=(const release_batch &) = delete;
+
+  void add(token *t) {
+    slab *s = reinterpret_cast<slab *>(reinterpret_cast<uintptr_t>(t) & ~(SLAB_SIZE - 1));
+    if (s != current) {
+      flush();
+      current = s;
+    }
+    ++count;
+  }
+
+  void flush() {
+    if (!count) return;
+    if (current == owned) {
+      current->freed_by_owner += count * sizeof(token);
+      if (current->freed_by_owner == static_cast<uint64_t>(current->next - first_token(current))) {
+        current->next = first_token(current);
+        current->freed_by_owner = 0;
+      }
+    } else if (current->shared.fetch_sub(2 * count, std::memory_order_acq_rel) == 2 * count) {
+      free(current);
+    }
+    count = 0;
+  }
+};
+
 constexpr bool may_recycle = true;
 
 }  // namespace
@@ -196,11 +239,11 @@ token *token_new(uint16_t type, uint32_t start, uint32_t len) {
   return fill(t, type, start, len);
 }
 
-// Frees a chain and everything below it, depth first in constant stack: a
-// token whose children go first waits on a list linked through its own
-// `prev`, and goes once they are gone.
-static void free_chain_and_children(token *walk) {
-  slab *owned = this_threads_slab();
+// Gives a chain and everything below it to `give`, depth first in constant
+// stack: a token whose children go first waits on a list linked through its
+// own `prev`, and goes once they are gone.
+template <typename Give>
+static void give_chain_and_children(token *walk, Give give) {
   token *waiting = nullptr;
   while (walk) {
     if (walk->child) {
@@ -211,15 +254,25 @@ static void free_chain_and_children(token *walk) {
       continue;
     }
     token *following = walk->next;
-    release(walk, owned);
+    give(walk);
     walk = following;
     while (!walk && waiting) {
       token *parent = waiting;
       waiting = parent->prev;
       walk = parent->next;
-      release(parent, owned);
+      give(parent);
     }
   }
+}
+
+static void free_chain_and_children(token *walk) {
+  if (may_recycle && recycling_depth) {
+    slab *owned = this_threads_slab();
+    give_chain_and_children(walk, [owned](token *t) { release(t, owned); });
+    return;
+  }
+  release_batch batch(this_threads_slab());
+  give_chain_and_children(walk, [&batch](token *t) { batch.add(t); });
 }
 
 void token_free(token *t) {
