@@ -99,9 +99,9 @@ token *engine_parse(md_engine *e, size_t length) {
   }
   if (length > ENGINE_TEXT_LIMIT) return nullptr;  // the outline made a longer text
 
-  token *document = tokenize_lines(e, length, false);
-  parse_token_chain(e, document);
-  prepare_pair_and_resolve(e, document, length);
+  inline_steps *steps = inline_steps_begin(e, length);
+  token *document = tokenize_and_parse_lines(e, length, steps);
+  inline_steps_end(steps);
   return document;
 }
 

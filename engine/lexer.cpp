@@ -1,5 +1,6 @@
 #include "lexer.h"
 
+#include "block_parser.h"
 #include "lexer_tables.h"
 #include "scanners.h"
 #include "token_types.h"
@@ -18,9 +19,15 @@ struct line_builder {
   size_t length;
   bool stop_after_empty_line;
 
+  // Where finished lines go: the document's children, or, given a feed, the
+  // block grammar as soon as no later line can change how a line classifies.
+  line_feed *feed = nullptr;
+  bool feeding = false;
+
   token *document = nullptr;
   token *line = nullptr;
   size_t pending_start = 0;
+  size_t lines_end = 0;  // where the last finished line ends
   bool first_line = true;
   bool stopped = false;
 
@@ -68,11 +75,20 @@ struct line_builder {
 
   void finish_line(size_t end) {
     line->len = end - line->start;
+    lines_end = end;
     classify_line(e, line);
-    if (first_line) apply_first_line_metadata_rules();
+    if (first_line) {
+      apply_first_line_metadata_rules();
+      // While metadata is allowed, an empty line further on still changes
+      // how the grammar classifies lines again: they wait for the end.
+      feeding = feed && !e->allow_metadata;
+    }
     first_line = false;
-    token_append_child(document, line);
     if (stop_after_empty_line && line->type == LINE_EMPTY) stopped = true;
+    if (feeding)
+      line_feed_add(feed, line);
+    else
+      token_append_child(document, line);
   }
 
   // A key, a colon and nothing but whitespace: a plain line, not metadata.
@@ -321,7 +337,7 @@ struct line_builder {
   }
 
   token *run() {
-    document = token_new(DOCUMENT, 0, 0);
+    if (!document) document = token_new(DOCUMENT, 0, 0);
     start_line(0);
     size_t p = 0;
     while (p < length && !stopped) {
@@ -367,8 +383,16 @@ struct line_builder {
     } else {
       token_free(line);  // the line opened after the empty line that stopped the scan
     }
-    token *last = document->child ? document->child->tail : nullptr;
-    document->len = last ? last->start + last->len : 0;
+    document->len = lines_end;
+    if (feed) {
+      for (token *waiting = document->child; waiting;) {
+        token *next = waiting->next;
+        line_feed_add(feed, waiting);
+        waiting = next;
+      }
+      document->child = nullptr;
+      line_feed_end(feed);
+    }
     return document;
   }
 };
@@ -489,6 +513,16 @@ token *tokenize_lines(md_engine *e, size_t length, bool stop_after_empty_line) {
   e->allow_metadata = !(e->extensions & (ext::compatibility_mode | ext::no_metadata));
   line_builder builder{e, reinterpret_cast<const unsigned char *>(e->source->buffer), length,
                        stop_after_empty_line};
+  return builder.run();
+}
+
+token *tokenize_and_parse_lines(md_engine *e, size_t length, inline_steps *steps) {
+  if (!e || !e->source) return nullptr;
+  if (length > e->source->length) length = e->source->length;
+  e->allow_metadata = !(e->extensions & (ext::compatibility_mode | ext::no_metadata));
+  line_builder builder{e, reinterpret_cast<const unsigned char *>(e->source->buffer), length, false};
+  builder.document = token_new(DOCUMENT, 0, 0);
+  builder.feed = line_feed_begin(e, builder.document, steps);
   return builder.run();
 }
 

@@ -1,5 +1,6 @@
 #include "pairing.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -699,26 +700,46 @@ void resolve_emphasis(token *first) {
   if (first) resolve_emphasis_from(first, OUTSIDE);
 }
 
-void prepare_pair_and_resolve(md_engine *e, token *document, size_t length) {
-  if (!e || !document) return;
+struct inline_steps {
+  md_engine *e;
   preparation prep;
-  if (!start_preparation(e, &prep)) return;
-  stack *work = stack_new();
+  stack *work;
   bool passes[4];
-  for (int i = 0; i < 4; ++i) passes[i] = pairing_pass_may_pair(e, i, length);
+};
 
-  // Each block holds its own pairs, so its steps can run one after the other
-  // while its tokens are at hand, rather than each step over the whole tree.
-  for (token *block = document->child; block; block = block->next) {
-    prepare_token(prep, document, block);
-    prepare_waiting_containers(prep);
-    if (work)
-      for (int i = 0; i < 4; ++i)
-        if (passes[i]) pair_blocks(block, e->pair_tables[i], work, 1);
-    if (block->child && block->type != PAIR_CODE_SPAN && block->type != PAIR_MATH &&
-        !pairing_leaves_alone(block->type))
-      resolve_emphasis_from(block->child, pairs_whole_block(block->type) ? 0 : OUTSIDE);
+inline_steps *inline_steps_begin(md_engine *e, size_t length) {
+  if (!e) return nullptr;
+  auto *steps = static_cast<inline_steps *>(malloc(sizeof(inline_steps)));
+  if (!steps) return nullptr;
+  steps->e = e;
+  steps->work = stack_new();
+  if (!start_preparation(e, &steps->prep) || !steps->work) {
+    stack_free(steps->work);
+    stack_free(steps->prep.containers);
+    free(steps);
+    return nullptr;
   }
-  stack_free(work);
-  stack_free(prep.containers);
+  for (int i = 0; i < 4; ++i) steps->passes[i] = pairing_pass_may_pair(e, i, length);
+  return steps;
+}
+
+// A block holds its own pairs: its steps can run one after the other while
+// its tokens are at hand, rather than each step over the whole tree.
+void inline_steps_run(inline_steps *steps, token *document, token *block) {
+  if (!steps || !block) return;
+  preparation &prep = steps->prep;
+  prepare_token(prep, document, block);
+  prepare_waiting_containers(prep);
+  for (int i = 0; i < 4; ++i)
+    if (steps->passes[i]) pair_blocks(block, steps->e->pair_tables[i], steps->work, 1);
+  if (block->child && block->type != PAIR_CODE_SPAN && block->type != PAIR_MATH &&
+      !pairing_leaves_alone(block->type))
+    resolve_emphasis_from(block->child, pairs_whole_block(block->type) ? 0 : OUTSIDE);
+}
+
+void inline_steps_end(inline_steps *steps) {
+  if (!steps) return;
+  stack_free(steps->work);
+  stack_free(steps->prep.containers);
+  free(steps);
 }

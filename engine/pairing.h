@@ -54,9 +54,14 @@ void pair_tokens(token *parent, token_pair_engine *table, stack *work, uint16_t 
 // emphasis and strong emphasis containers.
 void resolve_emphasis(token *first);
 
-// The inline steps of a parse over the document: process_block_contents,
-// the pairing passes that may pair something in the first `length` bytes
+// The inline steps of a parse, taken one top-level block of the document at
+// a time, as the block grammar finishes it: process_block_contents, the
+// pairing passes that may pair something in the first `length` bytes
 // (pairing_pass_may_pair), in the order of the tables, then
-// resolve_emphasis; the same tree as running each over the whole document,
-// taken one top-level block at a time.
-void prepare_pair_and_resolve(md_engine *e, token *document, size_t length);
+// resolve_emphasis. Each block holds its own pairs, so the tree is the one
+// that running each step over the whole document gives. Begin gives
+// nothing when out of memory.
+struct inline_steps;
+inline_steps *inline_steps_begin(md_engine *e, size_t length);
+void inline_steps_run(inline_steps *steps, token *document, token *block);
+void inline_steps_end(inline_steps *steps);

@@ -145,6 +145,12 @@ int main(int argc, char **argv) {
     fwrite(out->buffer, 1, out->length, stdout);
     dstring_free(out, true);
   }
-  engine_free(e, true);
+#if defined(__SANITIZE_ADDRESS__)
+  engine_free(e, true);  // so that the leak check sees what the engine keeps
+#else
+  // The process ends here: the system takes its memory back at once, where
+  // freeing the tree token by token would walk all of it once more.
+  (void)e;
+#endif
   return status;
 }
