@@ -653,10 +653,9 @@ constexpr uint64_t OUTSIDE = UINT64_MAX;
 
 // The walk of resolve_emphasis from `first` along its chain. `inside`: the
 // chain lies in a block that pairing pairs whole (0), or not (OUTSIDE).
-void resolve_emphasis_from(token *first, uint64_t inside) {
+// `resume` is an empty stack to work with, left empty.
+void resolve_emphasis_from(token *first, uint64_t inside, stack *resume) {
   // Where to go on once a child chain is done, and that place's chain head.
-  stack *resume = stack_new();
-  if (!resume) return;
   // Pairs lie only where pairing went: the walk passes over the blocks it
   // leaves alone, unless they stand inside a block it pairs whole. Inside
   // such a block while the resume stack holds at least `inside` entries.
@@ -691,13 +690,17 @@ void resolve_emphasis_from(token *first, uint64_t inside) {
     }
     p = next;
   }
-  stack_free(resume);
+  stack_empty(resume);
 }
 
 }  // namespace
 
 void resolve_emphasis(token *first) {
-  if (first) resolve_emphasis_from(first, OUTSIDE);
+  if (!first) return;
+  if (stack *resume = stack_new()) {
+    resolve_emphasis_from(first, OUTSIDE, resume);
+    stack_free(resume);
+  }
 }
 
 struct inline_steps {
@@ -734,7 +737,7 @@ void inline_steps_run(inline_steps *steps, token *document, token *block) {
     if (steps->passes[i]) pair_blocks(block, steps->e->pair_tables[i], steps->work, 1);
   if (block->child && block->type != PAIR_CODE_SPAN && block->type != PAIR_MATH &&
       !pairing_leaves_alone(block->type))
-    resolve_emphasis_from(block->child, pairs_whole_block(block->type) ? 0 : OUTSIDE);
+    resolve_emphasis_from(block->child, pairs_whole_block(block->type) ? 0 : OUTSIDE, steps->work);
 }
 
 void inline_steps_end(inline_steps *steps) {
