@@ -9,7 +9,12 @@ decide; wall times (best of several runs) are shown beside them, since a
 shared machine makes them noisy.
 
     pathological.py --convert PATH [--size BYTES] [--runs N] [--no-callgrind]
-                    [--only REGEX] [--keep DIR] [--list]
+                    [--only REGEX] [--timeout SECONDS] [--keep DIR] [--list]
+
+A case whose run takes longer than the timeout (ten times that under
+callgrind) counts as growing too fast. The transclusion cases expand their
+main file with `diduduv-convert --transclude`; their sizes are the
+expanded texts'.
 """
 import argparse
 import math

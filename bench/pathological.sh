@@ -5,8 +5,8 @@
 # counts under callgrind decide, since they repeat exactly; wall times are
 # shown beside them. Exits 1 when a case grows faster than the limit.
 #
-#   bench/pathological.sh [--convert PATH] [--size BYTES] [--runs N]
-#                         [--no-callgrind] [--only REGEX] [--keep DIR] [--list]
+#   bench/pathological.sh [--convert PATH] [--size BYTES] [--runs N] [--no-callgrind]
+#                         [--only REGEX] [--timeout SECONDS] [--keep DIR] [--list]
 #
 # Without --convert it builds and measures the default preset's
 # diduduv-convert. Needs python3, and valgrind for the instruction counts.
