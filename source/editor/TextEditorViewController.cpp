@@ -5,6 +5,7 @@
 #include "Extensions/Strings.h"
 #include "Extensions/UiHelpers.h"
 #include "FSFileManager.h"
+#include "TextView/ImagePreviewController.h"
 #include "TextView/MarkdownEditingCommands.h"
 #include "TextView/MarkdownHighlighter.h"
 #include "TextView/TextView.h"
@@ -159,6 +160,12 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
              if (self)
                  presentAlert(self, Strings::defaultAlertTitle(), error.localizedDescription);
          }});
+    // A click on an inline image opens its inspector.
+    connect(textView_, &TextView::inlineImageClicked, this, [this](int position) {
+        dismissPresentedScreen();
+        presentingNavigationController_ =
+            ImagePreviewController::present(textView_, position, textView_->parentFolder(), this);
+    });
     notificationPopup_ = new NotificationPopup(textArea_);
 
     auto *layout = new QVBoxLayout(this);
