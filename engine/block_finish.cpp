@@ -1,6 +1,7 @@
 #include "block_finish.h"
 
 #include <cstdlib>
+#include <initializer_list>
 
 #include "block_parser.h"
 #include "labels.h"
@@ -81,6 +82,18 @@ void set_length_to_children(token *block) {
   block->len = last->start + last->len - block->start;
 }
 
+// Takes a block off the engine's lists of headers, tables and definitions.
+void forget_block(md_engine *e, const token *block) {
+  for (stack *list : {e->headers, e->tables, e->definitions}) {
+    for (uint64_t i = list->count; i-- > 0;) {
+      if (list->items[i] != block) continue;
+      for (uint64_t j = i + 1; j < list->count; ++j) list->items[j - 1] = list->items[j];
+      --list->count;
+      return;
+    }
+  }
+}
+
 void flatten_block(md_engine *e, token *block) {
   const char *source = e->source->buffer;
   const uint16_t type = block->type;
@@ -113,7 +126,12 @@ void flatten_block(md_engine *e, token *block) {
     } else if (line->type == BLOCK_DEFINITION) {
       // A definition without a term reads as the text it is, colon and all.
       token *definition = line;
-      if (definition->child) definition->child->type = LINE_PLAIN;
+      if (definition->child) {
+        // Its content may have been parsed again into blocks: the first one,
+        // taken apart as a line, must leave the engine's lists first.
+        forget_block(e, definition->child);
+        definition->child->type = LINE_PLAIN;
+      }
       finish_block(e, definition);
       token *first = definition->child;
       if (first && first->start > 0 && source[first->start - 1] == ':') {

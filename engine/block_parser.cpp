@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "block_finish.h"
+#include "pairing.h"
 #include "block_grammar_tables.h"
 #include "lexer.h"
 #include "scanners.h"
@@ -25,8 +26,18 @@ constexpr lalr_grammar block_tables = {
 
 }  // namespace
 
+// What the reductions of one parser see: the engine and, for the parser of
+// a document fed by the lexer, what each finished top-level block goes
+// through.
+struct parse_context {
+  md_engine *e;
+  token *document;
+  inline_steps *steps;
+};
+
 struct block_parser {
   lalr_parser lalr;
+  parse_context context;
 };
 
 namespace {
@@ -109,19 +120,29 @@ void strip_quote_markers(md_engine *e, token *quote) {
   }
 }
 
+// A finished top-level block goes through the inline steps; a link
+// definition may bring the paragraph cut off after it along.
+void run_inline_steps(const parse_context *c, token *blocks) {
+  if (!c->steps) return;
+  for (token *block = blocks; block; block = block->next) inline_steps_run(c->steps, c->document, block);
+}
+
 // The action of rule `rule` on the values of its right side.
 token *reduce_values(void *context, int rule, token **v) {
-  md_engine *e = static_cast<md_engine *>(context);
+  const parse_context *c = static_cast<const parse_context *>(context);
+  md_engine *e = c->e;
   switch (rule) {
     case 0:
       e->root = v[0];
       return v[0];
     case 1:
       finish_block(e, v[1]);
+      run_inline_steps(c, v[1]);
       return join(v[0], v[1]);
     case 2:
       e->root = v[0];
       finish_block(e, v[0]);
+      run_inline_steps(c, v[0]);
       return v[0];
     case 3: case 4: case 5: case 6: case 7: case 8: {
       token *header = new_block(static_cast<uint16_t>(BLOCK_H1 + rule - 3), v[0]);
@@ -237,39 +258,25 @@ token *reduce_values(void *context, int rule, token **v) {
 
 void drop_lines(token *value) { token_chain_free(value); }
 
-void block_parser_init(block_parser *parser, md_engine *e) {
-  lalr_parser_init(&parser->lalr, &block_tables, reduce_values, drop_lines, e);
+void block_parser_init(block_parser *parser, md_engine *e, token *container, inline_steps *steps) {
+  parser->context = {e, container, steps};
+  lalr_parser_init(&parser->lalr, &block_tables, reduce_values, drop_lines, &parser->context);
 }
 
-}  // namespace
-
-block_parser *block_parser_new(md_engine *e) {
-  block_parser *parser = static_cast<block_parser *>(malloc(sizeof(block_parser)));
-  if (!parser) return nullptr;
-  block_parser_init(parser, e);
-  return parser;
-}
-
-void block_parser_free(block_parser *parser) { free(parser); }
-
-void block_parse(block_parser *parser, uint16_t code, token *line) { lalr_parse(&parser->lalr, code, line); }
-
-namespace {
-
-void parse_with(md_engine *e, token *container, block_parser *parser) {
+// A parse of the container's blocks: begun, given lines, ended.
+void parse_begin(md_engine *e) {
   ++e->depth;
   e->root = nullptr;
-  token *line = container->child;
-  container->child = nullptr;
-  while (line) {
-    token *next = line->next;
-    line->next = line->prev = nullptr;
-    line->tail = line;
-    block_parse(parser, line->type, line);
-    line = next;
-  }
-  block_parse(parser, 0, nullptr);
+}
 
+void parse_line(block_parser *parser, token *line) {
+  line->next = line->prev = nullptr;
+  line->tail = line;
+  lalr_parse(&parser->lalr, line->type, line);
+}
+
+void parse_end(md_engine *e, token *container, block_parser *parser) {
+  lalr_parse(&parser->lalr, 0, nullptr);
   container->child = e->root;
   if (e->root) {
     const token *last = e->root->tail;
@@ -279,6 +286,18 @@ void parse_with(md_engine *e, token *container, block_parser *parser) {
   --e->depth;
 }
 
+void parse_with(md_engine *e, token *container, block_parser *parser) {
+  parse_begin(e);
+  token *line = container->child;
+  container->child = nullptr;
+  while (line) {
+    token *next = line->next;
+    parse_line(parser, line);
+    line = next;
+  }
+  parse_end(e, container, parser);
+}
+
 }  // namespace
 
 void parse_token_chain(md_engine *e, token *container) {
@@ -286,12 +305,38 @@ void parse_token_chain(md_engine *e, token *container) {
   if (e->depth >= MAX_CONTAINER_DEPTH) return;
   if (e->depth < STACK_PARSER_DEPTH) {
     block_parser parser;
-    block_parser_init(&parser, e);
+    block_parser_init(&parser, e, container, nullptr);
     parse_with(e, container, &parser);
     return;
   }
-  block_parser *parser = block_parser_new(e);
+  auto *parser = static_cast<block_parser *>(malloc(sizeof(block_parser)));
   if (!parser) return;
+  block_parser_init(parser, e, container, nullptr);
   parse_with(e, container, parser);
-  block_parser_free(parser);
+  free(parser);
+}
+
+struct line_feed {
+  md_engine *e;
+  token *document;
+  block_parser parser;
+};
+
+line_feed *line_feed_begin(md_engine *e, token *document, inline_steps *steps) {
+  if (!e || !document || e->depth >= MAX_CONTAINER_DEPTH) return nullptr;
+  auto *feed = static_cast<line_feed *>(malloc(sizeof(line_feed)));
+  if (!feed) return nullptr;
+  feed->e = e;
+  feed->document = document;
+  block_parser_init(&feed->parser, e, document, steps);
+  parse_begin(e);
+  return feed;
+}
+
+void line_feed_add(line_feed *feed, token *line) { parse_line(&feed->parser, line); }
+
+void line_feed_end(line_feed *feed) {
+  if (!feed) return;
+  parse_end(feed->e, feed->document, &feed->parser);
+  free(feed);
 }

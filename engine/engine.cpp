@@ -12,6 +12,7 @@
 #include "opml_reader.h"
 #include "pairing.h"
 #include "scanners.h"
+#include "token_storage.h"
 #include "token_types.h"
 
 namespace {
@@ -30,8 +31,7 @@ md_engine *engine_create(DString *source, uint64_t extensions) {
   e->source = source;
   e->extensions = extensions;
   e->allow_metadata = !(extensions & (ext::compatibility_mode | ext::no_metadata));
-  for (auto &table : e->pair_tables) table = token_pair_engine_new();
-  pair_tables_fill(e->pair_tables, extensions);
+  pair_tables_shared(e->pair_tables, extensions);
   e->abbreviations = stack_new();
   e->citations = stack_new();
   e->critic_tokens = stack_new();
@@ -71,7 +71,6 @@ void engine_free(md_engine *e, bool free_source) {
   if (!e) return;
   engine_reset(e);
   if (free_source) dstring_free(e->source, true);
-  for (auto *table : e->pair_tables) token_pair_engine_free(table);
   stack_free(e->abbreviations);
   stack_free(e->citations);
   stack_free(e->critic_tokens);
@@ -88,7 +87,9 @@ void engine_free(md_engine *e, bool free_source) {
 token *engine_parse(md_engine *e, size_t length) {
   if (!e || !e->source) return nullptr;
   if (length == ENGINE_WHOLE_SOURCE || length > e->source->length) length = e->source->length;
+  token_recycling_scope recycling;  // the old tree's tokens, then the lines, are made again
   engine_reset(e);
+  if (length > ENGINE_TEXT_LIMIT) return nullptr;
 
   // Outline input becomes Markdown first, which is then parsed whole.
   if (engine_has_bit(e, ext::opml_input)) {
@@ -98,23 +99,17 @@ token *engine_parse(md_engine *e, size_t length) {
     itmz_read(e);
     length = e->source->length;
   }
+  if (length > ENGINE_TEXT_LIMIT) return nullptr;  // the outline made a longer text
 
-  token *document = tokenize_lines(e, length, false);
-  parse_token_chain(e, document);
-  if (document) {
-    process_block_contents(e, document);
-    stack *work = stack_new();
-    for (int i = 0; i < 4; ++i)
-      if (pairing_pass_may_pair(e, i, length)) pair_tokens_in_block(document, e->pair_tables[i], work);
-    stack_free(work);
-    resolve_emphasis(document);
-  }
+  inline_steps *steps = inline_steps_begin(e, length);
+  token *document = tokenize_and_parse_lines(e, length, steps);
+  inline_steps_end(steps);
   return document;
 }
 
 bool engine_has_metadata(md_engine *e, size_t *length) {
   if (!e || !e->source) return false;
-  if (!scan_meta_line(e->source->buffer)) {
+  if (e->source->length > ENGINE_TEXT_LIMIT || !scan_meta_line(e->source->buffer)) {
     if (length) *length = 0;
     return false;
   }

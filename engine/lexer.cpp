@@ -1,5 +1,6 @@
 #include "lexer.h"
 
+#include "block_parser.h"
 #include "lexer_tables.h"
 #include "scanners.h"
 #include "token_types.h"
@@ -7,7 +8,7 @@
 
 namespace {
 
-void classify_line(md_engine *e, token *line, bool may_hold_pipe);
+void classify_line(md_engine *e, token *line);
 
 // Builds the document token line by line while the lexer walks the bytes.
 // Bytes that start no rule collect in a pending stretch that becomes one text
@@ -18,12 +19,17 @@ struct line_builder {
   size_t length;
   bool stop_after_empty_line;
 
+  // Where finished lines go: the document's children, or, given a feed, the
+  // block grammar as soon as no later line can change how a line classifies.
+  line_feed *feed = nullptr;
+  bool feeding = false;
+
   token *document = nullptr;
   token *line = nullptr;
   size_t pending_start = 0;
+  size_t lines_end = 0;  // where the last finished line ends
   bool first_line = true;
   bool stopped = false;
-  bool line_has_pipe = false;  // a "|" run was lexed on the current line
 
   unsigned char at(size_t p) const { return p < length ? text[p] : 0; }
 
@@ -65,16 +71,24 @@ struct line_builder {
   void start_line(size_t start) {
     line = token_new(DOCUMENT, start, 0);
     pending_start = start;
-    line_has_pipe = false;
   }
 
   void finish_line(size_t end) {
     line->len = end - line->start;
-    classify_line(e, line, line_has_pipe);
-    if (first_line) apply_first_line_metadata_rules();
+    lines_end = end;
+    classify_line(e, line);
+    if (first_line) {
+      apply_first_line_metadata_rules();
+      // While metadata is allowed, an empty line further on still changes
+      // how the grammar classifies lines again: they wait for the end.
+      feeding = feed && !e->allow_metadata;
+    }
     first_line = false;
-    token_append_child(document, line);
     if (stop_after_empty_line && line->type == LINE_EMPTY) stopped = true;
+    if (feeding)
+      line_feed_add(feed, line);
+    else
+      token_append_child(document, line);
   }
 
   // A key, a colon and nothing but whitespace: a plain line, not metadata.
@@ -306,7 +320,7 @@ struct line_builder {
           default: return emit(BRACKET_OPEN, p, 1);
         }
       case '|':
-        line_has_pipe = true;
+        line->holds_pipe = 1;
         return emit(PIPE_RUN, p, run_of(p, '|'));
       case '`': return emit(BACKTICK_RUN, p, run_of(p, '`'));
       case '{': return lex_brace(p);
@@ -323,7 +337,7 @@ struct line_builder {
   }
 
   token *run() {
-    document = token_new(DOCUMENT, 0, 0);
+    if (!document) document = token_new(DOCUMENT, 0, 0);
     start_line(0);
     size_t p = 0;
     while (p < length && !stopped) {
@@ -369,8 +383,16 @@ struct line_builder {
     } else {
       token_free(line);  // the line opened after the empty line that stopped the scan
     }
-    token *last = document->child ? document->child->tail : nullptr;
-    document->len = last ? last->start + last->len : 0;
+    document->len = lines_end;
+    if (feed) {
+      for (token *waiting = document->child; waiting;) {
+        token *next = waiting->next;
+        line_feed_add(feed, waiting);
+        waiting = next;
+      }
+      document->child = nullptr;
+      line_feed_end(feed);
+    }
     return document;
   }
 };
@@ -409,8 +431,37 @@ uint16_t classify_list_item(token *line, token *marker, const unsigned char *tex
   return LINE_BULLET_ITEM;
 }
 
+// A list nested n deep classifies each of its lines anew at every level,
+// after taking off one indentation or marker token from the front. Walks
+// along such a line would cost its length at every level; instead a line
+// remembers where its last walk stopped. Lines only lose tokens at their
+// front (and whitespace right after a marker), so a walk from a later
+// token that starts before that stop meets the same tokens and ends alike.
+enum walk_memo_kind : uint16_t {
+  WALK_NONE = 0,
+  WALK_BLANKS = 1,  // over space runs after an indentation token
+  WALK_MARKS = 2,   // over a thematic break's marks; stopped by something else
+};
+
+bool memo_applies(const token *line, const token *from, walk_memo_kind kind) {
+  return line->walk_memo == kind && from->start < line->walk_stop;
+}
+
+// Whether nothing but space runs and the line end follow t.
+bool only_blanks_follow(token *line, const token *t) {
+  if (memo_applies(line, t, WALK_BLANKS)) return line->walk_found_blank;
+  const token *rest = t->next;
+  while (rest && token_is_space_run(rest->type)) rest = rest->next;
+  const bool blank = !rest || (is_line_end(rest->type) && !rest->next);
+  line->walk_memo = WALK_BLANKS;
+  line->walk_stop = rest ? rest->start : UINT32_MAX;
+  line->walk_found_blank = blank;
+  return blank;
+}
+
 // Three or more "*", "_" or dash characters, with only spaces in between.
-bool is_thematic_break(const token *first, const unsigned char *text) {
+bool is_thematic_break(token *line, const token *first, const unsigned char *text) {
+  if (memo_applies(line, first, WALK_MARKS)) return false;
   size_t count = 0;
   for (const token *t = first; t; t = t->next) {
     bool same = is_dash(first->type) ? is_dash(t->type) : t->type == first->type;
@@ -418,8 +469,11 @@ bool is_thematic_break(const token *first, const unsigned char *text) {
       count += is_dash(first->type) ? t->len : 1;
     else if (is_line_end(t->type))
       return count >= 3;
-    else if (!token_is_space_run(t->type) && !is_one_space_text(t, text))
+    else if (!token_is_space_run(t->type) && !is_one_space_text(t, text)) {
+      line->walk_memo = WALK_MARKS;
+      line->walk_stop = t->start;
       return false;
+    }
   }
   return count >= 3;
 }
@@ -462,13 +516,21 @@ token *tokenize_lines(md_engine *e, size_t length, bool stop_after_empty_line) {
   return builder.run();
 }
 
-void assign_line_type(md_engine *e, token *line) { classify_line(e, line, true); }
+token *tokenize_and_parse_lines(md_engine *e, size_t length, inline_steps *steps) {
+  if (!e || !e->source) return nullptr;
+  if (length > e->source->length) length = e->source->length;
+  e->allow_metadata = !(e->extensions & (ext::compatibility_mode | ext::no_metadata));
+  line_builder builder{e, reinterpret_cast<const unsigned char *>(e->source->buffer), length, false};
+  builder.document = token_new(DOCUMENT, 0, 0);
+  builder.feed = line_feed_begin(e, builder.document, steps);
+  return builder.run();
+}
+
+void assign_line_type(md_engine *e, token *line) { classify_line(e, line); }
 
 namespace {
 
-// `may_hold_pipe` false: the line is known to hold no "|" run, so a plain
-// line needs no look for one.
-void classify_line(md_engine *e, token *line, bool may_hold_pipe) {
+void classify_line(md_engine *e, token *line) {
   if (!line) return;
   token *first = line->child;
   if (!first) {
@@ -486,6 +548,15 @@ void classify_line(md_engine *e, token *line, bool may_hold_pipe) {
     line->type = LINE_EMPTY;
     return;
   }
+  // A line is classified again at every level of nesting that holds it,
+  // often with nothing taken off its front: the answer is the one it had.
+  const uint16_t deciding_type = t->type;
+  if (line->classified && line->classified_at == first->start && (line->classification >> 16) == deciding_type) {
+    line->type = static_cast<uint16_t>(line->classification & 0xFFFF);
+    if (line->type == LINE_EMPTY) e->allow_metadata = false;
+    return;
+  }
+  const bool metadata_allowed = e->allow_metadata;
   const char *at_token = e->source->buffer + t->start;
 
   uint16_t type = LINE_PLAIN;
@@ -536,7 +607,7 @@ void classify_line(md_engine *e, token *line, bool may_hold_pipe) {
       [[fallthrough]];
     case STAR:
     case UNDERSCORE:
-      if (is_thematic_break(t, text))
+      if (is_thematic_break(line, t, text))
         type = LINE_THEMATIC_BREAK;
       else if (t->type == STAR || (is_dash(t->type) && t->len == 1))
         type = classify_list_item(line, t, text);
@@ -562,9 +633,7 @@ void classify_line(md_engine *e, token *line, bool may_hold_pipe) {
       break;
     case TAB:
     case FOUR_SPACES: {
-      token *rest = t->next;
-      while (rest && token_is_space_run(rest->type)) rest = rest->next;
-      if (!rest || (is_line_end(rest->type) && !rest->next)) {
+      if (only_blanks_follow(line, t)) {
         type = LINE_EMPTY;
         e->allow_metadata = false;
       } else {
@@ -606,15 +675,20 @@ void classify_line(md_engine *e, token *line, bool may_hold_pipe) {
       break;
   }
 
-  if (type == LINE_PLAIN && !compat && may_hold_pipe) {
-    for (const token *walk = t; walk; walk = walk->next) {
-      if (walk->type == PIPE_RUN) {
-        type = scan_table_separator(line_start) ? LINE_TABLE_SEPARATOR : LINE_TABLE_ROW;
-        break;
-      }
-    }
-  }
+  // No "|" run is ever removed from a line, nor does one stand before t:
+  // the lexer's mark tells whether one follows.
+  if (type == LINE_PLAIN && !compat && line->holds_pipe)
+    type = scan_table_separator(line_start) ? LINE_TABLE_SEPARATOR : LINE_TABLE_ROW;
   line->type = type;
+
+  // Remembered unless classifying changed the line (a marker was typed,
+  // whitespace after it removed) or read what may change before the next
+  // time (whether metadata is still allowed, which only ever turns off).
+  line->classified = t->type == deciding_type && !(deciding_type == TEXT && metadata_allowed);
+  if (line->classified) {
+    line->classified_at = first->start;
+    line->classification = static_cast<uint32_t>(deciding_type) << 16 | type;
+  }
 }
 
 }  // namespace

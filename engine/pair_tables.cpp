@@ -1,6 +1,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <mutex>
 
 #include "pairing.h"
 
@@ -145,4 +146,51 @@ void pair_tables_fill(token_pair_engine *tables[4], uint64_t extensions) {
       tables[i]->opens_any = tables[i]->opens_any || tables[i]->opens[type];
     }
   }
+}
+
+namespace {
+
+// The bits that shape the tables; every engine with the same ones shares
+// one set of tables, built at first use and read-only after.
+constexpr uint64_t table_bits[] = {ext::critic_markup, ext::notes, ext::compatibility_mode};
+constexpr size_t table_variants = 1u << (sizeof table_bits / sizeof table_bits[0]);
+
+size_t variant_of(uint64_t extensions) {
+  size_t variant = 0;
+  for (size_t i = 0; i < sizeof table_bits / sizeof table_bits[0]; ++i)
+    if (extensions & table_bits[i]) variant |= size_t{1} << i;
+  return variant;
+}
+
+uint64_t extensions_of(size_t variant) {
+  uint64_t extensions = 0;
+  for (size_t i = 0; i < sizeof table_bits / sizeof table_bits[0]; ++i)
+    if (variant & (size_t{1} << i)) extensions |= table_bits[i];
+  return extensions;
+}
+
+struct shared_variant {
+  std::once_flag built;
+  token_pair_engine *tables[4];
+};
+shared_variant shared_variants[table_variants];
+
+}  // namespace
+
+bool pair_tables_shared(token_pair_engine *tables[4], uint64_t extensions) {
+  shared_variant &v = shared_variants[variant_of(extensions)];
+  std::call_once(v.built, [&v, &extensions] {
+    bool complete = true;
+    for (auto &table : v.tables) complete = (table = token_pair_engine_new()) && complete;
+    if (complete) {
+      pair_tables_fill(v.tables, extensions_of(variant_of(extensions)));
+    } else {
+      for (auto &table : v.tables) {
+        token_pair_engine_free(table);
+        table = nullptr;
+      }
+    }
+  });
+  for (int i = 0; i < 4; ++i) tables[i] = v.tables[i];
+  return v.tables[0] != nullptr;
 }

@@ -1,5 +1,6 @@
 #include "pairing.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <unordered_map>
@@ -566,22 +567,36 @@ void resolve_pair(token *head, token *p) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+bool start_preparation(const md_engine *e, preparation *prep) {
+  *prep = preparation{};
+  prep->text = e->source ? reinterpret_cast<const unsigned char *>(e->source->buffer) : nullptr;
+  prep->length = e->source ? e->source->length : 0;
+  prep->compatible = engine_has_bit(e, ext::compatibility_mode);
+  prep->smart_typography = engine_has_bit(e, ext::smart_typography);
+  prep->plain_metadata = engine_has_bit(e, ext::compatibility_mode) || engine_has_bit(e, ext::no_metadata);
+  prep->containers = stack_new();
+  return prep->containers != nullptr;
+}
+
+// Prepares the children of the containers on the stack, and of the
+// containers they hold. Containers wait on a stack of their own, so nesting
+// costs no call depth; each one's children are decided on their own, so the
+// order in which containers are taken changes nothing.
+void prepare_waiting_containers(preparation &prep) {
+  while (token *current = static_cast<token *>(stack_pop(prep.containers)))
+    for (token *t = current->child; t; t = t->next) prepare_token(prep, current, t);
+}
+
+}  // namespace
+
 void process_block_contents(md_engine *e, token *container) {
   if (!e || !container) return;
-  preparation prep{};
-  prep.text = e->source ? reinterpret_cast<const unsigned char *>(e->source->buffer) : nullptr;
-  prep.length = e->source ? e->source->length : 0;
-  prep.compatible = engine_has_bit(e, ext::compatibility_mode);
-  prep.smart_typography = engine_has_bit(e, ext::smart_typography);
-  prep.plain_metadata = engine_has_bit(e, ext::compatibility_mode) || engine_has_bit(e, ext::no_metadata);
-  prep.containers = stack_new();
-  if (!prep.containers) return;
-
-  // Containers wait on a stack of their own, so nesting costs no call depth.
+  preparation prep;
+  if (!start_preparation(e, &prep)) return;
   stack_push(prep.containers, container);
-  while (token *current = static_cast<token *>(stack_pop(prep.containers))) {
-    for (token *t = current->child; t; t = t->next) prepare_token(prep, current, t);
-  }
+  prepare_waiting_containers(prep);
   stack_free(prep.containers);
 }
 
@@ -632,16 +647,18 @@ void pair_tokens(token *parent, token_pair_engine *table, stack *work, uint16_t 
   pair_from(parent, parent->child, table, work, depth);
 }
 
-void resolve_emphasis(token *first) {
-  if (!first) return;
+namespace {
+
+constexpr uint64_t OUTSIDE = UINT64_MAX;
+
+// The walk of resolve_emphasis from `first` along its chain. `inside`: the
+// chain lies in a block that pairing pairs whole (0), or not (OUTSIDE).
+// `resume` is an empty stack to work with, left empty.
+void resolve_emphasis_from(token *first, uint64_t inside, stack *resume) {
   // Where to go on once a child chain is done, and that place's chain head.
-  stack *resume = stack_new();
-  if (!resume) return;
   // Pairs lie only where pairing went: the walk passes over the blocks it
   // leaves alone, unless they stand inside a block it pairs whole. Inside
   // such a block while the resume stack holds at least `inside` entries.
-  constexpr uint64_t OUTSIDE = UINT64_MAX;
-  uint64_t inside = OUTSIDE;
   token *head = first;
   token *p = first;
   for (;;) {
@@ -673,5 +690,59 @@ void resolve_emphasis(token *first) {
     }
     p = next;
   }
-  stack_free(resume);
+  stack_empty(resume);
+}
+
+}  // namespace
+
+void resolve_emphasis(token *first) {
+  if (!first) return;
+  if (stack *resume = stack_new()) {
+    resolve_emphasis_from(first, OUTSIDE, resume);
+    stack_free(resume);
+  }
+}
+
+struct inline_steps {
+  md_engine *e;
+  preparation prep;
+  stack *work;
+  bool passes[4];
+};
+
+inline_steps *inline_steps_begin(md_engine *e, size_t length) {
+  if (!e) return nullptr;
+  auto *steps = static_cast<inline_steps *>(malloc(sizeof(inline_steps)));
+  if (!steps) return nullptr;
+  steps->e = e;
+  steps->work = stack_new();
+  if (!start_preparation(e, &steps->prep) || !steps->work) {
+    stack_free(steps->work);
+    stack_free(steps->prep.containers);
+    free(steps);
+    return nullptr;
+  }
+  for (int i = 0; i < 4; ++i) steps->passes[i] = pairing_pass_may_pair(e, i, length);
+  return steps;
+}
+
+// A block holds its own pairs: its steps can run one after the other while
+// its tokens are at hand, rather than each step over the whole tree.
+void inline_steps_run(inline_steps *steps, token *document, token *block) {
+  if (!steps || !block) return;
+  preparation &prep = steps->prep;
+  prepare_token(prep, document, block);
+  prepare_waiting_containers(prep);
+  for (int i = 0; i < 4; ++i)
+    if (steps->passes[i]) pair_blocks(block, steps->e->pair_tables[i], steps->work, 1);
+  if (block->child && block->type != PAIR_CODE_SPAN && block->type != PAIR_MATH &&
+      !pairing_leaves_alone(block->type))
+    resolve_emphasis_from(block->child, pairs_whole_block(block->type) ? 0 : OUTSIDE, steps->work);
+}
+
+void inline_steps_end(inline_steps *steps) {
+  if (!steps) return;
+  stack_free(steps->work);
+  stack_free(steps->prep.containers);
+  free(steps);
 }

@@ -28,6 +28,12 @@ void token_pair_engine_free(token_pair_engine *table);
 // emphasis/quotes/raw) for the extension bits; absent tables are skipped.
 void pair_tables_fill(token_pair_engine *tables[4], uint64_t extensions);
 
+// Points `tables` at the process's read-only tables for the extension bits,
+// built once at first use (about 400 kB, which an engine would otherwise
+// clear and fill each time it is created); false, and all four absent,
+// when they could not be allocated. Never freed.
+bool pair_tables_shared(token_pair_engine *tables[4], uint64_t extensions);
+
 // Decides, from the bytes around them, which delimiters of the container's
 // children (and of nested container blocks) may open or close; splits "~>"
 // and gives "^" and "~" their short form.
@@ -47,3 +53,15 @@ void pair_tokens(token *parent, token_pair_engine *table, stack *work, uint16_t 
 // Turns matched "*" and "_" pairs of the chain, and of its descendants, into
 // emphasis and strong emphasis containers.
 void resolve_emphasis(token *first);
+
+// The inline steps of a parse, taken one top-level block of the document at
+// a time, as the block grammar finishes it: process_block_contents, the
+// pairing passes that may pair something in the first `length` bytes
+// (pairing_pass_may_pair), in the order of the tables, then
+// resolve_emphasis. Each block holds its own pairs, so the tree is the one
+// that running each step over the whole document gives. Begin gives
+// nothing when out of memory.
+struct inline_steps;
+inline_steps *inline_steps_begin(md_engine *e, size_t length);
+void inline_steps_run(inline_steps *steps, token *document, token *block);
+void inline_steps_end(inline_steps *steps);

@@ -32,7 +32,8 @@ void utf16_placeholder_text(const char *text, char **result) {
 token *find_task_marker(token *marker) {
   if (!marker) return nullptr;
   uint64_t box_start = marker->start + marker->len + 1;
-  for (token *t = marker; t; t = t->next) {
+  // The chain runs in source order: past the box's place, there is none.
+  for (token *t = marker; t && t->start <= box_start; t = t->next) {
     if (t->type != PAIR_BRACKET || t->start != box_start) continue;
     const token *content = t->child ? t->child->next : nullptr;
     if (content && content->type == TEXT && (content->len == 1 || content->len == 2)) return t;

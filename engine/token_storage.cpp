@@ -9,6 +9,7 @@
 #include <sys/mman.h>
 
 #include "token.h"
+#include "token_storage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TOKEN_STORAGE_FROM_HEAP 1
@@ -28,6 +29,13 @@ token *carve_token() { return nullptr; }
 token *take_token() { return static_cast<token *>(malloc(sizeof(token))); }
 slab *this_threads_slab() { return nullptr; }
 void give_memory(token *t, slab *) { free(t); }
+constexpr bool may_recycle = false;  // a recycled token would hide a use after free
+
+struct release_batch {
+  explicit release_batch(slab *) {}
+  void add(token *t) { free(t); }
+  void flush() {}
+};
 }  // namespace
 
 #else
@@ -127,32 +135,115 @@ inline __attribute__((always_inline)) void give_memory(token *t, slab *owned) {
   }
 }
 
+// Gives back tokens in runs of the same slab, with one count change a run:
+// a tree freed whole lies mostly in the order it was made, and an atomic
+// change for each of its tokens would cost more than the walk.
+struct release_batch {
+  slab *owned;
+  slab *current = nullptr;
+  uint64_t count = 0;
+
+  explicit release_batch(slab *owned_slab) : owned(owned_slab) {}
+  ~release_batch() { flush(); }
+  release_batch(const release_batch &) = delete;
+  release_batch &operator=(const release_batch &) = delete;
+
+  void add(token *t) {
+    slab *s = reinterpret_cast<slab *>(reinterpret_cast<uintptr_t>(t) & ~(SLAB_SIZE - 1));
+    if (s != current) {
+      flush();
+      current = s;
+    }
+    ++count;
+  }
+
+  void flush() {
+    if (!count) return;
+    if (current == owned) {
+      current->freed_by_owner += count * sizeof(token);
+      if (current->freed_by_owner == static_cast<uint64_t>(current->next - first_token(current))) {
+        current->next = first_token(current);
+        current->freed_by_owner = 0;
+      }
+    } else if (current->shared.fetch_sub(2 * count, std::memory_order_acq_rel) == 2 * count) {
+      free(current);
+    }
+    count = 0;
+  }
+};
+
+constexpr bool may_recycle = true;
+
 }  // namespace
 
 #endif
 
-static token *fill(token *t, uint16_t type, uint64_t start, uint64_t len) {
-  *t = token{type, 1, 1, 1, start, len, 0, 0, nullptr, nullptr, nullptr, t, nullptr};
+namespace {
+
+// Tokens freed while a parse runs, linked through `next`, made again before
+// any new memory is carved: a parse frees its line tokens and indentation
+// as it builds blocks, and would otherwise leave them as holes in its slabs.
+// They stay counted as live in their slabs until the parse ends.
+thread_local token *recycled = nullptr;
+thread_local unsigned recycling_depth = 0;
+
+inline __attribute__((always_inline)) void release(token *t, slab *owned) {
+  if (may_recycle && recycling_depth) {
+    t->next = recycled;
+    recycled = t;
+    return;
+  }
+  give_memory(t, owned);
+}
+
+}  // namespace
+
+void token_recycling_begin() {
+  if (may_recycle) ++recycling_depth;
+}
+
+void token_recycling_end() {
+  if (!may_recycle || !recycling_depth || --recycling_depth) return;
+  slab *owned = this_threads_slab();
+  while (token *t = recycled) {
+    recycled = t->next;
+    give_memory(t, owned);
+  }
+}
+
+static_assert(sizeof(token) == 64, "a token fills one cache line");
+
+static token *fill(token *t, uint16_t type, uint32_t start, uint32_t len) {
+  *t = token{};
+  t->type = type;
+  t->can_open = t->can_close = t->unmatched = 1;
+  t->start = start;
+  t->len = len;
+  t->tail = t;
   return t;
 }
 
 // Kept out of token_new, so that its common path saves no registers.
-__attribute__((noinline)) static token *token_new_in_new_memory(uint16_t type, uint64_t start, uint64_t len) {
+__attribute__((noinline)) static token *token_new_in_new_memory(uint16_t type, uint32_t start, uint32_t len) {
   token *t = take_token();
   return t ? fill(t, type, start, len) : nullptr;
 }
 
-token *token_new(uint16_t type, uint64_t start, uint64_t len) {
+token *token_new(uint16_t type, uint32_t start, uint32_t len) {
+  if (token *t = recycled) {
+    recycled = t->next;
+    return fill(t, type, start, len);
+  }
   token *t = carve_token();
   if (__builtin_expect(!t, 0)) return token_new_in_new_memory(type, start, len);
   return fill(t, type, start, len);
 }
 
-// Frees a chain and everything below it, depth first in constant stack: a
-// token whose children go first waits on a list linked through its own
-// `prev`, and goes once they are gone.
-static void free_chain_and_children(token *walk) {
-  slab *owned = this_threads_slab();
+// Gives a chain and everything below it to `give`, depth first in constant
+// stack: a token whose children go first waits on a list linked through its
+// own `prev`, and goes once they are gone.
+template <typename Give>
+static void give_chain_and_children(token *walk, Give give) {
   token *waiting = nullptr;
   while (walk) {
     if (walk->child) {
@@ -163,21 +254,31 @@ static void free_chain_and_children(token *walk) {
       continue;
     }
     token *following = walk->next;
-    give_memory(walk, owned);
+    give(walk);
     walk = following;
     while (!walk && waiting) {
       token *parent = waiting;
       waiting = parent->prev;
       walk = parent->next;
-      give_memory(parent, owned);
+      give(parent);
     }
   }
+}
+
+static void free_chain_and_children(token *walk) {
+  if (may_recycle && recycling_depth) {
+    slab *owned = this_threads_slab();
+    give_chain_and_children(walk, [owned](token *t) { release(t, owned); });
+    return;
+  }
+  release_batch batch(this_threads_slab());
+  give_chain_and_children(walk, [&batch](token *t) { batch.add(t); });
 }
 
 void token_free(token *t) {
   if (!t) return;
   if (!t->child) {  // most often a line whose tokens have moved on
-    give_memory(t, this_threads_slab());
+    release(t, this_threads_slab());
     return;
   }
   t->next = nullptr;

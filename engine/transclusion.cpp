@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "engine.h"
 #include "metadata.h"
+#include "scanners.h"
 
 namespace {
 
@@ -32,22 +34,17 @@ void dstring_erase(DString *text, size_t at, size_t count) {
   text->length -= count;
 }
 
-void dstring_insert(DString *text, size_t at, const char *bytes, size_t count) {
-  size_t tail = text->length - at;
-  dstring_append_bytes(text, bytes, count);  // grows the buffer; the bytes land at the end
-  memmove(text->buffer + at + count, text->buffer + at, tail);
-  memcpy(text->buffer + at, bytes, count);
-}
-
 // The metadata block at the start of the text, its length and its
-// "transcludebase" value (a copy), read by a side engine.
+// "transcludebase" value (a copy), read by a side engine. Most texts do not
+// open like metadata, and need none.
 size_t metadata_block(DString *text, char **transclude_base) {
+  if (transclude_base) *transclude_base = nullptr;
+  if (!scan_meta_line(text->buffer)) return 0;
   md_engine *side = engine_create(text, ext::transclusion_engine);
   if (!side) return 0;
   size_t length = 0;
   if (!engine_has_metadata(side, &length)) length = 0;
   if (transclude_base) {
-    *transclude_base = nullptr;
     for (uint64_t i = 0; i < side->metadata->count && !*transclude_base; ++i) {
       auto *entry = static_cast<metadata_entry *>(side->metadata->items[i]);
       if (strcmp(entry->key, "transcludebase") == 0 && entry->value && *entry->value)
@@ -70,13 +67,69 @@ bool is_ancestor(const char *real, const stack *parents) {
   return false;
 }
 
-void expand(DString *text, const char *search_directory, const char *source_path, uint16_t format,
-            stack *parents, const stack *roots) {
-  if (!text) return;
+// The "}}" that closes a marker opened at `open`: nothing when the text
+// (up to its first NUL) holds none within reach of the longest marker.
+// Looking no further keeps a text of many "{{" without their "}}" linear.
+const char *marker_close(const char *open) {
+  for (const char *p = open + 2; p + 1 <= open + LONGEST_MARKER + 1; ++p) {
+    if (!p[0] || !p[1]) return nullptr;
+    if (p[0] == '}' && p[1] == '}') return p;
+  }
+  return nullptr;
+}
+
+// What one expansion has used up, over all its levels.
+struct expansion_budget {
+  transclusion_limits limits;
+  uint64_t inclusions = 0;
+  uint64_t bytes = 0;  // of all the files read, counted at each inclusion
+  uint32_t depth = 0;
+  bool exhausted = false;
+};
+
+struct expansion {
+  DString *out;  // every level writes here, in order
+  uint16_t format;
+  stack *parents;
+  const stack *roots;
+  expansion_budget budget;
+};
+
+void expand_into(expansion *x, const DString *text, const char *search_directory, const char *source_path);
+
+// Writes an included file's expanded text, without its metadata block and
+// cut at its first NUL, after what `out` holds.
+void include_file(expansion *x, const DString *file, const char *folder, const char *path) {
+  DString *out = x->out;
+  const size_t at = out->length;
+  expand_into(x, file, folder, path);
+  // The metadata block of the expanded text goes, as a side engine finds it.
+  // Only a text that opens like metadata needs one.
+  if (scan_meta_line(out->buffer + at)) {
+    DString expanded{out->buffer + at, out->capacity - at, out->length - at};
+    if (size_t front_matter = metadata_block(&expanded, nullptr)) {
+      memmove(out->buffer + at, out->buffer + at + front_matter, expanded.length - front_matter + 1);
+      out->length -= front_matter;
+    }
+  }
+  // Included texts hold no NUL, so only a file with one can bring one.
+  if (memchr(file->buffer, '\0', file->length)) {
+    out->length = at + strlen(out->buffer + at);
+    out->buffer[out->length] = '\0';
+  }
+}
+
+// Appends `text` with its markers expanded to the expansion's output. The
+// search for markers goes on in `text` after each marker: included text is
+// not searched again at this level.
+void expand_into(expansion *x, const DString *text, const char *search_directory, const char *source_path) {
+  expansion_budget *budget = &x->budget;
+  const char *source = text->buffer;
+  size_t copied = 0;  // bytes of `text` already written
   char *folder = path_from_dir_and_file(search_directory, nullptr);
 
   char *base = nullptr;
-  size_t position = metadata_block(text, &base);
+  size_t position = metadata_block(const_cast<DString *>(text), &base);
   if (base) {
     // A relative base is taken from the including file's folder, or from the
     // search folder when the text has no file of its own.
@@ -88,32 +141,31 @@ void expand(DString *text, const char *search_directory, const char *source_path
     free(source_directory);
     free(base);
   }
-  if (!folder) return;
 
-  for (;;) {
-    char *open = strstr(text->buffer + position, "{{");
+  while (folder) {
+    const char *open = strstr(source + position, "{{");
     if (!open) break;
-    char *close = strstr(open + 2, "}}");
-    if (!close) break;
-    size_t at = open - text->buffer;
+    const char *close = marker_close(open);
+    size_t at = open - source;
+    if (!close) {
+      position = at + 2;  // no "}}" near enough: not a marker of a file
+      continue;
+    }
     size_t name_length = close - open - 2;
-    if (static_cast<size_t>(close - open) > LONGEST_MARKER) {
-      position = at + 2;
-      continue;
-    }
     if (name_length == 3 && strncmp(open + 2, "TOC", 3) == 0) {
-      position = close - text->buffer;
+      position = close - source;
       continue;
     }
+    if (budget->exhausted) break;
 
     char *name = strndup(open + 2, name_length);
     char *path = name[0] == '/' ? strdup(name) : path_from_dir_and_file(folder, name);
     free(name);
     size_t path_length = strlen(path);
-    if (format != FORMAT_NONE && path_length >= 2 && strcmp(path + path_length - 2, ".*") == 0) {
+    if (x->format != FORMAT_NONE && path_length >= 2 && strcmp(path + path_length - 2, ".*") == 0) {
       DString *renamed = dstring_new(nullptr);
       dstring_append_bytes(renamed, path, path_length - 2);
-      dstring_append(renamed, extension_for_format(format));
+      dstring_append(renamed, extension_for_format(x->format));
       free(path);
       path = renamed->buffer;
       dstring_free(renamed, false);
@@ -122,38 +174,46 @@ void expand(DString *text, const char *search_directory, const char *source_path
     char *real = realpath(path, nullptr);
     free(path);
     DString *included = nullptr;
-    if (real && is_allowed(real, roots) && !is_ancestor(real, parents)) {
-      stack_push(parents, real);
+    if (real && is_allowed(real, x->roots) && !is_ancestor(real, x->parents)) {
+      stack_push(x->parents, real);
       included = dstring_from_file(real);
     } else {
       free(real);
       real = nullptr;
     }
+    if (included && (budget->inclusions >= budget->limits.inclusions || budget->depth >= budget->limits.depth ||
+                     included->length > budget->limits.bytes - budget->bytes)) {
+      budget->exhausted = true;
+      dstring_free(included, true);
+      free(stack_pop(x->parents));
+      break;
+    }
     if (!included) {
-      if (real) free(stack_pop(parents));
+      if (real) free(stack_pop(x->parents));
       position = at + 2;
       continue;
     }
+    ++budget->inclusions;
+    budget->bytes += included->length;
 
-    size_t marker_length = close + 2 - open;
-    dstring_erase(text, at, marker_length);
-    expand(included, folder, real, format, parents, roots);
-    size_t front_matter = metadata_block(included, nullptr);
-    const char *body = included->buffer + front_matter;
-    size_t body_length = strlen(body);
-    dstring_insert(text, at, body, body_length);
-    position = at + body_length;
+    dstring_append_bytes(x->out, source + copied, at - copied);
+    ++budget->depth;
+    include_file(x, included, folder, real);
+    --budget->depth;
+    copied = position = close + 2 - source;
     dstring_free(included, true);
-    free(stack_pop(parents));
+    free(stack_pop(x->parents));
   }
+  dstring_append_bytes(x->out, source + copied, text->length - copied);
   free(folder);
 }
 
 }  // namespace
 
-void transclude_text(DString *text, const char *search_directory, const char *source_path,
-                     uint16_t format, stack *parents, const stack *allowed_folders) {
-  if (!text) return;
+bool transclude_text(DString *text, const char *search_directory, const char *source_path,
+                     uint16_t format, stack *parents, const stack *allowed_folders,
+                     const transclusion_limits &limits) {
+  if (!text) return true;
   stack *roots = stack_new();
   auto add_root = [&](const char *folder) {
     if (!folder || !*folder) return;
@@ -167,12 +227,23 @@ void transclude_text(DString *text, const char *search_directory, const char *so
   stack *own_parents = parents ? nullptr : stack_new();
   stack *list = parents ? parents : own_parents;
   uint64_t count = list->count;
-  expand(text, search_directory, source_path, format, list, roots);
+  expansion x{dstring_new(nullptr), format, list, roots, {limits}};
+  expand_into(&x, text, search_directory, source_path);
+  std::swap(*text, *x.out);
+  dstring_free(x.out, true);
+  const expansion_budget &budget = x.budget;
   while (list->count > count) free(stack_pop(list));
   stack_free(own_parents);
 
   while (void *root = stack_pop(roots)) free(root);
   stack_free(roots);
+  if (budget.exhausted)
+    fprintf(stderr,
+            "Transclusion stopped: a document may include at most %llu files, of %llu bytes in all, nested at most "
+            "%u deep; the markers after that stay as written.\n",
+            static_cast<unsigned long long>(limits.inclusions), static_cast<unsigned long long>(limits.bytes),
+            limits.depth);
+  return !budget.exhausted;
 }
 
 bool path_is_within(const char *real, const char *root) {

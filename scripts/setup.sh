@@ -32,6 +32,9 @@ packages=(
   # (ulem, listings, tabulary, glossaries, beamer with pgf, memoir, Latin Modern)
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-plain-generic
   texlive-pictures lmodern
+  # the e-mail export asks the desktop for its mail program and hands it the
+  # message (xdg-mime, xdg-email, xdg-open)
+  xdg-utils
 )
 
 missing=()

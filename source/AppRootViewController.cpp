@@ -72,7 +72,6 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     setObjectName(QStringLiteral("appRootViewController"));
     setAllowsDocumentCreation(true);
     setAllowsPickingMultipleItems(false);
-    setShowFileExtensions(true);
     setDefaultDocumentAspectRatio(0.75);
     setDelegate(this);
     setRootFolder(FSFileManager::getDocumentsDirectoryPath());

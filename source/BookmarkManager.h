@@ -51,7 +51,6 @@ public:
         ~AccessScope();
         AccessScope(const AccessScope &) = delete;
         AccessScope &operator=(const AccessScope &) = delete;
-        bool isGranted() const { return granted_; }
 
     private:
         QUrl url_;

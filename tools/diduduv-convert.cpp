@@ -16,8 +16,10 @@
 
 namespace {
 
-const char usage[] = "usage: diduduv-convert [--tree] [--format N] [--extensions BITS] [--output DIR] [FILE]\n"
-                     "  format 13 writes the DOCX parts into the package folder DIR\n";
+const char usage[] =
+    "usage: diduduv-convert [--tree] [--format N] [--extensions BITS] [--output DIR] [--transclude [--expand-only]] [FILE]\n"
+    "  format 13 writes the DOCX parts into the package folder DIR\n"
+    "  --transclude expands {{file}} markers against FILE's folder first; --expand-only prints the result\n";
 
 bool parse_number(const char *text, unsigned long long *value) {
   if (!text || !*text) return false;
@@ -62,6 +64,7 @@ bool export_docx(md_engine *e, const char *document_path, const char *package_fo
 
 int main(int argc, char **argv) {
   bool tree = false;
+  bool transclude = false, expand_only = false;
   bool have_format = false;
   unsigned long long format = 0, extensions = 0;
   const char *path = nullptr;
@@ -75,6 +78,10 @@ int main(int argc, char **argv) {
       ++i;
     } else if (arg == "--extensions" && i + 1 < argc && parse_number(argv[i + 1], &extensions)) {
       ++i;
+    } else if (arg == "--transclude") {
+      transclude = true;
+    } else if (arg == "--expand-only") {
+      expand_only = true;
     } else if (arg == "--output" && i + 1 < argc && !output) {
       output = argv[++i];
     } else if (arg == "-" && !path) {
@@ -87,7 +94,7 @@ int main(int argc, char **argv) {
     }
   }
   const bool docx = have_format && format == FORMAT_DOCX;
-  if (docx != (output != nullptr)) {
+  if (docx != (output != nullptr) || (expand_only && (!transclude || tree || have_format))) {
     fputs(usage, stderr);
     return 2;
   }
@@ -107,6 +114,25 @@ int main(int argc, char **argv) {
   }
   if (in != stdin) fclose(in);
 
+  if (transclude) {
+    char *folder = nullptr;
+    split_path(&folder, nullptr, path ? path : "");
+    transclude_text(text, *folder ? folder : ".", path ? path : "", have_format ? static_cast<uint16_t>(format) : 0,
+                    nullptr);
+    free(folder);
+    if (expand_only) {
+      fwrite(text->buffer, 1, text->length, stdout);
+      dstring_free(text, true);
+      return 0;
+    }
+  }
+
+  if (text->length > ENGINE_TEXT_LIMIT) {
+    fprintf(stderr, "diduduv-convert: %s is longer than the engine's limit of %llu bytes\n",
+            path ? path : "standard input", static_cast<unsigned long long>(ENGINE_TEXT_LIMIT));
+    dstring_free(text, true);
+    return 1;
+  }
   md_engine *e = engine_create(text, extensions);
   e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
   if (tree) token_tree_describe_to(stdout, e->root, 0, e->source->buffer);
@@ -119,6 +145,12 @@ int main(int argc, char **argv) {
     fwrite(out->buffer, 1, out->length, stdout);
     dstring_free(out, true);
   }
-  engine_free(e, true);
+#if defined(__SANITIZE_ADDRESS__)
+  engine_free(e, true);  // so that the leak check sees what the engine keeps
+#else
+  // The process ends here: the system takes its memory back at once, where
+  // freeing the tree token by token would walk all of it once more.
+  (void)e;
+#endif
   return status;
 }

@@ -1,7 +1,8 @@
-// The editor's search, measured: searching and counting a string in a text
-// view that holds the file, and Replace All of every match, each through the
-// search bar's controller and the editor's search delegate (marks included)
-// as the editor wires them. Prints one "key=value" line per measurement.
+// The editor's search, measured: searching and counting a string in the
+// editor's text view (highlighted as in the app) holding the file, and
+// Replace All of every match, each through the search bar's controller, the
+// editor's search delegate and the text view's marks as the editor wires
+// them. Prints one "key=value" line per measurement.
 //
 //   search_bench --file FILE --mode search --string STRING [--runs N]
 //   search_bench --file FILE --mode replace --string STRING --replacement TEXT [--runs N]
@@ -12,12 +13,14 @@
 // The peer is Qt's own QTextDocument::find over the same document on the GUI
 // thread, and, for Replace All, one replacement per match through the
 // view's cursor (each its own undo step).
+#include "TextView/TextView.h"
 #include "editor/EditorSearchDelegate.h"
 #include "editor/LiteralSearch.h"
-#include "editor/SearchMarks.h"
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
 #include "editor/TextStatisticsObject.h"
+#include "editor/TextViewSearchMarks.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +28,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTextDocument>
 #include <QTimer>
 
@@ -116,12 +119,15 @@ int main(int argc, char **argv)
     }
     const QString text = QString::fromUtf8(input.readAll());
 
-    QPlainTextEdit view;
+    // The app's defaults, not the user's settings.
+    QTemporaryDir settings;
+    UserDefaults::setStandardStoreFile(settings.filePath(QStringLiteral("settings.ini")));
+    TextView view;
     view.resize(900, 700);
-    view.setPlainText(text);
+    view.setText(text);
     view.show();
-    settle(200);
-    SearchMarks marks{EditorTextView(&view)};
+    settle(1000);
+    TextViewSearchMarks marks(&view);
     EditorSearchDelegate delegate(EditorTextView(&view), &marks, {});
     auto *controller = new TextSearchController;
     controller->setTextView(EditorTextView(&view));

@@ -52,7 +52,7 @@ struct md_engine {
   uint64_t extensions;
   uint16_t depth;   // nesting of block parses; 0 between parses
   bool allow_metadata;
-  token_pair_engine *pair_tables[4];
+  token_pair_engine *pair_tables[4];  // shared by all engines of the same dialect; read-only
   stack *abbreviations;  // note records (owned)
   stack *citations;      // note records (owned)
   stack *critic_tokens;  // borrowed tokens

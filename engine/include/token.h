@@ -5,15 +5,34 @@
 #include <cstdint>
 #include <cstdio>
 
+// 64 bytes: a long text makes millions of tokens, so the record is kept
+// small. Offsets and lengths are 32-bit because the engine refuses texts of
+// more than ENGINE_TEXT_LIMIT bytes (engine.h).
 struct token {
-  uint16_t type;       // token type code (token_types.h)
-  int16_t can_open;    // may open an inline pair
-  int16_t can_close;   // may close an inline pair
-  int16_t unmatched;   // not paired yet
-  uint64_t start;
-  uint64_t len;
-  uint64_t out_start;  // where a writer began this token's output
-  uint64_t out_len;
+  uint16_t type;           // token type code (token_types.h)
+  uint16_t can_open : 1;   // may open an inline pair
+  uint16_t can_close : 1;  // may close an inline pair
+  uint16_t unmatched : 1;  // not paired yet
+  // Line tokens only, while the text is classified into lines (lexer.cpp).
+  uint16_t holds_pipe : 1;        // the lexer met a "|" run on the line
+  uint16_t walk_memo : 2;         // what `walk_stop` remembers
+  uint16_t walk_found_blank : 1;  // the remembered walk found only blanks
+  uint16_t classified : 1;        // `classified_at` and `classification` hold
+  uint16_t : 8;
+  uint32_t start;
+  uint32_t len;
+  // Where a writer began this token's output, and its length (modulo 4 GiB;
+  // nothing in the engine reads them). Before any writer runs, a line token
+  // keeps in their place what its last classification found.
+  union {
+    uint32_t out_start;
+    uint32_t classified_at;  // start of the line's first token then
+  };
+  union {
+    uint32_t out_len;
+    uint32_t classification;  // the type of the token that decided, and the line type found
+  };
+  uint32_t walk_stop;  // line tokens: where a walk along the line last stopped
   token *next;
   token *prev;
   token *child;  // head of the child chain
@@ -21,7 +40,7 @@ struct token {
   token *mate;   // partner once paired
 };
 
-token *token_new(uint16_t type, uint64_t start, uint64_t len);
+token *token_new(uint16_t type, uint32_t start, uint32_t len);
 
 // Frees the token and all its descendants, not its following siblings.
 // Iterative, so that hostile nesting cannot overflow the call stack.

@@ -10,6 +10,18 @@
 // Largest file that is ever read for inclusion.
 constexpr uint64_t TRANSCLUSION_FILE_LIMIT = 64ull * 1024 * 1024;
 
+// Bounds of one expansion, over all its levels: files included (each
+// inclusion of a file counts, also of the same file again), the bytes of
+// the files read for them (which bounds the expanded text), and the nesting
+// of files in files. Files that include each other several times could
+// otherwise make a text that grows exponentially with the nesting.
+struct transclusion_limits {
+  uint64_t inclusions;
+  uint64_t bytes;
+  uint32_t depth;
+};
+constexpr transclusion_limits TRANSCLUSION_LIMITS = {10000, 2 * TRANSCLUSION_FILE_LIMIT, 1000};
+
 // Expands the markers of `text` in place. Relative names resolve against
 // `search_directory` (none disables transclusion unless the text names a
 // transclude base); `source_path` is the file the text came from (may be
@@ -18,8 +30,12 @@ constexpr uint64_t TRANSCLUSION_FILE_LIMIT = 64ull * 1024 * 1024;
 // Only regular files inside the search directory or one of the
 // `allowed_folders` (strings; may be none) are read, judged by their real
 // paths, so ".." and symbolic links cannot lead elsewhere.
-void transclude_text(DString *text, const char *search_directory, const char *source_path,
-                     uint16_t format, stack *parents, const stack *allowed_folders = nullptr);
+// False when one of the `limits` stopped the expansion: the markers from
+// there on stay as written (as a marker of a file that includes itself
+// does), and a line saying so goes to the standard error stream.
+bool transclude_text(DString *text, const char *search_directory, const char *source_path,
+                     uint16_t format, stack *parents, const stack *allowed_folders = nullptr,
+                     const transclusion_limits &limits = TRANSCLUSION_LIMITS);
 
 // The bytes of a regular file of at most TRANSCLUSION_FILE_LIMIT bytes, with
 // a leading byte-order mark removed; nothing when it cannot be read.

@@ -56,8 +56,11 @@ PageResult renderPage(QPdfDocument &document, int page, qreal dotsPerInch, const
 {
     const QSizeF mediaBox = document.pagePointSize(page);
     const qreal scale = dotsPerInch / 72.0;
-    // Pixel sizes are truncated, not rounded.
-    const QSize pixels(static_cast<int>(scale * mediaBox.width()), static_cast<int>(scale * mediaBox.height()));
+    // Pixel sizes are truncated, not rounded. The page box comes back in
+    // single precision (A4's 597.6 points as 597.59998), so a hair's margin
+    // keeps a whole number of pixels whole: 1660, not 1659.
+    const auto pixelsFor = [scale](qreal points) { return static_cast<int>(scale * points + 0.01); };
+    const QSize pixels(pixelsFor(mediaBox.width()), pixelsFor(mediaBox.height()));
     if (pixels.isEmpty())
         return {{}, QStringLiteral("Page %1 has no area.").arg(page + 1)};
     const QImage rendered = document.render(page, pixels);

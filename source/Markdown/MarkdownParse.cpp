@@ -36,6 +36,10 @@ std::unique_ptr<MarkdownParse> MarkdownParse::parseSource(DString *source, uint6
 {
     if (!source)
         return nullptr;
+    if (source->length > ENGINE_TEXT_LIMIT) { // the engine's offsets are 32-bit
+        dstring_free(source, true);
+        return nullptr;
+    }
     md_engine *engine = engine_create(source, extensions);
     if (!engine) {
         dstring_free(source, true);

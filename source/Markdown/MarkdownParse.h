@@ -43,7 +43,7 @@ public:
     // Parses UTF-8 text with the extension bits (ext:: in md_engine.h).
     // `generation` is the caller's counter of the text it parsed; readers
     // compare it with their current one to drop a stale parse. None when the
-    // engine cannot be created.
+    // engine cannot be created or the text is longer than ENGINE_TEXT_LIMIT.
     static std::unique_ptr<MarkdownParse> fromUtf8(QByteArrayView text, uint64_t extensions,
                                                    uint64_t generation = 0,
                                                    const std::optional<Transclusion> &transclusion = {});
@@ -51,7 +51,8 @@ public:
     // Parses the editor's text over its placeholder form (one byte per UTF-16
     // code unit), so that every token start and length is a QString
     // position of `text`, whatever the text holds (a leading byte-order
-    // mark, NUL characters, unpaired surrogates). Empty text gives none.
+    // mark, NUL characters, unpaired surrogates). Empty text (or one beyond
+    // ENGINE_TEXT_LIMIT) gives none.
     static std::unique_ptr<MarkdownParse> fromEditorText(const QString &text, uint64_t extensions,
                                                          uint64_t generation = 0);
 

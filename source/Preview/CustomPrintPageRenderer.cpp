@@ -1,6 +1,7 @@
 #include "Preview/CustomPrintPageRenderer.h"
 
 #include "appearance/FontManager.h"
+#include "appearance/Log.h"
 
 #include <QBuffer>
 #include <QFontMetricsF>
@@ -66,6 +67,24 @@ bool mergeOverlay(QPDF &pdf, QPDF &overlay)
         page.addPageContents(QPDFObjectHandle::newStream(&pdf, "\nQ\n" + content), false);
     }
     return true;
+}
+
+// Gives every page exactly the paper's size. The web engine rounds the sheet
+// it is given to whole millimetres (A4's 597.6 points come back as 598.08);
+// the page keeps its top edge, where its layout starts.
+void fitPagesToPaper(QPDF &pdf, const QSizeF &paper)
+{
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        const QPDFObjectHandle::Rectangle media = page.getMediaBox().getArrayAsRectangle();
+        const QPDFObjectHandle::Rectangle fitted(media.llx, media.ury - paper.height(), media.llx + paper.width(),
+                                                 media.ury);
+        const QPDFObjectHandle box = QPDFObjectHandle::newFromRectangle(fitted);
+        QPDFObjectHandle object = page.getObjectHandle();
+        object.replaceKey("/MediaBox", box);
+        for (const char *key : {"/CropBox", "/TrimBox", "/BleedBox", "/ArtBox"})
+            if (object.hasKey(key))
+                object.replaceKey(key, box);
+    }
 }
 
 } // namespace
@@ -143,52 +162,61 @@ QRectF CustomPrintPageRenderer::footerTextRect() const
     return textRectIn(band, bandGap);
 }
 
+QByteArray CustomPrintPageRenderer::bandOverlay(size_t pageCount) const
+{
+    const PageAccessory header = paperInfo_.header();
+    const PageAccessory footer = paperInfo_.footer();
+    QByteArray overlay;
+    QBuffer sink(&overlay);
+    sink.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&sink);
+    setUpInPoints(writer, paperRect_.size());
+    QPainter painter(&writer);
+    painter.setFont(bandFont());
+    painter.setPen(Qt::black);
+    for (size_t index = 0; index < pageCount; ++index) {
+        if (index > 0)
+            writer.newPage();
+        for (const auto &[accessory, rect] : {std::pair{header, headerTextRect()}, std::pair{footer, footerTextRect()}}) {
+            if (!accessory.isVisible())
+                continue;
+            painter.save();
+            painter.setClipRect(rect);
+            painter.drawText(rect, alignmentOf(accessory.alignment) | Qt::AlignTop, bandText(accessory, int(index)));
+            painter.restore();
+        }
+    }
+    painter.end();
+    return overlay;
+}
+
 std::optional<QByteArray> CustomPrintPageRenderer::drawBands(const QByteArray &pages) const
 {
     try {
         QPDF pdf;
         pdf.processMemoryFile("pages", pages.constData(), size_t(pages.size()));
         const size_t count = QPDFPageDocumentHelper(pdf).getAllPages().size();
-        const PageAccessory header = paperInfo_.header();
-        const PageAccessory footer = paperInfo_.footer();
-        if (count == 0 || (!header.isVisible() && !footer.isVisible()))
+        if (count == 0)
             return pages;
-
-        QByteArray overlayData;
-        {
-            QBuffer sink(&overlayData);
-            sink.open(QIODevice::WriteOnly);
-            QPdfWriter writer(&sink);
-            setUpInPoints(writer, paperRect_.size());
-            QPainter painter(&writer);
-            painter.setFont(bandFont());
-            painter.setPen(Qt::black);
-            for (size_t index = 0; index < count; ++index) {
-                if (index > 0)
-                    writer.newPage();
-                for (const auto &[accessory, rect] :
-                     {std::pair{header, headerTextRect()}, std::pair{footer, footerTextRect()}}) {
-                    if (!accessory.isVisible())
-                        continue;
-                    painter.save();
-                    painter.setClipRect(rect);
-                    painter.drawText(rect, alignmentOf(accessory.alignment) | Qt::AlignTop,
-                                     bandText(accessory, int(index)));
-                    painter.restore();
-                }
-            }
-        }
+        fitPagesToPaper(pdf, paperRect_.size());
+        // The overlay's streams are copied when the pages are written: it
+        // lives until then.
         QPDF overlay;
-        overlay.processMemoryFile("bands", overlayData.constData(), size_t(overlayData.size()));
-        if (!mergeOverlay(pdf, overlay))
-            return std::nullopt;
+        QByteArray overlayData;
+        if (paperInfo_.header().isVisible() || paperInfo_.footer().isVisible()) {
+            overlayData = bandOverlay(count);
+            overlay.processMemoryFile("bands", overlayData.constData(), size_t(overlayData.size()));
+            if (!mergeOverlay(pdf, overlay))
+                return std::nullopt;
+        }
         QPDFWriter writer(pdf);
         writer.setOutputMemory();
         writer.setStaticID(false);
         writer.write();
         auto buffer = writer.getBufferSharedPointer();
         return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        DIDUDUV_LOG(QStringLiteral("The page bands could not be drawn: ") + QString::fromLocal8Bit(error.what()));
         return std::nullopt;
     }
 }

@@ -47,8 +47,9 @@ public:
     // data on failure.
     void pdf(std::function<void(const QByteArray &pdf)> done) const;
 
-    // The header and footer of the page setup drawn onto the pages of a PDF
-    // laid out by this renderer; none when the PDF cannot be read or written.
+    // The pages of a PDF laid out by this renderer, each given exactly the
+    // paper's size, with the header and footer of the page setup drawn onto
+    // them; none when the PDF cannot be read or written.
     std::optional<QByteArray> drawBands(const QByteArray &pages) const;
 
     // Where the header or footer text of a page goes, inside its band and
@@ -62,6 +63,8 @@ public:
     static QPageSize exactPageSize(const QSizeF &points);
 
 private:
+    // One overlay page per page, holding only the band texts.
+    QByteArray bandOverlay(size_t pageCount) const;
     QRectF textRectIn(const QRectF &band, qreal offset) const;
 
     PrintFormatter *formatter_;

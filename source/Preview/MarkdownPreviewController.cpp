@@ -5,6 +5,7 @@
 #include "Extensions/UiHelpers.h"
 #include "Preview/PreviewPage.h"
 #include "Preview/PreviewSchemeHandler.h"
+#include "Preview/WebEnginePrintFormatter.h"
 #include "SecurityAccessView.h"
 #include "appearance/FontManager.h"
 #include "appearance/Log.h"
@@ -107,12 +108,34 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
     settingsButton_->setText(tr("Settings"));
     settingsButton_->setAutoRaise(true);
     settingsButton_->hide();
+    // The text size, a point at a time.
+    smallerButton_ = new QToolButton(bar_);
+    smallerButton_->setObjectName(QStringLiteral("smallerText"));
+    smallerButton_->setText(QStringLiteral("A\u2212"));
+    smallerButton_->setToolTip(tr("Smaller Text"));
+    smallerButton_->setAutoRaise(true);
+    largerButton_ = new QToolButton(bar_);
+    largerButton_->setObjectName(QStringLiteral("largerText"));
+    largerButton_->setText(QStringLiteral("A+"));
+    largerButton_->setToolTip(tr("Larger Text"));
+    largerButton_->setAutoRaise(true);
+    exportButton_ = new QToolButton(bar_);
+    exportButton_->setObjectName(QStringLiteral("exportButton"));
+    exportButton_->setText(tr("Export"));
+    exportButton_->setIcon(QIcon::fromTheme(QStringLiteral("document-send")));
+    exportButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    exportButton_->setPopupMode(QToolButton::InstantPopup);
+    exportButton_->setAutoRaise(true);
+    exportButton_->setMenu(exportMenu(exportButton_));
     auto *barLayout = new QHBoxLayout(bar_);
     barLayout->setContentsMargins(8, 4, 8, 4);
     barLayout->addWidget(doneButton_);
     barLayout->addWidget(accessIssuesButton_);
     barLayout->addWidget(titleLabel_, 1);
+    barLayout->addWidget(smallerButton_);
+    barLayout->addWidget(largerButton_);
     barLayout->addWidget(settingsButton_);
+    barLayout->addWidget(exportButton_);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -120,7 +143,16 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
     layout->addWidget(bar_);
     layout->addWidget(webView_, 1);
 
+    // The notice of Copy HTML, over the page.
+    notificationPopup_ = new QLabel(this);
+    notificationPopup_->setObjectName(QStringLiteral("notificationPopup"));
+    notificationPopup_->setAlignment(Qt::AlignCenter);
+    notificationPopup_->setTextFormat(Qt::PlainText);
+    notificationPopup_->hide();
+
     connect(doneButton_, &QToolButton::clicked, this, &MarkdownPreviewController::cancel);
+    connect(smallerButton_, &QToolButton::clicked, this, &MarkdownPreviewController::decreaseSize);
+    connect(largerButton_, &QToolButton::clicked, this, &MarkdownPreviewController::increaseSize);
     connect(accessIssuesButton_, &QToolButton::clicked, this, &MarkdownPreviewController::displayResourceIssuesView);
     connect(settingsButton_, &QToolButton::clicked, this, [this] {
         if (settingsPresenter_)
@@ -161,6 +193,12 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
 MarkdownPreviewController::~MarkdownPreviewController()
 {
     renderer_->cancel();
+    // The viewer's files go with it; the screens that print the page go
+    // before the page.
+    delete viewer_;
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (child->isWindow())
+            delete child;
     removePreviewFileIfExists();
     // The page goes before its profile.
     delete webView_;
@@ -210,8 +248,14 @@ void MarkdownPreviewController::observeSettings()
         if (FontManager::previewFontType().rawValue() == PreviewFont::defaultFont)
             refreshWithFullReload(true);
     });
-    center.addObserver(QLatin1String(NotificationName::editorOptionDidChange), this,
-                       [this](const Notification &) { setState(stale); });
+    // The editor's line width is the page's too: a preview on the screen
+    // shows it at once, one out of sight when it is shown again.
+    center.addObserver(QLatin1String(NotificationName::editorOptionDidChange), this, [this](const Notification &) {
+        if (isVisible() && !sourceText_.isEmpty())
+            refreshWithFullReload(true);
+        else
+            setState(stale);
+    });
     center.addObserver(QLatin1String(NotificationName::previewThemeDidChange), this, [this](const Notification &) {
         updateAppearance();
         refreshWithFullReload(true);
@@ -376,6 +420,7 @@ void MarkdownPreviewController::showError(const QString &title, const QString &m
     QMessageBox *alert = Alerts::alertViewWithTitle(title, message, this);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();
+    emit alertShown(title, message);
 }
 
 void MarkdownPreviewController::evaluateScript(const QString &script, ScriptCompletion completion)

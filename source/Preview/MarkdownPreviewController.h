@@ -4,6 +4,9 @@
 #include "Preview/ContentParameters.h"
 #include "Preview/PreviewEditor.h"
 #include "Preview/PreviewRenderer.h"
+#include "platform/Error.h"
+#include "platform/FilePreviewController.h"
+#include "platform/MailComposer.h"
 
 #include <QPointer>
 #include <QString>
@@ -16,10 +19,14 @@
 #include <memory>
 #include <optional>
 
+class FilePreviewController;
 class PreviewPage;
 class PreviewSchemeHandler;
 class QLabel;
+class PrintFormatter;
+class QMenu;
 class QToolButton;
+class WebEnginePrintFormatter;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -32,7 +39,14 @@ class QWebEngineView;
 // Conversions run off the GUI thread, one at a time (PreviewRenderer); the
 // page runs under its own profile, whose schemes serve the document's
 // images, the app's fonts and the page's libraries.
-class MarkdownPreviewController : public QWidget {
+//
+// The preview hosts the exports: its export menu writes the document as an
+// HTML page, LaTeX, PDF (the page as the preview shows it, on the paper of
+// the page setup), page images, a book or a printout, copies the body's HTML
+// and hands an e-mail to the desktop's mail program. Exported files go into
+// a private temporary folder of the preview and are shown in a viewer,
+// which removes them again when it closes.
+class MarkdownPreviewController : public QWidget, public FilePreviewDataSource {
     Q_OBJECT
 
 public:
@@ -101,6 +115,71 @@ public:
     bool isPageLoading() const { return pageLoading_; }
     QToolButton *accessIssuesButton() const { return accessIssuesButton_; }
 
+    // ---- Exports ----
+
+    // The export menu's items, in sections, in their order.
+    enum class ExportAction { copyHTML, email, html, pdf, epub, docx, latex, image, print };
+    struct ExportItem {
+        const char *title;
+        const char *symbol; // the system symbol the item shows
+        ExportAction action;
+        int section;
+    };
+    static QList<ExportItem> exportItems();
+    // A new menu each time, over the parent; each item holds the preview
+    // weakly.
+    QMenu *exportMenu(QWidget *parent = nullptr);
+    void performExportAction(ExportAction action);
+    QToolButton *exportButton() const { return exportButton_; }
+
+    // The preview's text size, a point up or down within 10...40.
+    void increaseSize();
+    void decreaseSize();
+
+    // The body HTML on the clipboard, as plain text.
+    void copyHTML();
+    // The whole page as the HTML body of an unsent mail, for the desktop's
+    // mail program.
+    void sendAsEmail();
+    void setMailComposer(MailComposer *composer) { mailComposer_ = composer; }
+
+    // The written file, or none; its name either way.
+    using FileCompletion = std::function<void(const std::optional<QString> &path, const QString &fileName)>;
+    void savePreviewToHTML(FileCompletion completion);
+    void savePreviewToLatex(FileCompletion completion);
+    // The PDF file, or none and the error.
+    using PdfCompletion = std::function<void(const std::optional<QString> &path, const std::optional<Error> &error)>;
+    // The page the preview shows now, as drawn, on the page setup's paper.
+    void convertPreviewToPDF(PdfCompletion completion);
+    // A page assembled afresh from the text, printed off screen.
+    void exportAsPDF(PdfCompletion completion);
+    // The menu's PDF and Image items.
+    void exportPDF();
+    void exportAsImages();
+    void presentEpubOptionsController();
+    void presentDocxOptionsController();
+    // The print screen for the preview's page.
+    void presentPrintController();
+    // The PDF screen that renders the document afresh; no menu offers it.
+    void presentMarkdownPDFController();
+
+    // The viewer for exported files; it removes them when it closes.
+    FilePreviewController *presentPreviewControllerFor(const QStringList &paths);
+    // The viewer for an exported PDF, with Page Setup: the PDF is made again
+    // whenever the page setup changes while it is shown.
+    FilePreviewController *presentPDFPreviewControllerFor(const QString &path);
+    FilePreviewController *previewController() const { return viewer_; }
+    QStringList previewItemsURLs() const { return previewItems_; }
+    // FilePreviewDataSource
+    int numberOfPreviewItems() override { return int(previewItems_.size()); }
+    QUrl previewItemAtIndex(int index) override;
+
+    // Where exports are written: a folder of the preview's own.
+    QString exportFolder();
+    // The formatter of the preview's page.
+    PrintFormatter *previewPrintFormatter();
+    QLabel *notificationPopup() const { return notificationPopup_; }
+
 
 signals:
     // A body replacement reached the page.
@@ -109,6 +188,10 @@ signals:
     void pageLoadFinished(bool ok);
     // A script was sent to the page (scroll synchronisation among them).
     void scriptSent(const QString &script);
+    // The PDF on show was made again after a change of the page setup.
+    void pdfRerendered(bool succeeded);
+    // An alert was shown (title, message).
+    void alertShown(const QString &title, const QString &message);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -123,6 +206,11 @@ private:
     void loadFinished(bool ok);
     void showError(const QString &title, const QString &message);
     std::optional<QString> documentFolder() const;
+    QString documentPath() const;
+    void showNotice(const QString &text);
+    void previewControllerDidDismiss();
+    void rerenderShownPdf();
+    void stepPreviewSize(float step);
 
     PreviewEditor *editor_ = nullptr;
     QString sourceText_;
@@ -147,5 +235,20 @@ private:
     QToolButton *doneButton_;
     QToolButton *settingsButton_;
     QToolButton *accessIssuesButton_;
+    QToolButton *smallerButton_;
+    QToolButton *largerButton_;
+    QToolButton *exportButton_;
+    QLabel *notificationPopup_;
     SettingsPresenter settingsPresenter_;
+
+    std::unique_ptr<QTemporaryDir> exportFolder_;
+    std::unique_ptr<WebEnginePrintFormatter> printFormatter_;
+    MailComposer *mailComposer_ = &MailComposer::shared();
+    QPointer<FilePreviewController> viewer_;
+    QStringList previewItems_;
+    // The page setup's observation while a PDF is on show, and its re-render:
+    // one at a time, and one more when the setup changed meanwhile.
+    int pageOptionsObservation_ = 0;
+    bool pdfRendering_ = false;
+    bool pdfChangedAgain_ = false;
 };

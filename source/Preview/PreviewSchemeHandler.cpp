@@ -225,6 +225,20 @@ PreviewSchemeHandler::Answer PreviewSchemeHandler::pageAnswer(const QUrl &url, c
     return {QByteArrayLiteral("text/html"), file.readAll(), true};
 }
 
+void PreviewSchemeHandler::setPageData(const QString &name, const QByteArray &html)
+{
+    pageDataName_ = name;
+    pageData_ = html;
+}
+
+PreviewSchemeHandler::Answer PreviewSchemeHandler::pageDataAnswer(const QUrl &url, const QString &name,
+                                                                  const QByteArray &html)
+{
+    if (name.isEmpty() || url.adjusted(QUrl::RemoveFragment | QUrl::RemoveQuery) != pageURL(name))
+        return {};
+    return {QByteArrayLiteral("text/html"), html, true};
+}
+
 void PreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
 {
     const QUrl url = job->requestUrl();
@@ -237,6 +251,8 @@ void PreviewSchemeHandler::requestStarted(QWebEngineUrlRequestJob *job)
         work = [url] { return fontAnswer(url); };
     } else if (scheme == libraryScheme) {
         work = [url] { return libraryAnswer(url); };
+    } else if (scheme == pageScheme && !pageDataName_.isEmpty()) {
+        work = [url, name = pageDataName_, html = pageData_] { return pageDataAnswer(url, name, html); };
     } else if (scheme == pageScheme) {
         const std::optional<QString> page = pageProvider_ ? pageProvider_() : std::nullopt;
         work = [url, page] { return pageAnswer(url, page); };

@@ -48,6 +48,9 @@ public:
     // The page file the preview shows; none before the first page.
     using PageProvider = std::function<std::optional<QString>()>;
     void setPageFileProvider(PageProvider provider) { pageProvider_ = std::move(provider); }
+    // A page held in memory, served under pageURL(name) in place of a file:
+    // the off-screen page that is printed needs no file of its own.
+    void setPageData(const QString &name, const QByteArray &html);
     // The URL under which the page file is shown.
     static QUrl pageURL(const QString &pageFile);
 
@@ -63,6 +66,7 @@ public:
     static Answer fontAnswer(const QUrl &url);
     static Answer libraryAnswer(const QUrl &url);
     static Answer pageAnswer(const QUrl &url, const std::optional<QString> &pageFile);
+    static Answer pageDataAnswer(const QUrl &url, const QString &name, const QByteArray &html);
 
     // The real path of the image the request names when the app may serve
     // it: a regular file inside the document's folder or inside a granted
@@ -79,4 +83,6 @@ public:
 private:
     FolderProvider folderProvider_;
     PageProvider pageProvider_;
+    QString pageDataName_;
+    QByteArray pageData_;
 };

@@ -97,6 +97,9 @@ EditingOptionsViewController::EditingOptionsViewController(QWidget *parent)
     addSwitch(editing, tr("Check Spelling"), EditingOptions::Switch::spellChecking);
     addSwitch(editing, tr("Capitalize Sentences"), EditingOptions::Switch::autocapitalization);
     addSwitch(editing, tr("Correct Spelling Automatically"), EditingOptions::Switch::autocorrection);
+    // The desktop's text field has no spell checker, capitals or corrections
+    // of its own: switches that would change nothing are not offered.
+    editing->setVisible(EditingOptions::keyboardCorrectionsAvailable());
     SettingsSection *substitutions = addSection(tr("Substitutions"));
     addSwitch(substitutions, tr("Smart Dashes"), EditingOptions::Switch::smartDashes);
     addSwitch(substitutions, tr("Smart Quotes"), EditingOptions::Switch::smartQuotes);

@@ -13,7 +13,8 @@ class QCheckBox;
 class QPushButton;
 
 // The typing options of the editor (spell checking, capitals, corrections,
-// smart dashes and quotes) and snippet expansion. They post no notification
+// smart dashes and quotes) and snippet expansion; only those the editor
+// honours are offered. They post no notification
 // of their own: the editor follows the store's change signal.
 class EditingOptions : public QObject {
     Q_OBJECT
@@ -40,6 +41,10 @@ public:
     // Snippet expansion needs a snippet source, which this desktop has none
     // of: its rows are not offered.
     static bool snippetServiceAvailable() { return false; }
+    // Spell checking, capitals and corrections as the user types: the
+    // editor has none of them, so their rows are not offered. Smart dashes
+    // and quotes the editor makes itself.
+    static bool keyboardCorrectionsAvailable() { return false; }
     static bool refreshButtonEnabled();
     // "Updated: just now" while snippet expansion is on and a fetch date is
     // stored; none otherwise.

@@ -132,6 +132,13 @@ void MarkdownEditingCommands::registerCommands()
         {Command::shiftRightAlternate, &MarkdownEditingCommands::shiftRightAlternate},
         {Command::indentByTab, &MarkdownEditingCommands::indentByTab},
         {Command::outdentByTab, &MarkdownEditingCommands::outdentByTab},
+        {Command::insertStrong, &MarkdownEditingCommands::insertStrong},
+        {Command::insertEmphasis, &MarkdownEditingCommands::insertEmphasis},
+        {Command::insertInlineCode, &MarkdownEditingCommands::insertInlineCode},
+        {Command::insertNewParagraph, &MarkdownEditingCommands::insertNewParagraph},
+        {Command::insertDelimiter, &MarkdownEditingCommands::insertDelimiter},
+        {Command::insertMetadata, &MarkdownEditingCommands::insertMetadata},
+        {Command::insertTOC, &MarkdownEditingCommands::insertTOC},
     };
     for (const auto &entry : table) {
         QPointer<MarkdownEditingCommands> self(this);
@@ -141,6 +148,13 @@ void MarkdownEditingCommands::registerCommands()
                      }));
     }
     handlers->on(Command::toggleTypewriterMode, std::function<void()>(&MarkdownEditingCommands::toggleTypewriterMode));
+    // The date menu opens at the button that asked for it.
+    QPointer<MarkdownEditingCommands> self(this);
+    handlers->on(Command::insertDateAndTime, [self](QObject *sender) {
+        auto *anchor = qobject_cast<QWidget *>(sender);
+        if (self)
+            self->insertDateAndTime(anchor && anchor->isVisible() ? anchor : nullptr);
+    });
 }
 
 bool MarkdownEditingCommands::eventFilter(QObject *watched, QEvent *event)

@@ -374,6 +374,8 @@ void TextView::resizeEvent(QResizeEvent *event)
     const bool insetsChanged = isTypewriterModeEnabled() && event->oldSize().height() != event->size().height();
     if (layout_->metrics().padding != padding() || insetsChanged)
         applyMetrics();
+    if (restoredLocation_)
+        scrollLineOfLocationToBottom(*restoredLocation_);
     highlighter_->restyleStaleVisibleBlocks();
 }
 
@@ -449,9 +451,38 @@ void TextView::applyScroll()
     QTextCursor cursor(document());
     cursor.setPosition(int(std::clamp<qsizetype>(location - 1, 0, std::max<qsizetype>(length, 0))));
     setTextCursor(cursor);
-    // From the top, so the position ends at the bottom edge as it was.
-    verticalScrollBar()->setValue(0);
-    ensureCursorVisible();
+    restoredLocation_ = location;
+    scrollLineOfLocationToBottom(location);
+}
+
+void TextView::scrollLineOfLocationToBottom(qsizetype location)
+{
+    // The line, not the caret: a caret between two wrapped lines shows on
+    // the second, which could leave the character just out of view.
+    const qsizetype length = document()->characterCount() - 1;
+    const int position = int(std::clamp<qsizetype>(location - 1, 0, std::max<qsizetype>(length, 0)));
+    const QTextBlock block = document()->findBlock(position);
+    layout_->ensureLaidOut(QRectF(0, 0, viewport()->width(), layout_->blockBoundingRect(block).bottom()));
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    if (!line.isValid()) {
+        verticalScrollBar()->setValue(0);
+        ensureCursorVisible();
+        return;
+    }
+    const qreal lineBottom = layout_->blockBoundingRect(block).top() + line.y() + line.height();
+    verticalScrollBar()->setValue(int(std::ceil(lineBottom - viewport()->height())));
+}
+
+void TextView::mousePressEvent(QMouseEvent *event)
+{
+    restoredLocation_.reset();
+    QTextEdit::mousePressEvent(event);
+}
+
+void TextView::wheelEvent(QWheelEvent *event)
+{
+    restoredLocation_.reset();
+    QTextEdit::wheelEvent(event);
 }
 
 void TextView::scrollContentsBy(int dx, int dy)
@@ -476,6 +507,7 @@ void TextView::paintEvent(QPaintEvent *event)
 
 void TextView::keyPressEvent(QKeyEvent *event)
 {
+    restoredLocation_.reset();
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         QTextEdit::keyPressEvent(event);
         highlighter_->processPendingChanges();

@@ -226,6 +226,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -251,6 +253,9 @@ private:
     // the cursor; false when no image is there.
     bool editImageAttachment(int position, const std::function<void(QTextCursor &image)> &edit);
     void applyScroll();
+    // Scrolls so that the line holding the character before the location
+    // ends at the bottom edge.
+    void scrollLineOfLocationToBottom(qsizetype location);
     void updateExtraSelections();
     bool isWideLayout() const;
 
@@ -280,6 +285,9 @@ private:
     std::optional<QUrl> documentURL_;
     PasteTransform::Feedback pasteFeedback_;
     std::optional<qsizetype> pendingScroll_;
+    // A restored place is kept in view through the window's first resizes
+    // (the text wraps anew), until the user scrolls, clicks or types.
+    std::optional<qsizetype> restoredLocation_;
     int userEdits_ = 0;
     // Where the last typing or deleting run stopped.
     EditRun editRun_ = EditRun::none;

@@ -99,6 +99,51 @@ void list(QPainter &p)
     }
 }
 
+void folder(QPainter &p)
+{
+    QPainterPath path(QPointF(1.5, 4));
+    path.lineTo(1.5, 13);
+    path.lineTo(14.5, 13);
+    path.lineTo(14.5, 5);
+    path.lineTo(7.5, 5);
+    path.lineTo(6, 3);
+    path.lineTo(2.5, 3);
+    path.closeSubpath();
+    p.drawPath(path);
+}
+
+void compose(QPainter &p)
+{
+    p.drawPolyline(QPolygonF({QPointF(9, 2.5), QPointF(2.5, 2.5), QPointF(2.5, 13.5), QPointF(13.5, 13.5),
+                              QPointF(13.5, 7)}));
+    p.drawLine(QPointF(7, 9), QPointF(14, 2));
+}
+
+void share(QPainter &p)
+{
+    p.drawPolyline(QPolygonF({QPointF(5.5, 6.5), QPointF(3, 6.5), QPointF(3, 14.5), QPointF(13, 14.5),
+                              QPointF(13, 6.5), QPointF(10.5, 6.5)}));
+    p.drawLine(QPointF(8, 1.5), QPointF(8, 10));
+    p.drawPolyline(QPolygonF({QPointF(5.2, 4.2), QPointF(8, 1.5), QPointF(10.8, 4.2)}));
+}
+
+void eye(QPainter &p)
+{
+    QPainterPath path(QPointF(1, 8));
+    path.quadTo(8, 0.5, 15, 8);
+    path.quadTo(8, 15.5, 1, 8);
+    p.drawPath(path);
+    p.drawEllipse(QPointF(8, 8), 2.3, 2.3);
+}
+
+void textFormat(QPainter &p)
+{
+    p.drawPolyline(QPolygonF({QPointF(1.5, 13.5), QPointF(5.5, 2.5), QPointF(9.5, 13.5)}));
+    p.drawLine(QPointF(3, 9.5), QPointF(8, 9.5));
+    p.drawEllipse(QPointF(12.2, 11.3), 2, 2.2);
+    p.drawLine(QPointF(14.2, 8.5), QPointF(14.2, 13.5));
+}
+
 Drawing drawingOf(Symbol symbol)
 {
     switch (symbol) {
@@ -114,6 +159,11 @@ Drawing drawingOf(Symbol symbol)
     case Symbol::undo: return undo;
     case Symbol::redo: return redo;
     case Symbol::list: return list;
+    case Symbol::folder: return folder;
+    case Symbol::compose: return compose;
+    case Symbol::share: return share;
+    case Symbol::eye: return eye;
+    case Symbol::textFormat: return textFormat;
     }
     return magnifier;
 }

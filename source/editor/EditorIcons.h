@@ -21,6 +21,11 @@ enum class Symbol {
     undo,
     redo,
     list,            // "Go to"
+    folder,          // back to the documents
+    compose,         // a new document: a page and a pencil
+    share,           // a box with an arrow out of it
+    eye,             // the preview
+    textFormat,      // the settings of the text: "Aa"
 };
 
 QIcon icon(Symbol symbol, const QColor &color, int size = 16);

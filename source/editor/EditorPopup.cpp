@@ -44,6 +44,11 @@ void EditorPopup::popup(QWidget *anchor)
         position = below;
         if (available.isValid() && below.y() + size.height() > available.bottom())
             position = above;
+        // A button near the window's right edge: the popup ends where the
+        // button ends rather than past the window.
+        const QRect window = anchor->window()->geometry();
+        if (position.x() + size.width() > window.right() + 1)
+            position.setX(std::max(window.left(), anchor->mapToGlobal(QPoint(anchor->width(), 0)).x() - size.width()));
     } else if (QWidget *host = parentWidget()) {
         const QRect window = host->window()->geometry();
         position = window.center() - QPoint(size.width() / 2, size.height() / 2);

@@ -62,7 +62,7 @@ void EditorSearchDelegate::textSearchControllerReplace(const QString &string, Te
 void EditorSearchDelegate::textSearchControllerReplaceAll(const QString &string, const QList<TextRange> &ranges)
 {
     QTextDocument *document = textView_.document();
-    if (!document || ranges.isEmpty())
+    if (!document || ranges.isEmpty() || textView_.isReadOnly())
         return;
     // Marks are cursors the document keeps up to date on every change;
     // they go first, and the search that follows marks the new text.

@@ -48,6 +48,11 @@ qsizetype EditorTextView::length() const
     return doc ? std::max(doc->characterCount() - 1, 0) : 0;
 }
 
+bool EditorTextView::isReadOnly() const
+{
+    ON_VIEW(isReadOnly(), true);
+}
+
 QTextCursor EditorTextView::textCursor() const
 {
     ON_VIEW(textCursor(), QTextCursor());
@@ -127,7 +132,7 @@ TextRange EditorTextView::visibleRange() const
 void EditorTextView::replaceRange(TextRange range, const QString &string)
 {
     QTextDocument *doc = document();
-    if (!doc || range.location < 0 || range.length < 0 || range.end() > length())
+    if (!doc || isReadOnly() || range.location < 0 || range.length < 0 || range.end() > length())
         return;
     QTextCursor cursor = EditorText::cursorFor(doc, range);
     cursor.insertText(string);

@@ -39,6 +39,9 @@ public:
     QString text() const;
     qsizetype length() const;
 
+    // The user may not change the text (a null handle counts as read-only).
+    bool isReadOnly() const;
+
     QTextCursor textCursor() const;
     void setTextCursor(const QTextCursor &cursor);
     TextRange selectedRange() const;
@@ -59,7 +62,8 @@ public:
 
     // Selects the range and types the string over it, as the user would: an
     // ordinary, undoable edit that the view's change signals report. The
-    // caret ends after the string. Nothing for a range outside the text.
+    // caret ends after the string. Nothing for a range outside the text or
+    // a read-only view.
     void replaceRange(TextRange range, const QString &string);
 
     friend bool operator==(const EditorTextView &a, const EditorTextView &b)

@@ -111,7 +111,7 @@ void KeyboardAccessoryController::buttonDidReleaseWithTag(int tag)
     case 2020: return insertSmartSymbolWithTag(tag);
     case 2012:
     case 2013:
-        if (QTextDocument *document = textView_.document()) {
+        if (QTextDocument *document = textView_.document(); document && !textView_.isReadOnly()) {
             QTextCursor cursor = textView_.textCursor();
             if (tag == 2013)
                 document->undo(&cursor);
@@ -144,7 +144,7 @@ void KeyboardAccessoryController::moveCaret(QTextCursor::MoveOperation operation
 void KeyboardAccessoryController::insertText(const QString &text)
 {
     QTextCursor cursor = textView_.textCursor();
-    if (cursor.isNull())
+    if (cursor.isNull() || textView_.isReadOnly())
         return;
     cursor.insertText(text);
     textView_.setTextCursor(cursor);
@@ -213,7 +213,7 @@ void KeyboardAccessoryController::insertSpecialChar(QChar mark)
 {
     QTextDocument *document = textView_.document();
     QTextCursor cursor = textView_.textCursor();
-    if (!document || cursor.isNull())
+    if (!document || cursor.isNull() || textView_.isReadOnly())
         return;
     const int location = cursor.selectionStart();
     const int length = cursor.selectionEnd() - location;
@@ -240,7 +240,7 @@ void KeyboardAccessoryController::insertSpecialMarksWithFormat(const QString &fo
     if (format.isEmpty())
         return;
     const QTextCursor cursor = textView_.textCursor();
-    if (cursor.isNull())
+    if (cursor.isNull() || textView_.isReadOnly())
         return;
     const QString text = placeholder();
     const int location = cursor.selectionStart();

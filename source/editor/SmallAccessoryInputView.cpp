@@ -83,17 +83,28 @@ SmallAccessoryInputView::SmallAccessoryInputView(QWidget *parent) : QWidget(pare
     layout->addWidget(undoButton_);
     layout->addWidget(redoButton_);
     layout->addWidget(separator(this));
+    // The symbol keys give way in a narrow window: those past its edge are
+    // cut off, the bar's own keys at both ends stay.
+    auto *symbols = new QWidget(this);
+    symbols->setObjectName(QStringLiteral("symbolKeys"));
+    symbols->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *symbolLayout = new QHBoxLayout(symbols);
+    symbolLayout->setSizeConstraint(QLayout::SetNoConstraint);
+    symbolLayout->setContentsMargins(0, 0, 0, 0);
+    symbolLayout->setSpacing(layout->spacing());
     for (const Key &symbol : symbolKeys) {
         if (!symbol.tag) {
-            layout->addWidget(separator(this));
+            symbolLayout->addWidget(separator(symbols));
             continue;
         }
         AccessoryButton *button = key(symbol.tag, tr(symbol.toolTip), "symbolKey");
+        button->setParent(symbols);
         button->setText(QString::fromUtf8(symbol.text));
         symbolButtons_.append(button);
-        layout->addWidget(button);
+        symbolLayout->addWidget(button);
     }
-    layout->addStretch(1);
+    symbolLayout->addStretch(1);
+    layout->addWidget(symbols, 1);
     layout->addWidget(closeButton_);
     themeDidChange();
 }

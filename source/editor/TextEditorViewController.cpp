@@ -14,18 +14,36 @@
 #include "appearance/FontManager.h"
 #include "appearance/Log.h"
 #include "appearance/PreferenceKeys.h"
+#include "appearance/Preferences.h"
 #include "appearance/ThemeManager.h"
+#include "editor/AccessoryButton.h"
+#include "editor/EditorIcons.h"
 #include "editor/EditorPaths.h"
+#include "editor/EditorPopup.h"
+#include "editor/EditorSearchDelegate.h"
+#include "editor/GoToMenuViewController.h"
+#include "editor/KeyboardAccessoryController.h"
 #include "editor/ListContinuation.h"
 #include "editor/NotificationPopup.h"
+#include "editor/OutlineNavigator.h"
 #include "editor/PlainTextOutput.h"
+#include "editor/ShortcutsBarController.h"
+#include "editor/SmallAccessoryInputView.h"
+#include "editor/SmartPunctuation.h"
 #include "editor/TextReload.h"
+#include "editor/TextSearchController.h"
+#include "editor/TextSearchView.h"
+#include "editor/TextStatisticsBarView.h"
+#include "editor/TextStatisticsObject.h"
+#include "editor/TextViewSearchMarks.h"
 #include "editor/TitleNavigationBar.h"
+#include "editor/WordCounterView.h"
 #include "platform/BackgroundWork.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
@@ -38,6 +56,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -168,11 +187,19 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
     });
     notificationPopup_ = new NotificationPopup(textArea_);
 
+    // Below the text: the search bar while it is shown, then the symbol bar.
+    bottomBars_ = new QWidget(this);
+    bottomBars_->setObjectName(QStringLiteral("bottomBars"));
+    auto *bottomLayout = new QVBoxLayout(bottomBars_);
+    bottomLayout->setContentsMargins(0, 0, 0, 0);
+    bottomLayout->setSpacing(0);
+
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(titleBar_);
     layout->addWidget(textArea_, 1);
+    layout->addWidget(bottomBars_);
 
     // The one owner of what a failed save, a deleted file and closing over
     // unsaved text show the user.
@@ -186,6 +213,7 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
         setTimerClock(factories().clock);
     if (factories().preview)
         previewController_ = factories().preview(this);
+    buildControls();
     buildBarItems();
     registerCommands();
     observeNotifications();
@@ -202,6 +230,12 @@ TextEditorViewController::~TextEditorViewController()
     previewRefreshTimer_.invalidate();
     editingDisabledTimer_.invalidate();
     textViewEvents_->setDelegate(nullptr);
+    // The controls go with the screen; the text view tells them nothing
+    // more meanwhile.
+    textView_->disconnect(this);
+    for (EditorPopup *popup : {static_cast<EditorPopup *>(goToMenu_.data()), statisticsPopup_.data(),
+                               shortcutsPopup_.data()})
+        delete popup;
     if (document_)
         document_->disconnect(this);
 }
@@ -222,37 +256,57 @@ void TextEditorViewController::setTimerClock(TimerClock *clock)
 
 // MARK: Set-up
 
+namespace {
+
+// The symbol a bar button shows, kept on the button so that a new theme
+// can tint it again.
+constexpr char barSymbolProperty[] = "barSymbol";
+constexpr int barIconSize = 18;
+
+} // namespace
+
 void TextEditorViewController::buildBarItems()
 {
-    const auto item = [this](const char *name, const QString &title, const QString &tip, auto action) {
+    // Symbols, named in their tool tips; the word count is the one text.
+    const auto item = [this](const char *name, std::optional<EditorIcons::Symbol> symbol, const QString &title,
+                             const QString &tip, auto action) {
         auto *button = new QToolButton(titleBar_);
         button->setObjectName(QLatin1String(name));
         button->setText(title);
         button->setToolTip(tip);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
+        if (symbol) {
+            button->setProperty(barSymbolProperty, int(*symbol));
+            button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+            button->setIconSize(QSize(barIconSize, barIconSize));
+        }
         connect(button, &QToolButton::clicked, this, [this, button, action] { (this->*action)(button); });
         return button;
     };
-    QList<QWidget *> left{item("documentsButton", tr("Documents"), tr("Back to the documents"),
-                               &TextEditorViewController::closeDocument)};
-    if (factories().screens.contains(int(Screen::goToMenu)))
-        left << item("goToButton", tr("Go to..."), tr("Go to a heading"), &TextEditorViewController::showGoToMenu);
-    left << item("newButton", tr("New"), tr("New Document"), &TextEditorViewController::createNewFile);
+    using Symbol = EditorIcons::Symbol;
+    QList<QWidget *> left{item("documentsButton", Symbol::folder, tr("Documents"), tr("Back to the documents"),
+                               &TextEditorViewController::closeDocument),
+                          item("goToButton", Symbol::list, tr("Go to..."), tr("Go to a heading"),
+                               &TextEditorViewController::showGoToMenu),
+                          item("newButton", Symbol::compose, tr("New"), tr("New Document"),
+                               &TextEditorViewController::createNewFile)};
 
-    auto *share = new QToolButton(titleBar_);
-    share->setObjectName(QStringLiteral("shareButton"));
-    share->setText(tr("Share"));
-    share->setAutoRaise(true);
-    share->setFocusPolicy(Qt::NoFocus);
-    connect(share, &QToolButton::clicked, this, [this, share] { showExportMenu(share); });
-    QList<QWidget *> right{share};
-    if (factories().screens.contains(int(Screen::searchBar)))
-        right << item("searchButton", tr("Search"), tr("Search"), &TextEditorViewController::showSearchBar);
+    QList<QWidget *> right{item("shareButton", Symbol::share, tr("Share"), tr("Copy, convert to PDF or print"),
+                                &TextEditorViewController::showExportMenu),
+                           item("searchButton", Symbol::magnifier, tr("Search"), tr("Search and replace"),
+                                &TextEditorViewController::showSearchBar),
+                           item("shortcutsButton", Symbol::command, tr("Shortcuts"), tr("Markdown shortcuts"),
+                                &TextEditorViewController::displayShortcutsBar)};
+    // The word count at a glance; a click shows all the statistics.
+    wordCounterButton_ = item("statisticsButton", std::nullopt, WordCounterView::counterText(0, false),
+                              tr("Text Statistics"), &TextEditorViewController::displayTextStatisticsBar);
+    right << wordCounterButton_;
     if (factories().screens.contains(int(Screen::settings)))
-        right << item("optionsButton", tr("Options"), tr("Options"), &TextEditorViewController::showSettings);
+        right << item("optionsButton", Symbol::textFormat, tr("Options"), tr("Options"),
+                      &TextEditorViewController::showSettings);
     if (previewController_)
-        right << item("previewButton", tr("Preview"), tr("Markdown Preview"),
+        right << item("previewButton", Symbol::eye, tr("Preview"), tr("Markdown Preview"),
                       &TextEditorViewController::showMarkdownPreview);
     titleBar_->setItems(left, right);
 
@@ -280,6 +334,98 @@ void TextEditorViewController::registerCommands()
     commands->on(Command::decreaseSize, [this](QObject *sender) { decreaseSize(sender); });
     if (previewController_)
         commands->on(Command::showMarkdownPreview, [this](QObject *sender) { showMarkdownPreview(sender); });
+
+    // Search: the bar's own handlers answer these while one of its fields
+    // has the keyboard; from the text, Find Next and Find Previous open the
+    // bar first.
+    const auto hasDocument = [this](CommandValidation &validation) {
+        validation.enabled = document_ && !document_->fileURL().isEmpty();
+    };
+    commands->on(Command::find, [this](QObject *sender) { showSearchBar(sender); });
+    commands->validateWith(Command::find, hasDocument);
+    for (const bool forward : {true, false}) {
+        const Command command = forward ? Command::findNext : Command::findPrevious;
+        commands->on(command, [this, forward](QObject *sender) {
+            if (!textSearchController_)
+                showSearchBar(sender);
+            else if (forward)
+                textSearchController_->nextSearchPosition();
+            else
+                textSearchController_->prevSearchPosition();
+        });
+        commands->validateWith(command, hasDocument);
+    }
+    commands->on(Command::replaceAll, [this] {
+        if (textSearchController_)
+            textSearchController_->replaceAll();
+    });
+    commands->validateWith(Command::replaceAll, [this](CommandValidation &validation) {
+        validation.enabled = textSearchController_ && Preferences::searchUsesReplace()
+            && !textSearchController_->searchResultsArray().isEmpty() && !textView_->isReadOnly();
+    });
+
+    commands->on(Command::showGoToMenu, [this](QObject *sender) { showGoToMenu(sender); });
+    commands->validateWith(Command::showGoToMenu, hasDocument);
+    commands->on(Command::showTextStatistics, [this](QObject *sender) { displayTextStatisticsBar(sender); });
+    commands->validateWith(Command::showTextStatistics, hasDocument);
+    commands->on(Command::displayShortcutsBar, [this](QObject *sender) { displayShortcutsBar(sender); });
+    commands->validateWith(Command::displayShortcutsBar,
+                           [this](CommandValidation &validation) { validation.enabled = canBeginEditing(); });
+    commands->on(Command::toggleSymbolBar, [this] { toggleSymbolBar(); });
+    commands->on(Command::insertFileReference, [this] { insertFileReference(); });
+    commands->validateWith(Command::insertFileReference,
+                           [this](CommandValidation &validation) { validation.enabled = canBeginEditing(); });
+}
+
+void TextEditorViewController::buildControls()
+{
+    const EditorTextView text(textView_);
+    searchMarks_ = std::make_unique<TextViewSearchMarks>(textView_);
+
+    EditorSearchDelegate::Hooks search;
+    search.showMomentaryHUD = [this](const QString &title, const QIcon &icon) { showMomentaryHUDWithTitle(title, icon); };
+    search.scrollTextRangeToVisible = [this](TextRange range, bool) { scrollTextRangeToVisible(range); };
+    search.removeSearchBar = [this](bool) { removeSearchBar(); };
+    searchDelegate_ = new EditorSearchDelegate(text, searchMarks_.get(), search, this);
+
+    OutlineNavigator::Hooks outline;
+    // TODO: clear the typewriter mode's dimming and scroll the heading to
+    // its focus line once the text view offers them; meanwhile a heading
+    // is brought into view as in normal mode.
+    outline.isFocusModeEnabled = [] { return EditorSettings::current().focusModeEnabled; };
+    outline.scrollTextRangeToVisible = [this](TextRange range) { scrollTextRangeToVisible(range); };
+    outlineNavigator_ = std::make_unique<OutlineNavigator>(text, searchMarks_.get(), outline);
+
+    textStatistics_ = new TextStatisticsObject(this);
+    textStatistics_->setTextView(text);
+
+    KeyboardAccessoryController::Hooks keys;
+    const auto caret = [this](void (MarkdownEditingCommands::*move)()) {
+        return [this, move] {
+            if (MarkdownEditingCommands *commands = MarkdownEditingCommands::of(textView_))
+                (commands->*move)();
+        };
+    };
+    keys.moveCursorLeft = caret(&MarkdownEditingCommands::moveCursorLeft);
+    keys.moveCursorRight = caret(&MarkdownEditingCommands::moveCursorRight);
+    keys.moveCursorUp = caret(&MarkdownEditingCommands::moveCursorUp);
+    keys.moveCursorDown = caret(&MarkdownEditingCommands::moveCursorDown);
+    keys.previousWord = caret(&MarkdownEditingCommands::previousWord);
+    keys.nextWord = caret(&MarkdownEditingCommands::nextWord);
+    keys.showShortcuts = [this](QWidget *anchor) {
+        EditorPopup *popup = displayShortcutsBar(anchor);
+        // Opened from the bar's key, the grid closes after most insertions.
+        if (shortcutsController_)
+            shortcutsController_->setCloseGrid([this] {
+                keyboardAccessory_->toggleInputView(accessoryView()->commandButton());
+            });
+        return popup;
+    };
+    keys.showStatistics = [this](QWidget *anchor) { return displayTextStatisticsBar(anchor); };
+    keys.hideBar = [this] { toggleSymbolBar(); };
+    keyboardAccessory_ = new KeyboardAccessoryController(text, keys, this);
+    bottomBars_->layout()->addWidget(keyboardAccessory_->setupKeyboardAccessoryView(bottomBars_));
+    applyAccessoryViewPreference();
 }
 
 void TextEditorViewController::observeNotifications()
@@ -287,6 +433,8 @@ void TextEditorViewController::observeNotifications()
     // Every change of the store, whatever key changed.
     connect(&UserDefaults::standard(), &UserDefaults::didChange, this,
             &TextEditorViewController::updateSnippetServiceSettings, Qt::QueuedConnection);
+    connect(&UserDefaults::standard(), &UserDefaults::didChange, this,
+            &TextEditorViewController::applyAccessoryViewPreference, Qt::QueuedConnection);
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(QLatin1String(NotificationName::snippetServiceGetSnippets), this,
                        [this](const Notification &) { updateSnippetServiceSnippets(); });
@@ -320,6 +468,44 @@ void TextEditorViewController::setThemeWithTag(int theme)
     colors.setColor(QPalette::Window, style->background_color);
     setPalette(colors);
     titleBar_->setThemeWithTag(theme);
+    // The scroll bar in the theme's colours: on a dark text a pale bar
+    // would glare.
+    QPalette scroller = textView_->verticalScrollBar()->palette();
+    const QColor &back = style->background_color;
+    const QColor &fore = style->normal_text_color;
+    const auto mixed = [&](float amount) {
+        return QColor::fromRgbF(back.redF() + (fore.redF() - back.redF()) * amount,
+                                back.greenF() + (fore.greenF() - back.greenF()) * amount,
+                                back.blueF() + (fore.blueF() - back.blueF()) * amount);
+    };
+    scroller.setColor(QPalette::Window, back);
+    scroller.setColor(QPalette::Base, back);
+    scroller.setColor(QPalette::Button, mixed(0.18f));
+    scroller.setColor(QPalette::ButtonText, mixed(0.6f));
+    scroller.setColor(QPalette::WindowText, mixed(0.6f));
+    textView_->verticalScrollBar()->setPalette(scroller);
+    for (QWidget *item : titleBar_->leftItems() + titleBar_->rightItems())
+        if (auto *button = qobject_cast<QToolButton *>(item); button && button->property(barSymbolProperty).isValid())
+            button->setIcon(EditorIcons::icon(EditorIcons::Symbol(button->property(barSymbolProperty).toInt()),
+                                              style->toolbar_tint, barIconSize));
+    // Each control that is open takes the theme.
+    if (textSearchController_)
+        textSearchController_->updateAppearance();
+    if (goToMenu_)
+        goToMenu_->themeDidChange();
+    for (EditorPopup *popup : {statisticsPopup_.data(), shortcutsPopup_.data()})
+        if (popup)
+            popup->themeDidChange();
+    if (textStatisticsView_) {
+        textStatisticsView_->themeDidChange();
+        // The values take their colours as they are filled in.
+        if (const auto &statistics = textStatistics_->statsDictionary())
+            textStatisticsView_->updateValues(*statistics);
+    }
+    if (shortcutsController_)
+        shortcutsController_->themeDidChange();
+    if (keyboardAccessory_)
+        accessoryView()->themeDidChange();
 }
 
 void TextEditorViewController::adjustTextViewFont()
@@ -803,9 +989,36 @@ void TextEditorViewController::textViewDidEndEditing() { saveDocument(); }
 
 bool TextEditorViewController::shouldChangeText(TextRange, const QString &replacement)
 {
-    if (replacement != QLatin1String("\n") && replacement != QLatin1String("\r\n"))
-        return true;
-    return !performListAutocompleteWithNewLine(replacement);
+    if (replacement == QLatin1String("\n") || replacement == QLatin1String("\r\n"))
+        return !performListAutocompleteWithNewLine(replacement);
+    return !insertSmartPunctuation(replacement);
+}
+
+bool TextEditorViewController::insertSmartPunctuation(const QString &typed)
+{
+    const EditorSettings &settings = EditorSettings::current();
+    if (typed.size() != 1 || !(settings.smartQuotes || settings.smartDashes))
+        return false;
+    const QTextCursor cursor = textView_->textCursor();
+    const int caret = cursor.selectionStart();
+    // Code keeps its straight quotes and hyphens.
+    for (const CodeBlockItem &block : textView_->codeBlocks())
+        if (caret > block.range.location && caret <= block.range.end())
+            return false;
+    const QTextBlock line = textView_->document()->findBlock(caret);
+    const QString before = line.text().left(caret - line.position());
+    const std::optional<SmartPunctuation::Substitution> substitution =
+        SmartPunctuation::forTyped(typed.at(0), before, settings.smartQuotes, settings.smartDashes);
+    if (!substitution)
+        return false;
+    textView_->performUserEdit([&] {
+        QTextCursor edit = textView_->textCursor();
+        edit.setPosition(int(caret - substitution->replacedBefore));
+        edit.setPosition(cursor.selectionEnd(), QTextCursor::KeepAnchor);
+        textView_->setTextCursor(edit);
+        textView_->insertPlainText(substitution->text);
+    });
+    return true;
 }
 
 bool TextEditorViewController::performListAutocompleteWithNewLine(const QString &lineBreak)
@@ -852,6 +1065,9 @@ void TextEditorViewController::textViewDidChangeSelection()
 {
     if (!textView_->textCursor().hasSelection())
         textView_->scrollCaretToVisible();
+    // The counts follow the selection while they are shown.
+    if (textStatisticsViewVisible())
+        refreshTextCounter();
 }
 
 bool TextEditorViewController::shouldInteractWithURL(const QUrl &url, TextRange range)
@@ -897,6 +1113,23 @@ void TextEditorViewController::refreshTextCounter()
 {
     wordCounterRefreshTimer_.invalidate();
     emit textStatisticsNeeded();
+    // Counted off the GUI thread (a long text takes a while); a newer count
+    // supersedes this one.
+    QPointer<TextEditorViewController> self(this);
+    textStatistics_->updateInBackground([self](const TextStatisticsObject::Statistics &statistics) {
+        if (!self)
+            return;
+        self->updateWordCounter(statistics);
+        if (self->textStatisticsViewVisible())
+            self->textStatisticsView_->updateValues(statistics);
+    });
+}
+
+void TextEditorViewController::updateWordCounter(const QMap<QString, qint64> &statistics)
+{
+    if (wordCounterButton_)
+        wordCounterButton_->setText(WordCounterView::counterText(
+            statistics.value(QLatin1String(TextStatisticsObject::Key::totalWords), 0), false));
 }
 
 void TextEditorViewController::resetAutosaveTimer() { autosaveTimer_.restart(); }
@@ -1080,35 +1313,163 @@ void TextEditorViewController::showSettings(QObject *sender)
     presentScreen(Screen::settings, qobject_cast<QWidget *>(sender));
 }
 
+bool TextEditorViewController::isSearchBarActive() const { return textSearchController_ != nullptr; }
+
+TextSearchController *TextEditorViewController::textSearchController() const { return textSearchController_; }
+
+GoToMenuViewController *TextEditorViewController::goToMenu() const { return goToMenu_; }
+
+TextStatisticsBarView *TextEditorViewController::textStatisticsView() const { return textStatisticsView_; }
+
+ShortcutsBarController *TextEditorViewController::shortcutsController() const { return shortcutsController_; }
+
+// Where a popup opens: at the button that asked for it, else below the
+// bar's button of that name.
+QWidget *TextEditorViewController::popupAnchor(QObject *sender, const char *buttonName) const
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(sender); button && button->isVisible())
+        return button;
+    QWidget *item = titleBar_->findChild<QWidget *>(QLatin1String(buttonName));
+    return item && item->isVisible() ? item : nullptr;
+}
+
 void TextEditorViewController::showGoToMenu(QObject *sender)
 {
+    if (!document_ || document_->fileURL().isEmpty())
+        return;
     resignTextView();
     resignTitleField();
-    presentScreen(Screen::goToMenu, qobject_cast<QWidget *>(sender));
+    if (goToMenu_)
+        goToMenu_->deleteLater();
+    // The rows come from the highlighter's parse of the text as it is now.
+    TextView *view = textView_;
+    auto *menu = new GoToMenuViewController(
+        EditorTextView(view), [view] { return view->markdownHighlighter()->currentParse(); }, this);
+    menu->setDelegate(outlineNavigator_.get(), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    goToMenu_ = menu;
+    presentingNavigationController_ = menu;
+    menu->popup(popupAnchor(sender, "goToButton"));
+    menu->tableView()->setFocus(Qt::PopupFocusReason);
 }
 
 void TextEditorViewController::showSearchBar(QObject *)
 {
-    if (isSearchBarActive() || !document_ || document_->fileURL().isEmpty())
+    if (!document_ || document_->fileURL().isEmpty())
         return;
+    // Asked again: the field takes the keyboard with its text selected.
+    if (TextSearchController *controller = textSearchController_.data()) {
+        controller->searchField()->setFocus(Qt::ShortcutFocusReason);
+        controller->searchField()->selectAll();
+        return;
+    }
     dismissPresentedScreen();
-    const ScreenFactory factory = factories().screens.value(int(Screen::searchBar));
-    QWidget *bar = factory ? factory(this) : nullptr;
-    if (!bar)
-        return;
-    textSearchController_ = bar;
-    static_cast<QVBoxLayout *>(layout())->addWidget(bar);
-    bar->show();
-    bar->setFocus();
+    auto *controller = new TextSearchController(bottomBars_);
+    controller->setTextView(EditorTextView(textView_));
+    controller->setDelegate(searchDelegate_, searchDelegate_);
+    textSearchController_ = controller;
+    // Above the symbol bar; the field takes the keyboard when it shows.
+    static_cast<QVBoxLayout *>(bottomBars_->layout())->insertWidget(0, controller->view());
+    controller->view()->show();
 }
 
-void TextEditorViewController::dismissTextSearchControllerAnimated(bool)
+void TextEditorViewController::dismissTextSearchControllerAnimated(bool animated)
 {
-    if (QWidget *bar = textSearchController_.data()) {
-        textSearchController_.clear();
-        bar->hide();
-        bar->deleteLater();
+    if (isSearchBarActive())
+        searchDelegate_->dismissTextSearchControllerAnimated(animated);
+}
+
+void TextEditorViewController::removeSearchBar()
+{
+    TextSearchController *controller = textSearchController_.data();
+    if (!controller)
+        return;
+    textSearchController_.clear();
+    controller->setDelegate(nullptr);
+    // The bar's fields give up the keyboard as it closes: the window then
+    // has no focus widget, and the editor's commands no responder.
+    const QWidget *focus = window()->focusWidget();
+    const bool hadKeyboard = !focus || controller->view()->isAncestorOf(focus);
+    controller->view()->hide();
+    controller->view()->deleteLater();
+    // Typing goes on in the text where it may; else the screen takes the
+    // keyboard, as after the end of editing.
+    if (hadKeyboard) {
+        if (canBeginEditing())
+            textView_->setFocus(Qt::OtherFocusReason);
+        else
+            setFocus(Qt::OtherFocusReason);
     }
+}
+
+void TextEditorViewController::scrollTextRangeToVisible(TextRange range)
+{
+    QScrollBar *bar = textView_->verticalScrollBar();
+    QTextCursor at(textView_->document());
+    at.setPosition(int(std::clamp<qsizetype>(range.location, 0, textView_->document()->characterCount() - 1)));
+    // Twice: the text on the way may be laid out only when it is reached,
+    // and then be taller than estimated.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QRect place = textView_->cursorRect(at);
+        const int height = textView_->viewport()->height();
+        const int margin = std::min(place.height() * 2, height / 4);
+        if (place.top() >= margin && place.bottom() <= height - margin)
+            return;
+        bar->setValue(bar->value() + place.center().y() - height / 2);
+    }
+}
+
+bool TextEditorViewController::textStatisticsViewVisible() const
+{
+    return textStatisticsView_ && textStatisticsView_->isVisible();
+}
+
+EditorPopup *TextEditorViewController::displayTextStatisticsBar(QObject *sender)
+{
+    if (!document_ || document_->fileURL().isEmpty())
+        return nullptr;
+    if (statisticsPopup_)
+        statisticsPopup_->deleteLater();
+    TextStatisticsBarView *view = nullptr;
+    EditorPopup *popup = TextStatisticsBarView::makePopover(this, &view);
+    statisticsPopup_ = popup;
+    textStatisticsView_ = view;
+    // The last counts at once, the counts of now as soon as they are in.
+    if (const auto &statistics = textStatistics_->statsDictionary())
+        view->updateValues(*statistics);
+    popup->popup(popupAnchor(sender, "statisticsButton"));
+    refreshTextCounter();
+    return popup;
+}
+
+EditorPopup *TextEditorViewController::displayShortcutsBar(QObject *sender)
+{
+    if (shortcutsPopup_)
+        shortcutsPopup_->deleteLater();
+    ShortcutsBarController *controller = nullptr;
+    EditorPopup *popup = ShortcutsBarController::makePopover(this, textView_, &controller);
+    shortcutsPopup_ = popup;
+    shortcutsController_ = controller;
+    popup->popup(popupAnchor(sender, "shortcutsButton"));
+    return popup;
+}
+
+SmallAccessoryInputView *TextEditorViewController::accessoryView() const
+{
+    return keyboardAccessory_->accessoryView();
+}
+
+bool TextEditorViewController::isAccessoryViewEnabled() const { return !Preferences::keyboardExtensionDisabled(); }
+
+void TextEditorViewController::toggleSymbolBar()
+{
+    Preferences::setKeyboardExtensionDisabled(isAccessoryViewEnabled());
+    applyAccessoryViewPreference();
+}
+
+void TextEditorViewController::applyAccessoryViewPreference()
+{
+    accessoryView()->setVisible(isAccessoryViewEnabled());
 }
 
 void TextEditorViewController::toggleEditing(QObject *)

@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QMessageBox>
 #include <QList>
+#include <QMap>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -22,7 +23,18 @@
 #include <memory>
 
 class AppRootViewController;
+class EditorPopup;
+class EditorSearchDelegate;
+class GoToMenuViewController;
+class KeyboardAccessoryController;
 class NotificationPopup;
+class OutlineNavigator;
+class ShortcutsBarController;
+class SmallAccessoryInputView;
+class TextSearchController;
+class TextStatisticsBarView;
+class TextStatisticsObject;
+class TextViewSearchMarks;
 class QMenu;
 class QPrinter;
 class QProgressBar;
@@ -39,7 +51,9 @@ class UnsavedTextGuard;
 // continuation, task boxes, links), saves after a pause in typing, follows
 // the document's states (saving errors, conflicts, reverts), renames the
 // document from the title field, inserts image and file references and
-// gives the plain text as a PDF, a printout or a copy.
+// gives the plain text as a PDF, a printout or a copy. Around the text it
+// holds the search bar, the "Go to" menu, the statistics, the symbol bar and
+// the shortcuts grid.
 class TextEditorViewController : public QWidget,
                                  public TextDocumentDelegate,
                                  public ConflictResolverControllerDelegate,
@@ -64,7 +78,7 @@ public:
     // item whose screen has no factory is left out of the bar. A factory
     // may show its screen itself (a dialog already visible): the editor then
     // only remembers it.
-    enum class Screen { settings, goToMenu, searchBar };
+    enum class Screen { settings };
     using ScreenFactory = std::function<QWidget *(TextEditorViewController *editor)>;
     static void setScreenFactory(Screen screen, ScreenFactory factory);
     static void setPreviewPresenterFactory(PreviewPresenterFactory factory);
@@ -193,8 +207,27 @@ public:
     void showGoToMenu(QObject *sender = nullptr);
     void showSearchBar(QObject *sender = nullptr);
     void dismissTextSearchControllerAnimated(bool animated);
-    bool isSearchBarActive() const { return textSearchController_ != nullptr; }
-    QWidget *textSearchController() const { return textSearchController_; }
+    bool isSearchBarActive() const;
+    TextSearchController *textSearchController() const;
+    // Brings the range into view without moving the caret: the view scrolls
+    // only when the range is not well inside it, and then centres it.
+    void scrollTextRangeToVisible(TextRange range);
+    // The "Go to" menu while it is open.
+    GoToMenuViewController *goToMenu() const;
+    // The statistics popup and the shortcuts grid, opened at the sender (a
+    // button) or below the bar.
+    EditorPopup *displayTextStatisticsBar(QObject *sender = nullptr);
+    EditorPopup *displayShortcutsBar(QObject *sender = nullptr);
+    TextStatisticsObject *textStatistics() const { return textStatistics_; }
+    TextStatisticsBarView *textStatisticsView() const;
+    bool textStatisticsViewVisible() const;
+    ShortcutsBarController *shortcutsController() const;
+    // The symbol bar below the text; shown unless the user hid it.
+    SmallAccessoryInputView *accessoryView() const;
+    KeyboardAccessoryController *keyboardAccessory() const { return keyboardAccessory_; }
+    bool isAccessoryViewEnabled() const;
+    // Shows or hides the symbol bar and remembers the choice.
+    void toggleSymbolBar();
     // The menu or screen presented from the bar last, while shown.
     QWidget *presentingNavigationController() const { return presentingNavigationController_; }
     void toggleEditing(QObject *sender = nullptr);
@@ -259,7 +292,13 @@ protected:
 
 private:
     void buildBarItems();
+    void buildControls();
     void registerCommands();
+    void applyAccessoryViewPreference();
+    void updateWordCounter(const QMap<QString, qint64> &statistics);
+    void removeSearchBar();
+    QWidget *popupAnchor(QObject *sender, const char *buttonName) const;
+    bool insertSmartPunctuation(const QString &typed);
     void observeNotifications();
     void documentStateChanged();
     void applyEditability();
@@ -302,7 +341,19 @@ private:
     NotificationPopup *notificationPopup_;
     QProgressBar *loadingIndicatorView_ = nullptr;
     QMenu *shareMenu_ = nullptr;
-    QPointer<QWidget> textSearchController_;
+    QWidget *bottomBars_ = nullptr;
+    QPointer<TextSearchController> textSearchController_;
+    std::unique_ptr<TextViewSearchMarks> searchMarks_;
+    EditorSearchDelegate *searchDelegate_ = nullptr;
+    std::unique_ptr<OutlineNavigator> outlineNavigator_;
+    QPointer<GoToMenuViewController> goToMenu_;
+    TextStatisticsObject *textStatistics_ = nullptr;
+    QPointer<EditorPopup> statisticsPopup_;
+    QPointer<TextStatisticsBarView> textStatisticsView_;
+    QPointer<EditorPopup> shortcutsPopup_;
+    QPointer<ShortcutsBarController> shortcutsController_;
+    KeyboardAccessoryController *keyboardAccessory_ = nullptr;
+    QToolButton *wordCounterButton_ = nullptr;
     QPointer<QWidget> presentingNavigationController_;
     QPointer<QFileDialog> imagePicker_;
     QPointer<QFileDialog> filePicker_;

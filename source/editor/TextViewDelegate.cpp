@@ -68,14 +68,22 @@ bool TextViewEvents::eventFilter(QObject *watched, QEvent *event)
 
 bool TextViewEvents::handleKey(QKeyEvent *event)
 {
-    const bool lineBreak = (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (!lineBreak || textView_->isReadOnly())
+    if (textView_->isReadOnly())
+        return false;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool lineBreak =
+        (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
+    // One typed character (smart punctuation may replace it); keys with
+    // Ctrl, Alt or Meta are commands.
+    const QString typed = event->text();
+    const bool character = !lineBreak && typed.size() == 1 && typed.at(0).isPrint()
+        && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (!lineBreak && !character)
         return false;
     const QTextCursor cursor = textView_->textCursor();
     const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
     // Refused: the delegate made the change itself (or none is wanted).
-    return !delegate_->shouldChangeText(selection, QStringLiteral("\n"));
+    return !delegate_->shouldChangeText(selection, lineBreak ? QStringLiteral("\n") : typed);
 }
 
 bool TextViewEvents::handleClick(const QPoint &point, Qt::KeyboardModifiers modifiers)

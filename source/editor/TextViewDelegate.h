@@ -22,7 +22,8 @@ public:
     virtual bool textViewShouldEndEditing() = 0;
     virtual void textViewDidEndEditing() = 0;
     // The user is about to replace the range with the text (typed line
-    // breaks are asked); false keeps the text as it is.
+    // breaks and typed characters are asked); false keeps the text as it
+    // is.
     virtual bool shouldChangeText(TextRange range, const QString &replacement) = 0;
     // The characters changed (not their styling).
     virtual void textViewDidChange() = 0;
@@ -32,10 +33,10 @@ public:
 };
 
 // Turns the text view's events into the delegate's calls: focus into
-// editing begun and ended, Return into a line-break change, changes of the
-// characters and of the selection, and clicks on links (a task box with a
-// plain click, other links with Ctrl held, as links in an editable text
-// are followed on the desktop).
+// editing begun and ended, Return and typed characters into changes asked
+// for, changes of the characters and of the selection, and clicks on links
+// (a task box with a plain click, other links with Ctrl held, as links in
+// an editable text are followed on the desktop).
 class TextViewEvents : public QObject {
     Q_OBJECT
 

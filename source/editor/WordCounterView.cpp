@@ -12,15 +12,20 @@ WordCounterView::WordCounterView(QWidget *parent) : QLabel(parent)
     updateAppearance();
 }
 
-void WordCounterView::updateWith(qint64 words, qint64 characters, bool compact)
+QString WordCounterView::counterText(qint64 words, bool compact)
 {
-    (void)characters;
     QString title;
     if (compact)
         title = tr("w", "Word counter title for compact presentation.");
     else
         title = words == 1 ? tr("Word", "Word counter title.") : tr("Words", "Word counter title.");
-    setText(QString::number(words) + QLatin1Char(' ') + title);
+    return QString::number(words) + QLatin1Char(' ') + title;
+}
+
+void WordCounterView::updateWith(qint64 words, qint64 characters, bool compact)
+{
+    (void)characters;
+    setText(counterText(words, compact));
 }
 
 void WordCounterView::updateAppearance()

@@ -3,13 +3,16 @@
 #include <QLabel>
 
 // A small rounded capsule that shows the number of words ("12 Words", or
-// "12 w" in its compact form). No screen shows it yet; it is kept for a
-// place that wants a word count at a glance.
+// "12 w" in its compact form). The editor's statistics button shows the
+// same text.
 class WordCounterView : public QLabel {
     Q_OBJECT
 
 public:
     explicit WordCounterView(QWidget *parent = nullptr);
+
+    // "1 Word", "12 Words", "12 w".
+    static QString counterText(qint64 words, bool compact);
 
     // The characters do not change the text.
     void updateWith(qint64 words, qint64 characters, bool compact);

@@ -81,8 +81,6 @@ public:
     void setAllowsDocumentCreation(bool allows);
     bool allowsPickingMultipleItems() const { return allowsPickingMultipleItems_; }
     void setAllowsPickingMultipleItems(bool allows);
-    bool showFileExtensions() const { return showFileExtensions_; }
-    void setShowFileExtensions(bool show) { showFileExtensions_ = show; }
     // Width over height of the document icons.
     qreal defaultDocumentAspectRatio() const { return aspectRatio_; }
     void setDefaultDocumentAspectRatio(qreal ratio);
@@ -191,7 +189,6 @@ private:
     DocumentBrowserDelegate *delegate_ = nullptr;
     bool allowsDocumentCreation_ = false;
     bool allowsPickingMultipleItems_ = false;
-    bool showFileExtensions_ = true;
     qreal aspectRatio_ = 0.75;
     QList<DocumentBrowserAction> customActions_;
 

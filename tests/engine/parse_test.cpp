@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine_test_support.h"
+#include "export_test_support.h"
 #include "metadata.h"
 #include "token_types.h"
 
@@ -65,6 +66,22 @@ TEST(ParseDriver, ParsingAgainReplacesTheTree) {
     EXPECT_LE(last->start + last->len, length) << length;
     EXPECT_EQ(prefix.e->root->len, length);
   }
+}
+
+TEST(ParseDriver, TextsBeyondTheOffsetLimitAreRefused) {
+  // The length is stretched past the limit without the memory: the guard
+  // must act before any byte is read.
+  test_engine t("Title: x\n\nBody\n", 0);
+  const uint64_t real_length = t.e->source->length;
+  t.e->source->length = ENGINE_TEXT_LIMIT + 1;
+  EXPECT_EQ(engine_parse(t.e, ENGINE_WHOLE_SOURCE), nullptr);
+  size_t metadata = 77;
+  EXPECT_FALSE(engine_has_metadata(t.e, &metadata));
+  // A prefix within the limit still parses.
+  t.e->root = engine_parse(t.e, real_length);
+  ASSERT_NE(t.e->root, nullptr);
+  EXPECT_EQ(t.e->root->len, real_length);
+  t.e->source->length = real_length;
 }
 
 TEST(ParseDriver, OutlineBitsParseMarkdownUntilTheReadersExist) {
@@ -223,6 +240,29 @@ TEST(BlockFinishing, ShapesOfFinishedBlocks) {
   for (const auto &c : cases) {
     parsed p(c.text, c.extensions);
     EXPECT_EQ(describe(p.root()->child, nullptr), c.tree) << c.text;
+  }
+}
+
+TEST(BlockFinishing, TermlessDefinitionsWhoseContentFormedBlocksReadAsText) {
+  // The indented content is parsed again into a header, a table or a link
+  // definition, which the engine lists; taken apart as text, it must leave
+  // those lists (an export reading them would touch freed tokens).
+  struct {
+    const char *text;
+    const char *html;
+  } cases[] = {
+      {":>\n    ==", "<p>:&gt;</p>"},
+      {": # H\n    more\n", "<p>: # H\nmore\n</p>"},
+      {": [a]: /u\n    x\n", "<p>: [a]: /u\nx\n</p>"},
+      {": | a |\n    |---|\n", nullptr},
+  };
+  for (const auto &c : cases) {
+    parsed p(c.text);
+    EXPECT_EQ(p.e()->headers->count + p.e()->tables->count + p.e()->definitions->count, 0u) << c.text;
+    std::string html = exported(c.text, 0);
+    if (c.html) {
+      EXPECT_EQ(html, c.html) << c.text;
+    }
   }
 }
 

@@ -54,6 +54,24 @@ TEST(EngineThreads, ParseOnWorkerFreeOnAnotherThread) {
   }
 }
 
+TEST(EngineThreads, ParsingAgainOnAnotherThreadMakesTheOldTreesTokensAnew) {
+  // A parse frees the engine's previous tree first and makes its tokens
+  // from that memory: here memory of the worker's slabs, on this thread.
+  const std::string text = sample(100);
+  md_engine *reference = parse(text, ext::preview_body_set);
+  const std::string expected = export_html(reference);
+  engine_free(reference, true);
+  for (int round = 0; round < 10; ++round) {
+    md_engine *e = nullptr;
+    std::thread worker([&] { e = parse(text, ext::preview_body_set); });
+    worker.join();
+    ASSERT_NE(e, nullptr);
+    e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
+    EXPECT_EQ(export_html(e), expected);
+    engine_free(e, true);
+  }
+}
+
 TEST(EngineThreads, WorkerFreesWhatAnotherThreadParsedWhileParsingItself) {
   const std::string text = sample(50);
   std::vector<md_engine *> parsed;

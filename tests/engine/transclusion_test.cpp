@@ -131,6 +131,91 @@ TEST_F(Transclusion, OversizedFilesAreNotRead) {
   EXPECT_EQ(dstring_from_file((root / "nothing").c_str()), nullptr);
 }
 
+size_t count_of(const std::string &text, const std::string &part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  return n;
+}
+
+// Files d0.md ... d<levels>.md, each including the next twice; the last
+// holds `leaf`. Fully expanded, d0.md is 2^levels leaves.
+void write_doubling_chain(const fs::path &folder, int levels, const std::string &leaf) {
+  for (int i = 0; i < levels; ++i) {
+    std::string next = "{{d" + std::to_string(i + 1) + ".md}}";
+    std::ofstream(folder / ("d" + std::to_string(i) + ".md"), std::ios::binary) << next << "\n" << next << "\n";
+  }
+  std::ofstream(folder / ("d" + std::to_string(levels) + ".md"), std::ios::binary) << leaf;
+}
+
+TEST_F(Transclusion, ExpansionStopsAtItsBoundsWithADiagnostic) {
+  write_doubling_chain(docs, 6, "leaf\n");  // 127 inclusions, 7 deep, 1,580 bytes read; 64 leaves
+  std::ofstream(docs / "chain0.md") << "{{chain1.md}}";
+  std::ofstream(docs / "chain1.md") << "{{chain2.md}}";
+  std::ofstream(docs / "chain2.md") << "end";
+  struct {
+    const char *name;
+    const char *text;
+    transclusion_limits limits;
+    bool complete;
+    size_t leaves;  // "leaf" or "end" texts in the result (at most, when incomplete)
+  } cases[] = {
+      {"within the bounds", "{{d0.md}}", {127, 1580, 7}, true, 64},
+      {"one inclusion too many", "{{d0.md}}", {126, 1580, 7}, false, 63},
+      {"bytes of files read", "{{d0.md}}", {1000, 1579, 7}, false, 63},
+      {"nesting", "{{d0.md}}", {1000, 2000, 6}, false, 0},
+      {"a chain within its depth", "{{chain0.md}}", {10, 100, 3}, true, 1},
+      {"a chain one level too deep", "{{chain0.md}}", {10, 100, 2}, false, 0},
+  };
+  for (const auto &c : cases) {
+    DString *s = dstring_new(c.text);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(transclude_text(s, docs.c_str(), "", 0, nullptr, nullptr, c.limits), c.complete) << c.name;
+    std::string diagnostic = testing::internal::GetCapturedStderr();
+    std::string expanded(s->buffer, s->length);
+    dstring_free(s, true);
+    size_t leaves = count_of(expanded, "leaf") + count_of(expanded, "end");
+    if (c.complete)
+      EXPECT_EQ(leaves, c.leaves) << c.name;
+    else
+      EXPECT_LE(leaves, c.leaves) << c.name;
+    if (c.complete) {
+      EXPECT_EQ(diagnostic, "") << c.name;
+      EXPECT_EQ(count_of(expanded, "{{"), 0u) << c.name;
+    } else {
+      EXPECT_NE(diagnostic.find("Transclusion stopped"), std::string::npos) << c.name;
+      EXPECT_GT(count_of(expanded, "{{"), 0u) << c.name;  // what was not expanded stays as written
+    }
+  }
+}
+
+TEST_F(Transclusion, FilesIncludingEachOtherTwiceStopAtTheInclusionBound) {
+  // Expanded fully this would be 2^20 leaves; the bound stops it after
+  // 10,000 inclusions, with the rest of the markers left as they are.
+  write_doubling_chain(docs, 20, "leaf\n");
+  DString *s = dstring_new("{{d0.md}}");
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(transclude_text(s, docs.c_str(), "", 0, nullptr));
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("at most 10000 files"), std::string::npos);
+  std::string expanded(s->buffer, s->length);
+  dstring_free(s, true);
+  size_t leaves = count_of(expanded, "leaf");
+  EXPECT_GT(leaves, 0u);
+  EXPECT_LT(leaves, TRANSCLUSION_LIMITS.inclusions);
+  EXPECT_GT(count_of(expanded, "{{d"), 0u);
+}
+
+TEST_F(Transclusion, ManyMarkersAndUnclosedOnesExpandInOnePass) {
+  write(docs / "b.md", "B");
+  std::string text, expected;
+  for (int i = 0; i < 5000; ++i) {
+    text += "{{b.md}} {{ ";
+    expected += "B {{ ";
+  }
+  text += "}}";
+  expected += "}}";
+  EXPECT_EQ(expand(text), expected);
+}
+
 TEST(Paths, JoinAndSplit) {
   struct {
     const char *directory, *file, *joined;

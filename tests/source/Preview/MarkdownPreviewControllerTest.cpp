@@ -212,9 +212,17 @@ void MarkdownPreviewControllerTest::refreshIfNeededLoadsOnlyAStalePage()
     QTest::qWait(200);
     QCOMPARE(loads.count(), 1);
     QCOMPARE(scrollScripts(scripts).size(), 1);
-    // "EditorOptionDidChange" makes the page stale.
+    // "EditorOptionDidChange" (the line width is the page's too) loads a
+    // page on the screen again at once...
+    NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::editorOptionDidChange));
+    QVERIFY(loads.wait(20000));
+    QCOMPARE(loads.count(), 2);
+    // ...and makes one out of sight stale, loaded when it is shown.
+    preview_->hide();
     NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::editorOptionDidChange));
     QCOMPARE(preview_->state(), int(MarkdownPreviewController::stale));
+    QTest::qWait(200);
+    QCOMPARE(loads.count(), 2);
     preview_->refreshIfNeeded();
     QVERIFY(loads.wait(20000));
 }

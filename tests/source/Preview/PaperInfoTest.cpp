@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "PdfTestSupport.h"
 
 #include "Preview/CustomPrintPageRenderer.h"
 #include "Preview/PaperInfo.h"
@@ -47,39 +48,6 @@ QByteArray bodyPages(const QSizeF &paper, int count)
         painter.drawText(QPointF(100, 300), QStringLiteral("Body"));
     }
     return data;
-}
-
-struct Word {
-    QString text;
-    QRectF box;
-};
-
-// The words pdftotext finds on each page, with their boxes in points.
-QList<QList<Word>> wordsOf(const QByteArray &pdf)
-{
-    QTemporaryDir folder;
-    QFile file(folder.filePath("in.pdf"));
-    file.open(QIODevice::WriteOnly);
-    file.write(pdf);
-    file.close();
-    QProcess tool;
-    tool.start("pdftotext", {"-bbox", file.fileName(), "-"});
-    tool.waitForFinished(30000);
-    const QString html = QString::fromUtf8(tool.readAllStandardOutput());
-    QList<QList<Word>> pages;
-    const QRegularExpression word(
-        R"re(<page |<word xMin="([-\d.]+)" yMin="([-\d.]+)" xMax="([-\d.]+)" yMax="([-\d.]+)">([^<]*)</word>)re");
-    for (auto match = word.globalMatch(html); match.hasNext();) {
-        const auto m = match.next();
-        if (m.captured(0).startsWith("<page")) {
-            pages.append(QList<Word>());
-            continue;
-        }
-        const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
-                         QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
-        pages.last().append(Word{m.captured(5), box});
-    }
-    return pages;
 }
 
 class NoPages : public PrintFormatter {
@@ -244,15 +212,15 @@ private slots:
         const auto stamped = renderer.drawBands(bodyPages(renderer.paperRect().size(), 3));
         QVERIFY(stamped);
 
-        const QList<QList<Word>> pages = wordsOf(*stamped);
+        const QList<QList<PdfWord>> pages = pdfWords(*stamped);
         QCOMPARE(pages.size(), 3);
         const QRectF band = inFooter ? QRectF(0, 842.4 - renderer.footerHeight(), 597.6, renderer.footerHeight())
                                      : QRectF(0, 0, 597.6, renderer.headerHeight());
         const qreal left = margin * 72, right = 597.6 - margin * 72;
         for (int page = 0; page < 3; ++page) {
             QStringList texts;
-            const Word *number = nullptr;
-            for (const Word &word : pages[page]) {
+            const PdfWord *number = nullptr;
+            for (const PdfWord &word : pages[page]) {
                 texts << word.text;
                 if (word.text == QString::number(page + 1))
                     number = &word;
@@ -275,7 +243,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(*stamped);
         file.close();
-        QCOMPARE(QProcess::execute("qpdf", {"--check", file.fileName()}), 0);
+        QVERIFY(qpdfChecks(file.fileName()));
     }
 
     // The bands show the setup at drawing time; their heights stay those of
@@ -289,7 +257,7 @@ private slots:
         QCOMPARE(renderer.footerHeight(), 72.0);
         const auto stamped = renderer.drawBands(bodyPages(renderer.paperRect().size(), 2));
         QVERIFY(stamped);
-        const auto pages = wordsOf(*stamped);
+        const auto pages = pdfWords(*stamped);
         QCOMPARE(pages.size(), 2);
         QCOMPARE(pages[1].last().text, QStringLiteral("2"));
     }

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "PdfTestSupport.h"
 
 #include "Preview/PageSetupView.h"
 #include "Preview/PrintControllerView.h"
@@ -48,14 +49,6 @@ public:
             done(data);
     }
 };
-
-QString pdfInfo(const QString &path)
-{
-    QProcess tool;
-    tool.start("pdfinfo", {path});
-    tool.waitForFinished(30000);
-    return QString::fromUtf8(tool.readAllStandardOutput());
-}
 
 } // namespace
 

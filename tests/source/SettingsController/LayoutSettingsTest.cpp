@@ -195,8 +195,14 @@ void LayoutSettingsTest::typingSwitchesFollowTheStore()
     page.viewWillAppear();
     QVERIFY(page.switchWithTag(EditingOptions::Switch::autocorrection)->isChecked());
     QVERIFY(!page.switchWithTag(EditingOptions::Switch::smartQuotes)->isChecked());
-    // Snippet expansion has no source on this desktop.
+    // Snippet expansion has no source on this desktop, and its text field no
+    // spell checker, capitals or corrections: those rows are not offered.
     QVERIFY(page.snippetSection()->isHidden());
+    for (auto tag : {EditingOptions::Switch::spellChecking, EditingOptions::Switch::autocapitalization,
+                     EditingOptions::Switch::autocorrection})
+        QVERIFY(!page.switchWithTag(tag)->isVisibleTo(&page));
+    for (auto tag : {EditingOptions::Switch::smartDashes, EditingOptions::Switch::smartQuotes})
+        QVERIFY(page.switchWithTag(tag)->isVisibleTo(&page));
 
     NotificationRecorder recorder;
     QSignalSpy storeChanges(&store(), &UserDefaults::didChange);

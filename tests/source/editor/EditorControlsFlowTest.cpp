@@ -1,18 +1,24 @@
-#include "EditorControlsHost.h"
-#include "TestSupport.h"
+#include "EditorFixture.h"
+#include "appearance/PreferenceKeys.h"
 #include "appearance/Preferences.h"
+#include "appearance/SettingChanges.h"
+#include "appearance/ThemeManager.h"
 #include "editor/EditorPopup.h"
 #include "editor/GoToMenuViewController.h"
+#include "editor/ShortcutsBarController.h"
 #include "editor/ShortcutsBarView.h"
 #include "editor/SmallAccessoryInputView.h"
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
+#include "editor/TextStatisticsBarView.h"
+#include "platform/Responder.h"
+#include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -27,20 +33,16 @@ const char document[] = "# Rivers\n"
                         "\n"
                         "The River is wide; the river is slow.\n";
 
-bool showWithTheFocusInTheText(EditorControlsHost &host)
+// Selects the first occurrence of the word.
+void selectWord(TextView *text, const QString &word)
 {
-    host.show();
-    host.activateWindow();
-    if (!QTest::qWaitForWindowActive(&host))
-        return false;
-    host.textView()->setFocus();
-    return true;
+    EditorTextView(text).setSelectedRange({text->text().indexOf(word), word.size()});
 }
 
 } // namespace
 
-// What a user does with the search bar and the "Go to" menu, by the keys
-// and buttons of the window.
+// What a user does with the editor's search bar, "Go to" menu, statistics,
+// shortcuts grid and symbol bar, by the keys of the app's menus.
 class EditorControlsFlowTest : public QObject {
     Q_OBJECT
 
@@ -48,68 +50,82 @@ private slots:
     void searchStepReplaceAllAndUndo();
     void goToAHeadingByTheKeyboard();
     void menuKeysOpenTheControls();
+    void aNewThemeReachesTheOpenControls();
 };
 
 void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
 {
-    TemporaryPreferenceStore store;
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open("Rivers.md", document));
     Preferences::setSearchUsesReplace(true);
-    EditorControlsHost host;
     const QString original = QString::fromUtf8(document);
-    host.textView()->setPlainText(original);
-    QVERIFY(showWithTheFocusInTheText(host));
+    editor.edit();
 
-    // Ctrl+F opens the bar with the focus in its search field.
-    QTest::keyClick(host.textView(), Qt::Key_F, Qt::ControlModifier);
-    QVERIFY(host.isSearchBarActive());
-    TextSearchController *bar = host.textSearchController();
+    // Ctrl+F opens the bar below the text, with the keyboard in its search
+    // field.
+    QTest::keyClick(editor.text(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(editor.view->isSearchBarActive());
+    TextSearchController *bar = editor.view->textSearchController();
     QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
+    QVERIFY(bar->view()->mapTo(editor.view.get(), QPoint()).y() >= editor.text()->mapTo(editor.view.get(), QPoint()).y()
+                                                                        + editor.text()->height());
 
     QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
     QTest::keyClicks(bar->searchField(), QStringLiteral("river"));
     QVERIFY(taken.wait(3000));
     QCOMPARE(bar->counterLabel()->text(), QStringLiteral("5 ")); // "Rivers" too
+    QCOMPARE(editor.text()->searchHighlightRanges().size(), 5);
 
-    // Return steps through the matches; past the last comes the first.
-    QList<int> carets;
+    // Return steps through the matches, past the last to the first; the
+    // caret stays where it was.
+    const int caret = editor.text()->textCursor().position();
+    QList<qsizetype> marked;
     for (int step = 0; step < 4; ++step) {
         QTest::keyClick(bar->searchField(), Qt::Key_Return);
-        carets << host.textView()->textCursor().position();
+        marked << editor.text()->markedMatchRange().value_or(TextRange{-1, 0}).location;
     }
-    QCOMPARE(carets, (QList<int>{12, 55, 66, 85}));
+    QCOMPARE(marked, (QList<qsizetype>{12, 55, 66, 85}));
+    QCOMPARE(editor.text()->textCursor().position(), caret);
     // Ctrl+Shift+G goes back.
     QTest::keyClick(bar->searchField(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(host.textView()->textCursor().position(), 66);
+    QCOMPARE(editor.text()->markedMatchRange()->location, 66);
 
-    // Replace All, with the button.
+    // Replace All, with the menu's key.
     QTest::mouseClick(bar->replaceField(), Qt::LeftButton);
     QTest::keyClicks(bar->replaceField(), QStringLiteral("stream"));
-    QTest::mouseClick(bar->view()->replaceAllButton(), Qt::LeftButton);
-    QCOMPARE(host.textView()->toPlainText(),
+    QTest::keyClick(bar->replaceField(), Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    QCOMPARE(editor.text()->text(),
              QString(original).replace(QStringLiteral("river"), QStringLiteral("stream"), Qt::CaseInsensitive));
-    QCOMPARE(host.notices.last(), QStringLiteral("5 Matches Replaced"));
+    QCOMPARE(editor.notice(), QStringLiteral("5 Matches Replaced"));
+    QVERIFY(editor.view->document()->hasUnsavedChanges());
     QVERIFY(taken.wait(3000));
     QCOMPARE(bar->counterLabel()->text(), QStringLiteral("0 "));
 
-    // Escape closes the bar; one undo brings back the text as it was.
+    // Escape closes the bar and its marks; the text takes the keyboard, and
+    // one undo brings back the text as it was.
     QTest::keyClick(bar->replaceField(), Qt::Key_Escape);
-    QVERIFY(!host.isSearchBarActive());
-    QTRY_COMPARE(QApplication::focusWidget(), host.textView());
-    QTest::keyClick(host.textView(), Qt::Key_Z, Qt::ControlModifier);
-    QCOMPARE(host.textView()->toPlainText(), QString::fromUtf8(document));
+    QVERIFY(!editor.view->isSearchBarActive());
+    QVERIFY(editor.text()->searchHighlightRanges().isEmpty());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+    QTest::keyClick(editor.text(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(editor.text()->text(), original);
     QCOMPARE(Preferences::searchString(), QStringLiteral("river"));
     QCOMPARE(Preferences::replaceString(), QStringLiteral("stream"));
+
+    // The menu keys still reach the editor after the bar went.
+    QTest::keyClick(editor.text(), Qt::Key_J, Qt::ControlModifier);
+    QTRY_VERIFY(editor.view->goToMenu() && editor.view->goToMenu()->isVisible());
+    editor.view->goToMenu()->close();
 }
 
 void EditorControlsFlowTest::goToAHeadingByTheKeyboard()
 {
-    TemporaryPreferenceStore store;
-    EditorControlsHost host;
-    host.textView()->setPlainText(QString::fromUtf8(document));
-    QVERIFY(showWithTheFocusInTheText(host));
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open("Rivers.md", document));
+    editor.edit();
 
-    QTest::keyClick(host.textView(), Qt::Key_J, Qt::ControlModifier);
-    GoToMenuViewController *menu = host.goToMenu();
+    QTest::keyClick(editor.text(), Qt::Key_J, Qt::ControlModifier);
+    GoToMenuViewController *menu = editor.view->goToMenu();
     QVERIFY(menu && menu->isVisible());
     QCOMPARE(menu->tableView()->count(), 4); // Start, the two headings, End
     QTest::keyClick(menu->tableView(), Qt::Key_Down);
@@ -117,37 +133,70 @@ void EditorControlsFlowTest::goToAHeadingByTheKeyboard()
     QTest::keyClick(menu->tableView(), Qt::Key_Return);
     QVERIFY(!menu->isVisible());
     const int heading = int(QString::fromUtf8(document).indexOf(QStringLiteral("The old river")));
-    QCOMPARE(host.textView()->textCursor().position(), heading);
-    QTRY_COMPARE(QApplication::focusWidget(), host.textView());
+    QCOMPARE(editor.text()->textCursor().position(), heading);
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
     // Typing goes on there.
-    QTest::keyClicks(host.textView(), QStringLiteral("Very "));
-    QVERIFY(host.textView()->toPlainText().contains(QStringLiteral("## Very The old river")));
+    QTest::keyClicks(editor.text(), QStringLiteral("Very "));
+    QVERIFY(editor.text()->text().contains(QStringLiteral("## Very The old river")));
 }
 
 void EditorControlsFlowTest::menuKeysOpenTheControls()
 {
-    TemporaryPreferenceStore store;
-    EditorControlsHost host;
-    host.textView()->setPlainText(QString::fromUtf8(document));
-    QVERIFY(showWithTheFocusInTheText(host));
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open("Rivers.md", document));
+    editor.edit();
 
-    QTest::keyClick(host.textView(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(host.textStatisticsView() && host.textStatisticsView()->isVisible());
-    QCOMPARE(host.textStatisticsView()->wordsLabel()->text(), QStringLiteral("18"));
-    host.textStatisticsView()->window()->close();
+    QTest::keyClick(editor.text(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(editor.view->textStatisticsView() && editor.view->textStatisticsView()->isVisible());
+    QTRY_COMPARE(editor.view->textStatisticsView()->wordsLabel()->text(), QStringLiteral("18"));
+    editor.view->textStatisticsView()->window()->close();
 
-    QTest::keyClick(host.textView(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
-    QVERIFY(host.shortcutsController() && host.shortcutsController()->view()->isVisible());
-    host.shortcutsController()->view()->window()->close();
+    QTest::keyClick(editor.text(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    QVERIFY(editor.view->shortcutsController() && editor.view->shortcutsController()->view()->isVisible());
+    editor.view->shortcutsController()->view()->window()->close();
 
-    QVERIFY(host.accessoryView()->isVisible());
-    QTest::keyClick(host.textView(), Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
-    QVERIFY(!host.accessoryView()->isVisible());
+    QVERIFY(editor.view->accessoryView()->isVisible());
+    QTest::keyClick(editor.text(), Qt::Key_Y, Qt::ControlModifier | Qt::AltModifier);
+    QVERIFY(!editor.view->accessoryView()->isVisible());
+    QVERIFY(Preferences::keyboardExtensionDisabled());
 
     // The Format menu's insertions reach the text view.
-    QTest::keyClick(host.textView(), Qt::Key_B, Qt::ControlModifier);
-    QTest::keyClick(host.textView(), Qt::Key_I, Qt::ControlModifier);
-    QCOMPARE(host.commandLog, (QStringList{"insertStrong", "insertEmphasis"}));
+    selectWord(editor.text(), QStringLiteral("valley"));
+    QTest::keyClick(editor.text(), Qt::Key_B, Qt::ControlModifier);
+    selectWord(editor.text(), QStringLiteral("wide"));
+    QTest::keyClick(editor.text(), Qt::Key_I, Qt::ControlModifier);
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor.text(), Qt::Key_Minus, Qt::ControlModifier | Qt::AltModifier);
+    const QString text = editor.text()->text();
+    QVERIFY2(text.contains(QStringLiteral("the **valley**.")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("is *wide*;")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("\n---")), qPrintable(text));
+
+    // A file reference asks for the file first.
+    QTest::keyClick(editor.text(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
+    QTRY_VERIFY(editor.view->filePicker() && editor.view->filePicker()->isVisible());
+    editor.view->filePicker()->reject();
+}
+
+void EditorControlsFlowTest::aNewThemeReachesTheOpenControls()
+{
+    Editor editor;
+    QVERIFY(editor.open("Rivers.md", document));
+    editor.view->showSearchBar();
+    TextSearchController *bar = editor.view->textSearchController();
+    QVERIFY(bar);
+    EditorPopup *statistics = editor.view->displayTextStatisticsBar();
+    QVERIFY(statistics->isVisible());
+
+    UserDefaults::standard().setInteger(QString::fromLatin1(theme_pref_key), 4);
+    SettingChanges::announce(Setting::editorTheme, nullptr, {{QLatin1String(kThemeNumberKey), 4}});
+    const ThemeManager::Style dark = ThemeManager::styleFor(4);
+    QCOMPARE(bar->view()->palette().color(QPalette::Window).rgb(), dark->popover_background.rgb());
+    QCOMPARE(bar->view()->palette().color(QPalette::Text), dark->normal_text_color);
+    QCOMPARE(statistics->palette().color(QPalette::WindowText), dark->normal_text_color);
+    QCOMPARE(editor.view->accessoryView()->palette().color(QPalette::Window).rgb(), dark->popover_background.rgb());
+    QCOMPARE(editor.text()->palette().color(QPalette::Base), dark->background_color);
 }
 
 QTEST_MAIN(EditorControlsFlowTest)

@@ -1,26 +1,23 @@
-// Shows the editor's controls in one theme and takes a picture of the screen:
+// Shows the editor screen with one of its controls in one theme and takes a
+// picture of the screen:
 //   editor_controls_screenshot THEME CONTROL OUTPUT.png
 // THEME is an editor theme number (0..4); CONTROL is "search", "goto",
 // "statistics", "symbolbar" or "shortcuts". The picture holds the window
 // and the popup; the program prints the colours a check can look for
 // ("background #rrggbb", "popup x y w h" in screen pixels) and ends.
-#include "EditorControlsHost.h"
+#include "EditorFixture.h"
 
 #include "appearance/PreferenceKeys.h"
 #include "appearance/Preferences.h"
+#include "appearance/ThemeManager.h"
 #include "editor/EditorPopup.h"
 #include "editor/GoToMenuViewController.h"
 #include "editor/TextSearchController.h"
-#include "editor/TextSearchView.h"
-#include "appearance/ThemeManager.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
 
@@ -64,8 +61,7 @@ int main(int argc, char **argv)
         QTextStream(stderr) << "usage: editor_controls_screenshot THEME CONTROL OUTPUT.png\n";
         return 2;
     }
-    QTemporaryDir settings;
-    UserDefaults::setStandardStoreFile(settings.filePath(QStringLiteral("settings.ini")));
+    Editor editor;
     UserDefaults::standard().setInteger(QString::fromLatin1(theme_pref_key), QString::fromLatin1(argv[1]).toInt());
     const QString control = QString::fromLatin1(argv[2]);
     if (control == QLatin1String("search")) {
@@ -73,31 +69,33 @@ int main(int argc, char **argv)
         Preferences::setSearchString(QStringLiteral("river"));
         Preferences::setReplaceString(QStringLiteral("stream"));
     }
-
-    EditorControlsHost host;
-    host.textView()->setPlainText(QString::fromUtf8(sample));
-    host.move(40, 40);
-    host.show();
-    if (!QTest::qWaitForWindowExposed(&host))
+    if (!editor.open(QStringLiteral("Travel notes.md"), QByteArray(sample))) {
+        QTextStream(stderr) << "the document did not open in a shown editor\n";
         return 1;
-    host.activateWindow();
-    QTest::qWait(200);
+    }
+    QWidget *window = editor.view.get();
+    window->resize(900, 620);
+    window->move(40, 40);
+    window->activateWindow();
+    editor.view->refreshTextCounter();
+    QTest::qWait(300);
 
     QWidget *popup = nullptr;
     if (control == QLatin1String("search")) {
-        host.showSearchBar();
+        editor.view->showSearchBar();
         QTest::qWait(TextSearchController::searchTimerInterval + 300);
     } else if (control == QLatin1String("goto")) {
-        popup = host.showGoToMenu();
-        host.goToMenu()->tableView()->setCurrentRow(2);
+        editor.view->showGoToMenu();
+        popup = editor.view->goToMenu();
+        editor.view->goToMenu()->tableView()->setCurrentRow(2);
     } else if (control == QLatin1String("statistics")) {
-        host.textView()->moveCursor(QTextCursor::Start);
-        host.textView()->moveCursor(QTextCursor::Down, QTextCursor::KeepAnchor);
-        host.textView()->moveCursor(QTextCursor::Down, QTextCursor::KeepAnchor);
-        host.textView()->moveCursor(QTextCursor::Down, QTextCursor::KeepAnchor);
-        popup = host.displayTextStatisticsBar();
+        TextView *text = editor.text();
+        text->moveCursor(QTextCursor::Start);
+        for (int line = 0; line < 3; ++line)
+            text->moveCursor(QTextCursor::Down, QTextCursor::KeepAnchor);
+        popup = editor.view->displayTextStatisticsBar();
     } else if (control == QLatin1String("shortcuts")) {
-        popup = host.displayShortcutsBar();
+        popup = editor.view->displayShortcutsBar();
     } else if (control != QLatin1String("symbolbar")) {
         QTextStream(stderr) << "unknown control " << control << "\n";
         return 2;
@@ -114,7 +112,7 @@ int main(int argc, char **argv)
     out << "background " << ThemeManager::currentStyle()->background_color.name() << "\n";
     if (popup)
         out << "popup " << popup->x() << " " << popup->y() << " " << popup->width() << " " << popup->height() << "\n";
-    out << "window " << host.geometry().x() << " " << host.geometry().y() << " " << host.width() << " "
-        << host.height() << "\n";
+    out << "window " << window->geometry().x() << " " << window->geometry().y() << " " << window->width() << " "
+        << window->height() << "\n";
     return 0;
 }

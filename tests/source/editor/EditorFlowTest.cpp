@@ -3,7 +3,7 @@
 // inserts an image file, quits, and finds it again at the same place. With
 // EDITOR_FLOW_SCREENSHOTS set, the screen is saved there as PNG files at
 // each stage (run under a virtual X display for real pixels).
-#include "TestSupport.h"
+#include "AppSession.h"
 
 #include "AppRootViewController.h"
 #include "AppSceneDelegate.h"
@@ -25,76 +25,6 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
-
-// The app on a temporary documents folder, data folder and settings file.
-class Session {
-public:
-    QString documentPath(const QString &name) const { return QDir(documents_.path()).filePath(name); }
-
-    void launch(bool revealSample)
-    {
-        delegate_.applicationWillFinishLaunching();
-        DiduduvAppDelegate::prepareDocumentServices();
-        if (!revealSample)
-            UserDefaults::standard().removeObjectForKey(kRevealDefaultDocPrefKey);
-        scenes_ = std::make_unique<SceneManager>(AppSceneDelegate::sceneConfiguration(delegate_));
-        scenes_->connectScenes();
-        QVERIFY(QTest::qWaitForWindowActive(scenes_->frontmostScene()));
-    }
-    void quit()
-    {
-        QSignalSpy finished(scenes_.get(), &SceneManager::finished);
-        scenes_->terminate();
-        QTRY_COMPARE(finished.count(), 1);
-        scenes_.reset();
-    }
-
-    Scene *window() const { return scenes_->frontmostScene(); }
-    TextEditorViewController *editor() const
-    {
-        auto *root = qobject_cast<AppRootViewController *>(window()->rootViewController());
-        auto *navigation = root ? qobject_cast<NavigationDelegatingController *>(root->presentedViewController()) : nullptr;
-        return navigation ? qobject_cast<TextEditorViewController *>(navigation->visibleViewController()) : nullptr;
-    }
-    bool waitForEditor(const QString &fileName) const
-    {
-        return QTest::qWaitFor([&] {
-            return editor() && editor()->document() && editor()->document()->fileURL().fileName() == fileName
-                && editor()->isVisible();
-        });
-    }
-
-    // The screen as the user sees it, saved when screenshots are asked for.
-    void screenshot(const QString &name) const
-    {
-        const QString folder = qEnvironmentVariable("EDITOR_FLOW_SCREENSHOTS");
-        if (folder.isEmpty())
-            return;
-        QTest::qWait(300);
-        QImage image = QGuiApplication::platformName() == QLatin1String("xcb")
-            ? QGuiApplication::primaryScreen()->grabWindow(0).toImage()
-            : window()->grab().toImage();
-        QVERIFY(QDir().mkpath(folder));
-        QVERIFY(image.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
-        // Not a blank picture.
-        QSet<QRgb> colours;
-        for (int y = 0; y < image.height(); y += 4)
-            for (int x = 0; x < image.width(); x += 4)
-                colours.insert(image.pixel(x, y));
-        QVERIFY2(colours.size() > 16, qPrintable(name));
-    }
-
-private:
-    TemporaryDataFolder data_;
-    TemporaryPreferenceStore preferences_;
-    TemporaryDocumentsFolder documents_;
-    DiduduvAppDelegate delegate_{QStringLiteral("1")};
-    std::unique_ptr<SceneManager> scenes_;
-};
-
-} // namespace
-
 class EditorFlowTest : public QObject {
     Q_OBJECT
 
@@ -104,7 +34,7 @@ private Q_SLOTS:
 
 void EditorFlowTest::typeRenameInsertAndComeBack()
 {
-    Session session;
+    AppSession session;
     session.launch(true);
     session.window()->resize(1100, 760);
     QVERIFY(session.waitForEditor(QStringLiteral("Markdown Basics.md")));
@@ -145,7 +75,7 @@ void EditorFlowTest::typeRenameInsertAndComeBack()
     QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
     QTest::keyClick(text, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
     QTRY_VERIFY(editor->imagePicker() && editor->imagePicker()->isVisible());
-    session.screenshot(QStringLiteral("1-image-picker"));
+    session.screenshot("EDITOR_FLOW_SCREENSHOTS", QStringLiteral("1-image-picker"));
     // The file's name typed into the picker, as a user would.
     auto *fileName = editor->imagePicker()->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
     QVERIFY(fileName);
@@ -155,7 +85,7 @@ void EditorFlowTest::typeRenameInsertAndComeBack()
     QTRY_VERIFY2(text->text().endsWith(QStringLiteral("- ![](pics/Photo%201.png)")), qPrintable(text->text().right(80)));
     session.window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(session.window()));
-    session.screenshot(QStringLiteral("2-typed-renamed-image"));
+    session.screenshot("EDITOR_FLOW_SCREENSHOTS", QStringLiteral("2-typed-renamed-image"));
 
     // Scrolled to the middle, then closed and launched again: the same
     // document at the same place.
@@ -174,9 +104,22 @@ void EditorFlowTest::typeRenameInsertAndComeBack()
     session.window()->resize(1100, 760);
     QVERIFY(session.waitForEditor(QStringLiteral("Flow Notes.md")));
     text = session.editor()->textView();
-    QTRY_VERIFY(text->documentVisibleRange().location <= lastVisible && text->documentVisibleRange().end() > lastVisible);
+    // The line that held the last character shown is in view again (a line
+    // end counts as part of its line).
+    const auto showsLastVisible = [&] {
+        const TextRange range = text->documentVisibleRange();
+        const bool lineEnd = text->text().at(lastVisible) == QLatin1Char('\n');
+        return range.location <= lastVisible && range.end() + (lineEnd ? 1 : 0) > lastVisible;
+    };
+    QTRY_VERIFY2(showsLastVisible(),
+                 qPrintable(QStringLiteral("visible %1..%2, looking for %3, window %4x%5")
+                                .arg(text->documentVisibleRange().location)
+                                .arg(text->documentVisibleRange().end())
+                                .arg(lastVisible)
+                                .arg(session.window()->width())
+                                .arg(session.window()->height())));
     QCOMPARE(session.editor()->titleBar()->titleField()->text(), QStringLiteral("Flow Notes"));
-    session.screenshot(QStringLiteral("3-reopened"));
+    session.screenshot("EDITOR_FLOW_SCREENSHOTS", QStringLiteral("3-reopened"));
     session.quit();
 }
 

@@ -1,9 +1,11 @@
 // The editor screen's rules that need no screen: list continuation, task
 // boxes, which links leave the app, title field names, the paths of
-// inserted references, page breaks of the plain-text PDF and line ends.
+// inserted references, page breaks of the plain-text PDF, line ends and
+// smart punctuation.
 #include "editor/EditorPaths.h"
 #include "editor/ListContinuation.h"
 #include "editor/PlainTextOutput.h"
+#include "editor/SmartPunctuation.h"
 #include "editor/TextEditorViewController.h"
 
 #include <QDir>
@@ -25,6 +27,8 @@ private Q_SLOTS:
     void pageBreaksAlwaysMoveOn_data();
     void pageBreaksAlwaysMoveOn();
     void fileNamesAndLineEnds();
+    void smartPunctuation_data();
+    void smartPunctuation();
 };
 
 void EditorRulesTest::listContinuation_data()
@@ -196,6 +200,55 @@ void EditorRulesTest::fileNamesAndLineEnds()
     QCOMPARE(PlainTextOutput::pdfFileName("notes"), QStringLiteral("notes.pdf"));
     QCOMPARE(PlainTextOutput::pdfFileName("report.final"), QStringLiteral("report.pdf"));
     QCOMPARE(TextEditorViewController::convertWindowsLineEndingsToUnix("a\r\nb\rc\n\r\n"), QStringLiteral("a\nb\rc\n\n"));
+}
+
+void EditorRulesTest::smartPunctuation_data()
+{
+    QTest::addColumn<QString>("line"); // before the caret
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("expected"); // the line after the key; "-": as typed
+
+    const struct {
+        const char *line;
+        const char *typed;
+        const char *expected;
+    } rows[] = {
+        {"", "\"", "\u201C"},
+        {"He said ", "\"", "He said \u201C"},
+        {"He said \u201CYes", "\"", "He said \u201CYes\u201D"},
+        {"(", "'", "(\u2018"},
+        {"don", "'", "don\u2019"},
+        {"it is `code", "\"", "-"},       // inside a code span
+        {"it is `code` and ", "\"", "it is `code` and \u201C"},
+        {"<a href=", "\"", "-"},          // inside an HTML tag
+        {"[link](url ", "\"", "-"},       // a link's title
+        {"a--", "b", "a\u2014b"},
+        {"wait --", " ", "wait \u2014 "},
+        {"wait --", "-", "-"},             // three hyphens stay
+        {"--", "a", "-"},                  // at the start of a line
+        {"  --", " ", "-"},
+        {"<!--", " ", "-"},                // HTML comments
+        {"{--", "x", "-"},                 // CriticMarkup
+        {"|--", "-", "-"},                 // tables
+        {"| :--", " ", "-"},
+        {"a comment --", ">", "-"},
+    };
+    for (const auto &row : rows)
+        QTest::addRow("%s%s", row.line, row.typed)
+            << QString::fromUtf8(row.line) << QString::fromUtf8(row.typed) << QString::fromUtf8(row.expected);
+}
+
+void EditorRulesTest::smartPunctuation()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, typed);
+    QFETCH(QString, expected);
+    const auto substitution = SmartPunctuation::forTyped(typed.at(0), line, true, true);
+    const QString result = substitution ? line.left(line.size() - substitution->replacedBefore) + substitution->text
+                                        : QStringLiteral("-");
+    QCOMPARE(result, expected);
+    // Each kind only when it is on.
+    QVERIFY(!SmartPunctuation::forTyped(typed.at(0), line, false, false));
 }
 
 QTEST_MAIN(EditorRulesTest)

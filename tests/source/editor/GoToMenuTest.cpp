@@ -1,10 +1,12 @@
-#include "EditorControlsHost.h"
+#include "EditorFixture.h"
 #include "Markdown/MarkdownParse.h"
-#include "TestSupport.h"
+#include "appearance/ThemeManager.h"
 #include "editor/GoToMenuViewController.h"
 #include "editor/OutlineNavigator.h"
 #include "editor/SearchMarks.h"
+#include "editor/TitleNavigationBar.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -21,6 +23,17 @@ QStringList describe(const std::optional<QList<GoToItem>> &items)
         rows << (item.elementType ? QStringLiteral("%1 %2@%3").arg(item.elementType).arg(item.label).arg(item.range.location)
                                   : QStringLiteral("%1@%2").arg(item.label).arg(item.range.location));
     return rows;
+}
+
+// The passing marks the text view draws now (the search base colour).
+QList<TextRange> passingMarks(const TextView *text)
+{
+    QList<TextRange> ranges;
+    for (const QTextEdit::ExtraSelection &selection : text->extraSelections())
+        if (selection.format.background().color() == ThemeManager::currentStyle()->search_base_text_color)
+            ranges << TextRange{selection.cursor.selectionStart(),
+                                selection.cursor.selectionEnd() - selection.cursor.selectionStart()};
+    return ranges;
 }
 
 } // namespace
@@ -97,12 +110,14 @@ void GoToMenuTest::theHighlightersParseServesWhileCurrent()
 
 void GoToMenuTest::footerShowsWithoutHeadings()
 {
-    TemporaryPreferenceStore store;
-    EditorControlsHost host;
+    Editor editor;
+    QVERIFY(editor.open("Outline.md", ""));
     for (const auto &[text, rows, footer] : {std::tuple{"", 0, true}, std::tuple{"no headings", 2, true},
                                              std::tuple{"# Heading\ntext", 3, false}}) {
-        host.textView()->setPlainText(QString::fromUtf8(text));
-        GoToMenuViewController *menu = host.showGoToMenu();
+        editor.text()->setText(QString::fromUtf8(text));
+        editor.view->showGoToMenu();
+        GoToMenuViewController *menu = editor.view->goToMenu();
+        QVERIFY(menu && menu->isVisible());
         QCOMPARE(menu->tableView()->count(), rows);
         QCOMPARE(menu->footerLabel()->isVisibleTo(menu), footer);
         menu->close();
@@ -111,52 +126,66 @@ void GoToMenuTest::footerShowsWithoutHeadings()
 
 void GoToMenuTest::choosingARowGoesThere()
 {
-    TemporaryPreferenceStore store;
-    EditorControlsHost host;
     QString text;
     for (int line = 0; line < 200; ++line)
         text += QStringLiteral("line %1\n").arg(line);
     text += QStringLiteral("\n## Far down\n\nlast line");
-    host.textView()->setPlainText(text);
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    Editor editor;
+    QVERIFY(editor.open("Long.md", text.toUtf8()));
     const qsizetype heading = text.indexOf(QStringLiteral("Far down"));
 
-    GoToMenuViewController *menu = host.showGoToMenu();
-    QVERIFY(menu->isVisible());
+    // From the bar's button, at the button.
+    auto *button = editor.view->titleBar()->findChild<QAbstractButton *>(QStringLiteral("goToButton"));
+    QVERIFY(button);
+    button->click();
+    GoToMenuViewController *menu = editor.view->goToMenu();
+    QVERIFY(menu && menu->isVisible());
+    QCOMPARE(menu->anchor(), button);
     QCOMPARE(menu->goToItemsArray().at(1).range.location, heading);
     menu->selectRow(1);
     QVERIFY(!menu->isVisible());
-    QCOMPARE(host.textView()->textCursor().position(), heading);
-    QVERIFY(host.textView()->verticalScrollBar()->value() > 0);
+    QCOMPARE(editor.text()->textCursor().position(), heading);
+    QVERIFY(editor.text()->verticalScrollBar()->value() > 0);
+    const QRect caret = editor.text()->cursorRect();
+    QVERIFY(editor.text()->viewport()->rect().contains(caret));
     // The heading's line is marked for a moment.
-    QCOMPARE(host.marks()->transientRanges(), QList<TextRange>{OutlineNavigator::lineRange(text, heading)});
-    QCOMPARE(host.marks()->transientRanges().first(), (TextRange{heading - 3, 12}));
-    QTRY_VERIFY(host.marks()->transientRanges().isEmpty());
+    QCOMPARE(passingMarks(editor.text()), QList<TextRange>{OutlineNavigator::lineRange(text, heading)});
+    QCOMPARE(passingMarks(editor.text()).first(), (TextRange{heading - 3, 12}));
+    QTRY_VERIFY(passingMarks(editor.text()).isEmpty());
 
     // "Start" goes to the top without a mark.
-    host.showGoToMenu()->selectRow(0);
-    QCOMPARE(host.textView()->textCursor().position(), 0);
-    QCOMPARE(host.textView()->verticalScrollBar()->value(), 0);
-    QVERIFY(host.marks()->transientRanges().isEmpty());
+    editor.view->showGoToMenu();
+    editor.view->goToMenu()->selectRow(0);
+    QCOMPARE(editor.text()->textCursor().position(), 0);
+    QCOMPARE(editor.text()->verticalScrollBar()->value(), 0);
+    QVERIFY(passingMarks(editor.text()).isEmpty());
 
     // "End" goes to the last character without a mark.
-    GoToMenuViewController *last = host.showGoToMenu();
+    editor.view->showGoToMenu();
+    GoToMenuViewController *last = editor.view->goToMenu();
     last->selectRow(int(last->goToItemsArray().size() - 1));
-    QCOMPARE(host.textView()->textCursor().position(), text.size() - 1);
-    QVERIFY(host.marks()->transientRanges().isEmpty());
+    QCOMPARE(editor.text()->textCursor().position(), text.size() - 1);
+    QVERIFY(passingMarks(editor.text()).isEmpty());
 }
 
 void GoToMenuTest::typewriterModeGoesToTheFocusLine()
 {
-    TemporaryPreferenceStore store;
-    EditorControlsHost host;
-    host.textView()->setPlainText(QStringLiteral("intro\n\n# Target\n\nmore"));
-    host.focusMode = true;
-    host.showGoToMenu()->selectRow(1);
-    QCOMPARE(host.focusDimmingResets, 1);
-    QCOMPARE(host.focusLineScrolls, QList<qsizetype>{9});
-    QCOMPARE(host.textView()->textCursor().position(), 9);
+    QPlainTextEdit view;
+    view.setPlainText(QStringLiteral("intro\n\n# Target\n\nmore"));
+    SearchMarks marks{EditorTextView(&view)};
+    int resets = 0;
+    QList<qsizetype> focusLineScrolls;
+    OutlineNavigator::Hooks hooks;
+    hooks.isFocusModeEnabled = [] { return true; };
+    hooks.resetFocusDimming = [&] { ++resets; };
+    hooks.scrollRangeToFocusLine = [&](TextRange range) { focusLineScrolls << range.location; };
+    OutlineNavigator navigator(EditorTextView(&view), &marks, hooks);
+    GoToMenuViewController menu{EditorTextView(&view)};
+    menu.setDelegate(&navigator);
+    menu.selectRow(1);
+    QCOMPARE(resets, 1);
+    QCOMPARE(focusLineScrolls, QList<qsizetype>{9});
+    QCOMPARE(view.textCursor().position(), 9);
 }
 
 QTEST_MAIN(GoToMenuTest)

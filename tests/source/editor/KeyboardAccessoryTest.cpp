@@ -1,10 +1,12 @@
-#include "EditorControlsHost.h"
-#include "TestSupport.h"
+#include "EditorFixture.h"
 #include "appearance/Preferences.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorPopup.h"
 #include "editor/KeyboardAccessoryController.h"
+#include "editor/ShortcutsBarController.h"
+#include "editor/ShortcutsBarView.h"
 #include "editor/SmallAccessoryInputView.h"
+#include "editor/TextStatisticsBarView.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -50,6 +52,7 @@ private slots:
     void keysTypeAtTheCaret();
     void undoAndRedoFollowTheHistory();
     void commandAndGaugeKeysTakeTurns();
+    void keysEditTheText();
     void barIsShownOrHidden();
 };
 
@@ -134,51 +137,78 @@ void KeyboardAccessoryTest::undoAndRedoFollowTheHistory()
 
 void KeyboardAccessoryTest::commandAndGaugeKeysTakeTurns()
 {
-    TemporaryPreferenceStore store;
-    EditorControlsHost host;
-    host.textView()->setPlainText(QStringLiteral("Some words here."));
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    SmallAccessoryInputView *bar = host.accessoryView();
+    Editor editor;
+    QVERIFY(editor.open("Keys.md", "Some words here."));
+    SmallAccessoryInputView *bar = editor.view->accessoryView();
     AccessoryButton *command = bar->commandButton();
     AccessoryButton *gauge = bar->gaugeButton();
 
     command->click();
     QVERIFY(command->isChecked());
-    QVERIFY(host.shortcutsController());
-    EditorPopup *grid = qobject_cast<EditorPopup *>(host.shortcutsController()->parent()->parent());
+    QVERIFY(editor.view->shortcutsController());
+    EditorPopup *grid = qobject_cast<EditorPopup *>(editor.view->shortcutsController()->view()->window());
     QVERIFY(grid && grid->isVisible());
+    QCOMPARE(grid->anchor(), command);
 
     // The gauge key replaces the grid with fresh statistics.
     gauge->click();
     QVERIFY(gauge->isChecked());
     QVERIFY(!command->isChecked());
     QVERIFY(!grid->isVisible());
-    QCOMPARE(host.textStatisticsView()->wordsLabel()->text(), QStringLiteral("3"));
+    QTRY_COMPARE(editor.view->textStatisticsView()->wordsLabel()->text(), QStringLiteral("3"));
 
     // Pressed again, it closes the statistics.
-    EditorPopup *statistics = qobject_cast<EditorPopup *>(host.textStatisticsView()->parentWidget());
+    auto *statistics = qobject_cast<EditorPopup *>(editor.view->textStatisticsView()->window());
     QTest::qWait(300); // past the moment in which a click may have closed it
     gauge->click();
     QVERIFY(!gauge->isChecked());
     QVERIFY(!statistics->isVisible());
 }
 
+void KeyboardAccessoryTest::keysEditTheText()
+{
+    Editor editor;
+    QVERIFY(editor.open("Keys.md", "word"));
+    editor.edit();
+    SmallAccessoryInputView *bar = editor.view->accessoryView();
+    QTest::keyClick(editor.text(), Qt::Key_End);
+    bar->buttonWithTag(2005)->click(); // a closing quote after a letter
+    editor.view->keyboardAccessory()->buttonDidReleaseWithTag(2001); // the caret one left, by the text view's command
+    bar->buttonWithTag(2028)->click(); // a wrapper around a placeholder
+    QCOMPARE(editor.text()->text(), QStringLiteral("word[text]\u201D"));
+    QCOMPARE(editor.text()->textCursor().selectedText(), QStringLiteral("text"));
+    QVERIFY(editor.view->document()->hasUnsavedChanges());
+    // Undo and redo follow the text's history.
+    QVERIFY(bar->undoButton()->isEnabled());
+    bar->undoButton()->click();
+    QCOMPARE(editor.text()->text(), QStringLiteral("word\u201D"));
+    QVERIFY(bar->redoButton()->isEnabled());
+
+    // A text that may not be edited is left alone.
+    editor.text()->setReadOnly(true);
+    bar->buttonWithTag(2003)->click();
+    bar->buttonWithTag(2030)->click();
+    bar->undoButton()->click();
+    editor.view->keyboardAccessory()->insertSpecialChar(QChar(0x00B4));
+    QCOMPARE(editor.text()->text(), QStringLiteral("word\u201D"));
+}
+
 void KeyboardAccessoryTest::barIsShownOrHidden()
 {
-    TemporaryPreferenceStore store;
-    {
-        EditorControlsHost host;
-        QVERIFY(host.accessoryView()->isVisibleTo(&host));
-        host.accessoryView()->closeButton()->click();
-        QVERIFY(!host.accessoryView()->isVisibleTo(&host));
-        QVERIFY(Preferences::keyboardExtensionDisabled());
-    }
-    // The choice stays for the next window.
-    EditorControlsHost host;
-    QVERIFY(!host.accessoryView()->isVisibleTo(&host));
-    host.toggleSymbolBar();
-    QVERIFY(host.accessoryView()->isVisibleTo(&host));
+    Editor editor;
+    QVERIFY(editor.open("One.md", ""));
+    QVERIFY(editor.view->accessoryView()->isVisibleTo(editor.view.get()));
+    editor.view->accessoryView()->closeButton()->click();
+    QVERIFY(!editor.view->accessoryView()->isVisibleTo(editor.view.get()));
+    QVERIFY(Preferences::keyboardExtensionDisabled());
+    // The choice stays for the next editor.
+    QVERIFY(editor.open("Two.md", ""));
+    QVERIFY(!editor.view->accessoryView()->isVisibleTo(editor.view.get()));
+    editor.view->toggleSymbolBar();
+    QVERIFY(editor.view->accessoryView()->isVisibleTo(editor.view.get()));
+    // The bar sits below the text.
+    QVERIFY(editor.view->accessoryView()->mapTo(editor.view.get(), QPoint()).y()
+            > editor.text()->mapTo(editor.view.get(), QPoint()).y() + editor.text()->height() - 1);
 }
 
 QTEST_MAIN(KeyboardAccessoryTest)

@@ -1,5 +1,4 @@
-#include "EditorControlsHost.h"
-#include "TestSupport.h"
+#include "EditorFixture.h"
 #include "appearance/PreferenceKeys.h"
 #include "appearance/SettingChanges.h"
 #include "editor/AccessoryButton.h"
@@ -8,14 +7,15 @@
 #include "editor/ShortcutsBarController.h"
 #include "editor/ShortcutsBarView.h"
 #include "editor/SmallAccessoryInputView.h"
+#include "editor/TitleNavigationBar.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
-#include <QToolBar>
 
 namespace {
 
@@ -81,35 +81,40 @@ void ShortcutsBarTest::tagsNameCommands()
 
 void ShortcutsBarTest::popupStaysOpenWhileInserting()
 {
-    TemporaryPreferenceStore store;
-    EditorControlsHost host;
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    EditorPopup *popup = host.displayShortcutsBar();
-    ShortcutsBarController *grid = host.shortcutsController();
+    Editor editor;
+    QVERIFY(editor.open("Grid.md", "text"));
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End);
+    EditorPopup *popup = editor.view->displayShortcutsBar();
+    ShortcutsBarController *grid = editor.view->shortcutsController();
     QCOMPARE(grid->view()->buttons().size(), ShortcutsBarController::shortcuts().size());
     buttonWithTag(grid, 10)->setFocus();
     QTest::keyClick(buttonWithTag(grid, 10), Qt::Key_Space);
     QTest::mouseClick(buttonWithTag(grid, 2), Qt::LeftButton);
     QTest::mouseClick(buttonWithTag(grid, 2), Qt::LeftButton);
-    QCOMPARE(host.commandLog, (QStringList{"insertStrong", "shiftSelectedLinesRight", "shiftSelectedLinesRight"}));
+    // Strong at the caret, then the line indented twice.
+    QCOMPARE(editor.text()->text(), TextView::indentString().repeated(2) + QStringLiteral("text****"));
     QVERIFY(popup->isVisible());
 }
 
 void ShortcutsBarTest::pickersCloseThePopupFirst()
 {
-    TemporaryPreferenceStore store;
-    EditorControlsHost host;
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
+    Editor editor;
+    QVERIFY(editor.open("Grid.md", "text"));
+    auto *anchor = editor.view->titleBar()->findChild<QAbstractButton *>(QStringLiteral("shortcutsButton"));
+    QVERIFY(anchor);
     for (int tag : {102, 103, 108}) {
-        QWidget *anchor = host.toolbar()->widgetForAction(host.toolbar()->actions().value(2));
-        EditorPopup *popup = host.displayShortcutsBar(anchor);
-        ShortcutsBarController *grid = host.shortcutsController();
+        anchor->click();
+        EditorPopup *popup = qobject_cast<EditorPopup *>(editor.view->shortcutsController()->view()->window());
+        QVERIFY(popup && popup->isVisible());
+        QCOMPARE(popup->anchor(), anchor);
+        ShortcutsBarController *grid = editor.view->shortcutsController();
         QObject *sender = nullptr;
         bool popupOpen = true;
-        CommandHandlers *handlers = CommandHandlers::of(tag == 103 ? static_cast<QWidget *>(host.textView())
-                                                                   : host.centralWidget());
+        // The image and file pickers are the screen's, the date menu the
+        // text view's.
+        CommandHandlers *handlers = CommandHandlers::of(tag == 103 ? static_cast<QWidget *>(editor.text())
+                                                                   : editor.view.get());
         const Command command = *ShortcutsBarController::commandForTag(tag);
         handlers->on(command, [&](QObject *from) {
             sender = from;
@@ -119,20 +124,21 @@ void ShortcutsBarTest::pickersCloseThePopupFirst()
         QVERIFY(!popupOpen);
         // The picker opens at the place the grid opened from.
         QCOMPARE(sender, anchor);
+        QTest::qWait(300);
     }
 }
 
 void ShortcutsBarTest::fromTheSymbolBarMostInsertionsClose()
 {
-    TemporaryPreferenceStore store;
-    EditorControlsHost host;
-    host.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&host));
-    AccessoryButton *command = host.accessoryView()->commandButton();
+    Editor editor;
+    QVERIFY(editor.open("Grid.md", "text"));
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End);
+    AccessoryButton *command = editor.view->accessoryView()->commandButton();
 
     command->click();
     QVERIFY(command->isChecked());
-    ShortcutsBarController *grid = host.shortcutsController();
+    ShortcutsBarController *grid = editor.view->shortcutsController();
     // Indent twice: the grid stays.
     grid->buttonTapped(buttonWithTag(grid, 2));
     grid->buttonTapped(buttonWithTag(grid, 2));
@@ -141,14 +147,14 @@ void ShortcutsBarTest::fromTheSymbolBarMostInsertionsClose()
     grid->buttonTapped(buttonWithTag(grid, 10));
     QVERIFY(!command->isChecked());
     QVERIFY(!grid->view()->isVisible());
-    QCOMPARE(host.commandLog, (QStringList{"shiftSelectedLinesRight", "shiftSelectedLinesRight", "insertStrong"}));
+    QCOMPARE(editor.text()->text(), TextView::indentString().repeated(2) + QStringLiteral("text****"));
 
     // Date and time: the grid closes first, then the date menu opens.
     QTest::qWait(300);
     command->click();
-    grid = host.shortcutsController();
+    grid = editor.view->shortcutsController();
     bool gridOpen = true;
-    CommandHandlers::of(host.textView())->on(Command::insertDateAndTime, [&] { gridOpen = grid->view()->isVisible(); });
+    CommandHandlers::of(editor.text())->on(Command::insertDateAndTime, [&] { gridOpen = grid->view()->isVisible(); });
     grid->buttonTapped(buttonWithTag(grid, 103));
     QVERIFY(!gridOpen);
     QVERIFY(!command->isChecked());
@@ -196,13 +202,13 @@ void ShortcutsBarTest::buttonsTakeTheTheme()
 
 void ShortcutsBarTest::aNewThemeReachesTheOpenGrid()
 {
-    TemporaryPreferenceStore store;
-    EditorControlsHost host;
-    host.displayShortcutsBar();
-    ShortcutButton *strong = buttonWithTag(host.shortcutsController(), 10);
+    Editor editor;
+    QVERIFY(editor.open("Grid.md", "text"));
+    editor.view->displayShortcutsBar();
+    ShortcutButton *strong = buttonWithTag(editor.view->shortcutsController(), 10);
     const QImage before = strong->icon()->pixmap().toImage();
     UserDefaults::standard().setInteger(QString::fromLatin1(theme_pref_key), 3);
-    SettingChanges::announce(Setting::editorTheme, nullptr);
+    SettingChanges::announce(Setting::editorTheme, nullptr, {{QLatin1String(kThemeNumberKey), 3}});
     QVERIFY(strong->icon()->pixmap().toImage() != before);
 }
 

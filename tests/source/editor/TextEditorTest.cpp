@@ -3,8 +3,7 @@
 // on at Return, task boxes, links, the three timers, the document's states,
 // renaming from the title field, editing after "End Editing", inserted
 // references, snippets, notices, commands and the plain-text outputs.
-#include "ManualClock.h"
-#include "TestSupport.h"
+#include "EditorFixture.h"
 
 #include "BookmarkManager.h"
 #include "ConflictResolverViewController.h"
@@ -14,6 +13,7 @@
 #include "appearance/FontManager.h"
 #include "appearance/PreferenceKeys.h"
 #include "appearance/ThemeManager.h"
+#include "editor/EditorTextView.h"
 #include "editor/NotificationPopup.h"
 #include "editor/PlainTextOutput.h"
 #include "editor/TextEditorViewController.h"
@@ -33,6 +33,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,24 +41,6 @@
 #include <QTextLayout>
 
 namespace {
-
-// What the editor hands its preview.
-class RecordingPreview : public PreviewPresenter {
-public:
-    QStringList sourceTexts;
-    int refreshes = 0;
-    int staleMarks = 0;
-    int filesRemoved = 0;
-    bool shown = false;
-
-    void setSourceText(const QString &text) override { sourceTexts << text; }
-    void refreshWithFullReload(bool) override { ++refreshes; }
-    void refreshIfNeeded() override { ++refreshes; }
-    void markStale() override { ++staleMarks; }
-    void removePreviewFileIfExists() override { ++filesRemoved; }
-    void present(QWidget *) override { shown = true; }
-    bool isShown() const override { return shown; }
-};
 
 // Records the URLs the app asks the desktop to open.
 class UrlRecorder : public QObject {
@@ -92,69 +75,6 @@ void clickButton(QMessageBox *box, const QString &title)
         if (button->text() == title)
             button->click();
 }
-
-// An editor over one document of a temporary folder, shown in its window.
-class Editor {
-public:
-    explicit Editor(TemporaryDataFolder::Versions versions = TemporaryDataFolder::Versions::off) : data_(versions)
-    {
-        TextEditorViewController::setPreviewPresenterFactory([this](TextEditorViewController *) {
-            auto preview = std::make_unique<RecordingPreview>();
-            this->preview = preview.get();
-            return preview;
-        });
-        TextEditorViewController::setDefaultTimerClock(&clock);
-    }
-    ~Editor()
-    {
-        view.reset();
-        TextEditorViewController::setPreviewPresenterFactory({});
-        TextEditorViewController::setDefaultTimerClock(nullptr);
-    }
-
-    QString path(const QString &name) const { return folder_.filePath(name); }
-    TextView *text() const { return view->textView(); }
-    QLineEdit *titleField() const { return view->titleBar()->titleField(); }
-
-    // Opens the file written with the bytes and focuses the text.
-    bool open(const QString &name, const QByteArray &bytes)
-    {
-        writeFileContents(path(name), bytes);
-        view = std::make_unique<TextEditorViewController>();
-        view->resize(800, 600);
-        view->show();
-        if (!QTest::qWaitForWindowActive(view.get()))
-            return false;
-        std::optional<bool> opened;
-        view->openFileAtURL(QUrl::fromLocalFile(path(name)), [&opened](bool success) { opened = success; });
-        return QTest::qWaitFor([&] { return opened.has_value(); }) && *opened;
-    }
-    void edit()
-    {
-        text()->setFocus();
-        QTRY_VERIFY(view->isTextViewFirstResponder());
-    }
-    void setText(const QString &content, int caret)
-    {
-        text()->setPlainText(content);
-        QTextCursor cursor = text()->textCursor();
-        cursor.setPosition(caret);
-        text()->setTextCursor(cursor);
-    }
-    bool waitForFile(const QByteArray &bytes) const
-    {
-        return QTest::qWaitFor([&] { return fileContents(view->document()->fileURL().toLocalFile()) == bytes; });
-    }
-
-    ManualClock clock;
-    RecordingPreview *preview = nullptr;
-    std::unique_ptr<TextEditorViewController> view;
-
-private:
-    TemporaryPreferenceStore preferences_;
-    TemporaryDataFolder data_;
-    QTemporaryDir folder_;
-};
 
 QString runTool(const QString &tool, const QStringList &arguments)
 {
@@ -198,6 +118,7 @@ private Q_SLOTS:
     void commands();
     void plainTextPdfAndPrint();
     void textColumnFollowsTheLineWidth();
+    void smartQuotesAndDashesAsTyped();
 };
 
 void TextEditorTest::returnContinuesListsInOneUndoStep_data()
@@ -749,6 +670,7 @@ void TextEditorTest::commands()
     QCOMPARE(editor.view->titleBar()->palette().color(QPalette::Window), night->toolbar_background);
     QCOMPARE(editor.titleField()->palette().color(QPalette::Text), night->title_text_color);
     QCOMPARE(editor.text()->palette().color(QPalette::Base), night->background_color);
+    QCOMPARE(editor.text()->verticalScrollBar()->palette().color(QPalette::Window), night->background_color);
 
     // The preview gets the text when it is shown; the timer is not needed.
     editor.edit();
@@ -847,6 +769,28 @@ void TextEditorTest::textColumnFollowsTheLineWidth()
     UserDefaults::standard().setInteger(kLineWidthPrefKey, 40);
     NotificationCenter::defaultCenter().post(NotificationName::editorOptionDidChange);
     QTRY_VERIFY(padding() > wide);
+}
+
+void TextEditorTest::smartQuotesAndDashesAsTyped()
+{
+    Editor editor;
+    QVERIFY(editor.open("Typing.md", "```\ncode\n```\n"));
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    // Off by default: typed as they are.
+    QTest::keyClicks(editor.text(), QStringLiteral("\"a\" b--c"));
+    QCOMPARE(editor.text()->text(), QStringLiteral("```\ncode\n```\n\"a\" b--c"));
+
+    UserDefaults::standard().setBool(kSmartQuotesPrefKey, true);
+    UserDefaults::standard().setBool(kSmartDashesPrefKey, true);
+    QTest::keyClick(editor.text(), Qt::Key_Return);
+    QTest::keyClicks(editor.text(), QStringLiteral("She said \"it's here\" -- twice"));
+    QVERIFY(editor.text()->text().endsWith(QStringLiteral("\nShe said \u201Cit\u2019s here\u201D \u2014 twice")));
+    QVERIFY(editor.view->document()->hasUnsavedChanges());
+    // Code keeps its straight characters.
+    EditorTextView(editor.text()).setSelectedRange({8, 0});
+    QTest::keyClicks(editor.text(), QStringLiteral(" \"x\" --y"));
+    QVERIFY(editor.text()->text().startsWith(QStringLiteral("```\ncode \"x\" --y\n```")));
 }
 
 QTEST_MAIN(TextEditorTest)

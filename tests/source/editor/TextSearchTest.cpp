@@ -6,12 +6,15 @@
 #include "editor/SearchOptionsButton.h"
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
+#include "editor/TextViewSearchMarks.h"
+#include "TextView/TextView.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -111,6 +114,7 @@ private slots:
     void editorReplacesAllAsOneChange();
     void editorMovesAndNotifies();
     void marksStayOverTheText();
+    void editorTextViewHoldsTheMarksNearItsView();
 };
 
 void TextSearchTest::searchIsLiteral_data()
@@ -502,6 +506,40 @@ void TextSearchTest::marksStayOverTheText()
     QTextCursor probe(view.document());
     probe.setPosition(7);
     QCOMPARE(probe.charFormat().background().color(), QColor(Qt::gray));
+}
+
+void TextSearchTest::editorTextViewHoldsTheMarksNearItsView()
+{
+    TemporaryPreferenceStore store;
+    TextView view;
+    view.resize(400, 300);
+    view.setText(QStringLiteral("word\n").repeated(20000));
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    TextViewSearchMarks marks(&view);
+    const Ranges all = *LiteralSearch::findAll(view.text(), u"word", Qt::CaseSensitive);
+    marks.highlightTextAtRanges(all);
+    QCOMPARE(marks.searchHighlightRanges().size(), 20000);
+    // The view holds the marks near what it shows, the first among them.
+    QVERIFY(!view.searchHighlightRanges().isEmpty());
+    QVERIFY(view.searchHighlightRanges().size() < 2000);
+    QCOMPARE(view.searchHighlightRanges().first(), all.first());
+
+    // Scrolled to the end, it holds the marks there, and the current match.
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    QTRY_VERIFY(view.searchHighlightRanges().contains(all.last()));
+    QVERIFY(view.searchHighlightRanges().size() < 2000);
+    marks.markFocusedMatchRange(all.at(19990));
+    QCOMPARE(view.markedMatchRange(), std::optional<TextRange>(all.at(19990)));
+    // A current match far away brings its neighbours along.
+    view.verticalScrollBar()->setValue(0);
+    marks.markFocusedMatchRange(all.at(10));
+    QVERIFY(view.searchHighlightRanges().contains(all.at(11)));
+    QCOMPARE(view.markedMatchRange(), std::optional<TextRange>(all.at(10)));
+
+    marks.highlightTextAtRanges({});
+    QVERIFY(view.searchHighlightRanges().isEmpty());
+    QVERIFY(view.extraSelections().isEmpty());
 }
 
 QTEST_MAIN(TextSearchTest)

@@ -1,14 +1,15 @@
-#include "EditorControlsHost.h"
-#include "TestSupport.h"
+#include "EditorFixture.h"
 #include "appearance/PreferenceKeys.h"
 #include "appearance/ThemeManager.h"
 #include "editor/EditorPopup.h"
+#include "editor/TitleNavigationBar.h"
 #include "editor/TextCounters.h"
 #include "editor/TextStatisticsBarView.h"
 #include "editor/TextStatisticsObject.h"
 #include "editor/WordCounterView.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -207,17 +208,32 @@ void TextStatisticsTest::wordCounterTitles()
 
 void TextStatisticsTest::popupFollowsTheSelection()
 {
-    TemporaryPreferenceStore store;
-    EditorControlsHost host;
-    host.textView()->setPlainText(QStringLiteral("First sentence here. Second one."));
-    EditorPopup *popup = host.displayTextStatisticsBar();
-    QCOMPARE(popup->size(), TextStatisticsBarView::popoverSize);
-    QCOMPARE(host.textStatisticsView()->wordsLabel()->text(), QStringLiteral("5"));
-    QCOMPARE(host.textStatisticsView()->sentencesLabel()->text(), QStringLiteral("2"));
+    Editor editor;
+    QVERIFY(editor.open("Count.md", "First sentence here. Second one."));
+    auto *button = editor.view->titleBar()->findChild<QAbstractButton *>(QStringLiteral("statisticsButton"));
+    QVERIFY(button);
+    // The bar's button tells the words once they are counted.
+    editor.clock.advance(TextEditorViewController::statisticsMilliseconds);
+    QTRY_COMPARE(button->text(), QStringLiteral("5 Words"));
+
+    button->click();
+    TextStatisticsBarView *view = editor.view->textStatisticsView();
+    QVERIFY(view && view->isVisible());
+    QCOMPARE(view->window()->size(), TextStatisticsBarView::popoverSize);
+    QCOMPARE(view->wordsLabel()->text(), QStringLiteral("5"));
+    QCOMPARE(view->sentencesLabel()->text(), QStringLiteral("2"));
     // While it shows, a new selection is counted at once.
-    EditorTextView(host.textView()).setSelectedRange({0, 5});
-    QCOMPARE(host.textStatisticsView()->wordsLabel()->text(), QStringLiteral("1"));
-    QCOMPARE(host.textStatisticsView()->charsLabel()->text(), QStringLiteral("5"));
+    EditorTextView(editor.text()).setSelectedRange({0, 5});
+    QTRY_COMPARE(view->wordsLabel()->text(), QStringLiteral("1"));
+    QCOMPARE(view->charsLabel()->text(), QStringLiteral("5"));
+    // Typing changes the count after the pause.
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor.text(), QStringLiteral(" and more words"));
+    view->window()->close();
+    QCOMPARE(button->text(), QStringLiteral("5 Words"));
+    editor.clock.advance(TextEditorViewController::statisticsMilliseconds);
+    QTRY_COMPARE(button->text(), QStringLiteral("8 Words"));
 }
 
 QTEST_MAIN(TextStatisticsTest)

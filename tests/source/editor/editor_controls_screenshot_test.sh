@@ -27,8 +27,10 @@ for theme in 0 4; do
     [ "$colours" -gt 16 ] || { echo "$png is blank ($colours colours)" >&2; exit 1; }
     read -r _ x y width _ < <(grep '^window' "$work/out.txt")
     background=$(awk '/^background/ { print $2 }' "$work/out.txt")
-    # Right of the text, below the tool bar: the text area's background.
-    sample=$(pixel "$png" $((x + width - 60)) $((y + 120)))
+    read -r _ _ _ _ height < <(grep '^window' "$work/out.txt")
+    # Left of the text, above the bars at the bottom: the text area's
+    # background.
+    sample=$(pixel "$png" $((x + 30)) $((y + height - 140)))
     [ "$sample" = "$background" ] || { echo "$png: text background $sample, expected $background" >&2; exit 1; }
     if grep -q '^popup' "$work/out.txt"; then
       read -r _ px py pw ph < <(grep '^popup' "$work/out.txt")

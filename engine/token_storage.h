@@ -1,0 +1,17 @@
+// Reuse of token memory within a parse (token_storage.cpp).
+#pragma once
+
+// Between begin and end (which nest), the tokens this thread frees are kept
+// and made again by token_new before it carves new memory; end gives back
+// what is left. A parse brackets itself with them, so that the lines and
+// indentation it frees while building blocks fill the holes they leave
+// instead of growing the slabs. No effect under the address sanitizer.
+void token_recycling_begin();
+void token_recycling_end();
+
+struct token_recycling_scope {
+  token_recycling_scope() { token_recycling_begin(); }
+  ~token_recycling_scope() { token_recycling_end(); }
+  token_recycling_scope(const token_recycling_scope &) = delete;
+  token_recycling_scope &operator=(const token_recycling_scope &) = delete;
+};
