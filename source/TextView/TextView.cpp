@@ -473,18 +473,6 @@ void TextView::scrollLineOfLocationToBottom(qsizetype location)
     verticalScrollBar()->setValue(int(std::ceil(lineBottom - viewport()->height())));
 }
 
-void TextView::mousePressEvent(QMouseEvent *event)
-{
-    restoredLocation_.reset();
-    QTextEdit::mousePressEvent(event);
-}
-
-void TextView::wheelEvent(QWheelEvent *event)
-{
-    restoredLocation_.reset();
-    QTextEdit::wheelEvent(event);
-}
-
 void TextView::scrollContentsBy(int dx, int dy)
 {
     QTextEdit::scrollContentsBy(dx, dy);
@@ -832,6 +820,8 @@ void TextView::setScrollValue(int value, bool animated)
 
 void TextView::wheelEvent(QWheelEvent *event)
 {
+    // The user's own scrolling ends a restored place and a caret scroll.
+    restoredLocation_.reset();
     if (scrollAnimation_)
         scrollAnimation_->stop();
     QTextEdit::wheelEvent(event);
@@ -967,6 +957,7 @@ bool TextView::deleteImageAttachment(int position)
 
 void TextView::mousePressEvent(QMouseEvent *event)
 {
+    restoredLocation_.reset();
     const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (event->button() == Qt::LeftButton && plain) {
         const QPoint point = event->position().toPoint();
