@@ -695,6 +695,16 @@ void TextView::focusModeDidChange()
         scrollCaretToVisible();
 }
 
+void TextView::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    // Typewriter mode brings the caret to the focus line and dims around it
+    // only while the view has the keyboard: it does so as the keyboard
+    // comes back (a caret placed from elsewhere, a closed popup).
+    if (isTypewriterModeEnabled())
+        caretMoved();
+}
+
 void TextView::caretMoved()
 {
     caretScrollPending_ = true;

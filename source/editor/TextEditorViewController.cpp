@@ -389,10 +389,11 @@ void TextEditorViewController::buildControls()
     searchDelegate_ = new EditorSearchDelegate(text, searchMarks_.get(), search, this);
 
     OutlineNavigator::Hooks outline;
-    // TODO: clear the typewriter mode's dimming and scroll the heading to
-    // its focus line once the text view offers them; meanwhile a heading
-    // is brought into view as in normal mode.
-    outline.isFocusModeEnabled = [] { return EditorSettings::current().focusModeEnabled; };
+    outline.isFocusModeEnabled = [this] { return textView_->isTypewriterModeEnabled(); };
+    outline.resetFocusDimming = [this] { textView_->resetFocusDimming(); };
+    outline.scrollRangeToFocusLine = [this](TextRange range) {
+        textView_->scrollRange(range, textView_->documentFocusLineRect(), TextView::ScrollAnimation::always);
+    };
     outline.scrollTextRangeToVisible = [this](TextRange range) { scrollTextRangeToVisible(range); };
     outlineNavigator_ = std::make_unique<OutlineNavigator>(text, searchMarks_.get(), outline);
 
