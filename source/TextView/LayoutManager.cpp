@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -252,6 +253,7 @@ void LayoutManager::ensureBlockLaidOut(const QTextBlock &block)
     const qreal height = layoutBlock(block);
     laidOut_[size_t(number)] = 1;
     if (height != heights_[size_t(number)]) {
+        heightSum_ += height - heights_[size_t(number)];
         heights_[size_t(number)] = height;
         validTops_ = std::min(validTops_, size_t(number) + 1);
     }
@@ -272,6 +274,7 @@ void LayoutManager::resetAll()
     size_t i = 0;
     for (QTextBlock block = doc->begin(); block.isValid() && i < count; block = block.next(), ++i)
         heights_[i] = estimateHeight(block);
+    heightSum_ = std::accumulate(heights_.begin(), heights_.end(), qreal(0));
     tops_.assign(count + 1, metrics_.topInset);
     validTops_ = 0;
     emit update(everything);
@@ -305,11 +308,18 @@ void LayoutManager::documentChanged(int from, int charsRemoved, int charsAdded)
     for (int i = 0; i < oldSpan; ++i)
         oldHeight += heights_[size_t(firstNumber + i)];
 
+    // Only a change in the number of blocks moves the entries after them:
+    // an edit within its blocks (most of a Replace All) moves nothing.
     const auto at = size_t(firstNumber);
-    heights_.erase(heights_.begin() + long(at), heights_.begin() + long(at) + oldSpan);
-    laidOut_.erase(laidOut_.begin() + long(at), laidOut_.begin() + long(at) + oldSpan);
-    heights_.insert(heights_.begin() + long(at), size_t(newSpan), 0);
-    laidOut_.insert(laidOut_.begin() + long(at), size_t(newSpan), 0);
+    const auto kept = long(at) + std::min(oldSpan, newSpan);
+    if (newSpan > oldSpan) {
+        heights_.insert(heights_.begin() + kept, size_t(newSpan - oldSpan), 0);
+        laidOut_.insert(laidOut_.begin() + kept, size_t(newSpan - oldSpan), 0);
+    } else if (oldSpan > newSpan) {
+        heights_.erase(heights_.begin() + kept, heights_.begin() + kept + (oldSpan - newSpan));
+        laidOut_.erase(laidOut_.begin() + kept, laidOut_.begin() + kept + (oldSpan - newSpan));
+    }
+    std::fill(laidOut_.begin() + long(at), laidOut_.begin() + long(at) + newSpan, 0);
     tops_.resize(heights_.size() + 1);
     validTops_ = std::min(validTops_, at);
 
@@ -325,6 +335,7 @@ void LayoutManager::documentChanged(int from, int charsRemoved, int charsAdded)
         }
         newHeight += heights_[number];
     }
+    heightSum_ += newHeight - oldHeight;
     const qreal bottom = newHeight == oldHeight ? oldTop + newHeight : everything.height();
     emit update(QRectF(0, oldTop, std::max<qreal>(width_, 1), bottom - oldTop));
     emitSizeIfChanged();
@@ -364,8 +375,9 @@ int LayoutManager::blockNumberAt(qreal y) const
 
 qreal LayoutManager::totalHeight() const
 {
-    updateTops(int(heights_.size()));
-    return tops_[heights_.size()] + metrics_.bottomInset;
+    // Kept as blocks change, so that the size after each edit costs no walk
+    // over the blocks below it.
+    return metrics_.topInset + heightSum_ + metrics_.bottomInset;
 }
 
 QSizeF LayoutManager::documentSize() const { return QSizeF(width_, totalHeight()); }

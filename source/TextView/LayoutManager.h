@@ -127,6 +127,8 @@ private:
     QList<CodeBlockItem> codeBlocks_;
     // Per block number: height (paragraph spacing included), laid out.
     std::vector<qreal> heights_;
+    // The sum of heights_.
+    qreal heightSum_ = 0;
     std::vector<char> laidOut_;
     // tops_[i] is the y of block i; tops_[count] the end of the last one.
     mutable std::vector<qreal> tops_;
