@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "SettingsController/SettingsViewController.h"
 #include "TextView/LayoutManager.h"
 #include "TextView/MarkdownEditingCommands.h"
 #include "TextView/MarkdownHighlighter.h"
@@ -114,6 +115,28 @@ private slots:
         MarkdownEditingCommands::toggleTypewriterMode();
         QVERIFY(view->layoutManager()->metrics().topInset < focusTop);
         QVERIFY(!view->markdownHighlighter()->focusRange());
+    }
+
+    // The settings' switch and focus rows reach the open view at once: room
+    // for the focus line, the caret on it, the rest dimmed by the unit
+    // chosen; switched off, nothing stays dimmed.
+    void settingsTurnTypewriterModeOnAndOff()
+    {
+        EditorSettingsRoot settings(true);
+        view->setText(numberedLines(60));
+        QVERIFY(view->markdownHighlighter()->waitForParse());
+        const int line = view->document()->findBlockByNumber(20).position();
+        placeCaret(*view, line + 3);
+        QVERIFY(settings.setTypewriterMode(true));
+        QVERIFY(settings.selectFocusRow(4));
+        const int focusTop = view->documentFocusLineRect().top();
+        QCOMPARE(view->layoutManager()->metrics().topInset, qreal(focusTop));
+        QTRY_COMPARE(caretTop(*view), focusTop);
+        QTRY_COMPARE(view->markdownHighlighter()->focusRange().value_or(TextRange{}),
+                     (TextRange{line, view->document()->findBlockByNumber(20).length()}));
+        QVERIFY(settings.setTypewriterMode(false));
+        QVERIFY(!view->markdownHighlighter()->focusRange());
+        QVERIFY(view->layoutManager()->metrics().topInset < focusTop);
     }
 
     // Normal mode scrolls only when the caret leaves the view: down just
