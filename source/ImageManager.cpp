@@ -342,10 +342,17 @@ void ImageManager::fetch(const QUrl &url, std::function<void(Bytes)> work)
 
 void ImageManager::loadImage(const QUrl &url, const QSizeF &maximumSize, LoadCompletion completion)
 {
+    loadScaledImage(url, maximumSize,
+                    [completion = std::move(completion)](const QImage &, const OptionalError &error) { completion(error); });
+}
+
+void ImageManager::loadScaledImage(const QUrl &url, const QSizeF &maximumSize, ScaledCompletion completion)
+{
     // The manager waits for its loader queue before it goes.
     ImageManager *self = this;
     fetch(url, [self, url, maximumSize, completion = std::move(completion)](Bytes bytes) {
         OptionalError error;
+        QImage scaled;
         if (const Error *failure = std::get_if<Error>(&bytes)) {
             error = *failure;
         } else {
@@ -353,13 +360,15 @@ void ImageManager::loadImage(const QUrl &url, const QSizeF &maximumSize, LoadCom
             if (image.isNull()) {
                 error = notAnImageError(nameOf(url));
             } else {
-                const QImage scaled = Images::resizeTo(image, fittedSize(Images::pointSize(image), maximumSize));
+                scaled = Images::resizeTo(image, fittedSize(Images::pointSize(image), maximumSize));
                 error = self->cacheImage(scaled, url, QString::fromLatin1(previewFolder));
             }
         }
-        if (error)
+        if (error) {
             DIDUDUV_LOG(QStringLiteral("Error loading image! ") + error->localizedDescription);
-        self->deliver([completion, error] { completion(error); });
+            scaled = QImage();
+        }
+        self->deliver([completion, scaled, error] { completion(scaled, error); });
     });
 }
 

@@ -47,6 +47,7 @@ public:
     static constexpr char downloadErrorDomain[] = "NSURLErrorDomain";
 
     using LoadCompletion = std::function<void(const OptionalError &error)>;
+    using ScaledCompletion = std::function<void(const QImage &scaled, const OptionalError &error)>;
     using FullSizeCompletion =
         std::function<void(const QImage &image, const std::optional<QUrl> &file, const OptionalError &error)>;
 
@@ -79,6 +80,10 @@ public:
     // the result in the "Preview" cache; the handler learns whether it
     // worked.
     void loadImage(const QUrl &url, const QSizeF &maximumSize, LoadCompletion completion);
+    // The same, and the handler also gets the fitted image, so that a view
+    // that draws it reads no file on its own thread; a null image with the
+    // error when it failed.
+    void loadScaledImage(const QUrl &url, const QSizeF &maximumSize, ScaledCompletion completion);
     // Loads the full image; the handler gets it with the local file that
     // holds it (the file itself, or a private copy of a download).
     void loadImage(const QUrl &url, FullSizeCompletion completion);

@@ -8,9 +8,11 @@
 #include <QTextDocument>
 #include <QTextFrame>
 #include <QTextLayout>
+#include <QTextObjectInterface>
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -53,6 +55,32 @@ qreal LayoutManager::textWidth() const
     return std::max<qreal>(1, width_ - 2 * metrics_.padding);
 }
 
+qreal LayoutManager::availableLineWidth(const QTextBlock &block) const
+{
+    const ParagraphStyle style = paragraphStyleOf(block);
+    const qreal indent = std::max<qreal>(std::max(style.firstLineHeadIndent, style.headIndent), 0);
+    return std::max<qreal>(1, textWidth() - indent - std::max<qreal>(0, -style.tailIndent));
+}
+
+QRectF LayoutManager::inlineObjectRect(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid() || position >= block.position() + block.length() - 1)
+        return QRectF();
+    const QRectF blockRect = blockBoundingRect(block);
+    const int offset = position - block.position();
+    const QTextLine line = block.layout()->lineForTextPosition(offset);
+    if (!line.isValid())
+        return QRectF();
+    const qreal left = line.cursorToX(offset);
+    const qreal right = line.cursorToX(offset + 1);
+    // An object stands on the baseline: from the line's top to it.
+    const qreal baseline = line.y() + line.ascent();
+    const qreal height = objectHeight(block, line);
+    return QRectF(blockRect.left() + std::min(left, right), blockRect.top() + baseline - height, std::abs(right - left),
+                  height);
+}
+
 ParagraphStyle LayoutManager::paragraphStyleOf(const QTextBlock &block) const
 {
     if (const BlockStyle *style = BlockStyle::of(block); style && style->paragraph)
@@ -91,11 +119,59 @@ qreal LayoutManager::lineTop(const QTextLine &line) const
 
 qreal LayoutManager::linePitch(const QTextLine &line, const ParagraphStyle &style) const
 {
-    const qreal natural = line.height() + style.lineSpacing;
-    // A line taller than a text line (an inline image) keeps its own height.
-    if (line.ascent() > metrics_.lineHeight)
-        return natural;
-    return std::max(metrics_.lineHeight, natural);
+    return std::max(metrics_.lineHeight, line.height() + style.lineSpacing);
+}
+
+qreal LayoutManager::objectHeight(const QTextBlock &block, const QTextLine &line) const
+{
+    const int start = block.position() + line.textStart();
+    const int end = start + line.textLength();
+    qreal height = 0;
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QTextFragment part = fragment.fragment();
+        if (part.position() >= end)
+            break;
+        const QTextCharFormat format = part.charFormat();
+        if (format.objectType() == QTextFormat::NoObject || part.position() + part.length() <= start)
+            continue;
+        QTextObjectInterface *handler = handlerForObject(format.objectType());
+        if (!handler)
+            continue;
+        const QString text = part.text();
+        for (int i = 0; i < text.size(); ++i) {
+            const int position = part.position() + i;
+            if (position >= start && position < end && text.at(i) == QChar::ObjectReplacementCharacter)
+                height = std::max(height, handler->intrinsicSize(document(), position, format).height());
+        }
+    }
+    return height;
+}
+
+qreal LayoutManager::lineTop(const QTextBlock &block, const QTextLine &line) const
+{
+    // An object line stands on its baseline, the object's height below its top.
+    if (const qreal height = objectHeight(block, line); height > 0)
+        return line.y() + line.ascent() - height;
+    return lineTop(line);
+}
+
+qreal LayoutManager::linePitch(const QTextBlock &block, const QTextLine &line, const ParagraphStyle &style) const
+{
+    // A line holding something taller than a text line (an inline image)
+    // keeps its own height.
+    if (const qreal height = objectHeight(block, line); height > 0)
+        return std::max(metrics_.lineHeight, height + line.descent() + style.lineSpacing);
+    return linePitch(line, style);
+}
+
+void LayoutManager::resizeInlineObject(QTextInlineObject item, int position, const QTextFormat &format)
+{
+    QAbstractTextDocumentLayout::resizeInlineObject(item, position, format);
+    // The text layout sees objects flat: it would otherwise give the text
+    // line before an object the object's height. Their lines get their
+    // height here (objectHeight).
+    item.setAscent(0);
+    item.setDescent(0);
 }
 
 qreal LayoutManager::estimateHeight(const QTextBlock &block) const
@@ -107,6 +183,21 @@ qreal LayoutManager::estimateHeight(const QTextBlock &block) const
     return lines * metrics_.lineHeight + style.paragraphSpacing;
 }
 
+QList<int> LayoutManager::inlineObjectsOf(const QTextBlock &block)
+{
+    QList<int> offsets;
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QTextFragment part = fragment.fragment();
+        if (part.charFormat().objectType() == QTextFormat::NoObject)
+            continue;
+        const QString text = part.text();
+        for (int i = 0; i < text.size(); ++i)
+            if (text.at(i) == QChar::ObjectReplacementCharacter)
+                offsets.append(part.position() - block.position() + i);
+    }
+    return offsets;
+}
+
 qreal LayoutManager::layoutBlock(const QTextBlock &block)
 {
     const ParagraphStyle style = paragraphStyleOf(block);
@@ -114,6 +205,8 @@ qreal LayoutManager::layoutBlock(const QTextBlock &block)
     layout->setTextOption(textOptionFor(style));
     const qreal column = textWidth();
     const qreal right = std::max<qreal>(0, -style.tailIndent);
+    const QList<int> objects = inlineObjectsOf(block);
+    const QString text = objects.isEmpty() ? QString() : block.text();
     qreal y = 0;
     layout->beginLayout();
     for (int index = 0;; ++index) {
@@ -121,10 +214,29 @@ qreal LayoutManager::layoutBlock(const QTextBlock &block)
         if (!line.isValid())
             break;
         const qreal indent = index == 0 ? style.firstLineHeadIndent : style.headIndent;
-        line.setLineWidth(std::max<qreal>(1, column - indent - right));
-        const qreal pitch = linePitch(line, style);
-        const qreal shift =
-            line.ascent() > metrics_.lineHeight ? 0 : std::max<qreal>(0, metrics_.baselineOffset - line.ascent());
+        const qreal width = std::max<qreal>(1, column - indent - right);
+        line.setLineWidth(width);
+        // An inline object stands on a line of its own (with the spaces
+        // after it): the text line before it would otherwise take its
+        // height.
+        const int start = line.textStart();
+        const auto next = std::lower_bound(objects.begin(), objects.end(), start);
+        if (next != objects.end() && *next == start) {
+            int count = 1;
+            while (start + count < text.size() && text.at(start + count) == QLatin1Char(' '))
+                ++count;
+            line.setNumColumns(count, width);
+        } else if (next != objects.end() && *next <= start + line.textLength()) {
+            line.setNumColumns(*next - start, width);
+        }
+        const qreal pitch = linePitch(block, line, style);
+        // From the line's top to where the text layout puts it: the
+        // baseline at the fixed offset, or at the bottom of an object.
+        const qreal object = objects.isEmpty() ? 0 : objectHeight(block, line);
+        const qreal shift = object > 0 ? object - line.ascent()
+                                       : (line.ascent() > metrics_.lineHeight
+                                              ? 0
+                                              : std::max<qreal>(0, metrics_.baselineOffset - line.ascent()));
         line.setPosition(QPointF(indent, y + shift));
         y += pitch;
     }
@@ -141,6 +253,7 @@ void LayoutManager::ensureBlockLaidOut(const QTextBlock &block)
     const qreal height = layoutBlock(block);
     laidOut_[size_t(number)] = 1;
     if (height != heights_[size_t(number)]) {
+        heightSum_ += height - heights_[size_t(number)];
         heights_[size_t(number)] = height;
         validTops_ = std::min(validTops_, size_t(number) + 1);
     }
@@ -161,6 +274,7 @@ void LayoutManager::resetAll()
     size_t i = 0;
     for (QTextBlock block = doc->begin(); block.isValid() && i < count; block = block.next(), ++i)
         heights_[i] = estimateHeight(block);
+    heightSum_ = std::accumulate(heights_.begin(), heights_.end(), qreal(0));
     tops_.assign(count + 1, metrics_.topInset);
     validTops_ = 0;
     emit update(everything);
@@ -194,11 +308,18 @@ void LayoutManager::documentChanged(int from, int charsRemoved, int charsAdded)
     for (int i = 0; i < oldSpan; ++i)
         oldHeight += heights_[size_t(firstNumber + i)];
 
+    // Only a change in the number of blocks moves the entries after them:
+    // an edit within its blocks (most of a Replace All) moves nothing.
     const auto at = size_t(firstNumber);
-    heights_.erase(heights_.begin() + long(at), heights_.begin() + long(at) + oldSpan);
-    laidOut_.erase(laidOut_.begin() + long(at), laidOut_.begin() + long(at) + oldSpan);
-    heights_.insert(heights_.begin() + long(at), size_t(newSpan), 0);
-    laidOut_.insert(laidOut_.begin() + long(at), size_t(newSpan), 0);
+    const auto kept = long(at) + std::min(oldSpan, newSpan);
+    if (newSpan > oldSpan) {
+        heights_.insert(heights_.begin() + kept, size_t(newSpan - oldSpan), 0);
+        laidOut_.insert(laidOut_.begin() + kept, size_t(newSpan - oldSpan), 0);
+    } else if (oldSpan > newSpan) {
+        heights_.erase(heights_.begin() + kept, heights_.begin() + kept + (oldSpan - newSpan));
+        laidOut_.erase(laidOut_.begin() + kept, laidOut_.begin() + kept + (oldSpan - newSpan));
+    }
+    std::fill(laidOut_.begin() + long(at), laidOut_.begin() + long(at) + newSpan, 0);
     tops_.resize(heights_.size() + 1);
     validTops_ = std::min(validTops_, at);
 
@@ -214,6 +335,7 @@ void LayoutManager::documentChanged(int from, int charsRemoved, int charsAdded)
         }
         newHeight += heights_[number];
     }
+    heightSum_ += newHeight - oldHeight;
     const qreal bottom = newHeight == oldHeight ? oldTop + newHeight : everything.height();
     emit update(QRectF(0, oldTop, std::max<qreal>(width_, 1), bottom - oldTop));
     emitSizeIfChanged();
@@ -253,8 +375,9 @@ int LayoutManager::blockNumberAt(qreal y) const
 
 qreal LayoutManager::totalHeight() const
 {
-    updateTops(int(heights_.size()));
-    return tops_[heights_.size()] + metrics_.bottomInset;
+    // Kept as blocks change, so that the size after each edit costs no walk
+    // over the blocks below it.
+    return metrics_.topInset + heightSum_ + metrics_.bottomInset;
 }
 
 QSizeF LayoutManager::documentSize() const { return QSizeF(width_, totalHeight()); }
@@ -312,7 +435,7 @@ TextRange LayoutManager::characterRangeFor(const QRectF &rect) const
         const qreal top = blockTop(first.blockNumber());
         for (int i = 0; i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
-            if (top + lineTop(line) + linePitch(line, paragraphStyleOf(first)) > rect.top()) {
+            if (top + lineTop(first, line) + linePitch(first, line, paragraphStyleOf(first)) > rect.top()) {
                 start = first.position() + line.textStart();
                 break;
             }
@@ -323,7 +446,7 @@ TextRange LayoutManager::characterRangeFor(const QRectF &rect) const
         const qreal top = blockTop(last.blockNumber());
         for (int i = layout->lineCount() - 1; i >= 0; --i) {
             const QTextLine line = layout->lineAt(i);
-            if (top + lineTop(line) < rect.bottom()) {
+            if (top + lineTop(last, line) < rect.bottom()) {
                 end = last.position() + line.textStart() + line.textLength();
                 break;
             }
@@ -343,8 +466,8 @@ QRectF LayoutManager::lineRectForPosition(int position) const
     const QTextLine line = layout->lineForTextPosition(position - block.position());
     if (!line.isValid())
         return QRectF(blockRect.left(), blockRect.top(), textWidth(), metrics_.lineHeight);
-    return QRectF(blockRect.left() + line.x(), blockRect.top() + lineTop(line), line.width(),
-                  linePitch(line, paragraphStyleOf(block)));
+    return QRectF(blockRect.left() + line.x(), blockRect.top() + lineTop(block, line), line.width(),
+                  linePitch(block, line, paragraphStyleOf(block)));
 }
 
 int LayoutManager::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
@@ -363,14 +486,14 @@ int LayoutManager::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) c
     QTextLine line = layout->lineAt(0);
     for (int i = 1; i < layout->lineCount(); ++i) {
         const QTextLine next = layout->lineAt(i);
-        if (lineTop(next) > y)
+        if (lineTop(block, next) > y)
             break;
         line = next;
     }
     const qreal x = point.x() - blockRect.left();
     if (accuracy == Qt::ExactHit) {
-        const qreal top = lineTop(line);
-        if (y < top || y >= top + linePitch(line, paragraphStyleOf(block)) || x < line.x()
+        const qreal top = lineTop(block, line);
+        if (y < top || y >= top + linePitch(block, line, paragraphStyleOf(block)) || x < line.x()
             || x > line.x() + line.naturalTextWidth())
             return -1;
     }
@@ -489,8 +612,8 @@ void LayoutManager::drawBlock(QPainter *painter, const QTextBlock &block, qreal 
                     continue;
                 const qreal x1 = range.start > lineStart ? line.cursorToX(range.start) : line.x();
                 const qreal x2 = rangeEnd < lineEnd ? line.cursorToX(rangeEnd) : line.x() + line.naturalTextWidth();
-                const qreal rowTop = lineTop(line);
-                const qreal rowBottom = rowTop + linePitch(line, style);
+                const qreal rowTop = lineTop(block, line);
+                const qreal rowBottom = rowTop + linePitch(block, line, style);
                 // A selected line end shows as a space's width after the
                 // text, the whole line box high.
                 if (rangeEnd > lineEnd && lastLine)
@@ -520,8 +643,8 @@ void LayoutManager::drawBlock(QPainter *painter, const QTextBlock &block, qreal 
         const QTextLine line = layout->lineForTextPosition(cursor);
         if (line.isValid()) {
             const qreal x = line.cursorToX(cursor);
-            const qreal rowTop = lineTop(line);
-            const qreal height = std::min(metrics_.cursorHeight, linePitch(line, style));
+            const qreal rowTop = lineTop(block, line);
+            const qreal height = std::min(metrics_.cursorHeight, linePitch(block, line, style));
             painter->fillRect(QRectF(offset.x() + x, top + rowTop, metrics_.cursorWidth, height), metrics_.cursorColor);
         }
     }

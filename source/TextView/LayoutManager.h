@@ -38,6 +38,8 @@ public:
         qreal averageCharacterWidth = 8; // for estimated heights
         qreal cursorHeight = 20;
         qreal cursorWidth = 2;
+        // The height of an inline image's line box.
+        qreal imageHeight = 100;
         // The typing attributes' first-line head indent: code backgrounds
         // keep it free on both sides.
         qreal textIndent = 0;
@@ -71,6 +73,12 @@ public:
     // The y of the block's top, and the text column's left edge.
     qreal blockTop(int blockNumber) const;
     qreal textWidth() const;
+    // The width every line of the block may fill: the text column less the
+    // block's indents.
+    qreal availableLineWidth(const QTextBlock &block) const;
+    // The rectangle (document coordinates) of the inline object at the
+    // position, as drawn; null when there is none.
+    QRectF inlineObjectRect(int position) const;
     // The rounded rectangle the code block's background fills (document
     // coordinates); it spans the text column.
     QRectF codeBackgroundRect(CodeBlockItem &item);
@@ -78,9 +86,13 @@ public:
     bool isLaidOut(int blockNumber) const;
 
     // The pitch of a line of the block's layout, and its top relative to the
-    // block's top.
+    // block's top; those without the block are for lines of text.
+    qreal lineTop(const QTextBlock &block, const QTextLine &line) const;
+    qreal linePitch(const QTextBlock &block, const QTextLine &line, const ParagraphStyle &style) const;
     qreal lineTop(const QTextLine &line) const;
     qreal linePitch(const QTextLine &line, const ParagraphStyle &style) const;
+    // The height of the tallest inline object of the line; 0 without one.
+    qreal objectHeight(const QTextBlock &block, const QTextLine &line) const;
     ParagraphStyle paragraphStyleOf(const QTextBlock &block) const;
 
     // QAbstractTextDocumentLayout
@@ -93,10 +105,13 @@ public:
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
+    void resizeInlineObject(QTextInlineObject item, int position, const QTextFormat &format) override;
 
 private:
     void resetAll();
     qreal estimateHeight(const QTextBlock &block) const;
+    // The offsets of the block's inline objects, in order.
+    static QList<int> inlineObjectsOf(const QTextBlock &block);
     // Lays out one block; its new height.
     qreal layoutBlock(const QTextBlock &block);
     void ensureBlockLaidOut(const QTextBlock &block);
@@ -112,6 +127,8 @@ private:
     QList<CodeBlockItem> codeBlocks_;
     // Per block number: height (paragraph spacing included), laid out.
     std::vector<qreal> heights_;
+    // The sum of heights_.
+    qreal heightSum_ = 0;
     std::vector<char> laidOut_;
     // tops_[i] is the y of block i; tops_[count] the end of the last one.
     mutable std::vector<qreal> tops_;

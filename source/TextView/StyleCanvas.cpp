@@ -129,8 +129,10 @@ std::optional<QString> StyleCanvas::linkAt(qsizetype position) const
 
 std::optional<ParagraphStyle> StyleCanvas::paragraphAt(qsizetype position) const
 {
-    const qsizetype index = paragraphStarts_.indexOf(int(position));
-    if (index < 0)
+    // The starts are in order: asked once per block, a scan would make a
+    // restyle of many blocks quadratic.
+    const auto found = std::lower_bound(paragraphStarts_.begin(), paragraphStarts_.end(), position);
+    if (found == paragraphStarts_.end() || *found != position)
         return std::nullopt;
-    return paragraphs_[size_t(index)];
+    return paragraphs_[size_t(found - paragraphStarts_.begin())];
 }

@@ -5,6 +5,7 @@
 #include "ImageManager.h"
 #include "TextView/ImageAttachment.h"
 #include "TextView/ImageClipboard.h"
+#include "TextView/InlineImageRenderer.h"
 #include "TextView/LayoutManager.h"
 #include "TextView/MarkdownEditingCommands.h"
 #include "TextView/MarkdownHighlighter.h"
@@ -15,18 +16,26 @@
 #include "appearance/ThemeManager.h"
 #include "platform/NotificationCenter.h"
 
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <QTextLayout>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include <cmath>
 
@@ -84,6 +93,8 @@ public:
         view_->editRun_ = run_;
         view_->editRunPosition_ = view_->textCursor().position();
         view_->editRunRevision_ = view_->document()->revision();
+        if (view_->userEdits_ == 0)
+            view_->flushCaretScroll();
     }
     UserEdit(const UserEdit &) = delete;
     UserEdit &operator=(const UserEdit &) = delete;
@@ -111,8 +122,24 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     document->setDocumentLayout(layout_);
     setDocument(document);
 
+    images_ = new InlineImageRenderer(layout_);
     highlighter_ = new MarkdownHighlighter(this);
     highlighter_->activate();
+
+    // The caret is brought into view once the change that moved it is
+    // laid out: at the end of the user's edit, when the document has
+    // finished a change, or else from the event loop.
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::caretMoved);
+    connect(document, &QTextDocument::contentsChanged, this, [this] {
+        if (userEdits_ == 0)
+            flushCaretScroll();
+    });
+    // Scrolling by hand in typewriter mode leaves the focus: nothing is
+    // dimmed until the caret moves again.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        if (isTypewriterModeEnabled())
+            resetFocusDimming();
+    });
 
     MarkdownEditingCommands::Environment commands;
     commands.documentName = [this] {
@@ -130,12 +157,17 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
                        [this](const auto &) { refreshTextAttributes(); });
     center.addObserver(QString::fromLatin1(NotificationName::editorOptionDidChange), this,
                        [this](const auto &) { refreshTextAttributes(); });
+    center.addObserver(QString::fromLatin1(NotificationName::focusModeDidChange), this,
+                       [this](const auto &) { focusModeDidChange(); });
     applyMetrics();
 }
 
 TextView::~TextView()
 {
     NotificationCenter::defaultCenter().removeObservers(this);
+    // A drag made and never run goes with the viewport, after this object.
+    if (drag_)
+        disconnect(drag_, nullptr, this, nullptr);
     highlighter_->deactivate();
 }
 
@@ -303,6 +335,14 @@ void TextView::applyMetrics()
     layout.padding = padding();
     layout.averageCharacterWidth = metrics.averageCharWidth();
     layout.cursorHeight = cursorHeight();
+    layout.imageHeight = imageHeight();
+    if (isTypewriterModeEnabled()) {
+        // Room above and below the text, so that its first and its last
+        // line can reach the focus line.
+        const QRect focus = documentFocusLineRect();
+        layout.topInset = std::max(focus.top(), 0);
+        layout.bottomInset = std::max(viewport()->height() - focus.top() - focus.height(), 0);
+    }
     layout.textIndent = typing.paragraph.firstLineHeadIndent;
     layout.paragraph = typing.paragraph;
     layout.textColor = style->normal_text_color;
@@ -331,7 +371,8 @@ void TextView::resizeEvent(QResizeEvent *event)
         refreshTextAttributes();
         return;
     }
-    if (layout_->metrics().padding != padding())
+    const bool insetsChanged = isTypewriterModeEnabled() && event->oldSize().height() != event->size().height();
+    if (layout_->metrics().padding != padding() || insetsChanged)
         applyMetrics();
     if (restoredLocation_)
         scrollLineOfLocationToBottom(*restoredLocation_);
@@ -430,18 +471,6 @@ void TextView::scrollLineOfLocationToBottom(qsizetype location)
     }
     const qreal lineBottom = layout_->blockBoundingRect(block).top() + line.y() + line.height();
     verticalScrollBar()->setValue(int(std::ceil(lineBottom - viewport()->height())));
-}
-
-void TextView::mousePressEvent(QMouseEvent *event)
-{
-    restoredLocation_.reset();
-    QTextEdit::mousePressEvent(event);
-}
-
-void TextView::wheelEvent(QWheelEvent *event)
-{
-    restoredLocation_.reset();
-    QTextEdit::wheelEvent(event);
 }
 
 void TextView::scrollContentsBy(int dx, int dy)
@@ -550,19 +579,16 @@ std::optional<TextView::Link> TextView::linkAt(qsizetype position) const
     return Link{QUrl(link->url), link->range};
 }
 
-void TextView::scrollCaretToVisible() { ensureCursorVisible(); }
-
-void TextView::scrollToTop() { verticalScrollBar()->setValue(verticalScrollBar()->minimum()); }
+void TextView::scrollToTop() { setScrollValue(verticalScrollBar()->minimum(), false); }
 
 void TextView::reloadImages()
 {
+    // Images that failed to load are tried again.
+    images_->clear();
     if (!EditorSettings::current().displayInlineImages) {
-        if (rangeHoldsAttachments(document(), TextRange{0, document()->characterCount() - 1})) {
-            // Like a text loaded anew: the images' text is no step to undo.
-            document()->setUndoRedoEnabled(false);
-            unloadImages(document());
-            document()->setUndoRedoEnabled(true);
-        }
+        // One step the user can undo, so that the steps before it still
+        // find their text where they left it.
+        unloadImages(document());
         ImageManager::shared()->clearCacheFolder(QString::fromLatin1(ImageManager::previewFolder));
     }
     highlighter_->parseAndHighlightAll();
@@ -649,3 +675,502 @@ std::optional<QUrl> TextView::parentFolder() const
 void TextView::setDocumentURL(const std::optional<QUrl> &url) { documentURL_ = url; }
 
 const QList<CodeBlockItem> &TextView::codeBlocks() const { return layout_->codeBlocks(); }
+
+// Caret scrolling and typewriter mode
+
+bool TextView::isTypewriterModeEnabled() const { return EditorSettings::current().focusModeEnabled; }
+
+QRect TextView::documentFocusLineRect()
+{
+    const int line = int(std::lround(textLineHeight()));
+    const int top = int(std::lround(viewport()->height() * 0.5 - line));
+    return QRect(0, top, viewport()->width(), line);
+}
+
+void TextView::focusModeDidChange()
+{
+    applyMetrics();
+    resetFocusDimming();
+    if (isTypewriterModeEnabled())
+        scrollCaretToVisible();
+}
+
+void TextView::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    // Typewriter mode brings the caret to the focus line and dims around it
+    // only while the view has the keyboard: it does so as the keyboard
+    // comes back (a caret placed from elsewhere, a closed popup).
+    if (isTypewriterModeEnabled())
+        caretMoved();
+}
+
+void TextView::caretMoved()
+{
+    caretScrollPending_ = true;
+    // Inside an edit, or while the mouse selects, the caret is brought
+    // into view when that ends.
+    if (userEdits_ > 0 || mouseSelecting_ || caretScrollPosted_)
+        return;
+    caretScrollPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            caretScrollPosted_ = false;
+            if (!mouseSelecting_)
+                flushCaretScroll();
+        },
+        Qt::QueuedConnection);
+}
+
+void TextView::flushCaretScroll()
+{
+    if (!std::exchange(caretScrollPending_, false))
+        return;
+    scrollCaretToVisible();
+}
+
+void TextView::scrollCaretToVisible()
+{
+    caretScrollPending_ = false;
+    if (!hasFocus())
+        return;
+    const QTextCursor cursor = textCursor();
+    const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    if (!isTypewriterModeEnabled()) {
+        scrollTextRangeToVisible(selection, true);
+        return;
+    }
+    if (selection.length > 0) {
+        resetFocusDimming();
+        ensureCursorVisible();
+        return;
+    }
+    // The caret to the focus line first, then the dimming of what is on
+    // screen there.
+    scrollRange(selection, documentFocusLineRect(), ScrollAnimation::largerJumps);
+    highlighter_->applyDimmingWithFocusRange(estimateFocusRange().value_or(TextRange{-1, 0}));
+}
+
+void TextView::scrollTextRangeToVisible(TextRange range, bool animated)
+{
+    const QRect caret = caretRectForPosition(int(std::clamp<qsizetype>(range.location, 0, document()->characterCount() - 1)));
+    if (caret.isNull()) {
+        ensureCursorVisible();
+        return;
+    }
+    const QRect frame = viewport()->rect();
+    const QPoint centre(caret.x() + caret.width() / 2, caret.y() + caret.height() / 2);
+    if (frame.contains(centre))
+        return;
+    // At the very start, all the way to the top.
+    if (range.location == 0) {
+        setScrollValue(verticalScrollBar()->minimum(), animated);
+        return;
+    }
+    int delta;
+    if (caret.top() > frame.top())
+        delta = caret.top() + caret.height() - frame.height();
+    else // one line stays in view above the caret
+        delta = caret.top() - (frame.top() + int(std::lround(textLineHeight())));
+    setScrollValue(verticalScrollBar()->value() + delta, animated);
+}
+
+void TextView::scrollRange(TextRange range, const QRect &rect, ScrollAnimation animation)
+{
+    const int position = int(std::clamp<qsizetype>(range.end(), 0, document()->characterCount() - 1));
+    const QRect caret = caretRectForPosition(position);
+    if (caret.isNull())
+        return;
+    const QPoint centre(caret.x() + caret.width() / 2, caret.y() + caret.height() / 2);
+    if (rect.contains(centre))
+        return;
+    const int delta = caret.top() - rect.top();
+    const bool atEnd = position == document()->characterCount() - 1;
+    const bool animated = animation == ScrollAnimation::always
+        || (animation == ScrollAnimation::largerJumps && std::abs(delta) >= cursorHeight() && !atEnd);
+    setScrollValue(verticalScrollBar()->value() + delta, animated);
+}
+
+void TextView::setScrollValue(int value, bool animated)
+{
+    QScrollBar *bar = verticalScrollBar();
+    value = std::clamp(value, bar->minimum(), bar->maximum());
+    if (scrollAnimation_)
+        scrollAnimation_->stop();
+    if (!animated || value == bar->value() || !isVisible()) {
+        bar->setValue(value);
+        return;
+    }
+    if (!scrollAnimation_) {
+        scrollAnimation_ = new QVariantAnimation(this);
+        scrollAnimation_->setDuration(180);
+        scrollAnimation_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(scrollAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &step) {
+            animatingScroll_ = true;
+            verticalScrollBar()->setValue(step.toInt());
+            animatingScroll_ = false;
+        });
+        // Any other scrolling ends the animation where it is.
+        connect(bar, &QScrollBar::valueChanged, scrollAnimation_, [this] {
+            if (!animatingScroll_)
+                scrollAnimation_->stop();
+        });
+        // What came into view is dimmed as the rest.
+        connect(scrollAnimation_, &QVariantAnimation::finished, this, [this] {
+            const std::optional<TextRange> focus = highlighter_->focusRange();
+            if (isTypewriterModeEnabled() && focus && focus->length > 0)
+                highlighter_->applyDimmingWithFocusRange(*focus);
+        });
+    }
+    scrollAnimation_->setStartValue(bar->value());
+    scrollAnimation_->setEndValue(value);
+    scrollAnimation_->start();
+}
+
+void TextView::wheelEvent(QWheelEvent *event)
+{
+    // The user's own scrolling ends a restored place and a caret scroll.
+    restoredLocation_.reset();
+    if (scrollAnimation_)
+        scrollAnimation_->stop();
+    QTextEdit::wheelEvent(event);
+}
+
+std::optional<TextRange> TextView::estimateFocusRange()
+{
+    switch (EditorSettings::current().focusMode) {
+    case 1:
+        return estimateLineFocusRange();
+    case 2:
+        return estimateSentenceFocusRange();
+    case 3:
+        return estimateParagraphFocusRange();
+    default:
+        return std::nullopt;
+    }
+}
+
+TextRange TextView::estimateLineFocusRange()
+{
+    const QTextCursor cursor = textCursor();
+    const auto lineAt = [this](int position) {
+        const QTextBlock block = document()->findBlock(position);
+        if (!block.isValid())
+            return TextRange{position, 0};
+        layout_->blockBoundingRect(block); // laid out
+        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+        if (!line.isValid())
+            return TextRange{block.position(), std::max(block.length() - 1, 0)};
+        return TextRange{block.position() + line.textStart(), line.textLength()};
+    };
+    const TextRange first = lineAt(cursor.selectionStart());
+    if (!cursor.hasSelection())
+        return first;
+    const TextRange last = lineAt(cursor.selectionEnd());
+    return TextRange{first.location, std::max(first.end(), last.end()) - first.location};
+}
+
+std::optional<TextRange> TextView::estimateSentenceFocusRange()
+{
+    const QTextCursor cursor = textCursor();
+    const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    if (!first.isValid() || !last.isValid())
+        return std::nullopt;
+    const qsizetype end = std::min<qsizetype>(last.position() + last.length(), document()->characterCount() - 1);
+    const TextRange paragraph{first.position(), end - first.position()};
+    QString text;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        text += block.text();
+        if (block == last)
+            break;
+        text += QLatin1Char('\n');
+    }
+    QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text);
+    std::optional<TextRange> found;
+    qsizetype start = 0;
+    for (qsizetype end = sentences.toNextBoundary(); end > 0; start = end, end = sentences.toNextBoundary()) {
+        // The sentence without the spaces and line end after it.
+        qsizetype trimmed = end;
+        while (trimmed > start && text.at(trimmed - 1).isSpace())
+            --trimmed;
+        if (trimmed == start)
+            continue;
+        found = TextRange{paragraph.location + start, trimmed - start};
+        if (selection.location >= paragraph.location + start && selection.location < paragraph.location + end)
+            break;
+    }
+    if (!found)
+        return std::nullopt;
+    if (selection.length > 0 && (selection.location < found->location || selection.end() > found->end()))
+        return paragraph;
+    return found;
+}
+
+TextRange TextView::estimateParagraphFocusRange()
+{
+    const QTextCursor cursor = textCursor();
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    if (!first.isValid() || !last.isValid())
+        return TextRange{cursor.selectionStart(), 0};
+    const qsizetype end = std::min<qsizetype>(last.position() + last.length(), document()->characterCount() - 1);
+    return TextRange{first.position(), end - first.position()};
+}
+
+void TextView::resetFocusDimming() { highlighter_->resetDimming(); }
+
+void TextView::applyFocusDimmingToAll() { highlighter_->applyDimmingToAll(); }
+
+// Inline images: clicks, drags and edits
+
+std::optional<int> TextView::imageAt(const QPoint &point) const
+{
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPointF inDocument = QPointF(point) + scroll;
+    const int nearest = cursorForPosition(point).position();
+    // The caret position nearest the point lies before or after the image.
+    for (const int position : {nearest, nearest - 1}) {
+        if (position < 0 || !ImageAttachment::at(document(), position))
+            continue;
+        if (layout_->inlineObjectRect(position).contains(inDocument))
+            return position;
+    }
+    return std::nullopt;
+}
+
+bool TextView::editImageAttachment(int position, const std::function<void(QTextCursor &image)> &edit)
+{
+    if (!ImageAttachment::at(document(), position) || isReadOnly())
+        return false;
+    UserEdit step(this);
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    edit(cursor);
+    return true;
+}
+
+bool TextView::replaceImageAttachment(int position, const ImageAttachment &attachment)
+{
+    return editImageAttachment(position, [&attachment](QTextCursor &image) {
+        image.setCharFormat(attachment.format(ImageAttachment::withoutAttachment(image.charFormat())));
+    });
+}
+
+bool TextView::deleteImageAttachment(int position)
+{
+    return editImageAttachment(position, [](QTextCursor &image) { image.removeSelectedText(); });
+}
+
+void TextView::mousePressEvent(QMouseEvent *event)
+{
+    restoredLocation_.reset();
+    const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (event->button() == Qt::LeftButton && plain) {
+        const QPoint point = event->position().toPoint();
+        if (const std::optional<int> image = imageAt(point)) {
+            dragPress_ = DragPress{point, TextRange{*image, 1}, image};
+            event->accept();
+            return;
+        }
+        // A selection holding images is dragged as Markdown with a picture
+        // of its text; other selections drag as the text edit drags them.
+        const QTextCursor cursor = textCursor();
+        const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+        const int hit = cursorForPosition(point).position();
+        if (selection.length > 0 && hit >= selection.location && hit < selection.end()
+            && rangeHoldsAttachments(document(), selection)) {
+            dragPress_ = DragPress{point, selection, std::nullopt};
+            event->accept();
+            return;
+        }
+    }
+    if (event->button() == Qt::LeftButton)
+        mouseSelecting_ = true;
+    QTextEdit::mousePressEvent(event);
+}
+
+void TextView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragPress_)
+        return QTextEdit::mouseMoveEvent(event);
+    event->accept();
+    if (!(event->buttons() & Qt::LeftButton)) {
+        dragPress_.reset();
+        return;
+    }
+    if ((event->position().toPoint() - dragPress_->point).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const TextRange range = std::exchange(dragPress_, std::nullopt)->range;
+    startDrag(range);
+}
+
+void TextView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (const std::optional<DragPress> press = std::exchange(dragPress_, std::nullopt)) {
+        event->accept();
+        if (press->image) {
+            emit inlineImageClicked(*press->image);
+        } else {
+            // A click in the selection, not a drag: the caret goes there.
+            setTextCursor(cursorForPosition(event->position().toPoint()));
+        }
+        return;
+    }
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && std::exchange(mouseSelecting_, false))
+        flushCaretScroll();
+}
+
+QImage TextView::dragPreview(TextRange range)
+{
+    if (const std::optional<ImageAttachment> image = ImageClipboard::singleImageIn(document(), range)) {
+        QImage picture = images_->pictureOf(image->url);
+        if (picture.isNull())
+            picture = ImageClipboard::dragPreviewImage(document(), range, *ImageManager::shared());
+        if (picture.isNull())
+            picture = InlineImageRenderer::placeholder(QSizeF(InlineImageRenderer::placeholderWidth, imageHeight()), false);
+        return picture;
+    }
+    if (!rangeHoldsAttachments(document(), range))
+        return {};
+    // The text as it goes, on a rounded label.
+    const QString text = transformImagesToText(document(), range);
+    const TextAttributes &typing = defaultTypingAttributes();
+    constexpr qreal inset = 15;
+    constexpr qreal maximumHeight = 400;
+    const qreal maximumWidth = std::max<qreal>(containerWidth(), 4 * inset);
+    const QFontMetricsF metrics(typing.font);
+    const int flags = Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop;
+    const QRectF measured = metrics.boundingRect(QRectF(0, 0, maximumWidth - 2 * inset, 1e6), flags, text);
+    const QSizeF size(std::min(maximumWidth, std::ceil(measured.width()) + 2 * inset),
+                      std::min(maximumHeight, std::ceil(measured.height()) + 2 * inset));
+    const qreal scale = devicePixelRatioF();
+    QImage label((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    label.setDevicePixelRatio(scale);
+    label.fill(Qt::transparent);
+    QPainter painter(&label);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(0, 0), size), inset, inset);
+    painter.setClipPath(shape);
+    const QPalette colours = palette();
+    QColor fill = colours.color(QPalette::Text);
+    fill.setAlphaF(0.12f);
+    painter.fillPath(shape, colours.color(QPalette::Base));
+    painter.fillPath(shape, fill);
+    painter.setFont(typing.font);
+    painter.setPen(colours.color(QPalette::Text));
+    painter.drawText(QRectF(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset), flags, text);
+    return label;
+}
+
+QDrag *TextView::makeDrag(TextRange range)
+{
+    const int end = document()->characterCount() - 1;
+    range.location = std::clamp<qsizetype>(range.location, 0, end);
+    range.length = std::clamp<qsizetype>(range.length, 0, end - range.location);
+    auto *drag = new QDrag(viewport());
+    drag->setMimeData(ImageClipboard::mimeDataForRange(document(), range));
+    const QImage picture = dragPreview(range);
+    if (!picture.isNull()) {
+        QPixmap pixmap = QPixmap::fromImage(picture);
+        drag->setPixmap(pixmap);
+        drag->setHotSpot(QPoint(int(pixmap.deviceIndependentSize().width() / 2),
+                                int(pixmap.deviceIndependentSize().height() / 2)));
+    }
+    dragCursor_ = QTextCursor(document());
+    dragCursor_.setPosition(int(range.location));
+    dragCursor_.setPosition(int(range.end()), QTextCursor::KeepAnchor);
+    drag_ = drag;
+    dropMoved_ = false;
+    connect(drag, &QObject::destroyed, this, [this] {
+        dragCursor_ = QTextCursor();
+        dropMoved_ = false;
+    });
+    return drag;
+}
+
+void TextView::startDrag(TextRange range)
+{
+    QDrag *drag = makeDrag(range);
+    QPointer<TextView> self(this);
+    const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    if (!self)
+        return;
+    // Moved to another place or program: the text leaves this one.
+    if (action == Qt::MoveAction && !dropMoved_ && !dragCursor_.isNull() && dragCursor_.hasSelection()
+        && !isReadOnly()) {
+        UserEdit edit(this);
+        dragCursor_.removeSelectedText();
+    }
+    dragCursor_ = QTextCursor();
+    dropMoved_ = false;
+}
+
+namespace {
+
+// The drop is this view's own drag under way.
+bool isOwnDrop(const QDropEvent *event, const QDrag *drag, const QTextCursor &dragged, const QWidget *viewport)
+{
+    if (!drag || dragged.isNull() || !dragged.hasSelection())
+        return false;
+    return event->mimeData() == drag->mimeData() || event->source() == viewport;
+}
+
+} // namespace
+
+void TextView::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTextEdit::dragMoveEvent(event);
+    if (event->isAccepted() && isOwnDrop(event, drag_, dragCursor_, viewport())
+        && !(event->modifiers() & Qt::ControlModifier))
+        event->setDropAction(Qt::MoveAction);
+}
+
+void TextView::dropEvent(QDropEvent *event)
+{
+    if (isReadOnly() || !isOwnDrop(event, drag_, dragCursor_, viewport())
+        || (event->modifiers() & Qt::ControlModifier)) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    // The text edit's drop caret goes.
+    QDragLeaveEvent leave;
+    QTextEdit::dragLeaveEvent(&leave);
+    const TextRange range{dragCursor_.selectionStart(), dragCursor_.selectionEnd() - dragCursor_.selectionStart()};
+    moveText(range, cursorForPosition(event->position().toPoint()).position());
+    dropMoved_ = true;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    setFocus(Qt::MouseFocusReason);
+}
+
+void TextView::moveText(TextRange range, int destination)
+{
+    const int end = document()->characterCount() - 1;
+    if (isReadOnly() || range.length <= 0 || range.location < 0 || range.end() > end || destination < 0
+        || destination > end)
+        return;
+    // Dropped onto itself: nothing moves.
+    if (destination >= range.location && destination <= range.end()) {
+        QTextCursor caret(document());
+        caret.setPosition(destination);
+        setTextCursor(caret);
+        return;
+    }
+    UserEdit edit(this);
+    QTextCursor source(document());
+    source.setPosition(int(range.location));
+    source.setPosition(int(range.end()), QTextCursor::KeepAnchor);
+    // The characters with their formats: images stay images.
+    const QTextDocumentFragment moved = source.selection();
+    QTextCursor target(document());
+    target.setPosition(destination);
+    source.removeSelectedText();
+    target.insertFragment(moved);
+    setTextCursor(target);
+}

@@ -6,15 +6,21 @@
 #include "TextView/TextAttributes.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QUrl>
 
 #include <functional>
 #include <optional>
 
+class InlineImageRenderer;
 class LayoutManager;
 class MarkdownHighlighter;
+class QDrag;
+class QVariantAnimation;
+struct ImageAttachment;
 
 // The editor's text view: a text edit over a document laid out by our own
 // LayoutManager and styled by its MarkdownHighlighter. It derives every
@@ -125,9 +131,67 @@ public:
     };
     std::optional<Link> linkAt(qsizetype position) const;
 
-    // Caret scrolling.
+    // Caret scrolling. After every change of the text and every move of
+    // the caret (scrollCaretToVisible, while the view has the keyboard): in
+    // normal mode just enough to bring the caret back into view, with one
+    // line above it when scrolling up; in typewriter mode the caret's line
+    // goes to the focus line and the text outside the focus range (line,
+    // sentence or paragraph, after the preference) is dimmed. While text is
+    // selected typewriter mode dims nothing.
     void scrollCaretToVisible();
+    void scrollTextRangeToVisible(TextRange range, bool animated = true);
+    // How scrollRange animates: only jumps of a caret's height or more
+    // (never at the end of the text), always, or never.
+    enum class ScrollAnimation { largerJumps = 1, always = 2, never = 0 };
+    // Scrolls the caret at the end of the range into the rectangle
+    // (viewport coordinates): its top to the rectangle's top, unless its
+    // centre is inside already.
+    void scrollRange(TextRange range, const QRect &rect, ScrollAnimation animation);
     void scrollToTop();
+
+    // Typewriter mode (the preference, read at each use), and the line it
+    // keeps the caret on (viewport coordinates): one line height above the
+    // middle of the view. While it is on, the text gets room above and
+    // below, so that its first and last lines reach the focus line.
+    bool isTypewriterModeEnabled() const;
+    QRect documentFocusLineRect();
+    // The part of the text typewriter mode leaves undimmed, after the focus
+    // unit; none without one.
+    std::optional<TextRange> estimateFocusRange();
+    // The laid-out lines of the selection's ends.
+    TextRange estimateLineFocusRange();
+    // The sentence around the caret (the paragraph when the selection
+    // spans more than it); none when the paragraph holds no sentence.
+    std::optional<TextRange> estimateSentenceFocusRange();
+    // The paragraph around the selection, its line end included.
+    TextRange estimateParagraphFocusRange();
+    void resetFocusDimming();
+    void applyFocusDimmingToAll();
+
+    // Inline images. An image is drawn over the text column; clicking it
+    // reports its position (the editor opens the image inspector); pressing
+    // it and moving drags it, as a selection holding images drags: the drag
+    // carries Markdown and shows the picture (or the text), and a drop
+    // within the view moves it as one step of undo.
+    InlineImageRenderer *imageRenderer() const { return images_; }
+    // The position of the inline image drawn at the point (viewport
+    // coordinates); none when there is none.
+    std::optional<int> imageAt(const QPoint &point) const;
+    // Rewrites the inline image at the position (its Markdown text, its
+    // URL) as one undoable edit; false when no image is there.
+    bool replaceImageAttachment(int position, const ImageAttachment &attachment);
+    // Deletes the inline image at the position, as one undoable edit.
+    bool deleteImageAttachment(int position);
+    // The drag of the range (not started): its data and picture. Until it
+    // ends, a drop of it on this view moves the range there.
+    QDrag *makeDrag(TextRange range);
+    // The picture a drag of the range shows: the image's cached picture for
+    // one inline image, else the text with its images as references on a
+    // rounded label at most the column wide and 400 points high.
+    QImage dragPreview(TextRange range);
+    // Moves the range's characters (images included) to the position, as
+    // one step of the user's editing; the caret ends after them.
+    void moveText(TextRange range, int destination);
 
     // After inline images were switched on or off: with them off, every
     // inline image becomes its Markdown text again; then the text is
@@ -162,14 +226,31 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+signals:
+    // The user clicked the inline image at the position.
+    void inlineImageClicked(int position);
 
 private:
     enum class EditRun { none, typing, deleting };
     class UserEdit;
     void applyMetrics();
+    void focusModeDidChange();
+    void caretMoved();
+    void flushCaretScroll();
+    void setScrollValue(int value, bool animated);
+    void startDrag(TextRange range);
+    // One undoable edit of the inline image at the position, selected in
+    // the cursor; false when no image is there.
+    bool editImageAttachment(int position, const std::function<void(QTextCursor &image)> &edit);
     void applyScroll();
     // Scrolls so that the line holding the character before the location
     // ends at the bottom edge.
@@ -179,6 +260,24 @@ private:
 
     LayoutManager *layout_;
     MarkdownHighlighter *highlighter_;
+    InlineImageRenderer *images_;
+    QVariantAnimation *scrollAnimation_ = nullptr;
+    bool animatingScroll_ = false;
+    // A press on an image, or on a selection that holds images, that may
+    // become a drag.
+    struct DragPress {
+        QPoint point;
+        TextRange range;
+        std::optional<int> image;
+    };
+    std::optional<DragPress> dragPress_;
+    // The text of this view's drag under way: a drop of it here moves it.
+    QTextCursor dragCursor_;
+    QPointer<QDrag> drag_;
+    bool mouseSelecting_ = false;
+    bool caretScrollPending_ = false;
+    bool caretScrollPosted_ = false;
+    bool dropMoved_ = false;
     std::optional<TextAttributes> typingAttributes_;
     bool typingWide_ = false;
     qreal cursorHeight_ = 0;

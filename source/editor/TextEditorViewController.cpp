@@ -5,6 +5,7 @@
 #include "Extensions/Strings.h"
 #include "Extensions/UiHelpers.h"
 #include "FSFileManager.h"
+#include "TextView/ImagePreviewController.h"
 #include "TextView/MarkdownEditingCommands.h"
 #include "TextView/MarkdownHighlighter.h"
 #include "TextView/TextView.h"
@@ -178,6 +179,12 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
              if (self)
                  presentAlert(self, Strings::defaultAlertTitle(), error.localizedDescription);
          }});
+    // A click on an inline image opens its inspector.
+    connect(textView_, &TextView::inlineImageClicked, this, [this](int position) {
+        dismissPresentedScreen();
+        presentingNavigationController_ =
+            ImagePreviewController::present(textView_, position, textView_->parentFolder(), this);
+    });
     notificationPopup_ = new NotificationPopup(textArea_);
 
     // Below the text: the search bar while it is shown, then the symbol bar.
@@ -382,10 +389,11 @@ void TextEditorViewController::buildControls()
     searchDelegate_ = new EditorSearchDelegate(text, searchMarks_.get(), search, this);
 
     OutlineNavigator::Hooks outline;
-    // TODO: clear the typewriter mode's dimming and scroll the heading to
-    // its focus line once the text view offers them; meanwhile a heading
-    // is brought into view as in normal mode.
-    outline.isFocusModeEnabled = [] { return EditorSettings::current().focusModeEnabled; };
+    outline.isFocusModeEnabled = [this] { return textView_->isTypewriterModeEnabled(); };
+    outline.resetFocusDimming = [this] { textView_->resetFocusDimming(); };
+    outline.scrollRangeToFocusLine = [this](TextRange range) {
+        textView_->scrollRange(range, textView_->documentFocusLineRect(), TextView::ScrollAnimation::always);
+    };
     outline.scrollTextRangeToVisible = [this](TextRange range) { scrollTextRangeToVisible(range); };
     outlineNavigator_ = std::make_unique<OutlineNavigator>(text, searchMarks_.get(), outline);
 

@@ -1,14 +1,26 @@
+#include "InlineImageFixture.h"
 #include "TestSupport.h"
 
 #include "AppRootViewController.h"
 #include "TextDocument.h"
 #include "TextView/BlockStyle.h"
+#include "TextView/ImageAttachment.h"
+#include "TextView/ImagePreviewController.h"
+#include "TextView/InlineImageRenderer.h"
+#include "TextView/LayoutManager.h"
 #include "TextView/MarkdownHighlighter.h"
 #include "TextView/TextView.h"
 #include "appearance/PreferenceKeys.h"
 #include "editor/TextEditorViewController.h"
+#include "platform/Responder.h"
 #include "platform/UserDefaults.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -34,6 +46,51 @@ TextView *openForEditing(TextEditorViewController &editor, const QString &path)
         return nullptr;
     editor.textView()->setFocus();
     return editor.textView();
+}
+
+void perform(TextView *view, Command command) { CommandHandlers::of(view)->perform(command, nullptr); }
+
+void placeCaret(TextView *view, qsizetype start, qsizetype end = -1)
+{
+    QTextCursor cursor(view->document());
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end < 0 ? start : end), QTextCursor::KeepAnchor);
+    view->setTextCursor(cursor);
+}
+
+// A document with pictures in its folder, open in an editor with inline
+// images on.
+struct PictureDocument {
+    struct Picture {
+        QString name;
+        QSize size;
+        QColor colour;
+    };
+    TemporaryPreferenceStore preferences;
+    TemporaryDataFolder data;
+    QTemporaryDir folder;
+    QString path;
+    TextEditorViewController editor;
+
+    PictureDocument(const QString &name, const QByteArray &bytes, const QList<Picture> &pictures)
+        : path(folder.filePath(name))
+    {
+        UserDefaults::standard().setBool(QString::fromLatin1(kDisplayInlineImagesPrefKey), true);
+        QDir().mkpath(folder.filePath(QStringLiteral("pics")));
+        for (const Picture &picture : pictures)
+            InlineImageFixture::savePicture(folder.filePath(QStringLiteral("pics/") + picture.name), picture.size,
+                                            picture.colour);
+        writeFileContents(path, bytes);
+        editor.resize(900, 700);
+        editor.show();
+    }
+};
+
+bool save(TextEditorViewController &editor)
+{
+    bool saved = false;
+    editor.saveDocument([&](bool success) { saved = success; });
+    return QTest::qWaitFor([&] { return saved; });
 }
 
 } // namespace
@@ -129,6 +186,93 @@ private slots:
         editor.saveDocument([&](bool success) { saved = success; });
         QTRY_VERIFY(saved);
         QCOMPARE(fileContents(path), original);
+    }
+
+    // A document whose one paragraph holds two inline images is drawn
+    // with its pictures and saved byte for byte as it was.
+    void twoImagesInAParagraphSaveUnchanged()
+    {
+        const QByteArray original = "# Two\n\nFirst ![A](pics/a.png) then ![B c](pics/b%20c.png width=30) last.\n";
+        PictureDocument document(QStringLiteral("Pictures.md"), original,
+                                 {{QStringLiteral("a.png"), QSize(90, 60), Qt::red},
+                                  {QStringLiteral("b c.png"), QSize(60, 90), Qt::blue}});
+        TextView *view = openForEditing(document.editor, document.path);
+        QVERIFY(view);
+        QVERIFY(InlineImageFixture::loadImages(*view, {QStringLiteral("pics/a.png"), QStringLiteral("pics/b%20c.png")}));
+        QCOMPARE(view->layoutText().count(QChar::ObjectReplacementCharacter), 2);
+        QSignalSpy loads(view->imageRenderer(), &InlineImageRenderer::loadFinished);
+        view->viewport()->repaint();
+        QTRY_COMPARE(loads.count(), 2);
+        // A change typed and taken back makes the document to save.
+        placeCaret(view, view->document()->characterCount() - 1);
+        QTest::keyClicks(view, QStringLiteral("x"));
+        QTest::keyClick(view, Qt::Key_Backspace);
+        QVERIFY(save(document.editor));
+        QCOMPARE(fileContents(document.path), original);
+    }
+
+    // A user's flow: a heading, a link and a task list through the
+    // commands, a picture file pasted, its width set in the inspector, then
+    // every step undone: the text is the original one, and so is the file.
+    void commandsImagesAndTheInspectorUndoToTheOriginal()
+    {
+        const QByteArray original = "Notes about a trip\n\nWe went by train.\n";
+        PictureDocument document(QStringLiteral("Trip.md"), original,
+                                 {{QStringLiteral("photo.png"), QSize(300, 200), QColor(40, 160, 90)}});
+        TextEditorViewController &editor = document.editor;
+        TextView *view = openForEditing(editor, document.path);
+        QVERIFY(view);
+        QVERIFY(QTest::qWaitForWindowActive(&editor));
+
+        placeCaret(view, 0);
+        perform(view, Command::insertHeading);
+        const qsizetype train = view->text().indexOf(QStringLiteral("train"));
+        placeCaret(view, train, train + 5);
+        perform(view, Command::insertLink);
+        QTest::keyClicks(view, QStringLiteral("https://example.com/train"));
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(view, QStringLiteral("Pack the bags"));
+        perform(view, Command::insertTaskList);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(view->text(), QStringLiteral("# Notes about a trip\n\nWe went by [train](https://example.com/train).\n"
+                                              "- [ ] Pack the bags\n- [ ] "));
+
+        auto *files = new QMimeData;
+        files->setUrls({QUrl::fromLocalFile(document.folder.filePath(QStringLiteral("pics/photo.png")))});
+        QApplication::clipboard()->setMimeData(files);
+        view->paste();
+        QTRY_VERIFY(view->layoutText().contains(QChar::ObjectReplacementCharacter));
+        QVERIFY(view->text().endsWith(QStringLiteral("- [ ] ![](pics/photo.png)")));
+
+        // A click on the picture opens the inspector.
+        const int image = int(view->layoutText().indexOf(QChar::ObjectReplacementCharacter));
+        view->ensureCursorVisible();
+        QCoreApplication::processEvents();
+        const QRectF bounds = view->layoutManager()->inlineObjectRect(image);
+        const QPoint centre = (bounds.center() - QPointF(0, view->verticalScrollBar()->value())).toPoint();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centre);
+        auto *window = qobject_cast<QDialog *>(editor.presentingNavigationController());
+        QVERIFY(window);
+        auto *inspector = window->findChild<ImagePreviewController *>();
+        QVERIFY(inspector);
+        QCOMPARE(inspector->urlTextField()->text(), QStringLiteral("pics/photo.png"));
+        inspector->showSizeAttributes();
+        inspector->widthTextField()->setText(QStringLiteral("240"));
+        emit inspector->widthTextField()->editingFinished();
+        QVERIFY(view->text().endsWith(QStringLiteral("- [ ] ![](pics/photo.png width=240)")));
+        window->close();
+
+        int steps = 0;
+        while (view->document()->isUndoAvailable() && steps < 50) {
+            view->undo();
+            QCoreApplication::processEvents();
+            ++steps;
+        }
+        QVERIFY2(steps >= 6, qPrintable(QString::number(steps)));
+        QCOMPARE(view->text(), QString::fromUtf8(original));
+        QVERIFY(!view->layoutText().contains(QChar::ObjectReplacementCharacter));
+        QVERIFY(save(editor));
+        QCOMPARE(fileContents(document.path), original);
     }
 
     // A document with CRLF line ends is shown and saved with LF; every

@@ -359,12 +359,16 @@ private slots:
         view->copy();
         QCOMPARE(QApplication::clipboard()->mimeData()->text(), QStringLiteral("a![x](p.png)b\n"));
 
-        // Switched off, inline images become their text again, and undo
-        // cannot bring them back.
+        // Switched off, inline images become their text again, in one
+        // step that undo takes back like any other.
         setPreference(kDisplayInlineImagesPrefKey, false);
         view->reloadImages();
         QCOMPARE(view->layoutText(), QStringLiteral("a![x](p.png)b\n"));
-        QVERIFY(!view->document()->isUndoAvailable());
+        view->undo();
+        QCOMPARE(view->layoutText(), QStringLiteral("a\uFFFCb\n"));
+        QCOMPARE(view->text(), QStringLiteral("a![x](p.png)b\n"));
+        view->redo();
+        QCOMPARE(view->layoutText(), QStringLiteral("a![x](p.png)b\n"));
     }
 
     // Pasting takes what the data means in Markdown, and tells the user

@@ -1,10 +1,13 @@
 #include "EditorFixture.h"
 #include "Markdown/MarkdownParse.h"
+#include "TextView/MarkdownHighlighter.h"
+#include "appearance/PreferenceKeys.h"
 #include "appearance/ThemeManager.h"
 #include "editor/GoToMenuViewController.h"
 #include "editor/OutlineNavigator.h"
 #include "editor/SearchMarks.h"
 #include "editor/TitleNavigationBar.h"
+#include "platform/UserDefaults.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -49,6 +52,7 @@ private slots:
     void footerShowsWithoutHeadings();
     void choosingARowGoesThere();
     void typewriterModeGoesToTheFocusLine();
+    void typewriterModePutsTheHeadingOnTheFocusLine();
 };
 
 void GoToMenuTest::rowsAreTheTopLevelHeadings_data()
@@ -186,6 +190,33 @@ void GoToMenuTest::typewriterModeGoesToTheFocusLine()
     QCOMPARE(resets, 1);
     QCOMPARE(focusLineScrolls, QList<qsizetype>{9});
     QCOMPARE(view.textCursor().position(), 9);
+}
+
+// In the editor: with typewriter mode on, the chosen heading's line goes to
+// the text view's focus line, and the dimming follows the caret there.
+void GoToMenuTest::typewriterModePutsTheHeadingOnTheFocusLine()
+{
+    QString text;
+    for (int line = 0; line < 120; ++line)
+        text += QStringLiteral("line %1\n").arg(line);
+    text += QStringLiteral("\n## Far down\n\nlast line\n");
+    Editor editor;
+    UserDefaults::standard().setBool(QString::fromLatin1(kFocusModeEnabledPreferenceKey), true);
+    UserDefaults::standard().setInteger(QString::fromLatin1(kFocusModePreferenceKey), 3);
+    QVERIFY(editor.open("Long.md", text.toUtf8()));
+    editor.edit();
+    const qsizetype heading = text.indexOf(QStringLiteral("Far down"));
+    editor.view->showGoToMenu();
+    GoToMenuViewController *menu = editor.view->goToMenu();
+    QVERIFY(menu);
+    QCOMPARE(menu->goToItemsArray().at(1).range.location, heading);
+    menu->selectRow(1);
+    TextView *view = editor.text();
+    QCOMPARE(view->textCursor().position(), heading);
+    const int focusTop = view->documentFocusLineRect().top();
+    QTRY_COMPARE(view->caretRectForPosition(int(heading)).top(), focusTop);
+    QTRY_COMPARE(view->markdownHighlighter()->focusRange().value_or(TextRange{-5, 0}).location, heading - 3);
+    QCOMPARE(view->markdownHighlighter()->focusRange()->length, 12);
 }
 
 QTEST_MAIN(GoToMenuTest)

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class TextView;
+
+// Helpers of the inline image tests.
+namespace InlineImageFixture {
+
+// Writes a picture of one colour.
+bool savePicture(const QString &path, QSize size, const QColor &colour);
+// Turns the references of the view's text to the paths into inline images
+// standing for them, as an insertion with inline images on makes them; the
+// text as Markdown stays the same. False when a path names no image the
+// document may show.
+bool loadImages(TextView &view, const QStringList &paths);
+
+} // namespace InlineImageFixture
