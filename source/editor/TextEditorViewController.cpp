@@ -610,6 +610,9 @@ void TextEditorViewController::showDocumentText(const QString &text, bool keepPl
     }
     updateTitle();
     applyEditability();
+    // The word counter tells about the text on screen from the start, not
+    // only after the first pause in typing.
+    refreshTextCounter();
 }
 
 void TextEditorViewController::forgetDocument()

@@ -212,8 +212,8 @@ void TextStatisticsTest::popupFollowsTheSelection()
     QVERIFY(editor.open("Count.md", "First sentence here. Second one."));
     auto *button = editor.view->titleBar()->findChild<QAbstractButton *>(QStringLiteral("statisticsButton"));
     QVERIFY(button);
-    // The bar's button tells the words once they are counted.
-    editor.clock.advance(TextEditorViewController::statisticsMilliseconds);
+    // The bar's button tells the words of the opened text without a pause
+    // in typing first.
     QTRY_COMPARE(button->text(), QStringLiteral("5 Words"));
 
     button->click();
