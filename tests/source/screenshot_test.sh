@@ -19,7 +19,14 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
     xwininfo -root -tree 2>/dev/null | grep -q "Markdown Basics" && break
     sleep 0.1
   done
-  sleep 1
+  # A loaded machine maps the window before it paints it: shoot again
+  # until the picture holds more than a blank screen.
+  for _ in $(seq 1 20); do
+    sleep 0.5
+    import -window root "$2"
+    [ "$(identify -format %k "$2")" -gt 16 ] && break
+  done
+  sleep 0.5
   xwininfo -root -tree > "$3/windows.txt"
   import -window root "$2"
   kill "$pid"

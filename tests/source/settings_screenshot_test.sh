@@ -25,7 +25,14 @@ for shot in "${shots[@]}"; do
       xwininfo -root -tree 2>/dev/null | grep -q "\"Settings\"" && break
       sleep 0.1
     done
-    sleep 1
+    # A loaded machine maps the window before it paints it: shoot again
+    # until the picture holds more than a blank screen.
+    for _ in $(seq 1 20); do
+      sleep 0.5
+      import -window root "$4"
+      [ "$(identify -format %k "$4")" -gt 16 ] && break
+    done
+    sleep 0.5
     xwininfo -root -tree > "$5/windows.txt"
     xwininfo -name Settings > "$5/window.txt"
     import -window root "$4"
