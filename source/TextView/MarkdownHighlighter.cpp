@@ -420,8 +420,24 @@ void MarkdownHighlighter::parseAndHighlightRange(TextRange range)
     TextRange visible = visibleRange();
     const qsizetype length = parsedText_.size();
     if (range.location >= 0 && range.end() <= length + 1 && meets(range, visible))
-        visible = unionOf(visible, range);
+        visible = unionOf(visible, editedParagraphsAtScreenEdges(range, visible));
     applyHighlighting(visible);
+}
+
+// The edited paragraphs that cross the screen's edges, cut from `edited`. An
+// edit far beyond the screen (Replace All, a long paste) would otherwise
+// restyle the whole text at once; what lies beyond these paragraphs is
+// restyled as it comes into view.
+TextRange MarkdownHighlighter::editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const
+{
+    QTextDocument *document = textView_->document();
+    const QTextBlock first = document->findBlock(int(visible.location));
+    const QTextBlock last = document->findBlock(int(std::max(visible.location, visible.end() - 1)));
+    const qsizetype from = first.isValid() ? std::min<qsizetype>(first.position(), visible.location) : visible.location;
+    const qsizetype to = last.isValid() ? std::max<qsizetype>(last.position() + last.length(), visible.end()) : visible.end();
+    const qsizetype start = std::max(edited.location, from);
+    const qsizetype end = std::min(edited.end(), to);
+    return end > start ? TextRange{start, end - start} : visible;
 }
 
 void MarkdownHighlighter::parseAndHighlightAll()

@@ -65,7 +65,8 @@ public:
     // Styles the text from scratch: everything on screen now, the rest as it
     // comes into view. Parses first when there is no current parse.
     void parseAndHighlightAll();
-    // Restyles the visible range, joined with the range when they meet.
+    // Restyles the visible range, joined with the range's paragraphs at the
+    // screen's edges when they meet.
     void parseAndHighlightRange(TextRange range);
     // The characters on screen.
     TextRange visibleRange() const;
@@ -137,6 +138,7 @@ private:
     void backgroundParseFinished(const std::shared_ptr<ParseResult> &result);
     void install(std::unique_ptr<MarkdownParse> parse, QString text, QList<CodeBlockItem> codeBlocks);
     void dropParse();
+    TextRange editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const;
     void afterParse();
     void updateText(int from, int charsRemoved, int charsAdded);
     void shiftFormats(int from, int charsRemoved, int charsAdded, bool withinBlock);

@@ -110,6 +110,25 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(epochAt(*view, far + 1), epochAt(*view, int(view->documentVisibleRange().location)));
         QVERIFY(epochAt(*view, far + 1) > now);
+
+        // One edit from the screen to far beyond it (as Replace All makes):
+        // the screen is restyled, the far paragraphs wait until they show.
+        const quint64 farStyled = epochAt(*view, far + 1);
+        view->verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
+        QTextCursor wide(view->document());
+        wide.setPosition(0);
+        wide.setPosition(far + 20, QTextCursor::KeepAnchor);
+        wide.insertText(wide.selectedText().replace(QChar::ParagraphSeparator, QLatin1Char('\n')).toUpper());
+        view->markdownHighlighter()->processPendingChanges();
+        QVERIFY(highlighter->currentParse());
+        QVERIFY(epochAt(*view, 0) > farStyled);
+        QCOMPARE(epochAt(*view, int(view->documentVisibleRange().end()) - 1), epochAt(*view, 0));
+        QVERIFY(epochAt(*view, far + 1) < epochAt(*view, 0));
+        view->verticalScrollBar()->setValue(int(view->layoutManager()->blockTop(view->document()->findBlock(far).blockNumber())));
+        QCoreApplication::processEvents();
+        QCOMPARE(epochAt(*view, far + 1), epochAt(*view, int(view->documentVisibleRange().location)));
+        QVERIFY(epochAt(*view, far + 1) >= epochAt(*view, 0));
     }
 
     // Emptying the text drops the parse; styling waits for text to return.
