@@ -21,6 +21,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QThreadPool>
+#include <QWidget>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -186,4 +187,28 @@ void takeScreenshot(const QString &name)
     QScreen *screen = QGuiApplication::primaryScreen();
     QVERIFY(screen);
     QVERIFY(screen->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+}
+
+QImage grabFromScreen(QWidget *widget)
+{
+    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
+    return widget->screen()
+        ->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int pixelsNear(const QImage &image, const QColor &colour, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb pixel = line[x];
+            if (std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance
+                && std::abs(qBlue(pixel) - colour.blue()) <= tolerance)
+                ++count;
+        }
+    }
+    return count;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QImage>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
@@ -104,3 +106,11 @@ private:
 // DIDUDUV_SCREENSHOT_DIR, after letting the windows paint; nothing when
 // the variable is unset (the tests' usual offscreen runs).
 void takeScreenshot(const QString &name);
+
+class QWidget;
+
+// What the screen shows of the widget, as the user sees it (the real screen,
+// so under a virtual X display).
+QImage grabFromScreen(QWidget *widget);
+// The number of pixels within `tolerance` of the colour in every channel.
+int pixelsNear(const QImage &image, const QColor &colour, int tolerance = 12);

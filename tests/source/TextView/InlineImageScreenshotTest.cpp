@@ -40,31 +40,6 @@ const QString sample = QStringLiteral(
     "Nobody was in a hurry.\n\n"
     "At the end of the line there was the sea, and a small café by the harbour.\n");
 
-// Pixels within a small distance of the colour.
-int pixelsNear(const QImage &image, const QColor &colour, int tolerance = 12)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = line[x];
-            if (std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance
-                && std::abs(qBlue(pixel) - colour.blue()) <= tolerance)
-                ++count;
-        }
-    }
-    return count;
-}
-
-QImage grab(QWidget *widget)
-{
-    const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
-    return widget->screen()
-        ->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
-}
-
 const QColor station(200, 40, 40);
 const QColor sea(30, 90, 200);
 
@@ -103,7 +78,7 @@ private slots:
         view.viewport()->update();
         QTRY_COMPARE(loads.count(), 2);
         QTest::qWait(300);
-        const QImage image = grab(view.viewport());
+        const QImage image = grabFromScreen(view.viewport());
         QVERIFY(image.save(QDir(shots).filePath(QStringLiteral("inline-images.png"))));
         const int red = pixelsNear(image, station);
         const int blue = pixelsNear(image, sea);
@@ -128,7 +103,7 @@ private slots:
         page->showSizeAttributes();
         QTRY_VERIFY(page->inspector()->image().width() == 640);
         QTest::qWait(300);
-        const QImage image = grab(window);
+        const QImage image = grabFromScreen(window);
         QVERIFY(image.save(QDir(shots).filePath(QStringLiteral("image-inspector.png"))));
         QCOMPARE(page->urlTextField()->text(), QStringLiteral("pics/station.png"));
         QCOMPARE(page->titleTextField()->text(), QStringLiteral("Station"));
@@ -155,7 +130,7 @@ private slots:
         view.setTextCursor(caret);
         QTRY_VERIFY(view.markdownHighlighter()->focusRange().has_value());
         QTest::qWait(500);
-        const QImage image = grab(view.viewport());
+        const QImage image = grabFromScreen(view.viewport());
         QVERIFY(image.save(QDir(shots).filePath(QStringLiteral("focus-dimming.png"))));
         const TextEditorStyle &style = *ThemeManager::currentStyle();
         const int dimmed = pixelsNear(image, style.dimming_text_color, 8);

@@ -52,22 +52,6 @@ A --> B %% a comment
 | 1 | 2 |
 )";
 
-// Pixels within a small distance of the colour.
-int pixelsNear(const QImage &image, const QColor &colour, int tolerance = 12)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb pixel = line[x];
-            if (std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance
-                && std::abs(qBlue(pixel) - colour.blue()) <= tolerance)
-                ++count;
-        }
-    }
-    return count;
-}
-
 } // namespace
 
 class ThemeScreenshotTest : public QObject {
@@ -105,12 +89,7 @@ private slots:
         view.setText(QString::fromUtf8(sample));
         QVERIFY(view.markdownHighlighter()->waitForParse());
         QTest::qWait(300);
-        const QPoint origin = view.viewport()->mapToGlobal(QPoint(0, 0));
-        const QImage image = view.screen()
-                                 ->grabWindow(0, origin.x(), origin.y(), view.viewport()->width(),
-                                              view.viewport()->height())
-                                 .toImage()
-                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage image = grabFromScreen(view.viewport());
         QVERIFY(image.save(QDir(folder).filePath(QStringLiteral("textview-theme-%1.png").arg(theme))));
 
         const TextEditorStyle &style = *ThemeManager::styleFor(theme);
