@@ -218,4 +218,16 @@ QImage imageWith(const QSizeF &size, const std::optional<QImage> &icon, const st
     return canvas;
 }
 
+QPainterPath foldedPageOutline(const QRectF &page, qreal fold)
+{
+    QPainterPath outline;
+    outline.moveTo(page.topLeft());
+    outline.lineTo(page.right() - fold, page.top());
+    outline.lineTo(page.right(), page.top() + fold);
+    outline.lineTo(page.bottomRight());
+    outline.lineTo(page.bottomLeft());
+    outline.closeSubpath();
+    return outline;
+}
+
 } // namespace Images

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QList>
+#include <QPainterPath>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 #include <QUrl>
@@ -50,5 +52,9 @@ QImage roundedWithRadius(const QImage &image, qreal radius);
 // A themed placeholder: a rounded outline, the icon as a silhouette above the
 // centre and the title near the bottom.
 QImage imageWith(const QSizeF &size, const std::optional<QImage> &icon, const std::optional<QString> &title);
+
+// The outline of a sheet of paper with its top right corner folded by
+// `fold`: the shape of a document's icon.
+QPainterPath foldedPageOutline(const QRectF &page, qreal fold);
 
 } // namespace Images

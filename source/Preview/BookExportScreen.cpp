@@ -1,5 +1,6 @@
 #include "Preview/BookExportScreen.h"
 
+#include "Extensions/Images.h"
 #include "appearance/ThemeManager.h"
 #include "platform/Appearance.h"
 
@@ -207,13 +208,7 @@ QImage BookExportScreen::documentIcon(const QString &path, const QSize &size)
     // A page with a folded corner and the file's kind on it.
     const QRectF page(4, 2, size.width() - 8, size.height() - 4);
     const qreal fold = page.width() / 4;
-    QPainterPath outline;
-    outline.moveTo(page.topLeft());
-    outline.lineTo(page.right() - fold, page.top());
-    outline.lineTo(page.right(), page.top() + fold);
-    outline.lineTo(page.bottomRight());
-    outline.lineTo(page.bottomLeft());
-    outline.closeSubpath();
+    const QPainterPath outline = Images::foldedPageOutline(page, fold);
     painter.fillPath(outline, Qt::white);
     painter.setPen(QPen(QColor(160, 160, 160), 1));
     painter.drawPath(outline);

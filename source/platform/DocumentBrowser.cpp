@@ -1,6 +1,7 @@
 #include "platform/DocumentBrowser.h"
 
 #include "FSFileManager.h"
+#include "Extensions/Images.h"
 #include "Extensions/UiHelpers.h"
 #include "Extensions/Urls.h"
 #include "platform/BackgroundWork.h"
@@ -87,13 +88,7 @@ private:
         const qreal width = std::min(bounds.width() - 3, height * 0.75);
         const QRectF page(bounds.center().x() - width / 2, bounds.top() + 1.5, width, height);
         const qreal fold = page.width() * 0.28;
-        QPainterPath outline;
-        outline.moveTo(page.topLeft());
-        outline.lineTo(page.right() - fold, page.top());
-        outline.lineTo(page.right(), page.top() + fold);
-        outline.lineTo(page.bottomRight());
-        outline.lineTo(page.bottomLeft());
-        outline.closeSubpath();
+        const QPainterPath outline = Images::foldedPageOutline(page, fold);
         painter.setPen(QPen(QColor(0xB8, 0xBE, 0xC6), 1.2));
         painter.setBrush(Qt::white);
         painter.drawPath(outline);
