@@ -433,8 +433,8 @@ TextRange MarkdownHighlighter::editedParagraphsAtScreenEdges(TextRange edited, T
     QTextDocument *document = textView_->document();
     const QTextBlock first = document->findBlock(int(visible.location));
     const QTextBlock last = document->findBlock(int(std::max(visible.location, visible.end() - 1)));
-    const qsizetype from = first.isValid() ? std::min<qsizetype>(first.position(), visible.location) : visible.location;
-    const qsizetype to = last.isValid() ? std::max<qsizetype>(last.position() + last.length(), visible.end()) : visible.end();
+    const qsizetype from = first.isValid() ? first.position() : visible.location;
+    const qsizetype to = last.isValid() ? last.position() + last.length() : visible.end();
     const qsizetype start = std::max(edited.location, from);
     const qsizetype end = std::min(edited.end(), to);
     return end > start ? TextRange{start, end - start} : visible;
