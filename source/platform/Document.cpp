@@ -48,6 +48,14 @@ std::optional<bool> hasUnresolvedConflicts(const QUrl &url)
     return !FileVersions::unresolvedConflictVersionsOfItemAtURL(url).isEmpty();
 }
 
+// Writing in place is not atomic: only a file whose present contents the
+// version store holds is written so.
+bool keptBeforeWritingInPlace(const QString &path, FileVersion::Origin origin)
+{
+    return FileVersions::keepsVersions() && FileSystem::identityOf(path)
+        && !FileVersions::keepOriginalVersion(path, origin);
+}
+
 } // namespace
 
 struct Document::WriteOutcome {
@@ -318,14 +326,24 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
     if (ownFile && !previousContentsKept_ && operation == SaveOperation::forOverwriting)
         keepPrevious = previousContentsChangedOutside_ ? FileVersion::Origin::changedOutside
                                                        : FileVersion::Origin::asOpened;
+    // Where the contents this save replaces came from, should they have to
+    // be kept before the file is written in place.
+    const FileVersion::Origin replacedOrigin =
+        ownFile ? keepPrevious.value_or(FileVersion::Origin::savedByThisApp) : FileVersion::Origin::changedOutside;
     QPointer<Document> self(this);
     runInBackground(
         [path = url.toLocalFile(), documentPath = fileURL_.toLocalFile(), bytes = *bytes,
-         replace = operation == SaveOperation::forOverwriting, keepPrevious] {
+         replace = operation == SaveOperation::forOverwriting, keepPrevious, replacedOrigin] {
             WriteOutcome outcome;
             if (keepPrevious)
                 FileVersions::keepOriginalVersion(path, *keepPrevious);
-            outcome.error = FileSystem::writeAtomically(path, bytes, replace);
+            bool folderRefused = false;
+            outcome.error = FileSystem::writeAtomically(path, bytes, replace, &folderRefused);
+            // A folder that takes no new file may still hold a file the user
+            // can write: it is written in place, once the version store
+            // holds what it replaces.
+            if (outcome.error && replace && folderRefused && keptBeforeWritingInPlace(path, replacedOrigin))
+                outcome.error = FileSystem::writeInPlace(path, bytes);
             if (outcome.error) {
                 // Until it is saved somewhere, the text is kept here.
                 RecoveryStore::keep(documentPath, bytes);

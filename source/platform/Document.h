@@ -25,7 +25,10 @@ class QFileSystemWatcher;
 // Opening, saving and reverting read and write the file on the shared thread
 // pool, one operation at a time per document in the order they were asked
 // for, and call their completion on the GUI thread. Saves are atomic: the
-// file holds its old or its new content at every moment. While the document
+// file holds its old or its new content at every moment, and a save that
+// fails (a full disk) leaves it as it was. A file in a folder that takes no
+// new file is written in place instead, once the version store holds its
+// contents (it cannot be saved otherwise). While the document
 // is open it follows its file: a rename or move within the folder updates
 // fileURL, a change by another program reloads the document (or marks it in
 // conflict when it has unsaved changes). A change of the file's time alone

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <system_error>
@@ -53,8 +54,40 @@ std::variant<QByteArray, Error> readFile(const QString &path, qint64 maximumByte
 // Writes the bytes so that the file holds either its old or its new content
 // at every moment, also when the process dies during the write: the bytes go
 // to a temporary file in the same folder, reach the disk, and then take the
-// file's name in one step. With replace false an existing item is never
-// replaced (the write fails with the file-exists error).
-OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace);
+// file's name in one step. The name is taken only once every byte was
+// written, synced and the temporary file closed without error; any failure
+// (a full disk, a failing device) leaves the file as it was, the same file
+// with the same bytes. With replace false an existing item is never replaced
+// (the write fails with the file-exists error); with replace true a
+// symbolic link stays and its file is written, and a file the user may not
+// write is not replaced. When the folder refuses the temporary file (it
+// takes no new files) and folderRefused is given, it is set.
+OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace,
+                              bool *folderRefused = nullptr);
+
+// Writes the bytes over the existing file itself, for a file that may be
+// written in a folder that takes no new file. Not atomic: keep a copy of the
+// file before. Space for the bytes is taken before the first byte is
+// written where the file system allows, and when a step fails after that
+// the old contents are put back as far as the disk lets them.
+OptionalError writeInPlace(const QString &path, const QByteArray &bytes);
+
+namespace Testing {
+
+// A step of the writes above that a test makes fail, as a full disk or a
+// failing device would: a write (after the given number of bytes got
+// through), the sync to the disk, or the close.
+struct WriteFault {
+    enum class Step { write, sync, close };
+    // Writes to this file, or to any file under this folder.
+    QString path;
+    Step step = Step::write;
+    int systemError = ENOSPC;
+    qint64 bytesBeforeFailing = 0;
+};
+// None: every write goes through again.
+void setWriteFault(const std::optional<WriteFault> &fault);
+
+} // namespace Testing
 
 } // namespace FileSystem

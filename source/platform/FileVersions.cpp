@@ -345,7 +345,12 @@ OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
         return error;
     applyDocumentPermissions(snapshot, index.itemPath);
     index.entries.push_back(std::move(entry));
-    return savePruned(index);
+    // A copy the index does not list is no version: it goes again.
+    if (OptionalError error = savePruned(index)) {
+        QFile::remove(snapshot);
+        return error;
+    }
+    return std::nullopt;
 }
 
 QString thisComputer() { return QSysInfo::machineHostName(); }

@@ -13,6 +13,7 @@
 #include "appearance/PreferenceKeys.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/FilePreviewController.h"
+#include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
 #include "platform/LaunchHandover.h"
 #include "platform/RecoveryStore.h"
@@ -133,15 +134,17 @@ QMessageBox *visibleAlert(QWidget *root)
 }
 
 // The visible message box of that name over the root, once it shows.
-QMessageBox *shownAlert(QWidget *root, const QString &name)
+QMessageBox *shownAlert(QWidget *root, const QString &name, int timeoutMilliseconds = 5000)
 {
     QMessageBox *shown = nullptr;
-    QTest::qWaitFor([&] {
-        for (QMessageBox *box : root->window()->findChildren<QMessageBox *>(name))
-            if (box->isVisible())
-                shown = box;
-        return shown != nullptr;
-    });
+    (void)QTest::qWaitFor(
+        [&] {
+            for (QMessageBox *box : root->window()->findChildren<QMessageBox *>(name))
+                if (box->isVisible())
+                    shown = box;
+            return shown != nullptr;
+        },
+        timeoutMilliseconds);
     return shown;
 }
 
@@ -236,6 +239,7 @@ private Q_SLOTS:
     void outsideChangeWithUnsavedEdits();
     void failedResolutionKeepsBothSides();
     void failedSaveIsShownAndKeepsTheWindow();
+    void fullDiskKeepsTheFileAndTheText();
     void unsavedTextOfferedAtTheNextLaunch();
     void deletedDocumentKeepsItsText();
     void outsideChangeReloadsInPlace();
@@ -797,7 +801,7 @@ void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
     QTemporaryDir elsewhere;
     const QString path = app.documentPath(QStringLiteral("Notes.md"));
     QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "saved\n"));
-    UnwritableFolder unwritable(app.documentsPath());
+    UnwritableFolder unwritable(app.documentsPath(), {path});
     if (!unwritable.isActive())
         QSKIP("this file system cannot refuse writes to the tests");
 
@@ -847,11 +851,63 @@ void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
     QTRY_VERIFY(RecoveryStore::list().isEmpty());
 }
 
+// Typing on a disk that fills up: the autosave fails and says so, the file
+// keeps its old bytes, the text waits in its recovery copy; with room again
+// the next save goes through and the versions hold only real saves.
+void AppShellTest::fullDiskKeepsTheFileAndTheText()
+{
+    App app;
+    SmallFileSystem disk(app.documentPath(QStringLiteral("Full")));
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    const QString path = QDir(disk.path()).filePath(QStringLiteral("Notes.md"));
+    const QByteArray old = numberedLines(160).toUtf8();
+    writeFileContents(path, old);
+    const std::uint64_t inode = FileSystem::identityOf(path)->inode;
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextView *textView = app.editor()->textView();
+    disk.fill();
+
+    textView->setFocus();
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("Typed on a full disk."));
+    const QString typed = textView->text();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("savingErrorAlert"),
+                                    3 * TextEditorViewController::autosaveMilliseconds);
+    QVERIFY(alert);
+    QCOMPARE(alert->text(), QStringLiteral("Document error!"));
+    QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
+    QVERIFY(buttonNamed(alert, QStringLiteral("Save Elsewhere…")));
+    QCOMPARE(app.editor()->document()->lastError()->code, 640);
+    takeScreenshot(QStringLiteral("full-disk"));
+    QCOMPARE(fileContents(path), old);
+    QCOMPARE(FileSystem::identityOf(path)->inode, inode);
+    QCOMPARE(RecoveryStore::list().size(), 1);
+    QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), typed.toUtf8());
+    QVERIFY(!anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), typed.toUtf8()));
+    buttonNamed(alert, QStringLiteral("OK"))->click();
+
+    // Room again: the next save goes through.
+    disk.free();
+    textView->setFocus();
+    QTest::keyClicks(textView, QStringLiteral(" More."));
+    const QString saved = textView->text();
+    QTRY_VERIFY_WITH_TIMEOUT(fileContains(path, saved.toUtf8()), 3 * TextEditorViewController::autosaveMilliseconds);
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+    QTRY_VERIFY(!(app.editor()->document()->documentState() & Document::savingError));
+    const QUrl url = QUrl::fromLocalFile(path);
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(url)), QList<QByteArray>{old});
+    QVERIFY(!anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), typed.toUtf8()));
+    app.quit();
+}
+
 void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
 {
     App app;
     QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "saved\n"));
-    UnwritableFolder unwritable(app.documentsPath());
+    UnwritableFolder unwritable(app.documentsPath(), {app.documentPath(QStringLiteral("Notes.md"))});
     if (!unwritable.isActive())
         QSKIP("this file system cannot refuse writes to the tests");
     app.editor()->textView()->setText(QStringLiteral("never saved\n"));

@@ -23,9 +23,14 @@
 #include <QThreadPool>
 #include <QWidget>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 TemporaryPreferenceStore::TemporaryPreferenceStore()
@@ -140,7 +145,7 @@ namespace {
 
 bool setImmutable(const QString &path, bool immutable)
 {
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_DIRECTORY);
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return false;
     int flags = 0;
@@ -153,29 +158,81 @@ bool setImmutable(const QString &path, bool immutable)
     return done;
 }
 
+bool setWritable(const QString &path, bool writable)
+{
+    const QFileDevice::Permissions folder = QFileInfo(path).isDir() ? QFileDevice::ExeOwner : QFileDevice::Permissions();
+    return QFile::setPermissions(path, QFileDevice::ReadOwner | folder
+                                           | (writable ? QFileDevice::WriteOwner : QFileDevice::Permissions()));
+}
+
 } // namespace
 
-UnwritableFolder::UnwritableFolder(const QString &path) : path_(path)
+UnwritableFolder::UnwritableFolder(const QString &path, const QStringList &files)
+    : paths_(files), immutable_(::geteuid() == 0)
 {
-    if (::geteuid() == 0) {
-        immutable_ = setImmutable(path, true);
-        active_ = immutable_;
-        return;
-    }
-    active_ = QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    paths_ << path;
+    active_ = std::all_of(paths_.begin(), paths_.end(), [this](const QString &each) {
+        return immutable_ ? setImmutable(each, true) : setWritable(each, false);
+    });
 }
 
 UnwritableFolder::~UnwritableFolder() { release(); }
 
 void UnwritableFolder::release()
 {
-    if (!active_)
-        return;
     active_ = false;
-    if (immutable_)
-        setImmutable(path_, false);
+    for (auto each = paths_.rbegin(); each != paths_.rend(); ++each)
+        immutable_ ? setImmutable(*each, false) : setWritable(*each, true);
+    paths_.clear();
+}
+
+SmallFileSystem::SmallFileSystem(const QString &mountPoint)
+    : path_(mountPoint.isEmpty() ? folder_.filePath(QStringLiteral("disk")) : mountPoint)
+{
+    QDir().mkpath(path_);
+    if (::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") == 0)
+        mounted_ = true;
     else
-        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        refusal_ = QString::fromLocal8Bit(std::strerror(errno));
+}
+
+SmallFileSystem::~SmallFileSystem()
+{
+    if (!mounted_)
+        return;
+    // Saves still running on the pool write into it.
+    QThreadPool::globalInstance()->waitForDone();
+    ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
+}
+
+void SmallFileSystem::fill() const
+{
+    QFile file(QDir(path_).filePath(QStringLiteral(".fill")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
+    const QByteArray zeros(64 * 1024, '\0');
+    while (file.write(zeros) > 0) {
+    }
+}
+
+void SmallFileSystem::free() const { QVERIFY(QFile::remove(QDir(path_).filePath(QStringLiteral(".fill")))); }
+
+FailingWrites::FailingWrites(const QString &path, int step, int systemError, qint64 bytesBeforeFailing)
+{
+    FileSystem::Testing::setWriteFault(FileSystem::Testing::WriteFault{
+        path, FileSystem::Testing::WriteFault::Step(step), systemError, bytesBeforeFailing});
+}
+
+FailingWrites::~FailingWrites() { release(); }
+
+void FailingWrites::release() { FileSystem::Testing::setWriteFault(std::nullopt); }
+
+bool anyFileHolds(const QString &folder, const QByteArray &bytes)
+{
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        if (fileContents(files.next()) == bytes)
+            return true;
+    return false;
 }
 
 void takeScreenshot(const QString &name)

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // Points the app's standard preference store at an empty INI file in a
@@ -83,11 +84,12 @@ void writeFileContents(const QString &path, const QByteArray &bytes);
 
 // Makes a folder refuse every write for the life of the object, as a folder
 // made read-only or a full disk would: immutable when the tests run as root
-// (who writes into read-only folders), read-only otherwise. isActive() is
-// false where neither can be done.
+// (who writes into read-only folders), read-only otherwise. The files given
+// refuse writes as well (a file in a read-only folder can still be written
+// where it is). isActive() is false where this cannot be done.
 class UnwritableFolder {
 public:
-    explicit UnwritableFolder(const QString &path);
+    explicit UnwritableFolder(const QString &path, const QStringList &files = {});
     ~UnwritableFolder();
     UnwritableFolder(const UnwritableFolder &) = delete;
     UnwritableFolder &operator=(const UnwritableFolder &) = delete;
@@ -97,10 +99,55 @@ public:
     void release();
 
 private:
-    QString path_;
+    // The files, then the folder.
+    QStringList paths_;
     bool active_ = false;
     bool immutable_ = false;
 };
+
+// A small file system of its own (a tmpfs of 1 MiB) mounted for the life of
+// the object at the folder (made when missing) or in a temporary folder, to
+// be filled up as a disk fills up. Mounting needs root: where it is
+// refused, isMounted() is false and refusal() tells why.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const QString &mountPoint = QString());
+    ~SmallFileSystem();
+    SmallFileSystem(const SmallFileSystem &) = delete;
+    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
+
+    bool isMounted() const { return mounted_; }
+    QString refusal() const { return refusal_; }
+    QString path() const { return path_; }
+    // Takes every byte left, as `dd if=/dev/zero of=FILE` does; free() gives
+    // them back.
+    void fill() const;
+    void free() const;
+
+private:
+    QTemporaryDir folder_;
+    QString path_;
+    bool mounted_ = false;
+    QString refusal_;
+};
+
+// Makes the writes to a file, or to every file under a folder, fail at one
+// step for the life of the object (FileSystem::Testing::setWriteFault).
+class FailingWrites {
+public:
+    // The step's number in FileSystem::Testing::WriteFault::Step; for a
+    // write, the bytes that get through first.
+    FailingWrites(const QString &path, int step, int systemError, qint64 bytesBeforeFailing = 0);
+    ~FailingWrites();
+    FailingWrites(const FailingWrites &) = delete;
+    FailingWrites &operator=(const FailingWrites &) = delete;
+
+    // Writes go through again before the end.
+    void release();
+};
+
+// Whether any file under the folder holds exactly the bytes.
+bool anyFileHolds(const QString &folder, const QByteArray &bytes);
 
 // Saves a picture of the whole screen as NAME.png in the folder named by
 // DIDUDUV_SCREENSHOT_DIR, after letting the windows paint; nothing when

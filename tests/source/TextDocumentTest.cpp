@@ -2,11 +2,13 @@
 
 #include "FSFileManager.h"
 #include "TextDocument.h"
+#include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
 #include "platform/RecoveryStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -15,7 +17,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -89,15 +93,17 @@ bool close(TextDocument &document)
 // delay).
 void settle() { QTest::qWait(700); }
 
-// A document opened on "Notes.md" in a temporary folder, with a delegate.
+// A document opened on "Notes.md" in a temporary folder (or on the path
+// given), with a delegate.
 struct OpenedDocument {
     QTemporaryDir folder;
-    QString path = folder.filePath("Notes.md");
+    QString path;
     RecordingDelegate delegate;
     std::unique_ptr<TextDocument> document;
     bool opened = false;
 
-    explicit OpenedDocument(const QByteArray &contents)
+    explicit OpenedDocument(const QByteArray &contents, const QString &at = QString())
+        : path(at.isEmpty() ? folder.filePath("Notes.md") : at)
     {
         writeFileContents(path, contents);
         document = std::make_unique<TextDocument>(QUrl::fromLocalFile(path));
@@ -105,6 +111,27 @@ struct OpenedDocument {
         opened = open(*document);
     }
 };
+
+// A text of some kilobytes, one letter repeated on lines, so that a write
+// can stop partway through it.
+QByteArray kilobytesOf(char letter, int kilobytes)
+{
+    QByteArray text;
+    while (text.size() < kilobytes * 1024)
+        text += QByteArray(63, letter) + '\n';
+    return text;
+}
+
+std::uint64_t inodeOf(const QString &path)
+{
+    const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
+    return identity ? identity->inode : 0;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
 
 } // namespace
 
@@ -128,6 +155,10 @@ private Q_SLOTS:
     void followsRenames();
     void deletedFileKeepsTheTextOpen();
     void failedSaveKeepsARecoveryCopy();
+    void failedWriteKeepsTheFile_data();
+    void failedWriteKeepsTheFile();
+    void fullDiskKeepsTheFile();
+    void writableFileInAReadOnlyFolder();
     void touchedFileIsNoChange();
     void savesKeepVersionsThatFollowTheFile();
     void conflictKeepsBothSidesAndWritesNothing();
@@ -489,7 +520,7 @@ void TextDocumentTest::failedSaveKeepsARecoveryCopy()
     OpenedDocument fixture("saved text");
     QVERIFY(fixture.opened);
     TextDocument &document = *fixture.document;
-    UnwritableFolder unwritable(fixture.folder.path());
+    UnwritableFolder unwritable(fixture.folder.path(), {fixture.path});
     if (!unwritable.isActive())
         QSKIP("this file system cannot refuse writes to the tests");
     fixture.delegate.textToSave = QStringLiteral("typed while the folder was read-only");
@@ -506,12 +537,163 @@ void TextDocumentTest::failedSaveKeepsARecoveryCopy()
     QCOMPARE(int(QFile::permissions(QFileInfo(copy.contentsPath).absolutePath()) & 0x0777), 0x0700);
     QCOMPARE(int(QFile::permissions(copy.contentsPath) & 0x0777), 0x0600);
 
+    // A recovery copy that cannot be written leaves the one before whole.
+    {
+        FailingWrites failing(QFileInfo(copy.contentsPath).absolutePath(), 0, ENOSPC, 10);
+        fixture.delegate.textToSave = QStringLiteral("typed later, on a full disk");
+        QVERIFY(!save(document));
+        QCOMPARE(fileContents(copy.contentsPath), QByteArray("typed while the folder was read-only"));
+    }
+
     // Writable again: the next save succeeds and the copy goes.
     unwritable.release();
     QVERIFY(save(document));
     QVERIFY(!(document.documentState() & Document::savingError));
-    QCOMPARE(fileContents(fixture.path), QByteArray("typed while the folder was read-only"));
+    QCOMPARE(fileContents(fixture.path), QByteArray("typed later, on a full disk"));
     QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+void TextDocumentTest::failedWriteKeepsTheFile_data()
+{
+    using Step = FileSystem::Testing::WriteFault::Step;
+    QTest::addColumn<int>("step");
+    QTest::addColumn<qint64>("bytesBeforeFailing");
+    QTest::addColumn<int>("systemError");
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<int>("code");
+    QTest::newRow("write fails") << int(Step::write) << qint64(0) << ENOSPC << false << 640;
+    QTest::newRow("write stops partway") << int(Step::write) << qint64(4096) << ENOSPC << false << 640;
+    QTest::newRow("sync fails") << int(Step::sync) << qint64(0) << EIO << false << 512;
+    QTest::newRow("close fails") << int(Step::close) << qint64(0) << EIO << false << 512;
+    QTest::newRow("in place, write stops partway") << int(Step::write) << qint64(4096) << ENOSPC << true << 640;
+    QTest::newRow("in place, sync fails") << int(Step::sync) << qint64(0) << EIO << true << 512;
+}
+
+// A save replaces the file only once every byte is on the disk; any step
+// that fails leaves the same file with the same bytes, the text in its
+// recovery copy and no save in the version store.
+void TextDocumentTest::failedWriteKeepsTheFile()
+{
+    QFETCH(int, step);
+    QFETCH(qint64, bytesBeforeFailing);
+    QFETCH(int, systemError);
+    QFETCH(bool, inPlace);
+    QFETCH(int, code);
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    const QByteArray old = kilobytesOf('o', 5);
+    const QByteArray typed = kilobytesOf('t', 8);
+    OpenedDocument fixture(old);
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QUrl url = QUrl::fromLocalFile(fixture.path);
+    const std::uint64_t inode = inodeOf(fixture.path);
+    // A folder that takes no new file: the file is written where it is.
+    std::optional<UnwritableFolder> readOnly;
+    if (inPlace && !readOnly.emplace(fixture.folder.path()).isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+
+    FailingWrites failing(fixture.path, step, systemError, bytesBeforeFailing);
+    fixture.delegate.textToSave = QString::fromLatin1(typed);
+    document.updateChangeCount(Document::ChangeKind::done);
+    QVERIFY(!save(document));
+    QVERIFY(document.documentState() & Document::savingError);
+    QVERIFY(document.needsSavingElsewhere());
+    QCOMPARE(document.lastError()->code, code);
+    QCOMPARE(fileContents(fixture.path), old);
+    QCOMPARE(inodeOf(fixture.path), inode);
+    QCOMPARE(filesIn(fixture.folder.path()), QStringList{"Notes.md"});
+    QCOMPARE(RecoveryStore::list().size(), 1);
+    QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), typed);
+    QVERIFY(!anyFileHolds(data.filePath("Versions"), typed));
+
+    // Writes go through again: the next save does.
+    failing.release();
+    QVERIFY(save(document));
+    QVERIFY(!(document.documentState() & Document::savingError));
+    QCOMPARE(fileContents(fixture.path), typed);
+    QCOMPARE(inodeOf(fixture.path) == inode, inPlace);
+    QVERIFY(RecoveryStore::list().isEmpty());
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(url)), QList<QByteArray>{old});
+    QCOMPARE(fileContents(FileVersions::currentVersionOfItemAtURL(url)->url.toLocalFile()), typed);
+}
+
+// The same on a file system that is really full, where the machine lets the
+// test mount one.
+void TextDocumentTest::fullDiskKeepsTheFile()
+{
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    const QByteArray old = kilobytesOf('o', 5);
+    // Longer than the pages the old text holds, so it needs new ones.
+    const QByteArray typed = kilobytesOf('t', 12);
+    OpenedDocument fixture(old, QDir(disk.path()).filePath("Notes.md"));
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const std::uint64_t inode = inodeOf(fixture.path);
+    disk.fill();
+
+    fixture.delegate.textToSave = QString::fromLatin1(typed);
+    document.updateChangeCount(Document::ChangeKind::done);
+    QVERIFY(!save(document));
+    QCOMPARE(document.lastError()->code, 640);
+    QCOMPARE(fileContents(fixture.path), old);
+    QCOMPARE(inodeOf(fixture.path), inode);
+    QCOMPARE(filesIn(disk.path()), (QStringList{".fill", "Notes.md"}));
+    QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), typed);
+    QVERIFY(!anyFileHolds(data.filePath("Versions"), typed));
+
+    // In a folder that takes no new file the file is written in place, but
+    // only once the disk has room for the new text.
+    {
+        UnwritableFolder readOnly(disk.path());
+        if (readOnly.isActive()) {
+            QVERIFY(!save(document));
+            QCOMPARE(document.lastError()->code, 640);
+            QCOMPARE(fileContents(fixture.path), old);
+        }
+    }
+
+    disk.free();
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(fixture.path), typed);
+    QVERIFY(RecoveryStore::list().isEmpty());
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(document.fileURL())), QList<QByteArray>{old});
+}
+
+void TextDocumentTest::writableFileInAReadOnlyFolder()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("as opened");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
+        | QFileDevice::WriteUser;
+    QVERIFY(QFile::setPermissions(fixture.path, ownerOnly));
+    const std::uint64_t inode = inodeOf(fixture.path);
+    UnwritableFolder readOnly(fixture.folder.path());
+    if (!readOnly.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+
+    // Written where it is, the file as it was kept as a version first.
+    for (const char *text : {"first save", "second save"}) {
+        fixture.delegate.textToSave = QString::fromLatin1(text);
+        QVERIFY(save(document));
+        QCOMPARE(fileContents(fixture.path), QByteArray(text));
+    }
+    QCOMPARE(inodeOf(fixture.path), inode);
+    QCOMPARE(QFile::permissions(fixture.path), ownerOnly);
+    QCOMPARE(filesIn(fixture.folder.path()), QStringList{"Notes.md"});
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(document.fileURL())),
+             (QList<QByteArray>{"as opened", "first save"}));
+
+    // Nowhere to keep the file first: it is not written in place.
+    FileVersions::setKeepsVersions(false);
+    fixture.delegate.textToSave = QStringLiteral("not written");
+    QVERIFY(!save(document));
+    QCOMPARE(document.lastError()->code, 513);
+    QCOMPARE(fileContents(fixture.path), QByteArray("second save"));
 }
 
 void TextDocumentTest::touchedFileIsNoChange()

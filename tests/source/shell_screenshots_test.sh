@@ -15,11 +15,14 @@ mkdir -m 700 "$work/run"
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" \
   DIDUDUV_SCREENSHOT_DIR="$output" QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
-  failedSaveIsShownAndKeepsTheWindow unsavedTextOfferedAtTheNextLaunch deletedDocumentKeepsItsText \
-  outsideChangeWithUnsavedEdits earlierVersionSavedAsANewDocument browserFileCommands \
+  failedSaveIsShownAndKeepsTheWindow fullDiskKeepsTheFileAndTheText unsavedTextOfferedAtTheNextLaunch \
+  deletedDocumentKeepsItsText outsideChangeWithUnsavedEdits earlierVersionSavedAsANewDocument browserFileCommands \
   browserLocationsBeyondTheDocumentsFolder
-for name in saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser \
-    version-preview browser-trash-undo browser-file-menu browser-locations; do
+names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
+  browser-trash-undo browser-file-menu browser-locations"
+# Only where the machine lets the test mount a small file system to fill.
+if [ -e "$output/full-disk.png" ]; then names="$names full-disk"; fi
+for name in $names; do
   picture="$output/$name.png"
   [ -s "$picture" ] || { echo "no screenshot $name" >&2; exit 1; }
   colours=$(identify -format '%k' "$picture")

@@ -2,6 +2,7 @@
 // resolution, each of which leaves the store whole when it fails.
 #include "TestSupport.h"
 
+#include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
 
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -45,6 +48,8 @@ private slots:
     void damagedIndex();
     void resolutionSteps();
     void failedReplacementKeepsEverything();
+    void failedWritesLeaveTheStoreWhole_data();
+    void failedWritesLeaveTheStoreWhole();
     void nothingKeptWhenOff();
     void expiredVersionsOfAnyDocumentGo();
 };
@@ -188,6 +193,35 @@ void FileVersionsTest::failedReplacementKeepsEverything()
     QVERIFY(FileVersions::replaceItemAtURL(conflict, file.url));
     QCOMPARE(fileContents(file.path), QByteArray("theirs"));
     QCOMPARE(file.others(), (QList<QByteArray>{"one", "mine"}));
+}
+
+void FileVersionsTest::failedWritesLeaveTheStoreWhole_data()
+{
+    QTest::addColumn<bool>("indexFails");
+    QTest::newRow("copy") << false;
+    QTest::newRow("index") << true;
+}
+
+// A copy or an index that cannot be written (a full disk) is no version: the
+// index stays as it was and no stray copy is left.
+void FileVersionsTest::failedWritesLeaveTheStoreWhole()
+{
+    QFETCH(bool, indexFails);
+    SavedFile file;
+    file.save("one");
+    file.save("two");
+    const QString index = file.indexPath();
+    const QByteArray indexBefore = fileContents(index);
+    const QStringList copiesBefore = QDir(QFileInfo(index).absolutePath()).entryList(QDir::Files);
+    writeFileContents(file.path, "three");
+    {
+        FailingWrites failing(indexFails ? index : QFileInfo(index).absolutePath(),
+                              int(FileSystem::Testing::WriteFault::Step::write), ENOSPC, 8);
+        QVERIFY(FileVersions::keepSavedVersion(file.path, "three", *FileSystem::identityOf(file.path)));
+    }
+    QCOMPARE(fileContents(index), indexBefore);
+    QCOMPARE(QDir(QFileInfo(index).absolutePath()).entryList(QDir::Files), copiesBefore);
+    QCOMPARE(file.others(), (QList<QByteArray>{"one", "two"}));
 }
 
 void FileVersionsTest::nothingKeptWhenOff()
