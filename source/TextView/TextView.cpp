@@ -657,16 +657,30 @@ void TextView::movePage(bool down, QTextCursor::MoveMode mode)
     QTextCursor cursor = textCursor();
     const QRect caret = caretRectForPosition(cursor.position());
     const int y = std::clamp(caret.isNull() ? margin : caret.center().y(), margin, std::max(margin, height - margin));
-    const int from = bar->value();
     const int page = std::max(bar->pageStep(), 1) * (down ? 1 : -1);
-    // What comes into view is laid out before the caret is placed in it;
-    // heights it corrects may leave room for the whole page.
-    for (int pass = 0; pass < 2 && bar->value() != from + page; ++pass) {
-        setScrollValue(from + page, false);
-        layout_->ensureLaidOut(QRectF(viewport()->rect()).translated(horizontalScrollBar()->value(), bar->value()));
+    // What comes into view is laid out before the caret is placed in it.
+    // Heights laid out above the view move the text it shows: the page is
+    // counted from that text, wherever it went.
+    const int from = bar->value();
+    const QTextBlock shown = document()->findBlock(std::max(layout_->hitTest(QPointF(0, from), Qt::FuzzyHit), 0));
+    const qreal offset = from - layout_->blockTop(shown.blockNumber());
+    const auto shownTop = [&] { return int(std::lround(layout_->blockTop(shown.blockNumber()) + offset)); };
+    int base = from;
+    for (int pass = 0; pass < 4; ++pass) {
+        layout_->ensureLaidOut(QRectF(0, base + page, viewport()->width(), height));
+        if (std::exchange(base, shownTop()) == base)
+            break;
+    }
+    setScrollValue(base + page, false);
+    // Stopped short by an end of the text: what the view shows there is
+    // laid out too, which may leave room for the rest of the page.
+    for (int pass = 0; pass < 2 && bar->value() != base + page; ++pass) {
+        layout_->ensureLaidOut(QRectF(0, bar->value(), viewport()->width(), height));
+        base = shownTop();
+        setScrollValue(base + page, false);
     }
     const QPointF scroll(horizontalScrollBar()->value(), bar->value());
-    const int placed = y + page - (bar->value() - from);
+    const int placed = y + page - (bar->value() - base);
     int position;
     if (placed >= height)
         position = document()->characterCount() - 1;

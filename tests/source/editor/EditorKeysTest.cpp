@@ -22,7 +22,8 @@
 namespace {
 
 // A long text of every kind of block: headings, paragraphs of many wrapped
-// lines (whose height a lazy layout first estimates), code, tasks, quotes.
+// lines (whose height a lazy layout first estimates, some far off), code,
+// tasks, quotes.
 QString longDocument()
 {
     QString text = QStringLiteral("Title: A long text\n\n");
@@ -31,6 +32,11 @@ QString longDocument()
         for (int word = 0; word < 40 + section % 7 * 10; ++word)
             text += QStringLiteral("%1 ").arg(word % 3 ? QStringLiteral("word") : QStringLiteral("longerword"));
         text += QStringLiteral("end.\n\n```\ncode line one\ncode line two\n```\n\n");
+        // Words too long for two on a line: far more lines than the
+        // characters would fill.
+        for (int word = 0; word < 6; ++word)
+            text += QString(40, QLatin1Char('x')) + QLatin1Char(' ');
+        text += QStringLiteral("\n\n");
         text += QStringLiteral("- [ ] task %1 to do\n- [x] task done\n\n> A quote.\n\n").arg(section);
     }
     return text;
@@ -319,6 +325,22 @@ void EditorKeysTest::pageDownAndUpPage()
         }
         QVERIFY2(pages > 20, qPrintable(QString::number(pages)));
         QCOMPARE(bar->value(), down ? bar->maximum() : bar->minimum());
+    }
+
+    // Up from the end of a text just opened, through lines whose heights
+    // were only estimated: each page brings the lines above the view into
+    // it, and the line that was at its top goes to its bottom edge.
+    Editor fresh(Editor::Window::withMenus);
+    view = openForEditing(fresh, longDocument().toUtf8());
+    QVERIFY(view);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY(caretInView(view));
+    for (int i = 0; i < 6; ++i) {
+        const int top = int(view->documentVisibleRange().location);
+        QTest::keyClick(view, Qt::Key_PageUp);
+        QTRY_VERIFY(caretInView(view));
+        const int moved = view->caretRectForPosition(top).top();
+        QVERIFY2(std::abs(moved - page) < pitch, qPrintable(QStringLiteral("page %1: to %2").arg(i).arg(moved)));
     }
 }
 
