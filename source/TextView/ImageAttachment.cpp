@@ -167,7 +167,9 @@ bool unloadImages(QTextDocument *document)
         }
     if (found.isEmpty())
         return false;
+    // Begun at the first image: undoing the step puts the caret there.
     QTextCursor cursor(document);
+    cursor.setPosition(int(found.front().position));
     cursor.beginEditBlock();
     // From the end, so that the positions before stay where they were.
     for (auto image = found.crbegin(); image != found.crend(); ++image) {

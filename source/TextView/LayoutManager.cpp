@@ -252,11 +252,31 @@ void LayoutManager::ensureBlockLaidOut(const QTextBlock &block)
         return;
     const qreal height = layoutBlock(block);
     laidOut_[size_t(number)] = 1;
-    if (height != heights_[size_t(number)]) {
-        heightSum_ += height - heights_[size_t(number)];
-        heights_[size_t(number)] = height;
-        validTops_ = std::min(validTops_, size_t(number) + 1);
-    }
+    if (height == heights_[size_t(number)])
+        return;
+    // The estimate is corrected: the blocks after this one move, on screen
+    // too, and the text's height changes.
+    heightSum_ += height - heights_[size_t(number)];
+    heights_[size_t(number)] = height;
+    validTops_ = std::min(validTops_, size_t(number));
+    emit update(QRectF(0, blockTop(number), std::max<qreal>(width_, 1), everything.height()));
+    postSizeCheck();
+}
+
+void LayoutManager::postSizeCheck()
+{
+    // Told from the event loop: the scroll bars that follow the size may
+    // scroll, and scrolling restyles, which would change the layout in the
+    // middle of a layout pass.
+    if (std::exchange(sizeCheckPosted_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            sizeCheckPosted_ = false;
+            emitSizeIfChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 bool LayoutManager::isLaidOut(int blockNumber) const
@@ -514,11 +534,14 @@ void LayoutManager::draw(QPainter *painter, const PaintContext &context)
     QTextBlock block = document()->findBlockByNumber(number);
     if (!block.isValid())
         return;
-    const int firstPosition = block.position();
     QTextBlock end = block;
     for (int n = number; end.isValid() && blockTop(n) < clip.bottom(); ++n)
         end = end.next();
     const int endPosition = end.isValid() ? end.position() : document()->characterCount();
+    // A code background reaches past its last line: one that ends just
+    // above the clip still shows in it, whatever part of the view is drawn.
+    const QTextBlock above = document()->findBlockByNumber(blockNumberAt(clip.top() - 2 * codeCornerRadius));
+    const int firstPosition = above.isValid() ? above.position() : block.position();
     painter->save();
     drawCodeBackgrounds(painter, firstPosition, endPosition);
     for (; block.isValid() && block != end; block = block.next(), ++number)

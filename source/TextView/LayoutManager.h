@@ -119,6 +119,7 @@ private:
     int blockNumberAt(qreal y) const;
     qreal totalHeight() const;
     void emitSizeIfChanged();
+    void postSizeCheck();
     const QTextOption &textOptionFor(const ParagraphStyle &style);
     void drawCodeBackgrounds(QPainter *painter, int firstPosition, int endPosition);
     void drawBlock(QPainter *painter, const QTextBlock &block, qreal top, const PaintContext &context);
@@ -135,6 +136,7 @@ private:
     mutable size_t validTops_ = 0; // tops_[0..validTops_] are right
     qreal width_ = 0;              // the page width the layout was made for
     QSizeF lastSize_;
+    bool sizeCheckPosted_ = false;
     // The text option of the last paragraph style asked for.
     ParagraphStyle optionStyle_;
     QTextOption option_;

@@ -23,7 +23,11 @@ QString withLineFeeds(QString string)
 
 TextEditSession::TextEditSession(QTextEdit *view) : view_(view), text_(textOf(view->document()))
 {
-    QTextCursor(view_->document()).beginEditBlock();
+    // Begun where the selection starts: undoing the step puts the caret back
+    // there, where the command was given.
+    QTextCursor at = view_->textCursor();
+    at.setPosition(at.selectionStart());
+    at.beginEditBlock();
 }
 
 TextEditSession::~TextEditSession()

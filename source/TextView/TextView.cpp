@@ -37,6 +37,7 @@
 #include <QTimer>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,6 +53,27 @@ constexpr qreal wideIndentTablet = 70;
 // Code blocks add this to each line.
 constexpr qreal codeLineSpacing = 7;
 const QString headingMarkerSample = QStringLiteral("###### ");
+// Keystrokes further apart than this are steps of their own to undo.
+constexpr quint64 typingPauseMilliseconds = 2000;
+
+bool isWordCharacter(QChar character) { return character.isLetterOrNumber() || character == QLatin1Char('_'); }
+
+bool isCaretMovement(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
 
 qreal fontLineHeight(const QFont &font) { return QFontMetricsF(font).lineSpacing(); }
 
@@ -69,19 +91,26 @@ QColor blend(const QColor &over, const QColor &under, qreal amount)
 // One step of the user's editing: the changes made meanwhile are the user's
 // own, and one undo takes them back, together with the renumbering they
 // cause. Keystrokes that go on typing (or deleting) where the last one
-// stopped join its step, as typing runs do.
+// stopped join its step, as typing runs do (see continuesEditRun).
+//
+// The step records where it was made: the document puts the caret back
+// there when the step is undone. That is where the selection starts, or the
+// place the edit names.
 class TextView::UserEdit {
 public:
-    explicit UserEdit(TextView *view, EditRun run = EditRun::none) : view_(view), run_(run), group_(view->document())
+    explicit UserEdit(TextView *view, std::optional<int> at = std::nullopt) : UserEdit(view, {}, at) {}
+    UserEdit(TextView *view, const Keystroke &keystroke, std::optional<int> at = std::nullopt)
+        : view_(view), keystroke_(keystroke), group_(view->textCursor())
     {
         ++view_->userEdits_;
-        const bool continues = run != EditRun::none && run == view_->editRun_ && !view_->textCursor().hasSelection()
-            && view_->textCursor().position() == view_->editRunPosition_
-            && view_->document()->revision() == view_->editRunRevision_;
-        if (continues)
+        joins_ = view_->continuesEditRun(keystroke);
+        if (joins_) {
             group_.joinPreviousEditBlock();
-        else
-            group_.beginEditBlock();
+            return;
+        }
+        group_.setPosition(std::clamp(at.value_or(group_.selectionStart()), 0,
+                                      std::max(view_->document()->characterCount() - 1, 0)));
+        group_.beginEditBlock();
     }
     ~UserEdit()
     {
@@ -90,9 +119,12 @@ public:
         group_.endEditBlock();
         --view_->userEdits_;
         view_->highlighter_->processPendingChanges();
-        view_->editRun_ = run_;
+        view_->editRun_ = keystroke_.run;
         view_->editRunPosition_ = view_->textCursor().position();
         view_->editRunRevision_ = view_->document()->revision();
+        view_->editRunTimestamp_ = keystroke_.timestamp;
+        const bool word = std::any_of(keystroke_.text.begin(), keystroke_.text.end(), isWordCharacter);
+        view_->editRunHasWord_ = (joins_ && view_->editRunHasWord_) || word;
         if (view_->userEdits_ == 0)
             view_->flushCaretScroll();
     }
@@ -101,9 +133,29 @@ public:
 
 private:
     TextView *view_;
-    EditRun run_;
+    Keystroke keystroke_;
     QTextCursor group_;
+    bool joins_ = false;
 };
+
+bool TextView::continuesEditRun(const Keystroke &keystroke) const
+{
+    const QTextCursor caret = textCursor();
+    if (keystroke.run == EditRun::none || keystroke.run != editRun_ || caret.hasSelection()
+        || caret.position() != editRunPosition_ || document()->revision() != editRunRevision_)
+        return false;
+    // A pause in the typing ends the step.
+    if (keystroke.timestamp && editRunTimestamp_ && keystroke.timestamp - editRunTimestamp_ > typingPauseMilliseconds)
+        return false;
+    // So does a new word after one typed in the run: a word's first letter
+    // starts a step of its own, and the space and punctuation typed after a
+    // word stay with it.
+    if (keystroke.run == EditRun::typing && editRunHasWord_ && !keystroke.text.isEmpty()
+        && isWordCharacter(keystroke.text.front()) && caret.position() > 0
+        && !isWordCharacter(document()->characterAt(caret.position() - 1)))
+        return false;
+    return true;
+}
 
 TextView::TextView(QWidget *parent) : QTextEdit(parent)
 {
@@ -130,6 +182,10 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     // laid out: at the end of the user's edit, when the document has
     // finished a change, or else from the event loop.
     connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::caretMoved);
+    // The caret and the selection bands are a line box tall, more than the
+    // edit repaints when they move: what they covered is repainted here.
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::postCaretRepaint);
+    connect(this, &QTextEdit::selectionChanged, this, &TextView::postCaretRepaint);
     connect(document, &QTextDocument::contentsChanged, this, [this] {
         if (userEdits_ == 0)
             flushCaretScroll();
@@ -417,15 +473,69 @@ bool TextView::isAtBottom() const { return verticalScrollBar()->maximum() - vert
 
 QRect TextView::caretRectForPosition(int position) const
 {
+    const QRectF caret = caretBox(position);
+    if (caret.isNull())
+        return QRect();
+    return caret.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect();
+}
+
+QRectF TextView::caretBox(int position) const
+{
     const QRectF line = layout_->lineRectForPosition(position);
     if (line.isNull())
-        return QRect();
+        return QRectF();
     const QTextBlock block = document()->findBlock(position);
     const QTextLine textLine = block.layout()->lineForTextPosition(position - block.position());
     const qreal x = layout_->metrics().padding + (textLine.isValid() ? textLine.cursorToX(position - block.position()) : 0);
-    const QRectF caret(x, line.top(), layout_->metrics().cursorWidth,
-                       std::min(layout_->metrics().cursorHeight, line.height()));
-    return caret.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect();
+    return QRectF(x, line.top(), layout_->metrics().cursorWidth,
+                  std::min(layout_->metrics().cursorHeight, line.height()));
+}
+
+void TextView::updateDocumentArea(const QRectF &area)
+{
+    if (area.isNull())
+        return;
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    // A pixel around: the caret's edges fall between pixels.
+    const QRect rect = area.translated(-scroll).toAlignedRect().adjusted(-1, -1, 1, 1) & viewport()->rect();
+    if (!rect.isEmpty())
+        viewport()->update(rect);
+}
+
+void TextView::postCaretRepaint()
+{
+    // After the change that moved the caret has been laid out, and before
+    // the repaint it asked for (which waits behind other events).
+    if (std::exchange(caretRepaintPosted_, true))
+        return;
+    QMetaObject::invokeMethod(this, &TextView::repaintCaretArea, Qt::QueuedConnection);
+}
+
+void TextView::repaintCaretArea()
+{
+    caretRepaintPosted_ = false;
+    const QTextCursor cursor = textCursor();
+    const int end = document()->characterCount() - 1;
+    const ShownCaret now{cursor.position(), cursor.anchor(), caretBox(cursor.position())};
+    if (shownCaret_.position >= 0 && (shownCaret_.position != shownCaret_.anchor || cursor.hasSelection())) {
+        // The selection's line boxes from where its ends were to where they
+        // are, the column wide.
+        int from = std::min(shownCaret_.position, now.position);
+        int to = std::max(shownCaret_.position, now.position);
+        if (shownCaret_.anchor != now.anchor) {
+            from = std::min({from, shownCaret_.anchor, now.anchor});
+            to = std::max({to, shownCaret_.anchor, now.anchor});
+        }
+        const QRectF first = layout_->lineRectForPosition(std::clamp(from, 0, end));
+        const QRectF last = layout_->lineRectForPosition(std::clamp(to, 0, end));
+        if (!first.isNull() && !last.isNull())
+            updateDocumentArea(QRectF(0, first.top(), layout_->documentSize().width(), last.bottom() - first.top()));
+    }
+    if (now.box != shownCaret_.box) {
+        updateDocumentArea(shownCaret_.box);
+        updateDocumentArea(now.box);
+    }
+    shownCaret_ = now;
 }
 
 void TextView::scrollToLocation(qsizetype location)
@@ -483,10 +593,11 @@ void TextView::paintEvent(QPaintEvent *event)
 {
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     layout_->ensureLaidOut(QRectF(viewport()->rect()).translated(scroll));
-    // The caret is a line box tall, more than the edit repaints it by: a
-    // repaint that cuts it asks for the rest.
-    const QRect caret = caretRectForPosition(textCursor().position());
-    if (!caret.isNull() && event->rect().intersects(caret) && !QRegion(caret).subtracted(event->region()).isEmpty())
+    // The caret is a line box tall, more than the edit repaints it by (as it
+    // blinks): a repaint that cuts it asks for the rest. Only the part in
+    // the view: a caret cut off by an edge would ask again forever.
+    const QRect caret = caretRectForPosition(textCursor().position()) & viewport()->rect();
+    if (!caret.isEmpty() && event->rect().intersects(caret) && !QRegion(caret).subtracted(event->region()).isEmpty())
         viewport()->update(caret);
     QTextEdit::paintEvent(event);
 }
@@ -501,13 +612,30 @@ void TextView::keyPressEvent(QKeyEvent *event)
         highlighter_->processPendingChanges();
         return;
     }
+    const bool pageDown = event->matches(QKeySequence::MoveToNextPage) || event->matches(QKeySequence::SelectNextPage);
+    if (pageDown || event->matches(QKeySequence::MoveToPreviousPage)
+        || event->matches(QKeySequence::SelectPreviousPage)) {
+        editRun_ = EditRun::none;
+        const bool select =
+            event->matches(QKeySequence::SelectNextPage) || event->matches(QKeySequence::SelectPreviousPage);
+        movePage(pageDown, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        return;
+    }
+    if (isCaretMovement(event)) {
+        // No edit step around it: the text cursor moves by laid-out lines
+        // only outside edit blocks (inside one, Down and Page Down go to a
+        // line's start and stay there). The move ends a typing run.
+        editRun_ = EditRun::none;
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
     const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    EditRun run = EditRun::none;
+    Keystroke keystroke{EditRun::none, event->text(), event->timestamp()};
     if (plain && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete))
-        run = EditRun::deleting;
+        keystroke.run = EditRun::deleting;
     else if (plain && !event->text().isEmpty() && event->text().front().isPrint())
-        run = EditRun::typing;
-    UserEdit edit(this, run);
+        keystroke.run = EditRun::typing;
+    UserEdit edit(this, keystroke);
     // A line break is a line end in a plain text, never a soft break.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
         && (event->modifiers() & Qt::ShiftModifier)) {
@@ -517,9 +645,64 @@ void TextView::keyPressEvent(QKeyEvent *event)
     }
 }
 
+void TextView::movePage(bool down, QTextCursor::MoveMode mode)
+{
+    // The caret moves by a screen and the view with it, so that the caret
+    // keeps its place in the view (inside it, a line from either edge, when
+    // it was elsewhere). Where the view can move no further, the caret
+    // still moves by a screen, to the text's first or last line at most.
+    QScrollBar *bar = verticalScrollBar();
+    const int height = viewport()->height();
+    const int margin = std::min(int(std::ceil(layout_->metrics().lineHeight)), height / 2);
+    QTextCursor cursor = textCursor();
+    const QRect caret = caretRectForPosition(cursor.position());
+    const int y = std::clamp(caret.isNull() ? margin : caret.center().y(), margin, std::max(margin, height - margin));
+    const int page = std::max(bar->pageStep(), 1) * (down ? 1 : -1);
+    // What comes into view is laid out before the caret is placed in it.
+    // Heights laid out above the view move the text it shows: the page is
+    // counted from that text, wherever it went.
+    const int from = bar->value();
+    const QTextBlock shown = document()->findBlock(std::max(layout_->hitTest(QPointF(0, from), Qt::FuzzyHit), 0));
+    const qreal offset = from - layout_->blockTop(shown.blockNumber());
+    const auto shownTop = [&] { return int(std::lround(layout_->blockTop(shown.blockNumber()) + offset)); };
+    int base = from;
+    for (int pass = 0; pass < 4; ++pass) {
+        layout_->ensureLaidOut(QRectF(0, base + page, viewport()->width(), height));
+        if (std::exchange(base, shownTop()) == base)
+            break;
+    }
+    setScrollValue(base + page, false);
+    // Stopped short by an end of the text: what the view shows there is
+    // laid out too, which may leave room for the rest of the page.
+    for (int pass = 0; pass < 2 && bar->value() != base + page; ++pass) {
+        layout_->ensureLaidOut(QRectF(0, bar->value(), viewport()->width(), height));
+        base = shownTop();
+        setScrollValue(base + page, false);
+    }
+    const QPointF scroll(horizontalScrollBar()->value(), bar->value());
+    const int placed = y + page - (bar->value() - base);
+    int position;
+    if (placed >= height)
+        position = document()->characterCount() - 1;
+    else if (placed < 0)
+        position = 0;
+    else
+        position = layout_->hitTest(QPointF(caret.isNull() ? 0 : caret.x(), placed) + scroll, Qt::FuzzyHit);
+    if (position < 0)
+        return;
+    cursor.setPosition(position, mode);
+    setTextCursor(cursor);
+}
+
 void TextView::inputMethodEvent(QInputMethodEvent *event)
 {
-    UserEdit edit(this);
+    // A character an input method commits is typed as a key types it.
+    Keystroke keystroke;
+    const QString committed = event->commitString();
+    if (event->preeditString().isEmpty() && event->replacementLength() == 0 && !committed.isEmpty()
+        && committed.front().isPrint())
+        keystroke = Keystroke{EditRun::typing, committed, 0};
+    UserEdit edit(this, keystroke);
     QTextEdit::inputMethodEvent(event);
 }
 
@@ -548,7 +731,7 @@ void TextView::replaceRange(TextRange range, const QString &string)
 {
     if (range.location < 0 || range.location > document()->characterCount() - 1)
         return;
-    UserEdit edit(this);
+    UserEdit edit(this, int(range.location));
     QTextCursor cursor(document());
     cursor.setPosition(int(range.location));
     cursor.setPosition(int(std::min<qsizetype>(range.end(), document()->characterCount() - 1)), QTextCursor::KeepAnchor);
@@ -945,7 +1128,7 @@ bool TextView::editImageAttachment(int position, const std::function<void(QTextC
 {
     if (!ImageAttachment::at(document(), position) || isReadOnly())
         return false;
-    UserEdit step(this);
+    UserEdit step(this, position);
     QTextCursor cursor(document());
     cursor.setPosition(position);
     cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
@@ -968,6 +1151,8 @@ bool TextView::deleteImageAttachment(int position)
 void TextView::mousePressEvent(QMouseEvent *event)
 {
     restoredLocation_.reset();
+    // A click ends a typing run, as a caret move by key does.
+    editRun_ = EditRun::none;
     const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (event->button() == Qt::LeftButton && plain) {
         const QPoint point = event->position().toPoint();

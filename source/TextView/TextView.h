@@ -241,10 +241,29 @@ signals:
 
 private:
     enum class EditRun { none, typing, deleting };
+    // A key that types or deletes: its characters and when it was pressed
+    // (0: not known).
+    struct Keystroke {
+        EditRun run = EditRun::none;
+        QString text;
+        quint64 timestamp = 0;
+    };
     class UserEdit;
+    // Whether the keystroke goes on with the last typing or deleting run, as
+    // part of its undo step: where the run stopped, without a pause, and
+    // not the first letter of a word after one the run typed.
+    bool continuesEditRun(const Keystroke &keystroke) const;
+    // Page Down and Page Up.
+    void movePage(bool down, QTextCursor::MoveMode mode);
     void applyMetrics();
     void focusModeDidChange();
     void caretMoved();
+    // The caret's box at the position, in document coordinates.
+    QRectF caretBox(int position) const;
+    // Repaints the area (document coordinates) where it is in view.
+    void updateDocumentArea(const QRectF &area);
+    void postCaretRepaint();
+    void repaintCaretArea();
     void flushCaretScroll();
     void setScrollValue(int value, bool animated);
     void startDrag(TextRange range);
@@ -276,6 +295,14 @@ private:
     QPointer<QDrag> drag_;
     bool mouseSelecting_ = false;
     bool caretScrollPending_ = false;
+    // The caret and the selection's ends as last repainted.
+    struct ShownCaret {
+        int position = -1;
+        int anchor = -1;
+        QRectF box;
+    };
+    ShownCaret shownCaret_;
+    bool caretRepaintPosted_ = false;
     bool caretScrollPosted_ = false;
     bool dropMoved_ = false;
     std::optional<TextAttributes> typingAttributes_;
@@ -292,6 +319,8 @@ private:
     EditRun editRun_ = EditRun::none;
     int editRunPosition_ = -1;
     int editRunRevision_ = -1;
+    quint64 editRunTimestamp_ = 0;
+    bool editRunHasWord_ = false;
 
     QList<TextRange> searchHighlightRanges_;
     std::optional<TextRange> markedMatchRange_ = TextRange{};

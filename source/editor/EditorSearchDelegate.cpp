@@ -68,8 +68,9 @@ void EditorSearchDelegate::textSearchControllerReplaceAll(const QString &string,
     // they go first, and the search that follows marks the new text.
     if (marks_)
         marks_->highlightTextAtRanges({});
-    // One edit block: the replacements are one change, undone at once.
-    QTextCursor cursor(document);
+    // One edit block: the replacements are one change, undone at once; the
+    // undo puts the caret back where it was.
+    QTextCursor cursor = textView_.textCursor();
     cursor.beginEditBlock();
     qsizetype shift = 0;
     for (const TextRange &range : ranges) {

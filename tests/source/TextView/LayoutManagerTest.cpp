@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -213,6 +214,45 @@ private slots:
         QCOMPARE(laid.layout->hitTest(QPointF(1000, second.center().y()), Qt::FuzzyHit), 17);
         QCOMPARE(laid.layout->hitTest(QPointF(1000, second.center().y()), Qt::ExactHit), -1);
         QCOMPARE(laid.layout->characterRangeFor(QRectF(0, second.top(), 600, second.height())), (TextRange{11, 6}));
+    }
+
+    // An estimated height corrected by layout moves every block after it,
+    // on screen too: no block is drawn over the one before, none has no
+    // height.
+    void correctedEstimatesMoveWhatFollows()
+    {
+        QString text;
+        for (int i = 0; i < 100; ++i)
+            text += i % 10 == 5 ? QString(300, QLatin1Char('w')) + QStringLiteral("\n\n")
+                                : QStringLiteral("line %1\n").arg(i);
+        Laid laid(text);
+        // Estimates far below the real heights of the long lines.
+        LayoutManager::Metrics metrics = laid.layout->metrics();
+        metrics.averageCharacterWidth = 1;
+        laid.layout->setMetrics(metrics);
+        const int count = laid.document.blockCount();
+        QVERIFY(!laid.layout->isLaidOut(5));
+        // Every top known from the estimates, as a paint asks for them.
+        const qreal estimatedEnd = laid.layout->blockTop(count);
+        QSignalSpy updates(laid.layout, &QAbstractTextDocumentLayout::update);
+        QSignalSpy sizes(laid.layout, &QAbstractTextDocumentLayout::documentSizeChanged);
+        const QRectF corrected = laid.layout->blockBoundingRect(laid.block(5));
+        QVERIFY(corrected.height() > 3 * metrics.lineHeight);
+        QCOMPARE(laid.layout->blockTop(6), corrected.bottom());
+        QVERIFY(!updates.isEmpty());
+        const QRectF repainted = updates.last().first().toRectF();
+        QVERIFY(repainted.top() <= corrected.top() && repainted.bottom() >= estimatedEnd);
+        QTRY_COMPARE(sizes.count(), 1);
+        QVERIFY(laid.layout->documentSize().height() > estimatedEnd);
+
+        qreal bottom = laid.layout->blockTop(0);
+        for (QTextBlock block = laid.document.begin(); block.isValid(); block = block.next()) {
+            const QRectF rect = laid.layout->blockBoundingRect(block);
+            QVERIFY2(rect.height() >= metrics.lineHeight, qPrintable(QString::number(block.blockNumber())));
+            QCOMPARE(rect.top(), bottom);
+            bottom = rect.bottom();
+        }
+        QCOMPARE(laid.layout->documentSize().height(), bottom + metrics.bottomInset);
     }
 
     // Only what an edit touches is laid out again; the heights of other

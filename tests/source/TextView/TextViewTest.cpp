@@ -305,7 +305,8 @@ private slots:
         QCOMPARE(view->text(), QStringLiteral("find me find me\n"));
     }
 
-    // A run of typing is one undo step; typing elsewhere starts another.
+    // A run of typing is one undo step up to the next word; typing
+    // elsewhere starts another.
     void typingRunsUndoTogether()
     {
         view->show();
@@ -320,6 +321,8 @@ private slots:
         QCOMPARE(view->text(), QStringLiteral("go start one two\n"));
         view->undo();
         QCOMPARE(view->text(), QStringLiteral("start one two\n"));
+        view->undo();
+        QCOMPARE(view->text(), QStringLiteral("start one \n"));
         view->undo();
         QCOMPARE(view->text(), QStringLiteral("start\n"));
     }

@@ -1,0 +1,486 @@
+// The editor under the user's hands, on the real editor screen with its
+// menus and their keys: undo and redo keep the place, typing runs undo a
+// word at a time, Page Down and Page Up page with the caret in view, a
+// moving caret leaves nothing behind, and every line keeps its own height
+// while the user scrolls and types. What is on screen is compared with what
+// a fresh paint of the same text draws.
+#include "EditorFixture.h"
+
+#include "TextView/LayoutManager.h"
+#include "TextView/MarkdownHighlighter.h"
+#include "TextView/TextView.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+
+namespace {
+
+// A long text of every kind of block: headings, paragraphs of many wrapped
+// lines (whose height a lazy layout first estimates, some far off), code,
+// tasks, quotes.
+QString longDocument()
+{
+    QString text = QStringLiteral("Title: A long text\n\n");
+    for (int section = 1; section <= 80; ++section) {
+        text += QStringLiteral("## Section %1\n\n").arg(section);
+        for (int word = 0; word < 40 + section % 7 * 10; ++word)
+            text += QStringLiteral("%1 ").arg(word % 3 ? QStringLiteral("word") : QStringLiteral("longerword"));
+        text += QStringLiteral("end.\n\n```\ncode line one\ncode line two\n```\n\n");
+        // Words too long for two on a line: far more lines than the
+        // characters would fill.
+        for (int word = 0; word < 6; ++word)
+            text += QString(40, QLatin1Char('x')) + QLatin1Char(' ');
+        text += QStringLiteral("\n\n");
+        text += QStringLiteral("- [ ] task %1 to do\n- [x] task done\n\n> A quote.\n\n").arg(section);
+    }
+    return text;
+}
+
+// The text in an editor screen with its menus, the text view taking the
+// keys and the text parsed and styled; none when it did not open.
+TextView *openForEditing(Editor &editor, const QByteArray &bytes)
+{
+    if (!editor.open(QStringLiteral("Text.md"), bytes))
+        return nullptr;
+    editor.edit();
+    return editor.text()->markdownHighlighter()->waitForParse() ? editor.text() : nullptr;
+}
+
+void placeCaret(TextView *view, qsizetype start, qsizetype end = -1)
+{
+    QTextCursor cursor(view->document());
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(end < 0 ? start : end), QTextCursor::KeepAnchor);
+    view->setTextCursor(cursor);
+}
+
+bool caretInView(TextView *view)
+{
+    const QRect caret = view->caretRectForPosition(view->textCursor().position());
+    return !caret.isNull() && view->viewport()->rect().contains(caret.center());
+}
+
+// Puts the position's line in the middle of the view, the caret there.
+void showInTheMiddle(TextView *view, qsizetype position)
+{
+    placeCaret(view, position);
+    QScrollBar *bar = view->verticalScrollBar();
+    // The caret's own scrolling first, then the place the test wants.
+    QTRY_VERIFY(caretInView(view));
+    const QRect caret = view->caretRectForPosition(int(position));
+    bar->setValue(bar->value() + caret.top() - view->viewport()->height() / 2);
+    QVERIFY(caretInView(view));
+}
+
+// What the viewport shows now, as painted so far (the window's backing
+// store: a repaint that missed something keeps it).
+QImage shownPixels(TextView *view)
+{
+    QWidget *window = view->window();
+    const QImage whole = window->screen()->grabWindow(window->winId()).toImage();
+    const QRect area(view->viewport()->mapTo(window, QPoint(0, 0)), view->viewport()->size());
+    return whole.copy(area).convertToFormat(QImage::Format_RGB32);
+}
+
+// What a fresh paint of the whole viewport draws.
+QImage freshPixels(TextView *view)
+{
+    return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+bool screenIsFresh(TextView *view)
+{
+    QCoreApplication::processEvents();
+    return shownPixels(view) == freshPixels(view);
+}
+
+// The key with the time it was pressed, as the window system reports it.
+void pressAt(TextView *view, Qt::Key key, const QString &text, quint64 timestamp)
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    press.setTimestamp(timestamp);
+    QApplication::sendEvent(view, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    release.setTimestamp(timestamp + 50);
+    QApplication::sendEvent(view, &release);
+}
+
+void typeAt(TextView *view, const QString &text, quint64 timestamp)
+{
+    for (const QChar character : text) {
+        pressAt(view, Qt::Key(character.toUpper().unicode()), QString(character), timestamp);
+        timestamp += 100;
+    }
+}
+
+void undo(TextView *view) { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); }
+void redo(TextView *view) { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+
+// The geometry of every block, laid out: a block's top is where the one
+// before it ends, and no block is without height.
+QString overlapsIn(TextView *view)
+{
+    LayoutManager *layout = view->layoutManager();
+    const qreal lineHeight = layout->metrics().lineHeight;
+    qreal bottom = layout->blockTop(0);
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+        const QRectF rect = layout->blockBoundingRect(block);
+        if (rect.height() < lineHeight || !qFuzzyCompare(rect.top(), bottom))
+            return QStringLiteral("block %1 at %2 (height %3), the one before ends at %4")
+                .arg(block.blockNumber())
+                .arg(rect.top())
+                .arg(rect.height())
+                .arg(bottom);
+        bottom = rect.bottom();
+    }
+    return {};
+}
+
+// The blocks' tops as the view has them, against the same text laid out
+// afresh at the same width.
+QList<qreal> blockTops(TextView *view)
+{
+    QList<qreal> tops;
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
+        tops << view->layoutManager()->blockBoundingRect(block).top();
+    return tops;
+}
+
+QList<qreal> referenceTops(TextView *view)
+{
+    LayoutManager *layout = view->layoutManager();
+    layout->setMetrics(layout->metrics());
+    return blockTops(view);
+}
+
+} // namespace
+
+class EditorKeysTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        // A steady caret: the pictures compare pixel for pixel.
+        QApplication::setCursorFlashTime(0);
+    }
+
+    void undoAndRedoKeepThePlace_data();
+    void undoAndRedoKeepThePlace();
+    void typingRunsUndoAWordAtATime();
+    void pageDownAndUpPage();
+    void downMovesLineByLine();
+    void caretCutOffByTheEdgeRepaintsOnce();
+    void movingCaretLeavesNothingBehind();
+    void everyLineKeepsItsHeight();
+};
+
+void EditorKeysTest::undoAndRedoKeepThePlace_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("typing") << "typing";
+    QTest::newRow("format command") << "format";
+    QTest::newRow("task box") << "task";
+}
+
+// Far down a long text, a change and its undo and redo: the text comes
+// back, the caret sits where the change was, and the view does not move.
+void EditorKeysTest::undoAndRedoKeepThePlace()
+{
+    QFETCH(QString, change);
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    const QString original = view->text();
+    const qsizetype line = original.indexOf(QStringLiteral("- [ ] task 60 to do"));
+    QVERIFY(line > 0);
+    const qsizetype word = line + 14; // "to do"
+    showInTheMiddle(view, word);
+    QScrollBar *bar = view->verticalScrollBar();
+
+    qsizetype at = word;
+    if (change == QLatin1String("typing")) {
+        QTest::keyClicks(view, QStringLiteral("not "));
+    } else if (change == QLatin1String("format")) {
+        placeCaret(view, word, word + 2);
+        QTest::keyClick(view, Qt::Key_B, Qt::ControlModifier);
+    } else {
+        at = line + 3;
+        QTRY_VERIFY(view->linkAt(at));
+        QTextCursor box(view->document());
+        box.setPosition(int(at));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->cursorRect(box).center() + QPoint(3, 0));
+    }
+    const QString changed = view->text();
+    QVERIFY2(changed != original, qPrintable(change));
+    QTRY_VERIFY(caretInView(view));
+    const int place = bar->value();
+    QVERIFY(place > bar->maximum() / 2);
+
+    // At the change: before the text it took away, or after the text it
+    // brings back.
+    undo(view);
+    QCOMPARE(view->text(), original);
+    QVERIFY2(view->textCursor().position() >= at && view->textCursor().position() <= at + 2,
+             qPrintable(QString::number(view->textCursor().position() - at)));
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), place);
+    QVERIFY(caretInView(view));
+
+    redo(view);
+    QCOMPARE(view->text(), changed);
+    QVERIFY2(view->textCursor().position() >= at && view->textCursor().position() <= at + 10,
+             qPrintable(QString::number(view->textCursor().position())));
+    QCoreApplication::processEvents();
+    QCOMPARE(bar->value(), place);
+    QVERIFY(caretInView(view));
+}
+
+// A typing run is one undo step up to the next word, or up to a pause.
+void EditorKeysTest::typingRunsUndoAWordAtATime()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Start.\n");
+    QVERIFY(view);
+    placeCaret(view, 6);
+    QTest::keyClicks(view, QStringLiteral(" hello world"));
+    QCOMPARE(view->text(), QStringLiteral("Start. hello world\n"));
+    undo(view);
+    QCOMPARE(view->text(), QStringLiteral("Start. hello \n"));
+    undo(view);
+    QCOMPARE(view->text(), QStringLiteral("Start.\n"));
+    QCOMPARE(view->textCursor().position(), 6);
+
+    // Typing within one word, with a pause of three seconds in it.
+    typeAt(view, QStringLiteral("ab"), 10'000);
+    typeAt(view, QStringLiteral("cd"), 13'000);
+    QCOMPARE(view->text(), QStringLiteral("Start.abcd\n"));
+    undo(view);
+    QCOMPARE(view->text(), QStringLiteral("Start.ab\n"));
+
+    // Backspaces in a row are one step too; a caret move ends the run.
+    placeCaret(view, 8);
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QTest::keyClick(view, Qt::Key_Left);
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QCOMPARE(view->text(), QStringLiteral("Star.\n"));
+    undo(view);
+    QCOMPARE(view->text(), QStringLiteral("Start.\n"));
+    undo(view);
+    QCOMPARE(view->text(), QStringLiteral("Start.ab\n"));
+
+    // Characters an input method commits one by one type a run as keys do.
+    placeCaret(view, 8);
+    for (const QChar character : QStringLiteral("cd ef")) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString(character));
+        QApplication::sendEvent(view, &commit);
+    }
+    QCOMPARE(view->text(), QStringLiteral("Start.abcd ef\n"));
+    undo(view);
+    QCOMPARE(view->text(), QStringLiteral("Start.abcd \n"));
+    undo(view);
+    QCOMPARE(view->text(), QStringLiteral("Start.ab\n"));
+}
+
+// Page Down moves the view by a screen and the caret with it, keeping its
+// place in the view, to the end of the text; Page Up comes back the same way.
+void EditorKeysTest::pageDownAndUpPage()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    // In a paragraph of many lines, where the caret used to stick.
+    placeCaret(view, view->text().indexOf(QStringLiteral("word word")) + 3);
+    QTRY_VERIFY(caretInView(view));
+    QScrollBar *bar = view->verticalScrollBar();
+    const int page = view->viewport()->height();
+    const qreal pitch = view->layoutManager()->metrics().lineHeight;
+    const auto caretTop = [view] { return view->caretRectForPosition(view->textCursor().position()).top(); };
+    const int end = view->document()->characterCount() - 1;
+    for (const Qt::Key key : {Qt::Key_PageDown, Qt::Key_PageUp}) {
+        const bool down = key == Qt::Key_PageDown;
+        int pages = 0;
+        while (view->textCursor().position() != (down ? end : 0)) {
+            const int caret = view->textCursor().position();
+            const int value = bar->value();
+            const int top = caretTop();
+            QTest::keyClick(view, key);
+            QTRY_VERIFY(caretInView(view));
+            QTRY_VERIFY2(screenIsFresh(view), qPrintable(QStringLiteral("page %1").arg(pages)));
+            QVERIFY(down ? view->textCursor().position() > caret : view->textCursor().position() < caret);
+            if (std::abs(bar->value() - value) == page)
+                QVERIFY2(std::abs(caretTop() - top) < pitch,
+                         qPrintable(QStringLiteral("%1 -> %2").arg(top).arg(caretTop())));
+            else
+                QCOMPARE(bar->value(), down ? bar->maximum() : bar->minimum());
+            QVERIFY(++pages < 500);
+        }
+        QVERIFY2(pages > 20, qPrintable(QString::number(pages)));
+        QCOMPARE(bar->value(), down ? bar->maximum() : bar->minimum());
+    }
+
+    // Up from the end of a text just opened, through lines whose heights
+    // were only estimated: each page brings the lines above the view into
+    // it, and the line that was at its top goes to its bottom edge.
+    Editor fresh(Editor::Window::withMenus);
+    view = openForEditing(fresh, longDocument().toUtf8());
+    QVERIFY(view);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTRY_VERIFY(caretInView(view));
+    for (int i = 0; i < 6; ++i) {
+        const int top = int(view->documentVisibleRange().location);
+        QTest::keyClick(view, Qt::Key_PageUp);
+        QTRY_VERIFY(caretInView(view));
+        const int moved = view->caretRectForPosition(top).top();
+        QVERIFY2(std::abs(moved - page) < pitch, qPrintable(QStringLiteral("page %1: to %2").arg(i).arg(moved)));
+    }
+}
+
+// Down goes to the next laid-out line, at the same place in it, in
+// wrapped paragraphs too; Up comes back.
+void EditorKeysTest::downMovesLineByLine()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    const int start = int(view->text().indexOf(QStringLiteral("## Section 2")));
+    placeCaret(view, start + 3);
+    const qreal pitch = view->layoutManager()->metrics().lineHeight;
+    QList<int> positions{view->textCursor().position()};
+    for (int i = 0; i < 8; ++i) {
+        const QRect before = view->caretRectForPosition(view->textCursor().position());
+        QTest::keyClick(view, Qt::Key_Down);
+        const QRect after = view->caretRectForPosition(view->textCursor().position());
+        QVERIFY2(view->textCursor().position() > positions.last(), qPrintable(QString::number(i)));
+        // One line further down (the empty line after a paragraph, or its
+        // next wrapped line), or the line after the view scrolled.
+        QVERIFY2(after.top() - before.top() <= 2 * pitch + 1, qPrintable(QString::number(after.top() - before.top())));
+        positions << view->textCursor().position();
+    }
+    for (int i = 7; i >= 0; --i) {
+        QTest::keyClick(view, Qt::Key_Up);
+        QCOMPARE(view->textCursor().position(), positions.at(i));
+    }
+}
+
+// A caret on a line the bottom edge cuts through is repainted once, not
+// again and again.
+void EditorKeysTest::caretCutOffByTheEdgeRepaintsOnce()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    placeCaret(view, 0);
+    QTRY_VERIFY(caretInView(view));
+    // The line whose box the bottom edge cuts in half.
+    const QWidget *port = view->viewport();
+    const int position = view->cursorForPosition(QPoint(port->width() / 2, port->height() - 2)).position();
+    // Put there by a click, which scrolls nothing; then the view scrolled
+    // by hand so that the edge cuts the caret's box in half.
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(port->width() / 2, port->height() - 2));
+    QCOMPARE(view->textCursor().position(), position);
+    QScrollBar *bar = view->verticalScrollBar();
+    bar->setValue(bar->value() + view->caretRectForPosition(position).center().y() - port->height());
+    QVERIFY(view->caretRectForPosition(position).bottom() > port->height());
+    QVERIFY(view->caretRectForPosition(position).top() < port->height());
+
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++paints;
+            return false;
+        }
+    } counter;
+    view->viewport()->installEventFilter(&counter);
+    // As the caret's repaint asks: a rectangle that cuts through its box.
+    view->viewport()->update(view->caretRectForPosition(position).adjusted(0, 4, 0, 0));
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+    view->viewport()->removeEventFilter(&counter);
+    QVERIFY2(counter.paints >= 1 && counter.paints <= 3, qPrintable(QString::number(counter.paints)));
+}
+
+// The caret and the selection are a line box tall: wherever they were,
+// the screen is as a fresh paint draws it.
+void EditorKeysTest::movingCaretLeavesNothingBehind()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    placeCaret(view, view->text().indexOf(QStringLiteral("word word")) + 3);
+    QTRY_VERIFY(screenIsFresh(view));
+    const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_Right, {}},   {Qt::Key_Right, {}}, {Qt::Key_Down, {}},  {Qt::Key_Down, {}},
+        {Qt::Key_Left, {}},    {Qt::Key_Up, {}},    {Qt::Key_End, {}},   {Qt::Key_Down, {}},
+        {Qt::Key_Right, Qt::ShiftModifier},         {Qt::Key_Down, Qt::ShiftModifier},
+        {Qt::Key_Up, Qt::ShiftModifier},            {Qt::Key_Left, {}},  {Qt::Key_Home, {}},
+    };
+    for (const auto &[key, modifiers] : keys) {
+        QTest::keyClick(view, key, modifiers);
+        QTRY_VERIFY2(screenIsFresh(view), qPrintable(QStringLiteral("after key %1").arg(key, 0, 16)));
+    }
+}
+
+// The sample document as a user met it: scrolled, the caret moved with End
+// and Right onto an empty line, text typed there. Every block keeps a line
+// box of its own, where laying the text out afresh puts it, and the screen
+// shows exactly that.
+void EditorKeysTest::everyLineKeepsItsHeight()
+{
+    QFile sample(QStringLiteral(":/Markdown Basics.md"));
+    QVERIFY(sample.open(QIODevice::ReadOnly));
+    for (const QByteArray &bytes : {sample.readAll(), longDocument().toUtf8()}) {
+        Editor editor(Editor::Window::withMenus);
+        TextView *view = openForEditing(editor, bytes);
+        QVERIFY(view);
+        QTRY_VERIFY(screenIsFresh(view));
+        // Scrolled down by the wheel's steps, as the user reads.
+        QScrollBar *bar = view->verticalScrollBar();
+        for (int step = 0; step < 12; ++step) {
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+            QTRY_VERIFY2(screenIsFresh(view), qPrintable(QStringLiteral("scrolled %1").arg(step)));
+        }
+        // The empty line after the first paragraph of more than one line:
+        // a click on its last character, End, Right, and typing.
+        QTextBlock paragraph = view->document()->begin();
+        while (paragraph.isValid() && (paragraph.length() < 120 || paragraph.next().length() != 1))
+            paragraph = paragraph.next();
+        QVERIFY(paragraph.isValid());
+        const int last = paragraph.position() + paragraph.length() - 2;
+        showInTheMiddle(view, last);
+        const QPoint onLast = view->caretRectForPosition(last).center() - QPoint(4, 0);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, onLast);
+        QTest::keyClick(view, Qt::Key_End);
+        QTest::keyClick(view, Qt::Key_Right);
+        QCOMPARE(view->textCursor().position(), last + 2);
+        QTest::keyClicks(view, QStringLiteral("typed here"));
+        QTRY_VERIFY(screenIsFresh(view));
+        const QRect typed = view->caretRectForPosition(last + 2);
+        const QRect above = view->caretRectForPosition(last);
+        QVERIFY2(typed.top() >= above.bottom() - 1,
+                 qPrintable(QStringLiteral("%1 over %2").arg(typed.top()).arg(above.bottom())));
+        QVERIFY2(overlapsIn(view).isEmpty(), qPrintable(overlapsIn(view)));
+        const QList<qreal> tops = blockTops(view);
+        QCOMPARE(tops, referenceTops(view));
+    }
+}
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    EditorKeysTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "EditorKeysTest.moc"
