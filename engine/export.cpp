@@ -65,8 +65,9 @@ bool is_format(int16_t format, std::initializer_list<int16_t> formats) {
 // LaTeX and its variants: the frame, the body, the bibliography (Beamer's
 // after closing the open frames) and the document end.
 void export_latex(DString *out, const char *source, token *root, scratch_pad *pad) {
+  const uint64_t start = out->length;
   const bool frame = pad_has_bit(pad, ext::complete_document);
-  if (frame) latex_start_complete_document(out, source, pad);
+  if (frame) latex_start_complete_document(out, source, root ? root->start + root->len : 0, pad);
   latex_export_token_tree(out, source, root, pad);
   if (pad->output_format == FORMAT_BEAMER) {
     beamer_update_frames(out, nullptr, pad);
@@ -76,6 +77,7 @@ void export_latex(DString *out, const char *source, token *root, scratch_pad *pa
     latex_export_bibliography(out, source, pad);
     if (frame) latex_end_complete_document(out, pad);
   }
+  latex_replace_malformed_utf8(out, start);
 }
 
 void export_html(DString *out, const char *source, token *root, scratch_pad *pad, bool frame) {

@@ -6,10 +6,13 @@
 #include <cstring>
 
 #include "definitions.h"
+#include "latex_characters.h"
 #include "latex_texts.h"
 #include "latex_writer.h"
 #include "metadata.h"
 #include "string_table.h"
+#include "utf8.h"
+#include "writer_shared.h"
 #include "writers.h"
 
 namespace {
@@ -167,6 +170,100 @@ void preamble(DString *out, const scratch_pad *pad) {
   if (pad->output_format == FORMAT_BEAMER) latex_put(out, beamer_packages_text);
 }
 
+// ---------------------------------------------------------------------------
+// Characters beyond ASCII
+
+constexpr uint32_t CODE_POINT_LIMIT = 0x110000;
+constexpr size_t CHARACTER_COUNT = sizeof latex_characters / sizeof *latex_characters;
+
+const char *character_latex(uint32_t code_point) {
+  size_t low = 0, high = CHARACTER_COUNT;
+  while (low < high) {
+    const size_t middle = low + (high - low) / 2;
+    if (latex_characters[middle].code_point < code_point)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low < CHARACTER_COUNT && latex_characters[low].code_point == code_point ? latex_characters[low].latex
+                                                                                 : nullptr;
+}
+
+constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
+
+// The length of the well-formed character at `bytes`, or 0 for a malformed byte.
+size_t character_length(const unsigned char *bytes, uint64_t available) {
+  return bytes[0] < 0x80 ? 1 : utf8_char_length(bytes, available);
+}
+
+// One bit per code point beyond ASCII that the text holds; a malformed byte
+// counts as the replacement character that stands for it in the output.
+void mark_characters(uint64_t *seen, const char *text, size_t length) {
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+  for (size_t i = 0; i < length;) {
+    const size_t count = character_length(bytes + i, length - i);
+    if (count == 1) {  // ASCII
+      ++i;
+      continue;
+    }
+    const uint32_t code_point = count ? utf8_decode(bytes + i, count) : REPLACEMENT_CHARACTER;
+    seen[code_point >> 6] |= uint64_t{1} << (code_point & 63);
+    i += count ? count : 1;
+  }
+}
+
+template <typename Visit>
+void each_marked(const uint64_t *seen, Visit visit) {
+  for (uint32_t word = 0; word < CODE_POINT_LIMIT / 64; ++word)
+    for (uint64_t bits = seen[word]; bits; bits &= bits - 1)
+      visit(word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits)));
+}
+
+// What a character becomes: the table's LaTeX, or its code point in a box.
+void put_character(DString *out, uint32_t code_point) {
+  if (const char *latex = character_latex(code_point))
+    dstring_append(out, latex);
+  else
+    dstring_append_printf(out, "\\codepointbox{%04X}", code_point);
+}
+
+// Every character beyond ASCII that the document holds (or that the writer
+// adds as a quote) is declared for LaTeX's UTF-8 input, so that none stops
+// the run. Listings reads code byte by byte: there each character is a
+// literate replacement, as wide as what it shows, in columns.
+void declare_characters(DString *out, const char *source, uint64_t length, const scratch_pad *pad) {
+  auto *seen = static_cast<uint64_t *>(calloc(CODE_POINT_LIMIT / 64, sizeof(uint64_t)));
+  if (!seen) return;
+  mark_characters(seen, source, length);
+  for (const char *quote : latex_quotes[quotation_style(pad)]) mark_characters(seen, quote, strlen(quote));
+
+  bool any = false;
+  each_marked(seen, [&](uint32_t code_point) {
+    dstring_append_printf(out, "\\DeclareUnicodeCharacter{%04X}{", code_point);
+    put_character(out, code_point);
+    latex_put(out, "}\n");
+    any = true;
+  });
+  if (any) {
+    latex_put(out, "\\lstset{literate=");
+    each_marked(seen, [&](uint32_t code_point) {
+      char bytes[4];
+      latex_put(out, "\n{");
+      dstring_put(out, bytes, utf8_encode(code_point, bytes));
+      latex_put(out, "}{{");
+      put_character(out, code_point);
+      latex_put(out, "}}");
+      const char *latex = character_latex(code_point);
+      if (!latex)  // "U+" and the digits, in a small size
+        dstring_append_int(out, code_point > 0xFFFF ? 6 : 5);
+      else
+        dstring_append_int(out, *latex ? 1 : 0);
+    });
+    latex_put(out, "}\n");
+  }
+  free(seen);
+}
+
 // The used citations between an opening and a closing text; nothing when
 // no citation was used.
 void bibliography(DString *out, const char *source, scratch_pad *pad, const char *opening, const char *closing) {
@@ -183,7 +280,7 @@ void bibliography(DString *out, const char *source, scratch_pad *pad, const char
 
 }  // namespace
 
-void latex_start_complete_document(DString *out, const char *source, scratch_pad *pad) {
+void latex_start_complete_document(DString *out, const char *source, uint64_t source_length, scratch_pad *pad) {
   const char *leader = metadata_value_for_key(pad, "latexleader");
   const char *begin = metadata_value_for_key(pad, "latexbegin");
   const char *config = metadata_value_for_key(pad, "latexconfig");
@@ -192,7 +289,10 @@ void latex_start_complete_document(DString *out, const char *source, scratch_pad
   else if (config)
     input(out, "md-", config, "-leader");
   // A leader or begin file brings the class and the preamble.
-  if (!leader && !begin && !config) preamble(out, pad);
+  if (!leader && !begin && !config) {
+    preamble(out, pad);
+    declare_characters(out, source, source_length, pad);
+  }
   metadata_definitions(out, pad);
   glossary_definitions(out, source, pad);
   if (begin)
@@ -203,6 +303,28 @@ void latex_start_complete_document(DString *out, const char *source, scratch_pad
   // Slides show only what stands in frames.
   if (pad->output_format == FORMAT_BEAMER) latex_put(out, "\\mode*\n\n");
   pad->trailing_newlines = 1;
+}
+
+void latex_replace_malformed_utf8(DString *out, uint64_t from) {
+  const auto *bytes = reinterpret_cast<const unsigned char *>(out->buffer);
+  uint64_t i = from;
+  for (size_t count; i < out->length && (count = character_length(bytes + i, out->length - i)); i += count) {
+  }
+  if (i >= out->length) return;  // all well formed: the usual case
+
+  DString *tail = dstring_new(nullptr);
+  for (uint64_t j = i; j < out->length;) {
+    const size_t count = character_length(bytes + j, out->length - j);
+    if (count)
+      dstring_put(tail, out->buffer + j, count);
+    else
+      latex_put(tail, "\xEF\xBF\xBD");  // U+FFFD
+    j += count ? count : 1;
+  }
+  out->length = i;
+  out->buffer[i] = '\0';
+  dstring_put(out, tail->buffer, tail->length);
+  dstring_free(tail, true);
 }
 
 void latex_export_bibliography(DString *out, const char *source, scratch_pad *pad) {

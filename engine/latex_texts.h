@@ -36,14 +36,18 @@ inline constexpr const char beamer_class_text[] = "\\documentclass[12pt]{beamer}
 inline constexpr const char memoir_class_text[] = "\\documentclass[12pt]{memoir}\n\\nouppercaseheads\n";
 
 // The packages and commands that everything the writers emit relies on:
-// strike-through, listings, math, graphics, tables, floats kept in place,
-// colour, citations, links, glossaries and acronyms.
+// UTF-8 input and the fonts of its characters, strike-through, listings,
+// math, graphics, tables, floats kept in place, colour, citations, links,
+// glossaries and acronyms.
 inline constexpr const char latex_packages_text[] =
+    "\\usepackage[utf8]{inputenc}\n"
     "\\usepackage[T1]{fontenc}\n"
+    "\\usepackage{textcomp}\n"
     "\\usepackage{lmodern}\n"
     "\\usepackage[normalem]{ulem}\n"
     "\\usepackage{listings}\n"
     "\\usepackage{amsmath}\n"
+    "\\usepackage{amssymb}\n"
     "\\usepackage{graphicx}\n"
     "\\usepackage{tabulary}\n"
     "\\usepackage{booktabs}\n"
@@ -60,29 +64,6 @@ inline constexpr const char latex_packages_text[] =
     "\\patchcmd{\\lst@Require}{\\PackageError{Listings}}{\\lst@softerror}{}{}\n"
     "\\patchcmd{\\lst@LAS}{\\PackageError{Listings}}{\\lst@softerror}{}{}\n"
     "\\makeatother\n"
-    // Listings reads bytes: the common non-ASCII characters are typeset
-    // through their LaTeX names.
-    "\\lstset{literate="
-    "{ }{{~}}1 {¡}{{\\textexclamdown}}1 {¢}{{\\textcent}}1 {£}{{\\pounds}}1 {¤}{{\\textcurrency}}1 "
-    "{¥}{{\\textyen}}1 {¦}{{\\textbrokenbar}}1 {§}{{\\S}}1 {¨}{{\\textasciidieresis}}1 "
-    "{©}{{\\textcopyright}}1 {ª}{{\\textordfeminine}}1 {«}{{\\guillemotleft}}1 {¬}{{\\textlnot}}1 "
-    "{®}{{\\textregistered}}1 {¯}{{\\textasciimacron}}1 {°}{{\\textdegree}}1 {±}{{\\textpm}}1 "
-    "{²}{{\\texttwosuperior}}1 {³}{{\\textthreesuperior}}1 {´}{{\\textasciiacute}}1 {µ}{{\\textmu}}1 "
-    "{¶}{{\\P}}1 {·}{{\\textperiodcentered}}1 {¸}{{\\c{}}}1 {¹}{{\\textonesuperior}}1 "
-    "{º}{{\\textordmasculine}}1 {»}{{\\guillemotright}}1 {¼}{{\\textonequarter}}1 {½}{{\\textonehalf}}1 "
-    "{¾}{{\\textthreequarters}}1 {¿}{{\\textquestiondown}}1 {À}{{\\`A}}1 {Á}{{\\'A}}1 {Â}{{\\^A}}1 "
-    "{Ã}{{\\~A}}1 {Ä}{{\\\"A}}1 {Å}{{\\r{A}}}1 {Æ}{{\\AE}}1 {Ç}{{\\c{C}}}1 {È}{{\\`E}}1 {É}{{\\'E}}1 {Ê}{{\\^E}}1 "
-    "{Ë}{{\\\"E}}1 {Ì}{{\\`I}}1 {Í}{{\\'I}}1 {Î}{{\\^I}}1 {Ï}{{\\\"I}}1 {Ð}{{\\DH}}1 {Ñ}{{\\~N}}1 {Ò}{{\\`O}}1 "
-    "{Ó}{{\\'O}}1 {Ô}{{\\^O}}1 {Õ}{{\\~O}}1 {Ö}{{\\\"O}}1 {×}{{\\texttimes}}1 {Ø}{{\\O}}1 {Ù}{{\\`U}}1 "
-    "{Ú}{{\\'U}}1 {Û}{{\\^U}}1 {Ü}{{\\\"U}}1 {Ý}{{\\'Y}}1 {Þ}{{\\TH}}1 {ß}{{\\ss}}1 {à}{{\\`a}}1 {á}{{\\'a}}1 "
-    "{â}{{\\^a}}1 {ã}{{\\~a}}1 {ä}{{\\\"a}}1 {å}{{\\r{a}}}1 {æ}{{\\ae}}1 {ç}{{\\c{c}}}1 {è}{{\\`e}}1 {é}{{\\'e}}1 "
-    "{ê}{{\\^e}}1 {ë}{{\\\"e}}1 {ì}{{\\`{\\i}}}1 {í}{{\\'{\\i}}}1 {î}{{\\^{\\i}}}1 {ï}{{\\\"{\\i}}}1 {ð}{{\\dh}}1 "
-    "{ñ}{{\\~n}}1 {ò}{{\\`o}}1 {ó}{{\\'o}}1 {ô}{{\\^o}}1 {õ}{{\\~o}}1 {ö}{{\\\"o}}1 {÷}{{\\textdiv}}1 {ø}{{\\o}}1 "
-    "{ù}{{\\`u}}1 {ú}{{\\'u}}1 {û}{{\\^u}}1 {ü}{{\\\"u}}1 {ý}{{\\'y}}1 {þ}{{\\th}}1 {ÿ}{{\\\"y}}1 {Œ}{{\\OE}}1 "
-    "{œ}{{\\oe}}1 {–}{{\\textendash}}1 {—}{{\\textemdash}}1 {‘}{{\\textquoteleft}}1 {’}{{\\textquoteright}}1 "
-    "{‚}{{\\quotesinglbase}}1 {“}{{\\textquotedblleft}}1 {”}{{\\textquotedblright}}1 {„}{{\\quotedblbase}}1 "
-    "{•}{{\\textbullet}}1 {…}{{\\dots}}1 {‹}{{\\guilsinglleft}}1 {›}{{\\guilsinglright}}1 {€}{{\\texteuro}}1 "
-    "}\n"
     // Footnotes, strike-outs and highlights also stand in headers and
     // captions; the bookmarks take their plain text.
     "\\MakeRobust\\footnote\n"
@@ -90,7 +71,10 @@ inline constexpr const char latex_packages_text[] =
     "\\MakeRobust\\nocite\n"
     "\\DeclareRobustCommand{\\hl}[1]{\\bgroup\\markoverwith{\\textcolor{yellow}{\\rule[-.5ex]{2pt}{2.5ex}}}\\ULon{#1}}\n"
     "\\DeclareRobustCommand{\\cmnote}[1]{\\textsf{[#1]}}\n"
-    "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}\\def\\nocite#1{}}\n";
+    // A character the fonts lack stands as its code point in a box.
+    "\\DeclareRobustCommand{\\codepointbox}[1]{{\\fboxsep=1pt\\fbox{\\scriptsize U+#1}}}\n"
+    "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}\\def\\nocite#1{}"
+    "\\def\\codepointbox#1{U+#1}}\n";
 
 // Beamer's footnotes may hold several paragraphs, as elsewhere.
 inline constexpr const char beamer_packages_text[] =

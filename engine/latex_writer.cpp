@@ -179,6 +179,19 @@ void indented_code(DString *out, const char *source, token *t, scratch_pad *pad)
   pad->trailing_newlines = 0;
 }
 
+// Typewriter text has no break points of its own: in a table cell, code
+// may break after its punctuation, so that the cell wraps like its text.
+void print_breakable_code(DString *out, const char *code, size_t length) {
+  size_t run = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (code[i] != '.' && code[i] != ',' && code[i] != ':' && code[i] != '(') continue;
+    dstring_put(out, code + run, i + 1 - run);
+    latex_put(out, "\\allowbreak{}");
+    run = i + 1;
+  }
+  dstring_put(out, code + run, length - run);
+}
+
 void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (!code_span_prepare(t, source)) {
     latex_export_children(out, source, t, pad);
@@ -194,7 +207,14 @@ void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
     return;
   }
   latex_put(out, "\\texttt{");
-  latex_export_token_tree_tt(out, source, open, pad);
+  if (pad->latex_table_depth > 0) {
+    DString *code = dstring_new(nullptr);
+    latex_export_token_tree_tt(code, source, open, pad);
+    print_breakable_code(out, code->buffer, code->length);
+    dstring_free(code, true);
+  } else {
+    latex_export_token_tree_tt(out, source, open, pad);
+  }
   latex_put(out, "}");
 }
 
@@ -229,14 +249,15 @@ void widen_alignments(scratch_pad *pad, uint32_t width) {
   pad->table_align[pad->table_columns] = '\0';
 }
 
+// Every column wraps its cells, so that a wide table stays on the page;
+// tabulary keeps a table that fits at its natural width.
 void tabulary_start(DString *out, const scratch_pad *pad) {
   latex_put(out, "\\begin{tabulary}{\\textwidth}{@{}");
   for (uint32_t i = 0; i < pad->table_columns; ++i) {
-    const char letter = pad->table_align[i];
-    switch (letter) {
-      case 'C': case 'L': case 'R': case 'c': case 'l': case 'r': dstring_append_char(out, letter); break;
-      case 'N': dstring_append_char(out, 'L'); break;
-      default: dstring_append_char(out, 'l'); break;
+    switch (pad->table_align[i]) {
+      case 'C': case 'c': dstring_append_char(out, 'C'); break;
+      case 'R': case 'r': dstring_append_char(out, 'R'); break;
+      default: dstring_append_char(out, 'L'); break;
     }
   }
   latex_put(out, "@{}} \\toprule\n");
@@ -272,7 +293,9 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   widen_alignments(pad, table_width(t));
   // A table without a head still opens its tabular.
   if (!t->child || t->child->type != BLOCK_TABLE_HEADER) tabulary_start(out, pad);
+  ++pad->latex_table_depth;
   latex_export_children(out, source, t, pad);
+  --pad->latex_table_depth;
   pad_newlines(out, 1, pad);
   latex_put(out, "\n\\end{tabulary}\n\\end{minipage}\n\\end{table}");
   pad->skip_count = caption ? 1 : 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 inline bool ascii_is_digit(unsigned char c) { return c >= '0' && c <= '9'; }
 inline bool ascii_is_letter(unsigned char c) { return (c | 0x20) >= 'a' && (c | 0x20) <= 'z'; }
@@ -39,4 +40,40 @@ inline size_t utf8_char_length(const unsigned char *s, size_t available) {
     return cont(1, 0x80, 0xBF) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
   if (c == 0xF4) return cont(1, 0x80, 0x8F) && cont(2, 0x80, 0xBF) && cont(3, 0x80, 0xBF) ? 4 : 0;
   return 0;
+}
+
+// The code point of a well-formed character of `length` bytes (as
+// utf8_char_length measured it).
+inline uint32_t utf8_decode(const unsigned char *s, size_t length) {
+  switch (length) {
+    case 1: return s[0];
+    case 2: return (s[0] & 0x1Fu) << 6 | (s[1] & 0x3Fu);
+    case 3: return (s[0] & 0x0Fu) << 12 | (s[1] & 0x3Fu) << 6 | (s[2] & 0x3Fu);
+    default: return (s[0] & 0x07u) << 18 | (s[1] & 0x3Fu) << 12 | (s[2] & 0x3Fu) << 6 | (s[3] & 0x3Fu);
+  }
+}
+
+// Writes the UTF-8 bytes of a code point below 0x110000 into `bytes` and
+// returns their count.
+inline size_t utf8_encode(uint32_t code_point, char bytes[4]) {
+  if (code_point < 0x80) {
+    bytes[0] = static_cast<char>(code_point);
+    return 1;
+  }
+  if (code_point < 0x800) {
+    bytes[0] = static_cast<char>(0xC0 | code_point >> 6);
+    bytes[1] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return 2;
+  }
+  if (code_point < 0x10000) {
+    bytes[0] = static_cast<char>(0xE0 | code_point >> 12);
+    bytes[1] = static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+    bytes[2] = static_cast<char>(0x80 | (code_point & 0x3F));
+    return 3;
+  }
+  bytes[0] = static_cast<char>(0xF0 | code_point >> 18);
+  bytes[1] = static_cast<char>(0x80 | (code_point >> 12 & 0x3F));
+  bytes[2] = static_cast<char>(0x80 | (code_point >> 6 & 0x3F));
+  bytes[3] = static_cast<char>(0x80 | (code_point & 0x3F));
+  return 4;
 }

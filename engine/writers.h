@@ -19,7 +19,8 @@ void html_export_token_tree(DString *out, const char *source, token *first, scra
 void html_end_complete_document(DString *out, string_table *metadata_by_key);
 
 // LaTeX and its variants
-void latex_start_complete_document(DString *out, const char *source, scratch_pad *pad);
+// `source_length`: the bytes of the source that the export writes from.
+void latex_start_complete_document(DString *out, const char *source, uint64_t source_length, scratch_pad *pad);
 void latex_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
 void latex_export_bibliography(DString *out, const char *source, scratch_pad *pad);
 void latex_end_complete_document(DString *out, scratch_pad *pad);
@@ -29,6 +30,9 @@ void memoir_export_token(DString *out, const char *source, token *t, scratch_pad
 void latex_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad);
 void beamer_export_bibliography(DString *out, const char *source, scratch_pad *pad);
 void beamer_end_complete_document(DString *out, scratch_pad *pad);
+// Bytes of the output from `from` on that are not well-formed UTF-8 become
+// U+FFFD, which LaTeX reads (and the document frame declares).
+void latex_replace_malformed_utf8(DString *out, uint64_t from);
 
 // OpenDocument and outlines
 void odf_export_token(DString *out, const char *source, token *t, scratch_pad *pad);

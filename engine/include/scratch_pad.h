@@ -154,6 +154,7 @@ struct scratch_pad {
   // LaTeX writers.
   stack *open_sections;          // Beamer: headers whose frame or article block is open
   int16_t latex_argument_depth;  // nonzero while the output goes into a macro argument
+  int16_t latex_table_depth;     // nonzero while a table's cells are written
 };
 
 scratch_pad *scratch_pad_new(md_engine *e, int16_t format);

@@ -1,17 +1,22 @@
 // Complete LaTeX, Beamer and Memoir documents compile with pdflatex: one
-// sample that uses every construct the writers emit, and one whose text and
-// metadata try to break out of their LaTeX context.
+// sample that uses every construct the writers emit, one whose text and
+// metadata try to break out of their LaTeX context, one in many scripts and
+// symbols whose every character reaches the page, and one with wide tables.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include "export_test_support.h"
+#include "latex_characters.h"
+#include "utf8.h"
 
 namespace {
 
@@ -241,6 +246,89 @@ Term ]\input{injected}[
 "quotes" and 'quotes'.
 )md";
 
+// Scripts, symbols, emoji, combining marks, CJK and box drawing in every
+// place text can stand: prose, headers, emphasis, code spans, links, notes,
+// glossary, acronyms, citations, math, table cells and code blocks. Level-3
+// headers keep it all inside Beamer frames.
+const char characters[] = R"md(Title: Zeichen ≤ 😀 中文
+Author: Ünïcödé
+
+### Scripts ≤ ˅ 😀 中
+
+Latin: héllo wörld, ŁÓDŹ, Ærøskøbing, naïve, ẞ, ſ.
+Greek: α β γ Ω ϑ ῆ.
+Cyrillic: тестирование. CJK: 中文 測試 你好.
+Tamil: தமிழ். Hebrew: עברית. Arabic: عربي.
+Symbols: ≤ ≥ ≠ ± × ÷ → ⇒ ∞ ∑ √ € £ © ™ ° ‰ ✔ ✓ ♥ ★ ⚠ ⌘ ☃ ½ ².
+Emoji: 😀 🎵 ❤️ 👍🏽 🇩🇪.
+Combining: é ä ñ ≧̸.
+Box drawing: ├── │ └─ ┌┐ ╔═╗ █.
+Modifier letters: ˅ ˄ ʊ ɪ ə.
+Spaces: a b a b a​b.
+
+### Inline ≤ 😀
+
+Emphasis *α ≤ β* and **😀 中** and `code ≤ ˅ 😀 中 é`.
+Math $x ≤ y$ and $α + β$.
+Link [中文 ≤](http://example.com/ü) and a footnote[^n].
+Glossary [?Würze] and [>ÄÖ] and a citation [#Müller2000].
+
+[^n]: A note with 😀 and ≤.
+
+[?Würze]: Spice ≤ 😀.
+
+[>ÄÖ]: Äpfel Öl 中
+
+[#Müller2000]: Müller, *Bücher* 😀, 2000.
+
+### Table ≤
+
+| Col ≤ | 中 | 😀 |
+|---|---|---|
+| ˅ | é | ├── |
+
+### Code ≤ 😀
+
+```c
+int x = 1; // ≤ ˅ 😀 中 é ─── │ café
+printf("ü → ✔\n");
+```
+
+```
+├── app
+│   └── index.js ˅ 😀 中
+```
+
+    indented ≤ ˅ 😀 中 ё
+)md";
+
+// Characters that LaTeX typesets as themselves, so that the PDF's text holds
+// them (the others come out as their LaTeX forms or as "U+" stand-ins).
+const char *const faithful_characters[] = {
+    "héllo wörld", "ŁÓDŹ", "Ærøskøbing", "naïve", "≤", "≥", "±", "×", "÷", "→", "⇒", "∞", "€", "£", "©",
+    "™", "‰", "α", "β", "½", "✓", "∨", "Würze", "Müller", "Bücher",
+};
+
+// Tables wider than the page at their natural width: long prose, links and
+// code in five columns, and a table of many narrow columns.
+const char wide_tables[] = R"md(### Five columns
+
+| Feature                                  | `none`                            | `system-icu`                 | `small-icu`            | `full-icu` |
+| ---------------------------------------- | --------------------------------- | ---------------------------- | ---------------------- | ---------- |
+| [`String.prototype.normalize()`][mdn]    | none (function is no-op)          | full                         | full                   | full       |
+| `Number.prototype.toLocaleString()`      | partial (not locale-aware)        | partial/full (depends on OS) | partial (English-only) | full       |
+| `require('node:buffer').transcode()`     | none (function does not exist)    | full                         | full                   | full       |
+| [`RegExp` Unicode Property Escapes][mdn] | none (invalid `RegExp` error)     | full                         | full                   | full       |
+
+[mdn]: https://developer.mozilla.org/en-US/docs/Web/JavaScript/Reference/Global_Objects/String/normalize
+
+### Twelve columns
+
+| a | b | c | d | e | f | g | h | i | j | k | l |
+|---|---|---|---|---|---|---|---|---|---|---|---|
+| one two three | ✔ | ✔ | four five six | ✔ | seven eight | ✔ | nine | ✔ | ten eleven twelve | ✔ | ✔ |
+)md";
+
 // A 2 by 2 red PNG image.
 const unsigned char tiny_png[] = {
     0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
@@ -292,8 +380,40 @@ class LatexCompile : public testing::Test {
     EXPECT_EQ(access((dir + "/" + name + ".pdf").c_str(), R_OK), 0) << "no PDF for " << name;
   }
 
+  // The PDF's text, as pdftotext extracts it.
+  std::string pdf_text(const std::string &name) {
+    const std::string command = "cd '" + dir + "' && pdftotext -enc UTF-8 " + name + ".pdf " + name + ".txt";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return read(dir + "/" + name + ".txt");
+  }
+
+  std::string log(const std::string &name) { return read(dir + "/" + name + ".log"); }
+
   std::string dir;
 };
+
+bool has_latex_form(uint32_t code_point) {
+  for (const latex_character &c : latex_characters)
+    if (c.code_point == code_point) return true;
+  return false;
+}
+
+// The code points of a text that have no LaTeX form: their stand-ins.
+std::set<uint32_t> characters_without_latex(const std::string &text) {
+  std::set<uint32_t> found;
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = utf8_char_length(bytes + i, text.size() - i);
+    if (!length) {
+      ++i;
+      continue;
+    }
+    const uint32_t code_point = utf8_decode(bytes + i, length);
+    if (code_point >= 0x80 && !has_latex_form(code_point)) found.insert(code_point);
+    i += length;
+  }
+  return found;
+}
 
 constexpr uint64_t app_set = ext::full_page_set;  // complete document, notes, CriticMarkup
 constexpr uint64_t smart_set = ext::full_page_set | ext::smart_typography;
@@ -309,6 +429,90 @@ TEST_F(LatexCompile, EveryConstructInEveryFormat) {
       {"latex-app", FORMAT_LATEX, app_set}, {"critic-accepted", FORMAT_LATEX, app_set | ext::critic_accept},
   };
   for (const auto &run : runs) compile(run.name, sample, run.format, run.extensions);
+}
+
+constexpr struct {
+  const char *name;
+  int16_t format;
+} every_format[] = {{"latex", FORMAT_LATEX}, {"beamer", FORMAT_BEAMER}, {"memoir", FORMAT_MEMOIR}};
+
+// Every character is typeset, or stands as its code point in a box ("U+"
+// and the digits): none stops the run, in prose, code or math.
+TEST_F(LatexCompile, EveryCharacterReachesThePage) {
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  const std::string body = strstr(characters, "\n\n") + 2;  // the metadata is not typeset
+  // A byte that is not UTF-8 (Latin-1) stands as the replacement character.
+  const std::string markdown = std::string(characters) + "\nLatin-1: caf\xE9.\n";
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("characters-") + run.name;
+    compile(name, markdown.c_str(), run.format, smart_set);
+    if (HasFailure()) return;
+    const std::string text = pdf_text(name);
+    EXPECT_NE(text.find("U+FFFD"), std::string::npos) << "no stand-in for the Latin-1 byte";
+    for (uint32_t code_point : characters_without_latex(body)) {
+      char stand_in[16];
+      snprintf(stand_in, sizeof stand_in, "U+%04X", code_point);
+      EXPECT_NE(text.find(stand_in), std::string::npos) << stand_in << " is not on the page:\n" << text;
+    }
+    for (const char *faithful : faithful_characters)
+      EXPECT_NE(text.find(faithful), std::string::npos) << faithful << " is not on the page:\n" << text;
+    EXPECT_EQ(log(name).find("Missing character"), std::string::npos) << "a font lacks a character";
+  }
+}
+
+// Each LaTeX form of the writers' character table compiles, in text and in
+// a code listing.
+TEST_F(LatexCompile, EveryTableCharacterCompiles) {
+  std::string markdown = "Characters:";
+  std::string code = "```c\n";
+  for (const latex_character &c : latex_characters) {
+    char bytes[4];
+    const std::string character(bytes, utf8_encode(c.code_point, bytes));
+    markdown += " " + character;
+    code += character + " x\n";
+  }
+  compile("table-characters", (markdown + "\n\n" + code + "```\n").c_str(), FORMAT_LATEX, app_set);
+  if (!HasFailure()) {
+    EXPECT_EQ(log("table-characters").find("Missing character"), std::string::npos);
+  }
+}
+
+// The words (runs of ASCII letters and digits) of a table's rows, without
+// the labels of reference links.
+std::set<std::string> table_words(const std::string &markdown) {
+  std::set<std::string> words;
+  std::istringstream lines(markdown);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("|", 0) != 0 || line.find("---") != std::string::npos) continue;
+    for (size_t at; (at = line.find("][")) != std::string::npos;) line.erase(at, line.find(']', at + 1) - at);
+    std::string word;
+    for (char c : line + " ") {
+      if (ascii_is_alnum(static_cast<unsigned char>(c))) {
+        word += c;
+      } else {
+        if (word.size() > 1) words.insert(word);
+        word.clear();
+      }
+    }
+  }
+  return words;
+}
+
+// Wide tables wrap their cells and stay on the page: a column beyond the
+// page's edge would be cut off, and its words missing from the PDF's text.
+TEST_F(LatexCompile, WideTablesStayOnThePage) {
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("tables-") + run.name;
+    compile(name, wide_tables, run.format, app_set);
+    if (HasFailure()) return;
+    std::string text = pdf_text(name);
+    for (size_t at; (at = text.find("-\n")) != std::string::npos;) text.erase(at, 2);  // hyphenated words
+    for (const std::string &word : table_words(wide_tables))
+      EXPECT_NE(text.find(word), std::string::npos) << word << " is not on the page:\n" << text;
+  }
 }
 
 TEST_F(LatexCompile, TextCannotBreakOut) {

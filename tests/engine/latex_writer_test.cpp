@@ -87,8 +87,9 @@ TEST(LatexWriter, Headers) {
       // A header is a macro argument: an image in it stays inline.
       {"# A ![i](p.png)\n", notes, FORMAT_LATEX,
        "\\part{A \\includegraphics[keepaspectratio,width=\\textwidth,height=0.75\\textheight]{p.png}}", true},
-      // An ASCII byte before a stray continuation byte is no character of a label.
-      {"# a\"\x80}b\n", notes, FORMAT_LATEX, "\\part{a''\x80\\}b}\n\\label{ab}"},
+      // An ASCII byte before a stray continuation byte is no character of a
+      // label; the stray byte itself is written as U+FFFD.
+      {"# a\"\x80}b\n", notes, FORMAT_LATEX, "\\part{a''\xEF\xBF\xBD\\}b}\n\\label{ab}"},
       {"# a\"\x80>b\n", notes, FORMAT_HTML, "<h1 id=\"ab\">", true},
   });
 }
@@ -147,16 +148,20 @@ TEST(LatexWriter, Tables) {
   expect_latex({
       {"| a | b | c |\n|:-|:-:|-:|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX,
        "\\begin{table}[htbp]\n\\begin{minipage}{\\linewidth}\n\\setlength{\\tymax}{0.5\\linewidth}\n\\centering\n"
-       "\\small\n\\begin{tabulary}{\\textwidth}{@{}lcr@{}} \\toprule\n a & b & c \\\\\n\\midrule\n\n 1 & 2 & 3 \\\\\n"
+       "\\small\n\\begin{tabulary}{\\textwidth}{@{}LCR@{}} \\toprule\n a & b & c \\\\\n\\midrule\n\n 1 & 2 & 3 \\\\\n"
        "\\bottomrule\n\n\\end{tabulary}\n\\end{minipage}\n\\end{table}"},
       {"| a || b |\n|:-|-:|:-:|\n", 0, FORMAT_LATEX, "\\multicolumn{2}{l}{ a }& b \\\\\n", true},
       {"| a | b |\n|--|--|\n| x || y |\n", 0, FORMAT_LATEX, "\\multicolumn{2}{c}{ x }& y \\\\\n", true},
       {"| a |\n|:-:+|\n", 0, FORMAT_LATEX, "{@{}C@{}}", true},
       // A row wider than the alignment row widens the table.
-      {"| a | b |\n|--|--|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX, "{@{}lll@{}}", true},
+      {"| a | b |\n|--|--|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX, "{@{}LLL@{}}", true},
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption *one*][tab]\n", 0, FORMAT_LATEX,
        "\\small\n\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\begin{tabulary}", true},
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption]\n", 0, FORMAT_LATEX, "\\caption{Caption}\n\\label{caption}\n", true},
+      // Code in a cell may break after its punctuation; elsewhere it stays whole.
+      {"| `a.b(c, d:e)` |\n|--|\n", 0, FORMAT_LATEX,
+       "\\texttt{a.\\allowbreak{}b(\\allowbreak{}c,\\allowbreak{} d:\\allowbreak{}e)}", true},
+      {"`a.b(c)`\n", 0, FORMAT_LATEX, "\\texttt{a.b(c)}"},
   });
   expect_absent("| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption]\n\nafter\n", 0, FORMAT_LATEX, "\n\nCaption");
 }
@@ -282,6 +287,42 @@ TEST(LatexWriter, DocumentFrame) {
        true},
       {"Title: }\\input{x}{\n\nz\n", notes, FORMAT_LATEX, "\\def\\mytitle{\\}\\textbackslash{}input\\{x\\}\\{}\n", true},
   });
+}
+
+// A complete document declares each character beyond ASCII that it holds,
+// for the text and for code listings; the body keeps the characters.
+TEST(LatexWriter, CharactersBeyondAscii) {
+  const std::string frame = exported("x \u2264 \u00E9 \U0001F600\n", ext::complete_document, FORMAT_LATEX);
+  for (const char *expected : {
+           "\\DeclareUnicodeCharacter{00E9}{\\'e}\n",
+           "\\DeclareUnicodeCharacter{2264}{\\ensuremath{\\leq}}\n",
+           "\\DeclareUnicodeCharacter{1F600}{\\codepointbox{1F600}}\n",
+           "\\lstset{literate=\n{\u00E9}{{\\'e}}1\n{\u2264}{{\\ensuremath{\\leq}}}1\n{\U0001F600}{{\\codepointbox{1F600}}}6}\n",
+           "\\begin{document}\n\n\nx \u2264 \u00E9 \U0001F600",
+       })
+    EXPECT_NE(frame.find(expected), std::string::npos) << expected << "\nin:\n" << frame;
+  EXPECT_LT(frame.find("\\DeclareUnicodeCharacter"), frame.find("\\begin{document}"));
+
+  // Quotes the writer adds are declared too; ASCII text declares nothing else.
+  const std::string german = exported("Language: de\n\n\"a\"\n", ext::complete_document | smart, FORMAT_LATEX);
+  EXPECT_NE(german.find("\\DeclareUnicodeCharacter{201E}{\\quotedblbase}\n"), std::string::npos) << german;
+  expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\DeclareUnicodeCharacter");
+  expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\lstset{literate");
+  // A leader file brings its own preamble: the writer declares nothing there.
+  expect_absent("LaTeX Leader: lead\n\nx \u2264\n", notes, FORMAT_LATEX, "\\DeclareUnicodeCharacter");
+  expect_latex({
+      {"x \u2264\n", ext::complete_document, FORMAT_BEAMER, "\\DeclareUnicodeCharacter{2264}", true},
+      {"x \u2264\n", ext::complete_document, FORMAT_MEMOIR, "\\DeclareUnicodeCharacter{2264}", true},
+  });
+  // Characters after a NUL byte reach the output, so they are declared too.
+  const std::string nul = exported(std::string("a\0b \u2264\n", 8), ext::complete_document, FORMAT_LATEX);
+  EXPECT_NE(nul.find("\\DeclareUnicodeCharacter{2264}"), std::string::npos) << nul;
+
+  // A byte that is not UTF-8 (here Latin-1) becomes the replacement character.
+  const std::string latin1 = exported("caf\xE9 `\xE9` \xFF\n", ext::complete_document, FORMAT_LATEX);
+  EXPECT_NE(latin1.find("\\DeclareUnicodeCharacter{FFFD}{\\codepointbox{FFFD}}\n"), std::string::npos) << latin1;
+  EXPECT_NE(latin1.find("caf\uFFFD \\texttt{\uFFFD} \uFFFD"), std::string::npos) << latin1;
+  EXPECT_EQ(exported("caf\xE9\n", 0, FORMAT_LATEX), "caf\uFFFD");
 }
 
 TEST(BeamerWriter, Frames) {
