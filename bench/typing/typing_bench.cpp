@@ -213,6 +213,11 @@ int main(int argc, char **argv)
         applySlices.push_back(applySlice);
         busy.push_back(keySlice + applySlice);
     }
+    // What the process holds between changes: once the worker, if any, has
+    // freed what the last parse left.
+    if (MarkdownHighlighter *highlighter = textView ? textView->markdownHighlighter() : nullptr)
+        while (highlighter->isParsing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     std::printf("widget=%s file=%s chars=%lld at=%s keys=%d open_ms=%.1f", qPrintable(widgetName),
                 qPrintable(QFileInfo(file).fileName()), static_cast<long long>(text.size()), atEnd ? "end" : "middle",
                 keys, openMilliseconds);
