@@ -1,5 +1,9 @@
 #include "Markdown/KeptParse.h"
 #include "Markdown/MarkdownParse.h"
+#include "TextView/ListRenumbering.h"
+#include "TextView/StylingFixture.h"
+#include "TextView/TextView.h"
+#include "editor/GoToMenuViewController.h"
 
 #include "editor_queries.h"
 #include "position_map.h"
@@ -42,6 +46,10 @@ QString differenceBetween(const token *root, const KeptParse &kept, const char *
             const KeptToken *mate = kept.mateOf(k);
             if (mate && (mate->type != t->mate->type || mate->start != t->mate->start))
                 return QStringLiteral("partner of %1").arg(where);
+            if (t->type == BRACKET_OPEN && t->mate && !mate)
+                for (const token *after = t->next; after; after = after->next)
+                    if (after == t->mate)
+                        return QStringLiteral("no partner of %1").arg(where);
             const token *box = (t->type == BULLET_MARKER || t->type == ENUMERATED_MARKER)
                 ? find_task_marker(const_cast<token *>(t))
                 : nullptr;
@@ -60,6 +68,54 @@ QString differenceBetween(const token *root, const KeptParse &kept, const char *
         }
     }
     return compared ? QString() : QStringLiteral("nothing compared");
+}
+
+// The whole text styled from the kept parse.
+std::unique_ptr<StyleCanvas> styled(const QString &text, const KeptParse &kept, const StylingContext &context)
+{
+    QList<int> starts{0};
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char('\n') && i + 1 < text.size())
+            starts.append(int(i + 1));
+    auto canvas = std::make_unique<StyleCanvas>(TextRange{0, text.size()}, starts);
+    QHash<QString, std::shared_ptr<CodeSyntax>> syntax;
+    TokenStyler(context, text, kept, *canvas, syntax).handleTokenTree(kept.root(), TextRange{0, text.size()});
+    return canvas;
+}
+
+// Where two canvases over the same text first differ; empty when nowhere.
+QString differenceBetween(const StyleCanvas &a, const StyleCanvas &b)
+{
+    const TextRange range = a.range();
+    for (qsizetype i = range.location; i < range.end(); ++i) {
+        const StyleCanvas::Character x = a.at(i);
+        const StyleCanvas::Character y = b.at(i);
+        if (!x.looksLike(y) || a.linkAt(i) != b.linkAt(i))
+            return QStringLiteral("character %1").arg(i);
+    }
+    for (const int start : a.paragraphStarts())
+        if (a.paragraphAt(start) != b.paragraphAt(start))
+            return QStringLiteral("paragraph at %1").arg(start);
+    return QString();
+}
+
+const QStringList &samples()
+{
+    static const QStringList texts{
+        QStringLiteral("# Title [label]\n\n## [a][b] [c]\n\nSetext [x]\n===\n\n# [only]\n"),
+        QStringLiteral("- [ ] open\n- [x] done *now* and more text\n  1. [X] inner\n\n* [] none\n"),
+        QStringLiteral("A [link](http://a.b \"t\") and ![alt](img.png) and [ref][r] and <http://x.y>.\n"
+                       "Text [a] : b, [c]: d and ![i][r] end.\n\n[r]: http://r.s\n\n[^note] [#cite] {{file.md}}\n"),
+        QStringLiteral("*em* **strong** ~~gone~~ `code` $x_1^2 \\alpha a [b] (c)$ and \\\\(y\\\\) <!-- c -->\n"
+                       "text $a$ then [l](u) and \\cmd word and _x_ ^y\n"),
+        QStringLiteral("```latex\n\\frac{a}{b} % c\ntext line\n```\n\nafter [a](b) *c*\n\n```mermaid\ngraph A-->B\n"
+                       "text\n```\n\n```js\nlet x = 'y'; // z\n```\n\n    indented\n\n<div class=\"a\">x</div>\n\n"
+                       "| a | b |\n|---|---|\n| 1 | 2 |\n"),
+        QStringLiteral("> quoted *a* text\n> > deeper\n\n1. one\n2. two\n   - inner\n\n---\n\nTerm\n: def\n\n"
+                       "3. three\n7. four\n"),
+        QStringLiteral("😀 *a* [b](c) 😀\n\n# 日本 [l]\n"),
+    };
+    return texts;
 }
 
 } // namespace
@@ -98,12 +154,42 @@ private slots:
         QFETCH(QString, text);
         const auto parse = MarkdownParse::fromEditorText(text, ext::highlighter_set, 5);
         QVERIFY(parse && parse->root());
-        const auto kept = KeptParse::from(*parse);
+        const auto kept = KeptParse::from(*parse, nullptr, KeptParse::Leaves::all);
         QVERIFY(kept);
         QCOMPARE(kept->generation(), 5u);
         QCOMPARE(kept->sourceLength(), text.size());
         QCOMPARE(differenceBetween(parse->root(), *kept, parse->source()), QString());
         QVERIFY(kept->memoryUse() > 0);
+    }
+
+    // The leaves left out are those no reader can tell: the styles, the
+    // list renumbering and the "Go to" rows are those of the whole tree.
+    void leavesLeftOutChangeNothingRead()
+    {
+        TextView view;
+        size_t wholeBytes = 0;
+        size_t keptBytes = 0;
+        for (const QString &text : samples()) {
+            const auto all = MarkdownParse::fromEditorText(text, ext::highlighter_set);
+            const auto read = MarkdownParse::fromEditorText(text, ext::highlighter_set);
+            const auto whole = KeptParse::from(*all, nullptr, KeptParse::Leaves::all);
+            const auto kept = KeptParse::from(*read);
+            wholeBytes += whole->memoryUse();
+            keptBytes += kept->memoryUse();
+            for (const bool syntaxHighlight : {false, true}) {
+                const StylingContext context = wideContext(view, syntaxHighlight);
+                QCOMPARE(differenceBetween(*styled(text, *whole, context), *styled(text, *kept, context)), QString());
+            }
+            for (qsizetype at = 0; at < text.size(); ++at) {
+                TextRange wholeList, keptList;
+                QCOMPARE(ListRenumbering::editsFor(*kept, text, TextRange{at, 1}, &keptList),
+                         ListRenumbering::editsFor(*whole, text, TextRange{at, 1}, &wholeList));
+                QCOMPARE(keptList, wholeList);
+            }
+            QCOMPARE(GoToMenuViewController::parseDataForTableOfContentsMenu(text, kept.get()),
+                     GoToMenuViewController::parseDataForTableOfContentsMenu(text, whole.get()));
+        }
+        QVERIFY(keptBytes < wholeBytes * 9 / 10);
     }
 };
 
