@@ -81,6 +81,7 @@ std::optional<QList<GoToItem>> GoToMenuViewController::parseDataForTableOfConten
     if (!parse || parse->sourceLength() != text.size()) {
         if (const std::unique_ptr<MarkdownParse> made = MarkdownParse::fromEditorText(text, ext::outline_menu_set))
             own = KeptParse::from(*made);
+        MarkdownParse::releaseTokenMemory(); // as the highlighter does: no tree stays here
         parse = own.get();
     }
     if (!parse || !parse->root())
