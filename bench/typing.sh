@@ -2,8 +2,9 @@
 # Typing in the editor's text view: the GUI thread's time per keystroke from
 # the key event to the restyled repaint, over 200 keystrokes in the middle
 # and at the end of medium.md (200 kB) and of the first megabyte of large.md
-# (cut at a line end), with the process's peak memory. The floor runs in the
-# same invocation: the same widget with its highlighter off.
+# (cut at a line end), with the process's memory once typing is done and its
+# peak. The floor runs in the same invocation: the same widget with its
+# highlighter off.
 #
 #   bench/typing.sh [--keys N] [--widgets] [CORPUS_DIR]
 #
@@ -54,15 +55,18 @@ done
 python3 - "$work/results.txt" "$work" <<'EOF'
 import os, sys
 rows = [dict(field.split('=', 1) for field in line.split()) for line in open(sys.argv[1]) if line.strip()]
-print('| file | caret | widget | key event ms (median / p99) | parse applied ms (median / p99) | GUI busy ms (p99 / max) | key to restyled repaint ms (median / p99) | peak MiB |')
-print('|---|---|---|--:|--:|--:|--:|--:|')
+print('| file | caret | widget | key event ms (median / p99) | parse applied ms (median / p99) | GUI busy ms (p99 / max) | key to restyled repaint ms (median / p99) | resident MiB | peak MiB |')
+print('|---|---|---|--:|--:|--:|--:|--:|--:|')
 for r in rows:
     print(f"| {r['file']} | {r['at']} | {r['widget']} | {float(r['key_ms_median']):.2f} / {float(r['key_ms_p99']):.2f} "
           f"| {float(r['apply_ms_median']):.2f} / {float(r['apply_ms_p99']):.2f} "
           f"| {float(r['busy_ms_p99']):.2f} / {float(r['busy_ms_max']):.2f} "
-          f"| {float(r['latency_ms_median']):.2f} / {float(r['latency_ms_p99']):.2f} | {int(r['peak_kb']) / 1024:.1f} |")
+          f"| {float(r['latency_ms_median']):.2f} / {float(r['latency_ms_p99']):.2f} "
+          f"| {int(r['resident_kb']) / 1024:.1f} | {int(r['peak_kb']) / 1024:.1f} |")
 print()
-print('Memory beyond the widget\'s own (peak with highlighting less the floor\'s peak, same text and caret):')
+print('Memory beyond the widget\'s own (with highlighting less the floor, same text and caret): resident once')
+print('typing is done, which is what the highlighter keeps between changes (anonymous: without the pages of')
+print('code and fonts mapped from files), and peak, which a parse sets:')
 print()
 for r in rows:
     if r['widget'] != 'textview':
@@ -71,6 +75,10 @@ for r in rows:
     if not floor:
         continue
     size = os.path.getsize(os.path.join(sys.argv[2], r['file']))
-    beyond = (int(r['peak_kb']) - int(floor[0]['peak_kb'])) * 1024
-    print(f"- {r['file']} ({size / 1e6:.2f} MB), caret at {r['at']}: {beyond / 2**20:.1f} MiB, {beyond / size:.1f}x the text")
+    kept = (int(r['resident_kb']) - int(floor[0]['resident_kb'])) * 1024
+    data = (int(r['anonymous_kb']) - int(floor[0]['anonymous_kb'])) * 1024
+    peak = (int(r['peak_kb']) - int(floor[0]['peak_kb'])) * 1024
+    print(f"- {r['file']} ({size / 1e6:.2f} MB), caret at {r['at']}: resident {kept / 2**20:.1f} MiB, "
+          f"{kept / size:.1f}x the text (anonymous {data / 2**20:.1f} MiB, {data / size:.1f}x); "
+          f"peak {peak / 2**20:.1f} MiB, {peak / size:.1f}x")
 EOF

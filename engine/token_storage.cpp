@@ -8,6 +8,7 @@
 
 #include <sys/mman.h>
 
+#include "engine.h"
 #include "token.h"
 #include "token_storage.h"
 
@@ -29,6 +30,7 @@ token *carve_token() { return nullptr; }
 token *take_token() { return static_cast<token *>(malloc(sizeof(token))); }
 slab *this_threads_slab() { return nullptr; }
 void give_memory(token *t, slab *) { free(t); }
+void give_back_carving() {}
 constexpr bool may_recycle = false;  // a recycled token would hide a use after free
 
 struct release_batch {
@@ -81,13 +83,16 @@ void hand_over(slab *s) {
   if (s->shared.fetch_add(change, std::memory_order_acq_rel) + change == 0) free(s);
 }
 
-struct carving_at_exit {
-  ~carving_at_exit() {
-    if (slab *s = carving) {
-      carving = nullptr;
-      hand_over(s);
-    }
+// The thread stops carving from its slab, which goes once its tokens do.
+void give_back_carving() {
+  if (slab *s = carving) {
+    carving = nullptr;
+    hand_over(s);
   }
+}
+
+struct carving_at_exit {
+  ~carving_at_exit() { give_back_carving(); }
 };
 
 // The current slab is full (or there is none).
@@ -197,6 +202,10 @@ inline __attribute__((always_inline)) void release(token *t, slab *owned) {
 }
 
 }  // namespace
+
+void engine_release_token_memory() {
+  if (!recycling_depth) give_back_carving();  // never inside a parse of this thread
+}
 
 void token_recycling_begin() {
   if (may_recycle) ++recycling_depth;

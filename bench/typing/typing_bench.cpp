@@ -1,7 +1,10 @@
 // Types characters into an editor widget holding a document and reports,
 // per keystroke, the time the GUI thread spends from the key event to the
-// restyled repaint. One widget and one document per run (memory is the
-// process's peak); bench/typing.sh runs the combinations.
+// restyled repaint. One widget and one document per run; memory is the
+// process's resident size once typing is done (what it holds between
+// changes; also its anonymous part alone, without the pages mapped from
+// files) and its peak (which a parse in progress sets); bench/typing.sh runs
+// the combinations.
 //
 //   typing_bench --widget textview|textview-plain|qtextedit|qplaintextedit
 //                --file FILE [--at middle|end] [--keys 200]
@@ -65,6 +68,19 @@ long currentKilobytes()
         return 0;
     const QList<QByteArray> fields = status.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
+}
+
+// The resident memory that is the process's own data: not the pages of its
+// code, libraries and fonts, which it maps from files.
+long anonymousKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 void typeKey(QWidget *target)
@@ -197,6 +213,11 @@ int main(int argc, char **argv)
         applySlices.push_back(applySlice);
         busy.push_back(keySlice + applySlice);
     }
+    // What the process holds between changes: once the worker, if any, has
+    // freed what the last parse left.
+    if (MarkdownHighlighter *highlighter = textView ? textView->markdownHighlighter() : nullptr)
+        while (highlighter->isParsing())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     std::printf("widget=%s file=%s chars=%lld at=%s keys=%d open_ms=%.1f", qPrintable(widgetName),
                 qPrintable(QFileInfo(file).fileName()), static_cast<long long>(text.size()), atEnd ? "end" : "middle",
                 keys, openMilliseconds);
@@ -204,6 +225,7 @@ int main(int argc, char **argv)
     report("apply_ms", applySlices);
     report("busy_ms", busy);
     report("latency_ms", latency);
-    std::printf(" widget_kb=%ld peak_kb=%ld\n", afterOpen - beforeWidget, peakKilobytes());
+    std::printf(" widget_kb=%ld resident_kb=%ld anonymous_kb=%ld peak_kb=%ld\n", afterOpen - beforeWidget,
+                currentKilobytes(), anonymousKilobytes(), peakKilobytes());
     return 0;
 }

@@ -36,6 +36,10 @@ md_engine *engine_create(DString *source, uint64_t extensions);
 md_engine *engine_create_with_text(const char *text, uint64_t extensions);
 void engine_reset(md_engine *e);
 void engine_free(md_engine *e, bool free_source);
+// A thread keeps the memory of its last tokens (up to 2 MiB) for its next
+// parse; this gives it back once no token of this thread's is left in it,
+// for a caller that keeps no tree between its parses.
+void engine_release_token_memory();
 
 // Parses the first `length` bytes of the source (ENGINE_WHOLE_SOURCE for all)
 // into a token tree and returns its document token; the caller stores it in

@@ -131,6 +131,11 @@ std::unique_ptr<MarkdownParse> MarkdownParse::fromEditorText(const QString &text
     return parse;
 }
 
+void MarkdownParse::releaseTokenMemory()
+{
+    engine_release_token_memory();
+}
+
 token *MarkdownParse::headerManualLabel(token *heading)
 {
     if (!heading)

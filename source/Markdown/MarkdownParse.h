@@ -97,6 +97,10 @@ public:
     // Whether the text is an e-mail address (optionally after "mailto:").
     static bool isEmailAddress(QByteArrayView text);
 
+    // Gives back the memory this thread keeps for the tokens of its next
+    // parse, for a caller that keeps no tree between parses.
+    static void releaseTokenMemory();
+
     // For engine functions the class does not wrap; the tree stays owned.
     md_engine *engine() const { return engine_; }
 

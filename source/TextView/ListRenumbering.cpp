@@ -1,5 +1,6 @@
 #include "TextView/ListRenumbering.h"
 
+#include "Markdown/KeptParse.h"
 #include "TextView/TokenWalk.h"
 
 #include "token.h"
@@ -34,9 +35,10 @@ struct Collector {
     TextRange listBlockRange;
     QList<TextRange> markers;
 
-    void walk(const token *first)
+    template <typename Token>
+    void walk(const Token *first)
     {
-        walkTokens(first, [this](const token *t) {
+        walkTokens(first, [this](const Token *t) {
             const qsizetype length = text.size();
             const TextRange range{std::min<qsizetype>(qsizetype(t->start), length), qsizetype(t->len)};
             if (range.end() > length)
@@ -69,12 +71,11 @@ TextRange lineRange(const QString &text, TextRange range)
     return TextRange{start, std::max<qsizetype>(end - start, 0)};
 }
 
-} // namespace
-
-namespace ListRenumbering {
-
-std::optional<QList<Edit>> editsFor(const token *root, const QString &text, TextRange bound, TextRange *listBlockRange)
+template <typename Token>
+std::optional<QList<ListRenumbering::Edit>> editsIn(const Token *root, const QString &text, TextRange bound,
+                                                    TextRange *listBlockRange)
 {
+    using ListRenumbering::Edit;
     if (!root || bound.location < 0)
         return std::nullopt;
     Collector collector{text, bound, listBlockRange ? *listBlockRange : TextRange{}, {}};
@@ -108,6 +109,21 @@ std::optional<QList<Edit>> editsFor(const token *root, const QString &text, Text
             edits.append(Edit{number, QString::number(wanted)});
     }
     return edits;
+}
+
+} // namespace
+
+namespace ListRenumbering {
+
+std::optional<QList<Edit>> editsFor(const token *root, const QString &text, TextRange bound, TextRange *listBlockRange)
+{
+    return editsIn(root, text, bound, listBlockRange);
+}
+
+std::optional<QList<Edit>> editsFor(const KeptParse &parse, const QString &text, TextRange bound,
+                                    TextRange *listBlockRange)
+{
+    return editsIn(parse.root(), text, bound, listBlockRange);
 }
 
 } // namespace ListRenumbering

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+class KeptParse;
 struct token;
 
 // The renumbering of an ordered list after an edit: which number markers
@@ -29,6 +30,8 @@ struct Edit {
 // rewrite, last first, so that earlier positions stay right while they are
 // applied. `listBlockRange` is the list whose markers were collected.
 std::optional<QList<Edit>> editsFor(const token *root, const QString &text, TextRange bound,
+                                    TextRange *listBlockRange = nullptr);
+std::optional<QList<Edit>> editsFor(const KeptParse &parse, const QString &text, TextRange bound,
                                     TextRange *listBlockRange = nullptr);
 
 } // namespace ListRenumbering

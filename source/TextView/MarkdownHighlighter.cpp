@@ -1,5 +1,6 @@
 #include "TextView/MarkdownHighlighter.h"
 
+#include "Markdown/KeptParse.h"
 #include "Markdown/MarkdownParse.h"
 #include "TextView/BlockStyle.h"
 #include "TextView/CodeBlockItem.h"
@@ -27,14 +28,18 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace {
 
 // Up to this many characters a parse fits in a frame, restyle included.
 constexpr qsizetype defaultBackgroundParseThreshold = 320 * 1024;
 
-// Parses (and the freeing of large ones) run here, one at a time, never
-// behind other work of the program. Never destroyed: a parse still running
-// when the program ends is simply dropped.
+// Parses of large texts (and the freeing of what they keep) run here, one at
+// a time, never behind other work of the program. Never destroyed: a parse
+// still running when the program ends is simply dropped.
 QThreadPool *parsePool()
 {
     static QThreadPool *pool = [] {
@@ -45,14 +50,49 @@ QThreadPool *parsePool()
     return pool;
 }
 
-// Freeing the tree of a text parsed on the worker takes a while: the worker
-// does it, before its next parse. A tree parsed here is freed here, where
-// the next parse reuses its memory.
-void retire(std::unique_ptr<MarkdownParse> parse, qsizetype backgroundThreshold)
+// A parse of the text as the highlighter keeps it, with its code blocks. The
+// engine's parse, four times the size of its kept form, goes to `made` for
+// the caller to free with freeParse once the kept form is on its way.
+std::unique_ptr<KeptParse> keptParseOf(const QString &text, quint64 generation, QList<CodeBlockItem> *codeBlocks,
+                                       std::unique_ptr<MarkdownParse> *made)
+{
+    *made = MarkdownParse::fromEditorText(text, ext::highlighter_set, generation);
+    if (!*made)
+        return nullptr;
+    std::unique_ptr<KeptParse> kept = KeptParse::from(**made);
+    *codeBlocks = TokenStyler::codeBlocksInTokenTree(kept->root());
+    return kept;
+}
+
+// Frees an engine parse made on this thread, with the memory the thread
+// would keep for its next parse.
+void freeParse(std::unique_ptr<MarkdownParse> parse)
+{
+    parse.reset();
+    MarkdownParse::releaseTokenMemory();
+}
+
+// What a large text kept goes on the worker: giving its megabytes back to
+// the system would otherwise take a while of the keystroke that drops it.
+void retire(std::unique_ptr<KeptParse> parse, qsizetype backgroundThreshold)
 {
     if (!parse || parse->sourceLength() <= backgroundThreshold)
         return;
-    parsePool()->start([held = std::shared_ptr<MarkdownParse>(std::move(parse))]() mutable { held.reset(); });
+    parsePool()->start([held = std::shared_ptr<KeptParse>(std::move(parse))]() mutable { held.reset(); });
+}
+
+// Every parse takes and frees some megabytes in large blocks (the engine's
+// token slabs, the kept parse). The C library serves large blocks from the
+// system and gives them back when freed, until the first one is freed; from
+// then on it keeps them in its heap, where the holes they leave among what
+// stays grow with every parse. A fixed threshold keeps large blocks going
+// back to the system.
+void keepLargeBlocksFromTheSystem()
+{
+#ifdef __GLIBC__
+    static const bool once = mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    Q_UNUSED(once);
+#endif
 }
 
 TextRange unionOf(TextRange a, TextRange b)
@@ -72,7 +112,7 @@ constexpr quint32 codeFont = 8;
 } // namespace
 
 struct MarkdownHighlighter::ParseResult {
-    std::unique_ptr<MarkdownParse> parse;
+    std::unique_ptr<KeptParse> parse;
     QString text;
     QList<CodeBlockItem> codeBlocks;
 };
@@ -81,6 +121,7 @@ MarkdownHighlighter::MarkdownHighlighter(TextView *textView)
     : QObject(textView), textView_(textView), backgroundParseThreshold_(defaultBackgroundParseThreshold),
       probe_(new FileAccessProbe(this))
 {
+    keepLargeBlocksFromTheSystem();
     connect(probe_, &FileAccessProbe::changed, this, [this] {
         // A file became readable or went away: what is on screen again.
         ++stamp_;
@@ -121,7 +162,7 @@ void MarkdownHighlighter::deactivate()
     isActive_ = false;
 }
 
-MarkdownParse *MarkdownHighlighter::currentParse() const
+const KeptParse *MarkdownHighlighter::currentParse() const
 {
     if (!parse_ || parse_->generation() != generation_)
         return nullptr;
@@ -279,10 +320,12 @@ void MarkdownHighlighter::processPendingChanges()
 void MarkdownHighlighter::parseNow()
 {
     QString text = text_;
-    std::unique_ptr<MarkdownParse> parse = MarkdownParse::fromEditorText(text, ext::highlighter_set, generation_);
+    QList<CodeBlockItem> blocks;
+    std::unique_ptr<MarkdownParse> made;
+    std::unique_ptr<KeptParse> parse = keptParseOf(text, generation_, &blocks, &made);
+    freeParse(std::move(made));
     if (!parse)
         return;
-    QList<CodeBlockItem> blocks = TokenStyler::codeBlocksInTokenTree(parse->root());
     install(std::move(parse), std::move(text), std::move(blocks));
 }
 
@@ -308,16 +351,22 @@ void MarkdownHighlighter::startBackgroundParse()
     result->text = text_;
     const quint64 generation = generation_;
     parsePool()->start([self, result, generation] {
-        result->parse = MarkdownParse::fromEditorText(result->text, ext::highlighter_set, generation);
-        if (result->parse)
-            result->codeBlocks = TokenStyler::codeBlocksInTokenTree(result->parse->root());
+        std::unique_ptr<MarkdownParse> made;
+        result->parse = keptParseOf(result->text, generation, &result->codeBlocks, &made);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, result] {
                 if (self)
                     self->backgroundParseFinished(result);
-                else
-                    retire(std::move(result->parse), 0);
+            },
+            Qt::QueuedConnection);
+        // After the kept form left, so that the restyle does not wait for it.
+        freeParse(std::move(made));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (self)
+                    self->backgroundParseDone();
             },
             Qt::QueuedConnection);
     });
@@ -325,7 +374,6 @@ void MarkdownHighlighter::startBackgroundParse()
 
 void MarkdownHighlighter::backgroundParseFinished(const std::shared_ptr<ParseResult> &result)
 {
-    parseInFlight_ = false;
     const bool current = isActive_ && textView_ && result->parse && result->parse->generation() == generation_;
     if (current) {
         install(std::move(result->parse), std::move(result->text), std::move(result->codeBlocks));
@@ -334,12 +382,17 @@ void MarkdownHighlighter::backgroundParseFinished(const std::shared_ptr<ParseRes
         // Made from a text that has changed since: never applied.
         retire(std::move(result->parse), 0);
     }
+}
+
+void MarkdownHighlighter::backgroundParseDone()
+{
+    parseInFlight_ = false;
     if (changedAgain_ && !currentParse() && isActive_ && textView_)
         startBackgroundParse();
     changedAgain_ = false;
 }
 
-void MarkdownHighlighter::install(std::unique_ptr<MarkdownParse> parse, QString text, QList<CodeBlockItem> codeBlocks)
+void MarkdownHighlighter::install(std::unique_ptr<KeptParse> parse, QString text, QList<CodeBlockItem> codeBlocks)
 {
     retire(std::move(parse_), backgroundParseThreshold_);
     parse_ = std::move(parse);
@@ -488,7 +541,7 @@ StylingContext MarkdownHighlighter::stylingContext() const
 
 void MarkdownHighlighter::applyHighlighting(TextRange range, bool fullText)
 {
-    MarkdownParse *parse = currentParse();
+    const KeptParse *parse = currentParse();
     if (!parse || !textView_ || !parse->root())
         return;
     QTextDocument *document = textView_->document();
@@ -517,7 +570,7 @@ void MarkdownHighlighter::applyHighlighting(TextRange range, bool fullText)
     StyleCanvas canvas(pass, starts);
     const StylingContext context = stylingContext();
     TokenStyler styler(context, parsedText_, *parse, canvas, syntax_);
-    styler.handleTokenTree(const_cast<token *>(parse->root()), pass);
+    styler.handleTokenTree(parse->root(), pass);
 
     // Focus mode: what lies outside the focus range is dimmed and cannot be
     // tapped, when the focus range lies inside the pass.
@@ -668,11 +721,11 @@ void MarkdownHighlighter::updateNumberedListMarkersWithBoundingRange(TextRange r
 {
     if (range.location < 0 || Preferences::listAutoNumberingDisabled() || !textView_)
         return;
-    MarkdownParse *parse = currentParse();
+    const KeptParse *parse = currentParse();
     if (!parse || !parse->root())
         return;
     const std::optional<QList<ListRenumbering::Edit>> edits =
-        ListRenumbering::editsFor(parse->root(), parsedText_, range, &listBlockRange_);
+        ListRenumbering::editsFor(*parse, parsedText_, range, &listBlockRange_);
     if (!edits || edits->isEmpty())
         return;
     // Part of the user's edit step: one undo takes back the edit and the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Extensions/TextRange.h"
+#include "Markdown/KeptParse.h"
 #include "TextView/CodeSyntax.h"
 #include "TextView/TextAttributes.h"
 
@@ -17,7 +18,6 @@
 #include <optional>
 
 class FileAccessProbe;
-class MarkdownParse;
 class StyleCanvas;
 class TextView;
 struct CodeBlockItem;
@@ -25,10 +25,11 @@ struct StylingContext;
 
 // Styles the editor's text from the engine's token tree. After every change
 // of characters the whole text is parsed again; the parse is kept until the
-// next change and is the one the outline, the statistics and task toggling
-// read. Only what is on screen is restyled (joined with the edited
-// paragraph when the two meet); blocks styled from an older parse are
-// restyled when they come into view.
+// next change, in the compact form of KeptParse (the engine's own tree is
+// freed once that is made), and is the one the outline and list
+// renumbering read. Only what is on screen is restyled (joined with the
+// edited paragraph when the two meet); blocks styled from an older parse
+// are restyled from the kept parse when they come into view.
 //
 // Texts up to backgroundParseThreshold() characters are parsed at once on
 // the GUI thread. Longer ones are parsed on a worker thread, one parse at a
@@ -54,10 +55,11 @@ public:
     // The parse of the text as it is now; none while the text is empty, or
     // while a parse of the changed text is being made. It stays valid until
     // the next change of characters.
-    MarkdownParse *currentParse() const;
+    const KeptParse *currentParse() const;
     // Counts the changes of characters; a parse of an older text is stale.
     quint64 generation() const { return generation_; }
-    // Whether a parse runs on the worker thread now.
+    // Whether a parse runs on the worker thread now (or the worker still
+    // frees the engine's tree of the last one).
     bool isParsing() const { return parseInFlight_; }
 
     // Parses the text now, on this thread, whatever its size.
@@ -136,7 +138,8 @@ private:
     void parseNow();
     void startBackgroundParse();
     void backgroundParseFinished(const std::shared_ptr<ParseResult> &result);
-    void install(std::unique_ptr<MarkdownParse> parse, QString text, QList<CodeBlockItem> codeBlocks);
+    void backgroundParseDone();
+    void install(std::unique_ptr<KeptParse> parse, QString text, QList<CodeBlockItem> codeBlocks);
     void dropParse();
     TextRange editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const;
     void afterParse();
@@ -149,7 +152,7 @@ private:
     QPointer<TextView> textView_;
     bool isActive_ = false;
     bool isDimmingResetDisabled_ = false;
-    std::unique_ptr<MarkdownParse> parse_;
+    std::unique_ptr<KeptParse> parse_;
     // The text as saved, kept in step with the document by its changes.
     QString text_;
     QString parsedText_;

@@ -3,11 +3,11 @@
 #include "BookmarkManager.h"
 #include "Extensions/Strings.h"
 #include "Extensions/Urls.h"
+#include "Markdown/KeptParse.h"
 #include "Markdown/MarkdownParse.h"
 #include "TextView/FileAccessProbe.h"
 #include "TextView/TokenWalk.h"
 
-#include "position_map.h"
 #include "token.h"
 #include "token_types.h"
 
@@ -24,7 +24,11 @@ constexpr int maximumDepth = 1000;
 
 const QString taskLink = QStringLiteral("%1://0").arg(QStringLiteral("taskmark"));
 
-TextRange rangeOf(const token *t) { return TextRange{qsizetype(t->start), qsizetype(t->len)}; }
+template <typename Token>
+TextRange rangeOf(const Token *t)
+{
+    return TextRange{qsizetype(t->start), qsizetype(t->len)};
+}
 
 TextRange intersection(TextRange a, TextRange b)
 {
@@ -41,7 +45,7 @@ TextRange unionOf(TextRange a, TextRange b)
     return TextRange{start, std::max(a.end(), b.end()) - start};
 }
 
-bool isType(const token *t, uint16_t type) { return t && t->type == type; }
+bool isType(const KeptToken *t, uint16_t type) { return t && t->type == type; }
 
 // The patterns the rules match with, compiled once.
 const QRegularExpression quotePrefix(QStringLiteral("(( )|>)*"));
@@ -83,13 +87,23 @@ void forEachMatch(const QString &text, TextRange range, const QRegularExpression
 
 } // namespace
 
-TokenStyler::TokenStyler(const StylingContext &context, const QString &text, MarkdownParse &parse,
+TokenStyler::TokenStyler(const StylingContext &context, const QString &text, const KeptParse &parse,
                          StyleCanvas &canvas, QHash<QString, std::shared_ptr<CodeSyntax>> &syntax)
-    : context_(context), style_(*context.style), text_(text), parse_(parse), canvas_(canvas), syntax_(syntax),
+    : context_(context), style_(*context.style), text_(text), parse_(&parse), canvas_(canvas), syntax_(syntax),
       metrics_(context.typing.font), codeMetrics_(context.codeBlock.font),
       indent_(context.typing.paragraph.firstLineHeadIndent)
 {
 }
+
+TokenStyler::TokenStyler(const StylingContext &context, const QString &text, MarkdownParse &parse,
+                         StyleCanvas &canvas, QHash<QString, std::shared_ptr<CodeSyntax>> &syntax)
+    : context_(context), style_(*context.style), text_(text), engineParse_(&parse), canvas_(canvas), syntax_(syntax),
+      metrics_(context.typing.font), codeMetrics_(context.codeBlock.font),
+      indent_(context.typing.paragraph.firstLineHeadIndent)
+{
+}
+
+TokenStyler::~TokenStyler() = default;
 
 qreal TokenStyler::widthOf(QStringView text) const { return metrics_.horizontalAdvance(text.toString()); }
 
@@ -138,11 +152,20 @@ TextRange TokenStyler::lineAt(qsizetype position) const
 
 void TokenStyler::handleTokenTree(token *first, TextRange pass)
 {
+    if (!engineParse_ || !first)
+        return;
+    keptParse_ = KeptParse::from(*engineParse_, first);
+    parse_ = keptParse_.get();
+    handleTokenTree(parse_->root(), pass);
+}
+
+void TokenStyler::handleTokenTree(const KeptToken *first, TextRange pass)
+{
     static thread_local int depth = 0;
     if (depth >= maximumDepth)
         return;
     ++depth;
-    for (token *t = first; t; t = t->next) {
+    for (const KeptToken *t = first; t; t = t->next()) {
         // A chain runs in text order: nothing after the pass meets it.
         if (qsizetype(t->start) >= pass.end())
             break;
@@ -151,7 +174,7 @@ void TokenStyler::handleTokenTree(token *first, TextRange pass)
     --depth;
 }
 
-void TokenStyler::handleHighlightFor(token *t, TextRange pass)
+void TokenStyler::handleHighlightFor(const KeptToken *t, TextRange pass)
 {
     const qsizetype length = text_.size();
     const qsizetype start = std::min<qsizetype>(qsizetype(t->start), length);
@@ -264,10 +287,10 @@ void TokenStyler::handleHighlightFor(token *t, TextRange pass)
         walk = false;
         break;
     case PAIR_PARENTHESES:
-        if (isType(t->prev, PAIR_BRACKET)) {
+        if (t->follows(PAIR_BRACKET)) {
             canvas_.setForeground(range, style_.link_attribute_color);
             walk = false;
-        } else if (isType(t->prev, PAIR_BRACKET_IMAGE)) {
+        } else if (t->follows(PAIR_BRACKET_IMAGE)) {
             canvas_.setForeground(range, style_.image_attribute_color);
             walk = false;
         }
@@ -280,7 +303,7 @@ void TokenStyler::handleHighlightFor(token *t, TextRange pass)
         handleTransclusionItem(t, range);
         break;
     case STRIKE_MARKER:
-        if (t->mate)
+        if (t->hasMate)
             canvas_.setForeground(range, highlight);
         walk = false;
         break;
@@ -300,7 +323,7 @@ void TokenStyler::handleHighlightFor(token *t, TextRange pass)
         walk = false;
         break;
     case BACKTICK_RUN:
-        if (t->mate)
+        if (t->hasMate)
             canvas_.setForeground(range, style_.code_backtick_color);
         walk = false;
         break;
@@ -332,21 +355,21 @@ void TokenStyler::handleHighlightFor(token *t, TextRange pass)
         walk = false;
         break;
     }
-    if (walk && t->child)
-        handleTokenTree(t->child, pass);
+    if (walk && t->child())
+        handleTokenTree(t->child(), pass);
 }
 
 // Headings
 
-void TokenStyler::handleHeaderLink(token *heading)
+void TokenStyler::handleHeaderLink(const KeptToken *heading)
 {
     if (heading->len == 0)
         return;
-    if (const token *label = parse_.headerManualLabel(heading))
+    if (const KeptToken *label = parse_->headerManualLabel(heading))
         canvas_.setForeground(rangeOf(label), style_.highlight_text_color);
 }
 
-void TokenStyler::handleIndentationForHeader(const token *marker)
+void TokenStyler::handleIndentationForHeader(const KeptToken *marker)
 {
     if (marker->len == 0 || (marker->start > 0 && text_[qsizetype(marker->start) - 1] != QLatin1Char('\n')))
         return;
@@ -357,7 +380,7 @@ void TokenStyler::handleIndentationForHeader(const token *marker)
     canvas_.setParagraph(lineAt(qsizetype(marker->start)), style);
 }
 
-void TokenStyler::handleIndentationForDelimiter(const token *rule)
+void TokenStyler::handleIndentationForDelimiter(const KeptToken *rule)
 {
     if (rule->len == 0 || (rule->start > 0 && text_[qsizetype(rule->start) - 1] != QLatin1Char('\n')))
         return;
@@ -382,19 +405,19 @@ void TokenStyler::handleBlockquoteIndentation(TextRange range)
     }
 }
 
-void TokenStyler::handleListIndentationForItem(token *item, TextRange range)
+void TokenStyler::handleListIndentationForItem(const KeptToken *item, TextRange range)
 {
-    const token *marker = nullptr;
-    if (item->child)
-        for (const token *t = item->child->child; t; t = t->next)
+    const KeptToken *marker = nullptr;
+    if (item->child())
+        for (const KeptToken *t = item->child()->child(); t; t = t->next())
             if (t->type == BULLET_MARKER || t->type == ENUMERATED_MARKER) {
                 marker = t;
                 break;
             }
     if (!marker)
         return;
-    const token *box = find_task_marker(const_cast<token *>(marker));
-    const token *last = box ? box : marker;
+    const KeptToken *box = parse_->taskMarker(marker);
+    const KeptToken *last = box ? box : marker;
     const TextRange itemRange = rangeOf(item);
     const qsizetype markerEnd = qsizetype(last->start + last->len);
     if (markerEnd > itemRange.end())
@@ -425,25 +448,25 @@ void TokenStyler::handleListIndentationForItem(token *item, TextRange range)
     }
 }
 
-void TokenStyler::handleTaskListItem(token *marker)
+void TokenStyler::handleTaskListItem(const KeptToken *marker)
 {
-    token *box = find_task_marker(marker);
+    const KeptToken *box = parse_->taskMarker(marker);
     if (!box)
         return;
-    token *open = box->child;
+    const KeptToken *open = box->child();
     if (isType(open, BRACKET_OPEN)) {
         canvas_.addTraits(rangeOf(open), StyleCanvas::bold);
-        if (isType(open->mate, BRACKET_CLOSE))
-            canvas_.addTraits(rangeOf(open->mate), StyleCanvas::bold);
+        if (isType(parse_->mateOf(open), BRACKET_CLOSE))
+            canvas_.addTraits(rangeOf(parse_->mateOf(open)), StyleCanvas::bold);
     }
-    const token *content = open ? open->next : nullptr;
+    const KeptToken *content = open ? open->next() : nullptr;
     if (!content)
         return;
     canvas_.setLink(rangeOf(content), taskLink);
     canvas_.addTraits(rangeOf(content), 0);
     if (QStringView(text_).sliced(qsizetype(content->start), qsizetype(content->len)) == u" ")
         return;
-    for (const token *rest = box->next; rest; rest = rest->next) {
+    for (const KeptToken *rest = box->next(); rest; rest = rest->next()) {
         canvas_.setForeground(rangeOf(rest), style_.task_complete_text_color);
         canvas_.setStrikethrough(rangeOf(rest));
     }
@@ -451,14 +474,14 @@ void TokenStyler::handleTaskListItem(token *marker)
 
 // Links, images, transclusions
 
-bool TokenStyler::linkTest(const token *bracket) const
+bool TokenStyler::linkTest(const KeptToken *bracket) const
 {
-    if (const token *next = bracket->next)
+    if (const KeptToken *next = bracket->next())
         if (next->type == PAIR_BRACKET || next->type == PAIR_PARENTHESES || next->type == COLON)
             return true;
-    if (isType(bracket->prev, PAIR_BRACKET))
+    if (bracket->follows(PAIR_BRACKET))
         return true;
-    if (const token *opener = bracket->child) {
+    if (const KeptToken *opener = bracket->child()) {
         const bool reference = (opener->type >= BRACKET_ABBREVIATION_OPEN && opener->type <= BRACKET_CITATION_OPEN)
             || opener->type == BRACKET_VARIABLE_OPEN;
         if (reference && !opener->unmatched)
@@ -467,21 +490,21 @@ bool TokenStyler::linkTest(const token *bracket) const
     return false;
 }
 
-void TokenStyler::handleLinkHighlight(const token *bracket)
+void TokenStyler::handleLinkHighlight(const KeptToken *bracket)
 {
-    for (const token *child = bracket->child; child; child = child->next) {
+    for (const KeptToken *child = bracket->child(); child; child = child->next()) {
         const bool outline = (child->type >= BRACKET_OPEN && child->type <= BRACKET_CITATION_OPEN)
             || child->type == BRACKET_VARIABLE_OPEN;
         canvas_.setForeground(rangeOf(child), outline ? style_.link_outline_color : style_.link_title_color);
     }
-    if (const token *parentheses = bracket->next; isType(parentheses, PAIR_PARENTHESES))
-        for (const token *child = parentheses->child; child; child = child->next) {
+    if (const KeptToken *parentheses = bracket->next(); isType(parentheses, PAIR_PARENTHESES))
+        for (const KeptToken *child = parentheses->child(); child; child = child->next()) {
             const bool outline = child->type == PAREN_OPEN || child->type == PAREN_CLOSE;
             canvas_.setForeground(rangeOf(child), outline ? style_.link_outline_color : style_.link_attribute_color);
         }
 }
 
-bool TokenStyler::handlePairAngleLink(const token *pair)
+bool TokenStyler::handlePairAngleLink(const KeptToken *pair)
 {
     if (pair->len < 2)
         return false;
@@ -499,14 +522,14 @@ bool TokenStyler::handlePairAngleLink(const token *pair)
     return true;
 }
 
-void TokenStyler::handleImageHighlight(const token *image)
+void TokenStyler::handleImageHighlight(const KeptToken *image)
 {
     const TextRange whole = rangeOf(image);
     if (whole.length < 3)
         return;
     const TextRange alt{whole.location + 2, whole.length - 3};
     canvas_.setForeground(whole, style_.image_outline_color);
-    const token *next = image->next;
+    const KeptToken *next = image->next();
     if (isType(next, PAIR_BRACKET)) {
         canvas_.setForeground(rangeOf(next), style_.image_outline_color);
         if (next->len >= 2)
@@ -542,7 +565,7 @@ void TokenStyler::handleImageHighlight(const token *image)
     }
 }
 
-void TokenStyler::handleTransclusionItem(const token *braces, TextRange range)
+void TokenStyler::handleTransclusionItem(const KeptToken *braces, TextRange range)
 {
     if (braces->len < 4)
         return;
@@ -584,7 +607,7 @@ void TokenStyler::handleInlineCodeHighlight(TextRange range)
 
 // Math
 
-void TokenStyler::handleLatexHighlight(const token *t, TextRange range)
+void TokenStyler::handleLatexHighlight(const KeptToken *t, TextRange range)
 {
     if (!context_.syntaxHighlight)
         return;
@@ -594,13 +617,13 @@ void TokenStyler::handleLatexHighlight(const token *t, TextRange range)
                  [this](TextRange match) { canvas_.setForeground(match, style_.math_comment_color); });
 }
 
-void TokenStyler::handleMathTokenTree(const token *first, TextRange range)
+void TokenStyler::handleMathTokenTree(const KeptToken *first, TextRange range)
 {
     static thread_local int depth = 0;
     if (depth >= maximumDepth)
         return;
     ++depth;
-    for (const token *t = first; t; t = t->next) {
+    for (const KeptToken *t = first; t; t = t->next()) {
         if (qsizetype(t->start) >= range.end())
             break;
         if (meets(rangeOf(t), range))
@@ -609,7 +632,7 @@ void TokenStyler::handleMathTokenTree(const token *first, TextRange range)
     --depth;
 }
 
-void TokenStyler::handleMathToken(const token *t, TextRange range)
+void TokenStyler::handleMathToken(const KeptToken *t, TextRange range)
 {
     const TextRange whole = rangeOf(t);
     switch (t->type) {
@@ -619,7 +642,7 @@ void TokenStyler::handleMathToken(const token *t, TextRange range)
     case MATH_BRACKET_CLOSE:
     case MATH_DOLLAR:
     case MATH_DOUBLE_DOLLAR:
-        if (t->mate)
+        if (t->hasMate)
             canvas_.setForeground(whole, style_.math_comment_color);
         break;
     case BRACKET_OPEN:
@@ -643,23 +666,23 @@ void TokenStyler::handleMathToken(const token *t, TextRange range)
         canvas_.setForeground(whole, style_.math_comment_color);
         break;
     case LONE_BACKSLASH:
-        if (isType(t->next, TEXT)) {
-            const TextRange both = unionOf(whole, rangeOf(t->next));
+        if (isType(t->next(), TEXT)) {
+            const TextRange both = unionOf(whole, rangeOf(t->next()));
             const TextRange command = matchIn(text_, both, mathCommand, false);
             if (command.length > 0)
                 canvas_.setForeground(command, style_.math_command_color);
         }
         break;
     default:
-        if (t->child)
-            handleMathTokenTree(t->child, range);
+        if (t->child())
+            handleMathTokenTree(t->child(), range);
         break;
     }
 }
 
 // HTML
 
-void TokenStyler::handleHTMLHighlight(const token *t, TextRange range)
+void TokenStyler::handleHTMLHighlight(const KeptToken *t, TextRange range)
 {
     if (!context_.syntaxHighlight)
         return;
@@ -694,10 +717,13 @@ void TokenStyler::handleHTMLHighlight(const token *t, TextRange range)
 
 // Code blocks
 
-QList<CodeBlockItem> TokenStyler::codeBlocksInTokenTree(const token *first)
+namespace {
+
+template <typename Token>
+QList<CodeBlockItem> codeBlocksIn(const Token *first)
 {
     QList<CodeBlockItem> blocks;
-    walkTokens(first, [&blocks](const token *t) {
+    walkTokens(first, [&blocks](const Token *t) {
         if (t->type == BLOCK_CODE_FENCED || t->type == BLOCK_CODE_INDENTED) {
             blocks.append(CodeBlockItem::itemWith(rangeOf(t)));
             return false;
@@ -709,7 +735,19 @@ QList<CodeBlockItem> TokenStyler::codeBlocksInTokenTree(const token *first)
     return blocks;
 }
 
-void TokenStyler::handleCodeBlock(const token *block, TextRange range)
+} // namespace
+
+QList<CodeBlockItem> TokenStyler::codeBlocksInTokenTree(const token *first)
+{
+    return codeBlocksIn(first);
+}
+
+QList<CodeBlockItem> TokenStyler::codeBlocksInTokenTree(const KeptToken *first)
+{
+    return codeBlocksIn(first);
+}
+
+void TokenStyler::handleCodeBlock(const KeptToken *block, TextRange range)
 {
     const TextAttributes &code = context_.codeBlock;
     applyCodeAttributes(range, code, true);
@@ -728,11 +766,11 @@ void TokenStyler::handleCodeBlock(const token *block, TextRange range)
         style.headIndent = std::min(indent + width, maximumIndent);
         canvas_.setParagraph(part, style);
     }
-    const token *fence = block->child;
-    if (block->type != BLOCK_CODE_FENCED || !fence || !fence->child)
+    const KeptToken *fence = block->child();
+    if (block->type != BLOCK_CODE_FENCED || !fence || !fence->child())
         return;
-    if (context_.syntaxHighlight && isType(fence->child->next, TEXT)) {
-        const qsizetype start = qsizetype(fence->child->start + fence->child->len);
+    if (context_.syntaxHighlight && isType(fence->child()->next(), TEXT)) {
+        const qsizetype start = qsizetype(fence->child()->start + fence->child()->len);
         qsizetype end = qsizetype(fence->start + fence->len);
         // Without the line end; a fence on the text's last line has none.
         if (end > start && text_[end - 1] == QLatin1Char('\n'))
@@ -748,13 +786,12 @@ void TokenStyler::handleCodeBlock(const token *block, TextRange range)
         }
     }
     // The fences, the language name with them, are coloured last.
-    const token *closing = fence->tail ? fence->tail : fence;
-    for (const token *line : {fence, closing})
+    for (const KeptToken *line : {fence, fence->tail()})
         if (meets(rangeOf(line), range))
             canvas_.setForeground(rangeOf(line), style_.code_backtick_color);
 }
 
-void TokenStyler::handleCodeHighlight(const token *block, const QString &language, TextRange range)
+void TokenStyler::handleCodeHighlight(const KeptToken *block, const QString &language, TextRange range)
 {
     const TextRange whole = intersection(rangeOf(block), TextRange{0, text_.size()});
     const TextRange visible = intersection(whole, range);
@@ -781,13 +818,13 @@ void TokenStyler::handleCodeHighlight(const token *block, const QString &languag
             });
 }
 
-void TokenStyler::handleCodeTokenTreeHighlight(const token *first, TextRange range, const QColor &colour)
+void TokenStyler::handleCodeTokenTreeHighlight(const KeptToken *first, TextRange range, const QColor &colour)
 {
     static thread_local int depth = 0;
     if (depth >= maximumDepth)
         return;
     ++depth;
-    for (const token *t = first; t; t = t->next) {
+    for (const KeptToken *t = first; t; t = t->next()) {
         if (qsizetype(t->start) >= range.end())
             break;
         if (!meets(rangeOf(t), range))
@@ -821,8 +858,8 @@ void TokenStyler::handleCodeTokenTreeHighlight(const token *first, TextRange ran
             canvas_.setForeground(rangeOf(t), colour);
             break;
         default:
-            if (t->child)
-                handleCodeTokenTreeHighlight(t->child, range, colour);
+            if (t->child())
+                handleCodeTokenTreeHighlight(t->child(), range, colour);
             break;
         }
     }

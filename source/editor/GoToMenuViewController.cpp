@@ -1,6 +1,7 @@
 #include "editor/GoToMenuViewController.h"
 
 #include "Extensions/Strings.h"
+#include "Markdown/KeptParse.h"
 #include "Markdown/MarkdownParse.h"
 #include "appearance/ThemeManager.h"
 #include "editor/GoToMenuItemCell.h"
@@ -65,31 +66,40 @@ QString GoToMenuViewController::markerStringForType(int type)
 std::optional<QList<GoToItem>> GoToMenuViewController::parseDataForTableOfContentsMenu(const QString &text,
                                                                                       MarkdownParse *parse)
 {
+    const std::unique_ptr<KeptParse> kept = parse && parse->engine() ? KeptParse::from(*parse) : nullptr;
+    return parseDataForTableOfContentsMenu(text, kept.get());
+}
+
+std::optional<QList<GoToItem>> GoToMenuViewController::parseDataForTableOfContentsMenu(const QString &text,
+                                                                                      const KeptParse *parse)
+{
     if (text.isEmpty())
         return std::nullopt;
     // The shared parse serves only while it is a parse of this text (its
     // placeholder source has one byte per UTF-16 code unit).
-    std::unique_ptr<MarkdownParse> own;
-    if (!parse || !parse->engine() || parse->sourceLength() != text.size()) {
-        own = MarkdownParse::fromEditorText(text, ext::outline_menu_set);
+    std::unique_ptr<KeptParse> own;
+    if (!parse || parse->sourceLength() != text.size()) {
+        if (const std::unique_ptr<MarkdownParse> made = MarkdownParse::fromEditorText(text, ext::outline_menu_set))
+            own = KeptParse::from(*made);
+        MarkdownParse::releaseTokenMemory(); // as the highlighter does: no tree stays here
         parse = own.get();
     }
-    if (!parse || !parse->engine() || !parse->engine()->root)
+    if (!parse || !parse->root())
         return std::nullopt;
 
     QList<GoToItem> items;
     items.reserve(5);
     items.append(GoToItem(0, {0, 0}, tr("Start")));
-    for (token *heading = parse->engine()->root->child; heading; heading = heading->next) {
+    for (const KeptToken *heading = parse->root()->child(); heading; heading = heading->next()) {
         const int type = heading->type;
         if (!isHeading(type))
             continue;
         qsizetype start = qsizetype(heading->start);
         qsizetype end = qsizetype(heading->start + heading->len);
-        const token *marker = heading->child;
+        const KeptToken *marker = heading->child();
         if (type <= BLOCK_H6 && marker && marker->type >= HEADER_MARKER_1 && marker->type <= HEADER_MARKER_6)
             start += qsizetype(marker->len);
-        if (const token *label = parse->headerManualLabel(heading))
+        if (const KeptToken *label = parse->headerManualLabel(heading))
             end = qsizetype(label->start);
         end = std::min<qsizetype>(end, text.size());
         start = std::min(start, end);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class KeptParse;
 class MarkdownParse;
 class QLabel;
 class QListWidget;
@@ -25,9 +26,8 @@ class GoToMenuViewController : public EditorPopup {
 
 public:
     // The highlighter's parse of the text as it is now; none when there is
-    // none. It is only read (a heading's "[label]" is retyped as its label,
-    // as the highlighter itself does).
-    using ParseProvider = std::function<MarkdownParse *()>;
+    // none.
+    using ParseProvider = std::function<const KeptParse *()>;
 
     explicit GoToMenuViewController(const EditorTextView &textView, const ParseProvider &parse = {},
                                     QWidget *parent = nullptr);
@@ -35,7 +35,10 @@ public:
     // The rows for the text: none for an empty text. A parse is used only
     // when it is of this very text.
     static std::optional<QList<GoToItem>> parseDataForTableOfContentsMenu(const QString &text,
-                                                                          MarkdownParse *parse = nullptr);
+                                                                          const KeptParse *parse = nullptr);
+    // The same from an engine parse (a heading's "[label]" is retyped as its
+    // label in its tree, as the highlighter does).
+    static std::optional<QList<GoToItem>> parseDataForTableOfContentsMenu(const QString &text, MarkdownParse *parse);
     // "# " to "###### " for the heading types; "" for any other.
     static QString markerStringForType(int type);
 

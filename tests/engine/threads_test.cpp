@@ -107,3 +107,28 @@ TEST(EngineThreads, TwoEnginesParseAndExportAtOnce) {
   EXPECT_EQ(results[0], expected);
   EXPECT_EQ(results[1], expected);
 }
+
+TEST(EngineThreads, GivingBackTokenMemoryLeavesLiveTreesWhole) {
+  // The editor keeps no tree between its parses and gives back the memory
+  // its thread would keep; a tree still alive then (here one freed later, on
+  // a worker) keeps its tokens, and the memory goes when they do.
+  const std::string text = sample(100);
+  md_engine *reference = parse(text, ext::preview_body_set);
+  const std::string expected = export_html(reference);
+  engine_free(reference, true);
+  engine_release_token_memory();
+  engine_release_token_memory();  // nothing kept: nothing to do
+
+  md_engine *alive = parse(text, ext::preview_body_set);
+  engine_release_token_memory();
+  md_engine *next = parse(text, ext::preview_body_set);  // from new memory
+  EXPECT_EQ(export_html(alive), expected);
+  std::thread worker([&] {
+    engine_free(alive, true);
+    engine_release_token_memory();  // the worker carved nothing
+  });
+  worker.join();
+  EXPECT_EQ(export_html(next), expected);
+  engine_free(next, true);
+  engine_release_token_memory();
+}
