@@ -78,6 +78,8 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     applyBrowserStyle();
     connect(&UserDefaults::standard(), &UserDefaults::didChange, this, &AppRootViewController::applyBrowserStyle,
             Qt::QueuedConnection);
+    connect(this, &DocumentBrowserViewController::presentedViewControllerChanged, this,
+            &AppRootViewController::documentOnScreenChanged);
     installVersionsBrowserAction();
     // The folders the user granted are places of the browser too.
     QPointer<AppRootViewController> self(this);
@@ -103,7 +105,18 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
 
 AppRootViewController::~AppRootViewController() = default;
 
-void AppRootViewController::presentDocument(const QUrl &url, bool startEditing, qsizetype scrollTo)
+TextDocument *AppRootViewController::documentOnScreen() const
+{
+    TextEditorViewController *editor = textEditorViewController_;
+    QWidget *presented = presentedViewController();
+    if (!editor || !presented || (presented != editor && !presented->isAncestorOf(editor)))
+        return nullptr;
+    return editor->document();
+}
+
+// Whether the user is to start editing makes no difference here: the text
+// takes the keyboard either way (a desktop shows no keyboard to hide).
+void AppRootViewController::presentDocument(const QUrl &url, bool, qsizetype scrollTo)
 {
     DIDUDUV_LOG(QStringLiteral("Opening a document at path: ") + url.toLocalFile());
     // Held until the open has been asked for; the document goes on alone.
@@ -120,7 +133,7 @@ void AppRootViewController::presentDocument(const QUrl &url, bool startEditing, 
     QPointer<AppRootViewController> self(this);
     QPointer<NavigationDelegatingController> presented(navigation);
     QPointer<TextEditorViewController> opened(editor);
-    editor->openFileAtURL(url, [self, presented, opened, url, startEditing](bool success) {
+    editor->openFileAtURL(url, [self, presented, opened, url](bool success) {
         if (!self || !presented) {
             delete presented.data();
             return;
@@ -140,20 +153,25 @@ void AppRootViewController::presentDocument(const QUrl &url, bool startEditing, 
             opened->closeDocumentWithCompletionHandler([presented](bool) { delete presented.data(); });
             return;
         }
+        if (self->textEditorViewController_ != opened)
+            connect(opened, &TextEditorViewController::documentNameChanged, self,
+                    &AppRootViewController::documentOnScreenChanged);
         self->textEditorViewController_ = opened;
         // The folder a document came from is one of the browser's places,
         // so it can be found again (and its versions reached).
         const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
         if (!self->locationCovers(folder))
             self->addLocation(folder);
-        self->presentViewController(presented, [self, opened, startEditing] {
+        self->presentViewController(presented, [self, opened] {
             if (!self || !opened)
                 return;
             UserDefaults::standard().setInteger(kDocViewsCountPrefKey, Preferences::docViewsCount() + 1);
             if (opened->document() && (opened->document()->documentState() & Document::inConflict))
                 opened->resolveVersionsConflict();
-            if (startEditing)
-                opened->textView()->setFocus();
+            else
+                // The text has the keyboard, so that Copy, Select All and
+                // the Format menu reach it without a click into it first.
+                opened->giveTextTheKeyboard();
         });
     });
 }
@@ -379,15 +397,18 @@ void AppRootViewController::presentVersionsBrowser(const QList<QUrl> &urls)
 void AppRootViewController::offerRecoveredText()
 {
     QPointer<AppRootViewController> self(this);
-    runInBackground([] { return RecoveryStore::list(); }, [self](QList<RecoveryStore::RecoveredText> copies) {
+    runInBackground([] { return RecoveryStore::copiesToOffer(); }, [self](QList<RecoveryStore::RecoveredText> copies) {
         if (!self || copies.isEmpty())
             return;
         QStringList names;
-        for (const RecoveryStore::RecoveredText &copy : copies)
-            names << QStringLiteral("“%1”").arg(QFileInfo(copy.documentPath).fileName());
+        for (const RecoveryStore::RecoveredText &copy : copies) {
+            const QString name = QStringLiteral("“%1”").arg(QFileInfo(copy.documentPath).fileName());
+            // Never offered as the newer text when the file changed after it.
+            names << (copy.olderThanFile ? tr("%1 (older than the file)").arg(name) : name);
+        }
         QMessageBox *alert = Alerts::alertViewWithTitle(
             tr("Recovered Text"),
-            tr("Text that could not be saved was kept: %1. Open it as new documents?").arg(names.join(QStringLiteral(", "))),
+            tr("Text that was not saved was kept: %1. Open it as new documents?").arg(names.join(QStringLiteral(", "))),
             tr("Later"), nullptr, self);
         alert->setObjectName(QStringLiteral("recoveryAlert"));
         QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class TextDocument;
 class TextEditorViewController;
 
 // The root screen of every window: the document browser over the documents
@@ -38,6 +39,9 @@ public:
     // The editor of the last document that opened; kept after the editor
     // is dismissed, when it no longer has a document.
     TextEditorViewController *textEditorViewController() const { return textEditorViewController_; }
+    // The document the window shows: the editor's, while the editor is
+    // presented; none while the browser shows.
+    TextDocument *documentOnScreen() const;
     // The file the viewer shows.
     QUrl previewItem() const { return previewItem_; }
     // The scene's window, set by the scene before it opens a document.
@@ -54,8 +58,9 @@ public:
     void installVersionsBrowserAction();
     void presentVersionsBrowser(const QList<QUrl> &urls);
     // Offers the text that an earlier run kept because it could not be
-    // saved; accepted, each text becomes a new document next to the others
-    // ("Name (Recovered).md") and the first one opens.
+    // saved, or typed and did not save before it was killed (when it
+    // differs from the file); accepted, each text becomes a new document
+    // next to the others ("Name (Recovered).md") and the first one opens.
     void offerRecoveredText();
     // Stores the theme the user chose for the desktop's appearance and,
     // when that changed the theme, posts "ThemeDidChange".
@@ -70,6 +75,11 @@ public:
     // FilePreviewDataSource
     int numberOfPreviewItems() override { return 1; }
     QUrl previewItemAtIndex(int) override { return previewItem_; }
+
+signals:
+    // Another document is on screen, the one there has a new name, or the
+    // browser shows again.
+    void documentOnScreenChanged();
 
 protected:
     void viewDidAppear() override;

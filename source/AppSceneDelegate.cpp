@@ -2,7 +2,6 @@
 
 #include "AppRootViewController.h"
 #include "DiduduvAppDelegate.h"
-#include "Extensions/Urls.h"
 #include "TextView/TextView.h"
 #include "UnsavedTextGuard.h"
 #include "appearance/Log.h"
@@ -19,12 +18,6 @@
 #include "platform/UserDefaults.h"
 
 #include <QPointer>
-
-namespace {
-
-QString titleFor(const QUrl &url) { return Paths::deletingPathExtension(url.fileName()); }
-
-} // namespace
 
 SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const DiduduvAppDelegate &appDelegate)
 {
@@ -63,7 +56,29 @@ SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const Didu
     };
 }
 
-AppSceneDelegate::AppSceneDelegate(Scene &scene) : scene_(scene) {}
+AppSceneDelegate::AppSceneDelegate(Scene &scene) : scene_(scene)
+{
+    documentOnScreenConnection_ = QObject::connect(
+        rootViewController(), &AppRootViewController::documentOnScreenChanged, &scene,
+        [this] { documentOnScreenChanged(); });
+}
+
+// The window's screens outlive the delegate by a moment.
+AppSceneDelegate::~AppSceneDelegate() { QObject::disconnect(documentOnScreenConnection_); }
+
+void AppSceneDelegate::showTitle()
+{
+    const TextDocument *document = rootViewController()->documentOnScreen();
+    scene_.setTitle(document ? document->filename() : QString());
+}
+
+void AppSceneDelegate::documentOnScreenChanged()
+{
+    showTitle();
+    // Recorded now, not when the window next loses focus: an app that is
+    // killed reopens the document it showed last.
+    scene_.manager().saveSceneSessions();
+}
 
 AppRootViewController *AppSceneDelegate::rootViewController() const
 {
@@ -112,7 +127,6 @@ void AppSceneDelegate::sceneWillConnect(Scene &scene, const std::optional<UserAc
     const std::optional<QUrl> sample = Preferences::revealDefaultDocument();
     if (!sample)
         return;
-    scene.setTitle(titleFor(*sample));
     root->setSceneWindow(&scene);
     root->presentDocument(*sample, false, 0);
     UserDefaults::standard().removeObjectForKey(QLatin1String(kRevealDefaultDocPrefKey));
@@ -137,7 +151,6 @@ void AppSceneDelegate::restore(Scene &scene, const UserActivity &activity)
                     [this, window, scrollPosition](std::optional<Bookmarks::Resolved> resolved) {
                         if (!window || !resolved)
                             return;
-                        window->setTitle(titleFor(resolved->url));
                         AppRootViewController *root = rootViewController();
                         root->setSceneWindow(window);
                         root->presentDocument(resolved->url, false, scrollPosition);
@@ -192,7 +205,6 @@ void AppSceneDelegate::sceneOpenURLContexts(Scene &scene, const QList<OpenURLCon
         // Documents only: a URL handed from outside opens nothing else.
         if (!context.url.isLocalFile())
             continue;
-        scene.setTitle(titleFor(context.url));
         root->setSceneWindow(&scene);
         root->openDocument(context.url, context.openInPlace);
     }
@@ -202,7 +214,6 @@ bool AppSceneDelegate::performActionForShortcutItem(Scene &scene, const QString 
 {
     if (type != QLatin1String(newDocumentShortcutItemType))
         return false;
-    scene.setTitle(QString());
     AppRootViewController *root = rootViewController();
     root->setSceneWindow(&scene);
     root->createNewDocument();
@@ -215,7 +226,6 @@ void AppSceneDelegate::continueUserActivity(Scene &scene, const UserActivity &ac
     if (value.typeId() != QMetaType::QUrl || !value.toUrl().isLocalFile())
         return;
     const QUrl url = value.toUrl();
-    scene.setTitle(titleFor(url));
     AppRootViewController *root = rootViewController();
     root->setSceneWindow(&scene);
     root->openDocument(url, false);
@@ -223,11 +233,7 @@ void AppSceneDelegate::continueUserActivity(Scene &scene, const UserActivity &ac
 
 void AppSceneDelegate::sceneWillResignActive(Scene &scene)
 {
-    scene.setTitle(QString());
-    TextEditorViewController *editor = rootViewController()->textEditorViewController();
-    if (!editor)
-        return;
-    scene.setTitle(editor->document() ? editor->document()->filename() : QString());
+    showTitle();
     saveOpenDocument(scene);
 }
 

@@ -8,10 +8,12 @@ class DiduduvAppDelegate;
 // The delegate of every window scene. When the scene connects it reopens
 // the document that was open when its state was last saved (the file's
 // bookmark data and the scroll position), or else, once, the sample
-// document of the first launch. It records that state, opens documents
-// handed to the app, handles the "new document" action, saves the open
-// document when the window loses focus or closes, and follows the desktop's
-// appearance when the window becomes active.
+// document of the first launch. It records that state (at once whenever
+// another document comes on screen), opens documents handed to the app,
+// handles the "new document" action, saves the open document when the
+// window loses focus or closes, and follows the desktop's appearance when
+// the window becomes active. The window's title names the document on
+// screen, or nothing while the browser shows.
 class AppSceneDelegate : public SceneDelegate {
 public:
     static constexpr char stateRestorationActivityType[] = "com.divodeduze.zadivudide.state_restoration";
@@ -26,6 +28,7 @@ public:
     static SceneManager::SceneConfiguration sceneConfiguration(const DiduduvAppDelegate &appDelegate);
 
     explicit AppSceneDelegate(Scene &scene);
+    ~AppSceneDelegate() override;
 
     // The scene's root screen, which is always the document browser.
     AppRootViewController *rootViewController() const;
@@ -44,9 +47,13 @@ public:
 
 private:
     void loadCloudContainer();
+    // The title names the document on screen.
+    void showTitle();
+    void documentOnScreenChanged();
     void restore(Scene &scene, const UserActivity &activity);
     // Saves the editor's document while the app keeps running for it.
     void saveOpenDocument(Scene &scene);
 
     Scene &scene_;
+    QMetaObject::Connection documentOnScreenConnection_;
 };

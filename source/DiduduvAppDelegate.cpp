@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <optional>
@@ -44,6 +45,8 @@ void DiduduvAppDelegate::prepareDocumentServices()
 {
     FileVersions::setKeepsVersions(true);
     RecoveryStore::setKeepsCopies(true);
+    // Before the first window offers what the last run left.
+    RecoveryStore::beginSession();
     runInBackground(
         [] {
             FileVersions::removeExpiredVersions();
@@ -51,6 +54,12 @@ void DiduduvAppDelegate::prepareDocumentServices()
         },
         [](bool) {});
     AppRootViewController::setVersionsBrowserFactory(&VersionsBrowserController::makeVersionsBrowser);
+}
+
+void DiduduvAppDelegate::applicationWillTerminate()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    RecoveryStore::endSession();
 }
 
 void DiduduvAppDelegate::preparePreferences()

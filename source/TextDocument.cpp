@@ -20,6 +20,15 @@ Error unknownEncodingError(const QUrl &url)
                      .arg(url.fileName())};
 }
 
+std::optional<QByteArray> encodedAsUTF8(const QString &text)
+{
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray bytes = utf8.encode(text);
+    if (utf8.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
 } // namespace
 
 TextDocument::TextDocument(const QUrl &fileURL, QObject *parent) : Document(fileURL, parent) {}
@@ -78,15 +87,24 @@ std::optional<QByteArray> TextDocument::contentsForType(const QString &, Error *
         text_ = delegate->getDataToSave();
     else if (!text_ && currentSaveOperation() == SaveOperation::forCreating)
         text_ = QString();
-    if (text_) {
-        QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-        QByteArray bytes = utf8.encode(*text_);
-        if (!utf8.hasError())
+    if (text_)
+        if (std::optional<QByteArray> bytes = encodedAsUTF8(*text_))
             return bytes;
-    }
     *error = Error::posix(0, QCoreApplication::translate("TextDocument", "Saving error. Corrupted content.",
                                                          "Error description."));
     return std::nullopt;
+}
+
+Document::ContentsProducer TextDocument::recoveryContents()
+{
+    std::optional<QString> text = text_;
+    if (TextDocumentDelegate *delegate = this->delegate())
+        text = delegate->getTextToKeep();
+    if (!text)
+        return {};
+    // QString is shared, not copied: the GUI thread pays nothing for the
+    // text's size.
+    return [text = *text] { return encodedAsUTF8(text); };
 }
 
 void TextDocument::revertToContentsOfURL(const QUrl &url, Completion completion)

@@ -22,6 +22,9 @@ public:
     virtual void documentURLDidChange(const QUrl &newURL) = 0;
     // The complete text to write now.
     virtual QString getDataToSave() = 0;
+    // The same text for the recovery copy, asked a moment after each change:
+    // from wherever it costs least.
+    virtual QString getTextToKeep() { return getDataToSave(); }
     // Editing is allowed again after a pause (a revert).
     virtual void editingEnabled() = 0;
 };
@@ -67,6 +70,8 @@ protected:
     // created gets an empty text; a file is never overwritten by an empty
     // text because the delegate is missing.
     std::optional<QByteArray> contentsForType(const QString &typeName, Error *error) override;
+    // The delegate's text, shared with the pool thread that encodes it.
+    ContentsProducer recoveryContents() override;
     void presentedItemDidMoveToURL(const QUrl &newURL) override;
     void accommodatePresentedItemDeletionWithCompletionHandler(std::function<void(OptionalError)> completion) override;
     void enableEditing() override;

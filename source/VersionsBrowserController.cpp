@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QStyle>
 #include <QPushButton>
 #include <QTimer>
 #include <QTreeWidget>
@@ -29,6 +30,8 @@ namespace {
 
 // The thumbnail of the current version, in points.
 constexpr QSizeF thumbnailSize(45, 60);
+// The column of a row's "›" (after the name, the origin and the date).
+constexpr int disclosureColumn = 3;
 
 // Dates as "Today, 10:15", "Yesterday, 10:15" or "3 Mar 2024, 10:15".
 QString formattedDate(const QDateTime &date)
@@ -83,9 +86,17 @@ VersionsBrowserController::VersionsBrowserController(QWidget *parent) : QWidget(
     table_->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table_->header()->setSectionResizeMode(2, QHeaderView::ResizeToContents);
     table_->header()->setSectionResizeMode(3, QHeaderView::ResizeToContents);
-    connect(table_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
+    const auto choose = [this](QTreeWidgetItem *item) {
         if (QTreeWidgetItem *header = item->parent())
             selectRow(table_->indexOfTopLevelItem(header), header->indexOfChild(item));
+    };
+    connect(table_, &QTreeWidget::itemActivated, this, choose);
+    // A row's "›" leads on at a single click, as the row does when activated
+    // (unless the style activates rows at a single click already).
+    connect(table_, &QTreeWidget::itemClicked, this, [this, choose](QTreeWidgetItem *item, int column) {
+        if (column == disclosureColumn && !item->text(disclosureColumn).isEmpty()
+            && !table_->style()->styleHint(QStyle::SH_ItemView_ActivateItemOnSingleClick, nullptr, table_))
+            choose(item);
     });
 
     auto *layout = new QVBoxLayout(this);

@@ -44,7 +44,12 @@ int main(int argc, char *argv[])
     DiduduvAppDelegate::prepareDocumentServices();
 
     SceneManager scenes(AppSceneDelegate::sceneConfiguration(delegate));
-    QObject::connect(&scenes, &SceneManager::finished, &application, &QApplication::quit);
+    // Only an app that quit this way ended its run cleanly.
+    bool quitting = false;
+    QObject::connect(&scenes, &SceneManager::finished, &application, [&quitting] {
+        quitting = true;
+        QApplication::quit();
+    });
     QObject::connect(&handover, &LaunchHandover::requestReceived, &scenes, [&scenes](const LaunchRequest &received) {
         if (received.newDocument)
             scenes.performShortcutItem(QLatin1String(AppSceneDelegate::newDocumentShortcutItemType));
@@ -61,5 +66,8 @@ int main(int argc, char *argv[])
     if (request.newDocument)
         options.shortcutItemType = QLatin1String(AppSceneDelegate::newDocumentShortcutItemType);
     scenes.connectScenes(options);
-    return application.exec();
+    const int status = application.exec();
+    if (quitting)
+        DiduduvAppDelegate::applicationWillTerminate();
+    return status;
 }

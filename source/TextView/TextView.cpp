@@ -229,6 +229,14 @@ TextView::~TextView()
 
 QString TextView::text() const { return transformImagesToText(document()); }
 
+QString TextView::sharedText() const
+{
+    const QString &kept = highlighter_->text();
+    if (kept.size() != document()->characterCount() - 1 || kept.contains(QChar::ObjectReplacementCharacter))
+        return text();
+    return kept;
+}
+
 QString TextView::layoutText() const
 {
     // The raw text keeps non-breaking spaces, which toPlainText turns into

@@ -48,6 +48,10 @@ public:
     // placeholder character U+FFFC), lines ending in LF: positions in it
     // are the document's. What the highlighter parses.
     QString layoutText() const;
+    // text(), for a copy taken often of a large text: the highlighter's own
+    // copy of the characters, shared rather than rebuilt, when it holds no
+    // inline image.
+    QString sharedText() const;
     // Replaces the text (not undoable) and highlights it.
     void setText(const QString &text);
 
@@ -139,6 +143,9 @@ public:
     // sentence or paragraph, after the preference) is dimmed. While text is
     // selected typewriter mode dims nothing.
     void scrollCaretToVisible();
+    // The caret moved by a change that was not the user's (a reload that
+    // keeps the view): no caret scrolling follows.
+    void cancelCaretScroll() { caretScrollPending_ = false; }
     void scrollTextRangeToVisible(TextRange range, bool animated = true);
     // How scrollRange animates: only jumps of a caret's height or more
     // (never at the end of the text), always, or never.

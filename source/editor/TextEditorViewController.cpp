@@ -582,6 +582,10 @@ void TextEditorViewController::openFileAtURL(const QUrl &url, Completion complet
                 self->showDocumentText(convertWindowsLineEndingsToUnix(document->text().value_or(QString())), false);
                 self->textView_->scrollToLocation(std::exchange(self->documentScrollRangeLocation_, 0));
                 self->startTextCounterTimer();
+                // A document opened in an editor on screen has the keyboard
+                // at once (one presented gets it from the browser).
+                if (self->isVisible())
+                    self->giveTextTheKeyboard();
             } else {
                 self->lastOpenError_ = document->lastError();
                 self->forgetDocument();
@@ -603,9 +607,10 @@ void TextEditorViewController::showDocumentText(const QString &text, bool keepPl
         textView_->setDocumentURL(document_ ? std::optional<QUrl>(document_->fileURL()) : std::nullopt);
         // A reload keeps the caret and the view on the same text where it
         // is still there.
-        if (keepPlace)
+        if (keepPlace) {
             replaceTextKeepingPlace(textView_, text);
-        else
+            textView_->cancelCaretScroll();
+        } else
             textView_->setText(text);
     }
     updateTitle();
@@ -624,6 +629,7 @@ void TextEditorViewController::forgetDocument()
     unsavedTextGuard_->setDocument(nullptr);
     document_.release()->deleteLater();
     applyEditability();
+    emit documentNameChanged();
 }
 
 void TextEditorViewController::saveDocument(Completion completion)
@@ -862,10 +868,13 @@ void TextEditorViewController::documentURLDidChange(const QUrl &newURL)
 
 QString TextEditorViewController::getDataToSave() { return textView_->text(); }
 
+QString TextEditorViewController::getTextToKeep() { return textView_->sharedText(); }
+
 void TextEditorViewController::updateTitle()
 {
     if (!titleBar_->titleField()->hasFocus())
         titleBar_->titleField()->setText(document_ ? document_->filename() : QString());
+    emit documentNameChanged();
 }
 
 // MARK: Conflicts
@@ -975,6 +984,14 @@ void TextEditorViewController::resignTitleField()
 }
 
 void TextEditorViewController::endEditing() { resignTextView(); }
+
+void TextEditorViewController::giveTextTheKeyboard()
+{
+    const QWidget *focus = window() ? window()->focusWidget() : nullptr;
+    if (focus && focus != this && focus != textView_ && isAncestorOf(focus))
+        return;
+    textView_->setFocus(Qt::OtherFocusReason);
+}
 
 bool TextEditorViewController::textViewShouldBeginEditing()
 {

@@ -170,6 +170,7 @@ public:
     void didRevertDocumentWith(bool success) override;
     void documentURLDidChange(const QUrl &newURL) override;
     QString getDataToSave() override;
+    QString getTextToKeep() override;
     void editingEnabled() override;
 
     // The editing loop.
@@ -186,6 +187,9 @@ public:
     void showMomentaryHUDWithTitle(const QString &title, const QIcon &icon);
     // The text view gives up the keyboard.
     void endEditing();
+    // The text takes the keyboard, unless the user put it elsewhere on this
+    // screen already (the title field, the search bar).
+    void giveTextTheKeyboard();
     // Whether the text view is where the user types.
     bool isTextViewFirstResponder() const;
 
@@ -284,6 +288,9 @@ signals:
     // The statistics timer fired (or they were asked for): the counts
     // should be computed again.
     void textStatisticsNeeded();
+    // The title names another document, or the document's new name, or
+    // none.
+    void documentNameChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

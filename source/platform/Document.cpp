@@ -22,6 +22,16 @@ QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
 
 QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); }
 
+void discardRecoveryCopy(const QString &documentPath, quint64 ticket)
+{
+    runInBackground(
+        [documentPath, ticket] {
+            RecoveryStore::discard(documentPath, ticket);
+            return true;
+        },
+        [](bool) {});
+}
+
 Error fileDeletedError(const QUrl &url)
 {
     return Error::posix(ENOENT, QCoreApplication::translate("Document", "The file “%1” was deleted by another program.")
@@ -80,6 +90,10 @@ Document::Document(const QUrl &fileURL, QObject *parent) : QObject(parent), file
     autosaveTimer_.setSingleShot(true);
     autosaveTimer_.setInterval(defaultAutosaveMilliseconds);
     connect(&autosaveTimer_, &QTimer::timeout, this, [this] { autosaveWithCompletionHandler(); });
+    // Not restarted by each change: typing without a pause is kept too.
+    recoveryTimer_.setSingleShot(true);
+    recoveryTimer_.setInterval(recoveryCopyMilliseconds);
+    connect(&recoveryTimer_, &QTimer::timeout, this, &Document::writeRecoveryCopy);
 }
 
 Document::~Document() = default;
@@ -111,6 +125,7 @@ void Document::updateChangeCount(ChangeKind kind)
         break;
     }
     updateAutosaveTimer();
+    scheduleRecoveryCopy();
 }
 
 void Document::setAutosaveInterval(int milliseconds)
@@ -215,6 +230,7 @@ void Document::closeWithCompletionHandler(Completion completion)
         auto finish = [this, completion, finished](bool success) {
             stopFollowingFile();
             autosaveTimer_.stop();
+            recoveryTimer_.stop();
             setState(closed);
             if (completion)
                 completion(success);
@@ -273,6 +289,9 @@ void Document::performRead(const QUrl &url, bool reverting, Completion completio
                 self->knownDigest_ = outcome.digest;
                 self->changeCount_ = 0;
                 self->updateAutosaveTimer();
+                // A copy of unsaved text that the file's text replaced goes.
+                if (self->recoveryCopyPath_)
+                    self->scheduleRecoveryCopy();
                 // What was read is what the next save overwrites.
                 self->previousContentsKept_ = false;
                 self->previousContentsChangedOutside_ = reverting;
@@ -330,10 +349,13 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
     // be kept before the file is written in place.
     const FileVersion::Origin replacedOrigin =
         ownFile ? keepPrevious.value_or(FileVersion::Origin::savedByThisApp) : FileVersion::Origin::changedOutside;
+    // Ordered with the recovery writes asked for before and after.
+    const quint64 recoveryTicket = RecoveryStore::nextTicket();
+    const QString documentPath = fileURL_.toLocalFile();
     QPointer<Document> self(this);
     runInBackground(
-        [path = url.toLocalFile(), documentPath = fileURL_.toLocalFile(), bytes = *bytes,
-         replace = operation == SaveOperation::forOverwriting, keepPrevious, replacedOrigin] {
+        [path = url.toLocalFile(), documentPath, bytes = *bytes, replace = operation == SaveOperation::forOverwriting,
+         keepPrevious, replacedOrigin, recoveryTicket] {
             WriteOutcome outcome;
             if (keepPrevious)
                 FileVersions::keepOriginalVersion(path, *keepPrevious);
@@ -346,30 +368,36 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
                 outcome.error = FileSystem::writeInPlace(path, bytes);
             if (outcome.error) {
                 // Until it is saved somewhere, the text is kept here.
-                RecoveryStore::keep(documentPath, bytes);
+                RecoveryStore::keep(documentPath, bytes, RecoveryStore::Kind::unsavable, recoveryTicket);
                 return outcome;
             }
             outcome.identity = FileSystem::identityOf(path);
             outcome.digest = digestOf(bytes);
-            RecoveryStore::discard(documentPath);
+            RecoveryStore::discard(documentPath, recoveryTicket);
             // A version that cannot be kept does not fail the save. A new
             // file's first contents (nothing yet) are not worth one.
             if (outcome.identity && replace)
                 FileVersions::keepSavedVersion(path, bytes, *outcome.identity);
             return outcome;
         },
-        [self, url, savedChanges, completion, keepPrevious](WriteOutcome outcome) {
+        [self, url, savedChanges, completion, keepPrevious, documentPath, recoveryTicket](WriteOutcome outcome) {
             if (!self)
                 return;
             if (outcome.error) {
+                if (RecoveryStore::keepsCopies())
+                    self->recoveryCopyPath_ = documentPath;
                 self->lastError_ = outcome.error;
                 self->changeState(savingError, true);
                 completion(false);
                 return;
             }
-            // Changes made while the save ran stay unsaved.
+            // Changes made while the save ran stay unsaved (and their
+            // recovery copy with them).
             self->changeCount_ -= savedChanges;
             self->updateAutosaveTimer();
+            if (self->recoveryCopyPath_ && *self->recoveryCopyPath_ != documentPath)
+                discardRecoveryCopy(*self->recoveryCopyPath_, recoveryTicket);
+            self->recoveryCopyPath_ = self->hasUnsavedChanges() ? std::optional<QString>(documentPath) : std::nullopt;
             const bool moved = url != self->fileURL_;
             self->fileURL_ = url;
             self->knownFile_ = outcome.identity;
@@ -401,10 +429,68 @@ void Document::keepRecoveryCopy()
 
 void Document::keepRecoveryCopy(const QByteArray &bytes)
 {
-    if (!RecoveryStore::keepsCopies())
+    keepRecoveryContents(RecoveryStore::Kind::unsavable, [bytes] { return std::optional<QByteArray>(bytes); }, false);
+}
+
+Document::ContentsProducer Document::recoveryContents()
+{
+    Error error;
+    return [bytes = contentsForType(fileType(), &error)] { return bytes; };
+}
+
+void Document::scheduleRecoveryCopy()
+{
+    if (RecoveryStore::keepsCopies() && !(state_ & closed) && !recoveryTimer_.isActive())
+        recoveryTimer_.start();
+}
+
+void Document::writeRecoveryCopy()
+{
+    if (!RecoveryStore::keepsCopies() || (state_ & closed))
         return;
-    runInBackground([path = fileURL_.toLocalFile(), bytes] { return RecoveryStore::keep(path, bytes); },
-                    [](OptionalError) {});
+    if (recoveryWriteRunning_) {
+        recoveryWriteAgain_ = true;
+        return;
+    }
+    if (hasUnsavedChanges() || needsSavingElsewhere()) {
+        keepRecoveryContents(needsSavingElsewhere() ? RecoveryStore::Kind::unsavable : RecoveryStore::Kind::unsaved,
+                             recoveryContents(), true);
+        return;
+    }
+    // Undone back to the file's text: nothing to keep.
+    if (const std::optional<QString> previous = std::exchange(recoveryCopyPath_, std::nullopt))
+        discardRecoveryCopy(*previous, RecoveryStore::nextTicket());
+}
+
+void Document::keepRecoveryContents(RecoveryStore::Kind kind, ContentsProducer contents, bool oneAtATime)
+{
+    if (!RecoveryStore::keepsCopies() || !contents)
+        return;
+    const QString path = fileURL_.toLocalFile();
+    // A copy kept under an earlier name (the file moved) goes.
+    std::optional<QString> previous = std::exchange(recoveryCopyPath_, path);
+    if (previous == path)
+        previous.reset();
+    if (oneAtATime)
+        recoveryWriteRunning_ = true;
+    QPointer<Document> self(this);
+    runInBackground(
+        [path, previous, kind, contents = std::move(contents), ticket = RecoveryStore::nextTicket()]() mutable {
+            if (previous)
+                RecoveryStore::discard(*previous, ticket);
+            // The text becomes bytes here, off the GUI thread, and is let go
+            // before the write: meanwhile a keystroke copies nothing.
+            const std::optional<QByteArray> bytes = contents();
+            contents = {};
+            return bytes ? RecoveryStore::keep(path, *bytes, kind, ticket) : OptionalError();
+        },
+        [self, oneAtATime](OptionalError) {
+            if (!self || !oneAtATime)
+                return;
+            self->recoveryWriteRunning_ = false;
+            if (std::exchange(self->recoveryWriteAgain_, false))
+                self->writeRecoveryCopy();
+        });
 }
 
 void Document::setFileDeleted(bool deleted)

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
+#include "platform/RecoveryStore.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -45,7 +46,9 @@ class QFileSystemWatcher;
 //
 // Text that cannot be saved where it belongs (a failed save, a deleted
 // file) is kept in the recovery store (RecoveryStore) until it is saved
-// somewhere.
+// somewhere. So are unsaved changes, a moment after each change (at most
+// recoveryCopyMilliseconds later), until the next save: a process that is
+// killed loses no typing.
 //
 // Subclasses turn file contents into their model (loadFromContents) and
 // their model into bytes (contentsForType).
@@ -107,6 +110,9 @@ public:
     // Milliseconds from the first unsaved change to the autosave; 0 turns
     // autosaving off.
     void setAutosaveInterval(int milliseconds);
+    // From a change to its recovery copy, at the latest; the copy is
+    // written on the pool, one write at a time.
+    static constexpr int recoveryCopyMilliseconds = 500;
 
     // Reads or changes the file in the document's turn (after the reads and
     // writes asked for before, and before those asked for after): the work
@@ -151,6 +157,11 @@ protected:
     virtual bool loadFromContents(const QVariant &contents, const QString &typeName, Error *error) = 0;
     // The bytes to write, on the GUI thread; none and the error on failure.
     virtual std::optional<QByteArray> contentsForType(const QString &typeName, Error *error) = 0;
+    // The unsaved text for the recovery copy: taken on the GUI thread, made
+    // into bytes by the function on a pool thread (it must not touch the
+    // document). The default takes contentsForType's bytes now.
+    using ContentsProducer = std::function<std::optional<QByteArray>()>;
+    virtual ContentsProducer recoveryContents();
     // The save that is asking contentsForType, while it asks.
     std::optional<SaveOperation> currentSaveOperation() const { return currentSaveOperation_; }
 
@@ -183,6 +194,10 @@ private:
     // Keeps the text (the one given, or the one to save now) for recovery.
     void keepRecoveryCopy();
     void keepRecoveryCopy(const QByteArray &bytes);
+    // The unsaved changes into the recovery copy: soon, and now.
+    void scheduleRecoveryCopy();
+    void writeRecoveryCopy();
+    void keepRecoveryContents(RecoveryStore::Kind kind, ContentsProducer contents, bool oneAtATime);
     void setFileDeleted(bool deleted);
     void startFollowingFile();
     void stopFollowingFile();
@@ -218,6 +233,13 @@ private:
     bool conflictSidesKept_ = false;
 
     QTimer autosaveTimer_;
+    QTimer recoveryTimer_;
+    // One recovery write at a time, and one more when the text changed
+    // meanwhile.
+    bool recoveryWriteRunning_ = false;
+    bool recoveryWriteAgain_ = false;
+    // Where the last recovery copy of this document was asked to go.
+    std::optional<QString> recoveryCopyPath_;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Document::State)

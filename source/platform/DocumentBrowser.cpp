@@ -742,6 +742,7 @@ void DocumentBrowserViewController::presentViewController(QWidget *controller, s
     stack_->addWidget(controller);
     stack_->setCurrentWidget(controller);
     controller->setFocus();
+    emit presentedViewControllerChanged();
     QTimer::singleShot(0, this, [completion] {
         if (completion)
             completion();
@@ -757,6 +758,7 @@ void DocumentBrowserViewController::dismissViewController(std::function<void()> 
         presented->hide();
         presented->deleteLater();
         listView_->setFocus();
+        emit presentedViewControllerChanged();
     }
     QTimer::singleShot(0, this, [this, completion] {
         if (!presented_)

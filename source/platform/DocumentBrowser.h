@@ -161,6 +161,8 @@ signals:
     void currentFolderChanged(const QString &path);
     // A file command finished (trash, undo, duplicate, move, new folder).
     void fileCommandFinished();
+    // A screen was presented over the browser, or the browser shows again.
+    void presentedViewControllerChanged();
 
 protected:
     // The browser has come into view: first shown, or uncovered by a

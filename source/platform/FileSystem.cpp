@@ -300,7 +300,10 @@ std::variant<QByteArray, Error> readFile(const QString &path, qint64 maximumByte
     return bytes;
 }
 
-OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace, bool *folderRefused)
+namespace {
+
+OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace, bool *folderRefused,
+                              mode_t newFileMode)
 {
     const auto failure = [&](std::error_code error) { return writeError(error, path); };
     // A link stays a link: the file it names gets the new contents.
@@ -324,7 +327,7 @@ OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool
         return failure(error);
     }
     // The permissions of the file it replaces, or those any new file gets.
-    ::fchmod(descriptor, replacing ? (existing.st_mode & 0777) : (0666 & ~creationMask()));
+    ::fchmod(descriptor, replacing ? (existing.st_mode & 0777) : newFileMode);
     const std::optional<Testing::WriteFault> fault = faultFor(target);
     std::error_code error = writeAll(descriptor, bytes, fault);
     if (!error)
@@ -343,6 +346,18 @@ OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool
     }
     syncFolder(QFileInfo(target).absolutePath());
     return std::nullopt;
+}
+
+} // namespace
+
+OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace, bool *folderRefused)
+{
+    return writeAtomically(path, bytes, replace, folderRefused, 0666 & ~creationMask());
+}
+
+OptionalError writePrivately(const QString &path, const QByteArray &bytes)
+{
+    return writeAtomically(path, bytes, true, nullptr, S_IRUSR | S_IWUSR);
 }
 
 OptionalError writeInPlace(const QString &path, const QByteArray &bytes)

@@ -65,6 +65,10 @@ std::variant<QByteArray, Error> readFile(const QString &path, qint64 maximumByte
 OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace,
                               bool *folderRefused = nullptr);
 
+// writeAtomically(path, bytes, true) for the app's private data: a file it
+// creates is readable and writable by the user alone.
+OptionalError writePrivately(const QString &path, const QByteArray &bytes);
+
 // Writes the bytes over the existing file itself, for a file that may be
 // written in a folder that takes no new file. Not atomic: keep a copy of the
 // file before. Space for the bytes is taken before the first byte is

@@ -7,13 +7,26 @@
 #include <QList>
 #include <QString>
 
-// Copies of text that could not be saved where it belongs (a failed save, a
-// document whose file was deleted), kept under the app's data folder
-// ("Recovery", private to the user) until the text is saved somewhere, and
-// offered back at the next launch. One copy per document, the latest text.
+// Copies of text that exists nowhere else yet, kept under the app's data
+// folder ("Recovery", private to the user) and offered back at the next
+// launch. While the app runs, a document has one copy, its latest text, of
+// one of two kinds:
+//  - unsavable: text that could not be saved where it belongs (a failed
+//    save, a document whose file was deleted), kept until it is saved;
+//  - unsaved: what the user typed since the last save, kept a moment after
+//    typing and removed by the next save. It outlives the run only when the
+//    app did not quit (it was killed or crashed).
+// At launch the copies of the run before are set aside from the documents
+// they belonged to (a new copy of the same document never replaces them),
+// and those worth it are offered; unsaved copies of a run that quit are
+// gone by then. Every copy is written whole or not at all (a temporary file
+// beside it, flushed to the disk, then renamed), readable by the user alone.
 //
-// Everything here touches the file system: call it on a pool thread.
+// Everything here touches the file system: call it on a pool thread, except
+// keepsCopies, nextTicket and the session calls at launch and quit.
 namespace RecoveryStore {
+
+enum class Kind { unsaved, unsavable };
 
 struct RecoveredText {
     // Where the text belonged.
@@ -21,6 +34,12 @@ struct RecoveredText {
     // Where the copy is.
     QString contentsPath;
     QDateTime date;
+    Kind kind = Kind::unsavable;
+    // Kept by an earlier run of the app.
+    bool fromEarlierRun = false;
+    // The document's file changed after the copy was made: the copy is the
+    // older text, not the newer.
+    bool olderThanFile = false;
 };
 
 // Off until the app turns it on at launch, so that programs and tests that
@@ -28,13 +47,32 @@ struct RecoveredText {
 bool keepsCopies();
 void setKeepsCopies(bool keeps);
 
-// Keeps the bytes as the document's recovery copy, replacing the one before.
-OptionalError keep(const QString &documentPath, const QByteArray &bytes);
-// The text is saved: its copy goes.
-void discard(const QString &documentPath);
+// Requests about one document's copy may run in any order on the pool: each
+// takes a ticket when it is asked for (on the GUI thread), and a request is
+// carried out only when no request with a later ticket was carried out
+// before it. So an older text never replaces a newer one, and a save never
+// removes the copy of what was typed after it.
+quint64 nextTicket();
+
+// Keeps the bytes as the document's copy, replacing the one before. A
+// ticket of 0 takes the next one.
+OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind kind = Kind::unsavable,
+                   quint64 ticket = 0);
+// The text is saved: the document's copy of this run goes.
+void discard(const QString &documentPath, quint64 ticket = 0);
 bool hasCopy(const QString &documentPath);
 // Every copy kept, oldest first.
 QList<RecoveredText> list();
 void remove(const RecoveredText &copy);
+
+// The app's run, for the app's own launch and quit: begun before the first
+// window (true when the run before did not quit), ended when the app quits
+// with every document saved or kept.
+bool beginSession();
+void endSession();
+
+// The copies of earlier runs to offer the user now. Those whose text is
+// the file's own text are removed.
+QList<RecoveredText> copiesToOffer();
 
 } // namespace RecoveryStore

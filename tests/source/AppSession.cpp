@@ -44,6 +44,7 @@ void AppSession::quit()
     scenes_->terminate();
     QTRY_COMPARE(finished.count(), 1);
     scenes_.reset();
+    DiduduvAppDelegate::applicationWillTerminate();
 }
 
 Scene *AppSession::window() const { return scenes_->frontmostScene(); }

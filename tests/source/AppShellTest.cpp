@@ -12,6 +12,8 @@
 #include "VersionsBrowserController.h"
 #include "appearance/PreferenceKeys.h"
 #include "editor/TextEditorViewController.h"
+#include "editor/TitleNavigationBar.h"
+#include "platform/Bookmark.h"
 #include "platform/FilePreviewController.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
@@ -21,6 +23,7 @@
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QInputDialog>
@@ -41,9 +44,13 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QHeaderView>
+#include <QWindow>
 
 #include <memory>
 
+#include <csignal>
 #include <unistd.h>
 
 namespace {
@@ -86,6 +93,7 @@ public:
         scenes_->terminate();
         QTRY_COMPARE(finished.count(), 1);
         scenes_.reset();
+        DiduduvAppDelegate::applicationWillTerminate();
     }
 
     // Launches with the document, written with the contents, open in the
@@ -215,6 +223,27 @@ void writePdf(const QString &path, int pages)
 
 bool fileContains(const QString &path, const QByteArray &bytes) { return fileContents(path) == bytes; }
 
+// The document the window's restoration record names; empty for none.
+QString recordedDocument()
+{
+    const QMap<QString, UserActivity> activities = SceneManager::savedActivities();
+    if (activities.size() != 1)
+        return QString();
+    const QVariant data = activities.first().userInfo.value(QLatin1String(AppSceneDelegate::recentlyLoadedFileDataKey));
+    const std::optional<Bookmarks::Resolved> resolved = Bookmarks::resolve(data.toByteArray());
+    return resolved ? resolved->url.toLocalFile() : QString();
+}
+
+// Whether a recovery copy in the data folder holds the bytes.
+bool recoveryCopyHolds(const QString &dataPath, const QByteArray &bytes)
+{
+    const QDir store(QDir(dataPath).filePath(QStringLiteral("Recovery")));
+    for (const QString &name : store.entryList({QStringLiteral("*.text")}, QDir::Files))
+        if (fileContents(store.filePath(name)) == bytes)
+            return true;
+    return false;
+}
+
 } // namespace
 
 class AppShellTest : public QObject {
@@ -241,6 +270,8 @@ private Q_SLOTS:
     void failedSaveIsShownAndKeepsTheWindow();
     void fullDiskKeepsTheFileAndTheText();
     void unsavedTextOfferedAtTheNextLaunch();
+    void typingOfferedAfterTheAppIsKilled();
+    void titleAndKeyboardFollowTheDocumentOnScreen();
     void deletedDocumentKeepsItsText();
     void outsideChangeReloadsInPlace();
     void browserFileCommands();
@@ -311,7 +342,8 @@ void AppShellTest::createTypeSaveCloseAndReopenAtTheScrollPosition()
 
     app.launch();
     QVERIFY(app.waitForEditor(QStringLiteral("Document.markdown")));
-    QVERIFY(!app.editor()->textView()->hasFocus());
+    // Reopened with the keyboard in its text, at the place it was.
+    QTRY_VERIFY(app.editor()->textView()->hasFocus());
     QTRY_VERIFY(app.editor()->textView()->documentVisibleRange().location <= lastVisible
                 && app.editor()->textView()->documentVisibleRange().end() > lastVisible);
     QCOMPARE(app.scene()->title(), QStringLiteral("Document"));
@@ -537,7 +569,7 @@ void AppShellTest::documentsFromOutside()
     app.scenes().performShortcutItem(QLatin1String(AppSceneDelegate::newDocumentShortcutItemType));
     QVERIFY(app.waitForEditor(QStringLiteral("Document.md")));
     QCOMPARE(app.editor(), editor);
-    QCOMPARE(app.scene()->title(), QString());
+    QTRY_COMPARE(app.scene()->title(), QStringLiteral("Document"));
     QVERIFY(QFile::exists(app.documentPath(QStringLiteral("Document.md"))));
 }
 
@@ -672,9 +704,13 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     QCOMPARE(browser->cellForRow(VersionsBrowserController::previousVersionsSection, 0).origin,
              QStringLiteral("Saved by Diduduv"));
 
-    // The oldest in its preview, read only from the version; what is typed
-    // there goes into the new document alone.
-    browser->selectRow(VersionsBrowserController::previousVersionsSection, 1);
+    // The oldest in its preview (its row's "›" clicked), read only from the
+    // version; what is typed there goes into the new document alone.
+    auto *table = browser->findChild<QTreeWidget *>(QStringLiteral("versionsTable"));
+    QTreeWidgetItem *row = table->topLevelItem(VersionsBrowserController::previousVersionsSection)->child(1);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      QPoint(table->header()->sectionViewportPosition(3) + table->header()->sectionSize(3) / 2,
+                             table->visualItemRect(row).center().y()));
     auto *preview = root->findChild<VersionPreviewViewController *>();
     QVERIFY(preview);
     QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("Version 1\n"));
@@ -934,6 +970,131 @@ void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
     QVERIFY(RecoveryStore::list().isEmpty());
 }
 
+void AppShellTest::typingOfferedAfterTheAppIsKilled()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString first = app.documentPath(QStringLiteral("First.md"));
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(first, "first\n");
+    writeFileContents(notes, "notes\n");
+    const QString typed = QStringLiteral("\nTyped a moment before the kill: Grüße ✓");
+    const QByteArray expected = QStringLiteral("notes\n").append(typed).toUtf8();
+
+    // The program opens the two documents, one after the other, and types
+    // into the second.
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("DIDUDUV_DOCUMENTS_DIR"), app.documentsPath());
+    environment.insert(QStringLiteral("DIDUDUV_DATA_DIR"), app.dataPath());
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home.filePath(QString::fromLatin1(variable));
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment.insert(QString::fromLatin1(variable), folder);
+    }
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QStringLiteral(RECOVERY_TYPING_CHILD), {settings, typed, first, notes});
+    QVERIFY(child.waitForStarted());
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()).contains("typed\n")
+                                 || child.state() == QProcess::NotRunning,
+                             30000);
+    QVERIFY2(output.contains("typed\n"), output.constData());
+
+    // A moment after the last key the typed text is in its recovery copy:
+    // killed then, long before the autosave, the process saved nothing.
+    QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), expected));
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    QVERIFY(child.waitForFinished(10000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+
+    // Started again on the same files: the document open last is back, and
+    // the typed text is offered; taken, it is a new document with the
+    // keyboard, named in the title.
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(alert);
+    QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md”")));
+    QVERIFY(!alert->informativeText().contains(QStringLiteral("First.md")));
+    takeScreenshot(QStringLiteral("recovery-after-kill"));
+    buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), expected);
+    QTRY_COMPARE(app.scene()->title(), QStringLiteral("Notes (Recovered)"));
+    // The window's keyboard goes to the text (the window itself comes back
+    // to the front once the alert has gone, which no window manager does
+    // here).
+    QTRY_COMPARE(app.scene()->focusWidget(), app.editor()->textView());
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+
+    // Quit and launched again: nothing more to offer.
+    app.quit();
+    app.launch();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QTest::qWait(300);
+    QVERIFY(!visibleAlert(app.root()));
+    QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+void AppShellTest::titleAndKeyboardFollowTheDocumentOnScreen()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "notes\n");
+    app.launch();
+    QCOMPARE(app.scene()->title(), QString());
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextEditorViewController *editor = app.editor();
+    QCOMPARE(app.scene()->title(), QStringLiteral("Notes"));
+    QVERIFY(app.scene()->windowTitle().startsWith(QStringLiteral("Notes")));
+    // The window's record names it at once, not when the window is left.
+    QCOMPARE(recordedDocument(), path);
+
+    // Its text has the keyboard: Select All, Copy and the Format menu work
+    // from the window's keys without a click into the text first.
+    QTRY_VERIFY(editor->textView()->hasFocus());
+    QWindow *window = app.scene()->windowHandle();
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_C, Qt::ControlModifier);
+    QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("notes\n"));
+    QTest::keyClick(window, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(window, Qt::Key_B, Qt::ControlModifier);
+    QTRY_VERIFY(editor->textView()->text().contains(QStringLiteral("**")));
+    takeScreenshot(QStringLiteral("title-and-keyboard"));
+
+    // Renamed from the title field: the window's title and record follow.
+    QLineEdit *field = editor->titleBar()->titleField();
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTRY_COMPARE(field->selectedText(), QStringLiteral("Notes"));
+    QTest::keyClicks(field, QStringLiteral("Renamed"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(app.waitForEditor(QStringLiteral("Renamed.md")));
+    QTRY_COMPARE(app.scene()->title(), QStringLiteral("Renamed"));
+    QTRY_COMPARE(recordedDocument(), app.documentPath(QStringLiteral("Renamed.md")));
+
+    // A new document in the same editor: named, with the keyboard.
+    editor->textView()->setFocus();
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(app.waitForEditor(QStringLiteral("Document.md")));
+    QTRY_COMPARE(app.scene()->title(), QStringLiteral("Document"));
+    QTRY_VERIFY(editor->textView()->hasFocus());
+    QTRY_COMPARE(recordedDocument(), app.documentPath(QStringLiteral("Document.md")));
+
+    // Back to the browser: no document is named.
+    QTest::keyClick(window, Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+    QCOMPARE(app.scene()->title(), QString());
+    QCOMPARE(recordedDocument(), QString());
+}
+
 void AppShellTest::deletedDocumentKeepsItsText()
 {
     App app;
@@ -961,6 +1122,7 @@ void AppShellTest::deletedDocumentKeepsItsText()
     QVERIFY(saveElsewhereTo(app.root(), kept));
     QTRY_COMPARE(fileContents(kept), QByteArray("notes\nmore\n"));
     QTRY_COMPARE(editor->document()->fileURL(), QUrl::fromLocalFile(kept));
+    QTRY_COMPARE(app.scene()->title(), QStringLiteral("Kept"));
     QVERIFY(!QFile::exists(path));
     QTRY_VERIFY(RecoveryStore::list().isEmpty());
     app.quit();

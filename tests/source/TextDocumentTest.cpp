@@ -159,6 +159,7 @@ private Q_SLOTS:
     void failedWriteKeepsTheFile();
     void fullDiskKeepsTheFile();
     void writableFileInAReadOnlyFolder();
+    void unsavedChangesKeptUntilSaved();
     void touchedFileIsNoChange();
     void savesKeepVersionsThatFollowTheFile();
     void conflictKeepsBothSidesAndWritesNothing();
@@ -694,6 +695,54 @@ void TextDocumentTest::writableFileInAReadOnlyFolder()
     QVERIFY(!save(document));
     QCOMPARE(document.lastError()->code, 513);
     QCOMPARE(fileContents(fixture.path), QByteArray("second save"));
+}
+
+void TextDocumentTest::unsavedChangesKeptUntilSaved()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("saved text");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    document.setAutosaveInterval(0);
+    const auto copyHolds = [](const QString &text) {
+        const QList<RecoveryStore::RecoveredText> copies = RecoveryStore::list();
+        return copies.size() == 1 && fileContents(copies.first().contentsPath) == text.toUtf8()
+            && copies.first().kind == RecoveryStore::Kind::unsaved;
+    };
+    const auto change = [&](const QString &text, Document::ChangeKind kind = Document::ChangeKind::done) {
+        fixture.delegate.textToSave = text;
+        document.updateChangeCount(kind);
+    };
+
+    // A moment after each change the latest text is kept, unsaved.
+    change(QStringLiteral("typed: Grüße ✓"));
+    QTRY_VERIFY(copyHolds(QStringLiteral("typed: Grüße ✓")));
+    change(QStringLiteral("typed more"));
+    QTRY_VERIFY(copyHolds(QStringLiteral("typed more")));
+    QCOMPARE(fileContents(fixture.path), QByteArray("saved text"));
+
+    // Saved, or undone back to the file's text: the copy goes.
+    QVERIFY(save(document));
+    QVERIFY(RecoveryStore::list().isEmpty());
+    change(QStringLiteral("typed again"));
+    QTRY_VERIFY(copyHolds(QStringLiteral("typed again")));
+    change(QStringLiteral("typed more"), Document::ChangeKind::undone);
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+
+    // Typed while a save runs: the save takes the text before, the copy
+    // keeps what came after.
+    change(QStringLiteral("before the save"));
+    bool saved = false;
+    document.saveToURL(document.fileURL(), Document::SaveOperation::forOverwriting, [&](bool success) { saved = success; });
+    change(QStringLiteral("typed during the save"));
+    QTRY_VERIFY(saved);
+    QCOMPARE(fileContents(fixture.path), QByteArray("before the save"));
+    QTRY_VERIFY(copyHolds(QStringLiteral("typed during the save")));
+
+    // Closed, the rest saved: nothing is left.
+    QVERIFY(close(document));
+    QCOMPARE(fileContents(fixture.path), QByteArray("typed during the save"));
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
 }
 
 void TextDocumentTest::touchedFileIsNoChange()

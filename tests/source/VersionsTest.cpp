@@ -16,7 +16,9 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QDir>
+#include <QHeaderView>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -162,9 +164,26 @@ void VersionsTest::previewShowsAVersionAndNeverWritesIt()
     const QByteArray kept = fileContents(version.url.toLocalFile());
     QCOMPARE(kept, QByteArray("first text"));
 
-    browser->selectRow(1, 0);
+    // Chosen in the window: a single click on its name only selects it, and
+    // the current version's row leads nowhere; the row's "›" opens it.
+    sheet->show();
+    QVERIFY(QTest::qWaitForWindowExposed(sheet));
+    auto *table = sheet->findChild<QTreeWidget *>(QStringLiteral("versionsTable"));
+    QVERIFY(table);
+    const auto clickAt = [table](QTreeWidgetItem *item, int column) {
+        const QRect row = table->visualItemRect(item);
+        const int x = table->header()->sectionViewportPosition(column) + table->header()->sectionSize(column) / 2;
+        QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, QPoint(x, row.center().y()));
+    };
+    QTreeWidgetItem *current = table->topLevelItem(VersionsBrowserController::currentVersionSection)->child(0);
+    QTreeWidgetItem *earlier = table->topLevelItem(VersionsBrowserController::previousVersionsSection)->child(0);
+    QCOMPARE(earlier->text(3), QStringLiteral("›"));
+    clickAt(earlier, 0);
+    clickAt(current, 3);
+    QVERIFY(!sheet->findChild<VersionPreviewViewController *>());
+    clickAt(earlier, 3);
+    QCOMPARE(sheet->findChildren<VersionPreviewViewController *>().size(), 1);
     auto *preview = sheet->findChild<VersionPreviewViewController *>();
-    QVERIFY(preview);
     QCOMPARE(preview->url(), version.url);
     QCOMPARE(preview->filename(), QStringLiteral("Notes"));
     QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("first text"));
@@ -174,7 +193,6 @@ void VersionsTest::previewShowsAVersionAndNeverWritesIt()
     // sheet; the version stays as it was.
     preview->textView()->appendPlainText(QStringLiteral("typed"));
     QPointer<QDialog> gone(sheet);
-    sheet->show();
     preview->save();
     QTRY_VERIFY(!gone);
     QCOMPARE(fileContents(version.url.toLocalFile()), kept);

@@ -2,7 +2,9 @@
 # Runs the shell's user flows in real windows on a virtual X display and
 # keeps a picture of each screen they reach (the browser with its file
 # commands and locations, the conflict screen, the versions and their
-# preview, the alerts about text that could not be saved); checks that none
+# preview, the alerts about text that could not be saved, the offer of text
+# typed before the app was killed, the title naming the document on screen
+# with its text holding the keyboard); checks that none
 # is blank. Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
 set -euo pipefail
 tests=$1
@@ -17,9 +19,9 @@ export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" X
 xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
   failedSaveIsShownAndKeepsTheWindow fullDiskKeepsTheFileAndTheText unsavedTextOfferedAtTheNextLaunch \
   deletedDocumentKeepsItsText outsideChangeWithUnsavedEdits earlierVersionSavedAsANewDocument browserFileCommands \
-  browserLocationsBeyondTheDocumentsFolder
+  browserLocationsBeyondTheDocumentsFolder typingOfferedAfterTheAppIsKilled titleAndKeyboardFollowTheDocumentOnScreen
 names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
-  browser-trash-undo browser-file-menu browser-locations"
+  browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard"
 # Only where the machine lets the test mount a small file system to fill.
 if [ -e "$output/full-disk.png" ]; then names="$names full-disk"; fi
 for name in $names; do

@@ -211,6 +211,12 @@ private slots:
         QCOMPARE(view->text(), saved);
         QCOMPARE(view->markdownHighlighter()->text(), saved);
         QVERIFY(!view->document()->isUndoAvailable());
+        // So is the copy kept for recovery, also after typing.
+        QCOMPARE(view->sharedText(), saved);
+        QTextCursor end(view->document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(QStringLiteral("\u00A0typed\nline"));
+        QCOMPARE(view->sharedText(), view->text());
     }
 
     // A document starting with a byte-order mark is styled at the right
@@ -358,6 +364,7 @@ private slots:
         ImageAttachment{QStringLiteral("![x](p.png)"), QUrl::fromLocalFile(QStringLiteral("/p.png"))}.insert(cursor);
         QCOMPARE(view->layoutText(), QStringLiteral("a\uFFFCb\n"));
         QCOMPARE(view->text(), QStringLiteral("a![x](p.png)b\n"));
+        QCOMPARE(view->sharedText(), QStringLiteral("a![x](p.png)b\n"));
         view->selectAll();
         view->copy();
         QCOMPARE(QApplication::clipboard()->mimeData()->text(), QStringLiteral("a![x](p.png)b\n"));

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -47,12 +48,14 @@ int main(int argc, char *argv[])
             QCoreApplication::exit(1);
     });
     int line = 0;
+    bool atEnd = false;
     QTimer typing;
     QObject::connect(&typing, &QTimer::timeout, &editor, [&] {
         if (!opened)
             return;
         TextView *text = editor.textView();
-        if (!text->hasFocus()) {
+        // Typed at the end (the open text has the keyboard at its start).
+        if (!std::exchange(atEnd, true) || !text->hasFocus()) {
             text->setFocus();
             text->moveCursor(QTextCursor::End);
         }
