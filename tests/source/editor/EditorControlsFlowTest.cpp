@@ -3,8 +3,10 @@
 #include "appearance/Preferences.h"
 #include "appearance/SettingChanges.h"
 #include "appearance/ThemeManager.h"
+#include "editor/AccessoryButton.h"
 #include "editor/EditorPopup.h"
 #include "editor/GoToMenuViewController.h"
+#include "editor/ShortcutButton.h"
 #include "editor/ShortcutsBarController.h"
 #include "editor/ShortcutsBarView.h"
 #include "editor/SmallAccessoryInputView.h"
@@ -39,6 +41,42 @@ void selectWord(TextView *text, const QString &word)
     EditorTextView(text).setSelectedRange({text->text().indexOf(word), word.size()});
 }
 
+// Presses the keys as the keyboard does: into the popup that holds it while
+// one is open, else into the editor's window.
+void type(const Editor &editor, const QList<Qt::Key> &keys, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    for (const Qt::Key key : keys) {
+        QWidget *popup = QApplication::activePopupWidget();
+        QTest::keyClick((popup ? popup : editor.view->window())->windowHandle(), key, modifiers);
+    }
+}
+
+void type(const Editor &editor, const char *letters)
+{
+    for (const char *letter = letters; *letter; ++letter) {
+        QWidget *popup = QApplication::activePopupWidget();
+        QTest::keyClick((popup ? popup : editor.view->window())->windowHandle(), *letter);
+    }
+}
+
+// Ctrl+Shift+K: the shortcuts grid, once it is on the screen.
+ShortcutsBarController *openGrid(const Editor &editor)
+{
+    QTest::keyClick(editor.text(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    ShortcutsBarController *grid = editor.view->shortcutsController();
+    if (!grid || !QTest::qWaitForWindowExposed(grid->view()->window()))
+        return nullptr;
+    return grid;
+}
+
+ShortcutButton *gridButton(ShortcutsBarController *grid, int tag)
+{
+    for (ShortcutButton *button : grid->view()->buttons())
+        if (button->tag() == tag)
+            return button;
+    return nullptr;
+}
+
 } // namespace
 
 // What a user does with the editor's search bar, "Go to" menu, statistics,
@@ -50,6 +88,7 @@ private slots:
     void searchStepReplaceAllAndUndo();
     void goToAHeadingByTheKeyboard();
     void menuKeysOpenTheControls();
+    void typingAfterTheShortcutsGridReachesTheText();
     void aNewThemeReachesTheOpenControls();
 };
 
@@ -177,6 +216,68 @@ void EditorControlsFlowTest::menuKeysOpenTheControls()
     QTest::keyClick(editor.text(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
     QTRY_VERIFY(editor.view->filePicker() && editor.view->filePicker()->isVisible());
     editor.view->filePicker()->reject();
+}
+
+void EditorControlsFlowTest::typingAfterTheShortcutsGridReachesTheText()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open("Rivers.md", document));
+    const QString original = QString::fromUtf8(document);
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+
+    // A click on Strong inserts its marks and leaves the grid open...
+    ShortcutsBarController *grid = openGrid(editor);
+    QVERIFY(grid);
+    QTest::mouseClick(gridButton(grid, 10), Qt::LeftButton);
+    QCOMPARE(editor.text()->text(), original + "****");
+    QVERIFY(grid->view()->isVisible());
+    QVERIFY(!gridButton(grid, 10)->hasFocus());
+    // ...and the keys typed right after go on in the text: the first one
+    // closes the grid, none is lost.
+    type(editor, "bold");
+    QVERIFY(!grid->view()->isVisible());
+    QCOMPARE(editor.text()->text(), original + "**bold**");
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+
+    // A menu key pressed over the grid reaches the menu.
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    grid = openGrid(editor);
+    QVERIFY(grid);
+    type(editor, {Qt::Key_I}, Qt::ControlModifier);
+    QVERIFY(!grid->view()->isVisible());
+    type(editor, "it");
+    QCOMPARE(editor.text()->text(), original + "**bold***it*");
+
+    // The grid's own keys keep it open: the arrows move between its buttons
+    // and Return presses one (Indent, the second); Escape closes it.
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor.text(), Qt::Key_Return);
+    grid = openGrid(editor);
+    QVERIFY(grid);
+    type(editor, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return});
+    QVERIFY(gridButton(grid, 2)->hasFocus());
+    QVERIFY(grid->view()->isVisible());
+    QCOMPARE(editor.text()->text(), original + "**bold***it*\n" + TextView::indentString());
+    type(editor, {Qt::Key_Escape});
+    QVERIFY(!grid->view()->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+    type(editor, "x");
+    QCOMPARE(editor.text()->text(), original + "**bold***it*\n" + TextView::indentString() + "x");
+
+    // From the symbol bar's command key while the text is not being edited:
+    // Strong closes the grid, the text takes the keyboard and keeps it.
+    editor.view->setFocus();
+    QTRY_VERIFY(!editor.view->isTextViewFirstResponder());
+    QTest::mouseClick(editor.view->accessoryView()->commandButton(), Qt::LeftButton);
+    grid = editor.view->shortcutsController();
+    QVERIFY(grid && QTest::qWaitForWindowExposed(grid->view()->window()));
+    QTest::mouseClick(gridButton(grid, 10), Qt::LeftButton);
+    QVERIFY(!grid->view()->isVisible());
+    QVERIFY(!editor.view->accessoryView()->commandButton()->isChecked());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+    type(editor, "y");
+    QVERIFY(editor.text()->text().endsWith("x**y**"));
 }
 
 void EditorControlsFlowTest::aNewThemeReachesTheOpenControls()
