@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -89,6 +90,7 @@ private slots:
     void goToAHeadingByTheKeyboard();
     void menuKeysOpenTheControls();
     void typingAfterTheShortcutsGridReachesTheText();
+    void insertionsOutOfViewComeIntoView();
     void aNewThemeReachesTheOpenControls();
 };
 
@@ -278,6 +280,47 @@ void EditorControlsFlowTest::typingAfterTheShortcutsGridReachesTheText()
     QTRY_COMPARE(QApplication::focusWidget(), editor.text());
     type(editor, "y");
     QVERIFY(editor.text()->text().endsWith("x**y**"));
+}
+
+void EditorControlsFlowTest::insertionsOutOfViewComeIntoView()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    Editor editor(Editor::Window::withMenus);
+    QByteArray lines;
+    for (int line = 1; line <= 200; ++line)
+        lines += "Line " + QByteArray::number(line) + "\n";
+    QVERIFY(editor.open("Long.md", lines));
+    writeFileContents(editor.path("picture.png"), "png");
+    editor.edit();
+    TextView *text = editor.text();
+    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+    // The caret's whole line box, not a line cut at the edge.
+    const auto caretShown = [text] {
+        return text->viewport()->rect().contains(text->caretRectForPosition(text->textCursor().position()));
+    };
+    QTRY_VERIFY(caretShown());
+
+    // The user scrolls to the top, then inserts at the caret far below: text
+    // from the shortcuts grid...
+    text->verticalScrollBar()->setValue(0);
+    QVERIFY(!caretShown());
+    ShortcutsBarController *grid = openGrid(editor);
+    QVERIFY(grid);
+    QTest::mouseClick(gridButton(grid, 10), Qt::LeftButton);
+    QVERIFY(text->text().endsWith("****"));
+    QTRY_VERIFY(caretShown());
+    type(editor, {Qt::Key_Escape});
+    QTRY_COMPARE(QApplication::focusWidget(), text);
+
+    // ...and an image picked in the file dialog.
+    text->verticalScrollBar()->setValue(0);
+    QTest::keyClick(text, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    QFileDialog *picker = editor.view->imagePicker();
+    QTRY_VERIFY(picker && picker->isVisible());
+    picker->selectFile(editor.path("picture.png"));
+    static_cast<QDialog *>(picker)->accept();
+    QTRY_VERIFY(text->text().contains("![](picture.png)"));
+    QTRY_VERIFY(caretShown());
 }
 
 void EditorControlsFlowTest::aNewThemeReachesTheOpenControls()
