@@ -6,6 +6,7 @@
 #include "editor/AccessoryButton.h"
 #include "editor/EditorPopup.h"
 #include "editor/GoToMenuViewController.h"
+#include "editor/MatchFlash.h"
 #include "editor/ShortcutButton.h"
 #include "editor/ShortcutsBarController.h"
 #include "editor/ShortcutsBarView.h"
@@ -23,6 +24,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QVariantAnimation>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -91,6 +93,7 @@ private slots:
     void menuKeysOpenTheControls();
     void typingAfterTheShortcutsGridReachesTheText();
     void insertionsOutOfViewComeIntoView();
+    void theFoundMatchFlashes();
     void aNewThemeReachesTheOpenControls();
 };
 
@@ -321,6 +324,64 @@ void EditorControlsFlowTest::insertionsOutOfViewComeIntoView()
     static_cast<QDialog *>(picker)->accept();
     QTRY_VERIFY(text->text().contains("![](picture.png)"));
     QTRY_VERIFY(caretShown());
+}
+
+void EditorControlsFlowTest::theFoundMatchFlashes()
+{
+    Editor editor(Editor::Window::withMenus);
+    QByteArray lines = document;
+    for (int line = 1; line <= 120; ++line)
+        lines += "Line " + QByteArray::number(line) + "\n";
+    lines += "The delta at the end.\n";
+    QVERIFY(editor.open("Rivers.md", lines));
+    editor.edit();
+    TextView *text = editor.text();
+
+    QTest::keyClick(text, Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = editor.view->textSearchController();
+    QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
+    QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
+    QTest::keyClicks(bar->searchField(), QStringLiteral("delta"));
+    QVERIFY(taken.wait(3000));
+
+    // The match far below comes into view and flashes.
+    MatchFlash *flash = editor.view->findChild<MatchFlash *>();
+    QVERIFY(flash);
+    QVERIFY(flash->isFlashing());
+    const TextRange match{lines.indexOf("delta"), 5};
+    QCOMPARE(flash->range(), std::optional<TextRange>(match));
+    QCOMPARE(text->markedMatchRange(), std::optional<TextRange>(match));
+
+    // Midway the match has a halo around it and the scroll bar's handle
+    // lights up.
+    flash->animation()->pause();
+    flash->animation()->setCurrentTime(MatchFlash::durationMilliseconds / 3);
+    const QList<QRectF> pieces = flash->matchRects();
+    QCOMPARE(pieces.size(), 1);
+    const QPoint viewport = text->viewport()->mapTo(text, QPoint());
+    const QRect start = text->cursorRect(EditorText::cursorFor(text->document(), {match.location, 0}));
+    const QRect end = text->cursorRect(EditorText::cursorFor(text->document(), {match.end(), 0}));
+    QVERIFY(text->viewport()->rect().contains(start));
+    QCOMPARE(pieces.first().left(), start.translated(viewport).left());
+    QVERIFY(qAbs(pieces.first().right() - end.translated(viewport).left()) <= 2);
+    const QRectF handle = flash->handleRect();
+    QVERIFY(!handle.isNull());
+    const QColor background = ThemeManager::currentStyle()->background_color;
+    const QPoint halo = QPointF(pieces.first().left() - 3, pieces.first().center().y()).toPoint();
+    const QImage during = text->grab().toImage();
+    QVERIFY(during.pixelColor(halo) != background);
+    const QColor lit = during.pixelColor(handle.center().toPoint());
+
+    // At the end it is gone.
+    flash->animation()->setCurrentTime(MatchFlash::durationMilliseconds);
+    QVERIFY(!flash->isFlashing());
+    const QImage after = text->grab().toImage();
+    QCOMPARE(after.pixelColor(halo), background);
+    QVERIFY(after.pixelColor(handle.center().toPoint()) != lit);
+
+    // Each move flashes again.
+    QTest::keyClick(bar->searchField(), Qt::Key_Return);
+    QVERIFY(flash->isFlashing());
 }
 
 void EditorControlsFlowTest::aNewThemeReachesTheOpenControls()
