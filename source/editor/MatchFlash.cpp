@@ -37,16 +37,27 @@ qreal opacity(qreal progress) { return progress < 0.5 ? 1.0 : std::max(0.0, 1 - 
 
 } // namespace
 
-// Drawn over the whole text view (the text and its scroll bar), letting
-// every click through.
+// Drawn over the text view for the halo, and over its scroll bar for the
+// handle (a layer of the bar's own, which nothing the view lays out can
+// cover), letting every click through.
 class MatchFlash::Overlay : public QWidget {
 public:
-    Overlay(MatchFlash *flash, QWidget *parent) : QWidget(parent), flash_(flash)
+    enum class Part { match, handle };
+
+    Overlay(MatchFlash *flash, Part part, QWidget *parent) : QWidget(parent), flash_(flash), part_(part)
     {
-        setObjectName(QStringLiteral("matchFlash"));
+        setObjectName(QLatin1String(part == Part::match ? "matchFlash" : "matchFlashHandle"));
         setAttribute(Qt::WA_TransparentForMouseEvents);
         setAttribute(Qt::WA_NoSystemBackground);
         setFocusPolicy(Qt::NoFocus);
+    }
+
+    // Covers its parent.
+    void cover()
+    {
+        setGeometry(parentWidget()->rect());
+        raise();
+        show();
     }
 
 protected:
@@ -54,18 +65,34 @@ protected:
     {
         const qreal progress = flash_->progress();
         const qreal strength = opacity(progress);
-        if (strength <= 0)
+        QWidget *view = flash_->textView_.widget();
+        if (strength <= 0 || !view)
             return;
         const ThemeManager::Style style = ThemeManager::currentStyle();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setOpacity(strength);
+        // The rectangles are the text view's.
+        painter.translate(-parentWidget()->mapTo(view, QPoint()));
 
+        if (part_ == Part::handle) {
+            const QRectF handle = flash_->handleRect();
+            if (handle.isNull())
+                return;
+            QColor light = style->cursor_color;
+            light.setAlphaF(0.55f);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(light);
+            const qreal radius = std::min(handle.width(), handle.height()) / 2;
+            painter.drawRoundedRect(handle, radius, radius);
+            return;
+        }
         // A ring around the match, so its own text stays as crisp as it is.
         const qreal reach = haloWidth(progress);
+        const QList<QRectF> pieces = flash_->matchRects();
         QPainterPath halo;
         QPainterPath inside;
-        for (const QRectF &piece : flash_->matchRects()) {
+        for (const QRectF &piece : pieces) {
             halo.addRoundedRect(piece.adjusted(-reach, -reach / 2, reach, reach / 2), 4 + reach / 2, 4 + reach / 2);
             inside.addRect(piece);
         }
@@ -75,22 +102,13 @@ protected:
         painter.fillPath(halo, fill);
         painter.setPen(QPen(style->cursor_color, 1.5));
         painter.setBrush(Qt::NoBrush);
-        for (const QRectF &piece : flash_->matchRects())
+        for (const QRectF &piece : pieces)
             painter.drawRoundedRect(piece.adjusted(-reach, -reach / 2, reach, reach / 2), 4 + reach / 2, 4 + reach / 2);
-
-        // The scroll bar's handle lights up.
-        if (const QRectF handle = flash_->handleRect(); !handle.isNull()) {
-            QColor light = style->cursor_color;
-            light.setAlphaF(0.55f);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(light);
-            const qreal radius = std::min(handle.width(), handle.height()) / 2;
-            painter.drawRoundedRect(handle, radius, radius);
-        }
     }
 
 private:
     MatchFlash *flash_;
+    Part part_;
 };
 
 MatchFlash::MatchFlash(const EditorTextView &textView, QObject *parent)
@@ -99,32 +117,42 @@ MatchFlash::MatchFlash(const EditorTextView &textView, QObject *parent)
     animation_->setStartValue(0.0);
     animation_->setEndValue(1.0);
     animation_->setDuration(durationMilliseconds);
-    connect(animation_, &QVariantAnimation::valueChanged, this, [this] {
-        if (overlay_)
-            overlay_->update();
-    });
+    connect(animation_, &QVariantAnimation::valueChanged, this, &MatchFlash::repaint);
     connect(animation_, &QVariantAnimation::finished, this, &MatchFlash::finish);
 }
 
-MatchFlash::~MatchFlash() { delete overlay_.data(); }
+MatchFlash::~MatchFlash()
+{
+    delete overlay_.data();
+    delete handleOverlay_.data();
+}
 
 void MatchFlash::flash(TextRange range)
 {
     QAbstractScrollArea *view = textView_.widget();
-    if (!view || range.location < 0 || !view->isVisible())
+    QScrollBar *bar = textView_.verticalScrollBar();
+    if (!view || !bar || range.location < 0 || !view->isVisible())
         return;
     range_ = range;
     if (!overlay_) {
-        overlay_ = new Overlay(this, view);
+        overlay_ = new Overlay(this, Overlay::Part::match, view);
+        handleOverlay_ = new Overlay(this, Overlay::Part::handle, bar);
         view->installEventFilter(this);
-        // The match moves when the text scrolls.
-        connect(textView_.verticalScrollBar(), &QScrollBar::valueChanged, overlay_.data(), [this] { overlay_->update(); });
+        bar->installEventFilter(this);
+        // The match and the handle move when the text scrolls.
+        connect(bar, &QScrollBar::valueChanged, overlay_.data(), [this] { repaint(); });
     }
-    overlay_->setGeometry(view->rect());
-    overlay_->raise();
-    overlay_->show();
+    overlay_->cover();
+    handleOverlay_->cover();
     animation_->stop();
     animation_->start();
+}
+
+void MatchFlash::repaint()
+{
+    for (Overlay *overlay : {overlay_.data(), handleOverlay_.data()})
+        if (overlay)
+            overlay->update();
 }
 
 bool MatchFlash::isFlashing() const { return range_.has_value(); }
@@ -136,8 +164,9 @@ qreal MatchFlash::progress() const { return animation_->currentValue().toReal();
 void MatchFlash::finish()
 {
     range_.reset();
-    if (overlay_)
-        overlay_->hide();
+    for (Overlay *overlay : {overlay_.data(), handleOverlay_.data()})
+        if (overlay)
+            overlay->hide();
 }
 
 QList<QRectF> MatchFlash::matchRects() const
@@ -198,7 +227,9 @@ QRectF MatchFlash::handleRect() const
 
 bool MatchFlash::eventFilter(QObject *watched, QEvent *event)
 {
-    if (overlay_ && watched == textView_.widget() && event->type() == QEvent::Resize)
-        overlay_->setGeometry(textView_.widget()->rect());
+    if (event->type() == QEvent::Resize)
+        for (Overlay *overlay : {overlay_.data(), handleOverlay_.data()})
+            if (overlay && watched == overlay->parentWidget())
+                overlay->setGeometry(overlay->parentWidget()->rect());
     return QObject::eventFilter(watched, event);
 }

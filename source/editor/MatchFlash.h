@@ -48,10 +48,12 @@ protected:
 
 private:
     class Overlay;
+    void repaint();
     void finish();
 
     EditorTextView textView_;
     QVariantAnimation *animation_;
     QPointer<Overlay> overlay_;
+    QPointer<Overlay> handleOverlay_;
     std::optional<TextRange> range_;
 };
