@@ -383,9 +383,13 @@ QStringList MarkdownEditingCommands::dateAndTimeTexts(const QDateTime &now)
 {
     const QLocale locale;
     // The locale's long date without the weekday and with short month
-    // names: "Jan 5, 2024", "5. Jan. 2024".
+    // names: "Jan 5, 2024", "5. Jan. 2024". The weekday goes with the
+    // spaces and punctuation that part it from the date, in any script
+    // ("dddd، d MMMM yyyy", "y. MMMM d., dddd"), so the date neither starts
+    // nor ends with them.
     QString mediumFormat = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(QStringLiteral("dddd[,.]?\\s*"));
+    static const QRegularExpression weekday(QStringLiteral("dddd[^\\w']*|[^\\w']*dddd"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
     mediumFormat.remove(weekday).replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
     const QString mediumDate = locale.toString(now.date(), mediumFormat.trimmed());
     const QString shortDate = locale.toString(now.date(), QLocale::ShortFormat);
@@ -416,7 +420,11 @@ void MarkdownEditingCommands::insertDateAndTime(QWidget *anchor)
 
 void MarkdownEditingCommands::insertDateText(const QString &text)
 {
-    const QString inserted = QLatin1Char(' ') + text;
+    // The space parts the date from the word before it; a date that starts
+    // the text or a line, or follows a space, needs none.
+    const int start = int(selectionRange().location);
+    const bool afterWord = start > 0 && !view_->document()->characterAt(start - 1).isSpace();
+    const QString inserted = afterWord ? QLatin1Char(' ') + text : text;
     replaceSelection(inserted, inserted.size());
 }
 

@@ -106,11 +106,12 @@ public:
     void insertTOC();
     void insertMetadata();
     // Offers the date and time texts in a menu at the anchor (at the caret
-    // when there is none); choosing one inserts it after a space.
+    // when there is none); choosing one inserts it (insertDateText).
     void insertDateAndTime(QWidget *anchor = nullptr);
     // The four texts the date menu offers, in its order.
     static QStringList dateAndTimeTexts(const QDateTime &now);
-    // Inserts " " and the text at the selection.
+    // Inserts the text at the selection, after a space when it follows a
+    // word.
     void insertDateText(const QString &text);
     // "![title](path)": the title is the selected text when none is given;
     // the path is percent-decoded with every space written "%20". With

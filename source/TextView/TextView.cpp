@@ -186,6 +186,12 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     // edit repaints when they move: what they covered is repainted here.
     connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::postCaretRepaint);
     connect(this, &QTextEdit::selectionChanged, this, &TextView::postCaretRepaint);
+    // A caret that an edit made elsewhere pushed along (a command's text
+    // inserted at the caret) moves without the edit reporting it.
+    connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+        if (added != removed && textCursor().position() >= from)
+            caretMoved();
+    });
     connect(document, &QTextDocument::contentsChanged, this, [this] {
         if (userEdits_ == 0)
             flushCaretScroll();
@@ -924,7 +930,11 @@ void TextView::flushCaretScroll()
 void TextView::scrollCaretToVisible()
 {
     caretScrollPending_ = false;
-    if (!hasFocus())
+    // The view being edited is its window's focus widget, which it stays
+    // while a popup or a dialog over the window has the keyboard for a
+    // moment (the shortcuts grid, a file picker): what they insert comes
+    // into view too.
+    if (window()->focusWidget() != this)
         return;
     const QTextCursor cursor = textCursor();
     const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
@@ -950,9 +960,10 @@ void TextView::scrollTextRangeToVisible(TextRange range, bool animated)
         ensureCursorVisible();
         return;
     }
+    // The whole caret: a line cut by the frame's edge (where the text edit's
+    // own scrolling may leave it) is not in view.
     const QRect frame = viewport()->rect();
-    const QPoint centre(caret.x() + caret.width() / 2, caret.y() + caret.height() / 2);
-    if (frame.contains(centre))
+    if (frame.contains(caret))
         return;
     // At the very start, all the way to the top.
     if (range.location == 0) {

@@ -2,6 +2,7 @@
 
 #include "appearance/ThemeManager.h"
 #include "editor/EditorIcons.h"
+#include "editor/MatchFlash.h"
 #include "editor/SearchMarking.h"
 
 #include <QCoreApplication>
@@ -10,7 +11,8 @@
 
 EditorSearchDelegate::EditorSearchDelegate(const EditorTextView &textView, SearchMarking *marks, Hooks hooks,
                                            QObject *parent)
-    : QObject(parent), textView_(textView), marks_(marks), hooks_(std::move(hooks))
+    : QObject(parent), textView_(textView), marks_(marks), hooks_(std::move(hooks)),
+      flash_(new MatchFlash(textView, this))
 {
 }
 
@@ -52,6 +54,9 @@ void EditorSearchDelegate::textSearchControllerMoveToMatchPositionAt(const std::
     }
     if (marks_)
         marks_->markFocusedMatchRange(*range);
+    // The eye finds the match after the jump, and the scroll bar tells
+    // where in the text it went.
+    flash_->flash(*range);
 }
 
 void EditorSearchDelegate::textSearchControllerReplace(const QString &string, TextRange range)

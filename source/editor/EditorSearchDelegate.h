@@ -9,11 +9,13 @@
 
 #include <functional>
 
+class MatchFlash;
 class SearchMarking;
 
 // What the editor does for its search bar: it marks the matches, brings the
-// current one into view and marks it, makes the replacements (all of them
-// as one step of the undo history) and tells the result in a notice.
+// current one into view, marks it and flashes it, makes the replacements
+// (all of them as one step of the undo history) and tells the result in a
+// notice.
 //
 // The screen gives what is its own through the hooks; any may stay empty.
 class EditorSearchDelegate : public QObject, public TextSearchControllerDelegate {
@@ -46,10 +48,14 @@ public:
     void dismissTextSearchControllerAnimated(bool animated) override;
     void textSearchControllerSizeDidChange() override;
 
+    // The flash over the match moved to.
+    MatchFlash *matchFlash() const { return flash_; }
+
 private:
     void notify(const QString &title);
 
     EditorTextView textView_;
     SearchMarking *marks_;
     Hooks hooks_;
+    MatchFlash *flash_;
 };

@@ -61,9 +61,33 @@ void NotificationPopup::setTopMargin(int margin)
 
 void NotificationPopup::place()
 {
+    repaintUnderneath();
     adjustSize();
     const QWidget *host = parentWidget();
     move((host->width() - width()) / 2, topMargin_);
+}
+
+void NotificationPopup::repaintUnderneath()
+{
+    // The shadow reaches past the popup's own rectangle. Where the popup
+    // slides over its parent's top edge, Qt repaints only what the
+    // rectangle left behind within the parent, and not the text view
+    // below it: the shadow's last picture would stay under the title bar.
+    // Each widget under the place the popup and its shadow covered paints
+    // it anew.
+    QWidget *host = parentWidget();
+    if (!host || !isVisible())
+        return;
+    const QRect covered =
+        (graphicsEffect() ? graphicsEffect()->boundingRectFor(QRectF(geometry())) : QRectF(geometry())).toAlignedRect();
+    host->update(covered);
+    for (QWidget *below : host->findChildren<QWidget *>()) {
+        if (below == this || isAncestorOf(below) || !below->isVisible())
+            continue;
+        const QRect place = QRect(below->mapFrom(host, covered.topLeft()), covered.size()) & below->rect();
+        if (!place.isEmpty())
+            below->update(place);
+    }
 }
 
 void NotificationPopup::showWithAnimated(bool animated, double seconds)
@@ -86,7 +110,10 @@ void NotificationPopup::showWithAnimated(bool animated, double seconds)
 void NotificationPopup::hideWithAnimated(bool animated)
 {
     // A pending timer is left alone: when it fires it hides once more.
-    animateTo(hiddenTopMargin(), animated ? 500 : 0, false, [this] { QWidget::hide(); });
+    animateTo(hiddenTopMargin(), animated ? 500 : 0, false, [this] {
+        repaintUnderneath();
+        QWidget::hide();
+    });
 }
 
 void NotificationPopup::animateTo(int margin, int milliseconds, bool showing, std::function<void()> finished)

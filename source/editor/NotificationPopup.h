@@ -50,6 +50,8 @@ protected:
 
 private:
     void place();
+    // Has the widgets below paint again where the popup and its shadow were.
+    void repaintUnderneath();
     void animateTo(int margin, int milliseconds, bool showing, std::function<void()> finished);
 
     QLabel *icon_;

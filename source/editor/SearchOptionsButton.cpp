@@ -27,8 +27,10 @@ void SearchOptionsButton::buildOptionsMenu(QMenu *menu)
     QPointer<SearchOptionsButton> button(this);
     auto delegateOf = [button]() -> SearchOptionsDelegate * { return button ? button->delegate() : nullptr; };
 
-    auto item = [menu](const QString &title, bool checked, std::function<void()> action) {
-        QAction *entry = menu->addAction(title);
+    auto item = [menu](QString title, bool checked, std::function<void()> action) {
+        // The titles are plain text: an "&" in them is shown, not taken as
+        // the mark of a mnemonic.
+        QAction *entry = menu->addAction(title.replace(QLatin1Char('&'), QLatin1String("&&")));
         entry->setCheckable(true);
         entry->setChecked(checked);
         QObject::connect(entry, &QAction::triggered, menu, std::move(action));

@@ -29,7 +29,9 @@ QColor iconTint()
 
 ShortcutButton::ShortcutButton(QWidget *parent) : QWidget(parent)
 {
-    setFocusPolicy(Qt::StrongFocus);
+    // The keyboard reaches the buttons from the keyboard alone: a click
+    // leaves it where it was, so typing after a click goes on in the text.
+    setFocusPolicy(Qt::TabFocus);
     setAttribute(Qt::WA_Hover);
     icon_ = new QLabel(this);
     icon_->setAlignment(Qt::AlignCenter);

@@ -8,8 +8,8 @@ class ShortcutsBarController;
 
 // A button of the shortcuts grid: a symbol above a caption. Pressing shows
 // the pressed look at once; releasing runs the command, even when the
-// pointer left the button meanwhile. Space and Return press it from the
-// keyboard.
+// pointer left the button meanwhile. Space and Return press it while it has
+// the keyboard, which it takes from Tab and the arrows, never from a click.
 class ShortcutButton : public QWidget {
     Q_OBJECT
 

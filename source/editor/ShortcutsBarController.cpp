@@ -7,8 +7,13 @@
 #include "platform/Appearance.h"
 #include "platform/Responder.h"
 
-#include <QCoreApplication>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 const QList<ShortcutsBarController::Shortcut> &ShortcutsBarController::shortcuts()
 {
@@ -125,18 +130,155 @@ void ShortcutsBarController::buttonTapped(ShortcutButton *button)
         return;
     if (dismissesFirst(tag)) {
         // The image and file pickers and the date menu open at the place the
-        // grid was opened from; the grid itself goes first.
+        // grid was opened from; the grid itself goes first, and the text has
+        // the keyboard again when they close.
         QObject *anchor = popup_ && popup_->anchor() ? static_cast<QObject *>(popup_->anchor()) : button;
         if (popup_)
             popup_->close();
         if (tag == 103 && closeGrid_)
             closeGrid_();
+        returnKeyboard();
         send(*command, anchor);
         return;
     }
     send(*command, button);
-    if (closesAfter(tag) && closeGrid_)
+    if (closesAfter(tag) && closeGrid_) {
         closeGrid_();
+        returnKeyboard();
+    }
+}
+
+void ShortcutsBarController::setPresentingPopup(EditorPopup *popup)
+{
+    if (popup_)
+        popup_->removeEventFilter(this);
+    popup_ = popup;
+    // The keys that reach the popup are those no button of the grid took.
+    if (popup)
+        popup->installEventFilter(this);
+}
+
+namespace {
+
+// Keys that only change what the next key means.
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Delivers the key to the widget as its window would: to a key command of
+// the window (the menus' keys) unless the widget claims the key for
+// itself, else to the widget.
+void deliverKey(QWidget *target, const QKeyEvent &key)
+{
+    const auto copy = [&key](QEvent::Type type) {
+        return QKeyEvent(type, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), ushort(key.count()));
+    };
+    QKeyEvent override = copy(QEvent::ShortcutOverride);
+    QCoreApplication::sendEvent(target, &override);
+    if (!override.isAccepted()) {
+        const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+        for (QWidget *widget = target; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget())
+            for (QAction *action : widget->actions())
+                if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+                    action->trigger();
+                    return;
+                }
+    }
+    QKeyEvent press = copy(QEvent::KeyPress);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+} // namespace
+
+void ShortcutsBarController::returnKeyboard()
+{
+    if (!responder_ || !responder_->isEnabled() || responder_->property("readOnly").toBool())
+        return;
+    // Where the platform made the popup the active window, the text's
+    // window takes that back.
+    if (QWidget *window = responder_->window(); window != QApplication::activeWindow())
+        window->activateWindow();
+    responder_->setFocus(Qt::PopupFocusReason);
+}
+
+void ShortcutsBarController::handOver(const QKeyEvent &key)
+{
+    QPointer<QWidget> text = responder_;
+    // Closing the popup also lets go of the symbol bar's command key.
+    if (popup_)
+        popup_->close();
+    returnKeyboard();
+    if (!text)
+        return;
+    // To the text; a text that cannot take the keyboard leaves the key to
+    // whatever has it in the window.
+    QWidget *target = text->window()->focusWidget();
+    deliverKey(target ? target : text->window(), key);
+}
+
+void ShortcutsBarController::moveFocus(int key)
+{
+    const QList<ShortcutButton *> &buttons = view_->buttons();
+    if (buttons.isEmpty())
+        return;
+    const auto focused = std::find_if(buttons.cbegin(), buttons.cend(), [](ShortcutButton *b) { return b->hasFocus(); });
+    qsizetype index = 0;
+    if (focused != buttons.cend()) {
+        index = focused - buttons.cbegin();
+        const qsizetype step = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : key == Qt::Key_Up ? -columns : columns;
+        if (index + step >= 0 && index + step < buttons.size())
+            index += step;
+    }
+    buttons.at(index)->setFocus(Qt::TabFocusReason);
+}
+
+bool ShortcutsBarController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != popup_ || event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        if (modifiers != Qt::NoModifier)
+            break;
+        moveFocus(key->key());
+        return true;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Escape:
+        // The popup's own: the next button, closing.
+        if (modifiers & ~Qt::ShiftModifier)
+            break;
+        return false;
+    default:
+        if (isModifierKey(key->key()))
+            return false;
+        break;
+    }
+    handOver(*key);
+    return true;
 }
 
 void ShortcutsBarController::themeDidChange()

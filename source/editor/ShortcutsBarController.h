@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QKeyEvent;
 class ShortcutButton;
 class ShortcutsBarView;
 
@@ -21,7 +22,13 @@ class ShortcutsBarView;
 // Shown as a popup, the grid stays open while the user inserts, except for
 // the image, date and file buttons, which close it before they ask for
 // more. Opened from the symbol bar's command key, it closes after most
-// insertions, as that key's panel does.
+// insertions, as that key's panel does. Whenever it closes after a command
+// the text takes the keyboard back.
+//
+// While it is open the grid keeps only its own keys: the arrows and Tab
+// move between its buttons, Space and Return press the button that has the
+// keyboard, Escape closes it. Any other key closes it and goes on to the
+// text, so typing right after an insertion loses nothing.
 class ShortcutsBarController : public QObject {
     Q_OBJECT
 
@@ -56,7 +63,7 @@ public:
     QWidget *responder() const { return responder_; }
 
     // The popup the grid is shown in, and where it was opened from.
-    void setPresentingPopup(EditorPopup *popup) { popup_ = popup; }
+    void setPresentingPopup(EditorPopup *popup);
     // Closes the symbol bar's panel (its command key): set while the grid
     // is that key's panel.
     void setCloseGrid(std::function<void()> closeGrid) { closeGrid_ = std::move(closeGrid); }
@@ -72,8 +79,17 @@ signals:
     // A command went to the responder (for the tests and the screen).
     void commandSent(Command command);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void send(Command command, QObject *sender);
+    // The text takes the keyboard (when it can be edited).
+    void returnKeyboard();
+    // Closes the grid and hands the key on to the text.
+    void handOver(const QKeyEvent &key);
+    // The arrow's neighbour of the button that has the keyboard.
+    void moveFocus(int key);
 
     ShortcutsBarView *view_;
     QPointer<QWidget> responder_;

@@ -196,6 +196,10 @@ void MarkdownEditingCommandsTest::commands_data()
     row("table of contents on a line of its own", "insertTOC", "a¦", "a\n{{TOC}}\n¦");
     row("metadata template", "insertMetadata", "body¦", "Title: Notes\nAuthor: \nE-Mail: \nDate: 2024-01-05\n\n¦body");
     row("date text", "insertDateText", "a¦", "a Jan 5, 2024¦");
+    row("date text starting the text", "insertDateText", "¦", "Jan 5, 2024¦");
+    row("date text starting a line", "insertDateText", "a\n¦b", "a\nJan 5, 2024¦b");
+    row("date text after a space", "insertDateText", "a ¦", "a Jan 5, 2024¦");
+    row("date text over a selection", "insertDateText", "a«bc»", "a Jan 5, 2024¦");
     row("file transclusion", "insertFile", "¦", "{{notes/part 1.md}}\n¦");
     row("image reference titled by the selection", "insertImage", "«Logo»", "![Logo](images/my%20logo.png)¦");
     row("image reference with an escaped path", "insertImageEncoded", "¦", "![A](a%20b.png)¦");
@@ -420,6 +424,13 @@ void MarkdownEditingCommandsTest::dateTexts()
     QVERIFY2(texts.at(0).startsWith("Jan 5, 2024 ") && texts.at(0).contains("9:30"), qPrintable(texts.at(0)));
     QVERIFY2(texts.at(1).contains("1/5/") && texts.at(1).contains("9:30"), qPrintable(texts.at(1)));
     QVERIFY2(texts.at(3).startsWith("9:30"), qPrintable(texts.at(3)));
+    // The weekday leaves no separator behind, before the date or after it.
+    for (const char *name : {"ar_EG", "hu_HU", "ur_PK"}) {
+        QLocale::setDefault(QLocale(QString::fromLatin1(name)));
+        const QString date = MarkdownEditingCommands::dateAndTimeTexts(QDateTime(QDate(2024, 1, 5), QTime(9, 30))).at(2);
+        QVERIFY2(!date.isEmpty() && date.front().isLetterOrNumber() && date.back() != u',' && date.back() != u'\u060C',
+                 qPrintable(QString::fromLatin1(name) + ": " + date));
+    }
     QLocale::setDefault(QLocale::c());
 }
 

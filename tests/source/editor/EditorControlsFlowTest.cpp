@@ -3,8 +3,11 @@
 #include "appearance/Preferences.h"
 #include "appearance/SettingChanges.h"
 #include "appearance/ThemeManager.h"
+#include "editor/AccessoryButton.h"
 #include "editor/EditorPopup.h"
 #include "editor/GoToMenuViewController.h"
+#include "editor/MatchFlash.h"
+#include "editor/ShortcutButton.h"
 #include "editor/ShortcutsBarController.h"
 #include "editor/ShortcutsBarView.h"
 #include "editor/SmallAccessoryInputView.h"
@@ -20,6 +23,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QVariantAnimation>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -39,6 +44,42 @@ void selectWord(TextView *text, const QString &word)
     EditorTextView(text).setSelectedRange({text->text().indexOf(word), word.size()});
 }
 
+// Presses the keys as the keyboard does: into the popup that holds it while
+// one is open, else into the editor's window.
+void type(const Editor &editor, const QList<Qt::Key> &keys, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    for (const Qt::Key key : keys) {
+        QWidget *popup = QApplication::activePopupWidget();
+        QTest::keyClick((popup ? popup : editor.view->window())->windowHandle(), key, modifiers);
+    }
+}
+
+void type(const Editor &editor, const char *letters)
+{
+    for (const char *letter = letters; *letter; ++letter) {
+        QWidget *popup = QApplication::activePopupWidget();
+        QTest::keyClick((popup ? popup : editor.view->window())->windowHandle(), *letter);
+    }
+}
+
+// Ctrl+Shift+K: the shortcuts grid, once it is on the screen.
+ShortcutsBarController *openGrid(const Editor &editor)
+{
+    QTest::keyClick(editor.text(), Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    ShortcutsBarController *grid = editor.view->shortcutsController();
+    if (!grid || !QTest::qWaitForWindowExposed(grid->view()->window()))
+        return nullptr;
+    return grid;
+}
+
+ShortcutButton *gridButton(ShortcutsBarController *grid, int tag)
+{
+    for (ShortcutButton *button : grid->view()->buttons())
+        if (button->tag() == tag)
+            return button;
+    return nullptr;
+}
+
 } // namespace
 
 // What a user does with the editor's search bar, "Go to" menu, statistics,
@@ -50,6 +91,9 @@ private slots:
     void searchStepReplaceAllAndUndo();
     void goToAHeadingByTheKeyboard();
     void menuKeysOpenTheControls();
+    void typingAfterTheShortcutsGridReachesTheText();
+    void insertionsOutOfViewComeIntoView();
+    void theFoundMatchFlashes();
     void aNewThemeReachesTheOpenControls();
 };
 
@@ -177,6 +221,167 @@ void EditorControlsFlowTest::menuKeysOpenTheControls()
     QTest::keyClick(editor.text(), Qt::Key_R, Qt::ControlModifier | Qt::AltModifier);
     QTRY_VERIFY(editor.view->filePicker() && editor.view->filePicker()->isVisible());
     editor.view->filePicker()->reject();
+}
+
+void EditorControlsFlowTest::typingAfterTheShortcutsGridReachesTheText()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open("Rivers.md", document));
+    const QString original = QString::fromUtf8(document);
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+
+    // A click on Strong inserts its marks and leaves the grid open...
+    ShortcutsBarController *grid = openGrid(editor);
+    QVERIFY(grid);
+    QTest::mouseClick(gridButton(grid, 10), Qt::LeftButton);
+    QCOMPARE(editor.text()->text(), original + "****");
+    QVERIFY(grid->view()->isVisible());
+    QVERIFY(!gridButton(grid, 10)->hasFocus());
+    // ...and the keys typed right after go on in the text: the first one
+    // closes the grid, none is lost.
+    type(editor, "bold");
+    QVERIFY(!grid->view()->isVisible());
+    QCOMPARE(editor.text()->text(), original + "**bold**");
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+
+    // A menu key pressed over the grid reaches the menu.
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    grid = openGrid(editor);
+    QVERIFY(grid);
+    type(editor, {Qt::Key_I}, Qt::ControlModifier);
+    QVERIFY(!grid->view()->isVisible());
+    type(editor, "it");
+    QCOMPARE(editor.text()->text(), original + "**bold***it*");
+
+    // The grid's own keys keep it open: the arrows move between its buttons
+    // and Return presses one (Indent, the second); Escape closes it.
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(editor.text(), Qt::Key_Return);
+    grid = openGrid(editor);
+    QVERIFY(grid);
+    type(editor, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Return});
+    QVERIFY(gridButton(grid, 2)->hasFocus());
+    QVERIFY(grid->view()->isVisible());
+    QCOMPARE(editor.text()->text(), original + "**bold***it*\n" + TextView::indentString());
+    type(editor, {Qt::Key_Escape});
+    QVERIFY(!grid->view()->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+    type(editor, "x");
+    QCOMPARE(editor.text()->text(), original + "**bold***it*\n" + TextView::indentString() + "x");
+
+    // From the symbol bar's command key while the text is not being edited:
+    // Strong closes the grid, the text takes the keyboard and keeps it.
+    editor.view->setFocus();
+    QTRY_VERIFY(!editor.view->isTextViewFirstResponder());
+    QTest::mouseClick(editor.view->accessoryView()->commandButton(), Qt::LeftButton);
+    grid = editor.view->shortcutsController();
+    QVERIFY(grid && QTest::qWaitForWindowExposed(grid->view()->window()));
+    QTest::mouseClick(gridButton(grid, 10), Qt::LeftButton);
+    QVERIFY(!grid->view()->isVisible());
+    QVERIFY(!editor.view->accessoryView()->commandButton()->isChecked());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+    type(editor, "y");
+    QVERIFY(editor.text()->text().endsWith("x**y**"));
+}
+
+void EditorControlsFlowTest::insertionsOutOfViewComeIntoView()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    Editor editor(Editor::Window::withMenus);
+    QByteArray lines;
+    for (int line = 1; line <= 200; ++line)
+        lines += "Line " + QByteArray::number(line) + "\n";
+    QVERIFY(editor.open("Long.md", lines));
+    writeFileContents(editor.path("picture.png"), "png");
+    editor.edit();
+    TextView *text = editor.text();
+    QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
+    // The caret's whole line box, not a line cut at the edge.
+    const auto caretShown = [text] {
+        return text->viewport()->rect().contains(text->caretRectForPosition(text->textCursor().position()));
+    };
+    QTRY_VERIFY(caretShown());
+
+    // The user scrolls to the top, then inserts at the caret far below: text
+    // from the shortcuts grid...
+    text->verticalScrollBar()->setValue(0);
+    QVERIFY(!caretShown());
+    ShortcutsBarController *grid = openGrid(editor);
+    QVERIFY(grid);
+    QTest::mouseClick(gridButton(grid, 10), Qt::LeftButton);
+    QVERIFY(text->text().endsWith("****"));
+    QTRY_VERIFY(caretShown());
+    type(editor, {Qt::Key_Escape});
+    QTRY_COMPARE(QApplication::focusWidget(), text);
+
+    // ...and an image picked in the file dialog.
+    text->verticalScrollBar()->setValue(0);
+    QTest::keyClick(text, Qt::Key_I, Qt::ControlModifier | Qt::AltModifier);
+    QFileDialog *picker = editor.view->imagePicker();
+    QTRY_VERIFY(picker && picker->isVisible());
+    picker->selectFile(editor.path("picture.png"));
+    static_cast<QDialog *>(picker)->accept();
+    QTRY_VERIFY(text->text().contains("![](picture.png)"));
+    QTRY_VERIFY(caretShown());
+}
+
+void EditorControlsFlowTest::theFoundMatchFlashes()
+{
+    Editor editor(Editor::Window::withMenus);
+    QByteArray lines = document;
+    for (int line = 1; line <= 120; ++line)
+        lines += "Line " + QByteArray::number(line) + "\n";
+    lines += "The delta at the end.\n";
+    QVERIFY(editor.open("Rivers.md", lines));
+    editor.edit();
+    TextView *text = editor.text();
+
+    QTest::keyClick(text, Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = editor.view->textSearchController();
+    QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
+    QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
+    QTest::keyClicks(bar->searchField(), QStringLiteral("delta"));
+    QVERIFY(taken.wait(3000));
+
+    // The match far below comes into view and flashes.
+    MatchFlash *flash = editor.view->findChild<MatchFlash *>();
+    QVERIFY(flash);
+    QVERIFY(flash->isFlashing());
+    const TextRange match{lines.indexOf("delta"), 5};
+    QCOMPARE(flash->range(), std::optional<TextRange>(match));
+    QCOMPARE(text->markedMatchRange(), std::optional<TextRange>(match));
+
+    // Midway the match has a halo around it and the scroll bar's handle
+    // lights up.
+    flash->animation()->pause();
+    flash->animation()->setCurrentTime(MatchFlash::durationMilliseconds / 3);
+    const QList<QRectF> pieces = flash->matchRects();
+    QCOMPARE(pieces.size(), 1);
+    const QPoint viewport = text->viewport()->mapTo(text, QPoint());
+    const QRect start = text->cursorRect(EditorText::cursorFor(text->document(), {match.location, 0}));
+    const QRect end = text->cursorRect(EditorText::cursorFor(text->document(), {match.end(), 0}));
+    QVERIFY(text->viewport()->rect().contains(start));
+    QCOMPARE(pieces.first().left(), start.translated(viewport).left());
+    QVERIFY(qAbs(pieces.first().right() - end.translated(viewport).left()) <= 2);
+    const QRectF handle = flash->handleRect();
+    QVERIFY(!handle.isNull());
+    const QColor background = ThemeManager::currentStyle()->background_color;
+    const QPoint halo = QPointF(pieces.first().left() - 3, pieces.first().center().y()).toPoint();
+    const QImage during = text->grab().toImage();
+    QVERIFY(during.pixelColor(halo) != background);
+    const QColor lit = during.pixelColor(handle.center().toPoint());
+
+    // At the end it is gone.
+    flash->animation()->setCurrentTime(MatchFlash::durationMilliseconds);
+    QVERIFY(!flash->isFlashing());
+    const QImage after = text->grab().toImage();
+    QCOMPARE(after.pixelColor(halo), background);
+    QVERIFY(after.pixelColor(handle.center().toPoint()) != lit);
+
+    // Each move flashes again.
+    QTest::keyClick(bar->searchField(), Qt::Key_Return);
+    QVERIFY(flash->isFlashing());
 }
 
 void EditorControlsFlowTest::aNewThemeReachesTheOpenControls()

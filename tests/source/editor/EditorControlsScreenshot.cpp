@@ -2,9 +2,14 @@
 // picture of the screen:
 //   editor_controls_screenshot THEME CONTROL OUTPUT.png
 // THEME is an editor theme number (0..4); CONTROL is "search", "goto",
-// "statistics", "symbolbar" or "shortcuts". The picture holds the window
-// and the popup; the program prints the colours a check can look for
-// ("background #rrggbb", "popup x y w h" in screen pixels) and ends.
+// "statistics", "symbolbar", "shortcuts", "shortcutsclick" (the grid after
+// a click on Strong), "options" (the search options menu), "flash" (the
+// found match midway through its flash) or "reload" (the screen after a
+// change made outside reloaded the text and its notice went). The picture
+// holds the window and the popup; the program prints what a check can look
+// for, in screen pixels: "background #rrggbb", "popup x y w h", "marked x y"
+// (a point drawn in a colour other than the background) and "blank x y" (a
+// point that shows the background), and ends.
 #include "EditorFixture.h"
 
 #include "appearance/PreferenceKeys.h"
@@ -12,14 +17,26 @@
 #include "appearance/ThemeManager.h"
 #include "editor/EditorPopup.h"
 #include "editor/GoToMenuViewController.h"
+#include "editor/MatchFlash.h"
+#include "editor/NotificationPopup.h"
+#include "editor/SearchOptionsButton.h"
+#include "editor/ShortcutButton.h"
+#include "editor/ShortcutsBarController.h"
+#include "editor/ShortcutsBarView.h"
 #include "editor/TextSearchController.h"
+#include "editor/TextSearchView.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextStream>
+#include <QVariantAnimation>
+
+#include <optional>
 
 namespace {
 
@@ -64,7 +81,7 @@ int main(int argc, char **argv)
     Editor editor;
     UserDefaults::standard().setInteger(QString::fromLatin1(theme_pref_key), QString::fromLatin1(argv[1]).toInt());
     const QString control = QString::fromLatin1(argv[2]);
-    if (control == QLatin1String("search")) {
+    if (control == QLatin1String("search") || control == QLatin1String("options") || control == QLatin1String("flash")) {
         Preferences::setSearchUsesReplace(true);
         Preferences::setSearchString(QStringLiteral("river"));
         Preferences::setReplaceString(QStringLiteral("stream"));
@@ -81,9 +98,51 @@ int main(int argc, char **argv)
     QTest::qWait(300);
 
     QWidget *popup = nullptr;
+    std::optional<QPoint> marked;
+    std::optional<QPoint> blank;
     if (control == QLatin1String("search")) {
         editor.view->showSearchBar();
         QTest::qWait(TextSearchController::searchTimerInterval + 300);
+    } else if (control == QLatin1String("options")) {
+        editor.view->showSearchBar();
+        QTest::qWait(TextSearchController::searchTimerInterval + 300);
+        // A menu in the system's colours, which may be the text's: only
+        // the picture shows it.
+        SearchOptionsButton *options = editor.view->textSearchController()->view()->optionsButton();
+        options->menu()->popup(options->mapToGlobal(QPoint(0, options->height())));
+    } else if (control == QLatin1String("flash")) {
+        editor.view->showSearchBar();
+        TextSearchController *bar = editor.view->textSearchController();
+        QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
+        if (!taken.wait(3000)) {
+            QTextStream(stderr) << "no search result\n";
+            return 1;
+        }
+        // The next match, held a third of the way through its flash.
+        bar->nextSearchPosition();
+        MatchFlash *flash = editor.view->findChild<MatchFlash *>();
+        flash->animation()->pause();
+        flash->animation()->setCurrentTime(MatchFlash::durationMilliseconds / 3);
+        const QRectF piece = flash->matchRects().value(0);
+        marked = editor.text()->mapToGlobal(QPointF(piece.left() - 3, piece.center().y()).toPoint());
+    } else if (control == QLatin1String("reload")) {
+        writeFileContents(editor.path(QStringLiteral("Travel notes.md")),
+                          QByteArray(sample).replace("came late", "came very late"));
+        NotificationPopup *notice = editor.view->notificationPopup();
+        // Shown, with its time running.
+        if (!QTest::qWaitFor([&] { return notice->isVisible() && notice->isHideTimerPending(); })) {
+            QTextStream(stderr) << "no notice of the reload\n";
+            return 1;
+        }
+        const QRect shown = notice->geometry();
+        // The notice's time is up: it slides away.
+        editor.clock.advance(2000);
+        if (!QTest::qWaitFor([&] { return !notice->isVisible(); })) {
+            QTextStream(stderr) << "the notice stayed\n";
+            return 1;
+        }
+        // Where its shadow fell as it left, just below the title bar.
+        blank = notice->parentWidget()->mapToGlobal(QPoint(shown.center().x(), 4));
     } else if (control == QLatin1String("goto")) {
         editor.view->showGoToMenu();
         popup = editor.view->goToMenu();
@@ -94,8 +153,14 @@ int main(int argc, char **argv)
         for (int line = 0; line < 3; ++line)
             text->moveCursor(QTextCursor::Down, QTextCursor::KeepAnchor);
         popup = editor.view->displayTextStatisticsBar();
-    } else if (control == QLatin1String("shortcuts")) {
+    } else if (control == QLatin1String("shortcuts") || control == QLatin1String("shortcutsclick")) {
         popup = editor.view->displayShortcutsBar();
+        if (control == QLatin1String("shortcutsclick")) {
+            QTest::qWaitForWindowExposed(popup);
+            for (ShortcutButton *button : editor.view->shortcutsController()->view()->buttons())
+                if (button->tag() == 10)
+                    QTest::mouseClick(button, Qt::LeftButton);
+        }
     } else if (control != QLatin1String("symbolbar")) {
         QTextStream(stderr) << "unknown control " << control << "\n";
         return 2;
@@ -112,6 +177,10 @@ int main(int argc, char **argv)
     out << "background " << ThemeManager::currentStyle()->background_color.name() << "\n";
     if (popup)
         out << "popup " << popup->x() << " " << popup->y() << " " << popup->width() << " " << popup->height() << "\n";
+    if (marked)
+        out << "marked " << marked->x() << " " << marked->y() << "\n";
+    if (blank)
+        out << "blank " << blank->x() << " " << blank->y() << "\n";
     out << "window " << window->geometry().x() << " " << window->geometry().y() << " " << window->width() << " "
         << window->height() << "\n";
     return 0;

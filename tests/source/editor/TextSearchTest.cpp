@@ -364,12 +364,14 @@ void TextSearchTest::optionsMenuStoresAndTells()
     QCOMPARE(TextSearchController::searchBarHeight(), TextSearchController::plainBarHeight);
     QMenu menu;
     bar.controller->view()->optionsButton()->buildOptionsMenu(&menu);
+    // By the text the menu shows: its mnemonics resolved, "&&" shown "&".
     auto item = [&](const QString &title) {
         for (QAction *action : menu.actions())
-            if (action->text() == title)
+            if (action->iconText() == title)
                 return action;
         return static_cast<QAction *>(nullptr);
     };
+    QVERIFY(item("Search") && item("Search & Replace") && item("Case Sensitive"));
     QVERIFY(item("Search")->isChecked());
     QVERIFY(!item("Search & Replace")->isChecked());
     QVERIFY(!item("Case Sensitive")->isChecked());

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Shows the editor's controls (search bar, "Go to" menu, statistics popup,
-# symbol bar, shortcuts grid) under a virtual X display in a light and a dark
-# theme, takes a picture of each, and checks that the window shows its
-# theme's text background and that a popup, where there is one, is drawn
-# over it in a colour of its own.
+# symbol bar, shortcuts grid, search options menu, the flash of a found
+# match) and the screen after an outside change reloaded the text, under a
+# virtual X display in a light and a dark theme, takes a picture of each,
+# and checks that the window shows its theme's text background, that a
+# popup, where there is one, is drawn over it in a colour of its own, that
+# the flash stands out from the text and that no shadow of the reload's
+# notice stays behind.
 # Usage: editor_controls_screenshot_test.sh PROGRAM OUTPUT_FOLDER
 set -euo pipefail
 program=$1
@@ -20,7 +23,7 @@ pixel() { # file x y → #rrggbb
 }
 
 for theme in 0 4; do
-  for control in search goto statistics symbolbar shortcuts; do
+  for control in search goto statistics symbolbar shortcuts shortcutsclick options flash reload; do
     png="$output/$control-theme$theme.png"
     xvfb-run -a -s "-screen 0 1000x760x24" "$program" "$theme" "$control" "$png" > "$work/out.txt"
     colours=$(identify -format '%k' "$png")
@@ -36,6 +39,15 @@ for theme in 0 4; do
       read -r _ px py pw ph < <(grep '^popup' "$work/out.txt")
       inside=$(pixel "$png" $((px + pw - 8)) $((py + ph - 6)))
       [ "$inside" != "$background" ] || { echo "$png: no popup drawn at $px,$py" >&2; exit 1; }
+    fi
+    if grep -q '^marked' "$work/out.txt"; then
+      read -r _ mx my < <(grep '^marked' "$work/out.txt")
+      [ "$(pixel "$png" "$mx" "$my")" != "$background" ] || { echo "$png: nothing drawn at $mx,$my" >&2; exit 1; }
+    fi
+    if grep -q '^blank' "$work/out.txt"; then
+      read -r _ bx by < <(grep '^blank' "$work/out.txt")
+      left=$(pixel "$png" "$bx" "$by")
+      [ "$left" = "$background" ] || { echo "$png: $left left at $bx,$by, expected $background" >&2; exit 1; }
     fi
     echo "$png: $colours colours, background $sample"
   done
