@@ -111,11 +111,11 @@ void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 1, pad);
   token *marker = t->child ? t->child->child : nullptr;
   while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
-  token *box = marker ? find_task_marker(marker) : nullptr;
+  token *box = find_task_marker(marker, source);
   if (!box) {
     put(out, "<li>");
   } else {
-    bool unselected = box->len == 3 && source[box->start + 1] == ' ';
+    bool unselected = source[box->start + 1] == ' ';
     if (unselected)
       put(out, "<li class='unselected'>");
     else

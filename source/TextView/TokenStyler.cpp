@@ -393,7 +393,7 @@ void TokenStyler::handleListIndentationForItem(token *item, TextRange range)
             }
     if (!marker)
         return;
-    const token *box = find_task_marker(const_cast<token *>(marker));
+    const token *box = find_task_marker(const_cast<token *>(marker), parse_.source());
     const token *last = box ? box : marker;
     const TextRange itemRange = rangeOf(item);
     const qsizetype markerEnd = qsizetype(last->start + last->len);
@@ -427,7 +427,7 @@ void TokenStyler::handleListIndentationForItem(token *item, TextRange range)
 
 void TokenStyler::handleTaskListItem(token *marker)
 {
-    token *box = find_task_marker(marker);
+    token *box = find_task_marker(marker, parse_.source());
     if (!box)
         return;
     token *open = box->child;

@@ -40,7 +40,12 @@ const docx_case cases[] = {
     {"- [x] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>\n<w:numPr>\n<w:ilvl w:val=\"0\"/>\n<w:numId w:val=\"1\"/>", true},
     {"- [x] a\n", DOCX, DOCUMENT, "[", false},
     {"- [ ] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
-    {"- [ab] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>", true},
+    {"- [X] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>", true},
+    // Other words in brackets, and a link's first part, are the item's text.
+    {"- [ab] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
+    {"- [ab] a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">ab</w:t>", true},
+    {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
+    {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">V8</w:t>", true},
     {"- [abc] a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">abc</w:t>", true},
     {"- [abc] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
     {"- a\n- b\n\npara\n\n1. c\n", DOCX, DOCUMENT, "<w:numId w:val=\"2\"/>", true},

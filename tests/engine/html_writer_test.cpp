@@ -64,6 +64,9 @@ TEST(HtmlWriter, Lists) {
   expect_html({
       {"- [ ] open\n- [x] done\n- [X] also\n- plain\n", body, FORMAT_HTML,
        "<ul>\n<li class='unselected'> open</li>\n<li class='selected'> done</li>\n<li class='selected'> also</li>\n<li>plain</li>\n</ul>"},
+      // Only a space or an x makes a box, and a link's first part is none.
+      {"* [V8][]: the C++ library\n* [ab] text\n* [x](u) link\n\n[V8]: http://v8.dev\n", body, FORMAT_HTML,
+       "<ul>\n<li><a href=\"http://v8.dev\">V8</a>: the C++ library</li>\n<li>[ab] text</li>\n<li><a href=\"u\">x</a> link</li>\n</ul>"},
       // A line of table-row shape inside a list item is text.
       {"* a\n* b|c\n  more\n", body, FORMAT_HTML,
        "<ul>\n<li><p>a</p></li>\n<li><p>b|c</p>\n\n<p>more</p></li>\n</ul>"},
