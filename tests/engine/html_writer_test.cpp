@@ -186,6 +186,9 @@ TEST(HtmlWriter, Images) {
        "<h1 id=\"inaheaderpic.png\"><img src=\"pic.png\" alt=\"In a header\" /></h1>\n\n<p>Next</p>"},
       {"![w](a.png width=\"50%\") ![p](b.png width=200px height=3in class=c)\n", body, FORMAT_HTML,
        "<p><img src=\"a.png\" alt=\"w\" style=\"width:50%;\" /> <img src=\"b.png\" alt=\"p\" width=\"200\" class=\"c\" style=\"height:3in;\" /></p>"},
+      // A percentage unquoted, in the image or in its definition, stays a percentage.
+      {"A ![w](a.png width=50% height=30%) and ![r]\n\n[r]: r.png width=25%\n", body, FORMAT_HTML,
+       "<p>A <img src=\"a.png\" alt=\"w\" style=\"height:30%;width:50%;\" /> and <img src=\"r.png\" alt=\"r\" id=\"r\" style=\"width:25%;\" /></p>"},
       {"![i](pic.png)\n", body, FORMAT_HTML_RECORDING_ASSETS,
        "<figure>\n<img src=\"pic.png\" alt=\"i\" />\n<figcaption>i</figcaption>\n</figure>"},
       {"![a](pic.png) ![b](http://x/p.png) ![c](file:///p.png)\n", body | ext::app_image_scheme, FORMAT_HTML,

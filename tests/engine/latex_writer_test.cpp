@@ -183,6 +183,11 @@ TEST(LatexWriter, LinksAndImages) {
        "\\caption{alt}\n\\end{figure}"},
       {"![alt](pic.png width=300px height=200px)\n", 0, FORMAT_LATEX, "\\includegraphics[width=300pt,height=200pt]{pic.png}",
        true},
+      // A percentage unquoted, in the image or in its definition, is a fraction too.
+      {"A ![a](p.png width=50% height=30%) and ![b][r]\n\n[r]: r.png width=25%\n", 0, FORMAT_LATEX,
+       "A \\includegraphics[width=0.5000\\textwidth,height=0.3000\\textheight]{p.png} and "
+       "\\includegraphics[keepaspectratio,width=0.2500\\textwidth,height=0.75\\textheight]{r.png}",
+       true},
       {"![alt](pic.png \"Short\" height=\"3IN\")\n", 0, FORMAT_LATEX,
        "\\includegraphics[keepaspectratio,width=\\textwidth,height=3in]{pic.png}\n\\caption[Short]{alt}", true},
       {"![alt][pic]\n\n[pic]: pic.png\n", 0, FORMAT_LATEX, "\\caption{alt}\n\\label{pic}\n\\end{figure}", true},

@@ -50,6 +50,7 @@ const odf_case cases[] = {
     {"| a |\n|---|\n| c |\n[Cap][lab]\n", 0, "</text:sequence>:Cap<text:bookmark-end text:name=\"lab\"/></text:p>", true},
     // Pictures.
     {"![An image](pic.png width=200px)\n", 0, "svg:width=\"200pt\"", true},
+    {"![An image](pic.png width=50%)\n", 0, "svg:width=\"50%\"", true},
     {"![An image](pic.png width=200px)\n", 0, "Update Fields to calculate numbers</text:sequence>: An image</text:p>", true},
     {"![An image](pic.png width=200px)\n", 0, "<draw:image xlink:href=\"pic.png\"", true},
     {"![An image](pic.png width=200px)\n", 0, "xlink:href=\"Pictures/", true, FORMAT_ODF_WITH_ASSETS},
