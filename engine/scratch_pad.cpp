@@ -49,6 +49,7 @@ scratch_pad *scratch_pad_new(md_engine *e, int16_t format) {
   if (!pad) return nullptr;
   pad->extension_bits = e->extensions;
   pad->output_format = format;
+  pad->raw_format = format;
   pad->trailing_newlines = 2;
   pad->write_para_end = 1;
   pad->docx_list_level = -1;

@@ -85,6 +85,7 @@ struct scratch_pad {
   string_table *metadata_by_key;  // metadata_entry, borrowed from the engine
   uint64_t extension_bits;
   int16_t output_format;
+  int16_t raw_format;  // whose raw content ("{=format}") the HTML writer takes; the format asked for
   int16_t trailing_newlines;
   int16_t tight_list;
   int16_t write_para_end;

@@ -102,8 +102,25 @@ TEST(HtmlWriter, Code) {
        "<p>a <code>b</code> c and <code>`</code> and <code>a &amp; &lt;b&gt;</code></p>"},
       {"`<x>`{=html} and `y`{=latex}.\n", body, FORMAT_HTML,
        "<p><x> and .</p>"},
+      // Each format takes the raw content marked for it: the EPUB its own.
+      {"```{=epub}\n<b>raw</b>\n```\n\n```{=html}\n<i>html</i>\n```\n\n`<x>`{=epub} `<y>`{=html}\n", body, FORMAT_HTML,
+       "<i>html</i>\n\n<p> <y></p>"},
   });
 }
+TEST(HtmlWriter, EpubTakesTheRawContentMarkedForIt) {
+  const std::string text = "```{=epub}\n<b>for epub</b>\n```\n\n```{=html}\n<i>for html</i>\n```\n\n`<x/>`{=epub}\n";
+  const std::string book = exported(text, 0, FORMAT_EPUB);
+  EXPECT_NE(book.find("<b>for epub</b>"), std::string::npos) << book;
+  EXPECT_NE(book.find("<x/>"), std::string::npos) << book;
+  EXPECT_EQ(book.find("for html"), std::string::npos) << book;
+  // An HTML body written for an EPUB page.
+  parsed p(text, body);
+  DString *out = dstring_new(nullptr);
+  EXPECT_TRUE(engine_export_with_raw_format(out, p.e(), FORMAT_HTML, FORMAT_EPUB));
+  EXPECT_EQ(std::string(out->buffer, out->length), "<b>for epub</b>\n\n<p><x/></p>");
+  dstring_free(out, true);
+}
+
 TEST(HtmlWriter, Tables) {
   expect_html({
       {"| a | b | c | d |\n| :--- | :---: | ---: | --- |\n| 1 | 2 | 3 | 4 |\n", body, FORMAT_HTML,
@@ -249,7 +266,7 @@ TEST(HtmlWriter, Frame) {
        "<p>Text</p>"},
       {"Language: de\n\nText\n", notes | ext::critic_markup, FORMAT_HTML,
        "<p>Text</p>"},
-      {"{{TOC}}\n\n# A\n\n```{=html}\n<b>raw</b>\n```\n", 0, FORMAT_EPUB,
+      {"{{TOC}}\n\n# A\n\n```{=epub}\n<b>raw</b>\n```\n", 0, FORMAT_EPUB,
        "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n\t<meta charset=\"utf-8\"/>\n\t<title>Untitled</title>\n</head>\n<body>\n\n<h1 id=\"a\">A</h1>\n\n<b>raw</b>\n\n\n</body>\n</html>\n"},
   });
 }
