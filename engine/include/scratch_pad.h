@@ -145,8 +145,8 @@ struct scratch_pad {
   uint32_t table_align_capacity;
 
   int16_t odf_block_type;
-  int16_t odf_note_depth;        // note bodies being written
-  stack *odf_deferred_notes;     // notes met inside note bodies, written after them
+  int16_t note_text_depth;       // notes written where they are cited: texts being written
+  stack *deferred_notes;         // cited_note: first met inside a note's text, written after it
   string_table *assets_by_url;  // asset records, owned until handed to the engine
   int16_t copy_assets;
   int16_t record_assets;

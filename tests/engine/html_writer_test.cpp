@@ -244,6 +244,14 @@ TEST(HtmlWriter, Notes) {
        "<p>x<a href=\"n\">^1</a> [?T] [>A] [#c]</p>"},
   });
 }
+// Every note is listed once however the notes cite one another.
+TEST(HtmlWriter, NotesCitingNotesGrowWithTheInput) {
+  for (const note_shape &shape : note_shapes())
+    for (int16_t format : {int16_t{FORMAT_HTML}, int16_t{FORMAT_EPUB}})
+      EXPECT_LE(exported(shape.markdown, page, format).size(), linear_output_bound(shape.markdown.size()))
+          << shape.name << " in format " << format;
+}
+
 TEST(HtmlWriter, Critic) {
   expect_html({
       {"{++a++} {--b--} {~~c~>d~~} {==e==} {>>f<<}\n", body, FORMAT_HTML,
