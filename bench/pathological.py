@@ -6,7 +6,9 @@ Every case is generated at a base size and at twice that size; the engine
 shows the ratio of the two sizes' costs, start-up subtracted. Linear growth
 gives 2; the limit is 2.5. Instruction counts (callgrind) repeat exactly and
 decide; wall times (best of several runs) are shown beside them, since a
-shared machine makes them noisy.
+shared machine makes them noisy. Notes that cite themselves and each other
+are written by every writer (HTML, EPUB, LaTeX, Beamer, Memoir,
+OpenDocument, DOCX), in a table of their own.
 
     pathological.py --convert PATH [--size BYTES] [--runs N] [--no-callgrind]
                     [--only REGEX] [--timeout SECONDS] [--keep DIR] [--list]
@@ -212,6 +214,66 @@ CASES += [
 ]
 
 
+# Notes citing notes: the writers that put a note where it is cited must
+# write each note once, whatever the notes cite.
+
+def note_definitions(count, text_of):
+    return "".join("[^%d]: %s\n\n" % (i, text_of(i)) for i in range(1, count + 1))
+
+
+def notes_self(size):
+    """One note citing itself again and again."""
+    return "a[^1]\n\n[^1]: b" + "[^1]" * max(1, size // 4) + "\n"
+
+
+def notes_ring(size):
+    """Notes each citing the next, the last the first: a chain as deep as there are notes."""
+    n = max(2, size // 30)
+    return "a[^1]\n\n" + note_definitions(n, lambda i: "note %d cites[^%d]" % (i, i % n + 1))
+
+
+def notes_mutual_pairs(size):
+    """Pairs of notes citing each other three times, each pair cited from the text."""
+    pairs = max(1, size // 60)
+    text = "".join("t[^%d] " % (2 * p + 1) for p in range(pairs)) + "\n\n"
+    return text + note_definitions(2 * pairs, lambda i: "x" + ("[^%d]" % (i + 1 if i % 2 else i - 1)) * 3)
+
+
+def notes_fan_out(size):
+    """Every note citing the eight after it: paths through the notes multiply."""
+    n = max(9, size // 60)
+    return "a[^1]\n\n" + note_definitions(
+        n, lambda i: "n" + "".join("[^%d]" % min(n, i + k) for k in range(1, 9)))
+
+
+def notes_all_cite_all(size):
+    """Every note citing every note, each cited from the text."""
+    n = max(2, int((size / 5) ** 0.5))
+    cites = "".join("[^%d]" % i for i in range(1, n + 1))
+    return "".join("t[^%d] " % i for i in range(1, n + 1)) + "\n\n" + note_definitions(n, lambda i: cites)
+
+
+def notes_long_note_cited_often(size):
+    """A long note cited from everywhere, also from itself."""
+    return repeat_to(size // 2, "w[^long] ") + "\n\n[^long]:" + repeat_to(size // 2, " word") + "[^long]\n"
+
+
+NOTE_CASES = [
+    ("notes-self", notes_self),
+    ("notes-ring", notes_ring),
+    ("notes-mutual-pairs", notes_mutual_pairs),
+    ("notes-fan-out", notes_fan_out),
+    ("notes-all-cite-all", notes_all_cite_all),
+    ("notes-long-note-cited-often", notes_long_note_cited_often),
+]
+
+# Each writer with the extension bits the app gives it (notes always on).
+WRITERS = [
+    ("html", 0, "0x214"), ("epub", 1, "0x214"), ("latex", 2, "0x212"), ("beamer", 3, "0x212"),
+    ("memoir", 4, "0x212"), ("odf", 5, "0x10"), ("docx", 13, "0x50"),
+]
+
+
 # Transclusion: a folder of files; the case's main file is "main.md".
 def transclusion_chain(folder, size):
     """Files each including the next: one inclusion per file, as deep as there are files."""
@@ -270,6 +332,16 @@ def command(convert, path, html, transclude):
     return args + [path]
 
 
+def writer_command(convert, path, writer, package):
+    """The export of one writer; DOCX writes its parts into the package folder."""
+    _, format_code, extensions = writer
+    args = [convert, "--extensions", extensions, "--format", str(format_code)]
+    if format_code == 13:
+        os.makedirs(os.path.join(package, "word", "_rels"), exist_ok=True)
+        args += ["--output", package]
+    return args + [path]
+
+
 TIMEOUT = 60.0  # seconds a run may take; set from --timeout
 
 
@@ -306,16 +378,27 @@ def instructions(args):
 
 def measure(options, paths, html, transclude, base, callgrind):
     """Wall seconds and instructions of the two inputs, start-up subtracted; nothing when too slow."""
+    return measure_commands(options, [command(options.convert, p, html, transclude) for p in paths], base, callgrind)
+
+
+def measure_commands(options, commands, base, callgrind):
     try:
-        walls = [max(0.0, best_wall(command(options.convert, p, html, transclude), options.runs) - base[0])
-                 for p in paths]
+        walls = [max(0.0, best_wall(c, options.runs) - base[0]) for c in commands]
         irs = [None, None]
         if callgrind:
-            irs = [instructions(command(options.convert, p, html, transclude)) for p in paths]
+            irs = [instructions(c) for c in commands]
             irs = [None if i is None else i - base[1] for i in irs]
     except TooSlow:
         return None
     return walls, irs
+
+
+def growth(cost, doublings, callgrind):
+    """The judged growth per doubling (Ir, or wall without callgrind), and the wall one."""
+    walls, irs = cost
+    wall_growth = per_doubling(ratio(walls[0], walls[1]), doublings)
+    ir_growth = per_doubling(ratio(irs[0], irs[1]), doublings)
+    return (ir_growth if callgrind else wall_growth), wall_growth, ir_growth
 
 
 def per_doubling(growth, doublings):
@@ -348,10 +431,12 @@ def main():
     TIMEOUT = options.timeout
 
     cases = [(name, False, make) for name, make in CASES] + [(name, True, make) for name, make in TRANSCLUSION_CASES]
+    note_cases = NOTE_CASES
     if options.only:
         cases = [c for c in cases if re.search(options.only, c[0])]
+        note_cases = [c for c in note_cases if re.search(options.only, c[0])]
     if options.list:
-        print("\n".join(c[0] for c in cases))
+        print("\n".join([c[0] for c in cases] + [c[0] for c in note_cases]))
         return 0
 
     folder = options.keep or tempfile.mkdtemp(prefix="pathological-")
@@ -400,13 +485,13 @@ def main():
                     continue
                 walls, irs = cost
                 # Normalised to one doubling of the bytes actually generated.
-                wall_growth = per_doubling(ratio(walls[0], walls[1]), doublings)
-                ir_growth = per_doubling(ratio(irs[0], irs[1]), doublings)
-                judged = ir_growth if callgrind else wall_growth
+                judged, wall_growth, ir_growth = growth(cost, doublings, callgrind)
                 if judged is not None and judged > LIMIT:
                     failures.append("%s (%s)" % (name, "html" if html else "parse"))
                 row += [cell(walls[1] * 1000, 1), cell(wall_growth), cell(ir_growth)]
             print("| " + " | ".join(row) + " |", flush=True)
+        if note_cases:
+            failures += measure_note_cases(options, note_cases, folder, callgrind)
     finally:
         if not options.keep:
             shutil.rmtree(folder, ignore_errors=True)
@@ -416,6 +501,45 @@ def main():
         return 1
     print("Every case grows at most linearly.")
     return 0
+
+
+def measure_note_cases(options, note_cases, folder, callgrind):
+    """The note cases through every writer: one row a case, the judged growth and the doubled input's ms a writer."""
+    package = os.path.join(folder, "package")
+    empty = os.path.join(folder, "empty.md")
+    base = {}
+    for writer in WRITERS:
+        args = writer_command(options.convert, empty, writer, package)
+        base[writer[0]] = (best_wall(args, options.runs), instructions(args) if callgrind else None)
+    print()
+    print("Notes citing notes, through every writer: growth per doubling (%s), and ms of the doubled input."
+          % ("callgrind Ir" if callgrind else "wall"))
+    print()
+    print("| case | bytes | " + " | ".join(w[0] for w in WRITERS) + " |")
+    print("|---|--:|" + "--:|" * len(WRITERS))
+    failures = []
+    for name, make in note_cases:
+        paths, sizes = [], []
+        for k, size in enumerate((options.size, 2 * options.size)):
+            path = os.path.join(folder, "%s-%d.md" % (name, k))
+            write(path, make(size))
+            sizes.append(os.path.getsize(path))
+            paths.append(path)
+        doublings = max(1e-9, math.log2(sizes[1] / sizes[0]))
+        row = [name, "%d→%d" % tuple(sizes)]
+        for writer in WRITERS:
+            commands = [writer_command(options.convert, p, writer, package) for p in paths]
+            cost = measure_commands(options, commands, base[writer[0]], callgrind)
+            if cost is None:
+                failures.append("%s (%s, over %.0f s)" % (name, writer[0], TIMEOUT))
+                row.append("slow")
+                continue
+            judged = growth(cost, doublings, callgrind)[0]
+            if judged is not None and judged > LIMIT:
+                failures.append("%s (%s)" % (name, writer[0]))
+            row.append("%s (%s)" % (cell(judged), cell(cost[0][1] * 1000, 0)))
+        print("| " + " | ".join(row) + " |", flush=True)
+    return failures
 
 
 if __name__ == "__main__":

@@ -309,9 +309,12 @@ link_attribute *attributes_from_text(const char *text) {
       const unsigned char *value = q;
       while (is_bare_value_char(*q)) ++q;
       if (q == value) break;
+      // A percentage ("width=50%") keeps its sign, which ends the value.
+      const bool percent = *q == '%';
+      if (percent) ++q;
       append_attribute(&first, &last, key, key_length, value, static_cast<size_t>(q - value));
       p = q;
-      allow_empty_separator = false;
+      allow_empty_separator = percent;
     }
   }
   return first;

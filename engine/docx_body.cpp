@@ -8,6 +8,7 @@
 #include "html_texts.h"
 #include "labels.h"
 #include "md_engine.h"
+#include "position_map.h"
 #include "reference_lookup.h"
 #include "token_types.h"
 #include "utf8.h"
@@ -320,19 +321,14 @@ void list(DString *body, DString *rels, const char *source, token *t, scratch_pa
 }
 
 // A task box "[x]" right after the item's marker: hidden, and whether it is
-// ticked (any one or two characters but a single space).
+// ticked (an x, not a space).
 bool docx_detect_task_item(token *first, const char *source) {
   token *marker = first;
   while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
-  if (!marker) return false;
-  for (token *t = marker; t; t = t->next) {
-    if (t->type != PAIR_BRACKET || t->start != marker->start + marker->len + 1) continue;
-    const token *inside = t->child ? t->child->next : nullptr;
-    if (!inside || inside->type != TEXT || inside->len < 1 || inside->len > 2) continue;
-    t->type = SKIPPED;
-    return !(inside->len == 1 && source[inside->start] == ' ');
-  }
-  return false;
+  token *box = find_task_marker(marker, source);
+  if (!box) return false;
+  box->type = SKIPPED;
+  return source[box->start + 1] != ' ';
 }
 
 void list_item(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {

@@ -138,6 +138,44 @@ void docx_export_angle_link(DString *body, DString *rels, const char *source, to
   free(url);
 }
 
+void footnote_reference(DString *body, int number) {
+  docx_put(body, "<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n<w:footnoteReference w:id=\"");
+  docx_put_int(body, number);
+  docx_put(body, "\"/>\n</w:r>\n");
+}
+
+bool written_as_it_stands(uint16_t type) {
+  return type == PAIR_CODE_SPAN || type == BLOCK_CODE_FENCED || type == BLOCK_CODE_INDENTED || type == BLOCK_HTML ||
+         type == PAIR_HTML_COMMENT || type == SKIPPED;
+}
+
+// Word takes a footnote reference only in the body, never in a footnote's
+// text. So the footnotes first cited inside a footnote's text (and inside
+// theirs) are referenced from the body right after it, numbered in that
+// order, and their citations inside the texts are plain marks.
+void reference_footnotes_cited_inside(DString *body, const char *source, const note_record *note, scratch_pad *pad) {
+  stack *pending = stack_new();
+  if (!pending) return;
+  if (note->content) stack_push(pending, note->content);
+  while (token *t = static_cast<token *>(stack_pop(pending))) {
+    if (t->next) stack_push(pending, t->next);
+    if (written_as_it_stands(t->type)) continue;
+    if (t->type != PAIR_BRACKET_FOOTNOTE) {
+      if (t->child) stack_push(pending, t->child);
+      continue;
+    }
+    // An undefined footnote is made where it is written.
+    if (!footnote_bracket_is_defined(source, pad, t)) continue;
+    const uint64_t before = pad->footnotes_used->count;
+    const int number = footnote_from_bracket(source, pad, t);
+    if (number < 0 || pad->footnotes_used->count == before) continue;
+    footnote_reference(body, number);
+    const auto *cited = static_cast<const note_record *>(pad->footnotes_used->items[number - 1]);
+    if (cited->content) stack_push(pending, cited->content);
+  }
+  stack_free(pending);
+}
+
 void docx_export_footnote(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   const uint64_t before = pad->footnotes_used->count;
   const int number = footnote_from_bracket(source, pad, t);
@@ -148,13 +186,17 @@ void docx_export_footnote(DString *body, DString *rels, const char *source, toke
     return;
   }
   const bool suspended = docx_suspend_link_run(body, pad);
-  docx_put(body, "<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n");
-  if (pad->footnotes_used->count > before) {
-    docx_put(body, "<w:footnoteReference w:id=\"");
+  if (pad->note_text_depth > 0) {
+    docx_put(body, "<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n<w:t>");
     docx_put_int(body, number);
-    docx_put(body, "\"/>\n");
+    docx_put(body, "</w:t>\n</w:r>\n");
+  } else if (pad->footnotes_used->count > before) {
+    footnote_reference(body, number);
+    reference_footnotes_cited_inside(body, source,
+                                     static_cast<const note_record *>(pad->footnotes_used->items[number - 1]), pad);
+  } else {
+    docx_put(body, "<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n</w:r>\n");
   }
-  docx_put(body, "</w:r>\n");
   docx_resume_link_run(body, pad, suspended);
 }
 

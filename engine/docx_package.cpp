@@ -105,9 +105,11 @@ void footnotes(DString *part, DString *rels, const char *source, scratch_pad *pa
         "\">\n\t\t<w:p>\n\t\t\t<w:pPr>\n\t\t\t\t<w:pStyle w:val=\"Footnote\"/>\n\t\t\t</w:pPr>\n\t\t\t<w:r>\n"
         "\t\t\t\t<w:rPr>\n\t\t\t\t\t<w:rStyle w:val=\"FootnoteReference\"/>\n\t\t\t\t</w:rPr>\n"
         "\t\t\t\t<w:footnoteRef/>\n\t\t\t</w:r>\n\t\t\t<w:r>\n\t\t\t<w:tab/>\n\t\t\t</w:r>\n");
+    ++pad->note_text_depth;  // citations of footnotes here are plain marks
     if (note->content) docx_export_token_tree(part, rels, source, note->content->child, pad);
     docx_put(part, "\t\t</w:p>\n");
     docx_export_note_rest(part, rels, source, note->content, PAIR_BRACKET_FOOTNOTE, pad);
+    --pad->note_text_depth;
     docx_put(part, "\t</w:footnote>\n");
   }
 }

@@ -170,9 +170,14 @@ void engine_finish_export(md_engine *e, scratch_pad *pad) {
 }
 
 bool engine_export(DString *out, md_engine *e, int16_t format) {
+  return engine_export_with_raw_format(out, e, format, format);
+}
+
+bool engine_export_with_raw_format(DString *out, md_engine *e, int16_t format, int16_t raw_format) {
   if (!out) return false;
   scratch_pad *pad = engine_prepare_export(e, format);
   if (!pad) return false;
+  pad->raw_format = raw_format;
   const char *source = e->source->buffer;
 
   switch (pad->output_format) {

@@ -111,11 +111,11 @@ void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 1, pad);
   token *marker = t->child ? t->child->child : nullptr;
   while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
-  token *box = marker ? find_task_marker(marker) : nullptr;
+  token *box = find_task_marker(marker, source);
   if (!box) {
     put(out, "<li>");
   } else {
-    bool unselected = box->len == 3 && source[box->start + 1] == ' ';
+    bool unselected = source[box->start + 1] == ' ';
     if (unselected)
       put(out, "<li class='unselected'>");
     else
@@ -213,7 +213,7 @@ void fenced_code(DString *out, const char *source, token *t, scratch_pad *pad) {
     html_export_token_tree_raw(out, source, content, pad);
     put(out, "</div>");
   } else if (starts_with(language, "{=")) {
-    if (raw_filter_matches_format(language, FORMAT_HTML)) raw_fenced_block_copy(out, source, t, pad);
+    if (raw_filter_matches_format(language, pad->raw_format)) raw_fenced_block_copy(out, source, t, pad);
     free(language);
     return;
   } else {
@@ -242,7 +242,7 @@ void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
   }
   token *open = t->child, *close = open->mate;
   if (t->next && t->next->type == PAIR_RAW_FILTER) {
-    if (raw_token_matches_format(t->next, source, FORMAT_HTML)) {
+    if (raw_token_matches_format(t->next, source, pad->raw_format)) {
       uint64_t from = open->start + open->len;
       if (close->start > from) dstring_append_bytes(out, source + from, close->start - from);
     }

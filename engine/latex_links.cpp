@@ -14,10 +14,6 @@
 
 namespace {
 
-// Notes written inside notes stop at this many nested arguments (a note
-// that refers to itself would otherwise nest without end).
-constexpr int16_t NOTE_NESTING_LIMIT = 8;
-
 bool starts_with_ignoring_case(const char *text, const char *prefix) {
   for (; *prefix; ++text, ++prefix)
     if (ascii_lower(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*prefix)) return false;
@@ -38,6 +34,22 @@ void argument_chain(DString *out, const char *source, token *first, scratch_pad 
   ++pad->latex_argument_depth;
   latex_export_token_tree(out, source, first, pad);
   --pad->latex_argument_depth;
+}
+
+// Footnotes are labelled, so that a later citation can show the number
+// LaTeX gave. The key holds capitals, which no header or table label does.
+void footnote_label(DString *out, const char *command, int number) {
+  dstring_append(out, command);
+  latex_put(out, "Footnote:");
+  dstring_append_int(out, number);
+  latex_put(out, "}");
+}
+
+// A later citation of a footnote, and one from inside a footnote's text.
+void footnote_mark(DString *out, int number) {
+  latex_put(out, "\\textsuperscript{");
+  footnote_label(out, "\\ref{", number);
+  latex_put(out, "}");
 }
 
 void put_label_of(DString *out, const char *source, const token *t) {
@@ -310,17 +322,20 @@ void latex_export_footnote(DString *out, const char *source, token *t, scratch_p
     latex_put(out, "}");
     return;
   }
-  if (pad->latex_argument_depth >= NOTE_NESTING_LIMIT) {
-    latex_put(out, "\\textsuperscript{");
-    dstring_append_int(out, number);
-    latex_put(out, "}");
-    return;
-  }
+  if (pad->footnotes_used->count == before) return footnote_mark(out, number);
   const note_record *note = static_cast<const note_record *>(pad->footnotes_used->items[number - 1]);
-  latex_put(out, "\\footnote{");
-  if (pad->footnotes_used->count > before) pad->trailing_newlines = 2;
-  argument_chain(out, source, note->content, pad);
-  latex_put(out, "}");
+  writer_first_citation(
+      pad, {CITED_FOOTNOTE, number, note},
+      [&](const cited_note &entry, bool deferred) {
+        // A footnote cannot stand in another's text: one first cited there
+        // follows it, numbered next, its mark only in that text.
+        dstring_append(out, deferred ? "\\stepcounter{footnote}\\footnotetext{" : "\\footnote{");
+        footnote_label(out, "\\label{", entry.number);
+        pad->trailing_newlines = 2;
+        argument_chain(out, source, entry.note->content, pad);
+        latex_put(out, "}");
+      },
+      [&](const cited_note &entry) { footnote_mark(out, entry.number); });
 }
 
 void latex_export_glossary(DString *out, const char *source, token *t, scratch_pad *pad) {

@@ -33,26 +33,17 @@ void text_after_opener(DString *out, const char *source, token *t, scratch_pad *
 // ---------------------------------------------------------------------------
 // Notes
 //
-// A note cannot stand inside another note: a reference met inside a note's
-// body writes a reference mark there, and the note itself follows the outer
-// one. Each note is put off once per export, so notes that refer to each
-// other end.
-
-enum note_kind : uint8_t { FOOTNOTE, GLOSSARY_ENTRY, CITATION };
-
-struct deferred_note {
-  note_kind kind;
-  int number;
-  const note_record *note;
-};
+// A note cannot stand inside another note: a note first cited inside a
+// note's body writes a reference mark there and follows the outer note
+// (writer_first_citation). Later citations are reference marks.
 
 constexpr const char *note_id_prefixes[] = {"fn", "gn", "cite"};
 constexpr const char *note_classes[] = {"footnote", "glossary", "endnote"};
 constexpr int16_t note_containers[] = {PAIR_BRACKET_FOOTNOTE, PAIR_BRACKET_GLOSSARY, PAIR_BRACKET_FOOTNOTE};
 
-void note_reference_mark(DString *out, note_kind kind, int number) {
+void note_reference_mark(DString *out, cited_note_kind kind, int number) {
   put(out, "<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"");
-  dstring_append(out, kind == CITATION ? "endnote" : "footnote");
+  dstring_append(out, kind == CITED_CITATION ? "endnote" : "footnote");
   put(out, "\" text:reference-format=\"text\" text:ref-name=\"");
   dstring_append(out, note_id_prefixes[kind]);
   put_int(out, number);
@@ -61,7 +52,7 @@ void note_reference_mark(DString *out, note_kind kind, int number) {
   put(out, "</text:note-ref></text:span>");
 }
 
-void note_element(DString *out, const char *source, scratch_pad *pad, const deferred_note &entry) {
+void note_element(DString *out, const char *source, scratch_pad *pad, const cited_note &entry) {
   put(out, "<text:note text:id=\"");
   dstring_append(out, note_id_prefixes[entry.kind]);
   put_int(out, entry.number);
@@ -70,38 +61,16 @@ void note_element(DString *out, const char *source, scratch_pad *pad, const defe
   put(out, "\"><text:note-body>");
   const int16_t saved = pad->odf_block_type;
   pad->odf_block_type = note_containers[entry.kind];
-  ++pad->odf_note_depth;
   odf_export_token_tree(out, source, entry.note ? entry.note->content : nullptr, pad);
-  --pad->odf_note_depth;
   pad->odf_block_type = saved;
   put(out, "</text:note-body></text:note>");
 }
 
-bool already_deferred(const stack *deferred, const deferred_note &entry) {
-  for (uint64_t i = 0; i < deferred->count; ++i) {
-    const auto *other = static_cast<const deferred_note *>(deferred->items[i]);
-    if (other->kind == entry.kind && other->note == entry.note) return true;
-  }
-  return false;
-}
-
-// Writes the note where the walk stands, or, inside another note's body, a
-// reference mark and the note after the outer one.
-void write_note(DString *out, const char *source, scratch_pad *pad, const deferred_note &entry) {
-  if (pad->odf_note_depth > 0) {
-    note_reference_mark(out, entry.kind, entry.number);
-    if (!pad->odf_deferred_notes) pad->odf_deferred_notes = stack_new();
-    if (already_deferred(pad->odf_deferred_notes, entry)) return;
-    auto *copy = static_cast<deferred_note *>(malloc(sizeof(deferred_note)));
-    if (!copy) return;
-    *copy = entry;
-    stack_push(pad->odf_deferred_notes, copy);
-    return;
-  }
-  const uint64_t first_deferred = pad->odf_deferred_notes ? pad->odf_deferred_notes->count : 0;
-  note_element(out, source, pad, entry);
-  for (uint64_t i = first_deferred; pad->odf_deferred_notes && i < pad->odf_deferred_notes->count; ++i)
-    note_element(out, source, pad, *static_cast<const deferred_note *>(pad->odf_deferred_notes->items[i]));
+// A note's first citation.
+void write_note(DString *out, const char *source, scratch_pad *pad, const cited_note &entry) {
+  writer_first_citation(
+      pad, entry, [&](const cited_note &note, bool) { note_element(out, source, pad, note); },
+      [&](const cited_note &note) { note_reference_mark(out, note.kind, note.number); });
 }
 
 const note_record *used_note(const stack *used, int number) {
@@ -259,10 +228,12 @@ void odf_export_image_bracket(DString *out, const char *source, token *t, scratc
 
 void odf_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (!pad_has_bit(pad, ext::notes)) return children(out, source, t, pad);
+  const uint64_t before = pad->footnotes_used->count;
   const int number = footnote_from_bracket(source, pad, t);
   const note_record *note = used_note(pad->footnotes_used, number);
   if (!note) return children(out, source, t, pad);
-  write_note(out, source, pad, {FOOTNOTE, number, note});
+  if (pad->footnotes_used->count == before) return note_reference_mark(out, CITED_FOOTNOTE, number);
+  write_note(out, source, pad, {CITED_FOOTNOTE, number, note});
 }
 
 void odf_export_glossary(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -279,7 +250,7 @@ void odf_export_glossary(DString *out, const char *source, token *t, scratch_pad
   const int16_t saved = pad->odf_block_type;
   pad->odf_block_type = PAIR_BRACKET_GLOSSARY;
   odf_print_text(out, entry->clean_text, true);
-  if (pad->glossary_used->count > before) write_note(out, source, pad, {GLOSSARY_ENTRY, number, entry});
+  if (pad->glossary_used->count > before) write_note(out, source, pad, {CITED_GLOSSARY_ENTRY, number, entry});
   pad->odf_block_type = saved;
 }
 
@@ -326,9 +297,9 @@ void odf_export_citation(DString *out, const char *source, token *locator, token
     children(out, source, citation, pad);
     put(out, "]");
   } else if (pad->citations_used->count > before) {
-    write_note(out, source, pad, {CITATION, number, note});
+    write_note(out, source, pad, {CITED_CITATION, number, note});
   } else if (!not_cited) {
-    note_reference_mark(out, CITATION, number);
+    note_reference_mark(out, CITED_CITATION, number);
   }
   if (locator) pad->skip_count = 1;  // the citation went with its locator
 }
@@ -354,11 +325,4 @@ void odf_export_toc(DString *out, const char *source, token *t, scratch_pad *pad
   put(out, "</text:index-body>\n</text:table-of-content>\n\n");
   pad->labels_drawn = 0;
   pad->trailing_newlines = 1;
-}
-
-void odf_free_deferred_notes(scratch_pad *pad) {
-  if (!pad->odf_deferred_notes) return;
-  for (uint64_t i = 0; i < pad->odf_deferred_notes->count; ++i) free(pad->odf_deferred_notes->items[i]);
-  stack_free(pad->odf_deferred_notes);
-  pad->odf_deferred_notes = nullptr;
 }

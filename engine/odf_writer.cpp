@@ -527,7 +527,6 @@ void odf_export_token_tree_raw(DString *out, const char *source, token *first, s
 
 void odf_export_document(DString *out, const char *source, token *root, scratch_pad *pad) {
   odf_export_token_tree(out, source, root, pad);
-  odf_free_deferred_notes(pad);
 }
 
 // The writer's table of contents: one line per token type, the work in the

@@ -31,6 +31,3 @@ void odf_export_glossary(DString *out, const char *source, token *t, scratch_pad
 void odf_export_abbreviation(DString *out, const char *source, token *t, scratch_pad *pad);
 void odf_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad);
 void odf_export_toc(DString *out, const char *source, token *t, scratch_pad *pad);
-
-// Frees what the notes left behind at the end of an export.
-void odf_free_deferred_notes(scratch_pad *pad);

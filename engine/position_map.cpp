@@ -29,14 +29,20 @@ void utf16_placeholder_text(const char *text, char **result) {
   *result = placeholder;
 }
 
-token *find_task_marker(token *marker) {
-  if (!marker) return nullptr;
+token *find_task_marker(token *marker, const char *source) {
+  if (!marker || !source) return nullptr;
   uint64_t box_start = marker->start + marker->len + 1;
   // The chain runs in source order: past the box's place, there is none.
   for (token *t = marker; t && t->start <= box_start; t = t->next) {
-    if (t->type != PAIR_BRACKET || t->start != box_start) continue;
+    if (t->type != PAIR_BRACKET || t->start != box_start || t->len != 3) continue;
     const token *content = t->child ? t->child->next : nullptr;
-    if (content && content->type == TEXT && (content->len == 1 || content->len == 2)) return t;
+    if (!content || content->type != TEXT || content->len != 1) return nullptr;
+    const char inside = source[content->start];
+    if (inside != ' ' && inside != 'x' && inside != 'X') return nullptr;
+    // "[x][ref]", "[x](url)" and "[x]: url" are links: the words stay.
+    const char after = source[t->start + t->len];
+    if (after == '[' || after == '(' || after == ':') return nullptr;
+    return t;
   }
   return nullptr;
 }

@@ -239,6 +239,13 @@ int footnote_from_bracket(const char *source, scratch_pad *pad, token *t) {
   return note ? use_new_note(pad->footnotes_used, pad->footnotes_owned, note) : -1;
 }
 
+bool footnote_bracket_is_defined(const char *source, const scratch_pad *pad, const token *t) {
+  char *text = text_inside_pair(source, t);
+  const bool defined = find_by_clean_or_label(pad->footnotes_by_key, text, true) != nullptr;
+  free(text);
+  return defined;
+}
+
 int citation_from_bracket(const char *source, scratch_pad *pad, token *t) {
   char *text = text_inside_pair(source, t);
   auto *note = static_cast<note_record *>(find_by_clean_or_label(pad->citations_by_key, text, true));

@@ -17,6 +17,9 @@ link_record *link_lookup(const scratch_pad *pad, const char *text);
 
 // Number of the note (1-based, in order of first use) or -1.
 int footnote_from_bracket(const char *source, scratch_pad *pad, token *t);
+// Whether a footnote bracket names a footnote the document defines; nothing
+// is used or changed.
+bool footnote_bracket_is_defined(const char *source, const scratch_pad *pad, const token *t);
 int citation_from_bracket(const char *source, scratch_pad *pad, token *t);
 int glossary_from_bracket(const char *source, scratch_pad *pad, token *t);
 int abbreviation_from_bracket(const char *source, scratch_pad *pad, token *t);

@@ -254,12 +254,13 @@ struct TagRules {
   bool closes;               // the run ends with an optional "/" and ">"
   bool blanks_before_close;  // blanks may stand before that "/" or ">"
   uint64_t accepting;        // states that end a match
+  bool percent_ends_value;   // an unquoted value may end with "%" ("width=50%")
 };
 
-static constexpr TagRules kHtmlTag = {kWordBits.starts, true, true, kTagClosed};
-static constexpr TagRules kBlockTag = {kWordBits.starts, true, false, kTagClosed};
+static constexpr TagRules kHtmlTag = {kWordBits.starts, true, true, kTagClosed, false};
+static constexpr TagRules kBlockTag = {kWordBits.starts, true, false, kTagClosed, false};
 static constexpr TagRules kAttributeRun = {uint64_t{1} << kFirstWordBit, false, false,
-                                           kBareValue | kItemEnd | kWordBits.ends};
+                                           kBareValue | kItemEnd | kWordBits.ends, true};
 
 static uint64_t tag_step(uint64_t s, unsigned code, const TagRules &rules) {
   const bool blank = is_blank_code(code);
@@ -277,6 +278,7 @@ static uint64_t tag_step(uint64_t s, unsigned code, const TagRules &rules) {
   if ((s & kEquals) && code == '"') t |= kDoubleQuoted;
   if ((s & kEquals) && code == '\'') t |= kSingleQuoted;
   if ((s & (kEquals | kBareValue)) && is_bare_value_char(code)) t |= kBareValue;
+  if (rules.percent_ends_value && (s & kBareValue) && code == '%') t |= kItemEnd;
   if (s & kDoubleQuoted) t |= code == '"' ? kItemEnd : code != kLineBreak ? kDoubleQuoted : 0;
   if (s & kSingleQuoted) t |= code == '\'' ? kItemEnd : code != kLineBreak ? kSingleQuoted : 0;
 

@@ -49,6 +49,7 @@ scratch_pad *scratch_pad_new(md_engine *e, int16_t format) {
   if (!pad) return nullptr;
   pad->extension_bits = e->extensions;
   pad->output_format = format;
+  pad->raw_format = format;
   pad->trailing_newlines = 2;
   pad->write_para_end = 1;
   pad->docx_list_level = -1;
@@ -113,6 +114,11 @@ void scratch_pad_free(scratch_pad *pad) {
   free_owned_notes(pad->abbreviations_owned);
   stack_free(pad->outline_open);
   stack_free(pad->open_sections);
+  // Notes put off for after an outer note are written by then; an export
+  // cut short leaves them here.
+  if (pad->deferred_notes)
+    for (uint64_t i = 0; i < pad->deferred_notes->count; ++i) free(pad->deferred_notes->items[i]);
+  stack_free(pad->deferred_notes);
   free(pad->bibtex_path);
   free(pad->table_align);
   // Assets not handed over go with the pad.

@@ -35,6 +35,22 @@ void hide_markers(token *pair) {
 
 void hide_pair_markers(token *pair) { hide_markers(pair); }
 
+void writer_defer_note(scratch_pad *pad, const cited_note &entry) {
+  if (!pad->deferred_notes) pad->deferred_notes = stack_new();
+  auto *copy = static_cast<cited_note *>(malloc(sizeof(cited_note)));
+  if (!pad->deferred_notes || !copy) {
+    free(copy);
+    return;
+  }
+  *copy = entry;
+  stack_push(pad->deferred_notes, copy);
+}
+
+void writer_forget_deferred_notes(scratch_pad *pad, uint64_t first) {
+  if (!pad->deferred_notes) return;
+  while (pad->deferred_notes->count > first) free(stack_pop(pad->deferred_notes));
+}
+
 // HTML and both XML formats write typographic characters as numeric
 // character references, and the CriticMarkup markers escaped alike.
 constexpr const char *entity_critic_markers[13] = {"{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~",

@@ -49,6 +49,45 @@ bool writer_bracket_link(const char *source, scratch_pad *pad, token *bracket, W
   return true;
 }
 
+// Notes that a writer puts where they are cited (LaTeX footnotes,
+// OpenDocument notes) cannot stand inside one another, and each is written
+// once: its first citation writes it there, or, inside another note's text,
+// writes a reference mark and has the note follow the outermost note. Every
+// later citation, also one from inside the note's own text, is a mark. So
+// notes that cite themselves or each other end, and the output grows as the
+// input does.
+enum cited_note_kind : uint8_t { CITED_FOOTNOTE, CITED_GLOSSARY_ENTRY, CITED_CITATION };
+struct cited_note {
+  cited_note_kind kind;
+  int number;  // in the used list of its kind
+  const note_record *note;
+};
+
+// Keeps a note first cited inside a note's text for after the outermost note.
+void writer_defer_note(scratch_pad *pad, const cited_note &entry);
+// Forgets the deferred notes from `first` on (they have been written).
+void writer_forget_deferred_notes(scratch_pad *pad, uint64_t first);
+
+// The first citation of a note: `write(note, deferred)` writes a note itself
+// (`deferred` for one that follows the outermost note), `mark(note)` the
+// reference mark.
+template <typename Write, typename Mark>
+void writer_first_citation(scratch_pad *pad, const cited_note &entry, Write &&write, Mark &&mark) {
+  if (pad->note_text_depth > 0) {
+    mark(entry);
+    writer_defer_note(pad, entry);
+    return;
+  }
+  const uint64_t first = pad->deferred_notes ? pad->deferred_notes->count : 0;
+  ++pad->note_text_depth;
+  write(entry, false);
+  // Notes first cited in these texts join the list while it is written.
+  for (uint64_t i = first; pad->deferred_notes && i < pad->deferred_notes->count; ++i)
+    write(*static_cast<const cited_note *>(pad->deferred_notes->items[i]), true);
+  --pad->note_text_depth;
+  writer_forget_deferred_notes(pad, first);
+}
+
 // Trims the whitespace at the inner edges of a code span and hides both
 // backtick runs. False when the span has no closing run (nothing changed).
 bool code_span_prepare(token *span, const char *source);

@@ -19,6 +19,11 @@
 // parse's export.
 bool engine_export(DString *out, md_engine *e, int16_t format);
 
+// engine_export, the raw content ("{=format}" blocks and spans) taken as
+// for `raw_format`: the page of an EPUB book is written as an HTML body and
+// takes the content marked for the EPUB.
+bool engine_export_with_raw_format(DString *out, md_engine *e, int16_t format, int16_t raw_format);
+
 // What engine_export does around its writer, for a writer that its caller
 // runs itself (the DOCX writer): the document's records completed and a new
 // writer state for the format; afterwards the assets and the label seed

@@ -9,5 +9,7 @@
 // caller frees the result; nothing is stored when it cannot be allocated.
 void utf16_placeholder_text(const char *text, char **result);
 
-// The "[ ]" or "[x]" box of a task-list item, given the item's marker token.
-token *find_task_marker(token *marker);
+// The "[ ]", "[x]" or "[X]" box of a task-list item, given the item's
+// marker token and the source its offsets refer to. A bracket followed by a
+// link's second part ("[", "(" or ":") is a link, not a box.
+token *find_task_marker(token *marker, const char *source);

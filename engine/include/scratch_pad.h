@@ -85,6 +85,7 @@ struct scratch_pad {
   string_table *metadata_by_key;  // metadata_entry, borrowed from the engine
   uint64_t extension_bits;
   int16_t output_format;
+  int16_t raw_format;  // whose raw content ("{=format}") the HTML writer takes; the format asked for
   int16_t trailing_newlines;
   int16_t tight_list;
   int16_t write_para_end;
@@ -144,8 +145,8 @@ struct scratch_pad {
   uint32_t table_align_capacity;
 
   int16_t odf_block_type;
-  int16_t odf_note_depth;        // note bodies being written
-  stack *odf_deferred_notes;     // notes met inside note bodies, written after them
+  int16_t note_text_depth;       // notes written where they are cited: texts being written
+  stack *deferred_notes;         // cited_note: first met inside a note's text, written after it
   string_table *assets_by_url;  // asset records, owned until handed to the engine
   int16_t copy_assets;
   int16_t record_assets;

@@ -76,7 +76,7 @@ public:
             if (t->mate && t->type == BRACKET_OPEN)
                 links_.push_back({&kept_.mates_, index, t->mate});
             if (t->type == BULLET_MARKER || t->type == ENUMERATED_MARKER)
-                if (const token *box = find_task_marker(t)) {
+                if (const token *box = find_task_marker(t, parse_.source())) {
                     links_.push_back({&kept_.taskMarkers_, index, box});
                     chain.keepLeaves = true; // what follows the box is read
                 }

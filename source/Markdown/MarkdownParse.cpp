@@ -185,7 +185,7 @@ bool MarkdownParse::hasMetadata(qsizetype *length)
     return has;
 }
 
-std::optional<QByteArray> MarkdownParse::exportAs(int16_t format)
+std::optional<QByteArray> MarkdownParse::exportAs(int16_t format, std::optional<int16_t> rawFormat)
 {
     if (exported_ || !engine_export_supported(format))
         return std::nullopt;
@@ -195,7 +195,7 @@ std::optional<QByteArray> MarkdownParse::exportAs(int16_t format)
         return std::nullopt;
     // The engine refuses a parse it exported already (through engine()).
     std::optional<QByteArray> result;
-    if (engine_export(out, engine_, format))
+    if (engine_export_with_raw_format(out, engine_, format, rawFormat.value_or(format)))
         result = QByteArray(out->buffer, qsizetype(out->length));
     dstring_free(out, true);
     return result;

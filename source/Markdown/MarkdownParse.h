@@ -68,8 +68,10 @@ public:
     bool hasMetadata(qsizetype *length = nullptr);
 
     // Writes the tree in the format (FORMAT_* of scratch_pad.h). Nothing on
-    // a second export, or for a format this build cannot write.
-    std::optional<QByteArray> exportAs(int16_t format);
+    // a second export, or for a format this build cannot write. The raw
+    // content ("{=format}") is that of `rawFormat` when given: an EPUB
+    // book's page is an HTML body with the content marked for the EPUB.
+    std::optional<QByteArray> exportAs(int16_t format, std::optional<int16_t> rawFormat = std::nullopt);
 
     // Writes the parts of a DOCX package into the unpacked package folder
     // (copied from the app's resources by the caller). False when a part

@@ -77,7 +77,7 @@ std::optional<EpubPage> EpubBookMaker::pageFromMarkdown(const EpubDocument &docu
         MarkdownParse::Transclusion{documentFolder(document), allowed.folders(), uint16_t(FORMAT_HTML)});
     if (!parse)
         return std::nullopt;
-    std::optional<QByteArray> body = parse->exportAs(FORMAT_HTML);
+    std::optional<QByteArray> body = parse->exportAs(FORMAT_HTML, FORMAT_EPUB);
     if (!body)
         return std::nullopt;
     return EpubPage{*body, epubStyleSheet(), document.documentTitle};

@@ -6,19 +6,20 @@ namespace {
 
 // Indentation (up to 24 blanks or 1 to 6 tabs), an optional marker (a bullet,
 // a quote or a number of up to three digits), exactly one blank and an
-// optional task box. "\s" counts every Unicode blank, as the pattern always
+// optional task box: a blank or an x between brackets that no link's second
+// part follows. "\s" counts every Unicode blank, as the pattern always
 // has.
 const QRegularExpression &listPattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^(\\s{0,24}|\\t{1,6})(\\*|-|\u2013|\\+|>|\u2022|(\\d{1,3}\\.))?\\s{1}(\\[.{1,3}\\]\\s?)?"),
+        QStringLiteral("^(\\s{0,24}|\\t{1,6})(\\*|-|\u2013|\\+|>|\u2022|(\\d{1,3}\\.))?\\s{1}(\\[[ xX]\\](?![\\[(:])\\s?)?"),
         QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
 
 const QRegularExpression &taskBoxPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral("\\[.{1,3}\\]"),
+    static const QRegularExpression pattern(QStringLiteral("\\[[ xX]\\](?![\\[(:])"),
                                             QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "docx_test_support.h"
+#include "export_test_support.h"
 
 namespace {
 
@@ -40,7 +41,12 @@ const docx_case cases[] = {
     {"- [x] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>\n<w:numPr>\n<w:ilvl w:val=\"0\"/>\n<w:numId w:val=\"1\"/>", true},
     {"- [x] a\n", DOCX, DOCUMENT, "[", false},
     {"- [ ] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
-    {"- [ab] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>", true},
+    {"- [X] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>", true},
+    // Other words in brackets, and a link's first part, are the item's text.
+    {"- [ab] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
+    {"- [ab] a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">ab</w:t>", true},
+    {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
+    {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">V8</w:t>", true},
     {"- [abc] a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">abc</w:t>", true},
     {"- [abc] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
     {"- a\n- b\n\npara\n\n1. c\n", DOCX, DOCUMENT, "<w:numId w:val=\"2\"/>", true},
@@ -82,6 +88,16 @@ const docx_case cases[] = {
     {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, DOCUMENT, "<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n</w:r>", true},
     {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, FOOTNOTES, "<w:footnote w:id=\"1\">", true},
     {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, FOOTNOTES, "<w:footnote w:id=\"2\">", false},
+    // Word takes footnote references only in the body: a footnote first cited
+    // in another's text is referenced right after that one, and citations
+    // inside footnotes are plain marks.
+    {"a[^a] c\n\n[^a]: x[^b][^a]\n\n[^b]: y[^a]\n", DOCX, DOCUMENT,
+     "<w:footnoteReference w:id=\"1\"/>\n</w:r>\n<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n"
+     "<w:footnoteReference w:id=\"2\"/>\n</w:r>\n", true},
+    {"a[^a] c\n\n[^a]: x[^b][^a]\n\n[^b]: y[^a]\n", DOCX, FOOTNOTES, "footnoteReference", false},
+    {"a[^a] c\n\n[^a]: x[^b][^a]\n\n[^b]: y[^a]\n", DOCX, FOOTNOTES,
+     "<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n<w:t>2</w:t>", true},
+    {"a[^a] c\n\n[^a]: x[^b][^a]\n\n[^b]: y[^a]\n", DOCX, FOOTNOTES, "<w:footnote w:id=\"3\">", false},
     {"a[^n]\n\n[^n]: One.\n\n    Two.\n", DOCX, FOOTNOTES, "<w:pStyle w:val=\"Footnote\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">Two.</w:t>", true},
     // Links in footnotes belong to the footnotes part's relationships.
     {"a[^n]\n\n[^n]: See [x](http://f.com).\n", DOCX, FOOTNOTE_RELATIONSHIPS, "Target=\"http://f.com\" TargetMode=\"External\"", true},
@@ -105,6 +121,15 @@ TEST(DocxWriter, WritesTheFragmentsOfEachConstruct) {
     const std::string &part = out.parts[c.part];
     EXPECT_EQ(part.find(c.fragment) != std::string::npos, c.present)
         << "markdown: " << c.markdown << "\npart: " << c.part << "\nfragment: " << c.fragment << "\n" << part;
+  }
+}
+
+TEST(DocxWriter, NotesCitingNotesGrowWithTheInput) {
+  for (const note_shape &shape : note_shapes()) {
+    docx_output docx(shape.markdown);
+    size_t written = 0;
+    for (const auto &part : docx.parts) written += part.second.size();
+    EXPECT_LE(written, linear_output_bound(shape.markdown.size())) << shape.name;
   }
 }
 

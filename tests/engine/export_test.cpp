@@ -81,7 +81,10 @@ TEST(Definitions, AttributeLists) {
   } cases[] = {
       {"width=300 style='x'", "width=300;style='x'"},  // single quotes stay
       {"a=\"b c\"d=e", "a=b c;d=e"},                   // no separator needed after quotes
-      {"width=50%", "width=50"},
+      {"width=50%", "width=50%"},  // a percentage keeps its sign
+      {"width=50% height=30%", "width=50%;height=30%"},
+      {"width=50%%", "width=50%"},
+      {"width=%", ""},
       {"a=bc=d", "a=bc"},
       {"x = 1", ""},
       {"a=b\n c=d", "a=b;c=d"},

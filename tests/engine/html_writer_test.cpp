@@ -64,6 +64,9 @@ TEST(HtmlWriter, Lists) {
   expect_html({
       {"- [ ] open\n- [x] done\n- [X] also\n- plain\n", body, FORMAT_HTML,
        "<ul>\n<li class='unselected'> open</li>\n<li class='selected'> done</li>\n<li class='selected'> also</li>\n<li>plain</li>\n</ul>"},
+      // Only a space or an x makes a box, and a link's first part is none.
+      {"* [V8][]: the C++ library\n* [ab] text\n* [x](u) link\n\n[V8]: http://v8.dev\n", body, FORMAT_HTML,
+       "<ul>\n<li><a href=\"http://v8.dev\">V8</a>: the C++ library</li>\n<li>[ab] text</li>\n<li><a href=\"u\">x</a> link</li>\n</ul>"},
       // A line of table-row shape inside a list item is text.
       {"* a\n* b|c\n  more\n", body, FORMAT_HTML,
        "<ul>\n<li><p>a</p></li>\n<li><p>b|c</p>\n\n<p>more</p></li>\n</ul>"},
@@ -99,8 +102,25 @@ TEST(HtmlWriter, Code) {
        "<p>a <code>b</code> c and <code>`</code> and <code>a &amp; &lt;b&gt;</code></p>"},
       {"`<x>`{=html} and `y`{=latex}.\n", body, FORMAT_HTML,
        "<p><x> and .</p>"},
+      // Each format takes the raw content marked for it: the EPUB its own.
+      {"```{=epub}\n<b>raw</b>\n```\n\n```{=html}\n<i>html</i>\n```\n\n`<x>`{=epub} `<y>`{=html}\n", body, FORMAT_HTML,
+       "<i>html</i>\n\n<p> <y></p>"},
   });
 }
+TEST(HtmlWriter, EpubTakesTheRawContentMarkedForIt) {
+  const std::string text = "```{=epub}\n<b>for epub</b>\n```\n\n```{=html}\n<i>for html</i>\n```\n\n`<x/>`{=epub}\n";
+  const std::string book = exported(text, 0, FORMAT_EPUB);
+  EXPECT_NE(book.find("<b>for epub</b>"), std::string::npos) << book;
+  EXPECT_NE(book.find("<x/>"), std::string::npos) << book;
+  EXPECT_EQ(book.find("for html"), std::string::npos) << book;
+  // An HTML body written for an EPUB page.
+  parsed p(text, body);
+  DString *out = dstring_new(nullptr);
+  EXPECT_TRUE(engine_export_with_raw_format(out, p.e(), FORMAT_HTML, FORMAT_EPUB));
+  EXPECT_EQ(std::string(out->buffer, out->length), "<b>for epub</b>\n\n<p><x/></p>");
+  dstring_free(out, true);
+}
+
 TEST(HtmlWriter, Tables) {
   expect_html({
       {"| a | b | c | d |\n| :--- | :---: | ---: | --- |\n| 1 | 2 | 3 | 4 |\n", body, FORMAT_HTML,
@@ -183,6 +203,9 @@ TEST(HtmlWriter, Images) {
        "<h1 id=\"inaheaderpic.png\"><img src=\"pic.png\" alt=\"In a header\" /></h1>\n\n<p>Next</p>"},
       {"![w](a.png width=\"50%\") ![p](b.png width=200px height=3in class=c)\n", body, FORMAT_HTML,
        "<p><img src=\"a.png\" alt=\"w\" style=\"width:50%;\" /> <img src=\"b.png\" alt=\"p\" width=\"200\" class=\"c\" style=\"height:3in;\" /></p>"},
+      // A percentage unquoted, in the image or in its definition, stays a percentage.
+      {"A ![w](a.png width=50% height=30%) and ![r]\n\n[r]: r.png width=25%\n", body, FORMAT_HTML,
+       "<p>A <img src=\"a.png\" alt=\"w\" style=\"height:30%;width:50%;\" /> and <img src=\"r.png\" alt=\"r\" id=\"r\" style=\"width:25%;\" /></p>"},
       {"![i](pic.png)\n", body, FORMAT_HTML_RECORDING_ASSETS,
        "<figure>\n<img src=\"pic.png\" alt=\"i\" />\n<figcaption>i</figcaption>\n</figure>"},
       {"![a](pic.png) ![b](http://x/p.png) ![c](file:///p.png)\n", body | ext::app_image_scheme, FORMAT_HTML,
@@ -221,6 +244,14 @@ TEST(HtmlWriter, Notes) {
        "<p>x<a href=\"n\">^1</a> [?T] [>A] [#c]</p>"},
   });
 }
+// Every note is listed once however the notes cite one another.
+TEST(HtmlWriter, NotesCitingNotesGrowWithTheInput) {
+  for (const note_shape &shape : note_shapes())
+    for (int16_t format : {int16_t{FORMAT_HTML}, int16_t{FORMAT_EPUB}})
+      EXPECT_LE(exported(shape.markdown, page, format).size(), linear_output_bound(shape.markdown.size()))
+          << shape.name << " in format " << format;
+}
+
 TEST(HtmlWriter, Critic) {
   expect_html({
       {"{++a++} {--b--} {~~c~>d~~} {==e==} {>>f<<}\n", body, FORMAT_HTML,
@@ -243,7 +274,7 @@ TEST(HtmlWriter, Frame) {
        "<p>Text</p>"},
       {"Language: de\n\nText\n", notes | ext::critic_markup, FORMAT_HTML,
        "<p>Text</p>"},
-      {"{{TOC}}\n\n# A\n\n```{=html}\n<b>raw</b>\n```\n", 0, FORMAT_EPUB,
+      {"{{TOC}}\n\n# A\n\n```{=epub}\n<b>raw</b>\n```\n", 0, FORMAT_EPUB,
        "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n\t<meta charset=\"utf-8\"/>\n\t<title>Untitled</title>\n</head>\n<body>\n\n<h1 id=\"a\">A</h1>\n\n<b>raw</b>\n\n\n</body>\n</html>\n"},
   });
 }

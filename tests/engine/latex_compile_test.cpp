@@ -522,4 +522,26 @@ TEST_F(LatexCompile, TextCannotBreakOut) {
   compile("hostile-memoir", hostile, FORMAT_MEMOIR, smart_set);
 }
 
+// Notes citing themselves and each other: each note's text is typeset once,
+// and a mark stands for it everywhere else.
+TEST_F(LatexCompile, NotesCitingNotesAreTypesetOnce) {
+  ASSERT_EQ(std::system("pdflatex --version > /dev/null 2>&1"), 0) << "pdflatex is missing: run scripts/setup.sh";
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  const char notes[] =
+      "### Notes\n\nBody[^a] more[^b] and[^a] again.\n\n"
+      "[^a]: Alpha note cites itself[^a] and beta[^b] and gamma[^c].\n\n"
+      "[^b]: Beta note cites alpha[^a].\n\n[^c]: Gamma note cites gamma[^c].\n";
+  for (const auto &run : {std::make_pair("notes-latex", FORMAT_LATEX), std::make_pair("notes-beamer", FORMAT_BEAMER),
+                          std::make_pair("notes-memoir", FORMAT_MEMOIR)}) {
+    compile(run.first, notes, run.second, app_set);
+    ASSERT_EQ(std::system(("cd '" + dir + "' && pdftotext " + run.first + ".pdf").c_str()), 0);
+    const std::string text = read(dir + "/" + run.first + ".txt");
+    for (const char *note : {"Alpha note", "Beta note", "Gamma note"}) {
+      const size_t first = text.find(note);
+      EXPECT_NE(first, std::string::npos) << run.first << " lacks " << note << ":\n" << text;
+      EXPECT_EQ(text.find(note, first + 1), std::string::npos) << run.first << " repeats " << note << ":\n" << text;
+    }
+  }
+}
+
 }  // namespace

@@ -188,6 +188,11 @@ TEST(LatexWriter, LinksAndImages) {
        "\\caption{alt}\n\\end{figure}"},
       {"![alt](pic.png width=300px height=200px)\n", 0, FORMAT_LATEX, "\\includegraphics[width=300pt,height=200pt]{pic.png}",
        true},
+      // A percentage unquoted, in the image or in its definition, is a fraction too.
+      {"A ![a](p.png width=50% height=30%) and ![b][r]\n\n[r]: r.png width=25%\n", 0, FORMAT_LATEX,
+       "A \\includegraphics[width=0.5000\\textwidth,height=0.3000\\textheight]{p.png} and "
+       "\\includegraphics[keepaspectratio,width=0.2500\\textwidth,height=0.75\\textheight]{r.png}",
+       true},
       {"![alt](pic.png \"Short\" height=\"3IN\")\n", 0, FORMAT_LATEX,
        "\\includegraphics[keepaspectratio,width=\\textwidth,height=3in]{pic.png}\n\\caption[Short]{alt}", true},
       {"![alt][pic]\n\n[pic]: pic.png\n", 0, FORMAT_LATEX, "\\caption{alt}\n\\label{pic}\n\\end{figure}", true},
@@ -202,8 +207,17 @@ TEST(LatexWriter, LinksAndImages) {
 
 TEST(LatexWriter, NotesAndCitations) {
   expect_latex({
-      {"a[^1] b[^1]\n\n[^1]: note\n", notes, FORMAT_LATEX, "a\\footnote{note} b\\footnote{\n\nnote}"},
-      {"a[^inline note]\n", notes, FORMAT_LATEX, "a\\footnote{inline note}"},
+      // A footnote is written once; later citations show its number.
+      {"a[^1] b[^1]\n\n[^1]: note\n", notes, FORMAT_LATEX,
+       "a\\footnote{\\label{Footnote:1}note} b\\textsuperscript{\\ref{Footnote:1}}"},
+      {"a[^inline note]\n", notes, FORMAT_LATEX, "a\\footnote{\\label{Footnote:1}inline note}"},
+      // A note cannot stand in another's text: one first cited there
+      // follows it, and a note citing itself shows its own number.
+      {"a[^1] c[^3]\n\n[^1]: one[^2][^1]\n\n[^2]: two[^1][^3]\n\n[^3]: three\n", notes, FORMAT_LATEX,
+       "a\\footnote{\\label{Footnote:1}one\\textsuperscript{\\ref{Footnote:2}}\\textsuperscript{\\ref{Footnote:1}}}"
+       "\\stepcounter{footnote}\\footnotetext{\\label{Footnote:2}two\\textsuperscript{\\ref{Footnote:1}}"
+       "\\textsuperscript{\\ref{Footnote:3}}}"
+       "\\stepcounter{footnote}\\footnotetext{\\label{Footnote:3}three} c\\textsuperscript{\\ref{Footnote:3}}"},
       {"a[^1]\n", 0, FORMAT_LATEX, "a{[\\^{}1]}"},
       {"[#key;] [p. 5][#key] [notcited][#key] [#key]\n\n[#key]: The Book.\n", notes, FORMAT_LATEX,
        "\\citet{key} ~\\citep[p. 5]{key} ~\\nocite{key} ~\\citep{key}\n\n"
@@ -217,6 +231,13 @@ TEST(LatexWriter, NotesAndCitations) {
        "\\def\\bibliocommand{\\bibliography{refs.bib}}\n", true},
   });
   expect_absent("No citation.\n", notes, FORMAT_LATEX, "thebibliography");
+}
+
+TEST(LatexWriter, NotesCitingNotesGrowWithTheInput) {
+  for (const note_shape &shape : note_shapes())
+    for (int16_t format : {int16_t{FORMAT_LATEX}, int16_t{FORMAT_BEAMER}, int16_t{FORMAT_MEMOIR}})
+      EXPECT_LE(exported(shape.markdown, document, format).size(), linear_output_bound(shape.markdown.size()))
+          << shape.name << " in format " << format;
 }
 
 TEST(LatexWriter, GlossaryAndAcronyms) {

@@ -34,7 +34,11 @@ const odf_case cases[] = {
     {"> quoted\n", 0, "<text:p text:style-name=\"Quotations\">quoted</text:p>", true},
     {"a[^n]\n\n[^n]: Note.\n", NOTES, "<text:note text:id=\"fn1\" text:note-class=\"footnote\"><text:note-body>", true},
     {"a[^n]\n\n[^n]: Note.\n", NOTES, "<text:p text:style-name=\"Footnote\">Note.</text:p></text:note-body></text:note>", true},
-    {"a[^n] b[^n]\n\n[^n]: Note.\n", NOTES, "</text:note> b<text:note text:id=\"fn1\"", true},
+    // A note is written once; a later citation is a reference to it.
+    {"a[^n] b[^n]\n\n[^n]: Note.\n", NOTES,
+     "</text:note> b<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"footnote\" "
+     "text:reference-format=\"text\" text:ref-name=\"fn1\">1</text:note-ref></text:span>",
+     true},
     {"Term\n: Meaning\n", 0, "<text:p><text:span text:style-name=\"MD-Bold\">Term</text:span></text:p>", true},
     {"Term\n: Meaning\n", 0, "<text:p text:style-name=\"Quotations\"> Meaning</text:p>", true},
     // Typography.
@@ -50,6 +54,7 @@ const odf_case cases[] = {
     {"| a |\n|---|\n| c |\n[Cap][lab]\n", 0, "</text:sequence>:Cap<text:bookmark-end text:name=\"lab\"/></text:p>", true},
     // Pictures.
     {"![An image](pic.png width=200px)\n", 0, "svg:width=\"200pt\"", true},
+    {"![An image](pic.png width=50%)\n", 0, "svg:width=\"50%\"", true},
     {"![An image](pic.png width=200px)\n", 0, "Update Fields to calculate numbers</text:sequence>: An image</text:p>", true},
     {"![An image](pic.png width=200px)\n", 0, "<draw:image xlink:href=\"pic.png\"", true},
     {"![An image](pic.png width=200px)\n", 0, "xlink:href=\"Pictures/", true, FORMAT_ODF_WITH_ASSETS},
@@ -81,7 +86,12 @@ const odf_case cases[] = {
      "text:reference-format=\"text\" text:ref-name=\"fn2\">2</text:note-ref></text:span>.</text:p></text:note-body></text:note>"
      "<text:note text:id=\"fn2\"",
      true},
-    {"A[^a].\n\n[^a]: Again [^a].\n", NOTES, "</text:note-body></text:note><text:note text:id=\"fn1\"", true},
+    // A note citing itself is one note, with a reference to itself.
+    {"A[^a].\n\n[^a]: Again [^a].\n", NOTES, "</text:note-body></text:note><text:note text:id=\"fn1\"", false},
+    {"A[^a].\n\n[^a]: Again [^a].\n", NOTES,
+     "Again <text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"footnote\" "
+     "text:reference-format=\"text\" text:ref-name=\"fn1\">1</text:note-ref></text:span>.",
+     true},
     // Citations: the first use writes the endnote, later ones refer to it.
     {"[#k] and [#k]\n\n[#k]: Key.\n", NOTES, "<text:note text:id=\"cite1\" text:note-class=\"endnote\"><text:note-body><text:p text:style-name=\"Footnote\">Key.</text:p>", true},
     {"[#k] and [#k]\n\n[#k]: Key.\n", NOTES, " and <text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"endnote\"", true},
@@ -100,6 +110,13 @@ TEST(OdfWriter, WritesTheFragmentsOfEachConstruct) {
     EXPECT_EQ(odf.find(c.fragment) != std::string::npos, c.present)
         << "markdown: " << c.markdown << "\nfragment: " << c.fragment << "\n" << odf;
   }
+}
+
+TEST(OdfWriter, NotesCitingNotesGrowWithTheInput) {
+  for (const note_shape &shape : note_shapes())
+    for (int16_t format : {int16_t{FORMAT_ODF}, int16_t{FORMAT_ODF_WITH_ASSETS}})
+      EXPECT_LE(exported(shape.markdown, NOTES, format).size(), linear_output_bound(shape.markdown.size()))
+          << shape.name << " in format " << format;
 }
 
 TEST(OdfWriter, ListsWrapTextThatStandsInItsItems) {

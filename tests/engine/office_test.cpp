@@ -96,6 +96,28 @@ TEST(OfficeSoftware, OpensTheOpenDocumentAndDocxExports) {
   EXPECT_EQ(pictures, 3) << docx_html;
 }
 
+// A note that cites itself, cited once, is one note with one mark in the
+// running text; a note citing another brings that one note along.
+TEST(OfficeSoftware, NotesCitingThemselvesAreOneNoteEach) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n") << "LibreOffice (soffice) is not installed";
+  const std::string text =
+      "A self[^a] text.\n\n[^a]: Alpha note cites itself[^a][^a] and beta[^b].\n\n[^b]: Beta note cites alpha[^a].\n";
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(text, "notes", folder.path, folder.path, "html", &log));
+  for (const char *name : {"notes_odt.html", "notes_docx.html"}) {
+    const std::string html = file_text(folder.path / "out" / name);
+    ASSERT_FALSE(html.empty()) << name << "\n" << log;
+    EXPECT_NE(html.find("sdfootnote2sym"), std::string::npos) << name << "\n" << html;
+    EXPECT_EQ(html.find("sdfootnote3sym"), std::string::npos) << name << ": a note written twice\n" << html;
+    const std::string words = page_text(html);
+    for (const char *note : {"Alpha note", "Beta note"}) {
+      EXPECT_NE(words.find(note), std::string::npos) << name << " lacks " << note << "\n" << words;
+      EXPECT_EQ(words.find(note), words.rfind(note)) << name << " repeats " << note << "\n" << words;
+    }
+  }
+}
+
 // Readers fold runs of spaces and drop the spaces that begin a line: code
 // blocks read back from both formats with every space of their indentation.
 TEST(OfficeSoftware, CodeBlocksKeepTheirIndentation) {

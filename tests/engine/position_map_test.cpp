@@ -42,50 +42,41 @@ TEST(PositionMap, OneByteForEveryUtf16CodeUnit) {
   EXPECT_EQ(result, nullptr);
 }
 
-// The box of a task item, found from the item's marker token after lexing.
-// Brackets are paired by hand here, the way the pairing pass wraps them.
-token *wrap_first_brackets(token *line) {
-  token *open = nullptr;
-  for (token *t = line->child; t; t = t->next) {
-    if (t->type == BRACKET_OPEN && !open) open = t;
-    if (t->type == BRACKET_CLOSE && open) {
-      token *pair = token_new(PAIR_BRACKET, open->start, t->start + t->len - open->start);
-      pair->prev = open->prev;
-      pair->next = t->next;
-      if (open->prev) open->prev->next = pair;
-      if (t->next) t->next->prev = pair;
-      open->prev = nullptr;
-      t->next = nullptr;
-      pair->child = open;
-      open->tail = t;
-      open->mate = t;
-      t->mate = open;
-      if (line->child == open) line->child = pair;
-      return pair;
-    }
-  }
-  return nullptr;
-}
-
+// The box of a task item, found from the item's marker after a parse.
 TEST(PositionMap, TaskMarkers) {
   struct {
     const char *text;
-    bool box;
+    const char *box;  // the box's text; none when the item has none
   } cases[] = {
-      {"- [ ] todo", true}, {"- [x] done", true}, {"1. [X] done", true}, {"- [] x", false},
-      {"-  [ ] x", false},  {"- [abc] x", false}, {"- plain", false},
+      {"- [ ] todo\n", "[ ]"},
+      {"- [x] done\n", "[x]"},
+      {"1. [X] done\n", "[X]"},
+      {"- [x]\n", "[x]"},
+      {"- [x] [link](u)\n", "[x]"},
+      {"- [] x\n", nullptr},
+      {"-  [ ] x\n", nullptr},
+      {"- [abc] x\n", nullptr},
+      {"- plain\n", nullptr},
+      // Any other text in the brackets is the item's own words.
+      {"- [ab] text\n", nullptr},
+      {"- [y] text\n", nullptr},
+      {"- [  ] text\n", nullptr},
+      // A link's first part is no box.
+      {"* [V8][]: the C++ library\n\n[V8]: http://v8.dev\n", nullptr},
+      {"- [x][ref] text\n", nullptr},
+      {"- [x](url) text\n", nullptr},
+      {"- [x]: text\n", nullptr},
   };
   for (auto c : cases) {
-    lexed l(c.text);
-    token *line = l.document->child;
-    token *pair = wrap_first_brackets(line);
-    token *box = find_task_marker(line->child);
-    EXPECT_EQ(box != nullptr, c.box) << c.text;
-    if (c.box) {
-      EXPECT_EQ(box, pair);
-    }
+    parsed p(c.text);
+    const token *item = p.root()->child->child;
+    token *marker = item->child->child;
+    while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
+    ASSERT_NE(marker, nullptr) << c.text;
+    const token *box = find_task_marker(marker, p.source());
+    EXPECT_EQ(box ? std::string(p.source() + box->start, box->len) : "(none)", c.box ? c.box : "(none)") << c.text;
   }
-  EXPECT_EQ(find_task_marker(nullptr), nullptr);
+  EXPECT_EQ(find_task_marker(nullptr, "x"), nullptr);
 }
 
 }  // namespace

@@ -368,7 +368,11 @@ TEST(ScanInline, Table) {
       {attributes, "AllowFullScreen", 15},
       {attributes, "a=1 allowfullscreen", 19},
       {attributes, "loop", 0},
-      {attributes, "width=50%", 8},
+      {attributes, "width=50%", 9},
+      {attributes, "width=50% height=2", 18},
+      {attributes, "width=50%%", 9},
+      {attributes, "width=%", 0},
+      {attributes, "a='5'%", 5},
       {attributes, "a=\"x y\" b='z'", 13},
       {attributes, "a=b c='x", 3},
       {attributes, "a='x", 0},
@@ -445,6 +449,11 @@ std::vector<Oracle> oracles() {
   const std::string separator = blank + "*(?:" + line_break + blank + "*)?";
   const std::string value = R"((?:[A-Za-z0-9.-]+|"[^"\r\n\x1f]*"|'[^'\r\n\x1f]*'))";
   const std::string attribute = "[A-Za-z_:][A-Za-z0-9_.:-]*=" + blank + "*" + value;
+  // In an attribute run (not a tag) an unquoted value may end with "%".
+  const std::string percent_attribute =
+      "[A-Za-z_:][A-Za-z0-9_.:-]*=" + blank + R"(*(?:[A-Za-z0-9.-]+%?|"[^"
+]*"|'[^'
+]*'))";
   const std::string boolean = "(?:allowfullscreen|autoplay|controls|loop|muted)";
   const std::string attributes = "(?:" + separator + "(?:" + attribute + "|" + boolean + "))*";
   const std::string body_char = R"([^\r\n>\x1f])";
@@ -501,7 +510,7 @@ std::vector<Oracle> oracles() {
        block_pieces,
        {"<", "<div", "</p", "<pre", "<th"}},
       {SCANNER(scan_attributes),
-       "(?:" + separator + "(?:" + attribute + "|allowfullscreen))+",
+       "(?:" + separator + "(?:" + percent_attribute + "|allowfullscreen))+",
        attribute_pieces,
        {""}},
       {SCANNER(scan_link_definition_plain), plain, definition_pieces, {"[a]:", ""}},

@@ -51,7 +51,7 @@ QString differenceBetween(const token *root, const KeptParse &kept, const char *
                     if (after == t->mate)
                         return QStringLiteral("no partner of %1").arg(where);
             const token *box = (t->type == BULLET_MARKER || t->type == ENUMERATED_MARKER)
-                ? find_task_marker(const_cast<token *>(t))
+                ? find_task_marker(const_cast<token *>(t), source)
                 : nullptr;
             const KeptToken *keptBox = kept.taskMarker(k);
             if (bool(box) != bool(keptBox) || (box && box->start != keptBox->start))

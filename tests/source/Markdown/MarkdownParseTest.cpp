@@ -73,6 +73,20 @@ private slots:
         QVERIFY(!parse->exportAs(FORMAT_LATEX));
     }
 
+    // Each page takes the raw content marked for its format.
+    void rawContentOfTheFormatAsked()
+    {
+        const QByteArray text("```{=html}\n<b>for html</b>\n```\n\n```{=epub}\n<i>for epub</i>\n```\n");
+        const auto html = MarkdownParse::fromUtf8(text, ext::preview_body_set)->exportAs(FORMAT_HTML);
+        QVERIFY(html);
+        QVERIFY(html->contains("for html"));
+        QVERIFY(!html->contains("for epub"));
+        const auto page = MarkdownParse::fromUtf8(text, ext::preview_body_set)->exportAs(FORMAT_HTML, FORMAT_EPUB);
+        QVERIFY(page);
+        QVERIFY(page->contains("<i>for epub</i>"));
+        QVERIFY(!page->contains("for html"));
+    }
+
     void unknownFormatIsRefused()
     {
         auto parse = MarkdownParse::fromUtf8("text", 0);

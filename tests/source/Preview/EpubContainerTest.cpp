@@ -75,6 +75,7 @@ private slots:
     void serialisesWellFormedXhtml_data();
     void serialisesWellFormedXhtml();
     void failureLeavesNoFile();
+    void pageTakesTheRawContentMarkedForTheBook();
 };
 
 void EpubContainerTest::writesTheContainerInOrder()
@@ -326,6 +327,23 @@ void EpubContainerTest::failureLeavesNoFile()
     // A folder standing where the book goes: nothing is written.
     QDir().mkpath(out.filePath("folder.epub"));
     QVERIFY(!makeBook(out.filePath("folder.epub"), "Text.\n", out.path()).written);
+}
+
+// The book's page takes what is marked "{=epub}", not what is marked for
+// the HTML page.
+void EpubContainerTest::pageTakesTheRawContentMarkedForTheBook()
+{
+    TemporaryPreferenceStore store;
+    QTemporaryDir out;
+    const Book book = makeBook(out.filePath("book.epub"),
+                               "```{=epub}\n<p>For the book</p>\n```\n\n```{=html}\n<p>For the page</p>\n```\n\n"
+                               "Inline `<b>bold</b>`{=epub} and `<i>not</i>`{=html}.\n",
+                               out.path());
+    QVERIFY(book.written);
+    QVERIFY2(book.page.contains("<p>For the book</p>"), qPrintable(book.page));
+    QVERIFY2(book.page.contains("<b>bold</b>"), qPrintable(book.page));
+    QVERIFY2(!book.page.contains("For the page"), qPrintable(book.page));
+    QVERIFY2(!book.page.contains("<i>not</i>"), qPrintable(book.page));
 }
 
 QTEST_MAIN(EpubContainerTest)

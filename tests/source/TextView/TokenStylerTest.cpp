@@ -156,6 +156,13 @@ private slots:
         row("open rest", "- [ ] open\n", "open", "fg=none nostrike");
         row("two spaces: no box", "-  [ ] x\n", "[ ]", "nolink roman");
         row("ordered task box", "1. [x] done\n", "x", "link=taskmark://0");
+        // Only a space or an x is a box; a link's first part stays a link.
+        row("reference link item", "* [V8][]: the C++ library\n\n[V8]: http://v8.dev\n", "V8", "fg=link_title nolink");
+        row("reference link item text", "* [V8][]: the C++ library\n\n[V8]: http://v8.dev\n", ": the C++ library",
+            "fg=none nostrike");
+        row("two letters: no box", "* [ab] text\n", "[ab] text", "nolink nostrike roman");
+        row("x link: no box", "- [x](u) text\n", "x", "fg=link_title nolink");
+        row("x link text", "- [x](u) text\n", " text", "fg=none nostrike");
         // Strikethrough, emphasis, code
         row("strike markers", "a ~~a~~ b\n", "~~", "fg=H");
         row("strike inside", "a ~~a~~ b\n", "a#1", "fg=O strike");

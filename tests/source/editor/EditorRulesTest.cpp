@@ -53,6 +53,12 @@ void EditorRulesTest::listContinuation_data()
         {"- [x] done", -1, "- [ ] "},
         {"2. [x] done", -1, "2. [ ] "},
         {"- [ ] open", -1, "- [ ] "},
+        {"- [X] done", -1, "- [ ] "},
+        // A link or plain brackets at the start of the item are its text.
+        {"* [V8][]: the library", -1, "* "},
+        {"* [V8](https://v8.dev) engine", -1, "* "},
+        {"- [ab] text", -1, "- "},
+        {"- [x]: a definition", -1, "- "},
         {"> q", -1, "> "},
         {"  text", -1, "  "},
         {" text", -1, " "},
