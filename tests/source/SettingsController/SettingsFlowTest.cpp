@@ -146,11 +146,24 @@ void SettingsFlowTest::everyChangeReachesTheOpenEditorAndPreview()
     QCOMPARE(before.previewClass, QStringLiteral("light_theme"));
     QVERIFY(before.mermaidScript);
 
-    // The editor's Options button opens the settings.
-    editor->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton"))->click();
+    // The preview's Settings button opens the settings on the preview's page.
+    QVERIFY(preview.settingsButton()->isVisible());
+    QTest::mouseClick(preview.settingsButton(), Qt::LeftButton);
     QPointer<SettingsWindow> window = SettingsWindow::current();
     QVERIFY(window);
     QVERIFY(window->isVisible());
+    QCOMPARE(window->root(), SettingsWindow::Root::preview);
+    QCOMPARE(window->topViewController(), window->previewRoot());
+    session.screenshot("SETTINGS_FLOW_SCREENSHOTS", QStringLiteral("preview-settings"));
+    window->doneButton()->click();
+    QTRY_VERIFY(!window);
+
+    // The editor's Options button opens the settings.
+    editor->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton"))->click();
+    window = SettingsWindow::current();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->root(), SettingsWindow::Root::editor);
 
     NotificationRecorder recorder;
     SettingChanges &changes = SettingChanges::instance();
