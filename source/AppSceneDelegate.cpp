@@ -19,18 +19,33 @@
 
 #include <QPointer>
 
+namespace {
+
+// The app's one settings window over the presenter's window; the help
+// page's documents open in the editor's browser.
+SettingsWindow *showSettings(TextEditorViewController *editor, QWidget *presenter, SettingsWindow::Root root)
+{
+    QPointer<AppRootViewController> browser(editor->rootViewController());
+    return SettingsWindow::showSettings(presenter, root, [browser](const QUrl &url) {
+        if (browser)
+            browser->openDocument(url, false);
+    });
+}
+
+} // namespace
+
 SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const DiduduvAppDelegate &appDelegate)
 {
-    // Every editor has its live preview.
-    TextEditorViewController::setPreviewPresenterFactory(MarkdownPreviewPresenter::factory());
+    // Every editor has its live preview, whose Settings button opens the
+    // settings window on the preview's page.
+    TextEditorViewController::setPreviewPresenterFactory(
+        MarkdownPreviewPresenter::factory([](TextEditorViewController *editor, QWidget *anchor) {
+            showSettings(editor, anchor, SettingsWindow::Root::preview);
+        }));
     // The editor's Options button opens the app's one settings window.
     TextEditorViewController::setScreenFactory(
         TextEditorViewController::Screen::settings, [](TextEditorViewController *editor) -> QWidget * {
-            QPointer<AppRootViewController> root(editor->rootViewController());
-            return SettingsWindow::showSettings(editor, SettingsWindow::Root::editor, [root](const QUrl &url) {
-                if (root)
-                    root->openDocument(url, false);
-            });
+            return showSettings(editor, editor, SettingsWindow::Root::editor);
         });
     return [&appDelegate](Scene &scene) {
         auto *browser = new AppRootViewController;

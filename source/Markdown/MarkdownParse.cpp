@@ -4,7 +4,6 @@
 #include "editor_queries.h"
 #include "dstring.h"
 #include "engine.h"
-#include "epub_nav.h"
 #include "export.h"
 #include "position_map.h"
 #include "transclusion.h"
@@ -216,23 +215,6 @@ bool MarkdownParse::exportDocx(const docx_settings &settings, const QByteArray &
                                               packageFolder.constData());
     engine_finish_export(engine_, pad);
     return written;
-}
-
-std::optional<QByteArray> MarkdownParse::exportEpubNavigationList()
-{
-    if (exported_)
-        return std::nullopt;
-    exported_ = true;
-    scratch_pad *pad = engine_prepare_export(engine_, FORMAT_EPUB);
-    if (!pad)
-        return std::nullopt;
-    DString *out = dstring_new("");
-    int64_t position = 0;
-    epub_export_nav_toc(out, engine_->source->buffer, pad, &position, 0);
-    engine_finish_export(engine_, pad);
-    QByteArray result(out->buffer, qsizetype(out->length));
-    dstring_free(out, true);
-    return result;
 }
 
 std::optional<QString> MarkdownParse::metadataValue(const char *key) const

@@ -79,11 +79,6 @@ public:
     bool exportDocx(const docx_settings &settings, const QByteArray &resourceFolder,
                     const QByteArray &packageFolder);
 
-    // The ordered list of the document's headers that an EPUB navigation
-    // document holds, each linking into "main.xhtml" (the headers' labels
-    // are those of an HTML export of the same text). Counts as the export.
-    std::optional<QByteArray> exportEpubNavigationList();
-
     // The value of a metadata key in label form ("title", "author"); none
     // when the document does not name it.
     std::optional<QString> metadataValue(const char *key) const;

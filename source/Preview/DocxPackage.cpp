@@ -64,6 +64,33 @@ bool probePicture(const char *path, docx_picture_info *info, void *)
     return true;
 }
 
+OptionalError writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
+        return writeError(path, out);
+    return std::nullopt;
+}
+
+std::optional<QString> readFile(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(in.readAll());
+}
+
+// The font table's name for a kind of font, and its pitch.
+std::pair<const char *, const char *> fontTableFamily(FontManager::Generic kind)
+{
+    switch (kind) {
+    case FontManager::Generic::serif: return {"roman", "variable"};
+    case FontManager::Generic::monospace: return {"modern", "fixed"};
+    case FontManager::Generic::sansSerif: break;
+    }
+    return {"swiss", "variable"};
+}
+
 // The template's files below the folder, relative names in a stable order.
 QStringList templateFiles(const QString &folder)
 {
@@ -88,7 +115,11 @@ Error DocXSavingErrors::error(int code)
 DocxPackageSettings DocxPackageSettings::fromPreferences()
 {
     DocxPackageSettings settings;
-    settings.fontName = DocxPackage::fontName(Preferences::docxFont());
+    const qint64 font = Preferences::docxFont();
+    const FontManager::ShownFont shown =
+        FontManager::shownFont(QFont(DocxPackage::fontName(font)), DocxPackage::fontKind(font));
+    settings.fontName = shown.family;
+    settings.fontKind = shown.generic;
     settings.pageNumbers = Preferences::docxPageNumbers();
     settings.pageNumbersAlignment = Preferences::docxPageNumbersAlignment();
     return settings;
@@ -96,11 +127,28 @@ DocxPackageSettings DocxPackageSettings::fromPreferences()
 
 namespace DocxPackage {
 
-QString fontName(qint64 index)
+namespace {
+
+struct BodyFont {
+    const char *name;
+    FontManager::Generic kind;
+};
+
+const BodyFont &bodyFont(qint64 index)
 {
-    static const char *const fonts[] = {"Avenir Next", "Cochin", "Helvetica Neue", "Optima", "Times New Roman"};
-    return QString::fromLatin1(fonts[index >= 0 && index <= 4 ? index : 0]);
+    static const BodyFont fonts[] = {{"Avenir Next", FontManager::Generic::sansSerif},
+                                     {"Cochin", FontManager::Generic::serif},
+                                     {"Helvetica Neue", FontManager::Generic::sansSerif},
+                                     {"Optima", FontManager::Generic::sansSerif},
+                                     {"Times New Roman", FontManager::Generic::serif}};
+    return fonts[index >= 0 && index <= 4 ? index : 0];
 }
+
+} // namespace
+
+QString fontName(qint64 index) { return QString::fromLatin1(bodyFont(index).name); }
+
+FontManager::Generic fontKind(qint64 index) { return bodyFont(index).kind; }
 
 QString failureMessage()
 {
@@ -131,22 +179,46 @@ OptionalError preparePackageRoot(const QString &templateFolder, const QString &p
 OptionalError updateStyleFile(const QString &packageRoot, const QString &fontName)
 {
     const QString path = packageRoot + QStringLiteral("/word/styles.xml");
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
+    std::optional<QString> styles = readFile(path);
+    if (!styles)
         return Error::fromSystem(std::error_code(ENOENT, std::generic_category()), Error::Access::reading,
                                  fileName(path));
-    QString styles = QString::fromUtf8(in.readAll());
-    in.close();
     // The name goes into attribute values.
     QString escaped = fontName.toHtmlEscaped();
-    styles.replace(QRegularExpression(QRegularExpression::escape(QString::fromLatin1(fontPlaceholder)),
-                                      QRegularExpression::CaseInsensitiveOption),
-                   escaped);
-    QFile out(path);
-    const QByteArray bytes = styles.toUtf8();
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size() || !out.flush())
-        return writeError(path, out);
-    return std::nullopt;
+    styles->replace(QRegularExpression(QRegularExpression::escape(QString::fromLatin1(fontPlaceholder)),
+                                       QRegularExpression::CaseInsensitiveOption),
+                    escaped);
+    return writeFile(path, styles->toUtf8());
+}
+
+OptionalError addFontTable(const QString &packageRoot, const DocxPackageSettings &settings)
+{
+    QString table =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                       "<w:fonts xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\">\n");
+    // The body font, and the code blocks' font of the styles.
+    const std::pair<QString, FontManager::Generic> fonts[] = {
+        {settings.fontName, settings.fontKind}, {QStringLiteral("Courier New"), FontManager::Generic::monospace}};
+    for (const auto &[name, kind] : fonts) {
+        const auto [family, pitch] = fontTableFamily(kind);
+        table += QStringLiteral("<w:font w:name=\"%1\"><w:family w:val=\"%2\"/><w:pitch w:val=\"%3\"/></w:font>\n")
+                     .arg(name.toHtmlEscaped(), QLatin1String(family), QLatin1String(pitch));
+    }
+    table += QStringLiteral("</w:fonts>\n");
+    if (OptionalError error = writeFile(packageRoot + QStringLiteral("/word/fontTable.xml"), table.toUtf8()))
+        return error;
+
+    const QString relationsPath = packageRoot + QStringLiteral("/word/_rels/document.xml.rels");
+    std::optional<QString> relations = readFile(relationsPath);
+    const qsizetype end = relations ? relations->lastIndexOf(QLatin1String("</Relationships>")) : -1;
+    if (end < 0)
+        return Error::fromSystem(std::error_code(ENOENT, std::generic_category()), Error::Access::reading,
+                                 fileName(relationsPath));
+    // The writer numbers its relationships; this id is not a number.
+    relations->insert(end, QStringLiteral("<Relationship Id=\"rIdFontTable\" "
+                                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                                          "fontTable\" Target=\"fontTable.xml\"/>\n"));
+    return writeFile(relationsPath, relations->toUtf8());
 }
 
 OptionalError createDocxFile(const QString &packageRoot, const QString &archive, const QString &destination)
@@ -216,6 +288,8 @@ OptionalError convertToDOCX(const QString &markdown, const QString &resourceFold
     }
 
     if (OptionalError error = updateStyleFile(packageRoot, settings.fontName))
+        return error;
+    if (OptionalError error = addFontTable(packageRoot, settings))
         return error;
     const QString archive = work.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
                                           QStringLiteral(".zip"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appearance/FontManager.h"
 #include "platform/Error.h"
 
 #include <QString>
@@ -16,12 +17,15 @@ Error error(int code);
 // What a conversion takes from the DOCX options, read once before it starts
 // so that a conversion on a worker thread never reads the settings.
 struct DocxPackageSettings {
+    // The installed family that draws the chosen body font, and its kind,
+    // which the package's font table gives readers that lack the family.
     QString fontName = QStringLiteral("Avenir Next");
+    FontManager::Generic fontKind = FontManager::Generic::sansSerif;
     bool pageNumbers = false;
     int pageNumbersAlignment = 0; // 0 left, 1 centre, 2 right
 
-    // The stored options: the body font of "kDocxFontPrefKey" and the
-    // page-number keys.
+    // The stored options: the body font of "kDocxFontPrefKey", as the
+    // font database draws it, and the page-number keys.
     static DocxPackageSettings fromPreferences();
 };
 
@@ -45,6 +49,8 @@ inline constexpr char fontPlaceholder[] = "_docx_export_font_";
 // "Cochin", "Helvetica Neue", "Optima", "Times New Roman"; the first for
 // any other index.
 QString fontName(qint64 index);
+// The kind of each of those fonts.
+FontManager::Generic fontKind(qint64 index);
 
 // The message of a conversion that failed for want of text or destination,
 // or that could not write the whole package.
@@ -63,6 +69,10 @@ OptionalError preparePackageRoot(const QString &templateFolder, const QString &p
 // Puts the font name wherever "word/styles.xml" names the placeholder, in
 // any mix of case.
 OptionalError updateStyleFile(const QString &packageRoot, const QString &fontName);
+// Writes the package's font table ("word/fontTable.xml"), which tells a
+// reader the kind of the body font and of the code font, and relates it to
+// the document.
+OptionalError addFontTable(const QString &packageRoot, const DocxPackageSettings &settings);
 // Zips the contents of the package root (entry names relative to it) into
 // `archive`, then copies the archive over the destination.
 OptionalError createDocxFile(const QString &packageRoot, const QString &archive, const QString &destination);

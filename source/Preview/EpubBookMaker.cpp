@@ -28,12 +28,11 @@ QString epubStyleSheet()
     return Strings::minify(QString::fromUtf8(file.readAll()));
 }
 
-bool makeBook(const EpubDocument &document, const EpubExportRequest &request, const EpubBookMaker::PageProvider &provider,
-              const QString &destination)
+bool writeBook(const EpubDocument &document, const EpubExportRequest &request, std::optional<EpubPage> page,
+               const QString &destination)
 {
     // Access to the granted folders while the page and its pictures are read.
     AllowedFolders allowed;
-    const std::optional<EpubPage> page = provider(document);
     if (!page)
         return false;
     EpubBookOptions options;
@@ -57,7 +56,7 @@ bool makeBook(const EpubDocument &document, const EpubExportRequest &request, co
 } // namespace
 
 EpubBookMaker::EpubBookMaker(const EpubDocument &document, QObject *parent)
-    : QObject(parent), document_(document), pageProvider_(&EpubBookMaker::pageFromMarkdown),
+    : QObject(parent), document_(document),
       folder_(std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("diduduv-export-XXXXXX"))))
 {
     connect(&watcher_, &QFutureWatcher<bool>::finished, this, [this] { finished(watcher_.result()); });
@@ -91,21 +90,39 @@ QString EpubBookMaker::destination() const
 
 void EpubBookMaker::performEpubConvertion(EpubExportController *controller, const EpubExportRequest &request)
 {
-    if (watcher_.isRunning()) {
+    if (busy_) {
         again_ = std::make_pair(QPointer<EpubExportController>(controller), request);
         return;
     }
+    busy_ = true;
     controller_ = controller;
+    if (!pageSource_) {
+        makeBook(request, std::nullopt);
+        return;
+    }
+    QPointer<EpubBookMaker> self(this);
+    pageSource_([self, request](std::optional<EpubPage> page) {
+        if (!self)
+            return;
+        if (page)
+            self->makeBook(request, page);
+        else
+            self->finished(false);
+    });
+}
+
+void EpubBookMaker::makeBook(const EpubExportRequest &request, const std::optional<EpubPage> &page)
+{
     const EpubDocument document = document_;
-    const PageProvider provider = pageProvider_;
     const QString target = destination();
-    watcher_.setFuture(QtConcurrent::run([document, request, provider, target] {
-        return !target.isEmpty() && makeBook(document, request, provider, target);
+    watcher_.setFuture(QtConcurrent::run([document, request, page, target] {
+        return !target.isEmpty() && writeBook(document, request, page ? page : pageFromMarkdown(document), target);
     }));
 }
 
 void EpubBookMaker::finished(bool succeeded)
 {
+    busy_ = false;
     if (again_) {
         auto [controller, request] = *again_;
         again_.reset();

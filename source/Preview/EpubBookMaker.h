@@ -22,23 +22,28 @@ struct EpubDocument {
 // Makes the book for the EPUB export screen: the page of the document, then
 // the container, on a worker thread, into a private temporary folder that
 // lives as long as the maker. One book at a time; asking again while one is
-// being made makes one more when it ends.
+// being made makes one more when it ends. A book that cannot be made, for
+// want of its page or in any step of the container, is reported to the
+// screen as a failure.
 class EpubBookMaker : public QObject, public EpubOptionsDelegate {
     Q_OBJECT
 
 public:
-    // Where the page of the book comes from. Called on a worker thread.
-    using PageProvider = std::function<std::optional<EpubPage>(const EpubDocument &document)>;
-
     explicit EpubBookMaker(const EpubDocument &document, QObject *parent = nullptr);
     ~EpubBookMaker() override;
 
     // The page as the preview shows it: the body the engine writes for the
     // preview, the EPUB style sheet ("epub.css" among the resources, if
-    // any) and the document's title. The preview may take its place with
-    // the body its web view shows (setPageProvider).
+    // any) and the document's title. Made on the worker thread unless a
+    // page source takes its place.
     static std::optional<EpubPage> pageFromMarkdown(const EpubDocument &document);
-    void setPageProvider(PageProvider provider) { pageProvider_ = std::move(provider); }
+
+    // Where the page comes from instead (the preview: the body its web view
+    // shows). Asked on the GUI thread each time a book is made; it answers
+    // once, on the GUI thread, with the page or none.
+    using PageReply = std::function<void(std::optional<EpubPage> page)>;
+    using PageSource = std::function<void(PageReply reply)>;
+    void setPageSource(PageSource source) { pageSource_ = std::move(source); }
 
     // The file the book is written to.
     QString destination() const;
@@ -50,12 +55,17 @@ signals:
     void didCancel();
 
 private:
+    // Makes the book of the page on the worker (of the Markdown when none
+    // is given).
+    void makeBook(const EpubExportRequest &request, const std::optional<EpubPage> &page);
     void finished(bool succeeded);
 
     EpubDocument document_;
-    PageProvider pageProvider_;
+    PageSource pageSource_;
     std::unique_ptr<QTemporaryDir> folder_;
     QFutureWatcher<bool> watcher_;
+    // From the request for the page to the book's end.
+    bool busy_ = false;
     QPointer<EpubExportController> controller_;
     std::optional<std::pair<QPointer<EpubExportController>, EpubExportRequest>> again_;
 };

@@ -3,6 +3,7 @@
 #include "AllowedFolders.h"
 #include "Markdown/MarkdownParse.h"
 #include "scratch_pad.h"
+#include "Preview/XhtmlAllowList.h"
 #include "Preview/XhtmlSerializer.h"
 #include "Preview/ZipWriter.h"
 
@@ -13,6 +14,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QTimeZone>
 #include <QUrl>
 #include <QUuid>
@@ -153,7 +155,6 @@ struct BookFacts {
     std::optional<QString> author;
     QString language;
     QString navigationTitle;
-    QString navigationList;
 };
 
 // The identifier: the document's own when its metadata gives one, else a
@@ -184,13 +185,44 @@ std::optional<BookFacts> bookFacts(const EpubBookOptions &options, const QString
         facts.author = nonBlank(parse->metadataValue("author"));
     facts.language = nonBlank(parse->metadataValue("language")).value_or(QStringLiteral("en"));
     facts.navigationTitle = nonBlank(parse->metadataValue("title")).value_or(QStringLiteral("Untitled"));
-    const std::optional<QByteArray> list = parse->exportEpubNavigationList();
-    if (!list)
-        return std::nullopt;
-    // Pictures have no place in the table of contents.
-    facts.navigationList = XhtmlSerializer::bodyContent(
-        *list, [](const QString &) { return std::nullopt; }, {QStringLiteral("main.xhtml")});
     return facts;
+}
+
+// The table of contents: the page's headings as written, nested by level,
+// each a link to its heading. Made of the page itself, it names only what
+// the page holds, in its order, and its labels are plain text.
+QString navigationList(const QList<XhtmlSerializer::Heading> &headings)
+{
+    if (headings.isEmpty())
+        return QStringLiteral("<ol>\n<li><a href=\"main.xhtml\">First Page</a></li>\n</ol>\n");
+    const auto link = [](const XhtmlSerializer::Heading &heading) {
+        return QStringLiteral("<li><a href=\"main.xhtml#%1\">%2</a>")
+            .arg(escaped(QString::fromUtf8(QUrl::toPercentEncoding(heading.id, "!$&'()*+,;=:@/?"))),
+                 escaped(heading.text));
+    };
+    QString list = QStringLiteral("<ol>\n");
+    QList<int> levels; // of the open items, outermost first
+    for (const XhtmlSerializer::Heading &heading : headings) {
+        if (!levels.isEmpty() && heading.level > levels.last()) {
+            list += QStringLiteral("\n<ol>\n");
+            levels.append(heading.level);
+        } else {
+            if (!levels.isEmpty())
+                list += QStringLiteral("</li>\n");
+            while (levels.size() > 1 && heading.level <= levels.at(levels.size() - 2)) {
+                levels.removeLast();
+                list += QStringLiteral("</ol>\n</li>\n");
+            }
+            if (levels.isEmpty())
+                levels.append(heading.level);
+            levels.last() = heading.level;
+        }
+        list += link(heading);
+    }
+    list += QStringLiteral("</li>\n");
+    for (qsizetype open = levels.size(); open > 1; --open)
+        list += QStringLiteral("</ol>\n</li>\n");
+    return list + QStringLiteral("</ol>\n");
 }
 
 QString packageDocument(const BookFacts &facts, const QList<StoredPicture> &pictures,
@@ -224,13 +256,13 @@ QString packageDocument(const BookFacts &facts, const QList<StoredPicture> &pict
     return opf;
 }
 
-QString navigationDocument(const BookFacts &facts)
+QString navigationDocument(const BookFacts &facts, const QString &list)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n"
                           "<html xmlns=\"http://www.w3.org/1999/xhtml\" xmlns:epub=\"http://www.idpf.org/2007/ops\">\n"
                           "<head>\n<title>%1</title>\n</head>\n<body>\n<nav epub:type=\"toc\">\n"
                           "<h2>Table of Contents</h2>\n%2</nav>\n</body>\n</html>\n")
-        .arg(escaped(facts.navigationTitle), facts.navigationList);
+        .arg(escaped(facts.navigationTitle), list);
 }
 
 QString contentDocument(const EpubPage &page, const QString &body, const QString &language)
@@ -294,6 +326,67 @@ std::optional<QString> pictureMediaType(const QByteArray &bytes)
     return std::nullopt;
 }
 
+std::optional<QString> contentFault(const QByteArray &document)
+{
+    using XhtmlAllowList::Vocabulary;
+    struct Place {
+        Vocabulary vocabulary;
+        QString name;
+    };
+    QXmlStreamReader reader(document);
+    QList<Place> open;
+    int bodyDepth = -1; // elements outside the body are the book's own
+    QSet<QString> ids;
+    QStringList fragments;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::EndElement) {
+            open.removeLast();
+            if (int(open.size()) < bodyDepth)
+                bodyDepth = -1;
+            continue;
+        }
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QString name = reader.name().toString();
+        const std::optional<Vocabulary> vocabulary =
+            XhtmlAllowList::vocabularyOf(reader.namespaceUri().toString());
+        if (!vocabulary)
+            return QStringLiteral("element %1 of namespace %2").arg(name, reader.namespaceUri().toString());
+        const bool inBody = bodyDepth >= 0;
+        if (inBody && !XhtmlAllowList::allowsElement(*vocabulary, name))
+            return QStringLiteral("element %1").arg(name);
+        if (inBody && open.last().vocabulary == *vocabulary &&
+            !XhtmlAllowList::allowsParent(*vocabulary, name, open.last().name))
+            return QStringLiteral("element %1 in %2").arg(name, open.last().name);
+        for (const QXmlStreamAttribute &attribute : reader.attributes()) {
+            const QString attributeName = attribute.qualifiedName().toString();
+            const QString value = attribute.value().toString();
+            if (attributeName == QLatin1String("id")) {
+                if (ids.contains(value))
+                    return QStringLiteral("id %1 twice").arg(value);
+                ids.insert(value);
+            }
+            if (!inBody)
+                continue;
+            if (!XhtmlAllowList::allowsAttribute(*vocabulary, name, attributeName, value))
+                return QStringLiteral("attribute %1=\"%2\" of %3").arg(attributeName, value, name);
+            if ((name == QLatin1String("a") || name == QLatin1String("area")) && value.startsWith(QLatin1Char('#')) &&
+                (attributeName == QLatin1String("href") || attributeName == QLatin1String("xlink:href")))
+                fragments << QUrl::fromPercentEncoding(value.mid(1).toUtf8());
+        }
+        open.append(Place{*vocabulary, name});
+        if (!inBody && *vocabulary == Vocabulary::xhtml && name == QLatin1String("body"))
+            bodyDepth = int(open.size());
+    }
+    if (reader.hasError())
+        return reader.errorString();
+    for (const QString &fragment : fragments)
+        if (!ids.contains(fragment))
+            return QStringLiteral("link to #%1, which no element names").arg(fragment);
+    return std::nullopt;
+}
+
 bool convertToEPUB(const EpubPage &page, const EpubBookOptions &options, const QString &destination)
 {
     QFile::remove(destination);
@@ -303,9 +396,18 @@ bool convertToEPUB(const EpubPage &page, const EpubBookOptions &options, const Q
     if (!facts)
         return false;
     PictureCollector collector(options.resourceFolder, options.allowedFolders);
+    QList<XhtmlSerializer::Heading> headings;
     const QString body = XhtmlSerializer::bodyContent(
-        page.bodyHtml, [&collector](const QString &source) { return collector.sourceFor(source); });
+        page.bodyHtml, [&collector](const QString &source) { return collector.sourceFor(source); }, {}, &headings);
     const std::optional<StoredPicture> cover = coverPicture(options.coverPath);
+    const QByteArray content = contentDocument(page, body, facts->language).toUtf8();
+    const QByteArray navigation = navigationDocument(*facts, navigationList(headings)).toUtf8();
+    // A book whose pages are not valid is no book.
+    for (const QByteArray *document : {&content, &navigation})
+        if (const std::optional<QString> fault = contentFault(*document)) {
+            qWarning("[EPUB] A page of the book is not valid: %s", qPrintable(*fault));
+            return false;
+        }
 
     ZipWriter zip(destination);
     bool written = zip.isOpen();
@@ -313,8 +415,8 @@ bool convertToEPUB(const EpubPage &page, const EpubBookOptions &options, const Q
     written = written && zip.add(QStringLiteral("META-INF/container.xml"), containerDocument().toUtf8());
     written = written && zip.add(QStringLiteral("OEBPS/main.opf"),
                                  packageDocument(*facts, collector.pictures(), cover, pageProperties(body)).toUtf8());
-    written = written && zip.add(QStringLiteral("OEBPS/nav.xhtml"), navigationDocument(*facts).toUtf8());
-    written = written && zip.add(QStringLiteral("OEBPS/main.xhtml"), contentDocument(page, body, facts->language).toUtf8());
+    written = written && zip.add(QStringLiteral("OEBPS/nav.xhtml"), navigation);
+    written = written && zip.add(QStringLiteral("OEBPS/main.xhtml"), content);
     for (const StoredPicture &picture : collector.pictures())
         written = written && zip.add(QStringLiteral("OEBPS/") + picture.name, picture.bytes);
     if (cover)

@@ -31,7 +31,8 @@ struct EpubBookOptions {
 // Writes an EPUB 3 book in one pass with libzip: "mimetype" first and
 // stored, then the container document, the package document, the
 // navigation document, the page and the pictures it shows. The page is
-// written as well-formed XHTML (XhtmlSerializer).
+// written as well-formed XHTML holding only what EPUB 3 allows
+// (XhtmlSerializer); the table of contents lists the headings it holds.
 //
 // Only pictures that are regular PNG, JPEG, GIF or SVG files inside the
 // document's folder or an allowed folder go in, under new names that keep
@@ -45,8 +46,15 @@ inline constexpr char mimetype[] = "application/epub+zip";
 inline constexpr qint64 pictureSizeLimit = qint64(64) << 20;
 
 // Writes the book to the destination, replacing what stood there. False
-// when any step fails; no file is then left at the destination.
+// when any step fails, or when its pages would not be valid EPUB 3
+// (contentFault); no file is then left at the destination.
 bool convertToEPUB(const EpubPage &page, const EpubBookOptions &options, const QString &destination);
+
+// Why an XHTML content document is not one a book may hold: not
+// well-formed XML, or its body holds an element or attribute EPUB 3 does
+// not allow there (XhtmlAllowList), an id twice, or a link to a fragment
+// that no element names. None for a sound document.
+std::optional<QString> contentFault(const QByteArray &document);
 
 // The media type of a picture file by its first bytes ("image/png",
 // "image/jpeg", "image/gif", "image/svg+xml"); none for anything else.

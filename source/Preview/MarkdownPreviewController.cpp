@@ -105,6 +105,7 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
     accessIssuesButton_->setAutoRaise(true);
     accessIssuesButton_->hide();
     settingsButton_ = new QToolButton(bar_);
+    settingsButton_->setObjectName(QStringLiteral("settingsButton"));
     settingsButton_->setText(tr("Settings"));
     settingsButton_->setAutoRaise(true);
     settingsButton_->hide();

@@ -114,6 +114,7 @@ public:
     PreviewSchemeHandler *schemeHandler() const { return schemeHandler_; }
     bool isPageLoading() const { return pageLoading_; }
     QToolButton *accessIssuesButton() const { return accessIssuesButton_; }
+    QToolButton *settingsButton() const { return settingsButton_; }
 
     // ---- Exports ----
 

@@ -277,19 +277,25 @@ void MarkdownPreviewController::presentEpubOptionsController()
 {
     const EpubDocument document{sourceText_, documentTitle(), documentPath()};
     EpubExportMenu *menu = EpubExportMenu::present(this, document);
-    EpubBookMaker *maker = menu->bookMaker();
-    // The book is made of the page the preview shows, as its scripts drew
-    // it; without that page there is no book.
-    maker->setPageProvider([](const EpubDocument &) { return std::optional<EpubPage>(); });
-    QPointer<EpubBookMaker> guard(maker);
-    evaluateScript(QStringLiteral("document.getElementById('content').innerHTML;"),
-                   [guard, title = document.documentTitle](const QVariant &value, const std::optional<QString> &error) {
-                       if (!guard || error || value.typeId() != QMetaType::QString)
-                           return;
-                       const EpubPage page{TextExports::convertToXHTML(value.toString()).toUtf8(),
-                                           TextExports::epubCSS(), title};
-                       guard->setPageProvider([page](const EpubDocument &) { return std::optional<EpubPage>(page); });
-                   });
+    // The book is made of the page the preview shows when the book is
+    // asked for, as its scripts drew it; without that page there is no
+    // book.
+    QPointer<MarkdownPreviewController> self(this);
+    menu->bookMaker()->setPageSource([self, title = document.documentTitle](EpubBookMaker::PageReply reply) {
+        if (!self) {
+            reply(std::nullopt);
+            return;
+        }
+        self->evaluateScript(QStringLiteral("document.getElementById('content').innerHTML;"),
+                             [reply, title](const QVariant &value, const std::optional<QString> &error) {
+                                 if (error || value.typeId() != QMetaType::QString) {
+                                     reply(std::nullopt);
+                                     return;
+                                 }
+                                 reply(EpubPage{TextExports::convertToXHTML(value.toString()).toUtf8(),
+                                                TextExports::epubCSS(), title});
+                             });
+    });
 }
 
 void MarkdownPreviewController::presentDocxOptionsController()

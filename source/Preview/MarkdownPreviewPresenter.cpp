@@ -7,17 +7,18 @@
 
 #include <QScreen>
 
-MarkdownPreviewPresenter::MarkdownPreviewPresenter(TextEditorViewController *editor)
-    : editor_(editor), textView_(std::make_unique<PlainTextPreviewView>(editor->textView()))
+MarkdownPreviewPresenter::MarkdownPreviewPresenter(TextEditorViewController *editor, SettingsPresenter settings)
+    : editor_(editor), settings_(std::move(settings)),
+      textView_(std::make_unique<PlainTextPreviewView>(editor->textView()))
 {
 }
 
 MarkdownPreviewPresenter::~MarkdownPreviewPresenter() = default;
 
-PreviewPresenterFactory MarkdownPreviewPresenter::factory()
+PreviewPresenterFactory MarkdownPreviewPresenter::factory(SettingsPresenter settings)
 {
-    return [](TextEditorViewController *editor) -> std::unique_ptr<PreviewPresenter> {
-        return std::make_unique<MarkdownPreviewPresenter>(editor);
+    return [settings](TextEditorViewController *editor) -> std::unique_ptr<PreviewPresenter> {
+        return std::make_unique<MarkdownPreviewPresenter>(editor, settings);
     };
 }
 
@@ -58,6 +59,11 @@ void MarkdownPreviewPresenter::present(QWidget *editorScreen)
     if (!preview_) {
         preview_ = std::make_unique<MarkdownPreviewController>();
         preview_->setTextEditorController(this);
+        if (settings_)
+            preview_->setSettingsPresenter([this](QWidget *anchor) {
+                if (editor_)
+                    settings_(editor_, anchor);
+            });
         // A window of its own beside the editor's.
         preview_->setParent(editorScreen, Qt::Window);
         // Beside the editor's window where the screen has room, else over it.

@@ -6,6 +6,7 @@
 
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class MarkdownPreviewController;
@@ -17,11 +18,16 @@ class TextEditorViewController;
 // view from the editor.
 class MarkdownPreviewPresenter : public PreviewPresenter, public PreviewEditor {
 public:
-    explicit MarkdownPreviewPresenter(TextEditorViewController *editor);
+    // Opens the preview's settings for the editor, at the preview's
+    // Settings button.
+    using SettingsPresenter = std::function<void(TextEditorViewController *editor, QWidget *anchor)>;
+
+    explicit MarkdownPreviewPresenter(TextEditorViewController *editor, SettingsPresenter settings = {});
     ~MarkdownPreviewPresenter() override;
 
-    // The factory the app registers for its editors.
-    static PreviewPresenterFactory factory();
+    // The factory the app registers for its editors; without a settings
+    // presenter the preview shows no Settings button.
+    static PreviewPresenterFactory factory(SettingsPresenter settings = {});
 
     // PreviewPresenter
     void setSourceText(const QString &text) override;
@@ -42,6 +48,7 @@ public:
 
 private:
     QPointer<TextEditorViewController> editor_;
+    SettingsPresenter settings_;
     std::unique_ptr<PlainTextPreviewView> textView_;
     std::unique_ptr<MarkdownPreviewController> preview_;
     QString sourceText_;

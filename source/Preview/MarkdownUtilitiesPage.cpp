@@ -24,19 +24,6 @@ const char policyPlaceholder[] = "<!--CSP_CONTENT-->";
 
 const char *const styleSheetFiles[] = {"common.css", "colors.css", "print.css"};
 
-// A style-sheet family that the platform names, followed by the generic
-// family Linux knows it by.
-QString withLinuxFallback(const QString &family)
-{
-    if (family == QLatin1String("-apple-system"))
-        return family + QStringLiteral(", system-ui");
-    if (family == QLatin1String("ui-monospace"))
-        return family + QStringLiteral(", monospace");
-    if (family == QLatin1String("ui-serif"))
-        return family + QStringLiteral(", serif");
-    return family;
-}
-
 // A number with at least one fractional digit: 10 is "10.0".
 QString decimal(qreal value)
 {
@@ -181,13 +168,14 @@ QString MarkdownUtilities::textAlignment() { return PreviewTextAlignment::curren
 
 QString MarkdownUtilities::buildCoreCSS(const ContentParameters &parameters, bool exporting)
 {
+    // The families the editor shows for the chosen fonts, then a generic
+    // family of the same kind.
     QString css = QStringLiteral("body { font: ") + QString::asprintf("%.0fpx", double(FontManager::printFontSize()))
-        + QLatin1Char(' ') + withLinuxFallback(FontManager::previewFontName())
-        + QStringLiteral(", Helvetica Neue, Helvetica, Palatino, Georgia, serif; margin: 0; text-align: ")
-        + textAlignment() + QStringLiteral("; }\n");
+        + QLatin1Char(' ') + FontManager::cssFamilies(FontManager::previewShownFont())
+        + QStringLiteral("; margin: 0; text-align: ") + textAlignment() + QStringLiteral("; }\n");
     css += QStringLiteral("h1, h2, h3, h4, h5, h6 { text-align: ") + headingAlignment() + QStringLiteral("; }\n");
-    css += QStringLiteral("pre, code { font-family: ") + withLinuxFallback(FontManager::previewCodeFontName())
-        + QStringLiteral(", \"Lucida Console\", \"Consolas\", \"Menlo\", \"Monaco\", \"Courier\", monospace; }\n");
+    css += QStringLiteral("pre, code { font-family: ") + FontManager::cssFamilies(FontManager::previewCodeShownFont())
+        + QStringLiteral("; }\n");
     if (!exporting)
         css += QStringLiteral("#content { max-width: ") + QString::number(Preferences::lineWidth())
             + QStringLiteral("ch; padding: ") + decimal(qMax<qreal>(parameters.insets.top, 10))

@@ -96,7 +96,8 @@ QString TextExports::htmlCSS()
     const QString variables =
         QStringLiteral(":root { --html-font-name: %1; --code-font-name: %2; --html-font-size: %3; "
                        "--html-header-alignment: %4; --html-text-align: %5; }")
-            .arg(FontManager::previewFontName(), FontManager::previewCodeFontName(),
+            .arg(FontManager::cssFamilies(FontManager::previewShownFont()),
+                 FontManager::cssFamilies(FontManager::previewCodeShownFont()),
                  QString::asprintf("%.0fpx", double(FontManager::previewFontSize())),
                  MarkdownUtilities::headingAlignment(), MarkdownUtilities::textAlignment());
     return variables + resourceText(QStringLiteral("html.css")) + resourceText(QStringLiteral("common.css"))

@@ -1,18 +1,20 @@
 #include "Preview/XhtmlSerializer.h"
 
+#include "Preview/XhtmlAllowList.h"
+
+#include <QList>
 #include <QSet>
 #include <QStringList>
 #include <QUrl>
 
 #include <gumbo.h>
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
-constexpr char xhtmlNamespace[] = "http://www.w3.org/1999/xhtml";
-constexpr char svgNamespace[] = "http://www.w3.org/2000/svg";
-constexpr char mathNamespace[] = "http://www.w3.org/1998/Math/MathML";
+using XhtmlAllowList::Vocabulary;
+
 constexpr char xlinkNamespace[] = "http://www.w3.org/1999/xlink";
 
 const QSet<QString> &voidElements()
@@ -60,12 +62,12 @@ QString elementName(const GumboElement &element)
     return element.tag_namespace == GUMBO_NAMESPACE_HTML ? name.toLower() : name;
 }
 
-const char *namespaceOf(const GumboElement &element)
+Vocabulary vocabularyOf(const GumboElement &element)
 {
     switch (element.tag_namespace) {
-    case GUMBO_NAMESPACE_SVG: return svgNamespace;
-    case GUMBO_NAMESPACE_MATHML: return mathNamespace;
-    default: return xhtmlNamespace;
+    case GUMBO_NAMESPACE_SVG: return Vocabulary::svg;
+    case GUMBO_NAMESPACE_MATHML: return Vocabulary::mathml;
+    default: return Vocabulary::xhtml;
     }
 }
 
@@ -82,107 +84,177 @@ bool isLocalFileLink(const QString &href, const QStringList &bookFiles)
     return url.scheme().isEmpty() || url.isLocalFile();
 }
 
+// Where an element is written: its vocabulary and name.
+struct Place {
+    Vocabulary vocabulary;
+    QString name;
+};
+
 class Writer {
 public:
-    Writer(const XhtmlSerializer::ImageSource &imageSource, const QStringList &bookFiles)
-        : imageSource_(imageSource), bookFiles_(bookFiles)
+    Writer(const XhtmlSerializer::ImageSource &imageSource, const QStringList &bookFiles,
+           QList<XhtmlSerializer::Heading> *headings)
+        : imageSource_(imageSource), bookFiles_(bookFiles), headings_(headings)
     {
     }
 
-    void children(const GumboVector &nodes, const char *parentNamespace)
+    void children(const GumboVector &nodes, const Place &parent)
     {
         for (unsigned int i = 0; i < nodes.length; ++i)
-            node(*static_cast<const GumboNode *>(nodes.data[i]), parentNamespace);
+            node(*static_cast<const GumboNode *>(nodes.data[i]), parent);
     }
 
-    QString take() { return std::move(out_); }
+    // The text written, less the links to fragments that no element of it
+    // names.
+    QString take()
+    {
+        for (auto link = links_.crbegin(); link != links_.crend(); ++link)
+            if (!ids_.contains(link->fragment))
+                out_.remove(link->position, link->length);
+        return std::move(out_);
+    }
 
 private:
-    void node(const GumboNode &node, const char *parentNamespace)
+    struct Attribute {
+        QString name;
+        QString value;
+    };
+    // An attribute written in the text that links to a fragment of the page.
+    struct FragmentLink {
+        qsizetype position;
+        qsizetype length;
+        QString fragment;
+    };
+
+    void node(const GumboNode &node, const Place &parent)
     {
         switch (node.type) {
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE:
-            element(node.v.element, parentNamespace);
+            element(node.v.element, parent);
             break;
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
-        case GUMBO_NODE_CDATA:
-            out_ += XhtmlSerializer::escaped(XhtmlSerializer::withXmlCharactersOnly(QString::fromUtf8(node.v.text.text)));
+        case GUMBO_NODE_CDATA: {
+            const QString text = XhtmlSerializer::withXmlCharactersOnly(QString::fromUtf8(node.v.text.text));
+            out_ += XhtmlSerializer::escaped(text);
+            if (headingText_)
+                *headingText_ += text;
             break;
+        }
         default:
             break; // comments and the document type carry nothing a reader sees
         }
     }
 
-    void element(const GumboElement &element, const char *parentNamespace)
+    void element(const GumboElement &element, const Place &parent)
     {
         const QString name = elementName(element);
-        const bool html = element.tag_namespace == GUMBO_NAMESPACE_HTML;
-        if (!isXmlName(name)) {
-            children(element.children, parentNamespace); // the content stays
-            return;
-        }
+        const Vocabulary vocabulary = vocabularyOf(element);
+        const bool html = vocabulary == Vocabulary::xhtml;
         if (html && droppedElements().contains(name))
             return;
+        // An element a page may not hold, or not there, gives way to its
+        // content.
+        if (!isXmlName(name) || !XhtmlAllowList::allowsElement(vocabulary, name) ||
+            (vocabulary == parent.vocabulary && !XhtmlAllowList::allowsParent(vocabulary, name, parent.name))) {
+            children(element.children, parent);
+            return;
+        }
 
-        QString attributes;
-        bool usesXlink = false;
-        if (html && name == QLatin1String("img") && !image(element, &attributes))
+        QList<Attribute> kept;
+        if (html && name == QLatin1String("img") && !image(element, &kept))
             return;
         for (unsigned int i = 0; i < element.attributes.length; ++i) {
             const auto *attribute = static_cast<const GumboAttribute *>(element.attributes.data[i]);
-            QString attributeName = QString::fromUtf8(attribute->name);
-            const QString value = QString::fromUtf8(attribute->value);
-            if (attribute->attr_namespace == GUMBO_ATTR_NAMESPACE_XMLNS)
-                continue;
-            if (attribute->attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK) {
-                usesXlink = true;
-                attributeName.remove(0, attributeName.indexOf(QLatin1Char(':')) + 1);
-                appendAttribute(&attributes, QStringLiteral("xlink:") + attributeName, value, attributeName);
-                continue;
-            }
-            if (attribute->attr_namespace == GUMBO_ATTR_NAMESPACE_XML) {
-                attributeName.remove(0, attributeName.indexOf(QLatin1Char(':')) + 1);
-                appendAttribute(&attributes, QStringLiteral("xml:") + attributeName, value, attributeName);
-                continue;
-            }
-            if (attributeName.startsWith(QLatin1String("on"), Qt::CaseInsensitive) || attributeName == QLatin1String("xmlns"))
-                continue;
-            if (html && name == QLatin1String("img") && attributeName == QLatin1String("src"))
-                continue; // written by image()
-            if (html && attributeName == QLatin1String("href") && isLocalFileLink(value, bookFiles_))
-                continue;
-            appendAttribute(&attributes, attributeName, value, attributeName);
+            if (std::optional<Attribute> written = keptAttribute(*attribute, vocabulary, name))
+                kept.append(*written);
         }
 
-        const char *elementNamespace = namespaceOf(element);
         out_ += QLatin1Char('<') + name;
-        if (std::strcmp(elementNamespace, parentNamespace) != 0)
-            out_ += QStringLiteral(" xmlns=\"%1\"").arg(QLatin1String(elementNamespace));
-        if (usesXlink)
+        if (vocabulary != parent.vocabulary)
+            out_ += QStringLiteral(" xmlns=\"%1\"").arg(XhtmlAllowList::namespaceOf(vocabulary));
+        if (std::any_of(kept.cbegin(), kept.cend(),
+                        [](const Attribute &attribute) { return attribute.name.startsWith(QLatin1String("xlink:")); }))
             out_ += QStringLiteral(" xmlns:xlink=\"%1\"").arg(QLatin1String(xlinkNamespace));
-        out_ += attributes;
+        for (const Attribute &attribute : kept) {
+            const qsizetype position = out_.size();
+            out_ += QLatin1Char(' ') + attribute.name + QStringLiteral("=\"") +
+                    XhtmlSerializer::escaped(XhtmlSerializer::withXmlCharactersOnly(attribute.value)) +
+                    QLatin1Char('"');
+            const bool link = attribute.name == QLatin1String("href") || attribute.name == QLatin1String("xlink:href");
+            if (link && (name == QLatin1String("a") || name == QLatin1String("area")) &&
+                attribute.value.startsWith(QLatin1Char('#')))
+                links_.append({position, out_.size() - position,
+                               QUrl::fromPercentEncoding(attribute.value.mid(1).toUtf8())});
+        }
         if (html && voidElements().contains(name)) {
             out_ += QStringLiteral("/>");
             return;
         }
         out_ += QLatin1Char('>');
-        children(element.children, elementNamespace);
+        const int level = html ? headingLevel(name) : 0;
+        QString text;
+        if (level > 0 && headings_ && !headingText_)
+            headingText_ = &text;
+        children(element.children, Place{vocabulary, name});
         out_ += QStringLiteral("</") + name + QLatin1Char('>');
+        if (headingText_ == &text) {
+            headingText_ = nullptr;
+            const auto id = std::find_if(kept.cbegin(), kept.cend(), [](const Attribute &attribute) {
+                return attribute.name == QLatin1String("id");
+            });
+            if (id != kept.cend() && !text.simplified().isEmpty())
+                headings_->append({level, id->value, text.simplified()});
+        }
     }
 
-    static void appendAttribute(QString *attributes, const QString &name, const QString &value, const QString &localName)
+    static int headingLevel(const QString &name)
     {
-        if (!isXmlName(localName))
-            return;
-        *attributes += QLatin1Char(' ') + name + QStringLiteral("=\"") +
-                       XhtmlSerializer::escaped(XhtmlSerializer::withXmlCharactersOnly(value)) + QLatin1Char('"');
+        if (name.size() != 2 || name.at(0) != QLatin1Char('h') || name.at(1) < QLatin1Char('1') ||
+            name.at(1) > QLatin1Char('6'))
+            return 0;
+        return name.at(1).digitValue();
     }
 
-    // Writes the image's new source; false when the image is dropped, its
+    // The attribute as the page writes it, or none when it is left out.
+    std::optional<Attribute> keptAttribute(const GumboAttribute &attribute, Vocabulary vocabulary,
+                                           const QString &element)
+    {
+        QString name = QString::fromUtf8(attribute.name);
+        const QString value = QString::fromUtf8(attribute.value);
+        if (attribute.attr_namespace == GUMBO_ATTR_NAMESPACE_XMLNS || name == QLatin1String("xmlns"))
+            return std::nullopt;
+        if (attribute.attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK ||
+            (vocabulary == Vocabulary::svg && name == QLatin1String("href"))) {
+            // SVG 1.1 knows its links by their XLink name only.
+            name = QStringLiteral("xlink:") + name.mid(name.indexOf(QLatin1Char(':')) + 1);
+        } else if (attribute.attr_namespace == GUMBO_ATTR_NAMESPACE_XML) {
+            name = QStringLiteral("xml:") + name.mid(name.indexOf(QLatin1Char(':')) + 1);
+        }
+        const bool html = vocabulary == Vocabulary::xhtml;
+        if (html && element == QLatin1String("img") && name == QLatin1String("src"))
+            return std::nullopt; // written by image()
+        if (!isXmlName(name.mid(name.indexOf(QLatin1Char(':')) + 1)) ||
+            !XhtmlAllowList::allowsAttribute(vocabulary, element, name, value))
+            return std::nullopt;
+        if (html && name == QLatin1String("href") && isLocalFileLink(value, bookFiles_))
+            return std::nullopt;
+        if (name == QLatin1String("id")) {
+            // The first element of a name keeps it; the others get names
+            // of their own.
+            QString id = value;
+            for (int number = 2; ids_.contains(id); ++number)
+                id = value + QLatin1Char('-') + QString::number(number);
+            ids_.insert(id);
+            return Attribute{name, id};
+        }
+        return Attribute{name, value};
+    }
+
+    // The image's new source; false when the image is dropped, its
     // alternative text then written in its place.
-    bool image(const GumboElement &element, QString *attributes)
+    bool image(const GumboElement &element, QList<Attribute> *attributes)
     {
         const GumboAttribute *src = gumbo_get_attribute(&element.attributes, "src");
         std::optional<QString> source;
@@ -195,15 +267,20 @@ private:
                 out_ += XhtmlSerializer::escaped(XhtmlSerializer::withXmlCharactersOnly(QString::fromUtf8(alt->value)));
             return false;
         }
-        appendAttribute(attributes, QStringLiteral("src"), *source, QStringLiteral("src"));
+        attributes->append({QStringLiteral("src"), *source});
         if (!gumbo_get_attribute(&element.attributes, "alt"))
-            *attributes += QStringLiteral(" alt=\"\""); // required of every image
+            attributes->append({QStringLiteral("alt"), QString()}); // required of every image
         return true;
     }
 
     const XhtmlSerializer::ImageSource &imageSource_;
     const QStringList &bookFiles_;
     QString out_;
+    QList<XhtmlSerializer::Heading> *headings_;
+    // The text of the heading being written, while there is one.
+    QString *headingText_ = nullptr;
+    QSet<QString> ids_;
+    QList<FragmentLink> links_;
 };
 
 const GumboNode *findBody(const GumboNode *node)
@@ -223,7 +300,8 @@ const GumboNode *findBody(const GumboNode *node)
 
 namespace XhtmlSerializer {
 
-QString bodyContent(const QByteArray &html, const ImageSource &imageSource, const QStringList &bookFiles)
+QString bodyContent(const QByteArray &html, const ImageSource &imageSource, const QStringList &bookFiles,
+                    QList<Heading> *headings)
 {
     // A whole document around the text, so that the body's rules apply.
     const QByteArray page = QByteArrayLiteral("<!DOCTYPE html><html><head></head><body>") + html +
@@ -231,9 +309,9 @@ QString bodyContent(const QByteArray &html, const ImageSource &imageSource, cons
     GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, page.constData(), size_t(page.size()));
     if (!output)
         return QString();
-    Writer writer(imageSource, bookFiles);
+    Writer writer(imageSource, bookFiles, headings);
     if (const GumboNode *body = findBody(output->root))
-        writer.children(body->v.element.children, xhtmlNamespace);
+        writer.children(body->v.element.children, Place{Vocabulary::xhtml, QStringLiteral("body")});
     gumbo_destroy_output(&kGumboDefaultOptions, output);
     return writer.take();
 }

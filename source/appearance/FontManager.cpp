@@ -6,6 +6,8 @@
 #include "platform/UserDefaults.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QRawFont>
 #include <QMutex>
 #include <QMutexLocker>
 
@@ -69,6 +71,45 @@ std::optional<QFont> namedFont(const QString &family, float size)
     QFont font(family);
     font.setStyleHint(QFont::AnyStyle);
     return FontManager::withSize(font, size);
+}
+
+// The kind the text font list gives each choice; none where it is read from
+// the font (the system font, a custom family).
+std::optional<FontManager::Generic> textListGeneric(qint64 type)
+{
+    switch (type) {
+    case 1: return FontManager::Generic::sansSerif;
+    case 2: return FontManager::Generic::serif;
+    case 3: return std::nullopt;
+    case 5:
+        if (storedName(kCustomFontNamePrefKey))
+            return std::nullopt;
+        return FontManager::Generic::monospace; // Menlo stands in
+    default: return FontManager::Generic::monospace; // Menlo, the monospaced system font
+    }
+}
+
+FontManager::ShownFont textShownFont(qint64 type)
+{
+    return FontManager::shownFont(FontManager::fontFor(type, FontManager::currentFontSize()), textListGeneric(type));
+}
+
+// A family name as a style-sheet string. The page's style element must not
+// end inside it, so "<" is written as an escape too.
+QString cssString(const QString &text)
+{
+    QString quoted = QStringLiteral("\"");
+    for (QChar c : text) {
+        if (c == QLatin1Char('"') || c == QLatin1Char('\\')) {
+            quoted += QLatin1Char('\\');
+            quoted += c;
+        } else if (c == QLatin1Char('<')) {
+            quoted += QStringLiteral("\\3C ");
+        } else if (c.unicode() >= 0x20 && c.unicode() != 0x7F) {
+            quoted += c;
+        }
+    }
+    return quoted + QLatin1Char('"');
 }
 
 struct Defaults {
@@ -292,4 +333,91 @@ QString FontManager::previewCodeFontName()
     case 0: return previewFontNameForCurrentFont();
     default: return codeBlockFont().family();
     }
+}
+
+QString FontManager::genericName(Generic generic)
+{
+    switch (generic) {
+    case Generic::serif: return QStringLiteral("serif");
+    case Generic::monospace: return QStringLiteral("monospace");
+    case Generic::sansSerif: break;
+    }
+    return QStringLiteral("sans-serif");
+}
+
+FontManager::Generic FontManager::genericOf(const QFont &font)
+{
+    const QFontInfo info(font);
+    if (info.fixedPitch())
+        return Generic::monospace;
+    // The font's own classification (OpenType "OS/2" table): the IBM family
+    // class, then the PANOSE serif style of a Latin text face.
+    const QByteArray os2 = QRawFont::fromFont(font).fontTable("OS/2");
+    if (os2.size() >= 42) {
+        const int familyClass = quint8(os2.at(30));
+        const auto panose = [&os2](int index) { return quint8(os2.at(32 + index)); };
+        if (panose(0) == 2 && panose(3) == 9)
+            return Generic::monospace;
+        if (familyClass == 8)
+            return Generic::sansSerif;
+        if (familyClass >= 1 && familyClass <= 7 && familyClass != 6)
+            return Generic::serif;
+        if (panose(0) == 2 && panose(1) >= 2 && panose(1) <= 10)
+            return Generic::serif;
+        if (panose(0) == 2 && panose(1) >= 11)
+            return Generic::sansSerif;
+    }
+    const QString family = info.family();
+    if (family.contains(QLatin1String("Mono"), Qt::CaseInsensitive))
+        return Generic::monospace;
+    if (!family.contains(QLatin1String("Sans"), Qt::CaseInsensitive) &&
+        (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) ||
+         family.contains(QLatin1String("Roman"), Qt::CaseInsensitive)))
+        return Generic::serif;
+    return Generic::sansSerif;
+}
+
+FontManager::ShownFont FontManager::shownFont(const QFont &font, std::optional<Generic> generic)
+{
+    installFontSubstitutions();
+    return ShownFont{QFontInfo(font).family(), generic.value_or(genericOf(font))};
+}
+
+QString FontManager::cssFamilies(const ShownFont &font)
+{
+    return cssString(font.family) + QStringLiteral(", ") + genericName(font.generic);
+}
+
+FontManager::ShownFont FontManager::previewShownFont()
+{
+    const PreviewFont font = previewFontType();
+    switch (font.rawValue()) {
+    case PreviewFont::defaultFont:
+    case PreviewFont::defaultFontAlias: return textShownFont(currentFontType());
+    case PreviewFont::system:
+        return shownFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont), Generic::sansSerif);
+    case PreviewFont::systemMono:
+        return shownFont(QFontDatabase::systemFont(QFontDatabase::FixedFont), Generic::monospace);
+    case PreviewFont::newYork: {
+        QFont serif(QStringLiteral("serif"));
+        serif.setStyleHint(QFont::Serif);
+        return shownFont(serif, Generic::serif);
+    }
+    default: break;
+    }
+    const Generic generic = font.typeface() == 2   ? Generic::serif
+                            : font.typeface() == 3 ? Generic::monospace
+                                                   : Generic::sansSerif;
+    return shownFont(QFont(font.cssFontFamily()), generic);
+}
+
+FontManager::ShownFont FontManager::previewCodeShownFont()
+{
+    const qint64 type = currentCodeFontType();
+    if (type >= 1 && type <= 4)
+        return shownFont(codeBlockFont(), Generic::monospace);
+    const std::optional<QString> custom = storedName(kCustomCodeFontNamePrefKey);
+    if (type == 5 && custom && isFamilyAvailable(*custom))
+        return shownFont(codeBlockFont());
+    return textShownFont(currentFontType());
 }

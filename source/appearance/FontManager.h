@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QString>
 
+#include <optional>
+
 // Turns the font settings into fonts and style-sheet family names. Every
 // answer is computed from the preference store at the moment of the call.
 //
@@ -57,6 +59,30 @@ public:
     static QString previewFontName();
     static QString previewFontNameForCurrentFont();
     static QString previewCodeFontName();
+
+    // The generic style-sheet family a font falls back on.
+    enum class Generic { serif, sansSerif, monospace };
+    static QString genericName(Generic generic);
+    // A font as it is drawn here: the installed family the font database
+    // draws it with (the stand-in of a missing family), and its kind.
+    struct ShownFont {
+        QString family;
+        Generic generic;
+    };
+    // The kind of an installed font, read from the font itself: fixed
+    // pitch, then its classification, then its name; sans-serif when
+    // nothing tells.
+    static Generic genericOf(const QFont &font);
+    // The family drawn for the font; `generic` is its kind when the list it
+    // was chosen from says, else it is read from the font.
+    static ShownFont shownFont(const QFont &font, std::optional<Generic> generic = std::nullopt);
+    // The style-sheet family list of a shown font: the family, quoted, then
+    // the generic family.
+    static QString cssFamilies(const ShownFont &font);
+    // The preview's text and code fonts as the editor shows them: the
+    // families of the preview, HTML and PDF style sheets.
+    static ShownFont previewShownFont();
+    static ShownFont previewCodeShownFont();
 
     // The font at a size in the app's points.
     static QFont withSize(QFont font, float size);

@@ -1,12 +1,16 @@
 // Real tools read the books the app writes from a rich sample: epubcheck
-// finds no error and no warning in the EPUB, unzip tests both archives,
-// xmllint reads every XML part, LibreOffice converts the DOCX and its text
-// has the words, list numbers and notes, and python-docx opens it.
+// finds no error and no warning in the EPUB, also in the book of a document
+// with every plug-in's content as the preview draws it; unzip tests both
+// archives, xmllint reads every XML part, LibreOffice converts the DOCX and
+// its text has the words, list numbers and notes, and python-docx opens it.
 #include "Preview/BookTestSupport.h"
 #include "Preview/DocxPackage.h"
 #include "Preview/EpubBookMaker.h"
 #include "Preview/EpubContainer.h"
+#include "Preview/PreviewTestSupport.h"
 #include "TestSupport.h"
+#include "appearance/PreferenceKeys.h"
+#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,6 +95,7 @@ class BookValidatorsTest : public QObject {
 
 private slots:
     void epubPassesEpubcheck();
+    void epubOfDrawnPluginsPassesEpubcheck();
     void docxOpensInOfficeSoftware();
 };
 
@@ -116,6 +121,48 @@ void BookValidatorsTest::epubPassesEpubcheck()
     QVERIFY2(check.output.contains("No errors or warnings detected"), qPrintable(check.output));
     const Run unzip = run("unzip", {"-t", book});
     QVERIFY2(unzip.exitCode == 0 && unzip.output.contains("No errors detected"), qPrintable(unzip.output));
+    checkXmlParts(book, out.path());
+}
+
+// The book is made as the user makes it, of the page the preview shows once
+// its plug-ins have drawn: formulas, Mermaid diagrams, a flowchart and
+// coloured code.
+void BookValidatorsTest::epubOfDrawnPluginsPassesEpubcheck()
+{
+    requireTool("epubcheck");
+    TemporaryPreferenceStore store;
+    TemporaryDataFolder data;
+    for (const char *key : {kMathEnabledPrefKey, kMermaidEnabled, kFlowchartEnabled, kHighlightJsEnabledPrefKey})
+        UserDefaults::standard().setBool(QLatin1String(key), true);
+    QTemporaryDir folder;
+    const QString name = QStringLiteral("Markdown Plugin Examples");
+    TestEditor editor;
+    editor.url = QUrl::fromLocalFile(folder.filePath(name + ".md"));
+    editor.title = name;
+    MarkdownPreviewController preview;
+    preview.setTextEditorController(&editor);
+    preview.resize(800, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(loadPage(preview, QString::fromUtf8(fileContents(":/" + name + ".md"))));
+    QVERIFY(waitForPlugins(preview));
+    for (const char *drawn : {"div.mermaid svg", "div.flow svg", "mjx-container", "code.hljs"})
+        QVERIFY2(evaluate(preview, QStringLiteral("!!document.querySelector('%1')").arg(drawn)).toBool(), drawn);
+
+    const EpubExport epub = exportEpub(preview);
+    QVERIFY(epub.succeeded);
+    const QString book = epub.screen->fileURL();
+    // The drawings are in the book: the diagrams' and flowchart's pictures,
+    // the formulas as MathML.
+    const QString page = QString::fromUtf8(zipEntry(book, "OEBPS/main.xhtml"));
+    QVERIFY(page.count("<svg xmlns=\"http://www.w3.org/2000/svg\"") >= 4);
+    QVERIFY(page.contains("<math xmlns=\"http://www.w3.org/1998/Math/MathML\""));
+    QVERIFY(page.contains("class=\"hljs-keyword\""));
+
+    const Run check = epubcheck(book);
+    QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+    QVERIFY2(check.output.contains("No errors or warnings detected"), qPrintable(check.output));
+    QTemporaryDir out;
     checkXmlParts(book, out.path());
 }
 
@@ -169,5 +216,5 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
              qPrintable(page));
 }
 
-QTEST_GUILESS_MAIN(BookValidatorsTest)
+PREVIEW_TEST_MAIN(BookValidatorsTest)
 #include "BookValidatorsTest.moc"

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -174,23 +176,39 @@ void DocxPackageTest::fontReplacesThePlaceholderInAnyCase()
              QStringLiteral("<w:styles><a w:ascii=\"Cochin &amp; Co\"/><b w:hAnsi=\"Cochin &amp; Co\"/></w:styles>"));
 }
 
+// The body font is the family the font database draws the chosen font with
+// (here a stand-in: the list's fonts are not installed), and the font table
+// gives its kind to a reader that lacks it.
 void DocxPackageTest::storedFontOutsideTheListIsTheDefault()
 {
     TemporaryPreferenceStore store;
+    FontManager::installFontSubstitutions();
+    const auto drawnFamily = [](const char *family) { return QFontInfo(QFont(QString::fromLatin1(family))).family(); };
     UserDefaults::standard().setInteger(kDocxFontPrefKey, 7);
-    QCOMPARE(DocxPackageSettings::fromPreferences().fontName, QStringLiteral("Avenir Next"));
+    QCOMPARE(DocxPackageSettings::fromPreferences().fontName, drawnFamily("Avenir Next"));
+    QCOMPARE(DocxPackageSettings::fromPreferences().fontKind, FontManager::Generic::sansSerif);
     UserDefaults::standard().setInteger(kDocxFontPrefKey, 4);
     UserDefaults::standard().setBool(kDocxPageNumbersPrefKey, true);
     UserDefaults::standard().setInteger(kDocxPageNumbersAlignmentPrefKey, 2);
     const DocxPackageSettings settings = DocxPackageSettings::fromPreferences();
-    QCOMPARE(settings.fontName, QStringLiteral("Times New Roman"));
+    const QString family = drawnFamily("Times New Roman");
+    QVERIFY2(family != QLatin1String("Times New Roman") && QFontDatabase::hasFamily(family), qPrintable(family));
+    QCOMPARE(settings.fontName, family);
+    QCOMPARE(settings.fontKind, FontManager::Generic::serif);
     QVERIFY(settings.pageNumbers);
     QCOMPARE(settings.pageNumbersAlignment, 2);
 
     QTemporaryDir out;
     const Package package = convert("Text.\n", out.path(), out.filePath("a.docx"), settings);
-    QVERIFY(package.part("word/styles.xml").contains("Times New Roman"));
+    QVERIFY(package.part("word/styles.xml").contains("w:ascii=\"" + family + "\""));
     QVERIFY(!package.part("word/styles.xml").contains("_docx_export_font_", Qt::CaseInsensitive));
+    const QString fonts = package.part("word/fontTable.xml");
+    QVERIFY2(fonts.contains("<w:font w:name=\"" + family +
+                            "\"><w:family w:val=\"roman\"/><w:pitch w:val=\"variable\"/>"),
+             qPrintable(fonts));
+    QVERIFY2(fonts.contains("<w:font w:name=\"Courier New\"><w:family w:val=\"modern\"/><w:pitch w:val=\"fixed\"/>"),
+             qPrintable(fonts));
+    QVERIFY(package.part("word/_rels/document.xml.rels").contains("Target=\"fontTable.xml\""));
     QVERIFY(package.part("word/footer1.xml").contains("<w:jc w:val=\"right\"/>"));
     QVERIFY(package.part("word/footer1.xml").contains("PAGE \\* MERGEFORMAT"));
 }
@@ -214,8 +232,8 @@ void DocxPackageTest::packageHoldsEveryPartWithItsType()
                  qPrintable(entry.name));
     }
     for (const char *part : {"word/document.xml", "word/_rels/document.xml.rels", "word/numbering.xml",
-                             "word/footnotes.xml", "word/footer1.xml", "word/styles.xml", "_rels/.rels",
-                             "word/theme/theme1.xml", "docProps/core.xml"})
+                             "word/fontTable.xml", "word/footnotes.xml", "word/footer1.xml", "word/styles.xml",
+                             "_rels/.rels", "word/theme/theme1.xml", "docProps/core.xml"})
         QVERIFY2(!package.part(part).isEmpty(), part);
 }
 
@@ -321,5 +339,5 @@ void DocxPackageTest::convertingTwiceLeavesTheSecondResult()
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"a.docx"});
 }
 
-QTEST_GUILESS_MAIN(DocxPackageTest)
+QTEST_MAIN(DocxPackageTest)
 #include "DocxPackageTest.moc"

@@ -74,6 +74,8 @@ private slots:
     void navigationListsTheHeaders();
     void serialisesWellFormedXhtml_data();
     void serialisesWellFormedXhtml();
+    void contentFaults_data();
+    void contentFaults();
     void failureLeavesNoFile();
     void pageTakesTheRawContentMarkedForTheBook();
 };
@@ -279,6 +281,21 @@ void EpubContainerTest::navigationListsTheHeaders()
     for (const char *id : {"one", "two", "three"})
         QVERIFY2(book.page.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(id))), qPrintable(book.page));
 
+    // The list is the page's headings: labels of plain text, each target
+    // once, in the page's order, the levels nested as they come.
+    book = makeBook(out.filePath("book.epub"),
+                    "# One [link](https://x.org/)\n\n### Three\n\n## Two\n\n# One [link](https://x.org/)\n\n# Four\n",
+                    out.path());
+    QVERIFY(book.written);
+    QVERIFY2(book.nav.contains("<ol>\n<li><a href=\"main.xhtml#onelinkhttps:x.org\">One link</a>\n<ol>\n"
+                               "<li><a href=\"main.xhtml#three\">Three</a></li>\n"
+                               "<li><a href=\"main.xhtml#two\">Two</a></li>\n</ol>\n</li>\n"
+                               "<li><a href=\"main.xhtml#onelinkhttps:x.org-2\">One link</a></li>\n"
+                               "<li><a href=\"main.xhtml#four\">Four</a></li>\n</ol>\n"),
+             qPrintable(book.nav));
+    QVERIFY2(book.page.contains("<h1 id=\"onelinkhttps:x.org-2\">One <a href=\"https://x.org/\">link</a></h1>"),
+             qPrintable(book.page));
+
     book = makeBook(out.filePath("book.epub"), "No headers.\n", out.path());
     QVERIFY(book.nav.contains("<title>Untitled</title>"));
     QVERIFY(book.nav.contains("<li><a href=\"main.xhtml\">First Page</a></li>"));
@@ -296,13 +313,48 @@ void EpubContainerTest::serialisesWellFormedXhtml_data()
     QTest::newRow("unclosed elements") << QByteArray("<p>one<p>two<b>bold") << "<p>one</p><p>two<b>bold</b></p>";
     QTest::newRow("scripts and handlers") << QByteArray("<p onclick=\"x()\">a<script>alert(1)</script></p>")
                                           << "<p>a</p>";
-    QTest::newRow("names XML cannot hold") << QByteArray("<p a:b=\"1\" @x=\"2\" data-ok=\"3\">t</p>")
-                                           << "<p data-ok=\"3\">t</p>";
-    QTest::newRow("local file links") << QByteArray("<a href=\"other.md\">o</a><a href=\"#n\">n</a><a href=\"https://x.org/\">x</a>")
-                                      << "<a>o</a><a href=\"#n\">n</a><a href=\"https://x.org/\">x</a>";
+    QTest::newRow("names XML cannot hold") << QByteArray("<p a:b=\"1\" @x=\"2\" title=\"3\">t</p>")
+                                           << "<p title=\"3\">t</p>";
+    QTest::newRow("local file links")
+        << QByteArray("<a href=\"other.md\">o</a><a href=\"#n\">n</a><a href=\"https://x.org/\">x</a><b id=\"n\"></b>")
+        << "<a>o</a><a href=\"#n\">n</a><a href=\"https://x.org/\">x</a><b id=\"n\"></b>";
     QTest::newRow("svg") << QByteArray("<svg viewbox=\"0 0 1 1\"><foreignobject></foreignobject></svg>")
                          << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1 1\"><foreignObject></foreignObject></svg>";
     QTest::newRow("control characters") << QByteArray("a\x01" "b") << QString::fromUtf8("a\ufffdb");
+
+    // Only what EPUB 3 allows, where it allows it.
+    QTest::newRow("diagram")
+        << QByteArray("<div class=\"mermaid\" data-processed=\"true\"><svg role=\"graphics-document document\" "
+                      "aria-roledescription=\"flowchart-v2\" width=\"100%\" viewBox=\"0 0 9 9\" style=\"max-width: 9px;\">"
+                      "<g data-id=\"A\" x=\"1\" transform=\"translate(1, 1)\"><text font=\"10px Arial\" "
+                      "font-family=\"sans-serif\" x=\"2\">A</text><a href=\"#e\"><use href=\"#e\"></use></a></g>"
+                      "<foreignObject width=\"9\" requiredExtensions=\"x\"><div><span class=\"nodeLabel\"><p>B</p>"
+                      "</span></div></foreignObject></svg></div>")
+        << "<div class=\"mermaid\"><svg xmlns=\"http://www.w3.org/2000/svg\" aria-roledescription=\"flowchart-v2\" "
+           "width=\"100%\" viewBox=\"0 0 9 9\" style=\"max-width: 9px;\"><g transform=\"translate(1, 1)\">"
+           "<text font-family=\"sans-serif\" x=\"2\">A</text><a xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+           "<use xmlns:xlink=\"http://www.w3.org/1999/xlink\" xlink:href=\"#e\"></use></a></g><foreignObject width=\"9\"><div xmlns=\"http://www.w3.org/1999/xhtml\">"
+           "<span class=\"nodeLabel\">B</span></div></foreignObject></svg></div>";
+    QTest::newRow("typeset formula")
+        << QByteArray("<span class=\"math\"><mjx-container class=\"MathJax\" jax=\"CHTML\"><mjx-math><mjx-mi>"
+                      "<mjx-c class=\"mjx-c1D434\"></mjx-c></mjx-mi></mjx-math><mjx-assistive-mml unselectable=\"on\" "
+                      "display=\"inline\"><math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi data-mjx-auto-op=\"false\""
+                      " mathvariant=\"normal\">A</mi></math></mjx-assistive-mml></mjx-container></span>")
+        << "<span class=\"math\"><math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi mathvariant=\"normal\">A</mi>"
+           "</math></span>";
+    QTest::newRow("elements out of place") << QByteArray("<span><p>a</p></span><li>b</li><dd>c</dd><h1><div>d</div></h1>")
+                                           << "<span>a</span>bc<h1>d</h1>";
+    QTest::newRow("obsolete presentation")
+        << QByteArray("<center><font color=\"red\">a</font></center><table border=\"1\"><tr><td align=\"left\" "
+                      "colspan=\"2\">b</td></tr></table>")
+        << "a<table><tbody><tr><td colspan=\"2\">b</td></tr></tbody></table>";
+    QTest::newRow("ids and fragments")
+        << QByteArray("<p id=\"a\">1</p><p id=\"a\">2</p><a href=\"#a\">x</a><a href=\"#gone\" title=\"t\">y</a>")
+        << "<p id=\"a\">1</p><p id=\"a-2\">2</p><a href=\"#a\">x</a><a title=\"t\">y</a>";
+    QTest::newRow("values of fixed form")
+        << QByteArray("<ol start=\"x\" type=\"q\" reversed><li value=\"-2\" dir=\"up\">a</li></ol>"
+                      "<img src=\"p.png\" width=\"50%\" height=\"20\" aria-hidden=\"yes\">")
+        << "<ol reversed=\"\"><li value=\"-2\">a</li></ol><img src=\"p.png\" alt=\"\" height=\"20\"/>";
 }
 
 void EpubContainerTest::serialisesWellFormedXhtml()
@@ -312,6 +364,43 @@ void EpubContainerTest::serialisesWellFormedXhtml()
     const QString body = XhtmlSerializer::bodyContent(html);
     QCOMPARE(body, xhtml);
     QVERIFY(isWellFormedXml(("<div xmlns=\"http://www.w3.org/1999/xhtml\">" + body + "</div>").toUtf8()));
+    // What the page is written as, the book's check finds sound.
+    const QString page = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title></head><body>" + body +
+                         "</body></html>";
+    const std::optional<QString> fault = EpubContainer::contentFault(page.toUtf8());
+    QVERIFY2(!fault, qPrintable(fault.value_or(QString())));
+}
+
+void EpubContainerTest::contentFaults_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("fault"); // empty: none
+    QTest::newRow("sound") << QByteArray("<p id=\"a\"><a href=\"#a\">a</a></p><svg xmlns=\"http://www.w3.org/2000/svg\" "
+                                         "viewBox=\"0 0 1 1\"><rect width=\"1\" height=\"1\"/></svg>")
+                           << QString();
+    QTest::newRow("unknown element") << QByteArray("<p><mjx-math>x</mjx-math></p>") << "element mjx-math";
+    QTest::newRow("element out of place") << QByteArray("<span><div>x</div></span>") << "element div in span";
+    QTest::newRow("attribute") << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\"/>")
+                               << "attribute role=\"img\" of svg";
+    QTest::newRow("id twice") << QByteArray("<p id=\"a\"/><p id=\"a\"/>") << "id a twice";
+    QTest::newRow("fragment") << QByteArray("<a href=\"#b\">b</a>") << "link to #b, which no element names";
+    QTest::newRow("other namespace") << QByteArray("<x:y xmlns:x=\"urn:x\"/>") << "element y of namespace urn:x";
+    QTest::newRow("not well-formed") << QByteArray("<p>") << "*"; // the XML reader's words
+}
+
+void EpubContainerTest::contentFaults()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QString, fault);
+    // The head is the book's own and is not looked at.
+    const QByteArray document = "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
+                                "<meta charset=\"utf-8\"/><title>T</title></head><body>" +
+                                body + "</body></html>";
+    const std::optional<QString> found = EpubContainer::contentFault(document);
+    if (fault == QLatin1String("*"))
+        QVERIFY(found);
+    else
+        QCOMPARE(found.value_or(QString()), fault);
 }
 
 void EpubContainerTest::failureLeavesNoFile()

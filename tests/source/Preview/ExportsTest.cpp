@@ -107,6 +107,7 @@ private Q_SLOTS:
     void printableViewTakesOneNavigation();
     void freshPdfOfTheText();
     void bookScreens();
+    void bookThatCannotBeMadeSaysSo();
 
 private:
     void makePreview(const QString &text);
@@ -571,18 +572,10 @@ void ExportsTest::bookScreens()
     makePreview("# Book\n\n![picture](picture.png)\n");
     preview_->performExportAction(MarkdownPreviewController::ExportAction::docx);
     QVERIFY(preview_->findChild<DocxExportMenu *>());
-    preview_->performExportAction(MarkdownPreviewController::ExportAction::epub);
-    auto *menu = preview_->findChild<EpubExportMenu *>();
-    QVERIFY(menu);
-    // The page arrives from the preview's web view.
-    QTest::qWait(500);
-    menu->optionsController()->titleField()->setText("A <Book> & Co");
-    menu->optionsController()->exportButton()->click();
-    EpubExportController *screen = menu->exportController();
-    QVERIFY(screen);
-    QSignalSpy converted(screen, &EpubExportController::conversionFinished);
-    QVERIFY(converted.wait(30000));
-    QVERIFY(converted.first().first().toBool());
+    const EpubExport epub =
+        exportEpub(*preview_, [](EpubOptionsController &options) { options.titleField()->setText("A <Book> & Co"); });
+    QVERIFY(epub.succeeded);
+    EpubExportController *screen = epub.screen;
     QCOMPARE(QFileInfo(screen->fileURL()).fileName(), QStringLiteral("Rich Sample.epub"));
     const QString page = QString::fromUtf8(zipEntry(screen->fileURL(), "OEBPS/main.xhtml"));
     QVERIFY2(page.contains("<title>Rich Sample</title>"), qPrintable(page));
@@ -592,6 +585,22 @@ void ExportsTest::bookScreens()
     QVERIFY(package.contains("A &lt;Book&gt; &amp; Co"));
     // The picture the preview showed is in the book.
     QVERIFY(package.contains("media-type=\"image/png\""));
+}
+
+// A book that cannot be made says so: here the page it is made of is gone
+// when the book is asked for.
+void ExportsTest::bookThatCannotBeMadeSaysSo()
+{
+    makePreview("# Book\n\nText.\n");
+    const EpubExport epub = exportEpub(*preview_, [this](EpubOptionsController &) {
+        QVERIFY(evaluate(*preview_, "document.getElementById('content').remove(); true").toBool());
+    });
+    QVERIFY(epub.finished && !epub.succeeded);
+    EpubExportController *screen = epub.screen;
+    QVERIFY(screen->errorAlert());
+    QCOMPARE(screen->errorAlert()->text(), QStringLiteral("EPUB Creation Failed!"));
+    QVERIFY(!screen->shareButton()->isEnabled());
+    QVERIFY(screen->fileURL().isEmpty());
 }
 
 PREVIEW_TEST_MAIN(ExportsTest)

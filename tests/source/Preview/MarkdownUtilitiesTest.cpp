@@ -9,6 +9,8 @@
 #include "token_types.h"
 
 #include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QRegularExpression>
 #include <QTest>
 
@@ -209,7 +211,8 @@ void MarkdownUtilitiesTest::coreStyleSheet_data()
     QTest::newRow("defaults") << QVariantMap() << false
                               << QStringList{"text-align: justify; }\n", "h1, h2, h3, h4, h5, h6 { text-align: left; }\n",
                                              "#content { max-width: 64ch; padding: 10.0px 7ch; }\n",
-                                             "\"Courier\", monospace; }\n"};
+                                             // The editor's Menlo, as drawn here.
+                                             "pre, code { font-family: \"DejaVu Sans Mono\", monospace; }\n"};
     QTest::newRow("alignment out of range") << QVariantMap{{kPreviewTextAlignmentPrefKey, 7},
                                                            {kPreviewHeaderAlignmentPrefKey, 5}}
                                             << false
@@ -219,7 +222,8 @@ void MarkdownUtilitiesTest::coreStyleSheet_data()
                                << QStringList{"text-align: end; }", "h1, h2, h3, h4, h5, h6 { text-align: center; }"};
     QTest::newRow("size, family, line width")
         << QVariantMap{{kPreviewFontSizePrefKey, 18.4}, {kPreviewFontTypePrefKey, 5}, {kLineWidthPrefKey, 80}} << false
-        << QStringList{"body { font: 18px -apple-system, system-ui, Helvetica Neue, Helvetica, Palatino, Georgia, serif; margin: 0;",
+        << QStringList{"body { font: 18px \"" + QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family()
+                           + "\", sans-serif; margin: 0;",
                        "#content { max-width: 80ch;"};
     QTest::newRow("exporting") << QVariantMap() << true
                                << QStringList{"@font-face {\n    font-family: 'New York';\n    src: local('New York Semibold');\n"

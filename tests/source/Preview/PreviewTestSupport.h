@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Preview/EpubExportController.h"
+#include "Preview/EpubExportMenu.h"
+#include "Preview/EpubOptionsController.h"
 #include "Preview/MarkdownPreviewController.h"
 #include "Preview/PlainTextPreviewView.h"
 #include "Preview/PreviewSchemeHandler.h"
@@ -7,6 +10,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPushButton>
 #include <QTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -64,6 +68,26 @@ inline bool waitForScript(MarkdownPreviewController &preview, const QString &scr
     return false;
 }
 
+// Waits until the page's plug-ins, all switched on, have drawn: every
+// diagram and flowchart drawn, every formula typeset and every code block
+// in a language highlight.js knows coloured.
+inline bool waitForPlugins(MarkdownPreviewController &preview, int timeout = 60000)
+{
+    return waitForScript(preview, QStringLiteral(R"((function () {
+    function all(selector, test) { return Array.prototype.every.call(document.querySelectorAll(selector), test); }
+    return !!window.hljs
+        && document.querySelectorAll('div.mermaid:not([data-processed]), div.flow:not([data-processed]), '
+                                     + 'div.flowchart:not([data-processed])').length === 0
+        && all('span.math', function (span) { return span.querySelector('mjx-container'); })
+        && all('pre code:not(.nohighlight)', function (code) {
+               return code.dataset.highlighted || !Array.prototype.some.call(code.classList, function (name) {
+                   return hljs.getLanguage(name.replace(/^language-/, ''));
+               });
+           });
+})())"),
+                         timeout);
+}
+
 // A click of the user's on the middle of the element the script names (an
 // expression giving an element).
 inline bool clickInPage(MarkdownPreviewController &preview, const QString &element)
@@ -89,16 +113,50 @@ inline bool loadPage(MarkdownPreviewController &preview, const QString &text, in
     return finished.wait(timeout) && finished.first().first().toBool();
 }
 
+// The user's EPUB export from the preview: the EPUB screens open, "Export"
+// is clicked (after `choose` has filled the options, if given) and the
+// export screen's book is waited for.
+struct EpubExport {
+    EpubExportMenu *menu = nullptr;
+    EpubExportController *screen = nullptr;
+    bool finished = false;
+    bool succeeded = false;
+};
+inline EpubExport exportEpub(MarkdownPreviewController &preview,
+                             const std::function<void(EpubOptionsController &)> &choose = {}, int timeout = 60000)
+{
+    EpubExport result;
+    preview.performExportAction(MarkdownPreviewController::ExportAction::epub);
+    result.menu = preview.findChild<EpubExportMenu *>();
+    if (!result.menu)
+        return result;
+    if (choose)
+        choose(*result.menu->optionsController());
+    result.menu->optionsController()->exportButton()->click();
+    result.screen = result.menu->exportController();
+    if (!result.screen)
+        return result;
+    QSignalSpy converted(result.screen, &EpubExportController::conversionFinished);
+    result.finished = converted.wait(timeout);
+    result.succeeded = result.finished && converted.first().first().toBool();
+    return result;
+}
+
 // The web engine's schemes are registered before the application exists,
 // and the engine runs without sandbox and GPU here.
+inline void prepareWebEngine()
+{
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+    PreviewSchemeHandler::registerSchemes();
+}
+
 #define PREVIEW_TEST_MAIN(TestClass)                                                                                   \
     int main(int argc, char *argv[])                                                                                   \
     {                                                                                                                  \
-        if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))                                                 \
-            qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");                                                               \
-        if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))                                                  \
-            qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");                                                    \
-        PreviewSchemeHandler::registerSchemes();                                                                       \
+        prepareWebEngine();                                                                                            \
         QApplication application(argc, argv);                                                                          \
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \

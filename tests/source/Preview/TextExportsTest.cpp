@@ -71,8 +71,12 @@ private slots:
         defaults.setFloat(kPreviewFontSizePrefKey, 17);
         defaults.setInteger(kPreviewHeaderAlignmentPrefKey, 1);
         defaults.setInteger(kPreviewTextAlignmentPrefKey, 3);
+        defaults.setInteger(font_type_pref_key, 2); // Iowan Old Style, drawn here with its stand-in
+        defaults.setInteger(kCodeFontTypePrefKey, 2);
         const QString css = TextExports::htmlCSS();
-        QVERIFY(css.startsWith(":root { --html-font-name: "));
+        QVERIFY2(css.startsWith(":root { --html-font-name: \"DejaVu Serif\", serif; "
+                                "--code-font-name: \"Liberation Mono\", monospace; "),
+                 qPrintable(css.left(200)));
         QVERIFY(css.contains("--html-font-size: 17px; --html-header-alignment: center; --html-text-align: end; }"));
         QVERIFY(css.contains("var(--html-font-name)")); // html.css
         QVERIFY(css.contains("#content {"));            // common.css

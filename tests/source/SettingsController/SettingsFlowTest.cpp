@@ -31,6 +31,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -145,11 +146,24 @@ void SettingsFlowTest::everyChangeReachesTheOpenEditorAndPreview()
     QCOMPARE(before.previewClass, QStringLiteral("light_theme"));
     QVERIFY(before.mermaidScript);
 
-    // The editor's Options button opens the settings.
-    editor->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton"))->click();
+    // The preview's Settings button opens the settings on the preview's page.
+    QVERIFY(preview.settingsButton()->isVisible());
+    QTest::mouseClick(preview.settingsButton(), Qt::LeftButton);
     QPointer<SettingsWindow> window = SettingsWindow::current();
     QVERIFY(window);
     QVERIFY(window->isVisible());
+    QCOMPARE(window->root(), SettingsWindow::Root::preview);
+    QCOMPARE(window->topViewController(), window->previewRoot());
+    session.screenshot("SETTINGS_FLOW_SCREENSHOTS", QStringLiteral("preview-settings"));
+    window->doneButton()->click();
+    QTRY_VERIFY(!window);
+
+    // The editor's Options button opens the settings.
+    editor->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton"))->click();
+    window = SettingsWindow::current();
+    QVERIFY(window);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->root(), SettingsWindow::Root::editor);
 
     NotificationRecorder recorder;
     SettingChanges &changes = SettingChanges::instance();
@@ -194,6 +208,11 @@ void SettingsFlowTest::everyChangeReachesTheOpenEditorAndPreview()
     QVERIFY(editor->textView()->document()->defaultFont().family() != before.fontFamily);
     QCOMPARE(editor->textView()->document()->defaultFont().pointSizeF(), FontManager::currentFont().pointSizeF());
     QVERIFY(editor->textView()->document()->defaultFont().pointSizeF() > before.fontSize);
+    // The preview follows with the family the editor draws (Iowan Old Style
+    // is not installed here), then a serif fallback.
+    const QString drawn = QFontInfo(editor->textView()->document()->defaultFont()).family();
+    QVERIFY(drawn != QLatin1String("Iowan Old Style"));
+    QTRY_COMPARE(looksOf(editor, &preview).previewFont, "\"" + drawn + "\", serif");
 
     // The line width: a wider text column, in the editor and the preview.
     const qreal column = looksOf(editor, &preview).column;
@@ -230,7 +249,7 @@ void SettingsFlowTest::everyChangeReachesTheOpenEditorAndPreview()
     emit top<PreviewFontOptionTableViewController>(*window)->cell({3, 0})->activated(); // Menlo
     window->backButton()->click();
     QCOMPARE(previewRoot->fontNameRow()->valueText(), QStringLiteral("Menlo"));
-    QTRY_VERIFY(looksOf(editor, &preview).previewFont.startsWith(QStringLiteral("Menlo")));
+    QTRY_COMPARE(looksOf(editor, &preview).previewFont, QStringLiteral("\"DejaVu Sans Mono\", monospace"));
     emit previewRoot->row(PreviewOptionsViewController::Destination::plugins)->activated();
     top<PreviewPluginsViewController>(*window)->switchFor(PreviewPlugins::Switch::mermaid)->click();
     QCOMPARE(lastValue<int>(previewTheme), 3);

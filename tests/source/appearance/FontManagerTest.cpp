@@ -30,6 +30,9 @@ private Q_SLOTS:
     void previewFamilies();
     void firstPreviewSizeReadStoresTheEditorSize();
     void openFamiliesStandInForMissingOnes();
+    void styleSheetFamiliesAreTheDrawnOnes_data();
+    void styleSheetFamiliesAreTheDrawnOnes();
+    void styleSheetFamilyIsQuoted();
 };
 
 void FontManagerTest::sizesFromTheRawStoredValue_data()
@@ -212,6 +215,58 @@ void FontManagerTest::openFamiliesStandInForMissingOnes()
     QCOMPARE(QFontInfo(FontManager::fontFor(0, 16)).family(), QStringLiteral("DejaVu Sans Mono"));
     QVERIFY(QFontInfo(FontManager::fontFor(0, 16)).fixedPitch());
     QVERIFY(!FontManager::isFamilyAvailable(QStringLiteral("No Such Family 1234")));
+}
+
+void FontManagerTest::styleSheetFamiliesAreTheDrawnOnes_data()
+{
+    QTest::addColumn<QVariantMap>("settings");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("code");
+
+    const QString serif = QStringLiteral("\"DejaVu Serif\", serif");
+    const QString sans = QStringLiteral("\"DejaVu Sans\", sans-serif");
+    const QString mono = QStringLiteral("\"DejaVu Sans Mono\", monospace");
+    // The families the lists name are missing here: each is drawn with its
+    // stand-in, followed by the generic family of its kind.
+    QTest::newRow("Iowan Old Style") << QVariantMap{{font_type_pref_key, 2}} << serif << serif;
+    QTest::newRow("Avenir Next, Menlo code")
+        << QVariantMap{{font_type_pref_key, 1}, {kCodeFontTypePrefKey, 3}} << sans << mono;
+    QTest::newRow("Menlo, Courier code") << QVariantMap{{font_type_pref_key, 0}, {kCodeFontTypePrefKey, 1}} << mono
+                                         << QStringLiteral("\"Liberation Mono\", monospace");
+    QTest::newRow("preview Georgia") << QVariantMap{{kPreviewFontTypePrefKey, 7}} << serif << mono;
+    QTest::newRow("preview Optima") << QVariantMap{{kPreviewFontTypePrefKey, 3}} << sans << mono;
+    QTest::newRow("preview Courier New") << QVariantMap{{kPreviewFontTypePrefKey, 13}}
+                                         << QStringLiteral("\"Liberation Mono\", monospace") << mono;
+    // Custom families: the kind is read from the font.
+    QTest::newRow("custom serif, custom mono")
+        << QVariantMap{{font_type_pref_key, 5}, {kCustomFontNamePrefKey, "Liberation Serif"}, {kCodeFontTypePrefKey, 5},
+                       {kCustomCodeFontNamePrefKey, "Liberation Mono"}}
+        << QStringLiteral("\"Liberation Serif\", serif") << QStringLiteral("\"Liberation Mono\", monospace");
+    QTest::newRow("custom sans") << QVariantMap{{font_type_pref_key, 5}, {kCustomFontNamePrefKey, "Liberation Sans"}}
+                                 << QStringLiteral("\"Liberation Sans\", sans-serif")
+                                 << QStringLiteral("\"Liberation Sans\", sans-serif");
+}
+
+void FontManagerTest::styleSheetFamiliesAreTheDrawnOnes()
+{
+    QFETCH(QVariantMap, settings);
+    QFETCH(QString, text);
+    QFETCH(QString, code);
+    TemporaryPreferenceStore temporary;
+    for (auto it = settings.cbegin(); it != settings.cend(); ++it)
+        UserDefaults::standard().setObject(it.key(), it.value());
+    QCOMPARE(FontManager::cssFamilies(FontManager::previewShownFont()), text);
+    QCOMPARE(FontManager::cssFamilies(FontManager::previewCodeShownFont()), code);
+    // The editor draws its text with the family the preview names.
+    if (!settings.contains(kPreviewFontTypePrefKey))
+        QVERIFY(text.startsWith("\"" + QFontInfo(FontManager::currentFont()).family() + "\""));
+}
+
+void FontManagerTest::styleSheetFamilyIsQuoted()
+{
+    // A family name cannot end the string, or the style element around it.
+    QCOMPARE(FontManager::cssFamilies({QStringLiteral("A \"B\" \\ </style>\n"), FontManager::Generic::serif}),
+             QStringLiteral("\"A \\\"B\\\" \\\\ \\3C /style>\", serif"));
 }
 
 QTEST_MAIN(FontManagerTest)
