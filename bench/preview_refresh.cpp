@@ -6,10 +6,10 @@
 // blocks that changed.
 //   preview_refresh FILE[:BYTES]...
 // BYTES takes the first bytes of the file, cut at a line end.
-#include "Preview/MarkdownPreviewController.h"
-#include "Preview/PreviewSchemeHandler.h"
+#include "preview/MarkdownPreviewController.h"
+#include "preview/PreviewSchemeHandler.h"
 #include "TestSupport.h"
-#include "appearance/PreferenceKeys.h"
+#include "settings/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>

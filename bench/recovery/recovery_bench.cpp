@@ -15,10 +15,10 @@
 // "write_ms": from the timer to the copy on disk.
 // The peer, in the same run: the copy made on the GUI thread (the text
 // built, encoded and written there), "naive_ms".
-#include "TextDocument.h"
-#include "TextView/MarkdownHighlighter.h"
-#include "TextView/TextView.h"
-#include "platform/RecoveryStore.h"
+#include "documents/TextDocument.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
+#include "documents/RecoveryStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>

@@ -13,7 +13,7 @@
 // The peer is Qt's own QTextDocument::find over the same document on the GUI
 // thread, and, for Replace All, one replacement per match through the
 // view's cursor (each its own undo step).
-#include "TextView/TextView.h"
+#include "textview/TextView.h"
 #include "editor/EditorSearchDelegate.h"
 #include "editor/LiteralSearch.h"
 #include "editor/TextSearchController.h"

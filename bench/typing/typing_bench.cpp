@@ -19,10 +19,10 @@
 // is the wall time from the key to the restyled repaint, the worker
 // included. Keystrokes come one at a time, each after the last one's parse
 // is in, as a typist's would at these sizes.
-#include "Markdown/MarkdownParse.h"
-#include "TextView/MarkdownHighlighter.h"
-#include "TextView/TextView.h"
-#include "appearance/PreferenceKeys.h"
+#include "markdown/MarkdownParse.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
+#include "settings/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "editor/EditorPopup.h"
 
-#include "appearance/ThemeManager.h"
+#include "settings/ThemeManager.h"
 #include "platform/Appearance.h"
 
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "editor/EditorSearchDelegate.h"
 
-#include "appearance/ThemeManager.h"
+#include "settings/ThemeManager.h"
 #include "editor/EditorIcons.h"
 #include "editor/MatchFlash.h"
 #include "editor/SearchMarking.h"

@@ -1,9 +1,9 @@
 #include "editor/GoToMenuViewController.h"
 
-#include "Extensions/Strings.h"
-#include "Markdown/KeptParse.h"
-#include "Markdown/MarkdownParse.h"
-#include "appearance/ThemeManager.h"
+#include "util/Strings.h"
+#include "markdown/KeptParse.h"
+#include "markdown/MarkdownParse.h"
+#include "settings/ThemeManager.h"
 #include "editor/GoToMenuItemCell.h"
 #include "token_types.h"
 

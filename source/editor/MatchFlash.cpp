@@ -1,6 +1,6 @@
 #include "editor/MatchFlash.h"
 
-#include "appearance/ThemeManager.h"
+#include "settings/ThemeManager.h"
 
 #include <QAbstractScrollArea>
 #include <QEasingCurve>

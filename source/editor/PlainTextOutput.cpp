@@ -1,7 +1,7 @@
 #include "editor/PlainTextOutput.h"
 
-#include "Extensions/Urls.h"
-#include "TextView/TextView.h"
+#include "util/Urls.h"
+#include "textview/TextView.h"
 
 #include <QPageLayout>
 #include <QPainter>

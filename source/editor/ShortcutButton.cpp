@@ -1,6 +1,6 @@
 #include "editor/ShortcutButton.h"
 
-#include "appearance/ThemeManager.h"
+#include "settings/ThemeManager.h"
 #include "editor/EditorIcons.h"
 #include "editor/ShortcutsBarController.h"
 

@@ -1,6 +1,6 @@
 #include "editor/ShortcutsBarController.h"
 
-#include "appearance/ThemeManager.h"
+#include "settings/ThemeManager.h"
 #include "editor/EditorPopup.h"
 #include "editor/ShortcutButton.h"
 #include "editor/ShortcutsBarView.h"

@@ -1,6 +1,6 @@
 #include "editor/SmallAccessoryInputView.h"
 
-#include "appearance/ThemeManager.h"
+#include "settings/ThemeManager.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorIcons.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ConflictResolverViewController.h"
-#include "NavigationDelegatingController.h"
-#include "TextDocument.h"
+#include "shell/ConflictResolverViewController.h"
+#include "widgets/NavigationDelegatingController.h"
+#include "documents/TextDocument.h"
 #include "editor/EditorTimers.h"
 #include "editor/PreviewPresenter.h"
 #include "editor/SnippetExpansion.h"
 #include "editor/TextViewDelegate.h"
-#include "platform/FilePreviewController.h"
+#include "widgets/FilePreviewController.h"
 #include "platform/FileVersions.h"
 
 #include <QFileDialog>

@@ -1,7 +1,7 @@
 #include "editor/TextSearchController.h"
 
-#include "appearance/Preferences.h"
-#include "appearance/ThemeManager.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
 #include "editor/LiteralSearch.h"
 #include "editor/SearchOptionsButton.h"
 #include "editor/TextSearchView.h"

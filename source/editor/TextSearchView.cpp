@@ -1,6 +1,6 @@
 #include "editor/TextSearchView.h"
 
-#include "appearance/ThemeManager.h"
+#include "settings/ThemeManager.h"
 #include "editor/EditorIcons.h"
 #include "editor/SearchOptionsButton.h"
 

@@ -1,6 +1,6 @@
 #include "editor/TextStatisticsBarView.h"
 
-#include "appearance/ThemeManager.h"
+#include "settings/ThemeManager.h"
 #include "editor/EditorPopup.h"
 #include "editor/TextCounters.h"
 

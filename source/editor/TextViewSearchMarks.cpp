@@ -1,6 +1,6 @@
 #include "editor/TextViewSearchMarks.h"
 
-#include "TextView/TextView.h"
+#include "textview/TextView.h"
 
 #include <QEvent>
 #include <QScrollBar>

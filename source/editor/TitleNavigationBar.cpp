@@ -1,7 +1,7 @@
 #include "editor/TitleNavigationBar.h"
 
-#include "appearance/FontManager.h"
-#include "appearance/ThemeManager.h"
+#include "settings/FontManager.h"
+#include "settings/ThemeManager.h"
 #include "editor/EditorPaths.h"
 #include "platform/Responder.h"
 

@@ -1,6 +1,6 @@
 #include "platform/FileVersions.h"
 
-#include "Extensions/Urls.h"
+#include "util/Urls.h"
 #include "platform/AppDataFolder.h"
 
 #include <QCoreApplication>

@@ -1,11 +1,11 @@
 #include "TestSupport.h"
 
-#include "BookmarkManager.h"
+#include "access/BookmarkManager.h"
 #include "platform/AppDataFolder.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
-#include "platform/RecoveryStore.h"
+#include "documents/RecoveryStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>

@@ -12,9 +12,9 @@
 // point that shows the background), and ends.
 #include "EditorFixture.h"
 
-#include "appearance/PreferenceKeys.h"
-#include "appearance/Preferences.h"
-#include "appearance/ThemeManager.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
 #include "editor/EditorPopup.h"
 #include "editor/GoToMenuViewController.h"
 #include "editor/MatchFlash.h"

@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 
-#include "DiduduvAppDelegate.h"
-#include "TextDocument.h"
+#include "app/DiduduvAppDelegate.h"
+#include "documents/TextDocument.h"
 #include "editor/NotificationPopup.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/MenuBuilder.h"

@@ -3,7 +3,7 @@
 #include "ManualClock.h"
 #include "TestSupport.h"
 
-#include "TextView/TextView.h"
+#include "textview/TextView.h"
 #include "editor/PreviewPresenter.h"
 #include "editor/TextEditorViewController.h"
 

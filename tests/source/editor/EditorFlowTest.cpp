@@ -5,11 +5,11 @@
 // each stage (run under a virtual X display for real pixels).
 #include "AppSession.h"
 
-#include "AppRootViewController.h"
-#include "AppSceneDelegate.h"
-#include "DiduduvAppDelegate.h"
-#include "TextView/TextView.h"
-#include "appearance/PreferenceKeys.h"
+#include "shell/AppRootViewController.h"
+#include "app/AppSceneDelegate.h"
+#include "app/DiduduvAppDelegate.h"
+#include "textview/TextView.h"
+#include "settings/PreferenceKeys.h"
 #include "editor/TextEditorViewController.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/Scene.h"

@@ -6,9 +6,9 @@
 // a fresh paint of the same text draws.
 #include "EditorFixture.h"
 
-#include "TextView/LayoutManager.h"
-#include "TextView/MarkdownHighlighter.h"
-#include "TextView/TextView.h"
+#include "textview/LayoutManager.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
 
 #include <QApplication>
 #include <QFile>

@@ -5,7 +5,7 @@
 
 #include "ManualClock.h"
 
-#include "TextView/TextView.h"
+#include "textview/TextView.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/UserDefaults.h"
 

@@ -1,5 +1,5 @@
 #include "EditorFixture.h"
-#include "appearance/Preferences.h"
+#include "settings/Preferences.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorPopup.h"
 #include "editor/KeyboardAccessoryController.h"

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
-#include "appearance/PreferenceKeys.h"
-#include "appearance/SettingChanges.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/SettingChanges.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorPopup.h"
 #include "editor/ShortcutButton.h"

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "appearance/Preferences.h"
+#include "settings/Preferences.h"
 #include "editor/EditorSearchDelegate.h"
 #include "editor/LiteralSearch.h"
 #include "editor/SearchMarks.h"
@@ -7,7 +7,7 @@
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
 #include "editor/TextViewSearchMarks.h"
-#include "TextView/TextView.h"
+#include "textview/TextView.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
-#include "appearance/PreferenceKeys.h"
-#include "appearance/ThemeManager.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/ThemeManager.h"
 #include "editor/EditorPopup.h"
 #include "editor/TitleNavigationBar.h"
 #include "editor/TextCounters.h"

@@ -1,4 +1,4 @@
-#include "DiduduvAppDelegate.h"
+#include "app/DiduduvAppDelegate.h"
 #include "platform/MenuBuilder.h"
 #include "platform/Responder.h"
 

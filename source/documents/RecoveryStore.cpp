@@ -1,0 +1,326 @@
+#include "documents/RecoveryStore.h"
+
+#include "platform/AppDataFolder.h"
+#include "platform/FileSystem.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::atomic<bool> keepsCopiesFlag{false};
+std::atomic<quint64> lastTicket{0};
+
+QMutex &storeMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// The ticket of the last request carried out, by copy.
+QHash<QString, quint64> &latestTickets()
+{
+    static QHash<QString, quint64> tickets;
+    return tickets;
+}
+
+constexpr char contentsSuffix[] = ".text";
+constexpr char recordSuffix[] = ".json";
+// Present while the app runs; left behind when it did not quit.
+constexpr char sessionMarker[] = "running";
+
+constexpr char pathField[] = "path";
+constexpr char dateField[] = "date";
+constexpr char kindField[] = "kind";
+
+std::optional<QString> storeFolder()
+{
+    const std::optional<QString> data = AppDataFolder::path();
+    if (!data)
+        return std::nullopt;
+    return *data + QStringLiteral("/Recovery");
+}
+
+// The name of a document's copy: the document's path hashed, so one
+// document has one copy at a time. Copies of earlier runs add "-" and a
+// number.
+QString baseName(const QString &documentPath)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QDir::cleanPath(documentPath).toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+// Carried out only when no later request about the copy was.
+bool takeTurn(const QString &base, quint64 ticket)
+{
+    quint64 &latest = latestTickets()[base];
+    if (ticket < latest)
+        return false;
+    latest = ticket;
+    return true;
+}
+
+// The folder, made private to the user whatever the process's file-creation
+// mask.
+OptionalError prepareFolder(const QString &folder)
+{
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (!QDir().mkpath(parent))
+        return Error::posix(EACCES, QCoreApplication::translate("RecoveryStore", "The recovery folder can’t be made."));
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return Error::posix(errno, QCoreApplication::translate("RecoveryStore", "The recovery folder can’t be made."));
+    ::chmod(name.constData(), S_IRWXU);
+    return std::nullopt;
+}
+
+QByteArray recordOf(const QString &documentPath, qint64 date, RecoveryStore::Kind kind)
+{
+    const QJsonObject record{
+        {QLatin1String(pathField), QDir::cleanPath(documentPath)},
+        {QLatin1String(dateField), double(date)},
+        {QLatin1String(kindField),
+         kind == RecoveryStore::Kind::unsaved ? QStringLiteral("unsaved") : QStringLiteral("unsavable")}};
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+QString stemOf(const QString &fileName, const char *suffix) { return fileName.chopped(int(qstrlen(suffix))); }
+
+// A copy's record names its document, and its file name is that
+// document's: the copy of this run, or one of an earlier run.
+std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QString &recordName)
+{
+    std::variant<QByteArray, Error> record = FileSystem::readFile(store.filePath(recordName), 64 * 1024);
+    const QByteArray *bytes = std::get_if<QByteArray>(&record);
+    if (!bytes)
+        return std::nullopt;
+    const QJsonObject object = QJsonDocument::fromJson(*bytes).object();
+    RecoveryStore::RecoveredText copy;
+    copy.documentPath = object.value(QLatin1String(pathField)).toString();
+    if (copy.documentPath.isEmpty())
+        return std::nullopt;
+    const QString stem = stemOf(recordName, recordSuffix);
+    const QString base = baseName(copy.documentPath);
+    bool numbered = false;
+    if (stem != base) {
+        if (!stem.startsWith(base + QLatin1Char('-')))
+            return std::nullopt;
+        stem.mid(base.size() + 1).toULongLong(&numbered);
+        if (!numbered)
+            return std::nullopt;
+    }
+    copy.fromEarlierRun = numbered;
+    copy.contentsPath = store.filePath(stem + QLatin1String(contentsSuffix));
+    copy.date = QDateTime::fromMSecsSinceEpoch(qint64(object.value(QLatin1String(dateField)).toDouble()));
+    copy.kind = object.value(QLatin1String(kindField)).toString() == QLatin1String("unsaved")
+        ? RecoveryStore::Kind::unsaved
+        : RecoveryStore::Kind::unsavable;
+    if (!QFileInfo(copy.contentsPath).isFile())
+        return std::nullopt;
+    return copy;
+}
+
+QList<RecoveryStore::RecoveredText> listLocked(const QString &folder)
+{
+    QList<RecoveryStore::RecoveredText> copies;
+    const QDir store(folder);
+    for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(recordSuffix)}, QDir::Files))
+        if (std::optional<RecoveryStore::RecoveredText> copy = readCopy(store, name))
+            copies << *copy;
+    std::sort(copies.begin(), copies.end(),
+              [](const RecoveryStore::RecoveredText &a, const RecoveryStore::RecoveredText &b) {
+                  return a.date < b.date;
+              });
+    return copies;
+}
+
+QString recordPathOf(const RecoveryStore::RecoveredText &copy)
+{
+    return stemOf(copy.contentsPath, contentsSuffix) + QLatin1String(recordSuffix);
+}
+
+void removeLocked(const RecoveryStore::RecoveredText &copy)
+{
+    QFile::remove(recordPathOf(copy));
+    QFile::remove(copy.contentsPath);
+}
+
+// Moves the copy of the run before aside under a name of its own. At every
+// step one whole copy is listed: the record is copied first, then the text
+// follows it, then the old record goes.
+void setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &copy)
+{
+    const QString base = baseName(copy.documentPath);
+    qint64 number = std::max<qint64>(copy.date.toMSecsSinceEpoch(), 1);
+    auto stem = [&] { return QDir(folder).filePath(base + QLatin1Char('-') + QString::number(number)); };
+    while (FileSystem::itemExists(stem() + QLatin1String(recordSuffix))
+           || FileSystem::itemExists(stem() + QLatin1String(contentsSuffix)))
+        ++number;
+    if (FileSystem::writePrivately(stem() + QLatin1String(recordSuffix),
+                   recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind)))
+        return;
+    if (::rename(QFile::encodeName(copy.contentsPath).constData(),
+                 QFile::encodeName(stem() + QLatin1String(contentsSuffix)).constData())
+        != 0) {
+        QFile::remove(stem() + QLatin1String(recordSuffix));
+        return;
+    }
+    QFile::remove(recordPathOf(copy));
+}
+
+} // namespace
+
+namespace RecoveryStore {
+
+bool keepsCopies() { return keepsCopiesFlag.load(); }
+
+void setKeepsCopies(bool keeps) { keepsCopiesFlag.store(keeps); }
+
+quint64 nextTicket() { return ++lastTicket; }
+
+OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind kind, quint64 ticket)
+{
+    const std::optional<QString> folder = storeFolder();
+    if (!keepsCopies() || !folder)
+        return std::nullopt;
+    if (ticket == 0)
+        ticket = nextTicket();
+    QMutexLocker lock(&storeMutex());
+    const QString base = baseName(documentPath);
+    // A later text is kept already, or the document was saved since.
+    if (!takeTurn(base, ticket))
+        return std::nullopt;
+    if (OptionalError error = prepareFolder(*folder))
+        return error;
+    const QString stem = *folder + QLatin1Char('/') + base;
+    // The record first: a copy is listed only once its text is there too.
+    if (OptionalError error = FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
+                                         recordOf(documentPath, QDateTime::currentMSecsSinceEpoch(), kind)))
+        return error;
+    return FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
+}
+
+void discard(const QString &documentPath, quint64 ticket)
+{
+    const std::optional<QString> folder = storeFolder();
+    if (!keepsCopies() || !folder)
+        return;
+    if (ticket == 0)
+        ticket = nextTicket();
+    QMutexLocker lock(&storeMutex());
+    const QString base = baseName(documentPath);
+    if (!takeTurn(base, ticket))
+        return;
+    const QString stem = *folder + QLatin1Char('/') + base;
+    QFile::remove(stem + QLatin1String(recordSuffix));
+    QFile::remove(stem + QLatin1String(contentsSuffix));
+}
+
+bool hasCopy(const QString &documentPath)
+{
+    const std::optional<QString> folder = storeFolder();
+    if (!keepsCopies() || !folder)
+        return false;
+    QMutexLocker lock(&storeMutex());
+    return QFileInfo::exists(*folder + QLatin1Char('/') + baseName(documentPath) + QLatin1String(contentsSuffix));
+}
+
+QList<RecoveredText> list()
+{
+    const std::optional<QString> folder = storeFolder();
+    if (!keepsCopies() || !folder)
+        return {};
+    QMutexLocker lock(&storeMutex());
+    return listLocked(*folder);
+}
+
+void remove(const RecoveredText &copy)
+{
+    if (!keepsCopies())
+        return;
+    const quint64 ticket = nextTicket();
+    QMutexLocker lock(&storeMutex());
+    // Writes asked for before do not bring this run's copy back.
+    if (!copy.fromEarlierRun)
+        takeTurn(baseName(copy.documentPath), ticket);
+    removeLocked(copy);
+}
+
+bool beginSession()
+{
+    const std::optional<QString> folder = storeFolder();
+    if (!keepsCopies() || !folder)
+        return false;
+    QMutexLocker lock(&storeMutex());
+    const QString marker = QDir(*folder).filePath(QLatin1String(sessionMarker));
+    const bool unclean = QFileInfo::exists(marker);
+    if (prepareFolder(*folder))
+        return unclean;
+    // Temporary files of writes cut short, and records whose text never came.
+    const QDir store(*folder);
+    for (const QString &name : store.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(store.filePath(name));
+    for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(recordSuffix)}, QDir::Files))
+        if (!QFileInfo(store.filePath(stemOf(name, recordSuffix) + QLatin1String(contentsSuffix))).isFile())
+            QFile::remove(store.filePath(name));
+    for (const RecoveredText &copy : listLocked(*folder)) {
+        if (copy.fromEarlierRun)
+            continue;
+        // A run that quit saved its documents or kept what it could not
+        // save; what it typed before is in the files.
+        if (copy.kind == Kind::unsaved && !unclean)
+            removeLocked(copy);
+        else
+            setAsideLocked(*folder, copy);
+    }
+    FileSystem::writePrivately(marker, QByteArray::number(QCoreApplication::applicationPid()));
+    return unclean;
+}
+
+void endSession()
+{
+    const std::optional<QString> folder = storeFolder();
+    if (!keepsCopies() || !folder)
+        return;
+    QMutexLocker lock(&storeMutex());
+    QFile::remove(QDir(*folder).filePath(QLatin1String(sessionMarker)));
+}
+
+QList<RecoveredText> copiesToOffer()
+{
+    QList<RecoveredText> offered;
+    for (RecoveredText copy : list()) {
+        if (!copy.fromEarlierRun)
+            continue;
+        const std::optional<FileSystem::FileIdentity> file = FileSystem::identityOf(copy.documentPath);
+        if (file) {
+            // Nothing to recover: the file holds that text.
+            std::variant<QByteArray, Error> kept = FileSystem::readFile(copy.contentsPath);
+            std::variant<QByteArray, Error> saved = FileSystem::readFile(copy.documentPath);
+            if (std::holds_alternative<QByteArray>(kept) && std::holds_alternative<QByteArray>(saved)
+                && std::get<QByteArray>(kept) == std::get<QByteArray>(saved)) {
+                remove(copy);
+                continue;
+            }
+            copy.olderThanFile = file->modificationNanoseconds / 1000000 > copy.date.toMSecsSinceEpoch();
+        }
+        offered << copy;
+    }
+    return offered;
+}
+
+} // namespace RecoveryStore

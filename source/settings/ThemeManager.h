@@ -1,0 +1,72 @@
+#pragma once
+
+#include "settings/TextEditorStyle.h"
+#include "settings/ThemeType.h"
+#include "platform/Appearance.h"
+
+#include <QColor>
+#include <QImage>
+#include <QSizeF>
+#include <QString>
+
+#include <memory>
+
+// Status-bar styles, with the platform's numbers.
+enum class StatusBarStyle : int {
+    lightContent = 1, // for dark backgrounds
+    darkContent = 3,  // for light backgrounds
+};
+
+// Turns the stored theme choices into what screens use: the theme, its
+// style, the interface and status-bar style, and the preview's class name.
+// Every call reads the preference store afresh.
+class ThemeManager {
+public:
+    using Style = std::shared_ptr<const TextEditorStyle>;
+
+    static ThemeType currentTheme();
+    static Style currentStyle();
+    // The cached style of the number; anything but 1..4 gives Light.
+    static Style styleFor(qint64 theme);
+    // A new, uncached style (see TextEditorStyle::buildStyle).
+    static TextEditorStyle prepareStyleFor(qint64 theme);
+
+    static bool isDarkTheme();
+    static bool isLightTheme();
+
+    static StatusBarStyle statusBarStyleForTheme(qint64 theme);
+    static StatusBarStyle statusBarStyleForCurrentTheme();
+    static InterfaceStyle customStyleForTheme(qint64 theme);
+    static InterfaceStyle customStyleForCurrentTheme();
+
+    static ThemeType previewTheme();
+    static Style previewStyle();
+    static InterfaceStyle customStyleForCurrentPreviewTheme();
+    static QString previewThemeClass();
+
+    // Stores the theme the user chose for the desktop's current appearance
+    // (light or dark); true when that changed the stored theme. The caller
+    // posts "ThemeDidChange".
+    static bool switchThemeIfNeeded();
+    static bool switchThemeIfNeeded(InterfaceStyle appearance);
+
+    // The five cached styles, built once on first use. The setters replace
+    // a cached style.
+    static Style lightTheme();
+    static Style sunsetTheme();
+    static Style duskTheme();
+    static Style nightTheme();
+    static Style blackTheme();
+    static void setLightTheme(Style style);
+    static void setSunsetTheme(Style style);
+    static void setDuskTheme(Style style);
+    static void setNightTheme(Style style);
+    static void setBlackTheme(Style style);
+
+    // Plain images at the screen's scale; a null image for an empty size.
+    static QImage clearImage();
+    static void setClearImage(const QImage &image);
+    static QImage backgroundImageWith(const QColor &color);
+    static QImage backgroundImageWith(const QColor &color, const QSizeF &size);
+    static QImage roundedRectImageWith(const QColor &color, const QSizeF &size, qreal cornerRadius);
+};

@@ -1,0 +1,815 @@
+#include "textview/MarkdownHighlighter.h"
+
+#include "markdown/KeptParse.h"
+#include "markdown/MarkdownParse.h"
+#include "textview/BlockStyle.h"
+#include "textview/CodeBlockItem.h"
+#include "textview/FileAccessProbe.h"
+#include "textview/LayoutManager.h"
+#include "textview/ListRenumbering.h"
+#include "textview/StyleCanvas.h"
+#include "textview/TextView.h"
+#include "textview/TokenStyler.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
+#include "platform/NotificationCenter.h"
+
+#include "md_engine.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QThreadPool>
+#include <QTimer>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace {
+
+// Up to this many characters a parse fits in a frame, restyle included.
+constexpr qsizetype defaultBackgroundParseThreshold = 320 * 1024;
+
+// Parses of large texts (and the freeing of what they keep) run here, one at
+// a time, never behind other work of the program. Never destroyed: a parse
+// still running when the program ends is simply dropped.
+QThreadPool *parsePool()
+{
+    static QThreadPool *pool = [] {
+        auto *created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        return created;
+    }();
+    return pool;
+}
+
+// A parse of the text as the highlighter keeps it, with its code blocks. The
+// engine's parse, four times the size of its kept form, goes to `made` for
+// the caller to free with freeParse once the kept form is on its way.
+std::unique_ptr<KeptParse> keptParseOf(const QString &text, quint64 generation, QList<CodeBlockItem> *codeBlocks,
+                                       std::unique_ptr<MarkdownParse> *made)
+{
+    *made = MarkdownParse::fromEditorText(text, ext::highlighter_set, generation);
+    if (!*made)
+        return nullptr;
+    std::unique_ptr<KeptParse> kept = KeptParse::from(**made);
+    *codeBlocks = TokenStyler::codeBlocksInTokenTree(kept->root());
+    return kept;
+}
+
+// Frees an engine parse made on this thread, with the memory the thread
+// would keep for its next parse.
+void freeParse(std::unique_ptr<MarkdownParse> parse)
+{
+    parse.reset();
+    MarkdownParse::releaseTokenMemory();
+}
+
+// What a large text kept goes on the worker: giving its megabytes back to
+// the system would otherwise take a while of the keystroke that drops it.
+void retire(std::unique_ptr<KeptParse> parse, qsizetype backgroundThreshold)
+{
+    if (!parse || parse->sourceLength() <= backgroundThreshold)
+        return;
+    parsePool()->start([held = std::shared_ptr<KeptParse>(std::move(parse))]() mutable { held.reset(); });
+}
+
+// Every parse takes and frees some megabytes in large blocks (the engine's
+// token slabs, the kept parse). The C library serves large blocks from the
+// system and gives them back when freed, until the first one is freed; from
+// then on it keeps them in its heap, where the holes they leave among what
+// stays grow with every parse. A fixed threshold keeps large blocks going
+// back to the system.
+void keepLargeBlocksFromTheSystem()
+{
+#ifdef __GLIBC__
+    static const bool once = mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    Q_UNUSED(once);
+#endif
+}
+
+TextRange unionOf(TextRange a, TextRange b)
+{
+    const qsizetype start = std::min(a.location, b.location);
+    return TextRange{start, std::max(a.end(), b.end()) - start};
+}
+
+bool meets(TextRange a, TextRange b) { return std::min(a.end(), b.end()) > std::max(a.location, b.location); }
+
+// The looks of a format run, besides its colours.
+constexpr quint32 hasForeground = 1;
+constexpr quint32 hasBackground = 2;
+constexpr quint32 strikethrough = 4;
+constexpr quint32 codeFont = 8;
+
+} // namespace
+
+struct MarkdownHighlighter::ParseResult {
+    std::unique_ptr<KeptParse> parse;
+    QString text;
+    QList<CodeBlockItem> codeBlocks;
+};
+
+MarkdownHighlighter::MarkdownHighlighter(TextView *textView)
+    : QObject(textView), textView_(textView), backgroundParseThreshold_(defaultBackgroundParseThreshold),
+      probe_(new FileAccessProbe(this))
+{
+    keepLargeBlocksFromTheSystem();
+    connect(probe_, &FileAccessProbe::changed, this, [this] {
+        // A file became readable or went away: what is on screen again.
+        ++stamp_;
+        restyleStaleVisibleBlocks();
+    });
+    NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::imageAccessDidChange),
+                                                    this, [this](const auto &) {
+                                                        probe_->clear();
+                                                        ++stamp_;
+                                                        restyleStaleVisibleBlocks();
+                                                    });
+}
+
+MarkdownHighlighter::~MarkdownHighlighter()
+{
+    NotificationCenter::defaultCenter().removeObservers(this);
+    retire(std::move(parse_), backgroundParseThreshold_);
+}
+
+void MarkdownHighlighter::activate()
+{
+    if (isActive_ || !textView_)
+        return;
+    connect(textView_->document(), &QTextDocument::contentsChange, this, &MarkdownHighlighter::contentsChange);
+    lastBlockCount_ = textView_->document()->blockCount();
+    text_ = textView_->layoutText();
+    isActive_ = true;
+}
+
+void MarkdownHighlighter::deactivate()
+{
+    if (!isActive_)
+        return;
+    if (textView_)
+        disconnect(textView_->document(), nullptr, this, nullptr);
+    dropParse();
+    text_.clear();
+    isActive_ = false;
+}
+
+const KeptParse *MarkdownHighlighter::currentParse() const
+{
+    if (!parse_ || parse_->generation() != generation_)
+        return nullptr;
+    return parse_.get();
+}
+
+void MarkdownHighlighter::dropParse()
+{
+    retire(std::move(parse_), backgroundParseThreshold_);
+    parsedText_.clear();
+}
+
+bool MarkdownHighlighter::isFocusModeEnabled() const
+{
+    return Preferences::focusModeEnabled() && Preferences::focusMode() != 0;
+}
+
+// Changes
+
+void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAdded)
+{
+    if (replacing_ || !textView_)
+        return;
+    QTextDocument *document = textView_->document();
+    const int blockCount = document->blockCount();
+    const bool sameBlocks = blockCount == lastBlockCount_;
+    lastBlockCount_ = blockCount;
+    ++generation_;
+    dropParse();
+    updateText(from, charsRemoved, charsAdded);
+    shiftFormats(from, charsRemoved, charsAdded, sameBlocks);
+
+    const QTextBlock first = document->findBlock(from);
+    QTextBlock last = document->findBlock(from + charsAdded);
+    if (!last.isValid())
+        last = document->lastBlock();
+    const qsizetype start = first.isValid() ? first.position() : 0;
+    const qsizetype end = last.position() + last.length();
+    const TextRange paragraph{start, std::max<qsizetype>(end - start, 0)};
+    changedRange_ = changedRange_ ? unionOf(*changedRange_, paragraph) : paragraph;
+    // Undo and redo put back a text as it was: no renumbering after them.
+    renumberPending_ = textView_->isUserEdit();
+    pendingChange_ = true;
+    scheduleProcessing();
+}
+
+void MarkdownHighlighter::updateText(int from, int charsRemoved, int charsAdded)
+{
+    // The text kept beside the document takes the same change, so that a
+    // parse starts without copying the whole text out of the document.
+    QTextDocument *document = textView_->document();
+    const int length = document->characterCount() - 1;
+    const int end = std::clamp(from + charsAdded, from, length);
+    QString added;
+    if (end - from <= 16) {
+        for (int position = from; position < end; ++position) {
+            const QChar character = document->characterAt(position);
+            added += character == QChar::ParagraphSeparator ? QChar(u'\n') : character;
+        }
+    } else {
+        QTextCursor cursor(document);
+        cursor.setPosition(from);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        added = cursor.selectedText();
+        added.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    }
+    if (from > text_.size()) {
+        text_ = textView_->layoutText();
+        return;
+    }
+    text_.replace(from, std::min<qsizetype>(charsRemoved, text_.size() - from), added);
+    if (text_.size() != length)
+        text_ = textView_->layoutText();
+}
+
+void MarkdownHighlighter::shiftFormats(int from, int charsRemoved, int charsAdded, bool withinBlock)
+{
+    // The edited block keeps its looks until the new parse restyles it:
+    // formats after the edit move with the text.
+    QTextBlock block = textView_->document()->findBlock(from);
+    if (!block.isValid())
+        return;
+    QTextLayout *layout = block.layout();
+    QList<QTextLayout::FormatRange> formats = layout->formats();
+    if (formats.isEmpty())
+        return;
+    const int at = from - block.position();
+    QList<QTextLayout::FormatRange> moved;
+    for (QTextLayout::FormatRange range : formats) {
+        const int end = range.start + range.length;
+        if (end <= at) {
+            moved.append(range);
+            continue;
+        }
+        if (!withinBlock) {
+            range.length = at - range.start;
+            if (range.length > 0)
+                moved.append(range);
+            continue;
+        }
+        if (range.start >= at + charsRemoved) {
+            range.start += charsAdded - charsRemoved;
+        } else if (range.start < at && end > at + charsRemoved) {
+            range.length += charsAdded - charsRemoved;
+        } else {
+            const int keptBefore = std::max(0, at - range.start);
+            const int keptAfter = std::max(0, end - (at + charsRemoved));
+            range.start = std::min(range.start, at);
+            range.length = keptBefore + keptAfter;
+            if (keptAfter > 0 && keptBefore == 0)
+                range.start = at + charsAdded;
+        }
+        if (range.length > 0)
+            moved.append(range);
+    }
+    layout->setFormats(moved);
+}
+
+void MarkdownHighlighter::scheduleProcessing()
+{
+    if (processingScheduled_)
+        return;
+    processingScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (processingScheduled_)
+                processPendingChanges();
+        },
+        Qt::QueuedConnection);
+}
+
+void MarkdownHighlighter::processPendingChanges()
+{
+    processingScheduled_ = false;
+    if (!pendingChange_ || !isActive_ || !textView_)
+        return;
+    pendingChange_ = false;
+    const qsizetype length = textView_->document()->characterCount() - 1;
+    if (length <= 0) {
+        // No text, no parse: nothing to style until text returns.
+        textView_->layoutManager()->setCodeBlocks({});
+        changedRange_.reset();
+        renumberPending_ = false;
+        return;
+    }
+    if (length <= backgroundParseThreshold_) {
+        parseNow();
+        afterParse();
+    } else {
+        startBackgroundParse();
+    }
+}
+
+void MarkdownHighlighter::parseNow()
+{
+    QString text = text_;
+    QList<CodeBlockItem> blocks;
+    std::unique_ptr<MarkdownParse> made;
+    std::unique_ptr<KeptParse> parse = keptParseOf(text, generation_, &blocks, &made);
+    freeParse(std::move(made));
+    if (!parse)
+        return;
+    install(std::move(parse), std::move(text), std::move(blocks));
+}
+
+void MarkdownHighlighter::parseAll()
+{
+    if (!textView_ || textView_->document()->isEmpty()) {
+        dropParse();
+        return;
+    }
+    parseNow();
+}
+
+void MarkdownHighlighter::startBackgroundParse()
+{
+    if (parseInFlight_) {
+        changedAgain_ = true;
+        return;
+    }
+    parseInFlight_ = true;
+    changedAgain_ = false;
+    QPointer<MarkdownHighlighter> self(this);
+    auto result = std::make_shared<ParseResult>();
+    result->text = text_;
+    const quint64 generation = generation_;
+    parsePool()->start([self, result, generation] {
+        std::unique_ptr<MarkdownParse> made;
+        result->parse = keptParseOf(result->text, generation, &result->codeBlocks, &made);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, result] {
+                if (self)
+                    self->backgroundParseFinished(result);
+            },
+            Qt::QueuedConnection);
+        // After the kept form left, so that the restyle does not wait for it.
+        freeParse(std::move(made));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self] {
+                if (self)
+                    self->backgroundParseDone();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MarkdownHighlighter::backgroundParseFinished(const std::shared_ptr<ParseResult> &result)
+{
+    const bool current = isActive_ && textView_ && result->parse && result->parse->generation() == generation_;
+    if (current) {
+        install(std::move(result->parse), std::move(result->text), std::move(result->codeBlocks));
+        afterParse();
+    } else {
+        // Made from a text that has changed since: never applied.
+        retire(std::move(result->parse), 0);
+    }
+}
+
+void MarkdownHighlighter::backgroundParseDone()
+{
+    parseInFlight_ = false;
+    if (changedAgain_ && !currentParse() && isActive_ && textView_)
+        startBackgroundParse();
+    changedAgain_ = false;
+}
+
+void MarkdownHighlighter::install(std::unique_ptr<KeptParse> parse, QString text, QList<CodeBlockItem> codeBlocks)
+{
+    retire(std::move(parse_), backgroundParseThreshold_);
+    parse_ = std::move(parse);
+    parsedText_ = std::move(text);
+    ++stamp_;
+    textView_->layoutManager()->setCodeBlocks(std::move(codeBlocks));
+    emit parseUpdated();
+}
+
+void MarkdownHighlighter::afterParse()
+{
+    const std::optional<TextRange> changed = std::exchange(changedRange_, std::nullopt);
+    const bool renumber = std::exchange(renumberPending_, false);
+    if (isFocusModeEnabled() && focusRange_ && focusRange_->length > 0) {
+        applyDimmingWithFocusRange(*focusRange_);
+        if (renumber)
+            updateNumberedListMarkersWithBoundingRange(*focusRange_);
+        return;
+    }
+    parseAndHighlightRange(changed.value_or(TextRange{-1, 0}));
+    if (renumber && changed)
+        updateNumberedListMarkersWithBoundingRange(*changed);
+}
+
+bool MarkdownHighlighter::waitForParse(int timeoutMilliseconds)
+{
+    if (!isActive_)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    processPendingChanges();
+    while (!currentParse() && (parseInFlight_ || pendingChange_) && timer.elapsed() < timeoutMilliseconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return currentParse() != nullptr;
+}
+
+void MarkdownHighlighter::textWillBeReplaced()
+{
+    replacing_ = true;
+    dropParse();
+}
+
+void MarkdownHighlighter::textWasReplaced()
+{
+    replacing_ = false;
+    if (!textView_ || !isActive_)
+        return;
+    lastBlockCount_ = textView_->document()->blockCount();
+    text_ = textView_->layoutText();
+    ++generation_;
+    changedRange_.reset();
+    renumberPending_ = false;
+    pendingChange_ = true;
+    processPendingChanges();
+}
+
+// Restyling
+
+TextRange MarkdownHighlighter::visibleRange() const
+{
+    if (!textView_)
+        return {};
+    QRect rect = textView_->viewport()->rect();
+    if (isFocusModeEnabled()) {
+        const int line = int(textView_->layoutManager()->metrics().lineHeight);
+        rect.adjust(0, -line, 0, line);
+    }
+    return textView_->characterRangeFor(rect);
+}
+
+void MarkdownHighlighter::parseAndHighlightRange(TextRange range)
+{
+    if (!currentParse()) {
+        pendingChange_ = true;
+        processPendingChanges();
+        return;
+    }
+    TextRange visible = visibleRange();
+    const qsizetype length = parsedText_.size();
+    if (range.location >= 0 && range.end() <= length + 1 && meets(range, visible))
+        visible = unionOf(visible, editedParagraphsAtScreenEdges(range, visible));
+    applyHighlighting(visible);
+}
+
+// The edited paragraphs that cross the screen's edges, cut from `edited`. An
+// edit far beyond the screen (Replace All, a long paste) would otherwise
+// restyle the whole text at once; what lies beyond these paragraphs is
+// restyled as it comes into view.
+TextRange MarkdownHighlighter::editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const
+{
+    QTextDocument *document = textView_->document();
+    const QTextBlock first = document->findBlock(int(visible.location));
+    const QTextBlock last = document->findBlock(int(std::max(visible.location, visible.end() - 1)));
+    const qsizetype from = first.isValid() ? first.position() : visible.location;
+    const qsizetype to = last.isValid() ? last.position() + last.length() : visible.end();
+    const qsizetype start = std::max(edited.location, from);
+    const qsizetype end = std::min(edited.end(), to);
+    return end > start ? TextRange{start, end - start} : visible;
+}
+
+void MarkdownHighlighter::parseAndHighlightAll()
+{
+    ++stamp_;
+    if (!currentParse()) {
+        pendingChange_ = true;
+        processPendingChanges();
+        return;
+    }
+    applyHighlighting(visibleRange());
+}
+
+void MarkdownHighlighter::restyleStaleVisibleBlocks()
+{
+    if (!currentParse() || !textView_)
+        return;
+    const TextRange visible = visibleRange();
+    QTextDocument *document = textView_->document();
+    qsizetype first = -1;
+    qsizetype end = -1;
+    for (QTextBlock block = document->findBlock(int(visible.location));
+         block.isValid() && block.position() <= visible.end(); block = block.next()) {
+        const BlockStyle *style = BlockStyle::of(block);
+        if (style && style->epoch == stamp_)
+            continue;
+        if (first < 0)
+            first = block.position();
+        end = block.position() + block.length();
+    }
+    if (first >= 0)
+        applyHighlighting(TextRange{first, end - first});
+}
+
+StylingContext MarkdownHighlighter::stylingContext() const
+{
+    StylingContext context;
+    context.typing = textView_->defaultTypingAttributes();
+    context.codeBlock = textView_->codeBlockStyle();
+    context.inlineCode = textView_->inlineCodeStyle();
+    context.style = ThemeManager::currentStyle();
+    context.tabWidth = TextView::tabWidth();
+    context.syntaxHighlight = Preferences::syntaxHighlight();
+    context.parentFolder = textView_->parentFolder();
+    context.probe = probe_;
+    return context;
+}
+
+void MarkdownHighlighter::applyHighlighting(TextRange range, bool fullText)
+{
+    const KeptParse *parse = currentParse();
+    if (!parse || !textView_ || !parse->root())
+        return;
+    QTextDocument *document = textView_->document();
+    const qsizetype length = parsedText_.size();
+    if (fullText)
+        range = TextRange{0, length};
+    if (range.location < 0 || range.location > length)
+        return;
+    range.length = std::clamp<qsizetype>(range.length, 0, length - range.location);
+    // Whole blocks: a block's formats are made in one piece.
+    const QTextBlock firstBlock = document->findBlock(int(range.location));
+    QTextBlock lastBlock = document->findBlock(int(std::max(range.location, range.end() - 1)));
+    if (!firstBlock.isValid())
+        return;
+    if (!lastBlock.isValid())
+        lastBlock = document->lastBlock();
+    const qsizetype start = firstBlock.position();
+    const qsizetype end = std::min<qsizetype>(lastBlock.position() + lastBlock.length(), length);
+    const TextRange pass{start, std::max<qsizetype>(end - start, 0)};
+    QList<int> starts;
+    for (QTextBlock block = firstBlock; block.isValid(); block = block.next()) {
+        starts.append(block.position());
+        if (block == lastBlock)
+            break;
+    }
+    StyleCanvas canvas(pass, starts);
+    const StylingContext context = stylingContext();
+    TokenStyler styler(context, parsedText_, *parse, canvas, syntax_);
+    styler.handleTokenTree(parse->root(), pass);
+
+    // Focus mode: what lies outside the focus range is dimmed and cannot be
+    // tapped, when the focus range lies inside the pass.
+    if (focusRange_ && focusRange_->length > 0 && focusRange_->location >= pass.location
+        && focusRange_->end() <= pass.end()) {
+        const TextRange before{pass.location, focusRange_->location - pass.location};
+        const TextRange after{focusRange_->end(), pass.end() - focusRange_->end()};
+        for (const TextRange &part : {before, after}) {
+            canvas.setForeground(part, context.style->dimming_text_color);
+            canvas.removeLink(part);
+        }
+    }
+    flush(canvas, context);
+
+    const bool hadIssues = !accessIssues_.isEmpty();
+    accessIssues_ = styler.accessIssues();
+    if (hadIssues || !accessIssues_.isEmpty())
+        emit accessIssuesChanged(accessIssues_.isEmpty() ? std::nullopt
+                                                         : std::optional<QList<QUrl>>(accessIssues_));
+}
+
+QTextCharFormat MarkdownHighlighter::formatFor(quint32 key, QRgb foreground, QRgb background,
+                                               const StylingContext &context)
+{
+    const std::pair<quint64, quint64> cacheKey{(quint64(foreground) << 32) | background, key};
+    if (const auto found = formats_.constFind(cacheKey); found != formats_.constEnd())
+        return *found;
+    QTextCharFormat format;
+    if (key & codeFont)
+        format.setFont(context.codeBlock.font);
+    const quint8 traits = quint8(key >> 8);
+    format.setFontWeight(traits & StyleCanvas::bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(traits & StyleCanvas::italic);
+    if (key & hasForeground)
+        format.setForeground(QColor::fromRgba(foreground));
+    if (key & hasBackground)
+        format.setBackground(QColor::fromRgba(background));
+    if (key & strikethrough)
+        format.setFontStrikeOut(true);
+    formats_.insert(cacheKey, format);
+    return format;
+}
+
+void MarkdownHighlighter::flush(const StyleCanvas &canvas, const StylingContext &context)
+{
+    if (formatsCodeFont_ != context.codeBlock.font) {
+        formats_.clear();
+        formatsCodeFont_ = context.codeBlock.font;
+    }
+    QTextDocument *document = textView_->document();
+    const TextRange pass = canvas.range();
+    int changedStart = -1;
+    int changedEnd = -1;
+    for (const int start : canvas.paragraphStarts()) {
+        QTextBlock block = document->findBlock(start);
+        if (!block.isValid() || block.position() != start)
+            continue;
+        const int length = std::min<int>(block.length() - 1, int(pass.end() - start));
+        QList<QTextLayout::FormatRange> formats;
+        QList<BlockStyle::Link> links;
+        int runStart = 0;
+        StyleCanvas::Character run = canvas.at(start);
+        const auto closeRun = [&](int runEnd) {
+            if (runEnd <= runStart)
+                return;
+            if (!run.isPlain() && !(run.link && run.looksLike(StyleCanvas::Character{}))) {
+                const quint32 key = (run.hasForeground ? hasForeground : 0) | (run.hasBackground ? hasBackground : 0)
+                    | (run.strikethrough ? strikethrough : 0) | (run.font == StyleCanvas::Font::code ? codeFont : 0)
+                    | (quint32(run.traits) << 8);
+                QTextLayout::FormatRange range;
+                range.start = runStart;
+                range.length = runEnd - runStart;
+                range.format = formatFor(key, run.hasForeground ? run.foreground : 0,
+                                         run.hasBackground ? run.background : 0, context);
+                formats.append(range);
+            }
+            if (run.link && run.link <= canvas.links().size())
+                links.append({runStart, runEnd - runStart, canvas.links()[run.link - 1]});
+        };
+        for (int i = 1; i < length; ++i) {
+            const StyleCanvas::Character character = canvas.at(start + i);
+            if (character.looksLike(run) && character.link == run.link)
+                continue;
+            closeRun(i);
+            runStart = i;
+            run = character;
+        }
+        closeRun(std::max(length, 0));
+
+        bool changed = false;
+        QTextLayout *textLayout = block.layout();
+        if (textLayout->formats() != formats) {
+            textLayout->setFormats(formats);
+            changed = true;
+        }
+        BlockStyle *style = BlockStyle::ensure(block);
+        const std::optional<ParagraphStyle> paragraph = canvas.paragraphAt(start);
+        if (style->paragraph != paragraph) {
+            style->paragraph = paragraph;
+            changed = true;
+        }
+        style->links = links;
+        style->epoch = stamp_;
+        if (changed) {
+            if (changedStart < 0)
+                changedStart = block.position();
+            changedEnd = block.position() + block.length();
+        }
+    }
+    // New formats are laid out now: this also ends the document's record
+    // of them, which it would otherwise report with the next edit.
+    if (changedStart >= 0)
+        document->markContentsDirty(changedStart, std::min(changedEnd, document->characterCount()) - changedStart);
+}
+
+std::optional<MarkdownHighlighter::Link> MarkdownHighlighter::linkAt(int position) const
+{
+    if (!textView_)
+        return std::nullopt;
+    const QTextBlock block = textView_->document()->findBlock(position);
+    const BlockStyle *style = BlockStyle::of(block);
+    if (!style)
+        return std::nullopt;
+    const int offset = position - block.position();
+    const QList<BlockStyle::Link> &links = style->links;
+    for (qsizetype index = 0; index < links.size(); ++index) {
+        if (offset < links[index].start || offset >= links[index].start + links[index].length)
+            continue;
+        // One link may be kept as several runs of different looks.
+        qsizetype first = index;
+        while (first > 0 && links[first - 1].url == links[index].url
+               && links[first - 1].start + links[first - 1].length == links[first].start)
+            --first;
+        qsizetype last = index;
+        while (last + 1 < links.size() && links[last + 1].url == links[index].url
+               && links[last].start + links[last].length == links[last + 1].start)
+            ++last;
+        const int start = links[first].start;
+        const int end = links[last].start + links[last].length;
+        return Link{links[index].url, TextRange{block.position() + start, end - start}};
+    }
+    return std::nullopt;
+}
+
+// Renumbering
+
+void MarkdownHighlighter::updateNumberedListMarkersWithBoundingRange(TextRange range)
+{
+    if (range.location < 0 || Preferences::listAutoNumberingDisabled() || !textView_)
+        return;
+    const KeptParse *parse = currentParse();
+    if (!parse || !parse->root())
+        return;
+    const std::optional<QList<ListRenumbering::Edit>> edits =
+        ListRenumbering::editsFor(*parse, parsedText_, range, &listBlockRange_);
+    if (!edits || edits->isEmpty())
+        return;
+    // Part of the user's edit step: one undo takes back the edit and the
+    // new numbers together, and the text is exactly as it was.
+    QTextCursor cursor(textView_->document());
+    cursor.joinPreviousEditBlock();
+    for (const ListRenumbering::Edit &edit : *edits) {
+        cursor.setPosition(int(edit.range.location));
+        cursor.setPosition(int(edit.range.end()), QTextCursor::KeepAnchor);
+        cursor.insertText(edit.number);
+    }
+    cursor.endEditBlock();
+}
+
+// Focus dimming
+
+void MarkdownHighlighter::applyDimmingToAll()
+{
+    focusRange_ = TextRange{0, 0};
+    if (textView_)
+        applyDimmingToRange(TextRange{0, textView_->document()->characterCount() - 1});
+}
+
+void MarkdownHighlighter::applyDimmingToRange(TextRange range)
+{
+    isDimmingResetDisabled_ = false;
+    if (range.location < 0 || range.length <= 0 || !textView_)
+        return;
+    const QColor dimming = ThemeManager::currentStyle()->dimming_text_color;
+    QTextDocument *document = textView_->document();
+    QTextBlock block = document->findBlock(int(range.location));
+    for (; block.isValid() && block.position() < range.end(); block = block.next()) {
+        const int blockStart = block.position();
+        const int from = std::max<int>(int(range.location) - blockStart, 0);
+        const int to = std::min<int>(int(range.end()) - blockStart, block.length() - 1);
+        if (to <= from)
+            continue;
+        // The dimming colour over every format in the range, and over the
+        // plain text between them.
+        QList<QTextLayout::FormatRange> formats;
+        int covered = from;
+        QTextCharFormat dim;
+        dim.setForeground(dimming);
+        for (QTextLayout::FormatRange format : block.layout()->formats()) {
+            const int formatEnd = format.start + format.length;
+            if (formatEnd <= from || format.start >= to) {
+                formats.append(format);
+                continue;
+            }
+            if (format.start > covered)
+                formats.append({covered, format.start - covered, dim});
+            if (format.start < from)
+                formats.append({format.start, from - format.start, format.format});
+            QTextLayout::FormatRange inside = format;
+            inside.start = std::max(format.start, from);
+            inside.length = std::min(formatEnd, to) - inside.start;
+            inside.format.setForeground(dimming);
+            formats.append(inside);
+            if (formatEnd > to)
+                formats.append({to, formatEnd - to, format.format});
+            covered = std::min(formatEnd, to);
+        }
+        if (covered < to)
+            formats.append({covered, to - covered, dim});
+        std::sort(formats.begin(), formats.end(),
+                  [](const QTextLayout::FormatRange &a, const QTextLayout::FormatRange &b) { return a.start < b.start; });
+        block.layout()->setFormats(formats);
+        document->markContentsDirty(block.position(), block.length());
+    }
+}
+
+void MarkdownHighlighter::applyDimmingWithFocusRange(TextRange range)
+{
+    applyDimmingToRange(TextRange{-1, 0});
+    focusRange_ = range;
+    if (range.location >= 0 && range.length > 0)
+        parseAndHighlightRange(range);
+}
+
+void MarkdownHighlighter::resetDimming()
+{
+    resetSavedFocusRange();
+    if (isDimmingResetDisabled_)
+        return;
+    parseAndHighlightAll();
+    isDimmingResetDisabled_ = true;
+}

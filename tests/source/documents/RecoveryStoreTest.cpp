@@ -1,0 +1,178 @@
+// The recovery store: copies written whole and private to the user,
+// requests about one copy carried out in the order they were asked for, and
+// what a launch offers of the copies the run before it left.
+#include "TestSupport.h"
+
+#include "documents/RecoveryStore.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(RecoveryStore::Kind)
+
+class RecoveryStoreTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void copiesAreWholeAndPrivate();
+    void laterRequestsWin();
+    void launchOffers_data();
+    void launchOffers();
+    void copiesOfTheRunBeforeStayApart();
+};
+
+namespace {
+
+using RecoveryStore::Kind;
+
+// A document in a temporary folder, with the store in a data folder of its
+// own.
+struct Fixture {
+    TemporaryDataFolder data{TemporaryDataFolder::Versions::kept};
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("Notes.md"));
+    QString store = data.filePath(QStringLiteral("Recovery"));
+};
+
+QByteArray onlyCopy()
+{
+    const QList<RecoveryStore::RecoveredText> copies = RecoveryStore::list();
+    return copies.size() == 1 ? fileContents(copies.first().contentsPath) : QByteArray("<not one copy>");
+}
+
+} // namespace
+
+void RecoveryStoreTest::copiesAreWholeAndPrivate()
+{
+    Fixture fixture;
+    QVERIFY(!RecoveryStore::keep(fixture.path, "first", Kind::unsaved));
+    QVERIFY(!RecoveryStore::keep(fixture.path, "second ✓", Kind::unsaved));
+    QCOMPARE(onlyCopy(), QByteArray("second ✓"));
+    const RecoveryStore::RecoveredText copy = RecoveryStore::list().first();
+    QCOMPARE(copy.documentPath, fixture.path);
+    QCOMPARE(copy.kind, Kind::unsaved);
+    // Private to the user (rwx------, rw-------), and nothing half written
+    // beside the copy's text and record.
+    QCOMPARE(int(QFile::permissions(fixture.store) & 0x0777), 0x0700);
+    const QStringList entries = QDir(fixture.store).entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(entries.size(), 2);
+    for (const QString &name : entries)
+        QCOMPARE(int(QFile::permissions(QDir(fixture.store).filePath(name)) & 0x0777), 0x0600);
+
+    // A write that cannot be made fails and leaves the copy as it was.
+    UnwritableFolder unwritable(fixture.store);
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    QVERIFY(RecoveryStore::keep(fixture.path, "third", Kind::unsaved));
+    unwritable.release();
+    QCOMPARE(onlyCopy(), QByteArray("second ✓"));
+    QCOMPARE(QDir(fixture.store).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+void RecoveryStoreTest::laterRequestsWin()
+{
+    Fixture fixture;
+    const quint64 first = RecoveryStore::nextTicket();
+    const quint64 second = RecoveryStore::nextTicket();
+    const quint64 third = RecoveryStore::nextTicket();
+    // An older text that arrives late never replaces a newer one.
+    QVERIFY(!RecoveryStore::keep(fixture.path, "newer", Kind::unsaved, second));
+    QVERIFY(!RecoveryStore::keep(fixture.path, "older", Kind::unsaved, first));
+    QCOMPARE(onlyCopy(), QByteArray("newer"));
+    // A save asked for before the text was typed leaves its copy.
+    RecoveryStore::discard(fixture.path, first);
+    QCOMPARE(onlyCopy(), QByteArray("newer"));
+    // One asked for after removes it, and what was asked for before it
+    // does not bring it back.
+    RecoveryStore::discard(fixture.path, third);
+    QVERIFY(RecoveryStore::list().isEmpty());
+    QVERIFY(!RecoveryStore::keep(fixture.path, "newer", Kind::unsaved, second));
+    QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+void RecoveryStoreTest::launchOffers_data()
+{
+    QTest::addColumn<Kind>("kind");
+    QTest::addColumn<bool>("quit"); // the run that kept the copy quit; else it was killed
+    QTest::addColumn<QString>("file"); // the document's file at the next launch
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<bool>("older");
+    QTest::newRow("typing, the app quit") << Kind::unsaved << true << "other text" << false << false;
+    QTest::newRow("typing, the app killed") << Kind::unsaved << false << "other text" << true << false;
+    QTest::newRow("typing, killed, the file holds it") << Kind::unsaved << false << "same text" << false << false;
+    QTest::newRow("typing, killed, the file saved later") << Kind::unsaved << false << "saved later" << true << true;
+    QTest::newRow("not savable, the app quit") << Kind::unsavable << true << "other text" << true << false;
+    QTest::newRow("not savable, the file deleted") << Kind::unsavable << true << "deleted" << true << false;
+}
+
+void RecoveryStoreTest::launchOffers()
+{
+    QFETCH(Kind, kind);
+    QFETCH(bool, quit);
+    QFETCH(QString, file);
+    QFETCH(bool, offered);
+    QFETCH(bool, older);
+    Fixture fixture;
+    writeFileContents(fixture.path, "saved\n");
+    QVERIFY(!RecoveryStore::beginSession());
+    const QByteArray typed = file == "same text" ? QByteArray("saved\n") : QByteArray("typed\n");
+    QVERIFY(!RecoveryStore::keep(fixture.path, typed, kind));
+    if (file == "saved later") {
+        writeFileContents(fixture.path, "saved later\n");
+        QFile saved(fixture.path);
+        QVERIFY(saved.open(QIODevice::ReadWrite));
+        QVERIFY(saved.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+    } else if (file == "deleted") {
+        QVERIFY(QFile::remove(fixture.path));
+    }
+    // A write cut short by the kill leaves its temporary file.
+    writeFileContents(QDir(fixture.store).filePath(QStringLiteral(".cut.text.Ab12Cd")), "cut");
+    if (quit)
+        RecoveryStore::endSession();
+
+    QCOMPARE(RecoveryStore::beginSession(), !quit);
+    const QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
+    QCOMPARE(copies.size(), offered ? 1 : 0);
+    if (offered) {
+        QCOMPARE(copies.first().documentPath, fixture.path);
+        QCOMPARE(fileContents(copies.first().contentsPath), typed);
+        QCOMPARE(copies.first().olderThanFile, older);
+        QVERIFY(copies.first().fromEarlierRun);
+    } else {
+        QVERIFY(RecoveryStore::list().isEmpty());
+    }
+    QVERIFY(!QFile::exists(QDir(fixture.store).filePath(QStringLiteral(".cut.text.Ab12Cd"))));
+}
+
+void RecoveryStoreTest::copiesOfTheRunBeforeStayApart()
+{
+    Fixture fixture;
+    writeFileContents(fixture.path, "saved\n");
+    QVERIFY(!RecoveryStore::beginSession());
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed before the kill", Kind::unsaved));
+    QVERIFY(RecoveryStore::beginSession());
+
+    // Typing into the same document and saving it leave the copy of the
+    // run before alone, until the user took it.
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed now", Kind::unsaved));
+    RecoveryStore::discard(fixture.path);
+    QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(fileContents(copies.first().contentsPath), QByteArray("typed before the kill"));
+    // Not taken at this launch ("Later"): offered again at the next one,
+    // however that run ended.
+    RecoveryStore::endSession();
+    QVERIFY(!RecoveryStore::beginSession());
+    copies = RecoveryStore::copiesToOffer();
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(fileContents(copies.first().contentsPath), QByteArray("typed before the kill"));
+    RecoveryStore::remove(copies.first());
+    QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(RecoveryStoreTest)
+#include "RecoveryStoreTest.moc"
