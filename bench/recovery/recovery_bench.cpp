@@ -18,7 +18,7 @@
 #include "documents/TextDocument.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
-#include "documents/RecoveryStore.h"
+#include "platform/RecoveryStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Bundle.h"
 #include "platform/FileVersions.h"
-#include "documents/RecoveryStore.h"
+#include "platform/RecoveryStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>

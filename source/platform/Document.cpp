@@ -2,7 +2,7 @@
 
 #include "platform/BackgroundWork.h"
 #include "platform/FileVersions.h"
-#include "documents/RecoveryStore.h"
+#include "platform/RecoveryStore.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -3,7 +3,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
-#include "documents/RecoveryStore.h"
+#include "platform/RecoveryStore.h"
 
 #include <QByteArray>
 #include <QDateTime>

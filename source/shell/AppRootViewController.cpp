@@ -16,7 +16,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
 #include "platform/FileSystem.h"
-#include "documents/RecoveryStore.h"
+#include "platform/RecoveryStore.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"

@@ -5,7 +5,7 @@
 #include "platform/DocumentsFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
-#include "documents/RecoveryStore.h"
+#include "platform/RecoveryStore.h"
 #include "platform/UserDefaults.h"
 
 #include <QDir>

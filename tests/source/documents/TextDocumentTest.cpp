@@ -4,7 +4,7 @@
 #include "documents/TextDocument.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
-#include "documents/RecoveryStore.h"
+#include "platform/RecoveryStore.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -18,7 +18,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
 #include "platform/LaunchHandover.h"
-#include "documents/RecoveryStore.h"
+#include "platform/RecoveryStore.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
 

@@ -3,7 +3,7 @@
 // what a launch offers of the copies the run before it left.
 #include "TestSupport.h"
 
-#include "documents/RecoveryStore.h"
+#include "platform/RecoveryStore.h"
 
 #include <QDateTime>
 #include <QDir>

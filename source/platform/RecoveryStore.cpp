@@ -1,4 +1,4 @@
-#include "documents/RecoveryStore.h"
+#include "platform/RecoveryStore.h"
 
 #include "platform/AppDataFolder.h"
 #include "platform/FileSystem.h"
