@@ -17,6 +17,9 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <cstdio>
+#include <functional>
+
 // The editor screen as the preview sees it: a document and a plain text
 // view standing in for the editor's text view.
 class TestEditor : public PreviewEditor {
@@ -161,3 +164,21 @@ inline void prepareWebEngine()
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }
+
+// The main of a program that drives the preview on a real display: the web
+// engine prepared, the application made, and `run` given the program's
+// arguments; the usage, and 2, when their number is not `arguments`.
+inline int webEngineHostMain(int argc, char *argv[], int arguments, const char *usage,
+                             const std::function<int(const QStringList &)> &run)
+{
+    prepareWebEngine();
+    QApplication application(argc, argv);
+    if (argc != arguments + 1) {
+        std::fprintf(stderr, "usage: %s\n", usage);
+        return 2;
+    }
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    return run(given);
+}
