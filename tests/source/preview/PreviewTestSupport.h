@@ -8,7 +8,6 @@
 #include "preview/PreviewSchemeHandler.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTextEdit>
@@ -51,24 +50,14 @@ inline QVariant evaluate(MarkdownPreviewController &preview, const QString &scri
         result = error ? QVariant(QStringLiteral("error: ") + *error) : value;
         done = true;
     });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < timeout)
-        QTest::qWait(10);
+    QTest::qWaitFor([&done] { return done; }, timeout);
     return result;
 }
 
 // Waits until the script's value is true in the page.
 inline bool waitForScript(MarkdownPreviewController &preview, const QString &script, int timeout = 20000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeout) {
-        if (evaluate(preview, script).toBool())
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return QTest::qWaitFor([&] { return evaluate(preview, script).toBool(); }, timeout);
 }
 
 // Waits until the page's plug-ins, all switched on, have drawn: every
