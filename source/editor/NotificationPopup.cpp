@@ -59,6 +59,11 @@ void NotificationPopup::setTopMargin(int margin)
     place();
 }
 
+int NotificationPopup::targetTopMargin() const
+{
+    return animation_->state() == QAbstractAnimation::Running ? animation_->endValue().toInt() : topMargin_;
+}
+
 void NotificationPopup::place()
 {
     repaintUnderneath();

@@ -249,6 +249,9 @@ void TextEditorViewController::setRootViewController(AppRootViewController *cont
 
 void TextEditorViewController::setTimerClock(TimerClock *clock)
 {
+    timerClock_ = clock;
+    if (textSearchController_)
+        textSearchController_->setClock(clock);
     for (OneShotTimer *timer : {&wordCounterRefreshTimer_, &autosaveTimer_, &previewRefreshTimer_, &editingDisabledTimer_})
         timer->setClock(clock);
     notificationPopup_->setClock(clock);
@@ -1386,6 +1389,7 @@ void TextEditorViewController::showSearchBar(QObject *)
     }
     dismissPresentedScreen();
     auto *controller = new TextSearchController(bottomBars_);
+    controller->setClock(timerClock_);
     controller->setTextView(EditorTextView(textView_));
     controller->setDelegate(searchDelegate_, searchDelegate_);
     textSearchController_ = controller;

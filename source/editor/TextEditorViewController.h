@@ -371,6 +371,9 @@ private:
     OneShotTimer autosaveTimer_;
     OneShotTimer previewRefreshTimer_;
     OneShotTimer editingDisabledTimer_;
+    // The clock given to those timers, handed on to the search bar's wait;
+    // none: Qt's timers.
+    TimerClock *timerClock_ = nullptr;
 
     std::unique_ptr<QTemporaryDir> outputFolder_;
     QUrl previewItemURL_;

@@ -18,12 +18,11 @@
 #include <optional>
 
 TextSearchController::TextSearchController(QWidget *viewParent)
-    : view_(new TextSearchView(viewParent)), currentGeneration_(std::make_shared<std::atomic<quint64>>(0))
+    : view_(new TextSearchView(viewParent)),
+      searchTriggerTimer_(searchTimerInterval, [this] { performSearchAction(triggeredString_); }),
+      currentGeneration_(std::make_shared<std::atomic<quint64>>(0))
 {
     setParent(view_);
-    searchTriggerTimer_.setSingleShot(true);
-    searchTriggerTimer_.setInterval(searchTimerInterval);
-    connect(&searchTriggerTimer_, &QTimer::timeout, this, [this] { performSearchAction(triggeredString_); });
     viewDidLoad();
 }
 
@@ -123,7 +122,7 @@ Qt::CaseSensitivity TextSearchController::caseSensitivity() const
 void TextSearchController::triggerSearch()
 {
     triggeredString_ = searchText();
-    searchTriggerTimer_.start();
+    searchTriggerTimer_.restart();
 }
 
 void TextSearchController::performSearchAction(const QString &searchString)
@@ -249,7 +248,7 @@ void TextSearchController::replace()
     }
     if (TextSearchControllerDelegate *delegate = delegate_.get())
         delegate->textSearchControllerReplace(replacement, match);
-    searchTriggerTimer_.stop();
+    searchTriggerTimer_.invalidate();
     searchFor(string, [this, match](const QList<TextRange> &matches) { takeResult(matches, match.end() + 1); });
 }
 

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
 
@@ -131,7 +130,7 @@ bool ThemeList::pick(int row)
     emit themePicked(row);
     // The editor follows once the list has taken its new colours.
     QPointer<ThemeList> sender(this);
-    QTimer::singleShot(themeDidChangeDelay, &SettingChanges::instance(), [sender, row] {
+    clock_->post(themeDidChangeDelay, &SettingChanges::instance(), [sender, row] {
         SettingChanges::announce(Setting::editorTheme, sender.data(), {{QLatin1String(kThemeNumberKey), row}});
     });
     return true;

@@ -3,6 +3,7 @@
 #include "settings/SettingsAppearanceViewController.h"
 #include "settings/ThemeType.h"
 #include "platform/Appearance.h"
+#include "util/TimerClock.h"
 
 #include <QImage>
 #include <QList>
@@ -42,6 +43,10 @@ public:
     // posted) for the row already chosen or a row outside the list.
     bool pick(int row);
 
+    // The clock of the announcement's delay (tests drive one by hand);
+    // none: Qt's timers.
+    void setClock(TimerClock *clock) { clock_ = clock ? clock : &TimerClock::system(); }
+
 signals:
     // The rows show other values ("ThemeDidChange" from anywhere).
     void rowsChanged();
@@ -50,6 +55,7 @@ signals:
 
 private:
     AppearanceProvider appearance_;
+    TimerClock *clock_ = &TimerClock::system();
 };
 
 // The theme list page: each theme with its swatch, the checkmark on the

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
@@ -69,10 +70,9 @@ void AppSession::screenshot(const char *variable, const QString &name) const
     const QString folder = qEnvironmentVariable(variable);
     if (folder.isEmpty())
         return;
-    QTest::qWait(300);
-    QImage image = QGuiApplication::platformName() == QLatin1String("xcb")
-        ? QGuiApplication::primaryScreen()->grabWindow(0).toImage()
-        : window()->grab().toImage();
+    QVERIFY(settle());
+    QImage image = QGuiApplication::platformName() == QLatin1String("xcb") ? grabPaintedScreen().toImage()
+                                                                          : window()->grab().toImage();
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(image.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
     // Not a blank picture.

@@ -6,32 +6,18 @@
 set -euo pipefail
 program=$1
 screenshot=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
-  DIDUDUV_DOCUMENTS_DIR="$work/Documents/Diduduv"
-unset QT_QPA_PLATFORM
+session="$(dirname "${BASH_SOURCE[0]}")/../screenshot_session.sh"
+source "$session"
+begin_screenshot_session
 
 xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+  source "$4"
   "$1" & pid=$!
-  for _ in $(seq 1 150); do
-    xwininfo -root -tree 2>/dev/null | grep -q "Markdown Basics" && break
-    sleep 0.1
-  done
-  # A loaded machine maps the window before it paints it: shoot again
-  # until the picture holds more than a blank screen.
-  for _ in $(seq 1 20); do
-    sleep 0.5
-    import -window root "$2"
-    [ "$(identify -format %k "$2")" -gt 16 ] && break
-  done
-  sleep 0.5
+  shoot_window "Markdown Basics" "$2" || echo "the screen never settled" >&2
   xwininfo -root -tree > "$3/windows.txt"
-  import -window root "$2"
   kill "$pid"
   wait "$pid" || true
-' screenshot "$program" "$screenshot" "$work"
+' screenshot "$program" "$screenshot" "$work" "$session"
 
 grep -q "Markdown Basics" "$work/windows.txt" || { echo "no window shows the sample document" >&2; cat "$work/windows.txt" >&2; exit 1; }
 colours=$(identify -format '%k' "$screenshot")

@@ -91,7 +91,7 @@ bool close(TextDocument &document)
 
 // Lets the document see its file's changes (they arrive after a settling
 // delay).
-void settle() { QTest::qWait(700); }
+void letFileChecksRun() { QTest::qWait(700); }
 
 // A document opened on "Notes.md" in a temporary folder (or on the path
 // given), with a delegate.
@@ -436,7 +436,7 @@ void TextDocumentTest::ownSavesAreNotOutsideChanges()
         fixture.delegate.textToSave = QString::fromLatin1(text);
         QVERIFY(save(document));
     }
-    settle();
+    letFileChecksRun();
     QVERIFY(fixture.delegate.reverts.isEmpty());
     QCOMPARE(document.documentState(), Document::State(Document::normal));
 
@@ -494,7 +494,7 @@ void TextDocumentTest::deletedFileKeepsTheTextOpen()
     document.setAutosaveInterval(50);
     QVERIFY(!save(document));
     QVERIFY(document.lastError()->localizedDescription.contains(QStringLiteral("deleted")));
-    settle();
+    letFileChecksRun();
     QVERIFY(!QFile::exists(fixture.path));
     // Created anew where it was only when asked for.
     QVERIFY(save(document, Document::SaveOperation::forCreating));
@@ -758,9 +758,9 @@ void TextDocumentTest::touchedFileIsNoChange()
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     file.close();
-    settle();
+    letFileChecksRun();
     writeFileContents(fixture.path, "same text");
-    settle();
+    letFileChecksRun();
     QCOMPARE(document.documentState(), Document::State(Document::normal));
     QVERIFY(fixture.delegate.reverts.isEmpty());
 
@@ -818,7 +818,7 @@ void TextDocumentTest::conflictKeepsBothSidesAndWritesNothing()
     // nor the close writes it over the file's side.
     document.setAutosaveInterval(50);
     QTRY_COMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)), QList<QByteArray>{"mine"});
-    settle();
+    letFileChecksRun();
     QVERIFY(close(document));
     QCOMPARE(fileContents(fixture.path), QByteArray("theirs"));
 

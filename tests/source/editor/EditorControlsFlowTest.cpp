@@ -116,6 +116,8 @@ void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
 
     QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
     QTest::keyClicks(bar->searchField(), QStringLiteral("river"));
+    QVERIFY(bar->isSearchTriggered());
+    editor.clock.advance(TextSearchController::searchTimerInterval);
     QVERIFY(taken.wait(3000));
     QCOMPARE(bar->counterLabel()->text(), QStringLiteral("5 ")); // "Rivers" too
     QCOMPARE(editor.text()->searchHighlightRanges().size(), 5);
@@ -142,6 +144,8 @@ void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
              QString(original).replace(QStringLiteral("river"), QStringLiteral("stream"), Qt::CaseInsensitive));
     QCOMPARE(editor.notice(), QStringLiteral("5 Matches Replaced"));
     QVERIFY(editor.view->document()->hasUnsavedChanges());
+    QVERIFY(bar->isSearchTriggered());
+    editor.clock.advance(TextSearchController::searchTimerInterval);
     QVERIFY(taken.wait(3000));
     QCOMPARE(bar->counterLabel()->text(), QStringLiteral("0 "));
 
@@ -342,6 +346,8 @@ void EditorControlsFlowTest::theFoundMatchFlashes()
     QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
     QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
     QTest::keyClicks(bar->searchField(), QStringLiteral("delta"));
+    QVERIFY(bar->isSearchTriggered());
+    editor.clock.advance(TextSearchController::searchTimerInterval);
     QVERIFY(taken.wait(3000));
 
     // The match far below comes into view and flashes.

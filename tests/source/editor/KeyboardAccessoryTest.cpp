@@ -159,7 +159,7 @@ void KeyboardAccessoryTest::commandAndGaugeKeysTakeTurns()
 
     // Pressed again, it closes the statistics.
     auto *statistics = qobject_cast<EditorPopup *>(editor.view->textStatisticsView()->window());
-    QTest::qWait(300); // past the moment in which a click may have closed it
+    QTRY_VERIFY(!statistics->justClosed()); // past the moment in which a click may have closed it
     gauge->click();
     QVERIFY(!gauge->isChecked());
     QVERIFY(!statistics->isVisible());

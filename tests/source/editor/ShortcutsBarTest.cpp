@@ -124,7 +124,7 @@ void ShortcutsBarTest::pickersCloseThePopupFirst()
         QVERIFY(!popupOpen);
         // The picker opens at the place the grid opened from.
         QCOMPARE(sender, anchor);
-        QTest::qWait(300);
+        QVERIFY(settle());
     }
 }
 
@@ -150,7 +150,10 @@ void ShortcutsBarTest::fromTheSymbolBarMostInsertionsClose()
     QCOMPARE(editor.text()->text(), TextView::indentString().repeated(2) + QStringLiteral("text****"));
 
     // Date and time: the grid closes first, then the date menu opens.
-    QTest::qWait(300);
+    // (The key opens it again once the click that closed it is past.)
+    auto *closed = qobject_cast<EditorPopup *>(grid->view()->window());
+    QVERIFY(closed);
+    QTRY_VERIFY(!closed->justClosed());
     command->click();
     grid = editor.view->shortcutsController();
     bool gridOpen = true;

@@ -396,7 +396,7 @@ void TextEditorTest::failedFinalSaveKeepsTheEditor()
     QTRY_VERIFY(visibleBox(editor.view.get(), "closeUnsavedAlert"));
     QCOMPARE(editor.view->findChildren<QMessageBox *>().size(), 1);
     clickButton(visibleBox(editor.view.get(), "closeUnsavedAlert"), "Keep Open");
-    QTest::qWait(50);
+    QVERIFY(settle());
     QVERIFY(!dismissed);
     QVERIFY(editor.view->document());
     QCOMPARE(editor.text()->text(), QStringLiteral("text\nmore") + QChar(0xD800));
@@ -546,8 +546,7 @@ void TextEditorTest::snippetServiceSitsBetween()
     auto source = std::make_shared<FakeSnippetSource>();
     QVERIFY(editor.open("Snippets.md", ""));
     UserDefaults::standard().setBool(use_snippet_service_pref_key, true);
-    QTest::qWait(0);
-    QApplication::processEvents();
+    QVERIFY(settle());
     // No source configured: the service counts as absent.
     QVERIFY(!editor.view->snippetServiceDelegate());
 
@@ -622,10 +621,17 @@ void TextEditorTest::notices()
     popup->setHidesOnTap(false);
     popup->showWithAnimated(false, 1.5);
     QTest::mouseClick(popup, Qt::LeftButton);
-    QTest::qWait(600);
+    QCOMPARE(popup->targetTopMargin(), NotificationPopup::shownTopMargin);
+    editor.clock.advance(1499);
     QVERIFY(popup->isVisible());
+    QCOMPARE(popup->targetTopMargin(), NotificationPopup::shownTopMargin);
+    editor.clock.advance(1);
+    QVERIFY(!popup->isVisible());
+    // With it, a click sends it away at once.
     popup->setHidesOnTap(true);
+    popup->showWithAnimated(false, 1.5);
     QTest::mouseClick(popup, Qt::LeftButton);
+    QCOMPARE(popup->targetTopMargin(), popup->hiddenTopMargin());
     QTRY_VERIFY(!popup->isVisible());
 }
 

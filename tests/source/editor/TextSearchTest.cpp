@@ -1,3 +1,4 @@
+#include "ManualClock.h"
 #include "TestSupport.h"
 #include "settings/Preferences.h"
 #include "editor/EditorSearchDelegate.h"
@@ -54,17 +55,20 @@ struct RecordingDelegate : TextSearchControllerDelegate {
     void textSearchControllerSizeDidChange() override { ++sizeChanges; }
 };
 
-// A text view, a search bar over it and a recording delegate.
+// A text view, a search bar over it with its wait on a clock the test
+// moves, and a recording delegate.
 struct Bar {
     TemporaryPreferenceStore store;
     QPlainTextEdit text;
     RecordingDelegate delegate;
+    ManualClock clock;
     TextSearchController *controller;
 
     explicit Bar(const QString &contents)
     {
         text.setPlainText(contents);
         controller = new TextSearchController;
+        controller->setClock(&clock);
         controller->setTextView(EditorTextView(&text));
         controller->setDelegate(&delegate);
     }
@@ -179,11 +183,18 @@ void TextSearchTest::keystrokesWithinTheWaitStartOneSearch()
     bar.controller->view()->show();
     QVERIFY(QTest::qWaitForWindowExposed(bar.controller->view()));
     QTest::keyClicks(bar.controller->searchField(), QStringLiteral("tw"));
-    QTest::qWait(TextSearchController::searchTimerInterval / 2);
+    bar.clock.advance(TextSearchController::searchTimerInterval / 2);
     QTest::keyClicks(bar.controller->searchField(), QStringLiteral("o"));
     QVERIFY(bar.controller->isSearchTriggered());
+    // A whole wait from the last keystroke on.
+    bar.clock.advance(TextSearchController::searchTimerInterval - 1);
+    QVERIFY(bar.controller->isSearchTriggered());
+    QVERIFY(!bar.controller->isSearching());
+    bar.clock.advance(1);
+    QVERIFY(!bar.controller->isSearchTriggered());
     QVERIFY(taken.wait(3000));
-    QTest::qWait(TextSearchController::searchTimerInterval + 100);
+    bar.clock.advance(TextSearchController::searchTimerInterval * 2);
+    QVERIFY(settle());
     QCOMPARE(taken.size(), 1);
     QCOMPARE(bar.delegate.updates, QList<Ranges>{at({4, 14}, 3)});
 }
@@ -315,7 +326,7 @@ void TextSearchTest::laterSearchSupersedesAnEarlierOne()
         QCOMPARE(ranges, at({6}, 4));
     });
     QTRY_COMPARE(completed, QStringList{"beta"});
-    QTest::qWait(100);
+    QVERIFY(settle());
     QCOMPARE(completed, QStringList{"beta"});
 
     // A text changed while it was searched is searched again: the ranges
@@ -344,12 +355,18 @@ void TextSearchTest::searchStringsAreRemembered()
 
     // Reopened, the bar shows them and searches half a second after it
     // appears.
+    ManualClock clock;
     auto *controller = new TextSearchController;
+    controller->setClock(&clock);
     controller->setTextView(EditorTextView(&text));
     QCOMPARE(controller->searchField()->text(), QStringLiteral("find"));
     QCOMPARE(controller->replaceField()->text(), QStringLiteral("seek"));
     QSignalSpy taken(controller, &TextSearchController::searchResultTaken);
     controller->view()->show();
+    QTRY_VERIFY(controller->isSearchTriggered());
+    clock.advance(TextSearchController::searchTimerInterval - 1);
+    QVERIFY(!controller->isSearching());
+    clock.advance(1);
     QVERIFY(taken.wait(3000));
     QCOMPARE(controller->searchResultsArray(), at({0, 9}, 4));
     // A bar taken away while its field is being edited keeps the string.

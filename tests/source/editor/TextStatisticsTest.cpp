@@ -126,7 +126,8 @@ void TextStatisticsTest::updateInBackgroundGivesTheSameCounts()
     view.moveCursor(QTextCursor::End);
     object.updateInBackground([&](const TextStatisticsObject::Statistics &s) { results << s; });
     QTRY_COMPARE(results.size(), 1);
-    QTest::qWait(50);
+    // The superseded count has ended too, and handed over nothing.
+    QVERIFY(settle());
     QCOMPARE(results.size(), 1);
     QCOMPARE(results.first().value(QLatin1String(Key::totalWords)), 2000);
     QCOMPARE(object.statsDictionary(), std::optional(object.update()));

@@ -10,6 +10,7 @@
 #include "export/EpubExportMenu.h"
 #include "export/EpubOptionsController.h"
 #include "platform/UserDefaults.h"
+#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,8 +47,7 @@ void clickRow(QListWidget *list, int row)
 
 bool save(QWidget *window, const QString &path)
 {
-    QTest::qWait(300); // let the window paint
-    return window->grab().save(path);
+    return waitForPaintedWindows() && window->grab().save(path);
 }
 
 bool exportEpub(const QString &samples, const QString &output)

@@ -204,15 +204,9 @@ bool run(const QString &samples, const QString &output)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    PreviewSchemeHandler::registerSchemes();
-    QApplication application(argc, argv);
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: exports_flow_host SAMPLE_FOLDER OUTPUT_FOLDER\n");
-        return 2;
-    }
-    QDir().mkpath(QString::fromLocal8Bit(argv[2]));
-    return run(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+    return webEngineHostMain(argc, argv, 2, "exports_flow_host SAMPLE_FOLDER OUTPUT_FOLDER",
+                             [](const QStringList &arguments) {
+                                 QDir().mkpath(arguments[1]);
+                                 return run(arguments[0], arguments[1]) ? 0 : 1;
+                             });
 }

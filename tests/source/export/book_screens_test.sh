@@ -8,12 +8,8 @@ set -euo pipefail
 host=$1
 samples=$2
 output=$3
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" \
-  XDG_DATA_HOME="$work/data" DIDUDUV_DOCUMENTS_DIR="$work/Documents/Diduduv"
-unset QT_QPA_PLATFORM
+source "$(dirname "${BASH_SOURCE[0]}")/../screenshot_session.sh"
+begin_screenshot_session
 
 rm -rf "$output"
 xvfb-run -a -s "-screen 0 1280x800x24" "$host" "$samples" "$output"

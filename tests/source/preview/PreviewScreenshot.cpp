@@ -78,14 +78,6 @@ int run(int theme, const QString &document, const QString &output)
 
 int main(int argc, char *argv[])
 {
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
-    PreviewSchemeHandler::registerSchemes();
-    QApplication application(argc, argv);
-    if (argc != 4) {
-        qWarning("usage: PreviewScreenshot THEME DOCUMENT OUTPUT.png");
-        return 2;
-    }
-    return run(QString::fromLocal8Bit(argv[1]).toInt(), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    return webEngineHostMain(argc, argv, 3, "PreviewScreenshot THEME DOCUMENT OUTPUT.png",
+                             [](const QStringList &arguments) { return run(arguments[0].toInt(), arguments[1], arguments[2]); });
 }

@@ -8,7 +8,6 @@
 #include "preview/PreviewSchemeHandler.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
 #include <QTextEdit>
@@ -16,6 +15,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QWebEngineView>
+
+#include <cstdio>
+#include <functional>
 
 // The editor screen as the preview sees it: a document and a plain text
 // view standing in for the editor's text view.
@@ -48,24 +50,14 @@ inline QVariant evaluate(MarkdownPreviewController &preview, const QString &scri
         result = error ? QVariant(QStringLiteral("error: ") + *error) : value;
         done = true;
     });
-    QElapsedTimer timer;
-    timer.start();
-    while (!done && timer.elapsed() < timeout)
-        QTest::qWait(10);
+    QTest::qWaitFor([&done] { return done; }, timeout);
     return result;
 }
 
 // Waits until the script's value is true in the page.
 inline bool waitForScript(MarkdownPreviewController &preview, const QString &script, int timeout = 20000)
 {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < timeout) {
-        if (evaluate(preview, script).toBool())
-            return true;
-        QTest::qWait(50);
-    }
-    return false;
+    return QTest::qWaitFor([&] { return evaluate(preview, script).toBool(); }, timeout);
 }
 
 // Waits until the page's plug-ins, all switched on, have drawn: every
@@ -161,3 +153,21 @@ inline void prepareWebEngine()
         TestClass test;                                                                                                \
         return QTest::qExec(&test, argc, argv);                                                                        \
     }
+
+// The main of a program that drives the preview on a real display: the web
+// engine prepared, the application made, and `run` given the program's
+// arguments; the usage, and 2, when their number is not `arguments`.
+inline int webEngineHostMain(int argc, char *argv[], int arguments, const char *usage,
+                             const std::function<int(const QStringList &)> &run)
+{
+    prepareWebEngine();
+    QApplication application(argc, argv);
+    if (argc != arguments + 1) {
+        std::fprintf(stderr, "usage: %s\n", usage);
+        return 2;
+    }
+    QStringList given;
+    for (int i = 1; i < argc; ++i)
+        given << QString::fromLocal8Bit(argv[i]);
+    return run(given);
+}

@@ -8,11 +8,8 @@ program=$1
 document=$2
 out=$3
 mkdir -p "$out"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-unset QT_QPA_PLATFORM
+source "$(dirname "${BASH_SOURCE[0]}")/../screenshot_session.sh"
+begin_screenshot_session
 # The document's folder gets the page file: a copy of the document.
 cp "$document" "$work/document.md"
 

@@ -1,3 +1,4 @@
+#include "ManualClock.h"
 #include "NotificationRecorder.h"
 #include "settings/FontFamilyViewController.h"
 #include "widgets/SegmentedSlider.h"
@@ -140,8 +141,10 @@ void EditorSettingsTest::themePickIsRememberedPerAppearance()
 {
     TemporaryPreferenceStore temporary;
     NotificationRecorder recorder;
+    ManualClock clock;
     InterfaceStyle appearance = InterfaceStyle::dark;
     ThemeList themes([&appearance] { return appearance; });
+    themes.setClock(&clock);
     QVERIFY(themes.pick(3)); // Night while dark
     QCOMPARE(store().integerForKey(theme_pref_key), 3);
     // One pick stored: no badge yet.
@@ -170,17 +173,22 @@ void EditorSettingsTest::themePickIsRememberedPerAppearance()
     // stored back as they were (none at all here).
     TemporaryPreferenceStore fresh;
     ThemeList unknown([] { return InterfaceStyle::unspecified; });
+    unknown.setClock(&clock);
     QVERIFY(unknown.pick(4));
     QCOMPARE(store().integerForKey(theme_pref_key), 4);
     QCOMPARE(store().dictionaryForKey(kSelectedThemesPrefKey), QVariantMap());
-    // The announcements of the five picks come later; they belong here.
-    QTRY_COMPARE(recorder.names(), QStringList(5, themeDidChange));
+    // The announcements of the five picks come later, each of its own.
+    QVERIFY(recorder.names().isEmpty());
+    clock.advance(ThemeList::themeDidChangeDelay);
+    QCOMPARE(recorder.names(), QStringList(5, themeDidChange));
 }
 
 void EditorSettingsTest::themePickRestylesAtOnceAndAnnouncesLater()
 {
     TemporaryPreferenceStore temporary;
+    ManualClock clock;
     ThemeTableViewController page([] { return InterfaceStyle::light; });
+    page.model()->setClock(&clock);
     page.viewWillAppear();
     QCOMPARE(page.colors().theme, ThemeType::light);
     NotificationRecorder recorder;
@@ -191,7 +199,10 @@ void EditorSettingsTest::themePickRestylesAtOnceAndAnnouncesLater()
     QCOMPARE(page.rows()[2]->accessory(), SettingsRow::Accessory::checkmark);
     QCOMPARE(page.rows()[0]->accessory(), SettingsRow::Accessory::none);
     QVERIFY(recorder.names().isEmpty());
-    QTRY_COMPARE(recorder.names(), QStringList{themeDidChange});
+    clock.advance(ThemeList::themeDidChangeDelay - 1);
+    QVERIFY(recorder.names().isEmpty());
+    clock.advance(1);
+    QCOMPARE(recorder.names(), QStringList{themeDidChange});
     QCOMPARE(recorder.userInfos().first().value(QLatin1String(kThemeNumberKey)).toInt(), 2);
     QCOMPARE(recorder.objects().first(), page.model());
     QCOMPARE(themeSignal.size(), 1);
@@ -199,7 +210,8 @@ void EditorSettingsTest::themePickRestylesAtOnceAndAnnouncesLater()
 
     // The checked theme again: nothing, later either.
     emit page.rows()[2]->activated();
-    QTest::qWait(ThemeList::themeDidChangeDelay + 50);
+    clock.advance(ThemeList::themeDidChangeDelay * 2);
+    QVERIFY(settle());
     QCOMPARE(recorder.names().size(), 1);
 }
 

@@ -8,11 +8,9 @@ set -euo pipefail
 program=$1
 output=$2
 mkdir -p "$output"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-unset QT_QPA_PLATFORM
+session="$(dirname "${BASH_SOURCE[0]}")/../screenshot_session.sh"
+source "$session"
+begin_screenshot_session
 
 # theme number and page
 shots=("0 editor" "4 editor" "1 typography" "0 preview" "3 plugins")
@@ -20,25 +18,14 @@ for shot in "${shots[@]}"; do
   read -r theme page <<<"$shot"
   png="$output/settings-$page-theme$theme.png"
   xvfb-run -a -s "-screen 0 800x760x24" bash -c '
+    source "$6"
     "$1" "$2" "$3" > "$5/out.txt" & pid=$!
-    for _ in $(seq 1 150); do
-      xwininfo -root -tree 2>/dev/null | grep -q "\"Settings\"" && break
-      sleep 0.1
-    done
-    # A loaded machine maps the window before it paints it: shoot again
-    # until the picture holds more than a blank screen.
-    for _ in $(seq 1 20); do
-      sleep 0.5
-      import -window root "$4"
-      [ "$(identify -format %k "$4")" -gt 16 ] && break
-    done
-    sleep 0.5
+    shoot_window "^Settings$" "$4" || echo "the screen never settled" >&2
     xwininfo -root -tree > "$5/windows.txt"
     xwininfo -name Settings > "$5/window.txt"
-    import -window root "$4"
     kill "$pid"
     wait "$pid" || true
-  ' shot "$program" "$theme" "$page" "$png" "$work"
+  ' shot "$program" "$theme" "$page" "$png" "$work" "$session"
   grep -q '"Settings"' "$work/windows.txt" || { echo "no settings window for $page in theme $theme" >&2; exit 1; }
   colours=$(identify -format '%k' "$png")
   [ "$colours" -gt 16 ] || { echo "$png is blank ($colours colours)" >&2; exit 1; }

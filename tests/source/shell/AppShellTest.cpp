@@ -8,6 +8,7 @@
 #include "app/AppSceneDelegate.h"
 #include "shell/ConflictResolverViewController.h"
 #include "app/DiduduvAppDelegate.h"
+#include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
 #include "shell/VersionsBrowserController.h"
 #include "settings/PreferenceKeys.h"
@@ -132,6 +133,12 @@ private:
     DiduduvAppDelegate delegate_{QStringLiteral("1")};
     std::unique_ptr<SceneManager> scenes_;
 };
+
+// Lets the text view finish its parse, its layout and its scrolling.
+bool textSettled(TextView *view)
+{
+    return view->markdownHighlighter()->waitForParse() && settle() && waitForAnimations(view) && settle();
+}
 
 QMessageBox *visibleAlert(QWidget *root)
 {
@@ -299,7 +306,7 @@ void AppShellTest::firstLaunchRevealsTheSampleOnce()
     QTRY_VERIFY(!app.root()->presentedViewController());
     app.quit();
     app.launch(true);
-    QTest::qWait(300);
+    QVERIFY(settle());
     QVERIFY(!app.root()->presentedViewController());
 }
 
@@ -459,7 +466,7 @@ void AppShellTest::keyCommandsReachTheEditor()
     // Nothing in the browser answers the editor's commands.
     const qsizetype files = QDir(app.documentsPath()).entryList(QDir::Files).size();
     QTest::keyClick(browserList, Qt::Key_N, Qt::ControlModifier);
-    QTest::qWait(200);
+    QVERIFY(settle());
     QCOMPARE(QDir(app.documentsPath()).entryList(QDir::Files).size(), files);
 
     app.pick(app.documentPath(QStringLiteral("Notes.md")));
@@ -522,7 +529,7 @@ void AppShellTest::restoration()
         cleanUp = std::make_unique<QSignalSpy>(&scenes, &SceneManager::savedUserActivitiesDeleted);
     });
     if (reopened.isEmpty()) {
-        QTest::qWait(500);
+        QVERIFY(settle());
         QVERIFY(!app.root()->presentedViewController());
         QVERIFY(!visibleAlert(app.root()));
     } else {
@@ -560,7 +567,7 @@ void AppShellTest::documentsFromOutside()
 
     // Anything but a local file is not a document.
     app.scenes().openURLContexts({OpenURLContext{QUrl(QStringLiteral("https://example.com/a.md")), true}});
-    QTest::qWait(200);
+    QVERIFY(settle());
     QCOMPARE(app.editor()->document()->fileURL().fileName(), QStringLiteral("Outside.md"));
 
     // The "new document" action while an editor shows a document replaces
@@ -628,7 +635,7 @@ void AppShellTest::reviewRequestAfterTenOpens()
         QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
         QTest::keyClick(app.editor(), Qt::Key_O, Qt::ControlModifier);
         QTRY_VERIFY(!app.root()->presentedViewController());
-        QTest::qWait(50);
+        QVERIFY(settle());
     };
     // The scene hands its window to the browser when it opens a document.
     app.root()->setSceneWindow(app.scene());
@@ -860,7 +867,7 @@ void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
     QPointer<QMessageBox> asked(alert);
     buttonNamed(alert, QStringLiteral("Keep Open"))->click();
     QTRY_VERIFY(!asked || !asked->isVisible());
-    QTest::qWait(300);
+    QVERIFY(settle());
     QCOMPARE(finished.count(), 0);
     QVERIFY(app.scene()->isVisible());
     QCOMPARE(app.editor()->textView()->text(), QStringLiteral("typed\n"));
@@ -872,7 +879,7 @@ void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
     asked = alert;
     buttonNamed(alert, QStringLiteral("Keep Open"))->click();
     QTRY_VERIFY(!asked || !asked->isVisible());
-    QTest::qWait(200);
+    QVERIFY(settle());
     QVERIFY(app.root()->presentedViewController());
 
     // Closing the window asks as well; saved elsewhere, the app ends and
@@ -1038,7 +1045,7 @@ void AppShellTest::typingOfferedAfterTheAppIsKilled()
     app.quit();
     app.launch();
     QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
-    QTest::qWait(300);
+    QVERIFY(settle());
     QVERIFY(!visibleAlert(app.root()));
     QVERIFY(RecoveryStore::list().isEmpty());
 }
@@ -1137,13 +1144,13 @@ void AppShellTest::outsideChangeReloadsInPlace()
     TextView *textView = app.editor()->textView();
     QScrollBar *scrollBar = textView->verticalScrollBar();
     QTRY_VERIFY(scrollBar->maximum() > 100);
-    QTest::qWait(300);
+    QVERIFY(textSettled(textView));
     const qsizetype caret = original.indexOf(QStringLiteral("Line 250 of"));
     QTextCursor cursor = textView->textCursor();
     cursor.setPosition(int(caret));
     textView->setTextCursor(cursor);
     scrollBar->setValue(scrollBar->maximum() / 2);
-    QTest::qWait(300);
+    QVERIFY(textSettled(textView));
     QCOMPARE(textView->textCursor().position(), int(caret));
     const int scrolled = scrollBar->value();
 

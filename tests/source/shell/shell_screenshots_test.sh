@@ -9,13 +9,11 @@
 set -euo pipefail
 tests=$1
 output=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../screenshot_session.sh"
+begin_screenshot_session
 mkdir -p "$output"
 rm -f "$output"/*.png
-mkdir -m 700 "$work/run"
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" \
-  DIDUDUV_SCREENSHOT_DIR="$output" QT_QPA_PLATFORM=xcb
+export DIDUDUV_SCREENSHOT_DIR="$output" QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
   failedSaveIsShownAndKeepsTheWindow fullDiskKeepsTheFileAndTheText unsavedTextOfferedAtTheNextLaunch \
   deletedDocumentKeepsItsText outsideChangeWithUnsavedEdits earlierVersionSavedAsANewDocument browserFileCommands \

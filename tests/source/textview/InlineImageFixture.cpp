@@ -1,9 +1,12 @@
 #include "InlineImageFixture.h"
 
 #include "textview/ImageAttachment.h"
+#include "textview/ImageManager.h"
 #include "textview/TextView.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QThreadPool>
 #include <QTextCursor>
 
 namespace InlineImageFixture {
@@ -32,6 +35,16 @@ bool loadImages(TextView &view, const QStringList &paths)
         ImageAttachment{layout.mid(start, end - start), *url}.insert(cursor);
     }
     return view.text() == text;
+}
+
+bool finishImageLoads(int timeout)
+{
+    // A local picture is read and scaled on the loader's queue, then handed
+    // over by a posted call.
+    if (!ImageManager::shared()->loaderQueue()->waitForDone(timeout))
+        return false;
+    QCoreApplication::sendPostedEvents();
+    return true;
 }
 
 } // namespace InlineImageFixture

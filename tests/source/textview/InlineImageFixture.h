@@ -17,5 +17,8 @@ bool savePicture(const QString &path, QSize size, const QColor &colour);
 // text as Markdown stays the same. False when a path names no image the
 // document may show.
 bool loadImages(TextView &view, const QStringList &paths);
+// Lets the image loads already started end and hand over their pictures;
+// false when the loader was still busy at the timeout.
+bool finishImageLoads(int timeout = 10000);
 
 } // namespace InlineImageFixture

@@ -77,7 +77,6 @@ private slots:
         QSignalSpy loads(view.imageRenderer(), &InlineImageRenderer::loadFinished);
         view.viewport()->update();
         QTRY_COMPARE(loads.count(), 2);
-        QTest::qWait(300);
         const QImage image = grabFromScreen(view.viewport());
         QVERIFY(image.save(QDir(shots).filePath(QStringLiteral("inline-images.png"))));
         const int red = pixelsNear(image, station);
@@ -102,7 +101,6 @@ private slots:
         QVERIFY(page);
         page->showSizeAttributes();
         QTRY_VERIFY(page->inspector()->image().width() == 640);
-        QTest::qWait(300);
         const QImage image = grabFromScreen(window);
         QVERIFY(image.save(QDir(shots).filePath(QStringLiteral("image-inspector.png"))));
         QCOMPARE(page->urlTextField()->text(), QStringLiteral("pics/station.png"));
@@ -129,7 +127,6 @@ private slots:
         caret.setPosition(int(view.layoutText().indexOf(QStringLiteral("The train"))) + 5);
         view.setTextCursor(caret);
         QTRY_VERIFY(view.markdownHighlighter()->focusRange().has_value());
-        QTest::qWait(500);
         const QImage image = grabFromScreen(view.viewport());
         QVERIFY(image.save(QDir(shots).filePath(QStringLiteral("focus-dimming.png"))));
         const TextEditorStyle &style = *ThemeManager::currentStyle();

@@ -152,9 +152,11 @@ private slots:
         QCOMPARE(renderer->stateOf(broken), InlineImageRenderer::State::failed);
         QVERIFY(renderer->errorOf(broken));
         QVERIFY(loads.first().at(1).value<OptionalError>());
+        // Drawn again and again, it starts no other load.
         for (int i = 0; i < 5; ++i) {
             view->viewport()->repaint();
-            QTest::qWait(20);
+            QCOMPARE(renderer->stateOf(broken), InlineImageRenderer::State::failed);
+            QVERIFY(finishImageLoads());
         }
         QCOMPARE(loads.count(), 1);
         QCOMPARE(ImageAttachment::at(view->document(), 0)->url, broken);
@@ -180,7 +182,7 @@ private slots:
         QTRY_COMPARE(loads.count(), 2);
         QVERIFY(view->imageRenderer()->pictureOf(red).width() > narrow);
         view->viewport()->repaint();
-        QTest::qWait(50);
+        QVERIFY(finishImageLoads());
         QCOMPARE(loads.count(), 2);
     }
 

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <QMenu>
+#include <QPixmap>
 #include <QTextEdit>
 #include <QScreen>
 #include <QTest>
@@ -461,9 +462,7 @@ void MarkdownEditingCommandsTest::dateMenu()
 
     // A picture of the menu over the text, for a person to look at.
     if (const QByteArray folder = qgetenv("DIDUDUV_PICTURES"); !folder.isEmpty()) {
-        QVERIFY(QTest::qWaitForWindowExposed(menu));
-        QTest::qWait(200);
-        view.screen()->grabWindow(0).save(QString::fromLocal8Bit(folder) + "/date-menu.png");
+        QVERIFY(grabPaintedScreen().save(QString::fromLocal8Bit(folder) + "/date-menu.png"));
     }
 
     menu->actions().at(3)->trigger();

@@ -88,7 +88,6 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.setText(QString::fromUtf8(sample));
         QVERIFY(view.markdownHighlighter()->waitForParse());
-        QTest::qWait(300);
         const QImage image = grabFromScreen(view.viewport());
         QVERIFY(image.save(QDir(folder).filePath(QStringLiteral("textview-theme-%1.png").arg(theme))));
 

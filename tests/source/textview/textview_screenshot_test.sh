@@ -5,10 +5,8 @@
 set -euo pipefail
 program=$1
 folder=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
+source "$(dirname "${BASH_SOURCE[0]}")/../screenshot_session.sh"
+begin_screenshot_session
 mkdir -p "$folder"
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run" TEXTVIEW_SCREENSHOTS="$folder"
-unset QT_QPA_PLATFORM
+export TEXTVIEW_SCREENSHOTS="$folder"
 xvfb-run -a -s "-screen 0 1280x1000x24" "$program" -platform xcb
