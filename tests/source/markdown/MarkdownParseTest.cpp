@@ -1,6 +1,6 @@
 #include "markdown/MarkdownParse.h"
 
-#include "scratch_pad.h"
+#include "engine.h"
 #include "token.h"
 #include "token_types.h"
 
