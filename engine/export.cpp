@@ -177,7 +177,7 @@ bool engine_export_with_raw_format(DString *out, md_engine *e, int16_t format, i
   if (!out) return false;
   scratch_pad *pad = engine_prepare_export(e, format);
   if (!pad) return false;
-  pad->raw_format = raw_format;
+  pad->raw_format = static_cast<output_format_code>(raw_format);
   const char *source = e->source->buffer;
 
   switch (pad->output_format) {

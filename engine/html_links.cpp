@@ -174,48 +174,6 @@ void html_export_image(DString *out, const char *source, token *bracket, link_re
 }
 
 // ---------------------------------------------------------------------------
-// Table of contents
-
-int toc_level(const token *header) {
-  if (header->type >= BLOCK_H1 && header->type <= BLOCK_H6) return header->type - BLOCK_H1 + 1;
-  return header->type == BLOCK_SETEXT_1 ? 1 : 2;
-}
-
-void html_export_toc_entries(DString *out, const char *source, scratch_pad *pad, int64_t *position, int level,
-                             int min_level, int max_level) {
-  put(out, "\n<ul>\n");
-  const stack *headers = pad->headers;
-  while (*position < static_cast<int64_t>(headers->count)) {
-    token *header = static_cast<token *>(headers->items[*position]);
-    const int this_level = toc_level(header);
-    if (this_level < min_level || this_level > max_level) {
-      ++*position;
-      continue;
-    }
-    if (this_level < level) {
-      --*position;
-      break;
-    }
-    pad->labels_drawn = static_cast<int32_t>(*position);
-    char *label = label_from_header(source, header, pad);
-    put(out, "<li><a href=\"#");
-    html_print_escaped(out, label);
-    put(out, "\">");
-    html_export_children(out, source, header, pad);
-    put(out, "</a>");
-    if (*position + 1 < static_cast<int64_t>(headers->count) &&
-        toc_level(static_cast<token *>(headers->items[*position + 1])) > this_level) {
-      ++*position;
-      html_export_toc_entries(out, source, pad, position, this_level + 1, min_level, max_level);
-    }
-    put(out, "</li>\n");
-    free(label);
-    ++*position;
-  }
-  put(out, "</ul>\n");
-}
-
-// ---------------------------------------------------------------------------
 // Note sections
 
 enum note_kind { FOOTNOTES, GLOSSARY, CITATIONS };
@@ -328,22 +286,52 @@ void html_export_image_bracket(DString *out, const char *source, token *t, scrat
     html_export_children(out, source, t, pad);
 }
 
+// ---------------------------------------------------------------------------
+// Table of contents
+
+void html_export_toc_list(DString *out, const char *source, scratch_pad *pad, int64_t *position, int level,
+                          toc_levels levels, const html_toc_style &style) {
+  dstring_append(out, style.list_open);
+  const stack *headers = pad->headers;
+  while (*position < static_cast<int64_t>(headers->count)) {
+    token *header = static_cast<token *>(headers->items[*position]);
+    const int this_level = header_level(header->type);
+    if (this_level < levels.lowest || this_level > levels.highest) {
+      ++*position;
+      continue;
+    }
+    if (this_level < level) {
+      --*position;  // the caller takes this header
+      break;
+    }
+    pad->labels_drawn = static_cast<int32_t>(*position);
+    char *label = label_from_header(source, header, pad);
+    dstring_append(out, style.entry_link);
+    html_print_escaped(out, label);
+    put(out, "\">");
+    html_export_children(out, source, header, pad);
+    put(out, "</a>");
+    if (*position + 1 < static_cast<int64_t>(headers->count) &&
+        header_level(static_cast<token *>(headers->items[*position + 1])->type) > this_level) {
+      ++*position;
+      html_export_toc_list(out, source, pad, position, this_level + 1, levels, style);
+    }
+    put(out, "</li>\n");
+    free(label);
+    ++*position;
+  }
+  dstring_append(out, style.list_close);
+}
+
 void html_export_toc(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (pad->output_format == FORMAT_EPUB || pad->output_format == FORMAT_HTML_WITH_ASSETS ||
       pad->output_format == FORMAT_HTML_WITH_ASSETS_ALT)
     return;
   pad_newlines(out, 2, pad);
   put(out, "<div class=\"TOC\">\n");
-  const token *marker = t->child;
-  if (marker && marker->child && !(marker->type >= TOC_MARKER && marker->type <= TOC_MARKER_RANGE))
-    marker = marker->child;  // the marker stands in the block's line
-  int min_level = 1, max_level = 6;
-  if (marker && (marker->type == TOC_MARKER_LEVEL || marker->type == TOC_MARKER_RANGE)) {
-    min_level = max_level = source[marker->start + 6] - '0';
-    if (marker->type == TOC_MARKER_RANGE) max_level = source[marker->start + 8] - '0';
-  }
+  static constexpr html_toc_style page_list = {"\n<ul>\n", "</ul>\n", "<li><a href=\"#"};
   int64_t position = 0;
-  html_export_toc_entries(out, source, pad, &position, 0, min_level, max_level);
+  html_export_toc_list(out, source, pad, &position, 0, toc_block_levels(t, source), page_list);
   pad->labels_drawn = 0;
   put(out, "</div>");
   pad->trailing_newlines = 0;

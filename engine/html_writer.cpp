@@ -470,12 +470,6 @@ void other_token(DString *out, const char *source, token *t, scratch_pad *pad) {
     writer_report_unknown_token(source, t, true);
 }
 
-bool raw_walk_enter(scratch_pad *pad) {
-  if (pad->depth >= WRITER_DEPTH_LIMIT) return false;
-  ++pad->depth;
-  return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -543,43 +537,24 @@ static inline __attribute__((always_inline)) void write_token_raw(DString *out, 
                                                                   scratch_pad *pad);
 
 void html_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad) {
-  if (pad->depth >= WRITER_DEPTH_LIMIT) return;
-  ++pad->depth;
-  for (token *t = first; t; t = t->next) {
-    if (pad->skip_count > 0) {
-      --pad->skip_count;
-      continue;
-    }
+  writer_walk_siblings(first, pad, [&](token *t) __attribute__((always_inline)) {
     if (t->type == TEXT) {  // the most common token, written as it stands
       t->out_start = out->length;
       put_source(out, source, t);
       t->out_len = t->len;
-      continue;
+      return;
     }
     write_token(out, source, t, pad);
-  }
-  --pad->depth;
+  });
 }
 
 void html_export_token_tree_raw(DString *out, const char *source, token *first, scratch_pad *pad) {
-  if (!raw_walk_enter(pad)) return;
-  for (token *t = first; t; t = t->next) {
-    if (pad->skip_count > 0) {
-      --pad->skip_count;
-      continue;
-    }
-    write_token_raw(out, source, t, pad);
-  }
-  --pad->depth;
+  writer_walk_siblings(first, pad,
+                       [&](token *t) __attribute__((always_inline)) { write_token_raw(out, source, t, pad); });
 }
 
 void html_export_token_tree_math(DString *out, const char *source, token *first, scratch_pad *pad) {
-  if (!raw_walk_enter(pad)) return;
-  for (token *t = first; t; t = t->next) {
-    if (pad->skip_count > 0) {
-      --pad->skip_count;
-      continue;
-    }
+  writer_walk_siblings(first, pad, [&](token *t) {
     switch (t->type) {
       case MATH_PAREN_OPEN: put(out, "\\("); break;
       case MATH_PAREN_CLOSE: put(out, "\\)"); break;
@@ -599,8 +574,7 @@ void html_export_token_tree_math(DString *out, const char *source, token *first,
         break;
       default: html_export_token_raw(out, source, t, pad); break;
     }
-  }
-  --pad->depth;
+  });
 }
 
 void html_export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {

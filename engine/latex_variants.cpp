@@ -32,20 +32,9 @@ void beamer_header(DString *out, const char *source, token *t, scratch_pad *pad)
   if (top_level) beamer_update_frames(out, t, pad);
   const int index = header_level(t->type) + pad->header_level_base - 2;
   constexpr int commands = sizeof beamer_header_commands / sizeof *beamer_header_commands;
-  dstring_append(out, top_level && index >= 0 && index < commands ? beamer_header_commands[index] : "\\emph{");
-  latex_export_argument_text(out, source, t->child, pad);
-  trim_trailing_blanks(out);
-  if (pad_has_bit(pad, ext::no_labels)) {
-    latex_put(out, "}");
-  } else {
-    token *manual = header_manual_label(t, source);
-    char *label = label_from_token(source, manual ? manual : t);
-    latex_put(out, "}\n\\label{");
-    latex_print_label(out, label);
-    latex_put(out, "}");
-    free(label);
-  }
-  pad->trailing_newlines = 0;
+  latex_export_header_command(out, source, t, pad,
+                              top_level && index >= 0 && index < commands ? beamer_header_commands[index] : "\\emph{",
+                              false);
 }
 
 void memoir_code(DString *out, const char *source, token *t, scratch_pad *pad) {

@@ -34,19 +34,8 @@ void header(DString *out, const char *source, token *t, scratch_pad *pad) {
   constexpr int commands = sizeof latex_header_commands / sizeof *latex_header_commands;
   // A level without a sectioning command keeps its text in a group, so
   // that the closing brace is matched.
-  dstring_append(out, index >= 0 && index < commands ? latex_header_commands[index] : "{");
-  latex_export_argument_text(out, source, t->child, pad);
-  trim_trailing_blanks(out);
-  if (pad_has_bit(pad, ext::no_labels)) {
-    latex_put(out, "}");
-  } else {
-    char *label = label_from_header(source, t, pad);
-    latex_put(out, "}\n\\label{");
-    latex_print_label(out, label);
-    latex_put(out, "}");
-    free(label);
-  }
-  pad->trailing_newlines = 0;
+  latex_export_header_command(out, source, t, pad, index >= 0 && index < commands ? latex_header_commands[index] : "{",
+                              true);
 }
 
 // ---------------------------------------------------------------------------
@@ -139,13 +128,10 @@ void definition_term(DString *out, const char *source, token *t, scratch_pad *pa
 
 void table_of_contents(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
-  const token *marker = t->child;
-  if (marker && marker->child && !(marker->type >= TOC_MARKER && marker->type <= TOC_MARKER_RANGE))
-    marker = marker->child;  // the marker stands in the block's line
-  if (marker && (marker->type == TOC_MARKER_LEVEL || marker->type == TOC_MARKER_RANGE)) {
-    const char digit = source[marker->start + (marker->type == TOC_MARKER_RANGE ? 8 : 6)];
+  const toc_levels levels = toc_block_levels(t, source);
+  if (levels.chosen) {
     latex_put(out, "\\setcounter{tocdepth}{");
-    dstring_append_int(out, digit - '0' - 2);
+    dstring_append_int(out, levels.highest - 2);
     latex_put(out, "}\n");
   }
   latex_put(out, "\\tableofcontents");
@@ -626,6 +612,23 @@ void latex_export_code_lines(DString *out, const char *source, token *first, scr
     latex_put(out, "}");
   }
   dstring_free(code, true);
+}
+
+void latex_export_header_command(DString *out, const char *source, token *header, scratch_pad *pad,
+                                 const char *command, bool random_labels) {
+  dstring_append(out, command);
+  latex_export_argument_text(out, source, header->child, pad);
+  trim_trailing_blanks(out);
+  if (pad_has_bit(pad, ext::no_labels)) {
+    latex_put(out, "}");
+  } else {
+    char *label = label_from_header(source, header, random_labels ? pad : nullptr);
+    latex_put(out, "}\n\\label{");
+    latex_print_label(out, label);
+    latex_put(out, "}");
+    free(label);
+  }
+  pad->trailing_newlines = 0;
 }
 
 void latex_export_argument_text(DString *out, const char *source, token *first, scratch_pad *pad) {

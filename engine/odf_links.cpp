@@ -161,18 +161,13 @@ void export_image(DString *out, const char *source, token *picture, const link_r
 // ---------------------------------------------------------------------------
 // Table of contents
 
-int heading_level(const token *header) {
-  if (header->type >= BLOCK_H1 && header->type <= BLOCK_H6) return header->type - BLOCK_H1 + 1;
-  return header->type == BLOCK_SETEXT_1 ? 1 : 2;
-}
-
 // One paragraph per heading within the levels, in document order.
-void odf_export_toc_entries(DString *out, const char *source, scratch_pad *pad, int lowest, int highest) {
+void odf_export_toc_entries(DString *out, const char *source, scratch_pad *pad, toc_levels levels) {
   const stack *headers = pad->headers;
   for (uint64_t i = 0; i < headers->count; ++i) {
     token *header = static_cast<token *>(headers->items[i]);
-    const int level = heading_level(header);
-    if (level < lowest || level > highest) continue;
+    const int level = header_level(header->type);
+    if (level < levels.lowest || level > levels.highest) continue;
     pad->labels_drawn = static_cast<int32_t>(i);
     char *label = label_from_header(source, header, pad);
     put(out,
@@ -305,14 +300,6 @@ void odf_export_citation(DString *out, const char *source, token *locator, token
 }
 
 void odf_export_toc(DString *out, const char *source, token *t, scratch_pad *pad) {
-  const token *marker = t->child;
-  if (marker && marker->child && !(marker->type >= TOC_MARKER && marker->type <= TOC_MARKER_RANGE))
-    marker = marker->child;  // the marker stands in the block's line
-  int lowest = 1, highest = 6;
-  if (marker && (marker->type == TOC_MARKER_LEVEL || marker->type == TOC_MARKER_RANGE)) {
-    lowest = highest = source[marker->start + 6] - '0';
-    if (marker->type == TOC_MARKER_RANGE) highest = source[marker->start + 8] - '0';
-  }
   put(out,
       "<text:table-of-content text:style-name=\"Sect1\" text:protected=\"true\" text:name=\"Table of Contents1\">\n"
       "<text:table-of-content-source text:outline-level=\"10\">\n"
@@ -321,7 +308,7 @@ void odf_export_toc(DString *out, const char *source, token *t, scratch_pad *pad
       "<text:index-title text:style-name=\"Sect1\" text:name=\"Table of Contents1_Head\">\n"
       "<text:p text:style-name=\"Contents_20_Heading\">Table of Contents</text:p>\n"
       "</text:index-title>\n");
-  odf_export_toc_entries(out, source, pad, lowest, highest);
+  odf_export_toc_entries(out, source, pad, toc_block_levels(t, source));
   put(out, "</text:index-body>\n</text:table-of-content>\n\n");
   pad->labels_drawn = 0;
   pad->trailing_newlines = 1;

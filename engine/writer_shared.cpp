@@ -207,6 +207,16 @@ void raw_fenced_block_copy(DString *out, const char *source, const token *block,
   }
 }
 
+toc_levels toc_block_levels(const token *block, const char *source) {
+  const token *marker = block->child;
+  if (marker && marker->child && !(marker->type >= TOC_MARKER && marker->type <= TOC_MARKER_RANGE))
+    marker = marker->child;  // the marker stands in the block's line
+  if (!marker || (marker->type != TOC_MARKER_LEVEL && marker->type != TOC_MARKER_RANGE)) return TOC_EVERY_LEVEL;
+  // "{{TOC:n}}" and "{{TOC:n-m}}": the digits stand after "{{TOC:" and "-".
+  const int lowest = source[marker->start + 6] - '0';
+  return {lowest, marker->type == TOC_MARKER_RANGE ? source[marker->start + 8] - '0' : lowest, true};
+}
+
 void trim_trailing_blanks(DString *out) {
   while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
     out->buffer[--out->length] = '\0';

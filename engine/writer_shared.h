@@ -18,9 +18,10 @@
 // The sibling walk of every writer: writes the chain from `first` with
 // `write(token)`, passing over as many tokens as the skip counter holds, and
 // enters no chain once the depth limit is reached (what lies deeper is left
-// out without a message).
+// out without a message). Inlined into each writer's walk, where `write`
+// then costs no call.
 template <typename Write>
-void writer_walk_siblings(token *first, scratch_pad *pad, Write &&write) {
+inline __attribute__((always_inline)) void writer_walk_siblings(token *first, scratch_pad *pad, Write &&write) {
   if (pad->depth >= WRITER_DEPTH_LIMIT) return;
   ++pad->depth;
   for (token *t = first; t; t = t->next) {
@@ -105,6 +106,16 @@ inline int header_level(uint16_t type) {
   if (type >= BLOCK_H1 && type <= BLOCK_H6) return type - BLOCK_H1 + 1;
   return type == BLOCK_SETEXT_1 ? 1 : 2;
 }
+
+// The levels a table of contents lists, read from its block's marker:
+// "{{TOC}}" every level, "{{TOC:n}}" level n alone, "{{TOC:n-m}}" levels n
+// to m.
+struct toc_levels {
+  int lowest, highest;
+  bool chosen;  // the marker names them
+};
+constexpr toc_levels TOC_EVERY_LEVEL = {1, 6, false};
+toc_levels toc_block_levels(const token *block, const char *source);
 
 // Removes the blanks (spaces and tabs) that end the output.
 void trim_trailing_blanks(DString *out);

@@ -7,8 +7,11 @@
 
 #include <cstdint>
 
-#include "scratch_pad.h"
+#include "stack.h"
 #include "token.h"
+
+// The writer state, made by engine_prepare_export (export.h).
+struct scratch_pad;
 
 // What the caller knows about a picture file.
 struct docx_picture_info {

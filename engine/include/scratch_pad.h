@@ -5,29 +5,10 @@
 #include <cstdint>
 
 #include "dstring.h"
+#include "engine.h"
 #include "stack.h"
 #include "string_table.h"
 #include "token.h"
-
-struct md_engine;
-
-// Output format codes.
-enum output_format_code : int16_t {
-  FORMAT_HTML = 0,
-  FORMAT_EPUB = 1,
-  FORMAT_LATEX = 2,
-  FORMAT_BEAMER = 3,
-  FORMAT_MEMOIR = 4,
-  FORMAT_ODF = 5,
-  FORMAT_ODF_WITH_ASSETS = 6,
-  FORMAT_HTML_WITH_ASSETS = 7,
-  FORMAT_HTML_WITH_ASSETS_ALT = 8,
-  FORMAT_OPML = 9,
-  FORMAT_ITMZ = 10,
-  FORMAT_NONE = 11,
-  FORMAT_HTML_RECORDING_ASSETS = 12,
-  FORMAT_DOCX = 13,
-};
 
 // Kinds of link_record.
 constexpr int16_t LINK_INLINE = 1;
@@ -84,8 +65,8 @@ struct scratch_pad {
   string_table *links_by_key;     // link_record, borrowed from the engine
   string_table *metadata_by_key;  // metadata_entry, borrowed from the engine
   uint64_t extension_bits;
-  int16_t output_format;
-  int16_t raw_format;  // whose raw content ("{=format}") the HTML writer takes; the format asked for
+  output_format_code output_format;
+  output_format_code raw_format;  // whose raw content ("{=format}") the HTML writer takes; the format asked for
   int16_t trailing_newlines;
   int16_t tight_list;
   int16_t write_para_end;

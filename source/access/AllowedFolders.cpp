@@ -1,8 +1,7 @@
 #include "access/AllowedFolders.h"
 
 #include "access/BookmarkManager.h"
-
-#include "stack.h"
+#include "markdown/MarkdownParse.h"
 
 #include <QFile>
 

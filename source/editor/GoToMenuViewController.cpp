@@ -5,7 +5,6 @@
 #include "markdown/MarkdownParse.h"
 #include "settings/ThemeManager.h"
 #include "editor/GoToMenuItemCell.h"
-#include "token_types.h"
 
 #include <QCoreApplication>
 #include <QLabel>

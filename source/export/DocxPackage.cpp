@@ -6,9 +6,6 @@
 #include "settings/Preferences.h"
 #include "platform/Error.h"
 
-#include "docx_writer.h"
-#include "scratch_pad.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
@@ -276,7 +273,7 @@ OptionalError convertToDOCX(const QString &markdown, const QString &resourceFold
         AllowedFolders allowed;
         auto parse = MarkdownParse::fromUtf8(
             markdown.toUtf8(), ext::docx_body_set, 0,
-            MarkdownParse::Transclusion{resourceFolder, allowed.folders(), uint16_t(FORMAT_DOCX)});
+            MarkdownParse::Transclusion{resourceFolder, allowed.folders(), FORMAT_DOCX});
         if (!parse)
             return failure;
         const docx_settings writer{settings.pageNumbers, settings.pageNumbersAlignment, probePicture, nullptr,

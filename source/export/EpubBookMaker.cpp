@@ -3,7 +3,6 @@
 #include "access/AllowedFolders.h"
 #include "util/Strings.h"
 #include "markdown/MarkdownParse.h"
-#include "scratch_pad.h"
 #include "platform/Bundle.h"
 #include "platform/SecurityScopedAccess.h"
 
@@ -73,7 +72,7 @@ std::optional<EpubPage> EpubBookMaker::pageFromMarkdown(const EpubDocument &docu
     AllowedFolders allowed;
     auto parse = MarkdownParse::fromUtf8(
         document.sourceText.toUtf8(), ext::preview_body_set, 0,
-        MarkdownParse::Transclusion{documentFolder(document), allowed.folders(), uint16_t(FORMAT_HTML)});
+        MarkdownParse::Transclusion{documentFolder(document), allowed.folders(), FORMAT_HTML});
     if (!parse)
         return std::nullopt;
     std::optional<QByteArray> body = parse->exportAs(FORMAT_HTML, FORMAT_EPUB);

@@ -2,12 +2,9 @@
 
 #include "access/AllowedFolders.h"
 #include "markdown/MarkdownParse.h"
-#include "scratch_pad.h"
 #include "export/XhtmlAllowList.h"
 #include "export/XhtmlSerializer.h"
 #include "export/ZipWriter.h"
-
-#include "transclusion.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -53,14 +50,10 @@ std::optional<QString> nonBlank(const std::optional<QString> &text)
 // The bytes of a regular file of at most the limit, or none.
 std::optional<QByteArray> readRegularFile(const QString &path)
 {
-    DString *bytes = dstring_from_file(QFile::encodeName(path).constData());
-    if (!bytes)
+    std::optional<QByteArray> bytes = MarkdownParse::fileBytes(path);
+    if (!bytes || bytes->isEmpty() || bytes->size() > EpubContainer::pictureSizeLimit)
         return std::nullopt;
-    std::optional<QByteArray> result;
-    if (bytes->length > 0 && qint64(bytes->length) <= EpubContainer::pictureSizeLimit)
-        result = QByteArray(bytes->buffer, qsizetype(bytes->length));
-    dstring_free(bytes, true);
-    return result;
+    return bytes;
 }
 
 // Collects the pictures of the page: each local, readable picture inside
@@ -91,7 +84,7 @@ public:
             return known.value();
         bool inside = false;
         for (const QByteArray &root : roots_)
-            inside = inside || path_is_within(realPath.constData(), root.constData());
+            inside = inside || MarkdownParse::pathIsWithin(realPath, root);
         if (!inside)
             return std::nullopt;
         std::optional<QByteArray> bytes = readRegularFile(QFile::decodeName(realPath));
@@ -173,7 +166,7 @@ std::optional<BookFacts> bookFacts(const EpubBookOptions &options, const QString
     stack *allowed = AllowedFolders::makePathStack(options.allowedFolders);
     std::unique_ptr<MarkdownParse> parse = MarkdownParse::fromUtf8(
         options.markdown.toUtf8(), ext::epub_set, 0,
-        MarkdownParse::Transclusion{options.resourceFolder, allowed, uint16_t(FORMAT_HTML)});
+        MarkdownParse::Transclusion{options.resourceFolder, allowed, FORMAT_HTML});
     AllowedFolders::freePathStack(allowed);
     if (!parse)
         return std::nullopt;

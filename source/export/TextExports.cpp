@@ -7,7 +7,7 @@
 #include "settings/FontManager.h"
 #include "platform/FileSystem.h"
 
-#include "scratch_pad.h"
+#include "markdown/MarkdownParse.h"
 
 #include <QCoreApplication>
 #include <QDir>

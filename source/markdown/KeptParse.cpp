@@ -3,8 +3,6 @@
 #include "markdown/MarkdownParse.h"
 
 #include "position_map.h"
-#include "token.h"
-#include "token_types.h"
 
 #include <algorithm>
 

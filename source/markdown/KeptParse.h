@@ -2,13 +2,16 @@
 
 #include <QtGlobal>
 
+// The engine's tokens and their types, which the kept ones mirror.
+#include "token.h"
+#include "token_types.h"
+
 #include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class MarkdownParse;
-struct token;
 
 // One token of a KeptParse: the engine token's type, place and pairing, in
 // 16 bytes instead of the engine's 64. Tokens lie in the order of a walk

@@ -1,12 +1,12 @@
 #include "markdown/MarkdownParse.h"
 
-#include "docx_writer.h"
 #include "editor_queries.h"
 #include "dstring.h"
-#include "engine.h"
 #include "export.h"
 #include "position_map.h"
 #include "transclusion.h"
+
+#include <QFile>
 
 #include <cstdlib>
 #include <vector>
@@ -160,6 +160,21 @@ bool MarkdownParse::isEmailAddress(QByteArrayView text)
     return !bytes.isEmpty() && scan_email(bytes.constData()) == size_t(bytes.size());
 }
 
+std::optional<QByteArray> MarkdownParse::fileBytes(const QString &path)
+{
+    DString *bytes = dstring_from_file(QFile::encodeName(path).constData());
+    if (!bytes)
+        return std::nullopt;
+    QByteArray result(bytes->buffer, qsizetype(bytes->length));
+    dstring_free(bytes, true);
+    return result;
+}
+
+bool MarkdownParse::pathIsWithin(const QByteArray &realPath, const QByteArray &root)
+{
+    return path_is_within(realPath.constData(), root.constData());
+}
+
 const token *MarkdownParse::root() const
 {
     return engine_->root;
@@ -184,7 +199,8 @@ bool MarkdownParse::hasMetadata(qsizetype *length)
     return has;
 }
 
-std::optional<QByteArray> MarkdownParse::exportAs(int16_t format, std::optional<int16_t> rawFormat)
+std::optional<QByteArray> MarkdownParse::exportAs(output_format_code format,
+                                                  std::optional<output_format_code> rawFormat)
 {
     if (exported_ || !engine_export_supported(format))
         return std::nullopt;

@@ -4,14 +4,16 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include "md_engine.h"
+// The engine's public records that the app hands to a parse or reads from
+// it come with this header: the extension bits and output formats, the
+// token tree and its types, the DOCX writer's settings.
+#include "docx_writer.h"
+#include "engine.h"
+#include "token_types.h"
 
 #include <cstdint>
 #include <memory>
 #include <optional>
-
-struct DString;
-struct docx_settings;
 
 // One parse of one text, owned: the engine record, its source bytes and the
 // token tree of the parse. It is the only way the app reaches the engine.
@@ -33,7 +35,7 @@ public:
     struct Transclusion {
         QString searchFolder;        // empty: no folder, markers stay unresolved unless the text names a base
         const stack *allowedFolders; // engine path strings; may be none
-        uint16_t format;             // the output format, for names ending in ".*"
+        output_format_code format;   // the output format, for names ending in ".*"
     };
 
     ~MarkdownParse();
@@ -67,11 +69,12 @@ public:
     // `length` when it does.
     bool hasMetadata(qsizetype *length = nullptr);
 
-    // Writes the tree in the format (FORMAT_* of scratch_pad.h). Nothing on
-    // a second export, or for a format this build cannot write. The raw
-    // content ("{=format}") is that of `rawFormat` when given: an EPUB
-    // book's page is an HTML body with the content marked for the EPUB.
-    std::optional<QByteArray> exportAs(int16_t format, std::optional<int16_t> rawFormat = std::nullopt);
+    // Writes the tree in the format. Nothing on a second export, or for a
+    // format this build cannot write. The raw content ("{=format}") is that
+    // of `rawFormat` when given: an EPUB book's page is an HTML body with the
+    // content marked for the EPUB.
+    std::optional<QByteArray> exportAs(output_format_code format,
+                                       std::optional<output_format_code> rawFormat = std::nullopt);
 
     // Writes the parts of a DOCX package into the unpacked package folder
     // (copied from the app's resources by the caller). False when a part
@@ -93,6 +96,14 @@ public:
     static std::optional<QByteArray> validatedURL(QByteArrayView text);
     // Whether the text is an e-mail address (optionally after "mailto:").
     static bool isEmailAddress(QByteArrayView text);
+
+    // The bytes of a file as transclusion reads them: a regular file of at
+    // most TRANSCLUSION_FILE_LIMIT bytes, a leading byte-order mark
+    // removed; none when it cannot be read.
+    static std::optional<QByteArray> fileBytes(const QString &path);
+    // Whether a real path is the real folder `root` or lies inside it, as
+    // transclusion judges the files it may read.
+    static bool pathIsWithin(const QByteArray &realPath, const QByteArray &root);
 
     // Gives back the memory this thread keeps for the tokens of its next
     // parse, for a caller that keeps no tree between parses.

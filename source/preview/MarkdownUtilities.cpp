@@ -4,9 +4,6 @@
 #include "util/Strings.h"
 #include "markdown/MarkdownParse.h"
 
-#include "scratch_pad.h"
-#include "token_types.h"
-
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -180,19 +177,19 @@ std::optional<QList<QByteArray>> topLevelBlocks(const MarkdownParse &parse, cons
 
 } // namespace
 
-MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &text, uint64_t extensions, int format,
-                                                                 const QString &filePath)
+MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &text, uint64_t extensions,
+                                                                 output_format_code format, const QString &filePath)
 {
     return convert(text, extensions, format, filePath, nullptr);
 }
 
-MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, uint64_t extensions, int format,
-                                                         const QString &filePath, std::optional<QStringList> *blocks)
+MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, uint64_t extensions,
+                                                         output_format_code format, const QString &filePath,
+                                                         std::optional<QStringList> *blocks)
 {
     if (text.isEmpty())
         return {};
     const QByteArray source = text.toUtf8();
-    const uint16_t outputFormat = uint16_t(format & 0xFFFF);
     const QString folder = filePath.isEmpty() ? QString() : QFileInfo(filePath).path();
 
     std::unique_ptr<MarkdownParse> parse;
@@ -201,11 +198,11 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
         // access while the engine reads them.
         AllowedFolders allowed;
         parse = MarkdownParse::fromUtf8(source, extensions, 0,
-                                        MarkdownParse::Transclusion{folder, allowed.folders(), outputFormat});
+                                        MarkdownParse::Transclusion{folder, allowed.folders(), format});
     }
     if (!parse)
         return {std::nullopt, conversionFailed()};
-    std::optional<QByteArray> output = parse->exportAs(int16_t(outputFormat));
+    std::optional<QByteArray> output = parse->exportAs(format);
     if (!output)
         return {std::nullopt, conversionFailed()};
     if (blocks) {

@@ -13,6 +13,8 @@
 #include <functional>
 #include <optional>
 
+enum output_format_code : int16_t; // the engine's output formats (markdown/MarkdownParse.h)
+
 // The app's side of whole-document conversions: the Markdown text to HTML or
 // LaTeX through the engine, the preview page around the HTML, the preview's
 // plug-in scripts and the anchors of the text. Stateless: every call makes
@@ -34,11 +36,11 @@ public:
     static constexpr uint64_t fullPageExtensions = 530; // complete document, notes, CriticMarkup
 
     // Transcludes (from the document's folder and the granted folders),
-    // parses and writes the text in the format (FORMAT_* of the engine); the
-    // result ends with one line feed more than the writer wrote. Empty text
-    // gives neither text nor error. `filePath` is the document's (may be
-    // empty).
-    static Conversion convertMarkdown(const QString &text, uint64_t extensions, int format, const QString &filePath);
+    // parses and writes the text in the format; the result ends with one
+    // line feed more than the writer wrote. Empty text gives neither text
+    // nor error. `filePath` is the document's (may be empty).
+    static Conversion convertMarkdown(const QString &text, uint64_t extensions, output_format_code format,
+                                      const QString &filePath);
     static Conversion convertMarkdownToFullHTML(const QString &text, const QString &filePath);
     static Conversion convertMarkdownToBodyHTML(const QString &text, const QString &filePath);
     // The body, and its top-level blocks as the page may replace them one
@@ -178,6 +180,6 @@ public:
     static std::optional<QList<AnchorItem>> anchorElementsFromSource(const QString &text);
 
 private:
-    static Conversion convert(const QString &text, uint64_t extensions, int format, const QString &filePath,
-                              std::optional<QStringList> *blocks);
+    static Conversion convert(const QString &text, uint64_t extensions, output_format_code format,
+                              const QString &filePath, std::optional<QStringList> *blocks);
 };

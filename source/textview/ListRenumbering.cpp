@@ -3,9 +3,6 @@
 #include "markdown/KeptParse.h"
 #include "textview/TokenWalk.h"
 
-#include "token.h"
-#include "token_types.h"
-
 namespace {
 
 bool meets(TextRange a, TextRange b) { return std::min(a.end(), b.end()) > std::max(a.location, b.location); }

@@ -15,8 +15,6 @@
 #include "settings/ThemeManager.h"
 #include "platform/NotificationCenter.h"
 
-#include "md_engine.h"
-
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -8,9 +8,6 @@
 #include "textview/FileAccessProbe.h"
 #include "textview/TokenWalk.h"
 
-#include "token.h"
-#include "token_types.h"
-
 #include <QRegularExpression>
 
 #include <cmath>

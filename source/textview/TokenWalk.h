@@ -1,6 +1,6 @@
 #pragma once
 
-#include "token.h"
+#include "markdown/KeptParse.h"
 
 #include <vector>
 

@@ -3,7 +3,7 @@
 // threads, and the granted folders as the engine's transclusion sees them.
 // The engine's headers before Qt's, whose "slots" keyword is a macro.
 #include "dstring.h"
-#include "scratch_pad.h"
+#include "engine.h"
 #include "transclusion.h"
 
 #include "TestSupport.h"

@@ -1,6 +1,6 @@
 #include "markdown/MarkdownParse.h"
 
-#include "scratch_pad.h"
+#include "engine.h"
 #include "token.h"
 #include "token_types.h"
 
@@ -90,7 +90,7 @@ private slots:
     void unknownFormatIsRefused()
     {
         auto parse = MarkdownParse::fromUtf8("text", 0);
-        QVERIFY(!parse->exportAs(999));
+        QVERIFY(!parse->exportAs(output_format_code(999)));
         QVERIFY(!parse->exported());
     }
 

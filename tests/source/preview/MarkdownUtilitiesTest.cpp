@@ -83,7 +83,8 @@ void MarkdownUtilitiesTest::conversionsPerCaller()
     QFETCH(QString, contains);
     QFETCH(QString, lacks);
     const MarkdownUtilities::Conversion result = MarkdownUtilities::convertMarkdown(
-        QStringLiteral("# Title\n\nA [^note] and {++added++}.\n\n[^note]: The note.\n"), extensions, format, QString());
+        QStringLiteral("# Title\n\nA [^note] and {++added++}.\n\n[^note]: The note.\n"), extensions,
+        output_format_code(format), QString());
     QVERIFY(!result.error);
     QVERIFY(result.text);
     QVERIFY2(result.text->contains(contains), qPrintable(*result.text));
