@@ -75,7 +75,7 @@ private:
     // A chain being kept: its next engine token (for a walk of our own), the
     // last one kept, the type of the last one read, whether its leaves are
     // all kept, whether it lies among the blocks (where code blocks are
-    // listed), and where its own entries start in siblings_ and links_.
+    // listed), and where its own links start in links_.
     struct Chain {
         token *next;
         uint32_t previous;
@@ -83,16 +83,16 @@ private:
         uint16_t parentType;
         bool keepLeaves;
         bool amongBlocks;
-        size_t siblings;
         size_t links;
     };
-    // That `from` leads to `to`, a token of the same chain.
+    // That `from` leads to `to`, a token further on in the same chain, not
+    // kept yet. Told by its address alone: in the walk that frees the tree,
+    // the tokens read before are gone.
     struct Link {
         Links *links;
         uint32_t from;
         const token *to;
     };
-    using Sibling = std::pair<const token *, uint32_t>; // engine token, kept index
 
     // The next token of the innermost chain open; its own children open a
     // chain of their own, which the walk goes down next.
@@ -118,7 +118,13 @@ private:
         tokens.push_back(kept);
         const bool firstOfChain = chain.previous == none;
         chain.previous = index;
-        siblings_.emplace_back(t, index);
+        for (size_t i = chain.links; i < links_.size(); ++i)
+            if (links_[i].to == t) {
+                links_[i].links->emplace_back(links_[i].from, index);
+                links_[i] = links_.back();
+                links_.pop_back();
+                break;
+            }
         if (t->mate && t->type == BRACKET_OPEN)
             links_.push_back({&kept_.mates_, index, t->mate});
         if (t->type == BULLET_MARKER || t->type == ENUMERATED_MARKER)
@@ -144,14 +150,7 @@ private:
     void open(token *first, bool keepLeaves, bool amongBlocks, uint16_t parentType = DOCUMENT)
     {
         chains_.push_back({first, none, KeptToken::noType, parentType, keepLeaves || leaves_ == Leaves::all,
-                           amongBlocks, siblings_.size(), links_.size()});
-    }
-
-    // The innermost chain open has ended.
-    void endChain()
-    {
-        close(chains_.back());
-        chains_.pop_back();
+                           amongBlocks, links_.size()});
     }
 
     // Whether the token is a leaf of text or a line end that no reader can
@@ -162,34 +161,19 @@ private:
             && !t->mate && !readsNext(previousType);
     }
 
-    // The chain is kept whole: its links find their targets among its
-    // tokens, by address alone (in the walk that frees the tree, the
-    // tokens read before are gone).
-    void close(const Chain &chain)
+    // The innermost chain open has ended: a link whose token it did not
+    // keep leads nowhere.
+    void endChain()
     {
-        if (links_.size() > chain.links) {
-            const std::less<const token *> before;
-            const auto byAddress = [&before](const Sibling &a, const Sibling &b) { return before(a.first, b.first); };
-            sorted_.assign(siblings_.begin() + qsizetype(chain.siblings), siblings_.end());
-            std::sort(sorted_.begin(), sorted_.end(), byAddress);
-            for (size_t i = chain.links; i < links_.size(); ++i) {
-                const Link &link = links_[i];
-                const auto at = std::lower_bound(sorted_.begin(), sorted_.end(), Sibling{link.to, 0}, byAddress);
-                if (at != sorted_.end() && at->first == link.to)
-                    link.links->emplace_back(link.from, at->second);
-            }
-        }
-        siblings_.resize(chain.siblings);
-        links_.resize(chain.links);
+        links_.resize(chains_.back().links);
+        chains_.pop_back();
     }
 
     KeptParse &kept_;
     MarkdownParse &parse_;
     const Leaves leaves_;
     std::vector<Chain> chains_;
-    std::vector<Sibling> siblings_;
     std::vector<Link> links_;
-    std::vector<Sibling> sorted_;
 };
 
 std::unique_ptr<KeptParse> KeptParse::from(MarkdownParse &parse, token *first, Leaves leaves)
