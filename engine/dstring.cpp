@@ -27,11 +27,8 @@ static void dstring_reserve(DString *string, uint64_t needed) {
   string->capacity = grown;
 }
 
-DString *dstring_new(const char *text) {
-  size_t length = text ? strlen(text) : 0;
-  uint64_t capacity = DSTRING_MIN_CAPACITY;
-  while (capacity <= length) capacity *= 2;
-
+DString *dstring_with_capacity(uint64_t capacity) {
+  if (capacity < 1) capacity = 1;
   DString *string = static_cast<DString *>(malloc(sizeof(DString)));
   if (!string) return nullptr;
   string->buffer = static_cast<char *>(malloc(capacity));
@@ -40,6 +37,18 @@ DString *dstring_new(const char *text) {
     return nullptr;
   }
   string->capacity = capacity;
+  string->length = 0;
+  string->buffer[0] = '\0';
+  return string;
+}
+
+DString *dstring_new(const char *text) {
+  size_t length = text ? strlen(text) : 0;
+  uint64_t capacity = DSTRING_MIN_CAPACITY;
+  while (capacity <= length) capacity *= 2;
+
+  DString *string = dstring_with_capacity(capacity);
+  if (!string) return nullptr;
   string->length = length;
   if (length) memcpy(string->buffer, text, length);
   string->buffer[length] = '\0';

@@ -87,6 +87,26 @@ constexpr pair_row emphasis_rows[] = {
     {BRACE_OPEN, BRACE_CLOSE, PAIR_BRACES, 0, PAIR_WRAPS, NOT_COMPATIBLE},
 };
 
+// Whether the rows' openers, and their closers, fit a pair_result_table.
+template <size_t N>
+constexpr bool fits_a_table(const pair_row (&rows)[N]) {
+  size_t openers = 0;
+  size_t closers = 0;
+  for (size_t i = 0; i < N; ++i) {
+    bool opener_seen = false;
+    bool closer_seen = false;
+    for (size_t j = 0; j < i; ++j) {
+      opener_seen = opener_seen || rows[j].opener == rows[i].opener;
+      closer_seen = closer_seen || rows[j].closer == rows[i].closer;
+    }
+    openers += opener_seen ? 0 : 1;
+    closers += closer_seen ? 0 : 1;
+  }
+  return openers < pair_result_table::SIDE && closers < pair_result_table::SIDE;
+}
+static_assert(fits_a_table(critic_rows) && fits_a_table(html_comment_rows) && fits_a_table(bracket_rows) &&
+              fits_a_table(emphasis_rows));
+
 struct row_span {
   const pair_row *rows;
   size_t count;
@@ -111,13 +131,22 @@ void fill_rows(token_pair_engine *table, row_span rows, uint64_t extensions) {
     }
     if (row.condition == NOT_COMPATIBLE && compatible) continue;
     uint16_t type = (!notes && row.pair_type_without_notes) ? row.pair_type_without_notes : row.pair_type;
-    table->pair_result[row.opener][row.closer] = type;
+    table->pair_result.set(row.opener, row.closer, type);  // it has room: fits_a_table
     table->opens[row.opener] = 1;
     table->closes[row.closer] = 1;
   }
 }
 
 }  // namespace
+
+bool pair_result_table::set(uint16_t opener, uint16_t closer, uint16_t pair_type) {
+  if (opener >= TOKEN_TYPE_LIMIT || closer >= TOKEN_TYPE_LIMIT) return false;
+  if ((!row[opener] && rows_used + 1 >= SIDE) || (!column[closer] && columns_used + 1 >= SIDE)) return false;
+  if (!row[opener]) row[opener] = ++rows_used;
+  if (!column[closer]) column[closer] = ++columns_used;
+  cells[row[opener]][column[closer]] = pair_type;
+  return true;
+}
 
 token_pair_engine *token_pair_engine_new() {
   return static_cast<token_pair_engine *>(calloc(1, sizeof(token_pair_engine)));

@@ -8,11 +8,33 @@
 #include "md_engine.h"
 #include "token_types.h"
 
+// The pair type of an opener and a closer of one pass, read as
+// pair_result[opener][closer] (0 when they do not pair). Only the few types
+// that open or close in a pass have a row or a column: a square of every
+// type by every type would take 100 kB a table, nearly all of it zero.
+struct pair_result_table {
+  static constexpr int SIDE = 32;     // openers (or closers) of a pass, and the row (column) of none
+  uint8_t row[TOKEN_TYPE_LIMIT];      // an opener's row; 0, all zero, when it opens nothing
+  uint8_t column[TOKEN_TYPE_LIMIT];   // a closer's column; 0, all zero, when it closes nothing
+  uint8_t rows_used;                  // besides row 0
+  uint8_t columns_used;               // besides column 0
+  uint16_t cells[SIDE][SIDE];
+
+  struct row_view {
+    const pair_result_table *table;
+    const uint16_t *cells;
+    uint16_t operator[](uint16_t closer) const { return cells[table->column[closer]]; }
+  };
+  row_view operator[](uint16_t opener) const { return {this, cells[row[opener]]}; }
+  // False, and nothing set, when the table has no row or column left.
+  bool set(uint16_t opener, uint16_t closer, uint16_t pair_type);
+};
+
 // One pairing pass. Indexed by token type; pair_result by [opener][closer].
 struct token_pair_engine {
   uint16_t opens[TOKEN_TYPE_LIMIT];        // nonzero: the type may open in this pass
   uint16_t closes[TOKEN_TYPE_LIMIT];       // nonzero: the type may close in this pass
-  uint16_t pair_result[TOKEN_TYPE_LIMIT][TOKEN_TYPE_LIMIT];  // pair type, 0 when no pair
+  pair_result_table pair_result;           // pair type, 0 when no pair
   uint16_t allow_empty[TOKEN_TYPE_LIMIT];  // by pair type: may enclose nothing
   uint16_t equal_length[TOKEN_TYPE_LIMIT]; // by pair type: opener and closer of equal len
   uint16_t wrap[TOKEN_TYPE_LIMIT];         // by pair type: wrap the pair into a container
@@ -29,9 +51,9 @@ void token_pair_engine_free(token_pair_engine *table);
 void pair_tables_fill(token_pair_engine *tables[4], uint64_t extensions);
 
 // Points `tables` at the process's read-only tables for the extension bits,
-// built once at first use (about 400 kB, which an engine would otherwise
-// clear and fill each time it is created); false, and all four absent,
-// when they could not be allocated. Never freed.
+// built once at first use (which an engine would otherwise clear and fill
+// each time it is created); false, and all four absent, when they could not
+// be allocated. Never freed.
 bool pair_tables_shared(token_pair_engine *tables[4], uint64_t extensions);
 
 // Decides, from the bytes around them, which delimiters of the container's

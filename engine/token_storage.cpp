@@ -250,11 +250,13 @@ token *token_new(uint16_t type, uint32_t start, uint32_t len) {
 
 // Gives a chain and everything below it to `give`, depth first in constant
 // stack: a token whose children go first waits on a list linked through its
-// own `prev`, and goes once they are gone.
-template <typename Give>
-static void give_chain_and_children(token *walk, Give give) {
+// own `prev`, and goes once they are gone. `show` sees each token before it
+// goes (and before its children), `end` each end of a chain.
+template <typename Give, typename Show, typename End>
+static void give_chain_and_children(token *walk, Give give, Show show, End end) {
   token *waiting = nullptr;
   while (walk) {
+    show(walk);
     if (walk->child) {
       token *children = walk->child;
       walk->prev = waiting;
@@ -265,7 +267,9 @@ static void give_chain_and_children(token *walk, Give give) {
     token *following = walk->next;
     give(walk);
     walk = following;
-    while (!walk && waiting) {
+    while (!walk) {
+      end();
+      if (!waiting) break;
       token *parent = waiting;
       waiting = parent->prev;
       walk = parent->next;
@@ -274,14 +278,19 @@ static void give_chain_and_children(token *walk, Give give) {
   }
 }
 
-static void free_chain_and_children(token *walk) {
+template <typename Show, typename End>
+static void free_chain_and_children(token *walk, Show show, End end) {
   if (may_recycle && recycling_depth) {
     slab *owned = this_threads_slab();
-    give_chain_and_children(walk, [owned](token *t) { release(t, owned); });
+    give_chain_and_children(walk, [owned](token *t) { release(t, owned); }, show, end);
     return;
   }
   release_batch batch(this_threads_slab());
-  give_chain_and_children(walk, [&batch](token *t) { batch.add(t); });
+  give_chain_and_children(walk, [&batch](token *t) { batch.add(t); }, show, end);
+}
+
+static void free_chain_and_children(token *walk) {
+  free_chain_and_children(walk, [](token *) {}, [] {});
 }
 
 void token_free(token *t) {
@@ -295,3 +304,13 @@ void token_free(token *t) {
 }
 
 void token_chain_free(token *head) { free_chain_and_children(head); }
+
+void token_chain_free_visiting(token *head, const token_visitor *visitor) {
+  if (!visitor) {
+    free_chain_and_children(head);
+    return;
+  }
+  free_chain_and_children(
+      head, [visitor](token *t) { visitor->token(visitor->context, t); },
+      [visitor] { visitor->chain_end(visitor->context); });
+}

@@ -23,6 +23,7 @@
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
 #include "settings/PreferenceKeys.h"
+#include "platform/MemoryPolicy.h"
 #include "platform/UserDefaults.h"
 
 #include <QApplication>
@@ -101,6 +102,7 @@ void report(const char *name, const std::vector<double> &values)
 
 int main(int argc, char **argv)
 {
+    MemoryPolicy::returnLargeBlocksToTheSystem(); // as the program does
     QApplication application(argc, argv);
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("widget"), QStringLiteral("widget"), QStringLiteral("name")});

@@ -17,6 +17,9 @@ constexpr uint64_t DSTRING_MIN_CAPACITY = 1024;
 constexpr uint64_t DSTRING_LINEAR_STEP = 104857600;
 
 DString *dstring_new(const char *text);
+// An empty string with room for `capacity` bytes, its NUL included, for a
+// caller that writes its bytes in place; none when out of memory.
+DString *dstring_with_capacity(uint64_t capacity);
 void dstring_free(DString *string, bool free_buffer);
 
 void dstring_append(DString *string, const char *text);

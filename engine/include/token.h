@@ -48,6 +48,21 @@ void token_free(token *t);
 // Frees a whole sibling chain with the descendants of each token.
 void token_chain_free(token *head);
 
+// What token_chain_free_visiting shows a reader of the tree.
+struct token_visitor {
+  void (*token)(void *context, ::token *t);  // each token, before its children
+  void (*chain_end)(void *context);          // after the last token of each chain
+  void *context;
+};
+// Frees a whole sibling chain like token_chain_free, showing each token to
+// the visitor first, depth first in text order (a token, its children, then
+// the token after it): a reader that keeps what it needs of a tree reads it
+// in the walk that frees it. A token goes once it was shown and its children
+// have ended: while showing a token the visitor may read it, its
+// descendants and the tokens after it in its chain, but no token shown
+// before, its ancestors aside.
+void token_chain_free_visiting(token *head, const token_visitor *visitor);
+
 void token_chain_append(token *chain_a, token *chain_b);
 // Inserts t after `at` in the chain headed by `head`, keeping the head's tail.
 void token_chain_insert_after(token *head, token *at, token *t);

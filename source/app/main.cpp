@@ -2,6 +2,7 @@
 #include "app/DiduduvAppDelegate.h"
 #include "preview/PreviewSchemeHandler.h"
 #include "platform/LaunchHandover.h"
+#include "platform/MemoryPolicy.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
 
@@ -23,6 +24,7 @@ QList<OpenURLContext> contextsOf(const LaunchRequest &request)
 
 int main(int argc, char *argv[])
 {
+    MemoryPolicy::returnLargeBlocksToTheSystem();
     QApplication::setApplicationName(QStringLiteral("Diduduv"));
     QApplication::setApplicationDisplayName(QStringLiteral("Diduduv"));
     QApplication::setDesktopFileName(QStringLiteral("diduduv"));

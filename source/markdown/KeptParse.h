@@ -78,6 +78,13 @@ public:
     // parse's tree, as the styling rules and the outline read them.
     static std::unique_ptr<KeptParse> from(MarkdownParse &parse, token *first = nullptr,
                                            Leaves leaves = Leaves::read);
+    // The same, from the root, made in the walk that frees the parse's tree
+    // (the parse holds none after): each engine token is read once, where
+    // the walk that frees it is. `spare`, a kept parse no longer wanted,
+    // lends its memory when it serves (servesAsSpareFor: a parse of the text
+    // before its last change), so that typing does not take fresh memory
+    // from the system at every change; it is freed otherwise.
+    static std::unique_ptr<KeptParse> takenFrom(MarkdownParse &parse, std::unique_ptr<KeptParse> spare = nullptr);
 
     uint64_t generation() const { return generation_; }
     // The length of the text parsed.
@@ -95,6 +102,17 @@ public:
     // `hasMate`.
     const KeptToken *mateOf(const KeptToken *t) const { return find(mates_, t); }
 
+    // Whether its memory serves a parse of a text of the length, as a spare:
+    // when the texts are about as long.
+    bool servesAsSpareFor(qsizetype sourceLength) const;
+
+    // The code blocks (fenced and indented) that sit among the blocks, in
+    // text order: those the layout draws behind.
+    std::vector<const KeptToken *> codeBlocks() const;
+    // Whether a token of the type may hold code blocks among its children:
+    // the document and the blocks. A paragraph's inline tokens hold none.
+    static bool mayHoldCodeBlocks(uint16_t type);
+
     // Bytes its tokens and links take (its reserve aside, which is not
     // touched).
     size_t memoryUse() const;
@@ -104,6 +122,9 @@ private:
     class Builder;
 
     KeptParse() = default;
+    static std::unique_ptr<KeptParse> prepared(const MarkdownParse &parse, bool hasTree,
+                                               std::unique_ptr<KeptParse> spare);
+    void finish();
     const KeptToken *find(const Links &links, const KeptToken *from) const;
 
     uint64_t generation_ = 0;
@@ -112,4 +133,5 @@ private:
     Links labels_;
     Links taskMarkers_;
     Links mates_;
+    std::vector<uint32_t> codeBlocks_; // indices of tokens
 };

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,10 +69,14 @@ namespace {
 // (ASCII as it is, other characters "B", a surrogate pair "BA"), but straight
 // from the editor's text and without its limits: a NUL character, which
 // would end a C string, and an unpaired surrogate each stand as a letter.
-QByteArray placeholderFor(QStringView text)
+// Written straight into the source buffer: the text may be megabytes.
+DString *placeholderSourceFor(QStringView text)
 {
-    QByteArray bytes(text.size(), Qt::Uninitialized);
-    char *out = bytes.data();
+    // Sized as the string would grow to: blocks of the same sizes as ever.
+    DString *source = dstring_with_capacity(dstring_grown_capacity(DSTRING_MIN_CAPACITY, uint64_t(text.size()) + 1));
+    if (!source)
+        return nullptr;
+    char *out = source->buffer;
     const char16_t *units = text.utf16();
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t unit = units[i];
@@ -84,7 +89,9 @@ QByteArray placeholderFor(QStringView text)
             out[i] = 'B';
         }
     }
-    return bytes;
+    source->length = uint64_t(text.size());
+    out[text.size()] = '\0';
+    return source;
 }
 
 // Moves every token after the first `shift` characters of the text.
@@ -114,8 +121,7 @@ std::unique_ptr<MarkdownParse> MarkdownParse::fromEditorText(const QString &text
     // as a character. The text is parsed without it and the tree moved by
     // one, so that offsets stay positions of the editor's text.
     const bool byteOrderMark = text.front() == QChar::ByteOrderMark;
-    const QByteArray placeholder = placeholderFor(QStringView(text).sliced(byteOrderMark ? 1 : 0));
-    DString *source = sourceFrom(placeholder);
+    DString *source = placeholderSourceFor(QStringView(text).sliced(byteOrderMark ? 1 : 0));
     std::unique_ptr<MarkdownParse> parse = parseSource(source, extensions, generation);
     if (parse && byteOrderMark) {
         if (parse->engine_->root)
@@ -178,6 +184,11 @@ bool MarkdownParse::pathIsWithin(const QByteArray &realPath, const QByteArray &r
 const token *MarkdownParse::root() const
 {
     return engine_->root;
+}
+
+token *MarkdownParse::takeTree()
+{
+    return std::exchange(engine_->root, nullptr);
 }
 
 const char *MarkdownParse::source() const

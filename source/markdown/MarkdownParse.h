@@ -61,6 +61,9 @@ public:
     uint64_t generation() const { return generation_; }
     // The document token; none when the parse gave none.
     const token *root() const;
+    // Takes the tree out of the parse: the caller frees it (token_chain_free
+    // or token_chain_free_visiting). The parse holds no tree after.
+    token *takeTree();
     // The bytes the tree's offsets refer to.
     const char *source() const;
     qsizetype sourceLength() const;

@@ -26,10 +26,6 @@
 #include <QThreadPool>
 #include <QTimer>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace {
 
 // Up to this many characters a parse fits in a frame, restyle included.
@@ -48,26 +44,20 @@ QThreadPool *parsePool()
     return pool;
 }
 
-// A parse of the text as the highlighter keeps it, with its code blocks. The
-// engine's parse, four times the size of its kept form, goes to `made` for
-// the caller to free with freeParse once the kept form is on its way.
+// A parse of the text as the highlighter keeps it, with its code blocks,
+// made in the memory of `spare` when it fits. The engine's tree, four times
+// the size of its kept form, is freed in the walk that keeps it, and the
+// memory this thread would keep for its next parse goes with it.
 std::unique_ptr<KeptParse> keptParseOf(const QString &text, quint64 generation, QList<CodeBlockItem> *codeBlocks,
-                                       std::unique_ptr<MarkdownParse> *made)
+                                       std::unique_ptr<KeptParse> spare)
 {
-    *made = MarkdownParse::fromEditorText(text, ext::highlighter_set, generation);
-    if (!*made)
-        return nullptr;
-    std::unique_ptr<KeptParse> kept = KeptParse::from(**made);
-    *codeBlocks = TokenStyler::codeBlocksInTokenTree(kept->root());
-    return kept;
-}
-
-// Frees an engine parse made on this thread, with the memory the thread
-// would keep for its next parse.
-void freeParse(std::unique_ptr<MarkdownParse> parse)
-{
-    parse.reset();
+    std::unique_ptr<KeptParse> kept;
+    if (std::unique_ptr<MarkdownParse> made = MarkdownParse::fromEditorText(text, ext::highlighter_set, generation)) {
+        kept = KeptParse::takenFrom(*made, std::move(spare));
+        *codeBlocks = TokenStyler::codeBlocksOf(*kept);
+    }
     MarkdownParse::releaseTokenMemory();
+    return kept;
 }
 
 // What a large text kept goes on the worker: giving its megabytes back to
@@ -77,20 +67,6 @@ void retire(std::unique_ptr<KeptParse> parse, qsizetype backgroundThreshold)
     if (!parse || parse->sourceLength() <= backgroundThreshold)
         return;
     parsePool()->start([held = std::shared_ptr<KeptParse>(std::move(parse))]() mutable { held.reset(); });
-}
-
-// Every parse takes and frees some megabytes in large blocks (the engine's
-// token slabs, the kept parse). The C library serves large blocks from the
-// system and gives them back when freed, until the first one is freed; from
-// then on it keeps them in its heap, where the holes they leave among what
-// stays grow with every parse. A fixed threshold keeps large blocks going
-// back to the system.
-void keepLargeBlocksFromTheSystem()
-{
-#ifdef __GLIBC__
-    static const bool once = mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
-    Q_UNUSED(once);
-#endif
 }
 
 TextRange unionOf(TextRange a, TextRange b)
@@ -110,6 +86,7 @@ constexpr quint32 codeFont = 8;
 } // namespace
 
 struct MarkdownHighlighter::ParseResult {
+    std::unique_ptr<KeptParse> spare;
     std::unique_ptr<KeptParse> parse;
     QString text;
     QList<CodeBlockItem> codeBlocks;
@@ -119,7 +96,6 @@ MarkdownHighlighter::MarkdownHighlighter(TextView *textView)
     : QObject(textView), textView_(textView), backgroundParseThreshold_(defaultBackgroundParseThreshold),
       probe_(new FileAccessProbe(this))
 {
-    keepLargeBlocksFromTheSystem();
     connect(probe_, &FileAccessProbe::changed, this, [this] {
         // A file became readable or went away: what is on screen again.
         ++stamp_;
@@ -137,6 +113,7 @@ MarkdownHighlighter::~MarkdownHighlighter()
 {
     NotificationCenter::defaultCenter().removeObservers(this);
     retire(std::move(parse_), backgroundParseThreshold_);
+    retire(std::move(spare_), backgroundParseThreshold_);
 }
 
 void MarkdownHighlighter::activate()
@@ -156,6 +133,7 @@ void MarkdownHighlighter::deactivate()
     if (textView_)
         disconnect(textView_->document(), nullptr, this, nullptr);
     dropParse();
+    retire(std::move(spare_), backgroundParseThreshold_);
     text_.clear();
     isActive_ = false;
 }
@@ -169,8 +147,26 @@ const KeptParse *MarkdownHighlighter::currentParse() const
 
 void MarkdownHighlighter::dropParse()
 {
-    retire(std::move(parse_), backgroundParseThreshold_);
+    // The parse of the text before a change lends its memory to the next
+    // parse.
+    if (parse_)
+        keepAsSpare(std::move(parse_));
     parsedText_.clear();
+}
+
+void MarkdownHighlighter::keepAsSpare(std::unique_ptr<KeptParse> parse)
+{
+    retire(std::move(spare_), backgroundParseThreshold_);
+    spare_ = std::move(parse);
+}
+
+// The spare, when it serves a parse of a text of the length; one that does
+// not would hold memory the new parse does not need, and goes.
+std::unique_ptr<KeptParse> MarkdownHighlighter::takeSpare(qsizetype length)
+{
+    if (spare_ && !spare_->servesAsSpareFor(length))
+        retire(std::move(spare_), backgroundParseThreshold_);
+    return std::move(spare_);
 }
 
 bool MarkdownHighlighter::isFocusModeEnabled() const
@@ -302,6 +298,7 @@ void MarkdownHighlighter::processPendingChanges()
     const qsizetype length = textView_->document()->characterCount() - 1;
     if (length <= 0) {
         // No text, no parse: nothing to style until text returns.
+        retire(std::move(spare_), backgroundParseThreshold_);
         textView_->layoutManager()->setCodeBlocks({});
         changedRange_.reset();
         renumberPending_ = false;
@@ -319,9 +316,7 @@ void MarkdownHighlighter::parseNow()
 {
     QString text = text_;
     QList<CodeBlockItem> blocks;
-    std::unique_ptr<MarkdownParse> made;
-    std::unique_ptr<KeptParse> parse = keptParseOf(text, generation_, &blocks, &made);
-    freeParse(std::move(made));
+    std::unique_ptr<KeptParse> parse = keptParseOf(text, generation_, &blocks, takeSpare(text.size()));
     if (!parse)
         return;
     install(std::move(parse), std::move(text), std::move(blocks));
@@ -347,24 +342,17 @@ void MarkdownHighlighter::startBackgroundParse()
     QPointer<MarkdownHighlighter> self(this);
     auto result = std::make_shared<ParseResult>();
     result->text = text_;
+    result->spare = takeSpare(text_.size());
     const quint64 generation = generation_;
     parsePool()->start([self, result, generation] {
-        std::unique_ptr<MarkdownParse> made;
-        result->parse = keptParseOf(result->text, generation, &result->codeBlocks, &made);
+        result->parse = keptParseOf(result->text, generation, &result->codeBlocks, std::move(result->spare));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, result] {
-                if (self)
-                    self->backgroundParseFinished(result);
-            },
-            Qt::QueuedConnection);
-        // After the kept form left, so that the restyle does not wait for it.
-        freeParse(std::move(made));
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self] {
-                if (self)
-                    self->backgroundParseDone();
+                if (!self)
+                    return;
+                self->backgroundParseFinished(result);
+                self->backgroundParseDone();
             },
             Qt::QueuedConnection);
     });
@@ -376,8 +364,11 @@ void MarkdownHighlighter::backgroundParseFinished(const std::shared_ptr<ParseRes
     if (current) {
         install(std::move(result->parse), std::move(result->text), std::move(result->codeBlocks));
         afterParse();
+    } else if (isActive_ && result->parse) {
+        // Made from a text that has changed since: never applied, but its
+        // memory serves the parse of the text as it is now.
+        keepAsSpare(std::move(result->parse));
     } else {
-        // Made from a text that has changed since: never applied.
         retire(std::move(result->parse), 0);
     }
 }

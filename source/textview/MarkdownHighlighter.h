@@ -26,7 +26,7 @@ struct StylingContext;
 // Styles the editor's text from the engine's token tree. After every change
 // of characters the whole text is parsed again; the parse is kept until the
 // next change, in the compact form of KeptParse (the engine's own tree is
-// freed once that is made), and is the one the outline and list
+// freed in the walk that makes it), and is the one the outline and list
 // renumbering read. Only what is on screen is restyled (joined with the
 // edited paragraph when the two meet); blocks styled from an older parse
 // are restyled from the kept parse when they come into view.
@@ -58,8 +58,7 @@ public:
     const KeptParse *currentParse() const;
     // Counts the changes of characters; a parse of an older text is stale.
     quint64 generation() const { return generation_; }
-    // Whether a parse runs on the worker thread now (or the worker still
-    // frees the engine's tree of the last one).
+    // Whether a parse runs on the worker thread now.
     bool isParsing() const { return parseInFlight_; }
 
     // Parses the text now, on this thread, whatever its size.
@@ -141,6 +140,8 @@ private:
     void backgroundParseDone();
     void install(std::unique_ptr<KeptParse> parse, QString text, QList<CodeBlockItem> codeBlocks);
     void dropParse();
+    void keepAsSpare(std::unique_ptr<KeptParse> parse);
+    std::unique_ptr<KeptParse> takeSpare(qsizetype length);
     TextRange editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const;
     void afterParse();
     void updateText(int from, int charsRemoved, int charsAdded);
@@ -153,6 +154,8 @@ private:
     bool isActive_ = false;
     bool isDimmingResetDisabled_ = false;
     std::unique_ptr<KeptParse> parse_;
+    // The last parse dropped, whose memory the next parse takes over.
+    std::unique_ptr<KeptParse> spare_;
     // The text as saved, kept in step with the document by its changes.
     QString text_;
     QString parsedText_;

@@ -714,34 +714,27 @@ void TokenStyler::handleHTMLHighlight(const KeptToken *t, TextRange range)
 
 // Code blocks
 
-namespace {
-
-template <typename Token>
-QList<CodeBlockItem> codeBlocksIn(const Token *first)
+QList<CodeBlockItem> TokenStyler::codeBlocksInTokenTree(const token *first)
 {
     QList<CodeBlockItem> blocks;
-    walkTokens(first, [&blocks](const Token *t) {
+    walkTokens(first, [&blocks](const token *t) {
         if (t->type == BLOCK_CODE_FENCED || t->type == BLOCK_CODE_INDENTED) {
             blocks.append(CodeBlockItem::itemWith(rangeOf(t)));
             return false;
         }
         // Code blocks sit only in blocks: the inline tokens of a paragraph
         // hold none, so the walk stays out of them.
-        return t->type == DOCUMENT || (t->type >= BLOCK_BLOCKQUOTE && t->type <= BLOCK_TOC);
+        return KeptParse::mayHoldCodeBlocks(t->type);
     });
     return blocks;
 }
 
-} // namespace
-
-QList<CodeBlockItem> TokenStyler::codeBlocksInTokenTree(const token *first)
+QList<CodeBlockItem> TokenStyler::codeBlocksOf(const KeptParse &parse)
 {
-    return codeBlocksIn(first);
-}
-
-QList<CodeBlockItem> TokenStyler::codeBlocksInTokenTree(const KeptToken *first)
-{
-    return codeBlocksIn(first);
+    QList<CodeBlockItem> blocks;
+    for (const KeptToken *block : parse.codeBlocks())
+        blocks.append(CodeBlockItem::itemWith(rangeOf(block)));
+    return blocks;
 }
 
 void TokenStyler::handleCodeBlock(const KeptToken *block, TextRange range)

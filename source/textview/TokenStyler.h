@@ -66,7 +66,8 @@ public:
 
     // Every fenced and indented code block of the tree, in text order.
     static QList<CodeBlockItem> codeBlocksInTokenTree(const token *first);
-    static QList<CodeBlockItem> codeBlocksInTokenTree(const KeptToken *first);
+    // Those of the kept parse, which listed them as it was made.
+    static QList<CodeBlockItem> codeBlocksOf(const KeptParse &parse);
 
 private:
     void handleHeaderLink(const KeptToken *heading);

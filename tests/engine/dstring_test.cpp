@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "dstring.h"
@@ -23,6 +24,23 @@ TEST(DString, NewStringCapacityIsThePowerOfTwoAboveTheText) {
   EXPECT_EQ(absent->capacity, 1024u);
   EXPECT_EQ(absent->length, 0u);
   dstring_free(absent, true);
+}
+
+TEST(DString, AStringWithRoomIsEmptyAndTakesBytesInPlace) {
+  DString *s = dstring_with_capacity(6);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->capacity, 6u);
+  EXPECT_EQ(s->length, 0u);
+  EXPECT_EQ(s->buffer[0], '\0');
+  memcpy(s->buffer, "bytes", 6);
+  s->length = 5;
+  dstring_append(s, " more");  // grows as any string
+  EXPECT_STREQ(s->buffer, "bytes more");
+  dstring_free(s, true);
+  DString *none = dstring_with_capacity(0);  // still room for the NUL
+  ASSERT_NE(none, nullptr);
+  EXPECT_EQ(none->buffer[0], '\0');
+  dstring_free(none, true);
 }
 
 TEST(DString, GrowthDoublesUpToOneHundredMebibytesThenStepsLinearly) {

@@ -125,10 +125,9 @@ TEST(Engine, MetadataIsAllowedUnlessTheDialectForbidsIt) {
   engine_free(nullptr, true);
 }
 
-// Hostile shapes: huge sibling chains and nesting must be handled without
-// recursion on the call stack.
-TEST(Token, DeepTreesAndLongChainsAreDescribedAndFreed) {
-  constexpr int depth = 100000;
+// A token nesting `depth` levels below it, each level two tokens: one
+// holding the next level and a leaf.
+token *deep_tree(int depth) {
   token *root = token_new(0, 0, 1);
   token *parent = root;
   for (int i = 0; i < depth; ++i) {
@@ -137,6 +136,14 @@ TEST(Token, DeepTreesAndLongChainsAreDescribedAndFreed) {
     token_append_child(parent, token_new(221, 0, 1));
     parent = child;
   }
+  return root;
+}
+
+// Hostile shapes: huge sibling chains and nesting must be handled without
+// recursion on the call stack.
+TEST(Token, DeepTreesAndLongChainsAreDescribedAndFreed) {
+  constexpr int depth = 100000;
+  token *root = deep_tree(depth);
   token *chain = token_new(221, 0, 1);
   for (int i = 0; i < depth; ++i) token_chain_append(chain, token_new(221, 0, 1));
 
@@ -147,6 +154,67 @@ TEST(Token, DeepTreesAndLongChainsAreDescribedAndFreed) {
   fclose(sink);
   token_free(root);
   token_chain_free(chain);
+}
+
+// A reader that keeps what it needs of a tree reads it in the walk that
+// frees it: each token once, before its children, in text order, with the
+// end of each chain after its last token. While shown, a token, what lies
+// below it and what follows it in its chain are still whole.
+std::string chain_shape(const token *t) {
+  std::string shape;
+  for (; t; t = t->next) {
+    shape += std::to_string(t->type) + "@" + std::to_string(t->start) + " ";
+    if (t->child) shape += "(" + chain_shape(t->child) + ")";
+  }
+  return shape;
+}
+
+struct shape_reader {
+  std::string shape;
+  size_t read = 0;
+  static void token_shown(void *context, token *t) {
+    auto *reader = static_cast<shape_reader *>(context);
+    reader->shape += std::to_string(t->type) + "@" + std::to_string(t->start) + " ";
+    for (const token *after = t->next; after; after = after->next) reader->read += after->len;
+    if (t->child) {
+      reader->read += chain_shape(t->child).size();
+      reader->shape += "(";
+    }
+  }
+  static void chain_ended(void *context) { static_cast<shape_reader *>(context)->shape += ")"; }
+};
+
+TEST(Token, FreeingVisitingShowsEachTokenOnceBeforeItGoes) {
+  md_engine *e = engine_create_with_text(
+      "# Title [label]\n\n- a *b* [c](d)\n  > e `f` ~~g~~\n- [ ] task\n\n```c\nint x;\n```\n\ntext\n",
+      ext::highlighter_set);
+  ASSERT_NE(e, nullptr);
+  e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
+  ASSERT_NE(e->root, nullptr);
+  const std::string expected = chain_shape(e->root) + ")";
+  shape_reader reader;
+  const token_visitor visitor{shape_reader::token_shown, shape_reader::chain_ended, &reader};
+  token *root = e->root;
+  e->root = nullptr;
+  token_chain_free_visiting(root, &visitor);
+  EXPECT_EQ(reader.shape, expected);
+  EXPECT_GT(reader.read, 0u);
+  engine_free(e, true);
+
+  // Nesting as deep as the hostile shapes above, in constant stack.
+  constexpr int depth = 100000;
+  token *deep = deep_tree(depth);
+  struct counts {
+    size_t tokens = 0;
+    size_t chains = 0;
+  } counted;
+  const token_visitor counter{[](void *c, token *) { ++static_cast<counts *>(c)->tokens; },
+                              [](void *c) { ++static_cast<counts *>(c)->chains; }, &counted};
+  token_chain_free_visiting(deep, &counter);
+  EXPECT_EQ(counted.tokens, size_t{2} * depth + 1);
+  EXPECT_EQ(counted.chains, size_t{depth} + 1);
+  token_chain_free_visiting(nullptr, &counter);  // nothing to show
+  EXPECT_EQ(counted.chains, size_t{depth} + 1);
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #include "markdown/KeptParse.h"
 #include "markdown/MarkdownParse.h"
+#include "textview/CodeBlockItem.h"
 #include "textview/ListRenumbering.h"
 #include "textview/StylingFixture.h"
 #include "textview/TextView.h"
+#include "textview/TokenStyler.h"
 #include "editor/GoToMenuViewController.h"
 
 #include "editor_queries.h"
@@ -68,6 +70,44 @@ QString differenceBetween(const token *root, const KeptParse &kept, const char *
         }
     }
     return compared ? QString() : QStringLiteral("nothing compared");
+}
+
+// Where two kept trees first differ, with their answers to the label, task
+// box and partner queries; empty when they are the same.
+QString differenceBetween(const KeptParse &a, const KeptParse &b)
+{
+    std::vector<std::pair<const KeptToken *, const KeptToken *>> pending{{a.root(), b.root()}};
+    while (!pending.empty()) {
+        auto [x, y] = pending.back();
+        pending.pop_back();
+        for (; x || y; x = x->next(), y = y->next()) {
+            if (!x || !y)
+                return QStringLiteral("chains of different lengths");
+            const QString where = QStringLiteral("type %1 at %2").arg(x->type).arg(x->start);
+            if (x->type != y->type || x->start != y->start || x->len != y->len || x->hasMate != y->hasMate
+                || x->unmatched != y->unmatched || x->previousType != y->previousType)
+                return where;
+            for (const auto query : {&KeptParse::headerManualLabel, &KeptParse::taskMarker, &KeptParse::mateOf}) {
+                const KeptToken *p = (a.*query)(x);
+                const KeptToken *q = (b.*query)(y);
+                if (bool(p) != bool(q) || (p && (p->type != q->type || p->start != q->start)))
+                    return QStringLiteral("an answer for %1").arg(where);
+            }
+            if (bool(x->child()) != bool(y->child()))
+                return QStringLiteral("children of %1").arg(where);
+            if (x->child())
+                pending.emplace_back(x->child(), y->child());
+        }
+    }
+    return QString();
+}
+
+QList<TextRange> rangesOf(const QList<CodeBlockItem> &blocks)
+{
+    QList<TextRange> ranges;
+    for (const CodeBlockItem &block : blocks)
+        ranges.append(block.range);
+    return ranges;
 }
 
 // The whole text styled from the kept parse.
@@ -160,6 +200,42 @@ private slots:
         QCOMPARE(kept->sourceLength(), text.size());
         QCOMPARE(differenceBetween(parse->root(), *kept, parse->source()), QString());
         QVERIFY(kept->memoryUse() > 0);
+    }
+
+    // Kept in the walk that frees the engine's tree, in the memory of the
+    // parse before or not, the kept parse is the one read from the tree, with
+    // the code blocks a walk of the tree finds.
+    void keptInTheWalkThatFreesTheTree_data() { keptTreeIsTheEnginesTree_data(); }
+    void keptInTheWalkThatFreesTheTree()
+    {
+        QFETCH(QString, text);
+        const auto reference = MarkdownParse::fromEditorText(text, ext::highlighter_set, 5);
+        QVERIFY(reference && reference->root());
+        const auto read = KeptParse::from(*reference);
+        const QList<TextRange> codeBlocks = rangesOf(TokenStyler::codeBlocksInTokenTree(reference->root()));
+
+        const auto freed = MarkdownParse::fromEditorText(text, ext::highlighter_set, 5);
+        auto taken = KeptParse::takenFrom(*freed);
+        QCOMPARE(freed->root(), nullptr);
+        QCOMPARE(taken->generation(), 5u);
+        QCOMPARE(taken->sourceLength(), text.size());
+        QCOMPARE(differenceBetween(*taken, *read), QString());
+        QCOMPARE(rangesOf(TokenStyler::codeBlocksOf(*taken)), codeBlocks);
+
+        // The next parse of a text about as long takes over its memory.
+        const KeptToken *memory = taken->root();
+        const auto again = MarkdownParse::fromEditorText(text, ext::highlighter_set, 6);
+        const auto next = KeptParse::takenFrom(*again, std::move(taken));
+        QCOMPARE(next->root(), memory);
+        QCOMPARE(next->generation(), 6u);
+        QCOMPARE(differenceBetween(*next, *read), QString());
+        QCOMPARE(rangesOf(TokenStyler::codeBlocksOf(*next)), codeBlocks);
+
+        // A spare far from its size lends nothing, and changes nothing.
+        const auto longer = MarkdownParse::fromEditorText(text.repeated(8), ext::highlighter_set);
+        const auto spare = MarkdownParse::fromEditorText(text, ext::highlighter_set, 7);
+        const auto fresh = KeptParse::takenFrom(*spare, KeptParse::from(*longer));
+        QCOMPARE(differenceBetween(*fresh, *read), QString());
     }
 
     // The leaves left out are those no reader can tell: the styles, the
