@@ -144,10 +144,8 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
       autosaveTimer_(autosaveMilliseconds, [this] { saveDocument(); }),
       previewRefreshTimer_(previewRefreshMilliseconds,
                            [this] {
-                               if (!previewController_)
-                                   return;
-                               previewController_->setSourceText(textView_->text());
-                               previewController_->refreshWithFullReload(false);
+                               if (previewController_)
+                                   previewController_->refreshWithSourceText(textView_->sharedText());
                            }),
       editingDisabledTimer_(editingDisabledMilliseconds, [this] { resignTextView(); })
 {
@@ -854,10 +852,8 @@ void TextEditorViewController::didRevertDocumentWith(bool success)
     showDocumentText(convertWindowsLineEndingsToUnix(document_->text().value_or(QString())), true);
     textView_->refreshTextAttributes();
     startTextCounterTimer();
-    if (previewController_ && previewController_->isShown()) {
-        previewController_->setSourceText(textView_->text());
-        previewController_->refreshWithFullReload(false);
-    }
+    if (previewController_ && previewController_->isShown())
+        previewController_->refreshWithSourceText(textView_->sharedText());
 }
 
 void TextEditorViewController::documentURLDidChange(const QUrl &newURL)
@@ -1286,9 +1282,7 @@ void TextEditorViewController::showMarkdownPreview(QObject *)
     saveDocument();
     resignTextView();
     resignTitleField();
-    previewController_->setSourceText(textView_->text());
-    previewController_->refreshIfNeeded();
-    previewController_->present(this);
+    previewController_->present(this, textView_->sharedText());
 }
 
 void TextEditorViewController::dismissPresentedScreen()

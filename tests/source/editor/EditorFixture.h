@@ -24,12 +24,19 @@ public:
     int filesRemoved = 0;
     bool shown = false;
 
-    void setSourceText(const QString &text) override { sourceTexts << text; }
-    void refreshWithFullReload(bool) override { ++refreshes; }
-    void refreshIfNeeded() override { ++refreshes; }
+    void refreshWithSourceText(const QString &text) override
+    {
+        sourceTexts << text;
+        ++refreshes;
+    }
     void markStale() override { ++staleMarks; }
     void removePreviewFileIfExists() override { ++filesRemoved; }
-    void present(QWidget *) override { shown = true; }
+    void present(QWidget *, const QString &text) override
+    {
+        sourceTexts << text;
+        ++refreshes;
+        shown = true;
+    }
     bool isShown() const override { return shown; }
 };
 
