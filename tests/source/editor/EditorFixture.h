@@ -42,8 +42,8 @@ public:
 
 // An editor screen over one document of a temporary folder, shown in its
 // window (alone, or in a main window with the app's menus and their keys),
-// with its timers on a clock the test moves by hand and a preview that
-// records what it is given.
+// with its timers on a clock the test moves by hand, a preview that records
+// what it is given and the app's conflict screen.
 class Editor {
 public:
     enum class Window { bare, withMenus };
