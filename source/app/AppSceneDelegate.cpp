@@ -25,7 +25,7 @@ namespace {
 // page's documents open in the editor's browser.
 SettingsWindow *showSettings(TextEditorViewController *editor, QWidget *presenter, SettingsWindow::Root root)
 {
-    QPointer<AppRootViewController> browser(editor->rootViewController());
+    QPointer<AppRootViewController> browser(dynamic_cast<AppRootViewController *>(editor->rootViewController()));
     return SettingsWindow::showSettings(presenter, root, [browser](const QUrl &url) {
         if (browser)
             browser->openDocument(url, false);

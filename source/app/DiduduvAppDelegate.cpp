@@ -2,7 +2,9 @@
 
 #include "shell/AppRootViewController.h"
 #include "access/BookmarkManager.h"
+#include "documents/DocumentLifeCycle.h"
 #include "documents/FSFileManager.h"
+#include "shell/ConflictResolverViewController.h"
 #include "shell/VersionsBrowserController.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
@@ -54,6 +56,7 @@ void DiduduvAppDelegate::prepareDocumentServices()
         },
         [](bool) {});
     AppRootViewController::setVersionsBrowserFactory(&VersionsBrowserController::makeVersionsBrowser);
+    DocumentLifeCycle::setConflictResolverFactory(&ConflictResolverViewController::makeResolverSheet);
 }
 
 void DiduduvAppDelegate::applicationWillTerminate()

@@ -269,6 +269,15 @@ void MarkdownPreviewController::observeSettings()
     });
 }
 
+void MarkdownPreviewController::refreshWithSourceText(const QString &text, Refresh refresh)
+{
+    sourceText_ = text;
+    if (refresh == Refresh::ifNeeded)
+        refreshIfNeeded();
+    else
+        refreshWithFullReload(false);
+}
+
 void MarkdownPreviewController::refreshIfNeeded()
 {
     if (state_ == stale && !pageLoading_)

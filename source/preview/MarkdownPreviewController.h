@@ -31,10 +31,10 @@ class QWebEngineProfile;
 class QWebEngineView;
 
 // The live HTML preview of the document open in the editor. The editor
-// makes one when it opens and keeps it; it hands over its text (sourceText)
-// and asks for refreshes: the first one loads a whole page written next to
-// the document, later ones replace only the page's body. The page follows
-// the editor's scroll position.
+// makes one when it opens and keeps it; it hands over its text with the
+// refresh it wants (refreshWithSourceText): the first one loads a whole page
+// written next to the document, later ones replace only the page's body.
+// The page follows the editor's scroll position.
 //
 // Conversions run off the GUI thread, one at a time (PreviewRenderer); the
 // page runs under its own profile, whose schemes serve the document's
@@ -63,6 +63,12 @@ public:
 
     QString sourceText() const { return sourceText_; }
     void setSourceText(const QString &text) { sourceText_ = text; }
+    // How the editor's text reaches the page: after a change, in place of
+    // the page's body (a whole page while none is loaded); as the preview
+    // is shown, refreshIfNeeded.
+    enum class Refresh { body, ifNeeded };
+    // The editor's text, kept (shared, not copied) and shown.
+    void refreshWithSourceText(const QString &text, Refresh refresh);
     int state() const { return state_; }
     void setState(int state);
     qsizetype cachedLineCount() const { return cachedLineCount_; }

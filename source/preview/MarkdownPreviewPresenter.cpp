@@ -22,24 +22,11 @@ PreviewPresenterFactory MarkdownPreviewPresenter::factory(SettingsPresenter sett
     };
 }
 
-void MarkdownPreviewPresenter::setSourceText(const QString &text)
-{
-    sourceText_ = text;
-    if (preview_)
-        preview_->setSourceText(text);
-}
-
-void MarkdownPreviewPresenter::refreshWithFullReload(bool fullReload)
+void MarkdownPreviewPresenter::refreshWithSourceText(const QString &text)
 {
     // Until it is first shown there is no page to refresh.
     if (preview_)
-        preview_->refreshWithFullReload(fullReload);
-}
-
-void MarkdownPreviewPresenter::refreshIfNeeded()
-{
-    if (preview_)
-        preview_->refreshIfNeeded();
+        preview_->refreshWithSourceText(text, MarkdownPreviewController::Refresh::body);
 }
 
 void MarkdownPreviewPresenter::markStale()
@@ -54,7 +41,7 @@ void MarkdownPreviewPresenter::removePreviewFileIfExists()
         preview_->removePreviewFileIfExists();
 }
 
-void MarkdownPreviewPresenter::present(QWidget *editorScreen)
+void MarkdownPreviewPresenter::present(QWidget *editorScreen, const QString &text)
 {
     if (!preview_) {
         preview_ = std::make_unique<MarkdownPreviewController>();
@@ -74,9 +61,8 @@ void MarkdownPreviewPresenter::present(QWidget *editorScreen)
             screen && place.x() + preview_->width() > screen->availableGeometry().right())
             place = editorWindow.topLeft() + QPoint(40, 40);
         preview_->move(place);
-        preview_->setSourceText(sourceText_);
-        preview_->refreshIfNeeded();
     }
+    preview_->refreshWithSourceText(text, MarkdownPreviewController::Refresh::ifNeeded);
     preview_->show();
     preview_->raise();
     preview_->activateWindow();

@@ -15,7 +15,8 @@ class TextEditorViewController;
 // The live preview of one editor screen: it makes the preview when it is
 // first shown (the web engine starts only then), keeps it for the editor's
 // life, and answers the preview's questions about the document and the text
-// view from the editor.
+// view from the editor. The text goes straight to the preview, which is the
+// one to keep it; until the preview is made there is nothing to keep it for.
 class MarkdownPreviewPresenter : public PreviewPresenter, public PreviewEditor {
 public:
     // Opens the preview's settings for the editor, at the preview's
@@ -30,12 +31,10 @@ public:
     static PreviewPresenterFactory factory(SettingsPresenter settings = {});
 
     // PreviewPresenter
-    void setSourceText(const QString &text) override;
-    void refreshWithFullReload(bool fullReload) override;
-    void refreshIfNeeded() override;
+    void refreshWithSourceText(const QString &text) override;
     void markStale() override;
     void removePreviewFileIfExists() override;
-    void present(QWidget *editorScreen) override;
+    void present(QWidget *editorScreen, const QString &text) override;
     bool isShown() const override;
 
     // PreviewEditor
@@ -51,5 +50,4 @@ private:
     SettingsPresenter settings_;
     std::unique_ptr<PlainTextPreviewView> textView_;
     std::unique_ptr<MarkdownPreviewController> preview_;
-    QString sourceText_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/DocumentBrowser.h"
+#include "editor/TextEditorPresenter.h"
 #include "widgets/FilePreviewController.h"
 
 #include <QDialog>
@@ -22,7 +23,8 @@ class TextEditorViewController;
 // desktop's appearance.
 class AppRootViewController : public DocumentBrowserViewController,
                               public DocumentBrowserDelegate,
-                              public FilePreviewDataSource {
+                              public FilePreviewDataSource,
+                              public TextEditorPresenter {
     Q_OBJECT
 
 public:
@@ -49,7 +51,7 @@ public:
     void setSceneWindow(QWidget *window) { sceneWindow_ = window; }
 
     void presentDocument(const QUrl &url, bool startEditing, qsizetype scrollTo);
-    void createNewDocumentNextToNeighbourURL(const QUrl &neighbourURL);
+    void createNewDocumentNextToNeighbourURL(const QUrl &neighbourURL) override;
     void createNewDocument();
     void openDocument(const QUrl &url, bool inPlace);
     void presentQuickLook(const QUrl &url);
@@ -75,6 +77,10 @@ public:
     // FilePreviewDataSource
     int numberOfPreviewItems() override { return 1; }
     QUrl previewItemAtIndex(int) override { return previewItem_; }
+
+    // TextEditorPresenter
+    QWidget *presentingScreen() override { return this; }
+    void dismissTextEditor(std::function<void()> completion) override { dismissViewController(std::move(completion)); }
 
 signals:
     // Another document is on screen, the one there has a new name, or the

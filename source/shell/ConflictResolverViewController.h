@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/ConflictResolverControllerDelegate.h"
 #include "widgets/NavigationDelegatingController.h"
 #include "platform/FileVersions.h"
 #include "platform/WeakDelegate.h"
@@ -12,20 +13,8 @@
 
 #include <optional>
 
-class ConflictResolverViewController;
 class QPushButton;
 class QTableWidget;
-
-// What the editor answers for the conflict screen. Both members may be
-// left as they are: the screen then does nothing on Done or Cancel.
-class ConflictResolverControllerDelegate {
-public:
-    virtual ~ConflictResolverControllerDelegate() = default;
-    // The user confirmed the version; the screen is still shown.
-    virtual void conflictResolverControllerDidChooseVersion(ConflictResolverViewController *, const FileVersion &) {}
-    // The user cancelled; the screen is still shown.
-    virtual void conflictResolverControllerCanceled(ConflictResolverViewController *) {}
-};
 
 // The versions of a document in conflict: the file as it is now first, then
 // the unresolved conflict versions, each told by where it came from (the
@@ -51,7 +40,8 @@ public:
     explicit ConflictResolverViewController(QWidget *parent = nullptr);
 
     // The screen in the sheet the editor presents, with its delegate (which
-    // lives as long as the presenter).
+    // lives as long as the presenter): the ConflictResolverFactory of the
+    // app's editors.
     static PresentationSheet *makeResolverSheet(const QUrl &fileURL, ConflictResolverControllerDelegate *delegate,
                                                 QWidget *presenter);
 

@@ -5,10 +5,9 @@
 #include "textview/BlockStyle.h"
 #include "textview/CodeBlockItem.h"
 #include "textview/FileAccessProbe.h"
-#include "textview/LayoutManager.h"
+#include "textview/HighlighterTextView.h"
 #include "textview/ListRenumbering.h"
 #include "textview/StyleCanvas.h"
-#include "textview/TextView.h"
 #include "textview/TokenStyler.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
@@ -18,7 +17,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -92,10 +90,10 @@ struct MarkdownHighlighter::ParseResult {
     QList<CodeBlockItem> codeBlocks;
 };
 
-MarkdownHighlighter::MarkdownHighlighter(TextView *textView)
-    : QObject(textView), textView_(textView), backgroundParseThreshold_(defaultBackgroundParseThreshold),
-      probe_(new FileAccessProbe(this))
+MarkdownHighlighter::MarkdownHighlighter(HighlighterTextView *textView, QObject *owner)
+    : QObject(owner), backgroundParseThreshold_(defaultBackgroundParseThreshold), probe_(new FileAccessProbe(this))
 {
+    view_.set(textView, owner);
     connect(probe_, &FileAccessProbe::changed, this, [this] {
         // A file became readable or went away: what is on screen again.
         ++stamp_;
@@ -116,13 +114,19 @@ MarkdownHighlighter::~MarkdownHighlighter()
     retire(std::move(spare_), backgroundParseThreshold_);
 }
 
+QTextDocument *MarkdownHighlighter::document() const
+{
+    const HighlighterTextView *textView = view();
+    return textView ? textView->highlightedDocument() : nullptr;
+}
+
 void MarkdownHighlighter::activate()
 {
-    if (isActive_ || !textView_)
+    if (isActive_ || !view())
         return;
-    connect(textView_->document(), &QTextDocument::contentsChange, this, &MarkdownHighlighter::contentsChange);
-    lastBlockCount_ = textView_->document()->blockCount();
-    text_ = textView_->layoutText();
+    connect(document(), &QTextDocument::contentsChange, this, &MarkdownHighlighter::contentsChange);
+    lastBlockCount_ = document()->blockCount();
+    text_ = view()->layoutText();
     isActive_ = true;
 }
 
@@ -130,8 +134,8 @@ void MarkdownHighlighter::deactivate()
 {
     if (!isActive_)
         return;
-    if (textView_)
-        disconnect(textView_->document(), nullptr, this, nullptr);
+    if (view())
+        disconnect(document(), nullptr, this, nullptr);
     dropParse();
     retire(std::move(spare_), backgroundParseThreshold_);
     text_.clear();
@@ -178,9 +182,9 @@ bool MarkdownHighlighter::isFocusModeEnabled() const
 
 void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAdded)
 {
-    if (replacing_ || !textView_)
+    if (replacing_ || !view())
         return;
-    QTextDocument *document = textView_->document();
+    QTextDocument *document = this->document();
     const int blockCount = document->blockCount();
     const bool sameBlocks = blockCount == lastBlockCount_;
     lastBlockCount_ = blockCount;
@@ -198,7 +202,7 @@ void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAd
     const TextRange paragraph{start, std::max<qsizetype>(end - start, 0)};
     changedRange_ = changedRange_ ? unionOf(*changedRange_, paragraph) : paragraph;
     // Undo and redo put back a text as it was: no renumbering after them.
-    renumberPending_ = textView_->isUserEdit();
+    renumberPending_ = view()->isUserEdit();
     pendingChange_ = true;
     scheduleProcessing();
 }
@@ -207,7 +211,7 @@ void MarkdownHighlighter::updateText(int from, int charsRemoved, int charsAdded)
 {
     // The text kept beside the document takes the same change, so that a
     // parse starts without copying the whole text out of the document.
-    QTextDocument *document = textView_->document();
+    QTextDocument *document = this->document();
     const int length = document->characterCount() - 1;
     const int end = std::clamp(from + charsAdded, from, length);
     QString added;
@@ -224,19 +228,19 @@ void MarkdownHighlighter::updateText(int from, int charsRemoved, int charsAdded)
         added.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
     }
     if (from > text_.size()) {
-        text_ = textView_->layoutText();
+        text_ = view()->layoutText();
         return;
     }
     text_.replace(from, std::min<qsizetype>(charsRemoved, text_.size() - from), added);
     if (text_.size() != length)
-        text_ = textView_->layoutText();
+        text_ = view()->layoutText();
 }
 
 void MarkdownHighlighter::shiftFormats(int from, int charsRemoved, int charsAdded, bool withinBlock)
 {
     // The edited block keeps its looks until the new parse restyles it:
     // formats after the edit move with the text.
-    QTextBlock block = textView_->document()->findBlock(from);
+    QTextBlock block = document()->findBlock(from);
     if (!block.isValid())
         return;
     QTextLayout *layout = block.layout();
@@ -292,14 +296,14 @@ void MarkdownHighlighter::scheduleProcessing()
 void MarkdownHighlighter::processPendingChanges()
 {
     processingScheduled_ = false;
-    if (!pendingChange_ || !isActive_ || !textView_)
+    if (!pendingChange_ || !isActive_ || !view())
         return;
     pendingChange_ = false;
-    const qsizetype length = textView_->document()->characterCount() - 1;
+    const qsizetype length = document()->characterCount() - 1;
     if (length <= 0) {
         // No text, no parse: nothing to style until text returns.
         retire(std::move(spare_), backgroundParseThreshold_);
-        textView_->layoutManager()->setCodeBlocks({});
+        view()->setCodeBlocks({});
         changedRange_.reset();
         renumberPending_ = false;
         return;
@@ -320,15 +324,6 @@ void MarkdownHighlighter::parseNow()
     if (!parse)
         return;
     install(std::move(parse), std::move(text), std::move(blocks));
-}
-
-void MarkdownHighlighter::parseAll()
-{
-    if (!textView_ || textView_->document()->isEmpty()) {
-        dropParse();
-        return;
-    }
-    parseNow();
 }
 
 void MarkdownHighlighter::startBackgroundParse()
@@ -360,7 +355,7 @@ void MarkdownHighlighter::startBackgroundParse()
 
 void MarkdownHighlighter::backgroundParseFinished(const std::shared_ptr<ParseResult> &result)
 {
-    const bool current = isActive_ && textView_ && result->parse && result->parse->generation() == generation_;
+    const bool current = isActive_ && view() && result->parse && result->parse->generation() == generation_;
     if (current) {
         install(std::move(result->parse), std::move(result->text), std::move(result->codeBlocks));
         afterParse();
@@ -376,7 +371,7 @@ void MarkdownHighlighter::backgroundParseFinished(const std::shared_ptr<ParseRes
 void MarkdownHighlighter::backgroundParseDone()
 {
     parseInFlight_ = false;
-    if (changedAgain_ && !currentParse() && isActive_ && textView_)
+    if (changedAgain_ && !currentParse() && isActive_ && view())
         startBackgroundParse();
     changedAgain_ = false;
 }
@@ -387,7 +382,7 @@ void MarkdownHighlighter::install(std::unique_ptr<KeptParse> parse, QString text
     parse_ = std::move(parse);
     parsedText_ = std::move(text);
     ++stamp_;
-    textView_->layoutManager()->setCodeBlocks(std::move(codeBlocks));
+    view()->setCodeBlocks(std::move(codeBlocks));
     emit parseUpdated();
 }
 
@@ -427,10 +422,10 @@ void MarkdownHighlighter::textWillBeReplaced()
 void MarkdownHighlighter::textWasReplaced()
 {
     replacing_ = false;
-    if (!textView_ || !isActive_)
+    if (!view() || !isActive_)
         return;
-    lastBlockCount_ = textView_->document()->blockCount();
-    text_ = textView_->layoutText();
+    lastBlockCount_ = document()->blockCount();
+    text_ = view()->layoutText();
     ++generation_;
     changedRange_.reset();
     renumberPending_ = false;
@@ -442,14 +437,10 @@ void MarkdownHighlighter::textWasReplaced()
 
 TextRange MarkdownHighlighter::visibleRange() const
 {
-    if (!textView_)
+    if (!view())
         return {};
-    QRect rect = textView_->viewport()->rect();
-    if (isFocusModeEnabled()) {
-        const int line = int(textView_->layoutManager()->metrics().lineHeight);
-        rect.adjust(0, -line, 0, line);
-    }
-    return textView_->characterRangeFor(rect);
+    // In focus mode a line more above and below, dimmed as well.
+    return view()->visibleCharacterRange(isFocusModeEnabled() ? 1 : 0);
 }
 
 void MarkdownHighlighter::parseAndHighlightRange(TextRange range)
@@ -472,7 +463,7 @@ void MarkdownHighlighter::parseAndHighlightRange(TextRange range)
 // restyled as it comes into view.
 TextRange MarkdownHighlighter::editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const
 {
-    QTextDocument *document = textView_->document();
+    QTextDocument *document = this->document();
     const QTextBlock first = document->findBlock(int(visible.location));
     const QTextBlock last = document->findBlock(int(std::max(visible.location, visible.end() - 1)));
     const qsizetype from = first.isValid() ? first.position() : visible.location;
@@ -495,10 +486,10 @@ void MarkdownHighlighter::parseAndHighlightAll()
 
 void MarkdownHighlighter::restyleStaleVisibleBlocks()
 {
-    if (!currentParse() || !textView_)
+    if (!currentParse() || !view())
         return;
     const TextRange visible = visibleRange();
-    QTextDocument *document = textView_->document();
+    QTextDocument *document = this->document();
     qsizetype first = -1;
     qsizetype end = -1;
     for (QTextBlock block = document->findBlock(int(visible.location));
@@ -516,14 +507,15 @@ void MarkdownHighlighter::restyleStaleVisibleBlocks()
 
 StylingContext MarkdownHighlighter::stylingContext() const
 {
+    HighlighterTextView::StyleInputs inputs = view()->styleInputs();
     StylingContext context;
-    context.typing = textView_->defaultTypingAttributes();
-    context.codeBlock = textView_->codeBlockStyle();
-    context.inlineCode = textView_->inlineCodeStyle();
+    context.typing = std::move(inputs.typing);
+    context.codeBlock = std::move(inputs.codeBlock);
+    context.inlineCode = std::move(inputs.inlineCode);
     context.style = ThemeManager::currentStyle();
-    context.tabWidth = TextView::tabWidth();
+    context.tabWidth = inputs.tabWidth;
     context.syntaxHighlight = Preferences::syntaxHighlight();
-    context.parentFolder = textView_->parentFolder();
+    context.parentFolder = std::move(inputs.parentFolder);
     context.probe = probe_;
     return context;
 }
@@ -531,9 +523,9 @@ StylingContext MarkdownHighlighter::stylingContext() const
 void MarkdownHighlighter::applyHighlighting(TextRange range, bool fullText)
 {
     const KeptParse *parse = currentParse();
-    if (!parse || !textView_ || !parse->root())
+    if (!parse || !view() || !parse->root())
         return;
-    QTextDocument *document = textView_->document();
+    QTextDocument *document = this->document();
     const qsizetype length = parsedText_.size();
     if (fullText)
         range = TextRange{0, length};
@@ -609,7 +601,7 @@ void MarkdownHighlighter::flush(const StyleCanvas &canvas, const StylingContext 
         formats_.clear();
         formatsCodeFont_ = context.codeBlock.font;
     }
-    QTextDocument *document = textView_->document();
+    QTextDocument *document = this->document();
     const TextRange pass = canvas.range();
     int changedStart = -1;
     int changedEnd = -1;
@@ -677,9 +669,9 @@ void MarkdownHighlighter::flush(const StyleCanvas &canvas, const StylingContext 
 
 std::optional<MarkdownHighlighter::Link> MarkdownHighlighter::linkAt(int position) const
 {
-    if (!textView_)
+    if (!view())
         return std::nullopt;
-    const QTextBlock block = textView_->document()->findBlock(position);
+    const QTextBlock block = document()->findBlock(position);
     const BlockStyle *style = BlockStyle::of(block);
     if (!style)
         return std::nullopt;
@@ -708,7 +700,7 @@ std::optional<MarkdownHighlighter::Link> MarkdownHighlighter::linkAt(int positio
 
 void MarkdownHighlighter::updateNumberedListMarkersWithBoundingRange(TextRange range)
 {
-    if (range.location < 0 || Preferences::listAutoNumberingDisabled() || !textView_)
+    if (range.location < 0 || Preferences::listAutoNumberingDisabled() || !view())
         return;
     const KeptParse *parse = currentParse();
     if (!parse || !parse->root())
@@ -719,7 +711,7 @@ void MarkdownHighlighter::updateNumberedListMarkersWithBoundingRange(TextRange r
         return;
     // Part of the user's edit step: one undo takes back the edit and the
     // new numbers together, and the text is exactly as it was.
-    QTextCursor cursor(textView_->document());
+    QTextCursor cursor(document());
     cursor.joinPreviousEditBlock();
     for (const ListRenumbering::Edit &edit : *edits) {
         cursor.setPosition(int(edit.range.location));
@@ -731,20 +723,13 @@ void MarkdownHighlighter::updateNumberedListMarkersWithBoundingRange(TextRange r
 
 // Focus dimming
 
-void MarkdownHighlighter::applyDimmingToAll()
-{
-    focusRange_ = TextRange{0, 0};
-    if (textView_)
-        applyDimmingToRange(TextRange{0, textView_->document()->characterCount() - 1});
-}
-
 void MarkdownHighlighter::applyDimmingToRange(TextRange range)
 {
     isDimmingResetDisabled_ = false;
-    if (range.location < 0 || range.length <= 0 || !textView_)
+    if (range.location < 0 || range.length <= 0 || !view())
         return;
     const QColor dimming = ThemeManager::currentStyle()->dimming_text_color;
-    QTextDocument *document = textView_->document();
+    QTextDocument *document = this->document();
     QTextBlock block = document->findBlock(int(range.location));
     for (; block.isValid() && block.position() < range.end(); block = block.next()) {
         const int blockStart = block.position();

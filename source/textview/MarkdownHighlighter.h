@@ -4,12 +4,12 @@
 #include "markdown/KeptParse.h"
 #include "textview/CodeSyntax.h"
 #include "textview/TextAttributes.h"
+#include "platform/WeakDelegate.h"
 
 #include <QFont>
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTextCharFormat>
 #include <QUrl>
@@ -18,8 +18,9 @@
 #include <optional>
 
 class FileAccessProbe;
+class HighlighterTextView;
+class QTextDocument;
 class StyleCanvas;
-class TextView;
 struct CodeBlockItem;
 struct StylingContext;
 
@@ -45,7 +46,10 @@ class MarkdownHighlighter : public QObject {
     Q_OBJECT
 
 public:
-    explicit MarkdownHighlighter(TextView *textView);
+    // Styles the view's text; the owner (the view itself, as a rule) is the
+    // highlighter's parent, and once it is gone the highlighter does
+    // nothing.
+    MarkdownHighlighter(HighlighterTextView *textView, QObject *owner);
     ~MarkdownHighlighter() override;
 
     void activate();
@@ -61,8 +65,6 @@ public:
     // Whether a parse runs on the worker thread now.
     bool isParsing() const { return parseInFlight_; }
 
-    // Parses the text now, on this thread, whatever its size.
-    void parseAll();
     // Styles the text from scratch: everything on screen now, the rest as it
     // comes into view. Parses first when there is no current parse.
     void parseAndHighlightAll();
@@ -85,7 +87,6 @@ public:
     // Focus mode: the text outside the focus range in the dimming colour.
     bool isFocusModeEnabled() const;
     std::optional<TextRange> focusRange() const { return focusRange_; }
-    void applyDimmingToAll();
     void applyDimmingToRange(TextRange range);
     void applyDimmingWithFocusRange(TextRange range);
     void resetDimming();
@@ -105,7 +106,7 @@ public:
 
     FileAccessProbe *fileAccessProbe() const { return probe_; }
 
-    // The text as it is now (what layoutText() of the view gives), kept in step
+    // The text as it is now (what the view's layoutText() gives), kept in step
     // with the document while active.
     const QString &text() const { return text_; }
 
@@ -149,8 +150,11 @@ private:
     StylingContext stylingContext() const;
     void flush(const StyleCanvas &canvas, const StylingContext &context);
     QTextCharFormat formatFor(quint32 key, QRgb foreground, QRgb background, const StylingContext &context);
+    // None once the owner is gone.
+    HighlighterTextView *view() const { return view_.get(); }
+    QTextDocument *document() const;
 
-    QPointer<TextView> textView_;
+    WeakDelegate<HighlighterTextView> view_;
     bool isActive_ = false;
     bool isDimmingResetDisabled_ = false;
     std::unique_ptr<KeptParse> parse_;

@@ -175,7 +175,7 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     setDocument(document);
 
     images_ = new InlineImageRenderer(layout_);
-    highlighter_ = new MarkdownHighlighter(this);
+    highlighter_ = new MarkdownHighlighter(this, this);
     highlighter_->activate();
 
     // The caret is brought into view once the change that moved it is
@@ -873,6 +873,19 @@ void TextView::setDocumentURL(const std::optional<QUrl> &url) { documentURL_ = u
 
 const QList<CodeBlockItem> &TextView::codeBlocks() const { return layout_->codeBlocks(); }
 
+TextRange TextView::visibleCharacterRange(int extraLines) const
+{
+    const int margin = int(layout_->metrics().lineHeight) * extraLines;
+    return characterRangeFor(viewport()->rect().adjusted(0, -margin, 0, margin));
+}
+
+void TextView::setCodeBlocks(QList<CodeBlockItem> blocks) { layout_->setCodeBlocks(std::move(blocks)); }
+
+HighlighterTextView::StyleInputs TextView::styleInputs()
+{
+    return StyleInputs{defaultTypingAttributes(), codeBlockStyle(), inlineCodeStyle(), tabWidth(), parentFolder()};
+}
+
 // Caret scrolling and typewriter mode
 
 bool TextView::isTypewriterModeEnabled() const { return EditorSettings::current().focusModeEnabled; }
@@ -1123,8 +1136,6 @@ TextRange TextView::estimateParagraphFocusRange()
 }
 
 void TextView::resetFocusDimming() { highlighter_->resetDimming(); }
-
-void TextView::applyFocusDimmingToAll() { highlighter_->applyDimmingToAll(); }
 
 // Inline images: clicks, drags and edits
 

@@ -2,6 +2,7 @@
 
 #include "util/TextRange.h"
 #include "textview/CodeBlockItem.h"
+#include "textview/HighlighterTextView.h"
 #include "textview/PasteTransform.h"
 #include "textview/TextAttributes.h"
 
@@ -32,8 +33,8 @@ struct ImageAttachment;
 //
 // The highlighter styles through the blocks' layouts, never through the
 // document's character formats: styling is not part of the text, its undo
-// history or what is saved.
-class TextView : public QTextEdit {
+// history or what is saved. It reaches the view only as HighlighterTextView.
+class TextView : public QTextEdit, public HighlighterTextView {
     Q_OBJECT
 
 public:
@@ -47,7 +48,7 @@ public:
     // The characters as the document holds them (an inline image is its
     // placeholder character U+FFFC), lines ending in LF: positions in it
     // are the document's. What the highlighter parses.
-    QString layoutText() const;
+    QString layoutText() const override;
     // text(), for a copy taken often of a large text: the highlighter's own
     // copy of the characters, shared rather than rebuilt, when it holds no
     // inline image.
@@ -173,7 +174,6 @@ public:
     // The paragraph around the selection, its line end included.
     TextRange estimateParagraphFocusRange();
     void resetFocusDimming();
-    void applyFocusDimmingToAll();
 
     // Inline images. An image is drawn over the text column; clicking it
     // reports its position (the editor opens the image inspector); pressing
@@ -222,7 +222,13 @@ public:
 
     // Whether the change being made comes from the user's typing, pasting or
     // a replacement, rather than undo, redo or a new text.
-    bool isUserEdit() const { return userEdits_ > 0; }
+    bool isUserEdit() const override { return userEdits_ > 0; }
+
+    // HighlighterTextView
+    QTextDocument *highlightedDocument() const override { return document(); }
+    TextRange visibleCharacterRange(int extraLines) const override;
+    void setCodeBlocks(QList<CodeBlockItem> blocks) override;
+    StyleInputs styleInputs() override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void refreshDuringALoad();
     void bodyBlocksReplacedInPlace();
     void refreshIfNeededLoadsOnlyAStalePage();
+    void textAndRefreshInOneCall();
     void scrollRatioOfAShortDocument_data();
     void scrollRatioOfAShortDocument();
     void scrollOfALongDocument();
@@ -225,6 +226,35 @@ void MarkdownPreviewControllerTest::refreshIfNeededLoadsOnlyAStalePage()
     QCOMPARE(loads.count(), 2);
     preview_->refreshIfNeeded();
     QVERIFY(loads.wait(20000));
+}
+
+// The editor's text comes with the refresh it calls for, and is kept as it
+// is given (shared, not copied).
+void MarkdownPreviewControllerTest::textAndRefreshInOneCall()
+{
+    makePreview();
+    QSignalSpy loads(preview_.get(), &MarkdownPreviewController::pageLoadFinished);
+    QSignalSpy bodies(preview_.get(), &MarkdownPreviewController::bodyShown);
+    QSignalSpy scripts(preview_.get(), &MarkdownPreviewController::scriptSent);
+    const QString first = QStringLiteral("# One\n");
+    editor_->edit().setPlainText(first);
+    // As the preview is shown: a stale page is loaded whole.
+    preview_->refreshWithSourceText(first, MarkdownPreviewController::Refresh::ifNeeded);
+    QCOMPARE(preview_->sourceText().constData(), first.constData());
+    QVERIFY(loads.wait(20000));
+    // Shown again over a page that is up to date: only the scroll position.
+    scripts.clear();
+    preview_->refreshWithSourceText(first, MarkdownPreviewController::Refresh::ifNeeded);
+    QCOMPARE(preview_->state(), int(MarkdownPreviewController::loaded));
+    QTRY_COMPARE(scrollScripts(scripts).size(), 1);
+    // After a change: the body only.
+    const QString second = QStringLiteral("# Two\n");
+    preview_->refreshWithSourceText(second, MarkdownPreviewController::Refresh::body);
+    QCOMPARE(preview_->sourceText().constData(), second.constData());
+    QVERIFY(bodies.wait(20000));
+    QCOMPARE(loads.count(), 1);
+    QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelector('h1').textContent")).toString(),
+             QStringLiteral("Two"));
 }
 
 void MarkdownPreviewControllerTest::scrollRatioOfAShortDocument_data()
