@@ -39,13 +39,6 @@ ThemeManager::Style cachedStyle(qint64 theme)
     return c.styles[index];
 }
 
-void replaceCachedStyle(int index, ThemeManager::Style style)
-{
-    StyleCache &c = cache();
-    QMutexLocker locker(&c.mutex);
-    c.styles[index] = std::move(style);
-}
-
 qint64 storedTheme() { return UserDefaults::standard().integerForKey(theme_pref_key); }
 
 bool isDarkNumber(qint64 theme) { return theme >= 2 && theme <= 4; }
@@ -167,15 +160,7 @@ bool ThemeManager::switchThemeIfNeeded(InterfaceStyle appearance)
 }
 
 ThemeManager::Style ThemeManager::lightTheme() { return cachedStyle(0); }
-ThemeManager::Style ThemeManager::sunsetTheme() { return cachedStyle(1); }
 ThemeManager::Style ThemeManager::duskTheme() { return cachedStyle(2); }
-ThemeManager::Style ThemeManager::nightTheme() { return cachedStyle(3); }
-ThemeManager::Style ThemeManager::blackTheme() { return cachedStyle(4); }
-void ThemeManager::setLightTheme(Style style) { replaceCachedStyle(0, std::move(style)); }
-void ThemeManager::setSunsetTheme(Style style) { replaceCachedStyle(1, std::move(style)); }
-void ThemeManager::setDuskTheme(Style style) { replaceCachedStyle(2, std::move(style)); }
-void ThemeManager::setNightTheme(Style style) { replaceCachedStyle(3, std::move(style)); }
-void ThemeManager::setBlackTheme(Style style) { replaceCachedStyle(4, std::move(style)); }
 
 QImage ThemeManager::clearImage()
 {
@@ -186,14 +171,6 @@ QImage ThemeManager::clearImage()
         c.clearImageBuilt = true;
     }
     return c.clearImage;
-}
-
-void ThemeManager::setClearImage(const QImage &image)
-{
-    StyleCache &c = cache();
-    QMutexLocker locker(&c.mutex);
-    c.clearImage = image;
-    c.clearImageBuilt = true;
 }
 
 QImage ThemeManager::backgroundImageWith(const QColor &color) { return backgroundImageWith(color, QSizeF(1, 1)); }

@@ -50,22 +50,12 @@ public:
     static bool switchThemeIfNeeded();
     static bool switchThemeIfNeeded(InterfaceStyle appearance);
 
-    // The five cached styles, built once on first use. The setters replace
-    // a cached style.
+    // Cached styles of the light and dusk themes, built once on first use.
     static Style lightTheme();
-    static Style sunsetTheme();
     static Style duskTheme();
-    static Style nightTheme();
-    static Style blackTheme();
-    static void setLightTheme(Style style);
-    static void setSunsetTheme(Style style);
-    static void setDuskTheme(Style style);
-    static void setNightTheme(Style style);
-    static void setBlackTheme(Style style);
 
     // Plain images at the screen's scale; a null image for an empty size.
     static QImage clearImage();
-    static void setClearImage(const QImage &image);
     static QImage backgroundImageWith(const QColor &color);
     static QImage backgroundImageWith(const QColor &color, const QSizeF &size);
     static QImage roundedRectImageWith(const QColor &color, const QSizeF &size, qreal cornerRadius);

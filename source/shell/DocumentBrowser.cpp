@@ -511,7 +511,6 @@ bool DocumentBrowserViewController::openFolder(const QString &path)
         if (locationsList_->item(row)->data(Qt::UserRole).toString() == location)
             locationsList_->setCurrentRow(row);
     updateActions();
-    emit currentFolderChanged(currentFolder_);
     return true;
 }
 

@@ -365,7 +365,6 @@ void VersionPreviewViewController::viewDidLoad()
             // Read once; the version is never written.
             version->closeWithCompletionHandler();
         }
-        emit self->versionLoaded(success);
     });
 }
 

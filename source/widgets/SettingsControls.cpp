@@ -294,7 +294,6 @@ QList<SettingsRow *> SettingsSection::visibleRows() const
     return rows;
 }
 
-QString SettingsSection::headerText() const { return header_->text(); }
 QString SettingsSection::footerText() const { return footer_->text(); }
 
 void SettingsSection::setFooterText(const QString &text)
