@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QScreen>
 #include <QStyle>
 #include <QWidget>
 
@@ -15,14 +14,6 @@ InterfaceStyle systemInterfaceStyle()
         return InterfaceStyle::unspecified;
     const QColor window = QGuiApplication::palette().color(QPalette::Window);
     return window.lightnessF() < 0.5 ? InterfaceStyle::dark : InterfaceStyle::light;
-}
-
-qreal mainScreenScale()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return 1;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1;
 }
 
 namespace {

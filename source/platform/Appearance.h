@@ -18,9 +18,6 @@ enum class InterfaceStyle : int {
 // there is no GUI application.
 InterfaceStyle systemInterfaceStyle();
 
-// Device pixels per point of the primary screen; 1 without a screen.
-qreal mainScreenScale();
-
 // Gives the widget the light or dark palette of the style; unspecified
 // restores the application's palette.
 void applyInterfaceStyle(QWidget *widget, InterfaceStyle style);

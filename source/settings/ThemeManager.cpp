@@ -1,8 +1,12 @@
 #include "settings/ThemeManager.h"
 
+#include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
+#include "util/Device.h"
+#include "util/Images.h"
 #include "platform/UserDefaults.h"
 
+#include <QFontDatabase>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
@@ -50,7 +54,7 @@ QImage filledImage(const QSizeF &size, const std::function<void(QPainter &)> &dr
 {
     if (size.width() <= 0 || size.height() <= 0)
         return {};
-    const qreal scale = mainScreenScale();
+    const qreal scale = Device::mainScreenScale();
     QImage image((size * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
@@ -116,6 +120,15 @@ InterfaceStyle ThemeManager::customStyleForCurrentPreviewTheme()
 QString ThemeManager::previewThemeClass()
 {
     return QString::fromLatin1(previewClasses[cacheIndex(static_cast<int>(previewTheme()))]);
+}
+
+Images::ImageTheme ThemeManager::imageTheme()
+{
+    const Style style = currentStyle();
+    QFont headline = FontManager::withSize(QFontDatabase::systemFont(QFontDatabase::GeneralFont), 17);
+    headline.setBold(true);
+    return {style->normal_text_color, style->highlight_text_color, style->optional_text_color,
+            style->background_color, style->dimming_text_color, headline};
 }
 
 bool ThemeManager::switchThemeIfNeeded() { return switchThemeIfNeeded(systemInterfaceStyle()); }

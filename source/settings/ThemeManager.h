@@ -11,6 +11,10 @@
 
 #include <memory>
 
+namespace Images {
+struct ImageTheme;
+}
+
 // Status-bar styles, with the platform's numbers.
 enum class StatusBarStyle : int {
     lightContent = 1, // for dark backgrounds
@@ -43,6 +47,9 @@ public:
     static Style previewStyle();
     static InterfaceStyle customStyleForCurrentPreviewTheme();
     static QString previewThemeClass();
+    // The current theme's colours and the bold headline font of 17 points,
+    // for the themed images (util/Images.h).
+    static Images::ImageTheme imageTheme();
 
     // Stores the theme the user chose for the desktop's current appearance
     // (light or dark); true when that changed the stored theme. The caller
