@@ -11,6 +11,7 @@
 #include "export/PDFPreviewView.h"
 #include "export/PageSetupView.h"
 #include "export/PaperInfo.h"
+#include "export/PreviewExporter.h"
 #include "settings/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -209,6 +210,7 @@ int main(int argc, char *argv[])
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
     PreviewSchemeHandler::registerSchemes();
     QApplication application(argc, argv);
+    PreviewExporter::install();
     if (argc != 3) {
         std::fprintf(stderr, "usage: exports_flow_host SAMPLE_FOLDER OUTPUT_FOLDER\n");
         return 2;
