@@ -118,8 +118,8 @@ public:
 
     // ---- Exports ----
 
-    // The exports every preview's menu runs; none until the app installs
-    // them, and then every export fails.
+    // The exports every preview's menu runs. Until the app installs them,
+    // every export fails.
     static void setExports(const PreviewExports *exports);
     static const PreviewExports &exports();
 

@@ -54,19 +54,18 @@ QIcon iconForSymbol(const QString &symbol)
     return {};
 }
 
-// Without exports installed every export fails cleanly.
-const PreviewExports *&installedExports()
-{
-    static const PreviewExports none;
-    static const PreviewExports *exports = &none;
-    return exports;
-}
+const PreviewExports *installedExports = nullptr;
 
 } // namespace
 
-void MarkdownPreviewController::setExports(const PreviewExports *exports) { installedExports() = exports; }
+void MarkdownPreviewController::setExports(const PreviewExports *exports) { installedExports = exports; }
 
-const PreviewExports &MarkdownPreviewController::exports() { return *installedExports(); }
+const PreviewExports &MarkdownPreviewController::exports()
+{
+    // Without exports installed every export fails cleanly.
+    static const PreviewExports none;
+    return installedExports ? *installedExports : none;
+}
 
 // ---- The menu ----
 
