@@ -10,6 +10,7 @@
 #include "editor/TextEditorViewController.h"
 #include "documents/FSFileManager.h"
 #include "preview/MarkdownPreviewPresenter.h"
+#include "export/PreviewExporter.h"
 #include "settings/SettingsWindow.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Bookmark.h"
@@ -36,6 +37,8 @@ SettingsWindow *showSettings(TextEditorViewController *editor, QWidget *presente
 
 SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const DiduduvAppDelegate &appDelegate)
 {
+    // The preview's export menu runs the app's exports.
+    PreviewExporter::install();
     // Every editor has its live preview, whose Settings button opens the
     // settings window on the preview's page.
     TextEditorViewController::setPreviewPresenterFactory(

@@ -253,17 +253,7 @@ std::optional<QString> FSFileManager::uniqueNameWithInitialName(const std::optio
 {
     if (!name || name->isEmpty() || !folderPath)
         return name;
-    if (!FileSystem::itemExists(joined(*folderPath, *name)))
-        return name;
-    const QString stem = Paths::deletingPathExtension(*name);
-    const QString extension = Paths::pathExtension(*name);
-    for (qint64 number = 1;; ++number) {
-        QString candidate = stem + QLatin1Char(' ') + QString::number(number);
-        if (!extension.isEmpty())
-            candidate += QLatin1Char('.') + extension;
-        if (!FileSystem::itemExists(joined(*folderPath, candidate)))
-            return candidate;
-    }
+    return FileSystem::freeName(*name, *folderPath);
 }
 
 std::optional<QString> FSFileManager::uniqueNameForCopyingItemFromURL(const std::optional<QUrl> &url,

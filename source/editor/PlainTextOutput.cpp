@@ -35,15 +35,6 @@ struct LaidOutLine {
 
 } // namespace
 
-StyledText fromPlainText(const QString &text, const QFont &font)
-{
-    StyledText copy;
-    copy.font = font;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        copy.blocks.append({line, {}});
-    return copy;
-}
-
 StyledText copyOf(const TextView &textView)
 {
     StyledText copy;

@@ -117,7 +117,6 @@ void ShortcutsBarController::send(Command command, QObject *sender)
     if (!responder_)
         return;
     ResponderChain::sendFrom(command, responder_, sender);
-    emit commandSent(command);
 }
 
 void ShortcutsBarController::buttonTapped(ShortcutButton *button)

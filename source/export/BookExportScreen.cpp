@@ -1,5 +1,6 @@
 #include "export/BookExportScreen.h"
 
+#include "util/Device.h"
 #include "util/Images.h"
 #include "settings/ThemeManager.h"
 #include "platform/Appearance.h"
@@ -52,8 +53,8 @@ QString bookFileName(const QString &title, const QString &extension)
 QIcon rowCheckmark(bool checked)
 {
     const auto style = ThemeManager::previewStyle();
-    QPixmap pixmap(QSize(16, 16) * mainScreenScale());
-    pixmap.setDevicePixelRatio(mainScreenScale());
+    QPixmap pixmap(QSize(16, 16) * Device::mainScreenScale());
+    pixmap.setDevicePixelRatio(Device::mainScreenScale());
     pixmap.fill(Qt::transparent);
     if (checked) {
         QPainter painter(&pixmap);
@@ -194,7 +195,7 @@ void BookExportScreen::share()
 
 QImage BookExportScreen::documentIcon(const QString &path, const QSize &size)
 {
-    const qreal scale = mainScreenScale();
+    const qreal scale = Device::mainScreenScale();
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);

@@ -123,15 +123,6 @@ QString PageNumbersAlignments::name(PageNumbersAlignment alignment)
     }
 }
 
-QString PageNumbersAlignments::imageName(PageNumbersAlignment alignment)
-{
-    switch (alignment) {
-    case PageNumbersAlignment::center: return QStringLiteral("text.aligncenter");
-    case PageNumbersAlignment::right: return QStringLiteral("text.alignright");
-    default: return QStringLiteral("text.alignleft");
-    }
-}
-
 Margins Margins::clamped() const
 {
     const auto clamp = [](double value) { return std::isfinite(value) ? std::clamp(value, minimum, maximum) : 1.0; };

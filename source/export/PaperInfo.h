@@ -27,8 +27,7 @@ QString description(qint64 raw);
 enum class PageNumbersAlignment : qint64 { left = 0, center = 1, right = 2 };
 
 namespace PageNumbersAlignments {
-QString name(PageNumbersAlignment alignment);      // "Left", "Center", "Right"
-QString imageName(PageNumbersAlignment alignment); // "text.alignleft"...
+QString name(PageNumbersAlignment alignment); // "Left", "Center", "Right"
 } // namespace PageNumbersAlignments
 
 enum class PageAccessoryType : quint8 { none = 0, pageNumber = 1, format = 2 };

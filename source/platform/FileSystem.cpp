@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "util/Urls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -206,6 +208,21 @@ bool isFolder(const QString &path)
 {
     struct stat status {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+QString freeName(const QString &name, const QString &folderPath)
+{
+    if (name.isEmpty() || !itemExists(QDir(folderPath).filePath(name)))
+        return name;
+    const QString stem = Paths::deletingPathExtension(name);
+    const QString extension = Paths::pathExtension(name);
+    for (qint64 number = 1;; ++number) {
+        QString candidate = stem + QLatin1Char(' ') + QString::number(number);
+        if (!extension.isEmpty())
+            candidate += QLatin1Char('.') + extension;
+        if (!itemExists(QDir(folderPath).filePath(candidate)))
+            return candidate;
+    }
 }
 
 std::error_code renameNoReplace(const QString &from, const QString &to)

@@ -230,15 +230,6 @@ void discard(const QString &documentPath, quint64 ticket)
     QFile::remove(stem + QLatin1String(contentsSuffix));
 }
 
-bool hasCopy(const QString &documentPath)
-{
-    const std::optional<QString> folder = storeFolder();
-    if (!keepsCopies() || !folder)
-        return false;
-    QMutexLocker lock(&storeMutex());
-    return QFileInfo::exists(*folder + QLatin1Char('/') + baseName(documentPath) + QLatin1String(contentsSuffix));
-}
-
 QList<RecoveredText> list()
 {
     const std::optional<QString> folder = storeFolder();

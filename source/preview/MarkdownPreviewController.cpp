@@ -5,7 +5,6 @@
 #include "widgets/UiHelpers.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewSchemeHandler.h"
-#include "export/WebEnginePrintFormatter.h"
 #include "access/SecurityAccessView.h"
 #include "settings/FontManager.h"
 #include "util/Log.h"

@@ -23,10 +23,10 @@ class FilePreviewController;
 class PreviewPage;
 class PreviewSchemeHandler;
 class QLabel;
+class PreviewExports;
 class PrintFormatter;
 class QMenu;
 class QToolButton;
-class WebEnginePrintFormatter;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -123,6 +123,11 @@ public:
     QToolButton *settingsButton() const { return settingsButton_; }
 
     // ---- Exports ----
+
+    // The exports every preview's menu runs. Until the app installs them,
+    // every export fails.
+    static void setExports(const PreviewExports *exports);
+    static const PreviewExports &exports();
 
     // The export menu's items, in sections, in their order.
     enum class ExportAction { copyHTML, email, html, pdf, epub, docx, latex, image, print };
@@ -249,7 +254,7 @@ private:
     SettingsPresenter settingsPresenter_;
 
     std::unique_ptr<QTemporaryDir> exportFolder_;
-    std::unique_ptr<WebEnginePrintFormatter> printFormatter_;
+    std::shared_ptr<PrintFormatter> printFormatter_;
     MailComposer *mailComposer_ = &MailComposer::shared();
     QPointer<FilePreviewController> viewer_;
     QStringList previewItems_;

@@ -4,21 +4,13 @@
 
 #include "util/Images.h"
 #include "widgets/UiHelpers.h"
-#include "export/DocxExportController.h"
-#include "export/DocxExportMenu.h"
-#include "export/EpubExportMenu.h"
-#include "export/PDFPreviewView.h"
-#include "export/PageSetupView.h"
+#include "preview/PreviewExports.h"
 #include "preview/PreviewPage.h"
-#include "export/PrintControllerView.h"
-#include "export/TextExports.h"
-#include "export/WebEnginePrintFormatter.h"
 #include "settings/FontManager.h"
 #include "util/Log.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/ThemeManager.h"
 #include "platform/BackgroundWork.h"
-#include "platform/FileSystem.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 
@@ -62,7 +54,18 @@ QIcon iconForSymbol(const QString &symbol)
     return {};
 }
 
+const PreviewExports *installedExports = nullptr;
+
 } // namespace
+
+void MarkdownPreviewController::setExports(const PreviewExports *exports) { installedExports = exports; }
+
+const PreviewExports &MarkdownPreviewController::exports()
+{
+    // Without exports installed every export fails cleanly.
+    static const PreviewExports none;
+    return installedExports ? *installedExports : none;
+}
 
 // ---- The menu ----
 
@@ -150,7 +153,7 @@ QString MarkdownPreviewController::exportFolder()
 PrintFormatter *MarkdownPreviewController::previewPrintFormatter()
 {
     if (!printFormatter_)
-        printFormatter_ = std::make_unique<WebEnginePrintFormatter>(page_);
+        printFormatter_ = exports().printFormatter(page_);
     return printFormatter_.get();
 }
 
@@ -229,15 +232,12 @@ void MarkdownPreviewController::sendAsEmail()
         const QString folder = self->exportFolder();
         const QString title = self->documentTitle();
         runInBackground(
-            [text = self->sourceText_, path = self->documentPath(), folder, title]() -> std::optional<QString> {
+            [text = self->sourceText_, path = self->documentPath(), folder, title,
+             writer = &exports()]() -> std::optional<QString> {
                 // A failed conversion gives an empty body.
                 const QString html =
                     MarkdownUtilities::convertMarkdownToFullHTML(text, path).text.value_or(QString());
-                const QString target = QDir(folder).filePath(TextExports::fileName(title, QStringLiteral("eml")));
-                const QByteArray message = TextExports::emailMessage(title, html);
-                if (folder.isEmpty() || FileSystem::writeAtomically(target, message, true))
-                    return std::nullopt;
-                return target;
+                return writer->writeEmail(folder, title, html);
             },
             [self, program, title](std::optional<QString> message) {
                 if (!self)
@@ -252,8 +252,9 @@ void MarkdownPreviewController::savePreviewToHTML(FileCompletion completion)
 {
     QPointer<MarkdownPreviewController> self(this);
     runInBackground([text = sourceText_, path = documentPath(), folder = exportFolder(), title = documentTitle(),
-                     css = TextExports::htmlCSS()] { return TextExports::writeHTML(text, path, folder, title, css); },
-                    [self, completion = std::move(completion)](TextExports::FileResult result) {
+                     css = exports().htmlStyle(),
+                     writer = &exports()] { return writer->writeHTML(text, path, folder, title, css); },
+                    [self, completion = std::move(completion)](PreviewExports::WrittenFile result) {
                         if (self)
                             completion(result.path, result.fileName);
                     });
@@ -262,10 +263,9 @@ void MarkdownPreviewController::savePreviewToHTML(FileCompletion completion)
 void MarkdownPreviewController::savePreviewToLatex(FileCompletion completion)
 {
     QPointer<MarkdownPreviewController> self(this);
-    runInBackground([text = sourceText_, path = documentPath(), folder = exportFolder(), title = documentTitle()] {
-        return TextExports::writeLatex(text, path, folder, title);
-    },
-                    [self, completion = std::move(completion)](TextExports::FileResult result) {
+    runInBackground([text = sourceText_, path = documentPath(), folder = exportFolder(), title = documentTitle(),
+                     writer = &exports()] { return writer->writeLatex(text, path, folder, title); },
+                    [self, completion = std::move(completion)](PreviewExports::WrittenFile result) {
                         if (self)
                             completion(result.path, result.fileName);
                     });
@@ -275,57 +275,43 @@ void MarkdownPreviewController::savePreviewToLatex(FileCompletion completion)
 
 void MarkdownPreviewController::presentEpubOptionsController()
 {
-    const EpubDocument document{sourceText_, documentTitle(), documentPath()};
-    EpubExportMenu *menu = EpubExportMenu::present(this, document);
-    // The book is made of the page the preview shows when the book is
-    // asked for, as its scripts drew it; without that page there is no
-    // book.
     QPointer<MarkdownPreviewController> self(this);
-    menu->bookMaker()->setPageSource([self, title = document.documentTitle](EpubBookMaker::PageReply reply) {
-        if (!self) {
-            reply(std::nullopt);
-            return;
-        }
-        self->evaluateScript(QStringLiteral("document.getElementById('content').innerHTML;"),
-                             [reply, title](const QVariant &value, const std::optional<QString> &error) {
-                                 if (error || value.typeId() != QMetaType::QString) {
-                                     reply(std::nullopt);
-                                     return;
-                                 }
-                                 reply(EpubPage{TextExports::convertToXHTML(value.toString()).toUtf8(),
-                                                TextExports::epubCSS(), title});
-                             });
-    });
+    exports().presentEpubOptions(this, sourceText_, documentTitle(), documentPath(),
+                                 [self](const PreviewExports::BodyReply &reply) {
+                                     if (!self) {
+                                         reply(std::nullopt);
+                                         return;
+                                     }
+                                     self->evaluateScript(
+                                         QStringLiteral("document.getElementById('content').innerHTML;"),
+                                         [reply](const QVariant &value, const std::optional<QString> &error) {
+                                             if (error || value.typeId() != QMetaType::QString)
+                                                 reply(std::nullopt);
+                                             else
+                                                 reply(value.toString());
+                                         });
+                                 });
 }
 
 void MarkdownPreviewController::presentDocxOptionsController()
 {
     const std::optional<QString> folder = documentFolder();
-    DocxExportMenu::present(this, sourceText_, folder.value_or(QString()), documentTitle());
+    exports().presentDocxOptions(this, sourceText_, folder.value_or(QString()), documentTitle());
 }
 
 // ---- Print ----
 
 void MarkdownPreviewController::presentPrintController()
 {
-    // The print dialog always offers printing to a PDF file: printing is
-    // never unavailable here.
-    auto *screen = new PrintControllerView(documentTitle(), previewPrintFormatter(), this);
-    screen->setAttribute(Qt::WA_DeleteOnClose);
-    screen->open();
+    exports().presentPrint(this, documentTitle(), previewPrintFormatter());
 }
 
 // ---- PDF and page images ----
 
 void MarkdownPreviewController::convertPreviewToPDF(PdfCompletion completion)
 {
-    const QString target = QDir(exportFolder()).filePath(TextExports::pdfFileName(documentTitle()));
-    QPointer<MarkdownPreviewController> self(this);
-    const CustomPrintPageRenderer renderer(previewPrintFormatter());
-    renderer.pdf([self, target, completion = std::move(completion)](const QByteArray &pdf) {
-        if (self)
-            PdfExport::writePdf(pdf, target, self, completion);
-    });
+    const QString target = QDir(exportFolder()).filePath(exports().pdfFileName(documentTitle()));
+    exports().printPdf(previewPrintFormatter(), target, this, std::move(completion));
 }
 
 void MarkdownPreviewController::exportAsPDF(PdfCompletion completion)
@@ -333,9 +319,9 @@ void MarkdownPreviewController::exportAsPDF(PdfCompletion completion)
     ContentParameters parameters = contentViewParameters();
     parameters.title = documentTitle();
     parameters.documentPath = documentPath();
-    PdfExport::exportAsPDF(sourceText_, parameters,
-                           QDir(exportFolder()).filePath(TextExports::pdfFileName(documentTitle())), this,
-                           std::move(completion));
+    exports().exportAsPDF(sourceText_, parameters,
+                          QDir(exportFolder()).filePath(exports().pdfFileName(documentTitle())), this,
+                          std::move(completion));
 }
 
 void MarkdownPreviewController::exportPDF()
@@ -391,9 +377,7 @@ void MarkdownPreviewController::presentMarkdownPDFController()
     ContentParameters parameters = contentViewParameters();
     parameters.title = documentTitle();
     parameters.documentPath = documentPath();
-    auto *screen = new PDFPreviewView(sourceText_, documentTitle(), parameters, exportFolder(), this);
-    screen->setAttribute(Qt::WA_DeleteOnClose);
-    screen->open();
+    exports().presentPdfPreview(this, sourceText_, documentTitle(), parameters, exportFolder());
 }
 
 // ---- The viewer of exported files ----
@@ -433,11 +417,7 @@ FilePreviewController *MarkdownPreviewController::presentPDFPreviewControllerFor
                                       viewer);
     pageSetup->setObjectName(QStringLiteral("pageSetup"));
     viewer->addAccessoryButton(pageSetup);
-    connect(pageSetup, &QPushButton::clicked, viewer, [viewer] {
-        auto *options = new PDFPageOptionsView(false, viewer);
-        options->setAttribute(Qt::WA_DeleteOnClose);
-        options->open();
-    });
+    connect(pageSetup, &QPushButton::clicked, viewer, [viewer] { exports().presentPageOptions(viewer); });
     // While the PDF is on show, a changed page setup makes it again.
     QPointer<MarkdownPreviewController> self(this);
     pageOptionsObservation_ = NotificationCenter::defaultCenter().addObserver(

@@ -97,10 +97,6 @@ public:
     // The style sheet computed from the preferences; the exported one has
     // no column width and padding.
     static QString buildCoreCSS(const ContentParameters &parameters, bool exporting);
-    static QString buildCoreCSSForExport();
-    // A whole page for a file of its own: export style sheet, no theme
-    // class, the export variant of the scripts.
-    static QString prepareHTMLTemplate(const QString &body, const QString &title);
 
     // The page template with its placeholders.
     static QString pageTemplate();
@@ -127,8 +123,6 @@ public:
     static QString loadHighlightScript(const QString &nonce);
     static QString loadScrollSyncScript(const QString &nonce);
     static QString reloadExternalImagesScript(const QString &nonce);
-    // A script whose value is the list of image sources that did not load.
-    static QString imagesAccessScript();
     // Where the page finds the libraries: the root of the library scheme.
     static QString resourcePath();
 

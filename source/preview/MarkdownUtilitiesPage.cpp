@@ -184,19 +184,6 @@ QString MarkdownUtilities::buildCoreCSS(const ContentParameters &parameters, boo
     return css;
 }
 
-QString MarkdownUtilities::buildCoreCSSForExport()
-{
-    return buildCoreCSS(ContentParameters(), true);
-}
-
-QString MarkdownUtilities::prepareHTMLTemplate(const QString &body, const QString &title)
-{
-    const QString nonce = makeScriptNonce();
-    const PageFrame frame{nonce, contentSecurityPolicy(nonce), buildCoreCSSForExport(), title, QString(),
-                          loadScriptsForExport(true, nonce)};
-    return fillTemplate(frame, frame.coreStyle + appStyleSheets(nullptr), body);
-}
-
 std::pair<std::optional<Error>, QString> MarkdownUtilities::preparePreviewFromText(const QString &text,
                                                                                    const ContentParameters &parameters)
 {

@@ -154,23 +154,6 @@ window.addEventListener('load', reloadImages);
 </script>)").arg(QLatin1String(PreviewSchemeHandler::imageScheme));
 }
 
-QString MarkdownUtilities::imagesAccessScript()
-{
-    return QStringLiteral(R"((function () {
-    var sources = [];
-    var images = document.getElementsByTagName('img');
-    var counter = 0;
-    for (var i = 0; i < images.length; i++) {
-        var image = images[i];
-        if (image.naturalWidth !== 0 && image.complete)
-            continue;
-        image.id = 'img' + counter++;
-        sources.push(image.getAttribute('src'));
-    }
-    return sources;
-})();)");
-}
-
 QString MarkdownUtilities::escapedBodyForScript(const QString &html)
 {
     QString escaped = html;

@@ -150,5 +150,4 @@ void PreviewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, 
         return;
     const QString text = sourceID + QLatin1Char(':') + QString::number(lineNumber) + QStringLiteral(": ") + message;
     consoleErrors_.append(text);
-    emit consoleErrorReported(text);
 }

@@ -39,9 +39,6 @@ public:
     // The page's script errors and policy reports since the last load.
     QStringList consoleErrors() const { return consoleErrors_; }
 
-signals:
-    void consoleErrorReported(const QString &message);
-
 protected:
     bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     QWebEnginePage *createWindow(WebWindowType type) override;

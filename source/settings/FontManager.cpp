@@ -115,7 +115,6 @@ QString cssString(const QString &text)
 struct Defaults {
     QMutex mutex;
     std::optional<float> textFontSize;
-    int textFontType = 0;
 };
 
 Defaults &defaults()
@@ -161,27 +160,6 @@ float FontManager::defaultTextFontSize()
     if (!d.textFontSize)
         d.textFontSize = Device::isPad() ? 17.0f : 16.0f;
     return *d.textFontSize;
-}
-
-void FontManager::setDefaultTextFontSize(float size)
-{
-    Defaults &d = defaults();
-    QMutexLocker locker(&d.mutex);
-    d.textFontSize = size;
-}
-
-int FontManager::defaultTextFontType()
-{
-    Defaults &d = defaults();
-    QMutexLocker locker(&d.mutex);
-    return d.textFontType;
-}
-
-void FontManager::setDefaultTextFontType(int type)
-{
-    Defaults &d = defaults();
-    QMutexLocker locker(&d.mutex);
-    d.textFontType = type;
 }
 
 qint64 FontManager::currentFontType() { return store().integerForKey(font_type_pref_key); }

@@ -25,9 +25,6 @@ public:
 
     // 16 points (17 on a tablet), decided on first use.
     static float defaultTextFontSize();
-    static void setDefaultTextFontSize(float size);
-    static int defaultTextFontType();
-    static void setDefaultTextFontType(int type);
 
     static qint64 currentFontType();
     // A choice outside 0..5 is stored as 0.

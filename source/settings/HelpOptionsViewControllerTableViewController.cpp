@@ -2,14 +2,16 @@
 
 #include "util/Device.h"
 #include "widgets/UiHelpers.h"
-#include "documents/FSFileManager.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Bundle.h"
+#include "platform/DocumentsFolder.h"
+#include "platform/FileSystem.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -97,7 +99,7 @@ bool HelpOptions::open(const QUrl &url) const { return url.isValid() && opener_ 
 void HelpOptions::openBundledDocument(BundledDocument document, std::function<void(std::optional<QUrl>)> done)
 {
     const std::optional<QString> resource = Bundle::pathForResource(resourceName(document));
-    const QString folder = FSFileManager::getDocumentsDirectoryPath();
+    const QString folder = DocumentsFolder::path().value_or(QString());
     if (!resource || folder.isEmpty()) {
         if (done)
             done(std::nullopt);
@@ -107,11 +109,7 @@ void HelpOptions::openBundledDocument(BundledDocument document, std::function<vo
     runInBackground(
         [resource = *resource, folder]() -> std::optional<QUrl> {
             QDir().mkpath(folder);
-            const std::optional<QString> name = FSFileManager::uniqueNameForCopyingItemFromURL(
-                QUrl::fromLocalFile(resource), QUrl::fromLocalFile(folder));
-            if (!name)
-                return std::nullopt;
-            const QString path = QDir(folder).filePath(*name);
+            const QString path = QDir(folder).filePath(FileSystem::freeName(QFileInfo(resource).fileName(), folder));
             // Resources are read-only; the copy is the user's to edit.
             if (QFile::copy(resource, path))
                 QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);

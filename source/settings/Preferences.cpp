@@ -69,11 +69,6 @@ int lineSpacing(float textSize) { return static_cast<int>(std::lround(textSize *
 
 float paragraphSpacingFactor() { return std::clamp(store().floatForKey(kParagraphSpacingPrefKey), 0.0f, 3.0f); }
 
-void setParagraphSpacingFactor(double factor)
-{
-    store().setDouble(kParagraphSpacingPrefKey, std::clamp(factor, 0.0, 3.0));
-}
-
 int paragraphSpacing(float textSize) { return static_cast<int>(std::lround(textSize * paragraphSpacingFactor())); }
 
 int firstLineIndent() { return static_cast<int>(integer(kFirstLineIndentPrefKey)); }
@@ -86,7 +81,6 @@ void setFirstLineIndent(qint64 characters)
 int tabWidth() { return indentSetting(kTabWidthPrefKey); }
 void setTabWidth(qint64 characters) { store().setInteger(kTabWidthPrefKey, std::clamp<qint64>(characters, 2, 8)); }
 int indentWidth() { return indentSetting(kIndentWidthPrefKey); }
-void setIndentWidth(qint64 characters) { store().setInteger(kIndentWidthPrefKey, std::clamp<qint64>(characters, 2, 8)); }
 bool insertTabsForIndent() { return integer(kInsertTabsForIndentPrefKey) != 0; }
 bool indentByTabKey() { return integer(kIndentByTabKeyPrefKey) != 0; }
 
@@ -175,6 +169,5 @@ std::optional<QUrl> revealDefaultDocument() { return store().urlForKey(kRevealDe
 qint64 docViewsCount() { return integer(kDocViewsCountPrefKey); }
 std::optional<QDateTime> lastTimeReviewRequested() { return store().dateForKey(kLastTimeReviewRequestedPrefKey); }
 std::optional<QString> appVersion() { return store().stringForKey(app_version_pref_key); }
-bool showAbout() { return flag(show_about_pref_key); }
 
 } // namespace Preferences

@@ -24,14 +24,12 @@ float lineHeight();                    // factor; not above 0 → 1.6, else 1.1.
 void setLineHeight(double factor);     // 1.1..2.5
 int lineSpacing(float textSize);       // text size × (factor − 1), rounded
 float paragraphSpacingFactor();        // 0..3
-void setParagraphSpacingFactor(double factor);
 int paragraphSpacing(float textSize);  // text size × factor, rounded
 int firstLineIndent();                 // characters
 void setFirstLineIndent(qint64 characters); // 0..10
 int tabWidth();                        // 0 → 4, else 2..8
 void setTabWidth(qint64 characters);   // 2..8
 int indentWidth();                     // 0 → 4, else 2..8
-void setIndentWidth(qint64 characters); // 2..8
 bool insertTabsForIndent();
 bool indentByTabKey();
 int imageLineNumberHeight();           // lines; below 3 → 5, above 8 → 8
@@ -92,6 +90,5 @@ std::optional<QUrl> revealDefaultDocument();
 qint64 docViewsCount();
 std::optional<QDateTime> lastTimeReviewRequested();
 std::optional<QString> appVersion();
-bool showAbout();
 
 } // namespace Preferences

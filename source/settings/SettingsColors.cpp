@@ -56,28 +56,22 @@ QPalette SettingsColors::palette() const
     const QColor button = dark ? mix(window, Qt::white, 0.12) : mix(window, Qt::black, 0.04);
     const QColor faded = mix(window, text, 0.45);
 
-    QPalette p;
-    p.setColor(QPalette::Window, window);
-    p.setColor(QPalette::WindowText, text);
-    p.setColor(QPalette::Base, field);
-    p.setColor(QPalette::AlternateBase, button);
-    p.setColor(QPalette::Text, text);
-    p.setColor(QPalette::Button, button);
-    p.setColor(QPalette::ButtonText, text);
+    QPalette p = paletteFrom({.window = window,
+                              .base = field,
+                              .alternateBase = button,
+                              .button = button,
+                              .text = text,
+                              .placeholderText = faded,
+                              .highlight = tableTint,
+                              .highlightedText = Qt::white,
+                              .link = tableTint,
+                              .disabledText = faded});
     p.setColor(QPalette::BrightText, Qt::white);
-    p.setColor(QPalette::ToolTipBase, field);
-    p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, faded);
-    p.setColor(QPalette::Highlight, tableTint);
-    p.setColor(QPalette::HighlightedText, Qt::white);
-    p.setColor(QPalette::Link, tableTint);
     p.setColor(QPalette::Light, mix(button, Qt::white, 0.3));
     p.setColor(QPalette::Midlight, mix(button, Qt::white, 0.15));
     p.setColor(QPalette::Mid, mix(button, text, 0.3));
     p.setColor(QPalette::Dark, mix(button, Qt::black, 0.3));
     p.setColor(QPalette::Shadow, mix(button, Qt::black, 0.6));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
-        p.setColor(QPalette::Disabled, role, faded);
     p.setColor(QPalette::Disabled, QPalette::Base, window);
     p.setColor(QPalette::Disabled, QPalette::Highlight, faded);
     return p;

@@ -1,8 +1,12 @@
 #include "settings/ThemeManager.h"
 
+#include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
+#include "util/Device.h"
+#include "util/Images.h"
 #include "platform/UserDefaults.h"
 
+#include <QFontDatabase>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPainter>
@@ -39,13 +43,6 @@ ThemeManager::Style cachedStyle(qint64 theme)
     return c.styles[index];
 }
 
-void replaceCachedStyle(int index, ThemeManager::Style style)
-{
-    StyleCache &c = cache();
-    QMutexLocker locker(&c.mutex);
-    c.styles[index] = std::move(style);
-}
-
 qint64 storedTheme() { return UserDefaults::standard().integerForKey(theme_pref_key); }
 
 bool isDarkNumber(qint64 theme) { return theme >= 2 && theme <= 4; }
@@ -57,7 +54,7 @@ QImage filledImage(const QSizeF &size, const std::function<void(QPainter &)> &dr
 {
     if (size.width() <= 0 || size.height() <= 0)
         return {};
-    const qreal scale = mainScreenScale();
+    const qreal scale = Device::mainScreenScale();
     QImage image((size * scale).toSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     if (image.isNull())
         return {};
@@ -125,6 +122,15 @@ QString ThemeManager::previewThemeClass()
     return QString::fromLatin1(previewClasses[cacheIndex(static_cast<int>(previewTheme()))]);
 }
 
+Images::ImageTheme ThemeManager::imageTheme()
+{
+    const Style style = currentStyle();
+    QFont headline = FontManager::withSize(QFontDatabase::systemFont(QFontDatabase::GeneralFont), 17);
+    headline.setBold(true);
+    return {style->normal_text_color, style->highlight_text_color, style->optional_text_color,
+            style->background_color, style->dimming_text_color, headline};
+}
+
 bool ThemeManager::switchThemeIfNeeded() { return switchThemeIfNeeded(systemInterfaceStyle()); }
 
 bool ThemeManager::switchThemeIfNeeded(InterfaceStyle appearance)
@@ -167,15 +173,7 @@ bool ThemeManager::switchThemeIfNeeded(InterfaceStyle appearance)
 }
 
 ThemeManager::Style ThemeManager::lightTheme() { return cachedStyle(0); }
-ThemeManager::Style ThemeManager::sunsetTheme() { return cachedStyle(1); }
 ThemeManager::Style ThemeManager::duskTheme() { return cachedStyle(2); }
-ThemeManager::Style ThemeManager::nightTheme() { return cachedStyle(3); }
-ThemeManager::Style ThemeManager::blackTheme() { return cachedStyle(4); }
-void ThemeManager::setLightTheme(Style style) { replaceCachedStyle(0, std::move(style)); }
-void ThemeManager::setSunsetTheme(Style style) { replaceCachedStyle(1, std::move(style)); }
-void ThemeManager::setDuskTheme(Style style) { replaceCachedStyle(2, std::move(style)); }
-void ThemeManager::setNightTheme(Style style) { replaceCachedStyle(3, std::move(style)); }
-void ThemeManager::setBlackTheme(Style style) { replaceCachedStyle(4, std::move(style)); }
 
 QImage ThemeManager::clearImage()
 {
@@ -186,14 +184,6 @@ QImage ThemeManager::clearImage()
         c.clearImageBuilt = true;
     }
     return c.clearImage;
-}
-
-void ThemeManager::setClearImage(const QImage &image)
-{
-    StyleCache &c = cache();
-    QMutexLocker locker(&c.mutex);
-    c.clearImage = image;
-    c.clearImageBuilt = true;
 }
 
 QImage ThemeManager::backgroundImageWith(const QColor &color) { return backgroundImageWith(color, QSizeF(1, 1)); }

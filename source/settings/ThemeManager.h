@@ -11,6 +11,10 @@
 
 #include <memory>
 
+namespace Images {
+struct ImageTheme;
+}
+
 // Status-bar styles, with the platform's numbers.
 enum class StatusBarStyle : int {
     lightContent = 1, // for dark backgrounds
@@ -43,6 +47,9 @@ public:
     static Style previewStyle();
     static InterfaceStyle customStyleForCurrentPreviewTheme();
     static QString previewThemeClass();
+    // The current theme's colours and the bold headline font of 17 points,
+    // for the themed images (util/Images.h).
+    static Images::ImageTheme imageTheme();
 
     // Stores the theme the user chose for the desktop's current appearance
     // (light or dark); true when that changed the stored theme. The caller
@@ -50,22 +57,12 @@ public:
     static bool switchThemeIfNeeded();
     static bool switchThemeIfNeeded(InterfaceStyle appearance);
 
-    // The five cached styles, built once on first use. The setters replace
-    // a cached style.
+    // Cached styles of the light and dusk themes, built once on first use.
     static Style lightTheme();
-    static Style sunsetTheme();
     static Style duskTheme();
-    static Style nightTheme();
-    static Style blackTheme();
-    static void setLightTheme(Style style);
-    static void setSunsetTheme(Style style);
-    static void setDuskTheme(Style style);
-    static void setNightTheme(Style style);
-    static void setBlackTheme(Style style);
 
     // Plain images at the screen's scale; a null image for an empty size.
     static QImage clearImage();
-    static void setClearImage(const QImage &image);
     static QImage backgroundImageWith(const QColor &color);
     static QImage backgroundImageWith(const QColor &color, const QSizeF &size);
     static QImage roundedRectImageWith(const QColor &color, const QSizeF &size, qreal cornerRadius);

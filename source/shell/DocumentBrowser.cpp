@@ -34,6 +34,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <variant>
+
 namespace {
 
 constexpr int iconHeight = 96;
@@ -143,6 +146,40 @@ QString itemsText(const QList<QString> &paths)
     if (paths.size() == 1)
         return QStringLiteral("“%1”").arg(QFileInfo(paths.first()).fileName());
     return QCoreApplication::translate("DocumentBrowserViewController", "%n items", nullptr, int(paths.size()));
+}
+
+// What a file command did: what it made of each item that worked, in order,
+// and the first failure.
+template <typename Result>
+struct ItemsOutcome {
+    QList<Result> results;
+    OptionalError error;
+
+    std::optional<Result> first() const { return results.isEmpty() ? std::nullopt : std::optional(results.first()); }
+};
+
+// Runs the step (an item to its result or an error) on every item off the GUI
+// thread; a failure does not stop the items after it. The outcome goes to
+// done on the GUI thread while the owner is still there.
+template <typename Result, typename Item, typename Step, typename Done>
+void runOnItems(QObject *owner, QList<Item> items, Step step, Done done)
+{
+    runInBackground(
+        [items = std::move(items), step = std::move(step)] {
+            ItemsOutcome<Result> outcome;
+            for (const Item &item : items) {
+                std::variant<Result, Error> result = step(item);
+                if (const Result *made = std::get_if<Result>(&result))
+                    outcome.results << *made;
+                else if (!outcome.error)
+                    outcome.error = std::get<Error>(std::move(result));
+            }
+            return outcome;
+        },
+        [owner = QPointer<QObject>(owner), done = std::move(done)](ItemsOutcome<Result> outcome) {
+            if (owner)
+                done(std::move(outcome));
+        });
 }
 
 } // namespace
@@ -511,7 +548,6 @@ bool DocumentBrowserViewController::openFolder(const QString &path)
         if (locationsList_->item(row)->data(Qt::UserRole).toString() == location)
             locationsList_->setCurrentRow(row);
     updateActions();
-    emit currentFolderChanged(currentFolder_);
     return true;
 }
 
@@ -814,30 +850,22 @@ void DocumentBrowserViewController::trashSelectedItems()
     const QList<QUrl> urls = selectedURLs();
     if (urls.isEmpty())
         return;
-    QPointer<DocumentBrowserViewController> self(this);
-    runInBackground(
-        [urls] {
-            QList<TrashedItem> trashed;
-            OptionalError error;
-            for (const QUrl &url : urls) {
-                QString inTrash;
-                if (QFile::moveToTrash(url.toLocalFile(), &inTrash))
-                    trashed << TrashedItem{url.toLocalFile(), inTrash};
-                else if (!error)
-                    error = Error::posix(EIO, tr("“%1” couldn’t be moved to the Trash.").arg(url.fileName()));
-            }
-            return std::make_pair(trashed, error);
+    runOnItems<TrashedItem>(
+        this, urls,
+        [](const QUrl &url) -> std::variant<TrashedItem, Error> {
+            QString inTrash;
+            if (QFile::moveToTrash(url.toLocalFile(), &inTrash))
+                return TrashedItem{url.toLocalFile(), inTrash};
+            return Error::posix(EIO, tr("“%1” couldn’t be moved to the Trash.").arg(url.fileName()));
         },
-        [self](std::pair<QList<TrashedItem>, OptionalError> outcome) {
-            if (!self)
-                return;
-            self->lastTrashed_ = outcome.first;
+        [this](ItemsOutcome<TrashedItem> outcome) {
+            lastTrashed_ = outcome.results;
             QStringList paths;
-            for (const TrashedItem &item : outcome.first)
+            for (const TrashedItem &item : outcome.results)
                 paths << item.originalPath;
-            self->undoLabel_->setText(tr("Moved %1 to the Trash.").arg(itemsText(paths)));
-            self->undoBar_->setVisible(!paths.isEmpty());
-            self->finishFileCommand(outcome.second, tr("Unable to Move to the Trash"), std::nullopt);
+            undoLabel_->setText(tr("Moved %1 to the Trash.").arg(itemsText(paths)));
+            undoBar_->setVisible(!paths.isEmpty());
+            finishFileCommand(outcome.error, tr("Unable to Move to the Trash"), std::nullopt);
         });
 }
 
@@ -847,29 +875,19 @@ void DocumentBrowserViewController::undoTrash()
     undoBar_->hide();
     if (items.isEmpty())
         return;
-    QPointer<DocumentBrowserViewController> self(this);
-    runInBackground(
-        [items] {
-            OptionalError error;
-            std::optional<QUrl> restored;
-            for (const TrashedItem &item : items) {
-                if (const std::error_code failed = FileSystem::moveItem(item.trashPath, item.originalPath)) {
-                    if (!error)
-                        error = Error::fromSystem(failed, Error::Access::writing, QFileInfo(item.originalPath).fileName());
-                    continue;
-                }
-                // The trash's record of the item goes with it.
-                const QFileInfo trashed(item.trashPath);
-                QFile::remove(QDir(trashed.absolutePath() + QStringLiteral("/../info"))
-                                  .absoluteFilePath(trashed.fileName() + QStringLiteral(".trashinfo")));
-                if (!restored)
-                    restored = QUrl::fromLocalFile(item.originalPath);
-            }
-            return std::make_pair(error, restored);
+    runOnItems<QUrl>(
+        this, items,
+        [](const TrashedItem &item) -> std::variant<QUrl, Error> {
+            if (const std::error_code failed = FileSystem::moveItem(item.trashPath, item.originalPath))
+                return Error::fromSystem(failed, Error::Access::writing, QFileInfo(item.originalPath).fileName());
+            // The trash's record of the item goes with it.
+            const QFileInfo trashed(item.trashPath);
+            QFile::remove(QDir(trashed.absolutePath() + QStringLiteral("/../info"))
+                              .absoluteFilePath(trashed.fileName() + QStringLiteral(".trashinfo")));
+            return QUrl::fromLocalFile(item.originalPath);
         },
-        [self](std::pair<OptionalError, std::optional<QUrl>> outcome) {
-            if (self)
-                self->finishFileCommand(outcome.first, tr("Unable to Put Back"), outcome.second);
+        [this](ItemsOutcome<QUrl> outcome) {
+            finishFileCommand(outcome.error, tr("Unable to Put Back"), outcome.first());
         });
 }
 
@@ -878,31 +896,21 @@ void DocumentBrowserViewController::duplicateSelectedItems()
     const QList<QUrl> urls = selectedURLs();
     if (urls.isEmpty())
         return;
-    QPointer<DocumentBrowserViewController> self(this);
-    runInBackground(
-        [urls] {
-            OptionalError error;
-            std::optional<QUrl> first;
-            for (const QUrl &url : urls) {
-                const QFileInfo source(url.toLocalFile());
-                const QString extension = source.isDir() ? QString() : Paths::pathExtension(source.fileName());
-                const QString stem = extension.isEmpty() ? source.fileName() : Paths::deletingPathExtension(source.fileName());
-                const QString initial = stem + tr(" copy") + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
-                const QString name = FSFileManager::uniqueNameWithInitialName(initial, source.absolutePath()).value_or(initial);
-                const QString copy = QDir(source.absolutePath()).filePath(name);
-                if (const std::error_code failed = FileSystem::copyItem(source.absoluteFilePath(), copy)) {
-                    if (!error)
-                        error = Error::fromSystem(failed, Error::Access::writing, name);
-                    continue;
-                }
-                if (!first)
-                    first = QUrl::fromLocalFile(copy);
-            }
-            return std::make_pair(error, first);
+    runOnItems<QUrl>(
+        this, urls,
+        [](const QUrl &url) -> std::variant<QUrl, Error> {
+            const QFileInfo source(url.toLocalFile());
+            const QString extension = source.isDir() ? QString() : Paths::pathExtension(source.fileName());
+            const QString stem = extension.isEmpty() ? source.fileName() : Paths::deletingPathExtension(source.fileName());
+            const QString initial = stem + tr(" copy") + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+            const QString name = FSFileManager::uniqueNameWithInitialName(initial, source.absolutePath()).value_or(initial);
+            const QString copy = QDir(source.absolutePath()).filePath(name);
+            if (const std::error_code failed = FileSystem::copyItem(source.absoluteFilePath(), copy))
+                return Error::fromSystem(failed, Error::Access::writing, name);
+            return QUrl::fromLocalFile(copy);
         },
-        [self](std::pair<OptionalError, std::optional<QUrl>> outcome) {
-            if (self)
-                self->finishFileCommand(outcome.first, tr("Unable to Duplicate"), outcome.second);
+        [this](ItemsOutcome<QUrl> outcome) {
+            finishFileCommand(outcome.error, tr("Unable to Duplicate"), outcome.first());
         });
 }
 

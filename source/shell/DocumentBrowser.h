@@ -158,7 +158,6 @@ public:
     QListView *listView() const { return listView_; }
 
 signals:
-    void currentFolderChanged(const QString &path);
     // A file command finished (trash, undo, duplicate, move, new folder).
     void fileCommandFinished();
     // A screen was presented over the browser, or the browser shows again.

@@ -1,12 +1,12 @@
 #include "shell/VersionsBrowserController.h"
 
 #include "shell/AppRootViewController.h"
+#include "util/Device.h"
 #include "widgets/UiHelpers.h"
 #include "documents/FSFileManager.h"
 #include "documents/NewDocumentFile.h"
 #include "settings/ThemeManager.h"
 #include "editor/TextEditorViewController.h"
-#include "platform/Appearance.h"
 #include "platform/BackgroundWork.h"
 #include "platform/ThumbnailGenerator.h"
 
@@ -281,7 +281,7 @@ void VersionsBrowserController::requestThumbnail()
         return;
     QPointer<VersionsBrowserController> self(this);
     ThumbnailGenerator::generateBestRepresentation(
-        currentVersion_->url, thumbnailSize, mainScreenScale(), [self](std::optional<QImage> image) {
+        currentVersion_->url, thumbnailSize, Device::mainScreenScale(), [self](std::optional<QImage> image) {
             if (!self)
                 return;
             self->thumbnailRequested_ = true;
@@ -365,7 +365,6 @@ void VersionPreviewViewController::viewDidLoad()
             // Read once; the version is never written.
             version->closeWithCompletionHandler();
         }
-        emit self->versionLoaded(success);
     });
 }
 

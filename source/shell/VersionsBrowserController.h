@@ -80,7 +80,6 @@ signals:
     void versionsChanged();
 
 private:
-    void showVersionsPage();
     void reloadData();
     void requestThumbnail();
     void presentAlert(const QString &title, const std::optional<QString> &message);
@@ -122,11 +121,6 @@ public:
     void save();
     // Ends the sheet, writing nothing (also Escape and closing the window).
     void cancel();
-
-
-signals:
-    // The read finished, successfully or not.
-    void versionLoaded(bool success);
 
 private:
     AppRootViewController *browserRoot() const;

@@ -119,7 +119,8 @@ QSizeF InlineImageRenderer::intrinsicSize(QTextDocument *document, int position,
 
 QImage InlineImageRenderer::placeholder(const QSizeF &size, bool failed)
 {
-    return Images::imageWith(size, failed ? warningSymbol() : pictureSymbol(), std::nullopt);
+    return Images::imageWith(size, failed ? warningSymbol() : pictureSymbol(), std::nullopt,
+                             ThemeManager::imageTheme());
 }
 
 void InlineImageRenderer::drawObject(QPainter *painter, const QRectF &rect, QTextDocument *, int,

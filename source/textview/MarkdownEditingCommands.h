@@ -143,11 +143,6 @@ public:
     void moveCursorHome();
     void moveCursorEnd();
 
-    // The platform's format actions.
-    void toggleBoldface() { insertStrong(); }
-    void toggleItalics() { insertEmphasis(); }
-    // Underline has no Markdown: the action does nothing and is not offered.
-    void toggleUnderline() {}
     // Text size, announced with "FontDidChange" when it changed.
     void increaseSize();
     void decreaseSize();

@@ -1,5 +1,8 @@
 #include "util/Device.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include <sys/utsname.h>
 
 namespace Device {
@@ -14,5 +17,13 @@ QString platform()
 
 bool isPad() { return false; }
 bool isPhone() { return false; }
+
+qreal mainScreenScale()
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return 1;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->devicePixelRatio() : 1;
+}
 
 } // namespace Device

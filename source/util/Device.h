@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 // Facts about the machine the app runs on.
 namespace Device {
@@ -11,5 +12,8 @@ QString platform();
 // these keep their phone-or-tablet logic for other form factors.
 bool isPad();
 bool isPhone();
+
+// Device pixels per point of the primary screen; 1 without a screen.
+qreal mainScreenScale();
 
 } // namespace Device

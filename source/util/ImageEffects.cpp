@@ -1,7 +1,7 @@
 #include "util/ImageEffects.h"
 
 #include "util/Images.h"
-#include "platform/Appearance.h"
+#include "util/Device.h"
 
 #include <QPainter>
 
@@ -148,7 +148,7 @@ QImage applyBlurWithRadius(const QImage &image, qreal radius, const std::optiona
         return {};
     const bool blurred = radius > floatEpsilon;
     const bool saturated = std::abs(saturationDeltaFactor - 1) > floatEpsilon;
-    const qreal scale = mainScreenScale();
+    const qreal scale = Device::mainScreenScale();
     const QRectF rect(QPointF(0, 0), size);
 
     QImage effect = image;
@@ -228,7 +228,7 @@ QImage applyAlpha(const QImage &image, qreal alpha)
     const QSizeF size = Images::pointSize(image);
     if (image.isNull())
         return {};
-    QImage result = canvasLike(size, mainScreenScale());
+    QImage result = canvasLike(size, Device::mainScreenScale());
     if (result.isNull())
         return result;
     QPainter painter(&result);

@@ -1,16 +1,13 @@
 #include "util/Images.h"
 
+#include "util/Device.h"
 #include "util/ImageEffects.h"
 #include "util/Strings.h"
-#include "settings/FontManager.h"
-#include "settings/ThemeManager.h"
-#include "platform/Appearance.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QImageWriter>
 #include <QPainter>
 #include <QPainterPath>
@@ -125,22 +122,21 @@ std::optional<QList<QUrl>> convertPDFAt(const QUrl &pdfFile, const QUrl &folder,
     return files;
 }
 
-QImage checkboxImageWithEmpty(bool empty)
+QImage checkboxImageWithEmpty(bool empty, const ImageTheme &theme)
 {
-    const ThemeManager::Style style = ThemeManager::currentStyle();
-    QImage image = makeCanvas(QSizeF(18, 18), mainScreenScale());
+    QImage image = makeCanvas(QSizeF(18, 18), Device::mainScreenScale());
     if (image.isNull())
         return image;
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath box = roundedRect(QRectF(1, 1, 16, 16), 2);
-    painter.fillPath(box, empty ? style->highlight_text_color : style->background_color);
-    painter.strokePath(box, QPen(empty ? style->optional_text_color : style->normal_text_color, 0.5));
+    painter.fillPath(box, empty ? theme.highlightText : theme.background);
+    painter.strokePath(box, QPen(empty ? theme.optionalText : theme.normalText, 0.5));
     if (!empty) {
         painter.translate(8.5, 8);
         painter.rotate(45);
-        painter.fillPath(roundedRect(QRectF(-3, 2, 6, 2), 1), style->normal_text_color);
-        painter.fillPath(roundedRect(QRectF(1, -6, 2, 10), 1), style->normal_text_color);
+        painter.fillPath(roundedRect(QRectF(-3, 2, 6, 2), 1), theme.normalText);
+        painter.fillPath(roundedRect(QRectF(1, -6, 2, 10), 1), theme.normalText);
     }
     return image;
 }
@@ -174,7 +170,7 @@ QImage resizeTo(const QImage &image, const QSizeF &size, bool roundedCorners, qr
 QImage roundedWithRadius(const QImage &image, qreal radius)
 {
     const QSizeF size = pointSize(image);
-    QImage canvas = makeCanvas(size, mainScreenScale());
+    QImage canvas = makeCanvas(size, Device::mainScreenScale());
     if (canvas.isNull())
         return canvas;
     QPainter painter(&canvas);
@@ -185,14 +181,14 @@ QImage roundedWithRadius(const QImage &image, qreal radius)
     return canvas;
 }
 
-QImage imageWith(const QSizeF &size, const std::optional<QImage> &icon, const std::optional<QString> &title)
+QImage imageWith(const QSizeF &size, const std::optional<QImage> &icon, const std::optional<QString> &title,
+                 const ImageTheme &theme)
 {
-    const ThemeManager::Style style = ThemeManager::currentStyle();
-    QImage canvas = makeCanvas(size, mainScreenScale());
+    QImage canvas = makeCanvas(size, Device::mainScreenScale());
     if (canvas.isNull())
         return canvas;
-    const QColor stroke = style->dimming_text_color;
-    const QColor fill = style->highlight_text_color;
+    const QColor stroke = theme.dimmingText;
+    const QColor fill = theme.highlightText;
     QPainter painter(&canvas);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing);
     painter.strokePath(roundedRect(QRectF(QPointF(0, 0), size).adjusted(1, 1, -1, -1), 7), QPen(stroke, 1));
@@ -207,10 +203,8 @@ QImage imageWith(const QSizeF &size, const std::optional<QImage> &icon, const st
                           silhouette);
     }
     if (title) {
-        QFont headline = FontManager::withSize(QFontDatabase::systemFont(QFontDatabase::GeneralFont), 17);
-        headline.setBold(true);
-        const qreal height = Strings::heightFor(*title, size.width(), headline);
-        painter.setFont(headline);
+        const qreal height = Strings::heightFor(*title, size.width(), theme.headline);
+        painter.setFont(theme.headline);
         painter.setPen(fill);
         painter.drawText(QRectF(0, size.height() - 3 * height, size.width(), height),
                          Qt::AlignHCenter | Qt::AlignTop | Qt::TextWrapAnywhere | Qt::TextWordWrap, *title);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QPainterPath>
@@ -36,9 +38,20 @@ QSizeF pointSize(const QImage &image);
 std::optional<QList<QUrl>> convertPDFAt(const QUrl &pdfFile, const QUrl &folder, const ImageContentType &type,
                                         qreal dotsPerInch, QString *errorMessage = nullptr);
 
-// An 18 by 18 point check box in the current theme's colours, ticked unless
-// empty.
-QImage checkboxImageWithEmpty(bool empty);
+// What the themed images are drawn with: a theme's text and background
+// colours and the font of titles. The app passes the current theme's
+// (ThemeManager::imageTheme).
+struct ImageTheme {
+    QColor normalText;
+    QColor highlightText;
+    QColor optionalText;
+    QColor background;
+    QColor dimmingText;
+    QFont headline;
+};
+
+// An 18 by 18 point check box in the theme's colours, ticked unless empty.
+QImage checkboxImageWithEmpty(bool empty, const ImageTheme &theme);
 
 // "data:image/png;base64," and the PNG bytes in Base64; none for a null image.
 std::optional<QString> base64StringRepresentation(const QImage &image);
@@ -51,7 +64,8 @@ QImage roundedWithRadius(const QImage &image, qreal radius);
 
 // A themed placeholder: a rounded outline, the icon as a silhouette above the
 // centre and the title near the bottom.
-QImage imageWith(const QSizeF &size, const std::optional<QImage> &icon, const std::optional<QString> &title);
+QImage imageWith(const QSizeF &size, const std::optional<QImage> &icon, const std::optional<QString> &title,
+                 const ImageTheme &theme);
 
 // The outline of a sheet of paper with its top right corner folded by
 // `fold`: the shape of a document's icon.

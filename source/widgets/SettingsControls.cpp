@@ -1,5 +1,6 @@
 #include "widgets/SettingsControls.h"
 
+#include "util/Device.h"
 #include "platform/Appearance.h"
 
 #include <QButtonGroup>
@@ -58,7 +59,7 @@ std::optional<double> numberIn(const QString &text)
 
 QImage transparentImage(const QSize &points)
 {
-    const qreal scale = mainScreenScale();
+    const qreal scale = Device::mainScreenScale();
     QImage image(points * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
@@ -294,7 +295,6 @@ QList<SettingsRow *> SettingsSection::visibleRows() const
     return rows;
 }
 
-QString SettingsSection::headerText() const { return header_->text(); }
 QString SettingsSection::footerText() const { return footer_->text(); }
 
 void SettingsSection::setFooterText(const QString &text)

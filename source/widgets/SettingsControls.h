@@ -98,7 +98,6 @@ public:
     // The rows not hidden.
     QList<SettingsRow *> visibleRows() const;
 
-    QString headerText() const;
     QString footerText() const;
     void setFooterText(const QString &text);
     QLabel *footerLabel() const { return footer_; }

@@ -7,6 +7,7 @@
 #include "export/DocxPackage.h"
 #include "export/EpubBookMaker.h"
 #include "export/EpubContainer.h"
+#include "export/PreviewExporter.h"
 #include "preview/PreviewTestSupport.h"
 #include "TestSupport.h"
 #include "settings/PreferenceKeys.h"
@@ -94,6 +95,7 @@ class BookValidatorsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { PreviewExporter::install(); }
     void epubPassesEpubcheck();
     void epubOfDrawnPluginsPassesEpubcheck();
     void docxOpensInOfficeSoftware();

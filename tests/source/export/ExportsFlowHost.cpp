@@ -11,6 +11,7 @@
 #include "export/PDFPreviewView.h"
 #include "export/PageSetupView.h"
 #include "export/PaperInfo.h"
+#include "export/PreviewExporter.h"
 #include "settings/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
 
@@ -206,6 +207,7 @@ int main(int argc, char *argv[])
 {
     return webEngineHostMain(argc, argv, 2, "exports_flow_host SAMPLE_FOLDER OUTPUT_FOLDER",
                              [](const QStringList &arguments) {
+                                 PreviewExporter::install();
                                  QDir().mkpath(arguments[1]);
                                  return run(arguments[0], arguments[1]) ? 0 : 1;
                              });

@@ -13,6 +13,7 @@
 #include "export/PaperInfo.h"
 #include "export/PrintControllerView.h"
 #include "export/PrintableWebView.h"
+#include "export/PreviewExporter.h"
 #include "settings/PreferenceKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
@@ -122,6 +123,7 @@ private:
 
 void ExportsTest::init()
 {
+    PreviewExporter::install();
     store_ = std::make_unique<TemporaryPreferenceStore>();
     data_ = std::make_unique<TemporaryDataFolder>();
     documents_ = std::make_unique<QTemporaryDir>();

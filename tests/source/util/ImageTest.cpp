@@ -133,8 +133,8 @@ void ImageTest::checkbox()
 {
     TemporaryPreferenceStore temporary;
     const ThemeManager::Style style = ThemeManager::currentStyle();
-    const QImage empty = Images::checkboxImageWithEmpty(true);
-    const QImage checked = Images::checkboxImageWithEmpty(false);
+    const QImage empty = Images::checkboxImageWithEmpty(true, ThemeManager::imageTheme());
+    const QImage checked = Images::checkboxImageWithEmpty(false, ThemeManager::imageTheme());
     QCOMPARE(empty.deviceIndependentSize(), QSizeF(18, 18));
     QCOMPARE(empty.pixelColor(0, 0).alpha(), 0); // outside the inset box
     QCOMPARE(empty.pixelColor(9, 9).rgba(), style->highlight_text_color.rgba()); // no tick
@@ -167,7 +167,7 @@ void ImageTest::dataUrlAndResizing()
 
     TemporaryPreferenceStore temporary;
     const QImage placeholder = Images::imageWith(QSizeF(200, 200), filledImage(QSize(16, 16), Qt::black),
-                                                 QStringLiteral("Image not found"));
+                                                 QStringLiteral("Image not found"), ThemeManager::imageTheme());
     QCOMPARE(placeholder.deviceIndependentSize(), QSizeF(200, 200));
     // The icon is drawn in the highlight colour, 20 points above the centre.
     QCOMPARE(placeholder.pixelColor(100, 80).rgba(), ThemeManager::currentStyle()->highlight_text_color.rgba());
