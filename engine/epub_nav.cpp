@@ -14,7 +14,7 @@ struct media_type_for_extension {
 };
 
 constexpr media_type_for_extension picture_media_types[] = {
-    {"png", "image/png"},  {"jpg", "image/jpeg"},   {"jpeg", "image/jpeg"}, {"gif", "image/gif"},
+    {"png", "image/png"},     {"jpg", "image/jpeg"},  {"jpeg", "image/jpeg"}, {"gif", "image/gif"},
     {"svg", "image/svg+xml"}, {"webp", "image/webp"}, {"hevc", "image/hevc"},
 };
 
@@ -23,7 +23,8 @@ constexpr char unknown_media_type[] = "application/octet-stream";
 bool equals_ignoring_case(const char *text, size_t length, const char *lower) {
   if (strlen(lower) != length) return false;
   for (size_t i = 0; i < length; ++i)
-    if (ascii_lower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lower[i])) return false;
+    if (ascii_lower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lower[i]))
+      return false;
   return true;
 }
 

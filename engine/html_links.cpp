@@ -95,7 +95,8 @@ void image_source(DString *out, const char *url, scratch_pad *pad) {
     }
   }
   if (pad->record_assets) asset_store(pad, url);
-  if (pad_has_bit(pad, ext::app_image_scheme) && strncmp(url, "http", 4) != 0 && strncmp(url, "ftp", 3) != 0) {
+  if (pad_has_bit(pad, ext::app_image_scheme) && strncmp(url, "http", 4) != 0 &&
+      strncmp(url, "ftp", 3) != 0) {
     if (strncmp(url, "file", 4) == 0) {
       put(out, "diduduv-img");
       html_print_escaped(out, url + 4);
@@ -179,7 +180,9 @@ void html_export_image(DString *out, const char *source, token *bracket, link_re
 enum note_kind { FOOTNOTES, GLOSSARY, CITATIONS };
 
 void note_list(DString *out, const char *source, scratch_pad *pad, note_kind kind) {
-  stack *used = kind == FOOTNOTES ? pad->footnotes_used : kind == GLOSSARY ? pad->glossary_used : pad->citations_used;
+  stack *used = kind == FOOTNOTES  ? pad->footnotes_used
+                : kind == GLOSSARY ? pad->glossary_used
+                                   : pad->citations_used;
   if (!used->count) return;
   static constexpr const char *openings[] = {"<div class=\"footnotes\">\n<hr />\n<ol>",
                                              "<div class=\"glossary\">\n<hr />\n<ol>",
@@ -273,9 +276,8 @@ void html_export_bracket(DString *out, const char *source, token *t, scratch_pad
     html_export_citation(out, source, t, t->next, pad);
     return;
   }
-  if (!writer_bracket_link(source, pad, t, [&](link_record *link, int16_t) {
-        html_export_link(out, source, t, link, pad);
-      }))
+  if (!writer_bracket_link(source, pad, t,
+                           [&](link_record *link, int16_t) { html_export_link(out, source, t, link, pad); }))
     html_export_children(out, source, t, pad);
 }
 
@@ -343,8 +345,8 @@ void html_export_footnote(DString *out, const char *source, token *t, scratch_pa
   const int number = footnote_from_bracket(source, pad, t);
   if (number < 0) return html_export_children(out, source, t, pad);
   const int label = footnote_label(pad, number);
-  note_anchor(out, "fn", label, label, pad->footnotes_used->count > before, html_title_text(pad, TITLE_FOOTNOTE),
-              "footnote");
+  note_anchor(out, "fn", label, label, pad->footnotes_used->count > before,
+              html_title_text(pad, TITLE_FOOTNOTE), "footnote");
   put(out, "<sup>");
   put_int(out, number);
   put(out, "</sup></a>");
@@ -355,8 +357,8 @@ void html_export_glossary(DString *out, const char *source, token *t, scratch_pa
   const uint64_t before = pad->glossary_used->count;
   const int number = glossary_from_bracket(source, pad, t);
   if (number < 0) return write_as_written(out, source, t, pad, "[?");
-  note_anchor(out, "gn", number, number, pad->glossary_used->count > before, html_title_text(pad, TITLE_GLOSSARY),
-              "glossary");
+  note_anchor(out, "gn", number, number, pad->glossary_used->count > before,
+              html_title_text(pad, TITLE_GLOSSARY), "glossary");
   const note_record *entry = static_cast<const note_record *>(pad->glossary_used->items[number - 1]);
   if (entry->clean_text) html_print_escaped(out, entry->clean_text, strlen(entry->clean_text), true);
   put(out, "</a>");
@@ -389,7 +391,8 @@ void html_export_abbreviation(DString *out, const char *source, token *t, scratc
   if (defined_here || first_use) put(out, ")");
 }
 
-void html_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad) {
+void html_export_citation(DString *out, const char *source, token *locator, token *citation,
+                          scratch_pad *pad) {
   if (!pad_has_bit(pad, ext::notes)) return html_export_children(out, source, citation, pad);
   char *locator_text = locator ? text_inside_pair(source, locator) : nullptr;
   char *locator_label = locator_text ? label_from_string(locator_text) : nullptr;

@@ -65,4 +65,5 @@ void html_export_toc(DString *out, const char *source, token *t, scratch_pad *pa
 void html_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad);
 void html_export_glossary(DString *out, const char *source, token *t, scratch_pad *pad);
 void html_export_abbreviation(DString *out, const char *source, token *t, scratch_pad *pad);
-void html_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad);
+void html_export_citation(DString *out, const char *source, token *locator, token *citation,
+                          scratch_pad *pad);

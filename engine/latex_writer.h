@@ -89,7 +89,8 @@ void latex_export_image_bracket(DString *out, const char *source, token *t, scra
 void latex_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad);
 void latex_export_glossary(DString *out, const char *source, token *t, scratch_pad *pad);
 void latex_export_abbreviation(DString *out, const char *source, token *t, scratch_pad *pad);
-void latex_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad);
+void latex_export_citation(DString *out, const char *source, token *locator, token *citation,
+                           scratch_pad *pad);
 
 // One bibliography entry per used citation, from "\bibitem" on.
 void latex_export_bibliography_items(DString *out, const char *source, scratch_pad *pad);

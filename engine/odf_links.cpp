@@ -82,7 +82,8 @@ const note_record *used_note(const stack *used, int number) {
 // ---------------------------------------------------------------------------
 // Links and pictures
 
-void odf_export_link(DString *out, const char *source, token *bracket, const link_record *link, scratch_pad *pad) {
+void odf_export_link(DString *out, const char *source, token *bracket, const link_record *link,
+                     scratch_pad *pad) {
   put(out, "<text:a xlink:type=\"simple\" xlink:href=\"");
   odf_print_text(out, link->url ? link->url : "", false);
   put(out, "\"");
@@ -126,7 +127,9 @@ void export_image(DString *out, const char *source, token *picture, const link_r
     }
     free(w);
   } else {
-    put(out, " svg:width=\"95%\">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" draw:z-index=\"1\" ");
+    put(out,
+        " svg:width=\"95%\">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" "
+        "draw:z-index=\"1\" ");
   }
   if (link->url) {
     const asset *stored = nullptr;
@@ -170,8 +173,7 @@ void odf_export_toc_entries(DString *out, const char *source, scratch_pad *pad, 
     if (level < levels.lowest || level > levels.highest) continue;
     pad->labels_drawn = static_cast<int32_t>(i);
     char *label = label_from_header(source, header, pad);
-    put(out,
-        "<text:p text:style-name=\"TOC_Item\"><text:a xlink:type=\"simple\" xlink:href=\"#");
+    put(out, "<text:p text:style-name=\"TOC_Item\"><text:a xlink:type=\"simple\" xlink:href=\"#");
     xml_print_escaped(out, label);
     put(out, "\" text:style-name=\"Index_20_Link\" text:visited-style-name=\"Index_20_Link\">");
     children(out, source, header, pad);
@@ -208,9 +210,8 @@ void odf_export_angle_link(DString *out, const char *source, token *t, scratch_p
 void odf_export_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (pad_has_bit(pad, ext::notes) && t->next && t->next->type == PAIR_BRACKET_CITATION)
     return odf_export_citation(out, source, t, t->next, pad);
-  if (!writer_bracket_link(source, pad, t, [&](link_record *link, int16_t) {
-        odf_export_link(out, source, t, link, pad);
-      }))
+  if (!writer_bracket_link(source, pad, t,
+                           [&](link_record *link, int16_t) { odf_export_link(out, source, t, link, pad); }))
     children(out, source, t, pad);
 }
 
@@ -274,7 +275,8 @@ void odf_export_abbreviation(DString *out, const char *source, token *t, scratch
   pad->odf_block_type = saved;
 }
 
-void odf_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad) {
+void odf_export_citation(DString *out, const char *source, token *locator, token *citation,
+                         scratch_pad *pad) {
   if (!pad_has_bit(pad, ext::notes)) return children(out, source, citation, pad);
   bool not_cited = false;
   if (locator) {
@@ -301,9 +303,11 @@ void odf_export_citation(DString *out, const char *source, token *locator, token
 
 void odf_export_toc(DString *out, const char *source, token *t, scratch_pad *pad) {
   put(out,
-      "<text:table-of-content text:style-name=\"Sect1\" text:protected=\"true\" text:name=\"Table of Contents1\">\n"
+      "<text:table-of-content text:style-name=\"Sect1\" text:protected=\"true\" text:name=\"Table of "
+      "Contents1\">\n"
       "<text:table-of-content-source text:outline-level=\"10\">\n"
-      "<text:index-title-template text:style-name=\"Contents_20_Heading\">Table of Contents</text:index-title-template>\n"
+      "<text:index-title-template text:style-name=\"Contents_20_Heading\">Table of "
+      "Contents</text:index-title-template>\n"
       "</text:table-of-content-source>\n<text:index-body>\n"
       "<text:index-title text:style-name=\"Sect1\" text:name=\"Table of Contents1_Head\">\n"
       "<text:p text:style-name=\"Contents_20_Heading\">Table of Contents</text:p>\n"

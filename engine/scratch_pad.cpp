@@ -146,8 +146,11 @@ bool raw_filter_matches_format(const char *filter, int16_t format) {
   const char *word = "html";
   switch (format) {
     case FORMAT_EPUB: word = "epub"; break;
-    case FORMAT_LATEX: case FORMAT_BEAMER: case FORMAT_MEMOIR: word = "latex"; break;
-    case FORMAT_ODF: case FORMAT_ODF_WITH_ASSETS: word = "odt"; break;
+    case FORMAT_LATEX:
+    case FORMAT_BEAMER:
+    case FORMAT_MEMOIR: word = "latex"; break;
+    case FORMAT_ODF:
+    case FORMAT_ODF_WITH_ASSETS: word = "odt"; break;
     default: break;
   }
   return strstr(filter, word) != nullptr;

@@ -21,7 +21,8 @@
 // out without a message). Inlined into each writer's walk, where `write`
 // then costs no call.
 template <typename Write>
-inline __attribute__((always_inline)) void writer_walk_siblings(token *first, scratch_pad *pad, Write &&write) {
+inline __attribute__((always_inline)) void writer_walk_siblings(token *first, scratch_pad *pad,
+                                                                Write &&write) {
   if (pad->depth >= WRITER_DEPTH_LIMIT) return;
   ++pad->depth;
   for (token *t = first; t; t = t->next) {
@@ -193,7 +194,12 @@ inline const char *critic_marker_text(const token *t, const writer_texts &texts)
 // markup is processed. A wrapped pair stands between the texts of its kind.
 enum critic_action { CRITIC_OMIT, CRITIC_CHILDREN, CRITIC_WRAPPED };
 critic_action critic_markup_action(token *pair, const scratch_pad *pad);
-enum critic_span_kind { CRITIC_SPAN_INSERTION, CRITIC_SPAN_DELETION, CRITIC_SPAN_COMMENT, CRITIC_SPAN_HIGHLIGHT };
+enum critic_span_kind {
+  CRITIC_SPAN_INSERTION,
+  CRITIC_SPAN_DELETION,
+  CRITIC_SPAN_COMMENT,
+  CRITIC_SPAN_HIGHLIGHT
+};
 critic_span_kind critic_span_of(const token *pair);
 
 // A CriticMarkup pair as the markup bits ask, its text written by

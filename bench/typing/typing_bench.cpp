@@ -20,11 +20,11 @@
 // included. Keystrokes come one at a time, each after the last one's parse
 // is in, as a typist's would at these sizes.
 #include "markdown/MarkdownParse.h"
-#include "textview/MarkdownHighlighter.h"
-#include "textview/TextView.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/MemoryPolicy.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -107,8 +107,10 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("widget"), QStringLiteral("widget"), QStringLiteral("name")});
     parser.addOption({QStringLiteral("file"), QStringLiteral("document"), QStringLiteral("path")});
-    parser.addOption({QStringLiteral("at"), QStringLiteral("middle or end"), QStringLiteral("where"), QStringLiteral("end")});
-    parser.addOption({QStringLiteral("keys"), QStringLiteral("keystrokes"), QStringLiteral("count"), QStringLiteral("200")});
+    parser.addOption(
+        {QStringLiteral("at"), QStringLiteral("middle or end"), QStringLiteral("where"), QStringLiteral("end")});
+    parser.addOption(
+        {QStringLiteral("keys"), QStringLiteral("keystrokes"), QStringLiteral("count"), QStringLiteral("200")});
     parser.process(application);
 
     QTemporaryDir settings;

@@ -31,7 +31,8 @@ struct docx_settings {
   int page_number_alignment;  // 1 centre, 2 right, anything else left
   docx_picture_probe probe_picture;
   void *probe_context;
-  const stack *granted_folders;  // besides the resource folder, where pictures may be read (paths; may be none)
+  const stack
+      *granted_folders;  // besides the resource folder, where pictures may be read (paths; may be none)
 };
 
 // Writes "word/document.xml" with its relationships, "word/footnotes.xml"

@@ -32,12 +32,12 @@ constexpr size_t ENGINE_WHOLE_SOURCE = static_cast<size_t>(-1);
 // names a format through this type.
 enum output_format_code : int16_t {
   FORMAT_HTML = 0,
-  FORMAT_EPUB = 1,                    // the page of an EPUB book: HTML with its assets stored, always framed
+  FORMAT_EPUB = 1,  // the page of an EPUB book: HTML with its assets stored, always framed
   FORMAT_LATEX = 2,
   FORMAT_BEAMER = 3,
   FORMAT_MEMOIR = 4,
-  FORMAT_ODF = 5,                     // OpenDocument content
-  FORMAT_ODF_WITH_ASSETS = 6,         // OpenDocument content, its pictures stored as assets
+  FORMAT_ODF = 5,              // OpenDocument content
+  FORMAT_ODF_WITH_ASSETS = 6,  // OpenDocument content, its pictures stored as assets
   FORMAT_HTML_WITH_ASSETS = 7,
   FORMAT_HTML_WITH_ASSETS_ALT = 8,
   FORMAT_OPML = 9,

@@ -1,11 +1,11 @@
 #include "access/BookmarkManager.h"
 
-#include "util/Log.h"
 #include "platform/AppDataFolder.h"
 #include "platform/Bookmark.h"
 #include "platform/FileSystem.h"
 #include "platform/SecurityScopedAccess.h"
 #include "platform/UserDefaults.h"
+#include "util/Log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,8 +44,9 @@ Error noStorageError()
 Error noItemError(const QUrl &url)
 {
     return Error{QString::fromLatin1(ErrorDomain::cocoa), FileErrorCode::noSuchFile,
-                 QCoreApplication::translate("BookmarkManager", "The file “%1” couldn’t be opened because there is "
-                                                                "no such file.")
+                 QCoreApplication::translate("BookmarkManager",
+                                             "The file “%1” couldn’t be opened because there is "
+                                             "no such file.")
                      .arg(QFileInfo(QDir::cleanPath(url.toLocalFile())).fileName())};
 }
 
@@ -129,7 +130,8 @@ QString BookmarkManager::Bookmark::debugDescription() const
 }
 
 BookmarkManager::AccessScope::AccessScope(const QUrl &url)
-    : url_(url), granted_(SecurityScopedAccess::startAccessing(url))
+    : url_(url),
+      granted_(SecurityScopedAccess::startAccessing(url))
 {
 }
 
@@ -248,8 +250,9 @@ OptionalError BookmarkManager::remove(const QUrl &url)
     QMutexLocker change(&changeMutex_);
     {
         QMutexLocker lock(&listMutex_);
-        const auto found = std::find_if(bookmarks_.begin(), bookmarks_.end(),
-                                        [&url](const std::shared_ptr<Bookmark> &bookmark) { return bookmark->url == url; });
+        const auto found =
+            std::find_if(bookmarks_.begin(), bookmarks_.end(),
+                         [&url](const std::shared_ptr<Bookmark> &bookmark) { return bookmark->url == url; });
         if (found == bookmarks_.end())
             return std::nullopt;
         bookmarks_.erase(found);
@@ -312,8 +315,8 @@ std::optional<QString> BookmarkManager::storage()
     QMutexLocker lock(&storageMutex_);
     if (!storage_) {
         const std::optional<QString> folder = AppDataFolder::preparedPath();
-        storage_ = folder ? std::optional<QString>(*folder + QLatin1Char('/') + QLatin1String(cacheFileName))
-                          : std::nullopt;
+        storage_ =
+            folder ? std::optional<QString>(*folder + QLatin1Char('/') + QLatin1String(cacheFileName)) : std::nullopt;
     }
     return *storage_;
 }

@@ -1,15 +1,15 @@
 #include "access/SecurityAccessView.h"
 
 #include "access/BookmarkManager.h"
-#include "util/Device.h"
-#include "util/Strings.h"
-#include "util/Urls.h"
-#include "widgets/UiHelpers.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/Appearance.h"
 #include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
 #include "platform/NotificationCenter.h"
+#include "settings/PreferenceKeys.h"
+#include "util/Device.h"
+#include "util/Strings.h"
+#include "util/Urls.h"
+#include "widgets/UiHelpers.h"
 
 #include <QContextMenuEvent>
 #include <QDir>
@@ -37,8 +37,8 @@ QPixmap statusSymbol(bool resolved, int size)
     painter.drawEllipse(QRectF(0, 0, size, size));
     painter.setPen(QPen(Qt::white, size / 9.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     if (resolved) {
-        painter.drawPolyline(QPolygonF({QPointF(size * 0.28, size * 0.52), QPointF(size * 0.44, size * 0.68),
-                                        QPointF(size * 0.72, size * 0.34)}));
+        painter.drawPolyline(QPolygonF(
+            {QPointF(size * 0.28, size * 0.52), QPointF(size * 0.44, size * 0.68), QPointF(size * 0.72, size * 0.34)}));
     } else {
         painter.drawLine(QPointF(size / 2.0, size * 0.24), QPointF(size / 2.0, size * 0.58));
         painter.drawPoint(QPointF(size / 2.0, size * 0.75));
@@ -112,8 +112,7 @@ QFileDialog *DocumentPicker::makeViewController(QWidget *parent) const
 
 // MARK: SecurityAccessCellView
 
-SecurityAccessCellView::SecurityAccessCellView(AccessIssue *issue, QWidget *parent)
-    : QPushButton(parent), issue_(issue)
+SecurityAccessCellView::SecurityAccessCellView(AccessIssue *issue, QWidget *parent) : QPushButton(parent), issue_(issue)
 {
     setObjectName(QStringLiteral("accessIssueRow"));
     setFlat(true);
@@ -163,10 +162,7 @@ void SecurityAccessCellView::applyIssueState()
     setEnabled(!resolved);
 }
 
-QFileDialog *SecurityAccessCellView::picker() const
-{
-    return filePicker_ ? filePicker_.data() : folderPicker_.data();
-}
+QFileDialog *SecurityAccessCellView::picker() const { return filePicker_ ? filePicker_.data() : folderPicker_.data(); }
 
 void SecurityAccessCellView::setFilePickerVisible(bool visible) { setPickerVisible(filePicker_, false, visible); }
 
@@ -189,9 +185,9 @@ QFileDialog *SecurityAccessCellView::showPicker(bool folders)
 {
     QPointer<SecurityAccessCellView> self(this);
     DocumentPicker description;
-    description.openingTypes = folders ? QStringList{QLatin1String(ContentType::folder)}
-                                       : QStringList{QLatin1String(ContentType::plainText),
-                                                     QLatin1String(ContentType::image)};
+    description.openingTypes = folders
+        ? QStringList{QLatin1String(ContentType::folder)}
+        : QStringList{QLatin1String(ContentType::plainText), QLatin1String(ContentType::image)};
     description.initialDirectory = issue_->folderURL();
     description.completionHandler = [self](const QList<QUrl> &urls) {
         if (self)

@@ -1,22 +1,22 @@
 #include "app/AppSceneDelegate.h"
 
-#include "shell/AppRootViewController.h"
 #include "app/DiduduvAppDelegate.h"
-#include "textview/TextView.h"
-#include "documents/UnsavedTextGuard.h"
-#include "util/Log.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/Preferences.h"
-#include "editor/TextEditorViewController.h"
 #include "documents/FSFileManager.h"
-#include "preview/MarkdownPreviewPresenter.h"
+#include "documents/UnsavedTextGuard.h"
+#include "editor/TextEditorViewController.h"
 #include "export/PreviewExporter.h"
-#include "settings/SettingsWindow.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Bookmark.h"
 #include "platform/MenuBuilder.h"
 #include "platform/SnippetService.h"
 #include "platform/UserDefaults.h"
+#include "preview/MarkdownPreviewPresenter.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/SettingsWindow.h"
+#include "shell/AppRootViewController.h"
+#include "textview/TextView.h"
+#include "util/Log.h"
 
 #include <QPointer>
 
@@ -46,23 +46,23 @@ SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const Didu
             showSettings(editor, anchor, SettingsWindow::Root::preview);
         }));
     // The editor's Options button opens the app's one settings window.
-    TextEditorViewController::setScreenFactory(
-        TextEditorViewController::Screen::settings, [](TextEditorViewController *editor) -> QWidget * {
-            return showSettings(editor, editor, SettingsWindow::Root::editor);
-        });
+    TextEditorViewController::setScreenFactory(TextEditorViewController::Screen::settings,
+                                               [](TextEditorViewController *editor) -> QWidget * {
+                                                   return showSettings(editor, editor, SettingsWindow::Root::editor);
+                                               });
     return [&appDelegate](Scene &scene) {
         auto *browser = new AppRootViewController;
         scene.setRootViewController(browser);
         QPointer<Scene> window(&scene);
-        MenuBuilder builder(&scene, MenuBuilder::SystemHandlers{
-                                        [window] {
-                                            if (window)
-                                                window->manager().terminate();
-                                        },
-                                        [window] {
-                                            if (window)
-                                                window->close();
-                                        }});
+        MenuBuilder builder(&scene,
+                            MenuBuilder::SystemHandlers{[window] {
+                                                            if (window)
+                                                                window->manager().terminate();
+                                                        },
+                                                        [window] {
+                                                            if (window)
+                                                                window->close();
+                                                        }});
         appDelegate.buildMenuWithBuilder(builder);
         // Settings…: a plain action of the window, at the end of its Edit menu.
         QPointer<AppRootViewController> root(browser);
@@ -76,9 +76,9 @@ SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const Didu
 
 AppSceneDelegate::AppSceneDelegate(Scene &scene) : scene_(scene)
 {
-    documentOnScreenConnection_ = QObject::connect(
-        rootViewController(), &AppRootViewController::documentOnScreenChanged, &scene,
-        [this] { documentOnScreenChanged(); });
+    documentOnScreenConnection_ =
+        QObject::connect(rootViewController(), &AppRootViewController::documentOnScreenChanged, &scene,
+                         [this] { documentOnScreenChanged(); });
 }
 
 // The window's screens outlive the delegate by a moment.

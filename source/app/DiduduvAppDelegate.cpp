@@ -1,19 +1,19 @@
 #include "app/DiduduvAppDelegate.h"
 
-#include "shell/AppRootViewController.h"
 #include "access/BookmarkManager.h"
 #include "documents/DocumentLifeCycle.h"
 #include "documents/FSFileManager.h"
-#include "shell/ConflictResolverViewController.h"
-#include "shell/VersionsBrowserController.h"
-#include "settings/FontManager.h"
-#include "settings/PreferenceKeys.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Bundle.h"
 #include "platform/FileVersions.h"
 #include "platform/RecoveryStore.h"
 #include "platform/UserDefaults.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "shell/AppRootViewController.h"
+#include "shell/ConflictResolverViewController.h"
+#include "shell/VersionsBrowserController.h"
 
 #include <QDir>
 #include <QFile>
@@ -133,8 +133,8 @@ void DiduduvAppDelegate::prepareAboutFile()
         if (!QFile::copy(*resource, destination))
             continue;
         // Resources are read-only; the user's copy is a document to edit.
-        QFile::setPermissions(destination, QFile::permissions(destination) | QFileDevice::WriteOwner
-                                               | QFileDevice::WriteUser);
+        QFile::setPermissions(destination,
+                              QFile::permissions(destination) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
         revealed = QUrl::fromLocalFile(destination);
     }
     if (revealed)

@@ -1,10 +1,10 @@
 #include "app/AppSceneDelegate.h"
 #include "app/DiduduvAppDelegate.h"
-#include "preview/PreviewSchemeHandler.h"
 #include "platform/LaunchHandover.h"
 #include "platform/MemoryPolicy.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
+#include "preview/PreviewSchemeHandler.h"
 
 #include <QApplication>
 #include <QDir>
@@ -62,7 +62,8 @@ int main(int argc, char *argv[])
                 scene->activateWindow();
             }
     });
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &scenes, [&scenes] { scenes.saveSceneSessions(); });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &scenes,
+                     [&scenes] { scenes.saveSceneSessions(); });
 
     SceneConnectionOptions options{contextsOf(request), std::nullopt};
     if (request.newDocument)

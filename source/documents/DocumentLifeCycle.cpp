@@ -26,7 +26,9 @@ void DocumentLifeCycle::setConflictResolverFactory(ConflictResolverFactory facto
 }
 
 DocumentLifeCycle::DocumentLifeCycle(DocumentLifeCycleDelegate *delegate, QWidget *screen)
-    : delegate_(delegate), screen_(screen), unsavedTextGuard_(new UnsavedTextGuard(screen))
+    : delegate_(delegate),
+      screen_(screen),
+      unsavedTextGuard_(new UnsavedTextGuard(screen))
 {
     // The one owner of what a failed save, a deleted file and closing over
     // unsaved text show the user.
@@ -90,8 +92,8 @@ void DocumentLifeCycle::openFileAtURL(const QUrl &url, Completion completion)
             self->delegate_->setLoadingIndicatorNeedsDisplay(false);
             if (success) {
                 self->lastState_ = document->documentState();
-                self->documentStateConnection_ = connect(document, &Document::documentStateChanged, self,
-                                                         &DocumentLifeCycle::documentStateChanged);
+                self->documentStateConnection_ =
+                    connect(document, &Document::documentStateChanged, self, &DocumentLifeCycle::documentStateChanged);
                 self->delegate_->documentDidOpen(convertWindowsLineEndingsToUnix(document->text().value_or(QString())));
             } else {
                 self->lastOpenError_ = document->lastError();

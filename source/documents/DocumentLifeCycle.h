@@ -2,9 +2,9 @@
 
 #include "documents/ConflictResolverControllerDelegate.h"
 #include "documents/TextDocument.h"
-#include "widgets/NavigationDelegatingController.h"
 #include "platform/Error.h"
 #include "platform/FileVersions.h"
+#include "widgets/NavigationDelegatingController.h"
 
 #include <QMetaObject>
 #include <QObject>

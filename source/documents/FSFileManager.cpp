@@ -1,12 +1,12 @@
 #include "documents/FSFileManager.h"
 
 #include "access/BookmarkManager.h"
-#include "util/Urls.h"
-#include "settings/Preferences.h"
 #include "platform/BackgroundWork.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
+#include "settings/Preferences.h"
+#include "util/Urls.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,8 +43,7 @@ struct URLsOutcome {
     QList<QUrl> urls;
 };
 
-template <typename Outcome, typename Completion>
-auto deliverTo(Completion completion)
+template <typename Outcome, typename Completion> auto deliverTo(Completion completion)
 {
     return [completion](Outcome outcome) {
         if (completion)
@@ -104,9 +103,9 @@ void FSFileManager::findUbiquityContainerURLWithCompletionHandler(ContainerCompl
             const std::optional<QString> folder = DocumentsFolder::path();
             if (!folder) {
                 setUbiquityContainerURL(std::nullopt);
-                outcome.error = Error::posix(
-                    ErrorCode::containerUnavailable,
-                    tr("Cannot find iCloud folder. Please check your iCloud settings and try again."));
+                outcome.error =
+                    Error::posix(ErrorCode::containerUnavailable,
+                                 tr("Cannot find iCloud folder. Please check your iCloud settings and try again."));
                 return outcome;
             }
             // Kept even when preparing the folder fails below.
@@ -125,7 +124,8 @@ void FSFileManager::findUbiquityContainerURLWithCompletionHandler(ContainerCompl
             if (listingError)
                 outcome.error = Error::fromSystem(listingError, Error::Access::reading, QFileInfo(*folder).fileName());
             else if (!outcome.error && empty)
-                outcome.error = FileSystem::writeAtomically(joined(*folder, QStringLiteral(".hidden")), QByteArray(), true);
+                outcome.error =
+                    FileSystem::writeAtomically(joined(*folder, QStringLiteral(".hidden")), QByteArray(), true);
             return outcome;
         },
         [this, completion](URLOutcome outcome) {
@@ -175,7 +175,8 @@ void FSFileManager::moveFileAtURL(const QUrl &url, const QUrl &folderURL, URLCom
             if (QDir::cleanPath(source) == QDir::cleanPath(joined(folder, url.fileName())))
                 return outcome;
             const QString destination = joined(folder, *uniqueNameWithInitialName(url.fileName(), folder));
-            if ((FileSystem::itemExists(folder) && !FileSystem::isFolder(folder)) || FileSystem::itemExists(destination)) {
+            if ((FileSystem::itemExists(folder) && !FileSystem::isFolder(folder))
+                || FileSystem::itemExists(destination)) {
                 outcome.error = Error::posix(ErrorCode::moveDestinationUnusable);
                 return outcome;
             }
@@ -232,24 +233,36 @@ void FSFileManager::copyFileAtURL(const QUrl &url, const QUrl &folderURL, URLCom
 QString FSFileManager::localizedDescriptionForError(const Error &error)
 {
     switch (error.code) {
-    case 4: return tr("No such file.");
-    case 257: return tr("No permissions.");
-    case 258: return tr("Invalid file name.");
-    case 259: return tr("File corrupted.");
-    case 512: return tr("Unknown write error.");
+    case 4:
+        return tr("No such file.");
+    case 257:
+        return tr("No permissions.");
+    case 258:
+        return tr("Invalid file name.");
+    case 259:
+        return tr("File corrupted.");
+    case 512:
+        return tr("Unknown write error.");
     case 516:
-    case 10008: return tr("File already exists. Please choose another name.");
-    case 10009: return tr("File is already opened.");
-    case 10010: return tr("Dropbox is not linked. Link your Dropbox account and try again.");
-    case 10011: return tr("iCloud is unavailable. Please activate your iCloud account and try again.");
-    case 10012: return tr("Dropbox file is not available at provided path. Please try again.");
-    case 10013: return tr("Dropbox error: app is not allowed to perform this operation.");
-    default: return error.localizedDescription;
+    case 10008:
+        return tr("File already exists. Please choose another name.");
+    case 10009:
+        return tr("File is already opened.");
+    case 10010:
+        return tr("Dropbox is not linked. Link your Dropbox account and try again.");
+    case 10011:
+        return tr("iCloud is unavailable. Please activate your iCloud account and try again.");
+    case 10012:
+        return tr("Dropbox file is not available at provided path. Please try again.");
+    case 10013:
+        return tr("Dropbox error: app is not allowed to perform this operation.");
+    default:
+        return error.localizedDescription;
     }
 }
 
 std::optional<QString> FSFileManager::uniqueNameWithInitialName(const std::optional<QString> &name,
-                                                                 const std::optional<QString> &folderPath)
+                                                                const std::optional<QString> &folderPath)
 {
     if (!name || name->isEmpty() || !folderPath)
         return name;

@@ -17,8 +17,8 @@ void makeNewDocumentFile(const QString &fileName, const std::optional<QByteArray
             folder.setAutoRemove(false);
             NewDocumentFile file{QUrl::fromLocalFile(folder.filePath(fileName)), folder.path(), std::nullopt};
             if (!folder.isValid())
-                file.error = Error::fromSystem(std::error_code(EIO, std::generic_category()), Error::Access::writing,
-                                               fileName);
+                file.error =
+                    Error::fromSystem(std::error_code(EIO, std::generic_category()), Error::Access::writing, fileName);
             else if (contents)
                 file.error = FileSystem::writeAtomically(file.url.toLocalFile(), *contents, false);
             return file;

@@ -1,9 +1,9 @@
 #include "documents/TextDocument.h"
 
-#include "util/Urls.h"
-#include "util/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/TextDecoding.h"
+#include "util/Log.h"
+#include "util/Urls.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -37,10 +37,7 @@ QString TextDocument::userActivityType() { return QStringLiteral("com.divodeduze
 
 TextDocumentDelegate *TextDocument::delegate() const { return delegate_.get(); }
 
-void TextDocument::setDelegate(TextDocumentDelegate *delegate, QObject *lifetime)
-{
-    delegate_.set(delegate, lifetime);
-}
+void TextDocument::setDelegate(TextDocumentDelegate *delegate, QObject *lifetime) { delegate_.set(delegate, lifetime); }
 
 QString TextDocument::filename() const { return Paths::deletingPathExtension(fileURL().fileName()); }
 
@@ -90,8 +87,8 @@ std::optional<QByteArray> TextDocument::contentsForType(const QString &, Error *
     if (text_)
         if (std::optional<QByteArray> bytes = encodedAsUTF8(*text_))
             return bytes;
-    *error = Error::posix(0, QCoreApplication::translate("TextDocument", "Saving error. Corrupted content.",
-                                                         "Error description."));
+    *error = Error::posix(
+        0, QCoreApplication::translate("TextDocument", "Saving error. Corrupted content.", "Error description."));
     return std::nullopt;
 }
 
@@ -133,8 +130,7 @@ void TextDocument::presentedItemDidMoveToURL(const QUrl &newURL)
         Qt::QueuedConnection);
 }
 
-void TextDocument::accommodatePresentedItemDeletionWithCompletionHandler(
-    std::function<void(OptionalError)> completion)
+void TextDocument::accommodatePresentedItemDeletionWithCompletionHandler(std::function<void(OptionalError)> completion)
 {
     // Closing here would leave the user's text nowhere: the document stays
     // open, its text kept in the recovery store, and the editor offers to

@@ -1,11 +1,11 @@
 #include "documents/UnsavedTextGuard.h"
 
-#include "util/Strings.h"
-#include "widgets/UiHelpers.h"
 #include "documents/FSFileManager.h"
-#include "settings/ThemeManager.h"
 #include "platform/Appearance.h"
 #include "platform/Document.h"
+#include "settings/ThemeManager.h"
+#include "util/Strings.h"
+#include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -118,9 +118,8 @@ void UnsavedTextGuard::requestClose(std::function<void(bool)> decision)
 void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
 {
     const QString name = document_->fileURL().fileName();
-    const QString title = document_->isFileDeleted()
-        ? tr("“%1” was deleted by another program.").arg(name)
-        : tr("“%1” could not be saved.").arg(name);
+    const QString title = document_->isFileDeleted() ? tr("“%1” was deleted by another program.").arg(name)
+                                                     : tr("“%1” could not be saved.").arg(name);
     QString message = reasonOf(*document_);
     if (!message.isEmpty())
         message += QStringLiteral("\n\n");
@@ -160,7 +159,8 @@ void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
     connect(alert, &QObject::destroyed, this, [answer, buttonClicked] {
         // Closed without a button: the window stays.
         if (!*buttonClicked)
-            QMetaObject::invokeMethod(QCoreApplication::instance(), [answer] { answer(false); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [answer] { answer(false); }, Qt::QueuedConnection);
     });
     showAlert(alert);
 }

@@ -1,7 +1,8 @@
 #include "editor/EditorTimers.h"
 
 OneShotTimer::OneShotTimer(int milliseconds, std::function<void()> fire)
-    : milliseconds_(milliseconds), fire_(std::move(fire))
+    : milliseconds_(milliseconds),
+      fire_(std::move(fire))
 {
 }
 

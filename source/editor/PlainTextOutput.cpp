@@ -1,7 +1,7 @@
 #include "editor/PlainTextOutput.h"
 
-#include "util/Urls.h"
 #include "textview/TextView.h"
+#include "util/Urls.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -137,8 +137,8 @@ bool writePdf(const StyledText &text, const QString &path)
 {
     QPdfWriter writer(path);
     writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(),
-                                     QPageLayout::Point));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
     return draw(text, writer) > 0;
 }
 

@@ -1,18 +1,6 @@
 #include "editor/TextEditorViewController.h"
 
 #include "access/BookmarkManager.h"
-#include "util/Strings.h"
-#include "widgets/UiHelpers.h"
-#include "textview/ImagePreviewController.h"
-#include "textview/MarkdownEditingCommands.h"
-#include "textview/MarkdownHighlighter.h"
-#include "textview/TextView.h"
-#include "settings/EditorSettings.h"
-#include "settings/FontManager.h"
-#include "util/Log.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/Preferences.h"
-#include "settings/ThemeManager.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorIcons.h"
 #include "editor/EditorPaths.h"
@@ -39,6 +27,18 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
+#include "settings/EditorSettings.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
+#include "textview/ImagePreviewController.h"
+#include "textview/MarkdownEditingCommands.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
+#include "util/Log.h"
+#include "util/Strings.h"
+#include "widgets/UiHelpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -137,7 +137,8 @@ void TextEditorViewController::setPreviewPresenterFactory(PreviewPresenterFactor
 void TextEditorViewController::setDefaultTimerClock(TimerClock *clock) { factories().clock = clock; }
 
 TextEditorViewController::TextEditorViewController(QWidget *parent)
-    : QWidget(parent), wordCounterRefreshTimer_(statisticsMilliseconds, [this] { refreshTextCounter(); }),
+    : QWidget(parent),
+      wordCounterRefreshTimer_(statisticsMilliseconds, [this] { refreshTextCounter(); }),
       autosaveTimer_(autosaveMilliseconds, [this] { saveDocument(); }),
       previewRefreshTimer_(previewRefreshMilliseconds,
                            [this] {
@@ -166,15 +167,14 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
     connect(textView_->markdownHighlighter(), &MarkdownHighlighter::accessIssuesChanged, this,
             [this](const std::optional<QList<QUrl>> &issues) { accessIssuesList_ = issues; });
     QPointer<TextEditorViewController> self(this);
-    textView_->setPasteFeedback(
-        {[self](const QString &title, const QString &symbol) {
-             if (self)
-                 self->showMomentaryHUDWithTitle(title, symbolIcon(symbol));
-         },
-         [self](const Error &error) {
-             if (self)
-                 presentAlert(self, Strings::defaultAlertTitle(), error.localizedDescription);
-         }});
+    textView_->setPasteFeedback({[self](const QString &title, const QString &symbol) {
+                                     if (self)
+                                         self->showMomentaryHUDWithTitle(title, symbolIcon(symbol));
+                                 },
+                                 [self](const Error &error) {
+                                     if (self)
+                                         presentAlert(self, Strings::defaultAlertTitle(), error.localizedDescription);
+                                 }});
     // A click on an inline image opens its inspector.
     connect(textView_, &TextView::inlineImageClicked, this, [this](int position) {
         dismissPresentedScreen();
@@ -221,8 +221,8 @@ TextEditorViewController::~TextEditorViewController()
     // The controls go with the screen; the text view tells them nothing
     // more meanwhile.
     textView_->disconnect(this);
-    for (EditorPopup *popup : {static_cast<EditorPopup *>(goToMenu_.data()), statisticsPopup_.data(),
-                               shortcutsPopup_.data()})
+    for (EditorPopup *popup :
+         {static_cast<EditorPopup *>(goToMenu_.data()), statisticsPopup_.data(), shortcutsPopup_.data()})
         delete popup;
 }
 
@@ -236,7 +236,8 @@ void TextEditorViewController::setTimerClock(TimerClock *clock)
     timerClock_ = clock;
     if (textSearchController_)
         textSearchController_->setClock(clock);
-    for (OneShotTimer *timer : {&wordCounterRefreshTimer_, &autosaveTimer_, &previewRefreshTimer_, &editingDisabledTimer_})
+    for (OneShotTimer *timer :
+         {&wordCounterRefreshTimer_, &autosaveTimer_, &previewRefreshTimer_, &editingDisabledTimer_})
         timer->setClock(clock);
     notificationPopup_->setClock(clock);
 }
@@ -272,12 +273,12 @@ void TextEditorViewController::buildBarItems()
         return button;
     };
     using Symbol = EditorIcons::Symbol;
-    QList<QWidget *> left{item("documentsButton", Symbol::folder, tr("Documents"), tr("Back to the documents"),
-                               &TextEditorViewController::closeDocument),
-                          item("goToButton", Symbol::list, tr("Go to..."), tr("Go to a heading"),
-                               &TextEditorViewController::showGoToMenu),
-                          item("newButton", Symbol::compose, tr("New"), tr("New Document"),
-                               &TextEditorViewController::createNewFile)};
+    QList<QWidget *> left{
+        item("documentsButton", Symbol::folder, tr("Documents"), tr("Back to the documents"),
+             &TextEditorViewController::closeDocument),
+        item("goToButton", Symbol::list, tr("Go to..."), tr("Go to a heading"),
+             &TextEditorViewController::showGoToMenu),
+        item("newButton", Symbol::compose, tr("New"), tr("New Document"), &TextEditorViewController::createNewFile)};
 
     QList<QWidget *> right{item("shareButton", Symbol::share, tr("Share"), tr("Copy, convert to PDF or print"),
                                 &TextEditorViewController::showExportMenu),
@@ -370,7 +371,9 @@ void TextEditorViewController::buildControls()
     searchMarks_ = std::make_unique<TextViewSearchMarks>(textView_);
 
     EditorSearchDelegate::Hooks search;
-    search.showMomentaryHUD = [this](const QString &title, const QIcon &icon) { showMomentaryHUDWithTitle(title, icon); };
+    search.showMomentaryHUD = [this](const QString &title, const QIcon &icon) {
+        showMomentaryHUDWithTitle(title, icon);
+    };
     search.scrollTextRangeToVisible = [this](TextRange range, bool) { scrollTextRangeToVisible(range); };
     search.removeSearchBar = [this](bool) { removeSearchBar(); };
     searchDelegate_ = new EditorSearchDelegate(text, searchMarks_.get(), search, this);
@@ -404,9 +407,8 @@ void TextEditorViewController::buildControls()
         EditorPopup *popup = displayShortcutsBar(anchor);
         // Opened from the bar's key, the grid closes after most insertions.
         if (shortcutsController_)
-            shortcutsController_->setCloseGrid([this] {
-                keyboardAccessory_->toggleInputView(accessoryView()->commandButton());
-            });
+            shortcutsController_->setCloseGrid(
+                [this] { keyboardAccessory_->toggleInputView(accessoryView()->commandButton()); });
         return popup;
     };
     keys.showStatistics = [this](QWidget *anchor) { return displayTextStatisticsBar(anchor); };
@@ -439,11 +441,12 @@ void TextEditorViewController::observeNotifications()
     });
     center.addObserver(QLatin1String(NotificationName::editorOptionDidChange), this,
                        [this](const Notification &) { adjustTextViewFont(); });
-    center.addObserver(QLatin1String(NotificationName::inlineImagesOptionDidChange), this, [this](const Notification &) {
-        // Images turned back into their text change no Markdown.
-        const TextViewEvents::ProgrammaticChange unloading(*textViewEvents_);
-        textView_->reloadImages();
-    });
+    center.addObserver(QLatin1String(NotificationName::inlineImagesOptionDidChange), this,
+                       [this](const Notification &) {
+                           // Images turned back into their text change no Markdown.
+                           const TextViewEvents::ProgrammaticChange unloading(*textViewEvents_);
+                           textView_->reloadImages();
+                       });
 }
 
 // MARK: Appearance and geometry
@@ -750,8 +753,7 @@ bool TextEditorViewController::performListAutocompleteWithNewLine(const QString 
     QTextCursor cursor = textView_->textCursor();
     const QTextBlock line = textView_->document()->findBlock(cursor.selectionStart());
     const qsizetype lineStart = line.position();
-    const ListContinuation::Result result =
-        ListContinuation::forLine(line.text(), cursor.selectionStart() - lineStart);
+    const ListContinuation::Result result = ListContinuation::forLine(line.text(), cursor.selectionStart() - lineStart);
     if (result.kind == ListContinuation::Result::Kind::lineBreak)
         return false;
     // The line's length with its terminator, taken before the break goes in.
@@ -1177,10 +1179,7 @@ EditorPopup *TextEditorViewController::displayShortcutsBar(QObject *sender)
     return popup;
 }
 
-SmallAccessoryInputView *TextEditorViewController::accessoryView() const
-{
-    return keyboardAccessory_->accessoryView();
-}
+SmallAccessoryInputView *TextEditorViewController::accessoryView() const { return keyboardAccessory_->accessoryView(); }
 
 bool TextEditorViewController::isAccessoryViewEnabled() const { return !Preferences::keyboardExtensionDisabled(); }
 
@@ -1190,10 +1189,7 @@ void TextEditorViewController::toggleSymbolBar()
     applyAccessoryViewPreference();
 }
 
-void TextEditorViewController::applyAccessoryViewPreference()
-{
-    accessoryView()->setVisible(isAccessoryViewEnabled());
-}
+void TextEditorViewController::applyAccessoryViewPreference() { accessoryView()->setVisible(isAccessoryViewEnabled()); }
 
 void TextEditorViewController::toggleEditing(QObject *)
 {
@@ -1221,8 +1217,8 @@ void TextEditorViewController::decreaseSize(QObject *) { MarkdownEditingCommands
 
 QFileDialog *TextEditorViewController::makePicker(const QString &filter, const QString &name)
 {
-    auto *picker = new QFileDialog(this, QString(), document() ? documentFolderOf(document()->fileURL()) : QString(),
-                                   filter);
+    auto *picker =
+        new QFileDialog(this, QString(), document() ? documentFolderOf(document()->fileURL()) : QString(), filter);
     picker->setObjectName(name);
     picker->setFileMode(QFileDialog::ExistingFiles);
     picker->setAcceptMode(QFileDialog::AcceptOpen);
@@ -1241,9 +1237,9 @@ void TextEditorViewController::insertLocalImageReference(QObject *)
 {
     if (!document() || imagePicker_)
         return;
-    QFileDialog *picker = makePicker(
-        tr("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg *.tif *.tiff *.heic);;All files (*)"),
-        QStringLiteral("imagePicker"));
+    QFileDialog *picker =
+        makePicker(tr("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg *.tif *.tiff *.heic);;All files (*)"),
+                   QStringLiteral("imagePicker"));
     picker->setWindowTitle(tr("Insert Image"));
     imagePicker_ = picker;
     connect(picker, &QFileDialog::filesSelected, this,
@@ -1255,8 +1251,8 @@ void TextEditorViewController::insertFileReference()
 {
     if (!document() || filePicker_)
         return;
-    QFileDialog *picker = makePicker(
-        tr("Text files (*.md *.markdown *.mdown *.mkdown *.txt *.text);;All files (*)"), QStringLiteral("filePicker"));
+    QFileDialog *picker = makePicker(tr("Text files (*.md *.markdown *.mdown *.mkdown *.txt *.text);;All files (*)"),
+                                     QStringLiteral("filePicker"));
     picker->setWindowTitle(tr("Insert File"));
     filePicker_ = picker;
     connect(picker, &QFileDialog::filesSelected, this,
@@ -1403,13 +1399,11 @@ void TextEditorViewController::convertTextToPDFWithCompletionHandler(
         outputFolder_ = std::make_unique<QTemporaryDir>();
     const QString path = outputFolder_->filePath(PlainTextOutput::pdfFileName(document()->filename()));
     // Laid out from a copy, so the editor's text is not touched meanwhile.
-    runInBackground(
-        [copy = PlainTextOutput::copyOf(*textView_), path, valid = outputFolder_->isValid()] {
-            return valid && PlainTextOutput::writePdf(copy, path);
-        },
-        [completion, path](bool written) {
-            completion(written ? std::optional<QUrl>(QUrl::fromLocalFile(path)) : std::nullopt);
-        });
+    runInBackground([copy = PlainTextOutput::copyOf(*textView_), path,
+                     valid = outputFolder_->isValid()] { return valid && PlainTextOutput::writePdf(copy, path); },
+                    [completion, path](bool written) {
+                        completion(written ? std::optional<QUrl>(QUrl::fromLocalFile(path)) : std::nullopt);
+                    });
 }
 
 void TextEditorViewController::convertTextToPDF()

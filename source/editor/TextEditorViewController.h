@@ -1,6 +1,5 @@
 #pragma once
 
-#include "widgets/NavigationDelegatingController.h"
 #include "documents/DocumentLifeCycle.h"
 #include "documents/TextDocument.h"
 #include "editor/EditorTimers.h"
@@ -8,15 +7,16 @@
 #include "editor/SnippetExpansion.h"
 #include "editor/TextEditorPresenter.h"
 #include "editor/TextViewDelegate.h"
-#include "widgets/FilePreviewController.h"
 #include "platform/FileVersions.h"
 #include "platform/WeakDelegate.h"
+#include "widgets/FilePreviewController.h"
+#include "widgets/NavigationDelegatingController.h"
 
 #include <QFileDialog>
 #include <QIcon>
-#include <QMessageBox>
 #include <QList>
 #include <QMap>
+#include <QMessageBox>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -255,7 +255,7 @@ public:
     QString identifierForTextArea(const QWidget *view) override;
     bool prepareForFillSwitch(const QString &identifier) override;
     QWidget *makeIdentifiedTextObjectFirstResponder(const QString &identifier, bool fillWasCanceled,
-                                                   qsizetype cursorPosition) override;
+                                                    qsizetype cursorPosition) override;
 
     // Appearance.
     void setThemeWithTag(int theme);

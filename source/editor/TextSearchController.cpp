@@ -1,13 +1,13 @@
 #include "editor/TextSearchController.h"
 
-#include "settings/Preferences.h"
-#include "settings/ThemeManager.h"
 #include "editor/LiteralSearch.h"
 #include "editor/SearchOptionsButton.h"
 #include "editor/TextSearchView.h"
 #include "platform/Appearance.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Responder.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -109,10 +109,7 @@ void TextSearchController::updateAppearance()
     view_->setReplaceRowVisible(Preferences::searchUsesReplace());
 }
 
-QString TextSearchController::searchText() const
-{
-    return searchField()->text();
-}
+QString TextSearchController::searchText() const { return searchField()->text(); }
 
 Qt::CaseSensitivity TextSearchController::caseSensitivity() const
 {
@@ -127,9 +124,8 @@ void TextSearchController::triggerSearch()
 
 void TextSearchController::performSearchAction(const QString &searchString)
 {
-    searchFor(searchString, [this](const QList<TextRange> &matches) {
-        takeResult(matches, textView_.visibleRange().location);
-    });
+    searchFor(searchString,
+              [this](const QList<TextRange> &matches) { takeResult(matches, textView_.visibleRange().location); });
 }
 
 void TextSearchController::searchFor(const QString &string,
@@ -151,8 +147,8 @@ void TextSearchController::searchFor(const QString &string,
             return LiteralSearch::findAll(text, string, sensitivity,
                                           [&current, generation] { return current->load() != generation; });
         },
-        [guard, text, string, generation, completion = std::move(completion)](
-            const std::optional<QList<TextRange>> &matches) {
+        [guard, text, string, generation,
+         completion = std::move(completion)](const std::optional<QList<TextRange>> &matches) {
             if (!guard || guard->generation_ != generation || !matches)
                 return; // superseded
             guard->searching_ = false;
@@ -195,15 +191,9 @@ void TextSearchController::updateMatchesCounter()
     searchField()->update();
 }
 
-void TextSearchController::nextSearchPosition()
-{
-    stepToMatch(+1);
-}
+void TextSearchController::nextSearchPosition() { stepToMatch(+1); }
 
-void TextSearchController::prevSearchPosition()
-{
-    stepToMatch(-1);
-}
+void TextSearchController::prevSearchPosition() { stepToMatch(-1); }
 
 void TextSearchController::stepToMatch(int step)
 {
@@ -306,7 +296,4 @@ void TextSearchController::textSearchControllerSearchModeDidChange()
         delegate->textSearchControllerSizeDidChange();
 }
 
-void TextSearchController::textSearchControllerCaseSensitiveOptionDidChange()
-{
-    triggerSearch();
-}
+void TextSearchController::textSearchControllerCaseSensitiveOptionDidChange() { triggerSearch(); }

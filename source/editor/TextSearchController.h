@@ -1,11 +1,11 @@
 #pragma once
 
-#include "util/TextRange.h"
 #include "editor/EditorTextView.h"
 #include "editor/EditorTimers.h"
 #include "editor/SearchOptionsDelegate.h"
 #include "editor/TextSearchControllerDelegate.h"
 #include "platform/WeakDelegate.h"
+#include "util/TextRange.h"
 
 #include <QList>
 #include <QObject>

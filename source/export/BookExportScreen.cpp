@@ -1,9 +1,9 @@
 #include "export/BookExportScreen.h"
 
+#include "platform/Appearance.h"
+#include "settings/ThemeManager.h"
 #include "util/Device.h"
 #include "util/Images.h"
-#include "settings/ThemeManager.h"
-#include "platform/Appearance.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -23,10 +23,7 @@ namespace {
 
 constexpr QSize iconSize(96, 120);
 
-QString colorName(const QColor &color)
-{
-    return color.name(QColor::HexArgb);
-}
+QString colorName(const QColor &color) { return color.name(QColor::HexArgb); }
 
 } // namespace
 
@@ -138,8 +135,9 @@ BookExportScreen::BookExportScreen(const QString &title, QWidget *parent) : QWid
     shareButton_->setObjectName(QStringLiteral("shareButton"));
     shareButton_->setMinimumSize(200, 40);
     shareButton_->setEnabled(false);
-    shareButton_->setStyleSheet(QStringLiteral("QPushButton { background: rgb(0, 156, 255); color: white; border-radius: 7px; }"
-                                               "QPushButton:disabled { background: rgba(0, 156, 255, 90); }"));
+    shareButton_->setStyleSheet(
+        QStringLiteral("QPushButton { background: rgb(0, 156, 255); color: white; border-radius: 7px; }"
+                       "QPushButton:disabled { background: rgba(0, 156, 255, 90); }"));
     connect(shareButton_, &QPushButton::clicked, this, &BookExportScreen::share);
     layout->addWidget(shareButton_, 0, Qt::AlignHCenter);
 }
@@ -199,7 +197,8 @@ QImage BookExportScreen::documentIcon(const QString &path, const QSize &size)
     QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
-    const QIcon themed = QIcon::fromTheme(QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).iconName());
+    const QIcon themed =
+        QIcon::fromTheme(QMimeDatabase().mimeTypeForFile(path, QMimeDatabase::MatchExtension).iconName());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!themed.isNull()) {

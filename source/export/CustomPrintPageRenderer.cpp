@@ -25,16 +25,20 @@ constexpr qreal bandGap = 10;
 void setUpInPoints(QPdfWriter &writer, const QSizeF &paper)
 {
     writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(CustomPrintPageRenderer::exactPageSize(paper), QPageLayout::Portrait, QMarginsF()));
+    writer.setPageLayout(
+        QPageLayout(CustomPrintPageRenderer::exactPageSize(paper), QPageLayout::Portrait, QMarginsF()));
     writer.setCreator(QString());
 }
 
 Qt::Alignment alignmentOf(PageNumbersAlignment alignment)
 {
     switch (alignment) {
-    case PageNumbersAlignment::center: return Qt::AlignHCenter;
-    case PageNumbersAlignment::right: return Qt::AlignRight;
-    default: return Qt::AlignLeft;
+    case PageNumbersAlignment::center:
+        return Qt::AlignHCenter;
+    case PageNumbersAlignment::right:
+        return Qt::AlignRight;
+    default:
+        return Qt::AlignLeft;
     }
 }
 
@@ -90,13 +94,14 @@ void fitPagesToPaper(QPDF &pdf, const QSizeF &paper)
 } // namespace
 
 CustomPrintPageRenderer::CustomPrintPageRenderer(PrintFormatter *formatter, PaperInfo &paperInfo)
-    : formatter_(formatter), paperInfo_(paperInfo)
+    : formatter_(formatter),
+      paperInfo_(paperInfo)
 {
     const QSizeF paper = PaperInfo::sizeFor(paperInfo_.paperSize());
     const QMarginsF margins = paperInfo_.margins().inPoints();
     paperRect_ = QRectF(QPointF(0, 0), paper);
-    printableRect_ = QRectF(margins.left(), 0, std::max(0.0, paper.width() - (margins.left() + margins.right())),
-                            paper.height());
+    printableRect_ =
+        QRectF(margins.left(), 0, std::max(0.0, paper.width() - (margins.left() + margins.right())), paper.height());
     headerHeight_ = margins.top() + (paperInfo_.header().isVisible() ? textHeight() : 0);
     footerHeight_ = margins.bottom() + (paperInfo_.footer().isVisible() ? textHeight() : 0);
 }
@@ -108,10 +113,7 @@ QPageSize CustomPrintPageRenderer::exactPageSize(const QSizeF &points)
     return QPageSize(points * (25.4 / 72), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 
-QFont CustomPrintPageRenderer::bandFont()
-{
-    return FontManager::fontFor(FontManager::currentFontType(), 10);
-}
+QFont CustomPrintPageRenderer::bandFont() { return FontManager::fontFor(FontManager::currentFontType(), 10); }
 
 qreal CustomPrintPageRenderer::textHeight() const
 {
@@ -122,17 +124,17 @@ qreal CustomPrintPageRenderer::textHeight() const
         QPdfWriter device(&sink);
         setUpInPoints(device, QSizeF(100, 100));
         const QFontMetricsF metrics(bandFont(), &device);
-        textHeight_ = std::ceil(metrics.boundingRect(QRectF(0, 0, 50, 1e6), Qt::TextWordWrap, QStringLiteral("0")).height());
+        textHeight_ =
+            std::ceil(metrics.boundingRect(QRectF(0, 0, 50, 1e6), Qt::TextWordWrap, QStringLiteral("0")).height());
     }
     return *textHeight_;
 }
 
 QPageLayout CustomPrintPageRenderer::pageLayout() const
 {
-    const QMarginsF margins(printableRect_.left(), headerHeight_,
-                            paperRect_.width() - printableRect_.right(), footerHeight_);
-    QPageLayout layout(exactPageSize(paperRect_.size()), QPageLayout::Portrait, QMarginsF(),
-                       QPageLayout::Point);
+    const QMarginsF margins(printableRect_.left(), headerHeight_, paperRect_.width() - printableRect_.right(),
+                            footerHeight_);
+    QPageLayout layout(exactPageSize(paperRect_.size()), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
     // A layout refuses margins that leave no room; the paper is kept then.
     layout.setMode(QPageLayout::FullPageMode);
     layout.setMargins(margins);
@@ -177,7 +179,8 @@ QByteArray CustomPrintPageRenderer::bandOverlay(size_t pageCount) const
     for (size_t index = 0; index < pageCount; ++index) {
         if (index > 0)
             writer.newPage();
-        for (const auto &[accessory, rect] : {std::pair{header, headerTextRect()}, std::pair{footer, footerTextRect()}}) {
+        for (const auto &[accessory, rect] :
+             {std::pair{header, headerTextRect()}, std::pair{footer, footerTextRect()}}) {
             if (!accessory.isVisible())
                 continue;
             painter.save();

@@ -8,16 +8,14 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 DocxExportController::DocxExportController(const DocxExportRequest &request, QWidget *parent)
-    : BookExportScreen(tr("Export DOCX"), parent), request_(request)
+    : BookExportScreen(tr("Export DOCX"), parent),
+      request_(request)
 {
     connect(this, &BookExportScreen::appeared, this, &DocxExportController::convert);
     connect(&watcher_, &QFutureWatcher<OptionalError>::finished, this, [this] { finish(watcher_.result()); });
 }
 
-DocxExportController::~DocxExportController()
-{
-    watcher_.waitForFinished();
-}
+DocxExportController::~DocxExportController() { watcher_.waitForFinished(); }
 
 QString DocxExportController::cleanedSourceText(const QString &text)
 {

@@ -36,4 +36,3 @@ DocxExportMenu *DocxExportMenu::present(QWidget *parent, const QString &sourceTe
     menu->open();
     return menu;
 }
-

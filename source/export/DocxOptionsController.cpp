@@ -2,9 +2,9 @@
 
 #include "export/BookExportScreen.h"
 #include "export/DocxPackage.h"
+#include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
-#include "platform/UserDefaults.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,10 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString DocxOptions::fontName(qint64 index)
-{
-    return DocxPackage::fontName(index);
-}
+QString DocxOptions::fontName(qint64 index) { return DocxPackage::fontName(index); }
 
 std::optional<int> DocxOptions::checkedFontRow()
 {
@@ -39,31 +36,25 @@ bool DocxOptions::chooseFont(int row)
 int DocxOptions::rowCount(int section)
 {
     switch (section) {
-    case 0: return fontCount;
-    case 1: return pageNumbersEnabled() ? 2 : 1;
-    default: return 0;
+    case 0:
+        return fontCount;
+    case 1:
+        return pageNumbersEnabled() ? 2 : 1;
+    default:
+        return 0;
     }
 }
 
-bool DocxOptions::pageNumbersEnabled()
-{
-    return Preferences::docxPageNumbers();
-}
+bool DocxOptions::pageNumbersEnabled() { return Preferences::docxPageNumbers(); }
 
 void DocxOptions::setPageNumbersEnabled(bool enabled)
 {
     UserDefaults::standard().setBool(QString::fromLatin1(kDocxPageNumbersPrefKey), enabled);
 }
 
-int DocxOptions::pageNumbersAlignment()
-{
-    return Preferences::docxPageNumbersAlignment();
-}
+int DocxOptions::pageNumbersAlignment() { return Preferences::docxPageNumbersAlignment(); }
 
-void DocxOptions::setPageNumbersAlignment(int segment)
-{
-    Preferences::setDocxPageNumbersAlignment(segment);
-}
+void DocxOptions::setPageNumbersAlignment(int segment) { Preferences::setDocxPageNumbersAlignment(segment); }
 
 DocxOptionsController::DocxOptionsController(QWidget *parent) : QWidget(parent)
 {
@@ -110,7 +101,8 @@ DocxOptionsController::DocxOptionsController(QWidget *parent) : QWidget(parent)
         alignmentControl_->addButton(segment, index);
         alignment->addWidget(segment);
     }
-    connect(alignmentControl_, &QButtonGroup::idClicked, this, &DocxOptionsController::pageNumbersAlignmentControlDidChange);
+    connect(alignmentControl_, &QButtonGroup::idClicked, this,
+            &DocxOptionsController::pageNumbersAlignmentControlDidChange);
     content->addWidget(alignmentRow_);
     content->addStretch(1);
 
@@ -119,10 +111,7 @@ DocxOptionsController::DocxOptionsController(QWidget *parent) : QWidget(parent)
     refresh();
 }
 
-QAbstractButton *DocxOptionsController::alignmentSegment(int index) const
-{
-    return alignmentControl_->button(index);
-}
+QAbstractButton *DocxOptionsController::alignmentSegment(int index) const { return alignmentControl_->button(index); }
 
 void DocxOptionsController::refresh()
 {
@@ -161,7 +150,8 @@ void DocxOptionsController::pageNumbersAlignmentControlDidChange(int segment)
 DocxExportRequest DocxOptionsController::exportRequest() const
 {
     DocxExportRequest request;
-    request.fontName = DocxOptions::fontName(UserDefaults::standard().integerForKey(QString::fromLatin1(kDocxFontPrefKey)));
+    request.fontName =
+        DocxOptions::fontName(UserDefaults::standard().integerForKey(QString::fromLatin1(kDocxFontPrefKey)));
     request.pageNumbersEnabled = pageNumbersSwitch_->isChecked();
     request.pageNumbersAlignment = alignmentControl_->checkedId() < 0 ? 0 : alignmentControl_->checkedId();
     request.sourceText = sourceText;

@@ -1,10 +1,10 @@
 #include "export/DocxPackage.h"
 
 #include "access/AllowedFolders.h"
-#include "markdown/MarkdownParse.h"
 #include "export/ZipWriter.h"
-#include "settings/Preferences.h"
+#include "markdown/MarkdownParse.h"
 #include "platform/Error.h"
+#include "settings/Preferences.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,10 +22,7 @@
 
 namespace {
 
-QString fileName(const QString &path)
-{
-    return QFileInfo(path).fileName();
-}
+QString fileName(const QString &path) { return QFileInfo(path).fileName(); }
 
 Error writeError(const QString &path, const QFile &file)
 {
@@ -37,14 +34,22 @@ Error writeError(const QString &path, const QFile &file)
 int exifOrientation(QImageIOHandler::Transformations transformation)
 {
     switch (int(transformation)) {
-    case QImageIOHandler::TransformationMirror: return 2;
-    case QImageIOHandler::TransformationRotate180: return 3;
-    case QImageIOHandler::TransformationFlip: return 4;
-    case QImageIOHandler::TransformationFlipAndRotate90: return 5;
-    case QImageIOHandler::TransformationRotate90: return 6;
-    case QImageIOHandler::TransformationMirrorAndRotate90: return 7;
-    case QImageIOHandler::TransformationRotate270: return 8;
-    default: return 1;
+    case QImageIOHandler::TransformationMirror:
+        return 2;
+    case QImageIOHandler::TransformationRotate180:
+        return 3;
+    case QImageIOHandler::TransformationFlip:
+        return 4;
+    case QImageIOHandler::TransformationFlipAndRotate90:
+        return 5;
+    case QImageIOHandler::TransformationRotate90:
+        return 6;
+    case QImageIOHandler::TransformationMirrorAndRotate90:
+        return 7;
+    case QImageIOHandler::TransformationRotate270:
+        return 8;
+    default:
+        return 1;
     }
 }
 
@@ -57,7 +62,8 @@ bool probePicture(const char *path, docx_picture_info *info, void *)
     const QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         return false;
-    *info = docx_picture_info{uint32_t(size.width()), uint32_t(size.height()), exifOrientation(reader.transformation())};
+    *info =
+        docx_picture_info{uint32_t(size.width()), uint32_t(size.height()), exifOrientation(reader.transformation())};
     return true;
 }
 
@@ -81,9 +87,12 @@ std::optional<QString> readFile(const QString &path)
 std::pair<const char *, const char *> fontTableFamily(FontManager::Generic kind)
 {
     switch (kind) {
-    case FontManager::Generic::serif: return {"roman", "variable"};
-    case FontManager::Generic::monospace: return {"modern", "fixed"};
-    case FontManager::Generic::sansSerif: break;
+    case FontManager::Generic::serif:
+        return {"roman", "variable"};
+    case FontManager::Generic::monospace:
+        return {"modern", "fixed"};
+    case FontManager::Generic::sansSerif:
+        break;
     }
     return {"swiss", "variable"};
 }
@@ -103,9 +112,10 @@ QStringList templateFiles(const QString &folder)
 
 Error DocXSavingErrors::error(int code)
 {
-    const QString description = QCoreApplication::translate("Error", "The operation couldn’t be completed. (%1 error %2.)")
-                                    .arg(QString::fromLatin1(domain))
-                                    .arg(code);
+    const QString description =
+        QCoreApplication::translate("Error", "The operation couldn’t be completed. (%1 error %2.)")
+            .arg(QString::fromLatin1(domain))
+            .arg(code);
     return Error{QString::fromLatin1(domain), code, description};
 }
 
@@ -147,10 +157,7 @@ QString fontName(qint64 index) { return QString::fromLatin1(bodyFont(index).name
 
 FontManager::Generic fontKind(qint64 index) { return bodyFont(index).kind; }
 
-QString failureMessage()
-{
-    return QCoreApplication::translate("DocxPackage", "Error converting Markdown to DocX.");
-}
+QString failureMessage() { return QCoreApplication::translate("DocxPackage", "Error converting Markdown to DocX."); }
 
 OptionalError preparePackageRoot(const QString &templateFolder, const QString &packageRoot)
 {
@@ -212,9 +219,10 @@ OptionalError addFontTable(const QString &packageRoot, const DocxPackageSettings
         return Error::fromSystem(std::error_code(ENOENT, std::generic_category()), Error::Access::reading,
                                  fileName(relationsPath));
     // The writer numbers its relationships; this id is not a number.
-    relations->insert(end, QStringLiteral("<Relationship Id=\"rIdFontTable\" "
-                                          "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                                          "fontTable\" Target=\"fontTable.xml\"/>\n"));
+    relations->insert(end,
+                      QStringLiteral("<Relationship Id=\"rIdFontTable\" "
+                                     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                                     "fontTable\" Target=\"fontTable.xml\"/>\n"));
     return writeFile(relationsPath, relations->toUtf8());
 }
 
@@ -271,9 +279,9 @@ OptionalError convertToDOCX(const QString &markdown, const QString &resourceFold
         // Access to the granted folders while the text is read and its
         // pictures copied.
         AllowedFolders allowed;
-        auto parse = MarkdownParse::fromUtf8(
-            markdown.toUtf8(), ext::docx_body_set, 0,
-            MarkdownParse::Transclusion{resourceFolder, allowed.folders(), FORMAT_DOCX});
+        auto parse =
+            MarkdownParse::fromUtf8(markdown.toUtf8(), ext::docx_body_set, 0,
+                                    MarkdownParse::Transclusion{resourceFolder, allowed.folders(), FORMAT_DOCX});
         if (!parse)
             return failure;
         const docx_settings writer{settings.pageNumbers, settings.pageNumbersAlignment, probePicture, nullptr,
@@ -288,8 +296,8 @@ OptionalError convertToDOCX(const QString &markdown, const QString &resourceFold
         return error;
     if (OptionalError error = addFontTable(packageRoot, settings))
         return error;
-    const QString archive = work.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() +
-                                          QStringLiteral(".zip"));
+    const QString archive =
+        work.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".zip"));
     if (OptionalError error = createDocxFile(packageRoot, archive, destination))
         return error;
     if (!QFileInfo(destination).isFile())

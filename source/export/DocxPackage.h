@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/FontManager.h"
 #include "platform/Error.h"
+#include "settings/FontManager.h"
 
 #include <QString>
 

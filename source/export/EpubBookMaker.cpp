@@ -1,10 +1,10 @@
 #include "export/EpubBookMaker.h"
 
 #include "access/AllowedFolders.h"
-#include "util/Strings.h"
 #include "markdown/MarkdownParse.h"
 #include "platform/Bundle.h"
 #include "platform/SecurityScopedAccess.h"
+#include "util/Strings.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,7 +55,8 @@ bool writeBook(const EpubDocument &document, const EpubExportRequest &request, s
 } // namespace
 
 EpubBookMaker::EpubBookMaker(const EpubDocument &document, QObject *parent)
-    : QObject(parent), document_(document),
+    : QObject(parent),
+      document_(document),
       folder_(std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("diduduv-export-XXXXXX"))))
 {
     connect(&watcher_, &QFutureWatcher<bool>::finished, this, [this] { finished(watcher_.result()); });
@@ -70,9 +71,9 @@ EpubBookMaker::~EpubBookMaker()
 std::optional<EpubPage> EpubBookMaker::pageFromMarkdown(const EpubDocument &document)
 {
     AllowedFolders allowed;
-    auto parse = MarkdownParse::fromUtf8(
-        document.sourceText.toUtf8(), ext::preview_body_set, 0,
-        MarkdownParse::Transclusion{documentFolder(document), allowed.folders(), FORMAT_HTML});
+    auto parse =
+        MarkdownParse::fromUtf8(document.sourceText.toUtf8(), ext::preview_body_set, 0,
+                                MarkdownParse::Transclusion{documentFolder(document), allowed.folders(), FORMAT_HTML});
     if (!parse)
         return std::nullopt;
     std::optional<QByteArray> body = parse->exportAs(FORMAT_HTML, FORMAT_EPUB);

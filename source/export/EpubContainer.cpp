@@ -1,10 +1,10 @@
 #include "export/EpubContainer.h"
 
 #include "access/AllowedFolders.h"
-#include "markdown/MarkdownParse.h"
 #include "export/XhtmlAllowList.h"
 #include "export/XhtmlSerializer.h"
 #include "export/ZipWriter.h"
+#include "markdown/MarkdownParse.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -91,7 +91,8 @@ public:
         const std::optional<QString> type = bytes ? EpubContainer::pictureMediaType(*bytes) : std::nullopt;
         if (!type)
             return std::nullopt;
-        const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + extensionFor(*type);
+        const QString name =
+            QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + extensionFor(*type);
         pictures_.append(StoredPicture{name, *type, *bytes});
         byPath_.insert(realPath, name);
         return name;
@@ -137,10 +138,7 @@ QString containerDocument()
                           "</container>\n");
 }
 
-QString escaped(const QString &text)
-{
-    return XhtmlSerializer::escaped(XhtmlSerializer::withXmlCharactersOnly(text));
-}
+QString escaped(const QString &text) { return XhtmlSerializer::escaped(XhtmlSerializer::withXmlCharactersOnly(text)); }
 
 struct BookFacts {
     QString identifier;
@@ -164,9 +162,9 @@ QString identifierFrom(const std::optional<QString> &metadata)
 std::optional<BookFacts> bookFacts(const EpubBookOptions &options, const QString &destination)
 {
     stack *allowed = AllowedFolders::makePathStack(options.allowedFolders);
-    std::unique_ptr<MarkdownParse> parse = MarkdownParse::fromUtf8(
-        options.markdown.toUtf8(), ext::epub_set, 0,
-        MarkdownParse::Transclusion{options.resourceFolder, allowed, FORMAT_HTML});
+    std::unique_ptr<MarkdownParse> parse =
+        MarkdownParse::fromUtf8(options.markdown.toUtf8(), ext::epub_set, 0,
+                                MarkdownParse::Transclusion{options.resourceFolder, allowed, FORMAT_HTML});
     AllowedFolders::freePathStack(allowed);
     if (!parse)
         return std::nullopt;
@@ -222,9 +220,10 @@ QString packageDocument(const BookFacts &facts, const QList<StoredPicture> &pict
                         const std::optional<StoredPicture> &cover, const QString &pageProperties)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    QString opf = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
-                                 "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"pub-id\">\n"
-                                 "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n");
+    QString opf =
+        QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\" standalone=\"no\"?>\n"
+                       "<package xmlns=\"http://www.idpf.org/2007/opf\" version=\"3.0\" unique-identifier=\"pub-id\">\n"
+                       "<metadata xmlns:dc=\"http://purl.org/dc/elements/1.1/\">\n");
     opf += QStringLiteral("<dc:identifier id=\"pub-id\">%1</dc:identifier>\n").arg(escaped(facts.identifier));
     opf += QStringLiteral("<dc:title>%1</dc:title>\n").arg(escaped(facts.title));
     if (facts.author)
@@ -234,8 +233,9 @@ QString packageDocument(const BookFacts &facts, const QList<StoredPicture> &pict
                .arg(now.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + QLatin1Char('Z'));
     if (cover)
         opf += QStringLiteral("<meta name=\"cover\" content=\"cover\"/>\n");
-    opf += QStringLiteral("</metadata>\n<manifest>\n"
-                          "<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>\n");
+    opf += QStringLiteral(
+        "</metadata>\n<manifest>\n"
+        "<item id=\"nav\" href=\"nav.xhtml\" properties=\"nav\" media-type=\"application/xhtml+xml\"/>\n");
     opf += QStringLiteral("<item id=\"main\" href=\"main.xhtml\"%1 media-type=\"application/xhtml+xml\"/>\n")
                .arg(pageProperties.isEmpty() ? QString() : QStringLiteral(" properties=\"%1\"").arg(pageProperties));
     for (qsizetype i = 0; i < pictures.size(); ++i)
@@ -260,10 +260,11 @@ QString navigationDocument(const BookFacts &facts, const QString &list)
 
 QString contentDocument(const EpubPage &page, const QString &body, const QString &language)
 {
-    return QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n"
-                          "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"%1\" xml:lang=\"%1\">\n"
-                          "<head>\n<meta charset=\"utf-8\"/>\n<style type=\"text/css\">%2</style>\n<title>%3</title>\n</head>\n"
-                          "<body>\n%4\n</body>\n</html>\n")
+    return QStringLiteral(
+               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE html>\n"
+               "<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"%1\" xml:lang=\"%1\">\n"
+               "<head>\n<meta charset=\"utf-8\"/>\n<style type=\"text/css\">%2</style>\n<title>%3</title>\n</head>\n"
+               "<body>\n%4\n</body>\n</html>\n")
         .arg(escaped(language), escaped(page.styleSheet), escaped(page.documentTitle), body);
 }
 
@@ -309,8 +310,8 @@ std::optional<QString> pictureMediaType(const QByteArray &bytes)
         while (!reader.atEnd()) {
             if (reader.readNext() == QXmlStreamReader::StartElement && !sawRoot) {
                 sawRoot = true;
-                svgRoot = reader.name() == QLatin1String("svg") &&
-                          reader.namespaceUri() == QLatin1String("http://www.w3.org/2000/svg");
+                svgRoot = reader.name() == QLatin1String("svg")
+                    && reader.namespaceUri() == QLatin1String("http://www.w3.org/2000/svg");
             }
         }
         if (svgRoot && !reader.hasError())
@@ -342,15 +343,14 @@ std::optional<QString> contentFault(const QByteArray &document)
         if (token != QXmlStreamReader::StartElement)
             continue;
         const QString name = reader.name().toString();
-        const std::optional<Vocabulary> vocabulary =
-            XhtmlAllowList::vocabularyOf(reader.namespaceUri().toString());
+        const std::optional<Vocabulary> vocabulary = XhtmlAllowList::vocabularyOf(reader.namespaceUri().toString());
         if (!vocabulary)
             return QStringLiteral("element %1 of namespace %2").arg(name, reader.namespaceUri().toString());
         const bool inBody = bodyDepth >= 0;
         if (inBody && !XhtmlAllowList::allowsElement(*vocabulary, name))
             return QStringLiteral("element %1").arg(name);
-        if (inBody && open.last().vocabulary == *vocabulary &&
-            !XhtmlAllowList::allowsParent(*vocabulary, name, open.last().name))
+        if (inBody && open.last().vocabulary == *vocabulary
+            && !XhtmlAllowList::allowsParent(*vocabulary, name, open.last().name))
             return QStringLiteral("element %1 in %2").arg(name, open.last().name);
         for (const QXmlStreamAttribute &attribute : reader.attributes()) {
             const QString attributeName = attribute.qualifiedName().toString();
@@ -364,8 +364,8 @@ std::optional<QString> contentFault(const QByteArray &document)
                 continue;
             if (!XhtmlAllowList::allowsAttribute(*vocabulary, name, attributeName, value))
                 return QStringLiteral("attribute %1=\"%2\" of %3").arg(attributeName, value, name);
-            if ((name == QLatin1String("a") || name == QLatin1String("area")) && value.startsWith(QLatin1Char('#')) &&
-                (attributeName == QLatin1String("href") || attributeName == QLatin1String("xlink:href")))
+            if ((name == QLatin1String("a") || name == QLatin1String("area")) && value.startsWith(QLatin1Char('#'))
+                && (attributeName == QLatin1String("href") || attributeName == QLatin1String("xlink:href")))
                 fragments << QUrl::fromPercentEncoding(value.mid(1).toUtf8());
         }
         open.append(Place{*vocabulary, name});
@@ -406,8 +406,9 @@ bool convertToEPUB(const EpubPage &page, const EpubBookOptions &options, const Q
     bool written = zip.isOpen();
     written = written && zip.add(QStringLiteral("mimetype"), QByteArray(mimetype), ZipWriter::Compression::stored);
     written = written && zip.add(QStringLiteral("META-INF/container.xml"), containerDocument().toUtf8());
-    written = written && zip.add(QStringLiteral("OEBPS/main.opf"),
-                                 packageDocument(*facts, collector.pictures(), cover, pageProperties(body)).toUtf8());
+    written = written
+        && zip.add(QStringLiteral("OEBPS/main.opf"),
+                   packageDocument(*facts, collector.pictures(), cover, pageProperties(body)).toUtf8());
     written = written && zip.add(QStringLiteral("OEBPS/nav.xhtml"), navigation);
     written = written && zip.add(QStringLiteral("OEBPS/main.xhtml"), content);
     for (const StoredPicture &picture : collector.pictures())

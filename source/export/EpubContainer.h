@@ -17,8 +17,8 @@ struct EpubPage {
 
 // What a book is made of besides its page.
 struct EpubBookOptions {
-    QString markdown;        // the document's text: metadata and headers
-    QString resourceFolder;  // the document's folder; pictures resolve against it (may be empty)
+    QString markdown;       // the document's text: metadata and headers
+    QString resourceFolder; // the document's folder; pictures resolve against it (may be empty)
     // The user's choices; an empty or blank text counts as absent.
     std::optional<QString> title;
     std::optional<QString> author;

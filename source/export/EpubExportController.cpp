@@ -7,7 +7,9 @@
 
 EpubExportController::EpubExportController(const EpubExportRequest &request, EpubOptionsDelegate *delegate,
                                            QWidget *parent)
-    : BookExportScreen(tr("Export EPUB"), parent), request_(request), delegate_(delegate)
+    : BookExportScreen(tr("Export EPUB"), parent),
+      request_(request),
+      delegate_(delegate)
 {
     connect(this, &BookExportScreen::appeared, this, [this] {
         if (delegate_)

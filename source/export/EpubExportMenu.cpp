@@ -6,7 +6,8 @@
 #include <QStackedWidget>
 
 EpubExportMenu::EpubExportMenu(const EpubDocument &document, EpubOptionsDelegate *delegate, QWidget *parent)
-    : BookExportMenu(tr("EPUB"), parent), delegate_(delegate)
+    : BookExportMenu(tr("EPUB"), parent),
+      delegate_(delegate)
 {
     if (!delegate_) {
         maker_ = new EpubBookMaker(document, this);
@@ -23,10 +24,7 @@ EpubExportMenu::EpubExportMenu(const EpubDocument &document, EpubOptionsDelegate
 }
 
 // The screens go before the maker, which waits for a book under way.
-EpubExportMenu::~EpubExportMenu()
-{
-    delete stack();
-}
+EpubExportMenu::~EpubExportMenu() { delete stack(); }
 
 EpubExportMenu *EpubExportMenu::present(QWidget *parent, const EpubDocument &document, EpubOptionsDelegate *delegate)
 {
@@ -35,4 +33,3 @@ EpubExportMenu *EpubExportMenu::present(QWidget *parent, const EpubDocument &doc
     menu->open();
     return menu;
 }
-

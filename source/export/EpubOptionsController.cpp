@@ -10,8 +10,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTextBoundaryFinder>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -34,8 +34,7 @@ private:
 
 } // namespace
 
-bool EpubOptions::shouldChangeCharacters(qsizetype currentLength, qsizetype replacedLength,
-                                         qsizetype replacementLength)
+bool EpubOptions::shouldChangeCharacters(qsizetype currentLength, qsizetype replacedLength, qsizetype replacementLength)
 {
     const qsizetype newLength = currentLength + replacementLength - replacedLength;
     return newLength <= CharLimit || newLength <= currentLength;
@@ -69,10 +68,7 @@ void EpubOptions::documentPickerDidPick(const QList<QUrl> &urls)
         setCoverFileURL(urls.first());
 }
 
-void EpubOptions::documentPickerWasCancelled()
-{
-    setCoverFileURL(std::nullopt);
-}
+void EpubOptions::documentPickerWasCancelled() { setCoverFileURL(std::nullopt); }
 
 std::optional<QString> EpubOptions::coverFileName() const
 {
@@ -162,7 +158,8 @@ void EpubOptionsController::openCoverPicker()
     picker->setOption(QFileDialog::DontUseNativeDialog);
     picker->setAttribute(Qt::WA_DeleteOnClose);
     coverPicker_ = picker;
-    connect(picker, &QFileDialog::urlsSelected, this, [this](const QList<QUrl> &urls) { options_.documentPickerDidPick(urls); });
+    connect(picker, &QFileDialog::urlsSelected, this,
+            [this](const QList<QUrl> &urls) { options_.documentPickerDidPick(urls); });
     connect(picker, &QDialog::rejected, this, [this] { options_.documentPickerWasCancelled(); });
     picker->open();
 }

@@ -1,16 +1,16 @@
 #include "export/PDFPreviewView.h"
 
-#include "widgets/UiHelpers.h"
 #include "export/CustomPrintPageRenderer.h"
-#include "preview/MarkdownUtilities.h"
 #include "export/PageSetupView.h"
 #include "export/PaperInfo.h"
 #include "export/PrintableWebView.h"
 #include "export/TextExports.h"
-#include "util/Log.h"
 #include "platform/BackgroundWork.h"
-#include "widgets/FilePreviewController.h"
 #include "platform/FileSystem.h"
+#include "preview/MarkdownUtilities.h"
+#include "util/Log.h"
+#include "widgets/FilePreviewController.h"
+#include "widgets/UiHelpers.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -27,10 +27,7 @@
 
 namespace {
 
-Error pdfFailure(const QString &reason)
-{
-    return Error::posix(0, reason);
-}
+Error pdfFailure(const QString &reason) { return Error::posix(0, reason); }
 
 } // namespace
 
@@ -107,7 +104,11 @@ void PdfExport::exportAsPDF(const QString &text, const ContentParameters &parame
 
 MarkdownPDFView::MarkdownPDFView(const QString &text, const QString &title, const ContentParameters &parameters,
                                  const QString &url, QWidget *parent)
-    : QWidget(parent), text_(text), title_(title), parameters_(parameters), url_(url)
+    : QWidget(parent),
+      text_(text),
+      title_(title),
+      parameters_(parameters),
+      url_(url)
 {
     view_ = new QPdfView(this);
     view_->setPageMode(QPdfView::PageMode::SinglePage);
@@ -117,10 +118,7 @@ MarkdownPDFView::MarkdownPDFView(const QString &text, const QString &title, cons
     layout->addWidget(view_);
 }
 
-MarkdownPDFView::~MarkdownPDFView()
-{
-    view_->setDocument(nullptr);
-}
+MarkdownPDFView::~MarkdownPDFView() { view_->setDocument(nullptr); }
 
 int MarkdownPDFView::pageCount() const { return document_ ? document_->pageCount() : 0; }
 

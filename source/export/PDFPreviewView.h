@@ -1,7 +1,7 @@
 #pragma once
 
-#include "preview/ContentParameters.h"
 #include "platform/Error.h"
+#include "preview/ContentParameters.h"
 
 #include <QDialog>
 #include <QString>
@@ -41,8 +41,8 @@ class MarkdownPDFView : public QWidget {
     Q_OBJECT
 
 public:
-    MarkdownPDFView(const QString &text, const QString &title, const ContentParameters &parameters,
-                    const QString &url, QWidget *parent = nullptr);
+    MarkdownPDFView(const QString &text, const QString &title, const ContentParameters &parameters, const QString &url,
+                    QWidget *parent = nullptr);
     ~MarkdownPDFView() override;
 
     // Makes the PDF again and shows it; a failure leaves the view as it was.

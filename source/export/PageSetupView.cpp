@@ -1,9 +1,9 @@
 #include "export/PageSetupView.h"
 
-#include "widgets/UiHelpers.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/Appearance.h"
 #include "platform/NotificationCenter.h"
+#include "settings/PreferenceKeys.h"
+#include "widgets/UiHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,15 +26,17 @@ namespace {
 QIcon alignmentIcon(PageNumbersAlignment alignment)
 {
     const char *name = alignment == PageNumbersAlignment::center ? "format-justify-center"
-                       : alignment == PageNumbersAlignment::right ? "format-justify-right"
-                                                                   : "format-justify-left";
+        : alignment == PageNumbersAlignment::right               ? "format-justify-right"
+                                                                 : "format-justify-left";
     return QIcon::fromTheme(QLatin1String(name));
 }
 
 } // namespace
 
 PageSetupView::PageSetupView(bool isPrinting, PaperInfo &paperInfo, QWidget *parent)
-    : QWidget(parent), isPrinting_(isPrinting), paperInfo_(paperInfo)
+    : QWidget(parent),
+      isPrinting_(isPrinting),
+      paperInfo_(paperInfo)
 {
     setObjectName(QStringLiteral("pageSetupView"));
     auto *layout = new QVBoxLayout(this);
@@ -179,10 +181,7 @@ void PageSetupView::showPaperInfo()
     showing_ = false;
 }
 
-void PageSetupView::restoreDefaultMargins()
-{
-    paperInfo_.setMargins(Margins::defaultMargins());
-}
+void PageSetupView::restoreDefaultMargins() { paperInfo_.setMargins(Margins::defaultMargins()); }
 
 void PageSetupView::hideEvent(QHideEvent *event)
 {

@@ -1,7 +1,7 @@
 #include "export/PaperInfo.h"
 
-#include "util/Log.h"
 #include "platform/UserDefaults.h"
+#include "util/Log.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -21,7 +21,7 @@ struct PaperRow {
 
 // Inches rounded to one decimal; points are computed from them.
 constexpr PaperRow paperRows[] = {
-    {"A4", {210, 297}, {8.3, 11.7}},      {"A5", {148, 210}, {5.8, 8.3}},       {"B5", {176, 250}, {6.9, 9.8}},
+    {"A4", {210, 297}, {8.3, 11.7}},      {"A5", {148, 210}, {5.8, 8.3}},      {"B5", {176, 250}, {6.9, 9.8}},
     {"US Letter", {216, 279}, {8.5, 11}}, {"US Legal", {216, 356}, {8.5, 14}}, {"JIS B5", {182, 257}, {7.2, 10.1}},
 };
 
@@ -117,9 +117,12 @@ QString PageNumbersAlignments::name(PageNumbersAlignment alignment)
 {
     const char *comment = "Page numbers alignment option.";
     switch (alignment) {
-    case PageNumbersAlignment::center: return QCoreApplication::translate("PaperInfo", "Center", comment);
-    case PageNumbersAlignment::right: return QCoreApplication::translate("PaperInfo", "Right", comment);
-    default: return QCoreApplication::translate("PaperInfo", "Left", comment);
+    case PageNumbersAlignment::center:
+        return QCoreApplication::translate("PaperInfo", "Center", comment);
+    case PageNumbersAlignment::right:
+        return QCoreApplication::translate("PaperInfo", "Right", comment);
+    default:
+        return QCoreApplication::translate("PaperInfo", "Left", comment);
     }
 }
 
@@ -132,10 +135,14 @@ Margins Margins::clamped() const
 double Margins::points(Values value)
 {
     switch (value) {
-    case Values::preset2: return 36;
-    case Values::preset3: return 18;
-    case Values::preset4: return 0;
-    default: return 72;
+    case Values::preset2:
+        return 36;
+    case Values::preset3:
+        return 18;
+    case Values::preset4:
+        return 0;
+    default:
+        return 72;
     }
 }
 
@@ -145,8 +152,9 @@ QByteArray PaperInfo::PaperOptions::encoded() const
         {"paperSize", qint64(paperSize)},
         {"header", encodedAccessory(header)},
         {"footer", encodedAccessory(footer)},
-        {"margins", QJsonObject{{"top", margins.top}, {"bottom", margins.bottom}, {"left", margins.left},
-                                {"right", margins.right}}},
+        {"margins",
+         QJsonObject{
+             {"top", margins.top}, {"bottom", margins.bottom}, {"left", margins.left}, {"right", margins.right}}},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }

@@ -8,8 +8,8 @@
 #include "export/PrintControllerView.h"
 #include "export/TextExports.h"
 #include "export/WebEnginePrintFormatter.h"
-#include "preview/MarkdownPreviewController.h"
 #include "platform/FileSystem.h"
+#include "preview/MarkdownPreviewController.h"
 
 #include <QDir>
 #include <QPointer>

@@ -10,8 +10,8 @@ public:
     static void install();
 
     QString htmlStyle() const override;
-    WrittenFile writeHTML(const QString &text, const QString &documentPath, const QString &folder,
-                          const QString &title, const QString &css) const override;
+    WrittenFile writeHTML(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
+                          const QString &css) const override;
     WrittenFile writeLatex(const QString &text, const QString &documentPath, const QString &folder,
                            const QString &title) const override;
     std::optional<QString> writeEmail(const QString &folder, const QString &title, const QString &html) const override;

@@ -1,7 +1,7 @@
 #include "export/PrintControllerView.h"
 
-#include "widgets/UiHelpers.h"
 #include "export/PageSetupView.h"
+#include "widgets/UiHelpers.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -39,7 +39,8 @@ bool PdfPrinting::print(const QByteArray &pdf, QPrinter &printer, QString *error
         return fail(QCoreApplication::translate("PrintControllerView", "The pages could not be prepared."));
 
     const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
-    const int last = printer.toPage() > 0 ? std::min(printer.toPage(), document.pageCount()) - 1 : document.pageCount() - 1;
+    const int last =
+        printer.toPage() > 0 ? std::min(printer.toPage(), document.pageCount()) - 1 : document.pageCount() - 1;
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF());
     const QSizeF firstPage = document.pagePointSize(first);
@@ -60,7 +61,9 @@ bool PdfPrinting::print(const QByteArray &pdf, QPrinter &printer, QString *error
 }
 
 PrintInteractionController::PrintInteractionController(PaperInfo &paperInfo, QObject *parent)
-    : QObject(parent), paperInfo_(paperInfo), picker_([](QPrinter &printer, QWidget *parent) {
+    : QObject(parent),
+      paperInfo_(paperInfo),
+      picker_([](QPrinter &printer, QWidget *parent) {
           QPrintDialog dialog(&printer, parent);
           return dialog.exec() == QDialog::Accepted;
       })
@@ -98,7 +101,9 @@ void PrintInteractionController::present(PrintFormatter *formatter, const QStrin
 
 PrintControllerView::PrintControllerView(const QString &documentTitle, PrintFormatter *formatter, QWidget *parent,
                                          PaperInfo &paperInfo)
-    : QDialog(parent), documentTitle_(documentTitle), formatter_(formatter)
+    : QDialog(parent),
+      documentTitle_(documentTitle),
+      formatter_(formatter)
 {
     setObjectName(QStringLiteral("printControllerView"));
     setWindowTitle(tr("Page Setup"));
@@ -127,7 +132,4 @@ PrintControllerView::PrintControllerView(const QString &documentTitle, PrintForm
     applyInterfaceStyle(this, ColorScheme::previewTheme());
 }
 
-void PrintControllerView::print()
-{
-    controller_->present(formatter_, documentTitle_, this);
-}
+void PrintControllerView::print() { controller_->present(formatter_, documentTitle_, this); }

@@ -67,7 +67,8 @@ bool PrintablePage::acceptNavigationRequest(const QUrl &url, NavigationType type
 }
 
 PrintableWebView::PrintableWebView(const QRectF &frame, QWidget *parent)
-    : QWidget(parent, Qt::Window), profile_(new QWebEngineProfile(this)),
+    : QWidget(parent, Qt::Window),
+      profile_(new QWebEngineProfile(this)),
       schemeHandler_(new PreviewSchemeHandler(this))
 {
     // Shown, but never on a screen: the engine then runs the page's scripts

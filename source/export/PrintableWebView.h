@@ -1,7 +1,7 @@
 #pragma once
 
-#include "preview/PreviewPage.h"
 #include "export/WebEnginePrintFormatter.h"
+#include "preview/PreviewPage.h"
 
 #include <QRectF>
 #include <QString>

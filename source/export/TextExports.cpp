@@ -1,11 +1,11 @@
 #include "export/TextExports.h"
 
-#include "util/Strings.h"
 #include "export/BookExportScreen.h"
+#include "platform/FileSystem.h"
 #include "preview/MarkdownUtilities.h"
 #include "preview/PreviewSchemeHandler.h"
 #include "settings/FontManager.h"
-#include "platform/FileSystem.h"
+#include "util/Strings.h"
 
 #include "markdown/MarkdownParse.h"
 
@@ -78,10 +78,7 @@ QByteArray encodedHeaderWords(const QString &text)
 
 } // namespace
 
-QString TextExports::fileName(const QString &title, const QString &extension)
-{
-    return bookFileName(title, extension);
-}
+QString TextExports::fileName(const QString &title, const QString &extension) { return bookFileName(title, extension); }
 
 QString TextExports::pdfFileName(const QString &title)
 {
@@ -104,10 +101,7 @@ QString TextExports::htmlCSS()
         + QLatin1Char('\n');
 }
 
-QString TextExports::epubCSS()
-{
-    return Strings::minify(resourceText(QStringLiteral("epub.css")));
-}
+QString TextExports::epubCSS() { return Strings::minify(resourceText(QStringLiteral("epub.css"))); }
 
 QString TextExports::withStyleBlock(const QString &page, const QString &css)
 {
@@ -132,28 +126,28 @@ QString TextExports::convertToXHTML(const QString &html)
     static const QRegularExpression column(QStringLiteral("(<col (.*?)>)"));
     for (const QRegularExpression *element : {&image, &input, &column}) {
         const QString closing = element == &image ? QStringLiteral("</img>")
-                                : element == &input ? QStringLiteral("</input>")
-                                                    : QStringLiteral("</col>");
+            : element == &input                   ? QStringLiteral("</input>")
+                                                  : QStringLiteral("</col>");
         xhtml.replace(*element, QStringLiteral("\\1") + closing);
     }
     return xhtml;
 }
 
-TextExports::FileResult TextExports::writeHTML(const QString &text, const QString &documentPath,
-                                               const QString &folder, const QString &title, const QString &css)
+TextExports::FileResult TextExports::writeHTML(const QString &text, const QString &documentPath, const QString &folder,
+                                               const QString &title, const QString &css)
 {
-    return writeExport(MarkdownUtilities::convertMarkdown(text, MarkdownUtilities::fullPageExtensions, FORMAT_HTML,
-                                                          documentPath),
-                       folder, fileName(title, QStringLiteral("html")),
-                       [css](const QString &page) { return withStyleBlock(page, css); });
+    return writeExport(
+        MarkdownUtilities::convertMarkdown(text, MarkdownUtilities::fullPageExtensions, FORMAT_HTML, documentPath),
+        folder, fileName(title, QStringLiteral("html")),
+        [css](const QString &page) { return withStyleBlock(page, css); });
 }
 
-TextExports::FileResult TextExports::writeLatex(const QString &text, const QString &documentPath,
-                                                const QString &folder, const QString &title)
+TextExports::FileResult TextExports::writeLatex(const QString &text, const QString &documentPath, const QString &folder,
+                                                const QString &title)
 {
-    return writeExport(MarkdownUtilities::convertMarkdown(text, MarkdownUtilities::fullPageExtensions, FORMAT_LATEX,
-                                                          documentPath),
-                       folder, fileName(title, QStringLiteral("tex")), nullptr);
+    return writeExport(
+        MarkdownUtilities::convertMarkdown(text, MarkdownUtilities::fullPageExtensions, FORMAT_LATEX, documentPath),
+        folder, fileName(title, QStringLiteral("tex")), nullptr);
 }
 
 QByteArray TextExports::emailMessage(const QString &subject, const QString &html)

@@ -47,8 +47,7 @@ struct FileResult {
 FileResult writeHTML(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
                      const QString &css);
 // The LaTeX document of the text, written as `writeHTML` does, with "tex".
-FileResult writeLatex(const QString &text, const QString &documentPath, const QString &folder,
-                      const QString &title);
+FileResult writeLatex(const QString &text, const QString &documentPath, const QString &folder, const QString &title);
 
 // An unsent e-mail message (RFC 5322, MIME) with the subject and the HTML
 // page as its body, for the desktop's mail program to open as a draft.

@@ -58,20 +58,22 @@ const QHash<QString, QSet<QString>> &svgAttributes()
         "baseline-shift direction dominant-baseline glyph-orientation-horizontal glyph-orientation-vertical kerning "
         "letter-spacing text-anchor text-decoration unicode-bidi word-spacing");
     // The presentation attributes only containers carry.
-    static const QString container = QStringLiteral(
-        "writing-mode clip overflow enable-background stop-color stop-opacity flood-color flood-opacity "
-        "lighting-color color-interpolation-filters color-profile");
+    static const QString container =
+        QStringLiteral("writing-mode clip overflow enable-background stop-color stop-opacity flood-color flood-opacity "
+                       "lighting-color color-interpolation-filters color-profile");
     static const QString shape = QStringList{core, styled, conditional, external, paint, color, graphics}.join(' ');
     // Markers, symbols and filters are drawn where they are used, whatever
     // the conditions.
-    static const QString unconditional = QStringList{core, styled, external, paint, color, graphics, markers, text,
-                                                     container}.join(' ');
+    static const QString unconditional =
+        QStringList{core, styled, external, paint, color, graphics, markers, text, container}.join(' ');
     static const QString presentation = unconditional + QLatin1Char(' ') + conditional;
     static const QString primitive = QStringLiteral("id xml:base xml:lang xml:space x y width height result "
                                                     "color-interpolation-filters");
     static const auto table = attributesOf({
-        {"svg", {presentation, "x y width height viewBox preserveAspectRatio version baseProfile zoomAndPan "
-                               "contentScriptType contentStyleType"}},
+        {"svg",
+         {presentation,
+          "x y width height viewBox preserveAspectRatio version baseProfile zoomAndPan "
+          "contentScriptType contentStyleType"}},
         {"g defs switch", {presentation, "transform"}},
         {"use", {presentation, xlink, "transform x y width height"}},
         {"a", {presentation, xlink, "transform target"}},
@@ -79,8 +81,10 @@ const QHash<QString, QSet<QString>> &svgAttributes()
         {"symbol", {unconditional, "viewBox preserveAspectRatio"}},
         {"marker",
          {unconditional, "viewBox preserveAspectRatio markerUnits markerWidth markerHeight refX refY orient"}},
-        {"pattern", {presentation, xlink, "x y width height viewBox preserveAspectRatio patternUnits "
-                                          "patternContentUnits patternTransform"}},
+        {"pattern",
+         {presentation, xlink,
+          "x y width height viewBox preserveAspectRatio patternUnits "
+          "patternContentUnits patternTransform"}},
         {"mask", {presentation, "x y width height maskUnits maskContentUnits"}},
         {"filter", {unconditional, xlink, "x y width height filterRes filterUnits primitiveUnits"}},
         {"clipPath", {shape, text, "writing-mode transform clipPathUnits"}},
@@ -94,12 +98,15 @@ const QHash<QString, QSet<QString>> &svgAttributes()
         {"tspan", {shape, text, "x y dx dy rotate textLength lengthAdjust"}},
         {"tref", {shape, text, xlink, "x y dx dy rotate textLength lengthAdjust"}},
         {"textPath", {shape, text, xlink, "textLength lengthAdjust startOffset method spacing"}},
-        {"image", {core, styled, conditional, external, color, graphics, xlink,
-                   "clip overflow color-profile transform x y width height preserveAspectRatio"}},
-        {"linearGradient", {core, styled, external, color, xlink,
-                            "stop-color stop-opacity gradientUnits gradientTransform spreadMethod x1 y1 x2 y2"}},
-        {"radialGradient", {core, styled, external, color, xlink,
-                            "stop-color stop-opacity gradientUnits gradientTransform spreadMethod cx cy r fx fy"}},
+        {"image",
+         {core, styled, conditional, external, color, graphics, xlink,
+          "clip overflow color-profile transform x y width height preserveAspectRatio"}},
+        {"linearGradient",
+         {core, styled, external, color, xlink,
+          "stop-color stop-opacity gradientUnits gradientTransform spreadMethod x1 y1 x2 y2"}},
+        {"radialGradient",
+         {core, styled, external, color, xlink,
+          "stop-color stop-opacity gradientUnits gradientTransform spreadMethod cx cy r fx fy"}},
         {"stop", {core, styled, color, "stop-color stop-opacity offset"}},
         {"desc title", {core, styled}},
         {"metadata", {core}},
@@ -111,11 +118,15 @@ const QHash<QString, QSet<QString>> &svgAttributes()
         {"feComponentTransfer feMerge", {primitive, "in"}},
         {"feFuncR feFuncG feFuncB feFuncA", {core, "type tableValues slope intercept amplitude exponent offset"}},
         {"feComposite", {primitive, "in in2 operator k1 k2 k3 k4"}},
-        {"feConvolveMatrix", {primitive, "in order kernelMatrix divisor bias targetX targetY edgeMode "
-                                         "kernelUnitLength preserveAlpha"}},
+        {"feConvolveMatrix",
+         {primitive,
+          "in order kernelMatrix divisor bias targetX targetY edgeMode "
+          "kernelUnitLength preserveAlpha"}},
         {"feDiffuseLighting", {primitive, "in lighting-color surfaceScale diffuseConstant kernelUnitLength"}},
-        {"feSpecularLighting", {primitive, "in lighting-color surfaceScale specularConstant specularExponent "
-                                           "kernelUnitLength"}},
+        {"feSpecularLighting",
+         {primitive,
+          "in lighting-color surfaceScale specularConstant specularExponent "
+          "kernelUnitLength"}},
         {"feDistantLight", {core, "azimuth elevation"}},
         {"fePointLight", {core, "x y z"}},
         {"feSpotLight", {core, "x y z pointsAtX pointsAtY pointsAtZ specularExponent limitingConeAngle"}},
@@ -198,10 +209,7 @@ bool isUnsigned(const QString &value)
     return true;
 }
 
-bool isInteger(const QString &value)
-{
-    return isUnsigned(value.startsWith(QLatin1Char('-')) ? value.mid(1) : value);
-}
+bool isInteger(const QString &value) { return isUnsigned(value.startsWith(QLatin1Char('-')) ? value.mid(1) : value); }
 
 // A value without white space (identifiers and the like).
 bool isToken(const QString &value)
@@ -227,8 +235,8 @@ bool allowsValue(Vocabulary vocabulary, const QString &element, const QString &a
     if (attribute == QLatin1String("xml:space"))
         return isOneOf(value, "default preserve");
     if (vocabulary == Vocabulary::svg)
-        return attribute != QLatin1String("requiredExtensions") ||
-               value == QLatin1String("http://www.idpf.org/2007/ops");
+        return attribute != QLatin1String("requiredExtensions")
+            || value == QLatin1String("http://www.idpf.org/2007/ops");
     if (vocabulary == Vocabulary::mathml)
         return attribute != QLatin1String("display") || isOneOf(value, "block inline");
     static const QSet<QString> unsignedAttributes = words("width height start colspan rowspan span rows cols size");
@@ -237,8 +245,8 @@ bool allowsValue(Vocabulary vocabulary, const QString &element, const QString &a
         return isUnsigned(value) && (value.toInt() > 0 || attribute == QLatin1String("rowspan"));
     if (booleans.contains(attribute))
         return value.isEmpty() || value == attribute;
-    if (attribute == QLatin1String("tabindex") ||
-        (attribute == QLatin1String("value") && element == QLatin1String("li")))
+    if (attribute == QLatin1String("tabindex")
+        || (attribute == QLatin1String("value") && element == QLatin1String("li")))
         return isInteger(value);
     if (attribute == QLatin1String("dir"))
         return isOneOf(value, "ltr rtl auto");
@@ -247,8 +255,9 @@ bool allowsValue(Vocabulary vocabulary, const QString &element, const QString &a
     if (attribute == QLatin1String("type") && element == QLatin1String("ol"))
         return isOneOf(value, "1 a A i I");
     if (attribute == QLatin1String("type") && element == QLatin1String("input"))
-        return isOneOf(value.toLower(), "text checkbox radio button submit reset hidden number range date email url "
-                                        "search tel password color time month week datetime-local");
+        return isOneOf(value.toLower(),
+                       "text checkbox radio button submit reset hidden number range date email url "
+                       "search tel password color time month week datetime-local");
     if (attribute == QLatin1String("type") && element == QLatin1String("button"))
         return isOneOf(value.toLower(), "button submit reset");
     if (attribute == QLatin1String("scope"))
@@ -271,9 +280,12 @@ std::optional<Vocabulary> vocabularyOf(const QString &namespaceUri)
 QString namespaceOf(Vocabulary vocabulary)
 {
     switch (vocabulary) {
-    case Vocabulary::svg: return QStringLiteral("http://www.w3.org/2000/svg");
-    case Vocabulary::mathml: return QStringLiteral("http://www.w3.org/1998/Math/MathML");
-    case Vocabulary::xhtml: break;
+    case Vocabulary::svg:
+        return QStringLiteral("http://www.w3.org/2000/svg");
+    case Vocabulary::mathml:
+        return QStringLiteral("http://www.w3.org/1998/Math/MathML");
+    case Vocabulary::xhtml:
+        break;
     }
     return QStringLiteral("http://www.w3.org/1999/xhtml");
 }
@@ -296,9 +308,12 @@ bool allowsElement(Vocabulary vocabulary, const QString &element)
         "mspace msqrt msrow mstack mstyle msub msubsup msup mtable mtd mtext mtr munder munderover none semantics "
         "annotation annotation-xml");
     switch (vocabulary) {
-    case Vocabulary::svg: return svgAttributes().contains(element);
-    case Vocabulary::mathml: return mathml.contains(element);
-    case Vocabulary::xhtml: break;
+    case Vocabulary::svg:
+        return svgAttributes().contains(element);
+    case Vocabulary::mathml:
+        return mathml.contains(element);
+    case Vocabulary::xhtml:
+        break;
     }
     return xhtml.contains(element);
 }
@@ -329,9 +344,9 @@ bool allowsParent(Vocabulary vocabulary, const QString &element, const QString &
     static const QSet<QString> phrasingOnly = words(
         "p h1 h2 h3 h4 h5 h6 pre span b i em strong code small sub sup abbr cite q s u mark kbd samp var time data "
         "dfn bdi bdo label legend summary button output ruby rt rp");
-    static const QSet<QString> blocks = words(
-        "address article aside blockquote details div dl fieldset figure footer form h1 h2 h3 h4 h5 h6 header "
-        "hgroup hr main nav ol p pre section table ul figcaption");
+    static const QSet<QString> blocks =
+        words("address article aside blockquote details div dl fieldset figure footer form h1 h2 h3 h4 h5 h6 header "
+              "hgroup hr main nav ol p pre section table ul figcaption");
     return !(phrasingOnly.contains(parent) && blocks.contains(element));
 }
 
@@ -342,8 +357,12 @@ bool allowsAttribute(Vocabulary vocabulary, const QString &element, const QStrin
     case Vocabulary::xhtml:
         named = xhtmlGlobalAttributes().contains(attribute) || xhtmlAttributes().value(attribute).contains(element);
         break;
-    case Vocabulary::svg: named = svgAttributes().value(element).contains(attribute); break;
-    case Vocabulary::mathml: named = mathmlAttributes().contains(attribute); break;
+    case Vocabulary::svg:
+        named = svgAttributes().value(element).contains(attribute);
+        break;
+    case Vocabulary::mathml:
+        named = mathmlAttributes().contains(attribute);
+        break;
     }
     return named && allowsValue(vocabulary, element, attribute, value);
 }

@@ -19,24 +19,20 @@ constexpr char xlinkNamespace[] = "http://www.w3.org/1999/xlink";
 
 const QSet<QString> &voidElements()
 {
-    static const QSet<QString> names{"area", "base", "br", "col", "embed", "hr", "img", "input",
-                                     "link", "meta", "param", "source", "track", "wbr"};
+    static const QSet<QString> names{"area",  "base", "br",   "col",   "embed",  "hr",    "img",
+                                     "input", "link", "meta", "param", "source", "track", "wbr"};
     return names;
 }
 
 // Elements left out with everything inside them.
 const QSet<QString> &droppedElements()
 {
-    static const QSet<QString> names{"script", "noscript", "title", "meta", "link", "base", "style",
-                                     "iframe", "frame", "frameset", "embed", "object", "applet", "audio",
-                                     "video", "template"};
+    static const QSet<QString> names{"script", "noscript", "title", "meta",   "link",   "base",  "style", "iframe",
+                                     "frame",  "frameset", "embed", "object", "applet", "audio", "video", "template"};
     return names;
 }
 
-bool isNameStart(QChar c)
-{
-    return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 0x7F;
-}
+bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 0x7F; }
 
 // An XML name without a colon (namespaces are the serialiser's business).
 bool isXmlName(const QString &name)
@@ -65,9 +61,12 @@ QString elementName(const GumboElement &element)
 Vocabulary vocabularyOf(const GumboElement &element)
 {
     switch (element.tag_namespace) {
-    case GUMBO_NAMESPACE_SVG: return Vocabulary::svg;
-    case GUMBO_NAMESPACE_MATHML: return Vocabulary::mathml;
-    default: return Vocabulary::xhtml;
+    case GUMBO_NAMESPACE_SVG:
+        return Vocabulary::svg;
+    case GUMBO_NAMESPACE_MATHML:
+        return Vocabulary::mathml;
+    default:
+        return Vocabulary::xhtml;
     }
 }
 
@@ -94,7 +93,9 @@ class Writer {
 public:
     Writer(const XhtmlSerializer::ImageSource &imageSource, const QStringList &bookFiles,
            QList<XhtmlSerializer::Heading> *headings)
-        : imageSource_(imageSource), bookFiles_(bookFiles), headings_(headings)
+        : imageSource_(imageSource),
+          bookFiles_(bookFiles),
+          headings_(headings)
     {
     }
 
@@ -156,8 +157,8 @@ private:
             return;
         // An element a page may not hold, or not there, gives way to its
         // content.
-        if (!isXmlName(name) || !XhtmlAllowList::allowsElement(vocabulary, name) ||
-            (vocabulary == parent.vocabulary && !XhtmlAllowList::allowsParent(vocabulary, name, parent.name))) {
+        if (!isXmlName(name) || !XhtmlAllowList::allowsElement(vocabulary, name)
+            || (vocabulary == parent.vocabulary && !XhtmlAllowList::allowsParent(vocabulary, name, parent.name))) {
             children(element.children, parent);
             return;
         }
@@ -179,14 +180,13 @@ private:
             out_ += QStringLiteral(" xmlns:xlink=\"%1\"").arg(QLatin1String(xlinkNamespace));
         for (const Attribute &attribute : kept) {
             const qsizetype position = out_.size();
-            out_ += QLatin1Char(' ') + attribute.name + QStringLiteral("=\"") +
-                    XhtmlSerializer::escaped(XhtmlSerializer::withXmlCharactersOnly(attribute.value)) +
-                    QLatin1Char('"');
+            out_ += QLatin1Char(' ') + attribute.name + QStringLiteral("=\"")
+                + XhtmlSerializer::escaped(XhtmlSerializer::withXmlCharactersOnly(attribute.value)) + QLatin1Char('"');
             const bool link = attribute.name == QLatin1String("href") || attribute.name == QLatin1String("xlink:href");
-            if (link && (name == QLatin1String("a") || name == QLatin1String("area")) &&
-                attribute.value.startsWith(QLatin1Char('#')))
-                links_.append({position, out_.size() - position,
-                               QUrl::fromPercentEncoding(attribute.value.mid(1).toUtf8())});
+            if (link && (name == QLatin1String("a") || name == QLatin1String("area"))
+                && attribute.value.startsWith(QLatin1Char('#')))
+                links_.append(
+                    {position, out_.size() - position, QUrl::fromPercentEncoding(attribute.value.mid(1).toUtf8())});
         }
         if (html && voidElements().contains(name)) {
             out_ += QStringLiteral("/>");
@@ -211,8 +211,8 @@ private:
 
     static int headingLevel(const QString &name)
     {
-        if (name.size() != 2 || name.at(0) != QLatin1Char('h') || name.at(1) < QLatin1Char('1') ||
-            name.at(1) > QLatin1Char('6'))
+        if (name.size() != 2 || name.at(0) != QLatin1Char('h') || name.at(1) < QLatin1Char('1')
+            || name.at(1) > QLatin1Char('6'))
             return 0;
         return name.at(1).digitValue();
     }
@@ -225,8 +225,8 @@ private:
         const QString value = QString::fromUtf8(attribute.value);
         if (attribute.attr_namespace == GUMBO_ATTR_NAMESPACE_XMLNS || name == QLatin1String("xmlns"))
             return std::nullopt;
-        if (attribute.attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK ||
-            (vocabulary == Vocabulary::svg && name == QLatin1String("href"))) {
+        if (attribute.attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK
+            || (vocabulary == Vocabulary::svg && name == QLatin1String("href"))) {
             // SVG 1.1 knows its links by their XLink name only.
             name = QStringLiteral("xlink:") + name.mid(name.indexOf(QLatin1Char(':')) + 1);
         } else if (attribute.attr_namespace == GUMBO_ATTR_NAMESPACE_XML) {
@@ -235,8 +235,8 @@ private:
         const bool html = vocabulary == Vocabulary::xhtml;
         if (html && element == QLatin1String("img") && name == QLatin1String("src"))
             return std::nullopt; // written by image()
-        if (!isXmlName(name.mid(name.indexOf(QLatin1Char(':')) + 1)) ||
-            !XhtmlAllowList::allowsAttribute(vocabulary, element, name, value))
+        if (!isXmlName(name.mid(name.indexOf(QLatin1Char(':')) + 1))
+            || !XhtmlAllowList::allowsAttribute(vocabulary, element, name, value))
             return std::nullopt;
         if (html && name == QLatin1String("href") && isLocalFileLink(value, bookFiles_))
             return std::nullopt;
@@ -304,8 +304,8 @@ QString bodyContent(const QByteArray &html, const ImageSource &imageSource, cons
                     QList<Heading> *headings)
 {
     // A whole document around the text, so that the body's rules apply.
-    const QByteArray page = QByteArrayLiteral("<!DOCTYPE html><html><head></head><body>") + html +
-                            QByteArrayLiteral("</body></html>");
+    const QByteArray page =
+        QByteArrayLiteral("<!DOCTYPE html><html><head></head><body>") + html + QByteArrayLiteral("</body></html>");
     GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, page.constData(), size_t(page.size()));
     if (!output)
         return QString();
@@ -343,11 +343,20 @@ QString escaped(const QString &text)
     result.reserve(text.size() + text.size() / 8);
     for (QChar c : text) {
         switch (c.unicode()) {
-        case '&': result += QStringLiteral("&amp;"); break;
-        case '<': result += QStringLiteral("&lt;"); break;
-        case '>': result += QStringLiteral("&gt;"); break;
-        case '"': result += QStringLiteral("&quot;"); break;
-        default: result += c;
+        case '&':
+            result += QStringLiteral("&amp;");
+            break;
+        case '<':
+            result += QStringLiteral("&lt;");
+            break;
+        case '>':
+            result += QStringLiteral("&gt;");
+            break;
+        case '"':
+            result += QStringLiteral("&quot;");
+            break;
+        default:
+            result += c;
         }
     }
     return result;

@@ -40,8 +40,8 @@ struct Heading {
 // namespace (the caller's enclosing elements declare it). Links to the
 // `bookFiles` (names relative to the page) stay. The headings written with
 // an id and some text are added to `headings`, in their order.
-QString bodyContent(const QByteArray &html, const ImageSource &imageSource = {},
-                    const QStringList &bookFiles = {}, QList<Heading> *headings = nullptr);
+QString bodyContent(const QByteArray &html, const ImageSource &imageSource = {}, const QStringList &bookFiles = {},
+                    QList<Heading> *headings = nullptr);
 
 // The text with the characters of the XML 1.0 character range only.
 QString withXmlCharactersOnly(const QString &text);

@@ -17,8 +17,7 @@ bool isHeading(uint16_t type)
 // of every kind (images among them), parentheses and a heading's label.
 bool isBracketLike(uint16_t type)
 {
-    return (type >= PAIR_BRACKET && type <= PAIR_BRACKET_VARIABLE) || type == PAIR_PARENTHESES
-        || type == MANUAL_LABEL;
+    return (type >= PAIR_BRACKET && type <= PAIR_BRACKET_VARIABLE) || type == PAIR_PARENTHESES || type == MANUAL_LABEL;
 }
 
 // Whether the token after one of the type is read.
@@ -29,10 +28,7 @@ bool isCodeBlock(uint16_t type) { return type == BLOCK_CODE_FENCED || type == BL
 // Room for a kept token every three characters, more than most texts keep
 // (a denser one grows it). What stays unused of the reserve is never
 // touched, and so costs no memory.
-size_t reserveFor(qsizetype sourceLength)
-{
-    return std::min<size_t>(size_t(sourceLength / 3), size_t(1) << 22) + 16;
-}
+size_t reserveFor(qsizetype sourceLength) { return std::min<size_t>(size_t(sourceLength / 3), size_t(1) << 22) + 16; }
 
 } // namespace
 
@@ -136,8 +132,8 @@ private:
         token *label = isHeading(t->type) ? parse_.headerManualLabel(t) : nullptr;
         if (t->child) {
             // A fence line is a code block's first child.
-            const bool readChildren = isBracketLike(t->type) || isCodeBlock(t->type)
-                || (firstOfChain && isCodeBlock(chain.parentType));
+            const bool readChildren =
+                isBracketLike(t->type) || isCodeBlock(t->type) || (firstOfChain && isCodeBlock(chain.parentType));
             const bool amongBlocks = chain.amongBlocks && !isCodeBlock(t->type) && mayHoldCodeBlocks(t->type);
             open(t->child, readChildren, amongBlocks, t->type); // `chain` is not used after this
             if (label)

@@ -76,8 +76,7 @@ public:
     // The tree of the parse, from the chain `first` (its root when none).
     // The headings' trailing "[label]"s are retyped as manual labels in the
     // parse's tree, as the styling rules and the outline read them.
-    static std::unique_ptr<KeptParse> from(MarkdownParse &parse, token *first = nullptr,
-                                           Leaves leaves = Leaves::read);
+    static std::unique_ptr<KeptParse> from(MarkdownParse &parse, token *first = nullptr, Leaves leaves = Leaves::read);
     // The same, from the root, made in the walk that frees the parse's tree
     // (the parse holds none after): each engine token is read once, where
     // the walk that frees it is. `spare`, a kept parse no longer wanted,

@@ -1,7 +1,7 @@
 #include "markdown/MarkdownParse.h"
 
-#include "editor_queries.h"
 #include "dstring.h"
+#include "editor_queries.h"
 #include "export.h"
 #include "position_map.h"
 #include "transclusion.h"
@@ -27,10 +27,7 @@ DString *sourceFrom(QByteArrayView bytes)
 
 MarkdownParse::MarkdownParse(md_engine *engine, uint64_t generation) : engine_(engine), generation_(generation) {}
 
-MarkdownParse::~MarkdownParse()
-{
-    engine_free(engine_, true);
-}
+MarkdownParse::~MarkdownParse() { engine_free(engine_, true); }
 
 std::unique_ptr<MarkdownParse> MarkdownParse::parseSource(DString *source, uint64_t extensions, uint64_t generation)
 {
@@ -136,10 +133,7 @@ std::unique_ptr<MarkdownParse> MarkdownParse::fromEditorText(const QString &text
     return parse;
 }
 
-void MarkdownParse::releaseTokenMemory()
-{
-    engine_release_token_memory();
-}
+void MarkdownParse::releaseTokenMemory() { engine_release_token_memory(); }
 
 token *MarkdownParse::headerManualLabel(token *heading)
 {
@@ -181,25 +175,13 @@ bool MarkdownParse::pathIsWithin(const QByteArray &realPath, const QByteArray &r
     return path_is_within(realPath.constData(), root.constData());
 }
 
-const token *MarkdownParse::root() const
-{
-    return engine_->root;
-}
+const token *MarkdownParse::root() const { return engine_->root; }
 
-token *MarkdownParse::takeTree()
-{
-    return std::exchange(engine_->root, nullptr);
-}
+token *MarkdownParse::takeTree() { return std::exchange(engine_->root, nullptr); }
 
-const char *MarkdownParse::source() const
-{
-    return engine_->source->buffer;
-}
+const char *MarkdownParse::source() const { return engine_->source->buffer; }
 
-qsizetype MarkdownParse::sourceLength() const
-{
-    return qsizetype(engine_->source->length);
-}
+qsizetype MarkdownParse::sourceLength() const { return qsizetype(engine_->source->length); }
 
 bool MarkdownParse::hasMetadata(qsizetype *length)
 {

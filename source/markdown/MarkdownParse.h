@@ -46,8 +46,7 @@ public:
     // `generation` is the caller's counter of the text it parsed; readers
     // compare it with their current one to drop a stale parse. None when the
     // engine cannot be created or the text is longer than ENGINE_TEXT_LIMIT.
-    static std::unique_ptr<MarkdownParse> fromUtf8(QByteArrayView text, uint64_t extensions,
-                                                   uint64_t generation = 0,
+    static std::unique_ptr<MarkdownParse> fromUtf8(QByteArrayView text, uint64_t extensions, uint64_t generation = 0,
                                                    const std::optional<Transclusion> &transclusion = {});
 
     // Parses the editor's text over its placeholder form (one byte per UTF-16
@@ -82,8 +81,7 @@ public:
     // Writes the parts of a DOCX package into the unpacked package folder
     // (copied from the app's resources by the caller). False when a part
     // could not be written, or on a second export.
-    bool exportDocx(const docx_settings &settings, const QByteArray &resourceFolder,
-                    const QByteArray &packageFolder);
+    bool exportDocx(const docx_settings &settings, const QByteArray &resourceFolder, const QByteArray &packageFolder);
 
     // The value of a metadata key in label form ("title", "author"); none
     // when the document does not name it.

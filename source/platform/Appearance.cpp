@@ -45,18 +45,12 @@ QPalette lightPalette()
 QPalette paletteFrom(const PaletteColors &colors)
 {
     const std::pair<QPalette::ColorRole, QColor> roles[] = {
-        {QPalette::Window, colors.window},
-        {QPalette::WindowText, colors.text},
-        {QPalette::Base, colors.base},
-        {QPalette::AlternateBase, colors.alternateBase},
-        {QPalette::Text, colors.text},
-        {QPalette::Button, colors.button},
-        {QPalette::ButtonText, colors.text},
-        {QPalette::ToolTipBase, colors.base},
-        {QPalette::ToolTipText, colors.text},
-        {QPalette::PlaceholderText, colors.placeholderText},
-        {QPalette::Highlight, colors.highlight},
-        {QPalette::HighlightedText, colors.highlightedText},
+        {QPalette::Window, colors.window},       {QPalette::WindowText, colors.text},
+        {QPalette::Base, colors.base},           {QPalette::AlternateBase, colors.alternateBase},
+        {QPalette::Text, colors.text},           {QPalette::Button, colors.button},
+        {QPalette::ButtonText, colors.text},     {QPalette::ToolTipBase, colors.base},
+        {QPalette::ToolTipText, colors.text},    {QPalette::PlaceholderText, colors.placeholderText},
+        {QPalette::Highlight, colors.highlight}, {QPalette::HighlightedText, colors.highlightedText},
         {QPalette::Link, colors.link},
     };
     QPalette palette;

@@ -103,7 +103,8 @@ std::error_code faultError(const FileSystem::Testing::WriteFault &fault)
 
 // Every byte from the start of the file, or the error that stopped it; a
 // write that takes only part of the bytes is followed by one for the rest.
-std::error_code writeAll(int descriptor, const QByteArray &bytes, const std::optional<FileSystem::Testing::WriteFault> &fault)
+std::error_code writeAll(int descriptor, const QByteArray &bytes,
+                         const std::optional<FileSystem::Testing::WriteFault> &fault)
 {
     qint64 written = 0;
     while (written < bytes.size()) {
@@ -299,8 +300,8 @@ std::variant<QByteArray, Error> readFile(const QString &path, qint64 maximumByte
     bytes.reserve(static_cast<qsizetype>(wanted));
     char buffer[65536];
     while (maximumBytes < 0 || bytes.size() < maximumBytes) {
-        const size_t room = maximumBytes < 0 ? sizeof buffer
-                                             : std::min<size_t>(sizeof buffer, size_t(maximumBytes - bytes.size()));
+        const size_t room =
+            maximumBytes < 0 ? sizeof buffer : std::min<size_t>(sizeof buffer, size_t(maximumBytes - bytes.size()));
         const ssize_t count = ::read(descriptor, buffer, room);
         if (count == 0)
             break;

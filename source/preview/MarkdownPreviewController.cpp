@@ -1,18 +1,18 @@
 #include "preview/MarkdownPreviewController.h"
 
 #include "access/BookmarkManager.h"
-#include "util/Strings.h"
-#include "widgets/UiHelpers.h"
+#include "access/SecurityAccessView.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewSchemeHandler.h"
-#include "access/SecurityAccessView.h"
 #include "settings/FontManager.h"
-#include "util/Log.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
 #include "settings/ThemeManager.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "util/Log.h"
+#include "util/Strings.h"
+#include "widgets/UiHelpers.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -206,25 +206,13 @@ MarkdownPreviewController::~MarkdownPreviewController()
     delete profile_;
 }
 
-void MarkdownPreviewController::setState(int state)
-{
-    state_ = state;
-}
+void MarkdownPreviewController::setState(int state) { state_ = state; }
 
-QString MarkdownPreviewController::documentTitle() const
-{
-    return editor_ ? editor_->documentTitle() : QString();
-}
+QString MarkdownPreviewController::documentTitle() const { return editor_ ? editor_->documentTitle() : QString(); }
 
-QUrl MarkdownPreviewController::documentURL() const
-{
-    return editor_ ? editor_->documentURL() : QUrl();
-}
+QUrl MarkdownPreviewController::documentURL() const { return editor_ ? editor_->documentURL() : QUrl(); }
 
-PreviewTextView *MarkdownPreviewController::textView() const
-{
-    return editor_ ? editor_->previewTextView() : nullptr;
-}
+PreviewTextView *MarkdownPreviewController::textView() const { return editor_ ? editor_->previewTextView() : nullptr; }
 
 std::optional<QString> MarkdownPreviewController::documentFolder() const
 {
@@ -378,25 +366,24 @@ void MarkdownPreviewController::pageReady(const PreviewRenderer::Result &result)
 void MarkdownPreviewController::applyBody(const QString &script)
 {
     QPointer<MarkdownPreviewController> self(this);
-    evaluateScript(script,
-                   [self](const QVariant &value, const std::optional<QString> &error) {
-                       if (!self)
-                           return;
-                       const QStringList failures = value.toStringList();
-                       if (failures == QStringList{QLatin1String(MarkdownUtilities::staleBodyAnswer)}) {
-                           // The page holds other blocks than the script
-                           // was made for: the whole body again.
-                           self->renderer_->forgetShownBlocks();
-                           self->refreshPreviewBody();
-                           return;
-                       }
-                       if (!error && failures.isEmpty())
-                           self->setState(loaded);
-                       for (const QString &failure : failures)
-                           DIDUDUV_LOG(QStringLiteral("Error performing a script. ") + failure);
-                       if (!error)
-                           emit self->bodyShown();
-                   });
+    evaluateScript(script, [self](const QVariant &value, const std::optional<QString> &error) {
+        if (!self)
+            return;
+        const QStringList failures = value.toStringList();
+        if (failures == QStringList{QLatin1String(MarkdownUtilities::staleBodyAnswer)}) {
+            // The page holds other blocks than the script
+            // was made for: the whole body again.
+            self->renderer_->forgetShownBlocks();
+            self->refreshPreviewBody();
+            return;
+        }
+        if (!error && failures.isEmpty())
+            self->setState(loaded);
+        for (const QString &failure : failures)
+            DIDUDUV_LOG(QStringLiteral("Error performing a script. ") + failure);
+        if (!error)
+            emit self->bodyShown();
+    });
 }
 
 void MarkdownPreviewController::loadFinished(bool ok)
@@ -466,9 +453,10 @@ void MarkdownPreviewController::updateAppearance()
     page_->setBackgroundColor(style->background_color);
 
     QPalette barPalette = palette;
-    barPalette.setColor(QPalette::Window, style->toolbar_background.isValid() && style->toolbar_background.alpha() > 0
-                                              ? QColor(style->toolbar_background.rgb())
-                                              : style->background_color);
+    barPalette.setColor(QPalette::Window,
+                        style->toolbar_background.isValid() && style->toolbar_background.alpha() > 0
+                            ? QColor(style->toolbar_background.rgb())
+                            : style->background_color);
     bar_->setPalette(barPalette);
     titleLabel_->setFont(FontManager::titleFieldFontFor(false));
     QPalette titlePalette = titleLabel_->palette();
@@ -476,7 +464,6 @@ void MarkdownPreviewController::updateAppearance()
     titleLabel_->setPalette(titlePalette);
     updateAccessIssuesButtonWithAnimated(false);
 }
-
 
 void MarkdownPreviewController::showEvent(QShowEvent *event)
 {
@@ -582,9 +569,8 @@ void MarkdownPreviewController::scrollToLineRatioWithAnimation(int behaviour)
     const double spacing = view->paragraphSpacing();
     const double lineHeight = view->textLineHeight();
     const double above = std::max(0.0, visible.top() - line.top());
-    const double wrapped = lineHeight <= 0 || line.height() / lineHeight <= 1
-        ? 0
-        : std::min(1.0, std::floor(above / lineHeight));
+    const double wrapped =
+        lineHeight <= 0 || line.height() / lineHeight <= 1 ? 0 : std::min(1.0, std::floor(above / lineHeight));
     const double lineStep = line.height() + spacing;
     const double ratio = ((lineStep > 0 ? above / lineStep : 0) + before - wrapped
                           + (lineHeight + spacing > 0 ? visible.height() / 2 / (lineHeight + spacing) : 0))

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "widgets/NavigationDelegatingController.h"
+#include "platform/Error.h"
+#include "platform/MailComposer.h"
 #include "preview/ContentParameters.h"
 #include "preview/PreviewEditor.h"
 #include "preview/PreviewRenderer.h"
-#include "platform/Error.h"
 #include "widgets/FilePreviewController.h"
-#include "platform/MailComposer.h"
+#include "widgets/NavigationDelegatingController.h"
 
 #include <QPointer>
 #include <QString>
@@ -191,7 +191,6 @@ public:
     // The formatter of the preview's page.
     PrintFormatter *previewPrintFormatter();
     QLabel *notificationPopup() const { return notificationPopup_; }
-
 
 signals:
     // A body replacement reached the page.

@@ -2,17 +2,17 @@
 // images, the viewer of exported files and the print screen.
 #include "preview/MarkdownPreviewController.h"
 
-#include "util/Images.h"
-#include "widgets/UiHelpers.h"
-#include "preview/PreviewExports.h"
-#include "preview/PreviewPage.h"
-#include "settings/FontManager.h"
-#include "util/Log.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/ThemeManager.h"
 #include "platform/BackgroundWork.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "preview/PreviewExports.h"
+#include "preview/PreviewPage.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/ThemeManager.h"
+#include "util/Images.h"
+#include "util/Log.h"
+#include "widgets/UiHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -34,18 +34,15 @@ QString tr(const char *text, const char *comment = nullptr)
     return QCoreApplication::translate("MarkdownPreviewController", text, comment);
 }
 
-QString exportErrorTitle()
-{
-    return tr("Export Error.", "AlertView title");
-}
+QString exportErrorTitle() { return tr("Export Error.", "AlertView title"); }
 
 // The desktop's icon for a system symbol of the menu.
 QIcon iconForSymbol(const QString &symbol)
 {
     static const std::pair<const char *, const char *> icons[] = {
-        {"doc.on.doc", "edit-copy"},          {"envelope", "mail-send"},
+        {"doc.on.doc", "edit-copy"},           {"envelope", "mail-send"},
         {"doc.richtext", "x-office-document"}, {"text.book.closed", "accessories-dictionary"},
-        {"doc.plaintext", "text-x-generic"},  {"photo", "image-x-generic"},
+        {"doc.plaintext", "text-x-generic"},   {"photo", "image-x-generic"},
         {"printer", "document-print"},
     };
     for (const auto &[name, icon] : icons)
@@ -123,17 +120,24 @@ void MarkdownPreviewController::performExportAction(ExportAction action)
         };
     };
     switch (action) {
-    case ExportAction::copyHTML: return copyHTML();
-    case ExportAction::email: return sendAsEmail();
+    case ExportAction::copyHTML:
+        return copyHTML();
+    case ExportAction::email:
+        return sendAsEmail();
     case ExportAction::html:
         return savePreviewToHTML(resultStep(tr("HTML Creation Failed.", "AlertView message")));
-    case ExportAction::pdf: return exportPDF();
-    case ExportAction::epub: return presentEpubOptionsController();
-    case ExportAction::docx: return presentDocxOptionsController();
+    case ExportAction::pdf:
+        return exportPDF();
+    case ExportAction::epub:
+        return presentEpubOptionsController();
+    case ExportAction::docx:
+        return presentDocxOptionsController();
     case ExportAction::latex:
         return savePreviewToLatex(resultStep(tr("LaTeX Creation Failed.", "AlertView message")));
-    case ExportAction::image: return exportAsImages();
-    case ExportAction::print: return presentPrintController();
+    case ExportAction::image:
+        return exportAsImages();
+    case ExportAction::print:
+        return presentPrintController();
     }
 }
 
@@ -145,8 +149,8 @@ QString MarkdownPreviewController::documentPath() const
 QString MarkdownPreviewController::exportFolder()
 {
     if (!exportFolder_)
-        exportFolder_ = std::make_unique<QTemporaryDir>(
-            QDir(QDir::tempPath()).filePath(QStringLiteral("diduduv-export-XXXXXX")));
+        exportFolder_ =
+            std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("diduduv-export-XXXXXX")));
     return exportFolder_->isValid() ? exportFolder_->path() : QString();
 }
 
@@ -177,15 +181,13 @@ void MarkdownPreviewController::decreaseSize() { stepPreviewSize(-1); }
 void MarkdownPreviewController::copyHTML()
 {
     QPointer<MarkdownPreviewController> self(this);
-    runInBackground([text = sourceText_, path = documentPath()] {
-        return MarkdownUtilities::convertMarkdownToBodyHTML(text, path);
-    },
+    runInBackground([text = sourceText_,
+                     path = documentPath()] { return MarkdownUtilities::convertMarkdownToBodyHTML(text, path); },
                     [self](MarkdownUtilities::Conversion conversion) {
                         if (!self)
                             return;
                         if (conversion.error) {
-                            self->showError(tr("Error"),
-                                            conversion.error->localizedDescription);
+                            self->showError(tr("Error"), conversion.error->localizedDescription);
                             return;
                         }
                         // The HTML's source as text, not as a rich text item.
@@ -235,8 +237,7 @@ void MarkdownPreviewController::sendAsEmail()
             [text = self->sourceText_, path = self->documentPath(), folder, title,
              writer = &exports()]() -> std::optional<QString> {
                 // A failed conversion gives an empty body.
-                const QString html =
-                    MarkdownUtilities::convertMarkdownToFullHTML(text, path).text.value_or(QString());
+                const QString html = MarkdownUtilities::convertMarkdownToFullHTML(text, path).text.value_or(QString());
                 return writer->writeEmail(folder, title, html);
             },
             [self, program, title](std::optional<QString> message) {
@@ -276,21 +277,20 @@ void MarkdownPreviewController::savePreviewToLatex(FileCompletion completion)
 void MarkdownPreviewController::presentEpubOptionsController()
 {
     QPointer<MarkdownPreviewController> self(this);
-    exports().presentEpubOptions(this, sourceText_, documentTitle(), documentPath(),
-                                 [self](const PreviewExports::BodyReply &reply) {
-                                     if (!self) {
+    exports().presentEpubOptions(
+        this, sourceText_, documentTitle(), documentPath(), [self](const PreviewExports::BodyReply &reply) {
+            if (!self) {
+                reply(std::nullopt);
+                return;
+            }
+            self->evaluateScript(QStringLiteral("document.getElementById('content').innerHTML;"),
+                                 [reply](const QVariant &value, const std::optional<QString> &error) {
+                                     if (error || value.typeId() != QMetaType::QString)
                                          reply(std::nullopt);
-                                         return;
-                                     }
-                                     self->evaluateScript(
-                                         QStringLiteral("document.getElementById('content').innerHTML;"),
-                                         [reply](const QVariant &value, const std::optional<QString> &error) {
-                                             if (error || value.typeId() != QMetaType::QString)
-                                                 reply(std::nullopt);
-                                             else
-                                                 reply(value.toString());
-                                         });
+                                     else
+                                         reply(value.toString());
                                  });
+        });
 }
 
 void MarkdownPreviewController::presentDocxOptionsController()
@@ -353,8 +353,8 @@ void MarkdownPreviewController::exportAsImages()
             [pdf = *path]() -> std::pair<std::optional<QList<QUrl>>, QString> {
                 QString failure;
                 const QUrl folder = QUrl::fromLocalFile(QFileInfo(pdf).absolutePath());
-                auto images = Images::convertPDFAt(QUrl::fromLocalFile(pdf), folder, ImageContentType::jpeg(), 200,
-                                                   &failure);
+                auto images =
+                    Images::convertPDFAt(QUrl::fromLocalFile(pdf), folder, ImageContentType::jpeg(), 200, &failure);
                 return {images, failure};
             },
             [self](std::pair<std::optional<QList<QUrl>>, QString> result) {
@@ -412,9 +412,7 @@ FilePreviewController *MarkdownPreviewController::presentPDFPreviewControllerFor
 {
     FilePreviewController *viewer = presentPreviewControllerFor({path});
     auto *pageSetup = new QPushButton(QIcon::fromTheme(QStringLiteral("document-page-setup")),
-                                      tr("Page Setup",
-                                                                  "Menu action button."),
-                                      viewer);
+                                      tr("Page Setup", "Menu action button."), viewer);
     pageSetup->setObjectName(QStringLiteral("pageSetup"));
     viewer->addAccessoryButton(pageSetup);
     connect(pageSetup, &QPushButton::clicked, viewer, [viewer] { exports().presentPageOptions(viewer); });

@@ -1,14 +1,15 @@
 #include "preview/MarkdownPreviewPresenter.h"
 
-#include "preview/MarkdownPreviewController.h"
 #include "documents/TextDocument.h"
-#include "textview/TextView.h"
 #include "editor/TextEditorViewController.h"
+#include "preview/MarkdownPreviewController.h"
+#include "textview/TextView.h"
 
 #include <QScreen>
 
 MarkdownPreviewPresenter::MarkdownPreviewPresenter(TextEditorViewController *editor, SettingsPresenter settings)
-    : editor_(editor), settings_(std::move(settings)),
+    : editor_(editor),
+      settings_(std::move(settings)),
       textView_(std::make_unique<PlainTextPreviewView>(editor->textView()))
 {
 }
@@ -68,10 +69,7 @@ void MarkdownPreviewPresenter::present(QWidget *editorScreen, const QString &tex
     preview_->activateWindow();
 }
 
-bool MarkdownPreviewPresenter::isShown() const
-{
-    return preview_ && preview_->isVisible();
-}
+bool MarkdownPreviewPresenter::isShown() const { return preview_ && preview_->isVisible(); }
 
 QUrl MarkdownPreviewPresenter::documentURL() const
 {
@@ -90,7 +88,4 @@ std::optional<QList<QUrl>> MarkdownPreviewPresenter::accessIssuesList() const
     return editor_ ? editor_->accessIssuesList() : std::nullopt;
 }
 
-PreviewTextView *MarkdownPreviewPresenter::previewTextView() const
-{
-    return textView_.get();
-}
+PreviewTextView *MarkdownPreviewPresenter::previewTextView() const { return textView_.get(); }

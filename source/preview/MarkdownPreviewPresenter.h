@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/PreviewPresenter.h"
 #include "preview/PlainTextPreviewView.h"
 #include "preview/PreviewEditor.h"
-#include "editor/PreviewPresenter.h"
 
 #include <QPointer>
 

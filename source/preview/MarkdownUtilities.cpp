@@ -1,8 +1,8 @@
 #include "preview/MarkdownUtilities.h"
 
 #include "access/AllowedFolders.h"
-#include "util/Strings.h"
 #include "markdown/MarkdownParse.h"
+#include "util/Strings.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,10 +17,7 @@ QString corruptedSymbolsMessage()
     return QCoreApplication::translate("MarkdownUtilities", "The text contains corrupted symbols.");
 }
 
-Error conversionFailed()
-{
-    return Error::posix(0, QStringLiteral("Error converting Markdown to HTML."));
-}
+Error conversionFailed() { return Error::posix(0, QStringLiteral("Error converting Markdown to HTML.")); }
 
 bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
 
@@ -79,8 +76,8 @@ char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
 // and self-closed tags stand alone; anything unclear counts as unbalanced.
 bool isBalancedHTML(const QByteArray &html)
 {
-    static const QList<QByteArray> voidElements{"area", "base", "br", "col", "embed", "hr", "img", "input",
-                                                "link", "meta", "param", "source", "track", "wbr"};
+    static const QList<QByteArray> voidElements{"area",  "base", "br",   "col",   "embed",  "hr",    "img",
+                                                "input", "link", "meta", "param", "source", "track", "wbr"};
     QList<QByteArray> open;
     const qsizetype size = html.size();
     qsizetype at = 0;
@@ -95,8 +92,9 @@ bool isBalancedHTML(const QByteArray &html)
         const bool closing = at + 1 < size && html.at(at + 1) == '/';
         qsizetype nameStart = at + (closing ? 2 : 1);
         qsizetype nameEnd = nameStart;
-        while (nameEnd < size && (isAsciiLetter(html.at(nameEnd)) || (nameEnd > nameStart && html.at(nameEnd) >= '0'
-                                                                       && html.at(nameEnd) <= '9')))
+        while (nameEnd < size
+               && (isAsciiLetter(html.at(nameEnd))
+                   || (nameEnd > nameStart && html.at(nameEnd) >= '0' && html.at(nameEnd) <= '9')))
             ++nameEnd;
         if (nameEnd == nameStart) { // not a tag: text
             ++at;
@@ -227,26 +225,24 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
     QByteArray shown = output->mid(*invalid, 50);
     if (const qsizetype end = shown.indexOf('\0'); end >= 0)
         shown.truncate(end);
-    const QString description = corruptedSymbolsMessage() + QStringLiteral(" [") + QString::fromUtf8(shown)
-        + QLatin1Char(']');
+    const QString description =
+        corruptedSymbolsMessage() + QStringLiteral(" [") + QString::fromUtf8(shown) + QLatin1Char(']');
     return {std::move(result), Error::posix(0, description)};
 }
 
 MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBodyBlocks(const QString &text,
-                                                                            const QString &filePath,
-                                                                            std::optional<QStringList> *blocks)
+                                                                             const QString &filePath,
+                                                                             std::optional<QStringList> *blocks)
 {
     return convert(text, bodyExtensions, FORMAT_HTML, filePath, blocks);
 }
 
-MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToFullHTML(const QString &text,
-                                                                           const QString &filePath)
+MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToFullHTML(const QString &text, const QString &filePath)
 {
     return convertMarkdown(text, fullPageExtensions, FORMAT_HTML, filePath);
 }
 
-MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBodyHTML(const QString &text,
-                                                                           const QString &filePath)
+MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBodyHTML(const QString &text, const QString &filePath)
 {
     return convertMarkdown(text, bodyExtensions, FORMAT_HTML, filePath);
 }
@@ -342,8 +338,8 @@ std::optional<QList<MarkdownUtilities::AnchorItem>> MarkdownUtilities::anchorEle
             if (next && next->type == PAIR_PARENTHESES) {
                 items.append({t->type, range, false, std::nullopt});
             } else {
-                const QString label = next && next->type == PAIR_BRACKET ? innerText(text, next, 1, 1)
-                                                                         : innerText(text, t, 2, 1);
+                const QString label =
+                    next && next->type == PAIR_BRACKET ? innerText(text, next, 1, 1) : innerText(text, t, 2, 1);
                 items.append({t->type, range, true, Strings::refImageLabelString(label)});
             }
             break;

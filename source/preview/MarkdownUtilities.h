@@ -1,8 +1,8 @@
 #pragma once
 
-#include "util/TextRange.h"
-#include "preview/ContentParameters.h"
 #include "platform/Error.h"
+#include "preview/ContentParameters.h"
+#include "util/TextRange.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -65,11 +65,11 @@ public:
     // completion runs once, on the context's thread (none when the context
     // is gone), with the conversion's or a style sheet's error and the page.
     using PageCompletion = std::function<void(const std::optional<Error> &error, const QString &page)>;
-    static void asyncPreparePreviewFromText(const QString &text, const ContentParameters &parameters,
-                                            QObject *context, PageCompletion completion);
+    static void asyncPreparePreviewFromText(const QString &text, const ContentParameters &parameters, QObject *context,
+                                            PageCompletion completion);
     // The same work on the calling thread.
     static std::pair<std::optional<Error>, QString> preparePreviewFromText(const QString &text,
-                                                                            const ContentParameters &parameters);
+                                                                           const ContentParameters &parameters);
     // Everything of a preview page but its body, from the preferences: made
     // on the GUI thread, filled on a worker.
     struct PageFrame {
@@ -150,8 +150,8 @@ public:
     // `newId`. With no `shownId` it builds the whole body from the blocks.
     // A page whose set is not `shownId` is left alone and the script's value
     // is ["stale"].
-    static QString bodyBlocksScript(const QString &shownId, const QString &newId, qsizetype start,
-                                    qsizetype removed, const QStringList &inserted, const BodyPlugins &plugins);
+    static QString bodyBlocksScript(const QString &shownId, const QString &newId, qsizetype start, qsizetype removed,
+                                    const QStringList &inserted, const BodyPlugins &plugins);
     static constexpr char staleBodyAnswer[] = "stale";
 
     // The text with &, <, >, " and ' written as character references.

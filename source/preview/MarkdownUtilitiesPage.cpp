@@ -2,12 +2,12 @@
 // the policy under which the page runs.
 #include "preview/MarkdownUtilities.h"
 
-#include "settings/PreviewOptions.h"
+#include "platform/BackgroundWork.h"
 #include "preview/PreviewSchemeHandler.h"
 #include "settings/FontManager.h"
 #include "settings/Preferences.h"
+#include "settings/PreviewOptions.h"
 #include "settings/ThemeManager.h"
-#include "platform/BackgroundWork.h"
 
 #include <QFile>
 #include <QPointer>
@@ -48,8 +48,9 @@ QString fontFaceRules()
     };
     QStringList rules;
     for (const Face &face : faces) {
-        QString rule = QStringLiteral("@font-face {\n    font-family: '%1';\n    src: local('%2');\n    font-weight: bold;\n")
-                           .arg(QLatin1String(face.family), QLatin1String(face.source));
+        QString rule =
+            QStringLiteral("@font-face {\n    font-family: '%1';\n    src: local('%2');\n    font-weight: bold;\n")
+                .arg(QLatin1String(face.family), QLatin1String(face.source));
         if (face.oblique)
             rule += QStringLiteral("    font-style: oblique;\n");
         rule += QLatin1Char('}');
@@ -111,8 +112,12 @@ QString fillTemplate(const PageFrame &frame, const QString &styleText, const QSt
 MarkdownUtilities::PageFrame MarkdownUtilities::previewPageFrame(const ContentParameters &parameters)
 {
     const QString nonce = makeScriptNonce();
-    return PageFrame{nonce, contentSecurityPolicy(nonce), buildCoreCSS(parameters, false), parameters.title,
-                     ThemeManager::previewThemeClass(), loadScripts(nonce)};
+    return PageFrame{nonce,
+                     contentSecurityPolicy(nonce),
+                     buildCoreCSS(parameters, false),
+                     parameters.title,
+                     ThemeManager::previewThemeClass(),
+                     loadScripts(nonce)};
 }
 
 std::pair<std::optional<Error>, QString> MarkdownUtilities::assemblePage(const PageFrame &frame, const QString &text,
@@ -135,7 +140,8 @@ std::pair<std::optional<Error>, QString> MarkdownUtilities::assemblePage(const P
     const QString id = QString::number(QRandomGenerator::global()->generate64(), 36);
     const QString separator = QStringLiteral("diduduv-block-") + id;
     PageFrame withBlocks = frame;
-    withBlocks.plugins += QStringLiteral("<script id='bodyBlocks' nonce='") + frame.nonce + QStringLiteral(R"('>
+    withBlocks.plugins += QStringLiteral("<script id='bodyBlocks' nonce='") + frame.nonce
+        + QStringLiteral(R"('>
 (function () {
     var nodes = [[]];
     var content = document.getElementById('content');
@@ -150,7 +156,8 @@ std::pair<std::optional<Error>, QString> MarkdownUtilities::assemblePage(const P
     window.diduduvBody = { id: '%2', nodes: nodes };
 })();
 </script>
-)").arg(separator, id);
+)")
+              .arg(separator, id);
     *tracked = BodyBlocks{id, *blocks};
     const QString joined = QLatin1Char('\n')
         + blocks->join(QStringLiteral("\n<!--") + separator + QStringLiteral("-->\n")) + QLatin1Char('\n');
@@ -207,8 +214,8 @@ QString MarkdownUtilities::makeScriptNonce()
 {
     quint32 words[4];
     QRandomGenerator::system()->fillRange(words);
-    return QByteArray(reinterpret_cast<const char *>(words), sizeof(words)).toBase64(QByteArray::Base64UrlEncoding |
-                                                                                   QByteArray::OmitTrailingEquals);
+    return QByteArray(reinterpret_cast<const char *>(words), sizeof(words))
+        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
 QString MarkdownUtilities::contentSecurityPolicy(const QString &nonce)

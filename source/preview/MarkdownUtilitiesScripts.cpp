@@ -49,17 +49,37 @@ QString MarkdownUtilities::escapedForScriptString(const QString &text)
     result.reserve(text.size() + 16);
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\\': result += QLatin1String("\\\\"); break;
-        case '\'': result += QLatin1String("\\'"); break;
-        case '"': result += QLatin1String("\\\""); break;
-        case '\n': result += QLatin1String("\\n"); break;
-        case '\r': result += QLatin1String("\\r"); break;
+        case '\\':
+            result += QLatin1String("\\\\");
+            break;
+        case '\'':
+            result += QLatin1String("\\'");
+            break;
+        case '"':
+            result += QLatin1String("\\\"");
+            break;
+        case '\n':
+            result += QLatin1String("\\n");
+            break;
+        case '\r':
+            result += QLatin1String("\\r");
+            break;
         // Neither "</script>" nor "<!--" may appear inside a script element.
-        case '<': result += QLatin1String("\\x3C"); break;
-        case '>': result += QLatin1String("\\x3E"); break;
-        case 0x2028: result += QLatin1String("\\u2028"); break;
-        case 0x2029: result += QLatin1String("\\u2029"); break;
-        default: result += c; break;
+        case '<':
+            result += QLatin1String("\\x3C");
+            break;
+        case '>':
+            result += QLatin1String("\\x3E");
+            break;
+        case 0x2028:
+            result += QLatin1String("\\u2028");
+            break;
+        case 0x2029:
+            result += QLatin1String("\\u2029");
+            break;
+        default:
+            result += c;
+            break;
         }
     }
     return result;
@@ -68,7 +88,8 @@ QString MarkdownUtilities::escapedForScriptString(const QString &text)
 QString MarkdownUtilities::loadScriptsForExport(bool exporting, const QString &nonce)
 {
     QString block = scriptOpening("rootVars", nonce) + QLatin1Char('\n');
-    block += QStringLiteral("const gResourcePath = '") + escapedForScriptString(resourcePath()) + QStringLiteral("';\n");
+    block +=
+        QStringLiteral("const gResourcePath = '") + escapedForScriptString(resourcePath()) + QStringLiteral("';\n");
     block += QStringLiteral("const gAppTheme = '") + escapedForScriptString(ThemeManager::previewThemeClass())
         + QStringLiteral("';\n");
     block += QStringLiteral("</script>\n");
@@ -103,9 +124,9 @@ QString MarkdownUtilities::loadFlowchartScript(const QString &nonce)
         return {};
     // The words are the user's: an apostrophe (French, Italian) or a "<"
     // must not end the string or the script element.
-    const QString globals = QStringLiteral("const gYesText = '") + escapedForScriptString(Preferences::flowchartYesWord())
-        + QStringLiteral("';\nconst gNoText = '") + escapedForScriptString(Preferences::flowchartNoWord())
-        + QStringLiteral("';\n");
+    const QString globals = QStringLiteral("const gYesText = '")
+        + escapedForScriptString(Preferences::flowchartYesWord()) + QStringLiteral("';\nconst gNoText = '")
+        + escapedForScriptString(Preferences::flowchartNoWord()) + QStringLiteral("';\n");
     return loaderPart("loadFlowchart", nonce, "load-flowchart.js", globals, false);
 }
 
@@ -136,7 +157,8 @@ QString MarkdownUtilities::reloadExternalImagesScript(const QString &nonce)
     // through the image scheme, which reads it where the app may. Web
     // images, inline data and images already asked for that way are left
     // alone.
-    return scriptOpening("reloadImages", nonce) + QStringLiteral(R"(
+    return scriptOpening("reloadImages", nonce)
+        + QStringLiteral(R"(
 function reloadImages() {
     var images = document.getElementsByTagName('img');
     for (var i = 0; i < images.length; i++) {
@@ -151,7 +173,8 @@ function reloadImages() {
     }
 }
 window.addEventListener('load', reloadImages);
-</script>)").arg(QLatin1String(PreviewSchemeHandler::imageScheme));
+</script>)")
+              .arg(QLatin1String(PreviewSchemeHandler::imageScheme));
 }
 
 QString MarkdownUtilities::escapedBodyForScript(const QString &html)
@@ -210,7 +233,7 @@ QString MarkdownUtilities::bodyUpdateScript(const QString &html, const BodyPlugi
 }
 
 QString MarkdownUtilities::bodyBlocksScript(const QString &shownId, const QString &newId, qsizetype start,
-                                           qsizetype removed, const QStringList &inserted, const BodyPlugins &plugins)
+                                            qsizetype removed, const QStringList &inserted, const BodyPlugins &plugins)
 {
     QString script = QStringLiteral("(function () {\nvar failures = [];\n");
     script += QStringLiteral("var content = document.getElementById('content');\nvar body = window.diduduvBody;\n");

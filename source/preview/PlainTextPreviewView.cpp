@@ -1,19 +1,16 @@
 #include "preview/PlainTextPreviewView.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTextLayout>
 
 #include <cmath>
 
 PlainTextPreviewView::PlainTextPreviewView(QTextEdit *editor) : editor_(editor) {}
 
-QString PlainTextPreviewView::previewText() const
-{
-    return editor_ ? editor_->toPlainText() : QString();
-}
+QString PlainTextPreviewView::previewText() const { return editor_ ? editor_->toPlainText() : QString(); }
 
 qsizetype PlainTextPreviewView::selectionLocation() const
 {
@@ -69,10 +66,7 @@ qreal PlainTextPreviewView::textLineHeight() const
     return editor_ ? std::ceil(editor_->fontMetrics().lineSpacing()) : 0;
 }
 
-qreal PlainTextPreviewView::paragraphSpacing() const
-{
-    return 0;
-}
+qreal PlainTextPreviewView::paragraphSpacing() const { return 0; }
 
 qreal PlainTextPreviewView::contentHeight() const
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "preview/ContentParameters.h"
 #include "platform/Error.h"
+#include "preview/ContentParameters.h"
 
 #include <QString>
 
@@ -71,11 +71,12 @@ public:
     }
 
     // The export screens, over the parent.
-    virtual void presentEpubOptions(QWidget *, const QString &, const QString &, const QString &,
-                                    BodySource) const {}
+    virtual void presentEpubOptions(QWidget *, const QString &, const QString &, const QString &, BodySource) const {}
     virtual void presentDocxOptions(QWidget *, const QString &, const QString &, const QString &) const {}
     virtual void presentPrint(QWidget *, const QString &, PrintFormatter *) const {}
     virtual void presentPageOptions(QWidget *) const {}
     virtual void presentPdfPreview(QWidget *, const QString &, const QString &, const ContentParameters &,
-                                   const QString &) const {}
+                                   const QString &) const
+    {
+    }
 };

@@ -1,22 +1,19 @@
 #include "preview/PreviewPage.h"
 
-#include "util/Strings.h"
 #include "util/Log.h"
+#include "util/Strings.h"
 
-#include <QCoreApplication>
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPointer>
-#include <QWebEngineView>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 namespace {
 
-QUrl withoutFragment(const QUrl &url)
-{
-    return url.adjusted(QUrl::RemoveFragment);
-}
+QUrl withoutFragment(const QUrl &url) { return url.adjusted(QUrl::RemoveFragment); }
 
 bool leavesTheApp(const QUrl &url)
 {
@@ -65,10 +62,9 @@ PreviewPage::PreviewPage(QWebEngineProfile *profile, QObject *parent) : QWebEngi
     page->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
     page->setAttribute(QWebEngineSettings::FocusOnNavigationEnabled, false);
     // The page asks for no permission; any request is refused.
-    connect(this, &QWebEnginePage::featurePermissionRequested, this,
-            [this](const QUrl &origin, Feature feature) {
-                setFeaturePermission(origin, feature, PermissionDeniedByUser);
-            });
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, [this](const QUrl &origin, Feature feature) {
+        setFeaturePermission(origin, feature, PermissionDeniedByUser);
+    });
     connect(this, &QWebEnginePage::loadStarted, this, [this] { consoleErrors_.clear(); });
 }
 
@@ -127,10 +123,9 @@ void PreviewPage::openOutside(const QUrl &url)
         linkOpener_(url);
         return;
     }
-    auto *question = new QMessageBox(QMessageBox::Question,
-                                     QCoreApplication::translate("PreviewPage", "Do you want to open the link?"),
-                                     url.toString(), QMessageBox::Ok | QMessageBox::Cancel,
-                                     QWebEngineView::forPage(this));
+    auto *question = new QMessageBox(
+        QMessageBox::Question, QCoreApplication::translate("PreviewPage", "Do you want to open the link?"),
+        url.toString(), QMessageBox::Ok | QMessageBox::Cancel, QWebEngineView::forPage(this));
     question->setAttribute(Qt::WA_DeleteOnClose);
     question->button(QMessageBox::Ok)->setText(Strings::ok());
     question->button(QMessageBox::Cancel)->setText(Strings::cancel());
@@ -138,13 +133,10 @@ void PreviewPage::openOutside(const QUrl &url)
     question->open();
 }
 
-QWebEnginePage *PreviewPage::createWindow(WebWindowType)
-{
-    return new LinkCatcherPage(this);
-}
+QWebEnginePage *PreviewPage::createWindow(WebWindowType) { return new LinkCatcherPage(this); }
 
-void PreviewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message,
-                                           int lineNumber, const QString &sourceID)
+void PreviewPage::javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString &message, int lineNumber,
+                                           const QString &sourceID)
 {
     if (level != ErrorMessageLevel)
         return;

@@ -98,8 +98,8 @@ PreviewRenderer::Result PreviewRenderer::render(const Request &request, const Sh
 {
     if (request.kind == Kind::body) {
         std::optional<QStringList> blocks;
-        const MarkdownUtilities::Conversion body
-            = MarkdownUtilities::convertMarkdownToBodyBlocks(request.text, request.documentPath, &blocks);
+        const MarkdownUtilities::Conversion body =
+            MarkdownUtilities::convertMarkdownToBodyBlocks(request.text, request.documentPath, &blocks);
         Result result{Kind::body, body.error, QString(), ShownBlocks(), std::nullopt, QString()};
         if (body.error)
             return result;
@@ -123,9 +123,9 @@ PreviewRenderer::Result PreviewRenderer::render(const Request &request, const Sh
                    && before.at(before.size() - 1 - common) == after.at(after.size() - 1 - common))
                 ++common;
         const QString id = QString::number(QRandomGenerator::global()->generate64(), 36);
-        result.html = MarkdownUtilities::bodyBlocksScript(shown.id, id, start, before.size() - start - common,
-                                                          after.mid(start, after.size() - start - common),
-                                                          request.plugins);
+        result.html =
+            MarkdownUtilities::bodyBlocksScript(shown.id, id, start, before.size() - start - common,
+                                                after.mid(start, after.size() - start - common), request.plugins);
         result.shown = ShownBlocks{id, after};
         return result;
     }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "preview/MarkdownUtilities.h"
 #include "platform/Error.h"
+#include "preview/MarkdownUtilities.h"
 
 #include <QObject>
 #include <QString>

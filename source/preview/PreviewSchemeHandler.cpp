@@ -1,8 +1,8 @@
 #include "preview/PreviewSchemeHandler.h"
 
 #include "access/BookmarkManager.h"
-#include "util/Log.h"
 #include "platform/BackgroundWork.h"
+#include "util/Log.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -122,7 +122,8 @@ std::optional<QString> PreviewSchemeHandler::permittedImagePath(const QString &r
     bool permitted = isWithin(real, realDocumentFolder);
     if (!permitted)
         for (const QString &candidate : {real, cleaned})
-            if (const std::optional<QString> granted = grantedRealFolder(candidate); granted && isWithin(real, *granted)) {
+            if (const std::optional<QString> granted = grantedRealFolder(candidate);
+                granted && isWithin(real, *granted)) {
                 permitted = true;
                 break;
             }
@@ -200,9 +201,9 @@ PreviewSchemeHandler::Answer PreviewSchemeHandler::libraryAnswer(const QUrl &url
     if (!resource)
         return {};
     const QString suffix = QFileInfo(*resource).suffix();
-    const QByteArray type = suffix == QLatin1String("js")  ? QByteArrayLiteral("text/javascript")
-                            : suffix == QLatin1String("css") ? QByteArrayLiteral("text/css")
-                                                             : QByteArrayLiteral("application/octet-stream");
+    const QByteArray type = suffix == QLatin1String("js") ? QByteArrayLiteral("text/javascript")
+        : suffix == QLatin1String("css")                  ? QByteArrayLiteral("text/css")
+                                                          : QByteArrayLiteral("application/octet-stream");
     return {type, readResource(*resource), true};
 }
 

@@ -1,11 +1,11 @@
 #include "settings/EditingOptionsViewController.h"
 
-#include "util/Dates.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
 #include "settings/SettingChanges.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "util/Dates.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -79,7 +79,8 @@ void EditingOptions::refreshSnippets(const QDateTime &now)
 }
 
 EditingOptionsViewController::EditingOptionsViewController(QWidget *parent)
-    : SettingsAppearanceViewController(tr("Typing"), parent), model_(new EditingOptions(this))
+    : SettingsAppearanceViewController(tr("Typing"), parent),
+      model_(new EditingOptions(this))
 {
     auto addSwitch = [this](SettingsSection *section, const QString &title, EditingOptions::Switch tag) {
         SettingsRow *row = section->addRow(title);

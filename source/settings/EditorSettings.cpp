@@ -1,8 +1,8 @@
 #include "settings/EditorSettings.h"
 
+#include "platform/UserDefaults.h"
 #include "settings/FontManager.h"
 #include "settings/Preferences.h"
-#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -49,7 +49,8 @@ const EditorSettings &EditorSettings::current()
     if (!watchedStore || watchedStore != store) {
         QObject::disconnect(watch);
         // Writes may come from any thread; the flag is read here.
-        watch = QObject::connect(store, &UserDefaults::didChange, store, [] { stale = true; }, Qt::DirectConnection);
+        watch = QObject::connect(
+            store, &UserDefaults::didChange, store, [] { stale = true; }, Qt::DirectConnection);
         watchedStore = store;
         stale = true;
     }

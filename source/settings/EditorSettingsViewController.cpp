@@ -1,11 +1,11 @@
 #include "settings/EditorSettingsViewController.h"
 
-#include "util/Device.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
 #include "settings/SettingChanges.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "util/Device.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -21,10 +21,14 @@ using Stepper = EditorLayoutSettings::Stepper;
 const char *keyOf(Stepper stepper)
 {
     switch (stepper) {
-    case Stepper::lineWidth: return kLineWidthPrefKey;
-    case Stepper::lineSpacing: return kLineHeightPrefKey;
-    case Stepper::paragraphSpacing: return kParagraphSpacingPrefKey;
-    case Stepper::firstLineIndent: return kFirstLineIndentPrefKey;
+    case Stepper::lineWidth:
+        return kLineWidthPrefKey;
+    case Stepper::lineSpacing:
+        return kLineHeightPrefKey;
+    case Stepper::paragraphSpacing:
+        return kParagraphSpacingPrefKey;
+    case Stepper::firstLineIndent:
+        return kFirstLineIndentPrefKey;
     }
     return kLineWidthPrefKey;
 }
@@ -32,10 +36,14 @@ const char *keyOf(Stepper stepper)
 Setting settingOf(Stepper stepper)
 {
     switch (stepper) {
-    case Stepper::lineWidth: return Setting::lineWidth;
-    case Stepper::lineSpacing: return Setting::lineHeight;
-    case Stepper::paragraphSpacing: return Setting::paragraphSpacing;
-    case Stepper::firstLineIndent: return Setting::firstLineIndent;
+    case Stepper::lineWidth:
+        return Setting::lineWidth;
+    case Stepper::lineSpacing:
+        return Setting::lineHeight;
+    case Stepper::paragraphSpacing:
+        return Setting::paragraphSpacing;
+    case Stepper::firstLineIndent:
+        return Setting::firstLineIndent;
     }
     return Setting::lineWidth;
 }
@@ -57,10 +65,14 @@ EditorLayoutSettings::EditorLayoutSettings(QObject *parent) : QObject(parent)
 EditorLayoutSettings::StepperConfiguration EditorLayoutSettings::configuration(Stepper stepper)
 {
     switch (stepper) {
-    case Stepper::lineWidth: return {1, 20, Device::isPhone() ? 110.0 : 160.0, 0};
-    case Stepper::lineSpacing: return {0.1, 1.1, 2.5, 1};
-    case Stepper::paragraphSpacing: return {0.1, 0, 3, 1};
-    case Stepper::firstLineIndent: return {1, 0, 10, 0};
+    case Stepper::lineWidth:
+        return {1, 20, Device::isPhone() ? 110.0 : 160.0, 0};
+    case Stepper::lineSpacing:
+        return {0.1, 1.1, 2.5, 1};
+    case Stepper::paragraphSpacing:
+        return {0.1, 0, 3, 1};
+    case Stepper::firstLineIndent:
+        return {1, 0, 10, 0};
     }
     return {1, 0, 1, 0};
 }
@@ -86,8 +98,8 @@ bool EditorLayoutSettings::setStepperValue(Stepper stepper, double value)
     case Stepper::lineWidth:
     case Stepper::firstLineIndent: {
         const qint64 characters = stepper == Stepper::lineWidth
-                                      ? std::clamp<qint64>(static_cast<qint64>(value), 20, 160)
-                                      : std::clamp<qint64>(static_cast<qint64>(value), 0, 10);
+            ? std::clamp<qint64>(static_cast<qint64>(value), 20, 160)
+            : std::clamp<qint64>(static_cast<qint64>(value), 0, 10);
         if (store.objectForKey(key).isValid() && store.integerForKey(key) == characters)
             return false;
         store.setInteger(key, characters);
@@ -119,7 +131,8 @@ bool EditorLayoutSettings::setDisplayInlineImages(bool on)
 }
 
 EditorSettingsViewController::EditorSettingsViewController(QWidget *parent)
-    : SettingsAppearanceViewController(tr("Text Layout"), parent), model_(new EditorLayoutSettings(this))
+    : SettingsAppearanceViewController(tr("Text Layout"), parent),
+      model_(new EditorLayoutSettings(this))
 {
     SettingsSection *layout = addSection(tr("Text"));
     const char *titles[] = {QT_TRANSLATE_NOOP("EditorSettingsViewController", "Line Width (characters)"),
@@ -129,8 +142,8 @@ EditorSettingsViewController::EditorSettingsViewController(QWidget *parent)
     for (Stepper which : allSteppers) {
         const int i = static_cast<int>(which);
         rows_[i] = layout->addRow(tr(titles[i]));
-        steppers_[i] = new NumberStepper([which](double v) { return EditorLayoutSettings::valueText(which, v); },
-                                         rows_[i]);
+        steppers_[i] =
+            new NumberStepper([which](double v) { return EditorLayoutSettings::valueText(which, v); }, rows_[i]);
         steppers_[i]->setAccessibleName(rows_[i]->title());
         rows_[i]->addControl(steppers_[i]);
         connect(steppers_[i], &NumberStepper::valueChanged, this, [this, which](double value) {

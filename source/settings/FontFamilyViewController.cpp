@@ -1,10 +1,10 @@
 #include "settings/FontFamilyViewController.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/SettingChanges.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QCoreApplication>

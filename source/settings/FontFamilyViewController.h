@@ -88,7 +88,8 @@ class FontFamilyViewController : public SettingsAppearanceViewController {
     Q_OBJECT
 
 public:
-    explicit FontFamilyViewController(FontFamilyList::Kind kind = FontFamilyList::Kind::text, QWidget *parent = nullptr);
+    explicit FontFamilyViewController(FontFamilyList::Kind kind = FontFamilyList::Kind::text,
+                                      QWidget *parent = nullptr);
 
     FontFamilyList *model() const { return model_; }
     QList<SettingsRow *> builtInRows() const { return builtInRows_; }

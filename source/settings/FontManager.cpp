@@ -1,15 +1,15 @@
 #include "settings/FontManager.h"
 
+#include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 #include "util/Device.h"
 #include "util/Strings.h"
-#include "settings/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QRawFont>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRawFont>
 
 #include <algorithm>
 #include <mutex>
@@ -47,7 +47,10 @@ constexpr float pointsPerQtPoint = 96.0f / 72.0f;
 
 UserDefaults &store() { return UserDefaults::standard(); }
 
-float clampedSize(float size) { return std::clamp(size, FontManager::FontSize::minimum, FontManager::FontSize::maximum); }
+float clampedSize(float size)
+{
+    return std::clamp(size, FontManager::FontSize::minimum, FontManager::FontSize::maximum);
+}
 
 float rawTextSize() { return store().floatForKey(kTextFontSizePrefKey); }
 
@@ -78,14 +81,18 @@ std::optional<QFont> namedFont(const QString &family, float size)
 std::optional<FontManager::Generic> textListGeneric(qint64 type)
 {
     switch (type) {
-    case 1: return FontManager::Generic::sansSerif;
-    case 2: return FontManager::Generic::serif;
-    case 3: return std::nullopt;
+    case 1:
+        return FontManager::Generic::sansSerif;
+    case 2:
+        return FontManager::Generic::serif;
+    case 3:
+        return std::nullopt;
     case 5:
         if (storedName(kCustomFontNamePrefKey))
             return std::nullopt;
         return FontManager::Generic::monospace; // Menlo stands in
-    default: return FontManager::Generic::monospace; // Menlo, the monospaced system font
+    default:
+        return FontManager::Generic::monospace; // Menlo, the monospaced system font
     }
 }
 
@@ -220,13 +227,20 @@ QFont FontManager::fontFor(qint64 type, float size)
 QString FontManager::fontLabelFor(qint64 type)
 {
     switch (type) {
-    case 0: return QStringLiteral("Menlo");
-    case 1: return QStringLiteral("Avenir Next");
-    case 2: return QStringLiteral("Iowan Old Style");
-    case 3: return QStringLiteral("System");
-    case 4: return QStringLiteral("System Mono");
-    case 5: return storedName(kCustomFontNamePrefKey).value_or(QStringLiteral("Custom..."));
-    default: return QString();
+    case 0:
+        return QStringLiteral("Menlo");
+    case 1:
+        return QStringLiteral("Avenir Next");
+    case 2:
+        return QStringLiteral("Iowan Old Style");
+    case 3:
+        return QStringLiteral("System");
+    case 4:
+        return QStringLiteral("System Mono");
+    case 5:
+        return storedName(kCustomFontNamePrefKey).value_or(QStringLiteral("Custom..."));
+    default:
+        return QString();
     }
 }
 
@@ -271,12 +285,18 @@ QFont FontManager::codeFontFor(qint64 type, float size)
 QString FontManager::codeFontLabelFor(qint64 type)
 {
     switch (type) {
-    case 1: return QStringLiteral("Courier");
-    case 2: return QStringLiteral("Courier New");
-    case 3: return QStringLiteral("Menlo");
-    case 4: return QStringLiteral("System Mono");
-    case 5: return storedName(kCustomCodeFontNamePrefKey).value_or(QStringLiteral("Custom..."));
-    default: return Strings::defaultLabel();
+    case 1:
+        return QStringLiteral("Courier");
+    case 2:
+        return QStringLiteral("Courier New");
+    case 3:
+        return QStringLiteral("Menlo");
+    case 4:
+        return QStringLiteral("System Mono");
+    case 5:
+        return storedName(kCustomCodeFontNamePrefKey).value_or(QStringLiteral("Custom..."));
+    default:
+        return Strings::defaultLabel();
     }
 }
 
@@ -298,27 +318,36 @@ QString FontManager::previewFontName() { return previewFontType().cssFontFamily(
 QString FontManager::previewFontNameForCurrentFont()
 {
     switch (currentFontType()) {
-    case 3: return QStringLiteral("-apple-system");
-    case 4: return QStringLiteral("ui-monospace");
-    default: return currentFont().family();
+    case 3:
+        return QStringLiteral("-apple-system");
+    case 4:
+        return QStringLiteral("ui-monospace");
+    default:
+        return currentFont().family();
     }
 }
 
 QString FontManager::previewCodeFontName()
 {
     switch (currentCodeFontType()) {
-    case 4: return QStringLiteral("ui-monospace");
-    case 0: return previewFontNameForCurrentFont();
-    default: return codeBlockFont().family();
+    case 4:
+        return QStringLiteral("ui-monospace");
+    case 0:
+        return previewFontNameForCurrentFont();
+    default:
+        return codeBlockFont().family();
     }
 }
 
 QString FontManager::genericName(Generic generic)
 {
     switch (generic) {
-    case Generic::serif: return QStringLiteral("serif");
-    case Generic::monospace: return QStringLiteral("monospace");
-    case Generic::sansSerif: break;
+    case Generic::serif:
+        return QStringLiteral("serif");
+    case Generic::monospace:
+        return QStringLiteral("monospace");
+    case Generic::sansSerif:
+        break;
     }
     return QStringLiteral("sans-serif");
 }
@@ -348,9 +377,9 @@ FontManager::Generic FontManager::genericOf(const QFont &font)
     const QString family = info.family();
     if (family.contains(QLatin1String("Mono"), Qt::CaseInsensitive))
         return Generic::monospace;
-    if (!family.contains(QLatin1String("Sans"), Qt::CaseInsensitive) &&
-        (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) ||
-         family.contains(QLatin1String("Roman"), Qt::CaseInsensitive)))
+    if (!family.contains(QLatin1String("Sans"), Qt::CaseInsensitive)
+        && (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive)
+            || family.contains(QLatin1String("Roman"), Qt::CaseInsensitive)))
         return Generic::serif;
     return Generic::sansSerif;
 }
@@ -371,7 +400,8 @@ FontManager::ShownFont FontManager::previewShownFont()
     const PreviewFont font = previewFontType();
     switch (font.rawValue()) {
     case PreviewFont::defaultFont:
-    case PreviewFont::defaultFontAlias: return textShownFont(currentFontType());
+    case PreviewFont::defaultFontAlias:
+        return textShownFont(currentFontType());
     case PreviewFont::system:
         return shownFont(QFontDatabase::systemFont(QFontDatabase::GeneralFont), Generic::sansSerif);
     case PreviewFont::systemMono:
@@ -381,11 +411,12 @@ FontManager::ShownFont FontManager::previewShownFont()
         serif.setStyleHint(QFont::Serif);
         return shownFont(serif, Generic::serif);
     }
-    default: break;
+    default:
+        break;
     }
-    const Generic generic = font.typeface() == 2   ? Generic::serif
-                            : font.typeface() == 3 ? Generic::monospace
-                                                   : Generic::sansSerif;
+    const Generic generic = font.typeface() == 2 ? Generic::serif
+        : font.typeface() == 3                   ? Generic::monospace
+                                                 : Generic::sansSerif;
     return shownFont(QFont(font.cssFontFamily()), generic);
 }
 

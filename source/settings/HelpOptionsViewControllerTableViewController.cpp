@@ -1,11 +1,11 @@
 #include "settings/HelpOptionsViewControllerTableViewController.h"
 
-#include "util/Device.h"
-#include "widgets/UiHelpers.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Bundle.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/FileSystem.h"
+#include "util/Device.h"
+#include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -45,9 +45,12 @@ QUrl HelpOptions::faqURL() { return makerPage("/diduduv-pro/diduduv-pro-faq/"); 
 QString HelpOptions::resourceName(BundledDocument document)
 {
     switch (document) {
-    case BundledDocument::markdownBasics: return QStringLiteral("Markdown Basics.md");
-    case BundledDocument::shortcuts: return QStringLiteral("Shortcuts.md");
-    case BundledDocument::pluginExamples: return QStringLiteral("Markdown Plugin Examples.md");
+    case BundledDocument::markdownBasics:
+        return QStringLiteral("Markdown Basics.md");
+    case BundledDocument::shortcuts:
+        return QStringLiteral("Shortcuts.md");
+    case BundledDocument::pluginExamples:
+        return QStringLiteral("Markdown Plugin Examples.md");
     }
     return QString();
 }
@@ -82,7 +85,8 @@ QUrl HelpOptions::feedbackMailURL(const std::optional<QString> &version)
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(QLatin1String(DIDUDUV_FEEDBACK_ADDRESS));
     auto encoded = [](const QString &text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
-    url.setQuery(QStringLiteral("subject=%1&body=%2").arg(encoded(QStringLiteral("Diduduv Zod - Feedback")), encoded(body)));
+    url.setQuery(
+        QStringLiteral("subject=%1&body=%2").arg(encoded(QStringLiteral("Diduduv Zod - Feedback")), encoded(body)));
     return url;
 }
 
@@ -136,7 +140,8 @@ void HelpOptions::openBundledDocument(BundledDocument document, std::function<vo
 }
 
 HelpOptionsViewControllerTableViewController::HelpOptionsViewControllerTableViewController(QWidget *parent)
-    : SettingsAppearanceViewController(tr("Help"), parent), model_(new HelpOptions(this))
+    : SettingsAppearanceViewController(tr("Help"), parent),
+      model_(new HelpOptions(this))
 {
     SettingsSection *online = addSection(tr("Online"));
     syntaxGuideRow_ = addNavigationRow(online, tr("Syntax Guide"), [this] { model_->openSyntaxGuide(); });
@@ -185,10 +190,9 @@ void HelpOptionsViewControllerTableViewController::reloadData()
 
 void HelpOptionsViewControllerTableViewController::showNoMailAlert()
 {
-    QMessageBox *alert = Alerts::alertViewWithTitle(tr("No mail accounts found.", "AlertView title."),
-                                                    tr("Add a new account in System Settings and try again.",
-                                                       "AlertView title."),
-                                                    this);
+    QMessageBox *alert =
+        Alerts::alertViewWithTitle(tr("No mail accounts found.", "AlertView title."),
+                                   tr("Add a new account in System Settings and try again.", "AlertView title."), this);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();
 }

@@ -1,7 +1,7 @@
 #include "settings/Preferences.h"
 
-#include "settings/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 
 #include <algorithm>
 #include <cmath>
@@ -43,9 +43,12 @@ int indentSetting(const char *key)
 InterfaceStyle docBrowserStyle()
 {
     switch (integer(kDocBrowserStylePreferenceKey)) {
-    case 1: return InterfaceStyle::light;
-    case 2: return InterfaceStyle::dark;
-    default: return InterfaceStyle::unspecified;
+    case 1:
+        return InterfaceStyle::light;
+    case 2:
+        return InterfaceStyle::dark;
+    default:
+        return InterfaceStyle::unspecified;
     }
 }
 
@@ -158,10 +161,14 @@ void setDocxPageNumbersAlignment(qint64 index)
 QString defaultExtension()
 {
     switch (integer(kDefaultExtensionPreferenceKey)) {
-    case 1: return QStringLiteral("txt");
-    case 2: return QStringLiteral("mkdown");
-    case 3: return QStringLiteral("markdown");
-    default: return QStringLiteral("md");
+    case 1:
+        return QStringLiteral("txt");
+    case 2:
+        return QStringLiteral("mkdown");
+    case 3:
+        return QStringLiteral("markdown");
+    default:
+        return QStringLiteral("md");
     }
 }
 

@@ -1,9 +1,9 @@
 #include "settings/PreviewFont.h"
 
-#include "util/Strings.h"
+#include "platform/UserDefaults.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
+#include "util/Strings.h"
 
 namespace {
 
@@ -15,21 +15,11 @@ struct FontEntry {
 
 // Indexed by raw value.
 const FontEntry fontTable[] = {
-    {nullptr, nullptr, 0},
-    {"Avenir Next", "Avenir Next", 1},
-    {"Helvetica Neue", "Helvetica Neue", 1},
-    {"Optima", "Optima", 1},
-    {"Seravek", "Seravek", 1},
-    {"System", "-apple-system", 1},
-    {"Athelas", "Athelas", 2},
-    {"Georgia", "Georgia", 2},
-    {"Iowan", "Iowan Old Style", 2},
-    {"New York", "ui-serif", 2},
-    {"Palatino", "Palatino", 2},
-    {"Menlo", "Menlo", 3},
-    {"Courier", "Courier", 3},
-    {"Courier New", "Courier New", 3},
-    {"System Mono", "ui-monospace", 3},
+    {nullptr, nullptr, 0},       {"Avenir Next", "Avenir Next", 1}, {"Helvetica Neue", "Helvetica Neue", 1},
+    {"Optima", "Optima", 1},     {"Seravek", "Seravek", 1},         {"System", "-apple-system", 1},
+    {"Athelas", "Athelas", 2},   {"Georgia", "Georgia", 2},         {"Iowan", "Iowan Old Style", 2},
+    {"New York", "ui-serif", 2}, {"Palatino", "Palatino", 2},       {"Menlo", "Menlo", 3},
+    {"Courier", "Courier", 3},   {"Courier New", "Courier New", 3}, {"System Mono", "ui-monospace", 3},
     {nullptr, nullptr, 0},
 };
 

@@ -1,10 +1,10 @@
 #include "settings/PreviewFontOptionTableViewController.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/SettingChanges.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>
@@ -25,10 +25,14 @@ PreviewFontChoices::PreviewFontChoices(QObject *parent) : QObject(parent)
 QString PreviewFontChoices::sectionTitle(int section)
 {
     switch (section) {
-    case 1: return tr("Sans Serif");
-    case 2: return tr("Serif");
-    case 3: return tr("Monospaced");
-    default: return QString();
+    case 1:
+        return tr("Sans Serif");
+    case 2:
+        return tr("Serif");
+    case 3:
+        return tr("Monospaced");
+    default:
+        return QString();
     }
 }
 
@@ -40,8 +44,10 @@ PreviewFont PreviewFontChoices::font(IndexPath path)
 QFont PreviewFontChoices::sampleFont(PreviewFont font, float size, const QFont &labelFont)
 {
     switch (font.rawValue()) {
-    case PreviewFont::system: return FontManager::withSize(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size);
-    case PreviewFont::systemMono: return FontManager::withSize(QFontDatabase::systemFont(QFontDatabase::FixedFont), size);
+    case PreviewFont::system:
+        return FontManager::withSize(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size);
+    case PreviewFont::systemMono:
+        return FontManager::withSize(QFontDatabase::systemFont(QFontDatabase::FixedFont), size);
     case PreviewFont::newYork: {
         QFont serif(QStringLiteral("serif"));
         serif.setStyleHint(QFont::Serif);
@@ -66,8 +72,8 @@ PreviewFontChoices::IndexPath PreviewFontChoices::currentIndexPath()
 
 bool PreviewFontChoices::select(IndexPath path)
 {
-    if (path.section < 0 || path.section >= sectionCount() || path.row < 0 || path.row >= rowCount(path.section) ||
-        path == currentIndexPath())
+    if (path.section < 0 || path.section >= sectionCount() || path.row < 0 || path.row >= rowCount(path.section)
+        || path == currentIndexPath())
         return false;
     UserDefaults::standard().setInteger(kPreviewFontTypePrefKey, font(path).rawValue());
     SettingChanges::announce(Setting::previewFont, this);
@@ -75,7 +81,8 @@ bool PreviewFontChoices::select(IndexPath path)
 }
 
 PreviewFontOptionTableViewController::PreviewFontOptionTableViewController(QWidget *parent)
-    : PreviewSettingsAppearanceViewController(tr("Preview Font"), parent), model_(new PreviewFontChoices(this))
+    : PreviewSettingsAppearanceViewController(tr("Preview Font"), parent),
+      model_(new PreviewFontChoices(this))
 {
     for (int section = 0; section < PreviewFontChoices::sectionCount(); ++section) {
         SettingsSection *group = addSection(PreviewFontChoices::sectionTitle(section));
@@ -106,7 +113,8 @@ void PreviewFontOptionTableViewController::reloadData()
             const PreviewFont font = PreviewFontChoices::font({section, row});
             cell->setTitle(font.displayName());
             cell->titleLabel()->setFont(PreviewFontChoices::sampleFont(font, sampleSize, labelFont));
-            cell->setAccessory(current == PreviewFontChoices::IndexPath{section, row} ? SettingsRow::Accessory::checkmark
-                                                                                     : SettingsRow::Accessory::none);
+            cell->setAccessory(current == PreviewFontChoices::IndexPath{section, row}
+                                   ? SettingsRow::Accessory::checkmark
+                                   : SettingsRow::Accessory::none);
         }
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/SettingsAppearanceViewController.h"
 #include "settings/PreviewFont.h"
+#include "settings/SettingsAppearanceViewController.h"
 
 #include <QFont>
 #include <QList>

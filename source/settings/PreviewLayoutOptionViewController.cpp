@@ -1,10 +1,10 @@
 #include "settings/PreviewLayoutOptionViewController.h"
 
-#include "settings/PreviewOptionsViewController.h"
-#include "settings/FontManager.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/PreviewOptionsViewController.h"
 
 #include <QCoreApplication>
 
@@ -38,7 +38,8 @@ bool PreviewLayoutOptions::selectAlignment(int row)
 float PreviewLayoutOptions::setFontSize(double size) { return PreviewOptions::storeFontSize(size, this); }
 
 PreviewLayoutOptionViewController::PreviewLayoutOptionViewController(QWidget *parent)
-    : PreviewSettingsAppearanceViewController(tr("Size and Headings"), parent), model_(new PreviewLayoutOptions(this))
+    : PreviewSettingsAppearanceViewController(tr("Size and Headings"), parent),
+      model_(new PreviewLayoutOptions(this))
 {
     SettingsSection *font = addSection(tr("Font"));
     fontNameRow_ = font->addRow(tr("Font"));

@@ -1,9 +1,9 @@
 #include "settings/PreviewOptions.h"
 
-#include "util/Strings.h"
+#include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/ThemeType.h"
-#include "platform/UserDefaults.h"
+#include "util/Strings.h"
 
 #include <QCoreApplication>
 
@@ -61,10 +61,7 @@ std::optional<PreviewTextAlignment> PreviewTextAlignment::fromRawValue(qint64 ra
     return PreviewTextAlignment(static_cast<Value>(rawValue));
 }
 
-QList<PreviewTextAlignment> PreviewTextAlignment::allCases()
-{
-    return {justify, left, center, right};
-}
+QList<PreviewTextAlignment> PreviewTextAlignment::allCases() { return {justify, left, center, right}; }
 
 PreviewTextAlignment PreviewTextAlignment::current()
 {
@@ -86,10 +83,7 @@ std::optional<HeadingAlignment> HeadingAlignment::fromRawValue(qint64 rawValue)
     return HeadingAlignment(static_cast<Value>(rawValue));
 }
 
-QList<HeadingAlignment> HeadingAlignment::allCases()
-{
-    return {left, center, right};
-}
+QList<HeadingAlignment> HeadingAlignment::allCases() { return {left, center, right}; }
 
 HeadingAlignment HeadingAlignment::current()
 {

@@ -1,15 +1,15 @@
 #include "settings/PreviewOptionsViewController.h"
 
-#include "util/Strings.h"
-#include "settings/PreviewFont.h"
-#include "settings/FontManager.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/Preferences.h"
-#include "settings/SettingChanges.h"
-#include "settings/ThemeType.h"
 #include "platform/Appearance.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/PreviewFont.h"
+#include "settings/SettingChanges.h"
+#include "settings/ThemeType.h"
+#include "util/Strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -168,7 +168,8 @@ QIcon PreviewOptions::alignmentIcon(const QString &alignment, const QColor &colo
 }
 
 PreviewOptionsViewController::PreviewOptionsViewController(QWidget *parent)
-    : PreviewSettingsAppearanceViewController(tr("Preview"), parent), model_(new PreviewOptions(this))
+    : PreviewSettingsAppearanceViewController(tr("Preview"), parent),
+      model_(new PreviewOptions(this))
 {
     auto addMenu = [](SettingsSection *section, const QString &title) {
         SettingsRow *row = section->addRow(title);

@@ -1,10 +1,10 @@
 #include "settings/PreviewPluginsViewController.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
 #include "settings/SettingChanges.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -27,11 +27,16 @@ struct SwitchEntry {
 SwitchEntry entryFor(Switch which)
 {
     switch (which) {
-    case Switch::mathjax: return {kMathEnabledPrefKey, Setting::math};
-    case Switch::flowchart: return {kFlowchartEnabled, Setting::flowchart};
-    case Switch::mermaid: return {kMermaidEnabled, Setting::mermaid};
-    case Switch::mathAutoNumbering: return {kMathAutoNumberingEnabledPrefKey, Setting::mathAutoNumbering};
-    case Switch::highlight: return {kHighlightJsEnabledPrefKey, Setting::highlightJs};
+    case Switch::mathjax:
+        return {kMathEnabledPrefKey, Setting::math};
+    case Switch::flowchart:
+        return {kFlowchartEnabled, Setting::flowchart};
+    case Switch::mermaid:
+        return {kMermaidEnabled, Setting::mermaid};
+    case Switch::mathAutoNumbering:
+        return {kMathAutoNumberingEnabledPrefKey, Setting::mathAutoNumbering};
+    case Switch::highlight:
+        return {kHighlightJsEnabledPrefKey, Setting::highlightJs};
     }
     return {kMathEnabledPrefKey, Setting::math};
 }
@@ -55,10 +60,14 @@ int PreviewPlugins::rowCount(int section)
 {
     switch (section) {
     case 0:
-    case 1: return 1;
-    case 2: return switchState(Switch::mathjax) ? 4 : 1;
-    case 3: return switchState(Switch::flowchart) ? 3 : 1;
-    default: return 0;
+    case 1:
+        return 1;
+    case 2:
+        return switchState(Switch::mathjax) ? 4 : 1;
+    case 3:
+        return switchState(Switch::flowchart) ? 3 : 1;
+    default:
+        return 0;
     }
 }
 
@@ -106,7 +115,8 @@ bool PreviewPlugins::setMathScale(double scale)
     // Tenths are the steps; 1.0 + 0.1 is stored as 1.1.
     const double clamped = std::round(std::clamp(scale, minMathScaleValue, maxMathScaleValue) * 1000) / 1000;
     UserDefaults &store = UserDefaults::standard();
-    if (store.objectForKey(kMathScalingPrefKey).isValid() && std::abs(store.doubleForKey(kMathScalingPrefKey) - clamped) < 1e-9)
+    if (store.objectForKey(kMathScalingPrefKey).isValid()
+        && std::abs(store.doubleForKey(kMathScalingPrefKey) - clamped) < 1e-9)
         return false;
     Preferences::setMathScaling(clamped);
     SettingChanges::announce(Setting::mathScaling, this);
@@ -130,7 +140,8 @@ bool PreviewPlugins::setWord(Word which, const QString &text)
 }
 
 PreviewPluginsViewController::PreviewPluginsViewController(QWidget *parent)
-    : PreviewSettingsAppearanceViewController(tr("Plug-ins"), parent), model_(new PreviewPlugins(this))
+    : PreviewSettingsAppearanceViewController(tr("Plug-ins"), parent),
+      model_(new PreviewPlugins(this))
 {
     auto addSwitch = [this](SettingsSection *section, const QString &title, Switch which) {
         SettingsRow *row = section->addRow(title);
@@ -198,16 +209,15 @@ QLineEdit *PreviewPluginsViewController::addWordField(SettingsSection *section, 
         field->setText(before);
         field->setCursorPosition(std::max(0, cursor));
     });
-    connect(field, &QLineEdit::editingFinished, this, [this, field, which] {
-        model_->setWord(which, field->text());
-    });
+    connect(field, &QLineEdit::editingFinished, this, [this, field, which] { model_->setWord(which, field->text()); });
     connect(field, &QLineEdit::returnPressed, field, &QLineEdit::clearFocus);
     return field;
 }
 
 void PreviewPluginsViewController::reloadData()
 {
-    for (Switch which : {Switch::mathjax, Switch::flowchart, Switch::mermaid, Switch::mathAutoNumbering, Switch::highlight}) {
+    for (Switch which :
+         {Switch::mathjax, Switch::flowchart, Switch::mermaid, Switch::mathAutoNumbering, Switch::highlight}) {
         QCheckBox *control = switches_[static_cast<int>(which)];
         const QSignalBlocker blocker(control);
         control->setChecked(PreviewPlugins::switchState(which));

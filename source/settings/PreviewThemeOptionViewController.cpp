@@ -1,10 +1,10 @@
 #include "settings/PreviewThemeOptionViewController.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/SettingChanges.h"
 #include "settings/ThemeType.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 
@@ -40,7 +40,8 @@ bool PreviewThemeChoices::select(int row)
 }
 
 PreviewThemeOptionViewController::PreviewThemeOptionViewController(QWidget *parent)
-    : PreviewSettingsAppearanceViewController(tr("Preview Theme"), parent), model_(new PreviewThemeChoices(this))
+    : PreviewSettingsAppearanceViewController(tr("Preview Theme"), parent),
+      model_(new PreviewThemeChoices(this))
 {
     SettingsSection *section = addSection();
     for (int row = 0; row < PreviewThemeChoices::rowCount; ++row) {

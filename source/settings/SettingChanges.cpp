@@ -1,12 +1,12 @@
 #include "settings/SettingChanges.h"
 
-#include "settings/PreviewFont.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
+#include "settings/PreviewFont.h"
 #include "settings/ThemeManager.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 
 #include <QStringList>
 
@@ -86,47 +86,117 @@ void SettingChanges::emitTyped(Setting setting)
 {
     UserDefaults &store = UserDefaults::standard();
     switch (setting) {
-    case Setting::editorTheme: emit editorThemeChanged(static_cast<int>(ThemeManager::currentTheme())); break;
-    case Setting::textFont: emit textFontChanged(); break;
-    case Setting::codeFont: emit codeFontChanged(); break;
-    case Setting::textFontSize: emit textFontSizeChanged(FontManager::currentFontSize()); break;
-    case Setting::syntaxHighlight: emit syntaxHighlightChanged(Preferences::syntaxHighlight()); break;
-    case Setting::lineWidth: emit lineWidthChanged(Preferences::lineWidth()); break;
-    case Setting::lineHeight: emit lineHeightChanged(Preferences::lineHeight()); break;
-    case Setting::paragraphSpacing: emit paragraphSpacingChanged(Preferences::paragraphSpacingFactor()); break;
-    case Setting::firstLineIndent: emit firstLineIndentChanged(Preferences::firstLineIndent()); break;
-    case Setting::inlineImages: emit inlineImagesChanged(Preferences::displayInlineImages()); break;
-    case Setting::tabWidth: emit tabWidthChanged(Preferences::tabWidth()); break;
-    case Setting::indentWidth: emit indentWidthChanged(Preferences::indentWidth()); break;
-    case Setting::insertTabsForIndent: emit insertTabsForIndentChanged(Preferences::insertTabsForIndent()); break;
-    case Setting::indentByTabKey: emit indentByTabKeyChanged(Preferences::indentByTabKey()); break;
-    case Setting::typewriterMode: emit typewriterModeChanged(Preferences::focusModeEnabled()); break;
-    case Setting::focusMode: emit focusModeChanged(Preferences::focusMode()); break;
-    case Setting::spellChecking: emit spellCheckingChanged(Preferences::spellChecking()); break;
-    case Setting::autocapitalization: emit autocapitalizationChanged(Preferences::autocapitalization()); break;
-    case Setting::autocorrection: emit autocorrectionChanged(Preferences::autocorrection()); break;
-    case Setting::smartDashes: emit smartDashesChanged(Preferences::smartDashes()); break;
-    case Setting::smartQuotes: emit smartQuotesChanged(Preferences::smartQuotes()); break;
-    case Setting::snippetService: emit snippetServiceChanged(Preferences::useSnippetService()); break;
+    case Setting::editorTheme:
+        emit editorThemeChanged(static_cast<int>(ThemeManager::currentTheme()));
+        break;
+    case Setting::textFont:
+        emit textFontChanged();
+        break;
+    case Setting::codeFont:
+        emit codeFontChanged();
+        break;
+    case Setting::textFontSize:
+        emit textFontSizeChanged(FontManager::currentFontSize());
+        break;
+    case Setting::syntaxHighlight:
+        emit syntaxHighlightChanged(Preferences::syntaxHighlight());
+        break;
+    case Setting::lineWidth:
+        emit lineWidthChanged(Preferences::lineWidth());
+        break;
+    case Setting::lineHeight:
+        emit lineHeightChanged(Preferences::lineHeight());
+        break;
+    case Setting::paragraphSpacing:
+        emit paragraphSpacingChanged(Preferences::paragraphSpacingFactor());
+        break;
+    case Setting::firstLineIndent:
+        emit firstLineIndentChanged(Preferences::firstLineIndent());
+        break;
+    case Setting::inlineImages:
+        emit inlineImagesChanged(Preferences::displayInlineImages());
+        break;
+    case Setting::tabWidth:
+        emit tabWidthChanged(Preferences::tabWidth());
+        break;
+    case Setting::indentWidth:
+        emit indentWidthChanged(Preferences::indentWidth());
+        break;
+    case Setting::insertTabsForIndent:
+        emit insertTabsForIndentChanged(Preferences::insertTabsForIndent());
+        break;
+    case Setting::indentByTabKey:
+        emit indentByTabKeyChanged(Preferences::indentByTabKey());
+        break;
+    case Setting::typewriterMode:
+        emit typewriterModeChanged(Preferences::focusModeEnabled());
+        break;
+    case Setting::focusMode:
+        emit focusModeChanged(Preferences::focusMode());
+        break;
+    case Setting::spellChecking:
+        emit spellCheckingChanged(Preferences::spellChecking());
+        break;
+    case Setting::autocapitalization:
+        emit autocapitalizationChanged(Preferences::autocapitalization());
+        break;
+    case Setting::autocorrection:
+        emit autocorrectionChanged(Preferences::autocorrection());
+        break;
+    case Setting::smartDashes:
+        emit smartDashesChanged(Preferences::smartDashes());
+        break;
+    case Setting::smartQuotes:
+        emit smartQuotesChanged(Preferences::smartQuotes());
+        break;
+    case Setting::snippetService:
+        emit snippetServiceChanged(Preferences::useSnippetService());
+        break;
     case Setting::previewTheme:
         emit previewThemeChanged(static_cast<int>(store.integerForKey(kPreviewThemePrefKey)));
         break;
-    case Setting::previewFont: emit previewFontChanged(PreviewFont::current().rawValue()); break;
-    case Setting::previewFontSize: emit previewFontSizeChanged(FontManager::printFontSize()); break;
+    case Setting::previewFont:
+        emit previewFontChanged(PreviewFont::current().rawValue());
+        break;
+    case Setting::previewFontSize:
+        emit previewFontSizeChanged(FontManager::printFontSize());
+        break;
     case Setting::previewHeadingAlignment:
         emit previewHeadingAlignmentChanged(Preferences::previewHeaderAlignment());
         break;
-    case Setting::previewTextAlignment: emit previewTextAlignmentChanged(Preferences::previewTextAlignment()); break;
-    case Setting::previewScrollSync: emit previewScrollSyncChanged(Preferences::previewScrollSync()); break;
-    case Setting::highlightJs: emit highlightJsChanged(Preferences::highlightJsEnabled()); break;
-    case Setting::mermaid: emit mermaidChanged(Preferences::mermaidEnabled()); break;
-    case Setting::math: emit mathChanged(Preferences::mathEnabled()); break;
-    case Setting::mathAutoNumbering: emit mathAutoNumberingChanged(Preferences::mathAutoNumbering()); break;
-    case Setting::mathTagsSide: emit mathTagsSideChanged(Preferences::mathTagsOnLeft() ? 0 : 1); break;
-    case Setting::mathScaling: emit mathScalingChanged(Preferences::mathScaling()); break;
-    case Setting::flowchart: emit flowchartChanged(Preferences::flowchartEnabled()); break;
-    case Setting::flowchartYesWord: emit flowchartYesWordChanged(Preferences::flowchartYesWord()); break;
-    case Setting::flowchartNoWord: emit flowchartNoWordChanged(Preferences::flowchartNoWord()); break;
+    case Setting::previewTextAlignment:
+        emit previewTextAlignmentChanged(Preferences::previewTextAlignment());
+        break;
+    case Setting::previewScrollSync:
+        emit previewScrollSyncChanged(Preferences::previewScrollSync());
+        break;
+    case Setting::highlightJs:
+        emit highlightJsChanged(Preferences::highlightJsEnabled());
+        break;
+    case Setting::mermaid:
+        emit mermaidChanged(Preferences::mermaidEnabled());
+        break;
+    case Setting::math:
+        emit mathChanged(Preferences::mathEnabled());
+        break;
+    case Setting::mathAutoNumbering:
+        emit mathAutoNumberingChanged(Preferences::mathAutoNumbering());
+        break;
+    case Setting::mathTagsSide:
+        emit mathTagsSideChanged(Preferences::mathTagsOnLeft() ? 0 : 1);
+        break;
+    case Setting::mathScaling:
+        emit mathScalingChanged(Preferences::mathScaling());
+        break;
+    case Setting::flowchart:
+        emit flowchartChanged(Preferences::flowchartEnabled());
+        break;
+    case Setting::flowchartYesWord:
+        emit flowchartYesWordChanged(Preferences::flowchartYesWord());
+        break;
+    case Setting::flowchartNoWord:
+        emit flowchartNoWordChanged(Preferences::flowchartNoWord());
+        break;
     }
     emit settingChanged(setting);
 }

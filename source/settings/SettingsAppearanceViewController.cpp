@@ -26,7 +26,8 @@ void setColor(QWidget *widget, std::initializer_list<QPalette::ColorRole> roles,
 } // namespace
 
 SettingsAppearanceViewController::SettingsAppearanceViewController(const QString &title, QWidget *parent)
-    : QWidget(parent), title_(title)
+    : QWidget(parent),
+      title_(title)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -94,8 +95,8 @@ void SettingsAppearanceViewController::updateCellAppearance(SettingsRow *row, co
             segments->applyColors(colors);
         } else if (auto *slider = qobject_cast<SegmentedSlider *>(control)) {
             slider->setColors(colors.iconTint, colors.text);
-        } else if (qobject_cast<QAbstractSpinBox *>(control) || qobject_cast<QComboBox *>(control) ||
-                   qobject_cast<QLineEdit *>(control)) {
+        } else if (qobject_cast<QAbstractSpinBox *>(control) || qobject_cast<QComboBox *>(control)
+                   || qobject_cast<QLineEdit *>(control)) {
             // Steppers, menus and fields in the text colour (the page's palette).
             control->setPalette(colors.palette());
         } else if (qobject_cast<QAbstractButton *>(control)) {

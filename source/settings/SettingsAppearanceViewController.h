@@ -1,8 +1,8 @@
 #pragma once
 
 #include "settings/SettingsColors.h"
-#include "widgets/SettingsControls.h"
 #include "settings/ThemeManager.h"
+#include "widgets/SettingsControls.h"
 
 #include <QList>
 #include <QString>

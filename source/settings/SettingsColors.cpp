@@ -1,7 +1,7 @@
 #include "settings/SettingsColors.h"
 
-#include "util/Colors.h"
 #include "settings/ThemeManager.h"
+#include "util/Colors.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/TextEditorStyle.h"
 #include "platform/Appearance.h"
+#include "settings/TextEditorStyle.h"
 
 #include <QColor>
 #include <QPalette>

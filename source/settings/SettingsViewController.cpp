@@ -1,12 +1,12 @@
 #include "settings/SettingsViewController.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
 #include "settings/SettingChanges.h"
 #include "settings/ThemeManager.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -19,7 +19,8 @@ constexpr int focusRowCount = 4;
 } // namespace
 
 EditorSettingsRoot::EditorSettingsRoot(bool showsTypewriterSection, QObject *parent)
-    : QObject(parent), showsTypewriterSection_(showsTypewriterSection)
+    : QObject(parent),
+      showsTypewriterSection_(showsTypewriterSection)
 {
     NotificationCenter &center = NotificationCenter::defaultCenter();
     center.addObserver(QLatin1String(NotificationName::focusModeDidChange), this,
@@ -48,11 +49,16 @@ std::optional<int> EditorSettingsRoot::checkedFocusRow() const
 QString EditorSettingsRoot::focusRowTitle(int row)
 {
     switch (row) {
-    case 1: return tr("No Focus");
-    case 2: return tr("Focus on Line");
-    case 3: return tr("Focus on Sentence");
-    case 4: return tr("Focus on Paragraph");
-    default: return QString();
+    case 1:
+        return tr("No Focus");
+    case 2:
+        return tr("Focus on Line");
+    case 3:
+        return tr("Focus on Sentence");
+    case 4:
+        return tr("Focus on Paragraph");
+    default:
+        return QString();
     }
 }
 
@@ -83,7 +89,8 @@ QString EditorSettingsRoot::fontLabel()
 QString EditorSettingsRoot::themeLabel() { return localizedName(ThemeManager::currentTheme()); }
 
 SettingsViewController::SettingsViewController(bool showsTypewriterSection, QWidget *parent)
-    : SettingsAppearanceViewController(tr("Editor"), parent), model_(new EditorSettingsRoot(showsTypewriterSection, this))
+    : SettingsAppearanceViewController(tr("Editor"), parent),
+      model_(new EditorSettingsRoot(showsTypewriterSection, this))
 {
     typewriterSection_ = addSection(tr("Typewriter"));
     typewriterRow_ = typewriterSection_->addRow(tr("Typewriter Mode"));
@@ -111,7 +118,8 @@ SettingsViewController::SettingsViewController(bool showsTypewriterSection, QWid
     addDestination(appearance, tr("Indentation and Typing"), Destination::advanced);
     addDestination(addSection(), tr("Help"), Destination::help);
 
-    connect(model_, &EditorSettingsRoot::typewriterSectionChanged, this, &SettingsViewController::updateTypewriterSection);
+    connect(model_, &EditorSettingsRoot::typewriterSectionChanged, this,
+            &SettingsViewController::updateTypewriterSection);
     connect(model_, &EditorSettingsRoot::labelsChanged, this, &SettingsViewController::updateFontAndThemeLabels);
 }
 

@@ -111,7 +111,7 @@ SettingsWindow::SettingsWindow(Root root, QWidget *parent) : QDialog(parent), ro
     editorRoot_ = new SettingsViewController(!Device::isPhone(), this);
     previewRoot_ = new PreviewOptionsViewController(this);
     for (SettingsAppearanceViewController *page : {static_cast<SettingsAppearanceViewController *>(editorRoot_),
-                                                  static_cast<SettingsAppearanceViewController *>(previewRoot_)}) {
+                                                   static_cast<SettingsAppearanceViewController *>(previewRoot_)}) {
         wire(page);
         pages_->addWidget(page);
     }
@@ -131,8 +131,12 @@ SettingsWindow::SettingsWindow(Root root, QWidget *parent) : QDialog(parent), ro
                     pushViewController(page);
                     break;
                 }
-                case D::theme: pushViewController(new ThemeTableViewController); break;
-                case D::layout: pushViewController(new EditorSettingsViewController); break;
+                case D::theme:
+                    pushViewController(new ThemeTableViewController);
+                    break;
+                case D::layout:
+                    pushViewController(new EditorSettingsViewController);
+                    break;
                 case D::advanced: {
                     auto *page = new AdvancedOptionsViewController;
                     connect(page, &AdvancedOptionsViewController::destinationRequested, this,
@@ -160,10 +164,18 @@ SettingsWindow::SettingsWindow(Root root, QWidget *parent) : QDialog(parent), ro
             [this](PreviewOptionsViewController::Destination destination) {
                 using D = PreviewOptionsViewController::Destination;
                 switch (destination) {
-                case D::font: pushViewController(new PreviewFontOptionTableViewController); break;
-                case D::layout: pushViewController(new PreviewLayoutOptionViewController); break;
-                case D::theme: pushViewController(new PreviewThemeOptionViewController); break;
-                case D::plugins: pushViewController(new PreviewPluginsViewController); break;
+                case D::font:
+                    pushViewController(new PreviewFontOptionTableViewController);
+                    break;
+                case D::layout:
+                    pushViewController(new PreviewLayoutOptionViewController);
+                    break;
+                case D::theme:
+                    pushViewController(new PreviewThemeOptionViewController);
+                    break;
+                case D::plugins:
+                    pushViewController(new PreviewPluginsViewController);
+                    break;
                 }
             });
 

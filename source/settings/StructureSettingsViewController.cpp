@@ -1,9 +1,9 @@
 #include "settings/StructureSettingsViewController.h"
 
-#include "settings/PreferenceKeys.h"
-#include "settings/SettingChanges.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/SettingChanges.h"
 
 #include <QCoreApplication>
 
@@ -34,7 +34,8 @@ StructureSettings::StructureSettings(QObject *parent) : QObject(parent)
 
 int StructureSettings::stepperValue(Width width)
 {
-    return static_cast<int>(std::clamp<double>(UserDefaults::standard().doubleForKey(QLatin1String(keyOf(width))), 2, 8));
+    return static_cast<int>(
+        std::clamp<double>(UserDefaults::standard().doubleForKey(QLatin1String(keyOf(width))), 2, 8));
 }
 
 QString StructureSettings::spacesText(double width)
@@ -81,7 +82,8 @@ bool StructureSettings::restoreDefaults()
 }
 
 StructureSettingsViewController::StructureSettingsViewController(QWidget *parent)
-    : SettingsAppearanceViewController(tr("Indentation"), parent), model_(new StructureSettings(this))
+    : SettingsAppearanceViewController(tr("Indentation"), parent),
+      model_(new StructureSettings(this))
 {
     SettingsSection *section = addSection(tr("Indentation"));
     SettingsRow *indentRow = section->addRow(tr("Indent With"));
@@ -96,15 +98,16 @@ StructureSettingsViewController::StructureSettingsViewController(QWidget *parent
     SettingsRow *indentWidthRow = section->addRow(tr("Indentation Width"));
     indentWidthStepper_ = new NumberStepper(&StructureSettings::spacesText, indentWidthRow);
     indentWidthRow->addControl(indentWidthStepper_);
-    for (auto [stepper, width] : {std::pair{tabWidthStepper_, Width::tab}, std::pair{indentWidthStepper_, Width::indent}}) {
+    for (auto [stepper, width] :
+         {std::pair{tabWidthStepper_, Width::tab}, std::pair{indentWidthStepper_, Width::indent}}) {
         stepper->setAccessibleName(width == Width::tab ? tabWidthRow->title() : indentWidthRow->title());
         connect(stepper, &NumberStepper::valueChanged, this, [this, w = width](double value) {
             model_->setWidth(w, value);
             reloadData();
         });
     }
-    for (auto [control, option] : {std::pair{indentOption_, Option::indentWithTab},
-                                   std::pair{tabKeyOption_, Option::tabKeyIndents}})
+    for (auto [control, option] :
+         {std::pair{indentOption_, Option::indentWithTab}, std::pair{tabKeyOption_, Option::tabKeyIndents}})
         connect(control, &SegmentedControl::valueChanged, this, [this, o = option](int index) {
             model_->setSegment(o, index);
             reloadData();
@@ -118,7 +121,8 @@ StructureSettingsViewController::StructureSettingsViewController(QWidget *parent
 
 void StructureSettingsViewController::reloadData()
 {
-    for (auto [stepper, width] : {std::pair{tabWidthStepper_, Width::tab}, std::pair{indentWidthStepper_, Width::indent}}) {
+    for (auto [stepper, width] :
+         {std::pair{tabWidthStepper_, Width::tab}, std::pair{indentWidthStepper_, Width::indent}}) {
         stepper->configure(1, 2, 8);
         stepper->showValue(StructureSettings::stepperValue(width));
     }

@@ -221,11 +221,21 @@ TextEditorStyle TextEditorStyle::buildStyle(qint64 theme)
     TextEditorStyle style;
     style.theme = static_cast<ThemeType>(static_cast<int>(theme));
     switch (theme) {
-    case 1: fillSunset(style); break;
-    case 2: fillDusk(style); break;
-    case 3: fillNight(style); break;
-    case 4: fillDark(style); break;
-    default: fillLight(style); break;
+    case 1:
+        fillSunset(style);
+        break;
+    case 2:
+        fillDusk(style);
+        break;
+    case 3:
+        fillNight(style);
+        break;
+    case 4:
+        fillDark(style);
+        break;
+    default:
+        fillLight(style);
+        break;
     }
     fillSharedReferences(style);
     return style;

@@ -1,10 +1,10 @@
 #include "settings/ThemeManager.h"
 
+#include "platform/UserDefaults.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
 #include "util/Device.h"
 #include "util/Images.h"
-#include "platform/UserDefaults.h"
 
 #include <QFontDatabase>
 #include <QMutex>
@@ -68,10 +68,7 @@ QImage filledImage(const QSizeF &size, const std::function<void(QPainter &)> &dr
 
 } // namespace
 
-ThemeType ThemeManager::currentTheme()
-{
-    return themeTypeFromRawValue(storedTheme()).value_or(defaultTheme);
-}
+ThemeType ThemeManager::currentTheme() { return themeTypeFromRawValue(storedTheme()).value_or(defaultTheme); }
 
 ThemeManager::Style ThemeManager::currentStyle() { return cachedStyle(static_cast<int>(currentTheme())); }
 ThemeManager::Style ThemeManager::styleFor(qint64 theme) { return cachedStyle(theme); }
@@ -128,7 +125,7 @@ Images::ImageTheme ThemeManager::imageTheme()
     QFont headline = FontManager::withSize(QFontDatabase::systemFont(QFontDatabase::GeneralFont), 17);
     headline.setBold(true);
     return {style->normal_text_color, style->highlight_text_color, style->optional_text_color,
-            style->background_color, style->dimming_text_color, headline};
+            style->background_color,  style->dimming_text_color,   headline};
 }
 
 bool ThemeManager::switchThemeIfNeeded() { return switchThemeIfNeeded(systemInterfaceStyle()); }

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/Appearance.h"
 #include "settings/TextEditorStyle.h"
 #include "settings/ThemeType.h"
-#include "platform/Appearance.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,11 +1,11 @@
 #include "settings/ThemeTableViewController.h"
 
-#include "util/Colors.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/SettingChanges.h"
 #include "settings/ThemeManager.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "util/Colors.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -19,11 +19,16 @@ namespace {
 QColor swatchBase(ThemeType theme)
 {
     switch (theme) {
-    case ThemeType::light: return Colors::rgb(0.5662692, 0.5662692, 0.5662692);
-    case ThemeType::sunset: return Colors::rgb(0.5, 0.4878074, 0.2561482);
-    case ThemeType::dusk: return Colors::rgb(0.0868035, 0.2355583, 0.2497528);
-    case ThemeType::night: return Colors::rgb(0.1168256, 0.1011013, 0.1537434);
-    case ThemeType::dark: return Colors::rgb(0.0454117, 0.0454117, 0.0454117);
+    case ThemeType::light:
+        return Colors::rgb(0.5662692, 0.5662692, 0.5662692);
+    case ThemeType::sunset:
+        return Colors::rgb(0.5, 0.4878074, 0.2561482);
+    case ThemeType::dusk:
+        return Colors::rgb(0.0868035, 0.2355583, 0.2497528);
+    case ThemeType::night:
+        return Colors::rgb(0.1168256, 0.1011013, 0.1537434);
+    case ThemeType::dark:
+        return Colors::rgb(0.0454117, 0.0454117, 0.0454117);
     }
     return Qt::gray;
 }
@@ -62,7 +67,8 @@ QImage badgeImage(ThemeList::Badge badge, const QColor &color)
 } // namespace
 
 ThemeList::ThemeList(AppearanceProvider appearance, QObject *parent)
-    : QObject(parent), appearance_(std::move(appearance))
+    : QObject(parent),
+      appearance_(std::move(appearance))
 {
     NotificationCenter::defaultCenter().addObserver(QLatin1String(NotificationName::themeDidChange), this,
                                                     [this](const Notification &) { emit rowsChanged(); });
@@ -137,7 +143,8 @@ bool ThemeList::pick(int row)
 }
 
 ThemeTableViewController::ThemeTableViewController(ThemeList::AppearanceProvider appearance, QWidget *parent)
-    : SettingsAppearanceViewController(tr("Theme"), parent), model_(new ThemeList(std::move(appearance), this))
+    : SettingsAppearanceViewController(tr("Theme"), parent),
+      model_(new ThemeList(std::move(appearance), this))
 {
     SettingsSection *section = addSection();
     for (int row = 0; row < model_->rowCount(); ++row) {

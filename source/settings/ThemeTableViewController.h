@@ -1,8 +1,8 @@
 #pragma once
 
+#include "platform/Appearance.h"
 #include "settings/SettingsAppearanceViewController.h"
 #include "settings/ThemeType.h"
-#include "platform/Appearance.h"
 #include "util/TimerClock.h"
 
 #include <QImage>

@@ -1,16 +1,16 @@
 #include "settings/TypographyViewController.h"
 
-#include "widgets/SegmentedSlider.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
 #include "settings/SettingChanges.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
+#include "widgets/SegmentedSlider.h"
 
 #include <QCheckBox>
-#include <QLabel>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -73,10 +73,12 @@ float TypographySettings::sizeForSliderValue(float value)
 }
 
 TypographyViewController::TypographyViewController(QWidget *parent)
-    : SettingsAppearanceViewController(tr("Font"), parent), model_(new TypographySettings(this))
+    : SettingsAppearanceViewController(tr("Font"), parent),
+      model_(new TypographySettings(this))
 {
     SettingsSection *fonts = addSection(tr("Fonts"));
-    fontNameRow_ = addNavigationRow(fonts, tr("Text Font"), [this] { emit destinationRequested(Destination::textFont); });
+    fontNameRow_ =
+        addNavigationRow(fonts, tr("Text Font"), [this] { emit destinationRequested(Destination::textFont); });
     codeFontNameRow_ =
         addNavigationRow(fonts, tr("Code Font"), [this] { emit destinationRequested(Destination::codeFont); });
 

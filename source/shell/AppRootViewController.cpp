@@ -2,30 +2,30 @@
 
 #include "access/BookmarkManager.h"
 #include "documents/FSFileManager.h"
-#include "widgets/UiHelpers.h"
-#include "widgets/NavigationDelegatingController.h"
 #include "documents/NewDocumentFile.h"
-#include "preview/PreviewFiles.h"
-#include "textview/TextView.h"
-#include "util/Log.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/Preferences.h"
-#include "settings/ThemeManager.h"
 #include "editor/TextEditorViewController.h"
-#include "util/Urls.h"
 #include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
 #include "platform/FileSystem.h"
-#include "platform/RecoveryStore.h"
 #include "platform/NotificationCenter.h"
+#include "platform/RecoveryStore.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
+#include "preview/PreviewFiles.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
+#include "textview/TextView.h"
+#include "util/Log.h"
+#include "util/Urls.h"
+#include "widgets/NavigationDelegatingController.h"
+#include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QDir>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -196,22 +196,23 @@ void AppRootViewController::documentBrowserDidRequestDocumentCreation(ImportHand
             removeNewDocumentFolder(file.folder);
             importHandler(std::nullopt, DocumentBrowserImportMode::none);
         };
-        document->saveToURL(file.url, Document::SaveOperation::forCreating, [document, file, importHandler, fail](bool saved) {
-            if (!saved) {
-                document->deleteLater();
-                fail();
-                return;
-            }
-            document->closeWithCompletionHandler([document, file, importHandler, fail](bool closed) {
-                document->deleteLater();
-                if (!closed) {
+        document->saveToURL(
+            file.url, Document::SaveOperation::forCreating, [document, file, importHandler, fail](bool saved) {
+                if (!saved) {
+                    document->deleteLater();
                     fail();
                     return;
                 }
-                creationFolders().insert(file.url, file.folder);
-                importHandler(file.url, DocumentBrowserImportMode::move);
+                document->closeWithCompletionHandler([document, file, importHandler, fail](bool closed) {
+                    document->deleteLater();
+                    if (!closed) {
+                        fail();
+                        return;
+                    }
+                    creationFolders().insert(file.url, file.folder);
+                    importHandler(file.url, DocumentBrowserImportMode::move);
+                });
             });
-        });
     });
 }
 
@@ -270,25 +271,25 @@ void AppRootViewController::createNewDocumentNextToNeighbourURL(const QUrl &neig
             removeNewDocumentFolder(file.folder);
             return;
         }
-        self->importDocumentAtURL(
-            file.url, neighbourURL, DocumentBrowserImportMode::move,
-            [self, file](std::optional<QUrl> imported, OptionalError error) {
-                removeNewDocumentFolder(file.folder);
-                if (!self)
-                    return;
-                QPointer<TextEditorViewController> editor = self->textEditorViewController_;
-                if (error) {
-                    if (editor)
-                        self->dismissViewController();
-                    self->showAlert("Error creating a new document!", "AlertView title", error->localizedDescription);
-                    return;
-                }
-                if (editor && imported)
-                    editor->openFileAtURL(*imported, [editor](bool success) {
-                        if (success && editor)
-                            editor->textView()->setFocus();
-                    });
-            });
+        self->importDocumentAtURL(file.url, neighbourURL, DocumentBrowserImportMode::move,
+                                  [self, file](std::optional<QUrl> imported, OptionalError error) {
+                                      removeNewDocumentFolder(file.folder);
+                                      if (!self)
+                                          return;
+                                      QPointer<TextEditorViewController> editor = self->textEditorViewController_;
+                                      if (error) {
+                                          if (editor)
+                                              self->dismissViewController();
+                                          self->showAlert("Error creating a new document!", "AlertView title",
+                                                          error->localizedDescription);
+                                          return;
+                                      }
+                                      if (editor && imported)
+                                          editor->openFileAtURL(*imported, [editor](bool success) {
+                                              if (success && editor)
+                                                  editor->textView()->setFocus();
+                                          });
+                                  });
     });
 }
 
@@ -367,11 +368,12 @@ void AppRootViewController::installVersionsBrowserAction()
     action.availability = DocumentBrowserAction::Availability::navigationBar;
     // Compact widths show a clock in place of the title's room.
     if (width() < 600)
-        action.image = QIcon::fromTheme(QStringLiteral("clock"), QIcon::fromTheme(QStringLiteral("document-open-recent")));
+        action.image =
+            QIcon::fromTheme(QStringLiteral("clock"), QIcon::fromTheme(QStringLiteral("document-open-recent")));
     action.supportsMultipleItems = false;
     action.supportedContentTypes = {
-        QLatin1String(ContentType::text),      QLatin1String(ContentType::html),
-        QLatin1String(ContentType::xml),       QLatin1String(ContentType::plainText),
+        QLatin1String(ContentType::text),       QLatin1String(ContentType::html),
+        QLatin1String(ContentType::xml),        QLatin1String(ContentType::plainText),
         QLatin1String(ContentType::sourceCode), QLatin1String(ContentType::markdown),
     };
     QPointer<AppRootViewController> self(this);
@@ -397,59 +399,63 @@ void AppRootViewController::presentVersionsBrowser(const QList<QUrl> &urls)
 void AppRootViewController::offerRecoveredText()
 {
     QPointer<AppRootViewController> self(this);
-    runInBackground([] { return RecoveryStore::copiesToOffer(); }, [self](QList<RecoveryStore::RecoveredText> copies) {
-        if (!self || copies.isEmpty())
-            return;
-        QStringList names;
-        for (const RecoveryStore::RecoveredText &copy : copies) {
-            const QString name = QStringLiteral("“%1”").arg(QFileInfo(copy.documentPath).fileName());
-            // Never offered as the newer text when the file changed after it.
-            names << (copy.olderThanFile ? tr("%1 (older than the file)").arg(name) : name);
-        }
-        QMessageBox *alert = Alerts::alertViewWithTitle(
-            tr("Recovered Text"),
-            tr("Text that was not saved was kept: %1. Open it as new documents?").arg(names.join(QStringLiteral(", "))),
-            tr("Later"), nullptr, self);
-        alert->setObjectName(QStringLiteral("recoveryAlert"));
-        QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);
-        alert->setDefaultButton(open);
-        connect(open, &QPushButton::clicked, self, [self, copies] {
-            if (!self)
+    runInBackground(
+        [] { return RecoveryStore::copiesToOffer(); },
+        [self](QList<RecoveryStore::RecoveredText> copies) {
+            if (!self || copies.isEmpty())
                 return;
-            const QString documents = self->rootFolder();
-            runInBackground(
-                [copies, documents] {
-                    QList<QUrl> documentsMade;
-                    for (const RecoveryStore::RecoveredText &copy : copies) {
-                        std::variant<QByteArray, Error> bytes = FileSystem::readFile(copy.contentsPath);
-                        if (!std::holds_alternative<QByteArray>(bytes))
-                            continue;
-                        const QString folder =
-                            documents.isEmpty() ? QFileInfo(copy.documentPath).absolutePath() : documents;
-                        const QString name = QFileInfo(copy.documentPath).fileName();
-                        const QString extension = Paths::pathExtension(name);
-                        const QString recovered = Paths::deletingPathExtension(name) + QStringLiteral(" (Recovered)")
-                            + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
-                        const QString path = QDir(folder).filePath(
-                            FSFileManager::uniqueNameWithInitialName(recovered, folder).value_or(recovered));
-                        // A copy that cannot be written yet is offered again.
-                        if (FileSystem::writeAtomically(path, std::get<QByteArray>(bytes), false))
-                            continue;
-                        RecoveryStore::remove(copy);
-                        documentsMade << QUrl::fromLocalFile(path);
-                    }
-                    return documentsMade;
-                },
-                [self](QList<QUrl> documentsMade) {
-                    if (!self || documentsMade.isEmpty())
-                        return;
-                    // In place of a document on screen, which is saved first.
-                    self->openDocument(documentsMade.first(), true);
-                });
+            QStringList names;
+            for (const RecoveryStore::RecoveredText &copy : copies) {
+                const QString name = QStringLiteral("“%1”").arg(QFileInfo(copy.documentPath).fileName());
+                // Never offered as the newer text when the file changed after it.
+                names << (copy.olderThanFile ? tr("%1 (older than the file)").arg(name) : name);
+            }
+            QMessageBox *alert =
+                Alerts::alertViewWithTitle(tr("Recovered Text"),
+                                           tr("Text that was not saved was kept: %1. Open it as new documents?")
+                                               .arg(names.join(QStringLiteral(", "))),
+                                           tr("Later"), nullptr, self);
+            alert->setObjectName(QStringLiteral("recoveryAlert"));
+            QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);
+            alert->setDefaultButton(open);
+            connect(open, &QPushButton::clicked, self, [self, copies] {
+                if (!self)
+                    return;
+                const QString documents = self->rootFolder();
+                runInBackground(
+                    [copies, documents] {
+                        QList<QUrl> documentsMade;
+                        for (const RecoveryStore::RecoveredText &copy : copies) {
+                            std::variant<QByteArray, Error> bytes = FileSystem::readFile(copy.contentsPath);
+                            if (!std::holds_alternative<QByteArray>(bytes))
+                                continue;
+                            const QString folder =
+                                documents.isEmpty() ? QFileInfo(copy.documentPath).absolutePath() : documents;
+                            const QString name = QFileInfo(copy.documentPath).fileName();
+                            const QString extension = Paths::pathExtension(name);
+                            const QString recovered = Paths::deletingPathExtension(name)
+                                + QStringLiteral(" (Recovered)")
+                                + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+                            const QString path = QDir(folder).filePath(
+                                FSFileManager::uniqueNameWithInitialName(recovered, folder).value_or(recovered));
+                            // A copy that cannot be written yet is offered again.
+                            if (FileSystem::writeAtomically(path, std::get<QByteArray>(bytes), false))
+                                continue;
+                            RecoveryStore::remove(copy);
+                            documentsMade << QUrl::fromLocalFile(path);
+                        }
+                        return documentsMade;
+                    },
+                    [self](QList<QUrl> documentsMade) {
+                        if (!self || documentsMade.isEmpty())
+                            return;
+                        // In place of a document on screen, which is saved first.
+                        self->openDocument(documentsMade.first(), true);
+                    });
+            });
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->open();
         });
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->open();
-    });
 }
 
 void AppRootViewController::viewDidAppear() { requestReviewIfNeeded(); }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/DocumentBrowser.h"
 #include "editor/TextEditorPresenter.h"
+#include "shell/DocumentBrowser.h"
 #include "widgets/FilePreviewController.h"
 
 #include <QDialog>

@@ -1,9 +1,9 @@
 #include "shell/ConflictResolverViewController.h"
 
-#include "util/Dates.h"
-#include "settings/ThemeManager.h"
 #include "platform/Appearance.h"
 #include "platform/BackgroundWork.h"
+#include "settings/ThemeManager.h"
+#include "util/Dates.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "documents/ConflictResolverControllerDelegate.h"
-#include "widgets/NavigationDelegatingController.h"
 #include "platform/FileVersions.h"
 #include "platform/WeakDelegate.h"
+#include "widgets/NavigationDelegatingController.h"
 
 #include <QList>
 #include <QString>
@@ -67,7 +67,6 @@ public:
     void selectRow(int row);
     void cancel();
     void done();
-
 
 signals:
     void versionsChanged();

@@ -1,15 +1,16 @@
 #include "shell/DocumentBrowser.h"
 
 #include "documents/FSFileManager.h"
-#include "util/Images.h"
-#include "widgets/UiHelpers.h"
-#include "util/Urls.h"
 #include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
 #include "platform/UserDefaults.h"
+#include "util/Images.h"
+#include "util/Urls.h"
+#include "widgets/UiHelpers.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -19,16 +20,15 @@
 #include <QHBoxLayout>
 #include <QIconEngine>
 #include <QInputDialog>
-#include <QAction>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
-#include <QPushButton>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 #include <QStackedLayout>
 #include <QTimer>
 #include <QToolButton>
@@ -150,8 +150,7 @@ QString itemsText(const QList<QString> &paths)
 
 // What a file command did: what it made of each item that worked, in order,
 // and the first failure.
-template <typename Result>
-struct ItemsOutcome {
+template <typename Result> struct ItemsOutcome {
     QList<Result> results;
     OptionalError error;
 
@@ -185,7 +184,8 @@ void runOnItems(QObject *owner, QList<Item> items, Step step, Done done)
 } // namespace
 
 DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
-    : QWidget(parent), iconProvider_(std::make_unique<DocumentIconProvider>())
+    : QWidget(parent),
+      iconProvider_(std::make_unique<DocumentIconProvider>())
 {
     stack_ = new QStackedLayout(this);
     stack_->setContentsMargins(0, 0, 0, 0);
@@ -233,8 +233,7 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
         return tool;
     };
     upButton_ = button(tr("‹ Back"), QStringLiteral("upButton"));
-    connect(upButton_, &QToolButton::clicked, this,
-            [this] { openFolder(QFileInfo(currentFolder_).absolutePath()); });
+    connect(upButton_, &QToolButton::clicked, this, [this] { openFolder(QFileInfo(currentFolder_).absolutePath()); });
     folderLabel_ = new QLabel(bar);
     QFont titleFont = folderLabel_->font();
     titleFont.setBold(true);
@@ -353,7 +352,8 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
 
 void DocumentBrowserViewController::makeFileActions()
 {
-    const auto make = [this](const QString &text, const char *name, const QKeySequence &shortcut, void (DocumentBrowserViewController::*slot)()) {
+    const auto make = [this](const QString &text, const char *name, const QKeySequence &shortcut,
+                             void (DocumentBrowserViewController::*slot)()) {
         auto *action = new QAction(text, this);
         action->setObjectName(QLatin1String(name));
         if (!shortcut.isEmpty()) {
@@ -630,27 +630,28 @@ void DocumentBrowserViewController::createDocument()
     if (!allowsDocumentCreation_ || !delegate_ || currentFolder_.isEmpty())
         return;
     QPointer<DocumentBrowserViewController> self(this);
-    delegate_->documentBrowserDidRequestDocumentCreation([self](std::optional<QUrl> url, DocumentBrowserImportMode mode) {
-        if (!self || !url || mode == DocumentBrowserImportMode::none)
-            return;
-        const QUrl source = *url;
-        auto finished = [self, source](OptionalError error, std::optional<QUrl> destination) {
-            if (!self || !self->delegate_)
+    delegate_->documentBrowserDidRequestDocumentCreation(
+        [self](std::optional<QUrl> url, DocumentBrowserImportMode mode) {
+            if (!self || !url || mode == DocumentBrowserImportMode::none)
                 return;
-            if (error) {
-                self->delegate_->documentBrowserFailedToImportDocument(source, *error);
-                return;
-            }
-            const QUrl imported = destination.value_or(source);
-            self->selectURL(imported);
-            self->delegate_->documentBrowserDidImportDocument(source, imported);
-        };
-        const QUrl folder = QUrl::fromLocalFile(self->currentFolder_);
-        if (mode == DocumentBrowserImportMode::move)
-            FSFileManager::sharedManager().moveFileAtURL(source, folder, finished);
-        else
-            FSFileManager::sharedManager().copyFileAtURL(source, folder, finished);
-    });
+            const QUrl source = *url;
+            auto finished = [self, source](OptionalError error, std::optional<QUrl> destination) {
+                if (!self || !self->delegate_)
+                    return;
+                if (error) {
+                    self->delegate_->documentBrowserFailedToImportDocument(source, *error);
+                    return;
+                }
+                const QUrl imported = destination.value_or(source);
+                self->selectURL(imported);
+                self->delegate_->documentBrowserDidImportDocument(source, imported);
+            };
+            const QUrl folder = QUrl::fromLocalFile(self->currentFolder_);
+            if (mode == DocumentBrowserImportMode::move)
+                FSFileManager::sharedManager().moveFileAtURL(source, folder, finished);
+            else
+                FSFileManager::sharedManager().copyFileAtURL(source, folder, finished);
+        });
 }
 
 void DocumentBrowserViewController::importDocuments(const QList<QUrl> &urls)
@@ -693,7 +694,8 @@ void DocumentBrowserViewController::revealDocumentAtURL(const QUrl &url, bool im
         return;
     }
     FSFileManager::sharedManager().copyFileAtURL(
-        url, QUrl::fromLocalFile(currentFolder_), [self, url, completion](OptionalError error, std::optional<QUrl> copy) {
+        url, QUrl::fromLocalFile(currentFolder_),
+        [self, url, completion](OptionalError error, std::optional<QUrl> copy) {
             if (self && copy)
                 self->selectURL(*copy);
             if (completion)
@@ -752,8 +754,10 @@ void DocumentBrowserViewController::renameSelectedItem()
     // The name without its extension is what one renames; a folder's whole
     // name.
     if (auto *field = dialog->findChild<QLineEdit *>()) {
-        const QString extension = QFileInfo(url.toLocalFile()).isDir() ? QString() : Paths::pathExtension(url.fileName());
-        const qsizetype stem = extension.isEmpty() ? url.fileName().size() : url.fileName().size() - extension.size() - 1;
+        const QString extension =
+            QFileInfo(url.toLocalFile()).isDir() ? QString() : Paths::pathExtension(url.fileName());
+        const qsizetype stem =
+            extension.isEmpty() ? url.fileName().size() : url.fileName().size() - extension.size() - 1;
         field->setSelection(0, int(stem));
     }
 }
@@ -901,9 +905,12 @@ void DocumentBrowserViewController::duplicateSelectedItems()
         [](const QUrl &url) -> std::variant<QUrl, Error> {
             const QFileInfo source(url.toLocalFile());
             const QString extension = source.isDir() ? QString() : Paths::pathExtension(source.fileName());
-            const QString stem = extension.isEmpty() ? source.fileName() : Paths::deletingPathExtension(source.fileName());
-            const QString initial = stem + tr(" copy") + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
-            const QString name = FSFileManager::uniqueNameWithInitialName(initial, source.absolutePath()).value_or(initial);
+            const QString stem =
+                extension.isEmpty() ? source.fileName() : Paths::deletingPathExtension(source.fileName());
+            const QString initial =
+                stem + tr(" copy") + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+            const QString name =
+                FSFileManager::uniqueNameWithInitialName(initial, source.absolutePath()).value_or(initial);
             const QString copy = QDir(source.absolutePath()).filePath(name);
             if (const std::error_code failed = FileSystem::copyItem(source.absoluteFilePath(), copy))
                 return Error::fromSystem(failed, Error::Access::writing, name);
@@ -925,8 +932,9 @@ void DocumentBrowserViewController::createFolder()
             const QString name = FSFileManager::uniqueNameWithInitialName(initial, folder).value_or(initial);
             const QString path = QDir(folder).filePath(name);
             if (!QDir().mkdir(path))
-                return std::make_pair(OptionalError(Error::posix(EACCES, tr("The folder “%1” couldn’t be made.").arg(name))),
-                                      std::optional<QUrl>());
+                return std::make_pair(
+                    OptionalError(Error::posix(EACCES, tr("The folder “%1” couldn’t be made.").arg(name))),
+                    std::optional<QUrl>());
             return std::make_pair(OptionalError(), std::optional<QUrl>(QUrl::fromLocalFile(path)));
         },
         [self](std::pair<OptionalError, std::optional<QUrl>> outcome) {

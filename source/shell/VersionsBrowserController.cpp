@@ -1,14 +1,14 @@
 #include "shell/VersionsBrowserController.h"
 
-#include "shell/AppRootViewController.h"
-#include "util/Device.h"
-#include "widgets/UiHelpers.h"
 #include "documents/FSFileManager.h"
 #include "documents/NewDocumentFile.h"
-#include "settings/ThemeManager.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/BackgroundWork.h"
 #include "platform/ThumbnailGenerator.h"
+#include "settings/ThemeManager.h"
+#include "shell/AppRootViewController.h"
+#include "util/Device.h"
+#include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -18,8 +18,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
-#include <QStyle>
 #include <QPushButton>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -386,8 +386,8 @@ void VersionPreviewViewController::save()
         dismissSheet();
         return;
     }
-    const QString name = filename_.value_or(FSFileManager::defaultFileName()) + QLatin1Char('.')
-        + FSFileManager::defaultFileExtension();
+    const QString name =
+        filename_.value_or(FSFileManager::defaultFileName()) + QLatin1Char('.') + FSFileManager::defaultFileExtension();
     saveButton_->setEnabled(false);
     const auto showFailure = [root](const Error &error) {
         if (!root)
@@ -398,25 +398,25 @@ void VersionPreviewViewController::save()
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->open();
     };
-    makeNewDocumentFile(
-        name, textView_->toPlainText().toUtf8(), [root, showFailure, dismissSheet](NewDocumentFile file) {
-            if (file.error)
-                showFailure(*file.error);
-            if (!root) {
-                removeNewDocumentFolder(file.folder);
-                dismissSheet();
-                return;
-            }
-            root->revealDocumentAtURL(file.url, true,
-                                      [file, showFailure](std::optional<QUrl> revealed, OptionalError error) {
-                                          // A file left where it was is the document.
-                                          if (!revealed || *revealed != file.url)
-                                              removeNewDocumentFolder(file.folder);
-                                          if (error)
-                                              showFailure(*error);
-                                      });
-            dismissSheet();
-        });
+    makeNewDocumentFile(name, textView_->toPlainText().toUtf8(),
+                        [root, showFailure, dismissSheet](NewDocumentFile file) {
+                            if (file.error)
+                                showFailure(*file.error);
+                            if (!root) {
+                                removeNewDocumentFolder(file.folder);
+                                dismissSheet();
+                                return;
+                            }
+                            root->revealDocumentAtURL(
+                                file.url, true, [file, showFailure](std::optional<QUrl> revealed, OptionalError error) {
+                                    // A file left where it was is the document.
+                                    if (!revealed || *revealed != file.url)
+                                        removeNewDocumentFolder(file.folder);
+                                    if (error)
+                                        showFailure(*error);
+                                });
+                            dismissSheet();
+                        });
 }
 
 void VersionPreviewViewController::cancel()

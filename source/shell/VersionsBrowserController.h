@@ -1,8 +1,8 @@
 #pragma once
 
-#include "widgets/NavigationDelegatingController.h"
 #include "documents/TextDocument.h"
 #include "platform/FileVersions.h"
+#include "widgets/NavigationDelegatingController.h"
 
 #include <QImage>
 #include <QList>
@@ -73,7 +73,6 @@ public:
     void selectRow(int section, int row);
     // Ends the sheet.
     void cancel();
-
 
 signals:
     // The list changed: the local versions came, or every source answered.

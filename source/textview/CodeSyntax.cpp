@@ -38,8 +38,8 @@ CodeSyntaxMermaid::CodeSyntaxMermaid()
 {
     c4Diagram = {QStringLiteral("C4Context"), QStringLiteral("C4Container"), QStringLiteral("C4Component"),
                  QStringLiteral("C4Dynamic"), QStringLiteral("C4Deployment")};
-    quadrantChartDiagram = {QStringLiteral("quadrantChart"), QStringLiteral("quadrant-[1-4]"),
-                            QStringLiteral("x-axis"), QStringLiteral("y-axis")};
+    quadrantChartDiagram = {QStringLiteral("quadrantChart"), QStringLiteral("quadrant-[1-4]"), QStringLiteral("x-axis"),
+                            QStringLiteral("y-axis")};
     language = LangId::mermaid;
     comments = {QStringLiteral("%%.*")};
     operators = {QStringLiteral(R"(o?[\.-]{2,}o?)")};

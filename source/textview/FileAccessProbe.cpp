@@ -63,8 +63,8 @@ FileAccessProbe::Status FileAccessProbe::probe(const QUrl &url, const std::optio
     const QString real = realPath(path);
     if (real.isEmpty())
         return status;
-    bool inside = documentFolder && documentFolder->isLocalFile()
-        && isInside(real, realPath(documentFolder->toLocalFile()));
+    bool inside =
+        documentFolder && documentFolder->isLocalFile() && isInside(real, realPath(documentFolder->toLocalFile()));
     if (!inside && bookmark && bookmark->isLocalFile())
         inside = isInside(real, realPath(bookmark->toLocalFile()));
     // A regular file only: a pipe or a device would block or never end.

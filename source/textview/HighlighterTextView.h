@@ -1,8 +1,8 @@
 #pragma once
 
-#include "util/TextRange.h"
 #include "textview/CodeBlockItem.h"
 #include "textview/TextAttributes.h"
+#include "util/TextRange.h"
 
 #include <QList>
 #include <QString>

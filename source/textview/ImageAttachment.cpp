@@ -121,7 +121,9 @@ bool rangeHoldsAttachments(const QTextDocument *document, TextRange range)
         walkRange(
             document, range,
             [&](const QString &part, const QTextCharFormat &format) {
-                found = found || (format.objectType() != QTextFormat::NoObject && part.contains(QChar::ObjectReplacementCharacter));
+                found = found
+                    || (format.objectType() != QTextFormat::NoObject
+                        && part.contains(QChar::ObjectReplacementCharacter));
             },
             [] {});
     return found;

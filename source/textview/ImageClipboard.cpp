@@ -41,7 +41,8 @@ std::optional<Content> contentOf(const QMimeData *data)
     qsizetype end = 0;
     for (const QJsonValue &value : object.value("images").toArray()) {
         const QJsonObject place = value.toObject();
-        const TextRange range{qsizetype(place.value("location").toInteger(-1)), qsizetype(place.value("length").toInteger(0))};
+        const TextRange range{qsizetype(place.value("location").toInteger(-1)),
+                              qsizetype(place.value("length").toInteger(0))};
         const QUrl url(place.value("url").toString(), QUrl::StrictMode);
         if (range.location < end || range.length <= 0 || range.end() > content.text.size() || !url.isValid())
             return std::nullopt;

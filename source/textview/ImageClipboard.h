@@ -1,7 +1,7 @@
 #pragma once
 
-#include "util/TextRange.h"
 #include "textview/ImageAttachment.h"
+#include "util/TextRange.h"
 
 #include <QImage>
 #include <QList>

@@ -1,11 +1,11 @@
 #include "textview/ImageInspector.h"
 
-#include "util/Strings.h"
-#include "util/Urls.h"
+#include "platform/BackgroundWork.h"
 #include "textview/ImageManager.h"
 #include "textview/InlineImageRenderer.h"
 #include "textview/TextView.h"
-#include "platform/BackgroundWork.h"
+#include "util/Strings.h"
+#include "util/Urls.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -16,7 +16,9 @@
 #include <cerrno>
 
 ImageInspector::ImageInspector(TextView *textView, int position, std::optional<QUrl> baseURL, QObject *parent)
-    : QObject(parent), textView_(textView), baseURL_(std::move(baseURL))
+    : QObject(parent),
+      textView_(textView),
+      baseURL_(std::move(baseURL))
 {
     if (textView && ImageAttachment::at(textView->document(), position)) {
         cursor_ = QTextCursor(textView->document());
@@ -92,8 +94,9 @@ void ImageInspector::setAddress(const QString &address)
     // An address that names no image the document may read leaves the
     // image without a picture; the reference keeps what was typed.
     const QUrl url = ImageManager::imageURLFor(address, baseURL_).value_or(QUrl());
-    const QString token =
-        image->token.isEmpty() ? image->token : Strings::modifyMarkdownAttribute(image->token, ImageAttribute::source, address);
+    const QString token = image->token.isEmpty()
+        ? image->token
+        : Strings::modifyMarkdownAttribute(image->token, ImageAttribute::source, address);
     cachedFileURL_.reset();
     if (textView_)
         textView_->imageRenderer()->reload(url);
@@ -132,18 +135,18 @@ void ImageInspector::loadImage()
     if (textView_)
         image_ = textView_->imageRenderer()->pictureOf(image->url);
     QPointer<ImageInspector> self(this);
-    ImageManager::shared()->loadImage(image->url, [self, load](const QImage &picture, const std::optional<QUrl> &file,
-                                                               const OptionalError &error) {
-        if (!self || self->loads_ != load)
-            return;
-        if (!picture.isNull()) {
-            self->image_ = picture;
-            self->cachedFileURL_ = file;
-            emit self->imageLoaded();
-        } else if (error) {
-            emit self->loadFailed(*error);
-        }
-    });
+    ImageManager::shared()->loadImage(
+        image->url, [self, load](const QImage &picture, const std::optional<QUrl> &file, const OptionalError &error) {
+            if (!self || self->loads_ != load)
+                return;
+            if (!picture.isNull()) {
+                self->image_ = picture;
+                self->cachedFileURL_ = file;
+                emit self->imageLoaded();
+            } else if (error) {
+                emit self->loadFailed(*error);
+            }
+        });
 }
 
 OptionalError ImageInspector::inlineLoadError() const
@@ -152,7 +155,8 @@ OptionalError ImageInspector::inlineLoadError() const
     if (!image || !textView_)
         return std::nullopt;
     if (!image->url.isValid() || image->url.isEmpty())
-        return Error::posix(ENOENT, QCoreApplication::translate("ImageInspector", "No image file was found at this address."));
+        return Error::posix(ENOENT,
+                            QCoreApplication::translate("ImageInspector", "No image file was found at this address."));
     return textView_->imageRenderer()->errorOf(image->url);
 }
 
@@ -186,8 +190,8 @@ void ImageInspector::deleteImageAndFile()
         [path]() -> OptionalError {
             if (QFile::moveToTrash(path))
                 return std::nullopt;
-            return Error::posix(EIO, QCoreApplication::translate("ImageInspector", "“%1” couldn’t be moved to the Trash.")
-                                         .arg(path));
+            return Error::posix(
+                EIO, QCoreApplication::translate("ImageInspector", "“%1” couldn’t be moved to the Trash.").arg(path));
         },
         [self](OptionalError error) {
             if (self)

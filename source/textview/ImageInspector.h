@@ -1,8 +1,8 @@
 #pragma once
 
-#include "util/Strings.h"
-#include "textview/ImageAttachment.h"
 #include "platform/Error.h"
+#include "textview/ImageAttachment.h"
+#include "util/Strings.h"
 
 #include <QImage>
 #include <QObject>

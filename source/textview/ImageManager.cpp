@@ -1,11 +1,11 @@
 #include "textview/ImageManager.h"
 
 #include "access/BookmarkManager.h"
+#include "platform/FileSystem.h"
 #include "util/Images.h"
+#include "util/Log.h"
 #include "util/Strings.h"
 #include "util/Urls.h"
-#include "util/Log.h"
-#include "platform/FileSystem.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -54,7 +54,8 @@ Error noTemporaryFolderError()
 
 Error noSuchFileError(const QString &name)
 {
-    return Error::posix(ENOENT, translated("The file “%1” couldn’t be opened because there is no such file.").arg(name));
+    return Error::posix(ENOENT,
+                        translated("The file “%1” couldn’t be opened because there is no such file.").arg(name));
 }
 
 QString nameOf(const QUrl &url) { return url.fileName(QUrl::FullyDecoded); }
@@ -218,7 +219,8 @@ void ImageManager::setShared(std::shared_ptr<ImageManager> manager)
 ImageManager::ImageManager(QObject *parent)
     : QObject(parent),
       // QTemporaryDir makes a folder that the user alone can read.
-      temporaryDirectory_(std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("diduduv-XXXXXX")))),
+      temporaryDirectory_(
+          std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(QStringLiteral("diduduv-XXXXXX")))),
       networkThread_(new QThread),
       downloader_(new RemoteImageDownloader)
 {
@@ -342,8 +344,9 @@ void ImageManager::fetch(const QUrl &url, std::function<void(Bytes)> work)
 
 void ImageManager::loadImage(const QUrl &url, const QSizeF &maximumSize, LoadCompletion completion)
 {
-    loadScaledImage(url, maximumSize,
-                    [completion = std::move(completion)](const QImage &, const OptionalError &error) { completion(error); });
+    loadScaledImage(url, maximumSize, [completion = std::move(completion)](const QImage &, const OptionalError &error) {
+        completion(error);
+    });
 }
 
 void ImageManager::loadScaledImage(const QUrl &url, const QSizeF &maximumSize, ScaledCompletion completion)
@@ -428,9 +431,9 @@ QString ImageManager::temporaryDirectory() const { return temporaryDirectory_->p
 
 QUrl ImageManager::cacheURL(const QUrl &imageURL, const QString &folderName) const
 {
-    return QUrl::fromLocalFile(QDir(temporaryDirectory())
-                                   .filePath(folderName + QLatin1Char('/')
-                                             + Strings::sha1(imageURL.toString(QUrl::FullyEncoded))));
+    return QUrl::fromLocalFile(
+        QDir(temporaryDirectory())
+            .filePath(folderName + QLatin1Char('/') + Strings::sha1(imageURL.toString(QUrl::FullyEncoded))));
 }
 
 OptionalError ImageManager::cacheImage(const QImage &image, const QUrl &imageURL, const QString &folderName) const

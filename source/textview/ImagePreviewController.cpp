@@ -1,15 +1,15 @@
 #include "textview/ImagePreviewController.h"
 
-#include "util/Strings.h"
-#include "widgets/UiHelpers.h"
+#include "platform/Appearance.h"
 #include "settings/SettingsColors.h"
-#include "widgets/SettingsControls.h"
+#include "settings/ThemeManager.h"
 #include "textview/ImageInspector.h"
 #include "textview/InlineImageRenderer.h"
 #include "textview/TextView.h"
-#include "settings/ThemeManager.h"
-#include "platform/Appearance.h"
+#include "util/Strings.h"
 #include "widgets/FilePreviewController.h"
+#include "widgets/SettingsControls.h"
+#include "widgets/UiHelpers.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -22,8 +22,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -137,7 +137,8 @@ ImagePreviewController::ImagePreviewController(ImageInspector *inspector, QWidge
         if (!error)
             return emit finished();
         // The file stays; the window goes once the user has read why.
-        QMessageBox *message = Alerts::alertViewWithTitle(Strings::defaultAlertTitle(), error->localizedDescription, this);
+        QMessageBox *message =
+            Alerts::alertViewWithTitle(Strings::defaultAlertTitle(), error->localizedDescription, this);
         connect(message, &QDialog::finished, this, &ImagePreviewController::finished);
         showAlert(message);
     });
@@ -200,14 +201,14 @@ void ImagePreviewController::showPicture()
     const QImage image = inspector_->image();
     const QSize box(std::max(imageView_->width(), 320), imageViewHeight);
     if (!image.isNull()) {
-        QPixmap picture = QPixmap::fromImage(image.scaled(box * devicePixelRatioF(), Qt::KeepAspectRatio,
-                                                          Qt::SmoothTransformation));
+        QPixmap picture =
+            QPixmap::fromImage(image.scaled(box * devicePixelRatioF(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
         picture.setDevicePixelRatio(devicePixelRatioF());
         imageView_->setPixmap(picture);
     } else {
         const bool failed = !inspector_->attachment() || inspector_->inlineLoadError().has_value();
-        imageView_->setPixmap(
-            QPixmap::fromImage(InlineImageRenderer::placeholder(QSizeF(InlineImageRenderer::placeholderWidth, 160), failed)));
+        imageView_->setPixmap(QPixmap::fromImage(
+            InlineImageRenderer::placeholder(QSizeF(InlineImageRenderer::placeholderWidth, 160), failed)));
     }
     // Why the text shows no picture.
     const OptionalError error = inspector_->inlineLoadError();
@@ -250,9 +251,8 @@ void ImagePreviewController::deleteImage()
 {
     if (!inspector_->attachment())
         return;
-    QMessageBox *question = Alerts::alertViewWithTitle(translated("Delete Image?"),
-                                                       translated("This action cannot be undone."),
-                                                       Strings::cancel(), nullptr, this);
+    QMessageBox *question = Alerts::alertViewWithTitle(
+        translated("Delete Image?"), translated("This action cannot be undone."), Strings::cancel(), nullptr, this);
     question->setObjectName(QStringLiteral("deleteImageAlert"));
     QPointer<ImagePreviewController> self(this);
     QPushButton *image = question->addButton(translated("Delete Image"), QMessageBox::DestructiveRole);

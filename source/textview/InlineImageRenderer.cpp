@@ -1,10 +1,10 @@
 #include "textview/InlineImageRenderer.h"
 
-#include "util/Images.h"
-#include "textview/ImageManager.h"
-#include "textview/ImageAttachment.h"
-#include "textview/LayoutManager.h"
 #include "settings/ThemeManager.h"
+#include "textview/ImageAttachment.h"
+#include "textview/ImageManager.h"
+#include "textview/LayoutManager.h"
+#include "util/Images.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -162,8 +162,8 @@ void InlineImageRenderer::drawObject(QPainter *painter, const QRectF &rect, QTex
         startLoad(attachment->url, maximum);
     }
     const QSizeF shown = ImageManager::fittedSize(made, maximum);
-    const QRectF target(QPointF(std::round(centre.x() - shown.width() / 2), std::round(centre.y() - shown.height() / 2)),
-                        shown);
+    const QRectF target(
+        QPointF(std::round(centre.x() - shown.width() / 2), std::round(centre.y() - shown.height() / 2)), shown);
     painter->save();
     painter->setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter->setClipPath(rounded(target, cornerRadius), Qt::IntersectClip);
@@ -179,37 +179,34 @@ void InlineImageRenderer::startLoad(const QUrl &url, const QSizeF &maximum)
     entry.load = ++loads_;
     const quint64 load = entry.load;
     QPointer<InlineImageRenderer> self(this);
-    ImageManager::shared()->loadScaledImage(url, maximum, [self, url, maximum, load](const QImage &scaled,
-                                                                                     const OptionalError &error) {
-        if (!self)
-            return;
-        const auto found = self->entries_.find(url);
-        // Forgotten or asked again meanwhile: this load is not wanted.
-        if (found == self->entries_.end() || found->load != load)
-            return;
-        Entry &entry = *found;
-        entry.enlarging = false;
-        if (!error && !scaled.isNull()) {
-            entry.state = State::loaded;
-            entry.picture = scaled;
-            entry.error.reset();
-            entry.fittedFor = maximum;
-        } else if (entry.state != State::loaded) {
-            // Shown as failed until the user asks again: no load loops.
-            entry.state = State::failed;
-            entry.error = error;
-        }
-        self->repaint();
-        emit self->loadFinished(url, error);
-    });
+    ImageManager::shared()->loadScaledImage(
+        url, maximum, [self, url, maximum, load](const QImage &scaled, const OptionalError &error) {
+            if (!self)
+                return;
+            const auto found = self->entries_.find(url);
+            // Forgotten or asked again meanwhile: this load is not wanted.
+            if (found == self->entries_.end() || found->load != load)
+                return;
+            Entry &entry = *found;
+            entry.enlarging = false;
+            if (!error && !scaled.isNull()) {
+                entry.state = State::loaded;
+                entry.picture = scaled;
+                entry.error.reset();
+                entry.fittedFor = maximum;
+            } else if (entry.state != State::loaded) {
+                // Shown as failed until the user asks again: no load loops.
+                entry.state = State::failed;
+                entry.error = error;
+            }
+            self->repaint();
+            emit self->loadFinished(url, error);
+        });
 }
 
 void InlineImageRenderer::repaint() { emit layout_->update(); }
 
-InlineImageRenderer::State InlineImageRenderer::stateOf(const QUrl &url) const
-{
-    return entries_.value(url).state;
-}
+InlineImageRenderer::State InlineImageRenderer::stateOf(const QUrl &url) const { return entries_.value(url).state; }
 
 OptionalError InlineImageRenderer::errorOf(const QUrl &url) const { return entries_.value(url).error; }
 

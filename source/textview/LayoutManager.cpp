@@ -50,10 +50,7 @@ void LayoutManager::setCodeBlocks(QList<CodeBlockItem> blocks)
     emit update(everything);
 }
 
-qreal LayoutManager::textWidth() const
-{
-    return std::max<qreal>(1, width_ - 2 * metrics_.padding);
-}
+qreal LayoutManager::textWidth() const { return std::max<qreal>(1, width_ - 2 * metrics_.padding); }
 
 qreal LayoutManager::availableLineWidth(const QTextBlock &block) const
 {
@@ -233,10 +230,9 @@ qreal LayoutManager::layoutBlock(const QTextBlock &block)
         // From the line's top to where the text layout puts it: the
         // baseline at the fixed offset, or at the bottom of an object.
         const qreal object = objects.isEmpty() ? 0 : objectHeight(block, line);
-        const qreal shift = object > 0 ? object - line.ascent()
-                                       : (line.ascent() > metrics_.lineHeight
-                                              ? 0
-                                              : std::max<qreal>(0, metrics_.baselineOffset - line.ascent()));
+        const qreal shift = object > 0
+            ? object - line.ascent()
+            : (line.ascent() > metrics_.lineHeight ? 0 : std::max<qreal>(0, metrics_.baselineOffset - line.ascent()));
         line.setPosition(QPointF(indent, y + shift));
         y += pitch;
     }
@@ -551,8 +547,7 @@ void LayoutManager::draw(QPainter *painter, const PaintContext &context)
 
 void LayoutManager::drawCodeBackgrounds(QPainter *painter, int firstPosition, int endPosition)
 {
-    if (codeBlocks_.isEmpty() || !metrics_.codeBackgroundColor.isValid()
-        || metrics_.codeBackgroundColor.alpha() == 0)
+    if (codeBlocks_.isEmpty() || !metrics_.codeBackgroundColor.isValid() || metrics_.codeBackgroundColor.alpha() == 0)
         return;
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);

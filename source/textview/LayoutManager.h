@@ -1,8 +1,8 @@
 #pragma once
 
-#include "util/TextRange.h"
 #include "textview/CodeBlockItem.h"
 #include "textview/ParagraphStyle.h"
+#include "util/TextRange.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QColor>
@@ -30,9 +30,9 @@ class LayoutManager : public QAbstractTextDocumentLayout {
 public:
     // What the text view derives from the preferences and the theme.
     struct Metrics {
-        qreal lineHeight = 20;      // every line is at least this tall
-        qreal baselineOffset = 15;  // from a line's top to its baseline
-        qreal padding = 15;         // the text column's margin on either side
+        qreal lineHeight = 20;     // every line is at least this tall
+        qreal baselineOffset = 15; // from a line's top to its baseline
+        qreal padding = 15;        // the text column's margin on either side
         qreal topInset = 8;
         qreal bottomInset = 8;
         qreal averageCharacterWidth = 8; // for estimated heights

@@ -32,8 +32,7 @@ struct Collector {
     TextRange listBlockRange;
     QList<TextRange> markers;
 
-    template <typename Token>
-    void walk(const Token *first)
+    template <typename Token> void walk(const Token *first)
     {
         walkTokens(first, [this](const Token *t) {
             const qsizetype length = text.size();
@@ -90,10 +89,11 @@ std::optional<QList<ListRenumbering::Edit>> editsIn(const Token *root, const QSt
             break;
         }
     const TextRange &start = markers[first];
-    const qint64 base = std::max<qint64>(
-        integerValue(QStringView(text).sliced(start.location, std::max<qsizetype>(start.length - 1, 0)).first(
-            std::min<qsizetype>(std::max<qsizetype>(start.length - 1, 0), 7))),
-        1);
+    const qint64 base =
+        std::max<qint64>(integerValue(QStringView(text)
+                                          .sliced(start.location, std::max<qsizetype>(start.length - 1, 0))
+                                          .first(std::min<qsizetype>(std::max<qsizetype>(start.length - 1, 0), 7))),
+                         1);
     QList<Edit> edits;
     for (qsizetype j = markers.size() - 1; j >= first; --j) {
         const TextRange &marker = markers[j];

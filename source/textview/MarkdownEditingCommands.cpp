@@ -1,24 +1,24 @@
 #include "textview/MarkdownEditingCommands.h"
 
-#include "util/Strings.h"
-#include "util/Urls.h"
-#include "textview/ImageAttachment.h"
-#include "textview/TextEditSession.h"
-#include "textview/TextLines.h"
-#include "settings/EditorSettings.h"
-#include "settings/FontManager.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
+#include "settings/EditorSettings.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "textview/ImageAttachment.h"
+#include "textview/TextEditSession.h"
+#include "textview/TextLines.h"
+#include "util/Strings.h"
+#include "util/Urls.h"
 
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMenu>
-#include <QTextEdit>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <cmath>
@@ -27,10 +27,7 @@ using TextLines::lineRange;
 
 namespace {
 
-bool isWordSeparator(QChar character)
-{
-    return character.isSpace() || character.isPunct();
-}
+bool isWordSeparator(QChar character) { return character.isSpace() || character.isPunct(); }
 
 // The white space a paragraph starts with, up to its line end: an item goes
 // after the indentation and never past the end of the line.
@@ -70,7 +67,9 @@ qint64 roundHalfAwayFromZero(double value) { return qint64(std::round(value)); }
 // MARK: Installation
 
 MarkdownEditingCommands::MarkdownEditingCommands(QTextEdit *view, Environment environment)
-    : QObject(view), view_(view), isSkipped_(isWordSeparator)
+    : QObject(view),
+      view_(view),
+      isSkipped_(isWordSeparator)
 {
     setObjectName(QStringLiteral("markdownEditingCommands"));
     setEnvironment(std::move(environment));
@@ -100,7 +99,9 @@ void MarkdownEditingCommands::setEnvironment(Environment environment)
     if (!environment_.scrollCaretToVisible)
         environment_.scrollCaretToVisible = [view] { view->ensureCursorVisible(); };
     if (!environment_.scrollToTop)
-        environment_.scrollToTop = [view] { view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum()); };
+        environment_.scrollToTop = [view] {
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->minimum());
+        };
     if (!environment_.now)
         environment_.now = [] { return QDateTime::currentDateTime(); };
 }
@@ -210,7 +211,8 @@ void MarkdownEditingCommands::insertAfterCurrentLine(const QString &text)
     const TextRange selection = session.selection();
     const qsizetype end = lineRange(session.text(), TextRange{selection.end(), 0}).end();
     // The last line has no line end of its own: the text starts a new line.
-    const bool needsLineEnd = end > 0 && session.text().at(end - 1) != QLatin1Char('\n') && !text.startsWith(QLatin1Char('\n'));
+    const bool needsLineEnd =
+        end > 0 && session.text().at(end - 1) != QLatin1Char('\n') && !text.startsWith(QLatin1Char('\n'));
     const QString inserted = needsLineEnd ? QStringLiteral("\n") + text : text;
     session.insert(end, inserted);
     session.setCaret(end + inserted.size());
@@ -332,7 +334,8 @@ void MarkdownEditingCommands::insertListItem(const QString &item, bool orderedLi
     }
     session.endBackwardEdits();
     // The selection keeps covering its text, now with the items inside it.
-    session.setSelection(TextRange{selection.location + insertedInFirst, selection.length + inserted - insertedInFirst});
+    session.setSelection(
+        TextRange{selection.location + insertedInFirst, selection.length + inserted - insertedInFirst});
 }
 
 bool MarkdownEditingCommands::removeListControlCharacters(TextRange range, const QString &pattern)
@@ -345,7 +348,8 @@ bool MarkdownEditingCommands::removeListControlCharacters(TextRange range, const
     bool removed = false;
     session.beginBackwardEdits();
     for (auto line = paragraphs.crbegin(); line != paragraphs.crend(); ++line) {
-        const QRegularExpressionMatch match = expression.match(QStringView(session.text()).mid(line->location, line->length));
+        const QRegularExpressionMatch match =
+            expression.match(QStringView(session.text()).mid(line->location, line->length));
         if (!match.hasMatch())
             continue;
         const qsizetype start = line->location + match.capturedStart();
@@ -428,7 +432,8 @@ void MarkdownEditingCommands::insertDateText(const QString &text)
     replaceSelection(inserted, inserted.size());
 }
 
-void MarkdownEditingCommands::insertImageReference(const std::optional<QString> &title, const std::optional<QString> &path)
+void MarkdownEditingCommands::insertImageReference(const std::optional<QString> &title,
+                                                   const std::optional<QString> &path)
 {
     const QString selected = selectedText();
     QString target;
@@ -584,7 +589,8 @@ void MarkdownEditingCommands::moveCursorVertically(bool up)
     start.setPosition(cursor.selectionStart());
     const QRect caret = view_->cursorRect(start);
     const qint64 height = caret.height();
-    const int y = int(up ? caret.top() - roundHalfAwayFromZero(height * 0.5) : caret.top() + roundHalfAwayFromZero(height * 1.5));
+    const int y =
+        int(up ? caret.top() - roundHalfAwayFromZero(height * 0.5) : caret.top() + roundHalfAwayFromZero(height * 1.5));
     const int target = view_->cursorForPosition(QPoint(caret.x(), y)).position();
     const qsizetype offset = std::abs(target - cursor.selectionStart());
     moveCaret(up ? cursor.selectionStart() - offset : cursor.selectionStart() + offset);

@@ -2,6 +2,10 @@
 
 #include "markdown/KeptParse.h"
 #include "markdown/MarkdownParse.h"
+#include "platform/NotificationCenter.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
 #include "textview/BlockStyle.h"
 #include "textview/CodeBlockItem.h"
 #include "textview/FileAccessProbe.h"
@@ -9,10 +13,6 @@
 #include "textview/ListRenumbering.h"
 #include "textview/StyleCanvas.h"
 #include "textview/TokenStyler.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/Preferences.h"
-#include "settings/ThemeManager.h"
-#include "platform/NotificationCenter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -91,7 +91,9 @@ struct MarkdownHighlighter::ParseResult {
 };
 
 MarkdownHighlighter::MarkdownHighlighter(HighlighterTextView *textView, QObject *owner)
-    : QObject(owner), backgroundParseThreshold_(defaultBackgroundParseThreshold), probe_(new FileAccessProbe(this))
+    : QObject(owner),
+      backgroundParseThreshold_(defaultBackgroundParseThreshold),
+      probe_(new FileAccessProbe(this))
 {
     view_.set(textView, owner);
     connect(probe_, &FileAccessProbe::changed, this, [this] {
@@ -99,8 +101,8 @@ MarkdownHighlighter::MarkdownHighlighter(HighlighterTextView *textView, QObject 
         ++stamp_;
         restyleStaleVisibleBlocks();
     });
-    NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::imageAccessDidChange),
-                                                    this, [this](const auto &) {
+    NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::imageAccessDidChange), this,
+                                                    [this](const auto &) {
                                                         probe_->clear();
                                                         ++stamp_;
                                                         restyleStaleVisibleBlocks();
@@ -569,8 +571,7 @@ void MarkdownHighlighter::applyHighlighting(TextRange range, bool fullText)
     const bool hadIssues = !accessIssues_.isEmpty();
     accessIssues_ = styler.accessIssues();
     if (hadIssues || !accessIssues_.isEmpty())
-        emit accessIssuesChanged(accessIssues_.isEmpty() ? std::nullopt
-                                                         : std::optional<QList<QUrl>>(accessIssues_));
+        emit accessIssuesChanged(accessIssues_.isEmpty() ? std::nullopt : std::optional<QList<QUrl>>(accessIssues_));
 }
 
 QTextCharFormat MarkdownHighlighter::formatFor(quint32 key, QRgb foreground, QRgb background,
@@ -764,8 +765,9 @@ void MarkdownHighlighter::applyDimmingToRange(TextRange range)
         }
         if (covered < to)
             formats.append({covered, to - covered, dim});
-        std::sort(formats.begin(), formats.end(),
-                  [](const QTextLayout::FormatRange &a, const QTextLayout::FormatRange &b) { return a.start < b.start; });
+        std::sort(
+            formats.begin(), formats.end(),
+            [](const QTextLayout::FormatRange &a, const QTextLayout::FormatRange &b) { return a.start < b.start; });
         block.layout()->setFormats(formats);
         document->markContentsDirty(block.position(), block.length());
     }

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "util/TextRange.h"
 #include "markdown/KeptParse.h"
+#include "platform/WeakDelegate.h"
 #include "textview/CodeSyntax.h"
 #include "textview/TextAttributes.h"
-#include "platform/WeakDelegate.h"
+#include "util/TextRange.h"
 
 #include <QFont>
 #include <QHash>

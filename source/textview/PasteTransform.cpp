@@ -1,11 +1,11 @@
 #include "textview/PasteTransform.h"
 
 #include "access/BookmarkManager.h"
-#include "util/Urls.h"
-#include "textview/ImageManager.h"
-#include "textview/ImageClipboard.h"
 #include "platform/BackgroundWork.h"
 #include "platform/FileSystem.h"
+#include "textview/ImageClipboard.h"
+#include "textview/ImageManager.h"
+#include "util/Urls.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,10 +14,10 @@
 #include <QImage>
 #include <QMimeData>
 #include <QMimeDatabase>
-#include <QTextEdit>
 #include <QPointer>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
+#include <QTextEdit>
 #include <QUuid>
 
 #include <algorithm>
@@ -41,7 +41,11 @@ bool isWebAddress(const QUrl &url)
 bool namesAnImage(const QUrl &url)
 {
     const QString name = url.fileName(QUrl::FullyDecoded);
-    return !name.isEmpty() && QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().startsWith(QLatin1String("image/"));
+    return !name.isEmpty()
+        && QMimeDatabase()
+               .mimeTypeForFile(name, QMimeDatabase::MatchExtension)
+               .name()
+               .startsWith(QLatin1String("image/"));
 }
 
 bool isImageFile(const QUrl &url)
@@ -209,7 +213,8 @@ Result transform(const Item &item, const Context &context)
         if (context.documentFolder.isEmpty())
             return {};
         copyImageData(result, item, context);
-    } else if (std::any_of(item.urls.begin(), item.urls.end(), [](const QUrl &url) { return isWebAddress(url) && namesAnImage(url); })) {
+    } else if (std::any_of(item.urls.begin(), item.urls.end(),
+                           [](const QUrl &url) { return isWebAddress(url) && namesAnImage(url); })) {
         for (const QUrl &url : item.urls)
             if (isWebAddress(url) && namesAnImage(url)) {
                 const QString reference = QStringLiteral("![](%1)").arg(url.toString(QUrl::FullyEncoded));

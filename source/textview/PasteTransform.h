@@ -1,7 +1,7 @@
 #pragma once
 
-#include "textview/ImageAttachment.h"
 #include "platform/Error.h"
+#include "textview/ImageAttachment.h"
 
 #include <QByteArray>
 #include <QList>

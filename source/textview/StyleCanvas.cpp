@@ -3,7 +3,8 @@
 #include <algorithm>
 
 StyleCanvas::StyleCanvas(TextRange range, const QList<int> &paragraphStarts)
-    : range_(range), characters_(size_t(std::max<qsizetype>(range.length, 0)))
+    : range_(range),
+      characters_(size_t(std::max<qsizetype>(range.length, 0)))
 {
     for (int start : paragraphStarts)
         if (start >= range.location && start < range.end())

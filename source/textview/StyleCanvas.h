@@ -1,7 +1,7 @@
 #pragma once
 
-#include "util/TextRange.h"
 #include "textview/ParagraphStyle.h"
+#include "util/TextRange.h"
 
 #include <QColor>
 #include <QList>

@@ -2,9 +2,9 @@
 
 #include "textview/ImageAttachment.h"
 
-#include <QTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <utility>
@@ -30,10 +30,7 @@ TextEditSession::TextEditSession(QTextEdit *view) : view_(view), text_(textOf(vi
     at.beginEditBlock();
 }
 
-TextEditSession::~TextEditSession()
-{
-    QTextCursor(view_->document()).endEditBlock();
-}
+TextEditSession::~TextEditSession() { QTextCursor(view_->document()).endEditBlock(); }
 
 QString TextEditSession::textOf(const QTextDocument *document)
 {

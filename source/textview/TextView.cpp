@@ -1,20 +1,20 @@
 #include "textview/TextView.h"
 
-#include "util/Device.h"
-#include "util/Urls.h"
-#include "textview/ImageManager.h"
-#include "textview/ImageAttachment.h"
-#include "textview/ImageClipboard.h"
-#include "textview/InlineImageRenderer.h"
-#include "textview/LayoutManager.h"
-#include "textview/MarkdownEditingCommands.h"
-#include "textview/MarkdownHighlighter.h"
+#include "platform/NotificationCenter.h"
 #include "settings/EditorSettings.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
 #include "settings/ThemeManager.h"
-#include "platform/NotificationCenter.h"
+#include "textview/ImageAttachment.h"
+#include "textview/ImageClipboard.h"
+#include "textview/ImageManager.h"
+#include "textview/InlineImageRenderer.h"
+#include "textview/LayoutManager.h"
+#include "textview/MarkdownEditingCommands.h"
+#include "textview/MarkdownHighlighter.h"
+#include "util/Device.h"
+#include "util/Urls.h"
 
 #include <QApplication>
 #include <QDrag>
@@ -24,9 +24,9 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPaintEvent>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBoundaryFinder>
@@ -100,7 +100,9 @@ class TextView::UserEdit {
 public:
     explicit UserEdit(TextView *view, std::optional<int> at = std::nullopt) : UserEdit(view, {}, at) {}
     UserEdit(TextView *view, const Keystroke &keystroke, std::optional<int> at = std::nullopt)
-        : view_(view), keystroke_(keystroke), group_(view->textCursor())
+        : view_(view),
+          keystroke_(keystroke),
+          group_(view->textCursor())
     {
         ++view_->userEdits_;
         joins_ = view_->continuesEditRun(keystroke);
@@ -108,8 +110,8 @@ public:
             group_.joinPreviousEditBlock();
             return;
         }
-        group_.setPosition(std::clamp(at.value_or(group_.selectionStart()), 0,
-                                      std::max(view_->document()->characterCount() - 1, 0)));
+        group_.setPosition(
+            std::clamp(at.value_or(group_.selectionStart()), 0, std::max(view_->document()->characterCount() - 1, 0)));
         group_.beginEditBlock();
     }
     ~UserEdit()
@@ -293,10 +295,9 @@ const TextAttributes &TextView::defaultTypingAttributes()
     paragraph.paragraphSpacing = paragraphSpacing();
     cursorHeight_ = std::ceil(spacing + 1 + fontLineHeight(attributes.font));
     typingWide_ = isWideLayout();
-    const qreal indent = typingWide_
-        ? std::min(Device::isPad() ? wideIndentTablet : wideIndent,
-                   std::ceil(widthOf(headingMarkerSample, attributes.font)))
-        : 0;
+    const qreal indent = typingWide_ ? std::min(Device::isPad() ? wideIndentTablet : wideIndent,
+                                                std::ceil(widthOf(headingMarkerSample, attributes.font)))
+                                     : 0;
     paragraph.firstLineHeadIndent = indent;
     paragraph.headIndent = indent;
     paragraph.tailIndent = -indent;
@@ -348,8 +349,8 @@ qreal TextView::estimateTextWidthWith(const TextAttributes &attributes, int coun
         return 0;
     QFont font = attributes.font;
     if (!QFontInfo(font).fixedPitch())
-        font = FontManager::withSize(QFontDatabase::systemFont(QFontDatabase::FixedFont),
-                                     FontManager::currentFontSize());
+        font =
+            FontManager::withSize(QFontDatabase::systemFont(QFontDatabase::FixedFont), FontManager::currentFontSize());
     return std::round(widthOf(QString(count, QLatin1Char('w')), font));
 }
 
@@ -500,7 +501,8 @@ QRectF TextView::caretBox(int position) const
         return QRectF();
     const QTextBlock block = document()->findBlock(position);
     const QTextLine textLine = block.layout()->lineForTextPosition(position - block.position());
-    const qreal x = layout_->metrics().padding + (textLine.isValid() ? textLine.cursorToX(position - block.position()) : 0);
+    const qreal x =
+        layout_->metrics().padding + (textLine.isValid() ? textLine.cursorToX(position - block.position()) : 0);
     return QRectF(x, line.top(), layout_->metrics().cursorWidth,
                   std::min(layout_->metrics().cursorHeight, line.height()));
 }
@@ -651,8 +653,7 @@ void TextView::keyPressEvent(QKeyEvent *event)
         keystroke.run = EditRun::typing;
     UserEdit edit(this, keystroke);
     // A line break is a line end in a plain text, never a soft break.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
-        && (event->modifiers() & Qt::ShiftModifier)) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
         insertPlainText(QStringLiteral("\n"));
     } else {
         QTextEdit::keyPressEvent(event);
@@ -748,7 +749,8 @@ void TextView::replaceRange(TextRange range, const QString &string)
     UserEdit edit(this, int(range.location));
     QTextCursor cursor(document());
     cursor.setPosition(int(range.location));
-    cursor.setPosition(int(std::min<qsizetype>(range.end(), document()->characterCount() - 1)), QTextCursor::KeepAnchor);
+    cursor.setPosition(int(std::min<qsizetype>(range.end(), document()->characterCount() - 1)),
+                       QTextCursor::KeepAnchor);
     setTextCursor(cursor);
     insertPlainText(string);
 }
@@ -968,7 +970,8 @@ void TextView::scrollCaretToVisible()
 
 void TextView::scrollTextRangeToVisible(TextRange range, bool animated)
 {
-    const QRect caret = caretRectForPosition(int(std::clamp<qsizetype>(range.location, 0, document()->characterCount() - 1)));
+    const QRect caret =
+        caretRectForPosition(int(std::clamp<qsizetype>(range.location, 0, document()->characterCount() - 1)));
     if (caret.isNull()) {
         ensureCursorVisible();
         return;
@@ -1183,7 +1186,8 @@ void TextView::mousePressEvent(QMouseEvent *event)
     restoredLocation_.reset();
     // A click ends a typing run, as a caret move by key does.
     editRun_ = EditRun::none;
-    const bool plain = !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const bool plain =
+        !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (event->button() == Qt::LeftButton && plain) {
         const QPoint point = event->position().toPoint();
         if (const std::optional<int> image = imageAt(point)) {
@@ -1247,7 +1251,8 @@ QImage TextView::dragPreview(TextRange range)
         if (picture.isNull())
             picture = ImageClipboard::dragPreviewImage(document(), range, *ImageManager::shared());
         if (picture.isNull())
-            picture = InlineImageRenderer::placeholder(QSizeF(InlineImageRenderer::placeholderWidth, imageHeight()), false);
+            picture =
+                InlineImageRenderer::placeholder(QSizeF(InlineImageRenderer::placeholderWidth, imageHeight()), false);
         return picture;
     }
     if (!rangeHoldsAttachments(document(), range))
@@ -1294,8 +1299,8 @@ QDrag *TextView::makeDrag(TextRange range)
     if (!picture.isNull()) {
         QPixmap pixmap = QPixmap::fromImage(picture);
         drag->setPixmap(pixmap);
-        drag->setHotSpot(QPoint(int(pixmap.deviceIndependentSize().width() / 2),
-                                int(pixmap.deviceIndependentSize().height() / 2)));
+        drag->setHotSpot(
+            QPoint(int(pixmap.deviceIndependentSize().width() / 2), int(pixmap.deviceIndependentSize().height() / 2)));
     }
     dragCursor_ = QTextCursor(document());
     dragCursor_.setPosition(int(range.location));

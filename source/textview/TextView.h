@@ -1,10 +1,10 @@
 #pragma once
 
-#include "util/TextRange.h"
 #include "textview/CodeBlockItem.h"
 #include "textview/HighlighterTextView.h"
 #include "textview/PasteTransform.h"
 #include "textview/TextAttributes.h"
+#include "util/TextRange.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,12 +1,12 @@
 #include "textview/TokenStyler.h"
 
 #include "access/BookmarkManager.h"
-#include "util/Strings.h"
-#include "util/Urls.h"
 #include "markdown/KeptParse.h"
 #include "markdown/MarkdownParse.h"
 #include "textview/FileAccessProbe.h"
 #include "textview/TokenWalk.h"
+#include "util/Strings.h"
+#include "util/Urls.h"
 
 #include <QRegularExpression>
 
@@ -21,8 +21,7 @@ constexpr int maximumDepth = 1000;
 
 const QString taskLink = QStringLiteral("%1://0").arg(QStringLiteral("taskmark"));
 
-template <typename Token>
-TextRange rangeOf(const Token *t)
+template <typename Token> TextRange rangeOf(const Token *t)
 {
     return TextRange{qsizetype(t->start), qsizetype(t->len)};
 }
@@ -62,9 +61,9 @@ const QRegularExpression htmlValue(QStringLiteral(R"('[^']*'|"[^"]*")"));
 TextRange matchIn(const QString &text, TextRange range, const QRegularExpression &expression, bool anchored)
 {
     const QStringView view = QStringView(text).sliced(range.location, range.length);
-    const QRegularExpressionMatch match = expression.match(
-        view, 0, QRegularExpression::NormalMatch,
-        anchored ? QRegularExpression::AnchorAtOffsetMatchOption : QRegularExpression::NoMatchOption);
+    const QRegularExpressionMatch match =
+        expression.match(view, 0, QRegularExpression::NormalMatch,
+                         anchored ? QRegularExpression::AnchorAtOffsetMatchOption : QRegularExpression::NoMatchOption);
     if (!match.hasMatch())
         return TextRange{range.location, 0};
     return TextRange{range.location + match.capturedStart(), match.capturedLength()};
@@ -86,16 +85,28 @@ void forEachMatch(const QString &text, TextRange range, const QRegularExpression
 
 TokenStyler::TokenStyler(const StylingContext &context, const QString &text, const KeptParse &parse,
                          StyleCanvas &canvas, QHash<QString, std::shared_ptr<CodeSyntax>> &syntax)
-    : context_(context), style_(*context.style), text_(text), parse_(&parse), canvas_(canvas), syntax_(syntax),
-      metrics_(context.typing.font), codeMetrics_(context.codeBlock.font),
+    : context_(context),
+      style_(*context.style),
+      text_(text),
+      parse_(&parse),
+      canvas_(canvas),
+      syntax_(syntax),
+      metrics_(context.typing.font),
+      codeMetrics_(context.codeBlock.font),
       indent_(context.typing.paragraph.firstLineHeadIndent)
 {
 }
 
-TokenStyler::TokenStyler(const StylingContext &context, const QString &text, MarkdownParse &parse,
-                         StyleCanvas &canvas, QHash<QString, std::shared_ptr<CodeSyntax>> &syntax)
-    : context_(context), style_(*context.style), text_(text), engineParse_(&parse), canvas_(canvas), syntax_(syntax),
-      metrics_(context.typing.font), codeMetrics_(context.codeBlock.font),
+TokenStyler::TokenStyler(const StylingContext &context, const QString &text, MarkdownParse &parse, StyleCanvas &canvas,
+                         QHash<QString, std::shared_ptr<CodeSyntax>> &syntax)
+    : context_(context),
+      style_(*context.style),
+      text_(text),
+      engineParse_(&parse),
+      canvas_(canvas),
+      syntax_(syntax),
+      metrics_(context.typing.font),
+      codeMetrics_(context.codeBlock.font),
       indent_(context.typing.paragraph.firstLineHeadIndent)
 {
 }
@@ -397,7 +408,8 @@ void TokenStyler::handleBlockquoteIndentation(TextRange range)
             continue;
         ParagraphStyle style = context_.typing.paragraph;
         style.firstLineHeadIndent = std::min(indent_, maximumIndent);
-        style.headIndent = std::min(indent_ + widthOf(QStringView(text_).sliced(run.location, run.length)), maximumIndent);
+        style.headIndent =
+            std::min(indent_ + widthOf(QStringView(text_).sliced(run.location, run.length)), maximumIndent);
         canvas_.setParagraph(paragraph, style);
     }
 }
@@ -510,8 +522,8 @@ bool TokenStyler::handlePairAngleLink(const KeptToken *pair)
     const std::optional<QByteArray> extracted = MarkdownParse::validatedURL(innerText.toUtf8());
     if (!extracted)
         return false;
-    const QString link = MarkdownParse::isEmailAddress(*extracted) ? QStringLiteral("mailto:%1").arg(innerText)
-                                                                     : innerText;
+    const QString link =
+        MarkdownParse::isEmailAddress(*extracted) ? QStringLiteral("mailto:%1").arg(innerText) : innerText;
     const QUrl url(link, QUrl::StrictMode);
     if (!url.isValid() || url.isEmpty())
         return false;
@@ -696,8 +708,7 @@ void TokenStyler::handleHTMLHighlight(const KeptToken *t, TextRange range)
             return;
         }
         const qsizetype left = visible.length > 3 && tagText.size() > 1 && tagText[1] == u'/' ? 2 : 1;
-        const qsizetype right =
-            visible.length > 3 && tagText.size() > 1 && tagText[tagText.size() - 2] == u'/' ? 2 : 1;
+        const qsizetype right = visible.length > 3 && tagText.size() > 1 && tagText[tagText.size() - 2] == u'/' ? 2 : 1;
         canvas_.setForeground(TextRange{visible.location, left}, style_.html_bracket_color);
         canvas_.setForeground(TextRange{visible.end() - right, right}, style_.html_bracket_color);
         const TextRange inside{tag.location + left, tag.length - left - right};
@@ -794,8 +805,8 @@ void TokenStyler::handleCodeHighlight(const KeptToken *block, const QString &lan
     if (!rules)
         rules = CodeSyntax::syntaxFor(language);
     const std::pair<const QStringList *, const QColor *> order[] = {
-        {&rules->numbers, &style_.code_number_color},   {&rules->keywords, &style_.code_keyword_color},
-        {&rules->types, &style_.code_keyword_color},    {&rules->specials, &style_.code_special_color},
+        {&rules->numbers, &style_.code_number_color},    {&rules->keywords, &style_.code_keyword_color},
+        {&rules->types, &style_.code_keyword_color},     {&rules->specials, &style_.code_special_color},
         {&rules->operators, &style_.code_bracket_color}, {&rules->strings, &style_.code_quoted_color},
         {&rules->comments, &style_.code_comment_color},
     };

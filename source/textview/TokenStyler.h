@@ -1,11 +1,11 @@
 #pragma once
 
-#include "util/TextRange.h"
+#include "settings/ThemeManager.h"
 #include "textview/CodeBlockItem.h"
 #include "textview/CodeSyntax.h"
 #include "textview/StyleCanvas.h"
 #include "textview/TextAttributes.h"
-#include "settings/ThemeManager.h"
+#include "util/TextRange.h"
 
 #include <QFontMetricsF>
 #include <QHash>

@@ -11,8 +11,7 @@ inline const token *childOf(const token *t) { return t->child; }
 // of each token for which the visit answers true. Without recursion, so that
 // deep nesting cannot overflow the stack. Walks the engine's tokens and the
 // kept ones alike (nextOf and childOf give a token's neighbours).
-template <typename Token, typename Visit>
-void walkTokens(const Token *first, Visit visit)
+template <typename Token, typename Visit> void walkTokens(const Token *first, Visit visit)
 {
     std::vector<const Token *> pending;
     std::vector<const Token *> siblings;

@@ -58,12 +58,36 @@ QColor fromHsb(const Hsb &hsb)
         const double f = h6 - sector;
         const double p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
         switch (static_cast<int>(sector) % 6) {
-        case 0: r = v; g = t; b = p; break;
-        case 1: r = q; g = v; b = p; break;
-        case 2: r = p; g = v; b = t; break;
-        case 3: r = p; g = q; b = v; break;
-        case 4: r = t; g = p; b = v; break;
-        default: r = v; g = p; b = q; break;
+        case 0:
+            r = v;
+            g = t;
+            b = p;
+            break;
+        case 1:
+            r = q;
+            g = v;
+            b = p;
+            break;
+        case 2:
+            r = p;
+            g = v;
+            b = t;
+            break;
+        case 3:
+            r = p;
+            g = q;
+            b = v;
+            break;
+        case 4:
+            r = t;
+            g = p;
+            b = v;
+            break;
+        default:
+            r = v;
+            g = p;
+            b = q;
+            break;
         }
     }
     return QColor::fromRgba64(toChannel(r), toChannel(g), toChannel(b), toChannel(hsb.alpha));
@@ -77,8 +101,8 @@ QColor adjusted(const QColor &color, Component component, qreal delta, const QCo
     if (!toHsb(color, hsb))
         return fallback;
     double *value = component == Component::hue ? &hsb.hue
-                    : component == Component::saturation ? &hsb.saturation
-                                                         : &hsb.brightness;
+        : component == Component::saturation    ? &hsb.saturation
+                                                : &hsb.brightness;
     *value = std::clamp(*value + delta, 0.0, 1.0);
     return fromHsb(hsb);
 }
@@ -140,11 +164,20 @@ QList<QColor> shadesForStyle(const QColor &color, int style, int count, qreal ma
 {
     QColor (*adjust)(const QColor &, qreal) = nullptr;
     switch (style) {
-    case 0: adjust = lightenBy; break;
-    case 1: adjust = darkenBy; break;
-    case 2: adjust = saturateBy; break;
-    case 3: adjust = addHueBy; break;
-    default: return {};
+    case 0:
+        adjust = lightenBy;
+        break;
+    case 1:
+        adjust = darkenBy;
+        break;
+    case 2:
+        adjust = saturateBy;
+        break;
+    case 3:
+        adjust = addHueBy;
+        break;
+    default:
+        return {};
     }
     QList<QColor> shades;
     for (int i = 0; i < count; ++i)

@@ -1,7 +1,7 @@
 #include "util/ImageEffects.h"
 
-#include "util/Images.h"
 #include "util/Device.h"
+#include "util/Images.h"
 
 #include <QPainter>
 
@@ -32,10 +32,14 @@ QImage canvasLike(const QSizeF &size, qreal scale)
 int channelOf(QRgb pixel, int channel)
 {
     switch (channel) {
-    case 0: return qBlue(pixel);
-    case 1: return qGreen(pixel);
-    case 2: return qRed(pixel);
-    default: return qAlpha(pixel);
+    case 0:
+        return qBlue(pixel);
+    case 1:
+        return qGreen(pixel);
+    case 2:
+        return qRed(pixel);
+    default:
+        return qAlpha(pixel);
     }
 }
 
@@ -46,7 +50,8 @@ qint64 windowSum(const std::vector<qint64> &prefix, qint64 first, qint64 last, q
 {
     const qint64 count = static_cast<qint64>(prefix.size()) - 1;
     const qint64 low = center - radius, high = center + radius;
-    qint64 sum = prefix[static_cast<size_t>(std::min(high, count - 1) + 1)] - prefix[static_cast<size_t>(std::max<qint64>(low, 0))];
+    qint64 sum = prefix[static_cast<size_t>(std::min(high, count - 1) + 1)]
+        - prefix[static_cast<size_t>(std::max<qint64>(low, 0))];
     if (low < 0)
         sum += -low * first;
     if (high > count - 1)
@@ -109,7 +114,8 @@ void multiplyColors(const QImage &source, QImage &target, const std::array<qint1
             }
             // Premultiplied colour never exceeds its alpha.
             const int alpha = channels[3];
-            out[x] = qRgba(std::min(channels[2], alpha), std::min(channels[1], alpha), std::min(channels[0], alpha), alpha);
+            out[x] =
+                qRgba(std::min(channels[2], alpha), std::min(channels[1], alpha), std::min(channels[0], alpha), alpha);
         }
     }
 }
@@ -129,10 +135,22 @@ std::array<qint16, 16> saturationMatrix(qreal factor)
 {
     const float f = static_cast<float>(factor);
     const float entries[16] = {
-        237.5168f * f + 18.4832f, 18.4832f - 18.4832f * f, 18.4832f - 18.4832f * f, 0,
-        183.0912f - 183.0912f * f, 72.9088f * f + 183.0912f, 183.0912f - 183.0912f * f, 0,
-        54.4256f - 54.4256f * f, 54.4256f - 54.4256f * f, 201.5488f * f + 54.4256f, 0,
-        0, 0, 0, 256,
+        237.5168f * f + 18.4832f,
+        18.4832f - 18.4832f * f,
+        18.4832f - 18.4832f * f,
+        0,
+        183.0912f - 183.0912f * f,
+        72.9088f * f + 183.0912f,
+        183.0912f - 183.0912f * f,
+        0,
+        54.4256f - 54.4256f * f,
+        54.4256f - 54.4256f * f,
+        201.5488f * f + 54.4256f,
+        0,
+        0,
+        0,
+        0,
+        256,
     };
     std::array<qint16, 16> matrix{};
     for (size_t i = 0; i < 16; ++i)

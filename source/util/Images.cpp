@@ -70,8 +70,8 @@ PageResult renderPage(QPdfDocument &document, int page, qreal dotsPerInch, const
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QPoint(0, 0), rendered);
     }
-    const QString name = baseName + QStringLiteral(" - Page ") + QString::number(page + 1) + QLatin1Char('.')
-                         + type.preferredExtension;
+    const QString name =
+        baseName + QStringLiteral(" - Page ") + QString::number(page + 1) + QLatin1Char('.') + type.preferredExtension;
     const QString path = QDir(folder).filePath(name);
     QImageWriter writer(path, type.writerFormat);
     if (!writer.write(bitmap))
@@ -197,10 +197,10 @@ QImage imageWith(const QSizeF &size, const std::optional<QImage> &icon, const st
         const QImage silhouette = ImageEffects::maskWithColor(*icon, fill);
         const QSizeF iconSize = pointSize(*icon);
         const qreal lift = title ? 20 : 0;
-        painter.drawImage(QRectF(QPointF((size.width() - iconSize.width()) * 0.5,
-                                         (size.height() - iconSize.height()) * 0.5 - lift),
-                                 iconSize),
-                          silhouette);
+        painter.drawImage(
+            QRectF(QPointF((size.width() - iconSize.width()) * 0.5, (size.height() - iconSize.height()) * 0.5 - lift),
+                   iconSize),
+            silhouette);
     }
     if (title) {
         const qreal height = Strings::heightFor(*title, size.width(), theme.headline);

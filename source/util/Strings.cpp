@@ -320,15 +320,9 @@ qsizetype index(const QString &text, qsizetype characterOffset)
     return position;
 }
 
-QString substringFrom(const QString &text, qsizetype characterOffset)
-{
-    return text.mid(index(text, characterOffset));
-}
+QString substringFrom(const QString &text, qsizetype characterOffset) { return text.mid(index(text, characterOffset)); }
 
-QString substringTo(const QString &text, qsizetype characterOffset)
-{
-    return text.left(index(text, characterOffset));
-}
+QString substringTo(const QString &text, qsizetype characterOffset) { return text.left(index(text, characterOffset)); }
 
 QString substringWith(const QString &text, qsizetype fromOffset, qsizetype toOffset)
 {

@@ -80,18 +80,11 @@ std::optional<QString> removingPercentEncoding(const QString &text)
     return result;
 }
 
-
 bool isImageFileURL(const QUrl &url) { return conformsTo(contentType(url), QStringLiteral("image/"), true); }
 
-bool isLocalDocumentURL(const QUrl &url)
-{
-    return conformsTo(contentType(url), QStringLiteral("text/plain"), false);
-}
+bool isLocalDocumentURL(const QUrl &url) { return conformsTo(contentType(url), QStringLiteral("text/plain"), false); }
 
-bool isLocalFileURL(const QUrl &url)
-{
-    return url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile();
-}
+bool isLocalFileURL(const QUrl &url) { return url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile(); }
 
 std::optional<QUrl> combineURLFor(const QString &path, const std::optional<QUrl> &baseURL)
 {

@@ -1,16 +1,16 @@
 #include "widgets/FilePreviewController.h"
 
-#include "widgets/UiHelpers.h"
 #include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
 #include "platform/FileSystem.h"
+#include "widgets/UiHelpers.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -141,7 +141,8 @@ Loaded load(const QUrl &url, FilePreviewController::Kind kind)
 } // namespace
 
 FilePreviewController::FilePreviewController(QWidget *parent)
-    : QDialog(parent), savePicker_(defaultSaveLocationPicker()),
+    : QDialog(parent),
+      savePicker_(defaultSaveLocationPicker()),
       opener_([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setWindowModality(Qt::WindowModal);

@@ -6,7 +6,8 @@
 #include <QVBoxLayout>
 
 NavigationDelegatingController::NavigationDelegatingController(QWidget *rootViewController, QWidget *parent)
-    : QWidget(parent), stack_(new QStackedLayout(this))
+    : QWidget(parent),
+      stack_(new QStackedLayout(this))
 {
     stack_->setContentsMargins(0, 0, 0, 0);
     if (rootViewController)
@@ -40,7 +41,8 @@ QWidget *NavigationDelegatingController::popViewController()
 }
 
 PresentationSheet::PresentationSheet(NavigationDelegatingController *navigationController, QWidget *parent)
-    : QDialog(parent), navigationController_(navigationController)
+    : QDialog(parent),
+      navigationController_(navigationController)
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowModality(Qt::WindowModal);

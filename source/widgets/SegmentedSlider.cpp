@@ -97,7 +97,8 @@ QImage SegmentedSlider::valueImage(const QString &text, const QFont &font) const
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setFont(font);
     painter.setPen(text_);
-    const QRectF bounds = painter.boundingRect(QRectF(0, 0, valueImageSize, 1000), Qt::AlignHCenter | Qt::TextWordWrap, text);
+    const QRectF bounds =
+        painter.boundingRect(QRectF(0, 0, valueImageSize, 1000), Qt::AlignHCenter | Qt::TextWordWrap, text);
     const qreal h = bounds.height();
     painter.drawText(QRectF(0, (valueImageSize - h) / 2, valueImageSize, h), Qt::AlignHCenter, text);
     return image;

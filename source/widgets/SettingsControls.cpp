@@ -1,7 +1,7 @@
 #include "widgets/SettingsControls.h"
 
-#include "util/Device.h"
 #include "platform/Appearance.h"
+#include "util/Device.h"
 
 #include <QButtonGroup>
 #include <QEnterEvent>
@@ -119,8 +119,8 @@ void SettingsRow::setAccessory(Accessory accessory)
     if (accessory_ == accessory)
         return;
     accessory_ = accessory;
-    layout_->setContentsMargins(horizontalMargin, 6, horizontalMargin + (accessory == Accessory::none ? 0 : accessoryWidth),
-                                6);
+    layout_->setContentsMargins(horizontalMargin, 6,
+                                horizontalMargin + (accessory == Accessory::none ? 0 : accessoryWidth), 6);
     update();
 }
 
@@ -202,7 +202,8 @@ void SettingsRow::mouseReleaseEvent(QMouseEvent *event)
 
 void SettingsRow::keyPressEvent(QKeyEvent *event)
 {
-    if (selectable_ && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+    if (selectable_
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         emit activated();
         return;
     }
@@ -335,8 +336,9 @@ SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent) :
         button->setText(titles[i]);
         button->setCheckable(true);
         button->setFocusPolicy(Qt::StrongFocus);
-        button->setObjectName(i == 0 ? QStringLiteral("first") : i == titles.size() - 1 ? QStringLiteral("last")
-                                                                                         : QStringLiteral("middle"));
+        button->setObjectName(i == 0                       ? QStringLiteral("first")
+                                  : i == titles.size() - 1 ? QStringLiteral("last")
+                                                           : QStringLiteral("middle"));
         group_->addButton(button, i);
         layout->addWidget(button);
     }
@@ -360,20 +362,21 @@ void SegmentedControl::applyColors(const SettingsColors &colors)
 {
     const QPalette p = colors.palette();
     const QString border = colorName(colors.separator.darker(colors.interfaceStyle == InterfaceStyle::dark ? 70 : 115));
-    setStyleSheet(QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3; padding: 4px 12px; }"
-                                 "QToolButton:checked { color: white; background: %4; border-color: %4; }"
-                                 "QToolButton:focus { border-color: %4; }"
-                                 "QToolButton#first { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
-                                 "QToolButton#last { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }"
-                                 "QToolButton#middle, QToolButton#last { border-left: none; }")
-                      .arg(colorName(colors.text), colorName(p.color(QPalette::Base)), border,
-                           colorName(colors.tableTint)));
+    setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3; padding: 4px 12px; }"
+                       "QToolButton:checked { color: white; background: %4; border-color: %4; }"
+                       "QToolButton:focus { border-color: %4; }"
+                       "QToolButton#first { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
+                       "QToolButton#last { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }"
+                       "QToolButton#middle, QToolButton#last { border-left: none; }")
+            .arg(colorName(colors.text), colorName(p.color(QPalette::Base)), border, colorName(colors.tableTint)));
 }
 
 // MARK: - NumberStepper
 
 NumberStepper::NumberStepper(Formatter formatter, QWidget *parent)
-    : QDoubleSpinBox(parent), formatter_(std::move(formatter))
+    : QDoubleSpinBox(parent),
+      formatter_(std::move(formatter))
 {
     setKeyboardTracking(false);
     setAccelerated(true);

@@ -1,7 +1,7 @@
 #include "widgets/UiHelpers.h"
 
-#include "util/Strings.h"
 #include "settings/ThemeManager.h"
+#include "util/Strings.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

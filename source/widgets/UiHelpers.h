@@ -1,7 +1,7 @@
 #pragma once
 
-#include "util/TextRange.h"
 #include "platform/Appearance.h"
+#include "util/TextRange.h"
 
 #include <QColor>
 #include <QFont>
@@ -62,16 +62,14 @@ TextRange rangeFrom(const QTextCursor &cursor);
 std::optional<int> textPositionFor(const QTextDocument &document, qsizetype offset);
 bool isPositionAtEndOfDocument(const QTextDocument &document, std::optional<int> position);
 
-template <typename TextView>
-bool isCursorAtEndOfDocument(const TextView &view)
+template <typename TextView> bool isCursorAtEndOfDocument(const TextView &view)
 {
     return isPositionAtEndOfDocument(*view.document(), view.textCursor().selectionEnd());
 }
 
 // The first line rectangle of the range in the view's coordinates; the zero
 // rectangle when the range lies outside the text.
-template <typename TextView>
-QRect frameOf(const TextView &view, TextRange range)
+template <typename TextView> QRect frameOf(const TextView &view, TextRange range)
 {
     const QTextDocument &document = *view.document();
     const std::optional<int> start = textPositionFor(document, range.location);

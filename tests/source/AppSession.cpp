@@ -1,13 +1,13 @@
 #include "AppSession.h"
 
-#include "shell/AppRootViewController.h"
 #include "app/AppSceneDelegate.h"
-#include "widgets/NavigationDelegatingController.h"
 #include "documents/TextDocument.h"
-#include "settings/PreferenceKeys.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "shell/AppRootViewController.h"
+#include "widgets/NavigationDelegatingController.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -72,7 +72,7 @@ void AppSession::screenshot(const char *variable, const QString &name) const
         return;
     QVERIFY(settle());
     QImage image = QGuiApplication::platformName() == QLatin1String("xcb") ? grabPaintedScreen().toImage()
-                                                                          : window()->grab().toImage();
+                                                                           : window()->grab().toImage();
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(image.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
     // Not a blank picture.

@@ -60,7 +60,10 @@ public:
 
 private:
     struct Call : ScheduledCall {
-        Call(ManualClock &clock, qint64 due, std::function<void()> fire) : clock(&clock), due(due), fire(std::move(fire))
+        Call(ManualClock &clock, qint64 due, std::function<void()> fire)
+            : clock(&clock),
+              due(due),
+              fire(std::move(fire))
         {
         }
         ~Call() override

@@ -8,21 +8,21 @@
 #include "platform/RecoveryStore.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
-#include <QAbstractAnimation>
-#include <QApplication>
-#include <QDeadlineTimer>
-#include <QTest>
-#include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -163,15 +163,17 @@ bool setImmutable(const QString &path, bool immutable)
 
 bool setWritable(const QString &path, bool writable)
 {
-    const QFileDevice::Permissions folder = QFileInfo(path).isDir() ? QFileDevice::ExeOwner : QFileDevice::Permissions();
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | folder
-                                           | (writable ? QFileDevice::WriteOwner : QFileDevice::Permissions()));
+    const QFileDevice::Permissions folder =
+        QFileInfo(path).isDir() ? QFileDevice::ExeOwner : QFileDevice::Permissions();
+    return QFile::setPermissions(
+        path, QFileDevice::ReadOwner | folder | (writable ? QFileDevice::WriteOwner : QFileDevice::Permissions()));
 }
 
 } // namespace
 
 UnwritableFolder::UnwritableFolder(const QString &path, const QStringList &files)
-    : paths_(files), immutable_(::geteuid() == 0)
+    : paths_(files),
+      immutable_(::geteuid() == 0)
 {
     paths_ << path;
     active_ = std::all_of(paths_.begin(), paths_.end(), [this](const QString &each) {
@@ -323,7 +325,8 @@ int pixelsNear(const QImage &image, const QColor &colour, int tolerance)
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = line[x];
-            if (std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance
+            if (std::abs(qRed(pixel) - colour.red()) <= tolerance
+                && std::abs(qGreen(pixel) - colour.green()) <= tolerance
                 && std::abs(qBlue(pixel) - colour.blue()) <= tolerance)
                 ++count;
         }

@@ -176,8 +176,9 @@ void BookmarkManagerTest::migration()
     const QByteArray second = bookmarkDataOf(fixture.make(QStringLiteral("Second/")));
     QVariantMap legacy;
     if (kind != QLatin1String("empty"))
-        legacy = {{QStringLiteral("a"), first},
-                  {QStringLiteral("b"), kind == QLatin1String("two") ? QVariant(second) : QVariant(QStringLiteral("x"))}};
+        legacy = {
+            {QStringLiteral("a"), first},
+            {QStringLiteral("b"), kind == QLatin1String("two") ? QVariant(second) : QVariant(QStringLiteral("x"))}};
     const QString key = QLatin1String(BookmarkManager::legacyPreferenceKey);
     UserDefaults::standard().setObject(key, legacy);
     // An existing cache is replaced, never merged.
@@ -202,14 +203,22 @@ void BookmarkManagerTest::coverage_data()
 {
     QTest::addColumn<QString>("asked");
     QTest::addColumn<QString>("covering");
-    QTest::newRow("a file in the folder") << "Images/a.png" << "Images/";
-    QTest::newRow("a file deeper in the folder") << "Images/2024/b.png" << "Images/";
-    QTest::newRow("the folder itself") << "Images" << "Images/";
-    QTest::newRow("dot segments") << "Images/2024/../c.png" << "Images/";
-    QTest::newRow("a sibling named like the folder") << "Images2/a.png" << "";
-    QTest::newRow("the bookmarked file") << "Notes/a.md" << "Notes/a.md";
-    QTest::newRow("a name that extends the file's") << "Notes/a.md.bak" << "";
-    QTest::newRow("the file's folder") << "Notes/other.md" << "";
+    QTest::newRow("a file in the folder") << "Images/a.png"
+                                          << "Images/";
+    QTest::newRow("a file deeper in the folder") << "Images/2024/b.png"
+                                                 << "Images/";
+    QTest::newRow("the folder itself") << "Images"
+                                       << "Images/";
+    QTest::newRow("dot segments") << "Images/2024/../c.png"
+                                  << "Images/";
+    QTest::newRow("a sibling named like the folder") << "Images2/a.png"
+                                                     << "";
+    QTest::newRow("the bookmarked file") << "Notes/a.md"
+                                         << "Notes/a.md";
+    QTest::newRow("a name that extends the file's") << "Notes/a.md.bak"
+                                                    << "";
+    QTest::newRow("the file's folder") << "Notes/other.md"
+                                       << "";
 }
 
 void BookmarkManagerTest::coverage()

@@ -3,10 +3,10 @@
 #include "TestSupport.h"
 
 #include "access/BookmarkManager.h"
-#include "util/Strings.h"
 #include "access/SecurityAccessView.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/NotificationCenter.h"
+#include "settings/PreferenceKeys.h"
+#include "util/Strings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -75,11 +75,21 @@ void SecurityAccessViewTest::entries_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("plain") << "/home/me/Pictures/cat.png" << "cat.png" << "/home/me/Pictures";
-    QTest::newRow("percent escapes decoded") << "/srv/a%20b%C3%A9.png" << "a bé.png" << "/srv";
-    QTest::newRow("undecodable name empty") << "/srv/100%.png" << "" << "/srv";
-    QTest::newRow("not UTF-8 empty") << "/srv/%FF.png" << "" << "/srv";
-    QTest::newRow("dot segments") << "/srv/x/../y/cat.png" << "cat.png" << "/srv/y";
+    QTest::newRow("plain") << "/home/me/Pictures/cat.png"
+                           << "cat.png"
+                           << "/home/me/Pictures";
+    QTest::newRow("percent escapes decoded") << "/srv/a%20b%C3%A9.png"
+                                             << "a bé.png"
+                                             << "/srv";
+    QTest::newRow("undecodable name empty") << "/srv/100%.png"
+                                            << ""
+                                            << "/srv";
+    QTest::newRow("not UTF-8 empty") << "/srv/%FF.png"
+                                     << ""
+                                     << "/srv";
+    QTest::newRow("dot segments") << "/srv/x/../y/cat.png"
+                                  << "cat.png"
+                                  << "/srv/y";
 }
 
 void SecurityAccessViewTest::entries()

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
 #include "app/DiduduvAppDelegate.h"
+#include "platform/UserDefaults.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -78,10 +78,18 @@ void DiduduvAppDelegateTest::firstLaunchWritesDefaultsAndCopiesSamples()
     };
     for (const auto &[key, value] : expected) {
         switch (value.typeId()) {
-        case QMetaType::Bool: QCOMPARE(store().boolForKey(key), value.toBool()); break;
-        case QMetaType::Int: QCOMPARE(store().integerForKey(key), value.toInt()); break;
-        case QMetaType::Float: QCOMPARE(store().floatForKey(key), value.toFloat()); break;
-        default: QCOMPARE(store().stringForKey(key), value.toString()); break;
+        case QMetaType::Bool:
+            QCOMPARE(store().boolForKey(key), value.toBool());
+            break;
+        case QMetaType::Int:
+            QCOMPARE(store().integerForKey(key), value.toInt());
+            break;
+        case QMetaType::Float:
+            QCOMPARE(store().floatForKey(key), value.toFloat());
+            break;
+        default:
+            QCOMPARE(store().stringForKey(key), value.toString());
+            break;
         }
     }
     QVERIFY(!store().objectForKey(kDocViewsCountPrefKey).isValid());

@@ -5,8 +5,8 @@
 #include "TestSupport.h"
 
 #include "documents/DocumentLifeCycle.h"
-#include "widgets/NavigationDelegatingController.h"
 #include "platform/FileVersions.h"
+#include "widgets/NavigationDelegatingController.h"
 
 #include <QTemporaryDir>
 #include <QTest>

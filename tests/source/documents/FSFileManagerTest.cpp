@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "documents/FSFileManager.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -38,16 +38,14 @@ QStringList entriesOf(const QString &folder)
 
 // What a completion received, and how it was called: on the GUI thread, and
 // only after the call that started the work had returned.
-template <typename Value>
-struct Outcome {
+template <typename Value> struct Outcome {
     bool called = false;
     bool properlyCalled = false;
     OptionalError error;
     Value value{};
 };
 
-template <typename Value, typename Start>
-Outcome<Value> await(Start start)
+template <typename Value, typename Start> Outcome<Value> await(Start start)
 {
     Outcome<Value> outcome;
     bool returned = false;
@@ -89,19 +87,28 @@ void FSFileManagerTest::uniqueNames_data()
     QTest::addColumn<QString>("expected");
 
     const QStringList notes = {"Notes.md", "Notes 1.md"};
-    QTest::newRow("free name") << notes << "Other.md" << "Other.md";
-    QTest::newRow("taken twice") << notes << "Notes.md" << "Notes 2.md";
-    QTest::newRow("number not recognised") << notes << "Notes 1.md" << "Notes 1 1.md";
+    QTest::newRow("free name") << notes << "Other.md"
+                               << "Other.md";
+    QTest::newRow("taken twice") << notes << "Notes.md"
+                                 << "Notes 2.md";
+    QTest::newRow("number not recognised") << notes << "Notes 1.md"
+                                           << "Notes 1 1.md";
     QStringList many = {"Notes.md"};
     for (int n = 1; n <= 9; ++n)
         many << QStringLiteral("Notes %1.md").arg(n);
-    QTest::newRow("counts past nine") << many << "Notes.md" << "Notes 10.md";
-    QTest::newRow("folder counts as taken") << QStringList{"Notes.md", "Notes 1.md/"} << "Notes.md" << "Notes 2.md";
-    QTest::newRow("dangling link counts as taken") << QStringList{"Notes.md", "Notes 1.md -> /nonexistent/x"}
-                                                  << "Notes.md" << "Notes 2.md";
-    QTest::newRow("no extension") << QStringList{"Notes"} << "Notes" << "Notes 1";
-    QTest::newRow("last extension only") << QStringList{"a.tar.gz"} << "a.tar.gz" << "a.tar 1.gz";
-    QTest::newRow("hidden file") << QStringList{".hidden"} << ".hidden" << ".hidden 1";
+    QTest::newRow("counts past nine") << many << "Notes.md"
+                                      << "Notes 10.md";
+    QTest::newRow("folder counts as taken") << QStringList{"Notes.md", "Notes 1.md/"} << "Notes.md"
+                                            << "Notes 2.md";
+    QTest::newRow("dangling link counts as taken")
+        << QStringList{"Notes.md", "Notes 1.md -> /nonexistent/x"} << "Notes.md"
+        << "Notes 2.md";
+    QTest::newRow("no extension") << QStringList{"Notes"} << "Notes"
+                                  << "Notes 1";
+    QTest::newRow("last extension only") << QStringList{"a.tar.gz"} << "a.tar.gz"
+                                         << "a.tar 1.gz";
+    QTest::newRow("hidden file") << QStringList{".hidden"} << ".hidden"
+                                 << ".hidden 1";
 }
 
 void FSFileManagerTest::uniqueNames()
@@ -178,18 +185,28 @@ void FSFileManagerTest::rename_data()
     QTest::addColumn<QStringList>("entriesAfter");
 
     const QStringList untouched = {"Notes.md", "Other.md", "sub"};
-    QTest::newRow("plain") << "Notes.md" << "Renamed.md" << -1 << QStringList{"Other.md", "Renamed.md", "sub"};
-    QTest::newRow("spaces and unicode") << "Notes.md" << "Für dich.txt" << -1
-                                        << QStringList{"Für dich.txt", "Other.md", "sub"};
-    QTest::newRow("name taken") << "Notes.md" << "Other.md" << 516 << untouched;
-    QTest::newRow("own name") << "Notes.md" << "Notes.md" << 516 << untouched;
-    QTest::newRow("folder name taken") << "Notes.md" << "sub" << 516 << untouched;
-    QTest::newRow("separator") << "Notes.md" << "sub/Notes.md" << 513 << untouched;
-    QTest::newRow("climbs out") << "Notes.md" << "../Notes.md" << 513 << untouched;
-    QTest::newRow("parent") << "Notes.md" << ".." << 513 << untouched;
-    QTest::newRow("dot") << "Notes.md" << "." << 513 << untouched;
-    QTest::newRow("empty") << "Notes.md" << "" << 513 << untouched;
-    QTest::newRow("missing source") << "Gone.md" << "Renamed.md" << 4 << untouched;
+    QTest::newRow("plain") << "Notes.md"
+                           << "Renamed.md" << -1 << QStringList{"Other.md", "Renamed.md", "sub"};
+    QTest::newRow("spaces and unicode") << "Notes.md"
+                                        << "Für dich.txt" << -1 << QStringList{"Für dich.txt", "Other.md", "sub"};
+    QTest::newRow("name taken") << "Notes.md"
+                                << "Other.md" << 516 << untouched;
+    QTest::newRow("own name") << "Notes.md"
+                              << "Notes.md" << 516 << untouched;
+    QTest::newRow("folder name taken") << "Notes.md"
+                                       << "sub" << 516 << untouched;
+    QTest::newRow("separator") << "Notes.md"
+                               << "sub/Notes.md" << 513 << untouched;
+    QTest::newRow("climbs out") << "Notes.md"
+                                << "../Notes.md" << 513 << untouched;
+    QTest::newRow("parent") << "Notes.md"
+                            << ".." << 513 << untouched;
+    QTest::newRow("dot") << "Notes.md"
+                         << "." << 513 << untouched;
+    QTest::newRow("empty") << "Notes.md"
+                           << "" << 513 << untouched;
+    QTest::newRow("missing source") << "Gone.md"
+                                    << "Renamed.md" << 4 << untouched;
 }
 
 void FSFileManagerTest::rename()
@@ -202,9 +219,8 @@ void FSFileManagerTest::rename()
     populate(folder.path(), {"Notes.md", "Other.md", "sub/"});
 
     const QUrl url = QUrl::fromLocalFile(folder.filePath(source));
-    const auto outcome = await<std::optional<QUrl>>([&](auto completion) {
-        FSFileManager::sharedManager().renameItemAtURL(url, newName, completion);
-    });
+    const auto outcome = await<std::optional<QUrl>>(
+        [&](auto completion) { FSFileManager::sharedManager().renameItemAtURL(url, newName, completion); });
     QVERIFY(outcome.properlyCalled);
     QCOMPARE(codeOf(outcome.error), errorCode);
     // Every outcome is either an error or the new URL, never neither.
@@ -214,7 +230,8 @@ void FSFileManagerTest::rename()
         QCOMPARE(fileContents(folder.filePath(newName)), source.toUtf8());
     }
     QCOMPARE(entriesOf(folder.path()), entriesAfter);
-    QCOMPARE(fileContents(folder.filePath("Other.md")), entriesAfter.contains("Other.md") ? QByteArray("Other.md") : "<missing>");
+    QCOMPARE(fileContents(folder.filePath("Other.md")),
+             entriesAfter.contains("Other.md") ? QByteArray("Other.md") : "<missing>");
 }
 
 void FSFileManagerTest::move()
@@ -275,7 +292,8 @@ void FSFileManagerTest::copy()
     auto outcome = copying({from + "/Missing.md", from + "/Notes.md", to + "/Local.md", from + "/Pictures"}, to);
     QVERIFY(outcome.properlyCalled);
     QCOMPARE(codeOf(outcome.error), 4);
-    QCOMPARE(outcome.value, QList<QUrl>({QUrl::fromLocalFile(to + "/Notes 1.md"), QUrl::fromLocalFile(to + "/Pictures")}));
+    QCOMPARE(outcome.value,
+             QList<QUrl>({QUrl::fromLocalFile(to + "/Notes 1.md"), QUrl::fromLocalFile(to + "/Pictures")}));
     QCOMPARE(fileContents(to + "/Notes 1.md"), QByteArray("Notes.md"));
     QCOMPARE(fileContents(to + "/Pictures/cat.png"), QByteArray("Pictures/cat.png"));
     QCOMPARE(entriesOf(to), QStringList({"Local.md", "Notes 1.md", "Notes.md", "Pictures"}));
@@ -285,8 +303,8 @@ void FSFileManagerTest::copy()
     QVERIFY(outcome.value.isEmpty());
 
     const auto single = await<std::optional<QUrl>>([&](auto completion) {
-        FSFileManager::sharedManager().copyFileAtURL(QUrl::fromLocalFile(from + "/Other.md"),
-                                                     QUrl::fromLocalFile(to), completion);
+        FSFileManager::sharedManager().copyFileAtURL(QUrl::fromLocalFile(from + "/Other.md"), QUrl::fromLocalFile(to),
+                                                     completion);
     });
     QVERIFY(!single.error);
     QCOMPARE(single.value, QUrl::fromLocalFile(to + "/Other.md"));

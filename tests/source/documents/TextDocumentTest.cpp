@@ -44,8 +44,8 @@ public:
 // Loads contents the way a subclass of the document layer would.
 class ContentsLoadingDocument : public TextDocument {
 public:
-    using TextDocument::TextDocument;
     using TextDocument::loadFromContents;
+    using TextDocument::TextDocument;
 };
 
 QByteArray encoded(QStringConverter::Encoding encoding, const QString &text)
@@ -56,8 +56,7 @@ QByteArray encoded(QStringConverter::Encoding encoding, const QString &text)
 
 // Runs one asynchronous document call and waits for its completion, which
 // must come on the GUI thread after the call has returned.
-template <typename Start>
-bool perform(Start start)
+template <typename Start> bool perform(Start start)
 {
     bool called = false;
     bool success = false;
@@ -128,10 +127,7 @@ std::uint64_t inodeOf(const QString &path)
     return identity ? identity->inode : 0;
 }
 
-QStringList filesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
-}
+QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
 } // namespace
 
@@ -177,18 +173,27 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
     QTest::newRow("utf-16 little-endian") << encoded(QStringConverter::Utf16LE, sample) << true << sample;
     QTest::newRow("utf-16 big-endian") << encoded(QStringConverter::Utf16BE, sample) << true << sample;
     QTest::newRow("utf-32 little-endian") << encoded(QStringConverter::Utf32LE, sample) << true << sample;
-    QTest::newRow("latin-1") << QByteArray("caf\xE9 cr\xE8me br\xFBl\xE9\n") << true << QStringLiteral("café crème brûlé\n");
-    QTest::newRow("windows latin-1") << QByteArray("\x93quoted\x94 \x80 5\x96" "6") << true
-                                     << QStringLiteral("“quoted” € 5–6");
+    QTest::newRow("latin-1") << QByteArray("caf\xE9 cr\xE8me br\xFBl\xE9\n") << true
+                             << QStringLiteral("café crème brûlé\n");
+    QTest::newRow("windows latin-1") << QByteArray("\x93quoted\x94 \x80 5\x96"
+                                                   "6")
+                                     << true << QStringLiteral("“quoted” € 5–6");
     QTest::newRow("crlf kept") << QByteArray("one\r\ntwo\r\n\r\n") << true << QStringLiteral("one\r\ntwo\r\n\r\n");
     QTest::newRow("mixed line ends kept") << QByteArray("a\rb\nc\r\n") << true << QStringLiteral("a\rb\nc\r\n");
     QTest::newRow("empty") << QByteArray() << true << QString();
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << false << QString();
     QTest::newRow("byte undefined in windows latin-1") << QByteArray("abc\x81") << false << QString();
-    QTest::newRow("utf-8 mark, broken bytes") << QByteArray("\xEF\xBB\xBF" "a\xFF") << false << QString();
-    QTest::newRow("utf-16 mark, odd length") << QByteArray("\xFF\xFE" "a") << false << QString();
-    QTest::newRow("utf-16 mark, lone surrogate") << QByteArray("\xFF\xFE" "a\0\x00\xD8" "b\0", 8) << false
-                                                << QString();
+    QTest::newRow("utf-8 mark, broken bytes") << QByteArray("\xEF\xBB\xBF"
+                                                            "a\xFF")
+                                              << false << QString();
+    QTest::newRow("utf-16 mark, odd length") << QByteArray("\xFF\xFE"
+                                                           "a")
+                                             << false << QString();
+    QTest::newRow("utf-16 mark, lone surrogate") << QByteArray("\xFF\xFE"
+                                                               "a\0\x00\xD8"
+                                                               "b\0",
+                                                               8)
+                                                 << false << QString();
 }
 
 void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
@@ -236,11 +241,21 @@ void TextDocumentTest::namesFromTheFileURL_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("filename");
     QTest::addColumn<QString>("extension");
-    QTest::newRow("markdown") << "Read Me.markdown" << "Read Me" << "markdown";
-    QTest::newRow("md") << "Notes.md" << "Notes" << "md";
-    QTest::newRow("two extensions") << "a.tar.gz" << "a.tar" << "gz";
-    QTest::newRow("none") << "Notes" << "Notes" << "";
-    QTest::newRow("hidden") << ".hidden" << ".hidden" << "";
+    QTest::newRow("markdown") << "Read Me.markdown"
+                              << "Read Me"
+                              << "markdown";
+    QTest::newRow("md") << "Notes.md"
+                        << "Notes"
+                        << "md";
+    QTest::newRow("two extensions") << "a.tar.gz"
+                                    << "a.tar"
+                                    << "gz";
+    QTest::newRow("none") << "Notes"
+                          << "Notes"
+                          << "";
+    QTest::newRow("hidden") << ".hidden"
+                            << ".hidden"
+                            << "";
 }
 
 void TextDocumentTest::namesFromTheFileURL()
@@ -272,8 +287,8 @@ void TextDocumentTest::savesTheDelegatesText()
     QVERIFY(open(document));
     delegate.textToSave = QStringLiteral("# Title\r\n\r\nBody ✓\n");
     // The replaced file keeps its permissions.
-    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-        | QFileDevice::WriteUser;
+    const QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
     QVERIFY(QFile::setPermissions(path, ownerOnly));
     QVERIFY(save(document));
     QCOMPARE(QFile::permissions(path), ownerOnly);
@@ -391,7 +406,9 @@ void TextDocumentTest::revertReachesDelegateAndCaller()
     writeFileContents(otherPath, "other");
     document.updateChangeCount(Document::ChangeKind::done);
 
-    QVERIFY(!perform([&](auto done) { document.revertToContentsOfURL(QUrl::fromLocalFile(fixture.folder.filePath("gone.md")), done); }));
+    QVERIFY(!perform([&](auto done) {
+        document.revertToContentsOfURL(QUrl::fromLocalFile(fixture.folder.filePath("gone.md")), done);
+    }));
     QCOMPARE(fixture.delegate.reverts, QList<bool>{false});
     QCOMPARE(document.text(), QStringLiteral("mine"));
     QCOMPARE(fixture.delegate.editingEnabledCalls, 1);
@@ -669,8 +686,8 @@ void TextDocumentTest::writableFileInAReadOnlyFolder()
     OpenedDocument fixture("as opened");
     QVERIFY(fixture.opened);
     TextDocument &document = *fixture.document;
-    const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-        | QFileDevice::WriteUser;
+    const QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
     QVERIFY(QFile::setPermissions(fixture.path, ownerOnly));
     const std::uint64_t inode = inodeOf(fixture.path);
     UnwritableFolder readOnly(fixture.folder.path());
@@ -733,7 +750,8 @@ void TextDocumentTest::unsavedChangesKeptUntilSaved()
     // keeps what came after.
     change(QStringLiteral("before the save"));
     bool saved = false;
-    document.saveToURL(document.fileURL(), Document::SaveOperation::forOverwriting, [&](bool success) { saved = success; });
+    document.saveToURL(document.fileURL(), Document::SaveOperation::forOverwriting,
+                       [&](bool success) { saved = success; });
     change(QStringLiteral("typed during the save"));
     QTRY_VERIFY(saved);
     QCOMPARE(fileContents(fixture.path), QByteArray("before the save"));

@@ -1,8 +1,4 @@
 #include "EditorFixture.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/Preferences.h"
-#include "settings/SettingChanges.h"
-#include "settings/ThemeManager.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorPopup.h"
 #include "editor/GoToMenuViewController.h"
@@ -16,6 +12,10 @@
 #include "editor/TextStatisticsBarView.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/SettingChanges.h"
+#include "settings/ThemeManager.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -24,9 +24,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVariantAnimation>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -111,8 +111,8 @@ void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
     QVERIFY(editor.view->isSearchBarActive());
     TextSearchController *bar = editor.view->textSearchController();
     QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
-    QVERIFY(bar->view()->mapTo(editor.view.get(), QPoint()).y() >= editor.text()->mapTo(editor.view.get(), QPoint()).y()
-                                                                        + editor.text()->height());
+    QVERIFY(bar->view()->mapTo(editor.view.get(), QPoint()).y()
+            >= editor.text()->mapTo(editor.view.get(), QPoint()).y() + editor.text()->height());
 
     QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
     QTest::keyClicks(bar->searchField(), QStringLiteral("river"));

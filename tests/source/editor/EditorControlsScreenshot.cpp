@@ -12,9 +12,6 @@
 // point that shows the background), and ends.
 #include "EditorFixture.h"
 
-#include "settings/PreferenceKeys.h"
-#include "settings/Preferences.h"
-#include "settings/ThemeManager.h"
 #include "editor/EditorPopup.h"
 #include "editor/GoToMenuViewController.h"
 #include "editor/MatchFlash.h"
@@ -26,6 +23,9 @@
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -94,8 +94,8 @@ int main(int argc, char **argv)
     Editor editor;
     UserDefaults::standard().setInteger(QString::fromLatin1(theme_pref_key), QString::fromLatin1(argv[1]).toInt());
     const QString control = QString::fromLatin1(argv[2]);
-    const bool searches = control == QLatin1String("search") || control == QLatin1String("options")
-        || control == QLatin1String("flash");
+    const bool searches =
+        control == QLatin1String("search") || control == QLatin1String("options") || control == QLatin1String("flash");
     if (searches) {
         Preferences::setSearchUsesReplace(true);
         Preferences::setSearchString(QStringLiteral("river"));

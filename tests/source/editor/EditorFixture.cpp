@@ -3,10 +3,10 @@
 #include "app/DiduduvAppDelegate.h"
 #include "documents/DocumentLifeCycle.h"
 #include "documents/TextDocument.h"
-#include "shell/ConflictResolverViewController.h"
 #include "editor/NotificationPopup.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/MenuBuilder.h"
+#include "shell/ConflictResolverViewController.h"
 
 #include <QLabel>
 #include <QTest>

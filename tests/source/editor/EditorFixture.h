@@ -3,9 +3,9 @@
 #include "ManualClock.h"
 #include "TestSupport.h"
 
-#include "textview/TextView.h"
 #include "editor/PreviewPresenter.h"
 #include "editor/TextEditorViewController.h"
+#include "textview/TextView.h"
 
 #include <QByteArray>
 #include <QLineEdit>

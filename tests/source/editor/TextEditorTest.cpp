@@ -6,22 +6,22 @@
 #include "EditorFixture.h"
 
 #include "access/BookmarkManager.h"
-#include "shell/ConflictResolverViewController.h"
-#include "textview/LayoutManager.h"
-#include "textview/MarkdownHighlighter.h"
-#include "textview/TextView.h"
-#include "settings/FontManager.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/ThemeManager.h"
 #include "editor/EditorTextView.h"
 #include "editor/NotificationPopup.h"
 #include "editor/PlainTextOutput.h"
 #include "editor/TextEditorViewController.h"
 #include "editor/TitleNavigationBar.h"
-#include "widgets/FilePreviewController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/ThemeManager.h"
+#include "shell/ConflictResolverViewController.h"
+#include "textview/LayoutManager.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
+#include "widgets/FilePreviewController.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -271,8 +271,8 @@ void TextEditorTest::autosaveWritesOnlyUnsavedChanges()
     editor.view->resetAutosaveTimer();
     editor.clock.advance(3000);
     bool settled = false;
-    editor.view->document()->performFileAccess(Document::FileAccess::reading, [] { return OptionalError(); },
-                                               [&settled](OptionalError) { settled = true; });
+    editor.view->document()->performFileAccess(
+        Document::FileAccess::reading, [] { return OptionalError(); }, [&settled](OptionalError) { settled = true; });
     QTRY_VERIFY(settled);
     QCOMPARE(editor.view->document()->fileIdentity(), identity);
     QCOMPARE(fileContents(editor.path("Saved.md")), QByteArray("kept\n"));
@@ -739,7 +739,8 @@ void TextEditorTest::plainTextPdfAndPrint()
     // The PDF is shown, and goes when its viewer closes.
     editor.view->convertTextToPDF();
     FilePreviewController *viewer = nullptr;
-    QTRY_VERIFY((viewer = editor.view->findChild<FilePreviewController *>("plainTextPdfViewer")) && viewer->isVisible());
+    QTRY_VERIFY((viewer = editor.view->findChild<FilePreviewController *>("plainTextPdfViewer"))
+                && viewer->isVisible());
     const QString shown = editor.view->previewItemURL().toLocalFile();
     QTRY_COMPARE(viewer->pageCount(), twice);
     viewer->reject();

@@ -3,6 +3,7 @@
 // numbers, each from its options screen to its export screen. Saves a
 // picture of each screen into the folder given and checks the books.
 // Usage: book_screens_host SAMPLE_FOLDER OUTPUT_FOLDER
+#include "TestSupport.h"
 #include "export/DocxExportController.h"
 #include "export/DocxExportMenu.h"
 #include "export/DocxOptionsController.h"
@@ -10,7 +11,6 @@
 #include "export/EpubExportMenu.h"
 #include "export/EpubOptionsController.h"
 #include "platform/UserDefaults.h"
-#include "TestSupport.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -45,10 +45,7 @@ void clickRow(QListWidget *list, int row)
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
 }
 
-bool save(QWidget *window, const QString &path)
-{
-    return waitForPaintedWindows() && window->grab().save(path);
-}
+bool save(QWidget *window, const QString &path) { return waitForPaintedWindows() && window->grab().save(path); }
 
 bool exportEpub(const QString &samples, const QString &output)
 {
@@ -93,7 +90,8 @@ bool exportDocx(const QString &samples, const QString &output)
         return fail("the DOCX window is not shown");
     DocxOptionsController *options = menu.optionsController();
     clickRow(options->fontList(), 4);
-    QTest::mouseClick(options->pageNumbersSwitch(), Qt::LeftButton, {}, QPoint(8, options->pageNumbersSwitch()->height() / 2));
+    QTest::mouseClick(options->pageNumbersSwitch(), Qt::LeftButton, {},
+                      QPoint(8, options->pageNumbersSwitch()->height() / 2));
     QTest::mouseClick(options->alignmentSegment(1), Qt::LeftButton);
     if (!save(&menu, output + "/docx-options.png"))
         return fail("no picture of the DOCX options");

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "export/BookTestSupport.h"
 #include "export/DocxExportController.h"
 #include "export/DocxExportMenu.h"
@@ -5,9 +6,8 @@
 #include "export/EpubExportController.h"
 #include "export/EpubExportMenu.h"
 #include "export/EpubOptionsController.h"
-#include "TestSupport.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -127,9 +127,12 @@ void BookScreensTest::docxSourceIsCleanedButNotDecoded_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("cleaned");
-    QTest::newRow("named references stay") << "a &lt;div&gt; &amp; &copy;" << "a &lt;div&gt; &amp; &copy;";
-    QTest::newRow("references to control characters go") << "a&#1;b&#x1F;c&#9;" << "abc&#9;";
-    QTest::newRow("characters XML cannot hold go") << QString("a") + QChar(0x1) + "b" << "ab";
+    QTest::newRow("named references stay") << "a &lt;div&gt; &amp; &copy;"
+                                           << "a &lt;div&gt; &amp; &copy;";
+    QTest::newRow("references to control characters go") << "a&#1;b&#x1F;c&#9;"
+                                                         << "abc&#9;";
+    QTest::newRow("characters XML cannot hold go") << QString("a") + QChar(0x1) + "b"
+                                                   << "ab";
 }
 
 void BookScreensTest::docxSourceIsCleanedButNotDecoded()
@@ -188,10 +191,10 @@ void BookScreensTest::docxFailedExportShowsOneAlert()
     screen.show();
     QVERIFY(finished.wait(20000));
     QVERIFY(screen.errorAlert());
-    QVERIFY(screen.errorAlert()->text().contains("Export Error.") ||
-            screen.errorAlert()->windowTitle().contains("Export Error."));
-    QVERIFY(screen.errorAlert()->informativeText().contains("Error converting Markdown to DocX.") ||
-            screen.errorAlert()->text().contains("Error converting Markdown to DocX."));
+    QVERIFY(screen.errorAlert()->text().contains("Export Error.")
+            || screen.errorAlert()->windowTitle().contains("Export Error."));
+    QVERIFY(screen.errorAlert()->informativeText().contains("Error converting Markdown to DocX.")
+            || screen.errorAlert()->text().contains("Error converting Markdown to DocX."));
     QVERIFY(!screen.shareButton()->isEnabled());
     QVERIFY(screen.filenameLabel()->isHidden());
     QCOMPARE(screen.findChildren<QMessageBox *>().size(), 1);
@@ -341,8 +344,8 @@ void BookScreensTest::epubFailedBookKeepsSharingOff()
         EpubExportController *screen = menu.exportController();
         QVERIFY(QTest::qWaitFor([&] { return delegate.asked == 1; }));
         QVERIFY(screen->errorAlert());
-        QVERIFY(screen->errorAlert()->text().contains("EPUB Creation Failed!") ||
-                screen->errorAlert()->windowTitle().contains("EPUB Creation Failed!"));
+        QVERIFY(screen->errorAlert()->text().contains("EPUB Creation Failed!")
+                || screen->errorAlert()->windowTitle().contains("EPUB Creation Failed!"));
         QVERIFY(!screen->shareButton()->isEnabled());
         QVERIFY(screen->filenameLabel()->isHidden());
         screen->closeButton()->click();

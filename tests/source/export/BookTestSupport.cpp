@@ -50,10 +50,7 @@ bool isWellFormedXml(const QByteArray &text, QString *error)
     return !reader.hasError();
 }
 
-QString bookSampleFolder()
-{
-    return QStringLiteral(DIDUDUV_BOOK_SAMPLES);
-}
+QString bookSampleFolder() { return QStringLiteral(DIDUDUV_BOOK_SAMPLES); }
 
 QString bookSampleText()
 {

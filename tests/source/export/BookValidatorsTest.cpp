@@ -3,15 +3,15 @@
 // with every plug-in's content as the preview draws it; unzip tests both
 // archives, xmllint reads every XML part, LibreOffice converts the DOCX and
 // its text has the words, list numbers and notes, and python-docx opens it.
+#include "TestSupport.h"
 #include "export/BookTestSupport.h"
 #include "export/DocxPackage.h"
 #include "export/EpubBookMaker.h"
 #include "export/EpubContainer.h"
 #include "export/PreviewExporter.h"
-#include "preview/PreviewTestSupport.h"
-#include "TestSupport.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
+#include "preview/PreviewTestSupport.h"
+#include "settings/PreferenceKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,10 +79,11 @@ void checkXmlParts(const QString &archive, const QString &folder)
 // The file LibreOffice converts the document into, in a profile of its own.
 QString officeConversion(const QString &document, const QString &filter, const QString &folder, const QString &result)
 {
-    const Run office = run("timeout", {"600", "soffice", "--headless", "--norestore",
-                                       "-env:UserInstallation=file://" + folder + "/profile", "--convert-to", filter,
-                                       "--outdir", folder, document},
-                           650000);
+    const Run office =
+        run("timeout",
+            {"600", "soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + folder + "/profile",
+             "--convert-to", filter, "--outdir", folder, document},
+            650000);
     QFile file(folder + "/" + result);
     if (!file.open(QIODevice::ReadOnly))
         return office.output;
@@ -186,24 +187,25 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
     checkXmlParts(docx, out.path());
 
     // python-docx reads the package and finds the paragraphs.
-    const Run python = run(systemPython(), {"-c",
-                                       "import sys, docx\n"
-                                       "d = docx.Document(sys.argv[1])\n"
-                                       "print('\\n'.join(p.text for p in d.paragraphs))\n"
-                                       "print('tables', len(d.tables))\n"
-                                       "print('font', d.styles['Normal'].font.name)\n",
-                                       docx});
+    const Run python = run(systemPython(),
+                           {"-c",
+                            "import sys, docx\n"
+                            "d = docx.Document(sys.argv[1])\n"
+                            "print('\\n'.join(p.text for p in d.paragraphs))\n"
+                            "print('tables', len(d.tables))\n"
+                            "print('font', d.styles['Normal'].font.name)\n",
+                            docx});
     QVERIFY2(python.exitCode == 0, qPrintable(python.output));
-    for (const char *words : {"The First Chapter", "nested number two", "a list in a quote", "The last words.",
-                              "tables 1"})
+    for (const char *words :
+         {"The First Chapter", "nested number two", "a list in a quote", "The last words.", "tables 1"})
         QVERIFY2(python.output.contains(QLatin1String(words)), qPrintable(python.output));
 
     // LibreOffice converts it to text, with the list numbers, and to HTML,
     // with the notes.
     const QString converted = officeConversion(docx, "txt:Text (encoded):UTF8", out.path(), "sample.txt");
-    for (const char *words : {"The First Chapter", "strong words", "as text <div>,", "1. nested number one",
-                              "2. nested number two", "1. numbered one", "2. numbered two", "a list in a quote",
-                              "Cell epsilon", "The last words."})
+    for (const char *words :
+         {"The First Chapter", "strong words", "as text <div>,", "1. nested number one", "2. nested number two",
+          "1. numbered one", "2. numbered two", "a list in a quote", "Cell epsilon", "The last words."})
         QVERIFY2(converted.contains(QLatin1String(words)), qPrintable(QLatin1String(words) + "\n" + converted));
     const QString page = officeConversion(docx, "html", out.path(), "sample.html");
     QString pageText = page;

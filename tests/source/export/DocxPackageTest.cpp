@@ -1,8 +1,8 @@
-#include "export/BookTestSupport.h"
 #include "export/DocxPackage.h"
 #include "TestSupport.h"
-#include "settings/PreferenceKeys.h"
+#include "export/BookTestSupport.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,9 +129,10 @@ void DocxPackageTest::numbering()
     }
     // Each definition has its instance, after all the definitions.
     for (int list = 0; list < levels.size(); ++list)
-        QVERIFY(numbering.contains(QStringLiteral("<w:num w:numId=\"%1\">\n\t\t<w:abstractNumId w:val=\"%2\"/>\n\t</w:num>")
-                                       .arg(list + 1)
-                                       .arg(list)));
+        QVERIFY(
+            numbering.contains(QStringLiteral("<w:num w:numId=\"%1\">\n\t\t<w:abstractNumId w:val=\"%2\"/>\n\t</w:num>")
+                                   .arg(list + 1)
+                                   .arg(list)));
     if (!levels.isEmpty())
         QVERIFY(numbering.lastIndexOf("</w:abstractNum>") < numbering.indexOf("<w:num "));
 }
@@ -140,8 +141,8 @@ void DocxPackageTest::numberingCoversListsInQuotesAndNotes()
 {
     TemporaryPreferenceStore store;
     QTemporaryDir out;
-    const Package package = convert("> - quoted\n\nText[^n].\n\n[^n]: Note.\n\n    1. in a note\n", out.path(),
-                                    out.filePath("a.docx"));
+    const Package package =
+        convert("> - quoted\n\nText[^n].\n\n[^n]: Note.\n\n    1. in a note\n", out.path(), out.filePath("a.docx"));
     QVERIFY(!package.error);
     const QString numbering = package.part("word/numbering.xml");
     const QRegularExpression used("<w:ilvl w:val=\"(\\d)\"/>\n<w:numId w:val=\"(\\d+)\"/>");
@@ -151,10 +152,11 @@ void DocxPackageTest::numberingCoversListsInQuotesAndNotes()
             const auto use = match.next();
             const int id = use.captured(2).toInt();
             QVERIFY(numbering.contains(QStringLiteral("<w:num w:numId=\"%1\">").arg(id)));
-            const QRegularExpression level(QStringLiteral("<w:abstractNum w:abstractNumId=\"%1\">((?!</w:abstractNum>)[\\s\\S])*"
-                                                          "<w:lvl w:ilvl=\"%2\">")
-                                               .arg(id - 1)
-                                               .arg(use.captured(1)));
+            const QRegularExpression level(
+                QStringLiteral("<w:abstractNum w:abstractNumId=\"%1\">((?!</w:abstractNum>)[\\s\\S])*"
+                               "<w:lvl w:ilvl=\"%2\">")
+                    .arg(id - 1)
+                    .arg(use.captured(1)));
             QVERIFY2(level.match(numbering).hasMatch(), qPrintable(numbering));
         }
     QCOMPARE(uses, 2);
@@ -203,9 +205,9 @@ void DocxPackageTest::storedFontOutsideTheListIsTheDefault()
     QVERIFY(package.part("word/styles.xml").contains("w:ascii=\"" + family + "\""));
     QVERIFY(!package.part("word/styles.xml").contains("_docx_export_font_", Qt::CaseInsensitive));
     const QString fonts = package.part("word/fontTable.xml");
-    QVERIFY2(fonts.contains("<w:font w:name=\"" + family +
-                            "\"><w:family w:val=\"roman\"/><w:pitch w:val=\"variable\"/>"),
-             qPrintable(fonts));
+    QVERIFY2(
+        fonts.contains("<w:font w:name=\"" + family + "\"><w:family w:val=\"roman\"/><w:pitch w:val=\"variable\"/>"),
+        qPrintable(fonts));
     QVERIFY2(fonts.contains("<w:font w:name=\"Courier New\"><w:family w:val=\"modern\"/><w:pitch w:val=\"fixed\"/>"),
              qPrintable(fonts));
     QVERIFY(package.part("word/_rels/document.xml.rels").contains("Target=\"fontTable.xml\""));
@@ -227,8 +229,8 @@ void DocxPackageTest::packageHoldsEveryPartWithItsType()
             QVERIFY2(isWellFormedXml(entry.bytes, &error), qPrintable(entry.name + ": " + error));
         // Every part has a content type: its own, or that of its extension.
         const QString extension = entry.name.section('.', -1);
-        QVERIFY2(types.contains("PartName=\"/" + entry.name + "\"") ||
-                     types.contains("<Default Extension=\"" + extension + "\""),
+        QVERIFY2(types.contains("PartName=\"/" + entry.name + "\"")
+                     || types.contains("<Default Extension=\"" + extension + "\""),
                  qPrintable(entry.name));
     }
     for (const char *part : {"word/document.xml", "word/_rels/document.xml.rels", "word/numbering.xml",
@@ -249,7 +251,8 @@ void DocxPackageTest::picturesKeepTheirKindAndStayInsideTheFolder()
     QFile::copy(bookSampleFolder() + "/picture.png", root.filePath("elsewhere/outside.png"));
     writeFileContents(folder + "/fake.png", "no picture");
     const Package package = convert("![a](inside.png) ![b](turned%20picture.jpg) ![c](../elsewhere/outside.png) "
-                                    "![d](" + root.filePath("elsewhere/outside.png") + ") ![e](fake.png)\n",
+                                    "![d]("
+                                        + root.filePath("elsewhere/outside.png") + ") ![e](fake.png)\n",
                                     folder, root.filePath("a.docx"));
     QVERIFY(!package.error);
     QStringList media;

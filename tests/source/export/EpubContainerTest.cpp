@@ -1,8 +1,8 @@
+#include "export/EpubContainer.h"
+#include "TestSupport.h"
 #include "export/BookTestSupport.h"
 #include "export/EpubBookMaker.h"
-#include "export/EpubContainer.h"
 #include "export/XhtmlSerializer.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,15 +29,16 @@ struct Book {
     }
 };
 
-Book makeBook(const QString &path, const QString &markdown, const QString &folder,
-              const EpubBookOptions &choices = {}, const QString &documentTitle = QStringLiteral("Doc"))
+Book makeBook(const QString &path, const QString &markdown, const QString &folder, const EpubBookOptions &choices = {},
+              const QString &documentTitle = QStringLiteral("Doc"))
 {
     EpubBookOptions options = choices;
     options.markdown = markdown;
     options.resourceFolder = folder;
     const EpubDocument document{markdown, documentTitle, folder + QStringLiteral("/doc.md")};
     Book book;
-    book.written = EpubContainer::convertToEPUB(EpubBookMaker::pageFromMarkdown(document).value_or(EpubPage{}), options, path);
+    book.written =
+        EpubContainer::convertToEPUB(EpubBookMaker::pageFromMarkdown(document).value_or(EpubPage{}), options, path);
     book.entries = zipEntries(path);
     for (const ZipEntry &entry : book.entries) {
         if (entry.name == QLatin1String("OEBPS/main.opf"))
@@ -94,8 +95,8 @@ void EpubContainerTest::writesTheContainerInOrder()
     QFile file(out.filePath("book.epub"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.read(58).mid(30), QByteArray("mimetypeapplication/epub+zip"));
-    QCOMPARE(book.names().mid(1, 4), QStringList({"META-INF/container.xml", "OEBPS/main.opf", "OEBPS/nav.xhtml",
-                                                  "OEBPS/main.xhtml"}));
+    QCOMPARE(book.names().mid(1, 4),
+             QStringList({"META-INF/container.xml", "OEBPS/main.opf", "OEBPS/nav.xhtml", "OEBPS/main.xhtml"}));
     QVERIFY(book.container.contains(
         "<rootfile full-path=\"OEBPS/main.opf\" media-type=\"application/oebps-package+xml\" />"));
     QVERIFY(book.container.contains("xmlns=\"urn:oasis:names:tc:opendocument:xmlns:container\""));
@@ -130,14 +131,16 @@ void EpubContainerTest::manifestListsExactlyTheFilesOfTheBook()
     QVERIFY(!book.page.contains("remote.gif"));
     QVERIFY(!book.page.contains("missing.png"));
     QVERIFY(book.page.contains("A remote picture")); // the alternative text stays
-    const QRegularExpression pictures("<img src=\"([0-9a-f-]{36})\\.(png|jpg)\" alt=\"(A local picture|A picture with a space)\"/>");
+    const QRegularExpression pictures(
+        "<img src=\"([0-9a-f-]{36})\\.(png|jpg)\" alt=\"(A local picture|A picture with a space)\"/>");
     QCOMPARE(book.page.count(pictures), 2);
     for (auto match = pictures.globalMatch(book.page); match.hasNext();) {
         const auto picture = match.next();
         const QString name = picture.captured(1) + "." + picture.captured(2);
         QVERIFY(stored.contains("OEBPS/" + name));
-        QVERIFY(manifestLine(book.opf, "img[01]").contains(picture.captured(2) == "png" ? "image/png" : "image/jpeg") ||
-                book.opf.contains(name + "\" media-type=\"" + (picture.captured(2) == "png" ? "image/png" : "image/jpeg")));
+        QVERIFY(manifestLine(book.opf, "img[01]").contains(picture.captured(2) == "png" ? "image/png" : "image/jpeg")
+                || book.opf.contains(name + "\" media-type=\""
+                                     + (picture.captured(2) == "png" ? "image/png" : "image/jpeg")));
     }
     // The bytes stored are the files' own.
     QFile picture(bookSampleFolder() + "/turned picture.jpg");
@@ -158,19 +161,27 @@ void EpubContainerTest::packageMetadata_data()
     QTest::addColumn<QStringList>("absent");
 
     QTest::newRow("metadata with the options absent")
-        << "Title: Meta Title\nAuthor: Meta Author\nLanguage: de\n\nText.\n" << QString() << QString()
-        << QStringList{"<dc:title>book</dc:title>", "<dc:creator>Meta Author</dc:creator>", "<dc:language>de</dc:language>"}
+        << "Title: Meta Title\nAuthor: Meta Author\nLanguage: de\n\nText.\n"
+        << QString() << QString()
+        << QStringList{"<dc:title>book</dc:title>", "<dc:creator>Meta Author</dc:creator>",
+                       "<dc:language>de</dc:language>"}
         << QStringList{"Meta Title"};
-    QTest::newRow("options win")
-        << "Author: Meta Author\n\nText.\n" << "Chosen" << "Writer"
-        << QStringList{"<dc:title>Chosen</dc:title>", "<dc:creator>Writer</dc:creator>", "<dc:language>en</dc:language>"}
-        << QStringList{"Meta Author"};
-    QTest::newRow("escaped")
-        << "Text.\n" << "Tom & <Jerry>" << "A \"B\""
-        << QStringList{"<dc:title>Tom &amp; &lt;Jerry&gt;</dc:title>", "<dc:creator>A &quot;B&quot;</dc:creator>"}
-        << QStringList{"Tom & <"};
+    QTest::newRow("options win") << "Author: Meta Author\n\nText.\n"
+                                 << "Chosen"
+                                 << "Writer"
+                                 << QStringList{"<dc:title>Chosen</dc:title>", "<dc:creator>Writer</dc:creator>",
+                                                "<dc:language>en</dc:language>"}
+                                 << QStringList{"Meta Author"};
+    QTest::newRow("escaped") << "Text.\n"
+                             << "Tom & <Jerry>"
+                             << "A \"B\""
+                             << QStringList{"<dc:title>Tom &amp; &lt;Jerry&gt;</dc:title>",
+                                            "<dc:creator>A &quot;B&quot;</dc:creator>"}
+                             << QStringList{"Tom & <"};
     QTest::newRow("blank fields count as absent")
-        << "Text.\n" << "  " << "" << QStringList{"<dc:title>book</dc:title>"} << QStringList{"<dc:creator>"};
+        << "Text.\n"
+        << "  "
+        << "" << QStringList{"<dc:title>book</dc:title>"} << QStringList{"<dc:creator>"};
 }
 
 void EpubContainerTest::packageMetadata()
@@ -206,7 +217,9 @@ void EpubContainerTest::identifierIsNewForEachBookUnlessGiven()
     const QRegularExpression identifier("<dc:identifier id=\"pub-id\">([^<]*)</dc:identifier>");
     const QString first = identifier.match(makeBook(out.filePath("a.epub"), "Text.\n", out.path()).opf).captured(1);
     const QString second = identifier.match(makeBook(out.filePath("b.epub"), "Text.\n", out.path()).opf).captured(1);
-    QVERIFY(QRegularExpression("^urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}$").match(first).hasMatch());
+    QVERIFY(QRegularExpression("^urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[0-9a-f]{4}-[0-9a-f]{12}$")
+                .match(first)
+                .hasMatch());
     QVERIFY(first != second);
     const QString given = "uuid: 0C3D7A5E-1B2C-4D5E-8F90-A1B2C3D4E5F6\n\nText.\n";
     QCOMPARE(identifier.match(makeBook(out.filePath("c.epub"), given, out.path()).opf).captured(1),
@@ -220,8 +233,9 @@ void EpubContainerTest::coverIsMarkedAndKeepsItsKind()
     EpubBookOptions choices;
     choices.coverPath = bookSampleFolder() + "/cover.png";
     Book book = makeBook(out.filePath("book.epub"), "Text.\n", out.path(), choices);
-    QCOMPARE(manifestLine(book.opf, "cover"),
-             QStringLiteral("<item id=\"cover\" href=\"cover.png\" media-type=\"image/png\" properties=\"cover-image\"/>"));
+    QCOMPARE(
+        manifestLine(book.opf, "cover"),
+        QStringLiteral("<item id=\"cover\" href=\"cover.png\" media-type=\"image/png\" properties=\"cover-image\"/>"));
     QVERIFY(book.names().contains("OEBPS/cover.png"));
 
     // A cover that is no picture is left out, and so is its manifest line.
@@ -250,8 +264,8 @@ void EpubContainerTest::picturesComeOnlyFromAllowedImageFiles()
     QFile::link(elsewhere + "/outside.png", folder + "/link.png");
     writeFileContents(folder + "/text.png", "just text");
     QVERIFY(mkfifo(QFile::encodeName(folder + "/pipe.png").constData(), 0600) == 0);
-    const QString markdown = "![a](inside.png) ![b](../elsewhere/outside.png) ![c](" + elsewhere +
-                             "/outside.png) ![d](link.png) ![e](text.png) ![f](pipe.png) ![g](inside.png)\n";
+    const QString markdown = "![a](inside.png) ![b](../elsewhere/outside.png) ![c](" + elsewhere
+        + "/outside.png) ![d](link.png) ![e](text.png) ![f](pipe.png) ![g](inside.png)\n";
     Book book = makeBook(root.filePath("book.epub"), markdown, folder);
     QVERIFY(book.written);
     // Only the picture inside the folder, once for its two uses.
@@ -275,8 +289,9 @@ void EpubContainerTest::navigationListsTheHeaders()
     QVERIFY(book.nav.contains("<title>Nav &amp; Title</title>"));
     QVERIFY(book.nav.contains("<nav epub:type=\"toc\">"));
     QVERIFY(book.nav.contains("<h2>Table of Contents</h2>"));
-    QVERIFY2(book.nav.contains("<li><a href=\"main.xhtml#one\">One</a>\n<ol>\n<li><a href=\"main.xhtml#two\">Two</a></li>"),
-             qPrintable(book.nav));
+    QVERIFY2(
+        book.nav.contains("<li><a href=\"main.xhtml#one\">One</a>\n<ol>\n<li><a href=\"main.xhtml#two\">Two</a></li>"),
+        qPrintable(book.nav));
     // Every target exists in the page.
     for (const char *id : {"one", "two", "three"})
         QVERIFY2(book.page.contains(QStringLiteral("id=\"%1\"").arg(QLatin1String(id))), qPrintable(book.page));
@@ -307,43 +322,51 @@ void EpubContainerTest::serialisesWellFormedXhtml_data()
     QTest::addColumn<QString>("xhtml");
     QTest::newRow("void elements") << QByteArray("a<br>b<hr><input type=checkbox checked>")
                                    << "a<br/>b<hr/><input type=\"checkbox\" checked=\"\"/>";
-    QTest::newRow("table columns") << QByteArray("<table><colgroup><col><col style=\"x\"></colgroup><tr><td>1</td></tr></table>")
-                                   << "<table><colgroup><col/><col style=\"x\"/></colgroup><tbody><tr><td>1</td></tr></tbody></table>";
-    QTest::newRow("entities") << QByteArray("&nbsp;&amp;&lt;div&gt;&copy;") << QString::fromUtf8("\u00a0&amp;&lt;div&gt;\u00a9");
+    QTest::newRow("table columns")
+        << QByteArray("<table><colgroup><col><col style=\"x\"></colgroup><tr><td>1</td></tr></table>")
+        << "<table><colgroup><col/><col style=\"x\"/></colgroup><tbody><tr><td>1</td></tr></tbody></table>";
+    QTest::newRow("entities") << QByteArray("&nbsp;&amp;&lt;div&gt;&copy;")
+                              << QString::fromUtf8("\u00a0&amp;&lt;div&gt;\u00a9");
     QTest::newRow("unclosed elements") << QByteArray("<p>one<p>two<b>bold") << "<p>one</p><p>two<b>bold</b></p>";
-    QTest::newRow("scripts and handlers") << QByteArray("<p onclick=\"x()\">a<script>alert(1)</script></p>")
-                                          << "<p>a</p>";
-    QTest::newRow("names XML cannot hold") << QByteArray("<p a:b=\"1\" @x=\"2\" title=\"3\">t</p>")
-                                           << "<p title=\"3\">t</p>";
-    QTest::newRow("local file links")
-        << QByteArray("<a href=\"other.md\">o</a><a href=\"#n\">n</a><a href=\"https://x.org/\">x</a><b id=\"n\"></b>")
-        << "<a>o</a><a href=\"#n\">n</a><a href=\"https://x.org/\">x</a><b id=\"n\"></b>";
-    QTest::newRow("svg") << QByteArray("<svg viewbox=\"0 0 1 1\"><foreignobject></foreignobject></svg>")
-                         << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1 1\"><foreignObject></foreignObject></svg>";
-    QTest::newRow("control characters") << QByteArray("a\x01" "b") << QString::fromUtf8("a\ufffdb");
+    QTest::newRow("scripts and handlers")
+        << QByteArray("<p onclick=\"x()\">a<script>alert(1)</script></p>") << "<p>a</p>";
+    QTest::newRow("names XML cannot hold")
+        << QByteArray("<p a:b=\"1\" @x=\"2\" title=\"3\">t</p>") << "<p title=\"3\">t</p>";
+    QTest::newRow("local file links") << QByteArray(
+        "<a href=\"other.md\">o</a><a href=\"#n\">n</a><a href=\"https://x.org/\">x</a><b id=\"n\"></b>")
+                                      << "<a>o</a><a href=\"#n\">n</a><a href=\"https://x.org/\">x</a><b id=\"n\"></b>";
+    QTest::newRow("svg")
+        << QByteArray("<svg viewbox=\"0 0 1 1\"><foreignobject></foreignobject></svg>")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 1 1\"><foreignObject></foreignObject></svg>";
+    QTest::newRow("control characters") << QByteArray("a\x01"
+                                                      "b")
+                                        << QString::fromUtf8("a\ufffdb");
 
     // Only what EPUB 3 allows, where it allows it.
     QTest::newRow("diagram")
-        << QByteArray("<div class=\"mermaid\" data-processed=\"true\"><svg role=\"graphics-document document\" "
-                      "aria-roledescription=\"flowchart-v2\" width=\"100%\" viewBox=\"0 0 9 9\" style=\"max-width: 9px;\">"
-                      "<g data-id=\"A\" x=\"1\" transform=\"translate(1, 1)\"><text font=\"10px Arial\" "
-                      "font-family=\"sans-serif\" x=\"2\">A</text><a href=\"#e\"><use href=\"#e\"></use></a></g>"
-                      "<foreignObject width=\"9\" requiredExtensions=\"x\"><div><span class=\"nodeLabel\"><p>B</p>"
-                      "</span></div></foreignObject></svg></div>")
+        << QByteArray(
+               "<div class=\"mermaid\" data-processed=\"true\"><svg role=\"graphics-document document\" "
+               "aria-roledescription=\"flowchart-v2\" width=\"100%\" viewBox=\"0 0 9 9\" style=\"max-width: 9px;\">"
+               "<g data-id=\"A\" x=\"1\" transform=\"translate(1, 1)\"><text font=\"10px Arial\" "
+               "font-family=\"sans-serif\" x=\"2\">A</text><a href=\"#e\"><use href=\"#e\"></use></a></g>"
+               "<foreignObject width=\"9\" requiredExtensions=\"x\"><div><span class=\"nodeLabel\"><p>B</p>"
+               "</span></div></foreignObject></svg></div>")
         << "<div class=\"mermaid\"><svg xmlns=\"http://www.w3.org/2000/svg\" aria-roledescription=\"flowchart-v2\" "
            "width=\"100%\" viewBox=\"0 0 9 9\" style=\"max-width: 9px;\"><g transform=\"translate(1, 1)\">"
            "<text font-family=\"sans-serif\" x=\"2\">A</text><a xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
-           "<use xmlns:xlink=\"http://www.w3.org/1999/xlink\" xlink:href=\"#e\"></use></a></g><foreignObject width=\"9\"><div xmlns=\"http://www.w3.org/1999/xhtml\">"
+           "<use xmlns:xlink=\"http://www.w3.org/1999/xlink\" xlink:href=\"#e\"></use></a></g><foreignObject "
+           "width=\"9\"><div xmlns=\"http://www.w3.org/1999/xhtml\">"
            "<span class=\"nodeLabel\">B</span></div></foreignObject></svg></div>";
     QTest::newRow("typeset formula")
-        << QByteArray("<span class=\"math\"><mjx-container class=\"MathJax\" jax=\"CHTML\"><mjx-math><mjx-mi>"
-                      "<mjx-c class=\"mjx-c1D434\"></mjx-c></mjx-mi></mjx-math><mjx-assistive-mml unselectable=\"on\" "
-                      "display=\"inline\"><math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi data-mjx-auto-op=\"false\""
-                      " mathvariant=\"normal\">A</mi></math></mjx-assistive-mml></mjx-container></span>")
+        << QByteArray(
+               "<span class=\"math\"><mjx-container class=\"MathJax\" jax=\"CHTML\"><mjx-math><mjx-mi>"
+               "<mjx-c class=\"mjx-c1D434\"></mjx-c></mjx-mi></mjx-math><mjx-assistive-mml unselectable=\"on\" "
+               "display=\"inline\"><math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi data-mjx-auto-op=\"false\""
+               " mathvariant=\"normal\">A</mi></math></mjx-assistive-mml></mjx-container></span>")
         << "<span class=\"math\"><math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi mathvariant=\"normal\">A</mi>"
            "</math></span>";
-    QTest::newRow("elements out of place") << QByteArray("<span><p>a</p></span><li>b</li><dd>c</dd><h1><div>d</div></h1>")
-                                           << "<span>a</span>bc<h1>d</h1>";
+    QTest::newRow("elements out of place")
+        << QByteArray("<span><p>a</p></span><li>b</li><dd>c</dd><h1><div>d</div></h1>") << "<span>a</span>bc<h1>d</h1>";
     QTest::newRow("obsolete presentation")
         << QByteArray("<center><font color=\"red\">a</font></center><table border=\"1\"><tr><td align=\"left\" "
                       "colspan=\"2\">b</td></tr></table>")
@@ -365,8 +388,8 @@ void EpubContainerTest::serialisesWellFormedXhtml()
     QCOMPARE(body, xhtml);
     QVERIFY(isWellFormedXml(("<div xmlns=\"http://www.w3.org/1999/xhtml\">" + body + "</div>").toUtf8()));
     // What the page is written as, the book's check finds sound.
-    const QString page = "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title></head><body>" + body +
-                         "</body></html>";
+    const QString page =
+        "<html xmlns=\"http://www.w3.org/1999/xhtml\"><head><title>T</title></head><body>" + body + "</body></html>";
     const std::optional<QString> fault = EpubContainer::contentFault(page.toUtf8());
     QVERIFY2(!fault, qPrintable(fault.value_or(QString())));
 }
@@ -375,8 +398,9 @@ void EpubContainerTest::contentFaults_data()
 {
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QString>("fault"); // empty: none
-    QTest::newRow("sound") << QByteArray("<p id=\"a\"><a href=\"#a\">a</a></p><svg xmlns=\"http://www.w3.org/2000/svg\" "
-                                         "viewBox=\"0 0 1 1\"><rect width=\"1\" height=\"1\"/></svg>")
+    QTest::newRow("sound") << QByteArray(
+        "<p id=\"a\"><a href=\"#a\">a</a></p><svg xmlns=\"http://www.w3.org/2000/svg\" "
+        "viewBox=\"0 0 1 1\"><rect width=\"1\" height=\"1\"/></svg>")
                            << QString();
     QTest::newRow("unknown element") << QByteArray("<p><mjx-math>x</mjx-math></p>") << "element mjx-math";
     QTest::newRow("element out of place") << QByteArray("<span><div>x</div></span>") << "element div in span";
@@ -394,8 +418,8 @@ void EpubContainerTest::contentFaults()
     QFETCH(QString, fault);
     // The head is the book's own and is not looked at.
     const QByteArray document = "<?xml version=\"1.0\"?><html xmlns=\"http://www.w3.org/1999/xhtml\"><head>"
-                                "<meta charset=\"utf-8\"/><title>T</title></head><body>" +
-                                body + "</body></html>";
+                                "<meta charset=\"utf-8\"/><title>T</title></head><body>"
+        + body + "</body></html>";
     const std::optional<QString> found = EpubContainer::contentFault(document);
     if (fault == QLatin1String("*"))
         QVERIFY(found);

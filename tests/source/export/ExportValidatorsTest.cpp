@@ -2,8 +2,8 @@
 #include "preview/PreviewTestSupport.h"
 
 #include "export/TextExports.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 
 #include <QDir>
 #include <QProcess>
@@ -64,14 +64,14 @@ private Q_SLOTS:
     void latexSource()
     {
         QTemporaryDir folder;
-        const auto latex = TextExports::writeLatex(QString::fromUtf8(fileContents(sample())), sample(), folder.path(),
-                                                   "Rich Sample");
+        const auto latex =
+            TextExports::writeLatex(QString::fromUtf8(fileContents(sample())), sample(), folder.path(), "Rich Sample");
         QVERIFY(latex.path);
         // Typeset where the document's pictures are.
         QProcess tex;
         tex.setWorkingDirectory(DIDUDUV_EXPORT_SAMPLES);
-        tex.start("pdflatex", {"-halt-on-error", "-interaction=nonstopmode", "-output-directory", folder.path(),
-                               *latex.path});
+        tex.start("pdflatex",
+                  {"-halt-on-error", "-interaction=nonstopmode", "-output-directory", folder.path(), *latex.path});
         QVERIFY(tex.waitForFinished(300000));
         const QString log = QString::fromUtf8(tex.readAllStandardOutput());
         QVERIFY2(tex.exitCode() == 0, qPrintable(log.right(3000)));

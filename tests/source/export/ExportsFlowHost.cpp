@@ -4,16 +4,16 @@
 // each time. Saves a picture of each step and the last PDF into the folder
 // given.
 // Usage: exports_flow_host SAMPLE_FOLDER OUTPUT_FOLDER
-#include "TestSupport.h"
 #include "PdfTestSupport.h"
+#include "TestSupport.h"
 #include "preview/PreviewTestSupport.h"
 
 #include "export/PDFPreviewView.h"
 #include "export/PageSetupView.h"
 #include "export/PaperInfo.h"
 #include "export/PreviewExporter.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,9 +21,9 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QMenu>
+#include <QPdfDocument>
 #include <QPdfView>
 #include <QPushButton>
-#include <QPdfDocument>
 #include <QScreen>
 #include <QScrollBar>
 #include <QToolButton>
@@ -137,13 +137,16 @@ bool run(const QString &samples, const QString &output)
         return fail("no picture of the PDF");
 
     // Page numbers in the footer, centred.
-    if (!changePageSetup(preview, viewer, [](PageSetupView *form) {
-            QCheckBox *numbers = form->footerNumbers();
-            QTest::mouseClick(numbers, Qt::LeftButton, {}, QPoint(8, numbers->height() / 2));
-            QComboBox *alignment = form->footerAlignment();
-            alignment->setCurrentIndex(alignment->findData(int(PageNumbersAlignment::center)));
-            emit alignment->activated(alignment->currentIndex());
-        }, output + "/page-setup-footer.png"))
+    if (!changePageSetup(
+            preview, viewer,
+            [](PageSetupView *form) {
+                QCheckBox *numbers = form->footerNumbers();
+                QTest::mouseClick(numbers, Qt::LeftButton, {}, QPoint(8, numbers->height() / 2));
+                QComboBox *alignment = form->footerAlignment();
+                alignment->setCurrentIndex(alignment->findData(int(PageNumbersAlignment::center)));
+                emit alignment->activated(alignment->currentIndex());
+            },
+            output + "/page-setup-footer.png"))
         return false;
     showPageBreak(viewer);
     if (!picture(output + "/pdf-a4-footer.png"))
@@ -153,11 +156,14 @@ bool run(const QString &samples, const QString &output)
         return fail("the PDF is not A4");
 
     // Another paper.
-    if (!changePageSetup(preview, viewer, [](PageSetupView *form) {
-            QComboBox *paper = form->paperPicker();
-            paper->setCurrentIndex(paper->findData(int(PaperSize::usLetter)));
-            emit paper->activated(paper->currentIndex());
-        }, output + "/page-setup-letter.png"))
+    if (!changePageSetup(
+            preview, viewer,
+            [](PageSetupView *form) {
+                QComboBox *paper = form->paperPicker();
+                paper->setCurrentIndex(paper->findData(int(PaperSize::usLetter)));
+                emit paper->activated(paper->currentIndex());
+            },
+            output + "/page-setup-letter.png"))
         return false;
     showPageBreak(viewer);
     if (!picture(output + "/pdf-letter.png"))

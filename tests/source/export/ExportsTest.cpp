@@ -1,7 +1,7 @@
-#include "TestSupport.h"
-#include "PdfTestSupport.h"
-#include "preview/PreviewTestSupport.h"
 #include "BookTestSupport.h"
+#include "PdfTestSupport.h"
+#include "TestSupport.h"
+#include "preview/PreviewTestSupport.h"
 
 #include "export/DocxExportController.h"
 #include "export/DocxExportMenu.h"
@@ -11,27 +11,27 @@
 #include "export/PDFPreviewView.h"
 #include "export/PageSetupView.h"
 #include "export/PaperInfo.h"
+#include "export/PreviewExporter.h"
 #include "export/PrintControllerView.h"
 #include "export/PrintableWebView.h"
-#include "export/PreviewExporter.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 
 #include <QClipboard>
-#include <QLineEdit>
-#include <QMimeData>
-#include <QProgressBar>
-#include <QToolButton>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
@@ -70,13 +70,9 @@ void setPaper(PaperSize size, const PageAccessory &header, const PageAccessory &
     info.setMargins({margin, margin, margin, margin});
 }
 
-PageAccessory pageNumbers(PageNumbersAlignment alignment)
-{
-    return {PageAccessoryType::pageNumber, alignment, {}};
-}
+PageAccessory pageNumbers(PageNumbersAlignment alignment) { return {PageAccessoryType::pageNumber, alignment, {}}; }
 
-template <typename Result>
-struct Waited {
+template <typename Result> struct Waited {
     bool called = false;
     Result result;
 };
@@ -173,13 +169,14 @@ void ExportsTest::menuItemsInOrder()
     QStringList shown;
     for (QAction *action : menu->actions())
         shown << (action->isSeparator() ? QStringLiteral("|") : action->text());
-    QCOMPARE(shown, QStringList({"Copy HTML", "E-Mail", "|", "HTML", "PDF", "EPUB", "DOCX", "LaTeX", "Image", "|",
-                                 "Print"}));
+    QCOMPARE(shown,
+             QStringList({"Copy HTML", "E-Mail", "|", "HTML", "PDF", "EPUB", "DOCX", "LaTeX", "Image", "|", "Print"}));
     QStringList symbols;
     for (const auto &item : MarkdownPreviewController::exportItems())
         symbols << QLatin1String(item.symbol);
-    QCOMPARE(symbols, QStringList({"doc.on.doc", "envelope", "doc.richtext", "doc.richtext", "text.book.closed",
-                                   "doc.richtext", "doc.plaintext", "photo", "printer"}));
+    QCOMPARE(symbols,
+             QStringList({"doc.on.doc", "envelope", "doc.richtext", "doc.richtext", "text.book.closed", "doc.richtext",
+                          "doc.plaintext", "photo", "printer"}));
     // The button keeps the menu it was given when the screen was made.
     QVERIFY(preview_->exportButton()->menu());
     QCOMPARE(preview_->exportButton()->menu()->actions().size(), menu->actions().size());

@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
 #include "export/PageSetupView.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -96,13 +96,12 @@ private slots:
         PaperInfo info;
         int posts = 0;
         QObject context;
-        NotificationCenter::defaultCenter().addObserver(QLatin1String(NotificationName::pageOptionsUpdated), &context,
-                                                        [&](const Notification &) {
-                                                            // Announced before it is saved.
-                                                            QVERIFY(!UserDefaults::standard().dataForKey(
-                                                                UserDefaults::Key::paperOptions));
-                                                            ++posts;
-                                                        });
+        NotificationCenter::defaultCenter().addObserver(
+            QLatin1String(NotificationName::pageOptionsUpdated), &context, [&](const Notification &) {
+                // Announced before it is saved.
+                QVERIFY(!UserDefaults::standard().dataForKey(UserDefaults::Key::paperOptions));
+                ++posts;
+            });
         PDFPageOptionsView dialog(false, nullptr, info);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Page Setup"));
         dialog.show();

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "PdfTestSupport.h"
+#include "TestSupport.h"
 
 #include "export/CustomPrintPageRenderer.h"
 #include "export/PaperInfo.h"
@@ -87,7 +87,8 @@ private slots:
         QTest::addColumn<bool>("readable");
         QTest::newRow("nothing stored") << QByteArray() << false;
         QTest::newRow("valid") << validJson << true;
-        QTest::newRow("extra keys") << QByteArray(validJson).replace("{\"paperSize\"", "{\"x\":1,\"paperSize\"")
+        QTest::newRow("extra keys") << QByteArray(validJson)
+                                           .replace("{\"paperSize\"", "{\"x\":1,\"paperSize\"")
                                            .replace("\"format\":\"\"", "\"format\":\"\",\"y\":[]")
                                     << true;
         QTest::newRow("paper size 6") << QByteArray(validJson).replace("\"paperSize\":3", "\"paperSize\":6") << false;

@@ -1,5 +1,5 @@
-#include "TestSupport.h"
 #include "PdfTestSupport.h"
+#include "TestSupport.h"
 
 #include "export/PageSetupView.h"
 #include "export/PrintControllerView.h"

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
 #include "export/TextExports.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +21,21 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("pdf");
-        QTest::newRow("plain") << "Notes" << "Notes.html" << "Notes.pdf";
-        QTest::newRow("ends in .pdf") << "Scan.pdf" << "Scan.pdf.html" << "Scan.pdf";
-        QTest::newRow("ends in .PDF") << "Scan.PDF" << "Scan.PDF.html" << "Scan.PDF";
-        QTest::newRow("empty") << "" << "Untitled.html" << "Untitled.pdf";
-        QTest::newRow("a separator") << "a/b" << "a-b.html" << "a-b.pdf";
+        QTest::newRow("plain") << "Notes"
+                               << "Notes.html"
+                               << "Notes.pdf";
+        QTest::newRow("ends in .pdf") << "Scan.pdf"
+                                      << "Scan.pdf.html"
+                                      << "Scan.pdf";
+        QTest::newRow("ends in .PDF") << "Scan.PDF"
+                                      << "Scan.PDF.html"
+                                      << "Scan.PDF";
+        QTest::newRow("empty") << ""
+                               << "Untitled.html"
+                               << "Untitled.pdf";
+        QTest::newRow("a separator") << "a/b"
+                                     << "a-b.html"
+                                     << "a-b.pdf";
     }
     void fileNames()
     {
@@ -40,14 +50,20 @@ private slots:
     {
         QTest::addColumn<QString>("html");
         QTest::addColumn<QString>("xhtml");
-        QTest::newRow("col") << "<colgroup><col></colgroup>" << "<colgroup><col ></col></colgroup>";
-        QTest::newRow("br and hr") << "a<br>b<hr>" << "a<br />b<hr />";
-        QTest::newRow("image") << "<img src=\"a.png\" alt=\"A\">" << "<img src=\"a.png\" alt=\"A\"></img>";
-        QTest::newRow("input") << "<input type=\"checkbox\" checked>" << "<input type=\"checkbox\" checked></input>";
-        QTest::newRow("nbsp") << "a&nbsp;b" << "a&#160;b";
+        QTest::newRow("col") << "<colgroup><col></colgroup>"
+                             << "<colgroup><col ></col></colgroup>";
+        QTest::newRow("br and hr") << "a<br>b<hr>"
+                                   << "a<br />b<hr />";
+        QTest::newRow("image") << "<img src=\"a.png\" alt=\"A\">"
+                               << "<img src=\"a.png\" alt=\"A\"></img>";
+        QTest::newRow("input") << "<input type=\"checkbox\" checked>"
+                               << "<input type=\"checkbox\" checked></input>";
+        QTest::newRow("nbsp") << "a&nbsp;b"
+                              << "a&#160;b";
         QTest::newRow("image scheme") << "<img src=\"diduduv-img:///pictures/a.png\">"
                                       << "<img src=\"pictures/a.png\"></img>";
-        QTest::newRow("line break ends a match") << "<img\nsrc=\"a.png\">" << "<img\nsrc=\"a.png\">";
+        QTest::newRow("line break ends a match") << "<img\nsrc=\"a.png\">"
+                                                 << "<img\nsrc=\"a.png\">";
     }
     void convertToXHTML()
     {
@@ -117,8 +133,8 @@ private slots:
     // body is the page.
     void emailMessage()
     {
-        const QString subject = QStringLiteral("Notes\r\nBcc: someone@example.com \u00e9t\u00e9 ")
-            + QString(40, QChar(0x4E2D));
+        const QString subject =
+            QStringLiteral("Notes\r\nBcc: someone@example.com \u00e9t\u00e9 ") + QString(40, QChar(0x4E2D));
         const QString html = QStringLiteral("<html><body><p>\u00c0 bient\u00f4t</p></body></html>");
         const QByteArray message = TextExports::emailMessage(subject, html);
         const qsizetype split = message.indexOf("\r\n\r\n");

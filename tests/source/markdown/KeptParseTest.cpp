@@ -1,11 +1,11 @@
 #include "markdown/KeptParse.h"
+#include "editor/GoToMenuViewController.h"
 #include "markdown/MarkdownParse.h"
 #include "textview/CodeBlockItem.h"
 #include "textview/ListRenumbering.h"
 #include "textview/StylingFixture.h"
 #include "textview/TextView.h"
 #include "textview/TokenStyler.h"
-#include "editor/GoToMenuViewController.h"
 
 #include "editor_queries.h"
 #include "position_map.h"
@@ -43,7 +43,8 @@ QString differenceBetween(const token *root, const KeptParse &kept, const char *
                 return QStringLiteral("kept type %1 at %2 for %3").arg(k->type).arg(k->start).arg(where);
             if (bool(k->hasMate) != bool(t->mate) || bool(k->unmatched) != bool(t->unmatched))
                 return QStringLiteral("pairing of %1").arg(where);
-            if (k->previousType != (t->prev ? t->prev->type : KeptToken::noType) || (t->prev && !k->follows(t->prev->type)))
+            if (k->previousType != (t->prev ? t->prev->type : KeptToken::noType)
+                || (t->prev && !k->follows(t->prev->type)))
                 return QStringLiteral("previous of %1").arg(where);
             const KeptToken *mate = kept.mateOf(k);
             if (mate && (mate->type != t->mate->type || mate->start != t->mate->start))
@@ -172,8 +173,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("headings with labels")
             << QStringLiteral("# Title [label]\n\n## [a][b] [c]\n\nSetext [x]\n===\n\n# [only]\n");
-        QTest::newRow("task lists")
-            << QStringLiteral("- [ ] open\n- [x] done *now*\n  1. [X] inner\n\n* [] none\n");
+        QTest::newRow("task lists") << QStringLiteral("- [ ] open\n- [x] done *now*\n  1. [X] inner\n\n* [] none\n");
         QTest::newRow("links, images and references")
             << QStringLiteral("A [link](http://a.b \"t\") and ![alt](img.png) and [ref][r] and <http://x.y>.\n\n"
                               "[r]: http://r.s\n\n[^note] [#cite] {{file.md}}\n");

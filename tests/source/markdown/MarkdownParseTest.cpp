@@ -54,10 +54,7 @@ private slots:
         QCOMPARE(text.mid(qsizetype(mark->start), qsizetype(mark->len)), QStringLiteral("*word*"));
     }
 
-    void emptyEditorTextHasNoParse()
-    {
-        QVERIFY(!MarkdownParse::fromEditorText(QString(), ext::highlighter_set));
-    }
+    void emptyEditorTextHasNoParse() { QVERIFY(!MarkdownParse::fromEditorText(QString(), ext::highlighter_set)); }
 
     // The writers change the tree: the second export is refused, never a
     // broken or duplicated text.

@@ -1,10 +1,10 @@
-#include "TestSupport.h"
 #include "PreviewTestSupport.h"
+#include "TestSupport.h"
 
-#include "preview/PreviewPage.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
+#include "preview/PreviewPage.h"
+#include "settings/PreferenceKeys.h"
 
 #include <QDir>
 #include <QScrollBar>
@@ -186,7 +186,8 @@ void MarkdownPreviewControllerTest::bodyBlocksReplacedInPlace()
     QCOMPARE(evaluate(*preview_, paragraphs).toString(), QStringLiteral("one|TWO|three"));
     QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelector('h1').dataset.mark")).toString(),
              QStringLiteral("kept"));
-    QVERIFY(!evaluate(*preview_, QStringLiteral("document.body.textContent")).toString().contains(QLatin1String("hidden")));
+    QVERIFY(
+        !evaluate(*preview_, QStringLiteral("document.body.textContent")).toString().contains(QLatin1String("hidden")));
 
     // Blocks added and removed at both ends.
     QVERIFY(refreshBody(QStringLiteral("zero\n\n# A\n\nTWO\n\nthree\n\nfour\n")));

@@ -1,10 +1,10 @@
 #include "TestSupport.h"
 
+#include "platform/UserDefaults.h"
 #include "preview/MarkdownPreviewController.h"
 #include "preview/MarkdownUtilities.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/ThemeManager.h"
-#include "platform/UserDefaults.h"
 
 #include "token_types.h"
 
@@ -50,15 +50,9 @@ private:
     std::unique_ptr<TemporaryPreferenceStore> store_;
 };
 
-void MarkdownUtilitiesTest::init()
-{
-    store_ = std::make_unique<TemporaryPreferenceStore>();
-}
+void MarkdownUtilitiesTest::init() { store_ = std::make_unique<TemporaryPreferenceStore>(); }
 
-void MarkdownUtilitiesTest::cleanup()
-{
-    store_.reset();
-}
+void MarkdownUtilitiesTest::cleanup() { store_.reset(); }
 
 void MarkdownUtilitiesTest::conversionsPerCaller_data()
 {
@@ -69,11 +63,14 @@ void MarkdownUtilitiesTest::conversionsPerCaller_data()
 
     QTest::newRow("body") << quint64(MarkdownUtilities::bodyExtensions) << 0 << "<h1 id=\"title\">Title</h1>"
                           << "<html";
-    QTest::newRow("whole page") << quint64(MarkdownUtilities::fullPageExtensions) << 0 << "<html" << "";
-    QTest::newRow("LaTeX") << quint64(MarkdownUtilities::fullPageExtensions) << 2 << "\\part{Title}" << "<h1";
+    QTest::newRow("whole page") << quint64(MarkdownUtilities::fullPageExtensions) << 0 << "<html"
+                                << "";
+    QTest::newRow("LaTeX") << quint64(MarkdownUtilities::fullPageExtensions) << 2 << "\\part{Title}"
+                           << "<h1";
     // Only the low 16 bits name the format.
     QTest::newRow("format high bits") << quint64(MarkdownUtilities::bodyExtensions) << 0x10000
-                                      << "<h1 id=\"title\">Title</h1>" << "";
+                                      << "<h1 id=\"title\">Title</h1>"
+                                      << "";
 }
 
 void MarkdownUtilitiesTest::conversionsPerCaller()
@@ -93,11 +90,10 @@ void MarkdownUtilitiesTest::conversionsPerCaller()
     // The bridge adds one line feed after the writer's output.
     QVERIFY(result.text->endsWith(QLatin1Char('\n')));
     if (format == 0) {
-        QVERIFY(result.text->contains(QLatin1String("footnote"))); // notes
+        QVERIFY(result.text->contains(QLatin1String("footnote")));         // notes
         QVERIFY(result.text->contains(QLatin1String("<ins>added</ins>"))); // CriticMarkup
     }
-    QCOMPARE(MarkdownUtilities::convertMarkdownToBodyHTML(QStringLiteral("x"), {}).text,
-             QStringLiteral("<p>x</p>\n"));
+    QCOMPARE(MarkdownUtilities::convertMarkdownToBodyHTML(QStringLiteral("x"), {}).text, QStringLiteral("<p>x</p>\n"));
 }
 
 void MarkdownUtilitiesTest::emptyTextGivesNothing()
@@ -114,8 +110,8 @@ void MarkdownUtilitiesTest::corruptedTranscludedFile()
     writeFileContents(QDir(folder.path()).filePath(QStringLiteral("bad.txt")),
                       QByteArray("Before \xff\xfe after, and a long tail of text that goes on and on.\n"));
     const QString document = QDir(folder.path()).filePath(QStringLiteral("doc.md"));
-    const MarkdownUtilities::Conversion result
-        = MarkdownUtilities::convertMarkdownToBodyHTML(QStringLiteral("Intro\n\n{{bad.txt}}\n"), document);
+    const MarkdownUtilities::Conversion result =
+        MarkdownUtilities::convertMarkdownToBodyHTML(QStringLiteral("Intro\n\n{{bad.txt}}\n"), document);
     QVERIFY(result.text);
     QVERIFY(result.text->contains(QLatin1String("Before")));
     QVERIFY(result.text->contains(QLatin1String("after")));
@@ -128,8 +124,8 @@ void MarkdownUtilitiesTest::corruptedTranscludedFile()
     QCOMPARE(shown.toUtf8().size() - 6 + 2, 50);
 
     // Without a document path the marker finds no folder.
-    const MarkdownUtilities::Conversion unresolved
-        = MarkdownUtilities::convertMarkdownToBodyHTML(QStringLiteral("{{bad.txt}}\n"), QString());
+    const MarkdownUtilities::Conversion unresolved =
+        MarkdownUtilities::convertMarkdownToBodyHTML(QStringLiteral("{{bad.txt}}\n"), QString());
     QVERIFY(!unresolved.error);
     QVERIFY(!unresolved.text->contains(QLatin1String("Before")));
 }
@@ -186,7 +182,8 @@ void MarkdownUtilitiesTest::bodyBlocks()
     QCOMPARE(blocks->at(0), QStringLiteral("<p>a</p>"));
     QCOMPARE(blocks->at(1), QStringLiteral("<!--\n\nx\n\n-->"));
     QCOMPARE(blocks->at(2), QStringLiteral("<p>b</p>"));
-    QVERIFY(blocks->at(3).startsWith(QLatin1String("<details>")) && blocks->at(3).endsWith(QLatin1String("</details>")));
+    QVERIFY(blocks->at(3).startsWith(QLatin1String("<details>"))
+            && blocks->at(3).endsWith(QLatin1String("</details>")));
     QVERIFY(blocks->at(4).startsWith(QLatin1String("<p>c<a href=\"#fn:1\"")));
     QVERIFY(blocks->at(5).startsWith(QLatin1String("<div class=\"footnotes\">")));
     // Nothing of the body is lost between the blocks.
@@ -210,27 +207,29 @@ void MarkdownUtilitiesTest::coreStyleSheet_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("defaults") << QVariantMap() << false
-                              << QStringList{"text-align: justify; }\n", "h1, h2, h3, h4, h5, h6 { text-align: left; }\n",
+                              << QStringList{"text-align: justify; }\n",
+                                             "h1, h2, h3, h4, h5, h6 { text-align: left; }\n",
                                              "#content { max-width: 64ch; padding: 10.0px 7ch; }\n",
                                              // The editor's Menlo, as drawn here.
                                              "pre, code { font-family: \"DejaVu Sans Mono\", monospace; }\n"};
-    QTest::newRow("alignment out of range") << QVariantMap{{kPreviewTextAlignmentPrefKey, 7},
-                                                           {kPreviewHeaderAlignmentPrefKey, 5}}
-                                            << false
-                                            << QStringList{"text-align: justify; }", "h1, h2, h3, h4, h5, h6 { text-align: left; }"};
+    QTest::newRow("alignment out of range")
+        << QVariantMap{{kPreviewTextAlignmentPrefKey, 7}, {kPreviewHeaderAlignmentPrefKey, 5}} << false
+        << QStringList{"text-align: justify; }", "h1, h2, h3, h4, h5, h6 { text-align: left; }"};
     QTest::newRow("alignment") << QVariantMap{{kPreviewTextAlignmentPrefKey, 3}, {kPreviewHeaderAlignmentPrefKey, 1}}
                                << false
                                << QStringList{"text-align: end; }", "h1, h2, h3, h4, h5, h6 { text-align: center; }"};
     QTest::newRow("size, family, line width")
         << QVariantMap{{kPreviewFontSizePrefKey, 18.4}, {kPreviewFontTypePrefKey, 5}, {kLineWidthPrefKey, 80}} << false
-        << QStringList{"body { font: 18px \"" + QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family()
+        << QStringList{"body { font: 18px \""
+                           + QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family()
                            + "\", sans-serif; margin: 0;",
                        "#content { max-width: 80ch;"};
-    QTest::newRow("exporting") << QVariantMap() << true
-                               << QStringList{"@font-face {\n    font-family: 'New York';\n    src: local('New York Semibold');\n"
-                                              "    font-weight: bold;\n}\n\n@font-face {\n    font-family: 'New York';\n"
-                                              "    src: local('New York Semibold');\n    font-weight: bold;\n"
-                                              "    font-style: oblique;\n}\n\n@font-face {\n    font-family: 'Avenir Next';"};
+    QTest::newRow("exporting")
+        << QVariantMap() << true
+        << QStringList{"@font-face {\n    font-family: 'New York';\n    src: local('New York Semibold');\n"
+                       "    font-weight: bold;\n}\n\n@font-face {\n    font-family: 'New York';\n"
+                       "    src: local('New York Semibold');\n    font-weight: bold;\n"
+                       "    font-style: oblique;\n}\n\n@font-face {\n    font-family: 'Avenir Next';"};
 }
 
 void MarkdownUtilitiesTest::coreStyleSheet()
@@ -263,7 +262,8 @@ void MarkdownUtilitiesTest::pageFillsTheTemplateOnce()
     QVERIFY(page.contains(QLatin1String("<title>Tom &amp; Jerry&#39;s &lt;notes&gt;</title>")));
     QVERIFY(page.contains(QLatin1String("<body class=\"night_theme\">")));
     // The document's placeholders stay text.
-    QVERIFY(page.contains(QLatin1String("<p>Text <!--TITLE_CONTENT--> and <!--MD_PLUGINS--> and <!--BODY_CONTENT--></p>")));
+    QVERIFY(
+        page.contains(QLatin1String("<p>Text <!--TITLE_CONTENT--> and <!--MD_PLUGINS--> and <!--BODY_CONTENT--></p>")));
     QCOMPARE(page.count(QLatin1String("<script id='rootVars'")), 1);
     // The style sheets, in order, after the core one.
     const qsizetype core = page.indexOf(QLatin1String("body { font:"));
@@ -272,8 +272,8 @@ void MarkdownUtilitiesTest::pageFillsTheTemplateOnce()
     const qsizetype print = page.indexOf(QLatin1String("@media print"));
     QVERIFY(core > 0 && core < common && common < colors && colors < print);
     // Every script of ours carries the page's nonce, which the policy names.
-    const QRegularExpressionMatch policy
-        = QRegularExpression(QStringLiteral("script-src 'nonce-([A-Za-z0-9_-]+)' diduduv-lib:;")).match(page);
+    const QRegularExpressionMatch policy =
+        QRegularExpression(QStringLiteral("script-src 'nonce-([A-Za-z0-9_-]+)' diduduv-lib:;")).match(page);
     QVERIFY(policy.hasMatch());
     const QString nonce = policy.captured(1);
     QVERIFY(nonce.size() >= 20);
@@ -307,7 +307,9 @@ void MarkdownUtilitiesTest::pluginBlockPerSettings_data()
     QTest::newRow("numbered on the right")
         << QVariantMap{{kMathEnabledPrefKey, true}, {kMathTagsSidePrefKey, 1}, {kMathAutoNumberingEnabledPrefKey, 1}}
         << QStringList{"let gTagsSide = 'right';\nlet gShowTags = 'all';"} << QStringList();
-    QTest::newRow("all") << QVariantMap{{kMathEnabledPrefKey, true}, {kMermaidEnabled, true}, {kFlowchartEnabled, true},
+    QTest::newRow("all") << QVariantMap{{kMathEnabledPrefKey, true},
+                                        {kMermaidEnabled, true},
+                                        {kFlowchartEnabled, true},
                                         {kHighlightJsEnabledPrefKey, true}}
                          << (all + QStringList{"const gYesText = 'Yes';\nconst gNoText = 'No';\n"}) << QStringList();
 }
@@ -328,8 +330,8 @@ void MarkdownUtilitiesTest::pluginBlockPerSettings()
     // The order of the parts: MathJax, Mermaid, flowchart, highlight.js,
     // scroll synchronisation, image reload.
     qsizetype last = -1;
-    for (const char *id : {"loadMathJax", "loadMermaid", "loadFlowchart", "loadHighlight", "ScrollSync-script",
-                           "reloadImages'"}) {
+    for (const char *id :
+         {"loadMathJax", "loadMermaid", "loadFlowchart", "loadHighlight", "ScrollSync-script", "reloadImages'"}) {
         const qsizetype at = block.indexOf(QLatin1String(id));
         if (at < 0)
             continue;
@@ -405,13 +407,16 @@ void MarkdownUtilitiesTest::anchors()
     QVERIFY(items);
     QStringList described;
     for (const MarkdownUtilities::AnchorItem &item : *items)
-        described.append(QStringLiteral("%1 %2").arg(item.elementType).arg(text.mid(item.range.location, item.range.length).trimmed()));
-    QCOMPARE(described, (QStringList{QStringLiteral("%1 > # In quote").arg(BLOCK_BLOCKQUOTE),
-                                     QStringLiteral("%1 # Top é").arg(BLOCK_H1),
-                                     QStringLiteral("%1 ![ref]").arg(PAIR_BRACKET_IMAGE),
-                                     QStringLiteral("%1 ![inl]").arg(PAIR_BRACKET_IMAGE),
-                                     QStringLiteral("%1 ![ Lbl ]").arg(PAIR_BRACKET_IMAGE),
-                                     QStringLiteral("%1 ---").arg(BLOCK_THEMATIC_BREAK)}));
+        described.append(QStringLiteral("%1 %2")
+                             .arg(item.elementType)
+                             .arg(text.mid(item.range.location, item.range.length).trimmed()));
+    QCOMPARE(
+        described,
+        (QStringList{QStringLiteral("%1 > # In quote").arg(BLOCK_BLOCKQUOTE),
+                     QStringLiteral("%1 # Top é").arg(BLOCK_H1), QStringLiteral("%1 ![ref]").arg(PAIR_BRACKET_IMAGE),
+                     QStringLiteral("%1 ![inl]").arg(PAIR_BRACKET_IMAGE),
+                     QStringLiteral("%1 ![ Lbl ]").arg(PAIR_BRACKET_IMAGE),
+                     QStringLiteral("%1 ---").arg(BLOCK_THEMATIC_BREAK)}));
     QVERIFY(!MarkdownUtilities::anchorElementsFromSource(QString()));
 }
 

@@ -1,10 +1,10 @@
-#include "TestSupport.h"
 #include "PreviewTestSupport.h"
+#include "TestSupport.h"
 
 #include "access/BookmarkManager.h"
+#include "platform/UserDefaults.h"
 #include "preview/PreviewPage.h"
 #include "settings/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -102,14 +102,16 @@ void PreviewPageTest::pluginsRender()
     QVERIFY2(waitForScript(*preview_, QStringLiteral("document.querySelectorAll('div.flow svg').length === 1")),
              errors());
     // The decision's words are the settings' (default "Yes" and "No").
-    QVERIFY2(waitForScript(*preview_, QStringLiteral("document.querySelector('div.flow svg').textContent.indexOf('Yes') >= 0")),
-             errors());
     QVERIFY2(waitForScript(*preview_,
-                           QStringLiteral("document.querySelectorAll('code.hljs .hljs-keyword').length > 0")),
+                           QStringLiteral("document.querySelector('div.flow svg').textContent.indexOf('Yes') >= 0")),
              errors());
+    QVERIFY2(
+        waitForScript(*preview_, QStringLiteral("document.querySelectorAll('code.hljs .hljs-keyword').length > 0")),
+        errors());
     // The formula's fonts came through the font scheme.
-    QVERIFY2(waitForScript(*preview_, QStringLiteral("Array.from(document.fonts).some(f => f.status === 'loaded' "
-                                                     "&& f.family.indexOf('MJX') >= 0)")),
+    QVERIFY2(waitForScript(*preview_,
+                           QStringLiteral("Array.from(document.fonts).some(f => f.status === 'loaded' "
+                                          "&& f.family.indexOf('MJX') >= 0)")),
              errors());
     QVERIFY2(preview_->page()->consoleErrors().isEmpty(), errors());
     QCOMPARE(preview_->state(), int(MarkdownPreviewController::loaded));
@@ -122,8 +124,9 @@ void PreviewPageTest::pageFunctionsRun()
     for (int line = 0; line < 400; ++line)
         text += QStringLiteral("Paragraph %1 of a long document.\n\n").arg(line);
     QVERIFY(loadPage(*preview_, text));
-    QCOMPARE(evaluate(*preview_, QStringLiteral("[typeof reloadImages, typeof scrollToRatio, typeof scrollToPercentage, "
-                                                "typeof getScrollPercentage].join()"))
+    QCOMPARE(evaluate(*preview_,
+                      QStringLiteral("[typeof reloadImages, typeof scrollToRatio, typeof scrollToPercentage, "
+                                     "typeof getScrollPercentage].join()"))
                  .toString(),
              QStringLiteral("function,function,function,function"));
     QCOMPARE(evaluate(*preview_, QStringLiteral("reloadImages(); 'ran';")).toString(), QStringLiteral("ran"));
@@ -180,7 +183,8 @@ void PreviewPageTest::imagesComeFromAllowedFolders()
     writeImage(granted);
     const QString outside = QDir(elsewhere_->path()).filePath(QStringLiteral("outside.png"));
     writeImage(outside);
-    QVERIFY(!BookmarkManager::shared()->add(QUrl::fromLocalFile(QDir(elsewhere_->path()).filePath(QStringLiteral("granted")) + QLatin1Char('/'))));
+    QVERIFY(!BookmarkManager::shared()->add(
+        QUrl::fromLocalFile(QDir(elsewhere_->path()).filePath(QStringLiteral("granted")) + QLatin1Char('/'))));
 
     makePreview();
     const QString text = QStringLiteral("![a](inside.png)\n\n![b](sub%20folder/nested.png)\n\n![c](%1)\n\n"
@@ -197,27 +201,31 @@ void PreviewPageTest::hostileDocumentAchievesNothing()
     const QString secret = QDir(elsewhere_->path()).filePath(QStringLiteral("secret.png"));
     writeImage(secret);
     makePreview();
-    const QString text = QStringLiteral(
-        "# Hostile\n\n"
-        "<script>window.ranScript = true;</script>\n\n"
-        "<img src=\"nothing.png\" onerror=\"window.ranHandler = true\">\n\n"
-        "<img id=\"secret\" src=\"file://%1\">\n\n"
-        "<img id=\"secret2\" src=\"%1\">\n\n"
-        "<script>fetch('file://%1').then(() => { window.fetched = true; });</script>\n\n"
-        "<iframe id=\"frame\" src=\"file://%1\"></iframe>\n\n"
-        "<meta http-equiv=\"refresh\" content=\"0; url=file://%1\">\n\n"
-        "<a id=\"local\" href=\"file://%1\">local</a> <a id=\"other\" href=\"other.md#part\">other</a>\n"
-        "<div id=\"plugins\"><!--MD_PLUGINS--></div> <!--TITLE_CONTENT-->\n")
-                             .arg(secret);
+    const QString text =
+        QStringLiteral("# Hostile\n\n"
+                       "<script>window.ranScript = true;</script>\n\n"
+                       "<img src=\"nothing.png\" onerror=\"window.ranHandler = true\">\n\n"
+                       "<img id=\"secret\" src=\"file://%1\">\n\n"
+                       "<img id=\"secret2\" src=\"%1\">\n\n"
+                       "<script>fetch('file://%1').then(() => { window.fetched = true; });</script>\n\n"
+                       "<iframe id=\"frame\" src=\"file://%1\"></iframe>\n\n"
+                       "<meta http-equiv=\"refresh\" content=\"0; url=file://%1\">\n\n"
+                       "<a id=\"local\" href=\"file://%1\">local</a> <a id=\"other\" href=\"other.md#part\">other</a>\n"
+                       "<div id=\"plugins\"><!--MD_PLUGINS--></div> <!--TITLE_CONTENT-->\n")
+            .arg(secret);
     QVERIFY(loadPage(*preview_, text));
     const QUrl page = preview_->page()->url();
     QTest::qWait(1500);
-    QCOMPARE(evaluate(*preview_, QStringLiteral("[window.ranScript, window.ranHandler, window.fetched].join()"))
-                 .toString(),
-             QStringLiteral(",,"));
-    QCOMPARE(evaluate(*preview_, QStringLiteral("document.getElementById('secret').naturalWidth + document.getElementById('secret2').naturalWidth"))
-                 .toInt(),
-             0);
+    QCOMPARE(
+        evaluate(*preview_, QStringLiteral("[window.ranScript, window.ranHandler, window.fetched].join()")).toString(),
+        QStringLiteral(",,"));
+    QCOMPARE(
+        evaluate(
+            *preview_,
+            QStringLiteral(
+                "document.getElementById('secret').naturalWidth + document.getElementById('secret2').naturalWidth"))
+            .toInt(),
+        0);
     // A placeholder in the document stays text: no second copy of the
     // page's scripts.
     QCOMPARE(evaluate(*preview_, QStringLiteral("document.getElementById('plugins').children.length")).toInt(), 0);
@@ -232,9 +240,9 @@ void PreviewPageTest::hostileDocumentAchievesNothing()
     preview_->refreshWithFullReload(false);
     QVERIFY(shown.wait(20000));
     QTest::qWait(500);
-    QCOMPARE(evaluate(*preview_, QStringLiteral("[window.ranScript, window.ranHandler, window.fetched].join()"))
-                 .toString(),
-             QStringLiteral(",,"));
+    QCOMPARE(
+        evaluate(*preview_, QStringLiteral("[window.ranScript, window.ranHandler, window.fetched].join()")).toString(),
+        QStringLiteral(",,"));
     QCOMPARE(preview_->page()->url(), page);
 }
 

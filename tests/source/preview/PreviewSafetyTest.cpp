@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
 #include "access/BookmarkManager.h"
+#include "platform/UserDefaults.h"
 #include "preview/PreviewFiles.h"
-#include "settings/PreviewOptions.h"
 #include "preview/PreviewPage.h"
 #include "preview/PreviewRenderer.h"
 #include "preview/PreviewSchemeHandler.h"
 #include "settings/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
+#include "settings/PreviewOptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,7 +94,8 @@ void PreviewSafetyTest::init()
     big.close();
     // A folder whose name begins like the documents folder's.
     writeImage(documents_->path() + QStringLiteral("-twin/twin.png"));
-    QVERIFY(!BookmarkManager::shared()->add(QUrl::fromLocalFile(inElsewhere(QStringLiteral("granted")) + QLatin1Char('/'))));
+    QVERIFY(!BookmarkManager::shared()->add(
+        QUrl::fromLocalFile(inElsewhere(QStringLiteral("granted")) + QLatin1Char('/'))));
 }
 
 void PreviewSafetyTest::cleanup()
@@ -150,14 +151,15 @@ void PreviewSafetyTest::imagePaths()
 
 void PreviewSafetyTest::imageAnswerCarriesTheFile()
 {
-    const PreviewSchemeHandler::Answer answer
-        = PreviewSchemeHandler::imageAnswer(QUrl(QStringLiteral("diduduv-img:///sub/nested.png")), documents_->path());
+    const PreviewSchemeHandler::Answer answer =
+        PreviewSchemeHandler::imageAnswer(QUrl(QStringLiteral("diduduv-img:///sub/nested.png")), documents_->path());
     QVERIFY(answer.found);
     QCOMPARE(answer.data, fileContents(inDocuments(QStringLiteral("sub/nested.png"))));
     QCOMPARE(answer.mimeType, QByteArray("image/png"));
     // An absolute path comes after the three slashes.
-    QVERIFY(PreviewSchemeHandler::imageAnswer(QUrl::fromUserInput(QStringLiteral("diduduv-img:///") + inDocuments(QStringLiteral("inside.png"))),
-                                              documents_->path())
+    QVERIFY(PreviewSchemeHandler::imageAnswer(
+                QUrl::fromUserInput(QStringLiteral("diduduv-img:///") + inDocuments(QStringLiteral("inside.png"))),
+                documents_->path())
                 .found);
     QVERIFY(!PreviewSchemeHandler::imageAnswer(QUrl(QStringLiteral("diduduv-img:///missing.png")), documents_->path())
                  .found);
@@ -169,12 +171,14 @@ void PreviewSafetyTest::fontsAndLibraries_data()
     QTest::addColumn<bool>("served");
     QTest::addColumn<QByteArray>("type");
 
-    QTest::newRow("formula font") << "diduduv-font:///mathjax/MathJax_Main-Regular.woff" << true << QByteArray("font/woff");
+    QTest::newRow("formula font") << "diduduv-font:///mathjax/MathJax_Main-Regular.woff" << true
+                                  << QByteArray("font/woff");
     QTest::newRow("missing font") << "diduduv-font:///mathjax/Nothing.woff2" << false << QByteArray();
     QTest::newRow("font scheme leaving its folder") << "diduduv-font:///../page-template.html" << false << QByteArray();
     QTest::newRow("font scheme, encoded dots") << "diduduv-font:///%2E%2E/common.css" << false << QByteArray();
     QTest::newRow("library") << "diduduv-lib:///mermaid/mermaid.min.js" << true << QByteArray("text/javascript");
-    QTest::newRow("library style") << "diduduv-lib:///highlight/styles/github.min.css" << true << QByteArray("text/css");
+    QTest::newRow("library style") << "diduduv-lib:///highlight/styles/github.min.css" << true
+                                   << QByteArray("text/css");
     QTest::newRow("library leaving its folder") << "diduduv-lib:///../load-mathjax.js" << false << QByteArray();
     QTest::newRow("library folder") << "diduduv-lib:///mathjax" << false << QByteArray();
 }
@@ -274,7 +278,6 @@ void PreviewSafetyTest::pageFileFallsBackToThePrivateFolder()
         QSKIP("the folder stays writable (running as root)");
     QVERIFY(!result.error);
     QCOMPARE(result.pageURL, QUrl::fromLocalFile(QDir(fallback.path()).filePath(request.fileName)));
-
 }
 
 void PreviewSafetyTest::previewFileNames_data()

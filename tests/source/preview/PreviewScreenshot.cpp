@@ -1,14 +1,14 @@
 // Shows the preview beside the editor's text view in a window, in a theme,
 // and saves a picture of the screen once the page's plug-ins have drawn.
 //   PreviewScreenshot THEME DOCUMENT OUTPUT.png
-#include "TestSupport.h"
 #include "PreviewTestSupport.h"
+#include "TestSupport.h"
 
+#include "platform/UserDefaults.h"
 #include "preview/PreviewPage.h"
-#include "textview/TextView.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/ThemeManager.h"
-#include "platform/UserDefaults.h"
+#include "textview/TextView.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -16,7 +16,6 @@
 #include <QSplitter>
 
 namespace {
-
 
 int run(int theme, const QString &document, const QString &output)
 {
@@ -55,18 +54,19 @@ int run(int theme, const QString &document, const QString &output)
 
     if (!loadPage(*preview, text, 60000))
         return 3;
-    for (const char *drawn : {"document.querySelectorAll('mjx-container').length > 0",
-                              "document.querySelectorAll('div.mermaid svg').length > 0",
-                              "document.querySelectorAll('div.flow svg').length > 0",
-                              "document.querySelectorAll('code.hljs').length > 0"})
+    for (const char *drawn :
+         {"document.querySelectorAll('mjx-container').length > 0",
+          "document.querySelectorAll('div.mermaid svg').length > 0",
+          "document.querySelectorAll('div.flow svg').length > 0", "document.querySelectorAll('code.hljs').length > 0"})
         if (!waitForScript(*preview, QLatin1String(drawn), 60000)) {
             qWarning("not drawn: %s", drawn);
             return 4;
         }
     // Down to the examples, so that the pictures show them: formulas and
     // diagrams in the light theme, flowcharts and code in the others.
-    evaluate(*preview, theme == 0 ? QStringLiteral("document.querySelector('h2').scrollIntoView();")
-                                  : QStringLiteral("document.getElementById('flowcharts').scrollIntoView();"));
+    evaluate(*preview,
+             theme == 0 ? QStringLiteral("document.querySelector('h2').scrollIntoView();")
+                        : QStringLiteral("document.getElementById('flowcharts').scrollIntoView();"));
     QTest::qWait(1500);
     const QPixmap picture = window.screen()->grabWindow(0);
     for (const QString &error : preview->page()->consoleErrors())
@@ -78,6 +78,7 @@ int run(int theme, const QString &document, const QString &output)
 
 int main(int argc, char *argv[])
 {
-    return webEngineHostMain(argc, argv, 3, "PreviewScreenshot THEME DOCUMENT OUTPUT.png",
-                             [](const QStringList &arguments) { return run(arguments[0].toInt(), arguments[1], arguments[2]); });
+    return webEngineHostMain(
+        argc, argv, 3, "PreviewScreenshot THEME DOCUMENT OUTPUT.png",
+        [](const QStringList &arguments) { return run(arguments[0].toInt(), arguments[1], arguments[2]); });
 }

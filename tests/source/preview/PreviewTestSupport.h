@@ -10,9 +10,9 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -50,7 +50,8 @@ inline QVariant evaluate(MarkdownPreviewController &preview, const QString &scri
         result = error ? QVariant(QStringLiteral("error: ") + *error) : value;
         done = true;
     });
-    QTest::qWaitFor([&done] { return done; }, timeout);
+    if (!QTest::qWaitFor([&done] { return done; }, timeout))
+        return {}; // no answer in time
     return result;
 }
 
@@ -84,9 +85,10 @@ inline bool waitForPlugins(MarkdownPreviewController &preview, int timeout = 600
 // expression giving an element).
 inline bool clickInPage(MarkdownPreviewController &preview, const QString &element)
 {
-    const QVariantList centre = evaluate(preview, QStringLiteral("(() => { const r = (%1).getBoundingClientRect(); "
-                                                                 "return [r.x + r.width / 2, r.y + r.height / 2]; })()")
-                                                      .arg(element))
+    const QVariantList centre = evaluate(preview,
+                                         QStringLiteral("(() => { const r = (%1).getBoundingClientRect(); "
+                                                        "return [r.x + r.width / 2, r.y + r.height / 2]; })()")
+                                             .arg(element))
                                     .toList();
     QWidget *target = preview.webView()->focusProxy();
     if (centre.size() != 2 || !target)

@@ -1,15 +1,15 @@
 #include "ManualClock.h"
 #include "NotificationRecorder.h"
-#include "settings/FontFamilyViewController.h"
-#include "widgets/SegmentedSlider.h"
-#include "settings/SettingsViewController.h"
-#include "settings/ThemeTableViewController.h"
-#include "settings/TypographyViewController.h"
 #include "TestSupport.h"
+#include "platform/UserDefaults.h"
+#include "settings/FontFamilyViewController.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
+#include "settings/SettingsViewController.h"
 #include "settings/ThemeManager.h"
-#include "platform/UserDefaults.h"
+#include "settings/ThemeTableViewController.h"
+#include "settings/TypographyViewController.h"
+#include "widgets/SegmentedSlider.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -275,7 +275,9 @@ void EditorSettingsTest::fontListsStoreTheirChoice()
     QVERIFY(!family.isEmpty());
     QStringList steps;
     connect(&store(), &UserDefaults::didChange, this, [&] {
-        steps << QStringLiteral("%1/%2").arg(store().integerForKey(typeKey)).arg(store().stringForKey(familyKey).value_or(QString()));
+        steps << QStringLiteral("%1/%2")
+                     .arg(store().integerForKey(typeKey))
+                     .arg(store().stringForKey(familyKey).value_or(QString()));
     });
     QVERIFY(list->pickFamily(family));
     disconnect(&store(), &UserDefaults::didChange, this, nullptr);

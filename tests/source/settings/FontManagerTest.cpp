@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include "platform/UserDefaults.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -104,8 +104,10 @@ void FontManagerTest::settersLimitWhatTheyStore()
 void FontManagerTest::labelsOfTheChoices()
 {
     TemporaryPreferenceStore temporary;
-    const QStringList textLabels = {"Menlo", "Avenir Next", "Iowan Old Style", "System", "System Mono", "Custom...", ""};
-    const QStringList codeLabels = {"Default", "Courier", "Courier New", "Menlo", "System Mono", "Custom...", "Default"};
+    const QStringList textLabels = {"Menlo", "Avenir Next", "Iowan Old Style", "System", "System Mono", "Custom...",
+                                    ""};
+    const QStringList codeLabels = {"Default",     "Courier",   "Courier New", "Menlo",
+                                    "System Mono", "Custom...", "Default"};
     for (int choice = 0; choice <= 6; ++choice) {
         QCOMPARE(FontManager::fontLabelFor(choice), textLabels[choice]);
         QCOMPARE(FontManager::codeFontLabelFor(choice), codeLabels[choice]);
@@ -239,7 +241,9 @@ void FontManagerTest::styleSheetFamiliesAreTheDrawnOnes_data()
                                          << QStringLiteral("\"Liberation Mono\", monospace") << mono;
     // Custom families: the kind is read from the font.
     QTest::newRow("custom serif, custom mono")
-        << QVariantMap{{font_type_pref_key, 5}, {kCustomFontNamePrefKey, "Liberation Serif"}, {kCodeFontTypePrefKey, 5},
+        << QVariantMap{{font_type_pref_key, 5},
+                       {kCustomFontNamePrefKey, "Liberation Serif"},
+                       {kCodeFontTypePrefKey, 5},
                        {kCustomCodeFontNamePrefKey, "Liberation Mono"}}
         << QStringLiteral("\"Liberation Serif\", serif") << QStringLiteral("\"Liberation Mono\", monospace");
     QTest::newRow("custom sans") << QVariantMap{{font_type_pref_key, 5}, {kCustomFontNamePrefKey, "Liberation Sans"}}

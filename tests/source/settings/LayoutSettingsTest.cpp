@@ -1,12 +1,12 @@
 #include "NotificationRecorder.h"
+#include "TestSupport.h"
+#include "platform/UserDefaults.h"
 #include "settings/EditingOptionsViewController.h"
 #include "settings/EditorSettingsViewController.h"
 #include "settings/HelpOptionsViewControllerTableViewController.h"
-#include "settings/StructureSettingsViewController.h"
-#include "TestSupport.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
-#include "platform/UserDefaults.h"
+#include "settings/StructureSettingsViewController.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -150,8 +150,9 @@ void LayoutSettingsTest::indentationWidthsAndSegments()
     QVERIFY(Preferences::indentByTabKey());
     // 6, 7 and 8: the third step up goes nowhere.
     QCOMPARE(recorder.names(), QStringList(5, editorOptionDidChange));
-    QCOMPARE(recorder.settings(), (QList<Setting>{Setting::tabWidth, Setting::tabWidth, Setting::tabWidth,
-                                                  Setting::insertTabsForIndent, Setting::indentByTabKey}));
+    QCOMPARE(recorder.settings(),
+             (QList<Setting>{Setting::tabWidth, Setting::tabWidth, Setting::tabWidth, Setting::insertTabsForIndent,
+                             Setting::indentByTabKey}));
     page.indentOptionSegmentedControl()->button(1)->click();
     QCOMPARE(recorder.names().size(), 5);
 }
@@ -176,8 +177,9 @@ void LayoutSettingsTest::indentationDefaultsAreRestored()
     });
     emit page.resetRow()->activated();
     disconnect(&store(), &UserDefaults::didChange, this, nullptr);
-    QCOMPARE(order, (QStringList{QStringLiteral("4711"), QStringLiteral("4411"), QStringLiteral("4401"),
-                                 QStringLiteral("4400")}));
+    QCOMPARE(
+        order,
+        (QStringList{QStringLiteral("4711"), QStringLiteral("4411"), QStringLiteral("4401"), QStringLiteral("4400")}));
     QCOMPARE(recorder.names(), QStringList{editorOptionDidChange});
     QCOMPARE(page.tabWidthStepper()->text(), QStringLiteral("4 spaces"));
     QCOMPARE(page.indentWidthStepper()->text(), QStringLiteral("4 spaces"));
@@ -253,7 +255,8 @@ void LayoutSettingsTest::helpFooterAndFeedback()
     QCOMPARE(mail.scheme(), QStringLiteral("mailto"));
     QVERIFY(mail.path().contains(QLatin1Char('@')));
     const QUrlQuery query(mail);
-    QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QStringLiteral("Diduduv Zod - Feedback"));
+    QCOMPARE(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded),
+             QStringLiteral("Diduduv Zod - Feedback"));
     const QString body = query.queryItemValue(QStringLiteral("body"), QUrl::FullyDecoded);
     QVERIFY(body.startsWith(QLatin1String("\n\n\n------------\nApp Version: Diduduv Zod no version info\nDevice: ")));
 
@@ -275,7 +278,8 @@ void LayoutSettingsTest::helpOpensOnlyWebPagesAndMail()
     emit page.syntaxGuideRow()->activated();
     emit page.faqRow()->activated();
     emit page.feedbackRow()->activated();
-    QCOMPARE(opened, (QList<QUrl>{HelpOptions::syntaxGuideURL(), HelpOptions::faqURL(), HelpOptions::feedbackMailURL()}));
+    QCOMPARE(opened,
+             (QList<QUrl>{HelpOptions::syntaxGuideURL(), HelpOptions::faqURL(), HelpOptions::feedbackMailURL()}));
     QVERIFY(page.footerLabel()->text().contains(QLatin1String("Version")));
 
     // The desktop gets https and mailto only.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/SettingChanges.h"
 #include "platform/NotificationCenter.h"
+#include "settings/SettingChanges.h"
 
 #include <QList>
 #include <QObject>

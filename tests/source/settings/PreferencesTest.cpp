@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
+#include "platform/UserDefaults.h"
 #include "settings/EditorSettings.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
-#include "platform/UserDefaults.h"
 
 #include <QTest>
 
@@ -131,9 +131,15 @@ void PreferencesTest::readersApplyFallbacksAndClamps()
     const auto real = [](float (*reader)()) { return [reader] { return QVariant(reader()); }; };
     const auto text = [](QString (*reader)()) { return [reader] { return QVariant(reader()); }; };
     const QList<ReaderCase> cases = {
-        {"browser style absent", kDocBrowserStylePreferenceKey, {}, [] { return QVariant(int(docBrowserStyle())); }, int(InterfaceStyle::unspecified)},
-        {"browser style dark", kDocBrowserStylePreferenceKey, 2, [] { return QVariant(int(docBrowserStyle())); }, int(InterfaceStyle::dark)},
-        {"browser style 3", kDocBrowserStylePreferenceKey, 3, [] { return QVariant(int(docBrowserStyle())); }, int(InterfaceStyle::unspecified)},
+        {"browser style absent",
+         kDocBrowserStylePreferenceKey,
+         {},
+         [] { return QVariant(int(docBrowserStyle())); },
+         int(InterfaceStyle::unspecified)},
+        {"browser style dark", kDocBrowserStylePreferenceKey, 2, [] { return QVariant(int(docBrowserStyle())); },
+         int(InterfaceStyle::dark)},
+        {"browser style 3", kDocBrowserStylePreferenceKey, 3, [] { return QVariant(int(docBrowserStyle())); },
+         int(InterfaceStyle::unspecified)},
         {"line width absent", kLineWidthPrefKey, {}, integer(lineWidth), 64},
         {"line width 0", kLineWidthPrefKey, 0, integer(lineWidth), 64},
         {"line width 5", kLineWidthPrefKey, 5, integer(lineWidth), 20},
@@ -186,8 +192,10 @@ void PreferencesTest::readersApplyFallbacksAndClamps()
             UserDefaults::standard().setObject(c.key, c.stored);
         for (int pass = 0; pass < 2; ++pass) { // as written, and as read back from the file
             const QVariant actual = c.read();
-            QVERIFY2(actual == c.expected, qPrintable(QStringLiteral("%1: got %2, expected %3")
-                                                          .arg(c.name, actual.toString(), c.expected.toString())));
+            QVERIFY2(
+                actual == c.expected,
+                qPrintable(
+                    QStringLiteral("%1: got %2, expected %3").arg(c.name, actual.toString(), c.expected.toString())));
             temporary.reopen();
         }
     }

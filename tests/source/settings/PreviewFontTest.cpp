@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
-#include "settings/PreviewFont.h"
+#include "platform/UserDefaults.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
+#include "settings/PreviewFont.h"
 
 #include <QTest>
 
@@ -23,14 +23,22 @@ void PreviewFontTest::storedChoice_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("family");
 
-    QTest::newRow("absent") << QVariant() << 0 << "Default" << "Avenir Next";
-    QTest::newRow("16") << QVariant(16) << 0 << "Default" << "Avenir Next";
-    QTest::newRow("-1") << QVariant(-1) << 0 << "Default" << "Avenir Next";
-    QTest::newRow("15 is a second default") << QVariant(15) << 15 << "Default" << "Avenir Next";
-    QTest::newRow("Iowan") << QVariant(8) << 8 << "Iowan" << "Iowan Old Style";
-    QTest::newRow("New York") << QVariant(9) << 9 << "New York" << "ui-serif";
-    QTest::newRow("System") << QVariant(5) << 5 << "System" << "-apple-system";
-    QTest::newRow("System Mono") << QVariant(14) << 14 << "System Mono" << "ui-monospace";
+    QTest::newRow("absent") << QVariant() << 0 << "Default"
+                            << "Avenir Next";
+    QTest::newRow("16") << QVariant(16) << 0 << "Default"
+                        << "Avenir Next";
+    QTest::newRow("-1") << QVariant(-1) << 0 << "Default"
+                        << "Avenir Next";
+    QTest::newRow("15 is a second default") << QVariant(15) << 15 << "Default"
+                                            << "Avenir Next";
+    QTest::newRow("Iowan") << QVariant(8) << 8 << "Iowan"
+                           << "Iowan Old Style";
+    QTest::newRow("New York") << QVariant(9) << 9 << "New York"
+                              << "ui-serif";
+    QTest::newRow("System") << QVariant(5) << 5 << "System"
+                            << "-apple-system";
+    QTest::newRow("System Mono") << QVariant(14) << 14 << "System Mono"
+                                 << "ui-monospace";
 }
 
 void PreviewFontTest::storedChoice()

@@ -1,15 +1,15 @@
 #include "NotificationRecorder.h"
+#include "TestSupport.h"
+#include "platform/UserDefaults.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
 #include "settings/PreviewFontOptionTableViewController.h"
 #include "settings/PreviewLayoutOptionViewController.h"
 #include "settings/PreviewOptionsViewController.h"
 #include "settings/PreviewPluginsViewController.h"
 #include "settings/PreviewThemeOptionViewController.h"
-#include "TestSupport.h"
-#include "settings/FontManager.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/Preferences.h"
 #include "settings/ThemeManager.h"
-#include "platform/UserDefaults.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -245,8 +245,9 @@ void PreviewSettingsTest::pluginRowsFollowTheirSwitches()
     QVERIFY(Preferences::mermaidEnabled());
     QVERIFY(Preferences::highlightJsEnabled());
     QCOMPARE(recorder.names(), QStringList(5, previewOptionDidChange));
-    QCOMPARE(recorder.settings(), (QList<Setting>{Setting::math, Setting::math, Setting::flowchart, Setting::mermaid,
-                                                  Setting::highlightJs}));
+    QCOMPARE(
+        recorder.settings(),
+        (QList<Setting>{Setting::math, Setting::math, Setting::flowchart, Setting::mermaid, Setting::highlightJs}));
 }
 
 void PreviewSettingsTest::mathScaleAndTagSide()

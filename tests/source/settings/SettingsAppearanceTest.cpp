@@ -1,21 +1,21 @@
+#include "TestSupport.h"
+#include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 #include "settings/PreviewOptionsViewController.h"
 #include "settings/SettingsAppearanceViewController.h"
 #include "settings/SettingsColors.h"
 #include "settings/SettingsViewController.h"
 #include "settings/SettingsWindow.h"
-#include "settings/ThemeTableViewController.h"
-#include "TestSupport.h"
-#include "settings/PreferenceKeys.h"
 #include "settings/ThemeManager.h"
-#include "platform/UserDefaults.h"
+#include "settings/ThemeTableViewController.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QTest>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 // The themed base of the settings pages and the window that shows them.
@@ -103,7 +103,7 @@ void SettingsAppearanceTest::previewPagesShowThePreviewTheme()
 void SettingsAppearanceTest::windowNavigatesAndFollowsThePageInView()
 {
     TemporaryPreferenceStore store;
-    UserDefaults::standard().setInteger(theme_pref_key, 1); // Sunset
+    UserDefaults::standard().setInteger(theme_pref_key, 1);       // Sunset
     UserDefaults::standard().setInteger(kPreviewThemePrefKey, 5); // Dark
     SettingsWindow window;
     window.show();

@@ -3,17 +3,17 @@
 // on the help page opens, as a copy, in that window's editor.
 #include "TestSupport.h"
 
-#include "shell/AppRootViewController.h"
 #include "app/AppSceneDelegate.h"
 #include "app/DiduduvAppDelegate.h"
-#include "widgets/NavigationDelegatingController.h"
-#include "settings/HelpOptionsViewControllerTableViewController.h"
-#include "settings/SettingsViewController.h"
-#include "settings/SettingsWindow.h"
-#include "settings/PreferenceKeys.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
+#include "settings/HelpOptionsViewControllerTableViewController.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/SettingsViewController.h"
+#include "settings/SettingsWindow.h"
+#include "shell/AppRootViewController.h"
+#include "widgets/NavigationDelegatingController.h"
 
 #include <QMenu>
 #include <QMenuBar>

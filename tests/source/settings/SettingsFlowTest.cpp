@@ -2,32 +2,32 @@
 #include "NotificationRecorder.h"
 #include "preview/PreviewTestSupport.h"
 
-#include "shell/AppRootViewController.h"
-#include "preview/MarkdownPreviewController.h"
-#include "preview/MarkdownPreviewPresenter.h"
-#include "textview/LayoutManager.h"
-#include "textview/MarkdownHighlighter.h"
-#include "textview/TextView.h"
+#include "TestSupport.h"
 #include "editor/TextEditorViewController.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/Scene.h"
+#include "platform/UserDefaults.h"
+#include "preview/MarkdownPreviewController.h"
+#include "preview/MarkdownPreviewPresenter.h"
 #include "settings/EditingOptionsViewController.h"
 #include "settings/EditorSettingsViewController.h"
 #include "settings/FontFamilyViewController.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
 #include "settings/PreviewFontOptionTableViewController.h"
 #include "settings/PreviewOptionsViewController.h"
 #include "settings/PreviewPluginsViewController.h"
 #include "settings/SettingsViewController.h"
 #include "settings/SettingsWindow.h"
 #include "settings/StructureSettingsViewController.h"
+#include "settings/ThemeManager.h"
 #include "settings/ThemeTableViewController.h"
 #include "settings/TypographyViewController.h"
-#include "TestSupport.h"
-#include "settings/FontManager.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/Preferences.h"
-#include "settings/ThemeManager.h"
-#include "platform/UserDefaults.h"
+#include "shell/AppRootViewController.h"
+#include "textview/LayoutManager.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,8 +40,7 @@
 
 namespace {
 
-template <typename Page>
-Page *top(SettingsWindow &window)
+template <typename Page> Page *top(SettingsWindow &window)
 {
     auto *page = qobject_cast<Page *>(window.topViewController());
     if (!page)
@@ -50,11 +49,7 @@ Page *top(SettingsWindow &window)
 }
 
 // The last value of a typed signal.
-template <typename T>
-T lastValue(const QSignalSpy &spy)
-{
-    return spy.isEmpty() ? T() : spy.last().first().value<T>();
-}
+template <typename T> T lastValue(const QSignalSpy &spy) { return spy.isEmpty() ? T() : spy.last().first().value<T>(); }
 
 // The text the flow opens: a paragraph, a line that starts with a tab and
 // a diagram for the preview's plug-in.
@@ -190,7 +185,8 @@ void SettingsFlowTest::everyChangeReachesTheOpenEditorAndPreview()
     QCOMPARE(editor->textView()->palette().color(QPalette::Text), night->normal_text_color);
     QCOMPARE(editor->palette().color(QPalette::Window), night->background_color);
     QCOMPARE(editor->titleBar()->palette().color(QPalette::Window), night->toolbar_background);
-    QTRY_COMPARE(evaluate(preview, QStringLiteral("document.body.className")).toString(), QStringLiteral("night_theme"));
+    QTRY_COMPARE(evaluate(preview, QStringLiteral("document.body.className")).toString(),
+                 QStringLiteral("night_theme"));
 
     // The text font and its size.
     emit window->editorRoot()->row(SettingsViewController::Destination::typography)->activated();
@@ -228,7 +224,9 @@ void SettingsFlowTest::everyChangeReachesTheOpenEditorAndPreview()
     // The tab width, two pages down: the tabbed word moves left.
     const int tabbedX = looksOf(editor, &preview).tabbedX;
     emit window->editorRoot()->row(SettingsViewController::Destination::advanced)->activated();
-    emit top<AdvancedOptionsViewController>(*window)->row(AdvancedOptionsViewController::Destination::structure)->activated();
+    emit top<AdvancedOptionsViewController>(*window)
+        ->row(AdvancedOptionsViewController::Destination::structure)
+        ->activated();
     top<StructureSettingsViewController>(*window)->tabWidthStepper()->stepDown();
     QCOMPARE(lastValue<int>(tabWidth), 3);
     QTRY_VERIFY(looksOf(editor, &preview).tabbedX < tabbedX);
@@ -260,21 +258,20 @@ void SettingsFlowTest::everyChangeReachesTheOpenEditorAndPreview()
     QVERIFY(waitForPage(preview));
 
     // Each change under its own name, in the order made.
-    const QStringList settingNames{QLatin1String(NotificationName::themeDidChange),
-                                   QLatin1String(NotificationName::fontDidChange),
-                                   QLatin1String(NotificationName::editorOptionDidChange),
-                                   QLatin1String(NotificationName::previewThemeDidChange),
-                                   QLatin1String(NotificationName::previewOptionDidChange)};
+    const QStringList settingNames{
+        QLatin1String(NotificationName::themeDidChange), QLatin1String(NotificationName::fontDidChange),
+        QLatin1String(NotificationName::editorOptionDidChange), QLatin1String(NotificationName::previewThemeDidChange),
+        QLatin1String(NotificationName::previewOptionDidChange)};
     QStringList posted = recorder.names();
     posted.removeIf([&](const QString &name) { return !settingNames.contains(name); });
     QCOMPARE(posted,
-             (QStringList{QLatin1String(NotificationName::themeDidChange), QLatin1String(NotificationName::fontDidChange),
-                          QLatin1String(NotificationName::fontDidChange),
-                          QLatin1String(NotificationName::editorOptionDidChange),
-                          QLatin1String(NotificationName::editorOptionDidChange),
-                          QLatin1String(NotificationName::previewThemeDidChange),
-                          QLatin1String(NotificationName::previewOptionDidChange),
-                          QLatin1String(NotificationName::previewOptionDidChange)}));
+             (QStringList{
+                 QLatin1String(NotificationName::themeDidChange), QLatin1String(NotificationName::fontDidChange),
+                 QLatin1String(NotificationName::fontDidChange), QLatin1String(NotificationName::editorOptionDidChange),
+                 QLatin1String(NotificationName::editorOptionDidChange),
+                 QLatin1String(NotificationName::previewThemeDidChange),
+                 QLatin1String(NotificationName::previewOptionDidChange),
+                 QLatin1String(NotificationName::previewOptionDidChange)}));
     // Nothing was opened again for them.
     QCOMPARE(session.editor(), editor);
     QCOMPARE(editor->textView()->text(), QString::fromUtf8(document));

@@ -7,14 +7,14 @@
 // With --grab the window is painted into the file and the program ends;
 // otherwise it stays on screen until it is closed, and prints the colour of
 // the list's background.
+#include "platform/UserDefaults.h"
 #include "settings/EditingOptionsViewController.h"
 #include "settings/FontFamilyViewController.h"
+#include "settings/PreferenceKeys.h"
 #include "settings/PreviewOptionsViewController.h"
 #include "settings/SettingsViewController.h"
 #include "settings/SettingsWindow.h"
 #include "settings/TypographyViewController.h"
-#include "settings/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -28,7 +28,10 @@ struct PaletteRow {
     std::array<const char *, 5> themes; // Light, Sunset, Dusk, Night, Dark
 };
 
-#define ROW(name, light, sunset, dusk, night, dark) {#name, &TextEditorStyle::name, {light, sunset, dusk, night, dark}}
+#define ROW(name, light, sunset, dusk, night, dark)                                                                    \
+    {                                                                                                                  \
+#name, &TextEditorStyle::name, { light, sunset, dusk, night, dark }                                            \
+    }
 
 // Derived colours are given as the rounded results of their darken, lighten
 // and alpha steps; greys as their white level times 255, rounded.
@@ -102,8 +105,10 @@ void TextEditorStyleTest::palettesMatchTheTable()
         for (const PaletteRow &row : palette) {
             const QString actual = describe(style.*row.member);
             const QString expected = QString::fromLatin1(row.themes[static_cast<size_t>(theme)]);
-            QVERIFY2(actual == expected, qPrintable(QStringLiteral("theme %1, %2: %3, expected %4")
-                                                        .arg(theme).arg(row.property, actual, expected)));
+            QVERIFY2(
+                actual == expected,
+                qPrintable(
+                    QStringLiteral("theme %1, %2: %3, expected %4").arg(theme).arg(row.property, actual, expected)));
         }
     }
 }

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/ThemeManager.h"
-#include "platform/UserDefaults.h"
 
 #include <QGuiApplication>
 #include <QPalette>
@@ -98,7 +98,8 @@ void ThemeManagerTest::rulesForAnyThemeNumber()
 {
     for (qint64 theme : {qint64(-1), qint64(0), qint64(1), qint64(2), qint64(3), qint64(4), qint64(5)}) {
         const bool dark = theme >= 2 && theme <= 4;
-        QCOMPARE(ThemeManager::statusBarStyleForTheme(theme), dark ? StatusBarStyle::lightContent : StatusBarStyle::darkContent);
+        QCOMPARE(ThemeManager::statusBarStyleForTheme(theme),
+                 dark ? StatusBarStyle::lightContent : StatusBarStyle::darkContent);
         QCOMPARE(ThemeManager::customStyleForTheme(theme), dark ? InterfaceStyle::dark : InterfaceStyle::light);
         QCOMPARE(ThemeManager::styleFor(theme)->theme, theme >= 1 && theme <= 4 ? ThemeType(theme) : ThemeType::light);
     }
@@ -118,7 +119,7 @@ void ThemeManagerTest::stylesAreBuiltOnceAndShared()
     UserDefaults::standard().setInteger(theme_pref_key, 2);
     QCOMPARE(ThemeManager::currentStyle(), ThemeManager::duskTheme());
     QVERIFY(ThemeManager::currentStyle() != first);
-    QVERIFY(ThemeManager::prepareStyleFor(2) .background_color == ThemeManager::duskTheme()->background_color);
+    QVERIFY(ThemeManager::prepareStyleFor(2).background_color == ThemeManager::duskTheme()->background_color);
 }
 
 void ThemeManagerTest::followsTheDesktopAppearance()
@@ -179,7 +180,7 @@ void ThemeManagerTest::plainImages()
     QCOMPARE(filled.pixelColor(3, 1), QColor(0x13, 0x9A, 0xFF));
 
     const QImage rounded = ThemeManager::roundedRectImageWith(Qt::red, QSizeF(20, 20), 6);
-    QCOMPARE(rounded.pixelColor(0, 0).alpha(), 0);   // outside the rounded corner
+    QCOMPARE(rounded.pixelColor(0, 0).alpha(), 0); // outside the rounded corner
     QCOMPARE(rounded.pixelColor(10, 10), QColor(Qt::red));
 
     QVERIFY(ThemeManager::backgroundImageWith(Qt::red, QSizeF(0, 5)).isNull());

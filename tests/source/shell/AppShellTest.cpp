@@ -4,40 +4,41 @@
 // conflicts with other programs resolved.
 #include "TestSupport.h"
 
-#include "shell/AppRootViewController.h"
 #include "app/AppSceneDelegate.h"
-#include "shell/ConflictResolverViewController.h"
 #include "app/DiduduvAppDelegate.h"
-#include "textview/MarkdownHighlighter.h"
-#include "textview/TextView.h"
-#include "shell/VersionsBrowserController.h"
-#include "settings/PreferenceKeys.h"
 #include "editor/TextEditorViewController.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/Bookmark.h"
-#include "widgets/FilePreviewController.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
 #include "platform/LaunchHandover.h"
 #include "platform/RecoveryStore.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "shell/AppRootViewController.h"
+#include "shell/ConflictResolverViewController.h"
+#include "shell/VersionsBrowserController.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
+#include "widgets/FilePreviewController.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
-#include <QPdfWriter>
 #include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -46,7 +47,6 @@
 #include <QTextCursor>
 #include <QToolButton>
 #include <QTreeWidget>
-#include <QHeaderView>
 #include <QWindow>
 
 #include <memory>
@@ -176,7 +176,8 @@ bool saveElsewhereTo(QWidget *root, const QString &path)
 {
     QFileDialog *dialog = nullptr;
     if (!QTest::qWaitFor([&] {
-            for (QFileDialog *shown : root->window()->findChildren<QFileDialog *>(QStringLiteral("saveElsewhereDialog")))
+            for (QFileDialog *shown :
+                 root->window()->findChildren<QFileDialog *>(QStringLiteral("saveElsewhereDialog")))
                 if (shown->isVisible())
                     dialog = shown;
             return dialog != nullptr;
@@ -500,11 +501,14 @@ void AppShellTest::keyCommandsReachTheEditor()
 
 void AppShellTest::restoration_data()
 {
-    QTest::addColumn<QString>("change"); // what happens to the file between the runs
+    QTest::addColumn<QString>("change");   // what happens to the file between the runs
     QTest::addColumn<QString>("reopened"); // the file shown after the relaunch; empty: the browser
-    QTest::newRow("unchanged") << "none" << "Notes.md";
-    QTest::newRow("renamed: found, clean-up asked") << "rename" << "Moved.md";
-    QTest::newRow("deleted: browser, no alert") << "delete" << "";
+    QTest::newRow("unchanged") << "none"
+                               << "Notes.md";
+    QTest::newRow("renamed: found, clean-up asked") << "rename"
+                                                    << "Moved.md";
+    QTest::newRow("deleted: browser, no alert") << "delete"
+                                                << "";
 }
 
 void AppShellTest::restoration()
@@ -917,8 +921,8 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     textView->moveCursor(QTextCursor::End);
     QTest::keyClicks(textView, QStringLiteral("Typed on a full disk."));
     const QString typed = textView->text();
-    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("savingErrorAlert"),
-                                    3 * TextEditorViewController::autosaveMilliseconds);
+    QMessageBox *alert =
+        shownAlert(app.root(), QStringLiteral("savingErrorAlert"), 3 * TextEditorViewController::autosaveMilliseconds);
     QVERIFY(alert);
     QCOMPARE(alert->text(), QStringLiteral("Document error!"));
     QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
@@ -1007,9 +1011,8 @@ void AppShellTest::typingOfferedAfterTheAppIsKilled()
     child.start(QStringLiteral(RECOVERY_TYPING_CHILD), {settings, typed, first, notes});
     QVERIFY(child.waitForStarted());
     QByteArray output;
-    QTRY_VERIFY_WITH_TIMEOUT((output += child.readAllStandardOutput()).contains("typed\n")
-                                 || child.state() == QProcess::NotRunning,
-                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (output += child.readAllStandardOutput()).contains("typed\n") || child.state() == QProcess::NotRunning, 30000);
     QVERIFY2(output.contains("typed\n"), output.constData());
 
     // A moment after the last key the typed text is in its recovery copy:
@@ -1181,7 +1184,7 @@ void AppShellTest::browserFileCommands()
     // when that is another one.
     const QString top = QStorageInfo(app.documentsPath()).rootPath();
     const QStringList trashFolders = {homeTrash, top + QStringLiteral("/.Trash-") + QString::number(::getuid()),
-                                 top + QStringLiteral("/.Trash/") + QString::number(::getuid())};
+                                      top + QStringLiteral("/.Trash/") + QString::number(::getuid())};
     QDir trash;
     writeFileContents(notes, "notes\n");
     app.launch();

@@ -5,15 +5,15 @@
 // "typed" and runs until it is killed.
 //
 //   recovery_typing_child SETTINGS_FILE TEXT DOCUMENT...
-#include "shell/AppRootViewController.h"
 #include "app/AppSceneDelegate.h"
 #include "app/DiduduvAppDelegate.h"
-#include "widgets/NavigationDelegatingController.h"
-#include "textview/TextView.h"
-#include "settings/PreferenceKeys.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "shell/AppRootViewController.h"
+#include "textview/TextView.h"
+#include "widgets/NavigationDelegatingController.h"
 
 #include <QApplication>
 #include <QTest>

@@ -2,11 +2,13 @@
 // driven on its own over a document with kept versions.
 #include "TestSupport.h"
 
+#include "platform/FileVersions.h"
 #include "shell/ConflictResolverViewController.h"
 #include "shell/VersionsBrowserController.h"
-#include "platform/FileVersions.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QHeaderView>
 #include <QJsonObject>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -15,8 +17,6 @@
 #include <QSignalSpy>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QDir>
-#include <QHeaderView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -56,7 +56,8 @@ class RecordingResolverDelegate : public QObject, public ConflictResolverControl
 public:
     QList<FileVersion> chosen;
     int cancels = 0;
-    void conflictResolverControllerDidChooseVersion(ConflictResolverViewController *, const FileVersion &version) override
+    void conflictResolverControllerDidChooseVersion(ConflictResolverViewController *,
+                                                    const FileVersion &version) override
     {
         chosen << version;
     }

@@ -1,13 +1,13 @@
 #include "TestSupport.h"
 
+#include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 #include "settings/SettingsViewController.h"
+#include "settings/ThemeManager.h"
 #include "textview/LayoutManager.h"
 #include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/ThemeManager.h"
-#include "platform/UserDefaults.h"
 
 #include <QScrollBar>
 #include <QTest>
@@ -181,8 +181,8 @@ private slots:
         QTest::newRow("sentence") << 2 << sentences << 15 << 15 << "Two three four.";
         QTest::newRow("sentence at its end") << 2 << sentences << 34 << 34 << "Five!";
         QTest::newRow("selection inside a sentence") << 2 << sentences << 13 << 17 << "Two three four.";
-        QTest::newRow("selection over two sentences") << 2 << sentences << 5 << 17
-                                                      << "One is here. Two three four. Five!\n";
+        QTest::newRow("selection over two sentences")
+            << 2 << sentences << 5 << 17 << "One is here. Two three four. Five!\n";
         QTest::newRow("paragraph") << 3 << sentences << 15 << 15 << "One is here. Two three four. Five!\n";
         QTest::newRow("last paragraph, no line end") << 3 << QStringLiteral("a\nb c") << 3 << 3 << "b c";
         QTest::newRow("no unit") << 0 << sentences << 15 << 15 << "";
@@ -241,7 +241,8 @@ private slots:
         view->setText(QStringLiteral("Intro words here.\n\nOne sentence. Second *one* here.\nAfter.\n"));
         QVERIFY(view->markdownHighlighter()->waitForParse());
         placeCaret(*view, caret);
-        QTRY_COMPARE(view->markdownHighlighter()->focusRange().value_or(TextRange{}), (TextRange{focusStart, focusEnd - focusStart}));
+        QTRY_COMPARE(view->markdownHighlighter()->focusRange().value_or(TextRange{}),
+                     (TextRange{focusStart, focusEnd - focusStart}));
         const std::optional<QRgb> dimming = ThemeManager::currentStyle()->dimming_text_color.rgba();
         for (const int position : {0, 10, focusStart - 3, 53, 55})
             QCOMPARE(foregroundAt(*view, position), dimming);

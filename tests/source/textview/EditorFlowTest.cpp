@@ -1,8 +1,12 @@
 #include "InlineImageFixture.h"
 #include "TestSupport.h"
 
-#include "shell/AppRootViewController.h"
 #include "documents/TextDocument.h"
+#include "editor/TextEditorViewController.h"
+#include "platform/Responder.h"
+#include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "shell/AppRootViewController.h"
 #include "textview/BlockStyle.h"
 #include "textview/ImageAttachment.h"
 #include "textview/ImagePreviewController.h"
@@ -10,10 +14,6 @@
 #include "textview/LayoutManager.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
-#include "settings/PreferenceKeys.h"
-#include "editor/TextEditorViewController.h"
-#include "platform/Responder.h"
-#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -193,12 +193,13 @@ private slots:
     void twoImagesInAParagraphSaveUnchanged()
     {
         const QByteArray original = "# Two\n\nFirst ![A](pics/a.png) then ![B c](pics/b%20c.png width=30) last.\n";
-        PictureDocument document(QStringLiteral("Pictures.md"), original,
-                                 {{QStringLiteral("a.png"), QSize(90, 60), Qt::red},
-                                  {QStringLiteral("b c.png"), QSize(60, 90), Qt::blue}});
+        PictureDocument document(
+            QStringLiteral("Pictures.md"), original,
+            {{QStringLiteral("a.png"), QSize(90, 60), Qt::red}, {QStringLiteral("b c.png"), QSize(60, 90), Qt::blue}});
         TextView *view = openForEditing(document.editor, document.path);
         QVERIFY(view);
-        QVERIFY(InlineImageFixture::loadImages(*view, {QStringLiteral("pics/a.png"), QStringLiteral("pics/b%20c.png")}));
+        QVERIFY(
+            InlineImageFixture::loadImages(*view, {QStringLiteral("pics/a.png"), QStringLiteral("pics/b%20c.png")}));
         QCOMPARE(view->layoutText().count(QChar::ObjectReplacementCharacter), 2);
         QSignalSpy loads(view->imageRenderer(), &InlineImageRenderer::loadFinished);
         view->viewport()->repaint();
@@ -234,8 +235,9 @@ private slots:
         QTest::keyClicks(view, QStringLiteral("Pack the bags"));
         perform(view, Command::insertTaskList);
         QTest::keyClick(view, Qt::Key_Return);
-        QCOMPARE(view->text(), QStringLiteral("# Notes about a trip\n\nWe went by [train](https://example.com/train).\n"
-                                              "- [ ] Pack the bags\n- [ ] "));
+        QCOMPARE(view->text(),
+                 QStringLiteral("# Notes about a trip\n\nWe went by [train](https://example.com/train).\n"
+                                "- [ ] Pack the bags\n- [ ] "));
 
         auto *files = new QMimeData;
         files->setUrls({QUrl::fromLocalFile(document.folder.filePath(QStringLiteral("pics/photo.png")))});

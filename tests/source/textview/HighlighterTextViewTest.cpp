@@ -4,11 +4,11 @@
 
 #include "TestSupport.h"
 
+#include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 #include "textview/CodeBlockItem.h"
 #include "textview/HighlighterTextView.h"
 #include "textview/MarkdownHighlighter.h"
-#include "settings/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
 
 #include <QFontDatabase>
 #include <QTest>

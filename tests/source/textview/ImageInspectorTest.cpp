@@ -2,13 +2,13 @@
 #include "TestSupport.h"
 
 #include "access/BookmarkManager.h"
+#include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 #include "textview/ImageAttachment.h"
 #include "textview/ImageInspector.h"
 #include "textview/ImagePreviewController.h"
 #include "textview/InlineImageRenderer.h"
 #include "textview/TextView.h"
-#include "settings/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
 
 #include <QAction>
 #include <QDialog>
@@ -87,16 +87,28 @@ private slots:
         const QString plain = QStringLiteral("![Logo](pics/a.png)");
         const QString sized = QStringLiteral("![Logo](pics/a.png width=300)");
         QTest::newRow("width") << "width" << plain << "300" << sized << "300";
-        QTest::newRow("width typed with a unit") << "width" << plain << "12px" << "![Logo](pics/a.png width=12)" << "12";
-        QTest::newRow("width changed") << "width" << sized << "64" << "![Logo](pics/a.png width=64)" << "64";
-        QTest::newRow("width cleared") << "width" << sized << "" << "![Logo](pics/a.png )" << "";
-        QTest::newRow("height added") << "height" << sized << "80" << "![Logo](pics/a.png width=300 height=80)" << "80";
+        QTest::newRow("width typed with a unit") << "width" << plain << "12px"
+                                                 << "![Logo](pics/a.png width=12)"
+                                                 << "12";
+        QTest::newRow("width changed") << "width" << sized << "64"
+                                       << "![Logo](pics/a.png width=64)"
+                                       << "64";
+        QTest::newRow("width cleared") << "width" << sized << ""
+                                       << "![Logo](pics/a.png )"
+                                       << "";
+        QTest::newRow("height added") << "height" << sized << "80"
+                                      << "![Logo](pics/a.png width=300 height=80)"
+                                      << "80";
         QTest::newRow("height cleared when there is none") << "height" << plain << "" << plain << "";
-        QTest::newRow("title") << "title" << plain << "A new [title]" << "![A new [title]](pics/a.png)"
+        QTest::newRow("title") << "title" << plain << "A new [title]"
+                               << "![A new [title]](pics/a.png)"
                                << "A new [title]";
-        QTest::newRow("address") << "address" << plain << "pics/b.png" << "![Logo](pics/b.png)" << "pics/b.png";
+        QTest::newRow("address") << "address" << plain << "pics/b.png"
+                                 << "![Logo](pics/b.png)"
+                                 << "pics/b.png";
         QTest::newRow("address of nothing") << "address" << plain << "pics/missing.png"
-                                            << "![Logo](pics/missing.png)" << "pics/missing.png";
+                                            << "![Logo](pics/missing.png)"
+                                            << "pics/missing.png";
     }
     void fieldsRewriteTheReference()
     {
@@ -127,10 +139,10 @@ private slots:
         QCOMPARE(view->text(), QString(original).replace(QStringLiteral("![Logo](pics/a.png)"), after));
         QCOMPARE(changes.count(), after == before ? 0 : 1);
         const ImageInspector::Fields fields = inspector.fields();
-        QCOMPARE(field == QLatin1String("width")    ? fields.width
-                 : field == QLatin1String("height") ? fields.height
-                 : field == QLatin1String("title")  ? fields.title
-                                                    : fields.address,
+        QCOMPARE(field == QLatin1String("width")        ? fields.width
+                     : field == QLatin1String("height") ? fields.height
+                     : field == QLatin1String("title")  ? fields.title
+                                                        : fields.address,
                  shown);
         if (field == QLatin1String("address")) {
             const QUrl now = ImageAttachment::at(view->document(), imagePosition)->url;
@@ -186,7 +198,8 @@ private slots:
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("words");
         text.close();
-        QVERIFY(QFile::link(folder->filePath(QStringLiteral("pics/a.png")), folder->filePath(QStringLiteral("link.png"))));
+        QVERIFY(
+            QFile::link(folder->filePath(QStringLiteral("pics/a.png")), folder->filePath(QStringLiteral("link.png"))));
         QUrl url;
         if (location.startsWith(QLatin1String("https:")))
             url = QUrl(location);
@@ -262,13 +275,15 @@ private slots:
         page->widthTextField()->clear();
         QTest::keyClicks(page->widthTextField(), QStringLiteral("300"));
         emit page->widthTextField()->editingFinished();
-        QCOMPARE(view->text(), QString(original).replace(QStringLiteral("pics/a.png)"), QStringLiteral("pics/a.png width=300)")));
+        QCOMPARE(view->text(),
+                 QString(original).replace(QStringLiteral("pics/a.png)"), QStringLiteral("pics/a.png width=300)")));
         QTRY_VERIFY(page->inspector()->image().width() == 80);
 
         page->deleteImage();
         QMessageBox *question = page->alert();
         QVERIFY(question);
-        QVERIFY(question->informativeText().contains(QFileInfo(folder->filePath(QStringLiteral("pics/a.png"))).absoluteFilePath()));
+        QVERIFY(question->informativeText().contains(
+            QFileInfo(folder->filePath(QStringLiteral("pics/a.png"))).absoluteFilePath()));
         QVERIFY(question->findChild<QPushButton *>(QStringLiteral("deleteImageAndFileButton")));
         question->findChild<QPushButton *>(QStringLiteral("deleteImageButton"))->click();
         QCOMPARE(view->text(), QStringLiteral("Intro\n\n\n\nEnd\n"));

@@ -1,6 +1,6 @@
+#include "textview/ImageManager.h"
 #include "access/BookmarkManager.h"
 #include "util/Strings.h"
-#include "textview/ImageManager.h"
 
 #include "TestSupport.h"
 
@@ -195,8 +195,8 @@ void ImageManagerTest::orientationSwapsTheSize_data()
     QTest::addColumn<int>("orientation");
     QTest::addColumn<QSize>("expected");
     for (int orientation = 1; orientation <= 8; ++orientation)
-        QTest::addRow("orientation %d", orientation) << orientation
-                                                     << (orientation >= 5 ? QSize(30, 40) : QSize(40, 30));
+        QTest::addRow("orientation %d", orientation)
+            << orientation << (orientation >= 5 ? QSize(30, 40) : QSize(40, 30));
 }
 
 void ImageManagerTest::orientationSwapsTheSize()
@@ -250,7 +250,8 @@ void ImageManagerTest::resolvingPaths()
 
     QCOMPARE(ImageManager::imageURLFor("https://example.com/x", base), QUrl("https://example.com/x"));
     QCOMPARE(ImageManager::imageURLFor("images/a%20b.png", base), QUrl::fromLocalFile(folder + "/images/a b.png"));
-    QCOMPARE(ImageManager::imageURLFor(folder + "/images/a b.png", base), QUrl::fromLocalFile(folder + "/images/a b.png"));
+    QCOMPARE(ImageManager::imageURLFor(folder + "/images/a b.png", base),
+             QUrl::fromLocalFile(folder + "/images/a b.png"));
     QCOMPARE(ImageManager::imageURLFor("missing.png", base), std::nullopt);
     QCOMPARE(ImageManager::imageURLFor("notes.txt", base), std::nullopt);
     QCOMPARE(ImageManager::imageURLFor("images", base), std::nullopt);
@@ -262,7 +263,8 @@ void ImageManagerTest::resolvingPaths()
                                        QUrl::fromLocalFile(QFileInfo(outside.path()).dir().path() + "/x")),
              std::nullopt);
     QVERIFY(!BookmarkManager::shared()->add(QUrl::fromLocalFile(outside.path())));
-    QCOMPARE(ImageManager::imageURLFor(outside.filePath("far.png"), base), QUrl::fromLocalFile(outside.filePath("far.png")));
+    QCOMPARE(ImageManager::imageURLFor(outside.filePath("far.png"), base),
+             QUrl::fromLocalFile(outside.filePath("far.png")));
     QCOMPARE(ImageManager::imageURLFor("link.png", base), QUrl::fromLocalFile(folder + "/link.png"));
 }
 
@@ -290,7 +292,8 @@ void ImageManagerTest::localLoads()
     QVERIFY(!QFile::exists(manager_->cacheURL(missing, "Preview").toLocalFile()));
     outcome = scaledLoad(*manager_, fake, QSizeF(700, 300));
     QVERIFY(outcome.error);
-    QVERIFY2(outcome.error->localizedDescription.contains("isn’t an image"), qPrintable(outcome.error->localizedDescription));
+    QVERIFY2(outcome.error->localizedDescription.contains("isn’t an image"),
+             qPrintable(outcome.error->localizedDescription));
     QVERIFY(!QFile::exists(manager_->cacheURL(fake, "Preview").toLocalFile()));
 
     // A file over the limit is not read.
@@ -357,10 +360,11 @@ void ImageManagerTest::refusedDownloads_data()
     QTest::newRow("a web page") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/html") << png << true
                                 << "isn’t an image";
     QTest::newRow("no content type") << QByteArray("HTTP/1.1 200 OK") << png << true << "isn’t an image";
-    QTest::newRow("declared too large") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 5000")
+    QTest::newRow("declared too large") << QByteArray(
+        "HTTP/1.1 200 OK\r\nContent-Type: image/png\r\nContent-Length: 5000")
                                         << large << true << "larger than";
-    QTest::newRow("too large, undeclared") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/png") << large << true
-                                           << "larger than";
+    QTest::newRow("too large, undeclared")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/png") << large << true << "larger than";
     QTest::newRow("an image type that is no image") << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: image/png")
                                                     << QByteArray("<html></html>") << true << "isn’t an image";
     QTest::newRow("not found") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Type: image/png") << png << true << "";

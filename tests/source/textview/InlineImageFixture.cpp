@@ -6,8 +6,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
-#include <QThreadPool>
 #include <QTextCursor>
+#include <QThreadPool>
 
 namespace InlineImageFixture {
 

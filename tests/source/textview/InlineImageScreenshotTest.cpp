@@ -6,16 +6,16 @@
 #include "InlineImageFixture.h"
 #include "TestSupport.h"
 
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/ThemeManager.h"
 #include "textview/ImageAttachment.h"
 #include "textview/ImageInspector.h"
 #include "textview/ImagePreviewController.h"
 #include "textview/InlineImageRenderer.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/ThemeManager.h"
-#include "platform/NotificationCenter.h"
-#include "platform/UserDefaults.h"
 
 #include <QDialog>
 #include <QDir>
@@ -32,13 +32,13 @@
 
 namespace {
 
-const QString sample = QStringLiteral(
-    "# A trip by train\n\n"
-    "We left early. The first picture is the station, the second the sea.\n\n"
-    "![Station](pics/station.png) ![Sea](pics/sea.png)\n\n"
-    "The train was slow. We read, we slept, we looked out of the window at fields and hills. "
-    "Nobody was in a hurry.\n\n"
-    "At the end of the line there was the sea, and a small café by the harbour.\n");
+const QString sample =
+    QStringLiteral("# A trip by train\n\n"
+                   "We left early. The first picture is the station, the second the sea.\n\n"
+                   "![Station](pics/station.png) ![Sea](pics/sea.png)\n\n"
+                   "The train was slow. We read, we slept, we looked out of the window at fields and hills. "
+                   "Nobody was in a hurry.\n\n"
+                   "At the end of the line there was the sea, and a small café by the harbour.\n");
 
 const QColor station(200, 40, 40);
 const QColor sea(30, 90, 200);
@@ -58,7 +58,8 @@ private slots:
         store.setFloat(QString::fromLatin1(kTextFontSizePrefKey), 16);
         store.setBool(QString::fromLatin1(kDisplayInlineImagesPrefKey), true);
         QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("pics"))));
-        QVERIFY(InlineImageFixture::savePicture(folder.filePath(QStringLiteral("pics/station.png")), QSize(640, 400), station));
+        QVERIFY(InlineImageFixture::savePicture(folder.filePath(QStringLiteral("pics/station.png")), QSize(640, 400),
+                                                station));
         QVERIFY(InlineImageFixture::savePicture(folder.filePath(QStringLiteral("pics/sea.png")), QSize(300, 500), sea));
         view.setWindowTitle(QStringLiteral("Inline images"));
         view.setDocumentURL(QUrl::fromLocalFile(folder.filePath(QStringLiteral("Trip.md"))));
@@ -67,7 +68,8 @@ private slots:
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
         view.setText(sample);
-        QVERIFY(InlineImageFixture::loadImages(view, {QStringLiteral("pics/station.png"), QStringLiteral("pics/sea.png")}));
+        QVERIFY(
+            InlineImageFixture::loadImages(view, {QStringLiteral("pics/station.png"), QStringLiteral("pics/sea.png")}));
         QVERIFY(view.markdownHighlighter()->waitForParse());
     }
 

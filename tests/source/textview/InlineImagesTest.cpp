@@ -1,14 +1,14 @@
 #include "InlineImageFixture.h"
 #include "TestSupport.h"
 
-#include "textview/ImageManager.h"
+#include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 #include "textview/ImageAttachment.h"
+#include "textview/ImageManager.h"
 #include "textview/InlineImageRenderer.h"
 #include "textview/LayoutManager.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
-#include "settings/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
 
 #include <QDrag>
 #include <QDropEvent>
@@ -80,7 +80,8 @@ private slots:
         folder = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir().mkpath(folder->filePath(QStringLiteral("pics"))));
         QVERIFY(savePicture(folder->filePath(QStringLiteral("pics/red.png")), QSize(400, 200), QColor(220, 30, 30)));
-        QVERIFY(savePicture(folder->filePath(QStringLiteral("pics/blue square.png")), QSize(60, 60), QColor(30, 60, 220)));
+        QVERIFY(
+            savePicture(folder->filePath(QStringLiteral("pics/blue square.png")), QSize(60, 60), QColor(30, 60, 220)));
         QFile notAnImage(folder->filePath(QStringLiteral("pics/broken.png")));
         QVERIFY(notAnImage.open(QIODevice::WriteOnly));
         notAnImage.write("not a picture at all");
@@ -239,8 +240,9 @@ private slots:
         QVERIFY(drag->pixmap().deviceIndependentSize().height() <= 400);
         QVERIFY(drag->pixmap().deviceIndependentSize().width() <= view->containerWidth());
         QCOMPARE(drag->mimeData()->text(), QStringLiteral("![Red](pics/red.png) middle"));
-        QCOMPARE(dropAt(*view, drag->mimeData(), QPoint(2, view->cursorRect(QTextCursor(view->document())).center().y())),
-                 Qt::MoveAction);
+        QCOMPARE(
+            dropAt(*view, drag->mimeData(), QPoint(2, view->cursorRect(QTextCursor(view->document())).center().y())),
+            Qt::MoveAction);
         QCOMPARE(view->text(), QStringLiteral("![Red](pics/red.png) middleStart \nEnd line\n"));
         delete drag;
         view->undo();

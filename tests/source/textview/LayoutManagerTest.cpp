@@ -1,5 +1,5 @@
-#include "textview/BlockStyle.h"
 #include "textview/LayoutManager.h"
+#include "textview/BlockStyle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
@@ -122,7 +122,8 @@ private slots:
         QCOMPARE(last.height(), laid.layout->metrics().lineHeight);
         QCOMPARE(last.top(), laid.layout->lineRectForPosition(0).bottom());
         QCOMPARE(laid.layout->documentSize().height(),
-                 laid.layout->metrics().topInset + 2 * laid.layout->metrics().lineHeight + laid.layout->metrics().bottomInset);
+                 laid.layout->metrics().topInset + 2 * laid.layout->metrics().lineHeight
+                     + laid.layout->metrics().bottomInset);
     }
 
     // A line holding something taller than a text line keeps its own height.
@@ -178,7 +179,8 @@ private slots:
             const int end = laid.block(last).position() + laid.block(last).length();
             return TextRange{start, end - start};
         };
-        laid.layout->setCodeBlocks({CodeBlockItem::itemWith(rangeOfLines(1, 2)), CodeBlockItem::itemWith(rangeOfLines(5, 8))});
+        laid.layout->setCodeBlocks(
+            {CodeBlockItem::itemWith(rangeOfLines(1, 2)), CodeBlockItem::itemWith(rangeOfLines(5, 8))});
         const qreal pitch = laid.layout->metrics().lineHeight;
         QImage image(600, int(laid.layout->documentSize().height()), QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -266,8 +268,9 @@ private slots:
         // Estimated, not laid out: a large text opens without layout.
         QVERIFY(!laid.layout->isLaidOut(1500));
         const qreal height = laid.layout->documentSize().height();
-        QCOMPARE(height, laid.layout->metrics().topInset + 2001 * laid.layout->metrics().lineHeight
-                             + laid.layout->metrics().bottomInset);
+        QCOMPARE(height,
+                 laid.layout->metrics().topInset + 2001 * laid.layout->metrics().lineHeight
+                     + laid.layout->metrics().bottomInset);
         QTextCursor cursor(laid.block(1000));
         cursor.insertText(QStringLiteral("x\n"));
         QVERIFY(laid.layout->isLaidOut(1000));

@@ -1,5 +1,5 @@
-#include "markdown/MarkdownParse.h"
 #include "textview/ListRenumbering.h"
+#include "markdown/MarkdownParse.h"
 
 #include "md_engine.h"
 
@@ -22,8 +22,8 @@ private slots:
         QTest::newRow("zero base counts as one, stays") << "0. a\n0. b\n3. c\n" << 0 << "0. a\n0. b\n3. c\n";
         QTest::newRow("zero base, others renumbered") << "0. a\n7. b\n9. c\n" << 0 << "0. a\n2. b\n3. c\n";
         QTest::newRow("longer numbers") << "9. a\n9. b\n9. c\n" << 0 << "9. a\n10. b\n11. c\n";
-        QTest::newRow("nested list is the one renumbered")
-            << "1. a\n    1. x\n    1. y\n2. b\n" << 1 << "1. a\n    1. x\n    2. y\n2. b\n";
+        QTest::newRow("nested list is the one renumbered") << "1. a\n    1. x\n    1. y\n2. b\n"
+                                                           << 1 << "1. a\n    1. x\n    2. y\n2. b\n";
         QTest::newRow("edit outside any list") << "para\n\n1. a\n1. b\n" << 0 << "para\n\n1. a\n1. b\n";
         QTest::newRow("bullet list") << "- a\n- b\n" << 0 << "- a\n- b\n";
     }

@@ -1,19 +1,19 @@
-#include "textview/ImageAttachment.h"
 #include "textview/MarkdownEditingCommands.h"
-#include "textview/TextEditSession.h"
-#include "settings/PreferenceKeys.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "textview/ImageAttachment.h"
+#include "textview/TextEditSession.h"
 
 #include "TestSupport.h"
 
 #include <QMenu>
 #include <QPixmap>
-#include <QTextEdit>
 #include <QScreen>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextEdit>
 
 #include <functional>
 #include <map>
@@ -93,7 +93,8 @@ const std::map<QString, Action> &actions()
         {"insertFile", [](C *c) { c->insertFileWithPath(QStringLiteral("notes/part 1.md")); }},
         {"insertImage", [](C *c) { c->insertImageReference(std::nullopt, QStringLiteral("images/my logo.png")); }},
         {"insertImageEncoded", [](C *c) { c->insertImageReference(QStringLiteral("A"), QStringLiteral("a%20b.png")); }},
-        {"insertImageBadEscape", [](C *c) { c->insertImageReference(QStringLiteral("A"), QStringLiteral("100%.png")); }},
+        {"insertImageBadEscape",
+         [](C *c) { c->insertImageReference(QStringLiteral("A"), QStringLiteral("100%.png")); }},
         {"shiftRight", &C::shiftSelectedLinesRight},
         {"shiftLeft", &C::shiftSelectedLinesLeft},
         {"shiftUp", &C::shiftSelectedLinesUp},
@@ -282,14 +283,27 @@ void MarkdownEditingCommandsTest::installedCommandsAnswerTheMenu()
 
     const CommandHandlers *handlers = CommandHandlers::find(&view);
     QVERIFY(handlers);
-    for (Command command : {Command::insertHeading, Command::insertStrikethrough, Command::insertUnorderedList,
-                            Command::insertOrderedList, Command::insertTaskList, Command::insertBlockquote,
-                            Command::insertLink, Command::insertFootnote, Command::insertComment,
-                            Command::insertInlineMath, Command::insertBlockMath, Command::insertBlockCode,
-                            Command::shiftSelectedLinesUp, Command::shiftSelectedLinesDown,
-                            Command::shiftSelectedLinesLeft, Command::shiftSelectedLinesRight,
-                            Command::shiftLeftAlternate, Command::shiftRightAlternate, Command::indentByTab,
-                            Command::outdentByTab, Command::toggleTypewriterMode})
+    for (Command command : {Command::insertHeading,
+                            Command::insertStrikethrough,
+                            Command::insertUnorderedList,
+                            Command::insertOrderedList,
+                            Command::insertTaskList,
+                            Command::insertBlockquote,
+                            Command::insertLink,
+                            Command::insertFootnote,
+                            Command::insertComment,
+                            Command::insertInlineMath,
+                            Command::insertBlockMath,
+                            Command::insertBlockCode,
+                            Command::shiftSelectedLinesUp,
+                            Command::shiftSelectedLinesDown,
+                            Command::shiftSelectedLinesLeft,
+                            Command::shiftSelectedLinesRight,
+                            Command::shiftLeftAlternate,
+                            Command::shiftRightAlternate,
+                            Command::indentByTab,
+                            Command::outdentByTab,
+                            Command::toggleTypewriterMode})
         QVERIFY2(handlers->answers(command), commandName(command));
 
     load(view, "«gone»");
@@ -338,8 +352,9 @@ void MarkdownEditingCommandsTest::headingCycle()
         commands->insertHeading();
         seen << shown(view);
     }
-    QCOMPARE(seen, QStringList({"# Title¦", "## Title¦", "### Title¦", "#### Title¦", "##### Title¦",
-                                "###### Title¦", "Title¦"}));
+    QCOMPARE(
+        seen,
+        QStringList({"# Title¦", "## Title¦", "### Title¦", "#### Title¦", "##### Title¦", "###### Title¦", "Title¦"}));
     // Every step undoes on its own, back to the start.
     for (int step = 0; step < 7; ++step)
         view.undo();
@@ -428,7 +443,8 @@ void MarkdownEditingCommandsTest::dateTexts()
     // The weekday leaves no separator behind, before the date or after it.
     for (const char *name : {"ar_EG", "hu_HU", "ur_PK"}) {
         QLocale::setDefault(QLocale(QString::fromLatin1(name)));
-        const QString date = MarkdownEditingCommands::dateAndTimeTexts(QDateTime(QDate(2024, 1, 5), QTime(9, 30))).at(2);
+        const QString date =
+            MarkdownEditingCommands::dateAndTimeTexts(QDateTime(QDate(2024, 1, 5), QTime(9, 30))).at(2);
         QVERIFY2(!date.isEmpty() && date.front().isLetterOrNumber() && date.back() != u',' && date.back() != u'\u060C',
                  qPrintable(QString::fromLatin1(name) + ": " + date));
     }

@@ -1,14 +1,14 @@
 #include "TestSupport.h"
 
 #include "markdown/MarkdownParse.h"
+#include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/ThemeManager.h"
 #include "textview/BlockStyle.h"
 #include "textview/FileAccessProbe.h"
 #include "textview/LayoutManager.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
-#include "settings/PreferenceKeys.h"
-#include "settings/ThemeManager.h"
-#include "platform/UserDefaults.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -81,7 +81,8 @@ private slots:
         QVERIFY(highlighter->waitForParse());
         const int far = int(text.indexOf(QStringLiteral("Paragraph 150 ")));
         // Styled once while on screen.
-        view->verticalScrollBar()->setValue(int(view->layoutManager()->blockTop(view->document()->findBlock(far).blockNumber())));
+        view->verticalScrollBar()->setValue(
+            int(view->layoutManager()->blockTop(view->document()->findBlock(far).blockNumber())));
         QCoreApplication::processEvents();
         const quint64 styled = epochAt(*view, far);
         QVERIFY(styled > 0);
@@ -106,7 +107,8 @@ private slots:
         QVERIFY(formatAt(*view, emphasis + 2) && formatAt(*view, emphasis + 2)->fontItalic());
         QVERIFY(!formatAt(*view, emphasis - 2) || !formatAt(*view, emphasis - 2)->fontItalic());
         // Into view: restyled from the current parse.
-        view->verticalScrollBar()->setValue(int(view->layoutManager()->blockTop(view->document()->findBlock(far).blockNumber())));
+        view->verticalScrollBar()->setValue(
+            int(view->layoutManager()->blockTop(view->document()->findBlock(far).blockNumber())));
         QCoreApplication::processEvents();
         QCOMPARE(epochAt(*view, far + 1), epochAt(*view, int(view->documentVisibleRange().location)));
         QVERIFY(epochAt(*view, far + 1) > now);
@@ -125,7 +127,8 @@ private slots:
         QVERIFY(epochAt(*view, 0) > farStyled);
         QCOMPARE(epochAt(*view, int(view->documentVisibleRange().end()) - 1), epochAt(*view, 0));
         QVERIFY(epochAt(*view, far + 1) < epochAt(*view, 0));
-        view->verticalScrollBar()->setValue(int(view->layoutManager()->blockTop(view->document()->findBlock(far).blockNumber())));
+        view->verticalScrollBar()->setValue(
+            int(view->layoutManager()->blockTop(view->document()->findBlock(far).blockNumber())));
         QCoreApplication::processEvents();
         QCOMPARE(epochAt(*view, far + 1), epochAt(*view, int(view->documentVisibleRange().location)));
         QVERIFY(epochAt(*view, far + 1) >= epochAt(*view, 0));
@@ -155,7 +158,8 @@ private slots:
         view->setText(text);
         QVERIFY(view->markdownHighlighter()->waitForParse());
         QVERIFY(formatAt(*view, int(text.indexOf(u"word")))->fontItalic());
-        QVERIFY(!formatAt(*view, int(text.indexOf(u" and"))) || !formatAt(*view, int(text.indexOf(u" and")))->fontItalic());
+        QVERIFY(!formatAt(*view, int(text.indexOf(u" and")))
+                || !formatAt(*view, int(text.indexOf(u" and")))->fontItalic());
         QCOMPARE(formatAt(*view, int(text.indexOf(u"code")))->background().color().rgba(),
                  ThemeManager::currentStyle()->code_bk_color.rgba());
     }
@@ -170,7 +174,8 @@ private slots:
         QVERIFY(highlighter->waitForParse());
         QList<bool> current;
         connect(highlighter, &MarkdownHighlighter::parseUpdated, this, [&] {
-            current << (highlighter->currentParse() && highlighter->currentParse()->generation() == highlighter->generation());
+            current << (highlighter->currentParse()
+                        && highlighter->currentParse()->generation() == highlighter->generation());
         });
         QTextCursor cursor(view->document());
         view->setTextCursor(cursor);
@@ -285,8 +290,10 @@ private slots:
         const QColor dimming = ThemeManager::currentStyle()->dimming_text_color;
         QCOMPARE(formatAt(*view, 8)->foreground().color().rgba(), dimming.rgba());
         QVERIFY(!highlighter->linkAt(3));
-        QCOMPARE(highlighter->linkAt(second + 3).value_or(MarkdownHighlighter::Link{}).url, QStringLiteral("taskmark://0"));
-        QVERIFY(!formatAt(*view, second + 8) || formatAt(*view, second + 8)->foreground().color().rgba() != dimming.rgba());
+        QCOMPARE(highlighter->linkAt(second + 3).value_or(MarkdownHighlighter::Link{}).url,
+                 QStringLiteral("taskmark://0"));
+        QVERIFY(!formatAt(*view, second + 8)
+                || formatAt(*view, second + 8)->foreground().color().rgba() != dimming.rgba());
         highlighter->resetDimming();
         QVERIFY(!highlighter->focusRange());
         QCOMPARE(highlighter->linkAt(3).value_or(MarkdownHighlighter::Link{}).url, QStringLiteral("taskmark://0"));
@@ -315,11 +322,14 @@ private slots:
         view->setText(text);
         QVERIFY(view->markdownHighlighter()->waitForParse());
         const int link = int(text.indexOf(u"link"));
-        QCOMPARE(formatAt(*view, link)->foreground().color().rgba(), ThemeManager::styleFor(0)->link_title_color.rgba());
+        QCOMPARE(formatAt(*view, link)->foreground().color().rgba(),
+                 ThemeManager::styleFor(0)->link_title_color.rgba());
         setPreference(theme_pref_key, 3);
         view->themeDidChange();
-        QCOMPARE(formatAt(*view, link)->foreground().color().rgba(), ThemeManager::styleFor(3)->link_title_color.rgba());
-        QCOMPARE(view->viewport()->palette().color(QPalette::Base).rgba(), ThemeManager::styleFor(3)->background_color.rgba());
+        QCOMPARE(formatAt(*view, link)->foreground().color().rgba(),
+                 ThemeManager::styleFor(3)->link_title_color.rgba());
+        QCOMPARE(view->viewport()->palette().color(QPalette::Base).rgba(),
+                 ThemeManager::styleFor(3)->background_color.rgba());
     }
 
 private:

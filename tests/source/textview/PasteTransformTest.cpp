@@ -1,8 +1,8 @@
-#include "access/BookmarkManager.h"
-#include "textview/ImageManager.h"
-#include "textview/ImageClipboard.h"
-#include "textview/MarkdownEditingCommands.h"
 #include "textview/PasteTransform.h"
+#include "access/BookmarkManager.h"
+#include "textview/ImageClipboard.h"
+#include "textview/ImageManager.h"
+#include "textview/MarkdownEditingCommands.h"
 #include "textview/TextEditSession.h"
 
 #include "TestSupport.h"
@@ -10,10 +10,10 @@
 #include <QBuffer>
 #include <QDir>
 #include <QMimeData>
-#include <QTextEdit>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextEdit>
 
 using namespace PasteTransform;
 
@@ -45,7 +45,8 @@ QMimeData *filesData(const QStringList &paths)
 // "![](<UUID>.<name>)": the copied name, or an empty text.
 QString copiedName(const QString &text, const QString &name)
 {
-    static const QRegularExpression copy(QStringLiteral("^!\\[\\]\\(([0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})\\.(.*)\\)$"));
+    static const QRegularExpression copy(
+        QStringLiteral("^!\\[\\]\\(([0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12})\\.(.*)\\)$"));
     const QRegularExpressionMatch match = copy.match(text);
     if (!match.hasMatch() || match.captured(2) != name)
         return {};
@@ -124,7 +125,8 @@ void PasteTransformTest::imageFilesInPlace()
     QCOMPARE(ImageManager::imageURLFor(far, QUrl::fromLocalFile(documents_->path())), QUrl::fromLocalFile(far));
 
     // Two files give two references; a file that is no image gives none.
-    std::unique_ptr<QMimeData> mixed(filesData({documents_->filePath("notes.txt"), documents_->filePath("images/my photo.png"), far}));
+    std::unique_ptr<QMimeData> mixed(
+        filesData({documents_->filePath("notes.txt"), documents_->filePath("images/my photo.png"), far}));
     result = transform(Item::from(mixed.get()), context());
     QCOMPARE(result.text, "![](images/my%20photo.png)![](" + QString(far).replace(" ", "%20") + ")");
 
@@ -239,8 +241,7 @@ void PasteTransformTest::editorTextKeepsItsImages()
     Result result = transform(Item::from(data.get()), context(true));
     QCOMPARE(result.text, markdown);
     // The image outside the folders this document may read stays text.
-    QCOMPARE(result.images,
-             (QList<PlacedImage>{{{2, 29}, inside}, {{49, 35}, QUrl("https://example.com/3.png")}}));
+    QCOMPARE(result.images, (QList<PlacedImage>{{{2, 29}, inside}, {{49, 35}, QUrl("https://example.com/3.png")}}));
     QCOMPARE(transform(Item::from(data.get()), context(false)).images, QList<PlacedImage>());
     QCOMPARE(transform(Item::from(data.get()), context(false)).text, markdown);
 }

@@ -1,8 +1,8 @@
 #include "StylingFixture.h"
 
-#include "textview/TextView.h"
 #include "settings/Preferences.h"
 #include "settings/ThemeManager.h"
+#include "textview/TextView.h"
 
 #include "md_engine.h"
 
@@ -12,20 +12,21 @@ ThemeManager::Style distinctStyle()
     // tells which rule coloured a character.
     auto style = std::make_shared<TextEditorStyle>(TextEditorStyle::buildStyle(0));
     QColor TextEditorStyle::*const colours[] = {
-        &TextEditorStyle::normal_text_color, &TextEditorStyle::highlight_text_color,
-        &TextEditorStyle::optional_text_color, &TextEditorStyle::dimming_text_color,
+        &TextEditorStyle::normal_text_color,        &TextEditorStyle::highlight_text_color,
+        &TextEditorStyle::optional_text_color,      &TextEditorStyle::dimming_text_color,
         &TextEditorStyle::task_complete_text_color, &TextEditorStyle::link_title_color,
-        &TextEditorStyle::link_attribute_color, &TextEditorStyle::link_outline_color,
-        &TextEditorStyle::image_title_color, &TextEditorStyle::image_attribute_color,
-        &TextEditorStyle::image_outline_color, &TextEditorStyle::code_backtick_color,
-        &TextEditorStyle::code_text_color, &TextEditorStyle::code_bk_color, &TextEditorStyle::code_bracket_color,
-        &TextEditorStyle::code_keyword_color, &TextEditorStyle::code_special_color,
-        &TextEditorStyle::code_quoted_color, &TextEditorStyle::code_number_color,
-        &TextEditorStyle::code_comment_color, &TextEditorStyle::math_text_color,
-        &TextEditorStyle::math_command_color, &TextEditorStyle::math_bracket_color,
-        &TextEditorStyle::math_special_color, &TextEditorStyle::math_comment_color,
-        &TextEditorStyle::html_tag_color, &TextEditorStyle::html_bracket_color,
-        &TextEditorStyle::html_attribute_color, &TextEditorStyle::html_value_color,
+        &TextEditorStyle::link_attribute_color,     &TextEditorStyle::link_outline_color,
+        &TextEditorStyle::image_title_color,        &TextEditorStyle::image_attribute_color,
+        &TextEditorStyle::image_outline_color,      &TextEditorStyle::code_backtick_color,
+        &TextEditorStyle::code_text_color,          &TextEditorStyle::code_bk_color,
+        &TextEditorStyle::code_bracket_color,       &TextEditorStyle::code_keyword_color,
+        &TextEditorStyle::code_special_color,       &TextEditorStyle::code_quoted_color,
+        &TextEditorStyle::code_number_color,        &TextEditorStyle::code_comment_color,
+        &TextEditorStyle::math_text_color,          &TextEditorStyle::math_command_color,
+        &TextEditorStyle::math_bracket_color,       &TextEditorStyle::math_special_color,
+        &TextEditorStyle::math_comment_color,       &TextEditorStyle::html_tag_color,
+        &TextEditorStyle::html_bracket_color,       &TextEditorStyle::html_attribute_color,
+        &TextEditorStyle::html_value_color,
     };
     int index = 1;
     for (QColor TextEditorStyle::*colour : colours)

@@ -1,15 +1,15 @@
 #include "TestSupport.h"
 
+#include "platform/Responder.h"
+#include "platform/UserDefaults.h"
+#include "settings/EditorSettings.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
 #include "textview/ImageAttachment.h"
 #include "textview/LayoutManager.h"
 #include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
-#include "settings/EditorSettings.h"
-#include "settings/FontManager.h"
-#include "settings/PreferenceKeys.h"
-#include "platform/Responder.h"
-#include "platform/UserDefaults.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -124,7 +124,8 @@ private slots:
         const ParagraphStyle paragraph = view->defaultTypingAttributes().paragraph;
         QCOMPARE(paragraph.tabCount, 64 / width);
         QCOMPARE(paragraph.tabInterval,
-                 std::ceil(QFontMetricsF(view->defaultTypingAttributes().font).horizontalAdvance(QString(width, QLatin1Char(' ')))));
+                 std::ceil(QFontMetricsF(view->defaultTypingAttributes().font)
+                               .horizontalAdvance(QString(width, QLatin1Char(' ')))));
         setPreference(kInsertTabsForIndentPrefKey, 1);
         QCOMPARE(TextView::indentString(), QStringLiteral("\t"));
     }
@@ -196,8 +197,10 @@ private slots:
     {
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("saved");
-        QTest::newRow("emoji") << QStringLiteral("a 😀 b\n👩‍💻\n") << QStringLiteral("a 😀 b\n👩‍💻\n");
-        QTest::newRow("non-breaking spaces") << QStringLiteral("a\u00A0b\u202Fc\n") << QStringLiteral("a\u00A0b\u202Fc\n");
+        QTest::newRow("emoji") << QStringLiteral("a 😀 b\n👩‍💻\n")
+                               << QStringLiteral("a 😀 b\n👩‍💻\n");
+        QTest::newRow("non-breaking spaces")
+            << QStringLiteral("a\u00A0b\u202Fc\n") << QStringLiteral("a\u00A0b\u202Fc\n");
         QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QStringLiteral("a\u2028b");
         QTest::newRow("no final line end") << QStringLiteral("x\n\ny") << QStringLiteral("x\n\ny");
         QTest::newRow("byte-order mark") << QStringLiteral("\uFEFF# T\n") << QStringLiteral("\uFEFF# T\n");

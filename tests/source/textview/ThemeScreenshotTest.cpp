@@ -6,11 +6,11 @@
 // TEXTVIEW_SCREENSHOTS.
 #include "TestSupport.h"
 
-#include "textview/MarkdownHighlighter.h"
-#include "textview/TextView.h"
+#include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/ThemeManager.h"
-#include "platform/UserDefaults.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -112,7 +112,8 @@ private slots:
         QCOMPARE(shots.size(), 5);
         for (int a = 0; a < shots.size(); ++a)
             for (int b = a + 1; b < shots.size(); ++b)
-                QVERIFY2(shots[a] != shots[b], qPrintable(QStringLiteral("themes %1 and %2 look the same").arg(a).arg(b)));
+                QVERIFY2(shots[a] != shots[b],
+                         qPrintable(QStringLiteral("themes %1 and %2 look the same").arg(a).arg(b)));
     }
 
 private:

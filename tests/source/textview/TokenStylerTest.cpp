@@ -1,11 +1,11 @@
 #include "StylingFixture.h"
 #include "TestSupport.h"
 
-#include "textview/FileAccessProbe.h"
-#include "textview/TextView.h"
+#include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/ThemeManager.h"
-#include "platform/UserDefaults.h"
+#include "textview/FileAccessProbe.h"
+#include "textview/TextView.h"
 
 #include <QFontMetricsF>
 #include <QProcess>
@@ -58,7 +58,8 @@ QString check(const StyledText &styled, const TextEditorStyle &style, TextRange 
         if (expectation.startsWith(QLatin1String("fg=")) || expectation.startsWith(QLatin1String("bg="))) {
             const bool foreground = expectation.startsWith(QLatin1String("fg="));
             const QString name = expectation.mid(3);
-            const std::optional<QColor> actual = foreground ? styled.canvas->foregroundAt(i) : styled.canvas->backgroundAt(i);
+            const std::optional<QColor> actual =
+                foreground ? styled.canvas->foregroundAt(i) : styled.canvas->backgroundAt(i);
             if (name == QLatin1String("none")) {
                 if (actual)
                     return where + QStringLiteral(": has ") + actual->name();
@@ -270,16 +271,37 @@ private slots:
     void paragraphIndents_data()
     {
         QTest::addColumn<QString>("markdown");
-        QTest::addColumn<QString>("line");   // the paragraph, by its text
-        QTest::addColumn<QString>("prefix"); // what the wrapped lines line up after
+        QTest::addColumn<QString>("line");    // the paragraph, by its text
+        QTest::addColumn<QString>("prefix");  // what the wrapped lines line up after
         QTest::addColumn<QString>("hanging"); // what hangs left of the first line
-        QTest::newRow("heading") << "## Title\n" << "## Title" << "" << "## ";
-        QTest::newRow("bullet item") << "- item text\n" << "- item" << "- " << "";
-        QTest::newRow("task item") << "- [ ] task text\n" << "- [ ]" << "- [ ] " << "";
-        QTest::newRow("ordered item") << "12. item text\n" << "12. item" << "12. " << "";
-        QTest::newRow("continuation paragraph") << "- item\n\n    more text\n" << "    more" << "- " << "";
-        QTest::newRow("block quote") << "> quoted text\n" << "> quoted" << "> " << "";
-        QTest::newRow("nested quote") << "> > deep\n" << "> > deep" << "> > " << "";
+        QTest::newRow("heading") << "## Title\n"
+                                 << "## Title"
+                                 << ""
+                                 << "## ";
+        QTest::newRow("bullet item") << "- item text\n"
+                                     << "- item"
+                                     << "- "
+                                     << "";
+        QTest::newRow("task item") << "- [ ] task text\n"
+                                   << "- [ ]"
+                                   << "- [ ] "
+                                   << "";
+        QTest::newRow("ordered item") << "12. item text\n"
+                                      << "12. item"
+                                      << "12. "
+                                      << "";
+        QTest::newRow("continuation paragraph") << "- item\n\n    more text\n"
+                                                << "    more"
+                                                << "- "
+                                                << "";
+        QTest::newRow("block quote") << "> quoted text\n"
+                                     << "> quoted"
+                                     << "> "
+                                     << "";
+        QTest::newRow("nested quote") << "> > deep\n"
+                                      << "> > deep"
+                                      << "> > "
+                                      << "";
     }
     void paragraphIndents()
     {
@@ -296,7 +318,8 @@ private slots:
         const QFontMetricsF metrics(context.typing.font);
         const bool continuation = line.startsWith(QLatin1String("  "));
         QCOMPARE(style->firstLineHeadIndent,
-                 continuation ? indent + metrics.horizontalAdvance(prefix) : indent - metrics.horizontalAdvance(hanging));
+                 continuation ? indent + metrics.horizontalAdvance(prefix)
+                              : indent - metrics.horizontalAdvance(hanging));
         QCOMPARE(style->headIndent, indent + metrics.horizontalAdvance(prefix));
     }
 
@@ -306,7 +329,8 @@ private slots:
         const StyledText styled = styleText(QStringLiteral("a\n\n---\n"), context);
         const std::optional<ParagraphStyle> style = styled.canvas->paragraphAt(3);
         QVERIFY(style);
-        QCOMPARE(style->firstLineHeadIndent, 50 - std::ceil(QFontMetricsF(context.typing.font).horizontalAdvance(u"---"_qs)));
+        QCOMPARE(style->firstLineHeadIndent,
+                 50 - std::ceil(QFontMetricsF(context.typing.font).horizontalAdvance(u"---"_qs)));
         QCOMPARE(style->headIndent, 50.0);
     }
 
@@ -329,20 +353,23 @@ private slots:
         QVERIFY(none);
         QCOMPARE(none->headIndent, base);
 
-        const StyledText wide = styleText(QStringLiteral("```\n") + QString(400, QLatin1Char(' ')) + QStringLiteral("x\n```\n"), context);
+        const StyledText wide =
+            styleText(QStringLiteral("```\n") + QString(400, QLatin1Char(' ')) + QStringLiteral("x\n```\n"), context);
         QCOMPARE(wide.canvas->paragraphAt(4)->headIndent, 500.0);
 
         const StyledText tabbed = styleText(QStringLiteral("-\titem\n"), context);
         QCOMPARE(tabbed.canvas->paragraphAt(0)->headIndent,
                  50 + QFontMetricsF(context.typing.font).horizontalAdvance(u"-"_qs)
-                     + std::ceil(QFontMetricsF(context.typing.font).horizontalAdvance(QString(TextView::tabWidth(), QLatin1Char(' ')))));
+                     + std::ceil(QFontMetricsF(context.typing.font)
+                                     .horizontalAdvance(QString(TextView::tabWidth(), QLatin1Char(' ')))));
     }
 
     // Every code block of the document, in text order, inside lists and
     // quotes too.
     void codeBlocksOfTheWholeTree()
     {
-        const QString text = QStringLiteral("```\na\n```\n\n- item\n\n  ```\n  b\n  ```\n\n> ```\n> c\n> ```\n\n    d\n");
+        const QString text =
+            QStringLiteral("```\na\n```\n\n- item\n\n  ```\n  b\n  ```\n\n> ```\n> c\n> ```\n\n    d\n");
         const StyledText styled = styleText(text, wideContext(*view, true));
         QCOMPARE(styled.codeBlocks.size(), 4);
         qsizetype previous = -1;
@@ -371,8 +398,9 @@ private slots:
         FileAccessProbe probe;
         StylingContext context = wideContext(*view, true);
         context.probe = &probe;
-        const QString text = QStringLiteral("![a](pic.png) ![b](missing.png) ![c](pipe.png) ![d](%1)\n\n{{notes.md}} {{gone.md}}\n")
-                                 .arg(outside.filePath(QStringLiteral("far.png")));
+        const QString text =
+            QStringLiteral("![a](pic.png) ![b](missing.png) ![c](pipe.png) ![d](%1)\n\n{{notes.md}} {{gone.md}}\n")
+                .arg(outside.filePath(QStringLiteral("far.png")));
         // Nothing known yet: no colour, no issue, and the probes run elsewhere.
         StyledText styled = styleText(text, context);
         QVERIFY(styled.accessIssues.isEmpty());

@@ -1,8 +1,8 @@
 #include "TestSupport.h"
 
+#include "settings/ThemeManager.h"
 #include "util/ImageEffects.h"
 #include "util/Images.h"
-#include "settings/ThemeManager.h"
 
 #include <QDir>
 #include <QFile>
@@ -109,7 +109,8 @@ void ImageTest::pdfConversionFailures()
     empty.write(bytes);
     empty.close();
     QString error;
-    const auto none = Images::convertPDFAt(QUrl::fromLocalFile(empty.fileName()), output, ImageContentType::png(), 200, &error);
+    const auto none =
+        Images::convertPDFAt(QUrl::fromLocalFile(empty.fileName()), output, ImageContentType::png(), 200, &error);
     QVERIFY2(none, qPrintable(error));
     QVERIFY(none->isEmpty());
     QCOMPARE(QDir(folder.path()).entryList({"*.png"}, QDir::Files).size(), 0);
@@ -118,7 +119,8 @@ void ImageTest::pdfConversionFailures()
     QVERIFY(notPdf.open(QIODevice::WriteOnly));
     notPdf.write("plain text");
     notPdf.close();
-    QVERIFY(!Images::convertPDFAt(QUrl::fromLocalFile(notPdf.fileName()), output, ImageContentType::png(), 200, &error));
+    QVERIFY(
+        !Images::convertPDFAt(QUrl::fromLocalFile(notPdf.fileName()), output, ImageContentType::png(), 200, &error));
     QVERIFY(!error.isEmpty());
 
     // A folder that does not exist: no page can be written, none is left.
@@ -136,7 +138,7 @@ void ImageTest::checkbox()
     const QImage empty = Images::checkboxImageWithEmpty(true, ThemeManager::imageTheme());
     const QImage checked = Images::checkboxImageWithEmpty(false, ThemeManager::imageTheme());
     QCOMPARE(empty.deviceIndependentSize(), QSizeF(18, 18));
-    QCOMPARE(empty.pixelColor(0, 0).alpha(), 0); // outside the inset box
+    QCOMPARE(empty.pixelColor(0, 0).alpha(), 0);                                 // outside the inset box
     QCOMPARE(empty.pixelColor(9, 9).rgba(), style->highlight_text_color.rgba()); // no tick
     QCOMPARE(checked.pixelColor(9, 9).rgba(), style->normal_text_color.rgba());  // the tick
     QCOMPARE(checked.pixelColor(4, 4).rgba(), style->background_color.rgba());
@@ -200,7 +202,8 @@ void ImageTest::saturationMatrix()
 {
     using Matrix = std::array<qint16, 16>;
     QCOMPARE(ImageEffects::saturationMatrix(1.0), (Matrix{256, 0, 0, 0, 0, 256, 0, 0, 0, 0, 256, 0, 0, 0, 0, 256}));
-    QCOMPARE(ImageEffects::saturationMatrix(0.0), (Matrix{18, 18, 18, 0, 183, 183, 183, 0, 54, 54, 54, 0, 0, 0, 0, 256}));
+    QCOMPARE(ImageEffects::saturationMatrix(0.0),
+             (Matrix{18, 18, 18, 0, 183, 183, 183, 0, 54, 54, 54, 0, 0, 0, 0, 256}));
     // Rounded to the nearest: 18.4832 − 18.4832 × 1.8 = −14.79 gives −15.
     QCOMPARE(ImageEffects::saturationMatrix(1.8),
              (Matrix{446, -15, -15, 0, -146, 314, -146, 0, -44, -44, 417, 0, 0, 0, 0, 256}));
@@ -220,19 +223,22 @@ void ImageTest::effects()
     QCOMPARE(blurred.pixelColor(0, 0).red(), 0);
 
     // A uniform image stays uniform under blurring with extended edges.
-    const QImage flat = ImageEffects::applyBlurWithRadius(filledImage(QSize(9, 7), QColor(40, 90, 200)), 3, std::nullopt, 1);
+    const QImage flat =
+        ImageEffects::applyBlurWithRadius(filledImage(QSize(9, 7), QColor(40, 90, 200)), 3, std::nullopt, 1);
     QCOMPARE(flat.pixelColor(0, 0), QColor(40, 90, 200));
     QCOMPARE(flat.pixelColor(8, 6), QColor(40, 90, 200));
 
     // A saturation change without a blur is applied too.
-    const QImage grey = ImageEffects::applyBlurWithRadius(filledImage(QSize(4, 4), QColor(200, 40, 40)), 0, std::nullopt, 0);
+    const QImage grey =
+        ImageEffects::applyBlurWithRadius(filledImage(QSize(4, 4), QColor(200, 40, 40)), 0, std::nullopt, 0);
     const QColor g = grey.pixelColor(1, 1);
     QVERIFY(qAbs(g.red() - g.green()) <= 1 && qAbs(g.green() - g.blue()) <= 1);
 
     const QImage tinted = ImageEffects::applyTintEffectWithColor(dot, Qt::blue);
     QVERIFY(tinted.pixelColor(0, 0).blue() > 100);
 
-    const QImage masked = ImageEffects::applyBlurWithRadius(dot, 2, std::nullopt, 1, QImage(21, 21, QImage::Format_ARGB32));
+    const QImage masked =
+        ImageEffects::applyBlurWithRadius(dot, 2, std::nullopt, 1, QImage(21, 21, QImage::Format_ARGB32));
     QVERIFY(!masked.isNull());
     QVERIFY(ImageEffects::applyBlurWithRadius(dot, 2, std::nullopt, 1, QImage()).isNull());
     QVERIFY(ImageEffects::applyLightEffect(filledImage(QSize(1, 10), Qt::red, 2)).isNull()); // 0.5 points wide

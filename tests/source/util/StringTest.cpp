@@ -56,7 +56,8 @@ void StringTest::extractImageAttribute_data()
 
     const QString full = QStringLiteral("![A cat](img/cat.png width=120 height=80 \"Sleeping\")");
     QTest::newRow("source before )") << QStringLiteral("![a](pic.png)") << ImageAttribute::source << "pic.png";
-    QTest::newRow("source before a title") << QStringLiteral("![a](pic.png \"t\")") << ImageAttribute::source << "pic.png";
+    QTest::newRow("source before a title")
+        << QStringLiteral("![a](pic.png \"t\")") << ImageAttribute::source << "pic.png";
     QTest::newRow("source of full token") << full << ImageAttribute::source << "img/cat.png";
     QTest::newRow("alt") << full << ImageAttribute::alt << "A cat";
     QTest::newRow("empty alt") << QStringLiteral("![](pic.png)") << ImageAttribute::alt << "";
@@ -89,23 +90,38 @@ void StringTest::modifyImageAttribute_data()
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("source") << "![a](old.png \"t\")" << ImageAttribute::source << "new.png" << "![a](new.png \"t\")";
-    QTest::newRow("no source") << "![a]" << ImageAttribute::source << "new.png" << "![a]";
-    QTest::newRow("alt") << "![old](p.png)" << ImageAttribute::alt << "new" << "![new](p.png)";
-    QTest::newRow("empty alt") << "![](p.png)" << ImageAttribute::alt << "new" << "![new](p.png)";
-    QTest::newRow("insert width") << "![a](p.png)" << ImageAttribute::width << "120" << "![a](p.png width=120)";
-    QTest::newRow("replace width") << "![a](p.png width=120)" << ImageAttribute::width << "64" << "![a](p.png width=64)";
-    QTest::newRow("delete width") << "![a](p.png width=120)" << ImageAttribute::width << "" << "![a](p.png )";
-    QTest::newRow("delete width keeps delimiter")
-        << "![a](p.png width=120 height=9)" << ImageAttribute::width << "" << "![a](p.png  height=9)";
-    QTest::newRow("no width, empty value") << "![a](p.png)" << ImageAttribute::width << "" << "![a](p.png)";
-    QTest::newRow("insert height") << "![a](p.png)" << ImageAttribute::height << "9" << "![a](p.png height=9)";
-    QTest::newRow("replace height") << "![a](p.png height=9)" << ImageAttribute::height << "10" << "![a](p.png height=10)";
-    QTest::newRow("insert title") << "![a](p.png)" << ImageAttribute::title << "Hi" << "![a](p.png \"Hi\")";
-    QTest::newRow("insert empty title") << "![a](p.png)" << ImageAttribute::title << "" << "![a](p.png \"\")";
-    QTest::newRow("replace title") << "![a](p.png 'Old')" << ImageAttribute::title << "New" << "![a](p.png \"New\")";
-    QTest::newRow("empty token") << "" << ImageAttribute::width << "5" << "";
-    QTest::newRow("unknown attribute") << "![a](p.png)" << static_cast<ImageAttribute>(-1) << "x" << "![a](p.png)";
+    QTest::newRow("source") << "![a](old.png \"t\")" << ImageAttribute::source << "new.png"
+                            << "![a](new.png \"t\")";
+    QTest::newRow("no source") << "![a]" << ImageAttribute::source << "new.png"
+                               << "![a]";
+    QTest::newRow("alt") << "![old](p.png)" << ImageAttribute::alt << "new"
+                         << "![new](p.png)";
+    QTest::newRow("empty alt") << "![](p.png)" << ImageAttribute::alt << "new"
+                               << "![new](p.png)";
+    QTest::newRow("insert width") << "![a](p.png)" << ImageAttribute::width << "120"
+                                  << "![a](p.png width=120)";
+    QTest::newRow("replace width") << "![a](p.png width=120)" << ImageAttribute::width << "64"
+                                   << "![a](p.png width=64)";
+    QTest::newRow("delete width") << "![a](p.png width=120)" << ImageAttribute::width << ""
+                                  << "![a](p.png )";
+    QTest::newRow("delete width keeps delimiter") << "![a](p.png width=120 height=9)" << ImageAttribute::width << ""
+                                                  << "![a](p.png  height=9)";
+    QTest::newRow("no width, empty value") << "![a](p.png)" << ImageAttribute::width << ""
+                                           << "![a](p.png)";
+    QTest::newRow("insert height") << "![a](p.png)" << ImageAttribute::height << "9"
+                                   << "![a](p.png height=9)";
+    QTest::newRow("replace height") << "![a](p.png height=9)" << ImageAttribute::height << "10"
+                                    << "![a](p.png height=10)";
+    QTest::newRow("insert title") << "![a](p.png)" << ImageAttribute::title << "Hi"
+                                  << "![a](p.png \"Hi\")";
+    QTest::newRow("insert empty title") << "![a](p.png)" << ImageAttribute::title << ""
+                                        << "![a](p.png \"\")";
+    QTest::newRow("replace title") << "![a](p.png 'Old')" << ImageAttribute::title << "New"
+                                   << "![a](p.png \"New\")";
+    QTest::newRow("empty token") << "" << ImageAttribute::width << "5"
+                                 << "";
+    QTest::newRow("unknown attribute") << "![a](p.png)" << static_cast<ImageAttribute>(-1) << "x"
+                                       << "![a](p.png)";
 }
 
 void StringTest::modifyImageAttribute()
@@ -169,14 +185,22 @@ void StringTest::entityDecoding_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("named") << "a&nbsp;b" << "a&#160;b";
-    QTest::newRow("numeric stays") << "&#160;&#x41;" << "&#160;&#x41;";
-    QTest::newRow("ampersand") << "&amp;&lt;" << "&#38;&#60;";
-    QTest::newRow("two code points") << "&NotEqualTilde;" << "&#8770;&#824;";
-    QTest::newRow("case-sensitive names") << "&AMP;&Amp;" << "&#38;&#38;&#65;&#109;&#112;&#59;";
-    QTest::newRow("unknown") << "&bogus;" << "&#38;&#98;&#111;&#103;&#117;&#115;&#59;";
-    QTest::newRow("outside the basic plane") << "&Afr;" << "&#120068;";
-    QTest::newRow("no semicolon") << "&amp x" << "&amp x";
+    QTest::newRow("named") << "a&nbsp;b"
+                           << "a&#160;b";
+    QTest::newRow("numeric stays") << "&#160;&#x41;"
+                                   << "&#160;&#x41;";
+    QTest::newRow("ampersand") << "&amp;&lt;"
+                               << "&#38;&#60;";
+    QTest::newRow("two code points") << "&NotEqualTilde;"
+                                     << "&#8770;&#824;";
+    QTest::newRow("case-sensitive names") << "&AMP;&Amp;"
+                                          << "&#38;&#38;&#65;&#109;&#112;&#59;";
+    QTest::newRow("unknown") << "&bogus;"
+                             << "&#38;&#98;&#111;&#103;&#117;&#115;&#59;";
+    QTest::newRow("outside the basic plane") << "&Afr;"
+                                             << "&#120068;";
+    QTest::newRow("no semicolon") << "&amp x"
+                                  << "&amp x";
 }
 
 void StringTest::entityDecoding()
@@ -192,13 +216,17 @@ void StringTest::xmlCleanUps_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("characters")
-        << 0 << QStringLiteral("a\t\U0001F600\u0001b\uFFFE\uFFFFc\r\n") << QStringLiteral("a\t\U0001F600bc\r\n");
+    QTest::newRow("characters") << 0 << QStringLiteral("a\t\U0001F600\u0001b\uFFFE\uFFFFc\r\n")
+                                << QStringLiteral("a\t\U0001F600bc\r\n");
     QTest::newRow("unpaired surrogates") << 0 << QString(QChar(0xD800)) + "x" + QChar(0xDC00) << QStringLiteral("x");
-    QTest::newRow("decimal removed") << 1 << "&#1;&#11;&#011;&#31;&#0;&#19;" << "";
-    QTest::newRow("decimal kept") << 1 << "&#9;&#10;&#13;&#32;&#130;&#009;&#0010;" << "&#9;&#10;&#13;&#32;&#130;&#009;&#0010;";
-    QTest::newRow("hex removed") << 2 << "&#x1;&#X0b;&#x1F;&#x1f;&#x00;&#x10;" << "";
-    QTest::newRow("hex kept") << 2 << "&#x9;&#xA;&#xa;&#xD;&#x0d;&#x20;&#x7F;" << "&#x9;&#xA;&#xa;&#xD;&#x0d;&#x20;&#x7F;";
+    QTest::newRow("decimal removed") << 1 << "&#1;&#11;&#011;&#31;&#0;&#19;"
+                                     << "";
+    QTest::newRow("decimal kept") << 1 << "&#9;&#10;&#13;&#32;&#130;&#009;&#0010;"
+                                  << "&#9;&#10;&#13;&#32;&#130;&#009;&#0010;";
+    QTest::newRow("hex removed") << 2 << "&#x1;&#X0b;&#x1F;&#x1f;&#x00;&#x10;"
+                                 << "";
+    QTest::newRow("hex kept") << 2 << "&#x9;&#xA;&#xa;&#xD;&#x0d;&#x20;&#x7F;"
+                              << "&#x9;&#xA;&#xa;&#xD;&#x0d;&#x20;&#x7F;";
 }
 
 void StringTest::xmlCleanUps()
@@ -206,9 +234,9 @@ void StringTest::xmlCleanUps()
     QFETCH(int, step);
     QFETCH(QString, text);
     QFETCH(QString, expected);
-    const QString result = step == 0   ? clearInvalidXMLCharacters(text)
-                           : step == 1 ? clearInvalidDecimalXMLEntities(text)
-                                       : clearInvalidHexXMLEntities(text);
+    const QString result = step == 0 ? clearInvalidXMLCharacters(text)
+        : step == 1                  ? clearInvalidDecimalXMLEntities(text)
+                                     : clearInvalidHexXMLEntities(text);
     QCOMPARE(result, expected);
 }
 

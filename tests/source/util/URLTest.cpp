@@ -22,25 +22,53 @@ private Q_SLOTS:
 void URLTest::combineURLFor_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<QString>("base"); // empty: no base folder
+    QTest::addColumn<QString>("base");     // empty: no base folder
     QTest::addColumn<QString>("expected"); // empty: none
 
     const QString cwd = QDir::currentPath();
-    QTest::newRow("relative, encoded space, subfolder") << "img/my%20cat.png" << "/docs/notes" << "file:///docs/notes/img/my cat.png";
-    QTest::newRow("relative to a base with a slash") << "a.png" << "/docs/" << "file:///docs/a.png";
-    QTest::newRow("absolute path") << "/srv/pics/a.png" << "/docs" << "file:///srv/pics/a.png";
-    QTest::newRow("file URL with three slashes") << "file:///srv/pics/a.png" << "/docs" << "file:///srv/pics/a.png";
-    QTest::newRow("file URL with four slashes") << "file:////srv/a.png" << "" << "file:///srv/a.png";
-    QTest::newRow("file prefix alone") << "file:///" << "/docs" << "";
-    QTest::newRow("bare file:") << "file:" << "/docs" << "";
-    QTest::newRow("file: without slashes") << "file:a.png" << "" << QUrl::fromLocalFile(cwd + "/a.png").toString();
-    QTest::newRow("file: later in the path is relative") << "x/file:///a.png" << "/docs" << "file:///docs/x/file:///a.png";
-    QTest::newRow("relative without a base") << "pics/a.png" << "" << QUrl::fromLocalFile(cwd + "/pics/a.png").toString();
-    QTest::newRow("web address") << "https://example.org/a%20b.png" << "/docs" << "";
-    QTest::newRow("web address that parses") << "https://example.org/cat.png?x=1" << "/docs" << "https://example.org/cat.png?x=1";
-    QTest::newRow("web scheme in capitals is a path") << "HTTP:x.png" << "/docs" << "file:///docs/HTTP:x.png";
-    QTest::newRow("broken encoding is empty") << "%zz.png" << "/docs" << "file:///docs/";
-    QTest::newRow("encoding of non-UTF-8 bytes is empty") << "%ff.png" << "/docs" << "file:///docs/";
+    QTest::newRow("relative, encoded space, subfolder") << "img/my%20cat.png"
+                                                        << "/docs/notes"
+                                                        << "file:///docs/notes/img/my cat.png";
+    QTest::newRow("relative to a base with a slash") << "a.png"
+                                                     << "/docs/"
+                                                     << "file:///docs/a.png";
+    QTest::newRow("absolute path") << "/srv/pics/a.png"
+                                   << "/docs"
+                                   << "file:///srv/pics/a.png";
+    QTest::newRow("file URL with three slashes") << "file:///srv/pics/a.png"
+                                                 << "/docs"
+                                                 << "file:///srv/pics/a.png";
+    QTest::newRow("file URL with four slashes") << "file:////srv/a.png"
+                                                << ""
+                                                << "file:///srv/a.png";
+    QTest::newRow("file prefix alone") << "file:///"
+                                       << "/docs"
+                                       << "";
+    QTest::newRow("bare file:") << "file:"
+                                << "/docs"
+                                << "";
+    QTest::newRow("file: without slashes") << "file:a.png"
+                                           << "" << QUrl::fromLocalFile(cwd + "/a.png").toString();
+    QTest::newRow("file: later in the path is relative") << "x/file:///a.png"
+                                                         << "/docs"
+                                                         << "file:///docs/x/file:///a.png";
+    QTest::newRow("relative without a base") << "pics/a.png"
+                                             << "" << QUrl::fromLocalFile(cwd + "/pics/a.png").toString();
+    QTest::newRow("web address") << "https://example.org/a%20b.png"
+                                 << "/docs"
+                                 << "";
+    QTest::newRow("web address that parses") << "https://example.org/cat.png?x=1"
+                                             << "/docs"
+                                             << "https://example.org/cat.png?x=1";
+    QTest::newRow("web scheme in capitals is a path") << "HTTP:x.png"
+                                                      << "/docs"
+                                                      << "file:///docs/HTTP:x.png";
+    QTest::newRow("broken encoding is empty") << "%zz.png"
+                                              << "/docs"
+                                              << "file:///docs/";
+    QTest::newRow("encoding of non-UTF-8 bytes is empty") << "%ff.png"
+                                                          << "/docs"
+                                                          << "file:///docs/";
 }
 
 void URLTest::combineURLFor()

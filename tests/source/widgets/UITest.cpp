@@ -1,9 +1,9 @@
 #include "TestSupport.h"
 
+#include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
 #include "util/Device.h"
 #include "widgets/UiHelpers.h"
-#include "settings/PreferenceKeys.h"
-#include "platform/UserDefaults.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -26,7 +26,8 @@ void UITest::alerts()
 {
     TemporaryPreferenceStore temporary;
     UserDefaults::standard().setInteger(theme_pref_key, 3);
-    std::unique_ptr<QMessageBox> box(Alerts::alertViewWithTitle(QStringLiteral("Export Error."), QStringLiteral("Disk full")));
+    std::unique_ptr<QMessageBox> box(
+        Alerts::alertViewWithTitle(QStringLiteral("Export Error."), QStringLiteral("Disk full")));
     QCOMPARE(box->buttons().size(), 1);
     QCOMPARE(box->buttons().first()->text(), QStringLiteral("OK"));
     QCOMPARE(box->buttonRole(box->buttons().first()), QMessageBox::RejectRole);
