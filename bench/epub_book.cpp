@@ -4,10 +4,10 @@
 // plug-ins done, and the time the book took from the opening of the EPUB
 // screens to the finished file; copies the book to OUTPUT.
 //   epub_book INPUT OUTPUT
-#include "Preview/PreviewTestSupport.h"
 #include "TestSupport.h"
-#include "appearance/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
+#include "preview/PreviewTestSupport.h"
+#include "settings/PreferenceKeys.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -6,11 +6,11 @@
 // blocks that changed.
 //   preview_refresh FILE[:BYTES]...
 // BYTES takes the first bytes of the file, cut at a line end.
-#include "Preview/MarkdownPreviewController.h"
-#include "Preview/PreviewSchemeHandler.h"
 #include "TestSupport.h"
-#include "appearance/PreferenceKeys.h"
 #include "platform/UserDefaults.h"
+#include "preview/MarkdownPreviewController.h"
+#include "preview/PreviewSchemeHandler.h"
+#include "settings/PreferenceKeys.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,7 +67,8 @@ Measure refresh(MarkdownPreviewController &preview, const QString &text)
 QString readInput(const QString &argument)
 {
     const QString path = argument.section(QLatin1Char(':'), 0, 0);
-    const qsizetype limit = argument.contains(QLatin1Char(':')) ? argument.section(QLatin1Char(':'), 1).toLongLong() : -1;
+    const qsizetype limit =
+        argument.contains(QLatin1Char(':')) ? argument.section(QLatin1Char(':'), 1).toLongLong() : -1;
     QByteArray bytes = fileContents(path);
     if (limit > 0 && bytes.size() > limit) {
         bytes.truncate(limit);

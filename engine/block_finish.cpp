@@ -187,8 +187,7 @@ void read_metadata(md_engine *e, token *block) {
     size_t length = line->len;
     switch (line->type) {
       case LINE_SETEXT_DASHES:
-      case LINE_METADATA_OPENER:
-        continue;
+      case LINE_METADATA_OPENER: continue;
       case LINE_INDENTED_TAB:
       case LINE_INDENTED_SPACES:
         while (length && (*text == ' ' || *text == '\t')) {
@@ -198,11 +197,9 @@ void read_metadata(md_engine *e, token *block) {
         dstring_append_char(value, '\n');
         dstring_append_bytes(value, text, length);
         continue;
-      default:
-        break;
+      default: break;
     }
-    bool starts_key = line->type == LINE_METADATA ||
-                      (line->type != LINE_PLAIN && scan_meta_line(text));
+    bool starts_key = line->type == LINE_METADATA || (line->type != LINE_PLAIN && scan_meta_line(text));
     if (!starts_key) {
       dstring_append_char(value, '\n');
       dstring_append_bytes(value, text, length);
@@ -267,9 +264,7 @@ void finish_block(md_engine *e, token *block) {
           child->type = child->type == LINE_EMPTY ? SKIPPED : BLOCK_TERM;
       }
       return;
-    case BLOCK_METADATA:
-      read_metadata(e, block);
-      return;
+    case BLOCK_METADATA: read_metadata(e, block); return;
     case BLOCK_TABLE:
       for (token *child = block->child; child; child = child->next) {
         if (child->type == LINE_EMPTY)
@@ -278,8 +273,7 @@ void finish_block(md_engine *e, token *block) {
           finish_block(e, child);
       }
       return;
-    default:
-      flatten_block(e, block);
+    default: flatten_block(e, block);
   }
 }
 

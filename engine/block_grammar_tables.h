@@ -1,6 +1,7 @@
 // The block grammar's parse tables: terminals are the line types (0 ends the
 // input), non-terminals take the codes 41 to 89 in the order of block_symbol.
 #pragma once
+// clang-format off
 
 #include <cstdint>
 

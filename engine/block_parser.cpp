@@ -4,9 +4,9 @@
 #include <cstdlib>
 
 #include "block_finish.h"
-#include "pairing.h"
 #include "block_grammar_tables.h"
 #include "lexer.h"
+#include "pairing.h"
 #include "scanners.h"
 #include "token_types.h"
 
@@ -20,8 +20,8 @@ constexpr uint16_t MAX_CONTAINER_DEPTH = 1000;
 constexpr uint16_t STACK_PARSER_DEPTH = 8;
 
 constexpr lalr_grammar block_tables = {
-    BLOCK_TERMINALS, SYM_DOC, BLOCK_NONTERMINALS, block_rules, &block_actions[0][0], &block_gotos[0][0],
-    block_defaults, block_fallback,
+    BLOCK_TERMINALS,    SYM_DOC,        BLOCK_NONTERMINALS, block_rules, &block_actions[0][0],
+    &block_gotos[0][0], block_defaults, block_fallback,
 };
 
 }  // namespace
@@ -132,9 +132,7 @@ token *reduce_values(void *context, int rule, token **v) {
   const parse_context *c = static_cast<const parse_context *>(context);
   md_engine *e = c->e;
   switch (rule) {
-    case 0:
-      e->root = v[0];
-      return v[0];
+    case 0: e->root = v[0]; return v[0];
     case 1:
       finish_block(e, v[1]);
       run_inline_steps(c, v[1]);
@@ -144,23 +142,30 @@ token *reduce_values(void *context, int rule, token **v) {
       finish_block(e, v[0]);
       run_inline_steps(c, v[0]);
       return v[0];
-    case 3: case 4: case 5: case 6: case 7: case 8: {
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
+    case 8: {
       token *header = new_block(static_cast<uint16_t>(BLOCK_H1 + rule - 3), v[0]);
       stack_push(e->headers, header);
       return header;
     }
     case 9:
-    case 10:
-      return new_block(BLOCK_THEMATIC_BREAK, v[0]);
-    case 11:
-      return new_block(BLOCK_TOC, v[0]);
+    case 10: return new_block(BLOCK_THEMATIC_BREAK, v[0]);
+    case 11: return new_block(BLOCK_TOC, v[0]);
     case 12: {
       token *quote = new_block(BLOCK_BLOCKQUOTE, v[0]);
       strip_quote_markers(e, quote);
       parse_token_chain(e, quote);
       return quote;
     }
-    case 13: case 14: case 15: case 16: case 17: {
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 17: {
       static constexpr uint16_t types[] = {BLOCK_ABBREVIATION_DEFINITION, BLOCK_CITATION_DEFINITION,
                                            BLOCK_FOOTNOTE_DEFINITION, BLOCK_GLOSSARY_DEFINITION,
                                            BLOCK_LINK_DEFINITION};
@@ -177,30 +182,21 @@ token *reduce_values(void *context, int rule, token **v) {
       }
       return definition;
     }
-    case 18:
-      return new_block(BLOCK_DEFINITION_LIST, v[0]);
-    case 19:
-      return new_block(BLOCK_EMPTY, v[0]);
-    case 20:
-      mark_fence(v[0]);
-      return new_block(BLOCK_CODE_FENCED, v[0]);
+    case 18: return new_block(BLOCK_DEFINITION_LIST, v[0]);
+    case 19: return new_block(BLOCK_EMPTY, v[0]);
+    case 20: mark_fence(v[0]); return new_block(BLOCK_CODE_FENCED, v[0]);
     case 21:
-    case 22:
-      return new_block(BLOCK_HTML, v[0]);
-    case 23:
-      return new_block(BLOCK_CODE_INDENTED, v[0]);
+    case 22: return new_block(BLOCK_HTML, v[0]);
+    case 23: return new_block(BLOCK_CODE_INDENTED, v[0]);
     case 24:
     case 25: {
       token *list = new_block(rule == 24 ? BLOCK_BULLET_LIST_TIGHT : BLOCK_ENUMERATED_LIST_TIGHT, v[0]);
       resolve_list_looseness(list);
       return list;
     }
-    case 26:
-      return new_block(BLOCK_METADATA, v[0]);
-    case 27:
-      return new_block(BLOCK_METADATA, join(v[0], v[1]));
-    case 28:
-      return new_block(is_html_paragraph(e, v[0]) ? BLOCK_HTML : BLOCK_PARAGRAPH, v[0]);
+    case 26: return new_block(BLOCK_METADATA, v[0]);
+    case 27: return new_block(BLOCK_METADATA, join(v[0], v[1]));
+    case 28: return new_block(is_html_paragraph(e, v[0]) ? BLOCK_HTML : BLOCK_PARAGRAPH, v[0]);
     case 29:
     case 30: {
       token *header = new_block(rule == 29 ? BLOCK_SETEXT_1 : BLOCK_SETEXT_2, v[0]);
@@ -212,42 +208,38 @@ token *reduce_values(void *context, int rule, token **v) {
       stack_push(e->tables, table);
       return table;
     }
-    case 34:
-      v[1]->type = LINE_CONTINUATION;
-      return join(join(v[0], v[1]), v[2]);
-    case 35:
-      v[1]->type = LINE_CONTINUATION;
-      return join(v[0], v[1]);
-    case 44:
-      v[0]->type = BLOCK_TERM;
-      return join(v[0], v[1]);
+    case 34: v[1]->type = LINE_CONTINUATION; return join(join(v[0], v[1]), v[2]);
+    case 35: v[1]->type = LINE_CONTINUATION; return join(v[0], v[1]);
+    case 44: v[0]->type = BLOCK_TERM; return join(v[0], v[1]);
     case 46: {
       token *definition = new_block(BLOCK_DEFINITION, join(v[0], v[1]));
       reparse_note_content(e, definition);
       return definition;
     }
-    case 47:
-      return new_block(BLOCK_DEFINITION, v[0]);
-    case 49: case 50: case 51: case 53: case 54: case 58:
-      mark_fence(v[1]);
-      return join(v[0], v[1]);
-    case 70: case 71: case 72: case 75: case 76: case 77: {
+    case 47: return new_block(BLOCK_DEFINITION, v[0]);
+    case 49:
+    case 50:
+    case 51:
+    case 53:
+    case 54:
+    case 58: mark_fence(v[1]); return join(v[0], v[1]);
+    case 70:
+    case 71:
+    case 72:
+    case 75:
+    case 76:
+    case 77: {
       bool loose = rule == 70 || rule == 72 || rule == 75 || rule == 77;
       token *item = new_block(loose ? BLOCK_LIST_ITEM_LOOSE : BLOCK_LIST_ITEM_TIGHT, join(v[0], v[1]));
       reparse_list_item(e, item);
       return item;
     }
     case 73:
-    case 78:
-      return new_block(BLOCK_LIST_ITEM_TIGHT, v[0]);
-    case 85:
-      return new_block(BLOCK_TABLE_HEADER, join(v[0], v[1]));
-    case 86:
-      return new_block(BLOCK_TABLE_HEADER, v[0]);
-    case 89:
-      return new_block(BLOCK_TABLE_SECTION, join(v[0], v[1]));
-    case 90:
-      return new_block(BLOCK_TABLE_SECTION, v[0]);
+    case 78: return new_block(BLOCK_LIST_ITEM_TIGHT, v[0]);
+    case 85: return new_block(BLOCK_TABLE_HEADER, join(v[0], v[1]));
+    case 86: return new_block(BLOCK_TABLE_HEADER, v[0]);
+    case 89: return new_block(BLOCK_TABLE_SECTION, join(v[0], v[1]));
+    case 90: return new_block(BLOCK_TABLE_SECTION, v[0]);
     default:
       // Every other rule joins its right side into one chain, or passes its
       // single value on.

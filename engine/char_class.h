@@ -13,7 +13,7 @@ enum char_class_kind : uint8_t {
   CHAR_DIGIT,
   CHAR_UPPER,
   CHAR_LOWER,
-  CHAR_LINE_END,     // NUL, LF and CR
+  CHAR_LINE_END,  // NUL, LF and CR
 };
 
 constexpr std::array<uint8_t, 256> make_char_class() {

@@ -88,7 +88,9 @@ size_t separator_length(const unsigned char *p, bool allow_empty) {
 }
 
 bool is_key_start(unsigned char c) { return ascii_is_letter(c) || c == '_' || c == ':'; }
-bool is_key_char(unsigned char c) { return ascii_is_alnum(c) || c == '-' || c == '.' || c == ':' || c == '_'; }
+bool is_key_char(unsigned char c) {
+  return ascii_is_alnum(c) || c == '-' || c == '.' || c == ':' || c == '_';
+}
 bool is_bare_value_char(unsigned char c) { return ascii_is_alnum(c) || c == '-' || c == '.'; }
 
 // Length of a quoted text from its opening quote through the closing one, or 0.
@@ -247,11 +249,8 @@ void process_definition_line(md_engine *e, token *label) {
       fputs("Process variable:\n", stderr);
       token_tree_describe(label, 0, source);
       return;
-    case PAIR_BRACKET:
-      process_link_definition(e, label);
-      return;
-    default:
-      return;
+    case PAIR_BRACKET: process_link_definition(e, label); return;
+    default: return;
   }
 }
 
@@ -437,9 +436,7 @@ void process_definition_block(md_engine *e, token *block) {
     case BLOCK_LINK_DEFINITION:
       if (label) process_definition_line(e, label);
       break;
-    default:
-      fprintf(stderr, "process %d\n", block->type);
-      return;
+    default: fprintf(stderr, "process %d\n", block->type); return;
   }
   block->type = BLOCK_EMPTY;
 }

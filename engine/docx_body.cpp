@@ -78,8 +78,10 @@ bool is_xml_reference(const char *text, size_t length) {
   for (; i < n; ++i) {
     const unsigned char c = static_cast<unsigned char>(body[i]);
     int digit = -1;
-    if (ascii_is_digit(c)) digit = c - '0';
-    else if (hex && ascii_is_hex_digit(c)) digit = (c | 0x20) - 'a' + 10;
+    if (ascii_is_digit(c))
+      digit = c - '0';
+    else if (hex && ascii_is_hex_digit(c))
+      digit = (c | 0x20) - 'a' + 10;
     if (digit < 0) return false;
     value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
     if (value > 0x10FFFF) return false;
@@ -144,7 +146,8 @@ void math_delimiter(DString *body, const token *t, const scratch_pad *pad) {
 
 // Emphasis, strong and struck text: their runs carry the style while the
 // counter is above 0.
-void styled_span(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad, int32_t *depth) {
+void styled_span(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad,
+                 int32_t *depth) {
   ++*depth;
   children(body, rels, source, t, pad);
   --*depth;
@@ -212,11 +215,13 @@ void code_block(DString *body, const char *source, token *t, scratch_pad *pad) {
     // The fences are not code: the closing one goes with the line end before
     // it. The last line end of the block ends it, it breaks no line.
     token *last = first->tail;
-    if (t->type == BLOCK_CODE_FENCED && last != first && last->type >= LINE_FENCE_3 && last->type <= LINE_FENCE_N) {
+    if (t->type == BLOCK_CODE_FENCED && last != first && last->type >= LINE_FENCE_3 &&
+        last->type <= LINE_FENCE_N) {
       last->type = SKIPPED;
       last = last->prev;
     }
-    if (last && last != first && (last->type == LINE_END || last->type == HARD_LINE_BREAK)) last->type = SKIPPED;
+    if (last && last != first && (last->type == LINE_END || last->type == HARD_LINE_BREAK))
+      last->type = SKIPPED;
     if (t->type == BLOCK_CODE_FENCED) first = first->next;
   }
   open_text_run(body, pad);
@@ -247,7 +252,8 @@ void definition_term(DString *body, DString *rels, const char *source, token *t,
 
 void thematic_break(DString *body, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
-  docx_put(body, "<w:p>\n<w:pPr><w:pStyle w:val=\"Divider\"/></w:pPr>\n<w:r><w:t>---------</w:t></w:r>\n</w:p>\n");
+  docx_put(body,
+           "<w:p>\n<w:pPr><w:pStyle w:val=\"Divider\"/></w:pPr>\n<w:r><w:t>---------</w:t></w:r>\n</w:p>\n");
   pad->trailing_newlines = 0;
 }
 
@@ -313,7 +319,8 @@ void list(DString *body, DString *rels, const char *source, token *t, scratch_pa
   pad->trailing_newlines = 0;
   const int16_t level = ++pad->docx_list_level;
   if (level == 0 && pad->docx_numbering_id < INT16_MAX) ++pad->docx_numbering_id;
-  docx_record_list_level(pad, level, t->type == BLOCK_BULLET_LIST_TIGHT || t->type == BLOCK_BULLET_LIST_LOOSE);
+  docx_record_list_level(pad, level,
+                         t->type == BLOCK_BULLET_LIST_TIGHT || t->type == BLOCK_BULLET_LIST_LOOSE);
   children(body, rels, source, t, pad);
   --pad->docx_list_level;
   pad_newlines(body, 1, pad);
@@ -409,8 +416,8 @@ void table(DString *body, DString *rels, const char *source, token *t, scratch_p
   pad_newlines(body, 2, pad);
   const bool caption = table_has_caption(source, t->next);
   docx_put(body,
-      "<w:tbl>\n<w:tblPr>\n<w:tblStyle w:val=\"TableNormal\"/>\n<w:tblW w:w=\"5000\" w:type=\"pct\"/>\n"
-      "<w:jc w:val=\"center\"/>\n<w:tblBorders>\n");
+           "<w:tbl>\n<w:tblPr>\n<w:tblStyle w:val=\"TableNormal\"/>\n<w:tblW w:w=\"5000\" w:type=\"pct\"/>\n"
+           "<w:jc w:val=\"center\"/>\n<w:tblBorders>\n");
   static constexpr const char *borders[] = {"top", "left", "bottom", "right", "insideH", "insideV"};
   for (const char *border : borders) {
     docx_put(body, "<w:");
@@ -466,9 +473,12 @@ void table_cell(DString *body, DString *rels, const char *source, token *t, scra
   docx_put(body, "<w:spacing w:before=\"0\" w:after=\"0\"/>\n");
   const char letter = table_cell_alignment(pad, 'l');
   switch (letter) {
-    case 'c': case 'C': docx_put(body, "<w:jc w:val=\"center\"/>\n"); break;
-    case 'l': case 'L': docx_put(body, "<w:jc w:val=\"left\"/>\n"); break;
-    case 'r': case 'R': docx_put(body, "<w:jc w:val=\"right\"/>\n"); break;
+    case 'c':
+    case 'C': docx_put(body, "<w:jc w:val=\"center\"/>\n"); break;
+    case 'l':
+    case 'L': docx_put(body, "<w:jc w:val=\"left\"/>\n"); break;
+    case 'r':
+    case 'R': docx_put(body, "<w:jc w:val=\"right\"/>\n"); break;
     default: break;
   }
   docx_put(body, "</w:pPr>\n");
@@ -496,7 +506,9 @@ void docx_export_token_raw(DString *body, const char *source, token *t, scratch_
     case AMPERSAND: docx_put(body, "&amp;"); return;
     case DOUBLE_QUOTE: docx_put(body, "&quot;"); return;
     case AMPERSAND_ENTITY: docx_put(body, "&amp;amp;"); return;
-    case STRONG_START: case STRONG_END: case SKIPPED: return;
+    case STRONG_START:
+    case STRONG_END:
+    case SKIPPED: return;
     case CODE_FENCE_MARKER:
       if (t->next) t->next->type = SKIPPED;
       return;
@@ -518,8 +530,12 @@ void docx_export_token_raw(DString *body, const char *source, token *t, scratch_
       docx_export_token_tree_raw(body, source, t->child, pad);
       return;
     case TAB: docx_put(body, "</w:t><w:tab/><w:t xml:space=\"preserve\">"); return;
-    case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3:
-    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6:
+    case HEADER_MARKER_1:
+    case HEADER_MARKER_2:
+    case HEADER_MARKER_3:
+    case HEADER_MARKER_4:
+    case HEADER_MARKER_5:
+    case HEADER_MARKER_6:
       for (uint64_t i = 0; i < t->len && (text[i] == '\t' || text[i] == ' ' || text[i] == '#'); ++i) {
         if (text[i] == '\t')
           docx_put(body, "</w:t><w:tab/><w:t xml:space=\"preserve\">");
@@ -530,9 +546,7 @@ void docx_export_token_raw(DString *body, const char *source, token *t, scratch_
     case BULLET_MARKER:
     case ENUMERATED_MARKER: xml_print_escaped(body, text, 0, list_marker_end(t, source) - t->start); return;
     case HARD_LINE_BREAK:
-    case LINE_END:
-      docx_put(body, "</w:t><w:br/><w:t xml:space=\"preserve\">");
-      return;
+    case LINE_END: docx_put(body, "</w:t><w:br/><w:t xml:space=\"preserve\">"); return;
     default:
       if (t->child) return docx_export_token_tree_raw(body, source, t->child, pad);
       break;
@@ -585,8 +599,8 @@ void docx_resume_link_run(DString *body, scratch_pad *pad, bool suspended) {
   pad->docx_in_hyperlink = 1;
 }
 
-void docx_export_note_rest(DString *body, DString *rels, const char *source, const token *content, uint16_t kind,
-                           scratch_pad *pad) {
+void docx_export_note_rest(DString *body, DString *rels, const char *source, const token *content,
+                           uint16_t kind, scratch_pad *pad) {
   if (!content || !content->next) return;
   const int16_t saved = pad->odf_block_type;
   pad->odf_block_type = static_cast<int16_t>(kind);
@@ -595,7 +609,8 @@ void docx_export_note_rest(DString *body, DString *rels, const char *source, con
   pad->odf_block_type = saved;
 }
 
-void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first, scratch_pad *pad) {
+void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first,
+                            scratch_pad *pad) {
   writer_walk_siblings(first, pad, [&](token *t) { docx_export_token(body, rels, source, t, pad); });
 }
 
@@ -609,25 +624,52 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
   if (!t) return;
   switch (t->type) {
     // CriticMarkup spans keep their text, their markers written as typed.
-    case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case PAIR_BRACES: case PAIR_MATH:
-    case PAIR_TRANSCLUSION: case PAIR_PARENTHESES: case PAIR_SINGLE_QUOTES: case PAIR_DOUBLE_QUOTES:
-    case PAIR_BACKTICK_QUOTES: case PAIR_SUBSCRIPT: case PAIR_SUPERSCRIPT: case PAIR_STARS: case PAIR_UNDERSCORES:
-    case BLOCK_DEFINITION_LIST: case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT:
-    case PAIR_CRITIC_SUBSTITUTE_INSERT: case PAIR_CRITIC_SUBSTITUTE_DELETE:
+    case DOCUMENT:
+    case LINE_BULLET_ITEM:
+    case LINE_ENUMERATED_ITEM:
+    case PAIR_BRACES:
+    case PAIR_MATH:
+    case PAIR_TRANSCLUSION:
+    case PAIR_PARENTHESES:
+    case PAIR_SINGLE_QUOTES:
+    case PAIR_DOUBLE_QUOTES:
+    case PAIR_BACKTICK_QUOTES:
+    case PAIR_SUBSCRIPT:
+    case PAIR_SUPERSCRIPT:
+    case PAIR_STARS:
+    case PAIR_UNDERSCORES:
+    case BLOCK_DEFINITION_LIST:
+    case PAIR_CRITIC_ADD:
+    case PAIR_CRITIC_DELETE:
+    case PAIR_CRITIC_COMMENT:
+    case PAIR_CRITIC_SUBSTITUTE_INSERT:
+    case PAIR_CRITIC_SUBSTITUTE_DELETE:
     case PAIR_CRITIC_HIGHLIGHT: children(body, rels, source, t, pad); return;
     // Blocks
     case BLOCK_BLOCKQUOTE: blockquote(body, rels, source, t, pad); return;
-    case BLOCK_CODE_FENCED: case BLOCK_CODE_INDENTED: code_block(body, source, t, pad); return;
+    case BLOCK_CODE_FENCED:
+    case BLOCK_CODE_INDENTED: code_block(body, source, t, pad); return;
     case BLOCK_DEFINITION: definition(body, rels, source, t, pad); return;
     case BLOCK_TERM: definition_term(body, rels, source, t, pad); return;
-    case BLOCK_CITATION_DEFINITION: case BLOCK_GLOSSARY_DEFINITION: case BLOCK_FOOTNOTE_DEFINITION:
+    case BLOCK_CITATION_DEFINITION:
+    case BLOCK_GLOSSARY_DEFINITION:
+    case BLOCK_FOOTNOTE_DEFINITION:
     case BLOCK_PARAGRAPH: paragraph(body, rels, source, t, pad); return;
-    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
-    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2: heading(body, rels, source, t, pad); return;
+    case BLOCK_H1:
+    case BLOCK_H2:
+    case BLOCK_H3:
+    case BLOCK_H4:
+    case BLOCK_H5:
+    case BLOCK_H6:
+    case BLOCK_SETEXT_1:
+    case BLOCK_SETEXT_2: heading(body, rels, source, t, pad); return;
     case BLOCK_THEMATIC_BREAK: thematic_break(body, pad); return;
-    case BLOCK_BULLET_LIST_TIGHT: case BLOCK_BULLET_LIST_LOOSE: case BLOCK_ENUMERATED_LIST_TIGHT:
+    case BLOCK_BULLET_LIST_TIGHT:
+    case BLOCK_BULLET_LIST_LOOSE:
+    case BLOCK_ENUMERATED_LIST_TIGHT:
     case BLOCK_ENUMERATED_LIST_LOOSE: list(body, rels, source, t, pad); return;
-    case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT: list_item(body, rels, source, t, pad); return;
+    case BLOCK_LIST_ITEM_LOOSE:
+    case BLOCK_LIST_ITEM_TIGHT: list_item(body, rels, source, t, pad); return;
     case BLOCK_TABLE: table(body, rels, source, t, pad); return;
     case BLOCK_TABLE_HEADER: table_head(body, rels, source, t, pad); return;
     case BLOCK_TABLE_SECTION: table_body(body, rels, source, t, pad); return;
@@ -648,39 +690,112 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
     case PAIR_STRONG: styled_span(body, rels, source, t, pad, &pad->docx_strong_depth); return;
     case PAIR_STRIKETHROUGH: styled_span(body, rels, source, t, pad, &pad->docx_strike_depth); return;
     case STRIKE_MARKER: strike_marker(body, source, t, pad); return;
-    case CARET: case TILDE: script_mark(body, rels, source, t, pad); return;
-    case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE: case DOUBLE_QUOTE: case BACKTICK_RUN:
+    case CARET:
+    case TILDE: script_mark(body, rels, source, t, pad); return;
+    case EM_DASH:
+    case EN_DASH:
+    case ELLIPSIS:
+    case SINGLE_QUOTE:
+    case DOUBLE_QUOTE:
+    case BACKTICK_RUN:
     case DOUBLE_APOSTROPHE: docx_print_localized_char(body, source, t, pad); return;
     case ESCAPED_CHARACTER: escaped_character(body, source, t, pad); return;
     case HTML_ENTITY: character_entity(body, source, t, pad); return;
     // A comment is left out as a whole; its markers alone are text.
-    case HTML_COMMENT_OPEN: case HTML_COMMENT_CLOSE: comment_marker(body, t, pad); return;
-    case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
-    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN: case CRITIC_SUBSTITUTE_SPLIT:
-    case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT: case CRITIC_SUBSTITUTE_CLOSE:
-    case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE: critic_marker(body, t, pad); return;
+    case HTML_COMMENT_OPEN:
+    case HTML_COMMENT_CLOSE: comment_marker(body, t, pad); return;
+    case CRITIC_ADD_OPEN:
+    case CRITIC_ADD_CLOSE:
+    case CRITIC_DELETE_OPEN:
+    case CRITIC_DELETE_CLOSE:
+    case CRITIC_COMMENT_OPEN:
+    case CRITIC_COMMENT_CLOSE:
+    case CRITIC_SUBSTITUTE_OPEN:
+    case CRITIC_SUBSTITUTE_SPLIT:
+    case CRITIC_SUBSTITUTE_SPLIT_DELETE:
+    case CRITIC_SUBSTITUTE_SPLIT_INSERT:
+    case CRITIC_SUBSTITUTE_CLOSE:
+    case CRITIC_HIGHLIGHT_OPEN:
+    case CRITIC_HIGHLIGHT_CLOSE: critic_marker(body, t, pad); return;
     // Characters
-    case BRACKET_OPEN: case BRACKET_CLOSE: case BRACKET_ABBREVIATION_OPEN: case BRACKET_FOOTNOTE_OPEN:
-    case BRACKET_GLOSSARY_OPEN: case BRACKET_CITATION_OPEN: case BRACKET_IMAGE_OPEN:
+    case BRACKET_OPEN:
+    case BRACKET_CLOSE:
+    case BRACKET_ABBREVIATION_OPEN:
+    case BRACKET_FOOTNOTE_OPEN:
+    case BRACKET_GLOSSARY_OPEN:
+    case BRACKET_CITATION_OPEN:
+    case BRACKET_IMAGE_OPEN:
     case BRACKET_VARIABLE_OPEN: bracket_marker(body, t, pad); return;
-    case ANGLE_OPEN: case ANGLE_CLOSE: case TRANSCLUSION_OPEN: case TRANSCLUSION_CLOSE: case AMPERSAND:
+    case ANGLE_OPEN:
+    case ANGLE_CLOSE:
+    case TRANSCLUSION_OPEN:
+    case TRANSCLUSION_CLOSE:
+    case AMPERSAND:
     case AMPERSAND_ENTITY: sign(body, t, pad); return;
-    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE: case MATH_DOLLAR:
+    case MATH_PAREN_OPEN:
+    case MATH_PAREN_CLOSE:
+    case MATH_BRACKET_OPEN:
+    case MATH_BRACKET_CLOSE:
+    case MATH_DOLLAR:
     case MATH_DOUBLE_DOLLAR: math_delimiter(body, t, pad); return;
-    case FOUR_SPACES: case SHORT_SPACES: docx_print_text_run(body, " ", pad); return;
+    case FOUR_SPACES:
+    case SHORT_SPACES: docx_print_text_run(body, " ", pad); return;
     case TAB: run_element(body, pad, "<w:tab/>"); return;
-    case HARD_LINE_BREAK: case LINE_END: line_break(body, t, pad); return;
-    case STAR: case COLON: case EQUALS: case SLASH: case PAIR_RAW_FILTER: case UNDERSCORE: case PAREN_OPEN:
-    case PAREN_CLOSE: case APOSTROPHE: case PIPE_RUN: case PLUS: case HASH_1: case HASH_2: case HASH_3: case HASH_4:
-    case HASH_5: case HASH_6: case TOC_MARKER: case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE: case LONE_BACKSLASH:
-    case RAW_FILTER_OPEN: case BRACE_OPEN: case BRACE_CLOSE: case LONE_HASH: case NUMBER_MARKER: case PERCENT:
-    case 220: case TEXT: docx_print_token_text_run(body, t, source, pad); return;
+    case HARD_LINE_BREAK:
+    case LINE_END: line_break(body, t, pad); return;
+    case STAR:
+    case COLON:
+    case EQUALS:
+    case SLASH:
+    case PAIR_RAW_FILTER:
+    case UNDERSCORE:
+    case PAREN_OPEN:
+    case PAREN_CLOSE:
+    case APOSTROPHE:
+    case PIPE_RUN:
+    case PLUS:
+    case HASH_1:
+    case HASH_2:
+    case HASH_3:
+    case HASH_4:
+    case HASH_5:
+    case HASH_6:
+    case TOC_MARKER:
+    case TOC_MARKER_LEVEL:
+    case TOC_MARKER_RANGE:
+    case LONE_BACKSLASH:
+    case RAW_FILTER_OPEN:
+    case BRACE_OPEN:
+    case BRACE_CLOSE:
+    case LONE_HASH:
+    case NUMBER_MARKER:
+    case PERCENT:
+    case 220:
+    case TEXT: docx_print_token_text_run(body, t, source, pad); return;
     // What writes nothing: HTML, the table of contents, markers of blocks and of emphasis, consumed tokens
-    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_HTML: case BLOCK_METADATA: case BLOCK_TOC:
-    case PAIR_HTML_COMMENT: case EMPHASIS_START: case EMPHASIS_END: case STRONG_START: case STRONG_END:
-    case BLOCKQUOTE_MARKER: case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3: case HEADER_MARKER_4:
-    case HEADER_MARKER_5: case HEADER_MARKER_6: case BULLET_MARKER: case ENUMERATED_MARKER: case TABLE_DIVIDER:
-    case SKIPPED: case MANUAL_LABEL: case CODE_FENCE_MARKER: return;
+    case LINE_SETEXT_DASHES:
+    case BLOCK_EMPTY:
+    case BLOCK_HTML:
+    case BLOCK_METADATA:
+    case BLOCK_TOC:
+    case PAIR_HTML_COMMENT:
+    case EMPHASIS_START:
+    case EMPHASIS_END:
+    case STRONG_START:
+    case STRONG_END:
+    case BLOCKQUOTE_MARKER:
+    case HEADER_MARKER_1:
+    case HEADER_MARKER_2:
+    case HEADER_MARKER_3:
+    case HEADER_MARKER_4:
+    case HEADER_MARKER_5:
+    case HEADER_MARKER_6:
+    case BULLET_MARKER:
+    case ENUMERATED_MARKER:
+    case TABLE_DIVIDER:
+    case SKIPPED:
+    case MANUAL_LABEL:
+    case CODE_FENCE_MARKER: return;
     default: other_token(body, rels, source, t, pad); return;
   }
 }

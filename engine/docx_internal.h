@@ -43,7 +43,8 @@ bool docx_suspend_link_run(DString *body, scratch_pad *pad);
 void docx_resume_link_run(DString *body, scratch_pad *pad, bool suspended);
 
 // Appends one relationship line and returns its id number.
-int docx_add_relationship(DString *rels, scratch_pad *pad, const char *type, const char *target, bool external);
+int docx_add_relationship(DString *rels, scratch_pad *pad, const char *type, const char *target,
+                          bool external);
 
 // Links, autolinks, note references and their locators.
 void docx_export_bracket(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad);
@@ -62,8 +63,8 @@ void docx_export_image(DString *body, DString *rels, const link_record *link, sc
 
 // The notes' bodies: a paragraph style by note kind (109 footnote, 110
 // glossary, 111 citation) for the paragraphs after a note's first.
-void docx_export_note_rest(DString *body, DString *rels, const char *source, const token *content, uint16_t kind,
-                           scratch_pad *pad);
+void docx_export_note_rest(DString *body, DString *rels, const char *source, const token *content,
+                           uint16_t kind, scratch_pad *pad);
 
 // Numbering: records that the list of the current numbering id has a list of
 // this kind at this level.

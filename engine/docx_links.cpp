@@ -54,8 +54,8 @@ void internal_hyperlink_start(DString *body, const char *kind, long number) {
   docx_put(body, "\">\n");
 }
 
-void docx_export_link(DString *body, DString *rels, const char *source, token *bracket, const link_record *link,
-                 scratch_pad *pad) {
+void docx_export_link(DString *body, DString *rels, const char *source, token *bracket,
+                      const link_record *link, scratch_pad *pad) {
   const char *url = link->url ? link->url : "";
   if (!*url) return children(body, rels, source, bracket, pad);  // nothing to link to
   if (url[0] == '#') {
@@ -82,7 +82,8 @@ void docx_export_link(DString *body, DString *rels, const char *source, token *b
 
 }  // namespace
 
-int docx_add_relationship(DString *rels, scratch_pad *pad, const char *type, const char *target, bool external) {
+int docx_add_relationship(DString *rels, scratch_pad *pad, const char *type, const char *target,
+                          bool external) {
   const int id = ++pad->docx_rel_counter;
   docx_put(rels, "\t<Relationship Id=\"rId");
   docx_put_int(rels, id);
@@ -107,9 +108,8 @@ void docx_export_bracket(DString *body, DString *rels, const char *source, token
 }
 
 void docx_export_image_bracket(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
-  if (!writer_bracket_link(source, pad, t, [&](link_record *link, int16_t) {
-        docx_export_image(body, rels, link, pad);
-      }))
+  if (!writer_bracket_link(source, pad, t,
+                           [&](link_record *link, int16_t) { docx_export_image(body, rels, link, pad); }))
     children(body, rels, source, t, pad);
 }
 
@@ -139,21 +139,23 @@ void docx_export_angle_link(DString *body, DString *rels, const char *source, to
 }
 
 void footnote_reference(DString *body, int number) {
-  docx_put(body, "<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n<w:footnoteReference w:id=\"");
+  docx_put(body,
+           "<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n<w:footnoteReference w:id=\"");
   docx_put_int(body, number);
   docx_put(body, "\"/>\n</w:r>\n");
 }
 
 bool written_as_it_stands(uint16_t type) {
-  return type == PAIR_CODE_SPAN || type == BLOCK_CODE_FENCED || type == BLOCK_CODE_INDENTED || type == BLOCK_HTML ||
-         type == PAIR_HTML_COMMENT || type == SKIPPED;
+  return type == PAIR_CODE_SPAN || type == BLOCK_CODE_FENCED || type == BLOCK_CODE_INDENTED ||
+         type == BLOCK_HTML || type == PAIR_HTML_COMMENT || type == SKIPPED;
 }
 
 // Word takes a footnote reference only in the body, never in a footnote's
 // text. So the footnotes first cited inside a footnote's text (and inside
 // theirs) are referenced from the body right after it, numbered in that
 // order, and their citations inside the texts are plain marks.
-void reference_footnotes_cited_inside(DString *body, const char *source, const note_record *note, scratch_pad *pad) {
+void reference_footnotes_cited_inside(DString *body, const char *source, const note_record *note,
+                                      scratch_pad *pad) {
   stack *pending = stack_new();
   if (!pending) return;
   if (note->content) stack_push(pending, note->content);
@@ -192,8 +194,8 @@ void docx_export_footnote(DString *body, DString *rels, const char *source, toke
     docx_put(body, "</w:t>\n</w:r>\n");
   } else if (pad->footnotes_used->count > before) {
     footnote_reference(body, number);
-    reference_footnotes_cited_inside(body, source,
-                                     static_cast<const note_record *>(pad->footnotes_used->items[number - 1]), pad);
+    reference_footnotes_cited_inside(
+        body, source, static_cast<const note_record *>(pad->footnotes_used->items[number - 1]), pad);
   } else {
     docx_put(body, "<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n</w:r>\n");
   }

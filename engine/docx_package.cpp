@@ -57,8 +57,8 @@ void relationships_start(DString *rels, bool fixed) {
 
 void divider(DString *body) {
   docx_put(body,
-      "<w:p>\n<w:pPr><w:pStyle w:val=\"Divider\"/></w:pPr>\n<w:r><w:br /></w:r>\n"
-      "<w:r><w:t>---------</w:t></w:r>\n<w:r><w:br /></w:r>\n</w:p>\n");
+           "<w:p>\n<w:pPr><w:pStyle w:val=\"Divider\"/></w:pPr>\n<w:r><w:br /></w:r>\n"
+           "<w:r><w:t>---------</w:t></w:r>\n<w:r><w:br /></w:r>\n</w:p>\n");
 }
 
 // The glossary (110) or citation (111) entries the text used, each under
@@ -101,7 +101,8 @@ void footnotes(DString *part, DString *rels, const char *source, scratch_pad *pa
     const auto *note = static_cast<const note_record *>(pad->footnotes_used->items[i]);
     docx_put(part, "\t<w:footnote w:id=\"");
     docx_put_int(part, static_cast<long>(i + 1));
-    docx_put(part,
+    docx_put(
+        part,
         "\">\n\t\t<w:p>\n\t\t\t<w:pPr>\n\t\t\t\t<w:pStyle w:val=\"Footnote\"/>\n\t\t\t</w:pPr>\n\t\t\t<w:r>\n"
         "\t\t\t\t<w:rPr>\n\t\t\t\t\t<w:rStyle w:val=\"FootnoteReference\"/>\n\t\t\t\t</w:rPr>\n"
         "\t\t\t\t<w:footnoteRef/>\n\t\t\t</w:r>\n\t\t\t<w:r>\n\t\t\t<w:tab/>\n\t\t\t</w:r>\n");
@@ -123,8 +124,8 @@ void footer(DString *part, const docx_settings *caller) {
       default: docx_put(part, "\t\t\t<w:jc w:val=\"left\"/>\n"); break;
     }
     docx_put(part,
-        "\t\t</w:pPr>\n\t\t<w:fldSimple w:instr=\"PAGE \\* MERGEFORMAT\">\n\t\t\t<w:r>\n"
-        "\t\t\t\t<w:t xml:space=\"preserve\">1</w:t>\n\t\t\t</w:r>\n\t\t</w:fldSimple>\n");
+             "\t\t</w:pPr>\n\t\t<w:fldSimple w:instr=\"PAGE \\* MERGEFORMAT\">\n\t\t\t<w:r>\n"
+             "\t\t\t\t<w:t xml:space=\"preserve\">1</w:t>\n\t\t\t</w:r>\n\t\t</w:fldSimple>\n");
   } else {
     docx_put(part, "\t\t</w:pPr>\n");
   }
@@ -164,7 +165,8 @@ void numbering(DString *part, const scratch_pad *pad) {
     docx_put_int(part, list);
     docx_put(part, "\">\n\t\t<w:multiLevelType w:val=\"hybridMultilevel\"/>\n");
     char kind = 0;
-    for (int level = 0; level < NUMBERING_LEVELS && !kind; ++level) kind = kinds->buffer[list * NUMBERING_LEVELS + level];
+    for (int level = 0; level < NUMBERING_LEVELS && !kind; ++level)
+      kind = kinds->buffer[list * NUMBERING_LEVELS + level];
     for (int level = 0; level < NUMBERING_LEVELS; ++level) {
       if (char recorded = kinds->buffer[list * NUMBERING_LEVELS + level]) kind = recorded;
       numbering_level(part, level, kind ? kind : 'b');
@@ -186,7 +188,8 @@ void numbering(DString *part, const scratch_pad *pad) {
 void docx_record_list_level(scratch_pad *pad, int level, bool bulleted) {
   if (!pad->docx_list_kinds || pad->docx_numbering_id < 1) return;
   const uint64_t needed = static_cast<uint64_t>(pad->docx_numbering_id) * NUMBERING_LEVELS;
-  while (pad->docx_list_kinds->length < needed) dstring_append_bytes(pad->docx_list_kinds, "\0\0\0\0\0\0\0\0\0", 9);
+  while (pad->docx_list_kinds->length < needed)
+    dstring_append_bytes(pad->docx_list_kinds, "\0\0\0\0\0\0\0\0\0", 9);
   char &kind = pad->docx_list_kinds->buffer[needed - NUMBERING_LEVELS + (level < 8 ? level : 8)];
   if (!kind) kind = bulleted ? 'b' : 'd';
 }
@@ -222,10 +225,12 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   note_list(body, rels, source, pad, PAIR_BRACKET_CITATION);
   footnotes(notes, notes_rels, source, pad, written);
 
-  const int footer_id = docx_add_relationship(rels, pad, DOCX_RELATIONSHIP_TYPE("footer"), "footer1.xml", false);
+  const int footer_id =
+      docx_add_relationship(rels, pad, DOCX_RELATIONSHIP_TYPE("footer"), "footer1.xml", false);
   docx_put(body, "<w:sectPr>\n<w:footerReference r:id=\"rId");
   docx_put_int(body, footer_id);
-  docx_put(body, "\" w:type=\"default\"/>\n<w:pgNumType w:start=\"1\"/>\n</w:sectPr>\n</w:body>\n</w:document>\n");
+  docx_put(body,
+           "\" w:type=\"default\"/>\n<w:pgNumType w:start=\"1\"/>\n</w:sectPr>\n</w:body>\n</w:document>\n");
   docx_put(rels, "</Relationships>\n");
   docx_put(notes, "</w:footnotes>\n");
   docx_put(notes_rels, "</Relationships>\n");

@@ -33,7 +33,7 @@ picture_transform transform_for_orientation(int orientation) {
     case 4: return {0, false, true};
     case 5: return {16200000, true, false};  // mirrored along the main diagonal
     case 6: return {5400000, false, false};
-    case 7: return {5400000, true, false};   // mirrored along the other diagonal
+    case 7: return {5400000, true, false};  // mirrored along the other diagonal
     case 8: return {16200000, false, false};
     default: return {0, false, false};
   }
@@ -154,12 +154,14 @@ void picture_xml(DString *body, const char *name, const char *description, int r
   docx_put(body, "\" descr=\"");
   xml_print_escaped(body, description);
   docx_put(body, "\"/>\n<wp:cNvGraphicFramePr />\n<a:graphic xmlns:a=\"" DOCX_DRAWING_MAIN "\">\n");
-  docx_put(body, "<a:graphicData uri=\"" DOCX_DRAWING_PICTURE "\">\n<pic:pic xmlns:pic=\"" DOCX_DRAWING_PICTURE "\">\n");
+  docx_put(body, "<a:graphicData uri=\"" DOCX_DRAWING_PICTURE
+                 "\">\n<pic:pic xmlns:pic=\"" DOCX_DRAWING_PICTURE "\">\n");
   docx_put(body, "<pic:nvPicPr>\n<pic:cNvPr id=\"");
   docx_put_int(body, drawing);
   docx_put(body, "\" name=\"");
   xml_print_escaped(body, name);
-  docx_put(body, "\" descr=\"Image\"/>\n<pic:cNvPicPr>\n<a:picLocks noChangeAspect=\"1\" />\n</pic:cNvPicPr>\n");
+  docx_put(body,
+           "\" descr=\"Image\"/>\n<pic:cNvPicPr>\n<a:picLocks noChangeAspect=\"1\" />\n</pic:cNvPicPr>\n");
   docx_put(body, "</pic:nvPicPr>\n<pic:blipFill>\n<a:blip r:embed=\"rId");
   docx_put_int(body, relationship);
   docx_put(body, "\">\n<a:extLst />\n</a:blip>\n<a:stretch>\n<a:fillRect/>\n</a:stretch>\n</pic:blipFill>\n");
@@ -253,7 +255,8 @@ void docx_export_image(DString *body, DString *rels, const link_record *link, sc
   }
   DString *target = dstring_new("media/");
   dstring_append(target, name);
-  const int relationship = docx_add_relationship(rels, pad, DOCX_RELATIONSHIP_TYPE("image"), target->buffer, false);
+  const int relationship =
+      docx_add_relationship(rels, pad, DOCX_RELATIONSHIP_TYPE("image"), target->buffer, false);
   dstring_free(target, true);
   const int drawing = ++pad->docx_drawing_counter;
 

@@ -7,25 +7,25 @@
 
 // The namespace declarations that the document, footnotes, footer and
 // numbering root elements carry.
-#define DOCX_ROOT_NAMESPACES                                                      \
-  " xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\""        \
-  " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"" \
-  " xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\"" \
-  " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""      \
-  " xmlns:w15=\"http://schemas.microsoft.com/office/word/2012/wordml\""            \
-  " xmlns:o=\"urn:schemas-microsoft-com:office:office\""                           \
-  " xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\"" \
-  " xmlns:wne=\"http://schemas.microsoft.com/office/word/2006/wordml\""            \
-  " xmlns:v=\"urn:schemas-microsoft-com:vml\""                                     \
-  " xmlns:w10=\"urn:schemas-microsoft-com:office:word\""                           \
-  " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""      \
-  " xmlns:wpi=\"http://schemas.microsoft.com/office/word/2010/wordprocessingInk\"" \
-  " xmlns:mo=\"http://schemas.microsoft.com/office/mac/office/2008/main\""         \
-  " xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\"" \
-  " xmlns:wpc=\"http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas\"" \
+#define DOCX_ROOT_NAMESPACES                                                             \
+  " xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\""              \
+  " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\""     \
+  " xmlns:wp14=\"http://schemas.microsoft.com/office/word/2010/wordprocessingDrawing\""  \
+  " xmlns:w=\"http://schemas.openxmlformats.org/wordprocessingml/2006/main\""            \
+  " xmlns:w15=\"http://schemas.microsoft.com/office/word/2012/wordml\""                  \
+  " xmlns:o=\"urn:schemas-microsoft-com:office:office\""                                 \
+  " xmlns:wpg=\"http://schemas.microsoft.com/office/word/2010/wordprocessingGroup\""     \
+  " xmlns:wne=\"http://schemas.microsoft.com/office/word/2006/wordml\""                  \
+  " xmlns:v=\"urn:schemas-microsoft-com:vml\""                                           \
+  " xmlns:w10=\"urn:schemas-microsoft-com:office:word\""                                 \
+  " xmlns:mc=\"http://schemas.openxmlformats.org/markup-compatibility/2006\""            \
+  " xmlns:wpi=\"http://schemas.microsoft.com/office/word/2010/wordprocessingInk\""       \
+  " xmlns:mo=\"http://schemas.microsoft.com/office/mac/office/2008/main\""               \
+  " xmlns:wps=\"http://schemas.microsoft.com/office/word/2010/wordprocessingShape\""     \
+  " xmlns:wpc=\"http://schemas.microsoft.com/office/word/2010/wordprocessingCanvas\""    \
   " xmlns:wp=\"http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing\"" \
-  " xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\""            \
-  " xmlns:mv=\"urn:schemas-microsoft-com:mac:vml\""                                \
+  " xmlns:w14=\"http://schemas.microsoft.com/office/word/2010/wordml\""                  \
+  " xmlns:mv=\"urn:schemas-microsoft-com:mac:vml\""                                      \
   " mc:Ignorable=\"w14 w15 wp14\""
 
 #define DOCX_XML_DECLARATION "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -34,7 +34,8 @@
 #define DOCX_RELATIONSHIPS_START \
   "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">\n"
 
-#define DOCX_RELATIONSHIP_TYPE(name) "http://schemas.openxmlformats.org/officeDocument/2006/relationships/" name
+#define DOCX_RELATIONSHIP_TYPE(name) \
+  "http://schemas.openxmlformats.org/officeDocument/2006/relationships/" name
 #define DOCX_DRAWING_MAIN "http://schemas.openxmlformats.org/drawingml/2006/main"
 #define DOCX_DRAWING_PICTURE "http://schemas.openxmlformats.org/drawingml/2006/picture"
 
@@ -66,7 +67,12 @@ struct docx_picture_signature {
   const char *extension;
 };
 inline constexpr docx_picture_signature docx_picture_signatures[] = {
-    {"\x89PNG\r\n\x1A\n", 8, 0, "png"}, {"\xFF\xD8\xFF", 3, 0, "jpeg"}, {"GIF87a", 6, 0, "gif"},
-    {"GIF89a", 6, 0, "gif"},            {"BM", 2, 0, "bmp"},            {"II*\0", 4, 0, "tiff"},
-    {"MM\0*", 4, 0, "tiff"},            {"WEBP", 4, 8, "webp"},
+    {"\x89PNG\r\n\x1A\n", 8, 0, "png"},
+    {"\xFF\xD8\xFF", 3, 0, "jpeg"},
+    {"GIF87a", 6, 0, "gif"},
+    {"GIF89a", 6, 0, "gif"},
+    {"BM", 2, 0, "bmp"},
+    {"II*\0", 4, 0, "tiff"},
+    {"MM\0*", 4, 0, "tiff"},
+    {"WEBP", 4, 8, "webp"},
 };

@@ -86,7 +86,8 @@ void dstring_append_char(DString *string, char byte) {
 void dstring_append_int(DString *string, long value) {
   char digits[24];
   char *p = digits + sizeof digits;
-  unsigned long magnitude = value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
+  unsigned long magnitude =
+      value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   do {
     *--p = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;

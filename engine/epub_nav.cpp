@@ -1,11 +1,8 @@
 #include "epub_nav.h"
 
-#include <cstdlib>
 #include <cstring>
 
-#include "definitions.h"
 #include "html_writer.h"
-#include "token_types.h"
 #include "utf8.h"
 #include "writer_shared.h"
 
@@ -17,7 +14,7 @@ struct media_type_for_extension {
 };
 
 constexpr media_type_for_extension picture_media_types[] = {
-    {"png", "image/png"},  {"jpg", "image/jpeg"},   {"jpeg", "image/jpeg"}, {"gif", "image/gif"},
+    {"png", "image/png"},     {"jpg", "image/jpeg"},  {"jpeg", "image/jpeg"}, {"gif", "image/gif"},
     {"svg", "image/svg+xml"}, {"webp", "image/webp"}, {"hevc", "image/hevc"},
 };
 
@@ -26,7 +23,8 @@ constexpr char unknown_media_type[] = "application/octet-stream";
 bool equals_ignoring_case(const char *text, size_t length, const char *lower) {
   if (strlen(lower) != length) return false;
   for (size_t i = 0; i < length; ++i)
-    if (ascii_lower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lower[i])) return false;
+    if (ascii_lower(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lower[i]))
+      return false;
   return true;
 }
 
@@ -49,31 +47,10 @@ const char *epub_image_mime_type(const char *path) {
 }
 
 void epub_export_nav_toc(DString *out, const char *source, scratch_pad *pad, int64_t *position, int level) {
-  dstring_append(out, "\n<ol>\n");
-  const stack *headers = pad->headers;
-  const int64_t count = static_cast<int64_t>(headers->count);
-  while (*position < count) {
-    token *header = static_cast<token *>(headers->items[*position]);
-    const int this_level = header_level(header->type);
-    if (this_level < level) {
-      --*position;  // the caller takes this header
-      break;
-    }
-    pad->labels_drawn = static_cast<int32_t>(*position);
-    char *label = label_from_header(source, header, pad);
-    dstring_append(out, "<li><a href=\"main.xhtml#");
-    html_print_escaped(out, label);
-    dstring_append(out, "\">");
-    html_export_token_tree(out, source, header->child, pad);
-    dstring_append(out, "</a>");
-    if (*position + 1 < count && header_level(static_cast<token *>(headers->items[*position + 1])->type) > this_level) {
-      ++*position;
-      epub_export_nav_toc(out, source, pad, position, this_level + 1);
-    }
-    dstring_append(out, "</li>\n");
-    free(label);
-    ++*position;
+  if (!pad->headers->count) {
+    dstring_append(out, "\n<ol>\n<li><a href=\"main.xhtml\">First Page</a></li>\n</ol>\n");
+    return;
   }
-  if (count == 0) dstring_append(out, "<li><a href=\"main.xhtml\">First Page</a></li>\n");
-  dstring_append(out, "</ol>\n");
+  static constexpr html_toc_style chapter_list = {"\n<ol>\n", "</ol>\n", "<li><a href=\"main.xhtml#"};
+  html_export_toc_list(out, source, pad, position, level, TOC_EVERY_LEVEL, chapter_list);
 }

@@ -40,10 +40,17 @@ constexpr code_for_word language_words[] = {{"de", LANG_DE}, {"es", LANG_ES}, {"
 constexpr int16_t quotes_of_language[] = {QUOTES_ENGLISH, QUOTES_SPANISH, QUOTES_GERMAN, QUOTES_FRENCH,
                                           QUOTES_DUTCH,   QUOTES_SWEDISH, QUOTES_ENGLISH};
 constexpr code_for_word quotes_words[] = {
-    {"dutch", QUOTES_DUTCH},     {"nl", QUOTES_DUTCH},    {"french", QUOTES_FRENCH},
-    {"fr", QUOTES_FRENCH},       {"german", QUOTES_GERMAN}, {"de", QUOTES_GERMAN},
-    {"germanguillemets", QUOTES_GERMAN_GUILLEMETS},         {"spanish", QUOTES_SPANISH},
-    {"es", QUOTES_SPANISH},      {"swedish", QUOTES_SWEDISH}, {"sv", QUOTES_SWEDISH},
+    {"dutch", QUOTES_DUTCH},
+    {"nl", QUOTES_DUTCH},
+    {"french", QUOTES_FRENCH},
+    {"fr", QUOTES_FRENCH},
+    {"german", QUOTES_GERMAN},
+    {"de", QUOTES_GERMAN},
+    {"germanguillemets", QUOTES_GERMAN_GUILLEMETS},
+    {"spanish", QUOTES_SPANISH},
+    {"es", QUOTES_SPANISH},
+    {"swedish", QUOTES_SWEDISH},
+    {"sv", QUOTES_SWEDISH},
 };
 
 template <size_t N>
@@ -107,7 +114,8 @@ void hand_assets_to_engine(md_engine *e, scratch_pad *pad) {
 }  // namespace
 
 void process_metadata_settings(md_engine *e, scratch_pad *pad) {
-  if (engine_has_bit(e, ext::compatibility_mode) || engine_has_bit(e, ext::no_metadata) || !e->metadata->count)
+  if (engine_has_bit(e, ext::compatibility_mode) || engine_has_bit(e, ext::no_metadata) ||
+      !e->metadata->count)
     return;
   int16_t level = HEADER_LEVEL_UNSET;
   const int16_t format = pad->output_format;
@@ -152,8 +160,10 @@ scratch_pad *engine_prepare_export(md_engine *e, int16_t format) {
   for (uint64_t i = 0; i < e->definitions->count; ++i)
     process_definition_block(e, static_cast<token *>(e->definitions->items[i]));
   if (!engine_has_bit(e, ext::no_labels))
-    for (uint64_t i = 0; i < e->headers->count; ++i) header_to_link(e, static_cast<token *>(e->headers->items[i]));
-  for (uint64_t i = 0; i < e->tables->count; ++i) table_to_link(e, static_cast<token *>(e->tables->items[i])->next);
+    for (uint64_t i = 0; i < e->headers->count; ++i)
+      header_to_link(e, static_cast<token *>(e->headers->items[i]));
+  for (uint64_t i = 0; i < e->tables->count; ++i)
+    table_to_link(e, static_cast<token *>(e->tables->items[i])->next);
 
   scratch_pad *pad = scratch_pad_new(e, format);
   if (!pad) return nullptr;
@@ -177,7 +187,7 @@ bool engine_export_with_raw_format(DString *out, md_engine *e, int16_t format, i
   if (!out) return false;
   scratch_pad *pad = engine_prepare_export(e, format);
   if (!pad) return false;
-  pad->raw_format = raw_format;
+  pad->raw_format = static_cast<output_format_code>(raw_format);
   const char *source = e->source->buffer;
 
   switch (pad->output_format) {
@@ -185,34 +195,21 @@ bool engine_export_with_raw_format(DString *out, md_engine *e, int16_t format, i
       pad->record_assets = 1;
       pad->output_format = FORMAT_HTML;
       [[fallthrough]];
-    case FORMAT_HTML:
-      export_html(out, source, e->root, pad, pad_has_bit(pad, ext::complete_document));
-      break;
+    case FORMAT_HTML: export_html(out, source, e->root, pad, pad_has_bit(pad, ext::complete_document)); break;
     case FORMAT_EPUB:
     case FORMAT_HTML_WITH_ASSETS:
     case FORMAT_HTML_WITH_ASSETS_ALT:
       pad->copy_assets = 1;
       export_html(out, source, e->root, pad, true);
       break;
-    case FORMAT_OPML:
-      opml_export_token_tree(out, source, e->root, pad);
-      break;
-    case FORMAT_ITMZ:
-      itmz_export_token_tree(out, source, e->root, pad);
-      break;
-    case FORMAT_ODF_WITH_ASSETS:
-      pad->copy_assets = 1;
-      [[fallthrough]];
-    case FORMAT_ODF:
-      odf_export_document(out, source, e->root, pad);
-      break;
+    case FORMAT_OPML: opml_export_token_tree(out, source, e->root, pad); break;
+    case FORMAT_ITMZ: itmz_export_token_tree(out, source, e->root, pad); break;
+    case FORMAT_ODF_WITH_ASSETS: pad->copy_assets = 1; [[fallthrough]];
+    case FORMAT_ODF: odf_export_document(out, source, e->root, pad); break;
     case FORMAT_LATEX:
     case FORMAT_BEAMER:
-    case FORMAT_MEMOIR:
-      export_latex(out, source, e->root, pad);
-      break;
-    default:
-      break;  // formats without a writer here write nothing
+    case FORMAT_MEMOIR: export_latex(out, source, e->root, pad); break;
+    default: break;  // formats without a writer here write nothing
   }
   engine_finish_export(e, pad);
   return true;
@@ -220,7 +217,6 @@ bool engine_export_with_raw_format(DString *out, md_engine *e, int16_t format, i
 
 bool engine_export_supported(int16_t format) {
   return is_format(format, {FORMAT_HTML, FORMAT_EPUB, FORMAT_HTML_WITH_ASSETS, FORMAT_HTML_WITH_ASSETS_ALT,
-                            FORMAT_LATEX, FORMAT_BEAMER, FORMAT_MEMOIR,
-                            FORMAT_HTML_RECORDING_ASSETS, FORMAT_OPML, FORMAT_ITMZ, FORMAT_ODF,
-                            FORMAT_ODF_WITH_ASSETS});
+                            FORMAT_LATEX, FORMAT_BEAMER, FORMAT_MEMOIR, FORMAT_HTML_RECORDING_ASSETS,
+                            FORMAT_OPML, FORMAT_ITMZ, FORMAT_ODF, FORMAT_ODF_WITH_ASSETS});
 }

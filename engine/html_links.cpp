@@ -95,7 +95,8 @@ void image_source(DString *out, const char *url, scratch_pad *pad) {
     }
   }
   if (pad->record_assets) asset_store(pad, url);
-  if (pad_has_bit(pad, ext::app_image_scheme) && strncmp(url, "http", 4) != 0 && strncmp(url, "ftp", 3) != 0) {
+  if (pad_has_bit(pad, ext::app_image_scheme) && strncmp(url, "http", 4) != 0 &&
+      strncmp(url, "ftp", 3) != 0) {
     if (strncmp(url, "file", 4) == 0) {
       put(out, "diduduv-img");
       html_print_escaped(out, url + 4);
@@ -174,54 +175,14 @@ void html_export_image(DString *out, const char *source, token *bracket, link_re
 }
 
 // ---------------------------------------------------------------------------
-// Table of contents
-
-int toc_level(const token *header) {
-  if (header->type >= BLOCK_H1 && header->type <= BLOCK_H6) return header->type - BLOCK_H1 + 1;
-  return header->type == BLOCK_SETEXT_1 ? 1 : 2;
-}
-
-void html_export_toc_entries(DString *out, const char *source, scratch_pad *pad, int64_t *position, int level,
-                             int min_level, int max_level) {
-  put(out, "\n<ul>\n");
-  const stack *headers = pad->headers;
-  while (*position < static_cast<int64_t>(headers->count)) {
-    token *header = static_cast<token *>(headers->items[*position]);
-    const int this_level = toc_level(header);
-    if (this_level < min_level || this_level > max_level) {
-      ++*position;
-      continue;
-    }
-    if (this_level < level) {
-      --*position;
-      break;
-    }
-    pad->labels_drawn = static_cast<int32_t>(*position);
-    char *label = label_from_header(source, header, pad);
-    put(out, "<li><a href=\"#");
-    html_print_escaped(out, label);
-    put(out, "\">");
-    html_export_children(out, source, header, pad);
-    put(out, "</a>");
-    if (*position + 1 < static_cast<int64_t>(headers->count) &&
-        toc_level(static_cast<token *>(headers->items[*position + 1])) > this_level) {
-      ++*position;
-      html_export_toc_entries(out, source, pad, position, this_level + 1, min_level, max_level);
-    }
-    put(out, "</li>\n");
-    free(label);
-    ++*position;
-  }
-  put(out, "</ul>\n");
-}
-
-// ---------------------------------------------------------------------------
 // Note sections
 
 enum note_kind { FOOTNOTES, GLOSSARY, CITATIONS };
 
 void note_list(DString *out, const char *source, scratch_pad *pad, note_kind kind) {
-  stack *used = kind == FOOTNOTES ? pad->footnotes_used : kind == GLOSSARY ? pad->glossary_used : pad->citations_used;
+  stack *used = kind == FOOTNOTES  ? pad->footnotes_used
+                : kind == GLOSSARY ? pad->glossary_used
+                                   : pad->citations_used;
   if (!used->count) return;
   static constexpr const char *openings[] = {"<div class=\"footnotes\">\n<hr />\n<ol>",
                                              "<div class=\"glossary\">\n<hr />\n<ol>",
@@ -315,9 +276,8 @@ void html_export_bracket(DString *out, const char *source, token *t, scratch_pad
     html_export_citation(out, source, t, t->next, pad);
     return;
   }
-  if (!writer_bracket_link(source, pad, t, [&](link_record *link, int16_t) {
-        html_export_link(out, source, t, link, pad);
-      }))
+  if (!writer_bracket_link(source, pad, t,
+                           [&](link_record *link, int16_t) { html_export_link(out, source, t, link, pad); }))
     html_export_children(out, source, t, pad);
 }
 
@@ -328,22 +288,52 @@ void html_export_image_bracket(DString *out, const char *source, token *t, scrat
     html_export_children(out, source, t, pad);
 }
 
+// ---------------------------------------------------------------------------
+// Table of contents
+
+void html_export_toc_list(DString *out, const char *source, scratch_pad *pad, int64_t *position, int level,
+                          toc_levels levels, const html_toc_style &style) {
+  dstring_append(out, style.list_open);
+  const stack *headers = pad->headers;
+  while (*position < static_cast<int64_t>(headers->count)) {
+    token *header = static_cast<token *>(headers->items[*position]);
+    const int this_level = header_level(header->type);
+    if (this_level < levels.lowest || this_level > levels.highest) {
+      ++*position;
+      continue;
+    }
+    if (this_level < level) {
+      --*position;  // the caller takes this header
+      break;
+    }
+    pad->labels_drawn = static_cast<int32_t>(*position);
+    char *label = label_from_header(source, header, pad);
+    dstring_append(out, style.entry_link);
+    html_print_escaped(out, label);
+    put(out, "\">");
+    html_export_children(out, source, header, pad);
+    put(out, "</a>");
+    if (*position + 1 < static_cast<int64_t>(headers->count) &&
+        header_level(static_cast<token *>(headers->items[*position + 1])->type) > this_level) {
+      ++*position;
+      html_export_toc_list(out, source, pad, position, this_level + 1, levels, style);
+    }
+    put(out, "</li>\n");
+    free(label);
+    ++*position;
+  }
+  dstring_append(out, style.list_close);
+}
+
 void html_export_toc(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (pad->output_format == FORMAT_EPUB || pad->output_format == FORMAT_HTML_WITH_ASSETS ||
       pad->output_format == FORMAT_HTML_WITH_ASSETS_ALT)
     return;
   pad_newlines(out, 2, pad);
   put(out, "<div class=\"TOC\">\n");
-  const token *marker = t->child;
-  if (marker && marker->child && !(marker->type >= TOC_MARKER && marker->type <= TOC_MARKER_RANGE))
-    marker = marker->child;  // the marker stands in the block's line
-  int min_level = 1, max_level = 6;
-  if (marker && (marker->type == TOC_MARKER_LEVEL || marker->type == TOC_MARKER_RANGE)) {
-    min_level = max_level = source[marker->start + 6] - '0';
-    if (marker->type == TOC_MARKER_RANGE) max_level = source[marker->start + 8] - '0';
-  }
+  static constexpr html_toc_style page_list = {"\n<ul>\n", "</ul>\n", "<li><a href=\"#"};
   int64_t position = 0;
-  html_export_toc_entries(out, source, pad, &position, 0, min_level, max_level);
+  html_export_toc_list(out, source, pad, &position, 0, toc_block_levels(t, source), page_list);
   pad->labels_drawn = 0;
   put(out, "</div>");
   pad->trailing_newlines = 0;
@@ -355,8 +345,8 @@ void html_export_footnote(DString *out, const char *source, token *t, scratch_pa
   const int number = footnote_from_bracket(source, pad, t);
   if (number < 0) return html_export_children(out, source, t, pad);
   const int label = footnote_label(pad, number);
-  note_anchor(out, "fn", label, label, pad->footnotes_used->count > before, html_title_text(pad, TITLE_FOOTNOTE),
-              "footnote");
+  note_anchor(out, "fn", label, label, pad->footnotes_used->count > before,
+              html_title_text(pad, TITLE_FOOTNOTE), "footnote");
   put(out, "<sup>");
   put_int(out, number);
   put(out, "</sup></a>");
@@ -367,8 +357,8 @@ void html_export_glossary(DString *out, const char *source, token *t, scratch_pa
   const uint64_t before = pad->glossary_used->count;
   const int number = glossary_from_bracket(source, pad, t);
   if (number < 0) return write_as_written(out, source, t, pad, "[?");
-  note_anchor(out, "gn", number, number, pad->glossary_used->count > before, html_title_text(pad, TITLE_GLOSSARY),
-              "glossary");
+  note_anchor(out, "gn", number, number, pad->glossary_used->count > before,
+              html_title_text(pad, TITLE_GLOSSARY), "glossary");
   const note_record *entry = static_cast<const note_record *>(pad->glossary_used->items[number - 1]);
   if (entry->clean_text) html_print_escaped(out, entry->clean_text, strlen(entry->clean_text), true);
   put(out, "</a>");
@@ -401,7 +391,8 @@ void html_export_abbreviation(DString *out, const char *source, token *t, scratc
   if (defined_here || first_use) put(out, ")");
 }
 
-void html_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad) {
+void html_export_citation(DString *out, const char *source, token *locator, token *citation,
+                          scratch_pad *pad) {
   if (!pad_has_bit(pad, ext::notes)) return html_export_children(out, source, citation, pad);
   char *locator_text = locator ? text_inside_pair(source, locator) : nullptr;
   char *locator_label = locator_text ? label_from_string(locator_text) : nullptr;

@@ -22,12 +22,9 @@ inline constexpr const char *html_title_texts[7][4] = {
 // spanish, swedish), then opening single, closing single, opening double,
 // closing double.
 inline constexpr const char *quote_entities[7][4] = {
-    {"&#8216;", "&#8217;", "&#8220;", "&#8221;"},
-    {"&#8216;", "&#8217;", "&#8222;", "&#8221;"},
-    {"&#39;", "&#8217;", "&#171;", "&#187;"},
-    {"&#8218;", "&#8216;", "&#8222;", "&#8220;"},
-    {"&#8250;", "&#8249;", "&#187;", "&#171;"},
-    {"&#8216;", "&#8217;", "&#171;", "&#187;"},
+    {"&#8216;", "&#8217;", "&#8220;", "&#8221;"}, {"&#8216;", "&#8217;", "&#8222;", "&#8221;"},
+    {"&#39;", "&#8217;", "&#171;", "&#187;"},     {"&#8218;", "&#8216;", "&#8222;", "&#8220;"},
+    {"&#8250;", "&#8249;", "&#187;", "&#171;"},   {"&#8216;", "&#8217;", "&#171;", "&#187;"},
     {"&#8217;", "&#8217;", "&#8221;", "&#8221;"},
 };
 
@@ -36,8 +33,8 @@ inline constexpr const char *language_tags[7] = {"en", "es", "de", "fr", "nl", "
 
 // Metadata keys that configure the export and write nothing into the head.
 inline constexpr const char *head_silent_keys[] = {
-    "baseheaderlevel", "bibliostyle",  "bibtex",           "htmlfooter",  "htmlheaderlevel",
-    "language",        "latexbegin",   "latexconfig",      "latexfooter", "latexheader",
-    "latexheaderlevel", "latexinput",  "latexleader",      "latexmode",   "mdfooter",
-    "mdheader",        "odfheader",    "quoteslanguage",   "transcludebase", "xhtmlheaderlevel",
+    "baseheaderlevel",  "bibliostyle", "bibtex",         "htmlfooter",     "htmlheaderlevel",
+    "language",         "latexbegin",  "latexconfig",    "latexfooter",    "latexheader",
+    "latexheaderlevel", "latexinput",  "latexleader",    "latexmode",      "mdfooter",
+    "mdheader",         "odfheader",   "quoteslanguage", "transcludebase", "xhtmlheaderlevel",
 };

@@ -25,7 +25,6 @@ void put_label(DString *out, const char *label) {
   if (label) dstring_put(out, label, strlen(label));
 }
 
-
 // ---------------------------------------------------------------------------
 // Paragraphs and headers
 
@@ -334,9 +333,12 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
     put(out, "\t<td");
   const char letter = table_cell_alignment(pad, 'n');
   switch (letter) {
-    case 'C': case 'c': put(out, " style=\"text-align:center;\""); break;
-    case 'L': case 'l': put(out, " style=\"text-align:left;\""); break;
-    case 'R': case 'r': put(out, " style=\"text-align:right;\""); break;
+    case 'C':
+    case 'c': put(out, " style=\"text-align:center;\""); break;
+    case 'L':
+    case 'l': put(out, " style=\"text-align:left;\""); break;
+    case 'R':
+    case 'r': put(out, " style=\"text-align:right;\""); break;
     default: break;
   }
   const token *divider = t->next && t->next->type == TABLE_DIVIDER ? t->next : nullptr;
@@ -357,7 +359,9 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
 // ---------------------------------------------------------------------------
 // CriticMarkup
 
-void critic_marker(DString *out, const token *t) { dstring_append(out, critic_marker_text(t, html_writer_texts)); }
+void critic_marker(DString *out, const token *t) {
+  dstring_append(out, critic_marker_text(t, html_writer_texts));
+}
 
 void comment_marker(DString *out, const token *t, const scratch_pad *pad) {
   dstring_append(out, comment_marker_text(t, pad, html_writer_texts));
@@ -434,7 +438,8 @@ void script_mark(DString *out, const char *source, token *t, scratch_pad *pad) {
 }
 
 void math_delimiter(DString *out, const token *t) {
-  const bool display = t->type == MATH_BRACKET_OPEN || t->type == MATH_BRACKET_CLOSE || t->type == MATH_DOUBLE_DOLLAR;
+  const bool display =
+      t->type == MATH_BRACKET_OPEN || t->type == MATH_BRACKET_CLOSE || t->type == MATH_DOUBLE_DOLLAR;
   if (!t->mate) {
     switch (t->type) {
       case MATH_PAREN_OPEN: put(out, "\\("); break;
@@ -468,12 +473,6 @@ void other_token(DString *out, const char *source, token *t, scratch_pad *pad) {
     html_export_children(out, source, t, pad);
   else
     writer_report_unknown_token(source, t, true);
-}
-
-bool raw_walk_enter(scratch_pad *pad) {
-  if (pad->depth >= WRITER_DEPTH_LIMIT) return false;
-  ++pad->depth;
-  return true;
 }
 
 }  // namespace
@@ -511,7 +510,8 @@ void html_print_escaped(DString *out, const char *text, size_t length, bool line
   size_t run = 0;  // bytes before i that need no escaping
   for (size_t i = 0; i < length; ++i) {
     const char c = text[i];
-    if (c == '"' || c == '&' || c == '<' || c == '>' || c == '\0' || (line_breaks && (c == '\n' || c == '\r'))) {
+    if (c == '"' || c == '&' || c == '<' || c == '>' || c == '\0' ||
+        (line_breaks && (c == '\n' || c == '\r'))) {
       dstring_put(out, text + run, i - run);
       if (c) html_print_char(out, c, false, line_breaks);
       run = i + 1;
@@ -543,43 +543,25 @@ static inline __attribute__((always_inline)) void write_token_raw(DString *out, 
                                                                   scratch_pad *pad);
 
 void html_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad) {
-  if (pad->depth >= WRITER_DEPTH_LIMIT) return;
-  ++pad->depth;
-  for (token *t = first; t; t = t->next) {
-    if (pad->skip_count > 0) {
-      --pad->skip_count;
-      continue;
-    }
-    if (t->type == TEXT) {  // the most common token, written as it stands
-      t->out_start = out->length;
-      put_source(out, source, t);
-      t->out_len = t->len;
-      continue;
-    }
-    write_token(out, source, t, pad);
-  }
-  --pad->depth;
+  writer_walk_siblings(
+      first, pad, [&](token * t) __attribute__((always_inline)) {
+        if (t->type == TEXT) {  // the most common token, written as it stands
+          t->out_start = out->length;
+          put_source(out, source, t);
+          t->out_len = t->len;
+          return;
+        }
+        write_token(out, source, t, pad);
+      });
 }
 
 void html_export_token_tree_raw(DString *out, const char *source, token *first, scratch_pad *pad) {
-  if (!raw_walk_enter(pad)) return;
-  for (token *t = first; t; t = t->next) {
-    if (pad->skip_count > 0) {
-      --pad->skip_count;
-      continue;
-    }
-    write_token_raw(out, source, t, pad);
-  }
-  --pad->depth;
+  writer_walk_siblings(
+      first, pad, [&](token * t) __attribute__((always_inline)) { write_token_raw(out, source, t, pad); });
 }
 
 void html_export_token_tree_math(DString *out, const char *source, token *first, scratch_pad *pad) {
-  if (!raw_walk_enter(pad)) return;
-  for (token *t = first; t; t = t->next) {
-    if (pad->skip_count > 0) {
-      --pad->skip_count;
-      continue;
-    }
+  writer_walk_siblings(first, pad, [&](token *t) {
     switch (t->type) {
       case MATH_PAREN_OPEN: put(out, "\\("); break;
       case MATH_PAREN_CLOSE: put(out, "\\)"); break;
@@ -599,8 +581,7 @@ void html_export_token_tree_math(DString *out, const char *source, token *first,
         break;
       default: html_export_token_raw(out, source, t, pad); break;
     }
-  }
-  --pad->depth;
+  });
 }
 
 void html_export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -609,8 +590,11 @@ void html_export_token_raw(DString *out, const char *source, token *t, scratch_p
 
 static void write_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
   switch (t->type) {
-    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_SPLIT:
-    case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT:
+    case CRITIC_COMMENT_OPEN:
+    case CRITIC_COMMENT_CLOSE:
+    case CRITIC_SUBSTITUTE_SPLIT:
+    case CRITIC_SUBSTITUTE_SPLIT_DELETE:
+    case CRITIC_SUBSTITUTE_SPLIT_INSERT:
       dstring_append(out, critic_marker_text(t, html_writer_texts));
       return;
     case ANGLE_OPEN: put(out, "&lt;"); return;
@@ -669,9 +653,20 @@ void html_export_token(DString *out, const char *source, token *t, scratch_pad *
 static void write_token(DString *out, const char *source, token *t, scratch_pad *pad) {
   t->out_start = out->length;
   switch (t->type) {
-    case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case PAIR_BRACES: case PAIR_RAW_FILTER:
-    case PAIR_TRANSCLUSION: case PAIR_EMPHASIS: case PAIR_PARENTHESES: case PAIR_SINGLE_QUOTES:
-    case PAIR_DOUBLE_QUOTES: case PAIR_SUBSCRIPT: case PAIR_SUPERSCRIPT: case PAIR_STARS: case PAIR_STRONG:
+    case DOCUMENT:
+    case LINE_BULLET_ITEM:
+    case LINE_ENUMERATED_ITEM:
+    case PAIR_BRACES:
+    case PAIR_RAW_FILTER:
+    case PAIR_TRANSCLUSION:
+    case PAIR_EMPHASIS:
+    case PAIR_PARENTHESES:
+    case PAIR_SINGLE_QUOTES:
+    case PAIR_DOUBLE_QUOTES:
+    case PAIR_SUBSCRIPT:
+    case PAIR_SUPERSCRIPT:
+    case PAIR_STARS:
+    case PAIR_STRONG:
     case PAIR_UNDERSCORES: html_export_children(out, source, t, pad); break;
     // Blocks
     case BLOCK_BLOCKQUOTE: blockquote(out, source, t, pad); break;
@@ -680,17 +675,26 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
     case BLOCK_DEFINITION_LIST: definition_list(out, source, t, pad); break;
     case BLOCK_DEFINITION: definition(out, source, t, pad); break;
     case BLOCK_TERM: definition_term(out, source, t, pad); break;
-    case BLOCK_CITATION_DEFINITION: case BLOCK_GLOSSARY_DEFINITION: case BLOCK_FOOTNOTE_DEFINITION:
+    case BLOCK_CITATION_DEFINITION:
+    case BLOCK_GLOSSARY_DEFINITION:
+    case BLOCK_FOOTNOTE_DEFINITION:
     case BLOCK_PARAGRAPH: paragraph(out, source, t, pad); break;
-    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
-    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2: header(out, source, t, pad); break;
+    case BLOCK_H1:
+    case BLOCK_H2:
+    case BLOCK_H3:
+    case BLOCK_H4:
+    case BLOCK_H5:
+    case BLOCK_H6:
+    case BLOCK_SETEXT_1:
+    case BLOCK_SETEXT_2: header(out, source, t, pad); break;
     case BLOCK_THEMATIC_BREAK: thematic_break(out, pad); break;
     case BLOCK_HTML: html_block(out, source, t, pad); break;
     case BLOCK_BULLET_LIST_TIGHT: list(out, source, t, pad, false, true); break;
     case BLOCK_BULLET_LIST_LOOSE: list(out, source, t, pad, false, false); break;
     case BLOCK_ENUMERATED_LIST_TIGHT: list(out, source, t, pad, true, true); break;
     case BLOCK_ENUMERATED_LIST_LOOSE: list(out, source, t, pad, true, false); break;
-    case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT: list_item(out, source, t, pad); break;
+    case BLOCK_LIST_ITEM_LOOSE:
+    case BLOCK_LIST_ITEM_TIGHT: list_item(out, source, t, pad); break;
     case BLOCK_TABLE: table(out, source, t, pad); break;
     case BLOCK_TABLE_HEADER: table_head(out, source, t, pad); break;
     case BLOCK_TABLE_SECTION: table_body(out, source, t, pad); break;
@@ -698,12 +702,25 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
     case TABLE_CELL: table_cell(out, source, t, pad); break;
     case BLOCK_TOC: html_export_toc(out, source, t, pad); break;
     // CriticMarkup
-    case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
-    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN: case CRITIC_SUBSTITUTE_SPLIT:
-    case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT: case CRITIC_SUBSTITUTE_CLOSE:
-    case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE: critic_marker(out, t); break;
-    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT: case PAIR_CRITIC_SUBSTITUTE_INSERT:
-    case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT: critic(out, source, t, pad); break;
+    case CRITIC_ADD_OPEN:
+    case CRITIC_ADD_CLOSE:
+    case CRITIC_DELETE_OPEN:
+    case CRITIC_DELETE_CLOSE:
+    case CRITIC_COMMENT_OPEN:
+    case CRITIC_COMMENT_CLOSE:
+    case CRITIC_SUBSTITUTE_OPEN:
+    case CRITIC_SUBSTITUTE_SPLIT:
+    case CRITIC_SUBSTITUTE_SPLIT_DELETE:
+    case CRITIC_SUBSTITUTE_SPLIT_INSERT:
+    case CRITIC_SUBSTITUTE_CLOSE:
+    case CRITIC_HIGHLIGHT_OPEN:
+    case CRITIC_HIGHLIGHT_CLOSE: critic_marker(out, t); break;
+    case PAIR_CRITIC_ADD:
+    case PAIR_CRITIC_DELETE:
+    case PAIR_CRITIC_COMMENT:
+    case PAIR_CRITIC_SUBSTITUTE_INSERT:
+    case PAIR_CRITIC_SUBSTITUTE_DELETE:
+    case PAIR_CRITIC_HIGHLIGHT: critic(out, source, t, pad); break;
     // Links, notes, code and math
     case PAIR_ANGLE: html_export_angle_link(out, source, t, pad); break;
     case PAIR_CODE_SPAN: code_span(out, source, t, pad); break;
@@ -715,8 +732,12 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
     case PAIR_BRACKET_CITATION: html_export_citation(out, source, nullptr, t, pad); break;
     case PAIR_BRACKET_VARIABLE: variable(out, source, t, pad); break;
     case PAIR_MATH: math_span(out, source, t, pad); break;
-    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
-    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR: math_delimiter(out, t); break;
+    case MATH_PAREN_OPEN:
+    case MATH_PAREN_CLOSE:
+    case MATH_BRACKET_OPEN:
+    case MATH_BRACKET_CLOSE:
+    case MATH_DOLLAR:
+    case MATH_DOUBLE_DOLLAR: math_delimiter(out, t); break;
     // Inline marks
     case STRIKE_MARKER: strike_marker(out, source, t); break;
     case PAIR_STRIKETHROUGH: strikethrough(out, source, t, pad); break;
@@ -724,10 +745,18 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
     case EMPHASIS_END: put(out, "</em>"); break;
     case STRONG_START: put(out, "<strong>"); break;
     case STRONG_END: put(out, "</strong>"); break;
-    case CARET: case TILDE: script_mark(out, source, t, pad); break;
-    case APOSTROPHE: case BACKTICK_RUN: case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE:
-    case DOUBLE_QUOTE: case DOUBLE_APOSTROPHE: typographic(out, source, t, pad); break;
-    case HTML_COMMENT_OPEN: case HTML_COMMENT_CLOSE: comment_marker(out, t, pad); break;
+    case CARET:
+    case TILDE: script_mark(out, source, t, pad); break;
+    case APOSTROPHE:
+    case BACKTICK_RUN:
+    case EM_DASH:
+    case EN_DASH:
+    case ELLIPSIS:
+    case SINGLE_QUOTE:
+    case DOUBLE_QUOTE:
+    case DOUBLE_APOSTROPHE: typographic(out, source, t, pad); break;
+    case HTML_COMMENT_OPEN:
+    case HTML_COMMENT_CLOSE: comment_marker(out, t, pad); break;
     case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); break;
     // Characters
     case BRACKET_OPEN: put(out, "["); break;
@@ -744,22 +773,56 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
     case ANGLE_CLOSE: put(out, "&gt;"); break;
     case TRANSCLUSION_OPEN: put(out, "{{"); break;
     case TRANSCLUSION_CLOSE: put(out, "}}"); break;
-    case AMPERSAND: case AMPERSAND_ENTITY: put(out, "&amp;"); break;
+    case AMPERSAND:
+    case AMPERSAND_ENTITY: put(out, "&amp;"); break;
     case COLON: put(out, ":"); break;
     case EQUALS: put(out, "="); break;
     case TAB: put(out, "\t"); break;
-    case FOUR_SPACES: case SHORT_SPACES: put(out, " "); break;
+    case FOUR_SPACES:
+    case SHORT_SPACES: put(out, " "); break;
     case HARD_LINE_BREAK: hard_line_break(out, t, pad); break;
     case LINE_END: line_end(out, t); break;
-    case STAR: case UNDERSCORE: case HTML_ENTITY: case PAIR_HTML_COMMENT: case PIPE_RUN: case PLUS: case SLASH:
-    case HASH_1: case HASH_2: case HASH_3: case HASH_4: case HASH_5: case HASH_6: case TOC_MARKER:
-    case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE: case LONE_BACKSLASH: case RAW_FILTER_OPEN: case BRACE_OPEN:
-    case BRACE_CLOSE: case LONE_HASH: case NUMBER_MARKER: case PERCENT: case 220:
+    case STAR:
+    case UNDERSCORE:
+    case HTML_ENTITY:
+    case PAIR_HTML_COMMENT:
+    case PIPE_RUN:
+    case PLUS:
+    case SLASH:
+    case HASH_1:
+    case HASH_2:
+    case HASH_3:
+    case HASH_4:
+    case HASH_5:
+    case HASH_6:
+    case TOC_MARKER:
+    case TOC_MARKER_LEVEL:
+    case TOC_MARKER_RANGE:
+    case LONE_BACKSLASH:
+    case RAW_FILTER_OPEN:
+    case BRACE_OPEN:
+    case BRACE_CLOSE:
+    case LONE_HASH:
+    case NUMBER_MARKER:
+    case PERCENT:
+    case 220:
     case TEXT: put_source(out, source, t); break;
     // What writes nothing: markers of blocks, consumed tokens
-    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_METADATA: case CODE_FENCE_MARKER: case BLOCKQUOTE_MARKER:
-    case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3: case HEADER_MARKER_4: case HEADER_MARKER_5:
-    case HEADER_MARKER_6: case BULLET_MARKER: case ENUMERATED_MARKER: case TABLE_DIVIDER: case SKIPPED:
+    case LINE_SETEXT_DASHES:
+    case BLOCK_EMPTY:
+    case BLOCK_METADATA:
+    case CODE_FENCE_MARKER:
+    case BLOCKQUOTE_MARKER:
+    case HEADER_MARKER_1:
+    case HEADER_MARKER_2:
+    case HEADER_MARKER_3:
+    case HEADER_MARKER_4:
+    case HEADER_MARKER_5:
+    case HEADER_MARKER_6:
+    case BULLET_MARKER:
+    case ENUMERATED_MARKER:
+    case TABLE_DIVIDER:
+    case SKIPPED:
     case MANUAL_LABEL: break;
     default: other_token(out, source, t, pad); break;
   }
@@ -768,7 +831,8 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
 
 void html_start_complete_document(DString *out, scratch_pad *pad) {
   put(out, "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\"");
-  const metadata_entry *language = static_cast<const metadata_entry *>(string_table_find(pad->metadata_by_key, "language"));
+  const metadata_entry *language =
+      static_cast<const metadata_entry *>(string_table_find(pad->metadata_by_key, "language"));
   put(out, " lang=\"");
   if (language && language->value)
     html_print_escaped(out, language->value);

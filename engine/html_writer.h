@@ -8,6 +8,7 @@
 #include "dstring.h"
 #include "scratch_pad.h"
 #include "token.h"
+#include "writer_shared.h"
 
 // Appends a literal.
 template <size_t N>
@@ -43,6 +44,19 @@ const char *html_title_text(const scratch_pad *pad, int kind);
 // The label a footnote number is written with: the number, or a random one.
 int footnote_label(const scratch_pad *pad, int number);
 
+// A nested list of the document's headers: the list's tags, and the start
+// of an entry up to its link's fragment (the header's label follows).
+struct html_toc_style {
+  const char *list_open, *list_close;
+  const char *entry_link;
+};
+// Appends the list of the headers of `pad->headers` from *position on, up
+// to one of a level below `level`: a deeper header nests a list in the entry
+// before it, headers outside `levels` are passed over. A list that a lower
+// header ends leaves *position just before it, for the caller to take.
+void html_export_toc_list(DString *out, const char *source, scratch_pad *pad, int64_t *position, int level,
+                          toc_levels levels, const html_toc_style &style);
+
 // Links, images, the table of contents and note references.
 void html_export_angle_link(DString *out, const char *source, token *t, scratch_pad *pad);
 void html_export_bracket(DString *out, const char *source, token *t, scratch_pad *pad);
@@ -51,4 +65,5 @@ void html_export_toc(DString *out, const char *source, token *t, scratch_pad *pa
 void html_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad);
 void html_export_glossary(DString *out, const char *source, token *t, scratch_pad *pad);
 void html_export_abbreviation(DString *out, const char *source, token *t, scratch_pad *pad);
-void html_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad);
+void html_export_citation(DString *out, const char *source, token *locator, token *citation,
+                          scratch_pad *pad);

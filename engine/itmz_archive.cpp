@@ -68,7 +68,8 @@ bool is_map_name(const char *name) {
   if (!name) return false;
   size_t i = 0;
   for (; MAP_MEMBER[i]; ++i)
-    if (ascii_lower(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(MAP_MEMBER[i])) return false;
+    if (ascii_lower(static_cast<unsigned char>(name[i])) != static_cast<unsigned char>(MAP_MEMBER[i]))
+      return false;
   return name[i] == '\0';
 }
 

@@ -35,20 +35,20 @@ constexpr int ITMZ_RULES = 16;
 constexpr int ITMZ_ACCEPTING_RULE = 0;
 
 constexpr lalr_rule itmz_rules[ITMZ_RULES] = {
-    {ITMZ_FILE, 1},  // 0: itmz_file ::= itmz_document
-    {ITMZ_DOCUMENT, 4},  // 1: itmz_document ::= MAP_START topics_block relationships_block MAP_END
-    {ITMZ_DOCUMENT, 3},  // 2: itmz_document ::= MAP_START relationships_block MAP_END
-    {TOPICS_BLOCK, 3},  // 3: topics_block ::= TOPICS_START topic_list TOPICS_END
-    {TOPICS_BLOCK, 2},  // 4: topics_block ::= TOPICS_START TOPICS_END
-    {TOPICS_BLOCK, 1},  // 5: topics_block ::= topic_list
-    {TOPIC_LIST, 2},  // 6: topic_list ::= topic_list topic_element
-    {TOPIC_LIST, 1},  // 7: topic_list ::= topic_element
-    {TOPIC_ELEMENT, 2},  // 8: topic_element ::= TOPIC_START TOPIC_END
-    {TOPIC_ELEMENT, 2},  // 9: topic_element ::= PREAMBLE_TOPIC TOPIC_END
-    {TOPIC_ELEMENT, 3},  // 10: topic_element ::= TOPIC_START topic_list TOPIC_END
-    {TOPIC_ELEMENT, 3},  // 11: topic_element ::= METADATA_TOPIC topic_list TOPIC_END
-    {TOPIC_ELEMENT, 2},  // 12: topic_element ::= METADATA_TOPIC TOPIC_END
-    {TOPIC_ELEMENT, 1},  // 13: topic_element ::= TOPIC_EMPTY
+    {ITMZ_FILE, 1},            // 0: itmz_file ::= itmz_document
+    {ITMZ_DOCUMENT, 4},        // 1: itmz_document ::= MAP_START topics_block relationships_block MAP_END
+    {ITMZ_DOCUMENT, 3},        // 2: itmz_document ::= MAP_START relationships_block MAP_END
+    {TOPICS_BLOCK, 3},         // 3: topics_block ::= TOPICS_START topic_list TOPICS_END
+    {TOPICS_BLOCK, 2},         // 4: topics_block ::= TOPICS_START TOPICS_END
+    {TOPICS_BLOCK, 1},         // 5: topics_block ::= topic_list
+    {TOPIC_LIST, 2},           // 6: topic_list ::= topic_list topic_element
+    {TOPIC_LIST, 1},           // 7: topic_list ::= topic_element
+    {TOPIC_ELEMENT, 2},        // 8: topic_element ::= TOPIC_START TOPIC_END
+    {TOPIC_ELEMENT, 2},        // 9: topic_element ::= PREAMBLE_TOPIC TOPIC_END
+    {TOPIC_ELEMENT, 3},        // 10: topic_element ::= TOPIC_START topic_list TOPIC_END
+    {TOPIC_ELEMENT, 3},        // 11: topic_element ::= METADATA_TOPIC topic_list TOPIC_END
+    {TOPIC_ELEMENT, 2},        // 12: topic_element ::= METADATA_TOPIC TOPIC_END
+    {TOPIC_ELEMENT, 1},        // 13: topic_element ::= TOPIC_EMPTY
     {RELATIONSHIPS_BLOCK, 2},  // 14: relationships_block ::= RELATIONSHIPS_START RELATIONSHIPS_END
     {RELATIONSHIPS_BLOCK, 0},  // 15: relationships_block ::=
 };
@@ -74,9 +74,9 @@ constexpr uint16_t itmz_actions[ITMZ_STATES][ITMZ_TERMINALS] = {
 
 // The action of a state when the token kind has none.
 constexpr uint16_t itmz_defaults[ITMZ_STATES] = {
-    error_action, reduce(15), error_action, error_action, error_action, error_action,
-    error_action, error_action, reduce(5), reduce(15), error_action, error_action,
-    error_action, error_action, error_action,
+    error_action, reduce(15),   error_action, error_action, error_action,
+    error_action, error_action, error_action, reduce(5),    reduce(15),
+    error_action, error_action, error_action, error_action, error_action,
 };
 
 // What follows a reduction: the goto of each state on each non-terminal.
@@ -99,8 +99,8 @@ constexpr uint16_t itmz_gotos[ITMZ_STATES][ITMZ_NONTERMINALS] = {
 };
 
 constexpr lalr_grammar itmz_tables = {
-    ITMZ_TERMINALS, ITMZ_FILE, ITMZ_NONTERMINALS, itmz_rules, &itmz_actions[0][0], &itmz_gotos[0][0],
-    itmz_defaults, nullptr,
+    ITMZ_TERMINALS,      ITMZ_FILE,         ITMZ_NONTERMINALS, itmz_rules,
+    &itmz_actions[0][0], &itmz_gotos[0][0], itmz_defaults,     nullptr,
 };
 
 }  // namespace itmz_grammar

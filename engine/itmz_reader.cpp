@@ -20,14 +20,22 @@ constexpr size_t TOPIC_NAME_LENGTH = 6;  // "<topic"
 // reading at once: one bit per state, three attribute slots (the two before
 // the marker and those after it), and the marker's spelling as a run of
 // matched bytes.
-enum slot_state : int { SLOT_SPACE, SLOT_NAME, SLOT_EQUALS, SLOT_VALUE_SPACE, SLOT_DOUBLE, SLOT_SINGLE, SLOT_STATES };
+enum slot_state : int {
+  SLOT_SPACE,
+  SLOT_NAME,
+  SLOT_EQUALS,
+  SLOT_VALUE_SPACE,
+  SLOT_DOUBLE,
+  SLOT_SINGLE,
+  SLOT_STATES
+};
 constexpr int LEAD_FIRST = 0, LEAD_SECOND = SLOT_STATES, TRAIL = 2 * SLOT_STATES;
 constexpr int SLOTS[] = {LEAD_FIRST, LEAD_SECOND, TRAIL};
 
 constexpr uint32_t bit(int n) { return uint32_t{1} << n; }
 constexpr uint32_t BEFORE_MARKER = bit(3 * SLOT_STATES);  // whitespace before the marker attribute
 constexpr uint32_t TRAIL_SPACE = bit(3 * SLOT_STATES + 1);
-constexpr uint32_t CLOSING = bit(3 * SLOT_STATES + 2);    // a ">" ends the tag
+constexpr uint32_t CLOSING = bit(3 * SLOT_STATES + 2);  // a ">" ends the tag
 
 // Where a complete attribute of the slot leads.
 uint32_t after_attribute(int slot) {
@@ -49,12 +57,15 @@ uint32_t step_slot(uint32_t states, int slot, unsigned char c) {
   auto in = [&](int state) { return (states & bit(slot + state)) != 0; };
   bool space = xml_is_space(c);
   uint32_t next = 0;
-  if (in(SLOT_SPACE)) next |= space ? bit(slot + SLOT_SPACE) : xml_is_name_start(c) ? bit(slot + SLOT_NAME) : 0;
+  if (in(SLOT_SPACE))
+    next |= space ? bit(slot + SLOT_SPACE) : xml_is_name_start(c) ? bit(slot + SLOT_NAME) : 0;
   if (in(SLOT_NAME) && xml_is_name_char(c)) next |= bit(slot + SLOT_NAME);
   if (in(SLOT_EQUALS)) next |= space ? bit(slot + SLOT_EQUALS) : c == '=' ? bit(slot + SLOT_VALUE_SPACE) : 0;
   if (in(SLOT_VALUE_SPACE))
-    next |= space ? bit(slot + SLOT_VALUE_SPACE)
-                  : c == '"' ? bit(slot + SLOT_DOUBLE) : c == '\'' ? bit(slot + SLOT_SINGLE) : 0;
+    next |= space       ? bit(slot + SLOT_VALUE_SPACE)
+            : c == '"'  ? bit(slot + SLOT_DOUBLE)
+            : c == '\'' ? bit(slot + SLOT_SINGLE)
+                        : 0;
   if (in(SLOT_DOUBLE)) next |= c == '"' ? after_attribute(slot) : bit(slot + SLOT_DOUBLE);
   if (in(SLOT_SINGLE)) next |= c == '\'' ? after_attribute(slot) : bit(slot + SLOT_SINGLE);
   return next;
@@ -82,7 +93,8 @@ size_t marker_topic_end(const outline_text &text, size_t at, const char *attribu
     uint64_t advanced = 0;
     for (; from; from &= from - 1) {
       int k = std::countr_zero(from);
-      if (ascii_lower(c) == ascii_lower(static_cast<unsigned char>(attribute[k]))) advanced |= uint64_t{2} << k;
+      if (ascii_lower(c) == ascii_lower(static_cast<unsigned char>(attribute[k])))
+        advanced |= uint64_t{2} << k;
     }
     if (advanced & spelled_whole) {
       advanced &= ~spelled_whole;
@@ -114,9 +126,10 @@ outline_match match_itmz_tag(outline_text &text, size_t at) {
   size_t preamble = marker_topic_end(text, at, itmz_preamble_attribute);
   size_t metadata = marker_topic_end(text, at, itmz_metadata_attribute);
   if (preamble || metadata) {
-    outline_match marker = preamble > metadata   ? outline_match{ITMZ_TOK_PREAMBLE_TOPIC, preamble}
-                           : metadata > preamble ? outline_match{ITMZ_TOK_METADATA_TOPIC, metadata}
-                                                 : outline_match{first_marker_kind(text, at, preamble), preamble};
+    outline_match marker = preamble > metadata ? outline_match{ITMZ_TOK_PREAMBLE_TOPIC, preamble}
+                           : metadata > preamble
+                               ? outline_match{ITMZ_TOK_METADATA_TOPIC, metadata}
+                               : outline_match{first_marker_kind(text, at, preamble), preamble};
     if (marker.end >= match.end) return marker;
   }
   size_t slash = match.end - 2;

@@ -95,13 +95,11 @@ token *header_manual_label(token *header, const char *source) {
       case HEADER_MARKER_6:
       case SKIPPED:
       case HARD_LINE_BREAK:
-      case LINE_END:
-        continue;
+      case LINE_END: continue;
       case TEXT:
         if (t->len == 1 && source[t->start] == ' ') continue;
         return nullptr;
-      case MANUAL_LABEL:
-        return t;
+      case MANUAL_LABEL: return t;
       case PAIR_BRACKET: {
         // An odd run of brackets before it makes it the label half of [text][label].
         size_t preceding = 0;
@@ -110,8 +108,7 @@ token *header_manual_label(token *header, const char *source) {
         t->type = MANUAL_LABEL;
         return t;
       }
-      default:
-        return nullptr;
+      default: return nullptr;
     }
   }
   return nullptr;
@@ -147,9 +144,7 @@ char *clean_range(const char *text, size_t length, bool lowercase) {
           after_whitespace = false;
         }
         break;
-      default:
-        clean[out++] = static_cast<char>(lowercase ? ascii_lower(c) : c);
-        after_whitespace = false;
+      default: clean[out++] = static_cast<char>(lowercase ? ascii_lower(c) : c); after_whitespace = false;
     }
   }
   while (out && (clean[out - 1] == ' ' || clean[out - 1] == '\t' || clean[out - 1] == '\n' ||
@@ -196,11 +191,11 @@ char *clean_inside_pair(const char *source, const token *t, bool lowercase) {
   return clean_range(source + start, bounded_length(source + start, length), lowercase);
 }
 
-char *clean_text_inside_pair(const char *source, const token *t) { return clean_inside_pair(source, t, false); }
-
-static bool is_emphasis_span(const token *t) {
-  return t->type == PAIR_EMPHASIS || t->type == PAIR_STRONG;
+char *clean_text_inside_pair(const char *source, const token *t) {
+  return clean_inside_pair(source, t, false);
 }
+
+static bool is_emphasis_span(const token *t) { return t->type == PAIR_EMPHASIS || t->type == PAIR_STRONG; }
 
 static void append_raw_leaf(DString *out, const char *source, const token *t) {
   switch (t->type) {
@@ -208,10 +203,8 @@ static void append_raw_leaf(DString *out, const char *source, const token *t) {
     case EMPHASIS_END:
     case STRONG_START:
     case STRONG_END:
-    case SKIPPED:
-      return;
-    default:
-      dstring_append_bytes(out, source + t->start, t->len);
+    case SKIPPED: return;
+    default: dstring_append_bytes(out, source + t->start, t->len);
   }
 }
 

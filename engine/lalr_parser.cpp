@@ -58,16 +58,12 @@ bool reduce(lalr_parser *parser, int rule) {
     uint16_t state = parser->states[parser->top];
     uint16_t go = g->gotos[static_cast<size_t>(state) * g->nonterminals + (r.left - g->first_nonterminal)];
     switch (action_kind(go)) {
-      case ACT_SHIFT:
-        push(parser, action_target(go), result);
-        return false;
+      case ACT_SHIFT: push(parser, action_target(go), result); return false;
       case ACT_SHIFT_REDUCE:
         if (!push(parser, PENDING_REDUCTION, result)) return false;
         rule = action_target(go);
         continue;
-      case ACT_ACCEPT:
-        parser->top = 0;
-        return true;
+      case ACT_ACCEPT: parser->top = 0; return true;
       default:
         // The tables leave no state without a goto; keep going regardless.
         drop_value(parser, result);
@@ -105,8 +101,7 @@ void lalr_parse(lalr_parser *parser, uint16_t code, token *value) {
       case ACT_REDUCE:
         if (reduce(parser, action_target(action))) return;
         continue;
-      case ACT_ACCEPT:
-        return;
+      case ACT_ACCEPT: return;
       default:
         if (parser->errors <= 0) fputs("Parser syntax error.\n", stderr);
         parser->errors = 3;

@@ -8,10 +8,19 @@
 #include "token.h"
 
 // An action: its kind in the high byte, a state or rule number in the low one.
-enum lalr_action_kind : uint8_t { ACT_NONE = 0, ACT_SHIFT, ACT_SHIFT_REDUCE, ACT_REDUCE, ACT_ACCEPT, ACT_ERROR };
+enum lalr_action_kind : uint8_t {
+  ACT_NONE = 0,
+  ACT_SHIFT,
+  ACT_SHIFT_REDUCE,
+  ACT_REDUCE,
+  ACT_ACCEPT,
+  ACT_ERROR
+};
 
 namespace lalr {
-constexpr uint16_t action(lalr_action_kind kind, uint8_t target) { return static_cast<uint16_t>(kind << 8 | target); }
+constexpr uint16_t action(lalr_action_kind kind, uint8_t target) {
+  return static_cast<uint16_t>(kind << 8 | target);
+}
 constexpr uint16_t shift(uint8_t state) { return action(ACT_SHIFT, state); }
 constexpr uint16_t shift_reduce(uint8_t rule) { return action(ACT_SHIFT_REDUCE, rule); }
 constexpr uint16_t reduce(uint8_t rule) { return action(ACT_REDUCE, rule); }

@@ -7,6 +7,7 @@
 // A character without an entry is shown as its code point in a box. Every
 // form works in text, in math and as a code listing's literate.
 #pragma once
+// clang-format off
 
 #include <cstddef>
 #include <cstdint>

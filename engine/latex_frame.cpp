@@ -114,7 +114,8 @@ void glossary_definitions(DString *out, const char *source, scratch_pad *pad) {
   const uint64_t count = string_table_count(pad->glossary_by_key);
   auto **entries = static_cast<note_record **>(calloc(count ? count : 1, sizeof(note_record *)));
   if (!entries) return;
-  for (uint64_t i = 0; i < count; ++i) entries[i] = static_cast<note_record *>(string_table_value_at(pad->glossary_by_key, i));
+  for (uint64_t i = 0; i < count; ++i)
+    entries[i] = static_cast<note_record *>(string_table_value_at(pad->glossary_by_key, i));
   qsort(entries, count, sizeof *entries, compare_terms);
 
   // Glossary entries and acronyms share one set of keys.
@@ -266,7 +267,8 @@ void declare_characters(DString *out, const char *source, uint64_t length, const
 
 // The used citations between an opening and a closing text; nothing when
 // no citation was used.
-void bibliography(DString *out, const char *source, scratch_pad *pad, const char *opening, const char *closing) {
+void bibliography(DString *out, const char *source, scratch_pad *pad, const char *opening,
+                  const char *closing) {
   if (!pad->citations_used->count) return;
   pad_newlines(out, 2, pad);
   dstring_append(out, opening);
@@ -280,7 +282,8 @@ void bibliography(DString *out, const char *source, scratch_pad *pad, const char
 
 }  // namespace
 
-void latex_start_complete_document(DString *out, const char *source, uint64_t source_length, scratch_pad *pad) {
+void latex_start_complete_document(DString *out, const char *source, uint64_t source_length,
+                                   scratch_pad *pad) {
   const char *leader = metadata_value_for_key(pad, "latexleader");
   const char *begin = metadata_value_for_key(pad, "latexbegin");
   const char *config = metadata_value_for_key(pad, "latexconfig");

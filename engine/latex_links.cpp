@@ -61,7 +61,8 @@ void put_label_of(DString *out, const char *source, const token *t) {
 // ---------------------------------------------------------------------------
 // Links and images
 
-void latex_export_link(DString *out, const char *source, token *bracket, link_record *link, scratch_pad *pad) {
+void latex_export_link(DString *out, const char *source, token *bracket, link_record *link,
+                       scratch_pad *pad) {
   const char *url = link->url;
   if (url && url[0] == '#') {
     const size_t key_length = strlen(url + 1);
@@ -289,7 +290,8 @@ void resolved_bracket(DString *out, const char *source, token *t, scratch_pad *p
   const bool written = writer_bracket_link(source, pad, t, [&](link_record *link, int16_t skip) {
     if (image)
       // A figure floats: inside a macro argument the image stays inline.
-      latex_export_image(out, source, t, link, pad, image_stands_alone(t, skip) && pad->latex_argument_depth == 0);
+      latex_export_image(out, source, t, link, pad,
+                         image_stands_alone(t, skip) && pad->latex_argument_depth == 0);
     else
       latex_export_link(out, source, t, link, pad);
   });
@@ -375,7 +377,8 @@ void latex_export_abbreviation(DString *out, const char *source, token *t, scrat
   gls(out, entry->label);
 }
 
-void latex_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad) {
+void latex_export_citation(DString *out, const char *source, token *locator, token *citation,
+                           scratch_pad *pad) {
   char *locator_text = locator ? text_inside_pair(source, locator) : nullptr;
   char *locator_label = locator_text ? label_from_string(locator_text) : nullptr;
   const bool not_cited = locator_label && strcmp(locator_label, "notcited") == 0;

@@ -20,7 +20,8 @@ inline constexpr const char *latex_quotes[7][4] = {
 
 // Sectioning commands by header level plus base header level (2 to 8).
 inline constexpr const char *latex_header_commands[] = {
-    "\\part{", "\\chapter{", "\\section{", "\\subsection{", "\\subsubsection{", "\\paragraph{", "\\subparagraph{",
+    "\\part{",          "\\chapter{",   "\\section{",      "\\subsection{",
+    "\\subsubsection{", "\\paragraph{", "\\subparagraph{",
 };
 constexpr int LATEX_FIRST_HEADER_SUM = 2;
 
@@ -69,11 +70,13 @@ inline constexpr const char latex_packages_text[] =
     "\\MakeRobust\\footnote\n"
     "\\MakeRobust\\sout\n"
     "\\MakeRobust\\nocite\n"
-    "\\DeclareRobustCommand{\\hl}[1]{\\bgroup\\markoverwith{\\textcolor{yellow}{\\rule[-.5ex]{2pt}{2.5ex}}}\\ULon{#1}}\n"
+    "\\DeclareRobustCommand{\\hl}[1]{\\bgroup\\markoverwith{\\textcolor{yellow}{\\rule[-.5ex]{2pt}{2.5ex}}}"
+    "\\ULon{#1}}\n"
     "\\DeclareRobustCommand{\\cmnote}[1]{\\textsf{[#1]}}\n"
     // A character the fonts lack stands as its code point in a box.
     "\\DeclareRobustCommand{\\codepointbox}[1]{{\\fboxsep=1pt\\fbox{\\scriptsize U+#1}}}\n"
-    "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}\\def\\nocite#1{}"
+    "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}"
+    "\\def\\nocite#1{}"
     "\\def\\codepointbox#1{U+#1}}\n";
 
 // Beamer's footnotes may hold several paragraphs, as elsewhere.
@@ -85,8 +88,14 @@ inline constexpr const char beamer_packages_text[] =
 
 // Metadata keys that configure the export and define nothing.
 inline constexpr const char *latex_silent_keys[] = {
-    "baseheaderlevel", "css",         "htmlfooter",  "htmlheader",       "htmlheaderlevel", "language",
-    "latexbegin",      "latexconfig", "latexfooter", "latexheaderlevel", "latexinput",      "latexleader",
-    "latexmode",       "mdfooter",    "mdheader",    "odfheader",        "quoteslanguage",  "transcludebase",
+    "baseheaderlevel", "css",
+    "htmlfooter",      "htmlheader",
+    "htmlheaderlevel", "language",
+    "latexbegin",      "latexconfig",
+    "latexfooter",     "latexheaderlevel",
+    "latexinput",      "latexleader",
+    "latexmode",       "mdfooter",
+    "mdheader",        "odfheader",
+    "quoteslanguage",  "transcludebase",
     "xhtmlheader",     "xhtmlheaderlevel",
 };

@@ -32,20 +32,9 @@ void beamer_header(DString *out, const char *source, token *t, scratch_pad *pad)
   if (top_level) beamer_update_frames(out, t, pad);
   const int index = header_level(t->type) + pad->header_level_base - 2;
   constexpr int commands = sizeof beamer_header_commands / sizeof *beamer_header_commands;
-  dstring_append(out, top_level && index >= 0 && index < commands ? beamer_header_commands[index] : "\\emph{");
-  latex_export_argument_text(out, source, t->child, pad);
-  trim_trailing_blanks(out);
-  if (pad_has_bit(pad, ext::no_labels)) {
-    latex_put(out, "}");
-  } else {
-    token *manual = header_manual_label(t, source);
-    char *label = label_from_token(source, manual ? manual : t);
-    latex_put(out, "}\n\\label{");
-    latex_print_label(out, label);
-    latex_put(out, "}");
-    free(label);
-  }
-  pad->trailing_newlines = 0;
+  latex_export_header_command(
+      out, source, t, pad,
+      top_level && index >= 0 && index < commands ? beamer_header_commands[index] : "\\emph{", false);
 }
 
 void memoir_code(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -62,8 +51,8 @@ void memoir_code(DString *out, const char *source, token *t, scratch_pad *pad) {
       return;
     }
     latex_put(out, "\\begin{adjustwidth}{2.5em}{2.5em}\n");
-    latex_export_code_lines(out, source, fence ? fence->next : nullptr, pad, language ? "lstlisting" : "verbatim",
-                            language);
+    latex_export_code_lines(out, source, fence ? fence->next : nullptr, pad,
+                            language ? "lstlisting" : "verbatim", language);
     free(language);
   }
   latex_put(out, "\n\\end{adjustwidth}");
@@ -107,10 +96,14 @@ void beamer_update_frames(DString *out, token *header, scratch_pad *pad) {
 void beamer_export_token(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (!t) return;
   switch (t->type) {
-    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
-    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2:
-      beamer_header(out, source, t, pad);
-      break;
+    case BLOCK_H1:
+    case BLOCK_H2:
+    case BLOCK_H3:
+    case BLOCK_H4:
+    case BLOCK_H5:
+    case BLOCK_H6:
+    case BLOCK_SETEXT_1:
+    case BLOCK_SETEXT_2: beamer_header(out, source, t, pad); break;
     default: latex_export_token(out, source, t, pad); break;
   }
 }
@@ -119,9 +112,7 @@ void memoir_export_token(DString *out, const char *source, token *t, scratch_pad
   if (!t) return;
   switch (t->type) {
     case BLOCK_CODE_FENCED:
-    case BLOCK_CODE_INDENTED:
-      memoir_code(out, source, t, pad);
-      break;
+    case BLOCK_CODE_INDENTED: memoir_code(out, source, t, pad); break;
     default: latex_export_token(out, source, t, pad); break;
   }
 }

@@ -16,7 +16,9 @@
 
 namespace {
 
-void put_source(DString *out, const char *source, const token *t) { latex_print_text(out, source + t->start, t->len); }
+void put_source(DString *out, const char *source, const token *t) {
+  latex_print_text(out, source + t->start, t->len);
+}
 
 void group(DString *out, const char *source, token *t, scratch_pad *pad) {
   latex_put(out, "{");
@@ -34,19 +36,8 @@ void header(DString *out, const char *source, token *t, scratch_pad *pad) {
   constexpr int commands = sizeof latex_header_commands / sizeof *latex_header_commands;
   // A level without a sectioning command keeps its text in a group, so
   // that the closing brace is matched.
-  dstring_append(out, index >= 0 && index < commands ? latex_header_commands[index] : "{");
-  latex_export_argument_text(out, source, t->child, pad);
-  trim_trailing_blanks(out);
-  if (pad_has_bit(pad, ext::no_labels)) {
-    latex_put(out, "}");
-  } else {
-    char *label = label_from_header(source, t, pad);
-    latex_put(out, "}\n\\label{");
-    latex_print_label(out, label);
-    latex_put(out, "}");
-    free(label);
-  }
-  pad->trailing_newlines = 0;
+  latex_export_header_command(out, source, t, pad,
+                              index >= 0 && index < commands ? latex_header_commands[index] : "{", true);
 }
 
 // ---------------------------------------------------------------------------
@@ -139,13 +130,10 @@ void definition_term(DString *out, const char *source, token *t, scratch_pad *pa
 
 void table_of_contents(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
-  const token *marker = t->child;
-  if (marker && marker->child && !(marker->type >= TOC_MARKER && marker->type <= TOC_MARKER_RANGE))
-    marker = marker->child;  // the marker stands in the block's line
-  if (marker && (marker->type == TOC_MARKER_LEVEL || marker->type == TOC_MARKER_RANGE)) {
-    const char digit = source[marker->start + (marker->type == TOC_MARKER_RANGE ? 8 : 6)];
+  const toc_levels levels = toc_block_levels(t, source);
+  if (levels.chosen) {
     latex_put(out, "\\setcounter{tocdepth}{");
-    dstring_append_int(out, digit - '0' - 2);
+    dstring_append_int(out, levels.highest - 2);
     latex_put(out, "}\n");
   }
   latex_put(out, "\\tableofcontents");
@@ -231,7 +219,9 @@ uint32_t table_width(const token *table) {
       uint32_t cells = 0;
       for (const token *c = row->child; c; c = c->next)
         if (c->type == TABLE_CELL)
-          cells += c->next && c->next->type == TABLE_DIVIDER && c->next->len > 1 ? static_cast<uint32_t>(c->next->len) : 1;
+          cells += c->next && c->next->type == TABLE_DIVIDER && c->next->len > 1
+                       ? static_cast<uint32_t>(c->next->len)
+                       : 1;
       if (cells > widest) widest = cells;
     }
   return widest;
@@ -255,8 +245,10 @@ void tabulary_start(DString *out, const scratch_pad *pad) {
   latex_put(out, "\\begin{tabulary}{\\textwidth}{@{}");
   for (uint32_t i = 0; i < pad->table_columns; ++i) {
     switch (pad->table_align[i]) {
-      case 'C': case 'c': dstring_append_char(out, 'C'); break;
-      case 'R': case 'r': dstring_append_char(out, 'R'); break;
+      case 'C':
+      case 'c': dstring_append_char(out, 'C'); break;
+      case 'R':
+      case 'r': dstring_append_char(out, 'R'); break;
       default: dstring_append_char(out, 'L'); break;
     }
   }
@@ -267,7 +259,8 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
   latex_put(out, "\\begin{table}");
   dstring_append(out, latex_float_placement(pad));
-  latex_put(out, "\n\\begin{minipage}{\\linewidth}\n\\setlength{\\tymax}{0.5\\linewidth}\n\\centering\n\\small\n");
+  latex_put(out,
+            "\n\\begin{minipage}{\\linewidth}\n\\setlength{\\tymax}{0.5\\linewidth}\n\\centering\n\\small\n");
   const bool caption = table_has_caption(source, t->next);
   if (caption) {
     token *first = t->next->child;
@@ -351,7 +344,9 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
 // ---------------------------------------------------------------------------
 // CriticMarkup
 
-void critic_marker(DString *out, const token *t) { dstring_append(out, critic_marker_text(t, latex_writer_texts)); }
+void critic_marker(DString *out, const token *t) {
+  dstring_append(out, critic_marker_text(t, latex_writer_texts));
+}
 
 void comment_marker(DString *out, const token *t, const scratch_pad *pad) {
   dstring_append(out, comment_marker_text(t, pad, latex_writer_texts));
@@ -427,8 +422,12 @@ void math(DString *out, const char *source, token *t, scratch_pad *pad) {
 void math_delimiter(DString *out, const token *t) {
   static constexpr const char *paired[] = {"\\(", "\\)", "\\[", "\\]", "$", "$$"};
   // Alone, a delimiter is text: it must not open a math mode nobody closes.
-  static constexpr const char *alone[] = {"\\textbackslash{}(", "\\textbackslash{})", "\\textbackslash{}[",
-                                          "\\textbackslash{}]", "\\$", "\\$\\$"};
+  static constexpr const char *alone[] = {"\\textbackslash{}(",
+                                          "\\textbackslash{})",
+                                          "\\textbackslash{}[",
+                                          "\\textbackslash{}]",
+                                          "\\$",
+                                          "\\$\\$"};
   dstring_append(out, (t->mate ? paired : alone)[t->type - MATH_PAREN_OPEN]);
 }
 
@@ -559,7 +558,8 @@ void print_showable(DString *out, const char *text, size_t length) {
 void print_disarmed(DString *out, const char *text, size_t length, const char *marker) {
   const size_t marker_length = strlen(marker);
   const char *p = text, *end = text + length;
-  while (const char *found = static_cast<const char *>(memmem(p, static_cast<size_t>(end - p), marker, marker_length))) {
+  while (const char *found =
+             static_cast<const char *>(memmem(p, static_cast<size_t>(end - p), marker, marker_length))) {
     print_showable(out, p, static_cast<size_t>(found - p) + marker_length - 1);
     latex_put(out, " }");
     p = found + marker_length;
@@ -628,6 +628,23 @@ void latex_export_code_lines(DString *out, const char *source, token *first, scr
   dstring_free(code, true);
 }
 
+void latex_export_header_command(DString *out, const char *source, token *header, scratch_pad *pad,
+                                 const char *command, bool random_labels) {
+  dstring_append(out, command);
+  latex_export_argument_text(out, source, header->child, pad);
+  trim_trailing_blanks(out);
+  if (pad_has_bit(pad, ext::no_labels)) {
+    latex_put(out, "}");
+  } else {
+    char *label = label_from_header(source, header, random_labels ? pad : nullptr);
+    latex_put(out, "}\n\\label{");
+    latex_print_label(out, label);
+    latex_put(out, "}");
+    free(label);
+  }
+  pad->trailing_newlines = 0;
+}
+
 void latex_export_argument_text(DString *out, const char *source, token *first, scratch_pad *pad) {
   DString *text = dstring_new(nullptr);
   ++pad->latex_argument_depth;
@@ -639,7 +656,8 @@ void latex_export_argument_text(DString *out, const char *source, token *first, 
     dstring_append_char(out, text->buffer[i]);
     if (text->buffer[i] != '\n') continue;
     uint64_t j = i + 1;
-    while (j < text->length && (text->buffer[j] == ' ' || text->buffer[j] == '\t' || text->buffer[j] == '\n')) {
+    while (j < text->length &&
+           (text->buffer[j] == ' ' || text->buffer[j] == '\t' || text->buffer[j] == '\n')) {
       if (text->buffer[j] == '\n') i = j;
       ++j;
     }
@@ -647,7 +665,9 @@ void latex_export_argument_text(DString *out, const char *source, token *first, 
   dstring_free(text, true);
 }
 
-const char *latex_float_placement(const scratch_pad *pad) { return pad->latex_argument_depth > 0 ? "[H]" : "[htbp]"; }
+const char *latex_float_placement(const scratch_pad *pad) {
+  return pad->latex_argument_depth > 0 ? "[H]" : "[htbp]";
+}
 
 // The writer's table of contents: one line per token type, the work in the
 // helpers above.
@@ -655,9 +675,21 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
   if (!t) return;
   switch (t->type) {
     // A raw-filter pair met alone: its braces are escaped text.
-    case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case PAIR_BRACES: case PAIR_TRANSCLUSION:
-    case PAIR_RAW_FILTER: case PAIR_EMPHASIS: case PAIR_PARENTHESES: case PAIR_SINGLE_QUOTES: case PAIR_DOUBLE_QUOTES:
-    case PAIR_BACKTICK_QUOTES: case PAIR_SUBSCRIPT: case PAIR_SUPERSCRIPT: case PAIR_STARS: case PAIR_STRONG:
+    case DOCUMENT:
+    case LINE_BULLET_ITEM:
+    case LINE_ENUMERATED_ITEM:
+    case PAIR_BRACES:
+    case PAIR_TRANSCLUSION:
+    case PAIR_RAW_FILTER:
+    case PAIR_EMPHASIS:
+    case PAIR_PARENTHESES:
+    case PAIR_SINGLE_QUOTES:
+    case PAIR_DOUBLE_QUOTES:
+    case PAIR_BACKTICK_QUOTES:
+    case PAIR_SUBSCRIPT:
+    case PAIR_SUPERSCRIPT:
+    case PAIR_STARS:
+    case PAIR_STRONG:
     case PAIR_UNDERSCORES: latex_export_children(out, source, t, pad); break;
     // Blocks
     case BLOCK_BLOCKQUOTE: blockquote(out, source, t, pad); break;
@@ -667,14 +699,21 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case BLOCK_DEFINITION: definition(out, source, t, pad); break;
     case BLOCK_TERM: definition_term(out, source, t, pad); break;
     case BLOCK_PARAGRAPH: paragraph(out, source, t, pad); break;
-    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
-    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2: header(out, source, t, pad); break;
+    case BLOCK_H1:
+    case BLOCK_H2:
+    case BLOCK_H3:
+    case BLOCK_H4:
+    case BLOCK_H5:
+    case BLOCK_H6:
+    case BLOCK_SETEXT_1:
+    case BLOCK_SETEXT_2: header(out, source, t, pad); break;
     case BLOCK_THEMATIC_BREAK: thematic_break(out, pad); break;
     case BLOCK_BULLET_LIST_TIGHT: list(out, source, t, pad, false, true); break;
     case BLOCK_BULLET_LIST_LOOSE: list(out, source, t, pad, false, false); break;
     case BLOCK_ENUMERATED_LIST_TIGHT: list(out, source, t, pad, true, true); break;
     case BLOCK_ENUMERATED_LIST_LOOSE: list(out, source, t, pad, true, false); break;
-    case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT: list_item(out, source, t, pad); break;
+    case BLOCK_LIST_ITEM_LOOSE:
+    case BLOCK_LIST_ITEM_TIGHT: list_item(out, source, t, pad); break;
     case BLOCK_TABLE: table(out, source, t, pad); break;
     case BLOCK_TABLE_HEADER: table_head(out, source, t, pad); break;
     case BLOCK_TABLE_SECTION: table_body(out, source, t, pad); break;
@@ -682,33 +721,60 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case TABLE_CELL: table_cell(out, source, t, pad); break;
     case BLOCK_TOC: table_of_contents(out, source, t, pad); break;
     // CriticMarkup
-    case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
-    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN: case CRITIC_SUBSTITUTE_SPLIT:
-    case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT: case CRITIC_SUBSTITUTE_CLOSE:
-    case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE: critic_marker(out, t); break;
-    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT: case PAIR_CRITIC_SUBSTITUTE_INSERT:
-    case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT: critic(out, source, t, pad); break;
+    case CRITIC_ADD_OPEN:
+    case CRITIC_ADD_CLOSE:
+    case CRITIC_DELETE_OPEN:
+    case CRITIC_DELETE_CLOSE:
+    case CRITIC_COMMENT_OPEN:
+    case CRITIC_COMMENT_CLOSE:
+    case CRITIC_SUBSTITUTE_OPEN:
+    case CRITIC_SUBSTITUTE_SPLIT:
+    case CRITIC_SUBSTITUTE_SPLIT_DELETE:
+    case CRITIC_SUBSTITUTE_SPLIT_INSERT:
+    case CRITIC_SUBSTITUTE_CLOSE:
+    case CRITIC_HIGHLIGHT_OPEN:
+    case CRITIC_HIGHLIGHT_CLOSE: critic_marker(out, t); break;
+    case PAIR_CRITIC_ADD:
+    case PAIR_CRITIC_DELETE:
+    case PAIR_CRITIC_COMMENT:
+    case PAIR_CRITIC_SUBSTITUTE_INSERT:
+    case PAIR_CRITIC_SUBSTITUTE_DELETE:
+    case PAIR_CRITIC_HIGHLIGHT: critic(out, source, t, pad); break;
     // Links, notes, code and math
     case PAIR_ANGLE: latex_export_angle_link(out, source, t, pad); break;
     case PAIR_CODE_SPAN: code_span(out, source, t, pad); break;
     case PAIR_BRACKET: latex_export_bracket(out, source, t, pad); break;
     case PAIR_BRACKET_IMAGE: latex_export_image_bracket(out, source, t, pad); break;
-    case PAIR_BRACKET_ABBREVIATION: case PAIR_BRACKET_FOOTNOTE: case PAIR_BRACKET_GLOSSARY:
+    case PAIR_BRACKET_ABBREVIATION:
+    case PAIR_BRACKET_FOOTNOTE:
+    case PAIR_BRACKET_GLOSSARY:
     case PAIR_BRACKET_CITATION: note_bracket(out, source, t, pad); break;
     case PAIR_BRACKET_VARIABLE: variable(out, source, t, pad); break;
     case PAIR_MATH: math(out, source, t, pad); break;
-    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
-    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR: math_delimiter(out, t); break;
+    case MATH_PAREN_OPEN:
+    case MATH_PAREN_CLOSE:
+    case MATH_BRACKET_OPEN:
+    case MATH_BRACKET_CLOSE:
+    case MATH_DOLLAR:
+    case MATH_DOUBLE_DOLLAR: math_delimiter(out, t); break;
     // Inline marks
     case STRIKE_MARKER: strike_marker(out, source, t); break;
     case PAIR_STRIKETHROUGH: strikethrough(out, source, t, pad); break;
     case EMPHASIS_START: latex_put(out, "\\emph{"); break;
     case STRONG_START: latex_put(out, "\\textbf{"); break;
-    case EMPHASIS_END: case STRONG_END: latex_put(out, "}"); break;
-    case CARET: case TILDE: script_mark(out, source, t, pad); break;
-    case APOSTROPHE: case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE: case DOUBLE_QUOTE:
+    case EMPHASIS_END:
+    case STRONG_END: latex_put(out, "}"); break;
+    case CARET:
+    case TILDE: script_mark(out, source, t, pad); break;
+    case APOSTROPHE:
+    case EM_DASH:
+    case EN_DASH:
+    case ELLIPSIS:
+    case SINGLE_QUOTE:
+    case DOUBLE_QUOTE:
     case DOUBLE_APOSTROPHE: typographic(out, source, t, pad); break;
-    case HTML_COMMENT_OPEN: case HTML_COMMENT_CLOSE: comment_marker(out, t, pad); break;
+    case HTML_COMMENT_OPEN:
+    case HTML_COMMENT_CLOSE: comment_marker(out, t, pad); break;
     case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); break;
     case HTML_ENTITY: entity(out, source, t); break;
     // Characters
@@ -726,14 +792,22 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case ANGLE_CLOSE: latex_put(out, ">"); break;
     case TRANSCLUSION_OPEN: latex_put(out, "\\{\\{"); break;
     case TRANSCLUSION_CLOSE: latex_put(out, "\\}\\}"); break;
-    case AMPERSAND: case AMPERSAND_ENTITY: latex_put(out, "\\&"); break;
+    case AMPERSAND:
+    case AMPERSAND_ENTITY: latex_put(out, "\\&"); break;
     case UNDERSCORE: latex_put(out, "\\_"); break;
     case COLON: latex_put(out, ":"); break;
     case EQUALS: latex_put(out, "="); break;
     case PIPE_RUN: pipe_run(out, t); break;
     case SLASH: latex_put(out, "\\slash "); break;
-    case HASH_1: case HASH_2: case HASH_3: case HASH_4: case HASH_5: case HASH_6: hash_run(out, source, t); break;
-    case TOC_MARKER: case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE: toc_text(out, source, t); break;
+    case HASH_1:
+    case HASH_2:
+    case HASH_3:
+    case HASH_4:
+    case HASH_5:
+    case HASH_6: hash_run(out, source, t); break;
+    case TOC_MARKER:
+    case TOC_MARKER_LEVEL:
+    case TOC_MARKER_RANGE: toc_text(out, source, t); break;
     case LONE_BACKSLASH: latex_put(out, "\\textbackslash{}"); break;
     case RAW_FILTER_OPEN: latex_put(out, "\\{="); break;
     case BRACE_OPEN: latex_put(out, "\\{"); break;
@@ -741,16 +815,36 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case LONE_HASH: latex_put(out, "\\#"); break;
     case PERCENT: latex_put(out, "\\%"); break;
     case TAB: latex_put(out, "\t"); break;
-    case FOUR_SPACES: case SHORT_SPACES: latex_put(out, " "); break;
+    case FOUR_SPACES:
+    case SHORT_SPACES: latex_put(out, " "); break;
     case HARD_LINE_BREAK: hard_line_break(out, t, pad); break;
     case LINE_END: line_end(out, t); break;
     // A backtick is written as typed: "``" is TeX's own opening double quote.
-    case STAR: case BACKTICK_RUN: case PLUS: case NUMBER_MARKER: case 220: case TEXT: put_source(out, source, t); break;
+    case STAR:
+    case BACKTICK_RUN:
+    case PLUS:
+    case NUMBER_MARKER:
+    case 220:
+    case TEXT: put_source(out, source, t); break;
     // What writes nothing: HTML, markers of blocks, consumed tokens
-    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_HTML: case BLOCK_METADATA: case CODE_FENCE_MARKER:
-    case PAIR_HTML_COMMENT: case BLOCKQUOTE_MARKER: case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3:
-    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6: case BULLET_MARKER: case ENUMERATED_MARKER:
-    case TABLE_DIVIDER: case SKIPPED: case MANUAL_LABEL: break;
+    case LINE_SETEXT_DASHES:
+    case BLOCK_EMPTY:
+    case BLOCK_HTML:
+    case BLOCK_METADATA:
+    case CODE_FENCE_MARKER:
+    case PAIR_HTML_COMMENT:
+    case BLOCKQUOTE_MARKER:
+    case HEADER_MARKER_1:
+    case HEADER_MARKER_2:
+    case HEADER_MARKER_3:
+    case HEADER_MARKER_4:
+    case HEADER_MARKER_5:
+    case HEADER_MARKER_6:
+    case BULLET_MARKER:
+    case ENUMERATED_MARKER:
+    case TABLE_DIVIDER:
+    case SKIPPED:
+    case MANUAL_LABEL: break;
     default: other_token(out, source, t, pad); break;
   }
 }
@@ -794,8 +888,7 @@ void latex_export_token_verbatim(DString *out, const char *source, token *t, scr
       return;
     case ESCAPED_CHARACTER:
     case HTML_ENTITY:
-    case PERCENT:
-      break;
+    case PERCENT: break;
     default:
       if (t->child) return latex_export_token_tree_verbatim(out, source, t->child, pad);
       break;
@@ -810,11 +903,17 @@ void latex_export_token_tree_tt(DString *out, const char *source, token *first, 
 void latex_export_token_tt(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (!t) return;
   switch (t->type) {
-    case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
-    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN:
-    case CRITIC_SUBSTITUTE_SPLIT: case CRITIC_SUBSTITUTE_CLOSE: case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE:
-      dstring_append(out, critic_marker_text(t, latex_writer_texts));
-      return;
+    case CRITIC_ADD_OPEN:
+    case CRITIC_ADD_CLOSE:
+    case CRITIC_DELETE_OPEN:
+    case CRITIC_DELETE_CLOSE:
+    case CRITIC_COMMENT_OPEN:
+    case CRITIC_COMMENT_CLOSE:
+    case CRITIC_SUBSTITUTE_OPEN:
+    case CRITIC_SUBSTITUTE_SPLIT:
+    case CRITIC_SUBSTITUTE_CLOSE:
+    case CRITIC_HIGHLIGHT_OPEN:
+    case CRITIC_HIGHLIGHT_CLOSE: dstring_append(out, critic_marker_text(t, latex_writer_texts)); return;
     case UNDERSCORE: latex_put(out, "\\_"); return;
     case EMPHASIS_START:
     case EMPHASIS_END:
@@ -828,9 +927,7 @@ void latex_export_token_tt(DString *out, const char *source, token *t, scratch_p
     case TRANSCLUSION_OPEN: latex_put(out, "\\{\\{"); return;
     case TRANSCLUSION_CLOSE: latex_put(out, "\\}\\}"); return;
     case AMPERSAND:
-    case AMPERSAND_ENTITY:
-      latex_put(out, "\\&");
-      return;
+    case AMPERSAND_ENTITY: latex_put(out, "\\&"); return;
     case CODE_FENCE_MARKER:
       if (t->next) t->next->type = SKIPPED;
       return;
@@ -848,7 +945,10 @@ void latex_export_token_tt(DString *out, const char *source, token *t, scratch_p
       latex_print_escaped(out, source + t->start + 1, t->len - 1);
       return;
     case HTML_ENTITY: entity(out, source, t); return;
-    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
+    case MATH_PAREN_OPEN:
+    case MATH_PAREN_CLOSE:
+    case MATH_BRACKET_OPEN:
+    case MATH_BRACKET_CLOSE:
       latex_put(out, "\\textbackslash{}\\textbackslash{}");
       if (t->len > 2) latex_print_text(out, source + t->start + 2, 1);
       return;
@@ -863,9 +963,13 @@ void latex_export_token_tt(DString *out, const char *source, token *t, scratch_p
       latex_put(out, "\\ensuremath{\\sim}");
       latex_export_token_tree_tt(out, source, t->child, pad);
       return;
-    case HASH_1: case HASH_2: case HASH_3: case HASH_4: case HASH_5: case HASH_6: case LONE_HASH:
-      hash_run(out, source, t);
-      return;
+    case HASH_1:
+    case HASH_2:
+    case HASH_3:
+    case HASH_4:
+    case HASH_5:
+    case HASH_6:
+    case LONE_HASH: hash_run(out, source, t); return;
     case TOC_MARKER: latex_put(out, "\\{\\{TOC\\}\\}"); return;
     case LONE_BACKSLASH: latex_put(out, "\\textbackslash{}"); return;
     case RAW_FILTER_OPEN: latex_put(out, "\\{="); return;
@@ -892,7 +996,13 @@ void latex_print_char(DString *out, char c) {
       latex_put(out, "\\\\");
       dstring_append_char(out, c);
       return;
-    case '#': case '$': case '%': case '&': case '_': case '{': case '}':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '_':
+    case '{':
+    case '}':
       dstring_append_char(out, '\\');
       dstring_append_char(out, c);
       return;
@@ -921,9 +1031,17 @@ namespace {
 // alignment, and the control characters it refuses.
 bool is_tex_special(unsigned char c) {
   switch (c) {
-    case '\\': case '{': case '}': case '$': case '&': case '#': case '^': case '_': case '%': case '~':
-    case 0x7F:
-      return true;
+    case '\\':
+    case '{':
+    case '}':
+    case '$':
+    case '&':
+    case '#':
+    case '^':
+    case '_':
+    case '%':
+    case '~':
+    case 0x7F: return true;
     default: return c < 0x20 && c != '\t' && c != '\n' && c != '\r';
   }
 }
@@ -973,7 +1091,8 @@ void latex_print_url(DString *out, const char *url) {
 void latex_print_file_name(DString *out, const char *name) {
   for (const char *p = name; p && *p; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x20 || c == 0x7F || c == '\\' || c == '{' || c == '}' || c == '%' || c == '#' || c == '"') continue;
+    if (c < 0x20 || c == 0x7F || c == '\\' || c == '{' || c == '}' || c == '%' || c == '#' || c == '"')
+      continue;
     dstring_append_char(out, *p);
   }
 }
@@ -1009,7 +1128,8 @@ char *dimension_px_to_pt(const char *text) {
   char *copy = strdup(text);
   if (!copy) return nullptr;
   size_t length = 0;
-  for (; copy[length]; ++length) copy[length] = static_cast<char>(ascii_lower(static_cast<unsigned char>(copy[length])));
+  for (; copy[length]; ++length)
+    copy[length] = static_cast<char>(ascii_lower(static_cast<unsigned char>(copy[length])));
   if (length >= 2 && copy[length - 2] == 'p' && copy[length - 1] == 'x') copy[length - 1] = 't';
   return copy;
 }

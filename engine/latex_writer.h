@@ -71,6 +71,13 @@ char *dimension_px_to_pt(const char *text);
 // term): no figures, no verbatim text, no paragraph breaks.
 void latex_export_argument_text(DString *out, const char *source, token *first, scratch_pad *pad);
 
+// A header as `command` (which opens a brace) with its text, closed and
+// followed by its "\label" unless labels are off. The label is that of the
+// header's manual "[label]" or of its text; `random_labels` lets the random
+// header labels take its place.
+void latex_export_header_command(DString *out, const char *source, token *header, scratch_pad *pad,
+                                 const char *command, bool random_labels);
+
 // Floats stay in place ("[H]") where they cannot float: in footnotes and
 // other macro arguments.
 const char *latex_float_placement(const scratch_pad *pad);
@@ -82,7 +89,8 @@ void latex_export_image_bracket(DString *out, const char *source, token *t, scra
 void latex_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad);
 void latex_export_glossary(DString *out, const char *source, token *t, scratch_pad *pad);
 void latex_export_abbreviation(DString *out, const char *source, token *t, scratch_pad *pad);
-void latex_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad);
+void latex_export_citation(DString *out, const char *source, token *locator, token *citation,
+                           scratch_pad *pad);
 
 // One bibliography entry per used citation, from "\bibitem" on.
 void latex_export_bibliography_items(DString *out, const char *source, scratch_pad *pad);

@@ -168,9 +168,12 @@ struct line_builder {
     }
     size_t q = p + run;
     for (;;) {
-      if (at(q) == '\t') ++q;
-      else if (size_t s = space_at(q)) q += s;
-      else break;
+      if (at(q) == '\t')
+        ++q;
+      else if (size_t s = space_at(q))
+        q += s;
+      else
+        break;
     }
     if (q > p + run || at(q) == 0 || line_break_at(q))
       return emit(static_cast<uint16_t>(HASH_1 + run - 1), p, q - p);
@@ -295,8 +298,7 @@ struct line_builder {
       case ']': return emit(BRACKET_CLOSE, p, 1);
       case '_': return emit(UNDERSCORE, p, 1);
       case '^': return emit(CARET, p, 1);
-      case '+':
-        return next == '+' && at(p + 2) == '}' ? emit(CRITIC_ADD_CLOSE, p, 3) : emit(PLUS, p, 1);
+      case '+': return next == '+' && at(p + 2) == '}' ? emit(CRITIC_ADD_CLOSE, p, 3) : emit(PLUS, p, 1);
       case '-': return lex_dashes(p);
       case '.':
         if (next == '.' && at(p + 2) == '.') return emit(ELLIPSIS, p, 3);
@@ -308,8 +310,7 @@ struct line_builder {
         if (next == '<' && at(p + 2) == '}') return emit(CRITIC_COMMENT_CLOSE, p, 3);
         return emit(ANGLE_OPEN, p, 1);
       case '=':
-        return next == '=' && at(p + 2) == '}' ? emit(CRITIC_HIGHLIGHT_CLOSE, p, 3)
-                                               : emit(EQUALS, p, 1);
+        return next == '=' && at(p + 2) == '}' ? emit(CRITIC_HIGHLIGHT_CLOSE, p, 3) : emit(EQUALS, p, 1);
       case '[':
         switch (next) {
           case '#': return emit(BRACKET_CITATION_OPEN, p, 2);
@@ -319,9 +320,7 @@ struct line_builder {
           case '^': return emit(BRACKET_FOOTNOTE_OPEN, p, 2);
           default: return emit(BRACKET_OPEN, p, 1);
         }
-      case '|':
-        line->holds_pipe = 1;
-        return emit(PIPE_RUN, p, run_of(p, '|'));
+      case '|': line->holds_pipe = 1; return emit(PIPE_RUN, p, run_of(p, '|'));
       case '`': return emit(BACKTICK_RUN, p, run_of(p, '`'));
       case '{': return lex_brace(p);
       case '}': return next == '}' ? emit(TRANSCLUSION_CLOSE, p, 2) : emit(BRACE_CLOSE, p, 1);
@@ -551,7 +550,8 @@ void classify_line(md_engine *e, token *line) {
   // A line is classified again at every level of nesting that holds it,
   // often with nothing taken off its front: the answer is the one it had.
   const uint16_t deciding_type = t->type;
-  if (line->classified && line->classified_at == first->start && (line->classification >> 16) == deciding_type) {
+  if (line->classified && line->classified_at == first->start &&
+      (line->classification >> 16) == deciding_type) {
     line->type = static_cast<uint16_t>(line->classification & 0xFFFF);
     if (line->type == LINE_EMPTY) e->allow_metadata = false;
     return;
@@ -628,9 +628,7 @@ void classify_line(md_engine *e, token *line) {
       if (e->allow_metadata && !compat && !scan_url(line_start) && scan_meta_line(line_start))
         type = LINE_METADATA;
       break;
-    case PLUS:
-      type = classify_list_item(line, t, text);
-      break;
+    case PLUS: type = classify_list_item(line, t, text); break;
     case TAB:
     case FOUR_SPACES: {
       if (only_blanks_follow(line, t)) {
@@ -671,8 +669,7 @@ void classify_line(md_engine *e, token *line) {
         t->type = TEXT;
       }
       break;
-    default:
-      break;
+    default: break;
   }
 
   // No "|" run is ever removed from a line, nor does one stand before t:

@@ -4,10 +4,10 @@
 
 namespace {
 
-constexpr int KK = 100;                  // the long lag
-constexpr int LL = 37;                   // the short lag
-constexpr long MM = 1L << 30;            // the modulus
-constexpr int QUALITY = 1009;            // values per refill; the first KK are handed out
+constexpr int KK = 100;        // the long lag
+constexpr int LL = 37;         // the short lag
+constexpr long MM = 1L << 30;  // the modulus
+constexpr int QUALITY = 1009;  // values per refill; the first KK are handed out
 constexpr long SEED = 314159;
 
 long mod_diff(long x, long y) { return (x - y) & (MM - 1); }

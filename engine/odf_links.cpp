@@ -82,7 +82,8 @@ const note_record *used_note(const stack *used, int number) {
 // ---------------------------------------------------------------------------
 // Links and pictures
 
-void odf_export_link(DString *out, const char *source, token *bracket, const link_record *link, scratch_pad *pad) {
+void odf_export_link(DString *out, const char *source, token *bracket, const link_record *link,
+                     scratch_pad *pad) {
   put(out, "<text:a xlink:type=\"simple\" xlink:href=\"");
   odf_print_text(out, link->url ? link->url : "", false);
   put(out, "\"");
@@ -126,7 +127,9 @@ void export_image(DString *out, const char *source, token *picture, const link_r
     }
     free(w);
   } else {
-    put(out, " svg:width=\"95%\">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" draw:z-index=\"1\" ");
+    put(out,
+        " svg:width=\"95%\">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" "
+        "draw:z-index=\"1\" ");
   }
   if (link->url) {
     const asset *stored = nullptr;
@@ -161,22 +164,16 @@ void export_image(DString *out, const char *source, token *picture, const link_r
 // ---------------------------------------------------------------------------
 // Table of contents
 
-int heading_level(const token *header) {
-  if (header->type >= BLOCK_H1 && header->type <= BLOCK_H6) return header->type - BLOCK_H1 + 1;
-  return header->type == BLOCK_SETEXT_1 ? 1 : 2;
-}
-
 // One paragraph per heading within the levels, in document order.
-void odf_export_toc_entries(DString *out, const char *source, scratch_pad *pad, int lowest, int highest) {
+void odf_export_toc_entries(DString *out, const char *source, scratch_pad *pad, toc_levels levels) {
   const stack *headers = pad->headers;
   for (uint64_t i = 0; i < headers->count; ++i) {
     token *header = static_cast<token *>(headers->items[i]);
-    const int level = heading_level(header);
-    if (level < lowest || level > highest) continue;
+    const int level = header_level(header->type);
+    if (level < levels.lowest || level > levels.highest) continue;
     pad->labels_drawn = static_cast<int32_t>(i);
     char *label = label_from_header(source, header, pad);
-    put(out,
-        "<text:p text:style-name=\"TOC_Item\"><text:a xlink:type=\"simple\" xlink:href=\"#");
+    put(out, "<text:p text:style-name=\"TOC_Item\"><text:a xlink:type=\"simple\" xlink:href=\"#");
     xml_print_escaped(out, label);
     put(out, "\" text:style-name=\"Index_20_Link\" text:visited-style-name=\"Index_20_Link\">");
     children(out, source, header, pad);
@@ -213,9 +210,8 @@ void odf_export_angle_link(DString *out, const char *source, token *t, scratch_p
 void odf_export_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (pad_has_bit(pad, ext::notes) && t->next && t->next->type == PAIR_BRACKET_CITATION)
     return odf_export_citation(out, source, t, t->next, pad);
-  if (!writer_bracket_link(source, pad, t, [&](link_record *link, int16_t) {
-        odf_export_link(out, source, t, link, pad);
-      }))
+  if (!writer_bracket_link(source, pad, t,
+                           [&](link_record *link, int16_t) { odf_export_link(out, source, t, link, pad); }))
     children(out, source, t, pad);
 }
 
@@ -279,7 +275,8 @@ void odf_export_abbreviation(DString *out, const char *source, token *t, scratch
   pad->odf_block_type = saved;
 }
 
-void odf_export_citation(DString *out, const char *source, token *locator, token *citation, scratch_pad *pad) {
+void odf_export_citation(DString *out, const char *source, token *locator, token *citation,
+                         scratch_pad *pad) {
   if (!pad_has_bit(pad, ext::notes)) return children(out, source, citation, pad);
   bool not_cited = false;
   if (locator) {
@@ -305,23 +302,17 @@ void odf_export_citation(DString *out, const char *source, token *locator, token
 }
 
 void odf_export_toc(DString *out, const char *source, token *t, scratch_pad *pad) {
-  const token *marker = t->child;
-  if (marker && marker->child && !(marker->type >= TOC_MARKER && marker->type <= TOC_MARKER_RANGE))
-    marker = marker->child;  // the marker stands in the block's line
-  int lowest = 1, highest = 6;
-  if (marker && (marker->type == TOC_MARKER_LEVEL || marker->type == TOC_MARKER_RANGE)) {
-    lowest = highest = source[marker->start + 6] - '0';
-    if (marker->type == TOC_MARKER_RANGE) highest = source[marker->start + 8] - '0';
-  }
   put(out,
-      "<text:table-of-content text:style-name=\"Sect1\" text:protected=\"true\" text:name=\"Table of Contents1\">\n"
+      "<text:table-of-content text:style-name=\"Sect1\" text:protected=\"true\" text:name=\"Table of "
+      "Contents1\">\n"
       "<text:table-of-content-source text:outline-level=\"10\">\n"
-      "<text:index-title-template text:style-name=\"Contents_20_Heading\">Table of Contents</text:index-title-template>\n"
+      "<text:index-title-template text:style-name=\"Contents_20_Heading\">Table of "
+      "Contents</text:index-title-template>\n"
       "</text:table-of-content-source>\n<text:index-body>\n"
       "<text:index-title text:style-name=\"Sect1\" text:name=\"Table of Contents1_Head\">\n"
       "<text:p text:style-name=\"Contents_20_Heading\">Table of Contents</text:p>\n"
       "</text:index-title>\n");
-  odf_export_toc_entries(out, source, pad, lowest, highest);
+  odf_export_toc_entries(out, source, pad, toc_block_levels(t, source));
   put(out, "</text:index-body>\n</text:table-of-content>\n\n");
   pad->labels_drawn = 0;
   pad->trailing_newlines = 1;

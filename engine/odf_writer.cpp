@@ -16,7 +16,9 @@
 
 namespace {
 
-void put_text_of(DString *out, const char *source, const token *t) { xml_print_escaped(out, source + t->start, 0, t->len); }
+void put_text_of(DString *out, const char *source, const token *t) {
+  xml_print_escaped(out, source + t->start, 0, t->len);
+}
 
 void children(DString *out, const char *source, token *t, scratch_pad *pad) {
   odf_export_token_tree(out, source, t->child, pad);
@@ -24,7 +26,8 @@ void children(DString *out, const char *source, token *t, scratch_pad *pad) {
 
 bool is_block(uint16_t type) { return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC; }
 
-void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const char *open, const char *close) {
+void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const char *open,
+             const char *close) {
   dstring_append(out, open);
   children(out, source, t, pad);
   dstring_append(out, close);
@@ -37,16 +40,12 @@ void paragraph(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
   switch (pad->odf_block_type) {
     case BLOCK_BLOCKQUOTE:
-    case BLOCK_DEFINITION:
-      put(out, "<text:p text:style-name=\"Quotations\">");
-      break;
-    case PAIR_BRACKET_ABBREVIATION: case PAIR_BRACKET_FOOTNOTE: case PAIR_BRACKET_GLOSSARY:
-    case PAIR_BRACKET_CITATION:
-      put(out, "<text:p text:style-name=\"Footnote\">");
-      break;
-    default:
-      put(out, "<text:p text:style-name=\"Standard\">");
-      break;
+    case BLOCK_DEFINITION: put(out, "<text:p text:style-name=\"Quotations\">"); break;
+    case PAIR_BRACKET_ABBREVIATION:
+    case PAIR_BRACKET_FOOTNOTE:
+    case PAIR_BRACKET_GLOSSARY:
+    case PAIR_BRACKET_CITATION: put(out, "<text:p text:style-name=\"Footnote\">"); break;
+    default: put(out, "<text:p text:style-name=\"Standard\">"); break;
   }
   children(out, source, t, pad);
   put(out, "</text:p>");
@@ -74,7 +73,8 @@ void heading(DString *out, const char *source, token *t, scratch_pad *pad) {
   children(out, source, t, pad);
   // Trailing blanks and tabs are not part of the heading.
   for (;;) {
-    if (out->length > text_start && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t')) {
+    if (out->length > text_start &&
+        (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t')) {
       --out->length;
     } else if (out->length - text_start >= 10 && ends_with(out, "<text:tab/>")) {
       out->length -= 11;
@@ -172,7 +172,8 @@ void code_block(DString *out, const char *source, token *t, scratch_pad *pad) {
   token *content = t->type == BLOCK_CODE_FENCED ? (fence ? fence->next : nullptr) : t->child;
   if (language && strncmp(language, "{=", 2) == 0) {
     // Raw text for this format is copied as it stands; for another, dropped.
-    if (raw_filter_matches_format(language, FORMAT_ODF_WITH_ASSETS)) raw_fenced_block_copy(out, source, t, pad);
+    if (raw_filter_matches_format(language, FORMAT_ODF_WITH_ASSETS))
+      raw_fenced_block_copy(out, source, t, pad);
     free(language);
     return;
   }
@@ -218,7 +219,8 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   const bool caption = table_has_caption(source, t->next);
   if (caption) {
     token *first = t->next->child;
-    char *label = label_from_token(source, first->next && first->next->type == PAIR_BRACKET ? first->next : first);
+    char *label =
+        label_from_token(source, first->next && first->next->type == PAIR_BRACKET ? first->next : first);
     put(out, "<text:p><text:bookmark-start text:name=\"");
     xml_print_escaped(out, label);
     put(out,
@@ -286,7 +288,9 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
 // ---------------------------------------------------------------------------
 // CriticMarkup
 
-void critic_marker(DString *out, const token *t) { dstring_append(out, critic_marker_text(t, odf_writer_texts)); }
+void critic_marker(DString *out, const token *t) {
+  dstring_append(out, critic_marker_text(t, odf_writer_texts));
+}
 
 void comment_marker(DString *out, const token *t, const scratch_pad *pad) {
   dstring_append(out, comment_marker_text(t, pad, odf_writer_texts));
@@ -305,7 +309,8 @@ void critic(DString *out, const char *source, token *t, scratch_pad *pad) {
 
 void script_mark(DString *out, const char *source, token *t, scratch_pad *pad) {
   const bool super = t->type == CARET;
-  const char *open = super ? "<text:span text:style-name=\"MD-Superscript\">" : "<text:span text:style-name=\"MD-Subscript\">";
+  const char *open = super ? "<text:span text:style-name=\"MD-Superscript\">"
+                           : "<text:span text:style-name=\"MD-Subscript\">";
   if (t->mate) {
     dstring_append(out, stands_before_mate(t) ? open : "</text:span>");
   } else if (t->len == 1) {
@@ -323,11 +328,13 @@ void math_delimiter(DString *out, const token *t) {
     dstring_append(out, alone[t->type - MATH_PAREN_OPEN]);
     return;
   }
-  const bool display = t->type == MATH_BRACKET_OPEN || t->type == MATH_BRACKET_CLOSE || t->type == MATH_DOUBLE_DOLLAR;
+  const bool display =
+      t->type == MATH_BRACKET_OPEN || t->type == MATH_BRACKET_CLOSE || t->type == MATH_DOUBLE_DOLLAR;
   const bool opens = t->type == MATH_PAREN_OPEN || t->type == MATH_BRACKET_OPEN ||
                      ((t->type == MATH_DOLLAR || t->type == MATH_DOUBLE_DOLLAR) && stands_before_mate(t));
   if (opens)
-    dstring_append(out, display ? "<text:span text:style-name=\"math\">\\[" : "<text:span text:style-name=\"math\">\\(");
+    dstring_append(
+        out, display ? "<text:span text:style-name=\"math\">\\[" : "<text:span text:style-name=\"math\">\\(");
   else
     dstring_append(out, display ? "\\]</text:span>" : "\\)</text:span>");
 }
@@ -347,7 +354,8 @@ void odf_export_token_tree_math(DString *out, const char *source, token *first, 
 // Typographic characters: their entities under smart typography, else as typed.
 void typographic(DString *out, const char *source, const token *t, const scratch_pad *pad) {
   if (t->type == BACKTICK_RUN && t->mate && t->mate->type != DOUBLE_APOSTROPHE) {
-    dstring_append(out, stands_before_mate(t) ? "<text:span text:style-name=\"Source_20_Text\">" : "</text:span>");
+    dstring_append(out,
+                   stands_before_mate(t) ? "<text:span text:style-name=\"Source_20_Text\">" : "</text:span>");
   } else if (const char *text = typographic_text(t, pad, odf_writer_texts)) {
     dstring_append(out, text);
   } else {
@@ -444,7 +452,9 @@ void print_code_text(DString *out, const char *text, size_t length) {
   xml_print_escaped(out, text + run, 0, length - run);
 }
 
-void put_code_of(DString *out, const char *source, const token *t) { print_code_text(out, source + t->start, t->len); }
+void put_code_of(DString *out, const char *source, const token *t) {
+  print_code_text(out, source + t->start, t->len);
+}
 
 // One token of code, with its characters escaped and its spaces kept.
 void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -477,10 +487,15 @@ void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pa
       odf_export_token_tree_raw(out, source, t->child, pad);
       return;
     case TAB: put(out, "<text:tab/>"); return;
-    case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3:
-    case HEADER_MARKER_4: case HEADER_MARKER_5: case HEADER_MARKER_6: {
+    case HEADER_MARKER_1:
+    case HEADER_MARKER_2:
+    case HEADER_MARKER_3:
+    case HEADER_MARKER_4:
+    case HEADER_MARKER_5:
+    case HEADER_MARKER_6: {
       uint64_t marker = 0;
-      while (marker < t->len && (text[marker] == '\t' || text[marker] == ' ' || text[marker] == '#')) ++marker;
+      while (marker < t->len && (text[marker] == '\t' || text[marker] == ' ' || text[marker] == '#'))
+        ++marker;
       print_code_text(out, text, marker);
       return;
     }
@@ -534,24 +549,47 @@ void odf_export_document(DString *out, const char *source, token *root, scratch_
 void odf_export_token(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (!t) return;
   switch (t->type) {
-    case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case PAIR_BRACES: case PAIR_TRANSCLUSION:
-    case PAIR_EMPHASIS: case PAIR_PARENTHESES: case PAIR_SINGLE_QUOTES: case PAIR_DOUBLE_QUOTES:
-    case PAIR_BACKTICK_QUOTES: case PAIR_SUBSCRIPT: case PAIR_SUPERSCRIPT: case PAIR_STARS: case PAIR_STRONG:
+    case DOCUMENT:
+    case LINE_BULLET_ITEM:
+    case LINE_ENUMERATED_ITEM:
+    case PAIR_BRACES:
+    case PAIR_TRANSCLUSION:
+    case PAIR_EMPHASIS:
+    case PAIR_PARENTHESES:
+    case PAIR_SINGLE_QUOTES:
+    case PAIR_DOUBLE_QUOTES:
+    case PAIR_BACKTICK_QUOTES:
+    case PAIR_SUBSCRIPT:
+    case PAIR_SUPERSCRIPT:
+    case PAIR_STARS:
+    case PAIR_STRONG:
     case PAIR_UNDERSCORES: children(out, source, t, pad); return;
     // Blocks; the bodies of note definitions are paragraphs where the walk meets them.
     case BLOCK_BLOCKQUOTE: blockquote(out, source, t, pad); return;
-    case BLOCK_CODE_FENCED: case BLOCK_CODE_INDENTED: code_block(out, source, t, pad); return;
+    case BLOCK_CODE_FENCED:
+    case BLOCK_CODE_INDENTED: code_block(out, source, t, pad); return;
     case BLOCK_DEFINITION_LIST: definition_list(out, source, t, pad); return;
     case BLOCK_DEFINITION: definition(out, source, t, pad); return;
     case BLOCK_TERM: definition_term(out, source, t, pad); return;
-    case BLOCK_CITATION_DEFINITION: case BLOCK_GLOSSARY_DEFINITION: case BLOCK_FOOTNOTE_DEFINITION:
+    case BLOCK_CITATION_DEFINITION:
+    case BLOCK_GLOSSARY_DEFINITION:
+    case BLOCK_FOOTNOTE_DEFINITION:
     case BLOCK_PARAGRAPH: paragraph(out, source, t, pad); return;
-    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
-    case BLOCK_SETEXT_1: case BLOCK_SETEXT_2: heading(out, source, t, pad); return;
+    case BLOCK_H1:
+    case BLOCK_H2:
+    case BLOCK_H3:
+    case BLOCK_H4:
+    case BLOCK_H5:
+    case BLOCK_H6:
+    case BLOCK_SETEXT_1:
+    case BLOCK_SETEXT_2: heading(out, source, t, pad); return;
     case BLOCK_THEMATIC_BREAK: thematic_break(out, pad); return;
-    case BLOCK_BULLET_LIST_TIGHT: case BLOCK_BULLET_LIST_LOOSE: list(out, source, t, pad, false); return;
-    case BLOCK_ENUMERATED_LIST_TIGHT: case BLOCK_ENUMERATED_LIST_LOOSE: list(out, source, t, pad, true); return;
-    case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT: list_item(out, source, t, pad); return;
+    case BLOCK_BULLET_LIST_TIGHT:
+    case BLOCK_BULLET_LIST_LOOSE: list(out, source, t, pad, false); return;
+    case BLOCK_ENUMERATED_LIST_TIGHT:
+    case BLOCK_ENUMERATED_LIST_LOOSE: list(out, source, t, pad, true); return;
+    case BLOCK_LIST_ITEM_LOOSE:
+    case BLOCK_LIST_ITEM_TIGHT: list_item(out, source, t, pad); return;
     case BLOCK_TABLE: table(out, source, t, pad); return;
     case BLOCK_TABLE_HEADER: table_head(out, source, t, pad); return;
     case BLOCK_TABLE_SECTION: table_body(out, source, t, pad); return;
@@ -559,12 +597,25 @@ void odf_export_token(DString *out, const char *source, token *t, scratch_pad *p
     case TABLE_CELL: table_cell(out, source, t, pad); return;
     case BLOCK_TOC: odf_export_toc(out, source, t, pad); return;
     // CriticMarkup
-    case CRITIC_ADD_OPEN: case CRITIC_ADD_CLOSE: case CRITIC_DELETE_OPEN: case CRITIC_DELETE_CLOSE:
-    case CRITIC_COMMENT_OPEN: case CRITIC_COMMENT_CLOSE: case CRITIC_SUBSTITUTE_OPEN: case CRITIC_SUBSTITUTE_SPLIT:
-    case CRITIC_SUBSTITUTE_SPLIT_DELETE: case CRITIC_SUBSTITUTE_SPLIT_INSERT: case CRITIC_SUBSTITUTE_CLOSE:
-    case CRITIC_HIGHLIGHT_OPEN: case CRITIC_HIGHLIGHT_CLOSE: critic_marker(out, t); return;
-    case PAIR_CRITIC_ADD: case PAIR_CRITIC_DELETE: case PAIR_CRITIC_COMMENT: case PAIR_CRITIC_SUBSTITUTE_INSERT:
-    case PAIR_CRITIC_SUBSTITUTE_DELETE: case PAIR_CRITIC_HIGHLIGHT: critic(out, source, t, pad); return;
+    case CRITIC_ADD_OPEN:
+    case CRITIC_ADD_CLOSE:
+    case CRITIC_DELETE_OPEN:
+    case CRITIC_DELETE_CLOSE:
+    case CRITIC_COMMENT_OPEN:
+    case CRITIC_COMMENT_CLOSE:
+    case CRITIC_SUBSTITUTE_OPEN:
+    case CRITIC_SUBSTITUTE_SPLIT:
+    case CRITIC_SUBSTITUTE_SPLIT_DELETE:
+    case CRITIC_SUBSTITUTE_SPLIT_INSERT:
+    case CRITIC_SUBSTITUTE_CLOSE:
+    case CRITIC_HIGHLIGHT_OPEN:
+    case CRITIC_HIGHLIGHT_CLOSE: critic_marker(out, t); return;
+    case PAIR_CRITIC_ADD:
+    case PAIR_CRITIC_DELETE:
+    case PAIR_CRITIC_COMMENT:
+    case PAIR_CRITIC_SUBSTITUTE_INSERT:
+    case PAIR_CRITIC_SUBSTITUTE_DELETE:
+    case PAIR_CRITIC_HIGHLIGHT: critic(out, source, t, pad); return;
     // Links, notes, code and math
     case PAIR_ANGLE: odf_export_angle_link(out, source, t, pad); return;
     case PAIR_CODE_SPAN: code_span(out, source, t, pad); return;
@@ -576,18 +627,31 @@ void odf_export_token(DString *out, const char *source, token *t, scratch_pad *p
     case PAIR_BRACKET_CITATION: odf_export_citation(out, source, nullptr, t, pad); return;
     case PAIR_BRACKET_VARIABLE: variable(out, source, t, pad); return;
     case PAIR_MATH: math_span(out, source, t, pad); return;
-    case MATH_PAREN_OPEN: case MATH_PAREN_CLOSE: case MATH_BRACKET_OPEN: case MATH_BRACKET_CLOSE:
-    case MATH_DOLLAR: case MATH_DOUBLE_DOLLAR: math_delimiter(out, t); return;
+    case MATH_PAREN_OPEN:
+    case MATH_PAREN_CLOSE:
+    case MATH_BRACKET_OPEN:
+    case MATH_BRACKET_CLOSE:
+    case MATH_DOLLAR:
+    case MATH_DOUBLE_DOLLAR: math_delimiter(out, t); return;
     // Inline marks
     case STRIKE_MARKER: strike_marker(out, source, t); return;
     case PAIR_STRIKETHROUGH: strikethrough(out, source, t, pad); return;
     case EMPHASIS_START: put(out, "<text:span text:style-name=\"MD-Italic\">"); return;
     case STRONG_START: put(out, "<text:span text:style-name=\"MD-Bold\">"); return;
-    case EMPHASIS_END: case STRONG_END: put(out, "</text:span>"); return;
-    case CARET: case TILDE: script_mark(out, source, t, pad); return;
-    case APOSTROPHE: case EM_DASH: case EN_DASH: case ELLIPSIS: case SINGLE_QUOTE: case DOUBLE_QUOTE:
-    case DOUBLE_APOSTROPHE: case BACKTICK_RUN: typographic(out, source, t, pad); return;
-    case HTML_COMMENT_OPEN: case HTML_COMMENT_CLOSE: comment_marker(out, t, pad); return;
+    case EMPHASIS_END:
+    case STRONG_END: put(out, "</text:span>"); return;
+    case CARET:
+    case TILDE: script_mark(out, source, t, pad); return;
+    case APOSTROPHE:
+    case EM_DASH:
+    case EN_DASH:
+    case ELLIPSIS:
+    case SINGLE_QUOTE:
+    case DOUBLE_QUOTE:
+    case DOUBLE_APOSTROPHE:
+    case BACKTICK_RUN: typographic(out, source, t, pad); return;
+    case HTML_COMMENT_OPEN:
+    case HTML_COMMENT_CLOSE: comment_marker(out, t, pad); return;
     case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); return;
     case HTML_ENTITY: entity(out, source, t); return;
     // Characters
@@ -610,20 +674,53 @@ void odf_export_token(DString *out, const char *source, token *t, scratch_pad *p
     case ANGLE_CLOSE: put(out, "&gt;"); return;
     case TRANSCLUSION_OPEN: put(out, "{{"); return;
     case TRANSCLUSION_CLOSE: put(out, "}}"); return;
-    case AMPERSAND: case AMPERSAND_ENTITY: put(out, "&amp;"); return;
+    case AMPERSAND:
+    case AMPERSAND_ENTITY: put(out, "&amp;"); return;
     case TAB: put(out, "<text:tab/>"); return;
-    case FOUR_SPACES: case SHORT_SPACES: put(out, " "); return;
+    case FOUR_SPACES:
+    case SHORT_SPACES: put(out, " "); return;
     case HARD_LINE_BREAK: hard_line_break(out, t, pad); return;
     case LINE_END: line_end(out, t); return;
-    case PAIR_RAW_FILTER: case UNDERSCORE: case PIPE_RUN: case HASH_1: case HASH_2: case HASH_3: case HASH_4:
-    case HASH_5: case HASH_6: case TOC_MARKER: case TOC_MARKER_LEVEL: case TOC_MARKER_RANGE: case LONE_BACKSLASH:
-    case RAW_FILTER_OPEN: case BRACE_OPEN: case BRACE_CLOSE: case LONE_HASH: case NUMBER_MARKER: case PERCENT:
-    case 220: case TEXT: put_text_of(out, source, t); return;
+    case PAIR_RAW_FILTER:
+    case UNDERSCORE:
+    case PIPE_RUN:
+    case HASH_1:
+    case HASH_2:
+    case HASH_3:
+    case HASH_4:
+    case HASH_5:
+    case HASH_6:
+    case TOC_MARKER:
+    case TOC_MARKER_LEVEL:
+    case TOC_MARKER_RANGE:
+    case LONE_BACKSLASH:
+    case RAW_FILTER_OPEN:
+    case BRACE_OPEN:
+    case BRACE_CLOSE:
+    case LONE_HASH:
+    case NUMBER_MARKER:
+    case PERCENT:
+    case 220:
+    case TEXT: put_text_of(out, source, t); return;
     // What writes nothing: HTML, markers of blocks, consumed tokens
-    case LINE_SETEXT_DASHES: case BLOCK_EMPTY: case BLOCK_HTML: case BLOCK_METADATA: case PAIR_HTML_COMMENT:
-    case BLOCKQUOTE_MARKER: case HEADER_MARKER_1: case HEADER_MARKER_2: case HEADER_MARKER_3: case HEADER_MARKER_4:
-    case HEADER_MARKER_5: case HEADER_MARKER_6: case BULLET_MARKER: case ENUMERATED_MARKER: case TABLE_DIVIDER:
-    case SKIPPED: case MANUAL_LABEL: case CODE_FENCE_MARKER: return;
+    case LINE_SETEXT_DASHES:
+    case BLOCK_EMPTY:
+    case BLOCK_HTML:
+    case BLOCK_METADATA:
+    case PAIR_HTML_COMMENT:
+    case BLOCKQUOTE_MARKER:
+    case HEADER_MARKER_1:
+    case HEADER_MARKER_2:
+    case HEADER_MARKER_3:
+    case HEADER_MARKER_4:
+    case HEADER_MARKER_5:
+    case HEADER_MARKER_6:
+    case BULLET_MARKER:
+    case ENUMERATED_MARKER:
+    case TABLE_DIVIDER:
+    case SKIPPED:
+    case MANUAL_LABEL:
+    case CODE_FENCE_MARKER: return;
     default: other_token(out, source, t, pad); return;
   }
 }

@@ -61,13 +61,18 @@ constexpr lalr_rule opml_rules[OPML_RULES] = {
 // Actions on the incoming token kind; ACT_NONE where a state has none of its own.
 constexpr uint16_t opml_actions[OPML_STATES][OPML_TERMINALS] = {
     /*  0 */ {0, shift(10), 0, shift(4), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
-    /*  1 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, shift(1), shift_reduce(14), shift(15), shift(3), shift_reduce(18)},
-    /*  2 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, shift_reduce(11), shift(1), 0, shift(15), shift(3), shift_reduce(18)},
+    /*  1 */
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, shift(1), shift_reduce(14), shift(15), shift(3), shift_reduce(18)},
+    /*  2 */
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, shift_reduce(11), shift(1), 0, shift(15), shift(3), shift_reduce(18)},
     /*  3 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, shift(1), 0, shift(15), shift(3), shift_reduce(18)},
     /*  4 */ {0, 0, 0, 0, 0, shift(8), 0, 0, 0, shift(2), 0, 0, 0, 0, 0, 0},
-    /*  5 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, shift(1), shift_reduce(17), shift(15), shift(3), shift_reduce(18)},
-    /*  6 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, shift(1), shift_reduce(16), shift(15), shift(3), shift_reduce(18)},
-    /*  7 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, shift_reduce(10), shift(1), 0, shift(15), shift(3), shift_reduce(18)},
+    /*  5 */
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, shift(1), shift_reduce(17), shift(15), shift(3), shift_reduce(18)},
+    /*  6 */
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, shift(1), shift_reduce(16), shift(15), shift(3), shift_reduce(18)},
+    /*  7 */
+    {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, shift_reduce(10), shift(1), 0, shift(15), shift(3), shift_reduce(18)},
     /*  8 */ {0, 0, 0, 0, 0, 0, shift_reduce(8), shift(12), 0, 0, 0, 0, 0, 0, 0, 0},
     /*  9 */ {0, 0, 0, 0, 0, 0, 0, 0, 0, shift(2), 0, 0, 0, 0, 0, 0},
     /* 10 */ {0, 0, 0, shift(4), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
@@ -83,10 +88,9 @@ constexpr uint16_t opml_actions[OPML_STATES][OPML_TERMINALS] = {
 
 // The action of a state when the token kind has none.
 constexpr uint16_t opml_defaults[OPML_STATES] = {
-    error_action, error_action, error_action, error_action, error_action, error_action,
-    error_action, error_action, error_action, error_action, error_action, reduce(2),
-    error_action, error_action, error_action, error_action, error_action, reduce(1),
-    error_action,
+    error_action, error_action, error_action, error_action, error_action, error_action, error_action,
+    error_action, error_action, error_action, error_action, reduce(2),    error_action, error_action,
+    error_action, error_action, error_action, reduce(1),    error_action,
 };
 
 // What follows a reduction: the goto of each state on each non-terminal.
@@ -113,8 +117,8 @@ constexpr uint16_t opml_gotos[OPML_STATES][OPML_NONTERMINALS] = {
 };
 
 constexpr lalr_grammar opml_tables = {
-    OPML_TERMINALS, OPML_FILE, OPML_NONTERMINALS, opml_rules, &opml_actions[0][0], &opml_gotos[0][0],
-    opml_defaults, nullptr,
+    OPML_TERMINALS,      OPML_FILE,         OPML_NONTERMINALS, opml_rules,
+    &opml_actions[0][0], &opml_gotos[0][0], opml_defaults,     nullptr,
 };
 
 }  // namespace opml_grammar

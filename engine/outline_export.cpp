@@ -118,7 +118,8 @@ void export_token_tree(DString *out, const char *source, token *first, scratch_p
   writer_walk_siblings(first, pad, [&](token *t) { export_token(out, source, t, pad, markup); });
 }
 
-void write_heading(DString *out, const char *source, token *t, scratch_pad *pad, const outline_markup &markup) {
+void write_heading(DString *out, const char *source, token *t, scratch_pad *pad,
+                   const outline_markup &markup) {
   close_nodes(out, source, t, pad, markup);
   dstring_append(out, markup.heading_text);
   heading_text(out, source, t);
@@ -203,7 +204,8 @@ void write_itmz_document(DString *out, const char *source, token *document, scra
 }
 
 // Only the document and its headings write anything.
-void export_token(DString *out, const char *source, token *t, scratch_pad *pad, const outline_markup &markup) {
+void export_token(DString *out, const char *source, token *t, scratch_pad *pad,
+                  const outline_markup &markup) {
   if (t->type == DOCUMENT) {
     if (markup.form == OUTLINE_OPML)
       write_opml_document(out, source, t, pad);

@@ -7,8 +7,8 @@ enum outline_form { OUTLINE_OPML, OUTLINE_ITMZ };
 
 struct outline_markup {
   outline_form form;
-  const char *node_open;      // "<outline", or "<topic " before the UUID
-  bool node_uuid;             // the opening goes on with uuid="…" and a space
+  const char *node_open;  // "<outline", or "<topic " before the UUID
+  bool node_uuid;         // the opening goes on with uuid="…" and a space
   const char *node_close;
   const char *marker_text;    // the text attribute of a marker node, after the opening
   const char *heading_text;   // the text attribute of a heading, after the opening
@@ -18,13 +18,27 @@ struct outline_markup {
 };
 
 constexpr outline_markup opml_markup = {
-    OUTLINE_OPML, "<outline", false, "</outline>\n", " text=\"", " text=\"", "\" _note=\"",
-    "&gt;&gt;Preamble&lt;&lt;", "&gt;&gt;Metadata&lt;&lt;\">\n",
+    OUTLINE_OPML,
+    "<outline",
+    false,
+    "</outline>\n",
+    " text=\"",
+    " text=\"",
+    "\" _note=\"",
+    "&gt;&gt;Preamble&lt;&lt;",
+    "&gt;&gt;Metadata&lt;&lt;\">\n",
 };
 
 constexpr outline_markup itmz_markup = {
-    OUTLINE_ITMZ, "<topic ", true, "</topic>\n", "text=\"", " text=\"", "\" note=\"",
-    "&gt;&gt;Preamble&lt;&lt;", "&gt;&gt;Metadata&lt;&lt;\">\n",
+    OUTLINE_ITMZ,
+    "<topic ",
+    true,
+    "</topic>\n",
+    "text=\"",
+    " text=\"",
+    "\" note=\"",
+    "&gt;&gt;Preamble&lt;&lt;",
+    "&gt;&gt;Metadata&lt;&lt;\">\n",
 };
 
 constexpr char opml_document_start[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<opml version=\"1.0\">\n";

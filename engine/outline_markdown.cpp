@@ -87,8 +87,8 @@ void outline_replace_source(md_engine *e, DString *text) {
 
 void outline_to_markdown(md_engine *e, const token *chain, const outline_dialect &dialect) {
   if (!e || !e->source || !chain) return;
-  outline_writer w{e->source->buffer, e->source->length, dstring_new(nullptr), dstring_new(nullptr),
-                   nullptr, dialect.initial_depth};
+  outline_writer w{e->source->buffer,    e->source->length, dstring_new(nullptr),
+                   dstring_new(nullptr), nullptr,           dialect.initial_depth};
   if (!w.body || !w.metadata) {
     dstring_free(w.body, true);
     dstring_free(w.metadata, true);

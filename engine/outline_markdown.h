@@ -17,7 +17,7 @@ struct outline_dialect {
   uint8_t attribute_offset;    // bytes from a tag's start to its attribute list
   const char *note_attribute;  // the attribute that holds a note
   int initial_depth;
-  bool drops_central_topic;    // an outline met at depth -1 writes nothing and opens level 0
+  bool drops_central_topic;  // an outline met at depth -1 writes nothing and opens level 0
 };
 
 constexpr outline_dialect opml_dialect = {

@@ -15,11 +15,11 @@ struct outline_tag {
 };
 
 constexpr outline_tag opml_tags[] = {
-    {"<?xml", 5, OPML_TOK_XML_DECL, true},        {"<opml", 5, OPML_TOK_OPML_START, true},
-    {"</opml>", 7, OPML_TOK_OPML_END, false},     {"<head", 5, OPML_TOK_HEAD_START, true},
-    {"</head>", 7, OPML_TOK_HEAD_END, false},     {"<title", 6, OPML_TOK_TITLE_START, true},
-    {"</title>", 8, OPML_TOK_TITLE_END, false},   {"<body", 5, OPML_TOK_BODY_START, true},
-    {"</body>", 7, OPML_TOK_BODY_END, false},     {"<outline", 8, OPML_TOK_OUTLINE_START, true},
+    {"<?xml", 5, OPML_TOK_XML_DECL, true},           {"<opml", 5, OPML_TOK_OPML_START, true},
+    {"</opml>", 7, OPML_TOK_OPML_END, false},        {"<head", 5, OPML_TOK_HEAD_START, true},
+    {"</head>", 7, OPML_TOK_HEAD_END, false},        {"<title", 6, OPML_TOK_TITLE_START, true},
+    {"</title>", 8, OPML_TOK_TITLE_END, false},      {"<body", 5, OPML_TOK_BODY_START, true},
+    {"</body>", 7, OPML_TOK_BODY_END, false},        {"<outline", 8, OPML_TOK_OUTLINE_START, true},
     {"</outline>", 10, OPML_TOK_OUTLINE_END, false},
 };
 

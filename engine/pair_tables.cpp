@@ -70,8 +70,8 @@ constexpr pair_row bracket_rows[] = {
 // Closers of the bracket pass whatever the mode; outside compatibility_mode
 // the math closers pair, inside it they find no opener.
 constexpr uint16_t bracket_closers[] = {
-    BRACKET_CLOSE,    PAREN_CLOSE,       ANGLE_CLOSE,        TRANSCLUSION_CLOSE, BACKTICK_RUN,
-    MATH_PAREN_CLOSE, MATH_BRACKET_CLOSE, MATH_DOLLAR,       MATH_DOUBLE_DOLLAR,
+    BRACKET_CLOSE,    PAREN_CLOSE,        ANGLE_CLOSE, TRANSCLUSION_CLOSE, BACKTICK_RUN,
+    MATH_PAREN_CLOSE, MATH_BRACKET_CLOSE, MATH_DOLLAR, MATH_DOUBLE_DOLLAR,
 };
 
 constexpr pair_row emphasis_rows[] = {

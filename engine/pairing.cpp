@@ -65,7 +65,7 @@ bool wrap_pair(token *head, token *o, token *t, uint16_t pair_type) {
 // tokens of one run share it, so a long run is measured once.
 struct byte_run {
   uint64_t start = 0;
-  uint64_t end = 0;  // empty: nothing cached
+  uint64_t end = 0;    // empty: nothing cached
   uint64_t left = 0;   // L of the "*" rule
   uint64_t right = 0;  // R of the "*" rule
 };
@@ -75,8 +75,8 @@ struct preparation {
   uint64_t length;
   bool compatible;
   bool smart_typography;
-  bool plain_metadata;  // metadata blocks are read as paragraphs
-  stack *containers;    // still to process
+  bool plain_metadata;    // metadata blocks are read as paragraphs
+  stack *containers;      // still to process
   byte_run emphasis_run;  // the run of "*" and "_" last looked at
   byte_run star_run;      // the run of "*" last looked at
 
@@ -282,48 +282,53 @@ void prepare_token(preparation &prep, token *container, token *t) {
       t->type = BLOCK_PARAGRAPH;
       stack_push(prep.containers, t);
       break;
-    case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case BLOCK_BLOCKQUOTE:
-    case BLOCK_DEFINITION_LIST: case BLOCK_DEFINITION: case BLOCK_ABBREVIATION_DEFINITION:
-    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
-    case BLOCK_BULLET_LIST_TIGHT: case BLOCK_BULLET_LIST_LOOSE: case BLOCK_ENUMERATED_LIST_TIGHT:
-    case BLOCK_ENUMERATED_LIST_LOOSE: case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT:
-    case BLOCK_PARAGRAPH: case BLOCK_SETEXT_1: case BLOCK_SETEXT_2: case BLOCK_TABLE:
-    case BLOCK_TABLE_SECTION: case BLOCK_TERM: case TABLE_ROW: case TABLE_CELL:
-      stack_push(prep.containers, t);
-      break;
-    case CRITIC_SUBSTITUTE_SPLIT:
-      split_substitution(container->child, t);
-      break;
+    case DOCUMENT:
+    case LINE_BULLET_ITEM:
+    case LINE_ENUMERATED_ITEM:
+    case BLOCK_BLOCKQUOTE:
+    case BLOCK_DEFINITION_LIST:
+    case BLOCK_DEFINITION:
+    case BLOCK_ABBREVIATION_DEFINITION:
+    case BLOCK_H1:
+    case BLOCK_H2:
+    case BLOCK_H3:
+    case BLOCK_H4:
+    case BLOCK_H5:
+    case BLOCK_H6:
+    case BLOCK_BULLET_LIST_TIGHT:
+    case BLOCK_BULLET_LIST_LOOSE:
+    case BLOCK_ENUMERATED_LIST_TIGHT:
+    case BLOCK_ENUMERATED_LIST_LOOSE:
+    case BLOCK_LIST_ITEM_LOOSE:
+    case BLOCK_LIST_ITEM_TIGHT:
+    case BLOCK_PARAGRAPH:
+    case BLOCK_SETEXT_1:
+    case BLOCK_SETEXT_2:
+    case BLOCK_TABLE:
+    case BLOCK_TABLE_SECTION:
+    case BLOCK_TERM:
+    case TABLE_ROW:
+    case TABLE_CELL: stack_push(prep.containers, t); break;
+    case CRITIC_SUBSTITUTE_SPLIT: split_substitution(container->child, t); break;
     case MATH_DOLLAR:
     case MATH_DOUBLE_DOLLAR:
       if (!prep.compatible && t->start == 0) t->can_close = 0;
       break;
     case CARET:
-    case TILDE:
-      prepare_script_mark(prep, container->child, t);
-      break;
+    case TILDE: prepare_script_mark(prep, container->child, t); break;
     case EN_DASH:
       if (prep.smart_typography && t->len == 1 &&
           !(char_is_digit(prep.before(t->start)) && char_is_digit(prep.at(t->start + 1))))
         t->type = TEXT;
       break;
-    case SINGLE_QUOTE:
-      prepare_single_quote(prep, t);
-      break;
-    case DOUBLE_QUOTE:
-      apply_quote_rule(prep, t);
-      break;
+    case SINGLE_QUOTE: prepare_single_quote(prep, t); break;
+    case DOUBLE_QUOTE: apply_quote_rule(prep, t); break;
     case BACKTICK_RUN:
       if (t->len == 2 && t->start == 0) t->can_close = 0;
       break;
-    case UNDERSCORE:
-      prepare_underscore(prep, t);
-      break;
-    case STAR:
-      prepare_star(prep, t);
-      break;
-    default:
-      break;
+    case UNDERSCORE: prepare_underscore(prep, t); break;
+    case STAR: prepare_star(prep, t); break;
+    default: break;
   }
 }
 
@@ -338,7 +343,7 @@ constexpr uint64_t OPENER_INDEX_THRESHOLD = 64;
 constexpr uint64_t NO_OPENER = UINT64_MAX;
 
 struct opener_index {
-  std::vector<uint64_t> positions[TOKEN_TYPE_LIMIT];  // stack positions by type, bottom first
+  std::vector<uint64_t> positions[TOKEN_TYPE_LIMIT];              // stack positions by type, bottom first
   std::unordered_map<uint64_t, std::vector<uint64_t>> by_length;  // key: length and type
   bool keyed_by_length[TOKEN_TYPE_LIMIT] = {};
   std::vector<uint16_t> partners[TOKEN_TYPE_LIMIT];  // by closer type: the opener types it pairs with
@@ -479,18 +484,32 @@ void pair_level(pair_walk *w, token *parent, token *first, uint16_t depth) {
 
 bool pairs_whole_block(uint16_t type) {
   switch (type) {
-    case BLOCK_BLOCKQUOTE: case BLOCK_DEFINITION_LIST: case BLOCK_DEFINITION:
-    case BLOCK_ABBREVIATION_DEFINITION: case BLOCK_CITATION_DEFINITION: case BLOCK_GLOSSARY_DEFINITION:
-    case BLOCK_FOOTNOTE_DEFINITION: case BLOCK_LINK_DEFINITION:
-    case BLOCK_H1: case BLOCK_H2: case BLOCK_H3: case BLOCK_H4: case BLOCK_H5: case BLOCK_H6:
-    case BLOCK_PARAGRAPH: case BLOCK_SETEXT_1: case BLOCK_SETEXT_2: case BLOCK_TERM:
+    case BLOCK_BLOCKQUOTE:
+    case BLOCK_DEFINITION_LIST:
+    case BLOCK_DEFINITION:
+    case BLOCK_ABBREVIATION_DEFINITION:
+    case BLOCK_CITATION_DEFINITION:
+    case BLOCK_GLOSSARY_DEFINITION:
+    case BLOCK_FOOTNOTE_DEFINITION:
+    case BLOCK_LINK_DEFINITION:
+    case BLOCK_H1:
+    case BLOCK_H2:
+    case BLOCK_H3:
+    case BLOCK_H4:
+    case BLOCK_H5:
+    case BLOCK_H6:
+    case BLOCK_PARAGRAPH:
+    case BLOCK_SETEXT_1:
+    case BLOCK_SETEXT_2:
+    case BLOCK_TERM:
     // Table rows, list items and tables: pairing the block already pairs
     // the contents of each child block, and a second run over a child could
     // pair tokens across the pairs of the first.
-    case LINE_TABLE_ROW: case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT: case BLOCK_TABLE:
-      return true;
-    default:
-      return false;
+    case LINE_TABLE_ROW:
+    case BLOCK_LIST_ITEM_LOOSE:
+    case BLOCK_LIST_ITEM_TIGHT:
+    case BLOCK_TABLE: return true;
+    default: return false;
   }
 }
 
@@ -500,7 +519,7 @@ bool holds_blocks(uint16_t type) {
 }
 
 inline __attribute__((always_inline)) void pair_from(token *parent, token *first, token_pair_engine *table,
-                                                   stack *work, uint16_t depth) {
+                                                     stack *work, uint16_t depth) {
   pair_walk walk{table, work, work->count};
   pair_level(&walk, parent, first, depth);
   delete walk.index;

@@ -13,11 +13,11 @@
 // that open or close in a pass have a row or a column: a square of every
 // type by every type would take 100 kB a table, nearly all of it zero.
 struct pair_result_table {
-  static constexpr int SIDE = 32;     // openers (or closers) of a pass, and the row (column) of none
-  uint8_t row[TOKEN_TYPE_LIMIT];      // an opener's row; 0, all zero, when it opens nothing
-  uint8_t column[TOKEN_TYPE_LIMIT];   // a closer's column; 0, all zero, when it closes nothing
-  uint8_t rows_used;                  // besides row 0
-  uint8_t columns_used;               // besides column 0
+  static constexpr int SIDE = 32;    // openers (or closers) of a pass, and the row (column) of none
+  uint8_t row[TOKEN_TYPE_LIMIT];     // an opener's row; 0, all zero, when it opens nothing
+  uint8_t column[TOKEN_TYPE_LIMIT];  // a closer's column; 0, all zero, when it closes nothing
+  uint8_t rows_used;                 // besides row 0
+  uint8_t columns_used;              // besides column 0
   uint16_t cells[SIDE][SIDE];
 
   struct row_view {
@@ -32,14 +32,14 @@ struct pair_result_table {
 
 // One pairing pass. Indexed by token type; pair_result by [opener][closer].
 struct token_pair_engine {
-  uint16_t opens[TOKEN_TYPE_LIMIT];        // nonzero: the type may open in this pass
-  uint16_t closes[TOKEN_TYPE_LIMIT];       // nonzero: the type may close in this pass
-  pair_result_table pair_result;           // pair type, 0 when no pair
-  uint16_t allow_empty[TOKEN_TYPE_LIMIT];  // by pair type: may enclose nothing
-  uint16_t equal_length[TOKEN_TYPE_LIMIT]; // by pair type: opener and closer of equal len
-  uint16_t wrap[TOKEN_TYPE_LIMIT];         // by pair type: wrap the pair into a container
-  uint8_t involved[TOKEN_TYPE_LIMIT];      // the type opens or closes in this pass
-  bool opens_any;                          // some type opens in this pass
+  uint16_t opens[TOKEN_TYPE_LIMIT];         // nonzero: the type may open in this pass
+  uint16_t closes[TOKEN_TYPE_LIMIT];        // nonzero: the type may close in this pass
+  pair_result_table pair_result;            // pair type, 0 when no pair
+  uint16_t allow_empty[TOKEN_TYPE_LIMIT];   // by pair type: may enclose nothing
+  uint16_t equal_length[TOKEN_TYPE_LIMIT];  // by pair type: opener and closer of equal len
+  uint16_t wrap[TOKEN_TYPE_LIMIT];          // by pair type: wrap the pair into a container
+  uint8_t involved[TOKEN_TYPE_LIMIT];       // the type opens or closes in this pass
+  bool opens_any;                           // some type opens in this pass
 };
 
 // A table that pairs nothing (all zero); nothing when out of memory.

@@ -21,8 +21,7 @@ void utf16_placeholder_text(const char *text, char **result) {
     if (utf8_is_continuation(c)) continue;
     placeholder[out++] = c < 0x80 ? static_cast<char>(c) : 'B';
     // A four-byte character is two UTF-16 code units: a surrogate pair.
-    if (utf8_is_continuation(s[i + 1]) && utf8_is_continuation(s[i + 2]) &&
-        utf8_is_continuation(s[i + 3]))
+    if (utf8_is_continuation(s[i + 1]) && utf8_is_continuation(s[i + 2]) && utf8_is_continuation(s[i + 3]))
       placeholder[out++] = 'A';
   }
   placeholder[out] = '\0';

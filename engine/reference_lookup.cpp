@@ -94,7 +94,8 @@ size_t title_length(const char *p, const char *limit) {
 }
 
 // An inline link "(url "title" attributes)" after a bracket.
-link_record *inline_link(const char *source, const scratch_pad *pad, token *parentheses, bool *attributes_refused) {
+link_record *inline_link(const char *source, const scratch_pad *pad, token *parentheses,
+                         bool *attributes_refused) {
   const uint64_t close = parentheses->start + parentheses->len - 1;  // the ")"
   uint64_t position = parentheses->child && parentheses->child->next ? parentheses->child->next->start
                                                                      : parentheses->start + 1;
@@ -149,7 +150,8 @@ link_record *inline_link(const char *source, const scratch_pad *pad, token *pare
 
 bool holds_nested_reference(const token *bracket) {
   for (const token *c = bracket->child; c; c = c->next)
-    if (c->type >= PAIR_BRACKET && c->type <= PAIR_BRACKET_VARIABLE && c->type != PAIR_BRACKET_IMAGE) return true;
+    if (c->type >= PAIR_BRACKET && c->type <= PAIR_BRACKET_VARIABLE && c->type != PAIR_BRACKET_IMAGE)
+      return true;
   return false;
 }
 
@@ -335,6 +337,7 @@ char *fence_language(const token *fence, const char *source) {
   const char *p = source + marker->start + marker->len;
   while (*p == ' ' || *p == '\t') ++p;
   size_t length = 0;
-  while (p[length] && p[length] != ' ' && p[length] != '\t' && p[length] != '\n' && p[length] != '\r') ++length;
+  while (p[length] && p[length] != ' ' && p[length] != '\t' && p[length] != '\n' && p[length] != '\r')
+    ++length;
   return length ? string_copy_max(p, length) : nullptr;
 }

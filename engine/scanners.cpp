@@ -164,9 +164,7 @@ static Char next_char(Cursor p) {
   return {is_no_break_space(p) ? kNoBreakSpace : kOtherChar, n};
 }
 
-static bool is_blank_code(unsigned code) {
-  return code == ' ' || code == '\t' || code == kNoBreakSpace;
-}
+static bool is_blank_code(unsigned code) { return code == ' ' || code == '\t' || code == kNoBreakSpace; }
 
 static bool is_tag_name_char(unsigned code) {
   return ascii_is_letter(code) || ascii_is_digit(code) || code == '-';
@@ -241,10 +239,8 @@ static constexpr bool same_text(const char *a, const char *b) {
   return *a == *b;
 }
 
-static_assert(kFirstWordBit + total_word_letters() <= 64,
-              "boolean attribute words exceed the state bits");
-static_assert(same_text(kBooleanAttributes[0], "allowfullscreen"),
-              "attribute runs take the first word");
+static_assert(kFirstWordBit + total_word_letters() <= 64, "boolean attribute words exceed the state bits");
+static_assert(same_text(kBooleanAttributes[0], "allowfullscreen"), "attribute runs take the first word");
 
 static constexpr WordBits kWordBits = make_word_bits();
 
@@ -494,8 +490,7 @@ size_t scan_link_definition_plain(const char *c) {
   for (;;) {
     const Char ch = next_char(p);
     if (ch.code == kLineBreak || ch.code == kTextEnd) {
-      if (s & (kDestination | kGap | kAfterTitle))
-        best = distance(start, p) + (ch.length ? ch.length : 1);
+      if (s & (kDestination | kGap | kAfterTitle)) best = distance(start, p) + (ch.length ? ch.length : 1);
       // Only a line that ends right after the destination may have its title
       // on the next line.
       s = ch.code == kLineBreak && (s & (kDestination | kGap)) ? kNextLine : 0;
@@ -531,8 +526,7 @@ size_t scan_html_comment(const char *c) {
     if (ch.code == '>') {
       // The body ends before "--"; it is not empty and does not end with a
       // line break.
-      const bool closes =
-          p - body >= 3 && p[-1] == '-' && p[-2] == '-' && p[-3] != '\n' && p[-3] != '\r';
+      const bool closes = p - body >= 3 && p[-1] == '-' && p[-2] == '-' && p[-3] != '\n' && p[-3] != '\r';
       return closes ? distance(start, p + 1) : 0;
     }
     if (ch.code == kLineBreak) {
@@ -582,8 +576,8 @@ size_t scan_html_line(const char *c) {
 // Inline.
 
 static bool is_local_part_char(unsigned char b) {
-  return ascii_is_letter(b) || ascii_is_digit(b) || b == '!' || b == '$' || b == '%' || b == '+' || b == '-' ||
-         b == '.' || b == '/' || b == '_' || b == '~';
+  return ascii_is_letter(b) || ascii_is_digit(b) || b == '!' || b == '$' || b == '%' || b == '+' ||
+         b == '-' || b == '.' || b == '/' || b == '_' || b == '~';
 }
 
 // Visible characters other than ">".
@@ -621,8 +615,6 @@ size_t scan_url(const char *c) {
   return url > email ? url : email;
 }
 
-size_t scan_attributes(const char *c) {
-  return run_tag_machine(bytes(c), kRunStart, 0, kAttributeRun);
-}
+size_t scan_attributes(const char *c) { return run_tag_machine(bytes(c), kRunStart, 0, kAttributeRun); }
 
 size_t scan_nonspace_run(const char *c) { return distance(bytes(c), skip_visible(bytes(c))); }

@@ -48,8 +48,8 @@ scratch_pad *scratch_pad_new(md_engine *e, int16_t format) {
   auto *pad = static_cast<scratch_pad *>(calloc(1, sizeof(scratch_pad)));
   if (!pad) return nullptr;
   pad->extension_bits = e->extensions;
-  pad->output_format = format;
-  pad->raw_format = format;
+  pad->output_format = static_cast<output_format_code>(format);
+  pad->raw_format = pad->output_format;
   pad->trailing_newlines = 2;
   pad->write_para_end = 1;
   pad->docx_list_level = -1;
@@ -146,8 +146,11 @@ bool raw_filter_matches_format(const char *filter, int16_t format) {
   const char *word = "html";
   switch (format) {
     case FORMAT_EPUB: word = "epub"; break;
-    case FORMAT_LATEX: case FORMAT_BEAMER: case FORMAT_MEMOIR: word = "latex"; break;
-    case FORMAT_ODF: case FORMAT_ODF_WITH_ASSETS: word = "odt"; break;
+    case FORMAT_LATEX:
+    case FORMAT_BEAMER:
+    case FORMAT_MEMOIR: word = "latex"; break;
+    case FORMAT_ODF:
+    case FORMAT_ODF_WITH_ASSETS: word = "odt"; break;
     default: break;
   }
   return strstr(filter, word) != nullptr;

@@ -15,11 +15,11 @@
 namespace {
 
 struct trie_node {
-  uint32_t first_edge;    // 0: none (edge 0 is unused)
-  uint32_t fallback;      // node of the longest proper suffix that is in the trie
-  uint32_t output;        // nearest node on the fallback chain (itself included) where a term ends
+  uint32_t first_edge;  // 0: none (edge 0 is unused)
+  uint32_t fallback;    // node of the longest proper suffix that is in the trie
+  uint32_t output;      // nearest node on the fallback chain (itself included) where a term ends
   uint32_t match_length;
-  uint16_t match_type;    // 108, 110, or 0
+  uint16_t match_type;  // 108, 110, or 0
 };
 
 struct trie_edge {
@@ -119,17 +119,34 @@ bool trie_prepare(term_trie *trie) {
 
 bool is_tagged_container(uint16_t type) {
   switch (type) {
-    case DOCUMENT: case LINE_BULLET_ITEM: case LINE_ENUMERATED_ITEM: case BLOCK_BLOCKQUOTE:
-    case BLOCK_DEFINITION_LIST: case BLOCK_DEFINITION:
-    case BLOCK_BULLET_LIST_TIGHT: case BLOCK_BULLET_LIST_LOOSE: case BLOCK_ENUMERATED_LIST_TIGHT:
-    case BLOCK_ENUMERATED_LIST_LOOSE: case BLOCK_LIST_ITEM_LOOSE: case BLOCK_LIST_ITEM_TIGHT:
-    case BLOCK_PARAGRAPH: case BLOCK_TABLE: case BLOCK_TABLE_HEADER: case BLOCK_TABLE_SECTION:
-    case BLOCK_TERM: case PAIR_BRACKET: case PAIR_BRACKET_FOOTNOTE: case PAIR_BRACKET_GLOSSARY:
-    case PAIR_BRACKET_IMAGE: case PAIR_SINGLE_QUOTES: case PAIR_DOUBLE_QUOTES: case PAIR_STARS:
-    case PAIR_UNDERSCORES: case TABLE_ROW: case TABLE_CELL:
-      return true;
-    default:
-      return false;
+    case DOCUMENT:
+    case LINE_BULLET_ITEM:
+    case LINE_ENUMERATED_ITEM:
+    case BLOCK_BLOCKQUOTE:
+    case BLOCK_DEFINITION_LIST:
+    case BLOCK_DEFINITION:
+    case BLOCK_BULLET_LIST_TIGHT:
+    case BLOCK_BULLET_LIST_LOOSE:
+    case BLOCK_ENUMERATED_LIST_TIGHT:
+    case BLOCK_ENUMERATED_LIST_LOOSE:
+    case BLOCK_LIST_ITEM_LOOSE:
+    case BLOCK_LIST_ITEM_TIGHT:
+    case BLOCK_PARAGRAPH:
+    case BLOCK_TABLE:
+    case BLOCK_TABLE_HEADER:
+    case BLOCK_TABLE_SECTION:
+    case BLOCK_TERM:
+    case PAIR_BRACKET:
+    case PAIR_BRACKET_FOOTNOTE:
+    case PAIR_BRACKET_GLOSSARY:
+    case PAIR_BRACKET_IMAGE:
+    case PAIR_SINGLE_QUOTES:
+    case PAIR_DOUBLE_QUOTES:
+    case PAIR_STARS:
+    case PAIR_UNDERSCORES:
+    case TABLE_ROW:
+    case TABLE_CELL: return true;
+    default: return false;
   }
 }
 
@@ -166,7 +183,8 @@ token *tag_text(tagger *g, token *head, token *r) {
     for (uint32_t m = trie->nodes[state].output; m; m = trie->nodes[trie->nodes[m].fallback].output) {
       const trie_node &node = trie->nodes[m];
       uint64_t start = i + 1 - node.match_length;
-      if (node.match_length > g->longest[start].length) g->longest[start] = {node.match_length, node.match_type};
+      if (node.match_length > g->longest[start].length)
+        g->longest[start] = {node.match_length, node.match_type};
       found = true;
     }
   }
@@ -251,9 +269,11 @@ void build_search_trie(md_engine *e) {
     trie.count = 1;
     trie.edge_count = 1;
     for (uint64_t i = 0; built && i < e->abbreviations->count; ++i)
-      built = trie_insert(&trie, static_cast<note_record *>(e->abbreviations->items[i])->label, PAIR_BRACKET_ABBREVIATION);
+      built = trie_insert(&trie, static_cast<note_record *>(e->abbreviations->items[i])->label,
+                          PAIR_BRACKET_ABBREVIATION);
     for (uint64_t i = 0; built && i < e->glossary->count; ++i)
-      built = trie_insert(&trie, static_cast<note_record *>(e->glossary->items[i])->clean_text, PAIR_BRACKET_GLOSSARY);
+      built = trie_insert(&trie, static_cast<note_record *>(e->glossary->items[i])->clean_text,
+                          PAIR_BRACKET_GLOSSARY);
     built = built && trie_prepare(&trie);
   }
   if (built) tag_term_matches(&trie, e->source->buffer, e->root);

@@ -47,8 +47,7 @@ token *token_chain_accept(token **position, int count, ...) {
   va_list types;
   va_start(types, count);
   bool listed = false;
-  for (int i = 0; i < count && !listed; ++i)
-    listed = va_arg(types, int) == t->type;
+  for (int i = 0; i < count && !listed; ++i) listed = va_arg(types, int) == t->type;
   va_end(types);
   if (!listed) return nullptr;
   *position = t->next;

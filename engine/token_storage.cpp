@@ -1,16 +1,17 @@
 // Memory for tokens, and the making and freeing of tokens that uses it (the
 // allocation inlines into them). A parse makes and frees tokens by the hundred
 // thousand, so they are carved from large slabs instead of one heap block each.
+#include "token_storage.h"
+
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 
-#include <sys/mman.h>
-
 #include "engine.h"
 #include "token.h"
-#include "token_storage.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define TOKEN_STORAGE_FROM_HEAP 1
@@ -282,15 +283,18 @@ template <typename Show, typename End>
 static void free_chain_and_children(token *walk, Show show, End end) {
   if (may_recycle && recycling_depth) {
     slab *owned = this_threads_slab();
-    give_chain_and_children(walk, [owned](token *t) { release(t, owned); }, show, end);
+    give_chain_and_children(
+        walk, [owned](token *t) { release(t, owned); }, show, end);
     return;
   }
   release_batch batch(this_threads_slab());
-  give_chain_and_children(walk, [&batch](token *t) { batch.add(t); }, show, end);
+  give_chain_and_children(
+      walk, [&batch](token *t) { batch.add(t); }, show, end);
 }
 
 static void free_chain_and_children(token *walk) {
-  free_chain_and_children(walk, [](token *) {}, [] {});
+  free_chain_and_children(
+      walk, [](token *) {}, [] {});
 }
 
 void token_free(token *t) {

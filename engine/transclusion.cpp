@@ -20,9 +20,14 @@ constexpr size_t LONGEST_MARKER = 999;  // from "{{" to "}}"
 // The extension that a name ending in ".*" takes, by output format code.
 const char *extension_for_format(uint16_t format) {
   switch (format) {
-    case 0: case 1: case 12: return ".html";
-    case 2: case 3: case 4: return ".tex";
-    case 5: case 6: return ".fodt";
+    case 0:
+    case 1:
+    case 12: return ".html";
+    case 2:
+    case 3:
+    case 4: return ".tex";
+    case 5:
+    case 6: return ".fodt";
     case 13: return ".docx";
     default: return ".txt";
   }
@@ -181,8 +186,9 @@ void expand_into(expansion *x, const DString *text, const char *search_directory
       free(real);
       real = nullptr;
     }
-    if (included && (budget->inclusions >= budget->limits.inclusions || budget->depth >= budget->limits.depth ||
-                     included->length > budget->limits.bytes - budget->bytes)) {
+    if (included &&
+        (budget->inclusions >= budget->limits.inclusions || budget->depth >= budget->limits.depth ||
+         included->length > budget->limits.bytes - budget->bytes)) {
       budget->exhausted = true;
       dstring_free(included, true);
       free(stack_pop(x->parents));
@@ -210,9 +216,8 @@ void expand_into(expansion *x, const DString *text, const char *search_directory
 
 }  // namespace
 
-bool transclude_text(DString *text, const char *search_directory, const char *source_path,
-                     uint16_t format, stack *parents, const stack *allowed_folders,
-                     const transclusion_limits &limits) {
+bool transclude_text(DString *text, const char *search_directory, const char *source_path, uint16_t format,
+                     stack *parents, const stack *allowed_folders, const transclusion_limits &limits) {
   if (!text) return true;
   stack *roots = stack_new();
   auto add_root = [&](const char *folder) {
@@ -239,7 +244,8 @@ bool transclude_text(DString *text, const char *search_directory, const char *so
   stack_free(roots);
   if (budget.exhausted)
     fprintf(stderr,
-            "Transclusion stopped: a document may include at most %llu files, of %llu bytes in all, nested at most "
+            "Transclusion stopped: a document may include at most %llu files, of %llu bytes in all, nested "
+            "at most "
             "%u deep; the markers after that stay as written.\n",
             static_cast<unsigned long long>(limits.inclusions), static_cast<unsigned long long>(limits.bytes),
             limits.depth);

@@ -11,15 +11,15 @@ inline bool ascii_is_hex_digit(unsigned char c) {
   return ascii_is_digit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f');
 }
 inline bool ascii_is_punctuation(unsigned char c) {
-  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
-         (c >= '{' && c <= '~');
+  return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') || (c >= '{' && c <= '~');
 }
 inline unsigned char ascii_lower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + 32 : c; }
 inline bool utf8_is_continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 // Whether the text starts with the prefix (given in lower case), in any case.
 inline bool ascii_starts_with_ignoring_case(const char *text, const char *lower_prefix) {
   for (; *lower_prefix; ++text, ++lower_prefix)
-    if (ascii_lower(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*lower_prefix)) return false;
+    if (ascii_lower(static_cast<unsigned char>(*text)) != static_cast<unsigned char>(*lower_prefix))
+      return false;
   return true;
 }
 

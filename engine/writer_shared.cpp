@@ -20,7 +20,8 @@ void trim_code_edge(token *t, const char *source, bool leading) {
     if (leading) {
       while (t->len && (source[t->start] == ' ' || source[t->start] == '\t')) ++t->start, --t->len;
     } else {
-      while (t->len && (source[t->start + t->len - 1] == ' ' || source[t->start + t->len - 1] == '\t')) --t->len;
+      while (t->len && (source[t->start + t->len - 1] == ' ' || source[t->start + t->len - 1] == '\t'))
+        --t->len;
     }
   }
 }
@@ -53,33 +54,68 @@ void writer_forget_deferred_notes(scratch_pad *pad, uint64_t first) {
 
 // HTML and both XML formats write typographic characters as numeric
 // character references, and the CriticMarkup markers escaped alike.
-constexpr const char *entity_critic_markers[13] = {"{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~",
-                                                   "~&gt;", "~", "&gt;", "~~}", "{==", "==}"};
-constexpr const char *html_critic_spans[4][2] = {
-    {"<ins>", "</ins>"}, {"<del>", "</del>"}, {"<span class=\"critic comment\">", "</span>"}, {"<mark>", "</mark>"}};
-constexpr const char *odf_critic_spans[4][2] = {{"<text:span text:style-name=\"Underline\">", "</text:span>"},
-                                                {"<text:span text:style-name=\"Strike\">", "</text:span>"},
-                                                {"<text:span text:style-name=\"Comment\">", "</text:span>"},
-                                                {"<text:span text:style-name=\"Highlight\">", "</text:span>"}};
-constexpr const char *latex_critic_markers[13] = {"\\{++", "++\\}", "\\{--", "--\\}", "\\{>>", "<<\\}", "\\{~~",
-                                                  "~>",    "~",     ">",     "~~\\}", "\\{==", "==\\}"};
+constexpr const char *entity_critic_markers[13] = {
+    "{++", "++}", "{--", "--}", "{&gt;&gt;", "&lt;&lt;}", "{~~", "~&gt;", "~", "&gt;", "~~}", "{==", "==}"};
+constexpr const char *html_critic_spans[4][2] = {{"<ins>", "</ins>"},
+                                                 {"<del>", "</del>"},
+                                                 {"<span class=\"critic comment\">", "</span>"},
+                                                 {"<mark>", "</mark>"}};
+constexpr const char *odf_critic_spans[4][2] = {
+    {"<text:span text:style-name=\"Underline\">", "</text:span>"},
+    {"<text:span text:style-name=\"Strike\">", "</text:span>"},
+    {"<text:span text:style-name=\"Comment\">", "</text:span>"},
+    {"<text:span text:style-name=\"Highlight\">", "</text:span>"}};
+constexpr const char *latex_critic_markers[13] = {
+    "\\{++", "++\\}", "\\{--", "--\\}", "\\{>>", "<<\\}", "\\{~~", "~>", "~", ">", "~~\\}", "\\{==", "==\\}"};
 constexpr const char *latex_critic_spans[4][2] = {
     {"\\underline{", "}"}, {"\\sout{", "}"}, {"\\cmnote{", "}"}, {"\\hl{", "}"}};
 // Word keeps CriticMarkup as the text it is, comment markers included.
 constexpr const char *docx_critic_spans[4][2] = {{"", ""}, {"", ""}, {"", ""}, {"", ""}};
 
-const writer_texts html_writer_texts = {"&#8217;", "&#8212;", "&#8211;", "&#8230;", quote_entities, "'", "&quot;",
-                                        {"&lt;!--", "&lt;!&#8211;"}, {"--&gt;", "&#8211;&gt;"},
-                                        entity_critic_markers, html_critic_spans};
-const writer_texts latex_writer_texts = {"'", "---", "--", "{\\ldots}", latex_quotes, "'", "''",
-                                         {"<!--", "<!--"}, {"-->", "-->"},
-                                         latex_critic_markers, latex_critic_spans};
-const writer_texts odf_writer_texts = {"&#8217;", "&#8212;", "&#8211;", "&#8230;", quote_entities, "'", "&quot;",
-                                       {"&lt;!--", "&lt;!&#8211;"}, {"--&gt;", "&#8211;&gt;"},
-                                       entity_critic_markers, odf_critic_spans};
-const writer_texts docx_writer_texts = {"&#8217;", "&#8212;", "&#8211;", "&#8230;", quote_entities, "&apos;", "&quot;",
-                                        {"&lt;!--", "&lt;!--"}, {"--&gt;", "--&gt;"},
-                                        entity_critic_markers, docx_critic_spans};
+const writer_texts html_writer_texts = {"&#8217;",
+                                        "&#8212;",
+                                        "&#8211;",
+                                        "&#8230;",
+                                        quote_entities,
+                                        "'",
+                                        "&quot;",
+                                        {"&lt;!--", "&lt;!&#8211;"},
+                                        {"--&gt;", "&#8211;&gt;"},
+                                        entity_critic_markers,
+                                        html_critic_spans};
+const writer_texts latex_writer_texts = {"'",
+                                         "---",
+                                         "--",
+                                         "{\\ldots}",
+                                         latex_quotes,
+                                         "'",
+                                         "''",
+                                         {"<!--", "<!--"},
+                                         {"-->", "-->"},
+                                         latex_critic_markers,
+                                         latex_critic_spans};
+const writer_texts odf_writer_texts = {"&#8217;",
+                                       "&#8212;",
+                                       "&#8211;",
+                                       "&#8230;",
+                                       quote_entities,
+                                       "'",
+                                       "&quot;",
+                                       {"&lt;!--", "&lt;!&#8211;"},
+                                       {"--&gt;", "&#8211;&gt;"},
+                                       entity_critic_markers,
+                                       odf_critic_spans};
+const writer_texts docx_writer_texts = {"&#8217;",
+                                        "&#8212;",
+                                        "&#8211;",
+                                        "&#8230;",
+                                        quote_entities,
+                                        "&apos;",
+                                        "&quot;",
+                                        {"&lt;!--", "&lt;!--"},
+                                        {"--&gt;", "--&gt;"},
+                                        entity_critic_markers,
+                                        docx_critic_spans};
 
 int quotation_style(const scratch_pad *pad) {
   const int style = pad->quotes_language;
@@ -107,7 +143,8 @@ const char *typographic_text(const token *t, const scratch_pad *pad, const write
                     : texts.double_quote;
     case DOUBLE_APOSTROPHE: return paired ? quote_text(QUOTE_RIGHT_DOUBLE, pad, texts) : nullptr;
     case BACKTICK_RUN:
-      return paired && t->mate->type == DOUBLE_APOSTROPHE ? quote_text(QUOTE_LEFT_DOUBLE, pad, texts) : nullptr;
+      return paired && t->mate->type == DOUBLE_APOSTROPHE ? quote_text(QUOTE_LEFT_DOUBLE, pad, texts)
+                                                          : nullptr;
     default: return nullptr;
   }
 }
@@ -198,13 +235,25 @@ void raw_fenced_block_copy(DString *out, const char *source, const token *block,
   if (!content) return;
   const token *last = fence->tail;  // the head of a chain knows its last token
   if (last != fence && last->type >= LINE_FENCE_3 && last->type <= LINE_FENCE_N) {
-    if (last->start > content->start) dstring_append_bytes(out, source + content->start, last->start - content->start);
+    if (last->start > content->start)
+      dstring_append_bytes(out, source + content->start, last->start - content->start);
     pad->trailing_newlines = 1;
   } else {
     uint64_t from = fence->start + fence->len, to = block->start + block->len;
     if (to > from) dstring_append_bytes(out, source + from, to - from);
     pad->trailing_newlines = 0;
   }
+}
+
+toc_levels toc_block_levels(const token *block, const char *source) {
+  const token *marker = block->child;
+  if (marker && marker->child && !(marker->type >= TOC_MARKER && marker->type <= TOC_MARKER_RANGE))
+    marker = marker->child;  // the marker stands in the block's line
+  if (!marker || (marker->type != TOC_MARKER_LEVEL && marker->type != TOC_MARKER_RANGE))
+    return TOC_EVERY_LEVEL;
+  // "{{TOC:n}}" and "{{TOC:n-m}}": the digits stand after "{{TOC:" and "-".
+  const int lowest = source[marker->start + 6] - '0';
+  return {lowest, marker->type == TOC_MARKER_RANGE ? source[marker->start + 8] - '0' : lowest, true};
 }
 
 void trim_trailing_blanks(DString *out) {

@@ -18,9 +18,11 @@
 // The sibling walk of every writer: writes the chain from `first` with
 // `write(token)`, passing over as many tokens as the skip counter holds, and
 // enters no chain once the depth limit is reached (what lies deeper is left
-// out without a message).
+// out without a message). Inlined into each writer's walk, where `write`
+// then costs no call.
 template <typename Write>
-void writer_walk_siblings(token *first, scratch_pad *pad, Write &&write) {
+inline __attribute__((always_inline)) void writer_walk_siblings(token *first, scratch_pad *pad,
+                                                                Write &&write) {
   if (pad->depth >= WRITER_DEPTH_LIMIT) return;
   ++pad->depth;
   for (token *t = first; t; t = t->next) {
@@ -106,6 +108,16 @@ inline int header_level(uint16_t type) {
   return type == BLOCK_SETEXT_1 ? 1 : 2;
 }
 
+// The levels a table of contents lists, read from its block's marker:
+// "{{TOC}}" every level, "{{TOC:n}}" level n alone, "{{TOC:n-m}}" levels n
+// to m.
+struct toc_levels {
+  int lowest, highest;
+  bool chosen;  // the marker names them
+};
+constexpr toc_levels TOC_EVERY_LEVEL = {1, 6, false};
+toc_levels toc_block_levels(const token *block, const char *source);
+
 // Removes the blanks (spaces and tabs) that end the output.
 void trim_trailing_blanks(DString *out);
 
@@ -182,7 +194,12 @@ inline const char *critic_marker_text(const token *t, const writer_texts &texts)
 // markup is processed. A wrapped pair stands between the texts of its kind.
 enum critic_action { CRITIC_OMIT, CRITIC_CHILDREN, CRITIC_WRAPPED };
 critic_action critic_markup_action(token *pair, const scratch_pad *pad);
-enum critic_span_kind { CRITIC_SPAN_INSERTION, CRITIC_SPAN_DELETION, CRITIC_SPAN_COMMENT, CRITIC_SPAN_HIGHLIGHT };
+enum critic_span_kind {
+  CRITIC_SPAN_INSERTION,
+  CRITIC_SPAN_DELETION,
+  CRITIC_SPAN_COMMENT,
+  CRITIC_SPAN_HIGHLIGHT
+};
 critic_span_kind critic_span_of(const token *pair);
 
 // A CriticMarkup pair as the markup bits ask, its text written by

@@ -20,7 +20,8 @@ void html_end_complete_document(DString *out, string_table *metadata_by_key);
 
 // LaTeX and its variants
 // `source_length`: the bytes of the source that the export writes from.
-void latex_start_complete_document(DString *out, const char *source, uint64_t source_length, scratch_pad *pad);
+void latex_start_complete_document(DString *out, const char *source, uint64_t source_length,
+                                   scratch_pad *pad);
 void latex_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
 void latex_export_bibliography(DString *out, const char *source, scratch_pad *pad);
 void latex_end_complete_document(DString *out, scratch_pad *pad);

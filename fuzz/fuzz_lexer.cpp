@@ -13,13 +13,26 @@
 namespace {
 
 size_t (*const scanners[])(const char *) = {
-    scan_setext_underline,      scan_fence,           scan_fence_start,
-    scan_definition_line,       scan_meta_line,       scan_table_separator,
-    scan_abbreviation_definition, scan_citation_definition, scan_footnote_definition,
-    scan_glossary_definition,   scan_link_definition, scan_link_definition_plain,
-    scan_html_block,            scan_html_line,       scan_html,
-    scan_html_comment,          scan_url,             scan_email,
-    scan_attributes,            scan_nonspace_run,
+    scan_setext_underline,
+    scan_fence,
+    scan_fence_start,
+    scan_definition_line,
+    scan_meta_line,
+    scan_table_separator,
+    scan_abbreviation_definition,
+    scan_citation_definition,
+    scan_footnote_definition,
+    scan_glossary_definition,
+    scan_link_definition,
+    scan_link_definition_plain,
+    scan_html_block,
+    scan_html_line,
+    scan_html,
+    scan_html_comment,
+    scan_url,
+    scan_email,
+    scan_attributes,
+    scan_nonspace_run,
 };
 
 }  // namespace

@@ -23,6 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   parse_as(input, ext::opml_input, ENGINE_WHOLE_SOURCE);
   parse_as(input, ext::opml_input | ext::itmz_input, size / 2);
   parse_as(input, ext::itmz_input, ENGINE_WHOLE_SOURCE);
-  parse_as(zip_archive_bytes({{"mapdata.xml", input, (size & 1) != 0}}), ext::itmz_input, ENGINE_WHOLE_SOURCE);
+  parse_as(zip_archive_bytes({{"mapdata.xml", input, (size & 1) != 0}}), ext::itmz_input,
+           ENGINE_WHOLE_SOURCE);
   return 0;
 }

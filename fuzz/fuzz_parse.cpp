@@ -67,19 +67,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     uint64_t extensions;
     int16_t format;
   };
-  for (export_request request : {export_request{ext::preview_body_set, FORMAT_HTML},
-                                 export_request{ext::full_page_set, FORMAT_HTML},
-                                 export_request{ext::epub_set, FORMAT_EPUB},
-                                 export_request{ext::compatibility_mode, FORMAT_HTML},
-                                 export_request{ext::preview_body_set | ext::smart_typography |
-                                                    ext::random_header_labels | ext::random_note_ids,
-                                                FORMAT_HTML},
-                                 export_request{0, FORMAT_OPML}, export_request{ext::notes, FORMAT_ITMZ},
-                                 export_request{ext::full_page_set | ext::smart_typography, FORMAT_LATEX},
-                                 export_request{ext::full_page_set, FORMAT_BEAMER},
-                                 export_request{ext::notes | ext::critic_markup | ext::critic_accept, FORMAT_MEMOIR},
-                                 export_request{ext::notes | ext::critic_markup, FORMAT_ODF},
-                                 export_request{ext::notes | ext::smart_typography, FORMAT_ODF_WITH_ASSETS}}) {
+  for (export_request request :
+       {export_request{ext::preview_body_set, FORMAT_HTML}, export_request{ext::full_page_set, FORMAT_HTML},
+        export_request{ext::epub_set, FORMAT_EPUB}, export_request{ext::compatibility_mode, FORMAT_HTML},
+        export_request{
+            ext::preview_body_set | ext::smart_typography | ext::random_header_labels | ext::random_note_ids,
+            FORMAT_HTML},
+        export_request{0, FORMAT_OPML}, export_request{ext::notes, FORMAT_ITMZ},
+        export_request{ext::full_page_set | ext::smart_typography, FORMAT_LATEX},
+        export_request{ext::full_page_set, FORMAT_BEAMER},
+        export_request{ext::notes | ext::critic_markup | ext::critic_accept, FORMAT_MEMOIR},
+        export_request{ext::notes | ext::critic_markup, FORMAT_ODF},
+        export_request{ext::notes | ext::smart_typography, FORMAT_ODF_WITH_ASSETS}}) {
     md_engine *e = engine_create(dstring_new(nullptr), request.extensions);
     dstring_append_bytes(e->source, reinterpret_cast<const char *>(data), size);
     e->root = engine_parse(e, ENGINE_WHOLE_SOURCE);
@@ -92,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       md_engine *reader = engine_create(dstring_new(nullptr), ext::opml_input);
       dstring_append_bytes(reader->source, out->buffer, out->length);
       reader->root = engine_parse(reader, ENGINE_WHOLE_SOURCE);
-      if (reader->source->length == out->length && memcmp(reader->source->buffer, out->buffer, out->length) == 0)
+      if (reader->source->length == out->length &&
+          memcmp(reader->source->buffer, out->buffer, out->length) == 0)
         __builtin_trap();
       engine_free(reader, true);
     }

@@ -17,7 +17,8 @@
 namespace {
 
 const char usage[] =
-    "usage: diduduv-convert [--tree] [--format N] [--extensions BITS] [--output DIR] [--transclude [--expand-only]] [FILE]\n"
+    "usage: diduduv-convert [--tree] [--format N] [--extensions BITS] [--output DIR] [--transclude "
+    "[--expand-only]] [FILE]\n"
     "  format 13 writes the DOCX parts into the package folder DIR\n"
     "  --transclude expands {{file}} markers against FILE's folder first; --expand-only prints the result\n";
 
@@ -54,7 +55,8 @@ bool export_docx(md_engine *e, const char *document_path, const char *package_fo
   split_path(&folder, nullptr, document_path ? document_path : "");
   const docx_settings settings{false, 0, probe_picture, nullptr, nullptr};
   pad->docx_caller = &settings;
-  const bool written = docx_export_document(e->source->buffer, e->root, pad, *folder ? folder : ".", package_folder);
+  const bool written =
+      docx_export_document(e->source->buffer, e->root, pad, *folder ? folder : ".", package_folder);
   engine_finish_export(e, pad);
   free(folder);
   return written;
@@ -117,8 +119,8 @@ int main(int argc, char **argv) {
   if (transclude) {
     char *folder = nullptr;
     split_path(&folder, nullptr, path ? path : "");
-    transclude_text(text, *folder ? folder : ".", path ? path : "", have_format ? static_cast<uint16_t>(format) : 0,
-                    nullptr);
+    transclude_text(text, *folder ? folder : ".", path ? path : "",
+                    have_format ? static_cast<uint16_t>(format) : 0, nullptr);
     free(folder);
     if (expand_only) {
       fwrite(text->buffer, 1, text->length, stdout);

@@ -52,7 +52,7 @@ bool read_jpeg(FILE *file, picture_header *header) {
   unsigned char segment[65536];
   for (;;) {
     int c = fgetc(file);
-    while (c == 0xFF) c = fgetc(file);  // fill bytes before a marker
+    while (c == 0xFF) c = fgetc(file);                     // fill bytes before a marker
     if (c == EOF || c == 0xD9 || c == 0xDA) return false;  // the image data came before a frame header
     const int marker = c;
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;  // markers without a length

@@ -15,11 +15,11 @@
 // "write_ms": from the timer to the copy on disk.
 // The peer, in the same run: the copy made on the GUI thread (the text
 // built, encoded and written there), "naive_ms".
-#include "TextDocument.h"
-#include "TextView/MarkdownHighlighter.h"
-#include "TextView/TextView.h"
+#include "documents/TextDocument.h"
 #include "platform/RecoveryStore.h"
 #include "platform/UserDefaults.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -217,10 +217,11 @@ int main(int argc, char **argv)
     }
     const double guiMax = *std::max_element(gui.begin(), gui.end());
     std::printf("bytes=%lld runs=%d take_ms_max=%.2f gui_max_ms=%.2f gui_median_ms=%.2f key_ms_max=%.2f "
-                "key_idle_ms_median=%.2f key_idle_ms_max=%.2f write_ms_median=%.2f naive_ms_median=%.2f naive_over_gui_max=%.1f\n",
+                "key_idle_ms_median=%.2f key_idle_ms_max=%.2f write_ms_median=%.2f naive_ms_median=%.2f "
+                "naive_over_gui_max=%.1f\n",
                 static_cast<long long>(QFileInfo(path).size()), runs, *std::max_element(takes.begin(), takes.end()),
                 guiMax, median(gui), *std::max_element(keys.begin(), keys.end()), median(idleKeys),
-                *std::max_element(idleKeys.begin(), idleKeys.end()), median(writes),
-                median(naive), guiMax > 0 ? median(naive) / guiMax : 0.0);
+                *std::max_element(idleKeys.begin(), idleKeys.end()), median(writes), median(naive),
+                guiMax > 0 ? median(naive) / guiMax : 0.0);
     return 0;
 }

@@ -13,7 +13,6 @@
 // The peer is Qt's own QTextDocument::find over the same document on the GUI
 // thread, and, for Replace All, one replacement per match through the
 // view's cursor (each its own undo step).
-#include "TextView/TextView.h"
 #include "editor/EditorSearchDelegate.h"
 #include "editor/LiteralSearch.h"
 #include "editor/TextSearchController.h"
@@ -21,6 +20,7 @@
 #include "editor/TextStatisticsObject.h"
 #include "editor/TextViewSearchMarks.h"
 #include "platform/UserDefaults.h"
+#include "textview/TextView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -19,12 +19,12 @@
 // is the wall time from the key to the restyled repaint, the worker
 // included. Keystrokes come one at a time, each after the last one's parse
 // is in, as a typist's would at these sizes.
-#include "Markdown/MarkdownParse.h"
-#include "TextView/MarkdownHighlighter.h"
-#include "TextView/TextView.h"
-#include "appearance/PreferenceKeys.h"
+#include "markdown/MarkdownParse.h"
 #include "platform/MemoryPolicy.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -107,8 +107,10 @@ int main(int argc, char **argv)
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("widget"), QStringLiteral("widget"), QStringLiteral("name")});
     parser.addOption({QStringLiteral("file"), QStringLiteral("document"), QStringLiteral("path")});
-    parser.addOption({QStringLiteral("at"), QStringLiteral("middle or end"), QStringLiteral("where"), QStringLiteral("end")});
-    parser.addOption({QStringLiteral("keys"), QStringLiteral("keystrokes"), QStringLiteral("count"), QStringLiteral("200")});
+    parser.addOption(
+        {QStringLiteral("at"), QStringLiteral("middle or end"), QStringLiteral("where"), QStringLiteral("end")});
+    parser.addOption(
+        {QStringLiteral("keys"), QStringLiteral("keystrokes"), QStringLiteral("count"), QStringLiteral("200")});
     parser.process(application);
 
     QTemporaryDir settings;

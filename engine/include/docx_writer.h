@@ -7,8 +7,11 @@
 
 #include <cstdint>
 
-#include "scratch_pad.h"
+#include "stack.h"
 #include "token.h"
+
+// The writer state, made by engine_prepare_export (export.h).
+struct scratch_pad;
 
 // What the caller knows about a picture file.
 struct docx_picture_info {
@@ -28,7 +31,8 @@ struct docx_settings {
   int page_number_alignment;  // 1 centre, 2 right, anything else left
   docx_picture_probe probe_picture;
   void *probe_context;
-  const stack *granted_folders;  // besides the resource folder, where pictures may be read (paths; may be none)
+  const stack
+      *granted_folders;  // besides the resource folder, where pictures may be read (paths; may be none)
 };
 
 // Writes "word/document.xml" with its relationships, "word/footnotes.xml"

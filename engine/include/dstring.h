@@ -25,8 +25,7 @@ void dstring_free(DString *string, bool free_buffer);
 void dstring_append(DString *string, const char *text);
 void dstring_append_char(DString *string, char byte);
 void dstring_append_bytes(DString *string, const char *bytes, size_t count);
-void dstring_append_printf(DString *string, const char *format, ...)
-    __attribute__((format(printf, 2, 3)));
+void dstring_append_printf(DString *string, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
 // dstring_append_bytes for the writers' hot path: bytes that fit are copied
 // without a call.

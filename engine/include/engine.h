@@ -27,6 +27,26 @@
 
 constexpr size_t ENGINE_WHOLE_SOURCE = static_cast<size_t>(-1);
 
+// The output formats of an export (export.h). The export functions take the
+// code as an integer, and a code without a writer writes nothing; the app
+// names a format through this type.
+enum output_format_code : int16_t {
+  FORMAT_HTML = 0,
+  FORMAT_EPUB = 1,  // the page of an EPUB book: HTML with its assets stored, always framed
+  FORMAT_LATEX = 2,
+  FORMAT_BEAMER = 3,
+  FORMAT_MEMOIR = 4,
+  FORMAT_ODF = 5,              // OpenDocument content
+  FORMAT_ODF_WITH_ASSETS = 6,  // OpenDocument content, its pictures stored as assets
+  FORMAT_HTML_WITH_ASSETS = 7,
+  FORMAT_HTML_WITH_ASSETS_ALT = 8,
+  FORMAT_OPML = 9,
+  FORMAT_ITMZ = 10,
+  FORMAT_NONE = 11,
+  FORMAT_HTML_RECORDING_ASSETS = 12,  // written as HTML, its assets recorded
+  FORMAT_DOCX = 13,                   // written by the DOCX writer (docx_writer.h), never by engine_export
+};
+
 // Longest text the engine parses: token offsets and lengths are 32-bit.
 // A longer text (or outline input that converts to one) is refused:
 // engine_parse returns nothing and engine_has_metadata answers false.

@@ -13,10 +13,10 @@
 #include "md_engine.h"
 #include "scratch_pad.h"
 
-// Appends the export to `out`. False when nothing was exported: no engine,
-// no source, a parse already exported, or no memory for the writer state.
-// A format without a writer here exports nothing and still counts as the
-// parse's export.
+// Appends the export to `out` in the format (an output_format_code of
+// engine.h). False when nothing was exported: no engine, no source, a parse
+// already exported, or no memory for the writer state. A format without a
+// writer here exports nothing and still counts as the parse's export.
 bool engine_export(DString *out, md_engine *e, int16_t format);
 
 // engine_export, the raw content ("{=format}" blocks and spans) taken as

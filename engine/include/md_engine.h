@@ -33,9 +33,9 @@ constexpr uint64_t random_header_labels = 0x10000;
 constexpr uint64_t app_image_scheme = 0x20000;
 
 // The sets the app's readers pass.
-constexpr uint64_t highlighter_set = no_labels;                        // the editor's styling parse
-constexpr uint64_t outline_menu_set = no_labels | no_metadata;         // "Go to"'s headings
-constexpr uint64_t anchors_set = snippet | no_labels | no_metadata;    // the preview's scroll anchors
+constexpr uint64_t highlighter_set = no_labels;                                // the editor's styling parse
+constexpr uint64_t outline_menu_set = no_labels | no_metadata;                 // "Go to"'s headings
+constexpr uint64_t anchors_set = snippet | no_labels | no_metadata;            // the preview's scroll anchors
 constexpr uint64_t full_page_set = complete_document | notes | critic_markup;  // a whole HTML page
 constexpr uint64_t preview_body_set = snippet | notes | critic_markup;         // the preview's body
 constexpr uint64_t docx_body_set = notes | docx_export;
@@ -50,24 +50,24 @@ struct md_engine {
   DString *source;  // freed only when engine_free is asked to
   token *root;      // the tree of the last parse; freed with the engine
   uint64_t extensions;
-  uint16_t depth;   // nesting of block parses; 0 between parses
+  uint16_t depth;  // nesting of block parses; 0 between parses
   bool allow_metadata;
   token_pair_engine *pair_tables[4];  // shared by all engines of the same dialect; read-only
-  stack *abbreviations;  // note records (owned)
-  stack *citations;      // note records (owned)
-  stack *critic_tokens;  // borrowed tokens
-  stack *definitions;    // definition block tokens, borrowed
-  stack *footnotes;      // note records (owned)
-  stack *glossary;       // note records (owned)
-  stack *headers;        // header block tokens, borrowed
-  stack *links;          // link records (owned)
-  stack *metadata;       // metadata_entry records (owned)
-  stack *tables;         // table block tokens, borrowed
+  stack *abbreviations;               // note records (owned)
+  stack *citations;                   // note records (owned)
+  stack *critic_tokens;               // borrowed tokens
+  stack *definitions;                 // definition block tokens, borrowed
+  stack *footnotes;                   // note records (owned)
+  stack *glossary;                    // note records (owned)
+  stack *headers;                     // header block tokens, borrowed
+  stack *links;                       // link records (owned)
+  stack *metadata;                    // metadata_entry records (owned)
+  stack *tables;                      // table block tokens, borrowed
   int16_t language;
   int16_t quotes_language;
-  asset *assets;         // what the last export left behind
-  int32_t label_seed;    // random header-label number of the last export
-  bool exported;         // the tree went to a writer: exporting again waits for a new parse
+  asset *assets;       // what the last export left behind
+  int32_t label_seed;  // random header-label number of the last export
+  bool exported;       // the tree went to a writer: exporting again waits for a new parse
 };
 
 inline bool engine_has_bit(const md_engine *e, uint64_t bit) { return (e->extensions & bit) != 0; }

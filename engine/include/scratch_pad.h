@@ -5,29 +5,10 @@
 #include <cstdint>
 
 #include "dstring.h"
+#include "engine.h"
 #include "stack.h"
 #include "string_table.h"
 #include "token.h"
-
-struct md_engine;
-
-// Output format codes.
-enum output_format_code : int16_t {
-  FORMAT_HTML = 0,
-  FORMAT_EPUB = 1,
-  FORMAT_LATEX = 2,
-  FORMAT_BEAMER = 3,
-  FORMAT_MEMOIR = 4,
-  FORMAT_ODF = 5,
-  FORMAT_ODF_WITH_ASSETS = 6,
-  FORMAT_HTML_WITH_ASSETS = 7,
-  FORMAT_HTML_WITH_ASSETS_ALT = 8,
-  FORMAT_OPML = 9,
-  FORMAT_ITMZ = 10,
-  FORMAT_NONE = 11,
-  FORMAT_HTML_RECORDING_ASSETS = 12,
-  FORMAT_DOCX = 13,
-};
 
 // Kinds of link_record.
 constexpr int16_t LINK_INLINE = 1;
@@ -51,11 +32,11 @@ struct link_record {
 };
 
 struct note_record {
-  token *label_token;  // borrowed; none for inline footnotes
-  char *label;         // for an abbreviation, the abbreviation
-  char *clean_text;    // for a glossary entry the term, for an abbreviation the expansion
-  token *content;      // a paragraph (77) heading the note's chain of blocks
-  int use_number;      // position in the export's used list, -1 until first use
+  token *label_token;    // borrowed; none for inline footnotes
+  char *label;           // for an abbreviation, the abbreviation
+  char *clean_text;      // for a glossary entry the term, for an abbreviation the expansion
+  token *content;        // a paragraph (77) heading the note's chain of blocks
+  int use_number;        // position in the export's used list, -1 until first use
   uint8_t owns_content;  // the content is a wrapper paragraph made for the record
 };
 
@@ -84,8 +65,9 @@ struct scratch_pad {
   string_table *links_by_key;     // link_record, borrowed from the engine
   string_table *metadata_by_key;  // metadata_entry, borrowed from the engine
   uint64_t extension_bits;
-  int16_t output_format;
-  int16_t raw_format;  // whose raw content ("{=format}") the HTML writer takes; the format asked for
+  output_format_code output_format;
+  output_format_code
+      raw_format;  // whose raw content ("{=format}") the HTML writer takes; the format asked for
   int16_t trailing_newlines;
   int16_t tight_list;
   int16_t write_para_end;
@@ -103,15 +85,15 @@ struct scratch_pad {
   int32_t docx_emphasis_depth;
   int32_t docx_strike_depth;
   int32_t docx_baseline_shift;
-  int16_t item_paragraph_open;  // a list item has opened the paragraph its text continues
-  int16_t docx_drawing_counter;  // last drawing object id
-  DString *docx_list_kinds;      // per numbering id, the kind of list met at each level
+  int16_t item_paragraph_open;              // a list item has opened the paragraph its text continues
+  int16_t docx_drawing_counter;             // last drawing object id
+  DString *docx_list_kinds;                 // per numbering id, the kind of list met at each level
   const struct docx_settings *docx_caller;  // page numbers and picture sizes, from the caller
-  int16_t docx_copy_failed;     // a picture could not be copied into the package
+  int16_t docx_copy_failed;                 // a picture could not be copied into the package
 
   int16_t note_paragraphs_left;
-  stack *footnotes_used;  // note_record, in order of first use
-  stack *footnotes_owned; // inline footnotes made during this export
+  stack *footnotes_used;           // note_record, in order of first use
+  stack *footnotes_owned;          // inline footnotes made during this export
   string_table *footnotes_by_key;  // note_record of the engine
   int16_t footnote_in_progress;
   int32_t footnote_seed;
@@ -133,20 +115,20 @@ struct scratch_pad {
   int16_t language;
   int16_t quotes_language;
   int16_t header_level_base;
-  stack *headers;        // borrowed from the engine
-  stack *outline_open;   // open header tokens of the outline writers
+  stack *headers;       // borrowed from the engine
+  stack *outline_open;  // open header tokens of the outline writers
   int16_t outline_text_written;
-  uint16_t depth;        // writer recursion depth
+  uint16_t depth;  // writer recursion depth
 
   int16_t table_header_row;
-  uint32_t table_columns;     // letters in table_align
+  uint32_t table_columns;  // letters in table_align
   uint32_t table_cell_index;
-  char *table_align;          // NUL-terminated alignment letters, one per column
+  char *table_align;  // NUL-terminated alignment letters, one per column
   uint32_t table_align_capacity;
 
   int16_t odf_block_type;
-  int16_t note_text_depth;       // notes written where they are cited: texts being written
-  stack *deferred_notes;         // cited_note: first met inside a note's text, written after it
+  int16_t note_text_depth;      // notes written where they are cited: texts being written
+  stack *deferred_notes;        // cited_note: first met inside a note's text, written after it
   string_table *assets_by_url;  // asset records, owned until handed to the engine
   int16_t copy_assets;
   int16_t record_assets;

@@ -22,6 +22,6 @@ inline void stack_push(stack *s, void *item) {
   else
     stack_push_growing(s, item);
 }
-void *stack_pop(stack *s);   // nothing when the stack is empty
+void *stack_pop(stack *s);  // nothing when the stack is empty
 void *stack_peek(const stack *s);
 void stack_empty(stack *s);  // count becomes 0; the items are not touched

@@ -17,8 +17,8 @@ struct string_table {
   string_table_entry *entries;  // in insertion order
   uint64_t count;
   uint64_t capacity;
-  uint32_t *slot_table;              // open addressing: entry index + 1, 0 when free
-  uint64_t slot_mask;           // slot count - 1 (a power of two)
+  uint32_t *slot_table;  // open addressing: entry index + 1, 0 when free
+  uint64_t slot_mask;    // slot count - 1 (a power of two)
 };
 
 // A new empty table. Running out of memory in a table ends the process.

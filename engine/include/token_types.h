@@ -12,15 +12,15 @@ enum token_type : uint16_t {
   // Line types (set by assign_line_type).
   LINE_THEMATIC_BREAK = 1,
   LINE_SETEXT_EQUALS = 2,
-  LINE_SETEXT_DASHES = 3,      // also a metadata closing line
-  LINE_METADATA_OPENER = 4,    // a "-" underline as the document's first line
-  LINE_CONTINUATION = 5,       // class: lines 6 to 10 where the grammar expects it
+  LINE_SETEXT_DASHES = 3,    // also a metadata closing line
+  LINE_METADATA_OPENER = 4,  // a "-" underline as the document's first line
+  LINE_CONTINUATION = 5,     // class: lines 6 to 10 where the grammar expects it
   LINE_PLAIN = 6,
   LINE_INDENTED_TAB = 7,
   LINE_INDENTED_SPACES = 8,
   LINE_TABLE_ROW = 9,
   LINE_TABLE_SEPARATOR = 10,
-  LINE_SPECIAL = 11,           // class: lines 12 to 29; never set on a token
+  LINE_SPECIAL = 11,  // class: lines 12 to 29; never set on a token
   LINE_HTML = 12,
   LINE_ATX_1 = 13,
   LINE_ATX_2 = 14,
@@ -39,7 +39,7 @@ enum token_type : uint16_t {
   LINE_TOC = 27,
   LINE_DEFINITION = 28,
   LINE_METADATA = 29,
-  LINE_FENCE = 30,             // class: lines 31 to 36; never set on a token
+  LINE_FENCE = 30,  // class: lines 31 to 36; never set on a token
   LINE_FENCE_3 = 31,
   LINE_FENCE_4 = 32,
   LINE_FENCE_N = 33,
@@ -87,19 +87,19 @@ enum token_type : uint16_t {
   BLOCK_TOC = 84,
 
   // CriticMarkup delimiters.
-  CRITIC_ADD_OPEN = 85,         // {++
-  CRITIC_ADD_CLOSE = 86,        // ++}
-  CRITIC_DELETE_OPEN = 87,      // {--
-  CRITIC_DELETE_CLOSE = 88,     // --}
-  CRITIC_COMMENT_OPEN = 89,     // {>>
-  CRITIC_COMMENT_CLOSE = 90,    // <<}
-  CRITIC_SUBSTITUTE_OPEN = 91,  // {~~
-  CRITIC_SUBSTITUTE_SPLIT = 92, // ~> as lexed
+  CRITIC_ADD_OPEN = 85,                 // {++
+  CRITIC_ADD_CLOSE = 86,                // ++}
+  CRITIC_DELETE_OPEN = 87,              // {--
+  CRITIC_DELETE_CLOSE = 88,             // --}
+  CRITIC_COMMENT_OPEN = 89,             // {>>
+  CRITIC_COMMENT_CLOSE = 90,            // <<}
+  CRITIC_SUBSTITUTE_OPEN = 91,          // {~~
+  CRITIC_SUBSTITUTE_SPLIT = 92,         // ~> as lexed
   CRITIC_SUBSTITUTE_SPLIT_DELETE = 93,  // the "~" of "~>"
   CRITIC_SUBSTITUTE_SPLIT_INSERT = 94,  // the ">" of "~>"
-  CRITIC_SUBSTITUTE_CLOSE = 95, // ~~}
-  CRITIC_HIGHLIGHT_OPEN = 96,   // {==
-  CRITIC_HIGHLIGHT_CLOSE = 97,  // ==}
+  CRITIC_SUBSTITUTE_CLOSE = 95,         // ~~}
+  CRITIC_HIGHLIGHT_OPEN = 96,           // {==
+  CRITIC_HIGHLIGHT_CLOSE = 97,          // ==}
 
   // Pairs and containers (made by the pairing pass).
   PAIR_CRITIC_ADD = 98,
@@ -123,15 +123,15 @@ enum token_type : uint16_t {
   PAIR_PARENTHESES = 117,
   PAIR_SINGLE_QUOTES = 118,
   PAIR_DOUBLE_QUOTES = 119,
-  PAIR_BACKTICK_QUOTES = 120,   // a backtick run closed by ''
+  PAIR_BACKTICK_QUOTES = 120,  // a backtick run closed by ''
   PAIR_RAW_FILTER = 121,
   PAIR_SUBSCRIPT = 122,
   PAIR_SUPERSCRIPT = 123,
-  PAIR_STARS = 124,             // mated, not wrapped
+  PAIR_STARS = 124,  // mated, not wrapped
   PAIR_STRONG = 125,
-  PAIR_UNDERSCORES = 126,       // mated, not wrapped
+  PAIR_UNDERSCORES = 126,  // mated, not wrapped
   PAIR_TRANSCLUSION = 127,
-  STRIKE_MARKER = 128,          // ~~
+  STRIKE_MARKER = 128,  // ~~
   PAIR_STRIKETHROUGH = 129,
   STAR = 131,
   UNDERSCORE = 132,
@@ -153,35 +153,35 @@ enum token_type : uint16_t {
   PAREN_CLOSE = 146,
   ANGLE_OPEN = 147,
   ANGLE_CLOSE = 148,
-  TRANSCLUSION_OPEN = 149,          // {{
-  TRANSCLUSION_CLOSE = 150,         // }}
-  AMPERSAND = 151,                  // & not forming an entity
-  AMPERSAND_ENTITY = 152,           // &amp;
+  TRANSCLUSION_OPEN = 149,   // {{
+  TRANSCLUSION_CLOSE = 150,  // }}
+  AMPERSAND = 151,           // & not forming an entity
+  AMPERSAND_ENTITY = 152,    // &amp;
   APOSTROPHE = 153,
   BACKTICK_RUN = 154,
   CODE_FENCE_MARKER = 155,
   COLON = 156,
-  EM_DASH = 157,                    // ---
-  EN_DASH = 158,                    // -- or -
+  EM_DASH = 157,  // ---
+  EN_DASH = 158,  // -- or -
   ELLIPSIS = 159,
   SINGLE_QUOTE = 160,
   DOUBLE_QUOTE = 161,
-  QUOTE_LEFT_SINGLE = 162,          // character kinds the writers print
+  QUOTE_LEFT_SINGLE = 162,  // character kinds the writers print
   QUOTE_RIGHT_SINGLE = 163,
   QUOTE_LEFT_DOUBLE = 164,
   QUOTE_RIGHT_DOUBLE = 165,
-  DOUBLE_APOSTROPHE = 166,          // ''
+  DOUBLE_APOSTROPHE = 166,  // ''
   ESCAPED_CHARACTER = 167,
   HTML_ENTITY = 168,
-  HTML_COMMENT_OPEN = 169,          // <!--
-  HTML_COMMENT_CLOSE = 170,         // -->
+  HTML_COMMENT_OPEN = 169,   // <!--
+  HTML_COMMENT_CLOSE = 170,  // -->
   PAIR_HTML_COMMENT = 171,
-  MATH_PAREN_OPEN = 172,            // \\(
-  MATH_PAREN_CLOSE = 173,           // \\)
-  MATH_BRACKET_OPEN = 174,          // \\[
-  MATH_BRACKET_CLOSE = 175,         // \\]
-  MATH_DOLLAR = 176,                // $
-  MATH_DOUBLE_DOLLAR = 177,         // $$
+  MATH_PAREN_OPEN = 172,     // \\(
+  MATH_PAREN_CLOSE = 173,    // \\)
+  MATH_BRACKET_OPEN = 174,   // \\[
+  MATH_BRACKET_CLOSE = 175,  // \\]
+  MATH_DOLLAR = 176,         // $
+  MATH_DOUBLE_DOLLAR = 177,  // $$
   EQUALS = 178,
   PIPE_RUN = 179,
   PLUS = 180,
@@ -190,8 +190,8 @@ enum token_type : uint16_t {
   TILDE = 183,
   TAB = 184,
   FOUR_SPACES = 185,
-  SHORT_SPACES = 186,               // two or three spaces, a space before a tab, a one-space indent
-  HASH_1 = 187,                     // "#" runs followed by whitespace or a line end
+  SHORT_SPACES = 186,  // two or three spaces, a space before a tab, a one-space indent
+  HASH_1 = 187,        // "#" runs followed by whitespace or a line end
   HASH_2 = 188,
   HASH_3 = 189,
   HASH_4 = 190,
@@ -209,20 +209,20 @@ enum token_type : uint16_t {
   TABLE_ROW = 202,
   TABLE_CELL = 203,
   TABLE_DIVIDER = 204,
-  TOC_MARKER = 205,                 // {{TOC}}
-  TOC_MARKER_LEVEL = 206,           // {{TOC:d}}
-  TOC_MARKER_RANGE = 207,           // {{TOC:d-d}}
+  TOC_MARKER = 205,        // {{TOC}}
+  TOC_MARKER_LEVEL = 206,  // {{TOC:d}}
+  TOC_MARKER_RANGE = 207,  // {{TOC:d-d}}
   LONE_BACKSLASH = 208,
-  RAW_FILTER_OPEN = 209,            // {=
+  RAW_FILTER_OPEN = 209,  // {=
   BRACE_OPEN = 210,
   BRACE_CLOSE = 211,
-  SKIPPED = 212,                    // passed over by the writers
+  SKIPPED = 212,  // passed over by the writers
   LONE_HASH = 213,
   HARD_LINE_BREAK = 214,
-  HARD_LINE_BREAK_INDENT = 215,     // lexer only: becomes 214
+  HARD_LINE_BREAK_INDENT = 215,  // lexer only: becomes 214
   LINE_END = 216,
-  LINE_END_INDENT = 217,            // lexer only: becomes 216
-  NUMBER_MARKER = 218,              // digits and "." before whitespace
+  LINE_END_INDENT = 217,  // lexer only: becomes 216
+  NUMBER_MARKER = 218,    // digits and "." before whitespace
   PERCENT = 219,
   TEXT = 221,
   MANUAL_LABEL = 222,

@@ -33,8 +33,8 @@ constexpr transclusion_limits TRANSCLUSION_LIMITS = {10000, 2 * TRANSCLUSION_FIL
 // False when one of the `limits` stopped the expansion: the markers from
 // there on stay as written (as a marker of a file that includes itself
 // does), and a line saying so goes to the standard error stream.
-bool transclude_text(DString *text, const char *search_directory, const char *source_path,
-                     uint16_t format, stack *parents, const stack *allowed_folders = nullptr,
+bool transclude_text(DString *text, const char *search_directory, const char *source_path, uint16_t format,
+                     stack *parents, const stack *allowed_folders = nullptr,
                      const transclusion_limits &limits = TRANSCLUSION_LIMITS);
 
 // The bytes of a regular file of at most TRANSCLUSION_FILE_LIMIT bytes, with

@@ -1,6 +1,6 @@
 #include "editor/AccessoryButton.h"
 
-#include "appearance/ThemeManager.h"
+#include "settings/ThemeManager.h"
 
 AccessoryButton::AccessoryButton(QWidget *parent) : QToolButton(parent)
 {

@@ -114,15 +114,15 @@ void folder(QPainter &p)
 
 void compose(QPainter &p)
 {
-    p.drawPolyline(QPolygonF({QPointF(9, 2.5), QPointF(2.5, 2.5), QPointF(2.5, 13.5), QPointF(13.5, 13.5),
-                              QPointF(13.5, 7)}));
+    p.drawPolyline(
+        QPolygonF({QPointF(9, 2.5), QPointF(2.5, 2.5), QPointF(2.5, 13.5), QPointF(13.5, 13.5), QPointF(13.5, 7)}));
     p.drawLine(QPointF(7, 9), QPointF(14, 2));
 }
 
 void share(QPainter &p)
 {
-    p.drawPolyline(QPolygonF({QPointF(5.5, 6.5), QPointF(3, 6.5), QPointF(3, 14.5), QPointF(13, 14.5),
-                              QPointF(13, 6.5), QPointF(10.5, 6.5)}));
+    p.drawPolyline(QPolygonF({QPointF(5.5, 6.5), QPointF(3, 6.5), QPointF(3, 14.5), QPointF(13, 14.5), QPointF(13, 6.5),
+                              QPointF(10.5, 6.5)}));
     p.drawLine(QPointF(8, 1.5), QPointF(8, 10));
     p.drawPolyline(QPolygonF({QPointF(5.2, 4.2), QPointF(8, 1.5), QPointF(10.8, 4.2)}));
 }
@@ -147,31 +147,45 @@ void textFormat(QPainter &p)
 Drawing drawingOf(Symbol symbol)
 {
     switch (symbol) {
-    case Symbol::magnifier: return magnifier;
-    case Symbol::replace: return replace;
-    case Symbol::chevronUp: return chevronUp;
-    case Symbol::chevronDown: return chevronDown;
-    case Symbol::ellipsis: return ellipsis;
-    case Symbol::close: return close;
-    case Symbol::goToSquare: return goToSquare;
-    case Symbol::command: return command;
-    case Symbol::gauge: return gauge;
-    case Symbol::undo: return undo;
-    case Symbol::redo: return redo;
-    case Symbol::list: return list;
-    case Symbol::folder: return folder;
-    case Symbol::compose: return compose;
-    case Symbol::share: return share;
-    case Symbol::eye: return eye;
-    case Symbol::textFormat: return textFormat;
+    case Symbol::magnifier:
+        return magnifier;
+    case Symbol::replace:
+        return replace;
+    case Symbol::chevronUp:
+        return chevronUp;
+    case Symbol::chevronDown:
+        return chevronDown;
+    case Symbol::ellipsis:
+        return ellipsis;
+    case Symbol::close:
+        return close;
+    case Symbol::goToSquare:
+        return goToSquare;
+    case Symbol::command:
+        return command;
+    case Symbol::gauge:
+        return gauge;
+    case Symbol::undo:
+        return undo;
+    case Symbol::redo:
+        return redo;
+    case Symbol::list:
+        return list;
+    case Symbol::folder:
+        return folder;
+    case Symbol::compose:
+        return compose;
+    case Symbol::share:
+        return share;
+    case Symbol::eye:
+        return eye;
+    case Symbol::textFormat:
+        return textFormat;
     }
     return magnifier;
 }
 
-qreal deviceScale()
-{
-    return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-}
+qreal deviceScale() { return qGuiApp ? qGuiApp->devicePixelRatio() : 1.0; }
 
 QPixmap canvas(QSize size)
 {

@@ -9,23 +9,23 @@
 namespace EditorIcons {
 
 enum class Symbol {
-    magnifier,       // the search field
-    replace,         // the replace field: two turning arrows
-    chevronUp,       // previous match
-    chevronDown,     // next match
-    ellipsis,        // options
-    close,           // close the bar
-    goToSquare,      // "Start" and "End" of the "Go to" menu: a square with a right-pointing triangle
-    command,         // the shortcuts grid
-    gauge,           // the statistics
+    magnifier,   // the search field
+    replace,     // the replace field: two turning arrows
+    chevronUp,   // previous match
+    chevronDown, // next match
+    ellipsis,    // options
+    close,       // close the bar
+    goToSquare,  // "Start" and "End" of the "Go to" menu: a square with a right-pointing triangle
+    command,     // the shortcuts grid
+    gauge,       // the statistics
     undo,
     redo,
-    list,            // "Go to"
-    folder,          // back to the documents
-    compose,         // a new document: a page and a pencil
-    share,           // a box with an arrow out of it
-    eye,             // the preview
-    textFormat,      // the settings of the text: "Aa"
+    list,       // "Go to"
+    folder,     // back to the documents
+    compose,    // a new document: a page and a pencil
+    share,      // a box with an arrow out of it
+    eye,        // the preview
+    textFormat, // the settings of the text: "Aa"
 };
 
 QIcon icon(Symbol symbol, const QColor &color, int size = 16);

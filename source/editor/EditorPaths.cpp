@@ -1,6 +1,6 @@
 #include "editor/EditorPaths.h"
 
-#include "Extensions/Urls.h"
+#include "util/Urls.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "editor/EditorPopup.h"
 
-#include "appearance/ThemeManager.h"
 #include "platform/Appearance.h"
+#include "settings/ThemeManager.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -55,17 +55,16 @@ void EditorPopup::popup(QWidget *anchor)
         available = host->screen() ? host->screen()->availableGeometry() : QRect();
     }
     if (available.isValid()) {
-        position.setX(std::clamp(position.x(), available.left(), std::max(available.left(), available.right() - size.width())));
-        position.setY(std::clamp(position.y(), available.top(), std::max(available.top(), available.bottom() - size.height())));
+        position.setX(
+            std::clamp(position.x(), available.left(), std::max(available.left(), available.right() - size.width())));
+        position.setY(
+            std::clamp(position.y(), available.top(), std::max(available.top(), available.bottom() - size.height())));
     }
     move(position);
     show();
 }
 
-bool EditorPopup::justClosed() const
-{
-    return closedTimer_.isValid() && closedTimer_.elapsed() < 250;
-}
+bool EditorPopup::justClosed() const { return closedTimer_.isValid() && closedTimer_.elapsed() < 250; }
 
 void EditorPopup::hideEvent(QHideEvent *event)
 {

@@ -1,9 +1,9 @@
 #include "editor/EditorSearchDelegate.h"
 
-#include "appearance/ThemeManager.h"
 #include "editor/EditorIcons.h"
 #include "editor/MatchFlash.h"
 #include "editor/SearchMarking.h"
+#include "settings/ThemeManager.h"
 
 #include <QCoreApplication>
 #include <QTextCursor>
@@ -11,7 +11,10 @@
 
 EditorSearchDelegate::EditorSearchDelegate(const EditorTextView &textView, SearchMarking *marks, Hooks hooks,
                                            QObject *parent)
-    : QObject(parent), textView_(textView), marks_(marks), hooks_(std::move(hooks)),
+    : QObject(parent),
+      textView_(textView),
+      marks_(marks),
+      hooks_(std::move(hooks)),
       flash_(new MatchFlash(textView, this))
 {
 }
@@ -30,7 +33,8 @@ void EditorSearchDelegate::notify(const QString &title)
 {
     if (hooks_.showMomentaryHUD)
         hooks_.showMomentaryHUD(
-            title, EditorIcons::icon(EditorIcons::Symbol::magnifier, ThemeManager::currentStyle()->normal_text_color, 24));
+            title,
+            EditorIcons::icon(EditorIcons::Symbol::magnifier, ThemeManager::currentStyle()->normal_text_color, 24));
 }
 
 void EditorSearchDelegate::textSearchControllerDidUpdateWithMatches(const QList<TextRange> &matches)
@@ -40,7 +44,7 @@ void EditorSearchDelegate::textSearchControllerDidUpdateWithMatches(const QList<
 }
 
 void EditorSearchDelegate::textSearchControllerMoveToMatchPositionAt(const std::optional<TextRange> &range,
-                                                                   bool animated)
+                                                                     bool animated)
 {
     if (!range) {
         notify(noResultsTitle());

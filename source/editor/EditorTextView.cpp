@@ -12,11 +12,11 @@ EditorTextView::EditorTextView(QPlainTextEdit *view) : plain_(view) {}
 EditorTextView::EditorTextView(QTextEdit *view) : rich_(view) {}
 
 // Calls the member that both view classes declare on whichever is set.
-#define ON_VIEW(call, empty)      \
-    if (plain_)                   \
-        return plain_->call;      \
-    if (rich_)                    \
-        return rich_->call;       \
+#define ON_VIEW(call, empty)                                                                                           \
+    if (plain_)                                                                                                        \
+        return plain_->call;                                                                                           \
+    if (rich_)                                                                                                         \
+        return rich_->call;                                                                                            \
     return empty
 
 QAbstractScrollArea *EditorTextView::widget() const
@@ -32,15 +32,9 @@ QWidget *EditorTextView::viewport() const
     return view ? view->viewport() : nullptr;
 }
 
-QTextDocument *EditorTextView::document() const
-{
-    ON_VIEW(document(), nullptr);
-}
+QTextDocument *EditorTextView::document() const { ON_VIEW(document(), nullptr); }
 
-QString EditorTextView::text() const
-{
-    return EditorText::textOf(document());
-}
+QString EditorTextView::text() const { return EditorText::textOf(document()); }
 
 qsizetype EditorTextView::length() const
 {
@@ -48,15 +42,9 @@ qsizetype EditorTextView::length() const
     return doc ? std::max(doc->characterCount() - 1, 0) : 0;
 }
 
-bool EditorTextView::isReadOnly() const
-{
-    ON_VIEW(isReadOnly(), true);
-}
+bool EditorTextView::isReadOnly() const { ON_VIEW(isReadOnly(), true); }
 
-QTextCursor EditorTextView::textCursor() const
-{
-    ON_VIEW(textCursor(), QTextCursor());
-}
+QTextCursor EditorTextView::textCursor() const { ON_VIEW(textCursor(), QTextCursor()); }
 
 void EditorTextView::setTextCursor(const QTextCursor &cursor)
 {
@@ -80,10 +68,7 @@ void EditorTextView::setSelectedRange(TextRange range)
         setTextCursor(EditorText::cursorFor(doc, range));
 }
 
-QList<QTextEdit::ExtraSelection> EditorTextView::extraSelections() const
-{
-    ON_VIEW(extraSelections(), {});
-}
+QList<QTextEdit::ExtraSelection> EditorTextView::extraSelections() const { ON_VIEW(extraSelections(), {}); }
 
 void EditorTextView::setExtraSelections(const QList<QTextEdit::ExtraSelection> &selections)
 {
@@ -93,10 +78,7 @@ void EditorTextView::setExtraSelections(const QList<QTextEdit::ExtraSelection> &
         rich_->setExtraSelections(selections);
 }
 
-QRect EditorTextView::cursorRect(const QTextCursor &cursor) const
-{
-    ON_VIEW(cursorRect(cursor), QRect());
-}
+QRect EditorTextView::cursorRect(const QTextCursor &cursor) const { ON_VIEW(cursorRect(cursor), QRect()); }
 
 QTextCursor EditorTextView::cursorForPosition(const QPoint &point) const
 {

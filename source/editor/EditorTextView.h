@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Extensions/TextRange.h"
+#include "util/TextRange.h"
 
 #include <QList>
 #include <QPointer>
@@ -66,10 +66,7 @@ public:
     // a read-only view.
     void replaceRange(TextRange range, const QString &string);
 
-    friend bool operator==(const EditorTextView &a, const EditorTextView &b)
-    {
-        return a.widget() == b.widget();
-    }
+    friend bool operator==(const EditorTextView &a, const EditorTextView &b) { return a.widget() == b.widget(); }
 
 private:
     QPointer<QPlainTextEdit> plain_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Extensions/TextRange.h"
+#include "util/TextRange.h"
 
 #include <QString>
 
@@ -8,7 +8,9 @@
 // text.
 struct GoToItem {
     GoToItem(int elementType, TextRange range, QString label)
-        : label(std::move(label)), elementType(elementType), range(range)
+        : label(std::move(label)),
+          elementType(elementType),
+          range(range)
     {
     }
 

@@ -1,7 +1,7 @@
 #include "editor/GoToMenuItemCell.h"
 
-#include "appearance/ThemeManager.h"
 #include "editor/EditorIcons.h"
+#include "settings/ThemeManager.h"
 
 #include <QPainter>
 
@@ -31,9 +31,9 @@ QSize GoToMenuItemCell::sizeHint(const QStyleOptionViewItem &option, const QMode
 {
     const QString marker = index.data(markerRole).toString();
     const QString label = index.data(Qt::DisplayRole).toString();
-    const int width = padding * 2 + QFontMetrics(calloutFont(option.font)).horizontalAdvance(marker) +
-                      QFontMetrics(headlineFont(option.font)).horizontalAdvance(label) +
-                      (index.data(elementTypeRole).toInt() == 0 ? iconSize + 8 : 0);
+    const int width = padding * 2 + QFontMetrics(calloutFont(option.font)).horizontalAdvance(marker)
+        + QFontMetrics(headlineFont(option.font)).horizontalAdvance(label)
+        + (index.data(elementTypeRole).toInt() == 0 ? iconSize + 8 : 0);
     return {width, rowHeight};
 }
 

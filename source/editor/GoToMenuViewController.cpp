@@ -1,11 +1,10 @@
 #include "editor/GoToMenuViewController.h"
 
-#include "Extensions/Strings.h"
-#include "Markdown/KeptParse.h"
-#include "Markdown/MarkdownParse.h"
-#include "appearance/ThemeManager.h"
 #include "editor/GoToMenuItemCell.h"
-#include "token_types.h"
+#include "markdown/KeptParse.h"
+#include "markdown/MarkdownParse.h"
+#include "settings/ThemeManager.h"
+#include "util/Strings.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -51,27 +50,36 @@ qsizetype headingTextEnd(const QString &text, qsizetype start, qsizetype end, bo
 QString GoToMenuViewController::markerStringForType(int type)
 {
     switch (type) {
-    case BLOCK_H1: return QStringLiteral("# ");
-    case BLOCK_H2: return QStringLiteral("## ");
-    case BLOCK_H3: return QStringLiteral("### ");
-    case BLOCK_H4: return QStringLiteral("#### ");
-    case BLOCK_H5: return QStringLiteral("##### ");
-    case BLOCK_H6: return QStringLiteral("###### ");
-    case BLOCK_SETEXT_1: return QStringLiteral("# ");
-    case BLOCK_SETEXT_2: return QStringLiteral("## ");
-    default: return QString();
+    case BLOCK_H1:
+        return QStringLiteral("# ");
+    case BLOCK_H2:
+        return QStringLiteral("## ");
+    case BLOCK_H3:
+        return QStringLiteral("### ");
+    case BLOCK_H4:
+        return QStringLiteral("#### ");
+    case BLOCK_H5:
+        return QStringLiteral("##### ");
+    case BLOCK_H6:
+        return QStringLiteral("###### ");
+    case BLOCK_SETEXT_1:
+        return QStringLiteral("# ");
+    case BLOCK_SETEXT_2:
+        return QStringLiteral("## ");
+    default:
+        return QString();
     }
 }
 
 std::optional<QList<GoToItem>> GoToMenuViewController::parseDataForTableOfContentsMenu(const QString &text,
-                                                                                      MarkdownParse *parse)
+                                                                                       MarkdownParse *parse)
 {
     const std::unique_ptr<KeptParse> kept = parse && parse->engine() ? KeptParse::from(*parse) : nullptr;
     return parseDataForTableOfContentsMenu(text, kept.get());
 }
 
 std::optional<QList<GoToItem>> GoToMenuViewController::parseDataForTableOfContentsMenu(const QString &text,
-                                                                                      const KeptParse *parse)
+                                                                                       const KeptParse *parse)
 {
     if (text.isEmpty())
         return std::nullopt;
@@ -112,10 +120,12 @@ std::optional<QList<GoToItem>> GoToMenuViewController::parseDataForTableOfConten
 
 GoToMenuViewController::GoToMenuViewController(const EditorTextView &textView, const ParseProvider &parse,
                                                QWidget *parent)
-    : EditorPopup(parent), textView_(textView)
+    : EditorPopup(parent),
+      textView_(textView)
 {
     setObjectName(QStringLiteral("GoToMenu"));
-    goToItemsArray_ = parseDataForTableOfContentsMenu(textView_.text(), parse ? parse() : nullptr).value_or(QList<GoToItem>());
+    goToItemsArray_ =
+        parseDataForTableOfContentsMenu(textView_.text(), parse ? parse() : nullptr).value_or(QList<GoToItem>());
 
     tableView_ = new QListWidget(this);
     tableView_->setObjectName(QStringLiteral("goToTable"));

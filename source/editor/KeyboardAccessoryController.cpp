@@ -8,9 +8,10 @@
 #include <QCoreApplication>
 #include <QTextDocument>
 
-KeyboardAccessoryController::KeyboardAccessoryController(const EditorTextView &textView, Hooks hooks,
-                                                         QObject *parent)
-    : QObject(parent), textView_(textView), hooks_(std::move(hooks))
+KeyboardAccessoryController::KeyboardAccessoryController(const EditorTextView &textView, Hooks hooks, QObject *parent)
+    : QObject(parent),
+      textView_(textView),
+      hooks_(std::move(hooks))
 {
 }
 
@@ -50,39 +51,66 @@ void KeyboardAccessoryController::updateUndoKeys()
 QString KeyboardAccessoryController::insertedText(int tag)
 {
     switch (tag) {
-    case 2003: return QStringLiteral("*");
-    case 2006: return QStringLiteral(":");
-    case 2007: return QStringLiteral(";");
-    case 2008: return QStringLiteral(".");
-    case 2009: return QStringLiteral(",");
-    case 2011: return QStringLiteral("\u2019");
-    case 2018: return QStringLiteral("\u2013");
-    case 2021: return QStringLiteral("\u00DF");
-    case 2037: return QStringLiteral("#");
-    case 2038: return QStringLiteral(">");
-    case 2039: return QStringLiteral("<");
-    case 2040: return QStringLiteral("_");
-    case 2041: return QStringLiteral("\"");
-    case 2042: return QStringLiteral("`");
-    case 2043: return QStringLiteral("    ");
-    case 2044: return QStringLiteral("/");
-    case 2046: return QStringLiteral("?");
-    default: return QString();
+    case 2003:
+        return QStringLiteral("*");
+    case 2006:
+        return QStringLiteral(":");
+    case 2007:
+        return QStringLiteral(";");
+    case 2008:
+        return QStringLiteral(".");
+    case 2009:
+        return QStringLiteral(",");
+    case 2011:
+        return QStringLiteral("\u2019");
+    case 2018:
+        return QStringLiteral("\u2013");
+    case 2021:
+        return QStringLiteral("\u00DF");
+    case 2037:
+        return QStringLiteral("#");
+    case 2038:
+        return QStringLiteral(">");
+    case 2039:
+        return QStringLiteral("<");
+    case 2040:
+        return QStringLiteral("_");
+    case 2041:
+        return QStringLiteral("\"");
+    case 2042:
+        return QStringLiteral("`");
+    case 2043:
+        return QStringLiteral("    ");
+    case 2044:
+        return QStringLiteral("/");
+    case 2046:
+        return QStringLiteral("?");
+    default:
+        return QString();
     }
 }
 
 QString KeyboardAccessoryController::wrapperFormat(int tag)
 {
     switch (tag) {
-    case 2028: return QStringLiteral("[%@]");
-    case 2029: return QStringLiteral("(%@)");
-    case 2030: return QStringLiteral("{%@}");
-    case 2031: return QStringLiteral("\u201C%@\u201D");
-    case 2032: return QStringLiteral("\u201E%@\u201C");
-    case 2033: return QStringLiteral("\u00AB%@\u00BB");
-    case 2034: return QStringLiteral("\"%@\"");
-    case 2045: return QStringLiteral("<%@>");
-    default: return QString();
+    case 2028:
+        return QStringLiteral("[%@]");
+    case 2029:
+        return QStringLiteral("(%@)");
+    case 2030:
+        return QStringLiteral("{%@}");
+    case 2031:
+        return QStringLiteral("\u201C%@\u201D");
+    case 2032:
+        return QStringLiteral("\u201E%@\u201C");
+    case 2033:
+        return QStringLiteral("\u00AB%@\u00BB");
+    case 2034:
+        return QStringLiteral("\"%@\"");
+    case 2045:
+        return QStringLiteral("<%@>");
+    default:
+        return QString();
     }
 }
 
@@ -99,16 +127,23 @@ void KeyboardAccessoryController::buttonDidReleaseWithTag(int tag)
         if (QAbstractScrollArea *view = textView_.widget(); view && view->hasFocus())
             view->clearFocus();
         return;
-    case 2001: return run(hooks_.moveCursorLeft, QTextCursor::Left);
-    case 2002: return run(hooks_.moveCursorRight, QTextCursor::Right);
-    case 2016: return run(hooks_.previousWord, QTextCursor::PreviousWord);
-    case 2017: return run(hooks_.nextWord, QTextCursor::NextWord);
-    case 2026: return run(hooks_.moveCursorUp, QTextCursor::Up);
-    case 2027: return run(hooks_.moveCursorDown, QTextCursor::Down);
+    case 2001:
+        return run(hooks_.moveCursorLeft, QTextCursor::Left);
+    case 2002:
+        return run(hooks_.moveCursorRight, QTextCursor::Right);
+    case 2016:
+        return run(hooks_.previousWord, QTextCursor::PreviousWord);
+    case 2017:
+        return run(hooks_.nextWord, QTextCursor::NextWord);
+    case 2026:
+        return run(hooks_.moveCursorUp, QTextCursor::Up);
+    case 2027:
+        return run(hooks_.moveCursorDown, QTextCursor::Down);
     case 2005:
     case 2010:
     case 2019:
-    case 2020: return insertSmartSymbolWithTag(tag);
+    case 2020:
+        return insertSmartSymbolWithTag(tag);
     case 2012:
     case 2013:
         if (QTextDocument *document = textView_.document(); document && !textView_.isReadOnly()) {
@@ -120,11 +155,16 @@ void KeyboardAccessoryController::buttonDidReleaseWithTag(int tag)
             textView_.setTextCursor(cursor);
         }
         return;
-    case 2022: return insertSpecialChar(QChar(0x00A8));
-    case 2023: return insertSpecialChar(QChar(0x00B4));
-    case 2024: return insertSpecialChar(QChar(0x0060));
-    case 2025: return insertSpecialChar(QChar(0x005E));
-    default: break;
+    case 2022:
+        return insertSpecialChar(QChar(0x00A8));
+    case 2023:
+        return insertSpecialChar(QChar(0x00B4));
+    case 2024:
+        return insertSpecialChar(QChar(0x0060));
+    case 2025:
+        return insertSpecialChar(QChar(0x005E));
+    default:
+        break;
     }
     if (const QString format = wrapperFormat(tag); !format.isEmpty())
         insertSpecialMarksWithFormat(format);
@@ -156,11 +196,16 @@ QString KeyboardAccessoryController::smartSymbol(int tag, std::optional<QChar> p
         return previous && std::find(opening.begin(), opening.end(), previous->unicode()) != opening.end();
     };
     switch (tag) {
-    case 2005: return after({u' ', u'\n', u'\r', u'\u201C'}) ? QStringLiteral("\u201C") : QStringLiteral("\u201D");
-    case 2010: return after({u' ', u'(', u'\n', u'\r'}) ? QStringLiteral("(") : QStringLiteral(")");
-    case 2019: return after({u' ', u'\n', u'\r', u'\u00AB'}) ? QStringLiteral("\u00AB") : QStringLiteral("\u00BB");
-    case 2020: return after({u' ', u'\n', u'\r', u'\u201E'}) ? QStringLiteral("\u201E") : QStringLiteral("\u201C");
-    default: return QString();
+    case 2005:
+        return after({u' ', u'\n', u'\r', u'\u201C'}) ? QStringLiteral("\u201C") : QStringLiteral("\u201D");
+    case 2010:
+        return after({u' ', u'(', u'\n', u'\r'}) ? QStringLiteral("(") : QStringLiteral(")");
+    case 2019:
+        return after({u' ', u'\n', u'\r', u'\u00AB'}) ? QStringLiteral("\u00AB") : QStringLiteral("\u00BB");
+    case 2020:
+        return after({u' ', u'\n', u'\r', u'\u201E'}) ? QStringLiteral("\u201E") : QStringLiteral("\u201C");
+    default:
+        return QString();
     }
 }
 

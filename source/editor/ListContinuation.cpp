@@ -12,7 +12,8 @@ namespace {
 const QRegularExpression &listPattern()
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^(\\s{0,24}|\\t{1,6})(\\*|-|\u2013|\\+|>|\u2022|(\\d{1,3}\\.))?\\s{1}(\\[[ xX]\\](?![\\[(:])\\s?)?"),
+        QStringLiteral(
+            "^(\\s{0,24}|\\t{1,6})(\\*|-|\u2013|\\+|>|\u2022|(\\d{1,3}\\.))?\\s{1}(\\[[ xX]\\](?![\\[(:])\\s?)?"),
         QRegularExpression::MultilineOption | QRegularExpression::UseUnicodePropertiesOption);
     return pattern;
 }
@@ -70,7 +71,10 @@ Result forLine(QStringView line, qsizetype caret)
 
 namespace TaskBox {
 
-QString toggled(const QString &inside) { return inside == QLatin1String(" ") ? QStringLiteral("x") : QStringLiteral(" "); }
+QString toggled(const QString &inside)
+{
+    return inside == QLatin1String(" ") ? QStringLiteral("x") : QStringLiteral(" ");
+}
 
 } // namespace TaskBox
 

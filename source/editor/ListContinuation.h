@@ -11,9 +11,9 @@ namespace ListContinuation {
 
 struct Result {
     enum class Kind {
-        lineBreak,      // not a list line: an ordinary line break
-        endList,        // an empty item: the marker goes
-        continueList,   // the break and then `prefix`
+        lineBreak,    // not a list line: an ordinary line break
+        endList,      // an empty item: the marker goes
+        continueList, // the break and then `prefix`
     };
     Kind kind = Kind::lineBreak;
     QString prefix;

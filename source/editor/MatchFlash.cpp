@@ -1,6 +1,6 @@
 #include "editor/MatchFlash.h"
 
-#include "appearance/ThemeManager.h"
+#include "settings/ThemeManager.h"
 
 #include <QAbstractScrollArea>
 #include <QEasingCurve>
@@ -112,7 +112,9 @@ private:
 };
 
 MatchFlash::MatchFlash(const EditorTextView &textView, QObject *parent)
-    : QObject(parent), textView_(textView), animation_(new QVariantAnimation(this))
+    : QObject(parent),
+      textView_(textView),
+      animation_(new QVariantAnimation(this))
 {
     animation_->setStartValue(0.0);
     animation_->setEndValue(1.0);

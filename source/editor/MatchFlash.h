@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Extensions/TextRange.h"
 #include "editor/EditorTextView.h"
+#include "util/TextRange.h"
 
 #include <QList>
 #include <QObject>

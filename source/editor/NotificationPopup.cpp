@@ -20,9 +20,9 @@ QColor labelColor(bool dark) { return dark ? Qt::white : Qt::black; }
 } // namespace
 
 NotificationPopup::NotificationPopup(QWidget *parent)
-    : QWidget(parent), animation_(new QPropertyAnimation(this, "topMargin", this)), hideTimer_(0, [this] {
-          hideWithAnimated(hideAnimated_);
-      })
+    : QWidget(parent),
+      animation_(new QPropertyAnimation(this, "topMargin", this)),
+      hideTimer_(0, [this] { hideWithAnimated(hideAnimated_); })
 {
     setObjectName(QStringLiteral("notificationPopup"));
     setAttribute(Qt::WA_TranslucentBackground);
@@ -57,6 +57,11 @@ void NotificationPopup::setTopMargin(int margin)
 {
     topMargin_ = margin;
     place();
+}
+
+int NotificationPopup::targetTopMargin() const
+{
+    return animation_->state() == QAbstractAnimation::Running ? animation_->endValue().toInt() : topMargin_;
 }
 
 void NotificationPopup::place()

@@ -40,6 +40,8 @@ public:
 
     int topMargin() const { return topMargin_; }
     void setTopMargin(int margin);
+    // Where it stands, or slides to while it slides.
+    int targetTopMargin() const;
     // The margin at which the popup is out of sight above its parent.
     int hiddenTopMargin() const;
 

@@ -6,7 +6,9 @@
 #include <QWidget>
 
 OutlineNavigator::OutlineNavigator(const EditorTextView &textView, SearchMarking *marks, Hooks hooks)
-    : textView_(textView), marks_(marks), hooks_(std::move(hooks))
+    : textView_(textView),
+      marks_(marks),
+      hooks_(std::move(hooks))
 {
 }
 

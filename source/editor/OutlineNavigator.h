@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Extensions/TextRange.h"
 #include "editor/EditorTextView.h"
 #include "editor/TOCViewControllerDelegate.h"
+#include "util/TextRange.h"
 
 #include <functional>
 

@@ -1,7 +1,7 @@
 #include "editor/PlainTextOutput.h"
 
-#include "Extensions/Urls.h"
-#include "TextView/TextView.h"
+#include "textview/TextView.h"
+#include "util/Urls.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -34,15 +34,6 @@ struct LaidOutLine {
 };
 
 } // namespace
-
-StyledText fromPlainText(const QString &text, const QFont &font)
-{
-    StyledText copy;
-    copy.font = font;
-    for (const QString &line : text.split(QLatin1Char('\n')))
-        copy.blocks.append({line, {}});
-    return copy;
-}
 
 StyledText copyOf(const TextView &textView)
 {
@@ -146,8 +137,8 @@ bool writePdf(const StyledText &text, const QString &path)
 {
     QPdfWriter writer(path);
     writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(),
-                                     QPageLayout::Point));
+    writer.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
     return draw(text, writer) > 0;
 }
 

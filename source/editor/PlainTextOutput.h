@@ -34,7 +34,6 @@ struct StyledText {
     qreal paragraphSpacing = 0;
 };
 StyledText copyOf(const TextView &textView);
-StyledText fromPlainText(const QString &text, const QFont &font);
 
 // The first line of every page, for lines of the heights on pages of the
 // frame height. Every page takes at least one line, so a line taller than

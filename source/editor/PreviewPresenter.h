@@ -9,26 +9,24 @@ class QWidget;
 class TextEditorViewController;
 
 // The preview screen as the editor screen feeds it: the editor hands it the
-// document's text (inline images as Markdown) after a pause in typing and
-// whenever it is shown; the preview decides what to rebuild.
+// document's text (inline images as Markdown), in one call, after a pause in
+// typing and whenever it is shown; the preview decides what to rebuild.
 class PreviewPresenter {
 public:
     virtual ~PreviewPresenter() = default;
 
-    virtual void setSourceText(const QString &text) = 0;
-    // False: the body of a page already built is replaced; true: the page
-    // is built anew.
-    virtual void refreshWithFullReload(bool fullReload) = 0;
-    // A full rebuild when the page is stale and not loading; otherwise only
-    // the scroll position is brought in line with the editor.
-    virtual void refreshIfNeeded() = 0;
+    // The text after a change: a page already built shows it in place of
+    // its body. A preview not made yet waits for present.
+    virtual void refreshWithSourceText(const QString &text) = 0;
     // The text changed since the page was built.
     virtual void markStale() = 0;
     // Deletes the page file written next to the document, if any.
     virtual void removePreviewFileIfExists() = 0;
 
-    // Shows the preview over the editor screen.
-    virtual void present(QWidget *editorScreen) = 0;
+    // Shows the preview of the text over the editor screen: the page is
+    // built anew when it is stale and not loading; otherwise only its
+    // scroll position is brought in line with the editor.
+    virtual void present(QWidget *editorScreen, const QString &text) = 0;
     virtual bool isShown() const = 0;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Extensions/TextRange.h"
+#include "util/TextRange.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
 #include "editor/SearchMarks.h"
 
-#include "appearance/ThemeManager.h"
+#include "settings/ThemeManager.h"
 
 #include <QAbstractScrollArea>
 #include <QEvent>

@@ -1,6 +1,6 @@
 #include "editor/SearchOptionsButton.h"
 
-#include "appearance/Preferences.h"
+#include "settings/Preferences.h"
 
 #include <QCoreApplication>
 #include <QMenu>

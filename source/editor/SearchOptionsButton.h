@@ -20,7 +20,10 @@ public:
     explicit SearchOptionsButton(QWidget *parent = nullptr);
 
     SearchOptionsDelegate *delegate() const { return delegate_.get(); }
-    void setDelegate(SearchOptionsDelegate *delegate, QObject *lifetime = nullptr) { delegate_.set(delegate, lifetime); }
+    void setDelegate(SearchOptionsDelegate *delegate, QObject *lifetime = nullptr)
+    {
+        delegate_.set(delegate, lifetime);
+    }
 
     // Fills the menu from the stored options: "Case Sensitive", then
     // "Search" and "Search & Replace". Each item acts on the options as

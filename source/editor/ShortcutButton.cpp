@@ -1,8 +1,8 @@
 #include "editor/ShortcutButton.h"
 
-#include "appearance/ThemeManager.h"
 #include "editor/EditorIcons.h"
 #include "editor/ShortcutsBarController.h"
+#include "settings/ThemeManager.h"
 
 #include <QFont>
 #include <QKeyEvent>
@@ -67,10 +67,7 @@ void ShortcutButton::setGlyph(const QString &glyph, bool bold, bool italic, bool
     applyAppearance();
 }
 
-void ShortcutButton::themeDidChange()
-{
-    applyAppearance();
-}
+void ShortcutButton::themeDidChange() { applyAppearance(); }
 
 void ShortcutButton::applyAppearance()
 {
@@ -83,7 +80,8 @@ void ShortcutButton::applyAppearance()
             QPainter painter(&pixmap);
             painter.setPen(QPen(tint, 1.5));
             const qreal middle = glyphSize.height() / 2.0 + 1;
-            painter.drawLine(QPointF(glyphSize.width() / 2.0 - 8, middle), QPointF(glyphSize.width() / 2.0 + 8, middle));
+            painter.drawLine(QPointF(glyphSize.width() / 2.0 - 8, middle),
+                             QPointF(glyphSize.width() / 2.0 + 8, middle));
         }
         icon_->setPixmap(pixmap);
     }

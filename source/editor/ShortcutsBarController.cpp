@@ -1,11 +1,11 @@
 #include "editor/ShortcutsBarController.h"
 
-#include "appearance/ThemeManager.h"
 #include "editor/EditorPopup.h"
 #include "editor/ShortcutButton.h"
 #include "editor/ShortcutsBarView.h"
 #include "platform/Appearance.h"
 #include "platform/Responder.h"
+#include "settings/ThemeManager.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,32 +48,56 @@ const QList<ShortcutsBarController::Shortcut> &ShortcutsBarController::shortcuts
 std::optional<Command> ShortcutsBarController::commandForTag(int tag)
 {
     switch (tag) {
-    case 1: return Command::shiftSelectedLinesLeft;
-    case 2: return Command::shiftSelectedLinesRight;
-    case 3: return Command::insertComment;
-    case 4: return Command::insertNewParagraph;
-    case 5: return Command::insertTaskList;
-    case 6: return Command::insertUnorderedList;
-    case 7: return Command::insertOrderedList;
-    case 8: return Command::insertBlockquote;
-    case 9: return Command::insertHeading;
-    case 10: return Command::insertStrong;
-    case 11: return Command::insertEmphasis;
-    case 12: return Command::insertStrikethrough;
-    case 13: return Command::insertInlineMath;
+    case 1:
+        return Command::shiftSelectedLinesLeft;
+    case 2:
+        return Command::shiftSelectedLinesRight;
+    case 3:
+        return Command::insertComment;
+    case 4:
+        return Command::insertNewParagraph;
+    case 5:
+        return Command::insertTaskList;
+    case 6:
+        return Command::insertUnorderedList;
+    case 7:
+        return Command::insertOrderedList;
+    case 8:
+        return Command::insertBlockquote;
+    case 9:
+        return Command::insertHeading;
+    case 10:
+        return Command::insertStrong;
+    case 11:
+        return Command::insertEmphasis;
+    case 12:
+        return Command::insertStrikethrough;
+    case 13:
+        return Command::insertInlineMath;
     case 14:
-    case 105: return Command::insertBlockMath;
-    case 15: return Command::insertInlineCode;
+    case 105:
+        return Command::insertBlockMath;
+    case 15:
+        return Command::insertInlineCode;
     case 16:
-    case 104: return Command::insertBlockCode;
-    case 18: return Command::insertDelimiter;
-    case 101: return Command::insertLink;
-    case 102: return Command::insertImageReference;
-    case 103: return Command::insertDateAndTime;
-    case 106: return Command::insertMetadata;
-    case 107: return Command::insertTOC;
-    case 108: return Command::insertFileReference;
-    default: return std::nullopt;
+    case 104:
+        return Command::insertBlockCode;
+    case 18:
+        return Command::insertDelimiter;
+    case 101:
+        return Command::insertLink;
+    case 102:
+        return Command::insertImageReference;
+    case 103:
+        return Command::insertDateAndTime;
+    case 106:
+        return Command::insertMetadata;
+    case 107:
+        return Command::insertTOC;
+    case 108:
+        return Command::insertFileReference;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -84,18 +108,18 @@ bool ShortcutsBarController::closesAfter(int tag)
     case 2:
     case 9:
     case 102:
-    case 108: return false;
-    default: return commandForTag(tag).has_value();
+    case 108:
+        return false;
+    default:
+        return commandForTag(tag).has_value();
     }
 }
 
-bool ShortcutsBarController::dismissesFirst(int tag)
-{
-    return tag == 102 || tag == 103 || tag == 108;
-}
+bool ShortcutsBarController::dismissesFirst(int tag) { return tag == 102 || tag == 103 || tag == 108; }
 
 ShortcutsBarController::ShortcutsBarController(QWidget *responder, QWidget *viewParent)
-    : view_(new ShortcutsBarView(viewParent)), responder_(responder)
+    : view_(new ShortcutsBarView(viewParent)),
+      responder_(responder)
 {
     setParent(view_);
     view_->setRows(rows);
@@ -117,7 +141,6 @@ void ShortcutsBarController::send(Command command, QObject *sender)
     if (!responder_)
         return;
     ResponderChain::sendFrom(command, responder_, sender);
-    emit commandSent(command);
 }
 
 void ShortcutsBarController::buttonTapped(ShortcutButton *button)
@@ -239,11 +262,15 @@ void ShortcutsBarController::moveFocus(int key)
     const QList<ShortcutButton *> &buttons = view_->buttons();
     if (buttons.isEmpty())
         return;
-    const auto focused = std::find_if(buttons.cbegin(), buttons.cend(), [](ShortcutButton *b) { return b->hasFocus(); });
+    const auto focused =
+        std::find_if(buttons.cbegin(), buttons.cend(), [](ShortcutButton *b) { return b->hasFocus(); });
     qsizetype index = 0;
     if (focused != buttons.cend()) {
         index = focused - buttons.cbegin();
-        const qsizetype step = key == Qt::Key_Left ? -1 : key == Qt::Key_Right ? 1 : key == Qt::Key_Up ? -columns : columns;
+        const qsizetype step = key == Qt::Key_Left ? -1
+            : key == Qt::Key_Right                 ? 1
+            : key == Qt::Key_Up                    ? -columns
+                                                   : columns;
         if (index + step >= 0 && index + step < buttons.size())
             index += step;
     }
@@ -281,10 +308,7 @@ bool ShortcutsBarController::eventFilter(QObject *watched, QEvent *event)
     return true;
 }
 
-void ShortcutsBarController::themeDidChange()
-{
-    view_->themeDidChange();
-}
+void ShortcutsBarController::themeDidChange() { view_->themeDidChange(); }
 
 EditorPopup *ShortcutsBarController::makePopover(QWidget *parent, QWidget *responder,
                                                  ShortcutsBarController **controller)

@@ -75,10 +75,6 @@ public:
     // A new grid in a popup over the parent.
     static EditorPopup *makePopover(QWidget *parent, QWidget *responder, ShortcutsBarController **controller = nullptr);
 
-signals:
-    // A command went to the responder (for the tests and the screen).
-    void commandSent(Command command);
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

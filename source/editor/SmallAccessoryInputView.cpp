@@ -1,8 +1,8 @@
 #include "editor/SmallAccessoryInputView.h"
 
-#include "appearance/ThemeManager.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorIcons.h"
+#include "settings/ThemeManager.h"
 
 #include <QCoreApplication>
 #include <QFrame>

@@ -43,7 +43,8 @@ std::optional<Substitution> dash(QChar typed, QStringView line)
         return std::nullopt;
     // "<!--", "{--", "|--", ":--", "---" are Markdown and HTML.
     const QChar previous = before.back();
-    if (!(previous.isLetterOrNumber() || previous.isSpace() || QStringLiteral(".,;?!)\u201D\u2019\"'").contains(previous))
+    if (!(previous.isLetterOrNumber() || previous.isSpace()
+          || QStringLiteral(".,;?!)\u201D\u2019\"'").contains(previous))
         || (previous == u'!' && before.endsWith(u"<!")))
         return std::nullopt;
     return Substitution{2, QStringLiteral("\u2014") + typed};
@@ -51,10 +52,7 @@ std::optional<Substitution> dash(QChar typed, QStringView line)
 
 } // namespace
 
-bool isInsideCodeSpan(QStringView lineBeforeCaret)
-{
-    return lineBeforeCaret.count(u'`') % 2 == 1;
-}
+bool isInsideCodeSpan(QStringView lineBeforeCaret) { return lineBeforeCaret.count(u'`') % 2 == 1; }
 
 std::optional<Substitution> forTyped(QChar typed, QStringView lineBeforeCaret, bool smartQuotes, bool smartDashes)
 {

@@ -1,6 +1,6 @@
 #include "editor/SnippetExpansion.h"
 
-#include "TextView/TextView.h"
+#include "textview/TextView.h"
 
 #include <QTextBlock>
 #include <QTextCursor>

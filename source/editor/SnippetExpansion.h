@@ -20,7 +20,7 @@ public:
     // where it is when the offset lies outside the text); none for an
     // unknown identifier.
     virtual QWidget *makeIdentifiedTextObjectFirstResponder(const QString &identifier, bool fillWasCanceled,
-                                                           qsizetype cursorPosition) = 0;
+                                                            qsizetype cursorPosition) = 0;
 };
 
 // The snippet service's controller of one editor. It stands between the

@@ -73,14 +73,18 @@ bool isWhitespace(QChar c)
     case '\t':
     case '\n':
     case '\f':
-    case '\r': return true;
-    default: break;
+    case '\r':
+        return true;
+    default:
+        break;
     }
     switch (c.category()) {
     case QChar::Separator_Space:
     case QChar::Separator_Line:
-    case QChar::Separator_Paragraph: return true;
-    default: return false;
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -112,7 +116,9 @@ Count countParagraphs(QStringView text, TextRange selection)
         if (end >= text.size())
             break;
         // "\r\n" ends one paragraph, not two.
-        start = end + (text.at(end) == QLatin1Char('\r') && end + 1 < text.size() && text.at(end + 1) == QLatin1Char('\n') ? 2 : 1);
+        start = end
+            + (text.at(end) == QLatin1Char('\r') && end + 1 < text.size() && text.at(end + 1) == QLatin1Char('\n') ? 2
+                                                                                                                   : 1);
     }
     if (selection.length == 0)
         count.selection = notFound;

@@ -1,21 +1,6 @@
 #include "editor/TextEditorViewController.h"
 
-#include "AppRootViewController.h"
-#include "BookmarkManager.h"
-#include "Extensions/Strings.h"
-#include "Extensions/UiHelpers.h"
-#include "FSFileManager.h"
-#include "TextView/ImagePreviewController.h"
-#include "TextView/MarkdownEditingCommands.h"
-#include "TextView/MarkdownHighlighter.h"
-#include "TextView/TextView.h"
-#include "UnsavedTextGuard.h"
-#include "appearance/EditorSettings.h"
-#include "appearance/FontManager.h"
-#include "appearance/Log.h"
-#include "appearance/PreferenceKeys.h"
-#include "appearance/Preferences.h"
-#include "appearance/ThemeManager.h"
+#include "access/BookmarkManager.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorIcons.h"
 #include "editor/EditorPaths.h"
@@ -42,6 +27,18 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
+#include "settings/EditorSettings.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
+#include "textview/ImagePreviewController.h"
+#include "textview/MarkdownEditingCommands.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
+#include "util/Log.h"
+#include "util/Strings.h"
+#include "widgets/UiHelpers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -140,17 +137,17 @@ void TextEditorViewController::setPreviewPresenterFactory(PreviewPresenterFactor
 void TextEditorViewController::setDefaultTimerClock(TimerClock *clock) { factories().clock = clock; }
 
 TextEditorViewController::TextEditorViewController(QWidget *parent)
-    : QWidget(parent), wordCounterRefreshTimer_(statisticsMilliseconds, [this] { refreshTextCounter(); }),
+    : QWidget(parent),
+      wordCounterRefreshTimer_(statisticsMilliseconds, [this] { refreshTextCounter(); }),
       autosaveTimer_(autosaveMilliseconds, [this] { saveDocument(); }),
       previewRefreshTimer_(previewRefreshMilliseconds,
                            [this] {
-                               if (!previewController_)
-                                   return;
-                               previewController_->setSourceText(textView_->text());
-                               previewController_->refreshWithFullReload(false);
+                               if (previewController_)
+                                   previewController_->refreshWithSourceText(textView_->sharedText());
                            }),
       editingDisabledTimer_(editingDisabledMilliseconds, [this] { resignTextView(); })
 {
+    lifeCycle_ = std::make_unique<DocumentLifeCycle>(this, this);
     setObjectName(QStringLiteral("textEditor"));
     // Holds the keyboard while the text is not being edited, so the
     // editor's commands and typed keys still reach it.
@@ -170,15 +167,14 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
     connect(textView_->markdownHighlighter(), &MarkdownHighlighter::accessIssuesChanged, this,
             [this](const std::optional<QList<QUrl>> &issues) { accessIssuesList_ = issues; });
     QPointer<TextEditorViewController> self(this);
-    textView_->setPasteFeedback(
-        {[self](const QString &title, const QString &symbol) {
-             if (self)
-                 self->showMomentaryHUDWithTitle(title, symbolIcon(symbol));
-         },
-         [self](const Error &error) {
-             if (self)
-                 presentAlert(self, Strings::defaultAlertTitle(), error.localizedDescription);
-         }});
+    textView_->setPasteFeedback({[self](const QString &title, const QString &symbol) {
+                                     if (self)
+                                         self->showMomentaryHUDWithTitle(title, symbolIcon(symbol));
+                                 },
+                                 [self](const Error &error) {
+                                     if (self)
+                                         presentAlert(self, Strings::defaultAlertTitle(), error.localizedDescription);
+                                 }});
     // A click on an inline image opens its inspector.
     connect(textView_, &TextView::inlineImageClicked, this, [this](int position) {
         dismissPresentedScreen();
@@ -200,14 +196,6 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
     layout->addWidget(titleBar_);
     layout->addWidget(textArea_, 1);
     layout->addWidget(bottomBars_);
-
-    // The one owner of what a failed save, a deleted file and closing over
-    // unsaved text show the user.
-    unsavedTextGuard_ = new UnsavedTextGuard(this);
-    connect(unsavedTextGuard_, &UnsavedTextGuard::documentSavedElsewhere, this, [this](const QUrl &url) {
-        textView_->setDocumentURL(url);
-        updateTitle();
-    });
 
     if (factories().clock)
         setTimerClock(factories().clock);
@@ -233,23 +221,23 @@ TextEditorViewController::~TextEditorViewController()
     // The controls go with the screen; the text view tells them nothing
     // more meanwhile.
     textView_->disconnect(this);
-    for (EditorPopup *popup : {static_cast<EditorPopup *>(goToMenu_.data()), statisticsPopup_.data(),
-                               shortcutsPopup_.data()})
+    for (EditorPopup *popup :
+         {static_cast<EditorPopup *>(goToMenu_.data()), statisticsPopup_.data(), shortcutsPopup_.data()})
         delete popup;
-    if (document_)
-        document_->disconnect(this);
 }
 
-AppRootViewController *TextEditorViewController::rootViewController() const { return rootViewController_; }
-
-void TextEditorViewController::setRootViewController(AppRootViewController *controller)
+void TextEditorViewController::setRootViewController(TextEditorPresenter *controller)
 {
-    rootViewController_ = controller;
+    rootViewController_.set(controller, controller ? controller->presentingScreen() : nullptr);
 }
 
 void TextEditorViewController::setTimerClock(TimerClock *clock)
 {
-    for (OneShotTimer *timer : {&wordCounterRefreshTimer_, &autosaveTimer_, &previewRefreshTimer_, &editingDisabledTimer_})
+    timerClock_ = clock;
+    if (textSearchController_)
+        textSearchController_->setClock(clock);
+    for (OneShotTimer *timer :
+         {&wordCounterRefreshTimer_, &autosaveTimer_, &previewRefreshTimer_, &editingDisabledTimer_})
         timer->setClock(clock);
     notificationPopup_->setClock(clock);
 }
@@ -285,12 +273,12 @@ void TextEditorViewController::buildBarItems()
         return button;
     };
     using Symbol = EditorIcons::Symbol;
-    QList<QWidget *> left{item("documentsButton", Symbol::folder, tr("Documents"), tr("Back to the documents"),
-                               &TextEditorViewController::closeDocument),
-                          item("goToButton", Symbol::list, tr("Go to..."), tr("Go to a heading"),
-                               &TextEditorViewController::showGoToMenu),
-                          item("newButton", Symbol::compose, tr("New"), tr("New Document"),
-                               &TextEditorViewController::createNewFile)};
+    QList<QWidget *> left{
+        item("documentsButton", Symbol::folder, tr("Documents"), tr("Back to the documents"),
+             &TextEditorViewController::closeDocument),
+        item("goToButton", Symbol::list, tr("Go to..."), tr("Go to a heading"),
+             &TextEditorViewController::showGoToMenu),
+        item("newButton", Symbol::compose, tr("New"), tr("New Document"), &TextEditorViewController::createNewFile)};
 
     QList<QWidget *> right{item("shareButton", Symbol::share, tr("Share"), tr("Copy, convert to PDF or print"),
                                 &TextEditorViewController::showExportMenu),
@@ -339,7 +327,7 @@ void TextEditorViewController::registerCommands()
     // has the keyboard; from the text, Find Next and Find Previous open the
     // bar first.
     const auto hasDocument = [this](CommandValidation &validation) {
-        validation.enabled = document_ && !document_->fileURL().isEmpty();
+        validation.enabled = document() && !document()->fileURL().isEmpty();
     };
     commands->on(Command::find, [this](QObject *sender) { showSearchBar(sender); });
     commands->validateWith(Command::find, hasDocument);
@@ -383,7 +371,9 @@ void TextEditorViewController::buildControls()
     searchMarks_ = std::make_unique<TextViewSearchMarks>(textView_);
 
     EditorSearchDelegate::Hooks search;
-    search.showMomentaryHUD = [this](const QString &title, const QIcon &icon) { showMomentaryHUDWithTitle(title, icon); };
+    search.showMomentaryHUD = [this](const QString &title, const QIcon &icon) {
+        showMomentaryHUDWithTitle(title, icon);
+    };
     search.scrollTextRangeToVisible = [this](TextRange range, bool) { scrollTextRangeToVisible(range); };
     search.removeSearchBar = [this](bool) { removeSearchBar(); };
     searchDelegate_ = new EditorSearchDelegate(text, searchMarks_.get(), search, this);
@@ -417,9 +407,8 @@ void TextEditorViewController::buildControls()
         EditorPopup *popup = displayShortcutsBar(anchor);
         // Opened from the bar's key, the grid closes after most insertions.
         if (shortcutsController_)
-            shortcutsController_->setCloseGrid([this] {
-                keyboardAccessory_->toggleInputView(accessoryView()->commandButton());
-            });
+            shortcutsController_->setCloseGrid(
+                [this] { keyboardAccessory_->toggleInputView(accessoryView()->commandButton()); });
         return popup;
     };
     keys.showStatistics = [this](QWidget *anchor) { return displayTextStatisticsBar(anchor); };
@@ -452,11 +441,12 @@ void TextEditorViewController::observeNotifications()
     });
     center.addObserver(QLatin1String(NotificationName::editorOptionDidChange), this,
                        [this](const Notification &) { adjustTextViewFont(); });
-    center.addObserver(QLatin1String(NotificationName::inlineImagesOptionDidChange), this, [this](const Notification &) {
-        // Images turned back into their text change no Markdown.
-        const TextViewEvents::ProgrammaticChange unloading(*textViewEvents_);
-        textView_->reloadImages();
-    });
+    center.addObserver(QLatin1String(NotificationName::inlineImagesOptionDidChange), this,
+                       [this](const Notification &) {
+                           // Images turned back into their text change no Markdown.
+                           const TextViewEvents::ProgrammaticChange unloading(*textViewEvents_);
+                           textView_->reloadImages();
+                       });
 }
 
 // MARK: Appearance and geometry
@@ -542,60 +532,15 @@ void TextEditorViewController::setLoadingIndicatorNeedsDisplay(bool display)
 
 // MARK: Document life cycle
 
-QString TextEditorViewController::convertWindowsLineEndingsToUnix(const QString &text)
+void TextEditorViewController::documentDidOpen(const QString &text)
 {
-    QString converted = text;
-    return converted.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-}
-
-void TextEditorViewController::openFileAtURL(const QUrl &url, Completion completion)
-{
-    if (document_ && document_->fileURL().toLocalFile() == url.toLocalFile()) {
-        if (completion)
-            completion(true);
-        return;
-    }
-    if (document_) {
-        // The document shown before goes, saving what it had.
-        TextDocument *previous = document_.release();
-        previous->disconnect(this);
-        previous->closeWithCompletionHandler([previous](bool) { previous->deleteLater(); });
-    }
-    document_ = std::make_unique<TextDocument>(url);
-    document_->setDelegate(this, this);
-    unsavedTextGuard_->setDocument(document_.get());
-    // The editor saves after each pause in typing; the document does not
-    // save on a timer of its own.
-    document_->setAutosaveInterval(0);
-    applyEditability();
-    setLoadingIndicatorNeedsDisplay(true);
-
-    QPointer<TextEditorViewController> self(this);
-    TextDocument *document = document_.get();
-    document->openWithCompletionHandler([self, document, completion](bool success) {
-        if (self && self->document_.get() == document) {
-            self->setLoadingIndicatorNeedsDisplay(false);
-            if (success) {
-                self->lastState_ = document->documentState();
-                self->documentStateConnection_ = connect(document, &Document::documentStateChanged, self,
-                                                         &TextEditorViewController::documentStateChanged);
-                self->showDocumentText(convertWindowsLineEndingsToUnix(document->text().value_or(QString())), false);
-                self->textView_->scrollToLocation(std::exchange(self->documentScrollRangeLocation_, 0));
-                self->startTextCounterTimer();
-                // A document opened in an editor on screen has the keyboard
-                // at once (one presented gets it from the browser).
-                if (self->isVisible())
-                    self->giveTextTheKeyboard();
-            } else {
-                self->lastOpenError_ = document->lastError();
-                self->forgetDocument();
-            }
-        }
-        QTimer::singleShot(0, qApp, [completion, success] {
-            if (completion)
-                completion(success);
-        });
-    });
+    showDocumentText(text, false);
+    textView_->scrollToLocation(std::exchange(documentScrollRangeLocation_, 0));
+    startTextCounterTimer();
+    // A document opened in an editor on screen has the keyboard at once (one
+    // presented gets it from the browser).
+    if (isVisible())
+        giveTextTheKeyboard();
 }
 
 void TextEditorViewController::showDocumentText(const QString &text, bool keepPlace)
@@ -604,7 +549,7 @@ void TextEditorViewController::showDocumentText(const QString &text, bool keepPl
         const TextViewEvents::ProgrammaticChange loading(*textViewEvents_);
         // Relative image and transclusion paths start at the document's
         // folder.
-        textView_->setDocumentURL(document_ ? std::optional<QUrl>(document_->fileURL()) : std::nullopt);
+        textView_->setDocumentURL(document() ? std::optional<QUrl>(document()->fileURL()) : std::nullopt);
         // A reload keeps the caret and the view on the same text where it
         // is still there.
         if (keepPlace) {
@@ -620,175 +565,42 @@ void TextEditorViewController::showDocumentText(const QString &text, bool keepPl
     refreshTextCounter();
 }
 
-void TextEditorViewController::forgetDocument()
+void TextEditorViewController::documentWasForgotten(bool clearText)
 {
-    if (!document_)
-        return;
-    disconnect(documentStateConnection_);
-    document_->disconnect(this);
-    unsavedTextGuard_->setDocument(nullptr);
-    document_.release()->deleteLater();
     applyEditability();
     emit documentNameChanged();
+    if (clearText) {
+        const TextViewEvents::ProgrammaticChange clearing(*textViewEvents_);
+        textView_->setText(QString());
+        titleBar_->titleField()->clear();
+    }
 }
 
-void TextEditorViewController::saveDocument(Completion completion)
+void TextEditorViewController::documentWillClose()
 {
-    if (renameInProgress_) {
-        afterRename_.push_back([this, completion] { saveDocument(completion); });
-        return;
-    }
-    // In conflict the unsaved text waits in the version store for the
-    // user's choice.
-    if (!document_ || (document_->documentState() & (Document::closed | Document::inConflict))
-        || !document_->hasUnsavedChanges()) {
-        if (completion)
-            completion(true);
-        return;
-    }
-    document_->saveToURL(document_->fileURL(), Document::SaveOperation::forOverwriting, completion);
-}
-
-void TextEditorViewController::closeDocumentWithCompletionHandler(Completion completion)
-{
-    if (renameInProgress_) {
-        afterRename_.push_back([this, completion] { closeDocumentWithCompletionHandler(completion); });
-        return;
-    }
     wordCounterRefreshTimer_.invalidate();
     autosaveTimer_.invalidate();
     previewRefreshTimer_.invalidate();
     if (previewController_)
         previewController_->removePreviewFileIfExists();
-    if (!document_) {
-        QTimer::singleShot(0, this, [completion] {
-            if (completion)
-                completion(true);
-        });
-        return;
-    }
-    TextDocument *document = document_.get();
-    QPointer<TextEditorViewController> self(this);
-    document->closeWithCompletionHandler([self, document, completion](bool success) {
-        if (self)
-            self->finishClosing(document, success, completion);
-        else if (completion)
-            completion(success);
-    });
-}
-
-void TextEditorViewController::finishClosing(TextDocument *document, bool success, Completion completion)
-{
-    if (document_.get() == document)
-        forgetDocument();
-    if (completion)
-        completion(success);
-}
-
-void TextEditorViewController::dismissEditorWithCompletionHandler(std::function<void()> completion)
-{
-    if (!document_ || document_->fileURL().isEmpty()) {
-        dismissEditor(completion);
-        return;
-    }
-    QPointer<TextEditorViewController> self(this);
-    QTimer::singleShot(0, this, [self, completion] {
-        if (!self)
-            return;
-        // Saved before the close: a text that cannot be written where it
-        // belongs is not taken off the screen without asking.
-        self->unsavedTextGuard_->requestClose([self, completion](bool mayClose) {
-            if (!self || !mayClose)
-                return;
-            self->closeDocumentWithCompletionHandler([self, completion](bool) {
-                if (self)
-                    self->dismissEditor(completion);
-            });
-        });
-    });
 }
 
 void TextEditorViewController::dismissEditor(std::function<void()> completion)
 {
-    if (rootViewController_) {
-        rootViewController_->dismissViewController(completion);
+    if (TextEditorPresenter *root = rootViewController()) {
+        root->dismissTextEditor(std::move(completion));
         return;
     }
     if (completion)
         completion();
 }
 
-void TextEditorViewController::renameDocumentWithName(const QString &name, Completion completion)
+void TextEditorViewController::documentStateDidChange(Document::State state, Document::State before)
 {
-    if (!document_ || document_->fileURL().isEmpty() || name.isEmpty() || name == document_->fileURL().fileName()) {
-        if (completion)
-            completion(false);
-        return;
-    }
-    // Nothing writes the file under its old name while it is renamed: the
-    // rename waits for the document's reads and writes asked for before,
-    // the editor's saves and close wait for the rename, and the document
-    // then writes to the new name at once. Otherwise a save in between
-    // would bring the old name back beside the new one.
-    renameInProgress_ = true;
-    TextDocument *document = document_.get();
-    QPointer<TextEditorViewController> self(this);
-    const auto finish = [self, completion](bool renamed) {
-        if (self) {
-            self->renameInProgress_ = false;
-            for (const std::function<void()> &deferred : std::exchange(self->afterRename_, {}))
-                deferred();
-        }
-        if (completion)
-            completion(renamed);
-    };
-    document->performFileAccess(
-        Document::FileAccess::reading, [] { return OptionalError(); },
-        [self, document, name, finish](OptionalError) {
-            if (!self || self->document_.get() != document) {
-                finish(false);
-                return;
-            }
-            // The name is checked where the file is renamed: one path
-            // component, never a way out of the folder.
-            FSFileManager::sharedManager().renameItemAtURL(
-                document->fileURL(), name, [self, document, finish](OptionalError error, std::optional<QUrl> url) {
-                    if (self && !error && url && self->document_.get() == document)
-                        document->saveToURL(*url, Document::SaveOperation::forOverwriting, [self](bool) {
-                            if (self)
-                                self->updateTitle();
-                        });
-                    if (error && self)
-                        presentAlert(self, tr("Error renaming file!"),
-                                     FSFileManager::localizedDescriptionForError(*error));
-                    finish(!error);
-                });
-        });
-}
-
-void TextEditorViewController::documentStateChanged()
-{
-    if (!document_)
-        return;
-    const Document::State state = document_->documentState();
-    const Document::State before = std::exchange(lastState_, state);
     if (state == Document::normal) {
         editingDisabledTimer_.invalidate();
-        dismissConflictResolver();
         applyEditability();
         return;
-    }
-    if (state & Document::closed) {
-        dismissConflictResolver();
-        // Text that could not be saved stays on screen (read-only), never
-        // thrown away with the document.
-        const bool unsaved = document_->hasUnsavedChanges();
-        forgetDocument();
-        if (!unsaved) {
-            const TextViewEvents::ProgrammaticChange clearing(*textViewEvents_);
-            textView_->setText(QString());
-            titleBar_->titleField()->clear();
-        }
     }
     if (state & Document::editingDisabled) {
         editingDisabledTimer_.restart();
@@ -797,10 +609,6 @@ void TextEditorViewController::documentStateChanged()
     if (state & Document::inConflict) {
         resignTextView();
         resignTitleField();
-        // A document that opens in conflict is resolved once the editor is
-        // on screen (the browser asks).
-        if (isVisible())
-            resolveVersionsConflict();
     }
     // The alert itself is the guard's ("Document error!", with the offer
     // to save elsewhere).
@@ -811,12 +619,6 @@ void TextEditorViewController::documentStateChanged()
     applyEditability();
 }
 
-bool TextEditorViewController::canBeginEditing() const
-{
-    return document_ && !document_->fileURL().isEmpty()
-        && !(document_->documentState() & (Document::closed | Document::inConflict | Document::editingDisabled));
-}
-
 void TextEditorViewController::applyEditability() { textView_->setReadOnly(!canBeginEditing()); }
 
 void TextEditorViewController::editingEnabled()
@@ -825,39 +627,30 @@ void TextEditorViewController::editingEnabled()
     applyEditability();
 }
 
-void TextEditorViewController::didRevertDocumentWith(bool success)
+std::function<void()> TextEditorViewController::afterFailedRevert()
 {
-    dismissConflictResolver();
-    if (!success) {
-        QPointer<TextEditorViewController> self(this);
-        QTimer::singleShot(0, this, [self] {
-            if (!self)
-                return;
-            QPointer<AppRootViewController> root = self->rootViewController_;
-            self->closeDocumentWithCompletionHandler([self, root](bool) {
-                const auto alert = [root] {
-                    if (root)
-                        presentAlert(root, tr("Error updating document!"), tr("Failed to revert document."));
-                };
-                if (self)
-                    self->dismissEditor(alert);
-                else
-                    alert();
-            });
-        });
-        return;
-    }
-    if (!document_)
-        return;
+    QPointer<TextEditorViewController> self(this);
+    QPointer<QWidget> root = rootViewController() ? rootViewController()->presentingScreen() : nullptr;
+    return [self, root] {
+        const auto alert = [root] {
+            if (root)
+                presentAlert(root, tr("Error updating document!"), tr("Failed to revert document."));
+        };
+        if (self)
+            self->dismissEditor(alert);
+        else
+            alert();
+    };
+}
+
+void TextEditorViewController::documentDidRevert(const QString &text)
+{
     showMomentaryHUDWithTitle(tr("Document updated"), symbolIcon("doc.circle"));
-    // Line ends as an open gives them.
-    showDocumentText(convertWindowsLineEndingsToUnix(document_->text().value_or(QString())), true);
+    showDocumentText(text, true);
     textView_->refreshTextAttributes();
     startTextCounterTimer();
-    if (previewController_ && previewController_->isShown()) {
-        previewController_->setSourceText(textView_->text());
-        previewController_->refreshWithFullReload(false);
-    }
+    if (previewController_ && previewController_->isShown())
+        previewController_->refreshWithSourceText(textView_->sharedText());
 }
 
 void TextEditorViewController::documentURLDidChange(const QUrl &newURL)
@@ -873,95 +666,8 @@ QString TextEditorViewController::getTextToKeep() { return textView_->sharedText
 void TextEditorViewController::updateTitle()
 {
     if (!titleBar_->titleField()->hasFocus())
-        titleBar_->titleField()->setText(document_ ? document_->filename() : QString());
+        titleBar_->titleField()->setText(document() ? document()->filename() : QString());
     emit documentNameChanged();
-}
-
-// MARK: Conflicts
-
-void TextEditorViewController::resolveVersionsConflict()
-{
-    if (!document_)
-        return;
-    TextDocument *document = document_.get();
-    auto conflicts = std::make_shared<QList<FileVersion>>();
-    QPointer<TextEditorViewController> self(this);
-    // Asked in the document's turn, after it kept the sides of the conflict.
-    document->performFileAccess(
-        Document::FileAccess::reading,
-        [url = document->fileURL(), conflicts] {
-            *conflicts = FileVersions::unresolvedConflictVersionsOfItemAtURL(url);
-            return OptionalError();
-        },
-        [self, document, conflicts](OptionalError) {
-            if (!self || self->document_.get() != document)
-                return;
-            if (conflicts->isEmpty()) {
-                self->resolveVersionsConflictWithVersion(std::nullopt);
-                return;
-            }
-            if (self->resolveConflictManager_ && self->resolveConflictManager_->isVisible())
-                return;
-            PresentationSheet *sheet =
-                ConflictResolverViewController::makeResolverSheet(document->fileURL(), self.data(), self.data());
-            self->resolveConflictManager_ = sheet;
-            sheet->present();
-        });
-}
-
-void TextEditorViewController::resolveVersionsConflictWithVersion(const std::optional<FileVersion> &version)
-{
-    if (!document_ || !(document_->documentState() & Document::inConflict))
-        return;
-    TextDocument *document = document_.get();
-    QPointer<TextEditorViewController> self(this);
-    // The document keeps the side not chosen among the file's versions and
-    // shows the file's text when it changed.
-    document->resolveConflictWithVersion(version, [self, document](OptionalError error) {
-        if (!error || !self || self->document_.get() != document)
-            return;
-        QMessageBox *alert = Alerts::alertViewWithTitle(
-            tr("Unable to Resolve the Conflict!", "AlertView title."),
-            FSFileManager::localizedDescriptionForError(*error), Strings::ok(),
-            [self] {
-                // The choice again, or Cancel.
-                if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
-                    self->resolveVersionsConflict();
-            },
-            self);
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->open();
-    });
-}
-
-void TextEditorViewController::conflictResolverControllerDidChooseVersion(ConflictResolverViewController *,
-                                                                         const FileVersion &version)
-{
-    QPointer<TextEditorViewController> self(this);
-    dismissConflictResolver([self, version] {
-        if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
-            self->resolveVersionsConflictWithVersion(version);
-    });
-}
-
-void TextEditorViewController::conflictResolverControllerCanceled(ConflictResolverViewController *)
-{
-    QPointer<TextEditorViewController> self(this);
-    dismissConflictResolver();
-    closeDocumentWithCompletionHandler([self](bool) {
-        if (self)
-            self->dismissEditor({});
-    });
-}
-
-void TextEditorViewController::dismissConflictResolver(std::function<void()> completion)
-{
-    if (resolveConflictManager_ && resolveConflictManager_->isVisible()) {
-        resolveConflictManager_->dismiss(std::move(completion));
-        return;
-    }
-    if (completion)
-        QTimer::singleShot(0, this, std::move(completion));
 }
 
 // MARK: Editing loop
@@ -1047,8 +753,7 @@ bool TextEditorViewController::performListAutocompleteWithNewLine(const QString 
     QTextCursor cursor = textView_->textCursor();
     const QTextBlock line = textView_->document()->findBlock(cursor.selectionStart());
     const qsizetype lineStart = line.position();
-    const ListContinuation::Result result =
-        ListContinuation::forLine(line.text(), cursor.selectionStart() - lineStart);
+    const ListContinuation::Result result = ListContinuation::forLine(line.text(), cursor.selectionStart() - lineStart);
     if (result.kind == ListContinuation::Result::Kind::lineBreak)
         return false;
     // The line's length with its terminator, taken before the break goes in.
@@ -1073,8 +778,8 @@ bool TextEditorViewController::performListAutocompleteWithNewLine(const QString 
 
 void TextEditorViewController::textViewDidChange()
 {
-    if (document_)
-        document_->updateChangeCount(Document::ChangeKind::done);
+    if (document())
+        document()->updateChangeCount(Document::ChangeKind::done);
     startTextCounterTimer();
     resetAutosaveTimer();
     restartPreviewRefreshTimer();
@@ -1168,9 +873,9 @@ void TextEditorViewController::signRefusedKeystroke()
 {
     QApplication::beep();
     QString reason = tr("The document is closed");
-    if (document_ && (document_->documentState() & Document::inConflict))
+    if (document() && (document()->documentState() & Document::inConflict))
         reason = tr("Choose a version to keep editing");
-    else if (document_ && (document_->documentState() & Document::editingDisabled))
+    else if (document() && (document()->documentState() & Document::editingDisabled))
         reason = tr("The document is being updated");
     showMomentaryHUDWithTitle(reason, symbolIcon("exclamationmark.circle"));
 }
@@ -1231,14 +936,14 @@ bool TextEditorViewController::eventFilter(QObject *watched, QEvent *event)
 
 bool TextEditorViewController::textFieldShouldBeginEditing()
 {
-    return !isSearchBarActive() && document_ && document_->documentState() == Document::normal
-        && !document_->fileURL().isEmpty();
+    return !isSearchBarActive() && document() && document()->documentState() == Document::normal
+        && !document()->fileURL().isEmpty();
 }
 
 void TextEditorViewController::textFieldDidBeginEditing()
 {
     QLineEdit *field = titleBar_->titleField();
-    field->setText(document_->fileURL().fileName());
+    field->setText(document()->fileURL().fileName());
     const auto [start, length] = TitleField::nameSelection(field->text());
     // After the click that focused the field has placed its caret.
     QTimer::singleShot(0, field, [field, start, length] { field->setSelection(int(start), int(length)); });
@@ -1247,9 +952,9 @@ void TextEditorViewController::textFieldDidBeginEditing()
 void TextEditorViewController::textFieldDidEndEditing()
 {
     resignTextView();
-    if (!document_)
+    if (!document())
         return;
-    const QString oldName = document_->filename();
+    const QString oldName = document()->filename();
     QPointer<TextEditorViewController> self(this);
     const QString name = titleBar_->titleField()->text();
     titleBar_->titleField()->setText(oldName);
@@ -1268,27 +973,25 @@ void TextEditorViewController::openFile(QObject *) { dismissEditorWithCompletion
 
 void TextEditorViewController::createNewFile(QObject *)
 {
-    if (!document_ || document_->fileURL().isEmpty() || isSearchBarActive())
+    if (!document() || document()->fileURL().isEmpty() || isSearchBarActive())
         return;
-    const QUrl neighbour = document_->fileURL();
+    const QUrl neighbour = document()->fileURL();
     QPointer<TextEditorViewController> self(this);
     closeDocumentWithCompletionHandler([self, neighbour](bool success) {
-        if (success && self && self->rootViewController_)
-            self->rootViewController_->createNewDocumentNextToNeighbourURL(neighbour);
+        if (success && self && self->rootViewController())
+            self->rootViewController()->createNewDocumentNextToNeighbourURL(neighbour);
     });
 }
 
 void TextEditorViewController::showMarkdownPreview(QObject *)
 {
-    if (!previewController_ || !document_ || document_->fileURL().isEmpty() || previewController_->isShown())
+    if (!previewController_ || !document() || document()->fileURL().isEmpty() || previewController_->isShown())
         return;
     previewRefreshTimer_.invalidate();
     saveDocument();
     resignTextView();
     resignTitleField();
-    previewController_->setSourceText(textView_->text());
-    previewController_->refreshIfNeeded();
-    previewController_->present(this);
+    previewController_->present(this, textView_->sharedText());
 }
 
 void TextEditorViewController::dismissPresentedScreen()
@@ -1326,7 +1029,7 @@ void TextEditorViewController::presentScreen(Screen screen, QWidget *anchor)
 
 void TextEditorViewController::showSettings(QObject *sender)
 {
-    if (!document_ || document_->fileURL().isEmpty())
+    if (!document() || document()->fileURL().isEmpty())
         return;
     dismissTextSearchControllerAnimated(true);
     resignTextView();
@@ -1356,7 +1059,7 @@ QWidget *TextEditorViewController::popupAnchor(QObject *sender, const char *butt
 
 void TextEditorViewController::showGoToMenu(QObject *sender)
 {
-    if (!document_ || document_->fileURL().isEmpty())
+    if (!document() || document()->fileURL().isEmpty())
         return;
     resignTextView();
     resignTitleField();
@@ -1376,7 +1079,7 @@ void TextEditorViewController::showGoToMenu(QObject *sender)
 
 void TextEditorViewController::showSearchBar(QObject *)
 {
-    if (!document_ || document_->fileURL().isEmpty())
+    if (!document() || document()->fileURL().isEmpty())
         return;
     // Asked again: the field takes the keyboard with its text selected.
     if (TextSearchController *controller = textSearchController_.data()) {
@@ -1386,6 +1089,7 @@ void TextEditorViewController::showSearchBar(QObject *)
     }
     dismissPresentedScreen();
     auto *controller = new TextSearchController(bottomBars_);
+    controller->setClock(timerClock_);
     controller->setTextView(EditorTextView(textView_));
     controller->setDelegate(searchDelegate_, searchDelegate_);
     textSearchController_ = controller;
@@ -1447,7 +1151,7 @@ bool TextEditorViewController::textStatisticsViewVisible() const
 
 EditorPopup *TextEditorViewController::displayTextStatisticsBar(QObject *sender)
 {
-    if (!document_ || document_->fileURL().isEmpty())
+    if (!document() || document()->fileURL().isEmpty())
         return nullptr;
     if (statisticsPopup_)
         statisticsPopup_->deleteLater();
@@ -1475,10 +1179,7 @@ EditorPopup *TextEditorViewController::displayShortcutsBar(QObject *sender)
     return popup;
 }
 
-SmallAccessoryInputView *TextEditorViewController::accessoryView() const
-{
-    return keyboardAccessory_->accessoryView();
-}
+SmallAccessoryInputView *TextEditorViewController::accessoryView() const { return keyboardAccessory_->accessoryView(); }
 
 bool TextEditorViewController::isAccessoryViewEnabled() const { return !Preferences::keyboardExtensionDisabled(); }
 
@@ -1488,10 +1189,7 @@ void TextEditorViewController::toggleSymbolBar()
     applyAccessoryViewPreference();
 }
 
-void TextEditorViewController::applyAccessoryViewPreference()
-{
-    accessoryView()->setVisible(isAccessoryViewEnabled());
-}
+void TextEditorViewController::applyAccessoryViewPreference() { accessoryView()->setVisible(isAccessoryViewEnabled()); }
 
 void TextEditorViewController::toggleEditing(QObject *)
 {
@@ -1519,8 +1217,8 @@ void TextEditorViewController::decreaseSize(QObject *) { MarkdownEditingCommands
 
 QFileDialog *TextEditorViewController::makePicker(const QString &filter, const QString &name)
 {
-    auto *picker = new QFileDialog(this, QString(), document_ ? documentFolderOf(document_->fileURL()) : QString(),
-                                   filter);
+    auto *picker =
+        new QFileDialog(this, QString(), document() ? documentFolderOf(document()->fileURL()) : QString(), filter);
     picker->setObjectName(name);
     picker->setFileMode(QFileDialog::ExistingFiles);
     picker->setAcceptMode(QFileDialog::AcceptOpen);
@@ -1537,11 +1235,11 @@ void TextEditorViewController::insertImageReference(QObject *sender)
 
 void TextEditorViewController::insertLocalImageReference(QObject *)
 {
-    if (!document_ || imagePicker_)
+    if (!document() || imagePicker_)
         return;
-    QFileDialog *picker = makePicker(
-        tr("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg *.tif *.tiff *.heic);;All files (*)"),
-        QStringLiteral("imagePicker"));
+    QFileDialog *picker =
+        makePicker(tr("Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp *.svg *.tif *.tiff *.heic);;All files (*)"),
+                   QStringLiteral("imagePicker"));
     picker->setWindowTitle(tr("Insert Image"));
     imagePicker_ = picker;
     connect(picker, &QFileDialog::filesSelected, this,
@@ -1551,10 +1249,10 @@ void TextEditorViewController::insertLocalImageReference(QObject *)
 
 void TextEditorViewController::insertFileReference()
 {
-    if (!document_ || filePicker_)
+    if (!document() || filePicker_)
         return;
-    QFileDialog *picker = makePicker(
-        tr("Text files (*.md *.markdown *.mdown *.mkdown *.txt *.text);;All files (*)"), QStringLiteral("filePicker"));
+    QFileDialog *picker = makePicker(tr("Text files (*.md *.markdown *.mdown *.mkdown *.txt *.text);;All files (*)"),
+                                     QStringLiteral("filePicker"));
     picker->setWindowTitle(tr("Insert File"));
     filePicker_ = picker;
     connect(picker, &QFileDialog::filesSelected, this,
@@ -1574,13 +1272,13 @@ void TextEditorViewController::insertFileReferencesForURLs(const QList<QUrl> &ur
 
 void TextEditorViewController::insertReferences(int kind, const QList<QUrl> &urls)
 {
-    if (!document_ || urls.isEmpty())
+    if (!document() || urls.isEmpty())
         return;
     const auto referenceKind = InsertedReference::Kind(kind);
     QPointer<TextEditorViewController> self(this);
     // Links resolved off the GUI thread; inserted in the order picked.
     runInBackground(
-        [referenceKind, urls, folder = documentFolderOf(document_->fileURL())] {
+        [referenceKind, urls, folder = documentFolderOf(document()->fileURL())] {
             QList<InsertedReference::Path> paths;
             for (const QUrl &url : urls) {
                 const BookmarkManager::AccessScope access(url);
@@ -1674,7 +1372,7 @@ QWidget *TextEditorViewController::makeIdentifiedTextObjectFirstResponder(const 
 
 void TextEditorViewController::showExportMenu(QObject *sender)
 {
-    if (!document_ || document_->fileURL().isEmpty())
+    if (!document() || document()->fileURL().isEmpty())
         return;
     saveDocument();
     dismissPresentedScreen();
@@ -1693,21 +1391,19 @@ void TextEditorViewController::copyText()
 void TextEditorViewController::convertTextToPDFWithCompletionHandler(
     std::function<void(std::optional<QUrl>)> completion)
 {
-    if (!document_) {
+    if (!document()) {
         completion(std::nullopt);
         return;
     }
     if (!outputFolder_ || !outputFolder_->isValid())
         outputFolder_ = std::make_unique<QTemporaryDir>();
-    const QString path = outputFolder_->filePath(PlainTextOutput::pdfFileName(document_->filename()));
+    const QString path = outputFolder_->filePath(PlainTextOutput::pdfFileName(document()->filename()));
     // Laid out from a copy, so the editor's text is not touched meanwhile.
-    runInBackground(
-        [copy = PlainTextOutput::copyOf(*textView_), path, valid = outputFolder_->isValid()] {
-            return valid && PlainTextOutput::writePdf(copy, path);
-        },
-        [completion, path](bool written) {
-            completion(written ? std::optional<QUrl>(QUrl::fromLocalFile(path)) : std::nullopt);
-        });
+    runInBackground([copy = PlainTextOutput::copyOf(*textView_), path,
+                     valid = outputFolder_->isValid()] { return valid && PlainTextOutput::writePdf(copy, path); },
+                    [completion, path](bool written) {
+                        completion(written ? std::optional<QUrl>(QUrl::fromLocalFile(path)) : std::nullopt);
+                    });
 }
 
 void TextEditorViewController::convertTextToPDF()
@@ -1738,7 +1434,7 @@ void TextEditorViewController::convertTextToPDF()
 
 bool TextEditorViewController::printRawTextOn(QPrinter &printer)
 {
-    printer.setDocName(document_ ? document_->filename() : QString());
+    printer.setDocName(document() ? document()->filename() : QString());
     return PlainTextOutput::print(PlainTextOutput::copyOf(*textView_), printer);
 }
 

@@ -1,20 +1,22 @@
 #pragma once
 
-#include "ConflictResolverViewController.h"
-#include "NavigationDelegatingController.h"
-#include "TextDocument.h"
+#include "documents/DocumentLifeCycle.h"
+#include "documents/TextDocument.h"
 #include "editor/EditorTimers.h"
 #include "editor/PreviewPresenter.h"
 #include "editor/SnippetExpansion.h"
+#include "editor/TextEditorPresenter.h"
 #include "editor/TextViewDelegate.h"
-#include "platform/FilePreviewController.h"
 #include "platform/FileVersions.h"
+#include "platform/WeakDelegate.h"
+#include "widgets/FilePreviewController.h"
+#include "widgets/NavigationDelegatingController.h"
 
 #include <QFileDialog>
 #include <QIcon>
-#include <QMessageBox>
 #include <QList>
 #include <QMap>
+#include <QMessageBox>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -22,7 +24,6 @@
 #include <functional>
 #include <memory>
 
-class AppRootViewController;
 class EditorPopup;
 class EditorSearchDelegate;
 class GoToMenuViewController;
@@ -46,17 +47,16 @@ class TitleNavigationBar;
 class UnsavedTextGuard;
 
 // The editor screen: the one screen that shows an open document. It owns
-// the document, the text view the user writes in, its preview and its
-// timers; it answers the text view while the user writes (list
-// continuation, task boxes, links), saves after a pause in typing, follows
-// the document's states (saving errors, conflicts, reverts), renames the
-// document from the title field, inserts image and file references and
-// gives the plain text as a PDF, a printout or a copy. Around the text it
-// holds the search bar, the "Go to" menu, the statistics, the symbol bar and
-// the shortcuts grid.
+// the text view the user writes in, its preview and its timers, and the
+// document's life cycle (DocumentLifeCycle: open, save, close, rename,
+// states, reverts, conflicts), whose work it shows; it answers the text
+// view while the user writes (list continuation, task boxes, links), saves
+// after a pause in typing, renames the document from the title field,
+// inserts image and file references and gives the plain text as a PDF, a
+// printout or a copy. Around the text it holds the search bar, the "Go to"
+// menu, the statistics, the symbol bar and the shortcuts grid.
 class TextEditorViewController : public QWidget,
-                                 public TextDocumentDelegate,
-                                 public ConflictResolverControllerDelegate,
+                                 public DocumentLifeCycleDelegate,
                                  public TextViewDelegate,
                                  public SnippetFillDelegate,
                                  public FilePreviewDataSource {
@@ -90,15 +90,16 @@ public:
     ~TextEditorViewController() override;
 
     // The open document; none before an open and after a close.
-    TextDocument *document() const { return document_.get(); }
+    TextDocument *document() const { return lifeCycle_->document(); }
     TextView *textView() const { return textView_; }
     TitleNavigationBar *titleBar() const { return titleBar_; }
     NotificationPopup *notificationPopup() const { return notificationPopup_; }
     // None while the app has no preview.
     PreviewPresenter *previewController() const { return previewController_.get(); }
 
-    AppRootViewController *rootViewController() const;
-    void setRootViewController(AppRootViewController *controller);
+    // The document browser that presented this editor; none once it is gone.
+    TextEditorPresenter *rootViewController() const { return rootViewController_.get(); }
+    void setRootViewController(TextEditorPresenter *controller);
 
     // The character location shown when the text first appears; set before
     // the open.
@@ -120,54 +121,51 @@ public:
     const OneShotTimer &previewRefreshTimer() const { return previewRefreshTimer_; }
     const OneShotTimer &editingDisabledTimer() const { return editingDisabledTimer_; }
 
-    // Document life cycle.
-
-    // Opens the file in this editor; nothing when it is open already.
-    void openFileAtURL(const QUrl &url, Completion completion = {});
-    // Saves when the document is open, not in conflict and has unsaved
-    // changes; the completion (true when nothing needed saving) tells when
-    // it is done.
-    void saveDocument(Completion completion = {});
-    // Stops the timers, removes the preview's page file and closes the
-    // document (saving unsaved changes first); the completion gets the
-    // close's success once the document is none.
-    void closeDocumentWithCompletionHandler(Completion completion = {});
-    // Saves and closes the document and has the browser take the editor off
-    // the screen. When the text cannot be saved where it belongs the user
-    // is asked first (UnsavedTextGuard): save it elsewhere, keep the editor,
-    // or close keeping a recovery copy; the completion runs only when the
-    // editor went.
-    void dismissEditorWithCompletionHandler(std::function<void()> completion = {});
-    // Gives the file the new name (extension included); an error is shown
-    // in an alert and the completion gets false.
-    void renameDocumentWithName(const QString &name, Completion completion = {});
-    // CRLF line ends as LF; lone carriage returns stay.
-    static QString convertWindowsLineEndingsToUnix(const QString &text);
-    // While the document is in conflict its text is read-only, and the
-    // user chooses the side to keep on the conflict screen (presented once
-    // at a time), or it is resolved at once with the file's side when
-    // there is no conflict version to choose from.
-    void resolveVersionsConflict();
-    // Keeps the version (none: the file as it is now) in the file, the side
-    // not chosen kept among the file's versions, marks the conflicts
-    // resolved and shows the file's text. A step that fails is told to the
-    // user; from there the document stays in conflict.
-    void resolveVersionsConflictWithVersion(const std::optional<FileVersion> &version);
-    // Why the last open failed.
-    const OptionalError &lastOpenError() const { return lastOpenError_; }
-    // Shows failed saves and deleted files, and asks before the window
-    // closes over text that could not be saved.
-    UnsavedTextGuard *unsavedTextGuard() const { return unsavedTextGuard_; }
-    // The conflict screen presented last.
-    PresentationSheet *resolveConflictManager() const { return resolveConflictManager_; }
+    // Document life cycle: the work is DocumentLifeCycle's (see there); a
+    // close also stops the timers and removes the preview's page file.
+    void openFileAtURL(const QUrl &url, Completion completion = {})
+    {
+        lifeCycle_->openFileAtURL(url, std::move(completion));
+    }
+    void saveDocument(Completion completion = {}) { lifeCycle_->saveDocument(std::move(completion)); }
+    void closeDocumentWithCompletionHandler(Completion completion = {})
+    {
+        lifeCycle_->closeDocumentWithCompletionHandler(std::move(completion));
+    }
+    void dismissEditorWithCompletionHandler(std::function<void()> completion = {})
+    {
+        lifeCycle_->dismissEditorWithCompletionHandler(std::move(completion));
+    }
+    void renameDocumentWithName(const QString &name, Completion completion = {})
+    {
+        lifeCycle_->renameDocumentWithName(name, std::move(completion));
+    }
+    static QString convertWindowsLineEndingsToUnix(const QString &text)
+    {
+        return DocumentLifeCycle::convertWindowsLineEndingsToUnix(text);
+    }
+    void resolveVersionsConflict() { lifeCycle_->resolveVersionsConflict(); }
+    void resolveVersionsConflictWithVersion(const std::optional<FileVersion> &version)
+    {
+        lifeCycle_->resolveVersionsConflictWithVersion(version);
+    }
+    const OptionalError &lastOpenError() const { return lifeCycle_->lastOpenError(); }
+    UnsavedTextGuard *unsavedTextGuard() const { return lifeCycle_->unsavedTextGuard(); }
+    PresentationSheet *resolveConflictManager() const { return lifeCycle_->resolveConflictManager(); }
 
     // ConflictResolverControllerDelegate
-    void conflictResolverControllerDidChooseVersion(ConflictResolverViewController *resolver,
-                                                    const FileVersion &version) override;
-    void conflictResolverControllerCanceled(ConflictResolverViewController *resolver) override;
+    void conflictResolverControllerDidChooseVersion(ConflictResolverViewController *,
+                                                    const FileVersion &version) override
+    {
+        lifeCycle_->conflictResolverControllerDidChooseVersion(version);
+    }
+    void conflictResolverControllerCanceled(ConflictResolverViewController *) override
+    {
+        lifeCycle_->conflictResolverControllerCanceled();
+    }
 
     // TextDocumentDelegate
-    void didRevertDocumentWith(bool success) override;
+    void didRevertDocumentWith(bool success) override { lifeCycle_->didRevertDocumentWith(success); }
     void documentURLDidChange(const QUrl &newURL) override;
     QString getDataToSave() override;
     QString getTextToKeep() override;
@@ -257,7 +255,7 @@ public:
     QString identifierForTextArea(const QWidget *view) override;
     bool prepareForFillSwitch(const QString &identifier) override;
     QWidget *makeIdentifiedTextObjectFirstResponder(const QString &identifier, bool fillWasCanceled,
-                                                   qsizetype cursorPosition) override;
+                                                    qsizetype cursorPosition) override;
 
     // Appearance.
     void setThemeWithTag(int theme);
@@ -307,19 +305,23 @@ private:
     QWidget *popupAnchor(QObject *sender, const char *buttonName) const;
     bool insertSmartPunctuation(const QString &typed);
     void observeNotifications();
-    void documentStateChanged();
-    void applyEditability();
-    bool canBeginEditing() const;
+    bool canBeginEditing() const { return lifeCycle_->canBeginEditing(); }
     void signRefusedKeystroke();
     void resignTextView();
     void resignTitleField();
-    void forgetDocument();
-    void finishClosing(TextDocument *document, bool success, Completion completion);
-    void dismissEditor(std::function<void()> completion);
-    void dismissConflictResolver(std::function<void()> completion = {});
     void showDocumentText(const QString &text, bool keepPlace);
-    void updateTitle();
-    void setLoadingIndicatorNeedsDisplay(bool display);
+
+    // DocumentLifeCycleDelegate
+    void setLoadingIndicatorNeedsDisplay(bool display) override;
+    void documentDidOpen(const QString &text) override;
+    void documentDidRevert(const QString &text) override;
+    std::function<void()> afterFailedRevert() override;
+    void documentStateDidChange(Document::State state, Document::State before) override;
+    void documentWillClose() override;
+    void documentWasForgotten(bool clearText) override;
+    void applyEditability() override;
+    void updateTitle() override;
+    void dismissEditor(std::function<void()> completion) override;
     void dismissPresentedScreen();
     void presentScreen(Screen screen, QWidget *anchor);
     bool textFieldShouldBeginEditing();
@@ -330,16 +332,11 @@ private:
     void insertReferences(int kind, const QList<QUrl> &urls);
     QFileDialog *makePicker(const QString &filter, const QString &name);
 
-    std::unique_ptr<TextDocument> document_;
-    QMetaObject::Connection documentStateConnection_;
-    Document::State lastState_ = Document::closed;
-    QPointer<AppRootViewController> rootViewController_;
+    std::unique_ptr<DocumentLifeCycle> lifeCycle_;
+    WeakDelegate<TextEditorPresenter> rootViewController_;
     qsizetype documentScrollRangeLocation_ = 0;
     bool editorFirstAppearFlag_ = true;
-    QPointer<PresentationSheet> resolveConflictManager_;
     std::optional<QList<QUrl>> accessIssuesList_;
-    OptionalError lastOpenError_;
-    UnsavedTextGuard *unsavedTextGuard_;
 
     TitleNavigationBar *titleBar_;
     QWidget *textArea_;
@@ -371,13 +368,13 @@ private:
     OneShotTimer autosaveTimer_;
     OneShotTimer previewRefreshTimer_;
     OneShotTimer editingDisabledTimer_;
+    // The clock given to those timers, handed on to the search bar's wait;
+    // none: Qt's timers.
+    TimerClock *timerClock_ = nullptr;
 
     std::unique_ptr<QTemporaryDir> outputFolder_;
     QUrl previewItemURL_;
     bool forwardingKey_ = false;
     // The title field is being edited to rename the document.
     bool renaming_ = false;
-    // The file is being renamed; saves and the close wait for it.
-    bool renameInProgress_ = false;
-    std::vector<std::function<void()>> afterRename_;
 };

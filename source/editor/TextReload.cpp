@@ -1,9 +1,9 @@
 #include "editor/TextReload.h"
 
-#include <QTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <cstdlib>
 #include <optional>

@@ -1,13 +1,13 @@
 #include "editor/TextSearchController.h"
 
-#include "appearance/Preferences.h"
-#include "appearance/ThemeManager.h"
 #include "editor/LiteralSearch.h"
 #include "editor/SearchOptionsButton.h"
 #include "editor/TextSearchView.h"
 #include "platform/Appearance.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Responder.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -18,12 +18,11 @@
 #include <optional>
 
 TextSearchController::TextSearchController(QWidget *viewParent)
-    : view_(new TextSearchView(viewParent)), currentGeneration_(std::make_shared<std::atomic<quint64>>(0))
+    : view_(new TextSearchView(viewParent)),
+      searchTriggerTimer_(searchTimerInterval, [this] { performSearchAction(triggeredString_); }),
+      currentGeneration_(std::make_shared<std::atomic<quint64>>(0))
 {
     setParent(view_);
-    searchTriggerTimer_.setSingleShot(true);
-    searchTriggerTimer_.setInterval(searchTimerInterval);
-    connect(&searchTriggerTimer_, &QTimer::timeout, this, [this] { performSearchAction(triggeredString_); });
     viewDidLoad();
 }
 
@@ -110,10 +109,7 @@ void TextSearchController::updateAppearance()
     view_->setReplaceRowVisible(Preferences::searchUsesReplace());
 }
 
-QString TextSearchController::searchText() const
-{
-    return searchField()->text();
-}
+QString TextSearchController::searchText() const { return searchField()->text(); }
 
 Qt::CaseSensitivity TextSearchController::caseSensitivity() const
 {
@@ -123,14 +119,13 @@ Qt::CaseSensitivity TextSearchController::caseSensitivity() const
 void TextSearchController::triggerSearch()
 {
     triggeredString_ = searchText();
-    searchTriggerTimer_.start();
+    searchTriggerTimer_.restart();
 }
 
 void TextSearchController::performSearchAction(const QString &searchString)
 {
-    searchFor(searchString, [this](const QList<TextRange> &matches) {
-        takeResult(matches, textView_.visibleRange().location);
-    });
+    searchFor(searchString,
+              [this](const QList<TextRange> &matches) { takeResult(matches, textView_.visibleRange().location); });
 }
 
 void TextSearchController::searchFor(const QString &string,
@@ -152,8 +147,8 @@ void TextSearchController::searchFor(const QString &string,
             return LiteralSearch::findAll(text, string, sensitivity,
                                           [&current, generation] { return current->load() != generation; });
         },
-        [guard, text, string, generation, completion = std::move(completion)](
-            const std::optional<QList<TextRange>> &matches) {
+        [guard, text, string, generation,
+         completion = std::move(completion)](const std::optional<QList<TextRange>> &matches) {
             if (!guard || guard->generation_ != generation || !matches)
                 return; // superseded
             guard->searching_ = false;
@@ -196,15 +191,9 @@ void TextSearchController::updateMatchesCounter()
     searchField()->update();
 }
 
-void TextSearchController::nextSearchPosition()
-{
-    stepToMatch(+1);
-}
+void TextSearchController::nextSearchPosition() { stepToMatch(+1); }
 
-void TextSearchController::prevSearchPosition()
-{
-    stepToMatch(-1);
-}
+void TextSearchController::prevSearchPosition() { stepToMatch(-1); }
 
 void TextSearchController::stepToMatch(int step)
 {
@@ -249,7 +238,7 @@ void TextSearchController::replace()
     }
     if (TextSearchControllerDelegate *delegate = delegate_.get())
         delegate->textSearchControllerReplace(replacement, match);
-    searchTriggerTimer_.stop();
+    searchTriggerTimer_.invalidate();
     searchFor(string, [this, match](const QList<TextRange> &matches) { takeResult(matches, match.end() + 1); });
 }
 
@@ -307,7 +296,4 @@ void TextSearchController::textSearchControllerSearchModeDidChange()
         delegate->textSearchControllerSizeDidChange();
 }
 
-void TextSearchController::textSearchControllerCaseSensitiveOptionDidChange()
-{
-    triggerSearch();
-}
+void TextSearchController::textSearchControllerCaseSensitiveOptionDidChange() { triggerSearch(); }

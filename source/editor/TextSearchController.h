@@ -1,16 +1,16 @@
 #pragma once
 
-#include "Extensions/TextRange.h"
 #include "editor/EditorTextView.h"
+#include "editor/EditorTimers.h"
 #include "editor/SearchOptionsDelegate.h"
 #include "editor/TextSearchControllerDelegate.h"
 #include "platform/WeakDelegate.h"
+#include "util/TextRange.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QTimer>
 
 #include <atomic>
 #include <functional>
@@ -78,7 +78,9 @@ public:
     void updateAppearance();
     // Restarts the half-second wait before searching the field's text.
     void triggerSearch();
-    bool isSearchTriggered() const { return searchTriggerTimer_.isActive(); }
+    bool isSearchTriggered() const { return searchTriggerTimer_.isValid(); }
+    // The clock of that wait.
+    void setClock(TimerClock *clock) { searchTriggerTimer_.setClock(clock); }
     // Searches at once (what the wait ends with).
     void performSearchAction(const QString &searchString);
     // Searches the text view's text on a worker thread; the completion gets
@@ -131,7 +133,7 @@ private:
     WeakDelegate<TextSearchControllerDelegate> delegate_;
     int selectedMatchIndex_ = 0;
     QList<TextRange> searchResultsArray_;
-    QTimer searchTriggerTimer_;
+    OneShotTimer searchTriggerTimer_;
     QString triggeredString_;
     // The newest search; a worker whose number is older stops.
     quint64 generation_ = 0;

@@ -1,8 +1,8 @@
 #include "editor/TextSearchView.h"
 
-#include "appearance/ThemeManager.h"
 #include "editor/EditorIcons.h"
 #include "editor/SearchOptionsButton.h"
+#include "settings/ThemeManager.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -118,15 +118,9 @@ TextSearchView::~TextSearchView()
     replaceField_->blockSignals(true);
 }
 
-void TextSearchView::setReplaceRowVisible(bool visible)
-{
-    replaceRow_->setVisible(visible);
-}
+void TextSearchView::setReplaceRowVisible(bool visible) { replaceRow_->setVisible(visible); }
 
-bool TextSearchView::isReplaceRowVisible() const
-{
-    return !replaceRow_->isHidden();
-}
+bool TextSearchView::isReplaceRowVisible() const { return !replaceRow_->isHidden(); }
 
 void TextSearchView::updateAppearance()
 {
@@ -150,10 +144,11 @@ void TextSearchView::updateAppearance()
         field->setPalette(palette);
         field->setFrame(false);
         field->setMinimumHeight(27);
-        field->setStyleSheet(QStringLiteral("QLineEdit { border-radius: 6px; padding: 0 4px; background: rgba(%1, %2, %3, 26); }")
-                                 .arg(text.red())
-                                 .arg(text.green())
-                                 .arg(text.blue()));
+        field->setStyleSheet(
+            QStringLiteral("QLineEdit { border-radius: 6px; padding: 0 4px; background: rgba(%1, %2, %3, 26); }")
+                .arg(text.red())
+                .arg(text.green())
+                .arg(text.blue()));
     }
     searchIcon_->setIcon(EditorIcons::icon(EditorIcons::Symbol::magnifier, text));
     replaceIcon_->setIcon(EditorIcons::icon(EditorIcons::Symbol::replace, text));

@@ -1,8 +1,8 @@
 #include "editor/TextStatisticsBarView.h"
 
-#include "appearance/ThemeManager.h"
 #include "editor/EditorPopup.h"
 #include "editor/TextCounters.h"
+#include "settings/ThemeManager.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -22,10 +22,7 @@ QFont valueFont(const QFont &base)
     return font;
 }
 
-QColor labelColor()
-{
-    return ThemeManager::currentStyle()->normal_text_color;
-}
+QColor labelColor() { return ThemeManager::currentStyle()->normal_text_color; }
 
 // The selection's value in the caret colour, or the total in the label
 // colour.

@@ -14,9 +14,9 @@ TextStatisticsObject::~TextStatisticsObject() = default;
 TextStatisticsObject::Statistics TextStatisticsObject::defaultStatistics()
 {
     return {
-        {Key::chars, notFound},      {Key::totalChars, 0},      {Key::noSpacesChars, notFound},
-        {Key::noSpacesTotalChars, 0}, {Key::words, notFound},     {Key::totalWords, 0},
-        {Key::sentences, notFound},   {Key::totalSentences, 0},   {Key::paragraphs, notFound},
+        {Key::chars, notFound},       {Key::totalChars, 0},     {Key::noSpacesChars, notFound},
+        {Key::noSpacesTotalChars, 0}, {Key::words, notFound},   {Key::totalWords, 0},
+        {Key::sentences, notFound},   {Key::totalSentences, 0}, {Key::paragraphs, notFound},
         {Key::totalParagraphs, 0},
     };
 }

@@ -1,6 +1,6 @@
 #include "editor/TextViewDelegate.h"
 
-#include "TextView/TextView.h"
+#include "textview/TextView.h"
 
 #include <QApplication>
 #include <QFocusEvent>

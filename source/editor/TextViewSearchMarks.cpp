@@ -1,6 +1,6 @@
 #include "editor/TextViewSearchMarks.h"
 
-#include "TextView/TextView.h"
+#include "textview/TextView.h"
 
 #include <QEvent>
 #include <QScrollBar>
@@ -42,8 +42,8 @@ void TextViewSearchMarks::markFocusedMatchRange(TextRange range)
         return;
     // The view scrolled to the match: the marks around it first.
     const TextRange visible = textView_->documentVisibleRange();
-    if (!shown_ || range.location < shown_->location || range.end() > shown_->end() || visible.location < shown_->location
-        || visible.end() > shown_->end())
+    if (!shown_ || range.location < shown_->location || range.end() > shown_->end()
+        || visible.location < shown_->location || visible.end() > shown_->end())
         showNearbyMarks();
     else
         textView_->markFocusedMatchRange(range);

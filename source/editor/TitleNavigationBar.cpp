@@ -1,9 +1,9 @@
 #include "editor/TitleNavigationBar.h"
 
-#include "appearance/FontManager.h"
-#include "appearance/ThemeManager.h"
 #include "editor/EditorPaths.h"
 #include "platform/Responder.h"
+#include "settings/FontManager.h"
+#include "settings/ThemeManager.h"
 
 #include <QEvent>
 #include <QHBoxLayout>

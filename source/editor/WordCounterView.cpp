@@ -1,6 +1,6 @@
 #include "editor/WordCounterView.h"
 
-#include "appearance/ThemeManager.h"
+#include "settings/ThemeManager.h"
 
 #include <QCoreApplication>
 #include <QPainter>

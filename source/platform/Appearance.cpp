@@ -3,9 +3,10 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QPalette>
-#include <QScreen>
 #include <QStyle>
 #include <QWidget>
+
+#include <utility>
 
 InterfaceStyle systemInterfaceStyle()
 {
@@ -15,37 +16,21 @@ InterfaceStyle systemInterfaceStyle()
     return window.lightnessF() < 0.5 ? InterfaceStyle::dark : InterfaceStyle::light;
 }
 
-qreal mainScreenScale()
-{
-    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
-        return 1;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->devicePixelRatio() : 1;
-}
-
 namespace {
 
 QPalette darkPalette()
 {
-    QPalette palette;
     const QColor window(0x2B, 0x2B, 0x2B), base(0x1E, 0x1E, 0x1E), text(0xE6, 0xE6, 0xE6);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, window);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::Button, window);
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::ToolTipBase, base);
-    palette.setColor(QPalette::ToolTipText, text);
-    palette.setColor(QPalette::PlaceholderText, QColor(0x8C, 0x8C, 0x8C));
-    palette.setColor(QPalette::Highlight, QColor(0x2C, 0x7B, 0xD6));
-    palette.setColor(QPalette::HighlightedText, Qt::white);
-    palette.setColor(QPalette::Link, QColor(0x2C, 0xBD, 0xF3));
-    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(0x7F, 0x7F, 0x7F));
-    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x7F, 0x7F, 0x7F));
-    palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x7F, 0x7F, 0x7F));
-    return palette;
+    return paletteFrom({.window = window,
+                        .base = base,
+                        .alternateBase = window,
+                        .button = window,
+                        .text = text,
+                        .placeholderText = QColor(0x8C, 0x8C, 0x8C),
+                        .highlight = QColor(0x2C, 0x7B, 0xD6),
+                        .highlightedText = Qt::white,
+                        .link = QColor(0x2C, 0xBD, 0xF3),
+                        .disabledText = QColor(0x7F, 0x7F, 0x7F)});
 }
 
 QPalette lightPalette()
@@ -56,6 +41,25 @@ QPalette lightPalette()
 }
 
 } // namespace
+
+QPalette paletteFrom(const PaletteColors &colors)
+{
+    const std::pair<QPalette::ColorRole, QColor> roles[] = {
+        {QPalette::Window, colors.window},       {QPalette::WindowText, colors.text},
+        {QPalette::Base, colors.base},           {QPalette::AlternateBase, colors.alternateBase},
+        {QPalette::Text, colors.text},           {QPalette::Button, colors.button},
+        {QPalette::ButtonText, colors.text},     {QPalette::ToolTipBase, colors.base},
+        {QPalette::ToolTipText, colors.text},    {QPalette::PlaceholderText, colors.placeholderText},
+        {QPalette::Highlight, colors.highlight}, {QPalette::HighlightedText, colors.highlightedText},
+        {QPalette::Link, colors.link},
+    };
+    QPalette palette;
+    for (const auto &[role, color] : roles)
+        palette.setColor(role, color);
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, colors.disabledText);
+    return palette;
+}
 
 void applyInterfaceStyle(QWidget *widget, InterfaceStyle style)
 {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QColor>
 #include <QtGlobal>
 
+class QPalette;
 class QWidget;
 
 // The light or dark look of the interface, with the platform's numbers.
@@ -16,9 +18,23 @@ enum class InterfaceStyle : int {
 // there is no GUI application.
 InterfaceStyle systemInterfaceStyle();
 
-// Device pixels per point of the primary screen; 1 without a screen.
-qreal mainScreenScale();
-
 // Gives the widget the light or dark palette of the style; unspecified
 // restores the application's palette.
 void applyInterfaceStyle(QWidget *widget, InterfaceStyle style);
+
+// The colours a palette is made of. Window text, button text and tips take
+// the text colour, tips the base; disabled text takes the disabled colour.
+struct PaletteColors {
+    QColor window;
+    QColor base;
+    QColor alternateBase;
+    QColor button;
+    QColor text;
+    QColor placeholderText;
+    QColor highlight;
+    QColor highlightedText;
+    QColor link;
+    QColor disabledText;
+};
+// A palette of the application's with these colours in every group.
+QPalette paletteFrom(const PaletteColors &colors);

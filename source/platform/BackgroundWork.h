@@ -12,8 +12,7 @@
 // has returned. The work must not touch objects that the GUI thread uses; the
 // completion guards its objects itself (QPointer), since they may be gone by
 // the time it runs.
-template <typename Work, typename Completion>
-void runInBackground(Work work, Completion completion, int priority = 0)
+template <typename Work, typename Completion> void runInBackground(Work work, Completion completion, int priority = 0)
 {
     auto job = std::make_shared<std::pair<Work, Completion>>(std::move(work), std::move(completion));
     QThreadPool::globalInstance()->start(
@@ -22,8 +21,8 @@ void runInBackground(Work work, Completion completion, int priority = 0)
             // The job moves into the posted call, so its captures end on the
             // GUI thread.
             QMetaObject::invokeMethod(
-                QCoreApplication::instance(),
-                [job = std::move(job), result] { job->second(std::move(*result)); }, Qt::QueuedConnection);
+                QCoreApplication::instance(), [job = std::move(job), result] { job->second(std::move(*result)); },
+                Qt::QueuedConnection);
         },
         priority);
 }

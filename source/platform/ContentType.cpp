@@ -20,8 +20,6 @@ bool inherits(const QMimeType &type, const char *name) { return type.inherits(QL
 
 } // namespace
 
-QString mimeTypeNameOf(const QUrl &url) { return typeOf(url).name(); }
-
 bool conformsTo(const QUrl &url, const QString &identifier)
 {
     if (identifier == QLatin1String(item))

@@ -19,8 +19,6 @@ inline constexpr char folder[] = "public.folder";
 // The conventional Markdown type, which conforms to plain text.
 inline constexpr char markdown[] = "net.daringfireball.markdown";
 
-// The MIME type name of the file by its name; empty when unknown.
-QString mimeTypeNameOf(const QUrl &url);
 // Whether the file's type is known and conforms to the identifier.
 bool conformsTo(const QUrl &url, const QString &identifier);
 

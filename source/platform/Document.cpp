@@ -34,8 +34,9 @@ void discardRecoveryCopy(const QString &documentPath, quint64 ticket)
 
 Error fileDeletedError(const QUrl &url)
 {
-    return Error::posix(ENOENT, QCoreApplication::translate("Document", "The file “%1” was deleted by another program.")
-                                    .arg(url.fileName()));
+    return Error::posix(
+        ENOENT,
+        QCoreApplication::translate("Document", "The file “%1” was deleted by another program.").arg(url.fileName()));
 }
 
 } // namespace
@@ -176,16 +177,12 @@ void Document::runNextOperation()
 
 void Document::openWithCompletionHandler(Completion completion)
 {
-    enqueue([this, completion](std::function<void()> finished) {
-        performRead(fileURL_, false, completion, finished);
-    });
+    enqueue([this, completion](std::function<void()> finished) { performRead(fileURL_, false, completion, finished); });
 }
 
 void Document::revertToContentsOfURL(const QUrl &url, Completion completion)
 {
-    enqueue([this, url, completion](std::function<void()> finished) {
-        performRead(url, true, completion, finished);
-    });
+    enqueue([this, url, completion](std::function<void()> finished) { performRead(url, true, completion, finished); });
 }
 
 void Document::saveToURL(const QUrl &url, SaveOperation operation, Completion completion)
@@ -243,7 +240,8 @@ void Document::closeWithCompletionHandler(Completion completion)
         // The text of a deleted file goes nowhere but its recovery copy.
         if (fileDeleted_ && !(state_ & closed))
             keepRecoveryCopy();
-        QMetaObject::invokeMethod(this, [finish] { finish(true); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [finish] { finish(true); }, Qt::QueuedConnection);
     });
 }
 
@@ -327,7 +325,8 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
     if (!bytes) {
         lastError_ = error;
         changeState(savingError, true);
-        QMetaObject::invokeMethod(this, [completion] { completion(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [completion] { completion(false); }, Qt::QueuedConnection);
         return;
     }
     const int savedChanges = changeCount_;
@@ -337,14 +336,15 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
         // behind the user's back: the text waits in its recovery copy.
         lastError_ = fileDeletedError(url);
         keepRecoveryCopy(*bytes);
-        QMetaObject::invokeMethod(this, [completion] { completion(false); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [completion] { completion(false); }, Qt::QueuedConnection);
         return;
     }
     // The file as it was is kept before the first overwrite.
     std::optional<FileVersion::Origin> keepPrevious;
     if (ownFile && !previousContentsKept_ && operation == SaveOperation::forOverwriting)
-        keepPrevious = previousContentsChangedOutside_ ? FileVersion::Origin::changedOutside
-                                                       : FileVersion::Origin::asOpened;
+        keepPrevious =
+            previousContentsChangedOutside_ ? FileVersion::Origin::changedOutside : FileVersion::Origin::asOpened;
     // Where the contents this save replaces came from, should they have to
     // be kept before the file is written in place.
     const FileVersion::Origin replacedOrigin =
@@ -429,7 +429,8 @@ void Document::keepRecoveryCopy()
 
 void Document::keepRecoveryCopy(const QByteArray &bytes)
 {
-    keepRecoveryContents(RecoveryStore::Kind::unsavable, [bytes] { return std::optional<QByteArray>(bytes); }, false);
+    keepRecoveryContents(
+        RecoveryStore::Kind::unsavable, [bytes] { return std::optional<QByteArray>(bytes); }, false);
 }
 
 Document::ContentsProducer Document::recoveryContents()
@@ -511,8 +512,8 @@ void Document::performFileAccess(FileAccess access, std::function<OptionalError(
                 OptionalError error = work();
                 // Only what it wrote itself: a change by another program
                 // meanwhile must still be seen.
-                return std::make_pair(error, access == FileAccess::writing ? FileSystem::identityOf(path)
-                                                                           : std::nullopt);
+                return std::make_pair(error,
+                                      access == FileAccess::writing ? FileSystem::identityOf(path) : std::nullopt);
             },
             [self, completion, finished](std::pair<OptionalError, std::optional<FileSystem::FileIdentity>> outcome) {
                 if (self && outcome.second) {
@@ -546,7 +547,8 @@ void Document::resolveConflictWithVersion(const std::optional<FileVersion> &vers
 {
     if (!(state_ & inConflict)) {
         if (completion)
-            QMetaObject::invokeMethod(this, [completion] { completion(std::nullopt); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [completion] { completion(std::nullopt); }, Qt::QueuedConnection);
         return;
     }
     auto replaced = std::make_shared<bool>(false);
@@ -755,11 +757,9 @@ void Document::applyFileCheck(const CheckOutcome &outcome)
 void Document::presentedItemDidMoveToURL(const QUrl &newURL)
 {
     if (FileVersions::keepsVersions() && newURL != fileURL_)
-        runInBackground(
-            [from = fileURL_.toLocalFile(), to = newURL.toLocalFile()] {
-                return FileVersions::moveVersionsOfItem(from, to);
-            },
-            [](OptionalError) {});
+        runInBackground([from = fileURL_.toLocalFile(),
+                         to = newURL.toLocalFile()] { return FileVersions::moveVersionsOfItem(from, to); },
+                        [](OptionalError) {});
     fileURL_ = newURL;
     watchFile();
 }
@@ -781,7 +781,8 @@ void Document::accommodatePresentedItemDeletionWithCompletionHandler(std::functi
     // The text stays open: it exists nowhere else now.
     keepRecoveryCopy();
     if (completion)
-        QMetaObject::invokeMethod(this, [completion] { completion(std::nullopt); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [completion] { completion(std::nullopt); }, Qt::QueuedConnection);
 }
 
 void Document::disableEditing() {}

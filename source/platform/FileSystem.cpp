@@ -1,5 +1,7 @@
 #include "platform/FileSystem.h"
 
+#include "util/Urls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -101,7 +103,8 @@ std::error_code faultError(const FileSystem::Testing::WriteFault &fault)
 
 // Every byte from the start of the file, or the error that stopped it; a
 // write that takes only part of the bytes is followed by one for the rest.
-std::error_code writeAll(int descriptor, const QByteArray &bytes, const std::optional<FileSystem::Testing::WriteFault> &fault)
+std::error_code writeAll(int descriptor, const QByteArray &bytes,
+                         const std::optional<FileSystem::Testing::WriteFault> &fault)
 {
     qint64 written = 0;
     while (written < bytes.size()) {
@@ -208,6 +211,21 @@ bool isFolder(const QString &path)
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+QString freeName(const QString &name, const QString &folderPath)
+{
+    if (name.isEmpty() || !itemExists(QDir(folderPath).filePath(name)))
+        return name;
+    const QString stem = Paths::deletingPathExtension(name);
+    const QString extension = Paths::pathExtension(name);
+    for (qint64 number = 1;; ++number) {
+        QString candidate = stem + QLatin1Char(' ') + QString::number(number);
+        if (!extension.isEmpty())
+            candidate += QLatin1Char('.') + extension;
+        if (!itemExists(QDir(folderPath).filePath(candidate)))
+            return candidate;
+    }
+}
+
 std::error_code renameNoReplace(const QString &from, const QString &to)
 {
     const QByteArray source = QFile::encodeName(from);
@@ -282,8 +300,8 @@ std::variant<QByteArray, Error> readFile(const QString &path, qint64 maximumByte
     bytes.reserve(static_cast<qsizetype>(wanted));
     char buffer[65536];
     while (maximumBytes < 0 || bytes.size() < maximumBytes) {
-        const size_t room = maximumBytes < 0 ? sizeof buffer
-                                             : std::min<size_t>(sizeof buffer, size_t(maximumBytes - bytes.size()));
+        const size_t room =
+            maximumBytes < 0 ? sizeof buffer : std::min<size_t>(sizeof buffer, size_t(maximumBytes - bytes.size()));
         const ssize_t count = ::read(descriptor, buffer, room);
         if (count == 0)
             break;

@@ -38,6 +38,9 @@ std::optional<QString> findSameFile(const QString &folderPath, const FileIdentit
 // dangling one (its name is taken all the same).
 bool itemExists(const QString &path);
 bool isFolder(const QString &path);
+// The name itself when nothing in the folder has it, else the first free
+// "stem n.extension" for n = 1, 2, ... An empty name stays empty.
+QString freeName(const QString &name, const QString &folderPath);
 
 // Renames without ever replacing an item at the destination: EEXIST when
 // one is there, whenever it appeared.

@@ -1,7 +1,7 @@
 #include "platform/FileVersions.h"
 
-#include "Extensions/Urls.h"
 #include "platform/AppDataFolder.h"
+#include "util/Urls.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -139,9 +139,9 @@ std::optional<QString> folderForItem(const QString &itemPath)
 // Identifiers name files in the store: 32 hexadecimal digits, nothing else.
 bool isValidIdentifier(const QString &identifier)
 {
-    return identifier.size() == 32
-        && std::all_of(identifier.begin(), identifier.end(), [](QChar c) {
-               return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+    return identifier.size() == 32 && std::all_of(identifier.begin(), identifier.end(), [](QChar c) {
+               return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                   || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
            });
 }
 
@@ -378,8 +378,7 @@ bool holdsCurrentContents(const Entry &entry, const std::optional<FileSystem::Fi
     return !entry.conflict && current && entry.identity == current;
 }
 
-template <typename Keep>
-QList<FileVersion> versionsWhere(const QUrl &url, Keep keep)
+template <typename Keep> QList<FileVersion> versionsWhere(const QUrl &url, Keep keep)
 {
     if (!FileVersions::keepsVersions() || !url.isLocalFile())
         return {};
@@ -484,9 +483,8 @@ OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, con
             break;
         entry->identity = identity;
         entry->dateMilliseconds = QDateTime::currentMSecsSinceEpoch();
-        std::stable_sort(index.entries.begin(), index.entries.end(), [](const Entry &a, const Entry &b) {
-            return a.dateMilliseconds < b.dateMilliseconds;
-        });
+        std::stable_sort(index.entries.begin(), index.entries.end(),
+                         [](const Entry &a, const Entry &b) { return a.dateMilliseconds < b.dateMilliseconds; });
         return savePruned(index);
     }
     Entry entry;
@@ -597,7 +595,8 @@ OptionalError removeVersion(const FileVersion &version)
 QString excerptOf(const FileVersion &version, int maxCharacters)
 {
     // Four bytes a character at most, and a little more for line ends.
-    std::variant<QByteArray, Error> contents = FileSystem::readFile(version.url.toLocalFile(), qint64(maxCharacters) * 4 + 64);
+    std::variant<QByteArray, Error> contents =
+        FileSystem::readFile(version.url.toLocalFile(), qint64(maxCharacters) * 4 + 64);
     const QByteArray *bytes = std::get_if<QByteArray>(&contents);
     if (!bytes)
         return QString();

@@ -59,8 +59,8 @@ QByteArray LaunchRequest::encoded() const
     QJsonArray paths;
     for (const QUrl &url : documents)
         paths.append(url.toLocalFile());
-    return QJsonDocument(QJsonObject{{QLatin1String(documentsField), paths},
-                                     {QLatin1String(newDocumentField), newDocument}})
+    return QJsonDocument(
+               QJsonObject{{QLatin1String(documentsField), paths}, {QLatin1String(newDocumentField), newDocument}})
         .toJson(QJsonDocument::Compact);
 }
 
@@ -84,7 +84,8 @@ std::optional<LaunchRequest> LaunchRequest::decoded(const QByteArray &bytes)
 }
 
 LaunchHandover::LaunchHandover(QString serverName, QObject *parent)
-    : QObject(parent), serverName_(std::move(serverName))
+    : QObject(parent),
+      serverName_(std::move(serverName))
 {
 }
 

@@ -54,9 +54,9 @@ bool MailComposer::compose(Program program, const QString &messageFile, const QS
     case Program::messageFiles:
         return QDesktopServices::openUrl(QUrl::fromLocalFile(messageFile));
     case Program::mailtoLinks:
-        return QProcess::startDetached(QStringLiteral("xdg-email"),
-                                       {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject,
-                                        QStringLiteral("--attach"), messageFile});
+        return QProcess::startDetached(
+            QStringLiteral("xdg-email"),
+            {QStringLiteral("--utf8"), QStringLiteral("--subject"), subject, QStringLiteral("--attach"), messageFile});
     case Program::none:
         break;
     }

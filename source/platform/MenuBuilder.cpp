@@ -29,7 +29,8 @@ public:
     {
         setObjectName(QLatin1String(routerName));
         // Later, not while a widget that loses the focus is being destroyed.
-        connect(qApp, &QApplication::focusChanged, this, [this] { validate(); }, Qt::QueuedConnection);
+        connect(
+            qApp, &QApplication::focusChanged, this, [this] { validate(); }, Qt::QueuedConnection);
         qApp->installEventFilter(this);
     }
 
@@ -70,10 +71,7 @@ private:
     QMainWindow *window_;
 };
 
-Command commandOf(const QAction *action)
-{
-    return Command(action->property(commandProperty).toInt());
-}
+Command commandOf(const QAction *action) { return Command(action->property(commandProperty).toInt()); }
 
 KeyCommandRouter *routerOf(QMainWindow *window)
 {
@@ -112,8 +110,7 @@ Qt::KeyboardModifiers qtModifiers(KeyModifiers flags)
 }
 
 // An action that sends the command along the window's responder chain.
-QAction *routedAction(QMainWindow *window, const QString &title, Command command,
-                      const QList<QKeySequence> &shortcuts)
+QAction *routedAction(QMainWindow *window, const QString &title, Command command, const QList<QKeySequence> &shortcuts)
 {
     auto *action = new QAction(title, window);
     action->setProperty(commandProperty, int(command));
@@ -142,8 +139,7 @@ QList<QKeySequence> KeyCommand::shortcuts() const
     return sequences;
 }
 
-MenuBuilder::MenuBuilder(QMainWindow *window, SystemHandlers handlers, System system)
-    : window_(window), system_(system)
+MenuBuilder::MenuBuilder(QMainWindow *window, SystemHandlers handlers, System system) : window_(window), system_(system)
 {
     if (!routerOf(window))
         new KeyCommandRouter(window);
@@ -185,7 +181,8 @@ MenuBuilder::MenuBuilder(QMainWindow *window, SystemHandlers handlers, System sy
     for (const auto &command : editCommands) {
         if (command.separatorBefore)
             edit->addSeparator();
-        edit->addAction(routedAction(window, tr(command.title), command.command, QKeySequence::keyBindings(command.key)));
+        edit->addAction(
+            routedAction(window, tr(command.title), command.command, QKeySequence::keyBindings(command.key)));
     }
 }
 

@@ -28,7 +28,8 @@ int NotificationCenter::addObserver(const QString &name, QObject *context, Obser
         registrations_.push_back({token, name, context, context != nullptr, std::move(observer)});
     }
     if (context)
-        connect(context, &QObject::destroyed, this, [this, token] { removeObserver(token); }, Qt::DirectConnection);
+        connect(
+            context, &QObject::destroyed, this, [this, token] { removeObserver(token); }, Qt::DirectConnection);
     return token;
 }
 
@@ -52,7 +53,8 @@ void NotificationCenter::post(const QString &name, QObject *object, const QVaria
         deliver(notification);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, notification] { deliver(notification); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, notification] { deliver(notification); }, Qt::QueuedConnection);
 }
 
 void NotificationCenter::deliver(const Notification &notification)

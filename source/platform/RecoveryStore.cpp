@@ -141,10 +141,9 @@ QList<RecoveryStore::RecoveredText> listLocked(const QString &folder)
     for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(recordSuffix)}, QDir::Files))
         if (std::optional<RecoveryStore::RecoveredText> copy = readCopy(store, name))
             copies << *copy;
-    std::sort(copies.begin(), copies.end(),
-              [](const RecoveryStore::RecoveredText &a, const RecoveryStore::RecoveredText &b) {
-                  return a.date < b.date;
-              });
+    std::sort(
+        copies.begin(), copies.end(),
+        [](const RecoveryStore::RecoveredText &a, const RecoveryStore::RecoveredText &b) { return a.date < b.date; });
     return copies;
 }
 
@@ -171,7 +170,7 @@ void setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &c
            || FileSystem::itemExists(stem() + QLatin1String(contentsSuffix)))
         ++number;
     if (FileSystem::writePrivately(stem() + QLatin1String(recordSuffix),
-                   recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind)))
+                                   recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind)))
         return;
     if (::rename(QFile::encodeName(copy.contentsPath).constData(),
                  QFile::encodeName(stem() + QLatin1String(contentsSuffix)).constData())
@@ -208,8 +207,8 @@ OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind ki
         return error;
     const QString stem = *folder + QLatin1Char('/') + base;
     // The record first: a copy is listed only once its text is there too.
-    if (OptionalError error = FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
-                                         recordOf(documentPath, QDateTime::currentMSecsSinceEpoch(), kind)))
+    if (OptionalError error = FileSystem::writePrivately(
+            stem + QLatin1String(recordSuffix), recordOf(documentPath, QDateTime::currentMSecsSinceEpoch(), kind)))
         return error;
     return FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
 }
@@ -228,15 +227,6 @@ void discard(const QString &documentPath, quint64 ticket)
     const QString stem = *folder + QLatin1Char('/') + base;
     QFile::remove(stem + QLatin1String(recordSuffix));
     QFile::remove(stem + QLatin1String(contentsSuffix));
-}
-
-bool hasCopy(const QString &documentPath)
-{
-    const std::optional<QString> folder = storeFolder();
-    if (!keepsCopies() || !folder)
-        return false;
-    QMutexLocker lock(&storeMutex());
-    return QFileInfo::exists(*folder + QLatin1Char('/') + baseName(documentPath) + QLatin1String(contentsSuffix));
 }
 
 QList<RecoveredText> list()

@@ -60,7 +60,6 @@ OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind ki
                    quint64 ticket = 0);
 // The text is saved: the document's copy of this run goes.
 void discard(const QString &documentPath, quint64 ticket = 0);
-bool hasCopy(const QString &documentPath);
 // Every copy kept, oldest first.
 QList<RecoveredText> list();
 void remove(const RecoveredText &copy);

@@ -8,58 +8,110 @@
 const char *commandName(Command command)
 {
     switch (command) {
-    case Command::undo: return "undo";
-    case Command::redo: return "redo";
-    case Command::cut: return "cut";
-    case Command::copy: return "copy";
-    case Command::paste: return "paste";
-    case Command::selectAll: return "selectAll";
-    case Command::createNewFile: return "createNewFile";
-    case Command::openFile: return "openFile";
-    case Command::showMarkdownPreview: return "showMarkdownPreview";
-    case Command::toggleEditing: return "toggleEditing";
-    case Command::cancel: return "cancel";
-    case Command::insertImageReference: return "insertImageReference";
-    case Command::increaseSize: return "increaseSize";
-    case Command::decreaseSize: return "decreaseSize";
-    case Command::toggleTypewriterMode: return "toggleTypewriterMode";
-    case Command::insertHeading: return "insertHeading";
-    case Command::insertStrikethrough: return "insertStrikethrough";
-    case Command::insertUnorderedList: return "insertUnorderedList";
-    case Command::insertOrderedList: return "insertOrderedList";
-    case Command::insertTaskList: return "insertTaskList";
-    case Command::insertBlockquote: return "insertBlockquote";
-    case Command::insertLink: return "insertLink";
-    case Command::insertFootnote: return "insertFootnote";
-    case Command::insertComment: return "insertComment";
-    case Command::insertInlineMath: return "insertInlineMath";
-    case Command::insertBlockMath: return "insertBlockMath";
-    case Command::insertBlockCode: return "insertBlockCode";
-    case Command::shiftSelectedLinesUp: return "shiftSelectedLinesUp";
-    case Command::shiftSelectedLinesDown: return "shiftSelectedLinesDown";
-    case Command::shiftSelectedLinesLeft: return "shiftSelectedLinesLeft";
-    case Command::shiftSelectedLinesRight: return "shiftSelectedLinesRight";
-    case Command::shiftLeftAlternate: return "shiftLeftAlternate";
-    case Command::shiftRightAlternate: return "shiftRightAlternate";
-    case Command::indentByTab: return "indentByTab";
-    case Command::outdentByTab: return "outdentByTab";
-    case Command::find: return "find";
-    case Command::findNext: return "findNext";
-    case Command::findPrevious: return "findPrevious";
-    case Command::replaceAll: return "replaceAll";
-    case Command::showGoToMenu: return "showGoToMenu";
-    case Command::showTextStatistics: return "showTextStatistics";
-    case Command::displayShortcutsBar: return "displayShortcutsBar";
-    case Command::toggleSymbolBar: return "toggleSymbolBar";
-    case Command::insertStrong: return "insertStrong";
-    case Command::insertEmphasis: return "insertEmphasis";
-    case Command::insertInlineCode: return "insertInlineCode";
-    case Command::insertNewParagraph: return "insertNewParagraph";
-    case Command::insertDelimiter: return "insertDelimiter";
-    case Command::insertDateAndTime: return "insertDateAndTime";
-    case Command::insertMetadata: return "insertMetadata";
-    case Command::insertTOC: return "insertTOC";
-    case Command::insertFileReference: return "insertFileReference";
+    case Command::undo:
+        return "undo";
+    case Command::redo:
+        return "redo";
+    case Command::cut:
+        return "cut";
+    case Command::copy:
+        return "copy";
+    case Command::paste:
+        return "paste";
+    case Command::selectAll:
+        return "selectAll";
+    case Command::createNewFile:
+        return "createNewFile";
+    case Command::openFile:
+        return "openFile";
+    case Command::showMarkdownPreview:
+        return "showMarkdownPreview";
+    case Command::toggleEditing:
+        return "toggleEditing";
+    case Command::cancel:
+        return "cancel";
+    case Command::insertImageReference:
+        return "insertImageReference";
+    case Command::increaseSize:
+        return "increaseSize";
+    case Command::decreaseSize:
+        return "decreaseSize";
+    case Command::toggleTypewriterMode:
+        return "toggleTypewriterMode";
+    case Command::insertHeading:
+        return "insertHeading";
+    case Command::insertStrikethrough:
+        return "insertStrikethrough";
+    case Command::insertUnorderedList:
+        return "insertUnorderedList";
+    case Command::insertOrderedList:
+        return "insertOrderedList";
+    case Command::insertTaskList:
+        return "insertTaskList";
+    case Command::insertBlockquote:
+        return "insertBlockquote";
+    case Command::insertLink:
+        return "insertLink";
+    case Command::insertFootnote:
+        return "insertFootnote";
+    case Command::insertComment:
+        return "insertComment";
+    case Command::insertInlineMath:
+        return "insertInlineMath";
+    case Command::insertBlockMath:
+        return "insertBlockMath";
+    case Command::insertBlockCode:
+        return "insertBlockCode";
+    case Command::shiftSelectedLinesUp:
+        return "shiftSelectedLinesUp";
+    case Command::shiftSelectedLinesDown:
+        return "shiftSelectedLinesDown";
+    case Command::shiftSelectedLinesLeft:
+        return "shiftSelectedLinesLeft";
+    case Command::shiftSelectedLinesRight:
+        return "shiftSelectedLinesRight";
+    case Command::shiftLeftAlternate:
+        return "shiftLeftAlternate";
+    case Command::shiftRightAlternate:
+        return "shiftRightAlternate";
+    case Command::indentByTab:
+        return "indentByTab";
+    case Command::outdentByTab:
+        return "outdentByTab";
+    case Command::find:
+        return "find";
+    case Command::findNext:
+        return "findNext";
+    case Command::findPrevious:
+        return "findPrevious";
+    case Command::replaceAll:
+        return "replaceAll";
+    case Command::showGoToMenu:
+        return "showGoToMenu";
+    case Command::showTextStatistics:
+        return "showTextStatistics";
+    case Command::displayShortcutsBar:
+        return "displayShortcutsBar";
+    case Command::toggleSymbolBar:
+        return "toggleSymbolBar";
+    case Command::insertStrong:
+        return "insertStrong";
+    case Command::insertEmphasis:
+        return "insertEmphasis";
+    case Command::insertInlineCode:
+        return "insertInlineCode";
+    case Command::insertNewParagraph:
+        return "insertNewParagraph";
+    case Command::insertDelimiter:
+        return "insertDelimiter";
+    case Command::insertDateAndTime:
+        return "insertDateAndTime";
+    case Command::insertMetadata:
+        return "insertMetadata";
+    case Command::insertTOC:
+        return "insertTOC";
+    case Command::insertFileReference:
+        return "insertFileReference";
     }
     return "";
 }
@@ -78,20 +130,14 @@ CommandHandlers *CommandHandlers::of(QWidget *responder)
     return new CommandHandlers(responder);
 }
 
-void CommandHandlers::on(Command command, Handler handler)
-{
-    handlers_.insert(command, std::move(handler));
-}
+void CommandHandlers::on(Command command, Handler handler) { handlers_.insert(command, std::move(handler)); }
 
 void CommandHandlers::on(Command command, std::function<void()> handler)
 {
     on(command, Handler([handler = std::move(handler)](QObject *) { handler(); }));
 }
 
-void CommandHandlers::remove(Command command)
-{
-    handlers_.remove(command);
-}
+void CommandHandlers::remove(Command command) { handlers_.remove(command); }
 
 void CommandHandlers::validateWith(Command command, Validator validator)
 {
@@ -114,17 +160,23 @@ namespace {
 
 // The platform's edit commands as a text widget of any of Qt's three kinds
 // performs them; none for other widgets and other commands.
-template <typename Text>
-std::function<void()> editCommandOf(Text *text, Command command)
+template <typename Text> std::function<void()> editCommandOf(Text *text, Command command)
 {
     switch (command) {
-    case Command::undo: return [text] { text->undo(); };
-    case Command::redo: return [text] { text->redo(); };
-    case Command::cut: return [text] { text->cut(); };
-    case Command::copy: return [text] { text->copy(); };
-    case Command::paste: return [text] { text->paste(); };
-    case Command::selectAll: return [text] { text->selectAll(); };
-    default: return {};
+    case Command::undo:
+        return [text] { text->undo(); };
+    case Command::redo:
+        return [text] { text->redo(); };
+    case Command::cut:
+        return [text] { text->cut(); };
+    case Command::copy:
+        return [text] { text->copy(); };
+    case Command::paste:
+        return [text] { text->paste(); };
+    case Command::selectAll:
+        return [text] { text->selectAll(); };
+    default:
+        return {};
     }
 }
 
@@ -154,10 +206,7 @@ QWidget *firstResponder(QWidget *window)
     return window;
 }
 
-QWidget *targetForCommand(Command command, QWidget *window)
-{
-    return targetFrom(command, firstResponder(window));
-}
+QWidget *targetForCommand(Command command, QWidget *window) { return targetFrom(command, firstResponder(window)); }
 
 QWidget *targetFrom(Command command, QWidget *responder)
 {

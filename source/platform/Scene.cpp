@@ -44,7 +44,8 @@ std::optional<UserActivity> activityFrom(const QVariant &value)
 } // namespace
 
 Scene::Scene(SceneManager &manager, QString persistentIdentifier)
-    : manager_(manager), persistentIdentifier_(std::move(persistentIdentifier))
+    : manager_(manager),
+      persistentIdentifier_(std::move(persistentIdentifier))
 {
     resize(1024, 720);
 }
@@ -92,7 +93,8 @@ void Scene::closeEvent(QCloseEvent *event)
 }
 
 SceneManager::SceneManager(SceneConfiguration configuration, QObject *parent)
-    : QObject(parent), configuration_(std::move(configuration))
+    : QObject(parent),
+      configuration_(std::move(configuration))
 {
 }
 
@@ -244,8 +246,7 @@ QMap<QString, UserActivity> SceneManager::savedActivities()
     return activities;
 }
 
-void SceneManager::deleteSavedUserActivities(const QStringList &persistentIdentifiers,
-                                             std::function<void()> completion)
+void SceneManager::deleteSavedUserActivities(const QStringList &persistentIdentifiers, std::function<void()> completion)
 {
     QList<Session> sessions = readSessions();
     bool changed = false;

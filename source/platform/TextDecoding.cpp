@@ -24,10 +24,13 @@ qsizetype codeUnitSize(QStringConverter::Encoding encoding)
 {
     switch (encoding) {
     case QStringConverter::Utf16LE:
-    case QStringConverter::Utf16BE: return 2;
+    case QStringConverter::Utf16BE:
+        return 2;
     case QStringConverter::Utf32LE:
-    case QStringConverter::Utf32BE: return 4;
-    default: return 1;
+    case QStringConverter::Utf32BE:
+        return 4;
+    default:
+        return 1;
     }
 }
 
@@ -90,7 +93,8 @@ std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes)
     for (const ByteOrderMark &mark : marks) {
         if (!bytes.startsWith(mark.bytes))
             continue;
-        const std::optional<QString> text = decodeStrictly(mark.decoder, QByteArrayView(bytes).sliced(mark.bytes.size()));
+        const std::optional<QString> text =
+            decodeStrictly(mark.decoder, QByteArrayView(bytes).sliced(mark.bytes.size()));
         if (!text)
             return std::nullopt;
         return DecodedText{*text, mark.encoding};
@@ -102,9 +106,6 @@ std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes)
     return std::nullopt;
 }
 
-std::optional<QString> decodeUTF8(const QByteArray &bytes)
-{
-    return decodeStrictly(QStringConverter::Utf8, bytes);
-}
+std::optional<QString> decodeUTF8(const QByteArray &bytes) { return decodeStrictly(QStringConverter::Utf8, bytes); }
 
 } // namespace TextDecoding

@@ -74,8 +74,7 @@ double numberValue(const QVariant &value)
 }
 
 // The value when it is of the kind asked for; objects do not read across kinds.
-template <typename T>
-std::optional<T> valueOfKind(const QVariant &value)
+template <typename T> std::optional<T> valueOfKind(const QVariant &value)
 {
     if (value.metaType() == QMetaType::fromType<T>())
         return value.value<T>();
@@ -103,14 +102,12 @@ QString defaultStoreFile()
 } // namespace
 
 UserDefaults::UserDefaults(const QString &iniFilePath, QObject *parent)
-    : QObject(parent), settings_(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
+    : QObject(parent),
+      settings_(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
 {
 }
 
-UserDefaults::~UserDefaults()
-{
-    settings_->sync();
-}
+UserDefaults::~UserDefaults() { settings_->sync(); }
 
 UserDefaults &UserDefaults::standard()
 {
@@ -167,15 +164,9 @@ qint64 UserDefaults::integerForKey(const QString &key) const
     return saturatedInteger(numberValue(value));
 }
 
-float UserDefaults::floatForKey(const QString &key) const
-{
-    return static_cast<float>(doubleForKey(key));
-}
+float UserDefaults::floatForKey(const QString &key) const { return static_cast<float>(doubleForKey(key)); }
 
-double UserDefaults::doubleForKey(const QString &key) const
-{
-    return numberValue(read(key));
-}
+double UserDefaults::doubleForKey(const QString &key) const { return numberValue(read(key)); }
 
 std::optional<QString> UserDefaults::stringForKey(const QString &key) const
 {
@@ -229,10 +220,7 @@ std::optional<QDateTime> UserDefaults::dateForKey(const QString &key) const
     return valueOfKind<QDateTime>(read(key));
 }
 
-QVariant UserDefaults::objectForKey(const QString &key) const
-{
-    return read(key);
-}
+QVariant UserDefaults::objectForKey(const QString &key) const { return read(key); }
 
 void UserDefaults::setBool(const QString &key, bool value) { write(key, value); }
 void UserDefaults::setInteger(const QString &key, qint64 value) { write(key, value); }

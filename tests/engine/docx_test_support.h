@@ -58,16 +58,20 @@ inline bool probe_with_header_reader(const char *path, docx_picture_info *info, 
   return true;
 }
 
-inline docx_settings default_docx_settings() { return docx_settings{false, 0, probe_with_header_reader, nullptr, nullptr}; }
+inline docx_settings default_docx_settings() {
+  return docx_settings{false, 0, probe_with_header_reader, nullptr, nullptr};
+}
 
 // Writes the DOCX parts of a text into a package folder; pictures resolve
 // against the resource folder. Gives whether every part was written.
 inline bool write_docx_parts(const std::string &text, uint64_t extensions, const fs::path &resource_folder,
-                             const fs::path &package_folder, const docx_settings &settings = default_docx_settings()) {
+                             const fs::path &package_folder,
+                             const docx_settings &settings = default_docx_settings()) {
   parsed p(text, extensions);
   scratch_pad *pad = engine_prepare_export(p.e(), FORMAT_DOCX);
   pad->docx_caller = &settings;
-  const bool complete = docx_export_document(p.source(), p.root(), pad, resource_folder.c_str(), package_folder.c_str());
+  const bool complete =
+      docx_export_document(p.source(), p.root(), pad, resource_folder.c_str(), package_folder.c_str());
   engine_finish_export(p.e(), pad);
   return complete;
 }
@@ -83,16 +87,20 @@ struct docx_output {
               const docx_settings &settings = default_docx_settings(), const fs::path &resources = {}) {
     const fs::path package = folder.path / "package";
     fs::create_directories(package);
-    complete = write_docx_parts(text, extensions, resources.empty() ? folder.path : resources, package, settings);
+    complete =
+        write_docx_parts(text, extensions, resources.empty() ? folder.path : resources, package, settings);
     for (const auto &entry : fs::recursive_directory_iterator(package))
-      if (entry.is_regular_file()) parts[fs::relative(entry.path(), package).string()] = file_text(entry.path());
+      if (entry.is_regular_file())
+        parts[fs::relative(entry.path(), package).string()] = file_text(entry.path());
   }
   const std::string &document() { return parts["word/document.xml"]; }
   const std::string &relationships() { return parts["word/_rels/document.xml.rels"]; }
 };
 
 // The app's package folder.
-inline fs::path docx_package_template() { return fs::path(DIDUDUV_SOURCE_DIR) / "resources" / "docx" / "blank"; }
+inline fs::path docx_package_template() {
+  return fs::path(DIDUDUV_SOURCE_DIR) / "resources" / "docx" / "blank";
+}
 
 // Zips the package template with the written parts over it into a ".docx",
 // with the body font put into the styles part as the app does.

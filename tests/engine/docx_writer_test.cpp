@@ -28,17 +28,22 @@ constexpr uint64_t SMART = ext::docx_body_set | ext::smart_typography;
 const docx_case cases[] = {
     // An empty document: frame, section and the four fixed relationships.
     {"", DOCX, DOCUMENT, "<w:body>\n<w:sectPr>\n<w:footerReference r:id=\"rId5\" w:type=\"default\"/>", true},
-    {"", DOCX, RELATIONSHIPS, "Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes\" Target=\"footnotes.xml\"", true},
+    {"", DOCX, RELATIONSHIPS,
+     "Id=\"rId4\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/footnotes\" "
+     "Target=\"footnotes.xml\"",
+     true},
     {"", DOCX, FOOTNOTES, "<w:footnote ", false},
     // Bookmarks and relationships draw ids from one counter.
     {"# H\n\n[l](http://e.com)\n", DOCX, DOCUMENT, "<w:bookmarkStart w:id=\"5\" w:name=\"h\"/>", true},
-    {"# H\n\n[l](http://e.com)\n", DOCX, DOCUMENT, "<w:hyperlink r:id=\"rId6\" w:tooltip=\"http://e.com\">", true},
+    {"# H\n\n[l](http://e.com)\n", DOCX, DOCUMENT, "<w:hyperlink r:id=\"rId6\" w:tooltip=\"http://e.com\">",
+     true},
     {"# H\n\n[l](http://e.com)\n", DOCX, DOCUMENT, "<w:footerReference r:id=\"rId7\"", true},
     {"# H\n\n[l](http://e.com)\n", DOCX | ext::no_labels, DOCUMENT, "<w:hyperlink r:id=\"rId5\"", true},
     {"# H\n\n[l](http://e.com)\n", DOCX | ext::no_labels, DOCUMENT, "bookmarkStart", false},
     {"## Deep\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Heading2\"/>", true},
     // Task items and lists.
-    {"- [x] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>\n<w:numPr>\n<w:ilvl w:val=\"0\"/>\n<w:numId w:val=\"1\"/>", true},
+    {"- [x] a\n", DOCX, DOCUMENT,
+     "<w:pStyle w:val=\"Todo List\"/>\n<w:numPr>\n<w:ilvl w:val=\"0\"/>\n<w:numId w:val=\"1\"/>", true},
     {"- [x] a\n", DOCX, DOCUMENT, "[", false},
     {"- [ ] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
     {"- [X] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>", true},
@@ -46,13 +51,15 @@ const docx_case cases[] = {
     {"- [ab] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
     {"- [ab] a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">ab</w:t>", true},
     {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
-    {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">V8</w:t>", true},
+    {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">V8</w:t>",
+     true},
     {"- [abc] a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">abc</w:t>", true},
     {"- [abc] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
     {"- a\n- b\n\npara\n\n1. c\n", DOCX, DOCUMENT, "<w:numId w:val=\"2\"/>", true},
     {"- a\n    - b\n", DOCX, DOCUMENT, "<w:ilvl w:val=\"1\"/>\n<w:numId w:val=\"1\"/>", true},
     // A definition list's term and definition are ordinary paragraphs.
-    {"Term\n: Definition\n", DOCX, DOCUMENT, "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> Definition</w:t>", true},
+    {"Term\n: Definition\n", DOCX, DOCUMENT,
+     "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> Definition</w:t>", true},
     // Typography.
     {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, ">--</w:t>", true},
     {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, ">&quot;</w:t>", true},
@@ -62,15 +69,18 @@ const docx_case cases[] = {
     {"\\*a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">*</w:t>", true},
     {"**\\*b**\n", DOCX, DOCUMENT, "<w:b/>\n<w:bCs/>\n</w:rPr>\n<w:t xml:space=\"preserve\">*</w:t>", true},
     // Links: e-mail targets, escaping of destinations.
-    {"<me@example.com>\n", DOCX, RELATIONSHIPS, "Target=\"mailto:me@example.com\" TargetMode=\"External\"", true},
+    {"<me@example.com>\n", DOCX, RELATIONSHIPS, "Target=\"mailto:me@example.com\" TargetMode=\"External\"",
+     true},
     {"<me@example.com>\n", DOCX, DOCUMENT, "w:tooltip=\"me@example.com\"", true},
     {"<me@example.com>\n", DOCX, DOCUMENT, "<w:t>me@example.com</w:t>", true},
     {"[q](http://e.com/?a=1&b=2)\n", DOCX, RELATIONSHIPS, "Target=\"http://e.com/?a=1&amp;b=2\"", true},
     {"[q](http://e.com/?a=1&b=2)\n", DOCX, DOCUMENT, "w:tooltip=\"http://e.com/?a=1&amp;b=2\"", true},
     {"[q](#x\"y)\n", DOCX, DOCUMENT, "<w:hyperlink w:anchor=\"x&quot;y\">", true},
     // A code span inside a link keeps its own run; the link's run resumes.
-    {"[see `x` here](http://e.com)\n", DOCX, DOCUMENT, "<w:rStyle w:val=\"Code\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\">x</w:t>", true},
-    {"[see `x` here](http://e.com)\n", DOCX, DOCUMENT, "<w:rStyle w:val=\"Link\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\"> here</w:t>", true},
+    {"[see `x` here](http://e.com)\n", DOCX, DOCUMENT,
+     "<w:rStyle w:val=\"Code\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\">x</w:t>", true},
+    {"[see `x` here](http://e.com)\n", DOCX, DOCUMENT,
+     "<w:rStyle w:val=\"Link\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\"> here</w:t>", true},
     // Raw code spans: text for another format never reaches the document.
     {"a `<b>x</b>`{=html} b\n", DOCX, DOCUMENT, "&lt;b", false},
     {"a `<b>x</b>`{=html} b\n", DOCX, DOCUMENT, "<b>", false},
@@ -81,28 +91,39 @@ const docx_case cases[] = {
     {"```\nA-->B\n```\n", DOCX, DOCUMENT, "```", false},
     // Tables.
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:tblCaption w:val=\"cap\"/>", true},
-    {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:jc w:val=\"center\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> c </w:t>", true},
+    {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT,
+     "<w:jc w:val=\"center\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> c </w:t>",
+     true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Strong\"/>", true},
-    {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Caption\"/>\n</w:pPr>\n<w:bookmarkStart w:id=\"5\" w:name=\"cap\"/>", true},
+    {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT,
+     "<w:pStyle w:val=\"Caption\"/>\n</w:pPr>\n<w:bookmarkStart w:id=\"5\" w:name=\"cap\"/>", true},
     // Notes: a repeated footnote reference carries no second mark.
-    {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, DOCUMENT, "<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n</w:r>", true},
+    {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, DOCUMENT, "<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n</w:r>",
+     true},
     {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, FOOTNOTES, "<w:footnote w:id=\"1\">", true},
     {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, FOOTNOTES, "<w:footnote w:id=\"2\">", false},
     // Word takes footnote references only in the body: a footnote first cited
     // in another's text is referenced right after that one, and citations
     // inside footnotes are plain marks.
     {"a[^a] c\n\n[^a]: x[^b][^a]\n\n[^b]: y[^a]\n", DOCX, DOCUMENT,
-     "<w:footnoteReference w:id=\"1\"/>\n</w:r>\n<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n"
-     "<w:footnoteReference w:id=\"2\"/>\n</w:r>\n", true},
+     "<w:footnoteReference w:id=\"1\"/>\n</w:r>\n<w:r>\n<w:rPr>\n<w:vertAlign "
+     "w:val=\"superscript\"/>\n</w:rPr>\n"
+     "<w:footnoteReference w:id=\"2\"/>\n</w:r>\n",
+     true},
     {"a[^a] c\n\n[^a]: x[^b][^a]\n\n[^b]: y[^a]\n", DOCX, FOOTNOTES, "footnoteReference", false},
     {"a[^a] c\n\n[^a]: x[^b][^a]\n\n[^b]: y[^a]\n", DOCX, FOOTNOTES,
      "<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n<w:t>2</w:t>", true},
     {"a[^a] c\n\n[^a]: x[^b][^a]\n\n[^b]: y[^a]\n", DOCX, FOOTNOTES, "<w:footnote w:id=\"3\">", false},
-    {"a[^n]\n\n[^n]: One.\n\n    Two.\n", DOCX, FOOTNOTES, "<w:pStyle w:val=\"Footnote\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">Two.</w:t>", true},
+    {"a[^n]\n\n[^n]: One.\n\n    Two.\n", DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"Footnote\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
+     "xml:space=\"preserve\">Two.</w:t>",
+     true},
     // Links in footnotes belong to the footnotes part's relationships.
-    {"a[^n]\n\n[^n]: See [x](http://f.com).\n", DOCX, FOOTNOTE_RELATIONSHIPS, "Target=\"http://f.com\" TargetMode=\"External\"", true},
+    {"a[^n]\n\n[^n]: See [x](http://f.com).\n", DOCX, FOOTNOTE_RELATIONSHIPS,
+     "Target=\"http://f.com\" TargetMode=\"External\"", true},
     {"a[^n]\n\n[^n]: See [x](http://f.com).\n", DOCX, RELATIONSHIPS, "http://f.com", false},
-    {"[notcited][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "<w:bookmarkStart w:id=\"5\" w:name=\"citation_1\"/>", true},
+    {"[notcited][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "<w:bookmarkStart w:id=\"5\" w:name=\"citation_1\"/>",
+     true},
     {"[notcited][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "notcited", false},
     {"[p. 3][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">p. 3, </w:t>", true},
     {"[?G]\n\n[?G]: Gee.\n", DOCX, DOCUMENT, "<w:hyperlink w:anchor=\"glossary_1\">", true},
@@ -120,7 +141,8 @@ TEST(DocxWriter, WritesTheFragmentsOfEachConstruct) {
     ASSERT_TRUE(out.complete) << c.markdown;
     const std::string &part = out.parts[c.part];
     EXPECT_EQ(part.find(c.fragment) != std::string::npos, c.present)
-        << "markdown: " << c.markdown << "\npart: " << c.part << "\nfragment: " << c.fragment << "\n" << part;
+        << "markdown: " << c.markdown << "\npart: " << c.part << "\nfragment: " << c.fragment << "\n"
+        << part;
   }
 }
 
@@ -138,8 +160,10 @@ TEST(DocxWriter, FooterFollowsThePageNumberSettings) {
     bool numbers;
     int alignment;
     const char *fragment;
-  } footer_cases[] = {{true, 1, "<w:jc w:val=\"center\"/>"}, {true, 2, "<w:jc w:val=\"right\"/>"},
-                      {true, 5, "<w:jc w:val=\"left\"/>"}, {false, 1, "\t\t</w:pPr>\n\t</w:p>"}};
+  } footer_cases[] = {{true, 1, "<w:jc w:val=\"center\"/>"},
+                      {true, 2, "<w:jc w:val=\"right\"/>"},
+                      {true, 5, "<w:jc w:val=\"left\"/>"},
+                      {false, 1, "\t\t</w:pPr>\n\t</w:p>"}};
   for (const auto &c : footer_cases) {
     docx_settings settings = default_docx_settings();
     settings.page_numbers = c.numbers;
@@ -155,24 +179,29 @@ TEST(DocxWriter, FooterFollowsThePageNumberSettings) {
 // defines, also for lists inside block quotes and notes.
 TEST(DocxWriter, NumberingPartDefinesEveryListTheBodyUses) {
   docx_output out(
-      "> - quoted\n>     1. nested\n\n- top\n\n    * deeper\n\nText[^n].\n\n1. last\n\n[^n]: A note.\n\n    - in a note\n",
+      "> - quoted\n>     1. nested\n\n- top\n\n    * deeper\n\nText[^n].\n\n1. last\n\n[^n]: A note.\n\n    "
+      "- in a note\n",
       ext::docx_body_set);
   const std::string &numbering = out.parts["word/numbering.xml"];
   std::set<std::pair<std::string, std::string>> defined;  // (numId, ilvl)
-  const std::regex abstract_definition("<w:abstractNum w:abstractNumId=\"(\\d+)\">([\\s\\S]*?)</w:abstractNum>");
+  const std::regex abstract_definition(
+      "<w:abstractNum w:abstractNumId=\"(\\d+)\">([\\s\\S]*?)</w:abstractNum>");
   const std::regex level("<w:lvl w:ilvl=\"(\\d+)\">");
   for (std::sregex_iterator a(numbering.begin(), numbering.end(), abstract_definition), end; a != end; ++a) {
     const std::string levels = (*a)[2];
     const std::string instance = std::to_string(std::stoi((*a)[1]) + 1);
-    EXPECT_NE(numbering.find("<w:num w:numId=\"" + instance + "\">\n\t\t<w:abstractNumId w:val=\"" + std::string((*a)[1]) + "\"/>"),
+    EXPECT_NE(numbering.find("<w:num w:numId=\"" + instance + "\">\n\t\t<w:abstractNumId w:val=\"" +
+                             std::string((*a)[1]) + "\"/>"),
               std::string::npos);
-    for (std::sregex_iterator l(levels.begin(), levels.end(), level); l != end; ++l) defined.insert({instance, (*l)[1]});
+    for (std::sregex_iterator l(levels.begin(), levels.end(), level); l != end; ++l)
+      defined.insert({instance, (*l)[1]});
   }
   const std::regex used("<w:ilvl w:val=\"(\\d+)\"/>\n<w:numId w:val=\"(\\d+)\"/>");
   int uses = 0;
   for (const std::string &part : {out.document(), out.parts["word/footnotes.xml"]})
     for (std::sregex_iterator u(part.begin(), part.end(), used), end; u != end; ++u, ++uses)
-      EXPECT_TRUE(defined.count({(*u)[2], (*u)[1]})) << "numId " << (*u)[2] << " level " << (*u)[1] << "\n" << numbering;
+      EXPECT_TRUE(defined.count({(*u)[2], (*u)[1]})) << "numId " << (*u)[2] << " level " << (*u)[1] << "\n"
+                                                     << numbering;
   EXPECT_EQ(uses, 6);
   // The definitions come before the instances, as the schema orders them.
   EXPECT_LT(numbering.rfind("</w:abstractNum>"), numbering.find("<w:num "));
@@ -214,18 +243,27 @@ struct picture_case {
 
 TEST(DocxWriter, SizesTurnsAndMirrorsPictures) {
   const picture_case picture_cases[] = {
-      {"a.png", png_header(100, 50), "![Alt](a.png)", {"<wp:extent cx=\"1270000\" cy=\"635000\"/>", "<a:xfrm>", "descr=\"a.png\""}},
+      {"a.png",
+       png_header(100, 50),
+       "![Alt](a.png)",
+       {"<wp:extent cx=\"1270000\" cy=\"635000\"/>", "<a:xfrm>", "descr=\"a.png\""}},
       {"b.png", png_header(453, 10), "![](b.png)", {"<wp:extent cx=\"5753100\""}},
       {"c.png", png_header(908, 454), "![](c.png)", {"<wp:extent cx=\"5756500\" cy=\"2878250\"/>"}},
       {"d d.png", png_header(10, 10), "![](d%20d.png)", {"<wp:extent cx=\"127000\" cy=\"127000\"/>"}},
-      {"e.jpg", jpeg_header(100, 50, 2), "![](e.jpg)", {"<a:xfrm flipH=\"1\">", "<wp:extent cx=\"1270000\" cy=\"635000\"/>"}},
+      {"e.jpg",
+       jpeg_header(100, 50, 2),
+       "![](e.jpg)",
+       {"<a:xfrm flipH=\"1\">", "<wp:extent cx=\"1270000\" cy=\"635000\"/>"}},
       {"f.jpg", jpeg_header(100, 50, 3), "![](f.jpg)", {"<a:xfrm rot=\"10800000\">"}},
       {"g.jpg", jpeg_header(100, 50, 4), "![](g.jpg)", {"<a:xfrm flipV=\"1\">"}},
       // A quarter turn shows the picture 50 wide and 100 high: the shape
       // keeps its own size and the line makes room for the turned one.
-      {"h.jpg", jpeg_header(100, 50, 6), "![](h.jpg)",
+      {"h.jpg",
+       jpeg_header(100, 50, 6),
+       "![](h.jpg)",
        {"<a:xfrm rot=\"5400000\">", "<wp:extent cx=\"1270000\" cy=\"635000\"/>",
-        "<wp:effectExtent l=\"-317500\" t=\"317500\" r=\"-317500\" b=\"317500\"/>", "<a:ext cx=\"1270000\" cy=\"635000\"/>"}},
+        "<wp:effectExtent l=\"-317500\" t=\"317500\" r=\"-317500\" b=\"317500\"/>",
+        "<a:ext cx=\"1270000\" cy=\"635000\"/>"}},
       {"i.jpg", jpeg_header(100, 50, 5), "![](i.jpg)", {"<a:xfrm rot=\"16200000\" flipH=\"1\">"}},
       {"j.jpg", jpeg_header(100, 50, 7), "![](j.jpg)", {"<a:xfrm rot=\"5400000\" flipH=\"1\">"}},
       {"k.jpg", jpeg_header(100, 50, 8), "![](k.jpg)", {"<a:xfrm rot=\"16200000\">"}},
@@ -246,7 +284,8 @@ TEST(DocxWriter, SizesTurnsAndMirrorsPictures) {
     docx_output out(c.markdown, ext::docx_body_set, default_docx_settings(), folder);
     ASSERT_TRUE(out.complete);
     const std::string &document = out.document();
-    for (const char *fragment : c.fragments) EXPECT_NE(document.find(fragment), std::string::npos) << c.markdown << "\n" << document;
+    for (const char *fragment : c.fragments)
+      EXPECT_NE(document.find(fragment), std::string::npos) << c.markdown << "\n" << document;
     EXPECT_EQ(document.find("<w:drawing") != std::string::npos, !c.fragments.empty()) << c.markdown;
     int media = 0;
     for (const auto &[name, bytes] : out.parts)
@@ -262,12 +301,15 @@ TEST(DocxWriter, SizesTurnsAndMirrorsPictures) {
 TEST(DocxWriter, PicturesInFootnotesBelongToTheFootnotesPart) {
   temporary_folder documents;
   write_text(documents.path / "p.png", png_header(20, 10));
-  docx_output out("a[^n]\n\n[^n]: See ![x](p.png).\n", ext::docx_body_set, default_docx_settings(), documents.path);
+  docx_output out("a[^n]\n\n[^n]: See ![x](p.png).\n", ext::docx_body_set, default_docx_settings(),
+                  documents.path);
   const std::string &footnotes = out.parts["word/footnotes.xml"];
   const std::string &relationships = out.parts["word/_rels/footnotes.xml.rels"];
   std::smatch embed;
   ASSERT_TRUE(std::regex_search(footnotes, embed, std::regex("r:embed=\"(rId\\d+)\"")));
-  EXPECT_NE(relationships.find("Id=\"" + std::string(embed[1]) + "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\""),
+  EXPECT_NE(relationships.find(
+                "Id=\"" + std::string(embed[1]) +
+                "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\""),
             std::string::npos);
   EXPECT_EQ(out.relationships().find("relationships/image"), std::string::npos);
 }
@@ -295,12 +337,14 @@ TEST(DocxWriter, DecodesPercentEscapesOfPaths) {
   struct {
     const char *path;
     const char *decoded;  // none when the path is kept as written
-  } escapes[] = {{"a%20b.png", "a b.png"}, {"%C3%A9t%C3%A9", "\xC3\xA9t\xC3\xA9"}, {"plain", "plain"},
-                 {"bad%2", nullptr},       {"bad%zz", nullptr},                   {"%FF", nullptr},
+  } escapes[] = {{"a%20b.png", "a b.png"}, {"%C3%A9t%C3%A9", "\xC3\xA9t\xC3\xA9"},
+                 {"plain", "plain"},       {"bad%2", nullptr},
+                 {"bad%zz", nullptr},      {"%FF", nullptr},
                  {"nul%00", nullptr}};
   for (const auto &e : escapes) {
     char *decoded = path_remove_percent_escapes(e.path);
-    EXPECT_EQ(decoded ? std::string(decoded) : std::string("(none)"), e.decoded ? e.decoded : "(none)") << e.path;
+    EXPECT_EQ(decoded ? std::string(decoded) : std::string("(none)"), e.decoded ? e.decoded : "(none)")
+        << e.path;
     free(decoded);
   }
 }

@@ -1,9 +1,9 @@
+#include "dstring.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-
-#include "dstring.h"
 
 namespace {
 

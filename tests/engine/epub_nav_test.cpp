@@ -1,8 +1,9 @@
 // The EPUB pieces from the engine: media types of pictures and the
 // navigation list of headers.
+#include "epub_nav.h"
+
 #include <gtest/gtest.h>
 
-#include "epub_nav.h"
 #include "export_test_support.h"
 
 namespace {
@@ -12,12 +13,18 @@ TEST(EpubNavigation, MediaTypesByExtensionInAnyCase) {
     const char *path;
     const char *media_type;
   } cases[] = {
-      {"photo.JPG", "image/jpeg"},        {"photo.jpeg", "image/jpeg"},
-      {"photo.Png", "image/png"},         {"photo.PNG", "image/png"},
-      {"diagram.svg", "image/svg+xml"},   {"anim.Gif", "image/gif"},
-      {"a.webp", "image/webp"},           {"clip.HEVC", "image/hevc"},
-      {"photo", "application/octet-stream"}, {"scan.tiff", "application/octet-stream"},
-      {"v1.2/photo", "application/octet-stream"}, {"http://x.org/a.png?size=2", "image/png"},
+      {"photo.JPG", "image/jpeg"},
+      {"photo.jpeg", "image/jpeg"},
+      {"photo.Png", "image/png"},
+      {"photo.PNG", "image/png"},
+      {"diagram.svg", "image/svg+xml"},
+      {"anim.Gif", "image/gif"},
+      {"a.webp", "image/webp"},
+      {"clip.HEVC", "image/hevc"},
+      {"photo", "application/octet-stream"},
+      {"scan.tiff", "application/octet-stream"},
+      {"v1.2/photo", "application/octet-stream"},
+      {"http://x.org/a.png?size=2", "image/png"},
       {"", "application/octet-stream"},
   };
   for (const auto &c : cases) EXPECT_STREQ(epub_image_mime_type(c.path), c.media_type) << c.path;
@@ -44,10 +51,12 @@ TEST(EpubNavigation, NestsTheHeadersByLevel) {
       {"Just text.\n", "\n<ol>\n<li><a href=\"main.xhtml\">First Page</a></li>\n</ol>\n"},
       {"# A\n\n## B\n\n## C\n\n# D\n",
        "\n<ol>\n<li><a href=\"main.xhtml#a\">A</a>\n<ol>\n<li><a href=\"main.xhtml#b\">B</a></li>\n"
-       "<li><a href=\"main.xhtml#c\">C</a></li>\n</ol>\n</li>\n<li><a href=\"main.xhtml#d\">D</a></li>\n</ol>\n"},
+       "<li><a href=\"main.xhtml#c\">C</a></li>\n</ol>\n</li>\n<li><a "
+       "href=\"main.xhtml#d\">D</a></li>\n</ol>\n"},
       {"# *Big* idea\n", "\n<ol>\n<li><a href=\"main.xhtml#bigidea\"><em>Big</em> idea</a></li>\n</ol>\n"},
       {"## Late\n\n# Early\n",
-       "\n<ol>\n<li><a href=\"main.xhtml#late\">Late</a></li>\n<li><a href=\"main.xhtml#early\">Early</a></li>\n</ol>\n"},
+       "\n<ol>\n<li><a href=\"main.xhtml#late\">Late</a></li>\n<li><a "
+       "href=\"main.xhtml#early\">Early</a></li>\n</ol>\n"},
   };
   for (const auto &c : cases) EXPECT_EQ(navigation(c.markdown), c.list) << c.markdown;
 }

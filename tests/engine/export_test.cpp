@@ -81,7 +81,7 @@ TEST(Definitions, AttributeLists) {
   } cases[] = {
       {"width=300 style='x'", "width=300;style='x'"},  // single quotes stay
       {"a=\"b c\"d=e", "a=b c;d=e"},                   // no separator needed after quotes
-      {"width=50%", "width=50%"},  // a percentage keeps its sign
+      {"width=50%", "width=50%"},                      // a percentage keeps its sign
       {"width=50% height=30%", "width=50%;height=30%"},
       {"width=50%%", "width=50%"},
       {"width=%", ""},
@@ -101,9 +101,10 @@ TEST(Definitions, AttributeLists) {
 }
 
 TEST(Definitions, NoteDefinitionsBecomeRecords) {
-  prepared p("[>  HTML ]: Hypertext  Markup Language\n\n[?Term]: A term.\n\n[#Smith]: Smith, J.\n\n"
-             "[^Note]: Text.\n\n[^two]: More.\n",
-             notes);
+  prepared p(
+      "[>  HTML ]: Hypertext  Markup Language\n\n[?Term]: A term.\n\n[#Smith]: Smith, J.\n\n"
+      "[^Note]: Text.\n\n[^two]: More.\n",
+      notes);
   md_engine *e = p.e();
   ASSERT_EQ(e->abbreviations->count, 1u);
   auto *abbreviation = static_cast<note_record *>(e->abbreviations->items[0]);
@@ -133,11 +134,9 @@ TEST(Definitions, HeaderAndTableLinks) {
   struct caption_case {
     const char *caption, *url;  // url none: not a caption
   } cases[] = {
-      {"[Sales]", "#sales"},
-      {"[Sales][s2019]", "#s2019"},
-      {"[Sales] [x]", "#sales"},
-      {"[Sales]  [x]", "#sales"},
-      {"[Sales] more words", nullptr},  // text after the brackets: a paragraph, not a caption
+      {"[Sales]", "#sales"},        {"[Sales][s2019]", "#s2019"},    {"[Sales] [x]", "#sales"},
+      {"[Sales]  [x]", "#sales"},   {"[Sales] more words", nullptr},  // text after the brackets: a paragraph,
+                                                                      // not a caption
       {"[Sales][x] more", nullptr},
   };
   for (const auto &c : cases) {
@@ -198,7 +197,8 @@ TEST(ScratchPad, MetadataSettings) {
       {"Base Header Level: 3\nBase Header Level: 4\n", 0, FORMAT_HTML, 3, 0, 0, FORMAT_HTML, false},
       {"HTML Header Level: 2\nBase Header Level: 4\n", 0, FORMAT_HTML, 2, 0, 0, FORMAT_HTML, false},
       {"Base Header Level: 4\nHTML Header Level: 2\n", 0, FORMAT_HTML, 2, 0, 0, FORMAT_HTML, false},
-      {"HTML Header Level: 2\n", 0, FORMAT_HTML_RECORDING_ASSETS, 1, 0, 0, FORMAT_HTML_RECORDING_ASSETS, false},
+      {"HTML Header Level: 2\n", 0, FORMAT_HTML_RECORDING_ASSETS, 1, 0, 0, FORMAT_HTML_RECORDING_ASSETS,
+       false},
       {"HTML Header Level: 2\n", 0, FORMAT_HTML_WITH_ASSETS, 1, 0, 0, FORMAT_HTML_WITH_ASSETS, false},
       {"EPUB Header Level: 2\n", 0, FORMAT_EPUB, 2, 0, 0, FORMAT_EPUB, false},
       {"LaTeX Header Level: 2\n", 0, FORMAT_MEMOIR, 2, 0, 0, FORMAT_MEMOIR, false},
@@ -206,8 +206,10 @@ TEST(ScratchPad, MetadataSettings) {
       {"Language: de-DE\n", 0, FORMAT_HTML, 1, LANG_EN, QUOTES_ENGLISH, FORMAT_HTML, false},
       {"Language: German\n", 0, FORMAT_HTML, 1, LANG_EN, QUOTES_ENGLISH, FORMAT_HTML, false},
       {"Language: he\n", 0, FORMAT_HTML, 1, LANG_HE, QUOTES_ENGLISH, FORMAT_HTML, false},
-      {"Language: fr\nQuotes Language: swedish\n", 0, FORMAT_HTML, 1, LANG_FR, QUOTES_SWEDISH, FORMAT_HTML, false},
-      {"Quotes Language: GermanGuillemets\n", 0, FORMAT_HTML, 1, 0, QUOTES_GERMAN_GUILLEMETS, FORMAT_HTML, false},
+      {"Language: fr\nQuotes Language: swedish\n", 0, FORMAT_HTML, 1, LANG_FR, QUOTES_SWEDISH, FORMAT_HTML,
+       false},
+      {"Quotes Language: GermanGuillemets\n", 0, FORMAT_HTML, 1, 0, QUOTES_GERMAN_GUILLEMETS, FORMAT_HTML,
+       false},
       {"LaTeX Mode: Beamer\n", 0, FORMAT_LATEX, 1, 0, 0, FORMAT_BEAMER, false},
       {"LaTeX Mode: memoir\n", 0, FORMAT_LATEX, 1, 0, 0, FORMAT_MEMOIR, false},
       {"LaTeX Mode: beamer\n", 0, FORMAT_HTML, 1, 0, 0, FORMAT_HTML, false},
@@ -250,10 +252,10 @@ TEST(ScratchPad, RawFilters) {
     int16_t format;
     bool matches;
   } cases[] = {
-      {"html", FORMAT_HTML, true},       {"html5", FORMAT_HTML, true},    {"html", FORMAT_EPUB, false},
-      {"epub", FORMAT_HTML, false},      {"epub", FORMAT_EPUB, true},     {"latex", FORMAT_BEAMER, true},
-      {"latex", FORMAT_MEMOIR, true},    {"odt", FORMAT_ODF_WITH_ASSETS, true}, {"*", FORMAT_LATEX, true},
-      {"{=*}", FORMAT_ODF, true},        {"html", FORMAT_OPML, true},     {"latex", FORMAT_HTML, false},
+      {"html", FORMAT_HTML, true},    {"html5", FORMAT_HTML, true},          {"html", FORMAT_EPUB, false},
+      {"epub", FORMAT_HTML, false},   {"epub", FORMAT_EPUB, true},           {"latex", FORMAT_BEAMER, true},
+      {"latex", FORMAT_MEMOIR, true}, {"odt", FORMAT_ODF_WITH_ASSETS, true}, {"*", FORMAT_LATEX, true},
+      {"{=*}", FORMAT_ODF, true},     {"html", FORMAT_OPML, true},           {"latex", FORMAT_HTML, false},
   };
   for (const auto &c : cases) EXPECT_EQ(raw_filter_matches_format(c.filter, c.format), c.matches) << c.filter;
   EXPECT_FALSE(raw_filter_matches_format(nullptr, FORMAT_HTML));
@@ -305,7 +307,8 @@ export_result export_of(md_engine *e, int16_t format) {
   testing::internal::CaptureStderr();
   DString *out = dstring_new(nullptr);
   const bool written = engine_export(out, e, format);
-  export_result result{written, std::string(out->buffer, out->length), testing::internal::GetCapturedStderr()};
+  export_result result{written, std::string(out->buffer, out->length),
+                       testing::internal::GetCapturedStderr()};
   dstring_free(out, true);
   return result;
 }
@@ -313,8 +316,9 @@ export_result export_of(md_engine *e, int16_t format) {
 // An export changes the parse it writes: every further export of the same
 // parse is refused without a word; a new parse exports again, and alike.
 TEST(Export, AParseExportsOnceAndAgainAfterANewParse) {
-  test_engine t("x[^1] [>A] A [?G] [#c] `code` {++add++}\n\n[^1]: n\n\n[>A]: Alpha\n\n[?G]: Gee\n\n[#c]: Cee\n\n# H\n",
-                notes | ext::critic_markup);
+  test_engine t(
+      "x[^1] [>A] A [?G] [#c] `code` {++add++}\n\n[^1]: n\n\n[>A]: Alpha\n\n[?G]: Gee\n\n[#c]: Cee\n\n# H\n",
+      notes | ext::critic_markup);
   std::string first;
   for (int parse = 0; parse < 2; ++parse) {
     t.e->root = engine_parse(t.e, ENGINE_WHOLE_SOURCE);
@@ -387,7 +391,10 @@ TEST(ReferenceLookup, ColumnAlignments) {
 TEST(ReferenceLookup, FenceLanguageAndUrls) {
   struct fence_case {
     const char *line, *language;
-  } fences[] = {{"```python\n", "python"}, {"```\n", "(none)"}, {"```  ruby x\n", "ruby"}, {"~~~ {=html}\n", "{=html}"}};
+  } fences[] = {{"```python\n", "python"},
+                {"```\n", "(none)"},
+                {"```  ruby x\n", "ruby"},
+                {"~~~ {=html}\n", "{=html}"}};
   for (const auto &c : fences) {
     token *marker = token_new(CODE_FENCE_MARKER, 0, 3);
     char *language = fence_language(marker, c.line);
@@ -401,9 +408,12 @@ TEST(ReferenceLookup, FenceLanguageAndUrls) {
     bool validate;
     const char *url;
   } urls[] = {
-      {"http://x.com rest", 100, true, "http://x.com"}, {"a@b.org", 100, true, "a@b.org"},
-      {"not a url", 100, true, "(none)"},               {"<http://x>", 100, false, "http://x"},
-      {"http://x.com>", 12, true, "http://x.com"},      {"", 100, false, "(none)"},
+      {"http://x.com rest", 100, true, "http://x.com"},
+      {"a@b.org", 100, true, "a@b.org"},
+      {"not a url", 100, true, "(none)"},
+      {"<http://x>", 100, false, "http://x"},
+      {"http://x.com>", 12, true, "http://x.com"},
+      {"", 100, false, "(none)"},
   };
   for (const auto &c : urls) {
     size_t end = 0;

@@ -39,7 +39,8 @@ struct note_shape {
 inline std::vector<note_shape> note_shapes() {
   std::string ring = "a[^1]\n\n", pairs = "a[^1] b[^3]\n\n", all = "", many = "";
   for (int i = 1; i <= 40; ++i)
-    ring += "[^" + std::to_string(i) + "]: note " + std::to_string(i) + " cites[^" + std::to_string(i % 40 + 1) + "]\n\n";
+    ring += "[^" + std::to_string(i) + "]: note " + std::to_string(i) + " cites[^" +
+            std::to_string(i % 40 + 1) + "]\n\n";
   for (int i = 1; i <= 4; ++i) {
     const std::string other = std::to_string(i % 2 ? i + 1 : i - 1);
     pairs += "[^" + std::to_string(i) + "]: x[^" + other + "][^" + other + "][^" + other + "]\n\n";
@@ -54,10 +55,7 @@ inline std::vector<note_shape> note_shapes() {
   for (int i = 0; i < 200; ++i) many += " word";
   many += "[^long]\n";
   return {
-      {"self", "a[^1]\n\n[^1]: b[^1][^1][^1][^1]\n"},
-      {"ring", ring},
-      {"pairs", pairs},
-      {"fan-out", all},
+      {"self", "a[^1]\n\n[^1]: b[^1][^1][^1][^1]\n"}, {"ring", ring}, {"pairs", pairs}, {"fan-out", all},
       {"many citations of a long note", many},
   };
 }

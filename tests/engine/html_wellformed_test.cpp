@@ -117,8 +117,9 @@ The end.
 )";
 
 TEST(HtmlWellFormed, EveryConstructInACompleteDocument) {
-  for (uint64_t extensions : {ext::full_page_set, ext::full_page_set | ext::smart_typography,
-                              ext::full_page_set | ext::critic_accept, ext::full_page_set | ext::critic_reject}) {
+  for (uint64_t extensions :
+       {ext::full_page_set, ext::full_page_set | ext::smart_typography,
+        ext::full_page_set | ext::critic_accept, ext::full_page_set | ext::critic_reject}) {
     const std::string html = exported(every_construct, extensions);
     ASSERT_NE(html.find("<figure>"), std::string::npos);
     ASSERT_NE(html.find("<div class=\"glossary\">"), std::string::npos);

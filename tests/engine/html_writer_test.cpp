@@ -33,7 +33,8 @@ std::string decode_entities(const std::string &text) {
     if (text.compare(i, 2, "&#") == 0) {
       size_t end = text.find(';', i);
       bool hex = text[i + 2] == 'x';
-      plain += static_cast<char>(strtol(text.substr(i + (hex ? 3 : 2), end - i).c_str(), nullptr, hex ? 16 : 10));
+      plain +=
+          static_cast<char>(strtol(text.substr(i + (hex ? 3 : 2), end - i).c_str(), nullptr, hex ? 16 : 10));
       i = end + 1;
     } else {
       plain += text[i++];
@@ -44,42 +45,35 @@ std::string decode_entities(const std::string &text) {
 
 TEST(HtmlWriter, Headers) {
   expect_html({
-      {"# Title  \n", body, FORMAT_HTML,
-       "<h1 id=\"title\">Title</h1>"},
-      {"# Title\n", body | ext::no_labels, FORMAT_HTML,
-       "<h1>Title</h1>"},
+      {"# Title  \n", body, FORMAT_HTML, "<h1 id=\"title\">Title</h1>"},
+      {"# Title\n", body | ext::no_labels, FORMAT_HTML, "<h1>Title</h1>"},
       {"# Intro [start] #\n\n## Second Part ##\n\nSee [Second Part] and [start].\n", body, FORMAT_HTML,
-       "<h1 id=\"start\">Intro</h1>\n\n<h2 id=\"secondpart\">Second Part</h2>\n\n<p>See <a href=\"#secondpart\">Second Part</a> and <a href=\"#start\">start</a>.</p>"},
+       "<h1 id=\"start\">Intro</h1>\n\n<h2 id=\"secondpart\">Second Part</h2>\n\n<p>See <a "
+       "href=\"#secondpart\">Second Part</a> and <a href=\"#start\">start</a>.</p>"},
       {"Title\n=====\n\nSub\n---\n", body, FORMAT_HTML,
        "<h1 id=\"title\">Title</h1>\n\n<h2 id=\"sub\">Sub</h2>"},
-      {"Base Header Level: 3\n\n###### Six\n", body, FORMAT_HTML,
-       "<h8 id=\"six\">Six</h8>"},
-      {"HTML Header Level: 2\nBase Header Level: 4\n\n# One\n", body, FORMAT_HTML,
-       "<h2 id=\"one\">One</h2>"},
-      {"HTML Header Level: 2\n\n# One\n", body, FORMAT_HTML_RECORDING_ASSETS,
-       "<h1 id=\"one\">One</h1>"},
+      {"Base Header Level: 3\n\n###### Six\n", body, FORMAT_HTML, "<h8 id=\"six\">Six</h8>"},
+      {"HTML Header Level: 2\nBase Header Level: 4\n\n# One\n", body, FORMAT_HTML, "<h2 id=\"one\">One</h2>"},
+      {"HTML Header Level: 2\n\n# One\n", body, FORMAT_HTML_RECORDING_ASSETS, "<h1 id=\"one\">One</h1>"},
   });
 }
 TEST(HtmlWriter, Lists) {
   expect_html({
       {"- [ ] open\n- [x] done\n- [X] also\n- plain\n", body, FORMAT_HTML,
-       "<ul>\n<li class='unselected'> open</li>\n<li class='selected'> done</li>\n<li class='selected'> also</li>\n<li>plain</li>\n</ul>"},
+       "<ul>\n<li class='unselected'> open</li>\n<li class='selected'> done</li>\n<li class='selected'> "
+       "also</li>\n<li>plain</li>\n</ul>"},
       // Only a space or an x makes a box, and a link's first part is none.
       {"* [V8][]: the C++ library\n* [ab] text\n* [x](u) link\n\n[V8]: http://v8.dev\n", body, FORMAT_HTML,
-       "<ul>\n<li><a href=\"http://v8.dev\">V8</a>: the C++ library</li>\n<li>[ab] text</li>\n<li><a href=\"u\">x</a> link</li>\n</ul>"},
+       "<ul>\n<li><a href=\"http://v8.dev\">V8</a>: the C++ library</li>\n<li>[ab] text</li>\n<li><a "
+       "href=\"u\">x</a> link</li>\n</ul>"},
       // A line of table-row shape inside a list item is text.
       {"* a\n* b|c\n  more\n", body, FORMAT_HTML,
        "<ul>\n<li><p>a</p></li>\n<li><p>b|c</p>\n\n<p>more</p></li>\n</ul>"},
-      {"1. a\n2. b\n", body, FORMAT_HTML,
-       "<ol>\n<li>a</li>\n<li>b</li>\n</ol>"},
-      {"- a\n\n- b\n", body, FORMAT_HTML,
-       "<ul>\n<li><p>a</p></li>\n<li><p>b</p></li>\n</ul>"},
-      {"> quote\n> more\n", body, FORMAT_HTML,
-       "<blockquote>\n<p>quote\nmore</p>\n</blockquote>"},
-      {"Term\n: Definition\n", body, FORMAT_HTML,
-       "<dl>\n<dt>Term</dt>\n<dd> Definition</dd>\n</dl>\n"},
-      {"***\n\n<div>\n*raw*\n</div>\n", body, FORMAT_HTML,
-       "<hr />\n\n<div>\n*raw*\n</div>\n"},
+      {"1. a\n2. b\n", body, FORMAT_HTML, "<ol>\n<li>a</li>\n<li>b</li>\n</ol>"},
+      {"- a\n\n- b\n", body, FORMAT_HTML, "<ul>\n<li><p>a</p></li>\n<li><p>b</p></li>\n</ul>"},
+      {"> quote\n> more\n", body, FORMAT_HTML, "<blockquote>\n<p>quote\nmore</p>\n</blockquote>"},
+      {"Term\n: Definition\n", body, FORMAT_HTML, "<dl>\n<dt>Term</dt>\n<dd> Definition</dd>\n</dl>\n"},
+      {"***\n\n<div>\n*raw*\n</div>\n", body, FORMAT_HTML, "<hr />\n\n<div>\n*raw*\n</div>\n"},
   });
 }
 TEST(HtmlWriter, Code) {
@@ -88,27 +82,23 @@ TEST(HtmlWriter, Code) {
        "<pre><code class='nohighlight'>code &lt;b&gt;\n</code></pre>"},
       {"    indented & <i>\n", body, FORMAT_HTML,
        "<pre><code class='nohighlight'>indented &amp; &lt;i&gt;\n</code></pre>"},
-      {"```flowchart\nst=>start\n```\n", body, FORMAT_HTML,
-       "<div class=\"flowchart\">st=&gt;start\n</div>"},
-      {"```mermaid\ngraph TD\n```\n", body, FORMAT_HTML,
-       "<div class=\"mermaid\">graph TD\n</div>"},
+      {"```flowchart\nst=>start\n```\n", body, FORMAT_HTML, "<div class=\"flowchart\">st=&gt;start\n</div>"},
+      {"```mermaid\ngraph TD\n```\n", body, FORMAT_HTML, "<div class=\"mermaid\">graph TD\n</div>"},
       {"```python\nx = \"1\"\n```\n", body, FORMAT_HTML,
        "<pre><code class=\"python\">x = &quot;1&quot;\n</code></pre>"},
-      {"```{=html}\n<b>raw</b>\n```\n", body, FORMAT_HTML,
-       "<b>raw</b>\n"},
-      {"```{=latex}\n\\x\n```\n\ntext\n", body, FORMAT_HTML,
-       "<p>text</p>"},
+      {"```{=html}\n<b>raw</b>\n```\n", body, FORMAT_HTML, "<b>raw</b>\n"},
+      {"```{=latex}\n\\x\n```\n\ntext\n", body, FORMAT_HTML, "<p>text</p>"},
       {"a `` b `` c and `` ` `` and `a & <b>`\n", body, FORMAT_HTML,
        "<p>a <code>b</code> c and <code>`</code> and <code>a &amp; &lt;b&gt;</code></p>"},
-      {"`<x>`{=html} and `y`{=latex}.\n", body, FORMAT_HTML,
-       "<p><x> and .</p>"},
+      {"`<x>`{=html} and `y`{=latex}.\n", body, FORMAT_HTML, "<p><x> and .</p>"},
       // Each format takes the raw content marked for it: the EPUB its own.
-      {"```{=epub}\n<b>raw</b>\n```\n\n```{=html}\n<i>html</i>\n```\n\n`<x>`{=epub} `<y>`{=html}\n", body, FORMAT_HTML,
-       "<i>html</i>\n\n<p> <y></p>"},
+      {"```{=epub}\n<b>raw</b>\n```\n\n```{=html}\n<i>html</i>\n```\n\n`<x>`{=epub} `<y>`{=html}\n", body,
+       FORMAT_HTML, "<i>html</i>\n\n<p> <y></p>"},
   });
 }
 TEST(HtmlWriter, EpubTakesTheRawContentMarkedForIt) {
-  const std::string text = "```{=epub}\n<b>for epub</b>\n```\n\n```{=html}\n<i>for html</i>\n```\n\n`<x/>`{=epub}\n";
+  const std::string text =
+      "```{=epub}\n<b>for epub</b>\n```\n\n```{=html}\n<i>for html</i>\n```\n\n`<x/>`{=epub}\n";
   const std::string book = exported(text, 0, FORMAT_EPUB);
   EXPECT_NE(book.find("<b>for epub</b>"), std::string::npos) << book;
   EXPECT_NE(book.find("<x/>"), std::string::npos) << book;
@@ -124,41 +114,58 @@ TEST(HtmlWriter, EpubTakesTheRawContentMarkedForIt) {
 TEST(HtmlWriter, Tables) {
   expect_html({
       {"| a | b | c | d |\n| :--- | :---: | ---: | --- |\n| 1 | 2 | 3 | 4 |\n", body, FORMAT_HTML,
-       "<table>\n<colgroup>\n<col style=\"text-align:left;\"/>\n<col style=\"text-align:center;\"/>\n<col style=\"text-align:right;\"/>\n<col />\n</colgroup>\n\n<thead>\n<tr>\n\t<th style=\"text-align:left;\"> a </th>\n\t<th style=\"text-align:center;\"> b </th>\n\t<th style=\"text-align:right;\"> c </th>\n\t<th> d </th>\n</tr>\n</thead>\n\n<tbody>\n<tr>\n\t<td style=\"text-align:left;\"> 1 </td>\n\t<td style=\"text-align:center;\"> 2 </td>\n\t<td style=\"text-align:right;\"> 3 </td>\n\t<td> 4 </td>\n</tr>\n</tbody>\n</table>"},
+       "<table>\n<colgroup>\n<col style=\"text-align:left;\"/>\n<col style=\"text-align:center;\"/>\n<col "
+       "style=\"text-align:right;\"/>\n<col />\n</colgroup>\n\n<thead>\n<tr>\n\t<th "
+       "style=\"text-align:left;\"> a </th>\n\t<th style=\"text-align:center;\"> b </th>\n\t<th "
+       "style=\"text-align:right;\"> c </th>\n\t<th> d </th>\n</tr>\n</thead>\n\n<tbody>\n<tr>\n\t<td "
+       "style=\"text-align:left;\"> 1 </td>\n\t<td style=\"text-align:center;\"> 2 </td>\n\t<td "
+       "style=\"text-align:right;\"> 3 </td>\n\t<td> 4 </td>\n</tr>\n</tbody>\n</table>"},
       {"| a | b |\n|:---+|---|\n| x || \n| 1 | 2 | 3 |\n", body, FORMAT_HTML,
-       "<table>\n<colgroup>\n<col style=\"text-align:left;\" class=\"extended\"/>\n<col />\n</colgroup>\n\n<thead>\n<tr>\n\t<th style=\"text-align:left;\"> a </th>\n\t<th> b </th>\n</tr>\n</thead>\n\n<tbody>\n<tr>\n\t<td style=\"text-align:left;\" colspan=\"2\"> x </td>\n</tr>\n<tr>\n\t<td style=\"text-align:left;\"> 1 </td>\n\t<td> 2 </td>\n\t<td> 3 </td>\n</tr>\n</tbody>\n</table>"},
+       "<table>\n<colgroup>\n<col style=\"text-align:left;\" class=\"extended\"/>\n<col "
+       "/>\n</colgroup>\n\n<thead>\n<tr>\n\t<th style=\"text-align:left;\"> a </th>\n\t<th> b "
+       "</th>\n</tr>\n</thead>\n\n<tbody>\n<tr>\n\t<td style=\"text-align:left;\" colspan=\"2\"> x "
+       "</td>\n</tr>\n<tr>\n\t<td style=\"text-align:left;\"> 1 </td>\n\t<td> 2 </td>\n\t<td> 3 "
+       "</td>\n</tr>\n</tbody>\n</table>"},
       {"| a |\n|---|\n| 1 |\n[Sales][s2019]\n\nSee [s2019].\n", body, FORMAT_HTML,
-       "<table id=\"s2019\">\n<caption style=\"caption-side: bottom;\">Sales</caption>\n<colgroup>\n<col />\n</colgroup>\n\n<thead>\n<tr>\n\t<th> a </th>\n</tr>\n</thead>\n\n<tbody>\n<tr>\n\t<td> 1 </td>\n</tr>\n</tbody>\n</table>\n\n<p>See <a href=\"#s2019\">s2019</a>.</p>"},
+       "<table id=\"s2019\">\n<caption style=\"caption-side: bottom;\">Sales</caption>\n<colgroup>\n<col "
+       "/>\n</colgroup>\n\n<thead>\n<tr>\n\t<th> a </th>\n</tr>\n</thead>\n\n<tbody>\n<tr>\n\t<td> 1 "
+       "</td>\n</tr>\n</tbody>\n</table>\n\n<p>See <a href=\"#s2019\">s2019</a>.</p>"},
   });
 }
 TEST(HtmlWriter, Toc) {
   expect_html({
       {"{{TOC:2}}\n\n# A\n\n## B\n\n### C\n\n## D\n", body, FORMAT_HTML,
-       "<div class=\"TOC\">\n\n<ul>\n<li><a href=\"#b\">B</a>\n<ul>\n</ul>\n</li>\n<li><a href=\"#d\">D</a></li>\n</ul>\n</div>\n\n<h1 id=\"a\">A</h1>\n\n<h2 id=\"b\">B</h2>\n\n<h3 id=\"c\">C</h3>\n\n<h2 id=\"d\">D</h2>"},
+       "<div class=\"TOC\">\n\n<ul>\n<li><a href=\"#b\">B</a>\n<ul>\n</ul>\n</li>\n<li><a "
+       "href=\"#d\">D</a></li>\n</ul>\n</div>\n\n<h1 id=\"a\">A</h1>\n\n<h2 id=\"b\">B</h2>\n\n<h3 "
+       "id=\"c\">C</h3>\n\n<h2 id=\"d\">D</h2>"},
       {"{{TOC:2-3}}\n\n# A\n\n## B\n\n### C\n\n## D\n", body, FORMAT_HTML,
-       "<div class=\"TOC\">\n\n<ul>\n<li><a href=\"#b\">B</a>\n<ul>\n<li><a href=\"#c\">C</a></li>\n</ul>\n</li>\n<li><a href=\"#d\">D</a></li>\n</ul>\n</div>\n\n<h1 id=\"a\">A</h1>\n\n<h2 id=\"b\">B</h2>\n\n<h3 id=\"c\">C</h3>\n\n<h2 id=\"d\">D</h2>"},
+       "<div class=\"TOC\">\n\n<ul>\n<li><a href=\"#b\">B</a>\n<ul>\n<li><a "
+       "href=\"#c\">C</a></li>\n</ul>\n</li>\n<li><a href=\"#d\">D</a></li>\n</ul>\n</div>\n\n<h1 "
+       "id=\"a\">A</h1>\n\n<h2 id=\"b\">B</h2>\n\n<h3 id=\"c\">C</h3>\n\n<h2 id=\"d\">D</h2>"},
       {"{{TOC}}\n\n# A\n\nSub\n---\n", body, FORMAT_HTML,
-       "<div class=\"TOC\">\n\n<ul>\n<li><a href=\"#a\">A</a>\n<ul>\n<li><a href=\"#sub\">Sub</a></li>\n</ul>\n</li>\n</ul>\n</div>\n\n<h1 id=\"a\">A</h1>\n\n<h2 id=\"sub\">Sub</h2>"},
+       "<div class=\"TOC\">\n\n<ul>\n<li><a href=\"#a\">A</a>\n<ul>\n<li><a "
+       "href=\"#sub\">Sub</a></li>\n</ul>\n</li>\n</ul>\n</div>\n\n<h1 id=\"a\">A</h1>\n\n<h2 "
+       "id=\"sub\">Sub</h2>"},
   });
 }
 TEST(HtmlWriter, Inline) {
   expect_html({
       {"*em* **strong** ~~gone~~ H~2~O x^2^ 2^nd\n", body, FORMAT_HTML,
-       "<p><em>em</em> <strong>strong</strong> <del>gone</del> H<sub>2</sub>O x<sup>2</sup> 2<sup>nd</sup></p>"},
-      {"a\\ b \\* c \\<\n", body, FORMAT_HTML,
-       "<p>a&#160;b * c &lt;</p>"},
-      {"a\\ b\n", body | compat, FORMAT_HTML,
-       "<p>a b</p>"},
-      {"a  \nb\n", body, FORMAT_HTML,
-       "<p>a<br />\nb</p>"},
+       "<p><em>em</em> <strong>strong</strong> <del>gone</del> H<sub>2</sub>O x<sup>2</sup> "
+       "2<sup>nd</sup></p>"},
+      {"a\\ b \\* c \\<\n", body, FORMAT_HTML, "<p>a&#160;b * c &lt;</p>"},
+      {"a\\ b\n", body | compat, FORMAT_HTML, "<p>a b</p>"},
+      {"a  \nb\n", body, FORMAT_HTML, "<p>a<br />\nb</p>"},
       {"$x$ and $$y$$ and \\\\(z\\\\) and \\\\[w\\\\] and $ alone\n", body, FORMAT_HTML,
-       "<p><span class=\"math\">\\(x\\)</span> and <span class=\"math\">\\[y\\]</span> and <span class=\"math\">\\(z\\)</span> and <span class=\"math\">\\[w\\]</span> and $ alone</p>"},
+       "<p><span class=\"math\">\\(x\\)</span> and <span class=\"math\">\\[y\\]</span> and <span "
+       "class=\"math\">\\(z\\)</span> and <span class=\"math\">\\[w\\]</span> and $ alone</p>"},
       {"<!-- c --> & &copy; &amp; < > AT&T\n", body, FORMAT_HTML,
        "<p><!-- c --> &amp; &copy; &amp; &lt; &gt; AT&amp;T</p>"},
       {"\"a\" 'b' -- --- ... it's <!-- x\n", body, FORMAT_HTML,
        "<p>&quot;a&quot; 'b' -- --- ... it's &lt;!-- x</p>"},
       {"\"a\" 'b' -- --- ... it's ``c'' <!-- x\n", body | smart, FORMAT_HTML,
-       "<p>&#8220;a&#8221; &#8216;b&#8217; &#8211; &#8212; &#8230; it&#8217;s &#8220;c&#8221; &lt;!&#8211; x</p>"},
+       "<p>&#8220;a&#8221; &#8216;b&#8217; &#8211; &#8212; &#8230; it&#8217;s &#8220;c&#8221; &lt;!&#8211; "
+       "x</p>"},
       {"Quotes Language: french\n\n\"a\" 'b'\n", body | smart, FORMAT_HTML,
        "<p>&#171;a&#187; &#39;b&#8217;</p>"},
       {"Quotes Language: german\n\n\"a\" 'b'\n", body | smart, FORMAT_HTML,
@@ -171,75 +178,119 @@ TEST(HtmlWriter, Inline) {
        "<p>&#171;a&#187; &#8216;b&#8217;</p>"},
       {"Quotes Language: swedish\n\n\"a\" 'b'\n", body | smart, FORMAT_HTML,
        "<p>&#8221;a&#8221; &#8217;b&#8217;</p>"},
-      {"Language: de\n\n\"a\" 'b'\n", body | smart, FORMAT_HTML,
-       "<p>&#8222;a&#8220; &#8218;b&#8216;</p>"},
+      {"Language: de\n\n\"a\" 'b'\n", body | smart, FORMAT_HTML, "<p>&#8222;a&#8220; &#8218;b&#8216;</p>"},
   });
 }
 TEST(HtmlWriter, Links) {
   expect_html({
-      {"[a](http://x.com \"T\") [b](/u 'T') [c](/u (T)) [d](/u \"T\" class=k) [e]() [f](<x y>)\n", body, FORMAT_HTML,
-       "<p><a href=\"http://x.com\" title=\"T\">a</a> <a href=\"/u\" title=\"T\">b</a> <a href=\"/u\" title=\"T\">c</a> <a href=\"/u\" title=\"T\" class=\"k\">d</a> <a href=\"\">e</a> <a href=\"&lt;x\">f</a></p>"},
-      {"[d](/u \"T\" class=k)\n", body | compat, FORMAT_HTML,
-       "<p>[d](/u &quot;T&quot; class=k)</p>"},
-      {"[text][] [text][other] [text] [none] [see [nested] here]\n\n[text]: /t\n\n[other]: /o \"O\" rel=x\n\n[nested]: /n\n", body, FORMAT_HTML,
-       "<p><a href=\"/t\">text</a> <a href=\"/o\" title=\"O\" rel=\"x\">text</a> <a href=\"/t\">text</a> [none] [see <a href=\"/n\">nested</a> here]</p>"},
+      {"[a](http://x.com \"T\") [b](/u 'T') [c](/u (T)) [d](/u \"T\" class=k) [e]() [f](<x y>)\n", body,
+       FORMAT_HTML,
+       "<p><a href=\"http://x.com\" title=\"T\">a</a> <a href=\"/u\" title=\"T\">b</a> <a href=\"/u\" "
+       "title=\"T\">c</a> <a href=\"/u\" title=\"T\" class=\"k\">d</a> <a href=\"\">e</a> <a "
+       "href=\"&lt;x\">f</a></p>"},
+      {"[d](/u \"T\" class=k)\n", body | compat, FORMAT_HTML, "<p>[d](/u &quot;T&quot; class=k)</p>"},
+      {"[text][] [text][other] [text] [none] [see [nested] here]\n\n[text]: /t\n\n[other]: /o \"O\" "
+       "rel=x\n\n[nested]: /n\n",
+       body, FORMAT_HTML,
+       "<p><a href=\"/t\">text</a> <a href=\"/o\" title=\"O\" rel=\"x\">text</a> <a href=\"/t\">text</a> "
+       "[none] [see <a href=\"/n\">nested</a> here]</p>"},
       {"<http://x.com/?a=1&b=2> <span class=\"x\">raw</span> <not a link>\n", body, FORMAT_HTML,
-       "<p><a href=\"http://x.com/?a=1&amp;b=2\">http://x.com/?a=1&amp;b=2</a> <span class=\"x\">raw</span> &lt;not a link&gt;</p>"},
-      {"x[^1]\n\n[^1]: n\n", ext::snippet | ext::critic_markup, FORMAT_HTML,
-       "<p>x<a href=\"n\">^1</a></p>"},
-      {"Title: Hi & bye\n\n[%Title] [%missing]\n", body, FORMAT_HTML,
-       "<p>Hi &amp; bye [%missing]</p>"},
+       "<p><a href=\"http://x.com/?a=1&amp;b=2\">http://x.com/?a=1&amp;b=2</a> <span class=\"x\">raw</span> "
+       "&lt;not a link&gt;</p>"},
+      {"x[^1]\n\n[^1]: n\n", ext::snippet | ext::critic_markup, FORMAT_HTML, "<p>x<a href=\"n\">^1</a></p>"},
+      {"Title: Hi & bye\n\n[%Title] [%missing]\n", body, FORMAT_HTML, "<p>Hi &amp; bye [%missing]</p>"},
   });
 }
 TEST(HtmlWriter, Images) {
   expect_html({
       {"![Alone *pic*](pic.png \"T\")\n", body, FORMAT_HTML,
-       "<figure>\n<img src=\"pic.png\" alt=\"Alone pic\" title=\"T\" />\n<figcaption>Alone <em>pic</em></figcaption>\n</figure>"},
-      {"Text ![inline](pic.png)\n", body, FORMAT_HTML,
-       "<p>Text <img src=\"pic.png\" alt=\"inline\" /></p>"},
-      {"![Alone](pic.png)\n", body | compat, FORMAT_HTML,
-       "<p><img src=\"pic.png\" alt=\"Alone\" /></p>"},
+       "<figure>\n<img src=\"pic.png\" alt=\"Alone pic\" title=\"T\" />\n<figcaption>Alone "
+       "<em>pic</em></figcaption>\n</figure>"},
+      {"Text ![inline](pic.png)\n", body, FORMAT_HTML, "<p>Text <img src=\"pic.png\" alt=\"inline\" /></p>"},
+      {"![Alone](pic.png)\n", body | compat, FORMAT_HTML, "<p><img src=\"pic.png\" alt=\"Alone\" /></p>"},
       {"# ![In a header](pic.png)\n\nNext\n", body, FORMAT_HTML,
        "<h1 id=\"inaheaderpic.png\"><img src=\"pic.png\" alt=\"In a header\" /></h1>\n\n<p>Next</p>"},
       {"![w](a.png width=\"50%\") ![p](b.png width=200px height=3in class=c)\n", body, FORMAT_HTML,
-       "<p><img src=\"a.png\" alt=\"w\" style=\"width:50%;\" /> <img src=\"b.png\" alt=\"p\" width=\"200\" class=\"c\" style=\"height:3in;\" /></p>"},
+       "<p><img src=\"a.png\" alt=\"w\" style=\"width:50%;\" /> <img src=\"b.png\" alt=\"p\" width=\"200\" "
+       "class=\"c\" style=\"height:3in;\" /></p>"},
       // A percentage unquoted, in the image or in its definition, stays a percentage.
       {"A ![w](a.png width=50% height=30%) and ![r]\n\n[r]: r.png width=25%\n", body, FORMAT_HTML,
-       "<p>A <img src=\"a.png\" alt=\"w\" style=\"height:30%;width:50%;\" /> and <img src=\"r.png\" alt=\"r\" id=\"r\" style=\"width:25%;\" /></p>"},
+       "<p>A <img src=\"a.png\" alt=\"w\" style=\"height:30%;width:50%;\" /> and <img src=\"r.png\" "
+       "alt=\"r\" id=\"r\" style=\"width:25%;\" /></p>"},
       {"![i](pic.png)\n", body, FORMAT_HTML_RECORDING_ASSETS,
        "<figure>\n<img src=\"pic.png\" alt=\"i\" />\n<figcaption>i</figcaption>\n</figure>"},
       {"![a](pic.png) ![b](http://x/p.png) ![c](file:///p.png)\n", body | ext::app_image_scheme, FORMAT_HTML,
-       "<p><img src=\"diduduv-img:///pic.png\" alt=\"a\" /> <img src=\"http://x/p.png\" alt=\"b\" /> <img src=\"diduduv-img:///p.png\" alt=\"c\" /></p>"},
+       "<p><img src=\"diduduv-img:///pic.png\" alt=\"a\" /> <img src=\"http://x/p.png\" alt=\"b\" /> <img "
+       "src=\"diduduv-img:///p.png\" alt=\"c\" /></p>"},
       {"![ref]\n\n[ref]: pic.png \"T\" class=big\n", body, FORMAT_HTML,
-       "<figure>\n<img src=\"pic.png\" alt=\"ref\" id=\"ref\" title=\"T\" class=\"big\" />\n<figcaption>ref</figcaption>\n</figure>"},
+       "<figure>\n<img src=\"pic.png\" alt=\"ref\" id=\"ref\" title=\"T\" class=\"big\" "
+       "/>\n<figcaption>ref</figcaption>\n</figure>"},
   });
 }
 TEST(HtmlWriter, Notes) {
   expect_html({
       {"x[^a] y[^a] z[^b]\n\n[^a]: First.\n\n    Second para.\n\n[^b]: Other.\n", body, FORMAT_HTML,
-       "<p>x<a href=\"#fn:1\" id=\"fnref:1\" title=\"see footnote\" class=\"footnote\"><sup>1</sup></a> y<a href=\"#fn:1\" title=\"see footnote\" class=\"footnote\"><sup>1</sup></a> z<a href=\"#fn:2\" id=\"fnref:2\" title=\"see footnote\" class=\"footnote\"><sup>2</sup></a></p>\n\n<div class=\"footnotes\">\n<hr />\n<ol>\n\n<li id=\"fn:1\">\n<p>First.</p>\n\n<p>Second para. <a href=\"#fnref:1\" title=\"return to body\" class=\"reversefootnote\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n<li id=\"fn:2\">\n<p>Other. <a href=\"#fnref:2\" title=\"return to body\" class=\"reversefootnote\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
+       "<p>x<a href=\"#fn:1\" id=\"fnref:1\" title=\"see footnote\" class=\"footnote\"><sup>1</sup></a> y<a "
+       "href=\"#fn:1\" title=\"see footnote\" class=\"footnote\"><sup>1</sup></a> z<a href=\"#fn:2\" "
+       "id=\"fnref:2\" title=\"see footnote\" class=\"footnote\"><sup>2</sup></a></p>\n\n<div "
+       "class=\"footnotes\">\n<hr />\n<ol>\n\n<li id=\"fn:1\">\n<p>First.</p>\n\n<p>Second para. <a "
+       "href=\"#fnref:1\" title=\"return to body\" "
+       "class=\"reversefootnote\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n<li id=\"fn:2\">\n<p>Other. <a "
+       "href=\"#fnref:2\" title=\"return to body\" "
+       "class=\"reversefootnote\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
       {"Undefined[^Some *text*] here.\n", body, FORMAT_HTML,
-       "<p>Undefined<a href=\"#fn:1\" id=\"fnref:1\" title=\"see footnote\" class=\"footnote\"><sup>1</sup></a> here.</p>\n\n<div class=\"footnotes\">\n<hr />\n<ol>\n\n<li id=\"fn:1\">\n<p>Some <em>text</em> <a href=\"#fnref:1\" title=\"return to body\" class=\"reversefootnote\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
+       "<p>Undefined<a href=\"#fn:1\" id=\"fnref:1\" title=\"see footnote\" "
+       "class=\"footnote\"><sup>1</sup></a> here.</p>\n\n<div class=\"footnotes\">\n<hr />\n<ol>\n\n<li "
+       "id=\"fn:1\">\n<p>Some <em>text</em> <a href=\"#fnref:1\" title=\"return to body\" "
+       "class=\"reversefootnote\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
       {"Language: es\n\nx[^1]\n\n[^1]: n\n", body, FORMAT_HTML,
-       "<p>x<a href=\"#fn:1\" id=\"fnref:1\" title=\"Ver nota a pie de página\" class=\"footnote\"><sup>1</sup></a></p>\n\n<div class=\"footnotes\">\n<hr />\n<ol>\n\n<li id=\"fn:1\">\n<p>n <a href=\"#fnref:1\" title=\"Regresar al texto\" class=\"reversefootnote\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
-      {"[#Doe] and [p. 7][#Doe] and [not cited][#Roe] and [#New]\n\n[#Doe]: Doe, J.\n\n[#Roe]: Roe, R.\n", body, FORMAT_HTML,
-       "<p><a href=\"#cn:1\" id=\"cnref:1\" title=\"see citation\" class=\"citation\">(1)</a> and <a href=\"#cn:1\" title=\"see citation\" class=\"citation\">(p. 7, 1)</a> and  and <a href=\"#cn:3\" id=\"cnref:3\" title=\"see citation\" class=\"citation\">(3)</a></p>\n\n<div class=\"citations\">\n<hr />\n<ol>\n\n<li id=\"cn:1\">\n<p>Doe, J. <a href=\"#cnref:1\" title=\"return to body\" class=\"reversecitation\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n<li id=\"cn:2\">\n<p>Roe, R. <a href=\"#cnref:2\" title=\"return to body\" class=\"reversecitation\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n<li id=\"cn:3\">\n<p>New <a href=\"#cnref:3\" title=\"return to body\" class=\"reversecitation\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
+       "<p>x<a href=\"#fn:1\" id=\"fnref:1\" title=\"Ver nota a pie de página\" "
+       "class=\"footnote\"><sup>1</sup></a></p>\n\n<div class=\"footnotes\">\n<hr />\n<ol>\n\n<li "
+       "id=\"fn:1\">\n<p>n <a href=\"#fnref:1\" title=\"Regresar al texto\" "
+       "class=\"reversefootnote\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
+      {"[#Doe] and [p. 7][#Doe] and [not cited][#Roe] and [#New]\n\n[#Doe]: Doe, J.\n\n[#Roe]: Roe, R.\n",
+       body, FORMAT_HTML,
+       "<p><a href=\"#cn:1\" id=\"cnref:1\" title=\"see citation\" class=\"citation\">(1)</a> and <a "
+       "href=\"#cn:1\" title=\"see citation\" class=\"citation\">(p. 7, 1)</a> and  and <a href=\"#cn:3\" "
+       "id=\"cnref:3\" title=\"see citation\" class=\"citation\">(3)</a></p>\n\n<div "
+       "class=\"citations\">\n<hr />\n<ol>\n\n<li id=\"cn:1\">\n<p>Doe, J. <a href=\"#cnref:1\" "
+       "title=\"return to body\" class=\"reversecitation\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n<li "
+       "id=\"cn:2\">\n<p>Roe, R. <a href=\"#cnref:2\" title=\"return to body\" "
+       "class=\"reversecitation\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n<li id=\"cn:3\">\n<p>New <a "
+       "href=\"#cnref:3\" title=\"return to body\" "
+       "class=\"reversecitation\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
       {"bibtex: refs.bib\n\n[#nokey] and [p. 2][#nokey]\n", body, FORMAT_HTML,
        "<p>[#nokey] and [p. 2][#nokey]</p>"},
       {"[?Term] and Term again and [?nope]\n\n[?Term]: The definition.\n", body, FORMAT_HTML,
-       "<p><a href=\"#gn:1\" id=\"gnref:1\" title=\"see glossary\" class=\"glossary\">Term</a> and <a href=\"#gn:1\" title=\"see glossary\" class=\"glossary\">Term</a> again and [?nope]</p>\n\n<div class=\"glossary\">\n<hr />\n<ol>\n\n<li id=\"gn:1\">\nTerm: <p>The definition. <a href=\"#gnref:1\" title=\"return to body\" class=\"reverseglossary\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
+       "<p><a href=\"#gn:1\" id=\"gnref:1\" title=\"see glossary\" class=\"glossary\">Term</a> and <a "
+       "href=\"#gn:1\" title=\"see glossary\" class=\"glossary\">Term</a> again and [?nope]</p>\n\n<div "
+       "class=\"glossary\">\n<hr />\n<ol>\n\n<li id=\"gn:1\">\nTerm: <p>The definition. <a href=\"#gnref:1\" "
+       "title=\"return to body\" "
+       "class=\"reverseglossary\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
       {"[?(RAM) Random memory] and [?RAM]\n", body, FORMAT_HTML,
-       "<p><a href=\"#gn:1\" id=\"gnref:1\" title=\"see glossary\" class=\"glossary\">RAM</a> and <a href=\"#gn:1\" title=\"see glossary\" class=\"glossary\">RAM</a></p>\n\n<div class=\"glossary\">\n<hr />\n<ol>\n\n<li id=\"gn:1\">\nRAM: <p>Random memory <a href=\"#gnref:1\" title=\"return to body\" class=\"reverseglossary\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
+       "<p><a href=\"#gn:1\" id=\"gnref:1\" title=\"see glossary\" class=\"glossary\">RAM</a> and <a "
+       "href=\"#gn:1\" title=\"see glossary\" class=\"glossary\">RAM</a></p>\n\n<div "
+       "class=\"glossary\">\n<hr />\n<ol>\n\n<li id=\"gn:1\">\nRAM: <p>Random memory <a href=\"#gnref:1\" "
+       "title=\"return to body\" "
+       "class=\"reverseglossary\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
       {"[>(HTML) Hypertext Markup Language] then [>HTML] and HTML\n", body, FORMAT_HTML,
-       "<p>Hypertext Markup Language (<abbr title=\"Hypertext Markup Language\">HTML</abbr>) then <abbr title=\"Hypertext Markup Language\">HTML</abbr> and HTML</p>"},
-      {"An HTML5 page, HTMLs and html\n\n[>HTML]: Hypertext Markup Language\n\n[>HTML5]: Version five\n", body, FORMAT_HTML,
-       "<p>An Version five (<abbr title=\"Version five\">HTML5</abbr>) page, Hypertext Markup Language (<abbr title=\"Hypertext Markup Language\">HTML</abbr>)s and html</p>"},
+       "<p>Hypertext Markup Language (<abbr title=\"Hypertext Markup Language\">HTML</abbr>) then <abbr "
+       "title=\"Hypertext Markup Language\">HTML</abbr> and HTML</p>"},
+      {"An HTML5 page, HTMLs and html\n\n[>HTML]: Hypertext Markup Language\n\n[>HTML5]: Version five\n",
+       body, FORMAT_HTML,
+       "<p>An Version five (<abbr title=\"Version five\">HTML5</abbr>) page, Hypertext Markup Language "
+       "(<abbr title=\"Hypertext Markup Language\">HTML</abbr>)s and html</p>"},
       {"a network\n\n[?net]: N\n\n[?network]: NW\n", body, FORMAT_HTML,
-       "<p>a <a href=\"#gn:1\" id=\"gnref:1\" title=\"see glossary\" class=\"glossary\">network</a></p>\n\n<div class=\"glossary\">\n<hr />\n<ol>\n\n<li id=\"gn:1\">\nnetwork: <p>NW <a href=\"#gnref:1\" title=\"return to body\" class=\"reverseglossary\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
+       "<p>a <a href=\"#gn:1\" id=\"gnref:1\" title=\"see glossary\" "
+       "class=\"glossary\">network</a></p>\n\n<div class=\"glossary\">\n<hr />\n<ol>\n\n<li "
+       "id=\"gn:1\">\nnetwork: <p>NW <a href=\"#gnref:1\" title=\"return to body\" "
+       "class=\"reverseglossary\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
       {"abcd\n\n[>abc]: one\n\n[>bcd]: two\n", body, FORMAT_HTML,
        "<p>one (<abbr title=\"one\">abc</abbr>)d</p>"},
       {"# HTML head\n\n`HTML` *HTML* \"HTML\" [HTML](u)\n\n    HTML\n\n[>HTML]: H\n", body, FORMAT_HTML,
-       "<h1 id=\"htmlhead\">HTML head</h1>\n\n<p><code>HTML</code> <em>HTML</em> &quot;H (<abbr title=\"H\">HTML</abbr>)&quot; <a href=\"u\"><abbr title=\"H\">HTML</abbr></a></p>\n\n<pre><code class='nohighlight'>HTML\n</code></pre>"},
+       "<h1 id=\"htmlhead\">HTML head</h1>\n\n<p><code>HTML</code> <em>HTML</em> &quot;H (<abbr "
+       "title=\"H\">HTML</abbr>)&quot; <a href=\"u\"><abbr title=\"H\">HTML</abbr></a></p>\n\n<pre><code "
+       "class='nohighlight'>HTML\n</code></pre>"},
       {"x[^1] [?T] [>A] [#c]\n\n[^1]: n\n", ext::snippet | ext::critic_markup, FORMAT_HTML,
        "<p>x<a href=\"n\">^1</a> [?T] [>A] [#c]</p>"},
   });
@@ -255,7 +306,8 @@ TEST(HtmlWriter, NotesCitingNotesGrowWithTheInput) {
 TEST(HtmlWriter, Critic) {
   expect_html({
       {"{++a++} {--b--} {~~c~>d~~} {==e==} {>>f<<}\n", body, FORMAT_HTML,
-       "<p><ins>a</ins> <del>b</del> <del>c</del><ins>d</ins> <mark>e</mark> <span class=\"critic comment\">f</span></p>"},
+       "<p><ins>a</ins> <del>b</del> <del>c</del><ins>d</ins> <mark>e</mark> <span class=\"critic "
+       "comment\">f</span></p>"},
       {"{++a++} {--b--} {~~c~>d~~} {==e==} {>>f<<}\n", body | ext::critic_accept, FORMAT_HTML,
        "<p>a  d e </p>"},
       {"{++a++} {--b--} {~~c~>d~~} {==e==} {>>f<<}\n", body | ext::critic_reject, FORMAT_HTML,
@@ -266,30 +318,44 @@ TEST(HtmlWriter, Critic) {
 }
 TEST(HtmlWriter, Frame) {
   expect_html({
-      {"Title: My \"Doc\"\nCSS: style.css\nAuthor: A & B\nLanguage: fr\nHTML Header: <script src=\"x.js\"></script>\nHTML Footer: <p>foot</p>\n\nBody\n", page, FORMAT_HTML,
-       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"fr\">\n<head>\n\t<meta charset=\"utf-8\"/>\n\t<title>My &quot;Doc&quot;</title>\n\t<link type=\"text/css\" rel=\"stylesheet\" href=\"style.css\"/>\n\t<meta name=\"author\" content=\"A &amp; B\"/>\n<script src=\"x.js\"></script>\n</head>\n<body>\n\n<p>Body</p><p>foot</p>\n\n\n</body>\n</html>\n"},
+      {"Title: My \"Doc\"\nCSS: style.css\nAuthor: A & B\nLanguage: fr\nHTML Header: <script "
+       "src=\"x.js\"></script>\nHTML Footer: <p>foot</p>\n\nBody\n",
+       page, FORMAT_HTML,
+       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"fr\">\n<head>\n\t<meta "
+       "charset=\"utf-8\"/>\n\t<title>My &quot;Doc&quot;</title>\n\t<link type=\"text/css\" "
+       "rel=\"stylesheet\" href=\"style.css\"/>\n\t<meta name=\"author\" content=\"A &amp; B\"/>\n<script "
+       "src=\"x.js\"></script>\n</head>\n<body>\n\n<p>Body</p><p>foot</p>\n\n\n</body>\n</html>\n"},
       {"Language: de\n\nText\n", page, FORMAT_HTML,
-       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"de\">\n<head>\n\t<meta charset=\"utf-8\"/>\n\t<title>Untitled</title>\n</head>\n<body>\n\n<p>Text</p>\n\n</body>\n</html>\n"},
-      {"Language: de\nTitle: x\n\nText\n", body, FORMAT_HTML,
-       "<p>Text</p>"},
-      {"Language: de\n\nText\n", notes | ext::critic_markup, FORMAT_HTML,
-       "<p>Text</p>"},
+       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"de\">\n<head>\n\t<meta "
+       "charset=\"utf-8\"/>\n\t<title>Untitled</title>\n</head>\n<body>\n\n<p>Text</p>\n\n</body>\n</"
+       "html>\n"},
+      {"Language: de\nTitle: x\n\nText\n", body, FORMAT_HTML, "<p>Text</p>"},
+      {"Language: de\n\nText\n", notes | ext::critic_markup, FORMAT_HTML, "<p>Text</p>"},
       {"{{TOC}}\n\n# A\n\n```{=epub}\n<b>raw</b>\n```\n", 0, FORMAT_EPUB,
-       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n\t<meta charset=\"utf-8\"/>\n\t<title>Untitled</title>\n</head>\n<body>\n\n<h1 id=\"a\">A</h1>\n\n<b>raw</b>\n\n\n</body>\n</html>\n"},
+       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en\">\n<head>\n\t<meta "
+       "charset=\"utf-8\"/>\n\t<title>Untitled</title>\n</head>\n<body>\n\n<h1 "
+       "id=\"a\">A</h1>\n\n<b>raw</b>\n\n\n</body>\n</html>\n"},
   });
 }
 TEST(HtmlWriter, Escaping) {
   expect_html({
       {"![a\"b](<x\"y.png> \"T'\" data-x='\"><b>')\n", body, FORMAT_HTML,
-       "<figure>\n<img src=\"x&quot;y.png\" alt=\"a&quot;b\" title=\"T'\" data-x=\"'&quot;&gt;&lt;b&gt;'\" />\n<figcaption>a&quot;b</figcaption>\n</figure>"},
+       "<figure>\n<img src=\"x&quot;y.png\" alt=\"a&quot;b\" title=\"T'\" data-x=\"'&quot;&gt;&lt;b&gt;'\" "
+       "/>\n<figcaption>a&quot;b</figcaption>\n</figure>"},
       {"[l](u class=\"c&d\" title='<x>')\n", body, FORMAT_HTML,
        "<p><a href=\"u\" class=\"c&amp;d\" title=\"'&lt;x&gt;'\">l</a></p>"},
       {"```evil\"><script>\nx\n```\n\n```mermaid\"x\ny\n```\n", body, FORMAT_HTML,
-       "<pre><code class=\"evil&quot;&gt;&lt;script&gt;\">x\n</code></pre>\n\n<div class=\"mermaid&quot;x\">y\n</div>"},
+       "<pre><code class=\"evil&quot;&gt;&lt;script&gt;\">x\n</code></pre>\n\n<div "
+       "class=\"mermaid&quot;x\">y\n</div>"},
       {"Language: en\"><script>\n\nx\n", page, FORMAT_HTML,
-       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" lang=\"en&quot;&gt;&lt;script&gt;\">\n<head>\n\t<meta charset=\"utf-8\"/>\n\t<title>Untitled</title>\n</head>\n<body>\n\n<p>x</p>\n\n</body>\n</html>\n"},
+       "<!DOCTYPE html>\n<html xmlns=\"http://www.w3.org/1999/xhtml\" "
+       "lang=\"en&quot;&gt;&lt;script&gt;\">\n<head>\n\t<meta "
+       "charset=\"utf-8\"/>\n\t<title>Untitled</title>\n</head>\n<body>\n\n<p>x</p>\n\n</body>\n</html>\n"},
       {"[<b>p. 7</b>][#Doe]\n\n[#Doe]: Doe\n", body, FORMAT_HTML,
-       "<p><a href=\"#cn:1\" id=\"cnref:1\" title=\"see citation\" class=\"citation\">(&lt;b&gt;p. 7&lt;/b&gt;, 1)</a></p>\n\n<div class=\"citations\">\n<hr />\n<ol>\n\n<li id=\"cn:1\">\n<p>Doe <a href=\"#cnref:1\" title=\"return to body\" class=\"reversecitation\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
+       "<p><a href=\"#cn:1\" id=\"cnref:1\" title=\"see citation\" class=\"citation\">(&lt;b&gt;p. "
+       "7&lt;/b&gt;, 1)</a></p>\n\n<div class=\"citations\">\n<hr />\n<ol>\n\n<li id=\"cn:1\">\n<p>Doe <a "
+       "href=\"#cnref:1\" title=\"return to body\" "
+       "class=\"reversecitation\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
   });
 }
 TEST(HtmlWriter, EmailAddressesAreObfuscated) {
@@ -361,16 +427,18 @@ TEST(HtmlWriter, DeepNestingLosesOnlyTheDeepContent) {
   EXPECT_NE(html.find("]]] tail</p>"), std::string::npos);
   EXPECT_EQ(html.find('x'), std::string::npos);  // below depth 1000
 
-  for (const std::string &text : {std::string(3000, '>') + " deep\n\nafter\n",
-                                  std::string(5000, '*') + "x" + std::string(5000, '*') + "\n\nafter\n",
-                                  std::string(3000, '-') + "\n" + std::string(2000, ' ') + "- a\n\nafter\n"}) {
+  for (const std::string &text :
+       {std::string(3000, '>') + " deep\n\nafter\n",
+        std::string(5000, '*') + "x" + std::string(5000, '*') + "\n\nafter\n",
+        std::string(3000, '-') + "\n" + std::string(2000, ' ') + "- a\n\nafter\n"}) {
     EXPECT_NE(exported(text, body).find("after"), std::string::npos);
   }
 }
 
 TEST(HtmlWriter, TermsAreTaggedInTextOfAnyLength) {
   // Text tokens longer than twice the longest one before them.
-  const std::string text = "HTML " + std::string(600, 'x') + " HTML\n\n" + std::string(5000, 'y') + " HTML\n\n[>HTML]: H\n";
+  const std::string text =
+      "HTML " + std::string(600, 'x') + " HTML\n\n" + std::string(5000, 'y') + " HTML\n\n[>HTML]: H\n";
   const std::string html = exported(text, body);
   size_t count = 0;
   for (size_t at = html.find("<abbr"); at != std::string::npos; at = html.find("<abbr", at + 1)) ++count;

@@ -1,3 +1,5 @@
+#include "labels.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -6,7 +8,6 @@
 #include <string>
 
 #include "engine_test_support.h"
-#include "labels.h"
 #include "token_types.h"
 
 namespace {
@@ -24,15 +25,18 @@ void expect_label_forms() {
   } cases[] = {
       {"Chapter One", "chapterone"},
       {"Mr. Smith's 2nd Book!", "mr.smiths2ndbook"},
-      {"\xC3\x9C" "ber Caf\xC3\xA9", "\xC3\x9C" "bercaf\xC3\xA9"},
+      {"\xC3\x9C"
+       "ber Caf\xC3\xA9",
+       "\xC3\x9C"
+       "bercaf\xC3\xA9"},
       {"[start]", "start"},
       {"a-b_c:d.e", "a-b_c:d.e"},
       {"INDEX IQ", "indexiq"},
       {"", ""},
       {"!?*()[]", ""},
-      {"a\x80z", "az"},        // an ASCII byte starts no character: a stray continuation byte goes
-      {"\"\x80<\x80>", ""},    // so quotes and angle brackets never reach an identifier
-      {"\xC3z", "z"},         // a lone lead byte is dropped
+      {"a\x80z", "az"},      // an ASCII byte starts no character: a stray continuation byte goes
+      {"\"\x80<\x80>", ""},  // so quotes and angle brackets never reach an identifier
+      {"\xC3z", "z"},        // a lone lead byte is dropped
   };
   for (auto c : cases) EXPECT_EQ(taken(label_from_string(c.text)), c.label) << c.text;
   EXPECT_EQ(taken(label_from_string(nullptr)), "(none)");
@@ -62,8 +66,8 @@ TEST(Labels, LabelAndCleanForms) { expect_label_forms(); }
 TEST(Labels, FormsDoNotDependOnTheProcessLocale) {
   auto folder = std::filesystem::temp_directory_path() / ("locales-" + std::to_string(getpid()));
   std::filesystem::create_directories(folder);
-  std::string command = "localedef -i tr_TR -f UTF-8 '" + (folder / "tr_TR.UTF-8").string() +
-                        "' >/dev/null 2>&1";
+  std::string command =
+      "localedef -i tr_TR -f UTF-8 '" + (folder / "tr_TR.UTF-8").string() + "' >/dev/null 2>&1";
   ASSERT_EQ(system(command.c_str()), 0) << "localedef could not build a Turkish locale";
   setenv("LOCPATH", folder.c_str(), 1);
   ASSERT_NE(setlocale(LC_ALL, "tr_TR.UTF-8"), nullptr);
@@ -110,12 +114,8 @@ TEST(Labels, TextInsidePairs) {
     bool mated;
     const char *inside;
   } cases[] = {
-      {"[#smith]", 2, 1, true, "#smith"},
-      {"[^1]", 2, 1, true, "^1"},
-      {"[?term]", 2, 1, true, "?term"},
-      {"[label]", 1, 1, true, "label"},
-      {"(text)", 1, 1, true, "text"},
-      {"[abc", 1, 1, false, "ab"},
+      {"[#smith]", 2, 1, true, "#smith"}, {"[^1]", 2, 1, true, "^1"},     {"[?term]", 2, 1, true, "?term"},
+      {"[label]", 1, 1, true, "label"},   {"(text)", 1, 1, true, "text"}, {"[abc", 1, 1, false, "ab"},
       {"[^a", 2, 1, false, ""},
   };
   for (auto c : cases) {
@@ -142,8 +142,12 @@ struct header_fixture {
 TEST(Labels, ManualHeaderLabels) {
   // # Intro [start] #
   const char *intro = "# Intro [start] #\n";
-  header_fixture labelled({{HEADER_MARKER_1, 0, 2}, {TEXT, 2, 6}, {PAIR_BRACKET, 8, 7},
-                           {TEXT, 15, 1}, {HEADER_MARKER_1, 16, 1}, {LINE_END, 17, 1}});
+  header_fixture labelled({{HEADER_MARKER_1, 0, 2},
+                           {TEXT, 2, 6},
+                           {PAIR_BRACKET, 8, 7},
+                           {TEXT, 15, 1},
+                           {HEADER_MARKER_1, 16, 1},
+                           {LINE_END, 17, 1}});
   token *label = header_manual_label(labelled.header, intro);
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->start, 8u);
@@ -151,13 +155,13 @@ TEST(Labels, ManualHeaderLabels) {
   EXPECT_EQ(header_manual_label(labelled.header, intro), label);  // found again, already marked
 
   // # See [a][b]
-  header_fixture reference({{HEADER_MARKER_1, 0, 2}, {TEXT, 2, 4}, {PAIR_BRACKET, 6, 3},
-                            {PAIR_BRACKET, 9, 3}});
+  header_fixture reference(
+      {{HEADER_MARKER_1, 0, 2}, {TEXT, 2, 4}, {PAIR_BRACKET, 6, 3}, {PAIR_BRACKET, 9, 3}});
   EXPECT_EQ(header_manual_label(reference.header, "# See [a][b]"), nullptr);
 
   // # Title [x] [y]
-  header_fixture spaced({{HEADER_MARKER_1, 0, 2}, {TEXT, 2, 6}, {PAIR_BRACKET, 8, 3}, {TEXT, 11, 1},
-                         {PAIR_BRACKET, 12, 3}});
+  header_fixture spaced(
+      {{HEADER_MARKER_1, 0, 2}, {TEXT, 2, 6}, {PAIR_BRACKET, 8, 3}, {TEXT, 11, 1}, {PAIR_BRACKET, 12, 3}});
   label = header_manual_label(spaced.header, "# Title [x] [y]");
   ASSERT_NE(label, nullptr);
   EXPECT_EQ(label->start, 12u);

@@ -3,7 +3,6 @@
 // metadata try to break out of their LaTeX context, one in many scripts and
 // symbols whose every character reaches the page, and one with wide tables.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -305,8 +304,8 @@ printf("ü → ✔\n");
 // Characters that LaTeX typesets as themselves, so that the PDF's text holds
 // them (the others come out as their LaTeX forms or as "U+" stand-ins).
 const char *const faithful_characters[] = {
-    "héllo wörld", "ŁÓDŹ", "Ærøskøbing", "naïve", "≤", "≥", "±", "×", "÷", "→", "⇒", "∞", "€", "£", "©",
-    "™", "‰", "α", "β", "½", "✓", "∨", "Würze", "Müller", "Bücher",
+    "héllo wörld", "ŁÓDŹ", "Ærøskøbing", "naïve", "≤", "≥", "±", "×", "÷", "→",     "⇒",      "∞",      "€",
+    "£",           "©",    "™",          "‰",     "α", "β", "½", "✓", "∨", "Würze", "Müller", "Bücher",
 };
 
 // Tables wider than the page at their natural width: long prose, links and
@@ -331,11 +330,11 @@ const char wide_tables[] = R"md(### Five columns
 
 // A 2 by 2 red PNG image.
 const unsigned char tiny_png[] = {
-    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44, 0x52, 0x00,
-    0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd, 0xd4, 0x9a, 0x73, 0x00,
-    0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8, 0xcf, 0xc0, 0x00, 0x44, 0x0c, 0x10,
-    0x0a, 0x00, 0x1f, 0xee, 0x03, 0xfd, 0x63, 0x5e, 0xbb, 0x5b, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e,
-    0x44, 0xae, 0x42, 0x60, 0x82};
+    0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
+    0x52, 0x00, 0x00, 0x00, 0x02, 0x00, 0x00, 0x00, 0x02, 0x08, 0x02, 0x00, 0x00, 0x00, 0xfd,
+    0xd4, 0x9a, 0x73, 0x00, 0x00, 0x00, 0x10, 0x49, 0x44, 0x41, 0x54, 0x78, 0xda, 0x63, 0xf8,
+    0xcf, 0xc0, 0x00, 0x44, 0x0c, 0x10, 0x0a, 0x00, 0x1f, 0xee, 0x03, 0xfd, 0x63, 0x5e, 0xbb,
+    0x5b, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
 class LatexCompile : public testing::Test {
  protected:
@@ -369,12 +368,13 @@ class LatexCompile : public testing::Test {
   void compile(const std::string &name, const char *markdown, int16_t format, uint64_t extensions) {
     SCOPED_TRACE(name);
     write(name + ".tex", exported(markdown, extensions, format));
-    const std::string command = "cd '" + dir + "' && pdflatex -halt-on-error -interaction=nonstopmode " + name +
-                                ".tex > " + name + ".stdout 2>&1 < /dev/null";
+    const std::string command = "cd '" + dir + "' && pdflatex -halt-on-error -interaction=nonstopmode " +
+                                name + ".tex > " + name + ".stdout 2>&1 < /dev/null";
     const int status = std::system(command.c_str());
     const std::string log = read(dir + "/" + name + ".stdout");
     std::string errors;
-    for (size_t at = log.find("\n!"); at != std::string::npos && errors.size() < 2000; at = log.find("\n!", at + 1))
+    for (size_t at = log.find("\n!"); at != std::string::npos && errors.size() < 2000;
+         at = log.find("\n!", at + 1))
       errors += log.substr(at, 400);
     EXPECT_EQ(status, 0) << "pdflatex failed on " << dir << "/" << name << ".tex:" << errors;
     EXPECT_EQ(access((dir + "/" + name + ".pdf").c_str(), R_OK), 0) << "no PDF for " << name;
@@ -419,14 +419,18 @@ constexpr uint64_t app_set = ext::full_page_set;  // complete document, notes, C
 constexpr uint64_t smart_set = ext::full_page_set | ext::smart_typography;
 
 TEST_F(LatexCompile, EveryConstructInEveryFormat) {
-  ASSERT_EQ(std::system("pdflatex --version > /dev/null 2>&1"), 0) << "pdflatex is missing: run scripts/setup.sh";
+  ASSERT_EQ(std::system("pdflatex --version > /dev/null 2>&1"), 0)
+      << "pdflatex is missing: run scripts/setup.sh";
   const struct {
     const char *name;
     int16_t format;
     uint64_t extensions;
   } runs[] = {
-      {"latex", FORMAT_LATEX, smart_set},   {"beamer", FORMAT_BEAMER, smart_set}, {"memoir", FORMAT_MEMOIR, smart_set},
-      {"latex-app", FORMAT_LATEX, app_set}, {"critic-accepted", FORMAT_LATEX, app_set | ext::critic_accept},
+      {"latex", FORMAT_LATEX, smart_set},
+      {"beamer", FORMAT_BEAMER, smart_set},
+      {"memoir", FORMAT_MEMOIR, smart_set},
+      {"latex-app", FORMAT_LATEX, app_set},
+      {"critic-accepted", FORMAT_LATEX, app_set | ext::critic_accept},
   };
   for (const auto &run : runs) compile(run.name, sample, run.format, run.extensions);
 }
@@ -516,7 +520,8 @@ TEST_F(LatexCompile, WideTablesStayOnThePage) {
 }
 
 TEST_F(LatexCompile, TextCannotBreakOut) {
-  ASSERT_EQ(std::system("pdflatex --version > /dev/null 2>&1"), 0) << "pdflatex is missing: run scripts/setup.sh";
+  ASSERT_EQ(std::system("pdflatex --version > /dev/null 2>&1"), 0)
+      << "pdflatex is missing: run scripts/setup.sh";
   compile("hostile-latex", hostile, FORMAT_LATEX, smart_set);
   compile("hostile-beamer", hostile, FORMAT_BEAMER, smart_set);
   compile("hostile-memoir", hostile, FORMAT_MEMOIR, smart_set);
@@ -525,21 +530,24 @@ TEST_F(LatexCompile, TextCannotBreakOut) {
 // Notes citing themselves and each other: each note's text is typeset once,
 // and a mark stands for it everywhere else.
 TEST_F(LatexCompile, NotesCitingNotesAreTypesetOnce) {
-  ASSERT_EQ(std::system("pdflatex --version > /dev/null 2>&1"), 0) << "pdflatex is missing: run scripts/setup.sh";
+  ASSERT_EQ(std::system("pdflatex --version > /dev/null 2>&1"), 0)
+      << "pdflatex is missing: run scripts/setup.sh";
   ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
   const char notes[] =
       "### Notes\n\nBody[^a] more[^b] and[^a] again.\n\n"
       "[^a]: Alpha note cites itself[^a] and beta[^b] and gamma[^c].\n\n"
       "[^b]: Beta note cites alpha[^a].\n\n[^c]: Gamma note cites gamma[^c].\n";
-  for (const auto &run : {std::make_pair("notes-latex", FORMAT_LATEX), std::make_pair("notes-beamer", FORMAT_BEAMER),
-                          std::make_pair("notes-memoir", FORMAT_MEMOIR)}) {
+  for (const auto &run :
+       {std::make_pair("notes-latex", FORMAT_LATEX), std::make_pair("notes-beamer", FORMAT_BEAMER),
+        std::make_pair("notes-memoir", FORMAT_MEMOIR)}) {
     compile(run.first, notes, run.second, app_set);
     ASSERT_EQ(std::system(("cd '" + dir + "' && pdftotext " + run.first + ".pdf").c_str()), 0);
     const std::string text = read(dir + "/" + run.first + ".txt");
     for (const char *note : {"Alpha note", "Beta note", "Gamma note"}) {
       const size_t first = text.find(note);
       EXPECT_NE(first, std::string::npos) << run.first << " lacks " << note << ":\n" << text;
-      EXPECT_EQ(text.find(note, first + 1), std::string::npos) << run.first << " repeats " << note << ":\n" << text;
+      EXPECT_EQ(text.find(note, first + 1), std::string::npos) << run.first << " repeats " << note << ":\n"
+                                                               << text;
     }
   }
 }

@@ -42,8 +42,7 @@ TEST(LatexWriter, Escaping) {
        "\\# \\$ \\% \\& \\_ \\{ \\} \\textbackslash{} \\^{} \\ensuremath{\\sim} $<$ $>$ \\textbar{} a~b"},
       {"a#b ## c &copy; &#169; &amp;\n", notes, FORMAT_LATEX, "a\\#b \\#\\# c \\&copy; \\&\\#169; \\&"},
       // Openers that stand alone are text: nothing opens math, a comment or a group.
-      {"[^ [# [% {= \\\\( $ $$\n", 0, FORMAT_LATEX,
-       "[\\^{} [\\# [\\% \\{= \\textbackslash{}( \\$ \\$\\$"},
+      {"[^ [# [% {= \\\\( $ $$\n", 0, FORMAT_LATEX, "[\\^{} [\\# [\\% \\{= \\textbackslash{}( \\$ \\$\\$"},
       {"{=latex} alone\n", 0, FORMAT_LATEX, "\\{=latex\\} alone"},
       {"x^2^ and H~2~O and ~~gone~~\n", 0, FORMAT_LATEX,
        "x\\textsuperscript{2} and H\\textsubscript{2}O and \\sout{gone}"},
@@ -61,11 +60,25 @@ TEST(LatexWriter, SmartTypography) {
   expect_latex({
       {"\"a\" 'b' -- --- ...\n", smart, FORMAT_LATEX, "``a'' `b' -- --- {\\ldots}"},
       {"\"a\" 'b' -- ---\n", 0, FORMAT_LATEX, "''a'' 'b' -- ---"},
-      {"Quotes Language: dutch\n\n\"a\"\n", smart, FORMAT_LATEX, "\xE2\x80\x9E" "a''"},
-      {"Quotes Language: french\n\n\"a\" 'b'\n", smart, FORMAT_LATEX, "\xC2\xAB" "a" "\xC2\xBB 'b'"},
-      {"Language: de\n\n\"a\" 'b'\n", smart, FORMAT_LATEX, "\xE2\x80\x9E" "a`` " "\xE2\x80\x9A" "b`"},
+      {"Quotes Language: dutch\n\n\"a\"\n", smart, FORMAT_LATEX,
+       "\xE2\x80\x9E"
+       "a''"},
+      {"Quotes Language: french\n\n\"a\" 'b'\n", smart, FORMAT_LATEX,
+       "\xC2\xAB"
+       "a"
+       "\xC2\xBB 'b'"},
+      {"Language: de\n\n\"a\" 'b'\n", smart, FORMAT_LATEX,
+       "\xE2\x80\x9E"
+       "a`` "
+       "\xE2\x80\x9A"
+       "b`"},
       {"Quotes Language: germanguillemets\n\n\"a\" 'b'\n", smart, FORMAT_LATEX,
-       "\xC2\xBB" "a" "\xC2\xAB " "\xE2\x80\xBA" "b" "\xE2\x80\xB9"},
+       "\xC2\xBB"
+       "a"
+       "\xC2\xAB "
+       "\xE2\x80\xBA"
+       "b"
+       "\xE2\x80\xB9"},
       {"Quotes Language: swedish\n\n\"a\"\n", smart, FORMAT_LATEX, "''a''"},
   });
 }
@@ -77,11 +90,13 @@ TEST(LatexWriter, Headers) {
        "\\chapter{Two}\n\\label{two}\n\n\\section{Three}\n\\label{three}"},
       {"#### a\n\n##### b\n\n###### c\n", notes, FORMAT_LATEX,
        "\\subsection{a}\n\\label{a}\n\n\\subsubsection{b}\n\\label{b}\n\n\\paragraph{c}\n\\label{c}"},
-      {"Title\n=====\n\nSub\n---\n", notes, FORMAT_LATEX, "\\part{Title}\n\\label{title}\n\n\\chapter{Sub}\n\\label{sub}"},
+      {"Title\n=====\n\nSub\n---\n", notes, FORMAT_LATEX,
+       "\\part{Title}\n\\label{title}\n\n\\chapter{Sub}\n\\label{sub}"},
       {"# Intro [start]\n", notes, FORMAT_LATEX, "\\part{Intro}\n\\label{start}"},
       {"# Title  \n", notes | ext::no_labels, FORMAT_LATEX, "\\part{Title}"},
       {"Base Header Level: 2\n\n# One\n", notes, FORMAT_LATEX, "\\chapter{One}\n\\label{one}"},
-      {"LaTeX Header Level: 3\nBase Header Level: 1\n\n# One\n", notes, FORMAT_LATEX, "\\section{One}\n\\label{one}"},
+      {"LaTeX Header Level: 3\nBase Header Level: 1\n\n# One\n", notes, FORMAT_LATEX,
+       "\\section{One}\n\\label{one}"},
       // Past the last sectioning command the text stays in a group.
       {"Base Header Level: 3\n\n###### Six\n", notes, FORMAT_LATEX, "{Six}\n\\label{six}"},
       // A header is a macro argument: an image in it stays inline.
@@ -115,7 +130,8 @@ TEST(LatexWriter, Code) {
       {"```tex\na % ^ ~ \\x {\n```\n", 0, FORMAT_LATEX,
        "\\begin{lstlisting}[language=tex]\na % ^ ~ \\x {\n\\end{lstlisting}"},
       {"```\nb\n```\n", 0, FORMAT_LATEX, "\\begin{verbatim}\nb\n\\end{verbatim}"},
-      {"```mermaid\nc\n```\n", 0, FORMAT_LATEX, "\\begin{lstlisting}[language=mermaid]\nc\n\\end{lstlisting}"},
+      {"```mermaid\nc\n```\n", 0, FORMAT_LATEX,
+       "\\begin{lstlisting}[language=mermaid]\nc\n\\end{lstlisting}"},
       {"    d %\n", 0, FORMAT_LATEX, "\\begin{verbatim}\nd %\n\\end{verbatim}"},
       {"```{=latex}\n\\textbf{raw}\n```\n", 0, FORMAT_LATEX, "\\textbf{raw}\n"},
       {"```{=html}\n<b>x</b>\n```\n", 0, FORMAT_LATEX, ""},
@@ -133,13 +149,17 @@ TEST(LatexWriter, Code) {
 
 TEST(LatexWriter, ControlCharactersAreLeftOut) {
   // TeX refuses them, also in verbatim text.
-  EXPECT_EQ(exported("```\na\x01" "b\x7f\n```\n", 0, FORMAT_LATEX), "\\begin{verbatim}\nab\n\\end{verbatim}");
+  EXPECT_EQ(exported("```\na\x01"
+                     "b\x7f\n```\n",
+                     0, FORMAT_LATEX),
+            "\\begin{verbatim}\nab\n\\end{verbatim}");
   EXPECT_EQ(exported(std::string("a\x01\x7f b\n", 6), 0, FORMAT_LATEX), "a b");
 }
 
 TEST(LatexWriter, Math) {
   expect_latex({
-      {"$x^2$ and \\\\(y\\\\) and \\\\[z\\\\] and $$w$$\n", 0, FORMAT_LATEX, "$x^2$ and \\(y\\) and \\[z\\] and $$w$$"},
+      {"$x^2$ and \\\\(y\\\\) and \\\\[z\\\\] and $$w$$\n", 0, FORMAT_LATEX,
+       "$x^2$ and \\(y\\) and \\[z\\] and $$w$$"},
       {"$$\\begin{align}a &= b\\end{align}$$\n", 0, FORMAT_LATEX, "\\begin{align}a &= b\\end{align}"},
   });
 }
@@ -147,8 +167,10 @@ TEST(LatexWriter, Math) {
 TEST(LatexWriter, Tables) {
   expect_latex({
       {"| a | b | c |\n|:-|:-:|-:|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX,
-       "\\begin{table}[htbp]\n\\begin{minipage}{\\linewidth}\n\\setlength{\\tymax}{0.5\\linewidth}\n\\centering\n"
-       "\\small\n\\begin{tabulary}{\\textwidth}{@{}LCR@{}} \\toprule\n a & b & c \\\\\n\\midrule\n\n 1 & 2 & 3 \\\\\n"
+       "\\begin{table}[htbp]\n\\begin{minipage}{\\linewidth}\n\\setlength{\\tymax}{0.5\\linewidth}"
+       "\n\\centering\n"
+       "\\small\n\\begin{tabulary}{\\textwidth}{@{}LCR@{}} \\toprule\n a & b & c \\\\\n\\midrule\n\n 1 & 2 & "
+       "3 \\\\\n"
        "\\bottomrule\n\n\\end{tabulary}\n\\end{minipage}\n\\end{table}"},
       {"| a || b |\n|:-|-:|:-:|\n", 0, FORMAT_LATEX, "\\multicolumn{2}{l}{ a }& b \\\\\n", true},
       {"| a | b |\n|--|--|\n| x || y |\n", 0, FORMAT_LATEX, "\\multicolumn{2}{c}{ x }& y \\\\\n", true},
@@ -157,7 +179,8 @@ TEST(LatexWriter, Tables) {
       {"| a | b |\n|--|--|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX, "{@{}LLL@{}}", true},
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption *one*][tab]\n", 0, FORMAT_LATEX,
        "\\small\n\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\begin{tabulary}", true},
-      {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption]\n", 0, FORMAT_LATEX, "\\caption{Caption}\n\\label{caption}\n", true},
+      {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption]\n", 0, FORMAT_LATEX,
+       "\\caption{Caption}\n\\label{caption}\n", true},
       // Code in a cell may break after its punctuation; elsewhere it stays whole.
       {"| `a.b(c, d:e)` |\n|--|\n", 0, FORMAT_LATEX,
        "\\texttt{a.\\allowbreak{}b(\\allowbreak{}c,\\allowbreak{} d:\\allowbreak{}e)}", true},
@@ -169,11 +192,13 @@ TEST(LatexWriter, Tables) {
 TEST(LatexWriter, LinksAndImages) {
   expect_latex({
       {"[text](http://x.com/a_b)\n", 0, FORMAT_LATEX,
-       "\\href{http://x.com/a_b}{text}\\footnote{\\href{http://x.com/a_b}{http:\\slash \\slash x.com\\slash a\\_b}}"},
+       "\\href{http://x.com/a_b}{text}\\footnote{\\href{http://x.com/a_b}{http:\\slash \\slash x.com\\slash "
+       "a\\_b}}"},
       {"# Intro\n\nSee [the intro](#intro) and [](#intro).\n", 0, FORMAT_LATEX,
        "See the intro (\\autoref{intro}) and \\autoref{intro}.", true},
       {"[ref] and [undefined]\n\n[ref]: http://x.org\n", 0, FORMAT_LATEX,
-       "\\href{http://x.org}{ref}\\footnote{\\href{http://x.org}{http:\\slash \\slash x.org}} and {[undefined]}"},
+       "\\href{http://x.org}{ref}\\footnote{\\href{http://x.org}{http:\\slash \\slash x.org}} and "
+       "{[undefined]}"},
       {"<http://x.com/~u> <a@b.org>\n", 0, FORMAT_LATEX,
        "\\href{http://x.com/~u}{http:\\slash \\slash x.com\\slash \\ensuremath{\\sim}u} "
        "\\href{mailto:a@b.org}{a@b.org}"},
@@ -186,16 +211,18 @@ TEST(LatexWriter, LinksAndImages) {
        "\\begin{figure}[htbp]\n\\centering\n"
        "\\includegraphics[keepaspectratio,width=0.5000\\textwidth,height=0.75\\textheight]{pic.png}\n"
        "\\caption{alt}\n\\end{figure}"},
-      {"![alt](pic.png width=300px height=200px)\n", 0, FORMAT_LATEX, "\\includegraphics[width=300pt,height=200pt]{pic.png}",
-       true},
+      {"![alt](pic.png width=300px height=200px)\n", 0, FORMAT_LATEX,
+       "\\includegraphics[width=300pt,height=200pt]{pic.png}", true},
       // A percentage unquoted, in the image or in its definition, is a fraction too.
       {"A ![a](p.png width=50% height=30%) and ![b][r]\n\n[r]: r.png width=25%\n", 0, FORMAT_LATEX,
        "A \\includegraphics[width=0.5000\\textwidth,height=0.3000\\textheight]{p.png} and "
        "\\includegraphics[keepaspectratio,width=0.2500\\textwidth,height=0.75\\textheight]{r.png}",
        true},
       {"![alt](pic.png \"Short\" height=\"3IN\")\n", 0, FORMAT_LATEX,
-       "\\includegraphics[keepaspectratio,width=\\textwidth,height=3in]{pic.png}\n\\caption[Short]{alt}", true},
-      {"![alt][pic]\n\n[pic]: pic.png\n", 0, FORMAT_LATEX, "\\caption{alt}\n\\label{pic}\n\\end{figure}", true},
+       "\\includegraphics[keepaspectratio,width=\\textwidth,height=3in]{pic.png}\n\\caption[Short]{alt}",
+       true},
+      {"![alt][pic]\n\n[pic]: pic.png\n", 0, FORMAT_LATEX, "\\caption{alt}\n\\label{pic}\n\\end{figure}",
+       true},
       {"Inline ![i](p.png) image.\n", 0, FORMAT_LATEX,
        "Inline \\includegraphics[keepaspectratio,width=\\textwidth,height=0.75\\textheight]{p.png} image."},
       // A size LaTeX cannot read is left out; a bare number counts in points.
@@ -214,10 +241,12 @@ TEST(LatexWriter, NotesAndCitations) {
       // A note cannot stand in another's text: one first cited there
       // follows it, and a note citing itself shows its own number.
       {"a[^1] c[^3]\n\n[^1]: one[^2][^1]\n\n[^2]: two[^1][^3]\n\n[^3]: three\n", notes, FORMAT_LATEX,
-       "a\\footnote{\\label{Footnote:1}one\\textsuperscript{\\ref{Footnote:2}}\\textsuperscript{\\ref{Footnote:1}}}"
+       "a\\footnote{\\label{Footnote:1}one\\textsuperscript{\\ref{Footnote:2}}\\textsuperscript{\\ref{"
+       "Footnote:1}}}"
        "\\stepcounter{footnote}\\footnotetext{\\label{Footnote:2}two\\textsuperscript{\\ref{Footnote:1}}"
        "\\textsuperscript{\\ref{Footnote:3}}}"
-       "\\stepcounter{footnote}\\footnotetext{\\label{Footnote:3}three} c\\textsuperscript{\\ref{Footnote:3}}"},
+       "\\stepcounter{footnote}\\footnotetext{\\label{Footnote:3}three} "
+       "c\\textsuperscript{\\ref{Footnote:3}}"},
       {"a[^1]\n", 0, FORMAT_LATEX, "a{[\\^{}1]}"},
       {"[#key;] [p. 5][#key] [notcited][#key] [#key]\n\n[#key]: The Book.\n", notes, FORMAT_LATEX,
        "\\citet{key} ~\\citep[p. 5]{key} ~\\nocite{key} ~\\citep{key}\n\n"
@@ -246,27 +275,31 @@ TEST(LatexWriter, GlossaryAndAcronyms) {
       {"[?(word) A word.] and [?word]\n", notes, FORMAT_LATEX,
        "\\newglossaryentry{word}{name=word, description={A word.}}\\gls{word} and \\gls{word}"},
       {"[?undefined]\n", notes, FORMAT_LATEX, "{[?undefined]}"},
-      {"[>HTML] [>HTML]\n\n[>HTML]: Hypertext Markup Language\n", notes, FORMAT_LATEX, "\\gls{HTML} \\gls{HTML}"},
+      {"[>HTML] [>HTML]\n\n[>HTML]: Hypertext Markup Language\n", notes, FORMAT_LATEX,
+       "\\gls{HTML} \\gls{HTML}"},
       {"[>(CSS) Cascading Style Sheets] [>CSS]\n", notes, FORMAT_LATEX,
        "\\newacronym{CSS}{CSS}{Cascading Style Sheets}\\gls{CSS} \\gls{CSS}"},
       {"[>XYZ]\n", notes, FORMAT_LATEX, "{[>XYZ]}"},
       // The definitions stand in the preamble, sorted by term.
-      {"[?zeta] [?alpha]\n\n[?zeta]: Last.\n\n[?alpha]: First.\n\n[>HTML]: Hypertext\n", document, FORMAT_LATEX,
-       "\\longnewglossaryentry{alpha}{name=alpha}{First.}\n\n\\longnewglossaryentry{zeta}{name=zeta}{Last.}\n\n"
+      {"[?zeta] [?alpha]\n\n[?zeta]: Last.\n\n[?alpha]: First.\n\n[>HTML]: Hypertext\n", document,
+       FORMAT_LATEX,
+       "\\longnewglossaryentry{alpha}{name=alpha}{First.}\n\n\\longnewglossaryentry{zeta}{name=zeta}{Last.}"
+       "\n\n"
        "\\newacronym{HTML}{HTML}{Hypertext}\n\n\\begin{document}",
        true},
       // Keys are letters, digits and hexadecimal escapes; names are escaped.
       {"[?C++ & co, ltd]\n\n[?C++ & co, ltd]: A firm.\n", document, FORMAT_LATEX,
        "\\longnewglossaryentry{C-2b-2b-20-26-20co-2c-20ltd}{name={C++ \\& co, ltd}}{A firm.}", true},
-      {"[?C++ & co, ltd]\n\n[?C++ & co, ltd]: A firm.\n", document, FORMAT_LATEX, "\\gls{C-2b-2b-20-26-20co-2c-20ltd}",
-       true},
+      {"[?C++ & co, ltd]\n\n[?C++ & co, ltd]: A firm.\n", document, FORMAT_LATEX,
+       "\\gls{C-2b-2b-20-26-20co-2c-20ltd}", true},
   });
 }
 
 TEST(LatexWriter, CriticMarkup) {
   const char *text = "{++add++} {--del--} {~~old~>new~~} {>>note<<} {==mark==}\n";
   expect_latex({
-      {text, critic, FORMAT_LATEX, "\\underline{add} \\sout{del} \\sout{old}\\underline{new} \\cmnote{note} \\hl{mark}"},
+      {text, critic, FORMAT_LATEX,
+       "\\underline{add} \\sout{del} \\sout{old}\\underline{new} \\cmnote{note} \\hl{mark}"},
       {text, critic | ext::critic_accept, FORMAT_LATEX, "add  new  mark"},
       {text, critic | ext::critic_reject, FORMAT_LATEX, " del old  mark"},
       {"{++add++} {>>note<<}\n", 0, FORMAT_LATEX, "\\{++add++\\} \\{>>note<<\\}"},
@@ -306,7 +339,8 @@ TEST(LatexWriter, DocumentFrame) {
        "\\ifcsname end\\endcsname\\else\\expandafter\\def\\csname end\\endcsname{x}\\fi\n"
        "\\ifcsname mykey2\\endcsname\\else\\expandafter\\def\\csname mykey2\\endcsname{y}\\fi\n",
        true},
-      {"Title: }\\input{x}{\n\nz\n", notes, FORMAT_LATEX, "\\def\\mytitle{\\}\\textbackslash{}input\\{x\\}\\{}\n", true},
+      {"Title: }\\input{x}{\n\nz\n", notes, FORMAT_LATEX,
+       "\\def\\mytitle{\\}\\textbackslash{}input\\{x\\}\\{}\n", true},
   });
 }
 
@@ -318,14 +352,16 @@ TEST(LatexWriter, CharactersBeyondAscii) {
            "\\DeclareUnicodeCharacter{00E9}{\\'e}\n",
            "\\DeclareUnicodeCharacter{2264}{\\ensuremath{\\leq}}\n",
            "\\DeclareUnicodeCharacter{1F600}{\\codepointbox{1F600}}\n",
-           "\\lstset{literate=\n{\u00E9}{{\\'e}}1\n{\u2264}{{\\ensuremath{\\leq}}}1\n{\U0001F600}{{\\codepointbox{1F600}}}6}\n",
+           "\\lstset{literate=\n{\u00E9}{{\\'e}}1\n{\u2264}{{\\ensuremath{\\leq}}}1\n{\U0001F600}{{"
+           "\\codepointbox{1F600}}}6}\n",
            "\\begin{document}\n\n\nx \u2264 \u00E9 \U0001F600",
        })
     EXPECT_NE(frame.find(expected), std::string::npos) << expected << "\nin:\n" << frame;
   EXPECT_LT(frame.find("\\DeclareUnicodeCharacter"), frame.find("\\begin{document}"));
 
   // Quotes the writer adds are declared too; ASCII text declares nothing else.
-  const std::string german = exported("Language: de\n\n\"a\"\n", ext::complete_document | smart, FORMAT_LATEX);
+  const std::string german =
+      exported("Language: de\n\n\"a\"\n", ext::complete_document | smart, FORMAT_LATEX);
   EXPECT_NE(german.find("\\DeclareUnicodeCharacter{201E}{\\quotedblbase}\n"), std::string::npos) << german;
   expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\DeclareUnicodeCharacter");
   expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\lstset{literate");
@@ -341,7 +377,8 @@ TEST(LatexWriter, CharactersBeyondAscii) {
 
   // A byte that is not UTF-8 (here Latin-1) becomes the replacement character.
   const std::string latin1 = exported("caf\xE9 `\xE9` \xFF\n", ext::complete_document, FORMAT_LATEX);
-  EXPECT_NE(latin1.find("\\DeclareUnicodeCharacter{FFFD}{\\codepointbox{FFFD}}\n"), std::string::npos) << latin1;
+  EXPECT_NE(latin1.find("\\DeclareUnicodeCharacter{FFFD}{\\codepointbox{FFFD}}\n"), std::string::npos)
+      << latin1;
   EXPECT_NE(latin1.find("caf\uFFFD \\texttt{\uFFFD} \uFFFD"), std::string::npos) << latin1;
   EXPECT_EQ(exported("caf\xE9\n", 0, FORMAT_LATEX), "caf\uFFFD");
 }
@@ -349,10 +386,13 @@ TEST(LatexWriter, CharactersBeyondAscii) {
 TEST(BeamerWriter, Frames) {
   expect_latex({
       {"# A\n\n## B\n\n### C\n\ntext\n\n### D\n\ntext\n", 0, FORMAT_BEAMER,
-       "\\part{A}\n\\label{a}\n\n\\section{B}\n\\label{b}\n\n\\begin{frame}[fragile]\n\\frametitle{C}\n\\label{c}\n\n"
-       "text\n\n\\end{frame}\n\n\\begin{frame}[fragile]\n\\frametitle{D}\n\\label{d}\n\ntext\n\\end{frame}\n\n"},
+       "\\part{A}\n\\label{a}\n\n\\section{B}\n\\label{b}\n\n\\begin{frame}[fragile]\n\\frametitle{C}"
+       "\n\\label{c}\n\n"
+       "text\n\n\\end{frame}\n\n\\begin{frame}[fragile]\n\\frametitle{D}\n\\label{d}\n\ntext\n\\end{frame}"
+       "\n\n"},
       {"### C\n\ntext\n\n#### D\n\nmore\n\n### E\n", 0, FORMAT_BEAMER,
-       "\\frametitle{C}\n\\label{c}\n\ntext\n\n\\mode<article>{\\emph{D}\n\\label{d}\n\nmore\n\n}\n\n\\end{frame}\n\n"
+       "\\frametitle{C}\n\\label{c}\n\ntext\n\n\\mode<article>{\\emph{D}\n\\label{d}\n\nmore\n\n}\n\n\\end{"
+       "frame}\n\n"
        "\\begin{frame}[fragile]\n\\frametitle{E}",
        true},
       {"### C\n\n#### D\n\nmore\n", 0, FORMAT_BEAMER, "more\n}\n\n\\end{frame}\n\n", true},
@@ -361,12 +401,16 @@ TEST(BeamerWriter, Frames) {
       {"latexmode: Beamer\n\n### F\n", 0, FORMAT_LATEX, "\\begin{frame}[fragile]\n\\frametitle{F}", true},
       {"### F [manual]\n", 0, FORMAT_BEAMER, "\\frametitle{F}\n\\label{manual}", true},
       // Outside frames slides skip the text by reading it: no verbatim there.
-      {"# A\n\n```\n\\end{x\n```\n", 0, FORMAT_BEAMER, "{\\ttfamily\\raggedright\n\\mbox{}\\textbackslash{}end\\{x\\par}", true},
+      {"# A\n\n```\n\\end{x\n```\n", 0, FORMAT_BEAMER,
+       "{\\ttfamily\\raggedright\n\\mbox{}\\textbackslash{}end\\{x\\par}", true},
       // Code in an article block is the argument of \mode: no verbatim there.
-      {"#### D\n\n```\n{ x\n```\n", 0, FORMAT_BEAMER, "{\\ttfamily\\raggedright\n\\mbox{}\\{\\ x\\par}", true},
+      {"#### D\n\n```\n{ x\n```\n", 0, FORMAT_BEAMER, "{\\ttfamily\\raggedright\n\\mbox{}\\{\\ x\\par}",
+       true},
       // A header inside a quote does not end the frame around it.
-      {"### C\n\n> ### Q\n", 0, FORMAT_BEAMER, "\\begin{quote}\n\\emph{Q}\n\\label{q}\n\\end{quote}\n\\end{frame}", true},
-      {"### C\n\n```\n\\end{frame}\n```\n", 0, FORMAT_BEAMER, "\\begin{verbatim}\n\\end{frame }\n\\end{verbatim}", true},
+      {"### C\n\n> ### Q\n", 0, FORMAT_BEAMER,
+       "\\begin{quote}\n\\emph{Q}\n\\label{q}\n\\end{quote}\n\\end{frame}", true},
+      {"### C\n\n```\n\\end{frame}\n```\n", 0, FORMAT_BEAMER,
+       "\\begin{verbatim}\n\\end{frame }\n\\end{verbatim}", true},
   });
   expect_absent("latexmode: Beamer\n\n### F\n", 0, FORMAT_HTML, "frame");
 }
@@ -375,7 +419,8 @@ TEST(BeamerWriter, Bibliography) {
   expect_latex({
       {"### C\n\n[#key]\n\n[#key]: The Book.\n", notes, FORMAT_BEAMER,
        "\\end{frame}\n\n\\part{Bibliography}\n\\begin{frame}[allowframebreaks]\n\\frametitle{Bibliography}\n"
-       "\\def\\newblock{}\n\\begin{thebibliography}{0}\n\n\\bibitem{key}\nThe Book.\n\\end{thebibliography}\n\\end{frame}",
+       "\\def\\newblock{}\n\\begin{thebibliography}{0}\n\n\\bibitem{key}\nThe "
+       "Book.\n\\end{thebibliography}\n\\end{frame}",
        true},
       {"x\n", ext::complete_document, FORMAT_BEAMER, "\n\n\\mode<all>\n\\end{document}\\mode*\n", true},
       {"LaTeX Footer: foot\nlatex config: c\n\nx\n", 0, FORMAT_BEAMER,

@@ -19,12 +19,14 @@ constexpr uint64_t CRITIC = ext::critic_markup;
 
 const odf_case cases[] = {
     // Headings: level from the base level, a bookmark, no trailing tab.
-    {"## Title\t\n", 0, "<text:h text:outline-level=\"2\"><text:bookmark text:name=\"title\"/>Title</text:h>", true},
+    {"## Title\t\n", 0, "<text:h text:outline-level=\"2\"><text:bookmark text:name=\"title\"/>Title</text:h>",
+     true},
     {"Base Header Level: 2\n\n# Title\n", 0, "<text:h text:outline-level=\"2\">", true},
     {"# Title\n", ext::no_labels, "<text:h text:outline-level=\"1\">Title</text:h>", true},
     // The table of contents lists the headings within its levels.
     {"{{TOC:2-3}}\n\n# One\n\n## Two\n\n### Three\n\n#### Four\n", 0,
-     "<text:p text:style-name=\"TOC_Item\"><text:a xlink:type=\"simple\" xlink:href=\"#two\" text:style-name=\"Index_20_Link\" "
+     "<text:p text:style-name=\"TOC_Item\"><text:a xlink:type=\"simple\" xlink:href=\"#two\" "
+     "text:style-name=\"Index_20_Link\" "
      "text:visited-style-name=\"Index_20_Link\">Two <text:tab/>1</text:a></text:p>\n"
      "<text:p text:style-name=\"TOC_Item\"><text:a xlink:type=\"simple\" xlink:href=\"#three\"",
      true},
@@ -32,30 +34,44 @@ const odf_case cases[] = {
     {"{{TOC:2-3}}\n\n# One\n\n## Two\n\n### Three\n\n#### Four\n", 0, "xlink:href=\"#four\"", false},
     // Paragraph styles by container.
     {"> quoted\n", 0, "<text:p text:style-name=\"Quotations\">quoted</text:p>", true},
-    {"a[^n]\n\n[^n]: Note.\n", NOTES, "<text:note text:id=\"fn1\" text:note-class=\"footnote\"><text:note-body>", true},
-    {"a[^n]\n\n[^n]: Note.\n", NOTES, "<text:p text:style-name=\"Footnote\">Note.</text:p></text:note-body></text:note>", true},
+    {"a[^n]\n\n[^n]: Note.\n", NOTES,
+     "<text:note text:id=\"fn1\" text:note-class=\"footnote\"><text:note-body>", true},
+    {"a[^n]\n\n[^n]: Note.\n", NOTES,
+     "<text:p text:style-name=\"Footnote\">Note.</text:p></text:note-body></text:note>", true},
     // A note is written once; a later citation is a reference to it.
     {"a[^n] b[^n]\n\n[^n]: Note.\n", NOTES,
-     "</text:note> b<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"footnote\" "
+     "</text:note> b<text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref "
+     "text:note-class=\"footnote\" "
      "text:reference-format=\"text\" text:ref-name=\"fn1\">1</text:note-ref></text:span>",
      true},
-    {"Term\n: Meaning\n", 0, "<text:p><text:span text:style-name=\"MD-Bold\">Term</text:span></text:p>", true},
+    {"Term\n: Meaning\n", 0, "<text:p><text:span text:style-name=\"MD-Bold\">Term</text:span></text:p>",
+     true},
     {"Term\n: Meaning\n", 0, "<text:p text:style-name=\"Quotations\"> Meaning</text:p>", true},
     // Typography.
     {"'a' \"b\" -- c\n", 0, "'a' &quot;b&quot; -- c", true},
     {"Quotes Language: french\n\n\"b\" it's\n", ext::smart_typography, "&#171;b&#187; it&#8217;s", true},
-    {"a\\ b\n", 0, "a\xC2\xA0" "b", true},
+    {"a\\ b\n", 0,
+     "a\xC2\xA0"
+     "b",
+     true},
     {"a\\ b\n", ext::compatibility_mode, "a b", true},
     // Tables.
-    {"| a | b |\n|--:|:-:|\n| c ||| \n", 0, "<table:table-cell table:number-columns-spanned=\"3\">\n<text:p text:style-name=\"MD-Table-Right\"> c </text:p>", true},
-    {"| a | b |\n|--:|:-:|\n| c | d |\n", 0, "<text:p text:style-name=\"MD-Table-Center\"> d </text:p>", true},
-    {"| a | b |\n|--:|:-:|\n| c | d |\n", 0, "<text:p text:style-name=\"Table_20_Heading\"> a </text:p>", true},
+    {"| a | b |\n|--:|:-:|\n| c ||| \n", 0,
+     "<table:table-cell table:number-columns-spanned=\"3\">\n<text:p text:style-name=\"MD-Table-Right\"> c "
+     "</text:p>",
+     true},
+    {"| a | b |\n|--:|:-:|\n| c | d |\n", 0, "<text:p text:style-name=\"MD-Table-Center\"> d </text:p>",
+     true},
+    {"| a | b |\n|--:|:-:|\n| c | d |\n", 0, "<text:p text:style-name=\"Table_20_Heading\"> a </text:p>",
+     true},
     {"| a |\n|---|\n| c |\n[Cap][lab]\n", 0, "<text:p><text:bookmark-start text:name=\"lab\"/>Table ", true},
-    {"| a |\n|---|\n| c |\n[Cap][lab]\n", 0, "</text:sequence>:Cap<text:bookmark-end text:name=\"lab\"/></text:p>", true},
+    {"| a |\n|---|\n| c |\n[Cap][lab]\n", 0,
+     "</text:sequence>:Cap<text:bookmark-end text:name=\"lab\"/></text:p>", true},
     // Pictures.
     {"![An image](pic.png width=200px)\n", 0, "svg:width=\"200pt\"", true},
     {"![An image](pic.png width=50%)\n", 0, "svg:width=\"50%\"", true},
-    {"![An image](pic.png width=200px)\n", 0, "Update Fields to calculate numbers</text:sequence>: An image</text:p>", true},
+    {"![An image](pic.png width=200px)\n", 0,
+     "Update Fields to calculate numbers</text:sequence>: An image</text:p>", true},
     {"![An image](pic.png width=200px)\n", 0, "<draw:image xlink:href=\"pic.png\"", true},
     {"![An image](pic.png width=200px)\n", 0, "xlink:href=\"Pictures/", true, FORMAT_ODF_WITH_ASSETS},
     {"Text ![An image](pic.png) more\n", 0, "Figure", false},
@@ -64,7 +80,10 @@ const odf_case cases[] = {
     {"{++new++}\n", CRITIC, "<text:span text:style-name=\"Underline\">new</text:span>", true},
     {"{++new++}\n", CRITIC | ext::critic_accept, "<text:p text:style-name=\"Standard\">new</text:p>", true},
     {"{++new++}\n", CRITIC | ext::critic_reject, "<text:p text:style-name=\"Standard\"></text:p>", true},
-    {"{~~old~>new~~}\n", CRITIC, "<text:span text:style-name=\"Strike\">old</text:span><text:span text:style-name=\"Underline\">new</text:span>", true},
+    {"{~~old~>new~~}\n", CRITIC,
+     "<text:span text:style-name=\"Strike\">old</text:span><text:span "
+     "text:style-name=\"Underline\">new</text:span>",
+     true},
     {"{++new++}\n", 0, "{++new++}", true},
     // Links: titles and destinations are escaped.
     {"[l](http://x \"A & B\")\n", 0, " office:name=\"A &amp; B\"", true},
@@ -83,32 +102,45 @@ const odf_case cases[] = {
     // A note met inside another note follows it, marked where it was met.
     {"A[^a].\n\n[^a]: See [^b].\n\n[^b]: Bee.\n", NOTES,
      "See <text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"footnote\" "
-     "text:reference-format=\"text\" text:ref-name=\"fn2\">2</text:note-ref></text:span>.</text:p></text:note-body></text:note>"
+     "text:reference-format=\"text\" "
+     "text:ref-name=\"fn2\">2</text:note-ref></text:span>.</text:p></text:note-body></text:note>"
      "<text:note text:id=\"fn2\"",
      true},
     // A note citing itself is one note, with a reference to itself.
-    {"A[^a].\n\n[^a]: Again [^a].\n", NOTES, "</text:note-body></text:note><text:note text:id=\"fn1\"", false},
+    {"A[^a].\n\n[^a]: Again [^a].\n", NOTES, "</text:note-body></text:note><text:note text:id=\"fn1\"",
+     false},
     {"A[^a].\n\n[^a]: Again [^a].\n", NOTES,
      "Again <text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"footnote\" "
      "text:reference-format=\"text\" text:ref-name=\"fn1\">1</text:note-ref></text:span>.",
      true},
     // Citations: the first use writes the endnote, later ones refer to it.
-    {"[#k] and [#k]\n\n[#k]: Key.\n", NOTES, "<text:note text:id=\"cite1\" text:note-class=\"endnote\"><text:note-body><text:p text:style-name=\"Footnote\">Key.</text:p>", true},
-    {"[#k] and [#k]\n\n[#k]: Key.\n", NOTES, " and <text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"endnote\"", true},
+    {"[#k] and [#k]\n\n[#k]: Key.\n", NOTES,
+     "<text:note text:id=\"cite1\" text:note-class=\"endnote\"><text:note-body><text:p "
+     "text:style-name=\"Footnote\">Key.</text:p>",
+     true},
+    {"[#k] and [#k]\n\n[#k]: Key.\n", NOTES,
+     " and <text:span text:style-name=\"Footnote_20_anchor\"><text:note-ref text:note-class=\"endnote\"",
+     true},
     {"[not cited][#k]\n\n[#k]: Key.\n", NOTES, "Key.", true},
     {"[not cited][#k]\n\n[#k]: Key.\n", NOTES, "not cited", false},
     // Abbreviations, variables, entities and characters XML cannot carry.
     {"[>(AB) A Bee] and [>AB]\n", NOTES, "A Bee (AB) and AB", true},
     {"Title: A <b>\n\n[%title]\n", 0, "A &lt;b&gt;", true},
     {"&copy; &amp;\n", 0, "&amp;copy; &amp;", true},
-    {"a\x0B" "b\n", 0, "a\xEF\xBF\xBD" "b", true},
+    {"a\x0B"
+     "b\n",
+     0,
+     "a\xEF\xBF\xBD"
+     "b",
+     true},
 };
 
 TEST(OdfWriter, WritesTheFragmentsOfEachConstruct) {
   for (const odf_case &c : cases) {
     const std::string odf = exported(c.markdown, c.extensions, c.format);
     EXPECT_EQ(odf.find(c.fragment) != std::string::npos, c.present)
-        << "markdown: " << c.markdown << "\nfragment: " << c.fragment << "\n" << odf;
+        << "markdown: " << c.markdown << "\nfragment: " << c.fragment << "\n"
+        << odf;
   }
 }
 
@@ -121,8 +153,9 @@ TEST(OdfWriter, NotesCitingNotesGrowWithTheInput) {
 
 TEST(OdfWriter, ListsWrapTextThatStandsInItsItems) {
   const std::string odf = exported("- a\n- b\n\n1. c\n\n2. d\n", 0, FORMAT_ODF);
-  EXPECT_NE(odf.find("<text:list text:style-name=\"L1\">\n<text:list-item>\n<text:p text:style-name=\"P1\">\na"),
-            std::string::npos)
+  EXPECT_NE(
+      odf.find("<text:list text:style-name=\"L1\">\n<text:list-item>\n<text:p text:style-name=\"P1\">\na"),
+      std::string::npos)
       << odf;
   EXPECT_NE(odf.find("<text:list text:style-name=\"L2\">"), std::string::npos);
   EXPECT_NE(odf.find("<text:list-item>\n<text:p text:style-name=\"Standard\">c</text:p></text:list-item>"),

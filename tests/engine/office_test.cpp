@@ -22,7 +22,8 @@ std::string page_text(std::string html) {
     const char *text;
   } entities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", " "}, {"&amp;", "&"}};
   for (const auto &e : entities)
-    for (size_t at; (at = html.find(e.entity)) != std::string::npos;) html.replace(at, strlen(e.entity), e.text);
+    for (size_t at; (at = html.find(e.entity)) != std::string::npos;)
+      html.replace(at, strlen(e.entity), e.text);
   return std::regex_replace(html, std::regex("\\s+"), " ");
 }
 
@@ -47,18 +48,21 @@ bool convert_with_libreoffice(const std::string &text, const std::string &name, 
   write_text(odt, flat_odt(text, ext::notes));
   const fs::path parts = folder / "parts";
   fs::create_directories(parts);
-  if (!write_docx_parts(text, ext::docx_body_set, pictures, parts) || !assemble_docx(parts, docx)) return false;
-  *log = run("timeout 600 soffice --headless --norestore -env:UserInstallation=file://" + (folder / "profile").string() +
-             " --convert-to '" + format + "' --outdir '" + (folder / "out").string() + "' '" + odt.string() + "' '" +
-             docx.string() + "'");
+  if (!write_docx_parts(text, ext::docx_body_set, pictures, parts) || !assemble_docx(parts, docx))
+    return false;
+  *log = run("timeout 600 soffice --headless --norestore -env:UserInstallation=file://" +
+             (folder / "profile").string() + " --convert-to '" + format + "' --outdir '" +
+             (folder / "out").string() + "' '" + odt.string() + "' '" + docx.string() + "'");
   return true;
 }
 
 TEST(OfficeSoftware, OpensTheOpenDocumentAndDocxExports) {
-  ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n") << "LibreOffice (soffice) is not installed";
+  ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) is not installed";
   temporary_folder folder;
   std::string log;
-  ASSERT_TRUE(convert_with_libreoffice(office_sample(), "sample", office_sample_folder(), folder.path, "html", &log));
+  ASSERT_TRUE(
+      convert_with_libreoffice(office_sample(), "sample", office_sample_folder(), folder.path, "html", &log));
   const fs::path out = folder.path / "out";
   const std::string odt_text = page_text(file_text(out / "sample_odt.html"));
   const std::string docx_html = file_text(out / "sample_docx.html");
@@ -68,25 +72,57 @@ TEST(OfficeSoftware, OpensTheOpenDocumentAndDocxExports) {
 
   const char *const expected[] = {
       // headings and paragraph text with its marks
-      "Heading One", "Second heading", "A paragraph with emphasised words", "strong words", "struck words",
-      "AT&T < 3 > 2", "The last words.",
+      "Heading One",
+      "Second heading",
+      "A paragraph with emphasised words",
+      "strong words",
+      "struck words",
+      "AT&T < 3 > 2",
+      "The last words.",
       // links, abbreviations and glossary terms
-      "A link with the link text", "an autolink http://example.com", "an address someone@example.com",
-      "Hypertext Markup Language (HTML)", "Cascading Style Sheets (CSS)",
+      "A link with the link text",
+      "an autolink http://example.com",
+      "an address someone@example.com",
+      "Hypertext Markup Language (HTML)",
+      "Cascading Style Sheets (CSS)",
       // list items, quotes and definitions
-      "open task", "task done", "first bullet", "nested number", "second number", "loose one", "loose two",
-      "Quoted words with a link", "a list in a quote", "And nested quoted words.", "Term one", "Definition text one",
+      "open task",
+      "task done",
+      "first bullet",
+      "nested number",
+      "second number",
+      "loose one",
+      "loose two",
+      "Quoted words with a link",
+      "a list in a quote",
+      "And nested quoted words.",
+      "Term one",
+      "Definition text one",
       // table cells and caption
-      "Header left", "Header centre", "Header right", "Cell alpha", "Cell beta", "Cell gamma", "Spanning cell delta",
-      "Cell epsilon", "Caption of the table",
+      "Header left",
+      "Header centre",
+      "Header right",
+      "Cell alpha",
+      "Cell beta",
+      "Cell gamma",
+      "Spanning cell delta",
+      "Cell epsilon",
+      "Caption of the table",
       // code
-      "def f(): return \"<x>\" -- let x = 1", "indented <code> & more",
+      "def f(): return \"<x>\" -- let x = 1",
+      "indented <code> & more",
       // notes: footnotes with their second paragraphs, glossary and citations
-      "The footnote body text with", "Its second paragraph.", "Inline note body with a link", "The glossary definition.",
-      "An interface", "Smith, J. A Book", "Jones, K.",
+      "The footnote body text with",
+      "Its second paragraph.",
+      "Inline note body with a link",
+      "The glossary definition.",
+      "An interface",
+      "Smith, J. A Book",
+      "Jones, K.",
   };
   for (const char *phrase : expected) {
-    EXPECT_NE(odt_text.find(phrase), std::string::npos) << "OpenDocument lacks: " << phrase << "\n" << odt_text;
+    EXPECT_NE(odt_text.find(phrase), std::string::npos) << "OpenDocument lacks: " << phrase << "\n"
+                                                        << odt_text;
     EXPECT_NE(docx_text.find(phrase), std::string::npos) << "DOCX lacks: " << phrase << "\n" << docx_text;
   }
   EXPECT_NE(odt_text.find("Raw paragraph for this format"), std::string::npos);
@@ -99,9 +135,11 @@ TEST(OfficeSoftware, OpensTheOpenDocumentAndDocxExports) {
 // A note that cites itself, cited once, is one note with one mark in the
 // running text; a note citing another brings that one note along.
 TEST(OfficeSoftware, NotesCitingThemselvesAreOneNoteEach) {
-  ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n") << "LibreOffice (soffice) is not installed";
+  ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) is not installed";
   const std::string text =
-      "A self[^a] text.\n\n[^a]: Alpha note cites itself[^a][^a] and beta[^b].\n\n[^b]: Beta note cites alpha[^a].\n";
+      "A self[^a] text.\n\n[^a]: Alpha note cites itself[^a][^a] and beta[^b].\n\n[^b]: Beta note cites "
+      "alpha[^a].\n";
   temporary_folder folder;
   std::string log;
   ASSERT_TRUE(convert_with_libreoffice(text, "notes", folder.path, folder.path, "html", &log));
@@ -121,18 +159,22 @@ TEST(OfficeSoftware, NotesCitingThemselvesAreOneNoteEach) {
 // Readers fold runs of spaces and drop the spaces that begin a line: code
 // blocks read back from both formats with every space of their indentation.
 TEST(OfficeSoftware, CodeBlocksKeepTheirIndentation) {
-  ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n") << "LibreOffice (soffice) is not installed";
+  ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) is not installed";
   const std::string code =
       "Prose before.\n\n```c\nint f() {\n    if (x)  {\n        y = 1;\n    }\n}\n```\n\n"
       "    indented\n        deeper  two\n";
   temporary_folder folder;
   std::string log;
-  ASSERT_TRUE(convert_with_libreoffice(code, "code", folder.path, folder.path, "txt:Text (encoded):UTF8", &log));
+  ASSERT_TRUE(
+      convert_with_libreoffice(code, "code", folder.path, folder.path, "txt:Text (encoded):UTF8", &log));
   const fs::path out = folder.path / "out";
   for (const char *name : {"code_odt.txt", "code_docx.txt"}) {
     const std::string text = file_text(out / name);
     ASSERT_FALSE(text.empty()) << name << "\n" << log;
-    EXPECT_NE(text.find("int f() {\n    if (x)  {\n        y = 1;\n    }\n}"), std::string::npos) << name << "\n" << text;
+    EXPECT_NE(text.find("int f() {\n    if (x)  {\n        y = 1;\n    }\n}"), std::string::npos)
+        << name << "\n"
+        << text;
     EXPECT_NE(text.find("indented\n    deeper  two"), std::string::npos) << name << "\n" << text;
   }
 }

@@ -9,7 +9,9 @@
 #include "docx_test_support.h"
 #include "export_test_support.h"
 
-inline fs::path office_sample_folder() { return fs::path(DIDUDUV_SOURCE_DIR) / "tests" / "engine" / "office"; }
+inline fs::path office_sample_folder() {
+  return fs::path(DIDUDUV_SOURCE_DIR) / "tests" / "engine" / "office";
+}
 
 inline std::string office_sample() { return file_text(office_sample_folder() / "sample.md"); }
 

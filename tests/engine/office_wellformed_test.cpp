@@ -38,7 +38,8 @@ TEST(OfficeWellFormed, DocxPartsAndPackage) {
     fs::create_directories(package);
     ASSERT_TRUE(write_docx_parts(sample, extensions, office_sample_folder(), package));
     for (const auto &entry : fs::recursive_directory_iterator(package))
-      if (entry.is_regular_file() && entry.path().parent_path().filename() != "media") files.push_back(entry.path());
+      if (entry.is_regular_file() && entry.path().parent_path().filename() != "media")
+        files.push_back(entry.path());
   }
   ASSERT_EQ(files.size(), 24u);  // six parts for each variant
   for (const auto &entry : fs::recursive_directory_iterator(docx_package_template()))

@@ -25,7 +25,8 @@ inline std::string without_uuids(const std::string &output) {
   const std::string attribute = "uuid=\"";
   std::string result;
   size_t from = 0;
-  for (size_t at; (at = output.find(attribute, from)) != std::string::npos; from = at + attribute.size() + 36) {
+  for (size_t at; (at = output.find(attribute, from)) != std::string::npos;
+       from = at + attribute.size() + 36) {
     const std::string uuid = output.substr(at + attribute.size(), 36);
     EXPECT_TRUE(is_uuid_v4(uuid)) << uuid;
     result += output.substr(from, at - from) + attribute + "U";

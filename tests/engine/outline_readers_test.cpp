@@ -52,8 +52,10 @@ converted convert(const std::string &input, uint64_t extensions, size_t length =
 }
 
 std::string opml_document(const std::string &outlines) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml version=\"1.0\">\n<head><title>Title</title></head>\n"
-         "<body>\n" + outlines + "\n</body>\n</opml>\n";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<opml "
+         "version=\"1.0\">\n<head><title>Title</title></head>\n"
+         "<body>\n" +
+         outlines + "\n</body>\n</opml>\n";
 }
 
 std::string itmz_map(const std::string &topics) {
@@ -176,7 +178,8 @@ std::string opml_kinds(const std::string &text, size_t len = std::string::npos) 
   test_engine engine(text, 0);
   token *chain = opml_scan(engine.e->source, len == std::string::npos ? text.size() : len);
   std::string kinds;
-  for (const token *t = chain->next; t; t = t->next) kinds += (kinds.empty() ? "" : " ") + std::to_string(t->type);
+  for (const token *t = chain->next; t; t = t->next)
+    kinds += (kinds.empty() ? "" : " ") + std::to_string(t->type);
   token_chain_free(chain);
   return kinds;
 }
@@ -225,22 +228,27 @@ TEST(OutlineOpml, Conversion) {
       {"<outline text=\"two&#10;words\"/>", "two\nwords\n======\n"},
       {"<outline text=\"A\"><outline text=\"x&#13;y\" _note=\"n\"/></outline>", "# A #\nx\ry\n------\nn\n"},
       {"<outline text=\"1\"><outline text=\"2\"><outline text=\"3\"><outline text=\"4\"><outline text=\"5\">"
-       "<outline text=\"6\"><outline text=\"7\"/></outline></outline></outline></outline></outline></outline>",
+       "<outline text=\"6\"><outline "
+       "text=\"7\"/></outline></outline></outline></outline></outline></outline>",
        "# 1 #\n## 2 ##\n### 3 ###\n#### 4 ####\n##### 5 #####\n###### 6 ######\n####### 7 #######\n"},
       {"<outline text=\"\"/>", "#  #\n"},
       {"<outline _note=\"only a note\"/>", "only a note\n"},
       {"<outline text=\"A\" _note=\"line 1&#10;line 2&#10;\"/><outline text=\"B\" _note=\"\"/>",
        "# A #\nline 1\nline 2\n# B #\n"},
       {"<outline text=\"Fish &amp; chips &lt;3 &apos;&quot;\"/>", "# Fish & chips <3 '\" #\n"},
-      {"<outline " + preamble + " _note=\"Intro text\"></outline><outline text=\"A\"/>", "Intro text\n# A #\n"},
-      {"<outline " + metadata + "><outline text=\"title\" _note=\"My doc\"/><outline text=\"author\" _note=\"Me\"/>"
-       "</outline>",
+      {"<outline " + preamble + " _note=\"Intro text\"></outline><outline text=\"A\"/>",
+       "Intro text\n# A #\n"},
+      {"<outline " + metadata +
+           "><outline text=\"title\" _note=\"My doc\"/><outline text=\"author\" _note=\"Me\"/>"
+           "</outline>",
        "title:\tMy doc  \nauthor:\tMe  \n"},
       // Everything after the metadata outline stays metadata, nested or not.
       {"<outline " + preamble + " _note=\"Intro\"></outline><outline " + metadata +
-           "><outline text=\"k\" _note=\"v\"><outline text=\"deep\"/></outline></outline><outline text=\"A\"/>",
+           "><outline text=\"k\" _note=\"v\"><outline text=\"deep\"/></outline></outline><outline "
+           "text=\"A\"/>",
        "k:\tv  \ndeep:\t  \nA:\t  \n\nIntro\n"},
-      {"<outline text=\"&GT;&GT;PREAMBLE&LT;&LT;\" _note=\"n\"></outline>", "# &GT;&GT;PREAMBLE&LT;&LT; #\nn\n"},
+      {"<outline text=\"&GT;&GT;PREAMBLE&LT;&LT;\" _note=\"n\"></outline>",
+       "# &GT;&GT;PREAMBLE&LT;&LT; #\nn\n"},
       {"<outline _note=\"n\" " + preamble + "></outline>", "n\n"},
       {"<outline " + preamble + "/>", ""},
       {"<outline " + metadata + " _note=\"x\"><outline text=\"k\" _note=\"v\"/></outline>",
@@ -261,7 +269,8 @@ TEST(OutlineOpml, ParsesTheConvertedTextAsMarkdown) {
   parsed p(opml_document("<outline text=\"A\" _note=\"Para\"><outline text=\"B\"/></outline>"), opml);
   EXPECT_EQ(block_structure(p.root()->child), "62 77 63 60");
   parsed with_metadata(
-      opml_document("<outline text=\"&gt;&gt;Metadata&lt;&lt;\"><outline text=\"Title\" _note=\"T\"/></outline>"),
+      opml_document(
+          "<outline text=\"&gt;&gt;Metadata&lt;&lt;\"><outline text=\"Title\" _note=\"T\"/></outline>"),
       opml);
   EXPECT_EQ(with_metadata.root()->child->type, BLOCK_METADATA);
 }
@@ -284,10 +293,11 @@ TEST(OutlineOpml, Recovery) {
   const recovery_case cases[] = {
       // A surplus closing tag is dropped by the parser, but the walk still
       // closes a level for it.
-      {opml_document("<outline text=\"A\"></outline></outline><outline text=\"B\"/><outline text=\"C\"/>"), true,
-       "# A #\n B \n C \n", syntax_error},
+      {opml_document("<outline text=\"A\"></outline></outline><outline text=\"B\"/><outline text=\"C\"/>"),
+       true, "# A #\n B \n C \n", syntax_error},
       // A tag after the document is dropped and still converted, last.
-      {opml_document("<outline text=\"A\"/>") + "<outline text=\"late\"/>", true, "# A #\n# late #\n", syntax_error},
+      {opml_document("<outline text=\"A\"/>") + "<outline text=\"late\"/>", true, "# A #\n# late #\n",
+       syntax_error},
       {"<opml><header></head><body><outliner text=\"A\"></outline></body></opml>", true, "# A #\n", ""},
       {opml_document(""), true, "", ""},
       {opml_document("<outline text=\"A\">"), false, "", both_messages},
@@ -320,7 +330,8 @@ TEST(OutlineOpml, NestingUpToTheParserStack) {
     int depth;
     bool accepted;
   };
-  for (const depth_case c : {depth_case{false, 96, true}, {false, 97, false}, {true, 95, true}, {true, 96, false}}) {
+  for (const depth_case c :
+       {depth_case{false, 96, true}, {false, 97, false}, {true, 95, true}, {true, 96, false}}) {
     std::string input = std::string(c.declaration ? "<?xml version=\"1.0\"?>" : "") + "<opml><body>" +
                         nested_outlines(c.depth) + "</body></opml>";
     converted out = convert(input, opml);
@@ -456,8 +467,9 @@ TEST(OutlineItmz, Conversion) {
       {itmz_central("<topic text=\"A\" note=\"Note of A\"><topic text=\"B\"/></topic>"),
        "# A #\nNote of A\n## B ##\n", ""},
       // Every top-level topic is dropped the same way.
-      {itmz_archive(itmz_map("<topic text=\"C1\"><topic text=\"A\"/></topic><topic text=\"C2\"><topic text=\"B\"/>"
-                             "</topic>")),
+      {itmz_archive(
+           itmz_map("<topic text=\"C1\"><topic text=\"A\"/></topic><topic text=\"C2\"><topic text=\"B\"/>"
+                    "</topic>")),
        "# A #\n# B #\n", ""},
       {itmz_central("<topic text=\"two&#10;lines\"/><topic text=\"A\"><topic text=\"x&#13;y\"/></topic>"),
        "two\nlines\n======\n# A #\nx\ry\n------\n", ""},
@@ -466,14 +478,16 @@ TEST(OutlineItmz, Conversion) {
        "title:\tMap  \nafter:\t  \n\nIntro\n", ""},
       {itmz_central("<topic " + metadata + "></topic><topic text=\"k\" note=\"v\"/>"), "k:\tv  \n", ""},
       // A self-closed topic is no marker topic.
-      {itmz_central("<topic " + metadata + " note=\"x\"/><topic text=\"A\"/>"), "# >>Metadata<< #\nx\n# A #\n", ""},
+      {itmz_central("<topic " + metadata + " note=\"x\"/><topic text=\"A\"/>"),
+       "# >>Metadata<< #\nx\n# A #\n", ""},
       {itmz_central("<topic " + preamble + " note=\"Intro\"/>"), "Intro\n", ""},
       // Three attributes before the marker make an ordinary topic.
       {itmz_central("<topic a=\"1\" b=\"2\" c=\"3\" " + metadata + "><topic text=\"k\" note=\"v\"/></topic>"),
        "# >>Metadata<< #\n## k ##\nv\n", ""},
-      {itmz_central("<topic a=\"1\" b=\"2\" " + metadata + "><topic text=\"k\" note=\"v\"/></topic>"), "k:\tv  \n",
+      {itmz_central("<topic a=\"1\" b=\"2\" " + metadata + "><topic text=\"k\" note=\"v\"/></topic>"),
+       "k:\tv  \n", ""},
+      {itmz_central("<topic a=\"1\" b=\"2\" c=\"3\" " + preamble + " note=\"Intro\"></topic>"), "Intro\n",
        ""},
-      {itmz_central("<topic a=\"1\" b=\"2\" c=\"3\" " + preamble + " note=\"Intro\"></topic>"), "Intro\n", ""},
       {itmz_central("<topicx text=\"A\"></topic>"), "# A #\n", ""},
       // A surplus closing tag takes the walk below the central topic's level.
       {itmz_archive(itmz_map("<topic text=\"C\"><topic text=\"A\"/></topic></topic><topic text=\"B\"/>")),
@@ -481,8 +495,8 @@ TEST(OutlineItmz, Conversion) {
       // Without the topics element, and with a central topic that closes itself.
       {itmz_archive("<iThoughts><topic text=\"C\"><topic text=\"A\"/></topic></iThoughts>"), "# A #\n", ""},
       {itmz_archive("<iThoughts><topic text=\"C\"/><topic text=\"A\"/></iThoughts>"), "# A #\n", ""},
-      {zip_archive_bytes({{"MapData.XML", itmz_map("<topic text=\"C\"><topic text=\"A\"/></topic>")}}), "# A #\n",
-       ""},
+      {zip_archive_bytes({{"MapData.XML", itmz_map("<topic text=\"C\"><topic text=\"A\"/></topic>")}}),
+       "# A #\n", ""},
       {zip_archive_bytes({{"mapdata.xml", itmz_map("<topic text=\"C\"><topic text=\"A\"/></topic>"), false},
                           {"assets/picture.png", std::string(5000, '\x89')}}),
        "# A #\n", ""},
@@ -534,7 +548,8 @@ TEST(OutlineItmz, ArchivesThatDoNotOpen) {
   std::string wrong_crc = good;
   wrong_crc[good.find("<topic text=\"A\"")] = '(';  // stored data, so the bytes are the map's
 
-  std::string other_member_crc = zip_archive_bytes({{"mapdata.xml", map}, {"notes.txt", "some notes", false}});
+  std::string other_member_crc =
+      zip_archive_bytes({{"mapdata.xml", map}, {"notes.txt", "some notes", false}});
   other_member_crc[other_member_crc.find("some notes")] = 'S';
 
   // Sizes that lie, in the directory only and in both headers.
@@ -560,7 +575,8 @@ TEST(OutlineItmz, ArchivesThatDoNotOpen) {
       {"wrong CRC-32", wrong_crc, "mz_zip_validate_archive failed.\n"},
       {"another member's wrong CRC-32", other_member_crc, "mz_zip_validate_archive failed.\n"},
       {"no map", zip_archive_bytes({{"other.xml", map}}), "mz_zip_reader_extract_to_mem() failed.\n"},
-      {"map in a folder", zip_archive_bytes({{"maps/mapdata.xml", map}}), "mz_zip_reader_extract_to_mem() failed.\n"},
+      {"map in a folder", zip_archive_bytes({{"maps/mapdata.xml", map}}),
+       "mz_zip_reader_extract_to_mem() failed.\n"},
       {"huge declared size", huge_size, "mz_zip_validate_archive failed.\n"},
       {"small declared sizes", both_small, "mz_zip_validate_archive failed.\n"},
   };

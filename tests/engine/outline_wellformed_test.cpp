@@ -13,7 +13,9 @@ TEST(OutlineWellFormed, OpmlAndItmz) {
   const std::string texts[] = {
       outline_sample,
       "",
-      std::string("# Control \x01 bytes\x1B and \x00 NUL\n\nMalformed \xC3 UTF-8 \xFF and U+FFFF \xEF\xBF\xBF.\n", 58),
+      std::string(
+          "# Control \x01 bytes\x1B and \x00 NUL\n\nMalformed \xC3 UTF-8 \xFF and U+FFFF \xEF\xBF\xBF.\n",
+          58),
   };
   for (const std::string &text : texts)
     for (int16_t format : {FORMAT_OPML, FORMAT_ITMZ}) {

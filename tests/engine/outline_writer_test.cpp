@@ -33,7 +33,9 @@ TEST(OutlineWriter, Escaping) {
       {"caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80", "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80"},
       // What XML cannot hold becomes U+FFFD: control bytes, malformed UTF-8,
       // U+FFFE and U+FFFF. DEL is a character of XML.
-      {std::string("a\0b\x01\x1F\x7F", 6), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD\x7F"},
+      {std::string("a\0b\x01\x1F\x7F", 6),
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD\xEF\xBF\xBD\x7F"},
       {"\xC3 \xFF \xE2\x82", "\xEF\xBF\xBD \xEF\xBF\xBD \xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xEF\xBF\xBE\xEF\xBF\xBF\xEF\xBF\xBD", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xED\xA0\x80 \xED\x9F\xBF", "\xEF\xBF\xBD \xED\x9F\xBF"},  // a surrogate, U+D7FF
@@ -58,16 +60,21 @@ TEST(OutlineWriter, Documents) {
       {"\n\n", "<body>\n</body>\n</opml>\n", "\">\n</topic></iThoughts>\n"},
       {"One line\nand <two> & 'three' \"four\"\ttab\n",
        "<body>\n<outline " + preamble +
-           " _note=\"One line&#10;and &lt;two&gt; &amp; &apos;three&apos; &quot;four&quot;&#9;tab&#10;\"></outline>\n"
+           " _note=\"One line&#10;and &lt;two&gt; &amp; &apos;three&apos; "
+           "&quot;four&quot;&#9;tab&#10;\"></outline>\n"
            "</body>\n</opml>\n",
        "\">\n<topic uuid=\"U\" " + preamble +
-           " note=\"One line&#10;and &lt;two&gt; &amp; &apos;three&apos; &quot;four&quot;&#9;tab&#10;\"></topic>\n"
+           " note=\"One line&#10;and &lt;two&gt; &amp; &apos;three&apos; "
+           "&quot;four&quot;&#9;tab&#10;\"></topic>\n"
            "</topic></iThoughts>\n"},
       {"# A\n\ntext a\n\n## B\ntext b\n# C\ntext c",
-       "<body>\n<outline text=\"A\" _note=\"&#10;text a&#10;&#10;\"><outline text=\"B\" _note=\"text b&#10;\">"
+       "<body>\n<outline text=\"A\" _note=\"&#10;text a&#10;&#10;\"><outline text=\"B\" _note=\"text "
+       "b&#10;\">"
        "</outline>\n</outline>\n<outline text=\"C\" _note=\"text c\"></outline>\n</body>\n</opml>\n",
-       "\">\n<topic uuid=\"U\"  text=\"A\" note=\"&#10;text a&#10;&#10;\"><topic uuid=\"U\"  text=\"B\" note=\"text "
-       "b&#10;\"></topic>\n</topic>\n<topic uuid=\"U\"  text=\"C\" note=\"text c\"></topic>\n</topic></iThoughts>\n"},
+       "\">\n<topic uuid=\"U\"  text=\"A\" note=\"&#10;text a&#10;&#10;\"><topic uuid=\"U\"  text=\"B\" "
+       "note=\"text "
+       "b&#10;\"></topic>\n</topic>\n<topic uuid=\"U\"  text=\"C\" note=\"text "
+       "c\"></topic>\n</topic></iThoughts>\n"},
       {"Title: My notes\n\n# A\n",
        "<head><title>My notes</title></head>\n<body>\n<outline text=\"A\" _note=\"\"></outline>\n<outline " +
            metadata + "<outline text=\"title\" _note=\"My notes\"/>\n</outline>\n</body>\n</opml>\n",
@@ -78,8 +85,11 @@ TEST(OutlineWriter, Documents) {
            " _note=\"&#10;Text&#10;\"></outline>\n<outline " + metadata +
            "<outline text=\"title\" _note=\"Fish &amp; &lt;chips&gt;\"/>\n<outline text=\"author\" "
            "_note=\"&quot;Me&quot;\"/>\n</outline>\n</body>\n</opml>\n",
-       "Fish &amp; &lt;chips&gt;\">\n<topic uuid=\"U\" " + preamble + " note=\"&#10;Text&#10;\"></topic>\n<topic "
-           "uuid=\"U\" " + metadata + "<topic uuid=\"U\" text=\"title\" note=\"Fish &amp; &lt;chips&gt;\"/>\n<topic "
+       "Fish &amp; &lt;chips&gt;\">\n<topic uuid=\"U\" " + preamble +
+           " note=\"&#10;Text&#10;\"></topic>\n<topic "
+           "uuid=\"U\" " +
+           metadata +
+           "<topic uuid=\"U\" text=\"title\" note=\"Fish &amp; &lt;chips&gt;\"/>\n<topic "
            "uuid=\"U\" text=\"author\" note=\"&quot;Me&quot;\"/>\n</topic>\n</topic></iThoughts>\n"},
   };
   for (const auto &c : cases) {
@@ -121,27 +131,34 @@ TEST(OutlineWriter, Headings) {
        "</outline>\n</outline>\n"},
       // Levels nest relative to each other; a skipped level nests all the same.
       {"# A\n### C\n## B\n#### D\n# E\n",
-       "<outline text=\"A\" _note=\"\"><outline text=\"C\" _note=\"\"></outline>\n<outline text=\"B\" _note=\"\">"
-       "<outline text=\"D\" _note=\"\"></outline>\n</outline>\n</outline>\n<outline text=\"E\" _note=\"\"></outline>\n"},
+       "<outline text=\"A\" _note=\"\"><outline text=\"C\" _note=\"\"></outline>\n<outline text=\"B\" "
+       "_note=\"\">"
+       "<outline text=\"D\" _note=\"\"></outline>\n</outline>\n</outline>\n<outline text=\"E\" "
+       "_note=\"\"></outline>\n"},
       {"Base Header Level: 2\n\n# A\n## B\n# C\n",
        "<outline text=\"A\" _note=\"\"><outline text=\"B\" _note=\"\"></outline>\n</outline>\n"
        "<outline text=\"C\" _note=\"\"></outline>\n"},
       // Only the document's own headings are nodes.
       {"> # Quoted\n\n- # Listed\n\n```\n# code\n```\n# A\n",
-       "<outline " + preamble + " _note=\"&gt; # Quoted&#10;&#10;- # Listed&#10;&#10;```&#10;# code&#10;```&#10;\">"
-       "</outline>\n<outline text=\"A\" _note=\"\"></outline>\n"},
+       "<outline " + preamble +
+           " _note=\"&gt; # Quoted&#10;&#10;- # Listed&#10;&#10;```&#10;# code&#10;```&#10;\">"
+           "</outline>\n<outline text=\"A\" _note=\"\"></outline>\n"},
       // No preamble when a heading is the first block after the metadata.
       {"---\ntitle: x\n---\n# A\n", "<outline text=\"A\" _note=\"\"></outline>\n"},
       {"Title: x\n\n\n# A\n", "<outline text=\"A\" _note=\"\"></outline>\n"},
       // Definitions are text before the first heading.
-      {"[ref]: http://example.com\n\n# A\n",
-       "<outline " + preamble + " _note=\"[ref]: http://example.com&#10;&#10;\"></outline>\n"
-       "<outline text=\"A\" _note=\"\"></outline>\n"},
+      {"[ref]: http://example.com\n\n# A\n", "<outline " + preamble +
+                                                 " _note=\"[ref]: http://example.com&#10;&#10;\"></outline>\n"
+                                                 "<outline text=\"A\" _note=\"\"></outline>\n"},
       // Document text never opens an element or an attribute.
       {"# a\" b=\"c'/>\n\"/><x y='z'>&#10;\n",
-       "<outline text=\"a&quot; b=&quot;c&apos;/&gt;\" _note=\"&quot;/&gt;&lt;x y=&apos;z&apos;&gt;&amp;#10;&#10;\">"
+       "<outline text=\"a&quot; b=&quot;c&apos;/&gt;\" _note=\"&quot;/&gt;&lt;x "
+       "y=&apos;z&apos;&gt;&amp;#10;&#10;\">"
        "</outline>\n"},
-      {"# a\x01" "b\xFF\n", "<outline text=\"a\xEF\xBF\xBD" "b\xEF\xBF\xBD\" _note=\"\"></outline>\n"},
+      {"# a\x01"
+       "b\xFF\n",
+       "<outline text=\"a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD\" _note=\"\"></outline>\n"},
   };
   for (const auto &c : cases) EXPECT_EQ(opml_outlines(c.markdown), c.outlines) << c.markdown;
 }
@@ -149,7 +166,8 @@ TEST(OutlineWriter, Headings) {
 TEST(OutlineWriter, EveryTopicHasItsOwnUuid) {
   const std::string itmz = exported("Title: T\n\nPre\n\n# A\n## B\n", 0, FORMAT_ITMZ);
   std::vector<std::string> uuids;
-  for (size_t at = 0; (at = itmz.find("uuid=\"", at)) != std::string::npos; at += 6) uuids.push_back(itmz.substr(at + 6, 36));
+  for (size_t at = 0; (at = itmz.find("uuid=\"", at)) != std::string::npos; at += 6)
+    uuids.push_back(itmz.substr(at + 6, 36));
   ASSERT_EQ(uuids.size(), 6u);  // root, preamble, A, B, metadata, title
   for (size_t i = 0; i < uuids.size(); ++i)
     for (size_t j = i + 1; j < uuids.size(); ++j) EXPECT_NE(uuids[i], uuids[j]);
@@ -242,13 +260,14 @@ TEST(OutlineRoundTrip, OpmlAndItmzReadBackAsTheSameOutline) {
 
 TEST(OutlineRoundTrip, TheSampleHasEveryKindOfNode) {
   const std::string outline = read_back(outline_sample, 0);
-  for (const char *line : {"meta title=Round &amp; trip <notes>\nmeta author=\"Someone\" & co.\n",
-                           "\npreamble | A preamble with &copy; &#169; &amp; & <span class=\"x\">HTML</span>,\non",
-                           "\nheading First & foremost | A note of *two*\nparagraphs.\n\n    indented code",
-                           "\n  heading Second level &mdash; with entities | - a list\n",
-                           "\n    heading Third level | ```\n# not a heading\n```\n\n> # Nor this\n> it is quoted.\n",
-                           "\n  heading Underlined at level two\nspanning two lines | Text after it.\n",
-                           "\nheading Another top heading | Last note,\nwithout a line end at the end.\n"})
+  for (const char *line :
+       {"meta title=Round &amp; trip <notes>\nmeta author=\"Someone\" & co.\n",
+        "\npreamble | A preamble with &copy; &#169; &amp; & <span class=\"x\">HTML</span>,\non",
+        "\nheading First & foremost | A note of *two*\nparagraphs.\n\n    indented code",
+        "\n  heading Second level &mdash; with entities | - a list\n",
+        "\n    heading Third level | ```\n# not a heading\n```\n\n> # Nor this\n> it is quoted.\n",
+        "\n  heading Underlined at level two\nspanning two lines | Text after it.\n",
+        "\nheading Another top heading | Last note,\nwithout a line end at the end.\n"})
     EXPECT_NE(outline.find(line), std::string::npos) << line << "\nin\n" << outline;
 }
 

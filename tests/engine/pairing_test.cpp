@@ -1,3 +1,5 @@
+#include "pairing.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include "block_parser.h"
 #include "char_class.h"
 #include "engine_test_support.h"
-#include "pairing.h"
 #include "token_types.h"
 
 namespace {
@@ -100,7 +101,8 @@ TEST(PairCharClass, Classes) {
   EXPECT_EQ(char_class['0'], CHAR_DIGIT);
   EXPECT_EQ(char_class['Z'], CHAR_UPPER);
   EXPECT_EQ(char_class['a'], CHAR_LOWER);
-  for (unsigned c : {0x01u, 0x0Bu, 0x7Fu, 0x80u, 0xA0u, 0xC2u, 0xFFu}) EXPECT_EQ(char_class[c], CHAR_NONE) << c;
+  for (unsigned c : {0x01u, 0x0Bu, 0x7Fu, 0x80u, 0xA0u, 0xC2u, 0xFFu})
+    EXPECT_EQ(char_class[c], CHAR_NONE) << c;
   size_t punctuation = 0;
   for (unsigned c = 0; c < 256; ++c) punctuation += char_is_punctuation(static_cast<unsigned char>(c));
   EXPECT_EQ(punctuation, 32u);
@@ -115,7 +117,8 @@ TEST(PairTables, FilledForTheExtensionBits) {
   pair_tables_fill(tables, 0);
   EXPECT_EQ(tables[PAIRS_CRITIC]->pair_result[CRITIC_ADD_OPEN][CRITIC_ADD_CLOSE], 0);
   EXPECT_EQ(tables[PAIRS_CRITIC]->opens[CRITIC_ADD_OPEN], 0);
-  EXPECT_EQ(tables[PAIRS_HTML_COMMENT]->pair_result[HTML_COMMENT_OPEN][HTML_COMMENT_CLOSE], PAIR_HTML_COMMENT);
+  EXPECT_EQ(tables[PAIRS_HTML_COMMENT]->pair_result[HTML_COMMENT_OPEN][HTML_COMMENT_CLOSE],
+            PAIR_HTML_COMMENT);
   const token_pair_engine *brackets = tables[PAIRS_BRACKETS];
   EXPECT_EQ(brackets->pair_result[BRACKET_FOOTNOTE_OPEN][BRACKET_CLOSE], PAIR_BRACKET);
   EXPECT_EQ(brackets->pair_result[MATH_DOLLAR][MATH_DOLLAR], PAIR_MATH);
@@ -157,11 +160,11 @@ TEST(PairEmphasis, StarsAndUnderscores) {
       {"*a\nb*", 0, "77[115[133 221'a' 216 221'b' 134]]"},
       {"*a_", 0, "77[131 221'a' 132]"},
       // Runs inside words: L, M and R decide.
-      {"*a**b*", 0, "77[115[133 221'a' 131 131 221'b' 134]]"},          // L = R, L + R = M
-      {"**a*b*", 0, "77[115[133 115[133 221'a' 134] 221'b' 134]]"},     // L = R + M
-      {"*a*b**", 0, "77[115[133 221'a' 115[133 221'b' 134] 134]]"},     // R = L + M
-      {"*a**b**", 0, "77[131 221'a' 125[135 221'b' 136]]"},             // otherwise
-      {"*a***b**", 0, "77[115[133 221'a' 134] 125[135 221'b' 136]]"},   // L + R = M, L != R
+      {"*a**b*", 0, "77[115[133 221'a' 131 131 221'b' 134]]"},         // L = R, L + R = M
+      {"**a*b*", 0, "77[115[133 115[133 221'a' 134] 221'b' 134]]"},    // L = R + M
+      {"*a*b**", 0, "77[115[133 221'a' 115[133 221'b' 134] 134]]"},    // R = L + M
+      {"*a**b**", 0, "77[131 221'a' 125[135 221'b' 136]]"},            // otherwise
+      {"*a***b**", 0, "77[115[133 221'a' 134] 125[135 221'b' 136]]"},  // L + R = M, L != R
   });
 }
 
@@ -313,9 +316,9 @@ TEST(PairLimits, ManyPendingOpenersPairTheSame) {
   }();
   paired alone(prefix, 0);
   std::string prefix_render = render(alone.root()->child->child, alone.source());
-  for (const char *text : {"***x***", "a*b*c", "_a_ b_c_d", "*a **b** c*", "*a**b*", "**a*b*",
-                           "*a*b**", "*a**b**", "*a***b**", "it's 'a'", "`a``b`", "[`a]`", "`[a`]",
-                           "[a [b] c]", "{=html} {=} {a}", "x^y^ z", "``quote''"}) {
+  for (const char *text :
+       {"***x***", "a*b*c", "_a_ b_c_d", "*a **b** c*", "*a**b*", "**a*b*", "*a*b**", "*a**b**", "*a***b**",
+        "it's 'a'", "`a``b`", "[`a]`", "`[a`]", "[a [b] c]", "{=html} {=} {a}", "x^y^ z", "``quote''"}) {
     paired p(prefix + text, 0);
     paired reference(text, 0);
     std::string inner = render(reference.root()->child->child, reference.source());

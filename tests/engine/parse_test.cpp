@@ -177,7 +177,8 @@ TEST(BlockGrammar, HostileNestingStaysWithinLimits) {
   struct {
     std::string unit;
     const char *name;
-  } shapes[] = {{">", "quotes"}, {"- ", "list items"}, {"[", "brackets"}, {"*", "emphasis"}, {"`", "backticks"}};
+  } shapes[] = {
+      {">", "quotes"}, {"- ", "list items"}, {"[", "brackets"}, {"*", "emphasis"}, {"`", "backticks"}};
   for (const auto &shape : shapes) {
     std::string text;
     for (int i = 0; i < 100000; ++i) text += shape.unit;
@@ -271,7 +272,8 @@ TEST(BlockFinishing, CellsSpanningColumnsShareOneDivider) {
   const token *row = p.root()->child->child->child;
   ASSERT_EQ(row->type, TABLE_ROW);
   std::string shape;
-  for (const token *t = row->child; t; t = t->next) shape += std::to_string(t->type) + ":" + std::to_string(t->len) + " ";
+  for (const token *t = row->child; t; t = t->next)
+    shape += std::to_string(t->type) + ":" + std::to_string(t->len) + " ";
   EXPECT_EQ(shape, "204:1 203:3 204:2 203:3 204:1 216:1 ");
 }
 

@@ -1,9 +1,10 @@
+#include "position_map.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "engine_test_support.h"
-#include "position_map.h"
 #include "token_types.h"
 
 namespace {
@@ -21,7 +22,9 @@ TEST(PositionMap, OneByteForEveryUtf16CodeUnit) {
     std::string text, placeholder;
   } cases[] = {
       {"plain", "plain"},
-      {"a\xF0\x9F\x98\x80" "b", "aBAb"},
+      {"a\xF0\x9F\x98\x80"
+       "b",
+       "aBAb"},
       {"a\xF0\x9F\x98\x80", "aBA"},
       {"\xC3\xA9", "B"},
       {"\xE2\x82\xAC", "B"},
@@ -29,10 +32,10 @@ TEST(PositionMap, OneByteForEveryUtf16CodeUnit) {
       {"\xEF\xBB\xBFx", "x"},
       {"\xEF\xBBx", "Bx"},
       {"\xEF\xBB", "B"},
-      {"\x80\x80z", "z"},          // stray continuation bytes write nothing
-      {"\xE2\x82", "B"},           // truncated three-byte character
-      {"\xF0\x9F\x98", "B"},       // truncated four-byte character
-      {"a\x80\x80\x80", "aA"},     // three continuation bytes after any byte
+      {"\x80\x80z", "z"},       // stray continuation bytes write nothing
+      {"\xE2\x82", "B"},        // truncated three-byte character
+      {"\xF0\x9F\x98", "B"},    // truncated four-byte character
+      {"a\x80\x80\x80", "aA"},  // three continuation bytes after any byte
       {"", ""},
   };
   for (const auto &c : cases) EXPECT_EQ(placeholder(c.text), c.placeholder) << c.text;
@@ -71,10 +74,12 @@ TEST(PositionMap, TaskMarkers) {
     parsed p(c.text);
     const token *item = p.root()->child->child;
     token *marker = item->child->child;
-    while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
+    while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER)
+      marker = marker->next;
     ASSERT_NE(marker, nullptr) << c.text;
     const token *box = find_task_marker(marker, p.source());
-    EXPECT_EQ(box ? std::string(p.source() + box->start, box->len) : "(none)", c.box ? c.box : "(none)") << c.text;
+    EXPECT_EQ(box ? std::string(p.source() + box->start, box->len) : "(none)", c.box ? c.box : "(none)")
+        << c.text;
   }
   EXPECT_EQ(find_task_marker(nullptr, "x"), nullptr);
 }

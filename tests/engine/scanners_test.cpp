@@ -72,8 +72,7 @@ std::string printable(const std::string &text) {
 
 // Bytes placed after the terminating NUL: each would lengthen some match if a
 // scanner read on past the NUL.
-const char *const kGuards[] = {"",    "def",   "\n",   "\n\"t\"\n", "-->\n",
-                               ">\n", "=x>\n", " c=d", "|-|\n"};
+const char *const kGuards[] = {"", "def", "\n", "\n\"t\"\n", "-->\n", ">\n", "=x>\n", " c=d", "|-|\n"};
 
 // Every case must give its length whatever follows the NUL.
 void expect_cases(const std::vector<Case> &cases) {
@@ -83,8 +82,8 @@ void expect_cases(const std::vector<Case> &cases) {
       buffer.push_back('\0');
       buffer += guard;
       EXPECT_EQ(c.scanner.scan(buffer.c_str()), c.expected)
-          << c.scanner.name << " on \"" << printable(c.input) << "\" then NUL and \""
-          << printable(guard) << '"';
+          << c.scanner.name << " on \"" << printable(c.input) << "\" then NUL and \"" << printable(guard)
+          << '"';
     }
   }
 }
@@ -183,8 +182,7 @@ TEST(ScanDefinitionLines, Table) {
   const NamedScanner abbreviation = SCANNER(scan_abbreviation_definition),
                      citation = SCANNER(scan_citation_definition),
                      footnote = SCANNER(scan_footnote_definition),
-                     glossary = SCANNER(scan_glossary_definition),
-                     link = SCANNER(scan_link_definition),
+                     glossary = SCANNER(scan_glossary_definition), link = SCANNER(scan_link_definition),
                      plain = SCANNER(scan_link_definition_plain);
   expect_cases({
       // The line end is not part of these matches.
@@ -438,60 +436,69 @@ size_t longest_regex_prefix(const std::regex &expression, const std::string &tex
   const std::string subject = text + '\x1f';
   size_t best = 0;
   for (size_t k = 1; k <= subject.size(); k++)
-    if (std::regex_match(subject.begin(), subject.begin() + static_cast<long>(k), expression))
-      best = k;
+    if (std::regex_match(subject.begin(), subject.begin() + static_cast<long>(k), expression)) best = k;
   return best;
 }
 
 std::vector<Oracle> oracles() {
-  const std::string blank = R"([ \t])", line_break = R"((?:\r\n|\n|\r))",
-                    line_end = R"((?:\r\n|\n|\r|\x1f))";
+  const std::string blank = R"([ \t])", line_break = R"((?:\r\n|\n|\r))", line_end = R"((?:\r\n|\n|\r|\x1f))";
   const std::string separator = blank + "*(?:" + line_break + blank + "*)?";
   const std::string value = R"((?:[A-Za-z0-9.-]+|"[^"\r\n\x1f]*"|'[^'\r\n\x1f]*'))";
   const std::string attribute = "[A-Za-z_:][A-Za-z0-9_.:-]*=" + blank + "*" + value;
   // In an attribute run (not a tag) an unquoted value may end with "%".
-  const std::string percent_attribute =
-      "[A-Za-z_:][A-Za-z0-9_.:-]*=" + blank + R"(*(?:[A-Za-z0-9.-]+%?|"[^"
+  const std::string percent_attribute = "[A-Za-z_:][A-Za-z0-9_.:-]*=" + blank + R"(*(?:[A-Za-z0-9.-]+%?|"[^"
 ]*"|'[^'
 ]*'))";
   const std::string boolean = "(?:allowfullscreen|autoplay|controls|loop|muted)";
   const std::string attributes = "(?:" + separator + "(?:" + attribute + "|" + boolean + "))*";
   const std::string body_char = R"([^\r\n>\x1f])";
-  const std::string comment =
-      "<!--[^-\\r\\n>\\x1f](?:" + body_char + "|" + line_break + body_char + ")*-->";
-  const std::string html = "(?:<[A-Za-z][A-Za-z0-9-]*" + attributes + blank +
-                           "*/?>|</[A-Za-z][A-Za-z0-9-]*" + blank + "*>|" + comment + ")";
+  const std::string comment = "<!--[^-\\r\\n>\\x1f](?:" + body_char + "|" + line_break + body_char + ")*-->";
+  const std::string html = "(?:<[A-Za-z][A-Za-z0-9-]*" + attributes + blank + "*/?>|</[A-Za-z][A-Za-z0-9-]*" +
+                           blank + "*>|" + comment + ")";
   const std::string block_names =
       "address|article|aside|blockquote|canvas|center|dd|dir|div|dl|dt|fieldset|figcaption|figure|"
       "footer|form|frameset|h1|h2|h3|h4|h5|h6|header|hgroup|hr|isindex|li|main|menu|nav|noframes|"
       "noscript|ol|output|p|pre|section|table|tbody|td|tfoot|th|thead|tr|ul|video";
   const std::string label = R"((?:\\*[^\]\\\r\n\x1f])+)";
   const std::string title = R"((?:"[^"\r\n\x1f]*"|'[^'\r\n\x1f]*'|\([^)\r\n\x1f]*\)))";
-  const std::string plain = " {0,3}\\[" + label + "\\]:" + separator + R"([^ \t\r\n\x1f]+(?:)" +
-                            blank + "*" + line_end + "|" + blank + "*" + title + blank + "*" +
-                            line_end + "|" + blank + "*" + line_break + title + blank + "*" +
-                            line_end + ")";
+  const std::string plain = " {0,3}\\[" + label + "\\]:" + separator + R"([^ \t\r\n\x1f]+(?:)" + blank + "*" +
+                            line_end + "|" + blank + "*" + title + blank + "*" + line_end + "|" + blank +
+                            "*" + line_break + title + blank + "*" + line_end + ")";
   const std::string cell = "[-:+=]+";
-  const std::string table = "(?:\\|" + blank + "*|" + blank + "*)" + cell + blank +
-                            "*\\|(?:" + blank + "*" + cell + blank + "*\\|)*(?:" + blank + "*" +
-                            cell + ")?" + blank + "*" + line_end;
+  const std::string table = "(?:\\|" + blank + "*|" + blank + "*)" + cell + blank + "*\\|(?:" + blank + "*" +
+                            cell + blank + "*\\|)*(?:" + blank + "*" + cell + ")?" + blank + "*" + line_end;
   const std::string meta =
       "(?: {0,3}-{3,}" + line_break + ")?[A-Za-z0-9][A-Za-z0-9_. \\t-]*:[^\\r\\n\\x1f]*" + line_end;
 
   // Pieces the texts are made of, and the starts given to them in turn.
   using Pieces = std::vector<std::string>;
-  const Pieces tag_pieces = {" b=1", "b=c", "d",    "=",     "=x.y",    "='x'",     "=\"y >z\"",
-                             "\"",   "'",   " ",    "\t",    "\n",      "\r\n",     "\r",
-                             "-",    "_:",  "1",    " loop", "MUTED",   "autoplay", "/",
-                             ">",    ">",   "> \n", ">\n",   "\xC3\xA9"};
+  const Pieces tag_pieces = {
+      " b=1", "b=c", "d",  "=", "=x.y",  "='x'",  "=\"y >z\"", "\"", "'", " ", "\t",   "\n",  "\r\n",
+      "\r",   "-",   "_:", "1", " loop", "MUTED", "autoplay",  "/",  ">", ">", "> \n", ">\n", "\xC3\xA9"};
   const Pieces markup_pieces = {"</a", "<!--", " ", "a", "\n", "-", "-->", ">", "\t"};
   const Pieces comment_pieces = {"-", "--", "a", " ", "\n", "\r\n", "\r", "-->", "-->", "!"};
-  const Pieces block_pieces = {"div", "DiV", "p",    "re", "th", "ead",      "hR",
-                               "x",   "=1",  " x=1", "\n", " ",  "\n y='z'", "/",
-                               ">",   ">",   ">",    "'",  "=",  "loop",     " loop"};
-  const Pieces attribute_pieces = {"a",  "B", "=",  "=1",  "x.y", "_", ":", " ", "\t", "\n", "\r\n",
-                                   "\"", "'", "%",  "-",   ">",   " c='d e'", "allow",
-                                   "allowfullscreen", "ALLOWfullscreen"};
+  const Pieces block_pieces = {"div", "DiV",      "p", "re", "th", "ead", "hR", "x", "=1",   " x=1", "\n",
+                               " ",   "\n y='z'", "/", ">",  ">",  ">",   "'",  "=", "loop", " loop"};
+  const Pieces attribute_pieces = {"a",
+                                   "B",
+                                   "=",
+                                   "=1",
+                                   "x.y",
+                                   "_",
+                                   ":",
+                                   " ",
+                                   "\t",
+                                   "\n",
+                                   "\r\n",
+                                   "\"",
+                                   "'",
+                                   "%",
+                                   "-",
+                                   ">",
+                                   " c='d e'",
+                                   "allow",
+                                   "allowfullscreen",
+                                   "ALLOWfullscreen"};
   const Pieces definition_pieces = {"[",  "]", ":", "a", "\\", " ",  "\t", "\n", "\r\n",
                                     "\"", "'", "(", ")", "x",  "]:", "<",  ">"};
   const Pieces table_pieces = {"|", "-", ":", "+", "=", " ", "\t", "\n", "x", "\r\n", "--"};
@@ -500,10 +507,7 @@ std::vector<Oracle> oracles() {
   return {
       {SCANNER(scan_html), html, tag_pieces, {"<a", "<a", "<"}},
       {SCANNER(scan_html), html, markup_pieces, {""}},
-      {SCANNER(scan_html_line),
-       html + blank + "*" + line_break,
-       tag_pieces,
-       {"<a", "</a", "<!-- "}},
+      {SCANNER(scan_html_line), html + blank + "*" + line_break, tag_pieces, {"<a", "</a", "<!-- "}},
       {SCANNER(scan_html_comment), comment, comment_pieces, {"<!--", ""}},
       {SCANNER(scan_html_block),
        "</?(?:" + block_names + ")" + attributes + "/?>",

@@ -16,9 +16,13 @@ namespace {
 std::string sample(int copies) {
   std::string text = "Title: Threads\n\n";
   for (int i = 0; i < copies; ++i) {
-    text += "# Heading " + std::to_string(i) + "\n\nSome *emphasis*, **strong** and `code` with a [link](http://x.org)"
-            " and a note[^n" + std::to_string(i) + "].\n\n- item\n- [ ] task\n  1. nested\n\n> quote\n\n"
-            "| a | b |\n|---|---|\n| 1 | 2 |\n\n```c\nint x;\n```\n\n[^n" + std::to_string(i) + "]: The note.\n\n";
+    text += "# Heading " + std::to_string(i) +
+            "\n\nSome *emphasis*, **strong** and `code` with a [link](http://x.org)"
+            " and a note[^n" +
+            std::to_string(i) +
+            "].\n\n- item\n- [ ] task\n  1. nested\n\n> quote\n\n"
+            "| a | b |\n|---|---|\n| 1 | 2 |\n\n```c\nint x;\n```\n\n[^n" +
+            std::to_string(i) + "]: The note.\n\n";
   }
   return text;
 }

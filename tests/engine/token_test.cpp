@@ -1,3 +1,5 @@
+#include "token.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -6,7 +8,6 @@
 #include "engine_test_support.h"
 #include "md_engine.h"
 #include "stack.h"
-#include "token.h"
 
 namespace {
 
@@ -44,8 +45,7 @@ TEST(Token, ChildrenAreAppendedAtTheEnd) {
   EXPECT_EQ(parent->child->start, 0u);
   EXPECT_EQ(parent->child->tail->start, 2u);
   EXPECT_EQ(parent->child->tail->prev->start, 1u);
-  EXPECT_EQ(describe(parent, nullptr),
-            "* (77) 0:10\n\t* (221) 0:1\n\t* (221) 1:1\n\t* (221) 2:1\n");
+  EXPECT_EQ(describe(parent, nullptr), "* (77) 0:10\n\t* (221) 0:1\n\t* (221) 1:1\n\t* (221) 2:1\n");
   token_free(parent);
 }
 

@@ -1,5 +1,6 @@
-#include <gtest/gtest.h>
+#include "transclusion.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,8 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-
-#include "transclusion.h"
 
 namespace fs = std::filesystem;
 
@@ -142,7 +141,8 @@ size_t count_of(const std::string &text, const std::string &part) {
 void write_doubling_chain(const fs::path &folder, int levels, const std::string &leaf) {
   for (int i = 0; i < levels; ++i) {
     std::string next = "{{d" + std::to_string(i + 1) + ".md}}";
-    std::ofstream(folder / ("d" + std::to_string(i) + ".md"), std::ios::binary) << next << "\n" << next << "\n";
+    std::ofstream(folder / ("d" + std::to_string(i) + ".md"), std::ios::binary) << next << "\n"
+                                                                                << next << "\n";
   }
   std::ofstream(folder / ("d" + std::to_string(levels) + ".md"), std::ios::binary) << leaf;
 }

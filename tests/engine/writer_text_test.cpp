@@ -15,7 +15,8 @@ std::string resolve_entities(std::string text) {
     const char *entity, *text;
   } entities[] = {{"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&apos;", "'"}, {"&amp;", "&"}};
   for (const auto &e : entities)
-    for (size_t at; (at = text.find(e.entity)) != std::string::npos;) text.replace(at, strlen(e.entity), e.text);
+    for (size_t at; (at = text.find(e.entity)) != std::string::npos;)
+      text.replace(at, strlen(e.entity), e.text);
   return text;
 }
 
@@ -41,7 +42,10 @@ std::string docx_text(const std::string &markdown) {
   const std::regex pieces("<w:t(?: [^>]*)?>([^<]*)</w:t>|<w:br/>|<w:tab/>|</w:p>");
   for (std::sregex_iterator at(xml.begin(), xml.end(), pieces), end; at != end; ++at) {
     const std::string piece = at->str();
-    text += piece == "<w:br/>" ? "\n" : piece == "<w:tab/>" ? "\t" : piece == "</w:p>" ? "\n" : (*at)[1].str();
+    text += piece == "<w:br/>"    ? "\n"
+            : piece == "<w:tab/>" ? "\t"
+            : piece == "</w:p>"   ? "\n"
+                                  : (*at)[1].str();
   }
   return resolve_entities(text);
 }
@@ -59,8 +63,10 @@ const kept_case cases[] = {
     {"> quote\n> c | d\n> more\n", "c | d\nmore", "c \\textbar{} d\nmore", "c | d\nmore"},
     {"a | b\nc | d\n", "a | b\nc | d", "a \\textbar{} b\nc \\textbar{} d", "a | b\nc | d"},
     // A line after a link definition is text; a quoted title line is not.
-    {"[a]: http://x.org\nSee [a] here.\n", "See <a href=\"http://x.org\">a</a> here.", "here.", "See a here."},
-    {"[a]: http://x.org\n  \"T\"\nSee [a].\n", "See <a href=\"http://x.org\" title=\"T\">a</a>.", "See ", "See a."},
+    {"[a]: http://x.org\nSee [a] here.\n", "See <a href=\"http://x.org\">a</a> here.", "here.",
+     "See a here."},
+    {"[a]: http://x.org\n  \"T\"\nSee [a].\n", "See <a href=\"http://x.org\" title=\"T\">a</a>.", "See ",
+     "See a."},
     {"[a]: http://x.org \"T\"\n\"U\"\n[a]\n", "&quot;U&quot;", "''U''", "\"U\"\n"},
     {"[a]: http://x.org\n(not a title)\n", "(not a title)", "(not a title)", "(not a title)"},
     // Code keeps its indentation, its runs of spaces and its Markdown marks.

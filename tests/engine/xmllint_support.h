@@ -3,11 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 inline std::string run_xmllint(const std::string &document) {
   char path[] = "/tmp/diduduv-wellformed-XXXXXX";

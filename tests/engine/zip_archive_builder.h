@@ -35,7 +35,8 @@ inline std::string zip_archive_bytes(const std::vector<zip_member> &members) {
       zip_source_free(data);
       continue;
     }
-    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index), member.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 1);
+    zip_set_file_compression(archive, static_cast<zip_uint64_t>(index),
+                             member.deflated ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 1);
   }
   std::string bytes;
   if (zip_close(archive) != 0) {

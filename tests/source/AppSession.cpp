@@ -1,17 +1,18 @@
 #include "AppSession.h"
 
-#include "AppRootViewController.h"
-#include "AppSceneDelegate.h"
-#include "NavigationDelegatingController.h"
-#include "TextDocument.h"
-#include "appearance/PreferenceKeys.h"
+#include "app/AppSceneDelegate.h"
+#include "documents/TextDocument.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "shell/AppRootViewController.h"
+#include "widgets/NavigationDelegatingController.h"
 
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPixmap>
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
@@ -69,10 +70,9 @@ void AppSession::screenshot(const char *variable, const QString &name) const
     const QString folder = qEnvironmentVariable(variable);
     if (folder.isEmpty())
         return;
-    QTest::qWait(300);
-    QImage image = QGuiApplication::platformName() == QLatin1String("xcb")
-        ? QGuiApplication::primaryScreen()->grabWindow(0).toImage()
-        : window()->grab().toImage();
+    QVERIFY(settle());
+    QImage image = QGuiApplication::platformName() == QLatin1String("xcb") ? grabPaintedScreen().toImage()
+                                                                           : window()->grab().toImage();
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(image.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
     // Not a blank picture.

@@ -2,7 +2,7 @@
 
 #include "TestSupport.h"
 
-#include "DiduduvAppDelegate.h"
+#include "app/DiduduvAppDelegate.h"
 
 #include <QString>
 

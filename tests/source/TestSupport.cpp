@@ -1,6 +1,6 @@
 #include "TestSupport.h"
 
-#include "BookmarkManager.h"
+#include "access/BookmarkManager.h"
 #include "platform/AppDataFolder.h"
 #include "platform/DocumentsFolder.h"
 #include "platform/FileSystem.h"
@@ -8,18 +8,21 @@
 #include "platform/RecoveryStore.h"
 #include "platform/UserDefaults.h"
 
+#include <QAbstractAnimation>
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QStandardPaths>
-#include <QTest>
-#include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QStandardPaths>
+#include <QTest>
 #include <QThreadPool>
 #include <QWidget>
 
@@ -160,15 +163,17 @@ bool setImmutable(const QString &path, bool immutable)
 
 bool setWritable(const QString &path, bool writable)
 {
-    const QFileDevice::Permissions folder = QFileInfo(path).isDir() ? QFileDevice::ExeOwner : QFileDevice::Permissions();
-    return QFile::setPermissions(path, QFileDevice::ReadOwner | folder
-                                           | (writable ? QFileDevice::WriteOwner : QFileDevice::Permissions()));
+    const QFileDevice::Permissions folder =
+        QFileInfo(path).isDir() ? QFileDevice::ExeOwner : QFileDevice::Permissions();
+    return QFile::setPermissions(
+        path, QFileDevice::ReadOwner | folder | (writable ? QFileDevice::WriteOwner : QFileDevice::Permissions()));
 }
 
 } // namespace
 
 UnwritableFolder::UnwritableFolder(const QString &path, const QStringList &files)
-    : paths_(files), immutable_(::geteuid() == 0)
+    : paths_(files),
+      immutable_(::geteuid() == 0)
 {
     paths_ << path;
     active_ = std::all_of(paths_.begin(), paths_.end(), [this](const QString &each) {
@@ -235,19 +240,77 @@ bool anyFileHolds(const QString &folder, const QByteArray &bytes)
     return false;
 }
 
+bool settle(int timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    QThreadPool *pool = QThreadPool::globalInstance();
+    // Quiet twice in a row: a posted call may start work that posts again.
+    for (int quiet = 0; quiet < 2;) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        const bool idle = pool->activeThreadCount() == 0;
+        if (!pool->waitForDone(int(std::max<qint64>(0, deadline.remainingTime()))))
+            return false;
+        quiet = idle ? quiet + 1 : 0;
+    }
+    return true;
+}
+
+bool waitForAnimations(const QObject *root, int timeout)
+{
+    return QTest::qWaitFor(
+        [root] {
+            const QList<QAbstractAnimation *> animations = root->findChildren<QAbstractAnimation *>();
+            return std::none_of(animations.begin(), animations.end(), [](const QAbstractAnimation *animation) {
+                return animation->state() == QAbstractAnimation::Running;
+            });
+        },
+        timeout);
+}
+
+bool waitForPaintedWindows(int timeout)
+{
+    const QDeadlineTimer deadline(timeout);
+    const auto remaining = [&deadline] { return int(std::max<qint64>(0, deadline.remainingTime())); };
+    QWidgetList windows;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible() && !window->testAttribute(Qt::WA_DontShowOnScreen))
+            windows << window;
+    for (QWidget *window : windows)
+        if (!QTest::qWaitForWindowExposed(window, remaining()))
+            return false;
+    if (!settle(remaining()))
+        return false;
+    for (QWidget *window : windows)
+        if (!waitForAnimations(window, remaining()))
+            return false;
+    QCoreApplication::sendPostedEvents();
+    for (QWidget *window : windows)
+        window->repaint();
+    return true;
+}
+
+QPixmap grabPaintedScreen(int timeout)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen && waitForPaintedWindows(timeout) ? screen->grabWindow(0) : QPixmap();
+}
+
 void takeScreenshot(const QString &name)
 {
     const QString folder = qEnvironmentVariable("DIDUDUV_SCREENSHOT_DIR");
     if (folder.isEmpty())
         return;
-    QTest::qWait(400);
-    QScreen *screen = QGuiApplication::primaryScreen();
-    QVERIFY(screen);
-    QVERIFY(screen->grabWindow(0).save(QDir(folder).filePath(name + QStringLiteral(".png"))));
+    const QPixmap shot = grabPaintedScreen();
+    QVERIFY(!shot.isNull());
+    QVERIFY(shot.save(QDir(folder).filePath(name + QStringLiteral(".png"))));
 }
 
 QImage grabFromScreen(QWidget *widget)
 {
+    if (!waitForPaintedWindows())
+        return {};
     const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
     return widget->screen()
         ->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
@@ -262,7 +325,8 @@ int pixelsNear(const QImage &image, const QColor &colour, int tolerance)
         const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             const QRgb pixel = line[x];
-            if (std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance
+            if (std::abs(qRed(pixel) - colour.red()) <= tolerance
+                && std::abs(qGreen(pixel) - colour.green()) <= tolerance
                 && std::abs(qBlue(pixel) - colour.blue()) <= tolerance)
                 ++count;
         }

@@ -149,15 +149,37 @@ public:
 // Whether any file under the folder holds exactly the bytes.
 bool anyFileHolds(const QString &folder, const QByteArray &bytes);
 
-// Saves a picture of the whole screen as NAME.png in the folder named by
-// DIDUDUV_SCREENSHOT_DIR, after letting the windows paint; nothing when
-// the variable is unset (the tests' usual offscreen runs).
-void takeScreenshot(const QString &name);
+// Lets the work already under way end, without waiting for time to pass:
+// the shared thread pool's jobs finish and the calls posted to the GUI
+// thread run, those they post in turn too, until nothing is left. A check
+// made afterwards sees all they would have done; only what waits for a
+// timer, another thread pool or another process is still to come. False
+// when the pool was still busy at the timeout.
+bool settle(int timeout = 10000);
 
+class QObject;
+class QPixmap;
 class QWidget;
 
+// Waits until no animation of the object or of its children runs.
+bool waitForAnimations(const QObject *root, int timeout = 5000);
+
+// Waits until every shown window has painted what it holds now: exposed,
+// its pending work, layouts and animations done, and painted once more at
+// once. A grab of the screen afterwards shows that (it follows the painting
+// on the display's one connection). False when a window never came on
+// screen.
+bool waitForPaintedWindows(int timeout = 20000);
+// The whole screen once the windows have painted; null when they did not.
+QPixmap grabPaintedScreen(int timeout = 20000);
+
+// Saves a picture of the whole screen as NAME.png in the folder named by
+// DIDUDUV_SCREENSHOT_DIR, once the windows have painted; nothing when the
+// variable is unset (the tests' usual offscreen runs).
+void takeScreenshot(const QString &name);
+
 // What the screen shows of the widget, as the user sees it (the real screen,
-// so under a virtual X display).
+// so under a virtual X display), once the windows have painted.
 QImage grabFromScreen(QWidget *widget);
 // The number of pixels within `tolerance` of the colour in every channel.
 int pixelsNear(const QImage &image, const QColor &colour, int tolerance = 12);

@@ -1,11 +1,11 @@
 #include "ThumbnailProvider.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QDir>
 #include <QTest>
 
 namespace {
@@ -64,7 +64,7 @@ void ThumbnailProviderTest::contextSize_data()
     QTest::newRow("101: 75.75 rounds up") << QSizeF(101, 101) << QSize(76, 101);
     QTest::newRow("only the height counts") << QSizeF(1000, 128) << QSize(96, 128);
     QTest::newRow("a half rounds away from zero") << QSizeF(2, 2) << QSize(2, 2); // 1.5
-    QTest::newRow("1") << QSizeF(1, 1) << QSize(1, 1);                             // 0.75
+    QTest::newRow("1") << QSizeF(1, 1) << QSize(1, 1);                            // 0.75
 }
 
 void ThumbnailProviderTest::contextSize()
@@ -121,7 +121,7 @@ void ThumbnailProviderTest::drawing()
 void ThumbnailProviderTest::command_data()
 {
     QTest::addColumn<QStringList>("arguments"); // INPUT and OUTPUT are filled in
-    QTest::addColumn<QByteArray>("contents"); // "<missing>" for no file, "<folder>" for a folder
+    QTest::addColumn<QByteArray>("contents");   // "<missing>" for no file, "<folder>" for a folder
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QSize>("size");
     const QByteArray notes("# Notes\n");

@@ -1,8 +1,4 @@
 #include "EditorFixture.h"
-#include "appearance/PreferenceKeys.h"
-#include "appearance/Preferences.h"
-#include "appearance/SettingChanges.h"
-#include "appearance/ThemeManager.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorPopup.h"
 #include "editor/GoToMenuViewController.h"
@@ -16,6 +12,10 @@
 #include "editor/TextStatisticsBarView.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/SettingChanges.h"
+#include "settings/ThemeManager.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -24,9 +24,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QVariantAnimation>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -111,11 +111,13 @@ void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
     QVERIFY(editor.view->isSearchBarActive());
     TextSearchController *bar = editor.view->textSearchController();
     QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
-    QVERIFY(bar->view()->mapTo(editor.view.get(), QPoint()).y() >= editor.text()->mapTo(editor.view.get(), QPoint()).y()
-                                                                        + editor.text()->height());
+    QVERIFY(bar->view()->mapTo(editor.view.get(), QPoint()).y()
+            >= editor.text()->mapTo(editor.view.get(), QPoint()).y() + editor.text()->height());
 
     QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
     QTest::keyClicks(bar->searchField(), QStringLiteral("river"));
+    QVERIFY(bar->isSearchTriggered());
+    editor.clock.advance(TextSearchController::searchTimerInterval);
     QVERIFY(taken.wait(3000));
     QCOMPARE(bar->counterLabel()->text(), QStringLiteral("5 ")); // "Rivers" too
     QCOMPARE(editor.text()->searchHighlightRanges().size(), 5);
@@ -142,6 +144,8 @@ void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
              QString(original).replace(QStringLiteral("river"), QStringLiteral("stream"), Qt::CaseInsensitive));
     QCOMPARE(editor.notice(), QStringLiteral("5 Matches Replaced"));
     QVERIFY(editor.view->document()->hasUnsavedChanges());
+    QVERIFY(bar->isSearchTriggered());
+    editor.clock.advance(TextSearchController::searchTimerInterval);
     QVERIFY(taken.wait(3000));
     QCOMPARE(bar->counterLabel()->text(), QStringLiteral("0 "));
 
@@ -342,6 +346,8 @@ void EditorControlsFlowTest::theFoundMatchFlashes()
     QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
     QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
     QTest::keyClicks(bar->searchField(), QStringLiteral("delta"));
+    QVERIFY(bar->isSearchTriggered());
+    editor.clock.advance(TextSearchController::searchTimerInterval);
     QVERIFY(taken.wait(3000));
 
     // The match far below comes into view and flashes.

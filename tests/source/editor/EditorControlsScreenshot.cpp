@@ -12,9 +12,6 @@
 // point that shows the background), and ends.
 #include "EditorFixture.h"
 
-#include "appearance/PreferenceKeys.h"
-#include "appearance/Preferences.h"
-#include "appearance/ThemeManager.h"
 #include "editor/EditorPopup.h"
 #include "editor/GoToMenuViewController.h"
 #include "editor/MatchFlash.h"
@@ -26,6 +23,9 @@
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -69,6 +69,19 @@ Setext heading
 We will come back in autumn, when the river is low.
 )";
 
+// Opens the search bar and lets its wait run out on the editor's clock;
+// false when no result came.
+bool searchOnce(Editor &editor)
+{
+    editor.view->showSearchBar();
+    TextSearchController *bar = editor.view->textSearchController();
+    QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
+    if (!QTest::qWaitFor([bar] { return bar->isSearchTriggered(); }))
+        return false;
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    return taken.wait(3000);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -81,7 +94,9 @@ int main(int argc, char **argv)
     Editor editor;
     UserDefaults::standard().setInteger(QString::fromLatin1(theme_pref_key), QString::fromLatin1(argv[1]).toInt());
     const QString control = QString::fromLatin1(argv[2]);
-    if (control == QLatin1String("search") || control == QLatin1String("options") || control == QLatin1String("flash")) {
+    const bool searches =
+        control == QLatin1String("search") || control == QLatin1String("options") || control == QLatin1String("flash");
+    if (searches) {
         Preferences::setSearchUsesReplace(true);
         Preferences::setSearchString(QStringLiteral("river"));
         Preferences::setReplaceString(QStringLiteral("stream"));
@@ -95,29 +110,22 @@ int main(int argc, char **argv)
     window->move(40, 40);
     window->activateWindow();
     editor.view->refreshTextCounter();
-    QTest::qWait(300);
+    settle();
 
     QWidget *popup = nullptr;
     std::optional<QPoint> marked;
     std::optional<QPoint> blank;
-    if (control == QLatin1String("search")) {
-        editor.view->showSearchBar();
-        QTest::qWait(TextSearchController::searchTimerInterval + 300);
-    } else if (control == QLatin1String("options")) {
-        editor.view->showSearchBar();
-        QTest::qWait(TextSearchController::searchTimerInterval + 300);
+    if (searches && !searchOnce(editor)) {
+        QTextStream(stderr) << "no search result\n";
+        return 1;
+    }
+    if (control == QLatin1String("options")) {
         // A menu in the system's colours, which may be the text's: only
         // the picture shows it.
         SearchOptionsButton *options = editor.view->textSearchController()->view()->optionsButton();
         options->menu()->popup(options->mapToGlobal(QPoint(0, options->height())));
     } else if (control == QLatin1String("flash")) {
-        editor.view->showSearchBar();
         TextSearchController *bar = editor.view->textSearchController();
-        QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
-        if (!taken.wait(3000)) {
-            QTextStream(stderr) << "no search result\n";
-            return 1;
-        }
         // The next match, held a third of the way through its flash.
         bar->nextSearchPosition();
         MatchFlash *flash = editor.view->findChild<MatchFlash *>();
@@ -156,20 +164,21 @@ int main(int argc, char **argv)
     } else if (control == QLatin1String("shortcuts") || control == QLatin1String("shortcutsclick")) {
         popup = editor.view->displayShortcutsBar();
         if (control == QLatin1String("shortcutsclick")) {
-            QTest::qWaitForWindowExposed(popup);
+            if (!QTest::qWaitForWindowExposed(popup)) {
+                QTextStream(stderr) << "the shortcuts grid is not shown\n";
+                return 1;
+            }
             for (ShortcutButton *button : editor.view->shortcutsController()->view()->buttons())
                 if (button->tag() == 10)
                     QTest::mouseClick(button, Qt::LeftButton);
         }
-    } else if (control != QLatin1String("symbolbar")) {
+    } else if (!searches && control != QLatin1String("symbolbar")) {
         QTextStream(stderr) << "unknown control " << control << "\n";
         return 2;
     }
-    QTest::qWait(400);
 
-    QScreen *screen = QGuiApplication::primaryScreen();
-    const QPixmap shot = screen->grabWindow(0);
-    if (!shot.save(QString::fromLocal8Bit(argv[3]))) {
+    const QPixmap shot = grabPaintedScreen();
+    if (shot.isNull() || !shot.save(QString::fromLocal8Bit(argv[3]))) {
         QTextStream(stderr) << "cannot write " << argv[3] << "\n";
         return 1;
     }

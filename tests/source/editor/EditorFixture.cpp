@@ -1,10 +1,12 @@
 #include "EditorFixture.h"
 
-#include "DiduduvAppDelegate.h"
-#include "TextDocument.h"
+#include "app/DiduduvAppDelegate.h"
+#include "documents/DocumentLifeCycle.h"
+#include "documents/TextDocument.h"
 #include "editor/NotificationPopup.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/MenuBuilder.h"
+#include "shell/ConflictResolverViewController.h"
 
 #include <QLabel>
 #include <QTest>
@@ -18,6 +20,7 @@ Editor::Editor(TemporaryDataFolder::Versions versions, Window window) : window_(
         return recording;
     });
     TextEditorViewController::setDefaultTimerClock(&clock);
+    DocumentLifeCycle::setConflictResolverFactory(&ConflictResolverViewController::makeResolverSheet);
 }
 
 Editor::~Editor()
@@ -27,6 +30,7 @@ Editor::~Editor()
     mainWindow.reset();
     TextEditorViewController::setPreviewPresenterFactory({});
     TextEditorViewController::setDefaultTimerClock(nullptr);
+    DocumentLifeCycle::setConflictResolverFactory({});
 }
 
 QLineEdit *Editor::titleField() const { return view->titleBar()->titleField(); }

@@ -3,9 +3,9 @@
 #include "ManualClock.h"
 #include "TestSupport.h"
 
-#include "TextView/TextView.h"
 #include "editor/PreviewPresenter.h"
 #include "editor/TextEditorViewController.h"
+#include "textview/TextView.h"
 
 #include <QByteArray>
 #include <QLineEdit>
@@ -24,19 +24,26 @@ public:
     int filesRemoved = 0;
     bool shown = false;
 
-    void setSourceText(const QString &text) override { sourceTexts << text; }
-    void refreshWithFullReload(bool) override { ++refreshes; }
-    void refreshIfNeeded() override { ++refreshes; }
+    void refreshWithSourceText(const QString &text) override
+    {
+        sourceTexts << text;
+        ++refreshes;
+    }
     void markStale() override { ++staleMarks; }
     void removePreviewFileIfExists() override { ++filesRemoved; }
-    void present(QWidget *) override { shown = true; }
+    void present(QWidget *, const QString &text) override
+    {
+        sourceTexts << text;
+        ++refreshes;
+        shown = true;
+    }
     bool isShown() const override { return shown; }
 };
 
 // An editor screen over one document of a temporary folder, shown in its
 // window (alone, or in a main window with the app's menus and their keys),
-// with its timers on a clock the test moves by hand and a preview that
-// records what it is given.
+// with its timers on a clock the test moves by hand, a preview that records
+// what it is given and the app's conflict screen.
 class Editor {
 public:
     enum class Window { bare, withMenus };

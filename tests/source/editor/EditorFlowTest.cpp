@@ -5,15 +5,15 @@
 // each stage (run under a virtual X display for real pixels).
 #include "AppSession.h"
 
-#include "AppRootViewController.h"
-#include "AppSceneDelegate.h"
-#include "DiduduvAppDelegate.h"
-#include "TextView/TextView.h"
-#include "appearance/PreferenceKeys.h"
+#include "app/AppSceneDelegate.h"
+#include "app/DiduduvAppDelegate.h"
 #include "editor/TextEditorViewController.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "shell/AppRootViewController.h"
+#include "textview/TextView.h"
 
 #include <QApplication>
 #include <QDir>
@@ -82,7 +82,8 @@ void EditorFlowTest::typeRenameInsertAndComeBack()
     fileName->setText(session.documentPath(QStringLiteral("pics/Photo 1.png")));
     QTest::keyClick(fileName, Qt::Key_Return);
     QTRY_VERIFY(!editor->imagePicker());
-    QTRY_VERIFY2(text->text().endsWith(QStringLiteral("- ![](pics/Photo%201.png)")), qPrintable(text->text().right(80)));
+    QTRY_VERIFY2(text->text().endsWith(QStringLiteral("- ![](pics/Photo%201.png)")),
+                 qPrintable(text->text().right(80)));
     session.window()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(session.window()));
     session.screenshot("EDITOR_FLOW_SCREENSHOTS", QStringLiteral("2-typed-renamed-image"));

@@ -6,9 +6,9 @@
 // a fresh paint of the same text draws.
 #include "EditorFixture.h"
 
-#include "TextView/LayoutManager.h"
-#include "TextView/MarkdownHighlighter.h"
-#include "TextView/TextView.h"
+#include "textview/LayoutManager.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
 
 #include <QApplication>
 #include <QFile>
@@ -89,10 +89,7 @@ QImage shownPixels(TextView *view)
 }
 
 // What a fresh paint of the whole viewport draws.
-QImage freshPixels(TextView *view)
-{
-    return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage freshPixels(TextView *view) { return view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 bool screenIsFresh(TextView *view)
 {
@@ -420,10 +417,19 @@ void EditorKeysTest::movingCaretLeavesNothingBehind()
     placeCaret(view, view->text().indexOf(QStringLiteral("word word")) + 3);
     QTRY_VERIFY(screenIsFresh(view));
     const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
-        {Qt::Key_Right, {}},   {Qt::Key_Right, {}}, {Qt::Key_Down, {}},  {Qt::Key_Down, {}},
-        {Qt::Key_Left, {}},    {Qt::Key_Up, {}},    {Qt::Key_End, {}},   {Qt::Key_Down, {}},
-        {Qt::Key_Right, Qt::ShiftModifier},         {Qt::Key_Down, Qt::ShiftModifier},
-        {Qt::Key_Up, Qt::ShiftModifier},            {Qt::Key_Left, {}},  {Qt::Key_Home, {}},
+        {Qt::Key_Right, {}},
+        {Qt::Key_Right, {}},
+        {Qt::Key_Down, {}},
+        {Qt::Key_Down, {}},
+        {Qt::Key_Left, {}},
+        {Qt::Key_Up, {}},
+        {Qt::Key_End, {}},
+        {Qt::Key_Down, {}},
+        {Qt::Key_Right, Qt::ShiftModifier},
+        {Qt::Key_Down, Qt::ShiftModifier},
+        {Qt::Key_Up, Qt::ShiftModifier},
+        {Qt::Key_Left, {}},
+        {Qt::Key_Home, {}},
     };
     for (const auto &[key, modifiers] : keys) {
         QTest::keyClick(view, key, modifiers);

@@ -60,10 +60,10 @@ void EditorKillTest::killedWhileTypingLeavesAWholeText()
             }
         QVERIFY(saves > 0);
         const QString onDisk = QString::fromUtf8(fileContents(path));
-        QVERIFY2(candidates.contains(onDisk), qPrintable(QStringLiteral("run %1: %2 characters on disk after %3 saves")
-                                                            .arg(run)
-                                                            .arg(onDisk.size())
-                                                            .arg(saves)));
+        QVERIFY2(
+            candidates.contains(onDisk),
+            qPrintable(
+                QStringLiteral("run %1: %2 characters on disk after %3 saves").arg(run).arg(onDisk.size()).arg(saves)));
         // The temporary file of an interrupted save may stay behind.
         for (const QString &name : QDir(folder.path()).entryList(QDir::Files | QDir::Hidden))
             if (name != QLatin1String("Typed.md") && name != QLatin1String("settings.ini"))

@@ -34,7 +34,7 @@ private Q_SLOTS:
 void EditorRulesTest::listContinuation_data()
 {
     QTest::addColumn<QString>("line");
-    QTest::addColumn<int>("caret"); // -1: at the end
+    QTest::addColumn<int>("caret");        // -1: at the end
     QTest::addColumn<QString>("expected"); // "break", "end" or the next prefix
 
     const struct {
@@ -153,8 +153,10 @@ void EditorRulesTest::insertedReferencePaths()
 {
     QTemporaryDir root;
     const QString folder = root.filePath("docs");
-    QVERIFY(QDir().mkpath(folder + "/pics") && QDir().mkpath(folder + "/notes") && QDir().mkpath(root.filePath("else")));
-    for (const QString &file : {folder + "/pics/My Photo.png", folder + "/notes/a.txt", root.filePath("else/b c.png")}) {
+    QVERIFY(QDir().mkpath(folder + "/pics") && QDir().mkpath(folder + "/notes")
+            && QDir().mkpath(root.filePath("else")));
+    for (const QString &file :
+         {folder + "/pics/My Photo.png", folder + "/notes/a.txt", root.filePath("else/b c.png")}) {
         QFile created(file);
         QVERIFY(created.open(QIODevice::WriteOnly));
     }
@@ -205,7 +207,8 @@ void EditorRulesTest::fileNamesAndLineEnds()
 {
     QCOMPARE(PlainTextOutput::pdfFileName("notes"), QStringLiteral("notes.pdf"));
     QCOMPARE(PlainTextOutput::pdfFileName("report.final"), QStringLiteral("report.pdf"));
-    QCOMPARE(TextEditorViewController::convertWindowsLineEndingsToUnix("a\r\nb\rc\n\r\n"), QStringLiteral("a\nb\rc\n\n"));
+    QCOMPARE(TextEditorViewController::convertWindowsLineEndingsToUnix("a\r\nb\rc\n\r\n"),
+             QStringLiteral("a\nb\rc\n\n"));
 }
 
 void EditorRulesTest::smartPunctuation_data()
@@ -224,18 +227,18 @@ void EditorRulesTest::smartPunctuation_data()
         {"He said \u201CYes", "\"", "He said \u201CYes\u201D"},
         {"(", "'", "(\u2018"},
         {"don", "'", "don\u2019"},
-        {"it is `code", "\"", "-"},       // inside a code span
+        {"it is `code", "\"", "-"}, // inside a code span
         {"it is `code` and ", "\"", "it is `code` and \u201C"},
-        {"<a href=", "\"", "-"},          // inside an HTML tag
-        {"[link](url ", "\"", "-"},       // a link's title
+        {"<a href=", "\"", "-"},    // inside an HTML tag
+        {"[link](url ", "\"", "-"}, // a link's title
         {"a--", "b", "a\u2014b"},
         {"wait --", " ", "wait \u2014 "},
-        {"wait --", "-", "-"},             // three hyphens stay
-        {"--", "a", "-"},                  // at the start of a line
+        {"wait --", "-", "-"}, // three hyphens stay
+        {"--", "a", "-"},      // at the start of a line
         {"  --", " ", "-"},
-        {"<!--", " ", "-"},                // HTML comments
-        {"{--", "x", "-"},                 // CriticMarkup
-        {"|--", "-", "-"},                 // tables
+        {"<!--", " ", "-"}, // HTML comments
+        {"{--", "x", "-"},  // CriticMarkup
+        {"|--", "-", "-"},  // tables
         {"| :--", " ", "-"},
         {"a comment --", ">", "-"},
     };
@@ -250,8 +253,8 @@ void EditorRulesTest::smartPunctuation()
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     const auto substitution = SmartPunctuation::forTyped(typed.at(0), line, true, true);
-    const QString result = substitution ? line.left(line.size() - substitution->replacedBefore) + substitution->text
-                                        : QStringLiteral("-");
+    const QString result =
+        substitution ? line.left(line.size() - substitution->replacedBefore) + substitution->text : QStringLiteral("-");
     QCOMPARE(result, expected);
     // Each kind only when it is on.
     QVERIFY(!SmartPunctuation::forTyped(typed.at(0), line, false, false));

@@ -5,9 +5,9 @@
 
 #include "ManualClock.h"
 
-#include "TextView/TextView.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/UserDefaults.h"
+#include "textview/TextView.h"
 
 #include <QApplication>
 #include <QTest>

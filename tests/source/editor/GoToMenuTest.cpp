@@ -1,13 +1,13 @@
 #include "EditorFixture.h"
-#include "Markdown/MarkdownParse.h"
-#include "TextView/MarkdownHighlighter.h"
-#include "appearance/PreferenceKeys.h"
-#include "appearance/ThemeManager.h"
 #include "editor/GoToMenuViewController.h"
 #include "editor/OutlineNavigator.h"
 #include "editor/SearchMarks.h"
 #include "editor/TitleNavigationBar.h"
+#include "markdown/MarkdownParse.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/ThemeManager.h"
+#include "textview/MarkdownHighlighter.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -23,8 +23,9 @@ QStringList describe(const std::optional<QList<GoToItem>> &items)
 {
     QStringList rows;
     for (const GoToItem &item : items.value_or(QList<GoToItem>()))
-        rows << (item.elementType ? QStringLiteral("%1 %2@%3").arg(item.elementType).arg(item.label).arg(item.range.location)
-                                  : QStringLiteral("%1@%2").arg(item.label).arg(item.range.location));
+        rows << (item.elementType
+                     ? QStringLiteral("%1 %2@%3").arg(item.elementType).arg(item.label).arg(item.range.location)
+                     : QStringLiteral("%1@%2").arg(item.label).arg(item.range.location));
     return rows;
 }
 
@@ -61,20 +62,19 @@ void GoToMenuTest::rowsAreTheTopLevelHeadings_data()
     QTest::addColumn<QStringList>("rows");
 
     QTest::newRow("one heading") << "## Intro" << QStringList{"Start@0", "63 Intro@3", "End@7"};
-    QTest::newRow("manual label cut, its space kept")
-        << "# Title [custom]\n" << QStringList{"Start@0", "62 Title @2", "End@16"};
-    QTest::newRow("closing hashes after the label")
-        << "# H [l] #\n" << QStringList{"Start@0", "62 H @2", "End@9"};
-    QTest::newRow("underlined, without its underline")
-        << "Title\n===\n\nSub\n---\n" << QStringList{"Start@0", "78 Title@0", "79 Sub@11", "End@18"};
-    QTest::newRow("underlined over two lines")
-        << "Line one\nline two\n===\n" << QStringList{"Start@0", "78 Line one line two@0", "End@21"};
-    QTest::newRow("runs of white space are one space")
-        << "#   Wide\t\tgap  here\n" << QStringList{"Start@0", "62 Wide gap here@4", "End@19"};
-    QTest::newRow("nested headings are not listed")
-        << "> # quoted\n\n- # listed\n\ntext\n" << QStringList{"Start@0", "End@28"};
-    QTest::newRow("positions count UTF-16 units")
-        << "😀 Привет\n\n# Émoji 😀\n## 日本語\n" << QStringList{"Start@0", "62 Émoji 😀@13", "63 日本語@25", "End@28"};
+    QTest::newRow("manual label cut, its space kept") << "# Title [custom]\n"
+                                                      << QStringList{"Start@0", "62 Title @2", "End@16"};
+    QTest::newRow("closing hashes after the label") << "# H [l] #\n" << QStringList{"Start@0", "62 H @2", "End@9"};
+    QTest::newRow("underlined, without its underline") << "Title\n===\n\nSub\n---\n"
+                                                       << QStringList{"Start@0", "78 Title@0", "79 Sub@11", "End@18"};
+    QTest::newRow("underlined over two lines") << "Line one\nline two\n===\n"
+                                               << QStringList{"Start@0", "78 Line one line two@0", "End@21"};
+    QTest::newRow("runs of white space are one space") << "#   Wide\t\tgap  here\n"
+                                                       << QStringList{"Start@0", "62 Wide gap here@4", "End@19"};
+    QTest::newRow("nested headings are not listed") << "> # quoted\n\n- # listed\n\ntext\n"
+                                                    << QStringList{"Start@0", "End@28"};
+    QTest::newRow("positions count UTF-16 units") << "😀 Привет\n\n# Émoji 😀\n## 日本語\n"
+                                                  << QStringList{"Start@0", "62 Émoji 😀@13", "63 日本語@25", "End@28"};
     QTest::newRow("CRLF line ends") << "# A\r\n\r\n# B" << QStringList{"Start@0", "62 A@2", "62 B@9", "End@9"};
     QTest::newRow("no headings") << "just text\n" << QStringList{"Start@0", "End@9"};
     QTest::newRow("empty") << "" << QStringList();
@@ -116,8 +116,8 @@ void GoToMenuTest::footerShowsWithoutHeadings()
 {
     Editor editor;
     QVERIFY(editor.open("Outline.md", ""));
-    for (const auto &[text, rows, footer] : {std::tuple{"", 0, true}, std::tuple{"no headings", 2, true},
-                                             std::tuple{"# Heading\ntext", 3, false}}) {
+    for (const auto &[text, rows, footer] :
+         {std::tuple{"", 0, true}, std::tuple{"no headings", 2, true}, std::tuple{"# Heading\ntext", 3, false}}) {
         editor.text()->setText(QString::fromUtf8(text));
         editor.view->showGoToMenu();
         GoToMenuViewController *menu = editor.view->goToMenu();

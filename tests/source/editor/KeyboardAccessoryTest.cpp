@@ -1,5 +1,4 @@
 #include "EditorFixture.h"
-#include "appearance/Preferences.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorPopup.h"
 #include "editor/KeyboardAccessoryController.h"
@@ -7,6 +6,7 @@
 #include "editor/ShortcutsBarView.h"
 #include "editor/SmallAccessoryInputView.h"
 #include "editor/TextStatisticsBarView.h"
+#include "settings/Preferences.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -159,7 +159,7 @@ void KeyboardAccessoryTest::commandAndGaugeKeysTakeTurns()
 
     // Pressed again, it closes the statistics.
     auto *statistics = qobject_cast<EditorPopup *>(editor.view->textStatisticsView()->window());
-    QTest::qWait(300); // past the moment in which a click may have closed it
+    QTRY_VERIFY(!statistics->justClosed()); // past the moment in which a click may have closed it
     gauge->click();
     QVERIFY(!gauge->isChecked());
     QVERIFY(!statistics->isVisible());
@@ -172,9 +172,9 @@ void KeyboardAccessoryTest::keysEditTheText()
     editor.edit();
     SmallAccessoryInputView *bar = editor.view->accessoryView();
     QTest::keyClick(editor.text(), Qt::Key_End);
-    bar->buttonWithTag(2005)->click(); // a closing quote after a letter
+    bar->buttonWithTag(2005)->click();                               // a closing quote after a letter
     editor.view->keyboardAccessory()->buttonDidReleaseWithTag(2001); // the caret one left, by the text view's command
-    bar->buttonWithTag(2028)->click(); // a wrapper around a placeholder
+    bar->buttonWithTag(2028)->click();                               // a wrapper around a placeholder
     QCOMPARE(editor.text()->text(), QStringLiteral("word[text]\u201D"));
     QCOMPARE(editor.text()->textCursor().selectedText(), QStringLiteral("text"));
     QVERIFY(editor.view->document()->hasUnsavedChanges());

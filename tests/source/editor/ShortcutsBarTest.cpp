@@ -1,6 +1,4 @@
 #include "EditorFixture.h"
-#include "appearance/PreferenceKeys.h"
-#include "appearance/SettingChanges.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorPopup.h"
 #include "editor/ShortcutButton.h"
@@ -10,6 +8,8 @@
 #include "editor/TitleNavigationBar.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/SettingChanges.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -55,15 +55,33 @@ void ShortcutsBarTest::tagsNameCommands_data()
         const char *command;
         bool closes;
     } rows[] = {
-        {1, "shiftSelectedLinesLeft", false}, {2, "shiftSelectedLinesRight", false}, {3, "insertComment", true},
-        {4, "insertNewParagraph", true},      {5, "insertTaskList", true},          {6, "insertUnorderedList", true},
-        {7, "insertOrderedList", true},       {8, "insertBlockquote", true},        {9, "insertHeading", false},
-        {10, "insertStrong", true},           {11, "insertEmphasis", true},         {12, "insertStrikethrough", true},
-        {13, "insertInlineMath", true},       {14, "insertBlockMath", true},        {105, "insertBlockMath", true},
-        {15, "insertInlineCode", true},       {16, "insertBlockCode", true},        {104, "insertBlockCode", true},
-        {18, "insertDelimiter", true},        {101, "insertLink", true},            {102, "insertImageReference", false},
-        {103, "insertDateAndTime", true},     {106, "insertMetadata", true},        {107, "insertTOC", true},
-        {108, "insertFileReference", false},  {17, "", false},                      {999, "", false},
+        {1, "shiftSelectedLinesLeft", false},
+        {2, "shiftSelectedLinesRight", false},
+        {3, "insertComment", true},
+        {4, "insertNewParagraph", true},
+        {5, "insertTaskList", true},
+        {6, "insertUnorderedList", true},
+        {7, "insertOrderedList", true},
+        {8, "insertBlockquote", true},
+        {9, "insertHeading", false},
+        {10, "insertStrong", true},
+        {11, "insertEmphasis", true},
+        {12, "insertStrikethrough", true},
+        {13, "insertInlineMath", true},
+        {14, "insertBlockMath", true},
+        {105, "insertBlockMath", true},
+        {15, "insertInlineCode", true},
+        {16, "insertBlockCode", true},
+        {104, "insertBlockCode", true},
+        {18, "insertDelimiter", true},
+        {101, "insertLink", true},
+        {102, "insertImageReference", false},
+        {103, "insertDateAndTime", true},
+        {106, "insertMetadata", true},
+        {107, "insertTOC", true},
+        {108, "insertFileReference", false},
+        {17, "", false},
+        {999, "", false},
     };
     for (const auto &row : rows)
         QTest::addRow("%d", row.tag) << row.tag << QString::fromLatin1(row.command) << row.closes;
@@ -113,8 +131,8 @@ void ShortcutsBarTest::pickersCloseThePopupFirst()
         bool popupOpen = true;
         // The image and file pickers are the screen's, the date menu the
         // text view's.
-        CommandHandlers *handlers = CommandHandlers::of(tag == 103 ? static_cast<QWidget *>(editor.text())
-                                                                   : editor.view.get());
+        CommandHandlers *handlers =
+            CommandHandlers::of(tag == 103 ? static_cast<QWidget *>(editor.text()) : editor.view.get());
         const Command command = *ShortcutsBarController::commandForTag(tag);
         handlers->on(command, [&](QObject *from) {
             sender = from;
@@ -124,7 +142,7 @@ void ShortcutsBarTest::pickersCloseThePopupFirst()
         QVERIFY(!popupOpen);
         // The picker opens at the place the grid opened from.
         QCOMPARE(sender, anchor);
-        QTest::qWait(300);
+        QVERIFY(settle());
     }
 }
 
@@ -150,7 +168,10 @@ void ShortcutsBarTest::fromTheSymbolBarMostInsertionsClose()
     QCOMPARE(editor.text()->text(), TextView::indentString().repeated(2) + QStringLiteral("text****"));
 
     // Date and time: the grid closes first, then the date menu opens.
-    QTest::qWait(300);
+    // (The key opens it again once the click that closed it is past.)
+    auto *closed = qobject_cast<EditorPopup *>(grid->view()->window());
+    QVERIFY(closed);
+    QTRY_VERIFY(!closed->justClosed());
     command->click();
     grid = editor.view->shortcutsController();
     bool gridOpen = true;

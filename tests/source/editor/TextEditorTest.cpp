@@ -5,23 +5,23 @@
 // references, snippets, notices, commands and the plain-text outputs.
 #include "EditorFixture.h"
 
-#include "BookmarkManager.h"
-#include "ConflictResolverViewController.h"
-#include "TextView/LayoutManager.h"
-#include "TextView/MarkdownHighlighter.h"
-#include "TextView/TextView.h"
-#include "appearance/FontManager.h"
-#include "appearance/PreferenceKeys.h"
-#include "appearance/ThemeManager.h"
+#include "access/BookmarkManager.h"
 #include "editor/EditorTextView.h"
 #include "editor/NotificationPopup.h"
 #include "editor/PlainTextOutput.h"
 #include "editor/TextEditorViewController.h"
 #include "editor/TitleNavigationBar.h"
-#include "platform/FilePreviewController.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/ThemeManager.h"
+#include "shell/ConflictResolverViewController.h"
+#include "textview/LayoutManager.h"
+#include "textview/MarkdownHighlighter.h"
+#include "textview/TextView.h"
+#include "widgets/FilePreviewController.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -271,8 +271,8 @@ void TextEditorTest::autosaveWritesOnlyUnsavedChanges()
     editor.view->resetAutosaveTimer();
     editor.clock.advance(3000);
     bool settled = false;
-    editor.view->document()->performFileAccess(Document::FileAccess::reading, [] { return OptionalError(); },
-                                               [&settled](OptionalError) { settled = true; });
+    editor.view->document()->performFileAccess(
+        Document::FileAccess::reading, [] { return OptionalError(); }, [&settled](OptionalError) { settled = true; });
     QTRY_VERIFY(settled);
     QCOMPARE(editor.view->document()->fileIdentity(), identity);
     QCOMPARE(fileContents(editor.path("Saved.md")), QByteArray("kept\n"));
@@ -396,7 +396,7 @@ void TextEditorTest::failedFinalSaveKeepsTheEditor()
     QTRY_VERIFY(visibleBox(editor.view.get(), "closeUnsavedAlert"));
     QCOMPARE(editor.view->findChildren<QMessageBox *>().size(), 1);
     clickButton(visibleBox(editor.view.get(), "closeUnsavedAlert"), "Keep Open");
-    QTest::qWait(50);
+    QVERIFY(settle());
     QVERIFY(!dismissed);
     QVERIFY(editor.view->document());
     QCOMPARE(editor.text()->text(), QStringLiteral("text\nmore") + QChar(0xD800));
@@ -546,8 +546,7 @@ void TextEditorTest::snippetServiceSitsBetween()
     auto source = std::make_shared<FakeSnippetSource>();
     QVERIFY(editor.open("Snippets.md", ""));
     UserDefaults::standard().setBool(use_snippet_service_pref_key, true);
-    QTest::qWait(0);
-    QApplication::processEvents();
+    QVERIFY(settle());
     // No source configured: the service counts as absent.
     QVERIFY(!editor.view->snippetServiceDelegate());
 
@@ -622,10 +621,17 @@ void TextEditorTest::notices()
     popup->setHidesOnTap(false);
     popup->showWithAnimated(false, 1.5);
     QTest::mouseClick(popup, Qt::LeftButton);
-    QTest::qWait(600);
+    QCOMPARE(popup->targetTopMargin(), NotificationPopup::shownTopMargin);
+    editor.clock.advance(1499);
     QVERIFY(popup->isVisible());
+    QCOMPARE(popup->targetTopMargin(), NotificationPopup::shownTopMargin);
+    editor.clock.advance(1);
+    QVERIFY(!popup->isVisible());
+    // With it, a click sends it away at once.
     popup->setHidesOnTap(true);
+    popup->showWithAnimated(false, 1.5);
     QTest::mouseClick(popup, Qt::LeftButton);
+    QCOMPARE(popup->targetTopMargin(), popup->hiddenTopMargin());
     QTRY_VERIFY(!popup->isVisible());
 }
 
@@ -733,7 +739,8 @@ void TextEditorTest::plainTextPdfAndPrint()
     // The PDF is shown, and goes when its viewer closes.
     editor.view->convertTextToPDF();
     FilePreviewController *viewer = nullptr;
-    QTRY_VERIFY((viewer = editor.view->findChild<FilePreviewController *>("plainTextPdfViewer")) && viewer->isVisible());
+    QTRY_VERIFY((viewer = editor.view->findChild<FilePreviewController *>("plainTextPdfViewer"))
+                && viewer->isVisible());
     const QString shown = editor.view->previewItemURL().toLocalFile();
     QTRY_COMPARE(viewer->pageCount(), twice);
     viewer->reject();

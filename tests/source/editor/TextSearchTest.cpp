@@ -1,5 +1,5 @@
+#include "ManualClock.h"
 #include "TestSupport.h"
-#include "appearance/Preferences.h"
 #include "editor/EditorSearchDelegate.h"
 #include "editor/LiteralSearch.h"
 #include "editor/SearchMarks.h"
@@ -7,7 +7,8 @@
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
 #include "editor/TextViewSearchMarks.h"
-#include "TextView/TextView.h"
+#include "settings/Preferences.h"
+#include "textview/TextView.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -54,17 +55,20 @@ struct RecordingDelegate : TextSearchControllerDelegate {
     void textSearchControllerSizeDidChange() override { ++sizeChanges; }
 };
 
-// A text view, a search bar over it and a recording delegate.
+// A text view, a search bar over it with its wait on a clock the test
+// moves, and a recording delegate.
 struct Bar {
     TemporaryPreferenceStore store;
     QPlainTextEdit text;
     RecordingDelegate delegate;
+    ManualClock clock;
     TextSearchController *controller;
 
     explicit Bar(const QString &contents)
     {
         text.setPlainText(contents);
         controller = new TextSearchController;
+        controller->setClock(&clock);
         controller->setTextView(EditorTextView(&text));
         controller->setDelegate(&delegate);
     }
@@ -124,19 +128,32 @@ void TextSearchTest::searchIsLiteral_data()
     QTest::addColumn<bool>("caseSensitive");
     QTest::addColumn<Ranges>("expected");
 
-    QTest::newRow("dot matches only a dot") << "a.b axb a.b" << "." << false << at({1, 9}, 1);
-    QTest::newRow("star and brackets") << "x* [x] xx (x)*" << "(x)*" << false << at({10}, 4);
-    QTest::newRow("brackets") << "a[x]b ax" << "[x]" << false << at({1}, 3);
-    QTest::newRow("backslash") << "C:\\d \\d d" << "\\d" << false << at({2, 5}, 2);
-    QTest::newRow("any case") << "River river RIVER" << "river" << false << at({0, 6, 12}, 5);
-    QTest::newRow("this case") << "River river RIVER" << "river" << true << at({6}, 5);
-    QTest::newRow("accents in any case") << "ÄÖÜ äöü" << "äöü" << false << at({0, 4}, 3);
-    QTest::newRow("no overlap") << "aaaa" << "aa" << false << at({0, 2}, 2);
-    QTest::newRow("after emoji, at the end") << "😀😀 end" << "end" << false << at({5}, 3);
-    QTest::newRow("emoji itself") << "a😀b😀" << "😀" << false << at({1, 4}, 2);
-    QTest::newRow("across lines") << "one\ntwo\none" << "one" << false << at({0, 8}, 3);
-    QTest::newRow("empty string") << "text" << "" << false << Ranges();
-    QTest::newRow("nothing found") << "text" << "z" << false << Ranges();
+    QTest::newRow("dot matches only a dot") << "a.b axb a.b"
+                                            << "." << false << at({1, 9}, 1);
+    QTest::newRow("star and brackets") << "x* [x] xx (x)*"
+                                       << "(x)*" << false << at({10}, 4);
+    QTest::newRow("brackets") << "a[x]b ax"
+                              << "[x]" << false << at({1}, 3);
+    QTest::newRow("backslash") << "C:\\d \\d d"
+                               << "\\d" << false << at({2, 5}, 2);
+    QTest::newRow("any case") << "River river RIVER"
+                              << "river" << false << at({0, 6, 12}, 5);
+    QTest::newRow("this case") << "River river RIVER"
+                               << "river" << true << at({6}, 5);
+    QTest::newRow("accents in any case") << "ÄÖÜ äöü"
+                                         << "äöü" << false << at({0, 4}, 3);
+    QTest::newRow("no overlap") << "aaaa"
+                                << "aa" << false << at({0, 2}, 2);
+    QTest::newRow("after emoji, at the end") << "😀😀 end"
+                                             << "end" << false << at({5}, 3);
+    QTest::newRow("emoji itself") << "a😀b😀"
+                                  << "😀" << false << at({1, 4}, 2);
+    QTest::newRow("across lines") << "one\ntwo\none"
+                                  << "one" << false << at({0, 8}, 3);
+    QTest::newRow("empty string") << "text"
+                                  << "" << false << Ranges();
+    QTest::newRow("nothing found") << "text"
+                                   << "z" << false << Ranges();
 }
 
 void TextSearchTest::searchIsLiteral()
@@ -179,11 +196,18 @@ void TextSearchTest::keystrokesWithinTheWaitStartOneSearch()
     bar.controller->view()->show();
     QVERIFY(QTest::qWaitForWindowExposed(bar.controller->view()));
     QTest::keyClicks(bar.controller->searchField(), QStringLiteral("tw"));
-    QTest::qWait(TextSearchController::searchTimerInterval / 2);
+    bar.clock.advance(TextSearchController::searchTimerInterval / 2);
     QTest::keyClicks(bar.controller->searchField(), QStringLiteral("o"));
     QVERIFY(bar.controller->isSearchTriggered());
+    // A whole wait from the last keystroke on.
+    bar.clock.advance(TextSearchController::searchTimerInterval - 1);
+    QVERIFY(bar.controller->isSearchTriggered());
+    QVERIFY(!bar.controller->isSearching());
+    bar.clock.advance(1);
+    QVERIFY(!bar.controller->isSearchTriggered());
     QVERIFY(taken.wait(3000));
-    QTest::qWait(TextSearchController::searchTimerInterval + 100);
+    bar.clock.advance(TextSearchController::searchTimerInterval * 2);
+    QVERIFY(settle());
     QCOMPARE(taken.size(), 1);
     QCOMPARE(bar.delegate.updates, QList<Ranges>{at({4, 14}, 3)});
 }
@@ -227,8 +251,8 @@ void TextSearchTest::nextAndPreviousWrapAround()
     QCOMPARE(bar.controller->selectedMatchIndex(), 1);
     bar.controller->prevSearchPosition(); // from the first to the last
     QCOMPARE(bar.controller->selectedMatchIndex(), 3);
-    QCOMPARE(bar.delegate.moves, (QList<std::optional<TextRange>>{TextRange{4, 1}, TextRange{8, 1}, TextRange{0, 1},
-                                                                   TextRange{8, 1}}));
+    QCOMPARE(bar.delegate.moves,
+             (QList<std::optional<TextRange>>{TextRange{4, 1}, TextRange{8, 1}, TextRange{0, 1}, TextRange{8, 1}}));
 
     // Return goes to the next match, Shift-Return to the previous one; no
     // line break reaches the field.
@@ -315,7 +339,7 @@ void TextSearchTest::laterSearchSupersedesAnEarlierOne()
         QCOMPARE(ranges, at({6}, 4));
     });
     QTRY_COMPARE(completed, QStringList{"beta"});
-    QTest::qWait(100);
+    QVERIFY(settle());
     QCOMPARE(completed, QStringList{"beta"});
 
     // A text changed while it was searched is searched again: the ranges
@@ -344,12 +368,18 @@ void TextSearchTest::searchStringsAreRemembered()
 
     // Reopened, the bar shows them and searches half a second after it
     // appears.
+    ManualClock clock;
     auto *controller = new TextSearchController;
+    controller->setClock(&clock);
     controller->setTextView(EditorTextView(&text));
     QCOMPARE(controller->searchField()->text(), QStringLiteral("find"));
     QCOMPARE(controller->replaceField()->text(), QStringLiteral("seek"));
     QSignalSpy taken(controller, &TextSearchController::searchResultTaken);
     controller->view()->show();
+    QTRY_VERIFY(controller->isSearchTriggered());
+    clock.advance(TextSearchController::searchTimerInterval - 1);
+    QVERIFY(!controller->isSearching());
+    clock.advance(1);
     QVERIFY(taken.wait(3000));
     QCOMPARE(controller->searchResultsArray(), at({0, 9}, 4));
     // A bar taken away while its field is being edited keeps the string.
@@ -400,11 +430,15 @@ void TextSearchTest::editorReplacesAllAsOneChange_data()
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("longer replacement") << "a b a b a" << at({0, 4, 8}, 1) << "xyz" << "xyz b xyz b xyz";
-    QTest::newRow("matches of different lengths")
-        << "AB ab Ab" << Ranges{{0, 2}, {3, 1}, {6, 2}} << "--" << "-- --b --";
-    QTest::newRow("empty replacement deletes") << "x1x2x" << at({0, 2, 4}, 1) << "" << "12";
-    QTest::newRow("across lines") << "one\none\n" << at({0, 4}, 3) << "1\n" << "1\n\n1\n\n";
+    QTest::newRow("longer replacement") << "a b a b a" << at({0, 4, 8}, 1) << "xyz"
+                                        << "xyz b xyz b xyz";
+    QTest::newRow("matches of different lengths") << "AB ab Ab" << Ranges{{0, 2}, {3, 1}, {6, 2}} << "--"
+                                                  << "-- --b --";
+    QTest::newRow("empty replacement deletes") << "x1x2x" << at({0, 2, 4}, 1) << ""
+                                               << "12";
+    QTest::newRow("across lines") << "one\none\n"
+                                  << at({0, 4}, 3) << "1\n"
+                                  << "1\n\n1\n\n";
 }
 
 void TextSearchTest::editorReplacesAllAsOneChange()

@@ -1,13 +1,13 @@
 #include "EditorFixture.h"
-#include "appearance/PreferenceKeys.h"
-#include "appearance/ThemeManager.h"
 #include "editor/EditorPopup.h"
-#include "editor/TitleNavigationBar.h"
 #include "editor/TextCounters.h"
 #include "editor/TextStatisticsBarView.h"
 #include "editor/TextStatisticsObject.h"
+#include "editor/TitleNavigationBar.h"
 #include "editor/WordCounterView.h"
 #include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/ThemeManager.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -62,24 +62,36 @@ void TextStatisticsTest::countsTheTextAndTheSelection_data()
     QTest::addColumn<QString>("selected");
 
     const TextRange caret{0, 0};
-    QTest::newRow("empty") << "" << caret << "0/0/0/0/0" << "-/-/-/-/-";
-    QTest::newRow("caret only") << "One two." << TextRange{3, 0} << "8/7/2/1/1" << "-/-/-/-/-";
-    QTest::newRow("tab and line feed are white space") << "a\tb\nc" << caret << "5/3/3/1/2" << "-/-/-/-/-";
-    QTest::newRow("part of one word") << "alpha beta" << TextRange{1, 2} << "10/9/2/1/1" << "2/2/1/1/1";
-    QTest::newRow("only the space between") << "alpha beta" << TextRange{5, 1} << "10/9/2/1/1" << "1/0/0/1/1";
-    QTest::newRow("last letter to first letter") << "alpha beta" << TextRange{4, 3} << "10/9/2/1/1" << "3/2/2/1/1";
-    QTest::newRow("one-letter sentence is none") << "This is it. a" << caret << "13/10/4/1/1" << "-/-/-/-/-";
-    QTest::newRow("blank lines are no paragraphs")
-        << "One.\n\nTwo.\n\nThree." << caret << "18/14/3/3/3" << "-/-/-/-/-";
-    QTest::newRow("punctuation and dashes are no words") << "Yes — no, maybe... (ok)!" << caret
-                                                            << "24/20/4/1/1" << "-/-/-/-/-";
-    QTest::newRow("digits make words") << "In 2024 we counted 3,5 items." << caret << "29/24/6/1/1" << "-/-/-/-/-";
-    QTest::newRow("Cyrillic") << "Привет, мир! Как дела?" << TextRange{8, 3} << "22/19/4/2/1" << "3/3/1/1/1";
-    QTest::newRow("CJK ideographs are words each") << "我爱读书。你呢？" << caret << "8/8/6/2/1" << "-/-/-/-/-";
+    QTest::newRow("empty") << "" << caret << "0/0/0/0/0"
+                           << "-/-/-/-/-";
+    QTest::newRow("caret only") << "One two." << TextRange{3, 0} << "8/7/2/1/1"
+                                << "-/-/-/-/-";
+    QTest::newRow("tab and line feed are white space") << "a\tb\nc" << caret << "5/3/3/1/2"
+                                                       << "-/-/-/-/-";
+    QTest::newRow("part of one word") << "alpha beta" << TextRange{1, 2} << "10/9/2/1/1"
+                                      << "2/2/1/1/1";
+    QTest::newRow("only the space between") << "alpha beta" << TextRange{5, 1} << "10/9/2/1/1"
+                                            << "1/0/0/1/1";
+    QTest::newRow("last letter to first letter") << "alpha beta" << TextRange{4, 3} << "10/9/2/1/1"
+                                                 << "3/2/2/1/1";
+    QTest::newRow("one-letter sentence is none") << "This is it. a" << caret << "13/10/4/1/1"
+                                                 << "-/-/-/-/-";
+    QTest::newRow("blank lines are no paragraphs") << "One.\n\nTwo.\n\nThree." << caret << "18/14/3/3/3"
+                                                   << "-/-/-/-/-";
+    QTest::newRow("punctuation and dashes are no words") << "Yes — no, maybe... (ok)!" << caret << "24/20/4/1/1"
+                                                         << "-/-/-/-/-";
+    QTest::newRow("digits make words") << "In 2024 we counted 3,5 items." << caret << "29/24/6/1/1"
+                                       << "-/-/-/-/-";
+    QTest::newRow("Cyrillic") << "Привет, мир! Как дела?" << TextRange{8, 3} << "22/19/4/2/1"
+                              << "3/3/1/1/1";
+    QTest::newRow("CJK ideographs are words each") << "我爱读书。你呢？" << caret << "8/8/6/2/1"
+                                                   << "-/-/-/-/-";
     QTest::newRow("emoji count two units, no word") << "I 😀 Qt 👍🏽" << TextRange{2, 2} << "12/9/2/1/1"
-                                                         << "2/2/0/1/1";
-    QTest::newRow("no-break space is white space") << "a\u00A0b" << caret << "3/2/2/1/1" << "-/-/-/-/-";
-    QTest::newRow("CRLF ends one paragraph") << "one\r\ntwo" << caret << "8/6/2/2/2" << "-/-/-/-/-";
+                                                    << "2/2/0/1/1";
+    QTest::newRow("no-break space is white space") << "a\u00A0b" << caret << "3/2/2/1/1"
+                                                   << "-/-/-/-/-";
+    QTest::newRow("CRLF ends one paragraph") << "one\r\ntwo" << caret << "8/6/2/2/2"
+                                             << "-/-/-/-/-";
 }
 
 void TextStatisticsTest::countsTheTextAndTheSelection()
@@ -126,7 +138,8 @@ void TextStatisticsTest::updateInBackgroundGivesTheSameCounts()
     view.moveCursor(QTextCursor::End);
     object.updateInBackground([&](const TextStatisticsObject::Statistics &s) { results << s; });
     QTRY_COMPARE(results.size(), 1);
-    QTest::qWait(50);
+    // The superseded count has ended too, and handed over nothing.
+    QVERIFY(settle());
     QCOMPARE(results.size(), 1);
     QCOMPARE(results.first().value(QLatin1String(Key::totalWords)), 2000);
     QCOMPARE(object.statsDictionary(), std::optional(object.update()));

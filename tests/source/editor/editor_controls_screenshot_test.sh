@@ -12,11 +12,8 @@ set -euo pipefail
 program=$1
 output=$2
 mkdir -p "$output"
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-mkdir -m 700 "$work/run"
-export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/run"
-unset QT_QPA_PLATFORM
+source "$(dirname "${BASH_SOURCE[0]}")/../screenshot_session.sh"
+begin_screenshot_session
 
 pixel() { # file x y → #rrggbb
   convert "$1" -crop "1x1+$2+$3" -format '#%[hex:u.p{0,0}]' info: | cut -c1-7 | tr 'A-F' 'a-f'

@@ -3,7 +3,7 @@
 
 #include "LargeDocument.h"
 
-#include "TextDocument.h"
+#include "documents/TextDocument.h"
 
 #include <QCoreApplication>
 #include <QUrl>

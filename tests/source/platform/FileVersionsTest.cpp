@@ -84,7 +84,8 @@ void FileVersionsTest::thinnedByAgeAndSize()
     // Every save of the last minutes, the newest of an hour and of a day;
     // nothing past the age limit but the unresolved conflict version.
     file.save("now");
-    QCOMPARE(file.others(), (QList<QByteArray>{"day, later", "hour, later", "minutes ago", "just now", "unsaved side"}));
+    QCOMPARE(file.others(),
+             (QList<QByteArray>{"day, later", "hour, later", "minutes ago", "just now", "unsaved side"}));
     const FileVersion conflict = FileVersions::unresolvedConflictVersionsOfItemAtURL(file.url).first();
     QVERIFY(!FileVersions::setResolved(conflict, true));
     file.save("later");
@@ -122,7 +123,8 @@ void FileVersionsTest::privateStoreAndDocumentPermissions()
     const QList<FileVersion> versions = FileVersions::otherVersionsOfItemAtURL(file.url);
     QCOMPARE(versionContents(versions), (QList<QByteArray>{"public", "private"}));
     QVERIFY(QFile::permissions(versions.at(0).url.toLocalFile()) & QFileDevice::ReadOther);
-    QVERIFY(!(QFile::permissions(versions.at(1).url.toLocalFile()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
+    QVERIFY(
+        !(QFile::permissions(versions.at(1).url.toLocalFile()) & (QFileDevice::ReadOther | QFileDevice::ReadGroup)));
 }
 
 void FileVersionsTest::currentIsWhatTheFileHolds()

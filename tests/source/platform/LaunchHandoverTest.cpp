@@ -46,7 +46,8 @@ void LaunchHandoverTest::requestFromArguments_data()
     QTest::newRow("file URL") << QStringList{"file:///abs/With%20Space.md"} << QStringList{"/abs/With Space.md"}
                               << false;
     QTest::newRow("other URLs and options left out")
-        << QStringList{"https://example.com/a.md", "snippetservicezadivudide-fill-xc://x", "-platform", "--new-document"}
+        << QStringList{"https://example.com/a.md", "snippetservicezadivudide-fill-xc://x", "-platform",
+                       "--new-document"}
         << QStringList{} << true;
 }
 
@@ -74,13 +75,13 @@ void LaunchHandoverTest::decodesOnlyWellFormedRequests_data()
                                << QStringList{"/a.md", "/b c.md"};
     QTest::newRow("relative paths and non-strings dropped")
         << QByteArray(R"({"documents":["a.md",7,null,"/ok.md",""]})") << true << QStringList{"/ok.md"};
-    QTest::newRow("path with NUL dropped") << QByteArray("{\"documents\":[\"/a\\u0000b.md\"]}") << true
-                                           << QStringList{};
+    QTest::newRow("path with NUL dropped")
+        << QByteArray("{\"documents\":[\"/a\\u0000b.md\"]}") << true << QStringList{};
     QTest::newRow("not JSON") << QByteArray("open /etc/passwd") << false << QStringList{};
     QTest::newRow("array") << QByteArray(R"(["/a.md"])") << false << QStringList{};
     QTest::newRow("empty") << QByteArray() << false << QStringList{};
     QTest::newRow("oversized") << QByteArray(R"({"documents":[")") + QByteArray(LaunchHandover::maximumRequestSize, 'a')
-                                      + QByteArray(R"("]})")
+            + QByteArray(R"("]})")
                                << false << QStringList{};
 }
 
@@ -138,10 +139,14 @@ void LaunchHandoverTest::bookmarks_data()
     QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("resolvedName"); // empty: not resolved
     QTest::addColumn<bool>("stale");
-    QTest::newRow("unchanged") << "none" << "Notes.md" << false;
-    QTest::newRow("replaced by a save") << "replace" << "Notes.md" << false;
-    QTest::newRow("renamed in its folder") << "rename" << "Renamed.md" << true;
-    QTest::newRow("deleted") << "delete" << "" << false;
+    QTest::newRow("unchanged") << "none"
+                               << "Notes.md" << false;
+    QTest::newRow("replaced by a save") << "replace"
+                                        << "Notes.md" << false;
+    QTest::newRow("renamed in its folder") << "rename"
+                                           << "Renamed.md" << true;
+    QTest::newRow("deleted") << "delete"
+                             << "" << false;
 }
 
 void LaunchHandoverTest::bookmarks()

@@ -1,5 +1,5 @@
-#include "DiduduvAppDelegate.h"
 #include "platform/MenuBuilder.h"
+#include "app/DiduduvAppDelegate.h"
 #include "platform/Responder.h"
 
 #include <QAction>
@@ -25,9 +25,8 @@ QStringList &calls()
 void answer(QWidget *widget, const QString &name, std::initializer_list<Command> commands)
 {
     for (Command command : commands)
-        CommandHandlers::of(widget)->on(command, [name, command] {
-            calls() << name + QLatin1Char(':') + QLatin1String(commandName(command));
-        });
+        CommandHandlers::of(widget)->on(
+            command, [name, command] { calls() << name + QLatin1Char(':') + QLatin1String(commandName(command)); });
 }
 
 // Answers the commands the editor screen answers.
@@ -47,13 +46,27 @@ public:
     explicit RecordingTextView(QWidget *parent) : QPlainTextEdit(parent)
     {
         answer(this, "textView",
-               {Command::toggleTypewriterMode, Command::insertHeading, Command::insertStrikethrough,
-                Command::insertUnorderedList, Command::insertOrderedList, Command::insertTaskList,
-                Command::insertBlockquote, Command::insertLink, Command::insertFootnote, Command::insertComment,
-                Command::insertInlineMath, Command::insertBlockMath, Command::insertBlockCode,
-                Command::shiftSelectedLinesUp, Command::shiftSelectedLinesDown, Command::shiftSelectedLinesLeft,
-                Command::shiftSelectedLinesRight, Command::shiftLeftAlternate, Command::shiftRightAlternate,
-                Command::indentByTab, Command::outdentByTab});
+               {Command::toggleTypewriterMode,
+                Command::insertHeading,
+                Command::insertStrikethrough,
+                Command::insertUnorderedList,
+                Command::insertOrderedList,
+                Command::insertTaskList,
+                Command::insertBlockquote,
+                Command::insertLink,
+                Command::insertFootnote,
+                Command::insertComment,
+                Command::insertInlineMath,
+                Command::insertBlockMath,
+                Command::insertBlockCode,
+                Command::shiftSelectedLinesUp,
+                Command::shiftSelectedLinesDown,
+                Command::shiftSelectedLinesLeft,
+                Command::shiftSelectedLinesRight,
+                Command::shiftLeftAlternate,
+                Command::shiftRightAlternate,
+                Command::indentByTab,
+                Command::outdentByTab});
     }
 };
 
@@ -124,18 +137,42 @@ void MenuBuilderTest::menusListTheTitledCommands()
     Window w;
     const QList<QMenu *> menus = w.window.menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(menus.size(), 3);
-    QCOMPARE(titles(menus[0]), (QStringList{"New Document", "Open Document", "Markdown Preview", "-", "Close Window",
-                                            "Quit"}));
-    QCOMPARE(titles(menus[1]), (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-",
-                                            "Toggle Typewriter Mode", "Start Editing", "Find...", "Find Next",
-                                            "Find Previous", "Replace All", "Go to...", "Text Statistics",
-                                            "Show or Hide Symbol Bar"}));
+    QCOMPARE(titles(menus[0]),
+             (QStringList{"New Document", "Open Document", "Markdown Preview", "-", "Close Window", "Quit"}));
+    QCOMPARE(titles(menus[1]),
+             (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-", "Toggle Typewriter Mode",
+                          "Start Editing", "Find...", "Find Next", "Find Previous", "Replace All", "Go to...",
+                          "Text Statistics", "Show or Hide Symbol Bar"}));
     QCOMPARE(titles(menus[2]),
-             (QStringList{"Heading", "Strikethrough", "List", "Ordered List", "Task List", "Blockquote", "Image",
-                          "Link", "Footnote", "Comment", "Inline Math Block", "Math Block", "Code Block",
-                          "Move Lines Up", "Move Lines Down", "Shift Left", "Shift Right", "Shortcuts...", "Strong",
-                          "Emphasis", "Inline Code", "Paragraph", "Delimiter", "Date and Time...", "Metadata",
-                          "Table of Contents", "File Reference...", "Bigger", "Smaller"}));
+             (QStringList{"Heading",
+                          "Strikethrough",
+                          "List",
+                          "Ordered List",
+                          "Task List",
+                          "Blockquote",
+                          "Image",
+                          "Link",
+                          "Footnote",
+                          "Comment",
+                          "Inline Math Block",
+                          "Math Block",
+                          "Code Block",
+                          "Move Lines Up",
+                          "Move Lines Down",
+                          "Shift Left",
+                          "Shift Right",
+                          "Shortcuts...",
+                          "Strong",
+                          "Emphasis",
+                          "Inline Code",
+                          "Paragraph",
+                          "Delimiter",
+                          "Date and Time...",
+                          "Metadata",
+                          "Table of Contents",
+                          "File Reference...",
+                          "Bigger",
+                          "Smaller"}));
 
     // Every command of the three child menus works from the keyboard, titled
     // or not, and carries its menu's identifier.
@@ -209,9 +246,10 @@ void MenuBuilderTest::keyCommandsReachTheirResponder_data()
         {"browser", Qt::Key_L, ctrl, ""},
     };
     for (const auto &row : rows)
-        QTest::addRow("%s %s", row.focus,
-                      qPrintable(QKeySequence(QKeyCombination(Qt::KeyboardModifiers(row.modifiers), Qt::Key(row.key)))
-                                     .toString()))
+        QTest::addRow(
+            "%s %s", row.focus,
+            qPrintable(
+                QKeySequence(QKeyCombination(Qt::KeyboardModifiers(row.modifiers), Qt::Key(row.key))).toString()))
             << QString(row.focus) << row.key << row.modifiers << QString(row.expected);
 }
 

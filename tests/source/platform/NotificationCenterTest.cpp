@@ -21,8 +21,8 @@ void NotificationCenterTest::deliversByNameWithUserInfo()
     QObject sender;
     QList<Notification> themeChanges;
     int everything = 0;
-    const int themeToken = center.addObserver("ThemeDidChange", nullptr,
-                                              [&](const Notification &n) { themeChanges.append(n); });
+    const int themeToken =
+        center.addObserver("ThemeDidChange", nullptr, [&](const Notification &n) { themeChanges.append(n); });
     const int allToken = center.addObserver(QString(), nullptr, [&](const Notification &) { ++everything; });
 
     center.post("ThemeDidChange", &sender, {{"kThemeNumberKey", 3}});

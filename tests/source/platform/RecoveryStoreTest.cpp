@@ -97,7 +97,7 @@ void RecoveryStoreTest::laterRequestsWin()
 void RecoveryStoreTest::launchOffers_data()
 {
     QTest::addColumn<Kind>("kind");
-    QTest::addColumn<bool>("quit"); // the run that kept the copy quit; else it was killed
+    QTest::addColumn<bool>("quit");    // the run that kept the copy quit; else it was killed
     QTest::addColumn<QString>("file"); // the document's file at the next launch
     QTest::addColumn<bool>("offered");
     QTest::addColumn<bool>("older");

@@ -1,0 +1,142 @@
+#include "app/DiduduvAppDelegate.h"
+
+#include "access/BookmarkManager.h"
+#include "documents/DocumentLifeCycle.h"
+#include "documents/FSFileManager.h"
+#include "editor/TextEditorViewController.h"
+#include "platform/BackgroundWork.h"
+#include "platform/Bundle.h"
+#include "platform/FileVersions.h"
+#include "platform/RecoveryStore.h"
+#include "platform/UserDefaults.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "shell/AppRootViewController.h"
+#include "shell/ConflictResolverViewController.h"
+#include "shell/VersionsBrowserController.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThreadPool>
+#include <QUrl>
+
+#include <optional>
+
+const QStringList &DiduduvAppDelegate::sampleDocumentNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Markdown Plugin Examples.md"),
+        QStringLiteral("Shortcuts.md"),
+        QStringLiteral("Markdown Basics.md"),
+    };
+    return names;
+}
+
+DiduduvAppDelegate::DiduduvAppDelegate(QString buildNumber)
+    : buildNumber_(buildNumber.isEmpty() ? Bundle::buildNumber() : std::move(buildNumber))
+{
+}
+
+bool DiduduvAppDelegate::applicationWillFinishLaunching()
+{
+    preparePreferences();
+    return true;
+}
+
+void DiduduvAppDelegate::prepareDocumentServices()
+{
+    FileVersions::setKeepsVersions(true);
+    RecoveryStore::setKeepsCopies(true);
+    // Before the first window offers what the last run left.
+    RecoveryStore::beginSession();
+    runInBackground(
+        [] {
+            FileVersions::removeExpiredVersions();
+            return BookmarkManager::shared() != nullptr;
+        },
+        [](bool) {});
+    AppRootViewController::setVersionsBrowserFactory(&VersionsBrowserController::makeVersionsBrowser);
+    DocumentLifeCycle::setConflictResolverFactory(&ConflictResolverViewController::makeResolverSheet);
+}
+
+void DiduduvAppDelegate::applicationWillTerminate()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    RecoveryStore::endSession();
+}
+
+void DiduduvAppDelegate::preparePreferences()
+{
+    UserDefaults &defaults = UserDefaults::standard();
+
+    defaults.setBool(kDisplayInlineImagesPrefKey, false);
+
+    const QVariant storedVersion = defaults.objectForKey(app_version_pref_key);
+    const std::optional<QString> storedVersionText = defaults.stringForKey(app_version_pref_key);
+    const bool sameVersion = storedVersionText && *storedVersionText == buildNumber_;
+
+    if (!storedVersion.isValid()) {
+        defaults.setInteger(theme_pref_key, 0);
+        defaults.setString(extension_pref_key, QStringLiteral("md"));
+        defaults.setBool(spellchecker_pref_key, false);
+        defaults.setBool(autocapitalization_pref_key, true);
+        defaults.setBool(autocorrection_pref_key, true);
+        defaults.setBool(disable_keyboard_extension_pref_key, false);
+        defaults.setInteger(kLineWidthPrefKey, 64);
+        defaults.setFloat(kLineHeightPrefKey, 1.6f);
+        defaults.setFloat(kParagraphSpacingPrefKey, 0.0f);
+        defaults.setFloat(kFirstLineIndentPrefKey, 0.0f);
+        defaults.setBool(kSyntaxHighlightPrefKey, true);
+        defaults.removeObjectForKey(kDocViewsCountPrefKey);
+        defaults.removeObjectForKey(kLastTimeReviewRequestedPrefKey);
+        for (const char *key : {kMathEnabledPrefKey, kMermaidEnabled, kFlowchartEnabled, kHighlightJsEnabledPrefKey,
+                                kPreviewScrollSyncPrefKey})
+            defaults.setBool(key, true);
+        prepareAboutFile();
+    }
+
+    if (defaults.floatForKey(kTextFontSizePrefKey) <= 0)
+        defaults.setFloat(kTextFontSizePrefKey, FontManager::defaultTextFontSize());
+    if (defaults.integerForKey(kLineWidthPrefKey) < 1)
+        defaults.setInteger(kLineWidthPrefKey, 64);
+    if (defaults.floatForKey(kLineHeightPrefKey) <= 0)
+        defaults.setFloat(kLineHeightPrefKey, 1.6f);
+    if (defaults.integerForKey(kTabWidthPrefKey) < 1)
+        defaults.setInteger(kTabWidthPrefKey, 4);
+    if (defaults.integerForKey(kIndentWidthPrefKey) < 1)
+        defaults.setInteger(kIndentWidthPrefKey, 4);
+
+    if (!sameVersion)
+        defaults.setBool(kSyntaxHighlightPrefKey, true);
+    defaults.setBool(show_about_pref_key, !sameVersion);
+    defaults.setString(app_version_pref_key, buildNumber_);
+    defaults.synchronize();
+}
+
+void DiduduvAppDelegate::prepareAboutFile()
+{
+    const QString documentsPath = FSFileManager::getDocumentsDirectoryPath();
+    if (documentsPath.isEmpty())
+        return;
+    // A local documents folder may not exist yet on the first launch.
+    QDir().mkpath(documentsPath);
+    const QUrl documentsURL = QUrl::fromLocalFile(documentsPath);
+
+    std::optional<QUrl> revealed;
+    for (const QString &name : sampleDocumentNames()) {
+        const std::optional<QString> resource = Bundle::pathForResource(name);
+        if (!resource)
+            continue;
+        const std::optional<QString> copyName =
+            FSFileManager::uniqueNameForCopyingItemFromURL(QUrl::fromLocalFile(*resource), documentsURL);
+        const QString destination = QDir(documentsPath).filePath(*copyName);
+        if (!QFile::copy(*resource, destination))
+            continue;
+        // Resources are read-only; the user's copy is a document to edit.
+        QFile::setPermissions(destination,
+                              QFile::permissions(destination) | QFileDevice::WriteOwner | QFileDevice::WriteUser);
+        revealed = QUrl::fromLocalFile(destination);
+    }
+    if (revealed)
+        UserDefaults::standard().setUrl(kRevealDefaultDocPrefKey, *revealed);
+}

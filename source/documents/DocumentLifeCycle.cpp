@@ -1,0 +1,375 @@
+#include "documents/DocumentLifeCycle.h"
+
+#include "documents/FSFileManager.h"
+#include "documents/UnsavedTextGuard.h"
+#include "util/Strings.h"
+#include "widgets/UiHelpers.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+ConflictResolverFactory &conflictResolverFactory()
+{
+    static ConflictResolverFactory factory;
+    return factory;
+}
+
+} // namespace
+
+void DocumentLifeCycle::setConflictResolverFactory(ConflictResolverFactory factory)
+{
+    conflictResolverFactory() = std::move(factory);
+}
+
+DocumentLifeCycle::DocumentLifeCycle(DocumentLifeCycleDelegate *delegate, QWidget *screen)
+    : delegate_(delegate),
+      screen_(screen),
+      unsavedTextGuard_(new UnsavedTextGuard(screen))
+{
+    // The one owner of what a failed save, a deleted file and closing over
+    // unsaved text show the user.
+    connect(unsavedTextGuard_, &UnsavedTextGuard::documentSavedElsewhere, this,
+            [this](const QUrl &url) { delegate_->documentURLDidChange(url); });
+}
+
+DocumentLifeCycle::~DocumentLifeCycle()
+{
+    if (document_)
+        document_->disconnect(this);
+}
+
+bool DocumentLifeCycle::canBeginEditing() const
+{
+    return document_ && !document_->fileURL().isEmpty()
+        && !(document_->documentState() & (Document::closed | Document::inConflict | Document::editingDisabled));
+}
+
+QString DocumentLifeCycle::convertWindowsLineEndingsToUnix(const QString &text)
+{
+    QString converted = text;
+    return converted.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+}
+
+void DocumentLifeCycle::presentAlert(const QString &title, const QString &message)
+{
+    QMessageBox *alert = Alerts::alertViewWithTitle(title, message, screen_);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
+}
+
+// MARK: Open, save, close
+
+void DocumentLifeCycle::openFileAtURL(const QUrl &url, Completion completion)
+{
+    if (document_ && document_->fileURL().toLocalFile() == url.toLocalFile()) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    if (document_) {
+        // The document shown before goes, saving what it had.
+        TextDocument *previous = document_.release();
+        previous->disconnect(this);
+        previous->closeWithCompletionHandler([previous](bool) { previous->deleteLater(); });
+    }
+    document_ = std::make_unique<TextDocument>(url);
+    document_->setDelegate(delegate_, screen_);
+    unsavedTextGuard_->setDocument(document_.get());
+    // The editor saves after each pause in typing; the document does not
+    // save on a timer of its own.
+    document_->setAutosaveInterval(0);
+    delegate_->applyEditability();
+    delegate_->setLoadingIndicatorNeedsDisplay(true);
+
+    QPointer<DocumentLifeCycle> self(this);
+    TextDocument *document = document_.get();
+    document->openWithCompletionHandler([self, document, completion](bool success) {
+        if (self && self->document_.get() == document) {
+            self->delegate_->setLoadingIndicatorNeedsDisplay(false);
+            if (success) {
+                self->lastState_ = document->documentState();
+                self->documentStateConnection_ =
+                    connect(document, &Document::documentStateChanged, self, &DocumentLifeCycle::documentStateChanged);
+                self->delegate_->documentDidOpen(convertWindowsLineEndingsToUnix(document->text().value_or(QString())));
+            } else {
+                self->lastOpenError_ = document->lastError();
+                self->forgetDocument();
+            }
+        }
+        QTimer::singleShot(0, qApp, [completion, success] {
+            if (completion)
+                completion(success);
+        });
+    });
+}
+
+void DocumentLifeCycle::forgetDocument(bool clearText)
+{
+    if (!document_)
+        return;
+    disconnect(documentStateConnection_);
+    document_->disconnect(this);
+    unsavedTextGuard_->setDocument(nullptr);
+    document_.release()->deleteLater();
+    delegate_->documentWasForgotten(clearText);
+}
+
+void DocumentLifeCycle::saveDocument(Completion completion)
+{
+    if (renameInProgress_) {
+        afterRename_.push_back([this, completion] { saveDocument(completion); });
+        return;
+    }
+    // In conflict the unsaved text waits in the version store for the
+    // user's choice.
+    if (!document_ || (document_->documentState() & (Document::closed | Document::inConflict))
+        || !document_->hasUnsavedChanges()) {
+        if (completion)
+            completion(true);
+        return;
+    }
+    document_->saveToURL(document_->fileURL(), Document::SaveOperation::forOverwriting, completion);
+}
+
+void DocumentLifeCycle::closeDocumentWithCompletionHandler(Completion completion)
+{
+    if (renameInProgress_) {
+        afterRename_.push_back([this, completion] { closeDocumentWithCompletionHandler(completion); });
+        return;
+    }
+    delegate_->documentWillClose();
+    if (!document_) {
+        QTimer::singleShot(0, this, [completion] {
+            if (completion)
+                completion(true);
+        });
+        return;
+    }
+    TextDocument *document = document_.get();
+    QPointer<DocumentLifeCycle> self(this);
+    document->closeWithCompletionHandler([self, document, completion](bool success) {
+        if (self)
+            self->finishClosing(document, success, completion);
+        else if (completion)
+            completion(success);
+    });
+}
+
+void DocumentLifeCycle::finishClosing(TextDocument *document, bool success, Completion completion)
+{
+    if (document_.get() == document)
+        forgetDocument();
+    if (completion)
+        completion(success);
+}
+
+void DocumentLifeCycle::dismissEditorWithCompletionHandler(std::function<void()> completion)
+{
+    if (!document_ || document_->fileURL().isEmpty()) {
+        delegate_->dismissEditor(completion);
+        return;
+    }
+    QPointer<DocumentLifeCycle> self(this);
+    QTimer::singleShot(0, this, [self, completion] {
+        if (!self)
+            return;
+        // Saved before the close: a text that cannot be written where it
+        // belongs is not taken off the screen without asking.
+        self->unsavedTextGuard_->requestClose([self, completion](bool mayClose) {
+            if (!self || !mayClose)
+                return;
+            self->closeDocumentWithCompletionHandler([self, completion](bool) {
+                if (self)
+                    self->delegate_->dismissEditor(completion);
+            });
+        });
+    });
+}
+
+// MARK: Rename
+
+void DocumentLifeCycle::renameDocumentWithName(const QString &name, Completion completion)
+{
+    if (!document_ || document_->fileURL().isEmpty() || name.isEmpty() || name == document_->fileURL().fileName()) {
+        if (completion)
+            completion(false);
+        return;
+    }
+    // Nothing writes the file under its old name while it is renamed: the
+    // rename waits for the document's reads and writes asked for before,
+    // the saves and the close wait for the rename, and the document then
+    // writes to the new name at once. Otherwise a save in between would
+    // bring the old name back beside the new one.
+    renameInProgress_ = true;
+    TextDocument *document = document_.get();
+    QPointer<DocumentLifeCycle> self(this);
+    const auto finish = [self, completion](bool renamed) {
+        if (self) {
+            self->renameInProgress_ = false;
+            for (const std::function<void()> &deferred : std::exchange(self->afterRename_, {}))
+                deferred();
+        }
+        if (completion)
+            completion(renamed);
+    };
+    document->performFileAccess(
+        Document::FileAccess::reading, [] { return OptionalError(); },
+        [self, document, name, finish](OptionalError) {
+            if (!self || self->document_.get() != document) {
+                finish(false);
+                return;
+            }
+            // The name is checked where the file is renamed: one path
+            // component, never a way out of the folder.
+            FSFileManager::sharedManager().renameItemAtURL(
+                document->fileURL(), name, [self, document, finish](OptionalError error, std::optional<QUrl> url) {
+                    if (self && !error && url && self->document_.get() == document)
+                        document->saveToURL(*url, Document::SaveOperation::forOverwriting, [self](bool) {
+                            if (self)
+                                self->delegate_->updateTitle();
+                        });
+                    if (error && self)
+                        self->presentAlert(tr("Error renaming file!"),
+                                           FSFileManager::localizedDescriptionForError(*error));
+                    finish(!error);
+                });
+        });
+}
+
+// MARK: States and reverts
+
+void DocumentLifeCycle::documentStateChanged()
+{
+    if (!document_)
+        return;
+    const Document::State state = document_->documentState();
+    const Document::State before = std::exchange(lastState_, state);
+    if (state == Document::normal) {
+        dismissConflictResolver();
+        delegate_->documentStateDidChange(state, before);
+        return;
+    }
+    if (state & Document::closed) {
+        dismissConflictResolver();
+        // Text that could not be saved stays on screen (read-only), never
+        // thrown away with the document.
+        forgetDocument(!document_->hasUnsavedChanges());
+    }
+    delegate_->documentStateDidChange(state, before);
+    // A document that opens in conflict is resolved once the editor is on
+    // screen (the browser asks).
+    if ((state & Document::inConflict) && screen_ && screen_->isVisible())
+        resolveVersionsConflict();
+}
+
+void DocumentLifeCycle::didRevertDocumentWith(bool success)
+{
+    dismissConflictResolver();
+    if (!success) {
+        QPointer<DocumentLifeCycle> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (!self)
+                return;
+            self->closeDocumentWithCompletionHandler(
+                [failed = self->delegate_->afterFailedRevert()](bool) { failed(); });
+        });
+        return;
+    }
+    if (!document_)
+        return;
+    // Line ends as an open gives them.
+    delegate_->documentDidRevert(convertWindowsLineEndingsToUnix(document_->text().value_or(QString())));
+}
+
+// MARK: Conflicts
+
+void DocumentLifeCycle::resolveVersionsConflict()
+{
+    if (!document_)
+        return;
+    TextDocument *document = document_.get();
+    auto conflicts = std::make_shared<QList<FileVersion>>();
+    QPointer<DocumentLifeCycle> self(this);
+    // Asked in the document's turn, after it kept the sides of the conflict.
+    document->performFileAccess(
+        Document::FileAccess::reading,
+        [url = document->fileURL(), conflicts] {
+            *conflicts = FileVersions::unresolvedConflictVersionsOfItemAtURL(url);
+            return OptionalError();
+        },
+        [self, document, conflicts](OptionalError) {
+            if (!self || self->document_.get() != document)
+                return;
+            if (conflicts->isEmpty()) {
+                self->resolveVersionsConflictWithVersion(std::nullopt);
+                return;
+            }
+            if (self->resolveConflictManager_ && self->resolveConflictManager_->isVisible())
+                return;
+            const ConflictResolverFactory &factory = conflictResolverFactory();
+            if (!factory || !self->screen_)
+                return;
+            PresentationSheet *sheet = factory(document->fileURL(), self->delegate_, self->screen_);
+            self->resolveConflictManager_ = sheet;
+            if (sheet)
+                sheet->present();
+        });
+}
+
+void DocumentLifeCycle::resolveVersionsConflictWithVersion(const std::optional<FileVersion> &version)
+{
+    if (!document_ || !(document_->documentState() & Document::inConflict))
+        return;
+    TextDocument *document = document_.get();
+    QPointer<DocumentLifeCycle> self(this);
+    // The document keeps the side not chosen among the file's versions and
+    // shows the file's text when it changed.
+    document->resolveConflictWithVersion(version, [self, document](OptionalError error) {
+        if (!error || !self || self->document_.get() != document)
+            return;
+        QMessageBox *alert = Alerts::alertViewWithTitle(
+            tr("Unable to Resolve the Conflict!", "AlertView title."),
+            FSFileManager::localizedDescriptionForError(*error), Strings::ok(),
+            [self] {
+                // The choice again, or Cancel.
+                if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
+                    self->resolveVersionsConflict();
+            },
+            self->screen_);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->open();
+    });
+}
+
+void DocumentLifeCycle::conflictResolverControllerDidChooseVersion(const FileVersion &version)
+{
+    QPointer<DocumentLifeCycle> self(this);
+    dismissConflictResolver([self, version] {
+        if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
+            self->resolveVersionsConflictWithVersion(version);
+    });
+}
+
+void DocumentLifeCycle::conflictResolverControllerCanceled()
+{
+    QPointer<DocumentLifeCycle> self(this);
+    dismissConflictResolver();
+    closeDocumentWithCompletionHandler([self](bool) {
+        if (self)
+            self->delegate_->dismissEditor({});
+    });
+}
+
+void DocumentLifeCycle::dismissConflictResolver(std::function<void()> completion)
+{
+    if (resolveConflictManager_ && resolveConflictManager_->isVisible()) {
+        resolveConflictManager_->dismiss(std::move(completion));
+        return;
+    }
+    if (completion)
+        QTimer::singleShot(0, this, std::move(completion));
+}

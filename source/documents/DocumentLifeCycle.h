@@ -1,0 +1,145 @@
+#pragma once
+
+#include "documents/ConflictResolverControllerDelegate.h"
+#include "documents/TextDocument.h"
+#include "platform/Error.h"
+#include "platform/FileVersions.h"
+#include "widgets/NavigationDelegatingController.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QWidget;
+class UnsavedTextGuard;
+
+// What the document's life cycle asks of the editor screen that shows the
+// document. The editor answers the document (the text to save) and the
+// conflict screen itself, and passes on what concerns the document.
+class DocumentLifeCycleDelegate : public TextDocumentDelegate, public ConflictResolverControllerDelegate {
+public:
+    // The file is being read (a spinner shows), or no longer.
+    virtual void setLoadingIndicatorNeedsDisplay(bool display) = 0;
+    // The document opened; its text, CRLF line ends as LF.
+    virtual void documentDidOpen(const QString &text) = 0;
+    // The document took its file's text, line ends as an open gives them.
+    virtual void documentDidRevert(const QString &text) = 0;
+    // A revert failed: the document is closed, then what this gives runs
+    // (the editor goes and says why). Asked before the close, so that it
+    // runs even when the editor went meanwhile.
+    virtual std::function<void()> afterFailedRevert() = 0;
+    // The document's state changed (`before` is the one it had); whether
+    // the text may be edited follows.
+    virtual void documentStateDidChange(Document::State state, Document::State before) = 0;
+    // The document is about to close: no work for it may follow.
+    virtual void documentWillClose() = 0;
+    // There is no document any more (closed, not opened, closed from
+    // outside); with `clearText` its text goes from the screen too.
+    virtual void documentWasForgotten(bool clearText) = 0;
+    // Whether the text may be edited (canBeginEditing) may have changed.
+    virtual void applyEditability() = 0;
+    // The document has a new name.
+    virtual void updateTitle() = 0;
+    // Takes the editor off the screen; the completion runs once it went.
+    virtual void dismissEditor(std::function<void()> completion) = 0;
+};
+
+// The life of the document an editor screen shows: it opens the file,
+// saves when asked (after each pause in typing), closes, renames, follows
+// the document's states, shows the file's text when it changed outside (a
+// revert), and puts a conflict between the file and unsaved text before the
+// user on the conflict screen. It owns the TextDocument and what is shown of
+// text that cannot be saved (UnsavedTextGuard); alerts and the conflict
+// screen show over the editor's screen.
+class DocumentLifeCycle : public QObject {
+    Q_OBJECT
+
+public:
+    using Completion = std::function<void(bool success)>;
+
+    // The conflict screen of every document from now on. Until one is set,
+    // a document in conflict with versions to choose from stays in conflict
+    // (read-only).
+    static void setConflictResolverFactory(ConflictResolverFactory factory);
+
+    DocumentLifeCycle(DocumentLifeCycleDelegate *delegate, QWidget *screen);
+    ~DocumentLifeCycle() override;
+
+    // The open document; none before an open and after a close.
+    TextDocument *document() const { return document_.get(); }
+    // Whether the document is open with a file, and neither closed, in
+    // conflict nor being updated.
+    bool canBeginEditing() const;
+
+    // CRLF line ends as LF; lone carriage returns stay.
+    static QString convertWindowsLineEndingsToUnix(const QString &text);
+
+    // Opens the file in the editor; nothing when it is open already. The
+    // document shown before closes, saving what it had.
+    void openFileAtURL(const QUrl &url, Completion completion = {});
+    // Saves when the document is open, not in conflict and has unsaved
+    // changes; the completion (true when nothing needed saving) tells when
+    // it is done.
+    void saveDocument(Completion completion = {});
+    // Closes the document (saving unsaved changes first); the completion
+    // gets the close's success once the document is none.
+    void closeDocumentWithCompletionHandler(Completion completion = {});
+    // Saves and closes the document and has the browser take the editor off
+    // the screen. When the text cannot be saved where it belongs the user
+    // is asked first (UnsavedTextGuard): save it elsewhere, keep the editor,
+    // or close keeping a recovery copy; the completion runs only when the
+    // editor went.
+    void dismissEditorWithCompletionHandler(std::function<void()> completion = {});
+    // Gives the file the new name (extension included); an error is shown
+    // in an alert and the completion gets false.
+    void renameDocumentWithName(const QString &name, Completion completion = {});
+    // While the document is in conflict its text is read-only, and the
+    // user chooses the side to keep on the conflict screen (presented once
+    // at a time), or it is resolved at once with the file's side when
+    // there is no conflict version to choose from.
+    void resolveVersionsConflict();
+    // Keeps the version (none: the file as it is now) in the file, the side
+    // not chosen kept among the file's versions, marks the conflicts
+    // resolved and shows the file's text. A step that fails is told to the
+    // user; from there the document stays in conflict.
+    void resolveVersionsConflictWithVersion(const std::optional<FileVersion> &version);
+
+    // What the editor passes on from the document and the conflict screen.
+    void didRevertDocumentWith(bool success);
+    void conflictResolverControllerDidChooseVersion(const FileVersion &version);
+    void conflictResolverControllerCanceled();
+
+    // Why the last open failed.
+    const OptionalError &lastOpenError() const { return lastOpenError_; }
+    // Shows failed saves and deleted files, and asks before the window
+    // closes over text that could not be saved.
+    UnsavedTextGuard *unsavedTextGuard() const { return unsavedTextGuard_; }
+    // The conflict screen presented last.
+    PresentationSheet *resolveConflictManager() const { return resolveConflictManager_; }
+
+private:
+    void documentStateChanged();
+    void forgetDocument(bool clearText = false);
+    void finishClosing(TextDocument *document, bool success, Completion completion);
+    void dismissConflictResolver(std::function<void()> completion = {});
+    void presentAlert(const QString &title, const QString &message);
+
+    DocumentLifeCycleDelegate *delegate_;
+    QPointer<QWidget> screen_;
+    std::unique_ptr<TextDocument> document_;
+    QMetaObject::Connection documentStateConnection_;
+    Document::State lastState_ = Document::closed;
+    QPointer<PresentationSheet> resolveConflictManager_;
+    OptionalError lastOpenError_;
+    UnsavedTextGuard *unsavedTextGuard_;
+    // The file is being renamed; saves and the close wait for it.
+    bool renameInProgress_ = false;
+    std::vector<std::function<void()>> afterRename_;
+};

@@ -1,0 +1,145 @@
+#include "documents/TextDocument.h"
+
+#include "platform/FileSystem.h"
+#include "platform/TextDecoding.h"
+#include "util/Log.h"
+#include "util/Urls.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStringEncoder>
+
+namespace {
+
+Error unknownEncodingError(const QUrl &url)
+{
+    return Error{QString::fromLatin1(ErrorDomain::cocoa), FileErrorCode::readUnknownStringEncoding,
+                 QCoreApplication::translate("TextDocument",
+                                             "The file “%1” couldn’t be opened because the text encoding of its "
+                                             "contents can’t be determined.")
+                     .arg(url.fileName())};
+}
+
+std::optional<QByteArray> encodedAsUTF8(const QString &text)
+{
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray bytes = utf8.encode(text);
+    if (utf8.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
+} // namespace
+
+TextDocument::TextDocument(const QUrl &fileURL, QObject *parent) : Document(fileURL, parent) {}
+
+QString TextDocument::userActivityType() { return QStringLiteral("com.divodeduze.zadivudide.editing"); }
+
+TextDocumentDelegate *TextDocument::delegate() const { return delegate_.get(); }
+
+void TextDocument::setDelegate(TextDocumentDelegate *delegate, QObject *lifetime) { delegate_.set(delegate, lifetime); }
+
+QString TextDocument::filename() const { return Paths::deletingPathExtension(fileURL().fileName()); }
+
+QString TextDocument::fileExtension() const { return Paths::pathExtension(fileURL().fileName()); }
+
+Document::ReadResult TextDocument::readFromURL(const QUrl &url)
+{
+    std::variant<QByteArray, Error> bytes = FileSystem::readFile(url.toLocalFile());
+    if (const Error *error = std::get_if<Error>(&bytes))
+        return *error;
+    return decodeContents(url, std::get<QByteArray>(bytes));
+}
+
+Document::ReadResult TextDocument::decodeContents(const QUrl &url, const QByteArray &bytes)
+{
+    std::optional<DecodedText> decoded = TextDecoding::decodeDetectingEncoding(bytes);
+    if (!decoded)
+        return unknownEncodingError(url);
+    return QVariant(decoded->text);
+}
+
+Document::FileReader TextDocument::fileReader() const { return &TextDocument::decodeContents; }
+
+bool TextDocument::loadFromContents(const QVariant &contents, const QString &, Error *error)
+{
+    if (contents.typeId() == QMetaType::QString) {
+        text_ = contents.toString();
+        return true;
+    }
+    if (contents.typeId() == QMetaType::QByteArray) {
+        std::optional<QString> decoded = TextDecoding::decodeUTF8(contents.toByteArray());
+        if (!decoded) {
+            *error = unknownEncodingError(fileURL());
+            return false;
+        }
+        text_ = std::move(decoded);
+    }
+    return true;
+}
+
+std::optional<QByteArray> TextDocument::contentsForType(const QString &, Error *error)
+{
+    if (TextDocumentDelegate *delegate = this->delegate())
+        text_ = delegate->getDataToSave();
+    else if (!text_ && currentSaveOperation() == SaveOperation::forCreating)
+        text_ = QString();
+    if (text_)
+        if (std::optional<QByteArray> bytes = encodedAsUTF8(*text_))
+            return bytes;
+    *error = Error::posix(
+        0, QCoreApplication::translate("TextDocument", "Saving error. Corrupted content.", "Error description."));
+    return std::nullopt;
+}
+
+Document::ContentsProducer TextDocument::recoveryContents()
+{
+    std::optional<QString> text = text_;
+    if (TextDocumentDelegate *delegate = this->delegate())
+        text = delegate->getTextToKeep();
+    if (!text)
+        return {};
+    // QString is shared, not copied: the GUI thread pays nothing for the
+    // text's size.
+    return [text = *text] { return encodedAsUTF8(text); };
+}
+
+void TextDocument::revertToContentsOfURL(const QUrl &url, Completion completion)
+{
+    QPointer<TextDocument> self(this);
+    Document::revertToContentsOfURL(url, [self, completion](bool success) {
+        if (self)
+            if (TextDocumentDelegate *delegate = self->delegate())
+                delegate->didRevertDocumentWith(success);
+        if (completion)
+            completion(success);
+    });
+}
+
+void TextDocument::presentedItemDidMoveToURL(const QUrl &newURL)
+{
+    Document::presentedItemDidMoveToURL(newURL);
+    QMetaObject::invokeMethod(
+        this,
+        [this, newURL] {
+            const QString from = fileURL().isEmpty() ? QStringLiteral("unknown") : fileURL().fileName();
+            DIDUDUV_LOG(QStringLiteral("File renamed from ") + from + QStringLiteral(" to ") + newURL.fileName());
+            if (TextDocumentDelegate *delegate = this->delegate())
+                delegate->documentURLDidChange(newURL);
+        },
+        Qt::QueuedConnection);
+}
+
+void TextDocument::accommodatePresentedItemDeletionWithCompletionHandler(std::function<void(OptionalError)> completion)
+{
+    // Closing here would leave the user's text nowhere: the document stays
+    // open, its text kept in the recovery store, and the editor offers to
+    // save it elsewhere.
+    Document::accommodatePresentedItemDeletionWithCompletionHandler(std::move(completion));
+}
+
+void TextDocument::enableEditing()
+{
+    if (TextDocumentDelegate *delegate = this->delegate())
+        delegate->editingEnabled();
+}

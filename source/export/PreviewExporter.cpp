@@ -1,0 +1,121 @@
+#include "export/PreviewExporter.h"
+
+#include "export/DocxExportController.h"
+#include "export/DocxExportMenu.h"
+#include "export/EpubExportMenu.h"
+#include "export/PDFPreviewView.h"
+#include "export/PageSetupView.h"
+#include "export/PrintControllerView.h"
+#include "export/TextExports.h"
+#include "export/WebEnginePrintFormatter.h"
+#include "platform/FileSystem.h"
+#include "preview/MarkdownPreviewController.h"
+
+#include <QDir>
+#include <QPointer>
+
+void PreviewExporter::install()
+{
+    static const PreviewExporter exporter;
+    MarkdownPreviewController::setExports(&exporter);
+}
+
+QString PreviewExporter::htmlStyle() const { return TextExports::htmlCSS(); }
+
+PreviewExports::WrittenFile PreviewExporter::writeHTML(const QString &text, const QString &documentPath,
+                                                       const QString &folder, const QString &title,
+                                                       const QString &css) const
+{
+    const TextExports::FileResult result = TextExports::writeHTML(text, documentPath, folder, title, css);
+    return {result.path, result.fileName};
+}
+
+PreviewExports::WrittenFile PreviewExporter::writeLatex(const QString &text, const QString &documentPath,
+                                                        const QString &folder, const QString &title) const
+{
+    const TextExports::FileResult result = TextExports::writeLatex(text, documentPath, folder, title);
+    return {result.path, result.fileName};
+}
+
+std::optional<QString> PreviewExporter::writeEmail(const QString &folder, const QString &title,
+                                                   const QString &html) const
+{
+    const QString target = QDir(folder).filePath(TextExports::fileName(title, QStringLiteral("eml")));
+    const QByteArray message = TextExports::emailMessage(title, html);
+    if (folder.isEmpty() || FileSystem::writeAtomically(target, message, true))
+        return std::nullopt;
+    return target;
+}
+
+QString PreviewExporter::pdfFileName(const QString &title) const { return TextExports::pdfFileName(title); }
+
+std::shared_ptr<PrintFormatter> PreviewExporter::printFormatter(QWebEnginePage *page) const
+{
+    return std::make_shared<WebEnginePrintFormatter>(page);
+}
+
+void PreviewExporter::printPdf(PrintFormatter *formatter, const QString &target, QObject *context,
+                               PdfCompletion completion) const
+{
+    QPointer<QObject> owner(context);
+    const CustomPrintPageRenderer renderer(formatter);
+    renderer.pdf([owner, target, completion = std::move(completion)](const QByteArray &pdf) {
+        if (owner)
+            PdfExport::writePdf(pdf, target, owner, completion);
+    });
+}
+
+void PreviewExporter::exportAsPDF(const QString &text, const ContentParameters &parameters, const QString &target,
+                                  QWidget *owner, PdfCompletion completion) const
+{
+    PdfExport::exportAsPDF(text, parameters, target, owner, std::move(completion));
+}
+
+void PreviewExporter::presentEpubOptions(QWidget *parent, const QString &text, const QString &title,
+                                         const QString &documentPath, BodySource body) const
+{
+    const EpubDocument document{text, title, documentPath};
+    EpubExportMenu *menu = EpubExportMenu::present(parent, document);
+    // The book is made of the page the preview shows when the book is
+    // asked for, as its scripts drew it; without that page there is no
+    // book.
+    menu->bookMaker()->setPageSource([body = std::move(body), title](EpubBookMaker::PageReply reply) {
+        body([reply, title](const std::optional<QString> &html) {
+            if (!html) {
+                reply(std::nullopt);
+                return;
+            }
+            reply(EpubPage{TextExports::convertToXHTML(*html).toUtf8(), TextExports::epubCSS(), title});
+        });
+    });
+}
+
+void PreviewExporter::presentDocxOptions(QWidget *parent, const QString &text, const QString &resourceFolder,
+                                         const QString &title) const
+{
+    DocxExportMenu::present(parent, text, resourceFolder, title);
+}
+
+void PreviewExporter::presentPrint(QWidget *parent, const QString &title, PrintFormatter *formatter) const
+{
+    // The print dialog always offers printing to a PDF file: printing is
+    // never unavailable here.
+    auto *screen = new PrintControllerView(title, formatter, parent);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->open();
+}
+
+void PreviewExporter::presentPageOptions(QWidget *parent) const
+{
+    auto *options = new PDFPageOptionsView(false, parent);
+    options->setAttribute(Qt::WA_DeleteOnClose);
+    options->open();
+}
+
+void PreviewExporter::presentPdfPreview(QWidget *parent, const QString &text, const QString &title,
+                                        const ContentParameters &parameters, const QString &folder) const
+{
+    auto *screen = new PDFPreviewView(text, title, parameters, folder, parent);
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    screen->open();
+}

@@ -1,0 +1,135 @@
+#include "export/PrintControllerView.h"
+
+#include "export/PageSetupView.h"
+#include "widgets/UiHelpers.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QVBoxLayout>
+
+bool PdfPrinting::print(const QByteArray &pdf, QPrinter &printer, QString *error)
+{
+    const auto fail = [error](const QString &reason) {
+        if (error)
+            *error = reason;
+        return false;
+    };
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // A PDF file takes the pages as they are, text and all.
+        QSaveFile file(printer.outputFileName());
+        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
+            return fail(file.errorString());
+        return true;
+    }
+
+    QBuffer source;
+    source.setData(pdf);
+    source.open(QIODevice::ReadOnly);
+    QPdfDocument document;
+    document.load(&source);
+    if (document.status() != QPdfDocument::Status::Ready || document.pageCount() == 0)
+        return fail(QCoreApplication::translate("PrintControllerView", "The pages could not be prepared."));
+
+    const int first = printer.fromPage() > 0 ? printer.fromPage() - 1 : 0;
+    const int last =
+        printer.toPage() > 0 ? std::min(printer.toPage(), document.pageCount()) - 1 : document.pageCount() - 1;
+    printer.setFullPage(true);
+    printer.setPageMargins(QMarginsF());
+    const QSizeF firstPage = document.pagePointSize(first);
+    printer.setPageSize(CustomPrintPageRenderer::exactPageSize(firstPage));
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return fail(QCoreApplication::translate("PrintControllerView", "The printer could not be started."));
+    const qreal dotsPerPoint = printer.resolution() / 72.0;
+    for (int page = first; page <= last; ++page) {
+        if (page > first && !printer.newPage())
+            return fail(QCoreApplication::translate("PrintControllerView", "The printer stopped."));
+        const QSizeF points = document.pagePointSize(page);
+        const QImage image = document.render(page, (points * dotsPerPoint).toSize());
+        painter.drawImage(QRectF(QPointF(0, 0), points * dotsPerPoint), image);
+    }
+    painter.end();
+    return true;
+}
+
+PrintInteractionController::PrintInteractionController(PaperInfo &paperInfo, QObject *parent)
+    : QObject(parent),
+      paperInfo_(paperInfo),
+      picker_([](QPrinter &printer, QWidget *parent) {
+          QPrintDialog dialog(&printer, parent);
+          return dialog.exec() == QDialog::Accepted;
+      })
+{
+}
+
+void PrintInteractionController::present(PrintFormatter *formatter, const QString &documentTitle, QWidget *parent)
+{
+    if (active_)
+        return;
+    active_ = true;
+    // The page setup as it is now, saved or not.
+    const CustomPrintPageRenderer renderer(formatter, paperInfo_);
+    QPointer<QWidget> window = parent;
+    QPointer<PrintInteractionController> self = this;
+    renderer.pdf([self, window, documentTitle](const QByteArray &pdf) {
+        if (!self)
+            return;
+        const auto end = [&](bool completed, const QString &error) {
+            self->active_ = false;
+            emit self->finished(completed, error);
+        };
+        if (pdf.isEmpty())
+            return end(false, QCoreApplication::translate("PrintControllerView", "The pages could not be prepared."));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setDocName(documentTitle);
+        printer.setCopyCount(1);
+        if (!self->picker_(printer, window))
+            return end(false, QString());
+        QString error;
+        const bool printed = PdfPrinting::print(pdf, printer, &error);
+        end(printed, printed ? QString() : error);
+    });
+}
+
+PrintControllerView::PrintControllerView(const QString &documentTitle, PrintFormatter *formatter, QWidget *parent,
+                                         PaperInfo &paperInfo)
+    : QDialog(parent),
+      documentTitle_(documentTitle),
+      formatter_(formatter)
+{
+    setObjectName(QStringLiteral("printControllerView"));
+    setWindowTitle(tr("Page Setup"));
+    setMinimumWidth(360);
+    auto *layout = new QVBoxLayout(this);
+    form_ = new PageSetupView(true, paperInfo, this);
+    layout->addWidget(form_);
+    auto *buttons = new QDialogButtonBox(this);
+    buttons->addButton(QDialogButtonBox::Cancel);
+    QPushButton *printButton = buttons->addButton(tr("Print"), QDialogButtonBox::ActionRole);
+    printButton->setObjectName(QStringLiteral("printButton"));
+    printButton->setDefault(true);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(printButton, &QPushButton::clicked, this, &PrintControllerView::print);
+    layout->addWidget(buttons);
+
+    controller_ = new PrintInteractionController(paperInfo, this);
+    connect(controller_, &PrintInteractionController::finished, this, [this](bool, const QString &error) {
+        if (error.isEmpty())
+            return;
+        QMessageBox *alert = Alerts::alertViewWithTitle(
+            QCoreApplication::translate("PrintControllerView", "Printing failed.", "AlertView title."), error, this);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->open();
+    });
+    applyInterfaceStyle(this, ColorScheme::previewTheme());
+}
+
+void PrintControllerView::print() { controller_->present(formatter_, documentTitle_, this); }

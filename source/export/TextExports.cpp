@@ -1,0 +1,168 @@
+#include "export/TextExports.h"
+
+#include "export/BookExportScreen.h"
+#include "platform/FileSystem.h"
+#include "preview/MarkdownUtilities.h"
+#include "preview/PreviewSchemeHandler.h"
+#include "settings/FontManager.h"
+#include "util/Strings.h"
+
+#include "markdown/MarkdownParse.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+
+QString resourceText(const QString &name)
+{
+    QFile file(QStringLiteral(":/preview/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+// The conversion written to a file of the folder: an error when it fails.
+TextExports::FileResult writeExport(const MarkdownUtilities::Conversion &conversion, const QString &folder,
+                                    const QString &name, const std::function<QString(const QString &)> &finish)
+{
+    TextExports::FileResult result{std::nullopt, name, conversion.error};
+    if (!conversion.text) {
+        if (!result.error)
+            result.error = Error::posix(0, QStringLiteral("Error converting Markdown to HTML."));
+        return result;
+    }
+    const QString target = QDir(folder).filePath(name);
+    // An earlier export of the same name goes first; a failed removal is
+    // left to the write that follows.
+    QFile::remove(target);
+    const QString text = finish ? finish(*conversion.text) : *conversion.text;
+    if (const OptionalError written = FileSystem::writeAtomically(target, text.toUtf8(), true)) {
+        result.error = written;
+        return result;
+    }
+    result.path = target;
+    return result;
+}
+
+// RFC 2047 encoded words of the text, each short enough for a header line,
+// cut between whole characters.
+QByteArray encodedHeaderWords(const QString &text)
+{
+    QList<QByteArray> words;
+    QByteArray chunk;
+    for (qsizetype at = 0; at < text.size();) {
+        const qsizetype length = text.at(at).isHighSurrogate() && at + 1 < text.size() ? 2 : 1;
+        const QByteArray character = text.mid(at, length).toUtf8();
+        // 39 bytes make 52 characters of Base64: with "Subject: " and the
+        // word's frame a line stays within 78 characters.
+        if (chunk.size() + character.size() > 39) {
+            words.append(chunk);
+            chunk.clear();
+        }
+        chunk += character;
+        at += length;
+    }
+    if (!chunk.isEmpty() || words.isEmpty())
+        words.append(chunk);
+    QByteArray header;
+    for (const QByteArray &word : words) {
+        if (!header.isEmpty())
+            header += "\r\n ";
+        header += "=?UTF-8?B?" + word.toBase64() + "?=";
+    }
+    return header;
+}
+
+} // namespace
+
+QString TextExports::fileName(const QString &title, const QString &extension) { return bookFileName(title, extension); }
+
+QString TextExports::pdfFileName(const QString &title)
+{
+    QString name = fileName(title, QStringLiteral("pdf"));
+    if (title.trimmed().endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        name.chop(4);
+    return name;
+}
+
+QString TextExports::htmlCSS()
+{
+    const QString variables =
+        QStringLiteral(":root { --html-font-name: %1; --code-font-name: %2; --html-font-size: %3; "
+                       "--html-header-alignment: %4; --html-text-align: %5; }")
+            .arg(FontManager::cssFamilies(FontManager::previewShownFont()),
+                 FontManager::cssFamilies(FontManager::previewCodeShownFont()),
+                 QString::asprintf("%.0fpx", double(FontManager::previewFontSize())),
+                 MarkdownUtilities::headingAlignment(), MarkdownUtilities::textAlignment());
+    return variables + resourceText(QStringLiteral("html.css")) + resourceText(QStringLiteral("common.css"))
+        + QLatin1Char('\n');
+}
+
+QString TextExports::epubCSS() { return Strings::minify(resourceText(QStringLiteral("epub.css"))); }
+
+QString TextExports::withStyleBlock(const QString &page, const QString &css)
+{
+    const qsizetype head = page.indexOf(QLatin1String("</head>"));
+    if (head < 0)
+        return page;
+    QString result = page;
+    result.insert(head, QStringLiteral("\t<style type=\"text/css\">\n") + css + QStringLiteral("\n\t</style>\n"));
+    return result;
+}
+
+QString TextExports::convertToXHTML(const QString &html)
+{
+    QString xhtml = html;
+    xhtml.remove(QLatin1String(PreviewSchemeHandler::imageScheme) + QStringLiteral(":///"));
+    xhtml.replace(QLatin1String("<br>"), QLatin1String("<br />"));
+    xhtml.replace(QLatin1String("<hr>"), QLatin1String("<hr />"));
+    xhtml.replace(QLatin1String("<col>"), QLatin1String("<col >"));
+    xhtml.replace(QLatin1String("&nbsp;"), QLatin1String("&#160;"));
+    static const QRegularExpression image(QStringLiteral("(<img(.*?)>)"));
+    static const QRegularExpression input(QStringLiteral("(<input(.*?)>)"));
+    static const QRegularExpression column(QStringLiteral("(<col (.*?)>)"));
+    for (const QRegularExpression *element : {&image, &input, &column}) {
+        const QString closing = element == &image ? QStringLiteral("</img>")
+            : element == &input                   ? QStringLiteral("</input>")
+                                                  : QStringLiteral("</col>");
+        xhtml.replace(*element, QStringLiteral("\\1") + closing);
+    }
+    return xhtml;
+}
+
+TextExports::FileResult TextExports::writeHTML(const QString &text, const QString &documentPath, const QString &folder,
+                                               const QString &title, const QString &css)
+{
+    return writeExport(
+        MarkdownUtilities::convertMarkdown(text, MarkdownUtilities::fullPageExtensions, FORMAT_HTML, documentPath),
+        folder, fileName(title, QStringLiteral("html")),
+        [css](const QString &page) { return withStyleBlock(page, css); });
+}
+
+TextExports::FileResult TextExports::writeLatex(const QString &text, const QString &documentPath, const QString &folder,
+                                                const QString &title)
+{
+    return writeExport(
+        MarkdownUtilities::convertMarkdown(text, MarkdownUtilities::fullPageExtensions, FORMAT_LATEX, documentPath),
+        folder, fileName(title, QStringLiteral("tex")), nullptr);
+}
+
+QByteArray TextExports::emailMessage(const QString &subject, const QString &html)
+{
+    QByteArray message;
+    message += "MIME-Version: 1.0\r\n";
+    // The subject is encoded whole: no character of a title can start a
+    // header of its own.
+    message += "Subject: " + encodedHeaderWords(subject) + "\r\n";
+    // Mail programs open a message marked unsent as a draft to send.
+    message += "X-Unsent: 1\r\n";
+    message += "Content-Type: text/html; charset=UTF-8\r\n";
+    message += "Content-Transfer-Encoding: base64\r\n\r\n";
+    const QByteArray body = html.toUtf8().toBase64();
+    for (qsizetype at = 0; at < body.size(); at += 76)
+        message += body.mid(at, 76) + "\r\n";
+    return message;
+}

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/Error.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// The files of the preview's export menu that come from the engine's
+// writers (an HTML page, a LaTeX source, the message of an e-mail), the
+// style sheets exported pages carry, and the names exported files get.
+// Everything here but the style sheets may run on any thread.
+namespace TextExports {
+
+// The title with the extension: "Notes" and "html" give "Notes.html"; a
+// title that cannot name a file gives "Untitled".
+QString fileName(const QString &title, const QString &extension);
+// The title with "pdf", unless it ends in ".pdf" already.
+QString pdfFileName(const QString &title);
+
+// The style sheet of an exported HTML page: the preview's font, code font,
+// text size and alignments as custom properties, then "html.css" and
+// "common.css" of the resources. Reads the preferences: GUI thread.
+QString htmlCSS();
+// The style sheet of an EPUB page: "epub.css" of the resources, minified.
+QString epubCSS();
+
+// The page with a style block holding the style sheet inserted before its
+// first "</head>"; unchanged when it has none.
+QString withStyleBlock(const QString &page, const QString &css);
+
+// The preview's body HTML made ready for a book page: image addresses of the
+// preview's image scheme become paths relative to the document's folder,
+// void elements are closed and "&nbsp;" is a numeric reference. The book's
+// container makes the result well-formed XHTML.
+QString convertToXHTML(const QString &html);
+
+// A written export: the file's path, or the error; the file's name either way.
+struct FileResult {
+    std::optional<QString> path;
+    QString fileName;
+    std::optional<Error> error;
+};
+// The whole HTML page of the text, with the style sheet, written into the
+// folder under the title with "html", replacing a file of that name.
+FileResult writeHTML(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
+                     const QString &css);
+// The LaTeX document of the text, written as `writeHTML` does, with "tex".
+FileResult writeLatex(const QString &text, const QString &documentPath, const QString &folder, const QString &title);
+
+// An unsent e-mail message (RFC 5322, MIME) with the subject and the HTML
+// page as its body, for the desktop's mail program to open as a draft.
+QByteArray emailMessage(const QString &subject, const QString &html);
+
+} // namespace TextExports

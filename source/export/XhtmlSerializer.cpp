@@ -1,0 +1,365 @@
+#include "export/XhtmlSerializer.h"
+
+#include "export/XhtmlAllowList.h"
+
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+
+#include <gumbo.h>
+
+#include <algorithm>
+
+namespace {
+
+using XhtmlAllowList::Vocabulary;
+
+constexpr char xlinkNamespace[] = "http://www.w3.org/1999/xlink";
+
+const QSet<QString> &voidElements()
+{
+    static const QSet<QString> names{"area",  "base", "br",   "col",   "embed",  "hr",    "img",
+                                     "input", "link", "meta", "param", "source", "track", "wbr"};
+    return names;
+}
+
+// Elements left out with everything inside them.
+const QSet<QString> &droppedElements()
+{
+    static const QSet<QString> names{"script", "noscript", "title", "meta",   "link",   "base",  "style", "iframe",
+                                     "frame",  "frameset", "embed", "object", "applet", "audio", "video", "template"};
+    return names;
+}
+
+bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_') || c.unicode() > 0x7F; }
+
+// An XML name without a colon (namespaces are the serialiser's business).
+bool isXmlName(const QString &name)
+{
+    if (name.isEmpty() || !isNameStart(name.front()))
+        return false;
+    for (QChar c : name)
+        if (!(isNameStart(c) || c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')))
+            return false;
+    return true;
+}
+
+QString elementName(const GumboElement &element)
+{
+    GumboStringPiece piece = element.original_tag;
+    gumbo_tag_from_original_text(&piece);
+    if (element.tag_namespace == GUMBO_NAMESPACE_SVG)
+        if (const char *svg = gumbo_normalize_svg_tagname(&piece))
+            return QString::fromUtf8(svg);
+    if (element.tag != GUMBO_TAG_UNKNOWN)
+        return QString::fromUtf8(gumbo_normalized_tagname(element.tag));
+    const QString name = QString::fromUtf8(piece.data, qsizetype(piece.length));
+    return element.tag_namespace == GUMBO_NAMESPACE_HTML ? name.toLower() : name;
+}
+
+Vocabulary vocabularyOf(const GumboElement &element)
+{
+    switch (element.tag_namespace) {
+    case GUMBO_NAMESPACE_SVG:
+        return Vocabulary::svg;
+    case GUMBO_NAMESPACE_MATHML:
+        return Vocabulary::mathml;
+    default:
+        return Vocabulary::xhtml;
+    }
+}
+
+// A link to a local file that the book does not hold: any relative or
+// file address that is not a fragment of the page itself.
+bool isLocalFileLink(const QString &href, const QStringList &bookFiles)
+{
+    const QString trimmed = href.trimmed();
+    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
+        return false;
+    const QUrl url(trimmed);
+    if (url.scheme().isEmpty() && bookFiles.contains(url.path()))
+        return false;
+    return url.scheme().isEmpty() || url.isLocalFile();
+}
+
+// Where an element is written: its vocabulary and name.
+struct Place {
+    Vocabulary vocabulary;
+    QString name;
+};
+
+class Writer {
+public:
+    Writer(const XhtmlSerializer::ImageSource &imageSource, const QStringList &bookFiles,
+           QList<XhtmlSerializer::Heading> *headings)
+        : imageSource_(imageSource),
+          bookFiles_(bookFiles),
+          headings_(headings)
+    {
+    }
+
+    void children(const GumboVector &nodes, const Place &parent)
+    {
+        for (unsigned int i = 0; i < nodes.length; ++i)
+            node(*static_cast<const GumboNode *>(nodes.data[i]), parent);
+    }
+
+    // The text written, less the links to fragments that no element of it
+    // names.
+    QString take()
+    {
+        for (auto link = links_.crbegin(); link != links_.crend(); ++link)
+            if (!ids_.contains(link->fragment))
+                out_.remove(link->position, link->length);
+        return std::move(out_);
+    }
+
+private:
+    struct Attribute {
+        QString name;
+        QString value;
+    };
+    // An attribute written in the text that links to a fragment of the page.
+    struct FragmentLink {
+        qsizetype position;
+        qsizetype length;
+        QString fragment;
+    };
+
+    void node(const GumboNode &node, const Place &parent)
+    {
+        switch (node.type) {
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            element(node.v.element, parent);
+            break;
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA: {
+            const QString text = XhtmlSerializer::withXmlCharactersOnly(QString::fromUtf8(node.v.text.text));
+            out_ += XhtmlSerializer::escaped(text);
+            if (headingText_)
+                *headingText_ += text;
+            break;
+        }
+        default:
+            break; // comments and the document type carry nothing a reader sees
+        }
+    }
+
+    void element(const GumboElement &element, const Place &parent)
+    {
+        const QString name = elementName(element);
+        const Vocabulary vocabulary = vocabularyOf(element);
+        const bool html = vocabulary == Vocabulary::xhtml;
+        if (html && droppedElements().contains(name))
+            return;
+        // An element a page may not hold, or not there, gives way to its
+        // content.
+        if (!isXmlName(name) || !XhtmlAllowList::allowsElement(vocabulary, name)
+            || (vocabulary == parent.vocabulary && !XhtmlAllowList::allowsParent(vocabulary, name, parent.name))) {
+            children(element.children, parent);
+            return;
+        }
+
+        QList<Attribute> kept;
+        if (html && name == QLatin1String("img") && !image(element, &kept))
+            return;
+        for (unsigned int i = 0; i < element.attributes.length; ++i) {
+            const auto *attribute = static_cast<const GumboAttribute *>(element.attributes.data[i]);
+            if (std::optional<Attribute> written = keptAttribute(*attribute, vocabulary, name))
+                kept.append(*written);
+        }
+
+        out_ += QLatin1Char('<') + name;
+        if (vocabulary != parent.vocabulary)
+            out_ += QStringLiteral(" xmlns=\"%1\"").arg(XhtmlAllowList::namespaceOf(vocabulary));
+        if (std::any_of(kept.cbegin(), kept.cend(),
+                        [](const Attribute &attribute) { return attribute.name.startsWith(QLatin1String("xlink:")); }))
+            out_ += QStringLiteral(" xmlns:xlink=\"%1\"").arg(QLatin1String(xlinkNamespace));
+        for (const Attribute &attribute : kept) {
+            const qsizetype position = out_.size();
+            out_ += QLatin1Char(' ') + attribute.name + QStringLiteral("=\"")
+                + XhtmlSerializer::escaped(XhtmlSerializer::withXmlCharactersOnly(attribute.value)) + QLatin1Char('"');
+            const bool link = attribute.name == QLatin1String("href") || attribute.name == QLatin1String("xlink:href");
+            if (link && (name == QLatin1String("a") || name == QLatin1String("area"))
+                && attribute.value.startsWith(QLatin1Char('#')))
+                links_.append(
+                    {position, out_.size() - position, QUrl::fromPercentEncoding(attribute.value.mid(1).toUtf8())});
+        }
+        if (html && voidElements().contains(name)) {
+            out_ += QStringLiteral("/>");
+            return;
+        }
+        out_ += QLatin1Char('>');
+        const int level = html ? headingLevel(name) : 0;
+        QString text;
+        if (level > 0 && headings_ && !headingText_)
+            headingText_ = &text;
+        children(element.children, Place{vocabulary, name});
+        out_ += QStringLiteral("</") + name + QLatin1Char('>');
+        if (headingText_ == &text) {
+            headingText_ = nullptr;
+            const auto id = std::find_if(kept.cbegin(), kept.cend(), [](const Attribute &attribute) {
+                return attribute.name == QLatin1String("id");
+            });
+            if (id != kept.cend() && !text.simplified().isEmpty())
+                headings_->append({level, id->value, text.simplified()});
+        }
+    }
+
+    static int headingLevel(const QString &name)
+    {
+        if (name.size() != 2 || name.at(0) != QLatin1Char('h') || name.at(1) < QLatin1Char('1')
+            || name.at(1) > QLatin1Char('6'))
+            return 0;
+        return name.at(1).digitValue();
+    }
+
+    // The attribute as the page writes it, or none when it is left out.
+    std::optional<Attribute> keptAttribute(const GumboAttribute &attribute, Vocabulary vocabulary,
+                                           const QString &element)
+    {
+        QString name = QString::fromUtf8(attribute.name);
+        const QString value = QString::fromUtf8(attribute.value);
+        if (attribute.attr_namespace == GUMBO_ATTR_NAMESPACE_XMLNS || name == QLatin1String("xmlns"))
+            return std::nullopt;
+        if (attribute.attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK
+            || (vocabulary == Vocabulary::svg && name == QLatin1String("href"))) {
+            // SVG 1.1 knows its links by their XLink name only.
+            name = QStringLiteral("xlink:") + name.mid(name.indexOf(QLatin1Char(':')) + 1);
+        } else if (attribute.attr_namespace == GUMBO_ATTR_NAMESPACE_XML) {
+            name = QStringLiteral("xml:") + name.mid(name.indexOf(QLatin1Char(':')) + 1);
+        }
+        const bool html = vocabulary == Vocabulary::xhtml;
+        if (html && element == QLatin1String("img") && name == QLatin1String("src"))
+            return std::nullopt; // written by image()
+        if (!isXmlName(name.mid(name.indexOf(QLatin1Char(':')) + 1))
+            || !XhtmlAllowList::allowsAttribute(vocabulary, element, name, value))
+            return std::nullopt;
+        if (html && name == QLatin1String("href") && isLocalFileLink(value, bookFiles_))
+            return std::nullopt;
+        if (name == QLatin1String("id")) {
+            // The first element of a name keeps it; the others get names
+            // of their own.
+            QString id = value;
+            for (int number = 2; ids_.contains(id); ++number)
+                id = value + QLatin1Char('-') + QString::number(number);
+            ids_.insert(id);
+            return Attribute{name, id};
+        }
+        return Attribute{name, value};
+    }
+
+    // The image's new source; false when the image is dropped, its
+    // alternative text then written in its place.
+    bool image(const GumboElement &element, QList<Attribute> *attributes)
+    {
+        const GumboAttribute *src = gumbo_get_attribute(&element.attributes, "src");
+        std::optional<QString> source;
+        if (src && imageSource_)
+            source = imageSource_(QString::fromUtf8(src->value));
+        else if (src)
+            source = QString::fromUtf8(src->value);
+        if (!source) {
+            if (const GumboAttribute *alt = gumbo_get_attribute(&element.attributes, "alt"))
+                out_ += XhtmlSerializer::escaped(XhtmlSerializer::withXmlCharactersOnly(QString::fromUtf8(alt->value)));
+            return false;
+        }
+        attributes->append({QStringLiteral("src"), *source});
+        if (!gumbo_get_attribute(&element.attributes, "alt"))
+            attributes->append({QStringLiteral("alt"), QString()}); // required of every image
+        return true;
+    }
+
+    const XhtmlSerializer::ImageSource &imageSource_;
+    const QStringList &bookFiles_;
+    QString out_;
+    QList<XhtmlSerializer::Heading> *headings_;
+    // The text of the heading being written, while there is one.
+    QString *headingText_ = nullptr;
+    QSet<QString> ids_;
+    QList<FragmentLink> links_;
+};
+
+const GumboNode *findBody(const GumboNode *node)
+{
+    if (node->type != GUMBO_NODE_ELEMENT)
+        return nullptr;
+    if (node->v.element.tag == GUMBO_TAG_BODY)
+        return node;
+    const GumboVector &children = node->v.element.children;
+    for (unsigned int i = 0; i < children.length; ++i)
+        if (const GumboNode *body = findBody(static_cast<const GumboNode *>(children.data[i])))
+            return body;
+    return nullptr;
+}
+
+} // namespace
+
+namespace XhtmlSerializer {
+
+QString bodyContent(const QByteArray &html, const ImageSource &imageSource, const QStringList &bookFiles,
+                    QList<Heading> *headings)
+{
+    // A whole document around the text, so that the body's rules apply.
+    const QByteArray page =
+        QByteArrayLiteral("<!DOCTYPE html><html><head></head><body>") + html + QByteArrayLiteral("</body></html>");
+    GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, page.constData(), size_t(page.size()));
+    if (!output)
+        return QString();
+    Writer writer(imageSource, bookFiles, headings);
+    if (const GumboNode *body = findBody(output->root))
+        writer.children(body->v.element.children, Place{Vocabulary::xhtml, QStringLiteral("body")});
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    return writer.take();
+}
+
+QString withXmlCharactersOnly(const QString &text)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c)) {
+            if (i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode())) {
+                result += text.at(i);
+                result += text.at(++i);
+            }
+            continue;
+        }
+        if (QChar::isLowSurrogate(c))
+            continue;
+        if (c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD))
+            result += text.at(i);
+    }
+    return result;
+}
+
+QString escaped(const QString &text)
+{
+    QString result;
+    result.reserve(text.size() + text.size() / 8);
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '&':
+            result += QStringLiteral("&amp;");
+            break;
+        case '<':
+            result += QStringLiteral("&lt;");
+            break;
+        case '>':
+            result += QStringLiteral("&gt;");
+            break;
+        case '"':
+            result += QStringLiteral("&quot;");
+            break;
+        default:
+            result += c;
+        }
+    }
+    return result;
+}
+
+} // namespace XhtmlSerializer

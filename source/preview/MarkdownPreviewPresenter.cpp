@@ -1,0 +1,91 @@
+#include "preview/MarkdownPreviewPresenter.h"
+
+#include "documents/TextDocument.h"
+#include "editor/TextEditorViewController.h"
+#include "preview/MarkdownPreviewController.h"
+#include "textview/TextView.h"
+
+#include <QScreen>
+
+MarkdownPreviewPresenter::MarkdownPreviewPresenter(TextEditorViewController *editor, SettingsPresenter settings)
+    : editor_(editor),
+      settings_(std::move(settings)),
+      textView_(std::make_unique<PlainTextPreviewView>(editor->textView()))
+{
+}
+
+MarkdownPreviewPresenter::~MarkdownPreviewPresenter() = default;
+
+PreviewPresenterFactory MarkdownPreviewPresenter::factory(SettingsPresenter settings)
+{
+    return [settings](TextEditorViewController *editor) -> std::unique_ptr<PreviewPresenter> {
+        return std::make_unique<MarkdownPreviewPresenter>(editor, settings);
+    };
+}
+
+void MarkdownPreviewPresenter::refreshWithSourceText(const QString &text)
+{
+    // Until it is first shown there is no page to refresh.
+    if (preview_)
+        preview_->refreshWithSourceText(text, MarkdownPreviewController::Refresh::body);
+}
+
+void MarkdownPreviewPresenter::markStale()
+{
+    if (preview_)
+        preview_->setState(MarkdownPreviewController::stale);
+}
+
+void MarkdownPreviewPresenter::removePreviewFileIfExists()
+{
+    if (preview_)
+        preview_->removePreviewFileIfExists();
+}
+
+void MarkdownPreviewPresenter::present(QWidget *editorScreen, const QString &text)
+{
+    if (!preview_) {
+        preview_ = std::make_unique<MarkdownPreviewController>();
+        preview_->setTextEditorController(this);
+        if (settings_)
+            preview_->setSettingsPresenter([this](QWidget *anchor) {
+                if (editor_)
+                    settings_(editor_, anchor);
+            });
+        // A window of its own beside the editor's.
+        preview_->setParent(editorScreen, Qt::Window);
+        // Beside the editor's window where the screen has room, else over it.
+        const QRect editorWindow = editorScreen->window()->frameGeometry();
+        preview_->resize(720, editorWindow.height());
+        QPoint place = editorWindow.topRight() + QPoint(1, 0);
+        if (const QScreen *screen = editorScreen->screen();
+            screen && place.x() + preview_->width() > screen->availableGeometry().right())
+            place = editorWindow.topLeft() + QPoint(40, 40);
+        preview_->move(place);
+    }
+    preview_->refreshWithSourceText(text, MarkdownPreviewController::Refresh::ifNeeded);
+    preview_->show();
+    preview_->raise();
+    preview_->activateWindow();
+}
+
+bool MarkdownPreviewPresenter::isShown() const { return preview_ && preview_->isVisible(); }
+
+QUrl MarkdownPreviewPresenter::documentURL() const
+{
+    TextDocument *document = editor_ ? editor_->document() : nullptr;
+    return document ? document->fileURL() : QUrl();
+}
+
+QString MarkdownPreviewPresenter::documentTitle() const
+{
+    TextDocument *document = editor_ ? editor_->document() : nullptr;
+    return document ? document->filename() : QString();
+}
+
+std::optional<QList<QUrl>> MarkdownPreviewPresenter::accessIssuesList() const
+{
+    return editor_ ? editor_->accessIssuesList() : std::nullopt;
+}
+
+PreviewTextView *MarkdownPreviewPresenter::previewTextView() const { return textView_.get(); }

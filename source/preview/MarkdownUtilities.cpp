@@ -1,0 +1,373 @@
+#include "preview/MarkdownUtilities.h"
+
+#include "access/AllowedFolders.h"
+#include "markdown/MarkdownParse.h"
+#include "util/Strings.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <vector>
+
+namespace {
+
+QString corruptedSymbolsMessage()
+{
+    return QCoreApplication::translate("MarkdownUtilities", "The text contains corrupted symbols.");
+}
+
+Error conversionFailed() { return Error::posix(0, QStringLiteral("Error converting Markdown to HTML.")); }
+
+bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
+
+} // namespace
+
+std::optional<qsizetype> MarkdownUtilities::firstInvalidUTF8Sequence(QByteArrayView bytes)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype at = 0;
+    while (at < size) {
+        const unsigned char lead = data[at];
+        qsizetype length;
+        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
+        if (lead < 0x80) {
+            ++at;
+            continue;
+        } else if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+            if (lead == 0xE0)
+                low = 0xA0;
+            else if (lead == 0xED)
+                high = 0x9F;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+            if (lead == 0xF0)
+                low = 0x90;
+            else if (lead == 0xF4)
+                high = 0x8F;
+        } else {
+            return at;
+        }
+        if (at + length > size || data[at + 1] < low || data[at + 1] > high)
+            return at;
+        for (qsizetype next = 2; next < length; ++next)
+            if (!isContinuation(data[at + next]))
+                return at;
+        // U+FFFE and U+FFFF are not characters.
+        if (lead == 0xEF && data[at + 1] == 0xBF && data[at + 2] >= 0xBE)
+            return at;
+        at += length;
+    }
+    return std::nullopt;
+}
+
+namespace {
+
+bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+char asciiLower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// Whether every element the HTML opens it also closes, in order, so that it
+// parses alone as it would inside the whole body. Void elements, comments
+// and self-closed tags stand alone; anything unclear counts as unbalanced.
+bool isBalancedHTML(const QByteArray &html)
+{
+    static const QList<QByteArray> voidElements{"area",  "base", "br",   "col",   "embed",  "hr",    "img",
+                                                "input", "link", "meta", "param", "source", "track", "wbr"};
+    QList<QByteArray> open;
+    const qsizetype size = html.size();
+    qsizetype at = 0;
+    while ((at = html.indexOf('<', at)) >= 0) {
+        if (html.mid(at, 4) == "<!--") {
+            const qsizetype end = html.indexOf("-->", at + 4);
+            if (end < 0)
+                return false;
+            at = end + 3;
+            continue;
+        }
+        const bool closing = at + 1 < size && html.at(at + 1) == '/';
+        qsizetype nameStart = at + (closing ? 2 : 1);
+        qsizetype nameEnd = nameStart;
+        while (nameEnd < size
+               && (isAsciiLetter(html.at(nameEnd))
+                   || (nameEnd > nameStart && html.at(nameEnd) >= '0' && html.at(nameEnd) <= '9')))
+            ++nameEnd;
+        if (nameEnd == nameStart) { // not a tag: text
+            ++at;
+            continue;
+        }
+        QByteArray name = html.mid(nameStart, nameEnd - nameStart);
+        for (char &c : name)
+            c = asciiLower(c);
+        const qsizetype end = html.indexOf('>', nameEnd);
+        if (end < 0)
+            return false;
+        const bool selfClosed = html.at(end - 1) == '/';
+        at = end + 1;
+        if (closing) {
+            if (open.isEmpty() || open.last() != name)
+                return false;
+            open.removeLast();
+        } else if (!selfClosed && !voidElements.contains(name)) {
+            // Raw text: its content holds no tags.
+            if (name == "script" || name == "style" || name == "textarea") {
+                const qsizetype close = html.indexOf("</" + name, at);
+                if (close < 0)
+                    return false;
+                at = close;
+            }
+            open.append(name);
+        }
+    }
+    return open.isEmpty();
+}
+
+// The top-level blocks of the written body: each block token's output, and
+// what follows the last one (the notes). A block of raw HTML that leaves an
+// element open (a comment or a <details> that spans blank lines) takes the
+// blocks after it until the group closes, so that each block parses alone as
+// it would inside the whole body.
+std::optional<QList<QByteArray>> topLevelBlocks(const MarkdownParse &parse, const QByteArray &output)
+{
+    // Past this many blocks an open group just takes the rest.
+    constexpr int longestGroup = 64;
+    QList<QByteArray> blocks;
+    qsizetype end = 0;
+    qsizetype groupStart = -1; // the open group's first byte
+    int grouped = 0;
+    for (const token *t = parse.root() ? parse.root()->child : nullptr; t; t = t->next) {
+        if (t->out_len == 0)
+            continue;
+        const qsizetype start = qsizetype(t->out_start);
+        if (start < end || start + qsizetype(t->out_len) > output.size())
+            return std::nullopt;
+        end = start + qsizetype(t->out_len);
+        if (groupStart >= 0) {
+            if (grouped < longestGroup && isBalancedHTML(output.mid(groupStart, end - groupStart))) {
+                blocks.append(output.mid(groupStart, end - groupStart).trimmed());
+                groupStart = -1;
+            } else {
+                ++grouped;
+            }
+            continue;
+        }
+        const QByteArray block = output.mid(start, end - start).trimmed();
+        if (t->type == BLOCK_HTML && !isBalancedHTML(block)) {
+            groupStart = start;
+            grouped = 1;
+            continue;
+        }
+        blocks.append(block);
+    }
+    if (groupStart >= 0) {
+        blocks.append(output.mid(groupStart).trimmed());
+        return blocks;
+    }
+    const QByteArray rest = output.mid(end).trimmed();
+    if (!rest.isEmpty())
+        blocks.append(rest);
+    return blocks;
+}
+
+} // namespace
+
+MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &text, uint64_t extensions,
+                                                                 output_format_code format, const QString &filePath)
+{
+    return convert(text, extensions, format, filePath, nullptr);
+}
+
+MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, uint64_t extensions,
+                                                         output_format_code format, const QString &filePath,
+                                                         std::optional<QStringList> *blocks)
+{
+    if (text.isEmpty())
+        return {};
+    const QByteArray source = text.toUtf8();
+    const QString folder = filePath.isEmpty() ? QString() : QFileInfo(filePath).path();
+
+    std::unique_ptr<MarkdownParse> parse;
+    {
+        // Transcluded files may lie in folders the user granted: hold their
+        // access while the engine reads them.
+        AllowedFolders allowed;
+        parse = MarkdownParse::fromUtf8(source, extensions, 0,
+                                        MarkdownParse::Transclusion{folder, allowed.folders(), format});
+    }
+    if (!parse)
+        return {std::nullopt, conversionFailed()};
+    std::optional<QByteArray> output = parse->exportAs(format);
+    if (!output)
+        return {std::nullopt, conversionFailed()};
+    if (blocks) {
+        // Blocks begin and end at the writer's tags, so each is whole UTF-8.
+        blocks->reset();
+        if (const std::optional<QList<QByteArray>> parts = topLevelBlocks(*parse, *output)) {
+            QStringList texts;
+            texts.reserve(parts->size());
+            for (const QByteArray &part : *parts)
+                texts.append(QString::fromUtf8(part));
+            *blocks = std::move(texts);
+        }
+    }
+    parse.reset();
+    output->append('\n');
+
+    const std::optional<qsizetype> invalid = firstInvalidUTF8Sequence(*output);
+    // Unsound bytes become replacement characters; the rest of the text stays.
+    QString result = QString::fromUtf8(*output);
+    if (!invalid)
+        return {std::move(result), std::nullopt};
+    QByteArray shown = output->mid(*invalid, 50);
+    if (const qsizetype end = shown.indexOf('\0'); end >= 0)
+        shown.truncate(end);
+    const QString description =
+        corruptedSymbolsMessage() + QStringLiteral(" [") + QString::fromUtf8(shown) + QLatin1Char(']');
+    return {std::move(result), Error::posix(0, description)};
+}
+
+MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBodyBlocks(const QString &text,
+                                                                             const QString &filePath,
+                                                                             std::optional<QStringList> *blocks)
+{
+    return convert(text, bodyExtensions, FORMAT_HTML, filePath, blocks);
+}
+
+MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToFullHTML(const QString &text, const QString &filePath)
+{
+    return convertMarkdown(text, fullPageExtensions, FORMAT_HTML, filePath);
+}
+
+MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBodyHTML(const QString &text, const QString &filePath)
+{
+    return convertMarkdown(text, bodyExtensions, FORMAT_HTML, filePath);
+}
+
+QString MarkdownUtilities::wrapTransclusionItemsInSource(const QString &text)
+{
+    static const QRegularExpression marker = Strings::icuRegularExpression(QStringLiteral("(\\{{2}(?!TOC).+?\\}{2})"));
+    QString result = text;
+    return result.replace(marker, QStringLiteral("\n\n<span class='trans-wrapper'>\n\n\\1\n\n</span>\n"));
+}
+
+// ---- Anchors ----
+
+QString MarkdownUtilities::AnchorItem::debugDescription() const
+{
+    return QStringLiteral("ElementType %1, range {%2, %3}, label %4")
+        .arg(elementType)
+        .arg(range.location)
+        .arg(range.length)
+        .arg(label ? QStringLiteral("Optional(\"%1\")").arg(*label) : QStringLiteral("nil"));
+}
+
+namespace {
+
+bool isTopLevelAnchor(int type)
+{
+    switch (type) {
+    case BLOCK_BLOCKQUOTE:
+    case BLOCK_CODE_FENCED:
+    case BLOCK_CODE_INDENTED:
+    case BLOCK_H1:
+    case BLOCK_H2:
+    case BLOCK_H3:
+    case BLOCK_H4:
+    case BLOCK_H5:
+    case BLOCK_H6:
+    case BLOCK_THEMATIC_BREAK:
+    case BLOCK_BULLET_LIST_TIGHT:
+    case BLOCK_BULLET_LIST_LOOSE:
+    case BLOCK_ENUMERATED_LIST_TIGHT:
+    case BLOCK_ENUMERATED_LIST_LOOSE:
+    case BLOCK_SETEXT_1:
+    case BLOCK_SETEXT_2:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The token's text less `head` characters at its start and `tail` at its
+// end; empty when there is not that much.
+QString innerText(const QString &text, const token *t, qsizetype head, qsizetype tail)
+{
+    const qsizetype length = qsizetype(t->len) - head - tail;
+    if (length <= 0)
+        return {};
+    return text.mid(qsizetype(t->start) + head, length);
+}
+
+} // namespace
+
+std::optional<QList<MarkdownUtilities::AnchorItem>> MarkdownUtilities::anchorElementsFromSource(const QString &text)
+{
+    const std::unique_ptr<MarkdownParse> parse = MarkdownParse::fromEditorText(text, ext::anchors_set);
+    if (!parse)
+        return std::nullopt;
+    QList<AnchorItem> items;
+    QStringList referenceLabels;
+
+    // Depth-first over the tree with an explicit stack: a hostile nesting
+    // depth cannot exhaust the call stack. Top-level blocks have depth 1.
+    struct Pending {
+        const token *t;
+        int depth;
+    };
+    std::vector<Pending> pending;
+    if (parse->root() && parse->root()->child)
+        pending.push_back({parse->root()->child, 1});
+    while (!pending.empty()) {
+        const Pending current = pending.back();
+        pending.pop_back();
+        const token *t = current.t;
+        if (t->next)
+            pending.push_back({t->next, current.depth});
+
+        const TextRange range{qsizetype(t->start), qsizetype(t->len)};
+        switch (t->type) {
+        case PAIR_TRANSCLUSION:
+            items.append({t->type, range, false, std::nullopt});
+            break;
+        case PAIR_BRACKET_IMAGE: {
+            const token *next = t->next;
+            if (next && next->type == PAIR_PARENTHESES) {
+                items.append({t->type, range, false, std::nullopt});
+            } else {
+                const QString label =
+                    next && next->type == PAIR_BRACKET ? innerText(text, next, 1, 1) : innerText(text, t, 2, 1);
+                items.append({t->type, range, true, Strings::refImageLabelString(label)});
+            }
+            break;
+        }
+        case BLOCK_LINK_DEFINITION:
+            if (t->child && t->child->next && t->child->next->type == COLON) {
+                const QString label = Strings::refImageLabelString(innerText(text, t->child, 1, 1));
+                if (!label.isEmpty())
+                    referenceLabels.append(label);
+            }
+            break;
+        default:
+            if (current.depth == 1 && isTopLevelAnchor(t->type))
+                items.append({t->type, range, false, std::nullopt});
+            break;
+        }
+        // Children after the siblings' turn would reorder the items: take
+        // the children first.
+        if (t->child)
+            pending.push_back({t->child, current.depth + 1});
+    }
+
+    QList<AnchorItem> kept;
+    for (AnchorItem &item : items) {
+        if (item.isSkippable && item.label && referenceLabels.contains(*item.label))
+            item.isSkippable = false;
+        if (!item.isSkippable)
+            kept.append(item);
+    }
+    return kept;
+}

@@ -1,0 +1,487 @@
+#include "shell/AppRootViewController.h"
+
+#include "access/BookmarkManager.h"
+#include "documents/FSFileManager.h"
+#include "documents/NewDocumentFile.h"
+#include "editor/TextEditorViewController.h"
+#include "platform/BackgroundWork.h"
+#include "platform/ContentType.h"
+#include "platform/FileSystem.h"
+#include "platform/NotificationCenter.h"
+#include "platform/RecoveryStore.h"
+#include "platform/Scene.h"
+#include "platform/UserDefaults.h"
+#include "preview/PreviewFiles.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
+#include "textview/TextView.h"
+#include "util/Log.h"
+#include "util/Urls.h"
+#include "widgets/NavigationDelegatingController.h"
+#include "widgets/UiHelpers.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+AppRootViewController::VersionsBrowserFactory &versionsBrowserFactory()
+{
+    static AppRootViewController::VersionsBrowserFactory factory;
+    return factory;
+}
+
+// Seconds between two review requests, and the opens that earn one.
+constexpr qint64 reviewRequestInterval = 604800;
+constexpr qint64 opensBeforeReview = 10;
+
+QString newDocumentFileName()
+{
+    return FSFileManager::defaultFileName() + QLatin1Char('.') + FSFileManager::defaultFileExtension();
+}
+
+bool isImageOrPDF(const QUrl &url)
+{
+    return ContentType::conformsTo(url, QLatin1String(ContentType::image))
+        || ContentType::conformsTo(url, QLatin1String(ContentType::pdf));
+}
+
+// The folders of documents being created, by the URL of their first file.
+QHash<QUrl, QString> &creationFolders()
+{
+    static QHash<QUrl, QString> folders;
+    return folders;
+}
+
+} // namespace
+
+void AppRootViewController::setVersionsBrowserFactory(VersionsBrowserFactory factory)
+{
+    versionsBrowserFactory() = std::move(factory);
+}
+
+AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserViewController(parent)
+{
+    setObjectName(QStringLiteral("appRootViewController"));
+    setAllowsDocumentCreation(true);
+    setAllowsPickingMultipleItems(false);
+    setDefaultDocumentAspectRatio(0.75);
+    setDelegate(this);
+    setRootFolder(FSFileManager::getDocumentsDirectoryPath());
+    applyBrowserStyle();
+    connect(&UserDefaults::standard(), &UserDefaults::didChange, this, &AppRootViewController::applyBrowserStyle,
+            Qt::QueuedConnection);
+    connect(this, &DocumentBrowserViewController::presentedViewControllerChanged, this,
+            &AppRootViewController::documentOnScreenChanged);
+    installVersionsBrowserAction();
+    // The folders the user granted are places of the browser too.
+    QPointer<AppRootViewController> self(this);
+    runInBackground(
+        [] {
+            QStringList folders;
+            if (const std::shared_ptr<BookmarkManager> bookmarks = BookmarkManager::shared())
+                for (const std::shared_ptr<BookmarkManager::Bookmark> &bookmark : bookmarks->bookmarksCache()) {
+                    const QString path = QDir::cleanPath(bookmark->url.toLocalFile());
+                    if (QFileInfo(path).isDir())
+                        folders << path;
+                }
+            return folders;
+        },
+        [self](QStringList folders) {
+            if (!self)
+                return;
+            for (const QString &folder : folders)
+                if (!self->locationCovers(folder))
+                    self->addLocation(folder, false);
+        });
+}
+
+AppRootViewController::~AppRootViewController() = default;
+
+TextDocument *AppRootViewController::documentOnScreen() const
+{
+    TextEditorViewController *editor = textEditorViewController_;
+    QWidget *presented = presentedViewController();
+    if (!editor || !presented || (presented != editor && !presented->isAncestorOf(editor)))
+        return nullptr;
+    return editor->document();
+}
+
+// Whether the user is to start editing makes no difference here: the text
+// takes the keyboard either way (a desktop shows no keyboard to hide).
+void AppRootViewController::presentDocument(const QUrl &url, bool, qsizetype scrollTo)
+{
+    DIDUDUV_LOG(QStringLiteral("Opening a document at path: ") + url.toLocalFile());
+    // Held until the open has been asked for; the document goes on alone.
+    const BookmarkManager::AccessScope access(url);
+    if (isImageOrPDF(url)) {
+        presentQuickLook(url);
+        return;
+    }
+    auto *editor = new TextEditorViewController;
+    auto *navigation = new NavigationDelegatingController(editor);
+    editor->setRootViewController(this);
+    editor->setDocumentScrollRangeLocation(scrollTo);
+
+    QPointer<AppRootViewController> self(this);
+    QPointer<NavigationDelegatingController> presented(navigation);
+    QPointer<TextEditorViewController> opened(editor);
+    editor->openFileAtURL(url, [self, presented, opened, url](bool success) {
+        if (!self || !presented) {
+            delete presented.data();
+            return;
+        }
+        if (!success) {
+            DIDUDUV_LOG(QStringLiteral("Can't open a document at path: ") + url.toLocalFile());
+            // Why, in the file error's own words.
+            std::optional<QString> reason;
+            if (opened && opened->lastOpenError())
+                reason = FSFileManager::localizedDescriptionForError(*opened->lastOpenError());
+            presented->deleteLater();
+            self->showAlert("Unable to Open Document!", "AlertView title.", reason);
+            return;
+        }
+        if (self->presentedViewController()) {
+            // Another document reached the screen first; one editor at a time.
+            opened->closeDocumentWithCompletionHandler([presented](bool) { delete presented.data(); });
+            return;
+        }
+        if (self->textEditorViewController_ != opened)
+            connect(opened, &TextEditorViewController::documentNameChanged, self,
+                    &AppRootViewController::documentOnScreenChanged);
+        self->textEditorViewController_ = opened;
+        // The folder a document came from is one of the browser's places,
+        // so it can be found again (and its versions reached).
+        const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
+        if (!self->locationCovers(folder))
+            self->addLocation(folder);
+        self->presentViewController(presented, [self, opened] {
+            if (!self || !opened)
+                return;
+            UserDefaults::standard().setInteger(kDocViewsCountPrefKey, Preferences::docViewsCount() + 1);
+            if (opened->document() && (opened->document()->documentState() & Document::inConflict))
+                opened->resolveVersionsConflict();
+            else
+                // The text has the keyboard, so that Copy, Select All and
+                // the Format menu reach it without a click into it first.
+                opened->giveTextTheKeyboard();
+        });
+    });
+}
+
+void AppRootViewController::documentBrowserDidPickDocumentURLs(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty()) {
+        showAlert("No URL Found!", "AlertView title.", std::nullopt);
+        return;
+    }
+    presentDocument(urls.first(), false, 0);
+    PreviewFiles::removeOutdatedPreviewFiles(QUrl::fromLocalFile(QFileInfo(urls.first().toLocalFile()).absolutePath()));
+}
+
+void AppRootViewController::documentBrowserDidRequestDocumentCreation(ImportHandler importHandler)
+{
+    DIDUDUV_LOG(QStringLiteral("Creating A New Document."));
+    makeNewDocumentFile(newDocumentFileName(), std::nullopt, [importHandler](NewDocumentFile file) {
+        auto *document = new TextDocument(file.url);
+        const auto fail = [importHandler, file] {
+            DIDUDUV_LOG(QStringLiteral("*** Unable to create a new document. ***"));
+            removeNewDocumentFolder(file.folder);
+            importHandler(std::nullopt, DocumentBrowserImportMode::none);
+        };
+        document->saveToURL(
+            file.url, Document::SaveOperation::forCreating, [document, file, importHandler, fail](bool saved) {
+                if (!saved) {
+                    document->deleteLater();
+                    fail();
+                    return;
+                }
+                document->closeWithCompletionHandler([document, file, importHandler, fail](bool closed) {
+                    document->deleteLater();
+                    if (!closed) {
+                        fail();
+                        return;
+                    }
+                    creationFolders().insert(file.url, file.folder);
+                    importHandler(file.url, DocumentBrowserImportMode::move);
+                });
+            });
+    });
+}
+
+void AppRootViewController::documentBrowserDidImportDocument(const QUrl &sourceURL, const QUrl &destinationURL)
+{
+    DIDUDUV_LOG(QStringLiteral("Imported A Document from %1 to %2.")
+                    .arg(sourceURL.toLocalFile(), destinationURL.toLocalFile()));
+    removeNewDocumentFolder(creationFolders().take(sourceURL));
+    presentDocument(destinationURL, true, 0);
+}
+
+void AppRootViewController::documentBrowserFailedToImportDocument(const QUrl &url, const Error &error)
+{
+    removeNewDocumentFolder(creationFolders().take(url));
+    showAlert("Unable to Import Document!", "AlertView title.", error.localizedDescription);
+}
+
+void AppRootViewController::createNewDocument()
+{
+    QPointer<AppRootViewController> self(this);
+    makeNewDocumentFile(newDocumentFileName(), QByteArray(), [self](NewDocumentFile file) {
+        if (!self) {
+            removeNewDocumentFolder(file.folder);
+            return;
+        }
+        self->revealDocumentAtURL(file.url, true, [self, file](std::optional<QUrl> revealed, OptionalError error) {
+            // A file left where it was (no documents folder) is the document.
+            if (!revealed || *revealed != file.url)
+                removeNewDocumentFolder(file.folder);
+            if (!self)
+                return;
+            if (error) {
+                self->showAlert("Error creating a new document!", "AlertView title", error->localizedDescription);
+                return;
+            }
+            if (!revealed)
+                return;
+            QPointer<TextEditorViewController> editor = self->textEditorViewController_;
+            if (editor && editor->document()) {
+                editor->closeDocumentWithCompletionHandler([editor, url = *revealed](bool) {
+                    if (editor)
+                        editor->openFileAtURL(url);
+                });
+                return;
+            }
+            self->presentDocument(*revealed, false, 0);
+        });
+    });
+}
+
+void AppRootViewController::createNewDocumentNextToNeighbourURL(const QUrl &neighbourURL)
+{
+    QPointer<AppRootViewController> self(this);
+    makeNewDocumentFile(newDocumentFileName(), QByteArray(), [self, neighbourURL](NewDocumentFile file) {
+        if (!self) {
+            removeNewDocumentFolder(file.folder);
+            return;
+        }
+        self->importDocumentAtURL(file.url, neighbourURL, DocumentBrowserImportMode::move,
+                                  [self, file](std::optional<QUrl> imported, OptionalError error) {
+                                      removeNewDocumentFolder(file.folder);
+                                      if (!self)
+                                          return;
+                                      QPointer<TextEditorViewController> editor = self->textEditorViewController_;
+                                      if (error) {
+                                          if (editor)
+                                              self->dismissViewController();
+                                          self->showAlert("Error creating a new document!", "AlertView title",
+                                                          error->localizedDescription);
+                                          return;
+                                      }
+                                      if (editor && imported)
+                                          editor->openFileAtURL(*imported, [editor](bool success) {
+                                              if (success && editor)
+                                                  editor->textView()->setFocus();
+                                          });
+                                  });
+    });
+}
+
+void AppRootViewController::openDocument(const QUrl &url, bool inPlace)
+{
+    QPointer<AppRootViewController> self(this);
+    const BookmarkManager::AccessScope access(url);
+    revealDocumentAtURL(url, !inPlace, [self](std::optional<QUrl> revealed, OptionalError error) {
+        if (!self)
+            return;
+        if (error || !revealed) {
+            self->showAlert("Error reading file!", "Alert title.",
+                            error ? std::optional<QString>(error->localizedDescription) : std::nullopt,
+                            AlertStyle::helpers);
+            return;
+        }
+        QPointer<TextEditorViewController> editor = self->textEditorViewController_;
+        if (!editor || !editor->document()) {
+            self->presentDocument(*revealed, false, 0);
+            return;
+        }
+        editor->dismissEditorWithCompletionHandler([self, url = *revealed] {
+            if (self)
+                self->presentDocument(url, false, 0);
+        });
+    });
+}
+
+void AppRootViewController::presentQuickLook(const QUrl &url)
+{
+    previewItem_ = url;
+    auto *preview = new FilePreviewController(this);
+    preview->setObjectName(QStringLiteral("filePreview"));
+    preview->setAttribute(Qt::WA_DeleteOnClose);
+    applyInterfaceStyle(preview, Preferences::docBrowserStyle());
+    preview->setDataSource(this);
+    preview->reloadData();
+    preview->open();
+}
+
+void AppRootViewController::applyBrowserStyle()
+{
+    const InterfaceStyle style = Preferences::docBrowserStyle();
+    if (appliedBrowserStyle_ == int(style))
+        return;
+    appliedBrowserStyle_ = int(style);
+    applyInterfaceStyle(this, style);
+    QPalette tinted = palette();
+    const QColor tint = QColor::fromRgbF(0.0f, 0.6105088f, 1.0f, 1.0f);
+    tinted.setColor(QPalette::Highlight, tint);
+    tinted.setColor(QPalette::Link, tint);
+    setPalette(tinted);
+}
+
+void AppRootViewController::requestReviewIfNeeded()
+{
+    const qint64 count = Preferences::docViewsCount();
+    const std::optional<QDateTime> last = Preferences::lastTimeReviewRequested();
+    if (count < opensBeforeReview)
+        return;
+    if (last && std::abs(last->secsTo(QDateTime::currentDateTime())) <= reviewRequestInterval)
+        return;
+    if (!sceneWindow_ || !qobject_cast<Scene *>(sceneWindow_.data()))
+        return;
+    // A desktop has no store review; the counters restart all the same.
+    DIDUDUV_LOG(QStringLiteral("Review requested."));
+    UserDefaults::standard().setObject(kLastTimeReviewRequestedPrefKey, QDateTime::currentDateTime());
+    UserDefaults::standard().setInteger(kDocViewsCountPrefKey, 0);
+}
+
+void AppRootViewController::installVersionsBrowserAction()
+{
+    DocumentBrowserAction action;
+    action.identifier = QStringLiteral("VersionsBrowser");
+    action.localizedTitle = tr("Versions", "Versions Browser item title.");
+    action.availability = DocumentBrowserAction::Availability::navigationBar;
+    // Compact widths show a clock in place of the title's room.
+    if (width() < 600)
+        action.image =
+            QIcon::fromTheme(QStringLiteral("clock"), QIcon::fromTheme(QStringLiteral("document-open-recent")));
+    action.supportsMultipleItems = false;
+    action.supportedContentTypes = {
+        QLatin1String(ContentType::text),       QLatin1String(ContentType::html),
+        QLatin1String(ContentType::xml),        QLatin1String(ContentType::plainText),
+        QLatin1String(ContentType::sourceCode), QLatin1String(ContentType::markdown),
+    };
+    QPointer<AppRootViewController> self(this);
+    action.handler = [self](const QList<QUrl> &urls) {
+        if (self && !urls.isEmpty())
+            self->presentVersionsBrowser(urls);
+    };
+    setCustomActions({action});
+}
+
+void AppRootViewController::presentVersionsBrowser(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty() || !versionsBrowserFactory())
+        return;
+    QDialog *browser = versionsBrowserFactory()(urls.first(), this);
+    if (!browser)
+        return;
+    browser->setAttribute(Qt::WA_DeleteOnClose);
+    browser->setWindowModality(Qt::WindowModal);
+    browser->open();
+}
+
+void AppRootViewController::offerRecoveredText()
+{
+    QPointer<AppRootViewController> self(this);
+    runInBackground(
+        [] { return RecoveryStore::copiesToOffer(); },
+        [self](QList<RecoveryStore::RecoveredText> copies) {
+            if (!self || copies.isEmpty())
+                return;
+            QStringList names;
+            for (const RecoveryStore::RecoveredText &copy : copies) {
+                const QString name = QStringLiteral("“%1”").arg(QFileInfo(copy.documentPath).fileName());
+                // Never offered as the newer text when the file changed after it.
+                names << (copy.olderThanFile ? tr("%1 (older than the file)").arg(name) : name);
+            }
+            QMessageBox *alert =
+                Alerts::alertViewWithTitle(tr("Recovered Text"),
+                                           tr("Text that was not saved was kept: %1. Open it as new documents?")
+                                               .arg(names.join(QStringLiteral(", "))),
+                                           tr("Later"), nullptr, self);
+            alert->setObjectName(QStringLiteral("recoveryAlert"));
+            QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);
+            alert->setDefaultButton(open);
+            connect(open, &QPushButton::clicked, self, [self, copies] {
+                if (!self)
+                    return;
+                const QString documents = self->rootFolder();
+                runInBackground(
+                    [copies, documents] {
+                        QList<QUrl> documentsMade;
+                        for (const RecoveryStore::RecoveredText &copy : copies) {
+                            std::variant<QByteArray, Error> bytes = FileSystem::readFile(copy.contentsPath);
+                            if (!std::holds_alternative<QByteArray>(bytes))
+                                continue;
+                            const QString folder =
+                                documents.isEmpty() ? QFileInfo(copy.documentPath).absolutePath() : documents;
+                            const QString name = QFileInfo(copy.documentPath).fileName();
+                            const QString extension = Paths::pathExtension(name);
+                            const QString recovered = Paths::deletingPathExtension(name)
+                                + QStringLiteral(" (Recovered)")
+                                + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+                            const QString path = QDir(folder).filePath(
+                                FSFileManager::uniqueNameWithInitialName(recovered, folder).value_or(recovered));
+                            // A copy that cannot be written yet is offered again.
+                            if (FileSystem::writeAtomically(path, std::get<QByteArray>(bytes), false))
+                                continue;
+                            RecoveryStore::remove(copy);
+                            documentsMade << QUrl::fromLocalFile(path);
+                        }
+                        return documentsMade;
+                    },
+                    [self](QList<QUrl> documentsMade) {
+                        if (!self || documentsMade.isEmpty())
+                            return;
+                        // In place of a document on screen, which is saved first.
+                        self->openDocument(documentsMade.first(), true);
+                    });
+            });
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->open();
+        });
+}
+
+void AppRootViewController::viewDidAppear() { requestReviewIfNeeded(); }
+
+void AppRootViewController::changeEvent(QEvent *event)
+{
+    DocumentBrowserViewController::changeEvent(event);
+    if (event->type() == QEvent::ApplicationPaletteChange || event->type() == QEvent::ThemeChange)
+        switchThemeIfNeeded();
+}
+
+void AppRootViewController::switchThemeIfNeeded()
+{
+    if (!ThemeManager::switchThemeIfNeeded())
+        return;
+    NotificationCenter::defaultCenter().post(
+        QLatin1String(NotificationName::themeDidChange), nullptr,
+        {{QLatin1String(kThemeNumberKey), UserDefaults::standard().integerForKey(QLatin1String(theme_pref_key))}});
+}
+
+void AppRootViewController::showAlert(const char *title, const char *comment, const std::optional<QString> &message,
+                                      AlertStyle style)
+{
+    QMessageBox *alert = Alerts::alertViewWithTitle(tr(title, comment), message, this);
+    if (style == AlertStyle::controllers)
+        applyInterfaceStyle(alert, Preferences::docBrowserStyle());
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
+}

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "editor/TextEditorPresenter.h"
+#include "shell/DocumentBrowser.h"
+#include "widgets/FilePreviewController.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+class TextDocument;
+class TextEditorViewController;
+
+// The root screen of every window: the document browser over the documents
+// folder. Every way of opening a document ends in presentDocument, which
+// shows images and PDF files in the file viewer and everything else in the
+// editor, presented over the browser. It also creates new documents for the
+// editor's and the window's "new document" commands, opens documents handed
+// to the app from outside, and follows the browser-style setting and the
+// desktop's appearance.
+class AppRootViewController : public DocumentBrowserViewController,
+                              public DocumentBrowserDelegate,
+                              public FilePreviewDataSource,
+                              public TextEditorPresenter {
+    Q_OBJECT
+
+public:
+    // Makes the version browser for a file; the window presents it over
+    // itself. Until one is set, the "Versions" action shows nothing.
+    using VersionsBrowserFactory = std::function<QDialog *(const QUrl &url, QWidget *parent)>;
+    static void setVersionsBrowserFactory(VersionsBrowserFactory factory);
+
+    static QString bookmarkDataKey() { return QStringLiteral("bookmarkData"); }
+
+    explicit AppRootViewController(QWidget *parent = nullptr);
+    ~AppRootViewController() override;
+
+    // The editor of the last document that opened; kept after the editor
+    // is dismissed, when it no longer has a document.
+    TextEditorViewController *textEditorViewController() const { return textEditorViewController_; }
+    // The document the window shows: the editor's, while the editor is
+    // presented; none while the browser shows.
+    TextDocument *documentOnScreen() const;
+    // The file the viewer shows.
+    QUrl previewItem() const { return previewItem_; }
+    // The scene's window, set by the scene before it opens a document.
+    QWidget *sceneWindow() const { return sceneWindow_; }
+    void setSceneWindow(QWidget *window) { sceneWindow_ = window; }
+
+    void presentDocument(const QUrl &url, bool startEditing, qsizetype scrollTo);
+    void createNewDocumentNextToNeighbourURL(const QUrl &neighbourURL) override;
+    void createNewDocument();
+    void openDocument(const QUrl &url, bool inPlace);
+    void presentQuickLook(const QUrl &url);
+    void applyBrowserStyle();
+    void requestReviewIfNeeded();
+    void installVersionsBrowserAction();
+    void presentVersionsBrowser(const QList<QUrl> &urls);
+    // Offers the text that an earlier run kept because it could not be
+    // saved, or typed and did not save before it was killed (when it
+    // differs from the file); accepted, each text becomes a new document
+    // next to the others ("Name (Recovered).md") and the first one opens.
+    void offerRecoveredText();
+    // Stores the theme the user chose for the desktop's appearance and,
+    // when that changed the theme, posts "ThemeDidChange".
+    static void switchThemeIfNeeded();
+
+    // DocumentBrowserDelegate
+    void documentBrowserDidRequestDocumentCreation(ImportHandler importHandler) override;
+    void documentBrowserDidPickDocumentURLs(const QList<QUrl> &urls) override;
+    void documentBrowserDidImportDocument(const QUrl &sourceURL, const QUrl &destinationURL) override;
+    void documentBrowserFailedToImportDocument(const QUrl &url, const Error &error) override;
+
+    // FilePreviewDataSource
+    int numberOfPreviewItems() override { return 1; }
+    QUrl previewItemAtIndex(int) override { return previewItem_; }
+
+    // TextEditorPresenter
+    QWidget *presentingScreen() override { return this; }
+    void dismissTextEditor(std::function<void()> completion) override { dismissViewController(std::move(completion)); }
+
+signals:
+    // Another document is on screen, the one there has a new name, or the
+    // browser shows again.
+    void documentOnScreenChanged();
+
+protected:
+    void viewDidAppear() override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    enum class AlertStyle { controllers, helpers };
+    void showAlert(const char *title, const char *comment, const std::optional<QString> &message,
+                   AlertStyle style = AlertStyle::controllers);
+
+    QPointer<TextEditorViewController> textEditorViewController_;
+    QUrl previewItem_;
+    QPointer<QWidget> sceneWindow_;
+    std::optional<int> appliedBrowserStyle_;
+};

@@ -1,0 +1,187 @@
+#include "shell/ConflictResolverViewController.h"
+
+#include "platform/Appearance.h"
+#include "platform/BackgroundWork.h"
+#include "settings/ThemeManager.h"
+#include "util/Dates.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+ConflictResolverViewController::ConflictResolverViewController(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("conflictResolver"));
+    auto *bar = new QWidget(this);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 6, 8, 6);
+    auto *cancelButton = new QPushButton(tr("Cancel"), bar);
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    connect(cancelButton, &QPushButton::clicked, this, &ConflictResolverViewController::cancel);
+    auto *title = new QLabel(tr("Resolve Conflict"), bar);
+    title->setAlignment(Qt::AlignCenter);
+    QFont titleFont = title->font();
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    doneButton_ = new QPushButton(tr("Done"), bar);
+    doneButton_->setObjectName(QStringLiteral("doneButton"));
+    doneButton_->setEnabled(false);
+    connect(doneButton_, &QPushButton::clicked, this, &ConflictResolverViewController::done);
+    barLayout->addWidget(cancelButton);
+    barLayout->addWidget(title, 1);
+    barLayout->addWidget(doneButton_);
+
+    table_ = new QTableWidget(0, 2, this);
+    table_->setObjectName(QStringLiteral("conflictVersions"));
+    table_->horizontalHeader()->hide();
+    table_->verticalHeader()->hide();
+    table_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    table_->setSelectionMode(QAbstractItemView::NoSelection);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    connect(table_, &QTableWidget::cellClicked, this, [this](int row, int) { selectRow(row); });
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addWidget(table_, 1);
+}
+
+PresentationSheet *ConflictResolverViewController::makeResolverSheet(const QUrl &fileURL,
+                                                                     ConflictResolverControllerDelegate *delegate,
+                                                                     QWidget *presenter)
+{
+    auto *resolver = new ConflictResolverViewController;
+    auto *sheet = new PresentationSheet(new NavigationDelegatingController(resolver), presenter);
+    sheet->setObjectName(QStringLiteral("resolveConflictSheet"));
+    sheet->setWindowTitle(resolver->tr("Resolve Conflict"));
+    // Ended by Done or Cancel only.
+    sheet->setModalInPresentation(true);
+    sheet->resize(460, 260);
+    resolver->setFileURL(fileURL);
+    resolver->setDelegate(delegate, presenter);
+    return sheet;
+}
+
+ConflictResolverControllerDelegate *ConflictResolverViewController::delegate() const { return delegate_.get(); }
+
+void ConflictResolverViewController::setDelegate(ConflictResolverControllerDelegate *delegate, QObject *lifetime)
+{
+    delegate_.set(delegate, lifetime);
+}
+
+void ConflictResolverViewController::setFileURL(const QUrl &url)
+{
+    fileURL_ = url;
+    // Only the answer to the last assignment counts.
+    const int listing = ++listing_;
+    QPointer<ConflictResolverViewController> self(this);
+    runInBackground(
+        [url] {
+            QList<FileVersion> versions;
+            if (const std::optional<FileVersion> current = FileVersions::currentVersionOfItemAtURL(url))
+                versions << *current;
+            versions << FileVersions::unresolvedConflictVersionsOfItemAtURL(url);
+            QStringList excerpts;
+            for (const FileVersion &version : versions)
+                excerpts << FileVersions::excerptOf(version);
+            return std::make_pair(versions, excerpts);
+        },
+        [self, listing](std::pair<QList<FileVersion>, QStringList> listed) {
+            if (!self || self->listing_ != listing)
+                return;
+            self->versions_ = listed.first;
+            self->excerpts_ = listed.second;
+            self->reloadData();
+            emit self->versionsChanged();
+        });
+}
+
+int ConflictResolverViewController::numberOfRows() const { return versions_ ? int(versions_->size()) : 0; }
+
+ConflictResolverViewController::Cell ConflictResolverViewController::cellForRow(int row) const
+{
+    Cell cell;
+    if (!versions_ || row < 0 || row >= versions_->size())
+        return cell;
+    const FileVersion &version = versions_->at(row);
+    if (version.isCurrent()) {
+        // In a conflict the file holds what another program wrote.
+        cell.title = tr("Changed outside Diduduv (the file on disk)");
+    } else if (!version.localizedOrigin().isEmpty()) {
+        cell.title = version.localizedOrigin();
+    } else {
+        const QString computer =
+            version.localizedNameOfSavingComputer.value_or(tr("Unknown", "Unknown computer name."));
+        cell.title = tr("Modified on %1", "AlertView title").arg(computer);
+    }
+    if (version.modificationDate)
+        cell.detail = Dates::relativeText(*version.modificationDate);
+    cell.excerpt = excerpts_.value(row);
+    cell.hasCheckmark = selectedRow_ == row;
+    return cell;
+}
+
+bool ConflictResolverViewController::shouldHighlightRow(int row) const { return selectedRow_ != row; }
+
+void ConflictResolverViewController::selectRow(int row)
+{
+    if (row < 0 || row >= numberOfRows())
+        return;
+    selectedRow_ = row;
+    doneButton_->setEnabled(true);
+    reloadData();
+}
+
+void ConflictResolverViewController::cancel()
+{
+    if (ConflictResolverControllerDelegate *delegate = this->delegate())
+        delegate->conflictResolverControllerCanceled(this);
+}
+
+void ConflictResolverViewController::done()
+{
+    if (!versions_ || !selectedRow_ || *selectedRow_ >= versions_->size())
+        return;
+    if (ConflictResolverControllerDelegate *delegate = this->delegate())
+        delegate->conflictResolverControllerDidChooseVersion(this, versions_->at(*selectedRow_));
+}
+
+void ConflictResolverViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    QWidget *styled = PresentationSheet::containing(this);
+    applyInterfaceStyle(styled ? styled : this, ThemeManager::customStyleForCurrentTheme());
+}
+
+void ConflictResolverViewController::reloadData()
+{
+    table_->setRowCount(numberOfRows());
+    for (int row = 0; row < numberOfRows(); ++row) {
+        const Cell cell = cellForRow(row);
+        // The origin in bold, the beginning of the text under it.
+        // The label draws the text; the item keeps it for accessibility.
+        auto *title = new QTableWidgetItem;
+        title->setData(Qt::AccessibleTextRole, cell.title + QLatin1Char('\n') + cell.excerpt);
+        title->setToolTip(cell.excerpt);
+        table_->setItem(row, 0, title);
+        const QString grey = table_->palette().color(QPalette::PlaceholderText).name();
+        auto *label = new QLabel(QStringLiteral("<b>%1</b><br><span style=\"color:%2\">%3</span>")
+                                     .arg(cell.title.toHtmlEscaped(), grey, cell.excerpt.toHtmlEscaped()));
+        label->setObjectName(QStringLiteral("versionLabel"));
+        label->setWordWrap(true);
+        label->setContentsMargins(6, 4, 6, 4);
+        // Taps reach the table.
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        table_->setCellWidget(row, 0, label);
+        auto *detail = new QTableWidgetItem(cell.hasCheckmark ? cell.detail + QStringLiteral("  ✓") : cell.detail);
+        detail->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        table_->setItem(row, 1, detail);
+    }
+    table_->resizeRowsToContents();
+}

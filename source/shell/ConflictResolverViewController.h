@@ -1,0 +1,88 @@
+#pragma once
+
+#include "documents/ConflictResolverControllerDelegate.h"
+#include "platform/FileVersions.h"
+#include "platform/WeakDelegate.h"
+#include "widgets/NavigationDelegatingController.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <optional>
+
+class QPushButton;
+class QTableWidget;
+
+// The versions of a document in conflict: the file as it is now first, then
+// the unresolved conflict versions, each told by where it came from (the
+// file changed outside the app, this app's unsaved changes), how long ago,
+// and the beginning of its text. The user marks one and confirms it with Done, or
+// cancels; the screen reports either to its delegate and changes no file.
+class ConflictResolverViewController : public QWidget {
+    Q_OBJECT
+
+public:
+    // What a row shows.
+    struct Cell {
+        // Where the version came from: the file changed outside the app, or
+        // this app's unsaved changes.
+        QString title;
+        // How long ago.
+        QString detail;
+        // The beginning of the version's text.
+        QString excerpt;
+        bool hasCheckmark = false;
+    };
+
+    explicit ConflictResolverViewController(QWidget *parent = nullptr);
+
+    // The screen in the sheet the editor presents, with its delegate (which
+    // lives as long as the presenter): the ConflictResolverFactory of the
+    // app's editors.
+    static PresentationSheet *makeResolverSheet(const QUrl &fileURL, ConflictResolverControllerDelegate *delegate,
+                                                QWidget *presenter);
+
+    // Not owned; none once `lifetime` (when given) is destroyed.
+    ConflictResolverControllerDelegate *delegate() const;
+    void setDelegate(ConflictResolverControllerDelegate *delegate, QObject *lifetime = nullptr);
+
+    QUrl fileURL() const { return fileURL_; }
+    // Every assignment lists the versions again (on a pool thread; the
+    // table follows when they come).
+    void setFileURL(const QUrl &url);
+
+    // None until listed.
+    const std::optional<QList<FileVersion>> &versions() const { return versions_; }
+    std::optional<int> selectedRow() const { return selectedRow_; }
+    QPushButton *doneButton() const { return doneButton_; }
+
+    int numberOfRows() const;
+    Cell cellForRow(int row) const;
+    bool shouldHighlightRow(int row) const;
+
+    // The user taps the row: it gets the checkmark and Done is enabled.
+    void selectRow(int row);
+    void cancel();
+    void done();
+
+signals:
+    void versionsChanged();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void reloadData();
+
+    WeakDelegate<ConflictResolverControllerDelegate> delegate_;
+    QUrl fileURL_;
+    int listing_ = 0;
+    std::optional<QList<FileVersion>> versions_;
+    QStringList excerpts_;
+    std::optional<int> selectedRow_;
+    QPushButton *doneButton_;
+    QTableWidget *table_;
+};

@@ -1,0 +1,1036 @@
+#include "shell/DocumentBrowser.h"
+
+#include "documents/FSFileManager.h"
+#include "platform/BackgroundWork.h"
+#include "platform/ContentType.h"
+#include "platform/FileSystem.h"
+#include "platform/FileVersions.h"
+#include "platform/UserDefaults.h"
+#include "util/Images.h"
+#include "util/Urls.h"
+#include "widgets/UiHelpers.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QIconEngine>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <optional>
+#include <variant>
+
+namespace {
+
+constexpr int iconHeight = 96;
+
+// Documents as pages in the browser's proportions, marked with their
+// extension; folders as folders. Drawn here, so the browser looks the same
+// whatever icon theme the desktop has, and drawn when shown: the model asks
+// for icons on its own thread, where no pixmap may be made.
+class PageIconEngine : public QIconEngine {
+public:
+    PageIconEngine(bool isFolder, QString extension) : isFolder_(isFolder), extension_(std::move(extension)) {}
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode, QIcon::State) override
+    {
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (isFolder_)
+            drawFolder(*painter, rect);
+        else
+            drawPage(*painter, rect, extension_);
+        painter->restore();
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pixmap(size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paint(&painter, QRect(QPoint(0, 0), size), mode, state);
+        return pixmap;
+    }
+
+    QIconEngine *clone() const override { return new PageIconEngine(isFolder_, extension_); }
+
+private:
+    static void drawFolder(QPainter &painter, const QRectF &bounds)
+    {
+        const QRectF body = bounds.adjusted(2, bounds.height() * 0.3, -2, -bounds.height() * 0.15);
+        QPainterPath tab;
+        tab.addRoundedRect(QRectF(body.left(), body.top() - 8, body.width() * 0.45, 14), 3, 3);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x5E, 0xA8, 0xE0));
+        painter.drawPath(tab);
+        painter.setBrush(QColor(0x7C, 0xBD, 0xEE));
+        painter.drawRoundedRect(body, 4, 4);
+    }
+
+    static void drawPage(QPainter &painter, const QRectF &bounds, const QString &extension)
+    {
+        // The page keeps the browser's proportions inside the icon's square.
+        const qreal height = bounds.height() - 3;
+        const qreal width = std::min(bounds.width() - 3, height * 0.75);
+        const QRectF page(bounds.center().x() - width / 2, bounds.top() + 1.5, width, height);
+        const qreal fold = page.width() * 0.28;
+        const QPainterPath outline = Images::foldedPageOutline(page, fold);
+        painter.setPen(QPen(QColor(0xB8, 0xBE, 0xC6), 1.2));
+        painter.setBrush(Qt::white);
+        painter.drawPath(outline);
+        painter.drawLine(QPointF(page.right() - fold, page.top()), QPointF(page.right() - fold, page.top() + fold));
+        painter.drawLine(QPointF(page.right() - fold, page.top() + fold), QPointF(page.right(), page.top() + fold));
+        painter.setPen(QPen(QColor(0xD5, 0xD9, 0xDE), 2));
+        for (int line = 0; line < 5; ++line) {
+            const qreal y = page.top() + fold + 8 + line * 8;
+            if (y > page.bottom() - 26)
+                break;
+            painter.drawLine(QPointF(page.left() + 8, y), QPointF(page.right() - 8 - (line % 2) * 10, y));
+        }
+        if (extension.isEmpty())
+            return;
+        QFont font = painter.font();
+        font.setBold(true);
+        font.setPixelSize(11);
+        painter.setFont(font);
+        const QRectF badge(page.left() + 4, page.bottom() - 22, page.width() - 8, 16);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0x00, 0x9C, 0xFF));
+        painter.drawRoundedRect(badge, 3, 3);
+        painter.setPen(Qt::white);
+        painter.drawText(badge, Qt::AlignCenter, extension.left(8).toUpper());
+    }
+
+    bool isFolder_;
+    QString extension_;
+};
+
+class DocumentIconProvider : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo &info) const override
+    {
+        return QIcon(new PageIconEngine(info.isDir(), Paths::pathExtension(info.fileName())));
+    }
+    QIcon icon(IconType) const override { return QIcon(); }
+};
+
+QString cleanAbsolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
+
+// The locations the user added, kept across runs.
+constexpr char rememberedLocationsKey[] = "kDocumentBrowserLocationsPrefKey";
+
+bool isInside(const QString &path, const QString &folder)
+{
+    return path == folder || path.startsWith(folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/'));
+}
+
+QString itemsText(const QList<QString> &paths)
+{
+    if (paths.size() == 1)
+        return QStringLiteral("“%1”").arg(QFileInfo(paths.first()).fileName());
+    return QCoreApplication::translate("DocumentBrowserViewController", "%n items", nullptr, int(paths.size()));
+}
+
+// What a file command did: what it made of each item that worked, in order,
+// and the first failure.
+template <typename Result> struct ItemsOutcome {
+    QList<Result> results;
+    OptionalError error;
+
+    std::optional<Result> first() const { return results.isEmpty() ? std::nullopt : std::optional(results.first()); }
+};
+
+// Runs the step (an item to its result or an error) on every item off the GUI
+// thread; a failure does not stop the items after it. The outcome goes to
+// done on the GUI thread while the owner is still there.
+template <typename Result, typename Item, typename Step, typename Done>
+void runOnItems(QObject *owner, QList<Item> items, Step step, Done done)
+{
+    runInBackground(
+        [items = std::move(items), step = std::move(step)] {
+            ItemsOutcome<Result> outcome;
+            for (const Item &item : items) {
+                std::variant<Result, Error> result = step(item);
+                if (const Result *made = std::get_if<Result>(&result))
+                    outcome.results << *made;
+                else if (!outcome.error)
+                    outcome.error = std::get<Error>(std::move(result));
+            }
+            return outcome;
+        },
+        [owner = QPointer<QObject>(owner), done = std::move(done)](ItemsOutcome<Result> outcome) {
+            if (owner)
+                done(std::move(outcome));
+        });
+}
+
+} // namespace
+
+DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
+    : QWidget(parent),
+      iconProvider_(std::make_unique<DocumentIconProvider>())
+{
+    stack_ = new QStackedLayout(this);
+    stack_->setContentsMargins(0, 0, 0, 0);
+    browserPage_ = new QWidget(this);
+    stack_->addWidget(browserPage_);
+
+    model_ = new QFileSystemModel(this);
+    model_->setIconProvider(iconProvider_.get());
+    model_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
+    model_->setReadOnly(true);
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { applySelection(); });
+    connect(model_, &QFileSystemModel::rowsInserted, this, [this] { applySelection(); });
+
+    listView_ = new QListView(browserPage_);
+    listView_->setObjectName(QStringLiteral("documentList"));
+    listView_->setModel(model_);
+    listView_->setViewMode(QListView::IconMode);
+    listView_->setResizeMode(QListView::Adjust);
+    listView_->setMovement(QListView::Static);
+    listView_->setWordWrap(true);
+    listView_->setTextElideMode(Qt::ElideRight);
+    listView_->setSpacing(12);
+    listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    listView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView_->installEventFilter(this);
+    listView_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(listView_, &QWidget::customContextMenuRequested, this, &DocumentBrowserViewController::showContextMenu);
+    setDefaultDocumentAspectRatio(aspectRatio_);
+    connect(listView_, &QListView::activated, this, &DocumentBrowserViewController::activate);
+    connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
+
+    placeholder_ = new QLabel(tr("No documents folder"), browserPage_);
+    placeholder_->setAlignment(Qt::AlignCenter);
+    placeholder_->hide();
+
+    auto *bar = new QWidget(browserPage_);
+    auto *barLayout = new QHBoxLayout(bar);
+    barLayout->setContentsMargins(8, 6, 8, 6);
+    const auto button = [bar](const QString &text, const QString &name) {
+        auto *tool = new QToolButton(bar);
+        tool->setText(text);
+        tool->setObjectName(name);
+        tool->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        tool->setAutoRaise(true);
+        return tool;
+    };
+    upButton_ = button(tr("‹ Back"), QStringLiteral("upButton"));
+    connect(upButton_, &QToolButton::clicked, this, [this] { openFolder(QFileInfo(currentFolder_).absolutePath()); });
+    folderLabel_ = new QLabel(bar);
+    QFont titleFont = folderLabel_->font();
+    titleFont.setBold(true);
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
+    folderLabel_->setFont(titleFont);
+    QToolButton *openButton = button(tr("Open…"), QStringLiteral("openButton"));
+    connect(openButton, &QToolButton::clicked, this, [this] {
+        auto *dialog = new QFileDialog(this, tr("Open Document"), currentFolder_);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        connect(dialog, &QFileDialog::urlSelected, this, [this](const QUrl &url) { pickDocuments({url}); });
+        dialog->open();
+    });
+    QToolButton *importButton = button(tr("Import…"), QStringLiteral("importButton"));
+    connect(importButton, &QToolButton::clicked, this, [this] {
+        auto *dialog = new QFileDialog(this, tr("Import Documents"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+        connect(dialog, &QFileDialog::urlsSelected, this, &DocumentBrowserViewController::importDocuments);
+        dialog->open();
+    });
+    makeFileActions();
+    QToolButton *newFolderButton = button(tr("New Folder"), QStringLiteral("newFolderButton"));
+    newFolderButton->setDefaultAction(fileAction(QStringLiteral("newFolderAction")));
+    renameButton_ = button(tr("Rename…"), QStringLiteral("renameButton"));
+    connect(renameButton_, &QToolButton::clicked, this, &DocumentBrowserViewController::renameSelectedItem);
+    QToolButton *trashButton = button(tr("Move to Trash"), QStringLiteral("trashButton"));
+    trashButton->setDefaultAction(fileAction(QStringLiteral("trashAction")));
+    // Every file command, with its shortcut, in one menu.
+    QToolButton *moreButton = button(tr("Organize"), QStringLiteral("fileMenuButton"));
+    auto *fileMenu = new QMenu(moreButton);
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    fileMenu->addActions(fileActions_);
+    moreButton->setMenu(fileMenu);
+    moreButton->setPopupMode(QToolButton::InstantPopup);
+    actionBar_ = new QWidget(bar);
+    auto *actionLayout = new QHBoxLayout(actionBar_);
+    actionLayout->setContentsMargins(0, 0, 0, 0);
+    createButton_ = button(tr("New Document"), QStringLiteral("createButton"));
+    connect(createButton_, &QToolButton::clicked, this, &DocumentBrowserViewController::createDocument);
+    createButton_->hide();
+
+    barLayout->addWidget(upButton_);
+    barLayout->addWidget(folderLabel_, 1);
+    barLayout->addWidget(openButton);
+    barLayout->addWidget(importButton);
+    barLayout->addWidget(newFolderButton);
+    barLayout->addWidget(renameButton_);
+    barLayout->addWidget(trashButton);
+    barLayout->addWidget(moreButton);
+    barLayout->addWidget(actionBar_);
+    barLayout->addWidget(createButton_);
+
+    // The locations at the side, with a way to add one.
+    auto *side = new QWidget(browserPage_);
+    side->setObjectName(QStringLiteral("locationsPanel"));
+    auto *sideLayout = new QVBoxLayout(side);
+    sideLayout->setContentsMargins(8, 4, 0, 8);
+    auto *sideTitle = new QLabel(tr("Locations"), side);
+    QFont sideFont = sideTitle->font();
+    sideFont.setBold(true);
+    sideTitle->setFont(sideFont);
+    locationsList_ = new QListWidget(side);
+    locationsList_->setObjectName(QStringLiteral("locations"));
+    locationsList_->setFrameShape(QFrame::NoFrame);
+    connect(locationsList_, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { openFolder(item->data(Qt::UserRole).toString()); });
+    auto *addLocation = new QToolButton(side);
+    addLocation->setObjectName(QStringLiteral("addLocationButton"));
+    addLocation->setDefaultAction(fileAction(QStringLiteral("addLocationAction")));
+    addLocation->setAutoRaise(true);
+    sideLayout->addWidget(sideTitle);
+    sideLayout->addWidget(locationsList_, 1);
+    sideLayout->addWidget(addLocation);
+    side->setFixedWidth(200);
+
+    // What was just moved to the trash, and the way back.
+    undoBar_ = new QWidget(browserPage_);
+    undoBar_->setObjectName(QStringLiteral("undoBar"));
+    auto *undoLayout = new QHBoxLayout(undoBar_);
+    undoLayout->setContentsMargins(12, 6, 12, 6);
+    undoLabel_ = new QLabel(undoBar_);
+    auto *undoButton = new QPushButton(tr("Undo"), undoBar_);
+    undoButton->setObjectName(QStringLiteral("undoTrashButton"));
+    connect(undoButton, &QPushButton::clicked, this, &DocumentBrowserViewController::undoTrash);
+    undoLayout->addWidget(undoLabel_, 1);
+    undoLayout->addWidget(undoButton);
+    undoBar_->hide();
+
+    auto *content = new QWidget(browserPage_);
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->setSpacing(0);
+    contentLayout->addWidget(listView_, 1);
+    contentLayout->addWidget(placeholder_, 1);
+    auto *body = new QHBoxLayout;
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(0);
+    body->addWidget(side);
+    body->addWidget(content, 1);
+
+    auto *layout = new QVBoxLayout(browserPage_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(bar);
+    layout->addLayout(body, 1);
+    layout->addWidget(undoBar_);
+
+    const QVariant remembered = UserDefaults::standard().objectForKey(QLatin1String(rememberedLocationsKey));
+    for (const QString &path : remembered.toStringList())
+        if (!path.isEmpty() && !addedLocations_.contains(path))
+            addedLocations_ << cleanAbsolute(path);
+    reloadLocations();
+    updateActions();
+}
+
+void DocumentBrowserViewController::makeFileActions()
+{
+    const auto make = [this](const QString &text, const char *name, const QKeySequence &shortcut,
+                             void (DocumentBrowserViewController::*slot)()) {
+        auto *action = new QAction(text, this);
+        action->setObjectName(QLatin1String(name));
+        if (!shortcut.isEmpty()) {
+            action->setShortcut(shortcut);
+            // The browser's own page only: never while the editor is shown.
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            browserPage_->addAction(action);
+        }
+        connect(action, &QAction::triggered, this, slot);
+        fileActions_ << action;
+    };
+    make(tr("New Folder"), "newFolderAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N),
+         &DocumentBrowserViewController::createFolder);
+    make(tr("Rename…"), "renameAction", QKeySequence(Qt::Key_F2), &DocumentBrowserViewController::renameSelectedItem);
+    make(tr("Duplicate"), "duplicateAction", QKeySequence(Qt::CTRL | Qt::Key_D),
+         &DocumentBrowserViewController::duplicateSelectedItems);
+    make(tr("Move To…"), "moveAction", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O),
+         &DocumentBrowserViewController::chooseFolderForMoving);
+    make(tr("Move to Trash"), "trashAction", QKeySequence(Qt::Key_Delete),
+         &DocumentBrowserViewController::trashSelectedItems);
+    make(tr("Undo Move to Trash"), "undoTrashAction", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z),
+         &DocumentBrowserViewController::undoTrash);
+    make(tr("Add Location…"), "addLocationAction", QKeySequence(), &DocumentBrowserViewController::chooseLocation);
+}
+
+QAction *DocumentBrowserViewController::fileAction(const QString &name) const
+{
+    for (QAction *action : fileActions_)
+        if (action->objectName() == name)
+            return action;
+    return nullptr;
+}
+
+DocumentBrowserViewController::~DocumentBrowserViewController()
+{
+    // The model's own thread asks the icon provider: the model goes first.
+    delete model_;
+}
+
+void DocumentBrowserViewController::setAllowsDocumentCreation(bool allows)
+{
+    allowsDocumentCreation_ = allows;
+    createButton_->setVisible(allows);
+}
+
+void DocumentBrowserViewController::setAllowsPickingMultipleItems(bool allows)
+{
+    allowsPickingMultipleItems_ = allows;
+    listView_->setSelectionMode(allows ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void DocumentBrowserViewController::setDefaultDocumentAspectRatio(qreal ratio)
+{
+    aspectRatio_ = ratio > 0 ? ratio : 0.75;
+    const QSize icon(qRound(iconHeight * aspectRatio_), iconHeight);
+    listView_->setIconSize(icon);
+    listView_->setGridSize(QSize(std::max(icon.width() + 88, 160), icon.height() + 56));
+}
+
+void DocumentBrowserViewController::setCustomActions(const QList<DocumentBrowserAction> &actions)
+{
+    customActions_ = actions;
+    qDeleteAll(customButtons_);
+    customButtons_.clear();
+    for (const DocumentBrowserAction &action : actions) {
+        auto *button = new QToolButton(actionBar_);
+        button->setObjectName(action.identifier);
+        button->setText(action.localizedTitle);
+        button->setIcon(action.image);
+        button->setToolButtonStyle(action.image.isNull() ? Qt::ToolButtonTextOnly : Qt::ToolButtonTextBesideIcon);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this,
+                [this, identifier = action.identifier] { performCustomAction(identifier); });
+        actionBar_->layout()->addWidget(button);
+        customButtons_ << button;
+    }
+    updateActions();
+}
+
+void DocumentBrowserViewController::setRootFolder(const QString &path)
+{
+    rootFolder_ = path.isEmpty() ? QString() : cleanAbsolute(path);
+    reloadLocations();
+    // A folder that is not there (yet) shows nothing rather than the
+    // file system's top.
+    const QStringList places = locations();
+    const bool hasRoot = !places.isEmpty();
+    listView_->setVisible(hasRoot);
+    placeholder_->setVisible(!hasRoot);
+    if (hasRoot) {
+        openFolder(places.first());
+    } else {
+        currentFolder_.clear();
+        folderLabel_->clear();
+        upButton_->setEnabled(false);
+    }
+}
+
+bool DocumentBrowserViewController::isInsideRoot(const QString &path) const
+{
+    return !rootFolder_.isEmpty() && isInside(cleanAbsolute(path), rootFolder_);
+}
+
+QStringList DocumentBrowserViewController::locations() const
+{
+    QStringList places;
+    if (!rootFolder_.isEmpty() && QFileInfo(rootFolder_).isDir())
+        places << rootFolder_;
+    for (const QString &path : addedLocations_)
+        if (!places.contains(path) && QFileInfo(path).isDir())
+            places << path;
+    return places;
+}
+
+QString DocumentBrowserViewController::locationOf(const QString &path) const
+{
+    const QString clean = cleanAbsolute(path);
+    QString found;
+    // The innermost: a location inside another is left at its own top.
+    for (const QString &location : locations())
+        if (isInside(clean, location) && location.size() > found.size())
+            found = location;
+    return found;
+}
+
+void DocumentBrowserViewController::addLocation(const QString &path, bool remember)
+{
+    if (path.isEmpty())
+        return;
+    const QString clean = cleanAbsolute(path);
+    if (!addedLocations_.contains(clean) && clean != rootFolder_)
+        addedLocations_ << clean;
+    if (remember) {
+        QStringList remembered =
+            UserDefaults::standard().objectForKey(QLatin1String(rememberedLocationsKey)).toStringList();
+        if (!remembered.contains(clean)) {
+            remembered << clean;
+            UserDefaults::standard().setObject(QLatin1String(rememberedLocationsKey), remembered);
+        }
+    }
+    reloadLocations();
+    if (currentFolder_.isEmpty() && QFileInfo(clean).isDir()) {
+        listView_->show();
+        placeholder_->hide();
+        openFolder(clean);
+    }
+}
+
+void DocumentBrowserViewController::reloadLocations()
+{
+    locationsList_->clear();
+    for (const QString &location : locations()) {
+        auto *item = new QListWidgetItem(location == rootFolder_ ? tr("Documents") : QFileInfo(location).fileName(),
+                                         locationsList_);
+        item->setData(Qt::UserRole, location);
+        item->setToolTip(location);
+        item->setIcon(iconProvider_->icon(QFileInfo(location)));
+    }
+    const QString current = locationOf(currentFolder_);
+    for (int row = 0; row < locationsList_->count(); ++row)
+        if (locationsList_->item(row)->data(Qt::UserRole).toString() == current)
+            locationsList_->setCurrentRow(row);
+}
+
+void DocumentBrowserViewController::chooseLocation()
+{
+    auto *dialog = new QFileDialog(this, tr("Add Location"), currentFolder_);
+    dialog->setObjectName(QStringLiteral("addLocationDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    connect(dialog, &QFileDialog::fileSelected, this, [this](const QString &path) {
+        addLocation(path);
+        openFolder(path);
+    });
+    dialog->open();
+}
+
+bool DocumentBrowserViewController::openFolder(const QString &path)
+{
+    const QString location = locationOf(path);
+    if (location.isEmpty())
+        return false;
+    currentFolder_ = cleanAbsolute(path);
+    if (model_->rootPath() != location)
+        model_->setRootPath(location);
+    listView_->setRootIndex(model_->index(currentFolder_));
+    folderLabel_->setText(currentFolder_ == rootFolder_ ? tr("Documents") : QFileInfo(currentFolder_).fileName());
+    upButton_->setEnabled(currentFolder_ != location);
+    for (int row = 0; row < locationsList_->count(); ++row)
+        if (locationsList_->item(row)->data(Qt::UserRole).toString() == location)
+            locationsList_->setCurrentRow(row);
+    updateActions();
+    return true;
+}
+
+QList<QUrl> DocumentBrowserViewController::selectedURLs() const
+{
+    QList<QUrl> urls;
+    for (const QModelIndex &index : listView_->selectionModel()->selectedIndexes())
+        urls << QUrl::fromLocalFile(model_->filePath(index));
+    return urls;
+}
+
+void DocumentBrowserViewController::selectURL(const QUrl &url)
+{
+    pendingSelection_ = cleanAbsolute(url.toLocalFile());
+    applySelection();
+}
+
+void DocumentBrowserViewController::applySelection()
+{
+    if (pendingSelection_.isEmpty())
+        return;
+    const QString folder = QFileInfo(pendingSelection_).absolutePath();
+    if (folder != currentFolder_ && !openFolder(folder)) {
+        pendingSelection_.clear();
+        return;
+    }
+    const QModelIndex index = model_->index(pendingSelection_);
+    if (!index.isValid() || index.parent() != listView_->rootIndex())
+        return; // not listed yet
+    listView_->setCurrentIndex(index);
+    listView_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    listView_->scrollTo(index);
+    pendingSelection_.clear();
+}
+
+void DocumentBrowserViewController::updateActions()
+{
+    const QList<QUrl> selected = selectedURLs();
+    renameButton_->setEnabled(selected.size() == 1);
+    if (!fileActions_.isEmpty()) {
+        fileAction(QStringLiteral("renameAction"))->setEnabled(selected.size() == 1);
+        for (const char *name : {"duplicateAction", "moveAction", "trashAction"})
+            fileAction(QLatin1String(name))->setEnabled(!selected.isEmpty());
+        fileAction(QStringLiteral("newFolderAction"))->setEnabled(!currentFolder_.isEmpty());
+        fileAction(QStringLiteral("undoTrashAction"))->setEnabled(canUndoTrash());
+    }
+    for (qsizetype i = 0; i < customActions_.size() && i < customButtons_.size(); ++i) {
+        const DocumentBrowserAction &action = customActions_[i];
+        bool enabled = !selected.isEmpty() && (action.supportsMultipleItems || selected.size() == 1);
+        for (const QUrl &url : selected) {
+            bool supported = false;
+            for (const QString &type : action.supportedContentTypes)
+                supported = supported || ContentType::conformsTo(url, type);
+            enabled = enabled && supported && !QFileInfo(url.toLocalFile()).isDir();
+        }
+        customButtons_[i]->setEnabled(enabled);
+    }
+}
+
+void DocumentBrowserViewController::activate(const QModelIndex &index)
+{
+    if (!index.isValid())
+        return;
+    const QString path = model_->filePath(index);
+    if (model_->isDir(index)) {
+        openFolder(path);
+        return;
+    }
+    pickDocuments({QUrl::fromLocalFile(path)});
+}
+
+void DocumentBrowserViewController::pickDocuments(const QList<QUrl> &urls)
+{
+    if (delegate_)
+        delegate_->documentBrowserDidPickDocumentURLs(allowsPickingMultipleItems_ ? urls : urls.mid(0, 1));
+}
+
+void DocumentBrowserViewController::createDocument()
+{
+    if (!allowsDocumentCreation_ || !delegate_ || currentFolder_.isEmpty())
+        return;
+    QPointer<DocumentBrowserViewController> self(this);
+    delegate_->documentBrowserDidRequestDocumentCreation(
+        [self](std::optional<QUrl> url, DocumentBrowserImportMode mode) {
+            if (!self || !url || mode == DocumentBrowserImportMode::none)
+                return;
+            const QUrl source = *url;
+            auto finished = [self, source](OptionalError error, std::optional<QUrl> destination) {
+                if (!self || !self->delegate_)
+                    return;
+                if (error) {
+                    self->delegate_->documentBrowserFailedToImportDocument(source, *error);
+                    return;
+                }
+                const QUrl imported = destination.value_or(source);
+                self->selectURL(imported);
+                self->delegate_->documentBrowserDidImportDocument(source, imported);
+            };
+            const QUrl folder = QUrl::fromLocalFile(self->currentFolder_);
+            if (mode == DocumentBrowserImportMode::move)
+                FSFileManager::sharedManager().moveFileAtURL(source, folder, finished);
+            else
+                FSFileManager::sharedManager().copyFileAtURL(source, folder, finished);
+        });
+}
+
+void DocumentBrowserViewController::importDocuments(const QList<QUrl> &urls)
+{
+    if (urls.isEmpty() || currentFolder_.isEmpty())
+        return;
+    QPointer<DocumentBrowserViewController> self(this);
+    FSFileManager::sharedManager().copyFilesAtURLs(
+        urls, QUrl::fromLocalFile(currentFolder_), [self, urls](OptionalError error, QList<QUrl> copies) {
+            if (!self)
+                return;
+            if (!copies.isEmpty())
+                self->selectURL(copies.first());
+            if (error && self->delegate_)
+                self->delegate_->documentBrowserFailedToImportDocument(urls.value(copies.size()), *error);
+        });
+}
+
+void DocumentBrowserViewController::revealDocumentAtURL(const QUrl &url, bool importIfNeeded, Completion completion)
+{
+    QPointer<DocumentBrowserViewController> self(this);
+    const auto finish = [completion](std::optional<QUrl> revealed, OptionalError error) {
+        // Never before this call returns, as for the file work.
+        QTimer::singleShot(0, [completion, revealed, error] {
+            if (completion)
+                completion(revealed, error);
+        });
+    };
+    if (!url.isLocalFile()) {
+        finish(std::nullopt, Error::posix(FileErrorCode::readInvalidFileName, tr("The file is not a local file.")));
+        return;
+    }
+    if (isInsideRoot(url.toLocalFile())) {
+        selectURL(url);
+        finish(url, std::nullopt);
+        return;
+    }
+    if (!importIfNeeded || currentFolder_.isEmpty()) {
+        finish(url, std::nullopt);
+        return;
+    }
+    FSFileManager::sharedManager().copyFileAtURL(
+        url, QUrl::fromLocalFile(currentFolder_),
+        [self, url, completion](OptionalError error, std::optional<QUrl> copy) {
+            if (self && copy)
+                self->selectURL(*copy);
+            if (completion)
+                completion(error ? std::nullopt : std::optional<QUrl>(copy.value_or(url)), error);
+        });
+}
+
+void DocumentBrowserViewController::importDocumentAtURL(const QUrl &url, const QUrl &neighbourURL,
+                                                        DocumentBrowserImportMode mode, Completion completion)
+{
+    QPointer<DocumentBrowserViewController> self(this);
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(neighbourURL.toLocalFile()).absolutePath());
+    auto finished = [self, url, completion](OptionalError error, std::optional<QUrl> destination) {
+        if (self && destination)
+            self->selectURL(*destination);
+        if (completion)
+            completion(error ? std::nullopt : std::optional<QUrl>(destination.value_or(url)), error);
+    };
+    if (mode == DocumentBrowserImportMode::move)
+        FSFileManager::sharedManager().moveFileAtURL(url, folder, finished);
+    else
+        FSFileManager::sharedManager().copyFileAtURL(url, folder, finished);
+}
+
+void DocumentBrowserViewController::renameItem(const QUrl &url, const QString &newName, Completion completion)
+{
+    QPointer<DocumentBrowserViewController> self(this);
+    FSFileManager::sharedManager().renameItemAtURL(
+        url, newName, [self, completion](OptionalError error, std::optional<QUrl> renamed) {
+            if (self && error)
+                self->showAlert(tr("Unable to Rename"), FSFileManager::localizedDescriptionForError(*error));
+            if (self && renamed)
+                self->selectURL(*renamed);
+            if (completion)
+                completion(renamed, error);
+        });
+}
+
+void DocumentBrowserViewController::renameSelectedItem()
+{
+    const QList<QUrl> selected = selectedURLs();
+    if (selected.size() != 1)
+        return;
+    const QUrl url = selected.first();
+    auto *dialog = new QInputDialog(this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QStringLiteral("renameDialog"));
+    dialog->setWindowTitle(tr("Rename"));
+    dialog->setLabelText(tr("New name:"));
+    dialog->setTextValue(url.fileName());
+    connect(dialog, &QInputDialog::textValueSelected, this, [this, url](const QString &name) {
+        if (name != url.fileName())
+            renameItem(url, name);
+    });
+    dialog->open();
+    // The name without its extension is what one renames; a folder's whole
+    // name.
+    if (auto *field = dialog->findChild<QLineEdit *>()) {
+        const QString extension =
+            QFileInfo(url.toLocalFile()).isDir() ? QString() : Paths::pathExtension(url.fileName());
+        const qsizetype stem =
+            extension.isEmpty() ? url.fileName().size() : url.fileName().size() - extension.size() - 1;
+        field->setSelection(0, int(stem));
+    }
+}
+
+void DocumentBrowserViewController::performCustomAction(const QString &identifier)
+{
+    for (const DocumentBrowserAction &action : std::as_const(customActions_)) {
+        if (action.identifier != identifier || !action.handler)
+            continue;
+        const QList<QUrl> selected = selectedURLs();
+        action.handler(action.supportsMultipleItems ? selected : selected.mid(0, 1));
+    }
+}
+
+void DocumentBrowserViewController::presentViewController(QWidget *controller, std::function<void()> completion)
+{
+    if (!controller)
+        return;
+    if (presented_ && presented_ != controller)
+        dismissViewController();
+    presented_ = controller;
+    stack_->addWidget(controller);
+    stack_->setCurrentWidget(controller);
+    controller->setFocus();
+    emit presentedViewControllerChanged();
+    QTimer::singleShot(0, this, [completion] {
+        if (completion)
+            completion();
+    });
+}
+
+void DocumentBrowserViewController::dismissViewController(std::function<void()> completion)
+{
+    if (QWidget *presented = presented_.data()) {
+        presented_.clear();
+        stack_->setCurrentWidget(browserPage_);
+        stack_->removeWidget(presented);
+        presented->hide();
+        presented->deleteLater();
+        listView_->setFocus();
+        emit presentedViewControllerChanged();
+    }
+    QTimer::singleShot(0, this, [this, completion] {
+        if (!presented_)
+            viewDidAppear();
+        if (completion)
+            completion();
+    });
+}
+
+void DocumentBrowserViewController::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (appeared_)
+        return;
+    appeared_ = true;
+    QTimer::singleShot(0, this, [this] { viewDidAppear(); });
+}
+
+bool DocumentBrowserViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == listView_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier && upButton_->isEnabled()) {
+            upButton_->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void DocumentBrowserViewController::showAlert(const QString &title, const QString &message)
+{
+    QMessageBox *alert = Alerts::alertViewWithTitle(title, message, this);
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
+}
+
+// MARK: File commands
+
+void DocumentBrowserViewController::finishFileCommand(OptionalError error, const QString &failureTitle,
+                                                      const std::optional<QUrl> &select)
+{
+    if (select)
+        selectURL(*select);
+    updateActions();
+    if (error)
+        showAlert(failureTitle, FSFileManager::localizedDescriptionForError(*error));
+    emit fileCommandFinished();
+}
+
+void DocumentBrowserViewController::trashSelectedItems()
+{
+    const QList<QUrl> urls = selectedURLs();
+    if (urls.isEmpty())
+        return;
+    runOnItems<TrashedItem>(
+        this, urls,
+        [](const QUrl &url) -> std::variant<TrashedItem, Error> {
+            QString inTrash;
+            if (QFile::moveToTrash(url.toLocalFile(), &inTrash))
+                return TrashedItem{url.toLocalFile(), inTrash};
+            return Error::posix(EIO, tr("“%1” couldn’t be moved to the Trash.").arg(url.fileName()));
+        },
+        [this](ItemsOutcome<TrashedItem> outcome) {
+            lastTrashed_ = outcome.results;
+            QStringList paths;
+            for (const TrashedItem &item : outcome.results)
+                paths << item.originalPath;
+            undoLabel_->setText(tr("Moved %1 to the Trash.").arg(itemsText(paths)));
+            undoBar_->setVisible(!paths.isEmpty());
+            finishFileCommand(outcome.error, tr("Unable to Move to the Trash"), std::nullopt);
+        });
+}
+
+void DocumentBrowserViewController::undoTrash()
+{
+    const QList<TrashedItem> items = std::exchange(lastTrashed_, {});
+    undoBar_->hide();
+    if (items.isEmpty())
+        return;
+    runOnItems<QUrl>(
+        this, items,
+        [](const TrashedItem &item) -> std::variant<QUrl, Error> {
+            if (const std::error_code failed = FileSystem::moveItem(item.trashPath, item.originalPath))
+                return Error::fromSystem(failed, Error::Access::writing, QFileInfo(item.originalPath).fileName());
+            // The trash's record of the item goes with it.
+            const QFileInfo trashed(item.trashPath);
+            QFile::remove(QDir(trashed.absolutePath() + QStringLiteral("/../info"))
+                              .absoluteFilePath(trashed.fileName() + QStringLiteral(".trashinfo")));
+            return QUrl::fromLocalFile(item.originalPath);
+        },
+        [this](ItemsOutcome<QUrl> outcome) {
+            finishFileCommand(outcome.error, tr("Unable to Put Back"), outcome.first());
+        });
+}
+
+void DocumentBrowserViewController::duplicateSelectedItems()
+{
+    const QList<QUrl> urls = selectedURLs();
+    if (urls.isEmpty())
+        return;
+    runOnItems<QUrl>(
+        this, urls,
+        [](const QUrl &url) -> std::variant<QUrl, Error> {
+            const QFileInfo source(url.toLocalFile());
+            const QString extension = source.isDir() ? QString() : Paths::pathExtension(source.fileName());
+            const QString stem =
+                extension.isEmpty() ? source.fileName() : Paths::deletingPathExtension(source.fileName());
+            const QString initial =
+                stem + tr(" copy") + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+            const QString name =
+                FSFileManager::uniqueNameWithInitialName(initial, source.absolutePath()).value_or(initial);
+            const QString copy = QDir(source.absolutePath()).filePath(name);
+            if (const std::error_code failed = FileSystem::copyItem(source.absoluteFilePath(), copy))
+                return Error::fromSystem(failed, Error::Access::writing, name);
+            return QUrl::fromLocalFile(copy);
+        },
+        [this](ItemsOutcome<QUrl> outcome) {
+            finishFileCommand(outcome.error, tr("Unable to Duplicate"), outcome.first());
+        });
+}
+
+void DocumentBrowserViewController::createFolder()
+{
+    if (currentFolder_.isEmpty())
+        return;
+    QPointer<DocumentBrowserViewController> self(this);
+    runInBackground(
+        [folder = currentFolder_] {
+            const QString initial = tr("New Folder");
+            const QString name = FSFileManager::uniqueNameWithInitialName(initial, folder).value_or(initial);
+            const QString path = QDir(folder).filePath(name);
+            if (!QDir().mkdir(path))
+                return std::make_pair(
+                    OptionalError(Error::posix(EACCES, tr("The folder “%1” couldn’t be made.").arg(name))),
+                    std::optional<QUrl>());
+            return std::make_pair(OptionalError(), std::optional<QUrl>(QUrl::fromLocalFile(path)));
+        },
+        [self](std::pair<OptionalError, std::optional<QUrl>> outcome) {
+            if (!self)
+                return;
+            self->finishFileCommand(outcome.first, tr("Unable to Make a Folder"), outcome.second);
+            // Named at once, as the desktop's file managers do.
+            if (outcome.second) {
+                const QUrl folder = *outcome.second;
+                auto *dialog = new QInputDialog(self);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                dialog->setObjectName(QStringLiteral("renameDialog"));
+                dialog->setWindowTitle(tr("New Folder"));
+                dialog->setLabelText(tr("Name:"));
+                dialog->setTextValue(folder.fileName());
+                connect(dialog, &QInputDialog::textValueSelected, self, [self, folder](const QString &name) {
+                    if (self && name != folder.fileName())
+                        self->renameItem(folder, name);
+                });
+                dialog->open();
+                if (auto *field = dialog->findChild<QLineEdit *>())
+                    field->selectAll();
+            }
+        });
+}
+
+void DocumentBrowserViewController::chooseFolderForMoving()
+{
+    if (selectedURLs().isEmpty())
+        return;
+    auto *dialog = new QFileDialog(this, tr("Move To"), locationOf(currentFolder_));
+    dialog->setObjectName(QStringLiteral("moveDialog"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString &path) { moveSelectedItems(QUrl::fromLocalFile(path)); });
+    dialog->open();
+}
+
+void DocumentBrowserViewController::moveSelectedItems(const QUrl &folderURL)
+{
+    const QList<QUrl> urls = selectedURLs();
+    if (urls.isEmpty() || !folderURL.isLocalFile())
+        return;
+    QPointer<DocumentBrowserViewController> self(this);
+    runInBackground(
+        [urls, folder = cleanAbsolute(folderURL.toLocalFile())] {
+            OptionalError error;
+            std::optional<QUrl> first;
+            for (const QUrl &url : urls) {
+                const QString from = cleanAbsolute(url.toLocalFile());
+                // Already there, or a folder into itself: nothing to do.
+                if (QFileInfo(from).absolutePath() == folder || isInside(folder, from))
+                    continue;
+                const QString name =
+                    FSFileManager::uniqueNameWithInitialName(QFileInfo(from).fileName(), folder).value_or(QString());
+                const QString to = QDir(folder).filePath(name);
+                if (const std::error_code failed = FileSystem::moveItem(from, to)) {
+                    if (!error)
+                        error = Error::fromSystem(failed, Error::Access::writing, name);
+                    continue;
+                }
+                // A document's versions go with it.
+                if (!QFileInfo(to).isDir())
+                    FileVersions::moveVersionsOfItem(from, to);
+                if (!first)
+                    first = QUrl::fromLocalFile(to);
+            }
+            return std::make_pair(error, first);
+        },
+        [self](std::pair<OptionalError, std::optional<QUrl>> outcome) {
+            if (self)
+                self->finishFileCommand(outcome.first, tr("Unable to Move"), outcome.second);
+        });
+}
+
+void DocumentBrowserViewController::showContextMenu(const QPoint &position)
+{
+    const QModelIndex index = listView_->indexAt(position);
+    if (index.isValid() && !listView_->selectionModel()->isSelected(index))
+        listView_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("browserContextMenu"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (QAction *action : std::as_const(fileActions_))
+        if (action->objectName() != QLatin1String("addLocationAction"))
+            menu->addAction(action);
+    if (!customActions_.isEmpty())
+        menu->addSeparator();
+    for (qsizetype i = 0; i < customActions_.size() && i < customButtons_.size(); ++i) {
+        QAction *custom = menu->addAction(customActions_[i].localizedTitle);
+        custom->setEnabled(customButtons_[i]->isEnabled());
+        connect(custom, &QAction::triggered, this,
+                [this, identifier = customActions_[i].identifier] { performCustomAction(identifier); });
+    }
+    menu->popup(listView_->viewport()->mapToGlobal(position));
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "textview/ImageAttachment.h"
+#include "util/TextRange.h"
+
+#include <QImage>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+class ImageManager;
+class QMimeData;
+class QTextDocument;
+
+// What copying, cutting and dragging a range of the editor's text carries.
+// The text is always Markdown (inline images as their references, through
+// transformImagesToText): no placeholder character reaches the clipboard or
+// another application. When the range holds inline images, the data also
+// says where their references sit and which image each shows, so that
+// pasting or dropping it into an editor with inline images on makes them
+// images again.
+namespace ImageClipboard {
+
+// The data's own type: {"text": "...", "images": [{"location", "length",
+// "url"}]}.
+inline constexpr char inlineImagesMimeType[] = "application/x-diduduv-inline-images";
+
+// The editor's text as the data holds it.
+struct Content {
+    QString text;
+    QList<PlacedImage> images;
+};
+
+// The data for the range (the text view's createMimeDataFromSelection);
+// the caller owns it.
+QMimeData *mimeDataForRange(const QTextDocument *document, TextRange range);
+// The text and images of data made by mimeDataForRange; none for other data,
+// or when the images it names do not fit its text.
+std::optional<Content> contentOf(const QMimeData *data);
+
+// The inline image the range is made of, when it is exactly one.
+std::optional<ImageAttachment> singleImageIn(const QTextDocument *document, TextRange range);
+// The picture a drag of the range shows: the cached copy of its one inline
+// image; a null image otherwise (the drag shows its text instead).
+QImage dragPreviewImage(const QTextDocument *document, TextRange range, const ImageManager &manager);
+
+} // namespace ImageClipboard

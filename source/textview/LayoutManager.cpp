@@ -1,0 +1,669 @@
+#include "textview/LayoutManager.h"
+
+#include "textview/BlockStyle.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QTextObjectInterface>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+// Changes to this many blocks are laid out at once, so that the repaint of
+// an edit is exact; larger ones (a paste, a new text) wait until drawn.
+constexpr int eagerLayoutBlocks = 64;
+
+// Corner radius of code-block backgrounds, and how far they reach past the
+// text column.
+constexpr qreal codeCornerRadius = 5;
+
+const QRectF everything(0, 0, 1e9, 1e9);
+
+} // namespace
+
+LayoutManager::LayoutManager(QTextDocument *document) : QAbstractTextDocumentLayout(document) {}
+
+LayoutManager::~LayoutManager() = default;
+
+void LayoutManager::setMetrics(const Metrics &metrics)
+{
+    metrics_ = metrics;
+    optionValid_ = false;
+    resetAll();
+}
+
+void LayoutManager::setCodeBlocks(QList<CodeBlockItem> blocks)
+{
+    const bool changed = blocks.size() != codeBlocks_.size()
+        || !std::equal(blocks.begin(), blocks.end(), codeBlocks_.begin(),
+                       [](const CodeBlockItem &a, const CodeBlockItem &b) { return a.range == b.range; });
+    if (!changed)
+        return;
+    codeBlocks_ = std::move(blocks);
+    emit update(everything);
+}
+
+qreal LayoutManager::textWidth() const { return std::max<qreal>(1, width_ - 2 * metrics_.padding); }
+
+qreal LayoutManager::availableLineWidth(const QTextBlock &block) const
+{
+    const ParagraphStyle style = paragraphStyleOf(block);
+    const qreal indent = std::max<qreal>(std::max(style.firstLineHeadIndent, style.headIndent), 0);
+    return std::max<qreal>(1, textWidth() - indent - std::max<qreal>(0, -style.tailIndent));
+}
+
+QRectF LayoutManager::inlineObjectRect(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid() || position >= block.position() + block.length() - 1)
+        return QRectF();
+    const QRectF blockRect = blockBoundingRect(block);
+    const int offset = position - block.position();
+    const QTextLine line = block.layout()->lineForTextPosition(offset);
+    if (!line.isValid())
+        return QRectF();
+    const qreal left = line.cursorToX(offset);
+    const qreal right = line.cursorToX(offset + 1);
+    // An object stands on the baseline: from the line's top to it.
+    const qreal baseline = line.y() + line.ascent();
+    const qreal height = objectHeight(block, line);
+    return QRectF(blockRect.left() + std::min(left, right), blockRect.top() + baseline - height, std::abs(right - left),
+                  height);
+}
+
+ParagraphStyle LayoutManager::paragraphStyleOf(const QTextBlock &block) const
+{
+    if (const BlockStyle *style = BlockStyle::of(block); style && style->paragraph)
+        return *style->paragraph;
+    return metrics_.paragraph;
+}
+
+const QTextOption &LayoutManager::textOptionFor(const ParagraphStyle &style)
+{
+    const bool sameTabs = optionValid_ && optionStyle_.tabOrigin == style.tabOrigin
+        && optionStyle_.tabInterval == style.tabInterval && optionStyle_.tabCount == style.tabCount;
+    if (sameTabs)
+        return option_;
+    QTextOption option = document()->defaultTextOption();
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    QList<QTextOption::Tab> tabs;
+    if (style.tabInterval > 0) {
+        tabs.reserve(style.tabCount);
+        for (int i = 0; i < style.tabCount; ++i)
+            tabs.append(QTextOption::Tab(style.tabOrigin + style.tabInterval * i, QTextOption::LeftTab));
+        option.setTabStopDistance(style.tabInterval);
+    }
+    option.setTabs(tabs);
+    option_ = option;
+    optionStyle_ = style;
+    optionValid_ = true;
+    return option_;
+}
+
+qreal LayoutManager::lineTop(const QTextLine &line) const
+{
+    if (line.ascent() > metrics_.lineHeight)
+        return line.y();
+    return line.y() - std::max<qreal>(0, metrics_.baselineOffset - line.ascent());
+}
+
+qreal LayoutManager::linePitch(const QTextLine &line, const ParagraphStyle &style) const
+{
+    return std::max(metrics_.lineHeight, line.height() + style.lineSpacing);
+}
+
+qreal LayoutManager::objectHeight(const QTextBlock &block, const QTextLine &line) const
+{
+    const int start = block.position() + line.textStart();
+    const int end = start + line.textLength();
+    qreal height = 0;
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QTextFragment part = fragment.fragment();
+        if (part.position() >= end)
+            break;
+        const QTextCharFormat format = part.charFormat();
+        if (format.objectType() == QTextFormat::NoObject || part.position() + part.length() <= start)
+            continue;
+        QTextObjectInterface *handler = handlerForObject(format.objectType());
+        if (!handler)
+            continue;
+        const QString text = part.text();
+        for (int i = 0; i < text.size(); ++i) {
+            const int position = part.position() + i;
+            if (position >= start && position < end && text.at(i) == QChar::ObjectReplacementCharacter)
+                height = std::max(height, handler->intrinsicSize(document(), position, format).height());
+        }
+    }
+    return height;
+}
+
+qreal LayoutManager::lineTop(const QTextBlock &block, const QTextLine &line) const
+{
+    // An object line stands on its baseline, the object's height below its top.
+    if (const qreal height = objectHeight(block, line); height > 0)
+        return line.y() + line.ascent() - height;
+    return lineTop(line);
+}
+
+qreal LayoutManager::linePitch(const QTextBlock &block, const QTextLine &line, const ParagraphStyle &style) const
+{
+    // A line holding something taller than a text line (an inline image)
+    // keeps its own height.
+    if (const qreal height = objectHeight(block, line); height > 0)
+        return std::max(metrics_.lineHeight, height + line.descent() + style.lineSpacing);
+    return linePitch(line, style);
+}
+
+void LayoutManager::resizeInlineObject(QTextInlineObject item, int position, const QTextFormat &format)
+{
+    QAbstractTextDocumentLayout::resizeInlineObject(item, position, format);
+    // The text layout sees objects flat: it would otherwise give the text
+    // line before an object the object's height. Their lines get their
+    // height here (objectHeight).
+    item.setAscent(0);
+    item.setDescent(0);
+}
+
+qreal LayoutManager::estimateHeight(const QTextBlock &block) const
+{
+    const ParagraphStyle style = paragraphStyleOf(block);
+    const qreal available = std::max<qreal>(1, textWidth() - style.headIndent + std::min<qreal>(style.tailIndent, 0));
+    const qreal width = std::max(0, block.length() - 1) * metrics_.averageCharacterWidth;
+    const qreal lines = std::max<qreal>(1, std::ceil(width / available));
+    return lines * metrics_.lineHeight + style.paragraphSpacing;
+}
+
+QList<int> LayoutManager::inlineObjectsOf(const QTextBlock &block)
+{
+    QList<int> offsets;
+    for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
+        const QTextFragment part = fragment.fragment();
+        if (part.charFormat().objectType() == QTextFormat::NoObject)
+            continue;
+        const QString text = part.text();
+        for (int i = 0; i < text.size(); ++i)
+            if (text.at(i) == QChar::ObjectReplacementCharacter)
+                offsets.append(part.position() - block.position() + i);
+    }
+    return offsets;
+}
+
+qreal LayoutManager::layoutBlock(const QTextBlock &block)
+{
+    const ParagraphStyle style = paragraphStyleOf(block);
+    QTextLayout *layout = block.layout();
+    layout->setTextOption(textOptionFor(style));
+    const qreal column = textWidth();
+    const qreal right = std::max<qreal>(0, -style.tailIndent);
+    const QList<int> objects = inlineObjectsOf(block);
+    const QString text = objects.isEmpty() ? QString() : block.text();
+    qreal y = 0;
+    layout->beginLayout();
+    for (int index = 0;; ++index) {
+        QTextLine line = layout->createLine();
+        if (!line.isValid())
+            break;
+        const qreal indent = index == 0 ? style.firstLineHeadIndent : style.headIndent;
+        const qreal width = std::max<qreal>(1, column - indent - right);
+        line.setLineWidth(width);
+        // An inline object stands on a line of its own (with the spaces
+        // after it): the text line before it would otherwise take its
+        // height.
+        const int start = line.textStart();
+        const auto next = std::lower_bound(objects.begin(), objects.end(), start);
+        if (next != objects.end() && *next == start) {
+            int count = 1;
+            while (start + count < text.size() && text.at(start + count) == QLatin1Char(' '))
+                ++count;
+            line.setNumColumns(count, width);
+        } else if (next != objects.end() && *next <= start + line.textLength()) {
+            line.setNumColumns(*next - start, width);
+        }
+        const qreal pitch = linePitch(block, line, style);
+        // From the line's top to where the text layout puts it: the
+        // baseline at the fixed offset, or at the bottom of an object.
+        const qreal object = objects.isEmpty() ? 0 : objectHeight(block, line);
+        const qreal shift = object > 0
+            ? object - line.ascent()
+            : (line.ascent() > metrics_.lineHeight ? 0 : std::max<qreal>(0, metrics_.baselineOffset - line.ascent()));
+        line.setPosition(QPointF(indent, y + shift));
+        y += pitch;
+    }
+    layout->endLayout();
+    layout->setPosition(QPointF(0, 0));
+    return y + style.paragraphSpacing;
+}
+
+void LayoutManager::ensureBlockLaidOut(const QTextBlock &block)
+{
+    const int number = block.blockNumber();
+    if (number < 0 || size_t(number) >= heights_.size() || laidOut_[size_t(number)])
+        return;
+    const qreal height = layoutBlock(block);
+    laidOut_[size_t(number)] = 1;
+    if (height == heights_[size_t(number)])
+        return;
+    // The estimate is corrected: the blocks after this one move, on screen
+    // too, and the text's height changes.
+    heightSum_ += height - heights_[size_t(number)];
+    heights_[size_t(number)] = height;
+    validTops_ = std::min(validTops_, size_t(number));
+    emit update(QRectF(0, blockTop(number), std::max<qreal>(width_, 1), everything.height()));
+    postSizeCheck();
+}
+
+void LayoutManager::postSizeCheck()
+{
+    // Told from the event loop: the scroll bars that follow the size may
+    // scroll, and scrolling restyles, which would change the layout in the
+    // middle of a layout pass.
+    if (std::exchange(sizeCheckPosted_, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            sizeCheckPosted_ = false;
+            emitSizeIfChanged();
+        },
+        Qt::QueuedConnection);
+}
+
+bool LayoutManager::isLaidOut(int blockNumber) const
+{
+    return blockNumber >= 0 && size_t(blockNumber) < laidOut_.size() && laidOut_[size_t(blockNumber)];
+}
+
+void LayoutManager::resetAll()
+{
+    QTextDocument *doc = document();
+    width_ = doc->pageSize().width() > 0 ? doc->pageSize().width() : 0;
+    const size_t count = size_t(doc->blockCount());
+    heights_.assign(count, 0);
+    laidOut_.assign(count, 0);
+    size_t i = 0;
+    for (QTextBlock block = doc->begin(); block.isValid() && i < count; block = block.next(), ++i)
+        heights_[i] = estimateHeight(block);
+    heightSum_ = std::accumulate(heights_.begin(), heights_.end(), qreal(0));
+    tops_.assign(count + 1, metrics_.topInset);
+    validTops_ = 0;
+    emit update(everything);
+    emitSizeIfChanged();
+}
+
+void LayoutManager::documentChanged(int from, int charsRemoved, int charsAdded)
+{
+    QTextDocument *doc = document();
+    const qreal pageWidth = doc->pageSize().width() > 0 ? doc->pageSize().width() : 0;
+    const int newCount = doc->blockCount();
+    const int oldCount = int(heights_.size());
+    if (pageWidth != width_ || oldCount == 0) {
+        resetAll();
+        return;
+    }
+    const QTextBlock first = doc->findBlock(from);
+    const QTextBlock last = doc->findBlock(from + charsAdded);
+    const int firstNumber = first.isValid() ? first.blockNumber() : newCount - 1;
+    const int lastNumber = last.isValid() ? last.blockNumber() : newCount - 1;
+    const int newSpan = lastNumber - firstNumber + 1;
+    const int oldSpan = newSpan - (newCount - oldCount);
+    if (firstNumber < 0 || newSpan < 1 || oldSpan < 1 || firstNumber + oldSpan > oldCount) {
+        resetAll();
+        return;
+    }
+    Q_UNUSED(charsRemoved);
+    updateTops(firstNumber);
+    const qreal oldTop = tops_[size_t(firstNumber)];
+    qreal oldHeight = 0;
+    for (int i = 0; i < oldSpan; ++i)
+        oldHeight += heights_[size_t(firstNumber + i)];
+
+    // Only a change in the number of blocks moves the entries after them:
+    // an edit within its blocks (most of a Replace All) moves nothing.
+    const auto at = size_t(firstNumber);
+    const auto kept = long(at) + std::min(oldSpan, newSpan);
+    if (newSpan > oldSpan) {
+        heights_.insert(heights_.begin() + kept, size_t(newSpan - oldSpan), 0);
+        laidOut_.insert(laidOut_.begin() + kept, size_t(newSpan - oldSpan), 0);
+    } else if (oldSpan > newSpan) {
+        heights_.erase(heights_.begin() + kept, heights_.begin() + kept + (oldSpan - newSpan));
+        laidOut_.erase(laidOut_.begin() + kept, laidOut_.begin() + kept + (oldSpan - newSpan));
+    }
+    std::fill(laidOut_.begin() + long(at), laidOut_.begin() + long(at) + newSpan, 0);
+    tops_.resize(heights_.size() + 1);
+    validTops_ = std::min(validTops_, at);
+
+    qreal newHeight = 0;
+    QTextBlock block = first.isValid() ? first : doc->lastBlock();
+    for (int i = 0; i < newSpan && block.isValid(); ++i, block = block.next()) {
+        const size_t number = at + size_t(i);
+        if (newSpan <= eagerLayoutBlocks) {
+            heights_[number] = layoutBlock(block);
+            laidOut_[number] = 1;
+        } else {
+            heights_[number] = estimateHeight(block);
+        }
+        newHeight += heights_[number];
+    }
+    heightSum_ += newHeight - oldHeight;
+    const qreal bottom = newHeight == oldHeight ? oldTop + newHeight : everything.height();
+    emit update(QRectF(0, oldTop, std::max<qreal>(width_, 1), bottom - oldTop));
+    emitSizeIfChanged();
+}
+
+void LayoutManager::updateTops(int upTo) const
+{
+    const size_t limit = std::min(size_t(std::max(upTo, 0)), heights_.size());
+    if (tops_.size() != heights_.size() + 1) {
+        tops_.resize(heights_.size() + 1);
+        validTops_ = 0;
+    }
+    tops_[0] = metrics_.topInset;
+    for (size_t i = validTops_; i < limit; ++i)
+        tops_[i + 1] = tops_[i] + heights_[i];
+    validTops_ = std::max(validTops_, limit);
+}
+
+qreal LayoutManager::blockTop(int blockNumber) const
+{
+    if (heights_.empty())
+        return metrics_.topInset;
+    blockNumber = std::clamp(blockNumber, 0, int(heights_.size()));
+    updateTops(blockNumber);
+    return tops_[size_t(blockNumber)];
+}
+
+int LayoutManager::blockNumberAt(qreal y) const
+{
+    if (heights_.empty())
+        return -1;
+    updateTops(int(heights_.size()));
+    const auto end = tops_.begin() + long(heights_.size());
+    const auto after = std::upper_bound(tops_.begin(), end, y);
+    return std::clamp(int(after - tops_.begin()) - 1, 0, int(heights_.size()) - 1);
+}
+
+qreal LayoutManager::totalHeight() const
+{
+    // Kept as blocks change, so that the size after each edit costs no walk
+    // over the blocks below it.
+    return metrics_.topInset + heightSum_ + metrics_.bottomInset;
+}
+
+QSizeF LayoutManager::documentSize() const { return QSizeF(width_, totalHeight()); }
+
+void LayoutManager::emitSizeIfChanged()
+{
+    const QSizeF size = documentSize();
+    if (size == lastSize_)
+        return;
+    lastSize_ = size;
+    emit documentSizeChanged(size);
+}
+
+QRectF LayoutManager::frameBoundingRect(QTextFrame *) const { return QRectF(QPointF(0, 0), documentSize()); }
+
+QRectF LayoutManager::blockBoundingRect(const QTextBlock &block) const
+{
+    if (!block.isValid() || block.document() != document())
+        return QRectF();
+    auto *self = const_cast<LayoutManager *>(this);
+    self->ensureBlockLaidOut(block);
+    const int number = block.blockNumber();
+    if (number < 0 || size_t(number) >= heights_.size())
+        return QRectF();
+    return QRectF(metrics_.padding, blockTop(number), textWidth(), heights_[size_t(number)]);
+}
+
+void LayoutManager::ensureLaidOut(const QRectF &rect)
+{
+    if (heights_.empty())
+        return;
+    int number = blockNumberAt(rect.top());
+    QTextBlock block = document()->findBlockByNumber(number);
+    for (; block.isValid(); block = block.next(), ++number) {
+        if (blockTop(number) >= rect.bottom())
+            break;
+        ensureBlockLaidOut(block);
+    }
+    emitSizeIfChanged();
+}
+
+TextRange LayoutManager::characterRangeFor(const QRectF &rect) const
+{
+    if (heights_.empty() || rect.isEmpty())
+        return {};
+    const QTextBlock first = document()->findBlockByNumber(blockNumberAt(rect.top()));
+    const QTextBlock last = document()->findBlockByNumber(blockNumberAt(rect.bottom() - 0.5));
+    if (!first.isValid() || !last.isValid())
+        return {};
+    int start = first.position();
+    int end = last.position() + std::max(0, last.length() - 1);
+    // Laid-out blocks narrow the range to their lines.
+    if (isLaidOut(first.blockNumber())) {
+        const QTextLayout *layout = first.layout();
+        const qreal top = blockTop(first.blockNumber());
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            if (top + lineTop(first, line) + linePitch(first, line, paragraphStyleOf(first)) > rect.top()) {
+                start = first.position() + line.textStart();
+                break;
+            }
+        }
+    }
+    if (isLaidOut(last.blockNumber())) {
+        const QTextLayout *layout = last.layout();
+        const qreal top = blockTop(last.blockNumber());
+        for (int i = layout->lineCount() - 1; i >= 0; --i) {
+            const QTextLine line = layout->lineAt(i);
+            if (top + lineTop(last, line) < rect.bottom()) {
+                end = last.position() + line.textStart() + line.textLength();
+                break;
+            }
+        }
+    }
+    end = std::max(end, start);
+    return TextRange{start, end - start};
+}
+
+QRectF LayoutManager::lineRectForPosition(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid())
+        return QRectF();
+    const QRectF blockRect = blockBoundingRect(block);
+    const QTextLayout *layout = block.layout();
+    const QTextLine line = layout->lineForTextPosition(position - block.position());
+    if (!line.isValid())
+        return QRectF(blockRect.left(), blockRect.top(), textWidth(), metrics_.lineHeight);
+    return QRectF(blockRect.left() + line.x(), blockRect.top() + lineTop(block, line), line.width(),
+                  linePitch(block, line, paragraphStyleOf(block)));
+}
+
+int LayoutManager::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
+{
+    if (heights_.empty())
+        return -1;
+    const int number = blockNumberAt(point.y());
+    const QTextBlock block = document()->findBlockByNumber(number);
+    if (!block.isValid())
+        return -1;
+    const QRectF blockRect = blockBoundingRect(block);
+    const QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
+        return block.position();
+    const qreal y = point.y() - blockRect.top();
+    QTextLine line = layout->lineAt(0);
+    for (int i = 1; i < layout->lineCount(); ++i) {
+        const QTextLine next = layout->lineAt(i);
+        if (lineTop(block, next) > y)
+            break;
+        line = next;
+    }
+    const qreal x = point.x() - blockRect.left();
+    if (accuracy == Qt::ExactHit) {
+        const qreal top = lineTop(block, line);
+        if (y < top || y >= top + linePitch(block, line, paragraphStyleOf(block)) || x < line.x()
+            || x > line.x() + line.naturalTextWidth())
+            return -1;
+    }
+    int offset = line.xToCursor(x);
+    const int preeditLength = layout->preeditAreaText().length();
+    if (preeditLength && offset >= layout->preeditAreaPosition())
+        offset = std::max(layout->preeditAreaPosition(), offset - preeditLength);
+    return block.position() + offset;
+}
+
+void LayoutManager::draw(QPainter *painter, const PaintContext &context)
+{
+    if (heights_.empty())
+        return;
+    const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
+    ensureLaidOut(clip);
+    int number = blockNumberAt(clip.top());
+    QTextBlock block = document()->findBlockByNumber(number);
+    if (!block.isValid())
+        return;
+    QTextBlock end = block;
+    for (int n = number; end.isValid() && blockTop(n) < clip.bottom(); ++n)
+        end = end.next();
+    const int endPosition = end.isValid() ? end.position() : document()->characterCount();
+    // A code background reaches past its last line: one that ends just
+    // above the clip still shows in it, whatever part of the view is drawn.
+    const QTextBlock above = document()->findBlockByNumber(blockNumberAt(clip.top() - 2 * codeCornerRadius));
+    const int firstPosition = above.isValid() ? above.position() : block.position();
+    painter->save();
+    drawCodeBackgrounds(painter, firstPosition, endPosition);
+    for (; block.isValid() && block != end; block = block.next(), ++number)
+        drawBlock(painter, block, blockTop(number), context);
+    painter->restore();
+}
+
+void LayoutManager::drawCodeBackgrounds(QPainter *painter, int firstPosition, int endPosition)
+{
+    if (codeBlocks_.isEmpty() || !metrics_.codeBackgroundColor.isValid() || metrics_.codeBackgroundColor.alpha() == 0)
+        return;
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(metrics_.codeBackgroundColor);
+    for (CodeBlockItem &item : codeBlocks_) {
+        const qsizetype start = item.range.location;
+        const qsizetype stop = item.range.end();
+        if (start < 0 || item.range.length <= 0)
+            continue;
+        // The block starts inside the drawn range, or the drawn range
+        // starts inside the block.
+        const bool meets =
+            (start >= firstPosition && start < endPosition) || (firstPosition >= start && firstPosition < stop);
+        if (!meets)
+            continue;
+        const QRectF background = codeBackgroundRect(item);
+        if (!background.isNull())
+            painter->drawRoundedRect(background, codeCornerRadius, codeCornerRadius);
+    }
+    painter->setRenderHint(QPainter::Antialiasing, false);
+}
+
+QRectF LayoutManager::codeBackgroundRect(CodeBlockItem &item)
+{
+    const qsizetype start = item.range.location;
+    const qsizetype stop = item.range.end();
+    if (start < 0 || item.range.length <= 0)
+        return QRectF();
+    // Measured again only when the content height changed since.
+    const qreal height = totalHeight();
+    if (item.boundingRect.isNull() || item.documentHeight != height) {
+        const QTextBlock first = document()->findBlock(int(start));
+        const QTextBlock last = document()->findBlock(int(std::max(start, stop - 1)));
+        if (!first.isValid() || !last.isValid())
+            return QRectF();
+        const qreal top = blockTop(first.blockNumber());
+        const int lastNumber = last.blockNumber();
+        const qreal bottom =
+            blockTop(lastNumber) + heights_[size_t(lastNumber)] - paragraphStyleOf(last).paragraphSpacing;
+        item.boundingRect = QRectF(0, top, textWidth(), bottom - top);
+        item.documentHeight = height;
+    }
+    const qreal inset = metrics_.textIndent + metrics_.padding - codeCornerRadius;
+    return QRectF(inset, item.boundingRect.y() + codeCornerRadius, width_ - 2 * inset,
+                  item.boundingRect.height() + codeCornerRadius);
+}
+
+void LayoutManager::drawBlock(QPainter *painter, const QTextBlock &block, qreal top, const PaintContext &context)
+{
+    QTextLayout *layout = block.layout();
+    const int position = block.position();
+    const int length = block.length();
+    const ParagraphStyle style = paragraphStyleOf(block);
+    const QPointF offset(metrics_.padding, top);
+
+    QList<QTextLayout::FormatRange> selections;
+    for (const Selection &selection : context.selections) {
+        const int start = selection.cursor.selectionStart();
+        const int stop = selection.cursor.selectionEnd();
+        if (stop <= position || start >= position + length || start == stop)
+            continue;
+        QTextLayout::FormatRange range;
+        range.start = std::max(start, position) - position;
+        range.length = std::min(stop, position + length) - position - range.start;
+        range.format = selection.format;
+        // Selections keep the colours of the text under them.
+        range.format.clearForeground();
+        selections.append(range);
+        // The bands of the line box above and below the glyphs, which the
+        // text layout leaves out.
+        if (selection.format.hasProperty(QTextFormat::BackgroundBrush)) {
+            const QBrush brush = selection.format.background();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine line = layout->lineAt(i);
+                const int lineStart = line.textStart();
+                const int lineEnd = lineStart + line.textLength();
+                const int rangeEnd = range.start + range.length;
+                const bool lastLine = i == layout->lineCount() - 1;
+                if (rangeEnd <= lineStart || range.start > lineEnd || (range.start == lineEnd && !lastLine))
+                    continue;
+                const qreal x1 = range.start > lineStart ? line.cursorToX(range.start) : line.x();
+                const qreal x2 = rangeEnd < lineEnd ? line.cursorToX(rangeEnd) : line.x() + line.naturalTextWidth();
+                const qreal rowTop = lineTop(block, line);
+                const qreal rowBottom = rowTop + linePitch(block, line, style);
+                // A selected line end shows as a space's width after the
+                // text, the whole line box high.
+                if (rangeEnd > lineEnd && lastLine)
+                    painter->fillRect(QRectF(offset.x() + std::max(x1, x2), top + rowTop,
+                                             metrics_.averageCharacterWidth, rowBottom - rowTop),
+                                      brush);
+                const QRectF above(offset.x() + x1, top + rowTop, x2 - x1, line.y() - rowTop);
+                const QRectF below(offset.x() + x1, top + line.y() + line.height(), x2 - x1,
+                                   rowBottom - line.y() - line.height());
+                if (above.height() > 0)
+                    painter->fillRect(above, brush);
+                if (below.height() > 0)
+                    painter->fillRect(below, brush);
+            }
+        }
+    }
+
+    painter->setPen(metrics_.textColor);
+    layout->draw(painter, offset, selections, context.clip.isValid() ? context.clip : QRectF());
+
+    int cursor = context.cursorPosition;
+    if (cursor < -1)
+        cursor = layout->preeditAreaPosition() - (cursor + 2);
+    else
+        cursor -= position;
+    if (cursor >= 0 && cursor < length) {
+        const QTextLine line = layout->lineForTextPosition(cursor);
+        if (line.isValid()) {
+            const qreal x = line.cursorToX(cursor);
+            const qreal rowTop = lineTop(block, line);
+            const qreal height = std::min(metrics_.cursorHeight, linePitch(block, line, style));
+            painter->fillRect(QRectF(offset.x() + x, top + rowTop, metrics_.cursorWidth, height), metrics_.cursorColor);
+        }
+    }
+}

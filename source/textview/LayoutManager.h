@@ -1,0 +1,144 @@
+#pragma once
+
+#include "textview/CodeBlockItem.h"
+#include "textview/ParagraphStyle.h"
+#include "util/TextRange.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QColor>
+#include <QList>
+#include <QTextOption>
+
+#include <vector>
+
+class QTextBlock;
+class QTextLine;
+
+// The editor's document layout. It places every line of a block at a fixed
+// pitch (the text line height, or more for a taller line such as an inline
+// image) with the baseline at the same height in each line, indents the
+// first and the following lines of a block by its paragraph style (hanging
+// markers), gives the empty last line a full line's height, and paints a
+// rounded background behind each code block across the text column.
+//
+// Large texts stay fast because only the blocks that are drawn, hit or
+// measured are laid out; the others count with an estimated height until
+// then, and an edit lays out again only the blocks it touched.
+class LayoutManager : public QAbstractTextDocumentLayout {
+    Q_OBJECT
+
+public:
+    // What the text view derives from the preferences and the theme.
+    struct Metrics {
+        qreal lineHeight = 20;     // every line is at least this tall
+        qreal baselineOffset = 15; // from a line's top to its baseline
+        qreal padding = 15;        // the text column's margin on either side
+        qreal topInset = 8;
+        qreal bottomInset = 8;
+        qreal averageCharacterWidth = 8; // for estimated heights
+        qreal cursorHeight = 20;
+        qreal cursorWidth = 2;
+        // The height of an inline image's line box.
+        qreal imageHeight = 100;
+        // The typing attributes' first-line head indent: code backgrounds
+        // keep it free on both sides.
+        qreal textIndent = 0;
+        // Of the blocks the highlighter has not styled.
+        ParagraphStyle paragraph;
+        QColor textColor = Qt::black;
+        QColor cursorColor = Qt::black;
+        QColor codeBackgroundColor = Qt::transparent;
+    };
+
+    explicit LayoutManager(QTextDocument *document);
+    ~LayoutManager() override;
+
+    const Metrics &metrics() const { return metrics_; }
+    // Lays everything out again with the new metrics (lazily).
+    void setMetrics(const Metrics &metrics);
+
+    // The code blocks of the last highlighting pass, in text order.
+    const QList<CodeBlockItem> &codeBlocks() const { return codeBlocks_; }
+    void setCodeBlocks(QList<CodeBlockItem> blocks);
+
+    // Lays out the blocks that meet the rectangle (document coordinates),
+    // so that drawing it changes no height.
+    void ensureLaidOut(const QRectF &rect);
+    // The characters of the blocks that meet the rectangle, from the
+    // heights known now (no additional layout).
+    TextRange characterRangeFor(const QRectF &rect) const;
+    // The line box (full pitch) of the line holding the position, in
+    // document coordinates; null for a position outside the text.
+    QRectF lineRectForPosition(int position) const;
+    // The y of the block's top, and the text column's left edge.
+    qreal blockTop(int blockNumber) const;
+    qreal textWidth() const;
+    // The width every line of the block may fill: the text column less the
+    // block's indents.
+    qreal availableLineWidth(const QTextBlock &block) const;
+    // The rectangle (document coordinates) of the inline object at the
+    // position, as drawn; null when there is none.
+    QRectF inlineObjectRect(int position) const;
+    // The rounded rectangle the code block's background fills (document
+    // coordinates); it spans the text column.
+    QRectF codeBackgroundRect(CodeBlockItem &item);
+    // Whether the block has been laid out since it last changed.
+    bool isLaidOut(int blockNumber) const;
+
+    // The pitch of a line of the block's layout, and its top relative to the
+    // block's top; those without the block are for lines of text.
+    qreal lineTop(const QTextBlock &block, const QTextLine &line) const;
+    qreal linePitch(const QTextBlock &block, const QTextLine &line, const ParagraphStyle &style) const;
+    qreal lineTop(const QTextLine &line) const;
+    qreal linePitch(const QTextLine &line, const ParagraphStyle &style) const;
+    // The height of the tallest inline object of the line; 0 without one.
+    qreal objectHeight(const QTextBlock &block, const QTextLine &line) const;
+    ParagraphStyle paragraphStyleOf(const QTextBlock &block) const;
+
+    // QAbstractTextDocumentLayout
+    void draw(QPainter *painter, const PaintContext &context) override;
+    int hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame *frame) const override;
+    QRectF blockBoundingRect(const QTextBlock &block) const override;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+    void resizeInlineObject(QTextInlineObject item, int position, const QTextFormat &format) override;
+
+private:
+    void resetAll();
+    qreal estimateHeight(const QTextBlock &block) const;
+    // The offsets of the block's inline objects, in order.
+    static QList<int> inlineObjectsOf(const QTextBlock &block);
+    // Lays out one block; its new height.
+    qreal layoutBlock(const QTextBlock &block);
+    void ensureBlockLaidOut(const QTextBlock &block);
+    void updateTops(int upTo) const;
+    int blockNumberAt(qreal y) const;
+    qreal totalHeight() const;
+    void emitSizeIfChanged();
+    void postSizeCheck();
+    const QTextOption &textOptionFor(const ParagraphStyle &style);
+    void drawCodeBackgrounds(QPainter *painter, int firstPosition, int endPosition);
+    void drawBlock(QPainter *painter, const QTextBlock &block, qreal top, const PaintContext &context);
+
+    Metrics metrics_;
+    QList<CodeBlockItem> codeBlocks_;
+    // Per block number: height (paragraph spacing included), laid out.
+    std::vector<qreal> heights_;
+    // The sum of heights_.
+    qreal heightSum_ = 0;
+    std::vector<char> laidOut_;
+    // tops_[i] is the y of block i; tops_[count] the end of the last one.
+    mutable std::vector<qreal> tops_;
+    mutable size_t validTops_ = 0; // tops_[0..validTops_] are right
+    qreal width_ = 0;              // the page width the layout was made for
+    QSizeF lastSize_;
+    bool sizeCheckPosted_ = false;
+    // The text option of the last paragraph style asked for.
+    ParagraphStyle optionStyle_;
+    QTextOption option_;
+    bool optionValid_ = false;
+};

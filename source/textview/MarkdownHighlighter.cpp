@@ -1,0 +1,791 @@
+#include "textview/MarkdownHighlighter.h"
+
+#include "markdown/KeptParse.h"
+#include "markdown/MarkdownParse.h"
+#include "platform/NotificationCenter.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
+#include "textview/BlockStyle.h"
+#include "textview/CodeBlockItem.h"
+#include "textview/FileAccessProbe.h"
+#include "textview/HighlighterTextView.h"
+#include "textview/ListRenumbering.h"
+#include "textview/StyleCanvas.h"
+#include "textview/TokenStyler.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace {
+
+// Up to this many characters a parse fits in a frame, restyle included.
+constexpr qsizetype defaultBackgroundParseThreshold = 320 * 1024;
+
+// Parses of large texts (and the freeing of what they keep) run here, one at
+// a time, never behind other work of the program. Never destroyed: a parse
+// still running when the program ends is simply dropped.
+QThreadPool *parsePool()
+{
+    static QThreadPool *pool = [] {
+        auto *created = new QThreadPool;
+        created->setMaxThreadCount(1);
+        return created;
+    }();
+    return pool;
+}
+
+// A parse of the text as the highlighter keeps it, with its code blocks,
+// made in the memory of `spare` when it fits. The engine's tree, four times
+// the size of its kept form, is freed in the walk that keeps it, and the
+// memory this thread would keep for its next parse goes with it.
+std::unique_ptr<KeptParse> keptParseOf(const QString &text, quint64 generation, QList<CodeBlockItem> *codeBlocks,
+                                       std::unique_ptr<KeptParse> spare)
+{
+    std::unique_ptr<KeptParse> kept;
+    if (std::unique_ptr<MarkdownParse> made = MarkdownParse::fromEditorText(text, ext::highlighter_set, generation)) {
+        kept = KeptParse::takenFrom(*made, std::move(spare));
+        *codeBlocks = TokenStyler::codeBlocksOf(*kept);
+    }
+    MarkdownParse::releaseTokenMemory();
+    return kept;
+}
+
+// What a large text kept goes on the worker: giving its megabytes back to
+// the system would otherwise take a while of the keystroke that drops it.
+void retire(std::unique_ptr<KeptParse> parse, qsizetype backgroundThreshold)
+{
+    if (!parse || parse->sourceLength() <= backgroundThreshold)
+        return;
+    parsePool()->start([held = std::shared_ptr<KeptParse>(std::move(parse))]() mutable { held.reset(); });
+}
+
+TextRange unionOf(TextRange a, TextRange b)
+{
+    const qsizetype start = std::min(a.location, b.location);
+    return TextRange{start, std::max(a.end(), b.end()) - start};
+}
+
+bool meets(TextRange a, TextRange b) { return std::min(a.end(), b.end()) > std::max(a.location, b.location); }
+
+// The looks of a format run, besides its colours.
+constexpr quint32 hasForeground = 1;
+constexpr quint32 hasBackground = 2;
+constexpr quint32 strikethrough = 4;
+constexpr quint32 codeFont = 8;
+
+} // namespace
+
+struct MarkdownHighlighter::ParseResult {
+    std::unique_ptr<KeptParse> spare;
+    std::unique_ptr<KeptParse> parse;
+    QString text;
+    QList<CodeBlockItem> codeBlocks;
+};
+
+MarkdownHighlighter::MarkdownHighlighter(HighlighterTextView *textView, QObject *owner)
+    : QObject(owner),
+      backgroundParseThreshold_(defaultBackgroundParseThreshold),
+      probe_(new FileAccessProbe(this))
+{
+    view_.set(textView, owner);
+    connect(probe_, &FileAccessProbe::changed, this, [this] {
+        // A file became readable or went away: what is on screen again.
+        ++stamp_;
+        restyleStaleVisibleBlocks();
+    });
+    NotificationCenter::defaultCenter().addObserver(QString::fromLatin1(NotificationName::imageAccessDidChange), this,
+                                                    [this](const auto &) {
+                                                        probe_->clear();
+                                                        ++stamp_;
+                                                        restyleStaleVisibleBlocks();
+                                                    });
+}
+
+MarkdownHighlighter::~MarkdownHighlighter()
+{
+    NotificationCenter::defaultCenter().removeObservers(this);
+    retire(std::move(parse_), backgroundParseThreshold_);
+    retire(std::move(spare_), backgroundParseThreshold_);
+}
+
+QTextDocument *MarkdownHighlighter::document() const
+{
+    const HighlighterTextView *textView = view();
+    return textView ? textView->highlightedDocument() : nullptr;
+}
+
+void MarkdownHighlighter::activate()
+{
+    if (isActive_ || !view())
+        return;
+    connect(document(), &QTextDocument::contentsChange, this, &MarkdownHighlighter::contentsChange);
+    lastBlockCount_ = document()->blockCount();
+    text_ = view()->layoutText();
+    isActive_ = true;
+}
+
+void MarkdownHighlighter::deactivate()
+{
+    if (!isActive_)
+        return;
+    if (view())
+        disconnect(document(), nullptr, this, nullptr);
+    dropParse();
+    retire(std::move(spare_), backgroundParseThreshold_);
+    text_.clear();
+    isActive_ = false;
+}
+
+const KeptParse *MarkdownHighlighter::currentParse() const
+{
+    if (!parse_ || parse_->generation() != generation_)
+        return nullptr;
+    return parse_.get();
+}
+
+void MarkdownHighlighter::dropParse()
+{
+    // The parse of the text before a change lends its memory to the next
+    // parse.
+    if (parse_)
+        keepAsSpare(std::move(parse_));
+    parsedText_.clear();
+}
+
+void MarkdownHighlighter::keepAsSpare(std::unique_ptr<KeptParse> parse)
+{
+    retire(std::move(spare_), backgroundParseThreshold_);
+    spare_ = std::move(parse);
+}
+
+// The spare, when it serves a parse of a text of the length; one that does
+// not would hold memory the new parse does not need, and goes.
+std::unique_ptr<KeptParse> MarkdownHighlighter::takeSpare(qsizetype length)
+{
+    if (spare_ && !spare_->servesAsSpareFor(length))
+        retire(std::move(spare_), backgroundParseThreshold_);
+    return std::move(spare_);
+}
+
+bool MarkdownHighlighter::isFocusModeEnabled() const
+{
+    return Preferences::focusModeEnabled() && Preferences::focusMode() != 0;
+}
+
+// Changes
+
+void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAdded)
+{
+    if (replacing_ || !view())
+        return;
+    QTextDocument *document = this->document();
+    const int blockCount = document->blockCount();
+    const bool sameBlocks = blockCount == lastBlockCount_;
+    lastBlockCount_ = blockCount;
+    ++generation_;
+    dropParse();
+    updateText(from, charsRemoved, charsAdded);
+    shiftFormats(from, charsRemoved, charsAdded, sameBlocks);
+
+    const QTextBlock first = document->findBlock(from);
+    QTextBlock last = document->findBlock(from + charsAdded);
+    if (!last.isValid())
+        last = document->lastBlock();
+    const qsizetype start = first.isValid() ? first.position() : 0;
+    const qsizetype end = last.position() + last.length();
+    const TextRange paragraph{start, std::max<qsizetype>(end - start, 0)};
+    changedRange_ = changedRange_ ? unionOf(*changedRange_, paragraph) : paragraph;
+    // Undo and redo put back a text as it was: no renumbering after them.
+    renumberPending_ = view()->isUserEdit();
+    pendingChange_ = true;
+    scheduleProcessing();
+}
+
+void MarkdownHighlighter::updateText(int from, int charsRemoved, int charsAdded)
+{
+    // The text kept beside the document takes the same change, so that a
+    // parse starts without copying the whole text out of the document.
+    QTextDocument *document = this->document();
+    const int length = document->characterCount() - 1;
+    const int end = std::clamp(from + charsAdded, from, length);
+    QString added;
+    if (end - from <= 16) {
+        for (int position = from; position < end; ++position) {
+            const QChar character = document->characterAt(position);
+            added += character == QChar::ParagraphSeparator ? QChar(u'\n') : character;
+        }
+    } else {
+        QTextCursor cursor(document);
+        cursor.setPosition(from);
+        cursor.setPosition(end, QTextCursor::KeepAnchor);
+        added = cursor.selectedText();
+        added.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    }
+    if (from > text_.size()) {
+        text_ = view()->layoutText();
+        return;
+    }
+    text_.replace(from, std::min<qsizetype>(charsRemoved, text_.size() - from), added);
+    if (text_.size() != length)
+        text_ = view()->layoutText();
+}
+
+void MarkdownHighlighter::shiftFormats(int from, int charsRemoved, int charsAdded, bool withinBlock)
+{
+    // The edited block keeps its looks until the new parse restyles it:
+    // formats after the edit move with the text.
+    QTextBlock block = document()->findBlock(from);
+    if (!block.isValid())
+        return;
+    QTextLayout *layout = block.layout();
+    QList<QTextLayout::FormatRange> formats = layout->formats();
+    if (formats.isEmpty())
+        return;
+    const int at = from - block.position();
+    QList<QTextLayout::FormatRange> moved;
+    for (QTextLayout::FormatRange range : formats) {
+        const int end = range.start + range.length;
+        if (end <= at) {
+            moved.append(range);
+            continue;
+        }
+        if (!withinBlock) {
+            range.length = at - range.start;
+            if (range.length > 0)
+                moved.append(range);
+            continue;
+        }
+        if (range.start >= at + charsRemoved) {
+            range.start += charsAdded - charsRemoved;
+        } else if (range.start < at && end > at + charsRemoved) {
+            range.length += charsAdded - charsRemoved;
+        } else {
+            const int keptBefore = std::max(0, at - range.start);
+            const int keptAfter = std::max(0, end - (at + charsRemoved));
+            range.start = std::min(range.start, at);
+            range.length = keptBefore + keptAfter;
+            if (keptAfter > 0 && keptBefore == 0)
+                range.start = at + charsAdded;
+        }
+        if (range.length > 0)
+            moved.append(range);
+    }
+    layout->setFormats(moved);
+}
+
+void MarkdownHighlighter::scheduleProcessing()
+{
+    if (processingScheduled_)
+        return;
+    processingScheduled_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (processingScheduled_)
+                processPendingChanges();
+        },
+        Qt::QueuedConnection);
+}
+
+void MarkdownHighlighter::processPendingChanges()
+{
+    processingScheduled_ = false;
+    if (!pendingChange_ || !isActive_ || !view())
+        return;
+    pendingChange_ = false;
+    const qsizetype length = document()->characterCount() - 1;
+    if (length <= 0) {
+        // No text, no parse: nothing to style until text returns.
+        retire(std::move(spare_), backgroundParseThreshold_);
+        view()->setCodeBlocks({});
+        changedRange_.reset();
+        renumberPending_ = false;
+        return;
+    }
+    if (length <= backgroundParseThreshold_) {
+        parseNow();
+        afterParse();
+    } else {
+        startBackgroundParse();
+    }
+}
+
+void MarkdownHighlighter::parseNow()
+{
+    QString text = text_;
+    QList<CodeBlockItem> blocks;
+    std::unique_ptr<KeptParse> parse = keptParseOf(text, generation_, &blocks, takeSpare(text.size()));
+    if (!parse)
+        return;
+    install(std::move(parse), std::move(text), std::move(blocks));
+}
+
+void MarkdownHighlighter::startBackgroundParse()
+{
+    if (parseInFlight_) {
+        changedAgain_ = true;
+        return;
+    }
+    parseInFlight_ = true;
+    changedAgain_ = false;
+    QPointer<MarkdownHighlighter> self(this);
+    auto result = std::make_shared<ParseResult>();
+    result->text = text_;
+    result->spare = takeSpare(text_.size());
+    const quint64 generation = generation_;
+    parsePool()->start([self, result, generation] {
+        result->parse = keptParseOf(result->text, generation, &result->codeBlocks, std::move(result->spare));
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, result] {
+                if (!self)
+                    return;
+                self->backgroundParseFinished(result);
+                self->backgroundParseDone();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void MarkdownHighlighter::backgroundParseFinished(const std::shared_ptr<ParseResult> &result)
+{
+    const bool current = isActive_ && view() && result->parse && result->parse->generation() == generation_;
+    if (current) {
+        install(std::move(result->parse), std::move(result->text), std::move(result->codeBlocks));
+        afterParse();
+    } else if (isActive_ && result->parse) {
+        // Made from a text that has changed since: never applied, but its
+        // memory serves the parse of the text as it is now.
+        keepAsSpare(std::move(result->parse));
+    } else {
+        retire(std::move(result->parse), 0);
+    }
+}
+
+void MarkdownHighlighter::backgroundParseDone()
+{
+    parseInFlight_ = false;
+    if (changedAgain_ && !currentParse() && isActive_ && view())
+        startBackgroundParse();
+    changedAgain_ = false;
+}
+
+void MarkdownHighlighter::install(std::unique_ptr<KeptParse> parse, QString text, QList<CodeBlockItem> codeBlocks)
+{
+    retire(std::move(parse_), backgroundParseThreshold_);
+    parse_ = std::move(parse);
+    parsedText_ = std::move(text);
+    ++stamp_;
+    view()->setCodeBlocks(std::move(codeBlocks));
+    emit parseUpdated();
+}
+
+void MarkdownHighlighter::afterParse()
+{
+    const std::optional<TextRange> changed = std::exchange(changedRange_, std::nullopt);
+    const bool renumber = std::exchange(renumberPending_, false);
+    if (isFocusModeEnabled() && focusRange_ && focusRange_->length > 0) {
+        applyDimmingWithFocusRange(*focusRange_);
+        if (renumber)
+            updateNumberedListMarkersWithBoundingRange(*focusRange_);
+        return;
+    }
+    parseAndHighlightRange(changed.value_or(TextRange{-1, 0}));
+    if (renumber && changed)
+        updateNumberedListMarkersWithBoundingRange(*changed);
+}
+
+bool MarkdownHighlighter::waitForParse(int timeoutMilliseconds)
+{
+    if (!isActive_)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    processPendingChanges();
+    while (!currentParse() && (parseInFlight_ || pendingChange_) && timer.elapsed() < timeoutMilliseconds)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return currentParse() != nullptr;
+}
+
+void MarkdownHighlighter::textWillBeReplaced()
+{
+    replacing_ = true;
+    dropParse();
+}
+
+void MarkdownHighlighter::textWasReplaced()
+{
+    replacing_ = false;
+    if (!view() || !isActive_)
+        return;
+    lastBlockCount_ = document()->blockCount();
+    text_ = view()->layoutText();
+    ++generation_;
+    changedRange_.reset();
+    renumberPending_ = false;
+    pendingChange_ = true;
+    processPendingChanges();
+}
+
+// Restyling
+
+TextRange MarkdownHighlighter::visibleRange() const
+{
+    if (!view())
+        return {};
+    // In focus mode a line more above and below, dimmed as well.
+    return view()->visibleCharacterRange(isFocusModeEnabled() ? 1 : 0);
+}
+
+void MarkdownHighlighter::parseAndHighlightRange(TextRange range)
+{
+    if (!currentParse()) {
+        pendingChange_ = true;
+        processPendingChanges();
+        return;
+    }
+    TextRange visible = visibleRange();
+    const qsizetype length = parsedText_.size();
+    if (range.location >= 0 && range.end() <= length + 1 && meets(range, visible))
+        visible = unionOf(visible, editedParagraphsAtScreenEdges(range, visible));
+    applyHighlighting(visible);
+}
+
+// The edited paragraphs that cross the screen's edges, cut from `edited`. An
+// edit far beyond the screen (Replace All, a long paste) would otherwise
+// restyle the whole text at once; what lies beyond these paragraphs is
+// restyled as it comes into view.
+TextRange MarkdownHighlighter::editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const
+{
+    QTextDocument *document = this->document();
+    const QTextBlock first = document->findBlock(int(visible.location));
+    const QTextBlock last = document->findBlock(int(std::max(visible.location, visible.end() - 1)));
+    const qsizetype from = first.isValid() ? first.position() : visible.location;
+    const qsizetype to = last.isValid() ? last.position() + last.length() : visible.end();
+    const qsizetype start = std::max(edited.location, from);
+    const qsizetype end = std::min(edited.end(), to);
+    return end > start ? TextRange{start, end - start} : visible;
+}
+
+void MarkdownHighlighter::parseAndHighlightAll()
+{
+    ++stamp_;
+    if (!currentParse()) {
+        pendingChange_ = true;
+        processPendingChanges();
+        return;
+    }
+    applyHighlighting(visibleRange());
+}
+
+void MarkdownHighlighter::restyleStaleVisibleBlocks()
+{
+    if (!currentParse() || !view())
+        return;
+    const TextRange visible = visibleRange();
+    QTextDocument *document = this->document();
+    qsizetype first = -1;
+    qsizetype end = -1;
+    for (QTextBlock block = document->findBlock(int(visible.location));
+         block.isValid() && block.position() <= visible.end(); block = block.next()) {
+        const BlockStyle *style = BlockStyle::of(block);
+        if (style && style->epoch == stamp_)
+            continue;
+        if (first < 0)
+            first = block.position();
+        end = block.position() + block.length();
+    }
+    if (first >= 0)
+        applyHighlighting(TextRange{first, end - first});
+}
+
+StylingContext MarkdownHighlighter::stylingContext() const
+{
+    HighlighterTextView::StyleInputs inputs = view()->styleInputs();
+    StylingContext context;
+    context.typing = std::move(inputs.typing);
+    context.codeBlock = std::move(inputs.codeBlock);
+    context.inlineCode = std::move(inputs.inlineCode);
+    context.style = ThemeManager::currentStyle();
+    context.tabWidth = inputs.tabWidth;
+    context.syntaxHighlight = Preferences::syntaxHighlight();
+    context.parentFolder = std::move(inputs.parentFolder);
+    context.probe = probe_;
+    return context;
+}
+
+void MarkdownHighlighter::applyHighlighting(TextRange range, bool fullText)
+{
+    const KeptParse *parse = currentParse();
+    if (!parse || !view() || !parse->root())
+        return;
+    QTextDocument *document = this->document();
+    const qsizetype length = parsedText_.size();
+    if (fullText)
+        range = TextRange{0, length};
+    if (range.location < 0 || range.location > length)
+        return;
+    range.length = std::clamp<qsizetype>(range.length, 0, length - range.location);
+    // Whole blocks: a block's formats are made in one piece.
+    const QTextBlock firstBlock = document->findBlock(int(range.location));
+    QTextBlock lastBlock = document->findBlock(int(std::max(range.location, range.end() - 1)));
+    if (!firstBlock.isValid())
+        return;
+    if (!lastBlock.isValid())
+        lastBlock = document->lastBlock();
+    const qsizetype start = firstBlock.position();
+    const qsizetype end = std::min<qsizetype>(lastBlock.position() + lastBlock.length(), length);
+    const TextRange pass{start, std::max<qsizetype>(end - start, 0)};
+    QList<int> starts;
+    for (QTextBlock block = firstBlock; block.isValid(); block = block.next()) {
+        starts.append(block.position());
+        if (block == lastBlock)
+            break;
+    }
+    StyleCanvas canvas(pass, starts);
+    const StylingContext context = stylingContext();
+    TokenStyler styler(context, parsedText_, *parse, canvas, syntax_);
+    styler.handleTokenTree(parse->root(), pass);
+
+    // Focus mode: what lies outside the focus range is dimmed and cannot be
+    // tapped, when the focus range lies inside the pass.
+    if (focusRange_ && focusRange_->length > 0 && focusRange_->location >= pass.location
+        && focusRange_->end() <= pass.end()) {
+        const TextRange before{pass.location, focusRange_->location - pass.location};
+        const TextRange after{focusRange_->end(), pass.end() - focusRange_->end()};
+        for (const TextRange &part : {before, after}) {
+            canvas.setForeground(part, context.style->dimming_text_color);
+            canvas.removeLink(part);
+        }
+    }
+    flush(canvas, context);
+
+    const bool hadIssues = !accessIssues_.isEmpty();
+    accessIssues_ = styler.accessIssues();
+    if (hadIssues || !accessIssues_.isEmpty())
+        emit accessIssuesChanged(accessIssues_.isEmpty() ? std::nullopt : std::optional<QList<QUrl>>(accessIssues_));
+}
+
+QTextCharFormat MarkdownHighlighter::formatFor(quint32 key, QRgb foreground, QRgb background,
+                                               const StylingContext &context)
+{
+    const std::pair<quint64, quint64> cacheKey{(quint64(foreground) << 32) | background, key};
+    if (const auto found = formats_.constFind(cacheKey); found != formats_.constEnd())
+        return *found;
+    QTextCharFormat format;
+    if (key & codeFont)
+        format.setFont(context.codeBlock.font);
+    const quint8 traits = quint8(key >> 8);
+    format.setFontWeight(traits & StyleCanvas::bold ? QFont::Bold : QFont::Normal);
+    format.setFontItalic(traits & StyleCanvas::italic);
+    if (key & hasForeground)
+        format.setForeground(QColor::fromRgba(foreground));
+    if (key & hasBackground)
+        format.setBackground(QColor::fromRgba(background));
+    if (key & strikethrough)
+        format.setFontStrikeOut(true);
+    formats_.insert(cacheKey, format);
+    return format;
+}
+
+void MarkdownHighlighter::flush(const StyleCanvas &canvas, const StylingContext &context)
+{
+    if (formatsCodeFont_ != context.codeBlock.font) {
+        formats_.clear();
+        formatsCodeFont_ = context.codeBlock.font;
+    }
+    QTextDocument *document = this->document();
+    const TextRange pass = canvas.range();
+    int changedStart = -1;
+    int changedEnd = -1;
+    for (const int start : canvas.paragraphStarts()) {
+        QTextBlock block = document->findBlock(start);
+        if (!block.isValid() || block.position() != start)
+            continue;
+        const int length = std::min<int>(block.length() - 1, int(pass.end() - start));
+        QList<QTextLayout::FormatRange> formats;
+        QList<BlockStyle::Link> links;
+        int runStart = 0;
+        StyleCanvas::Character run = canvas.at(start);
+        const auto closeRun = [&](int runEnd) {
+            if (runEnd <= runStart)
+                return;
+            if (!run.isPlain() && !(run.link && run.looksLike(StyleCanvas::Character{}))) {
+                const quint32 key = (run.hasForeground ? hasForeground : 0) | (run.hasBackground ? hasBackground : 0)
+                    | (run.strikethrough ? strikethrough : 0) | (run.font == StyleCanvas::Font::code ? codeFont : 0)
+                    | (quint32(run.traits) << 8);
+                QTextLayout::FormatRange range;
+                range.start = runStart;
+                range.length = runEnd - runStart;
+                range.format = formatFor(key, run.hasForeground ? run.foreground : 0,
+                                         run.hasBackground ? run.background : 0, context);
+                formats.append(range);
+            }
+            if (run.link && run.link <= canvas.links().size())
+                links.append({runStart, runEnd - runStart, canvas.links()[run.link - 1]});
+        };
+        for (int i = 1; i < length; ++i) {
+            const StyleCanvas::Character character = canvas.at(start + i);
+            if (character.looksLike(run) && character.link == run.link)
+                continue;
+            closeRun(i);
+            runStart = i;
+            run = character;
+        }
+        closeRun(std::max(length, 0));
+
+        bool changed = false;
+        QTextLayout *textLayout = block.layout();
+        if (textLayout->formats() != formats) {
+            textLayout->setFormats(formats);
+            changed = true;
+        }
+        BlockStyle *style = BlockStyle::ensure(block);
+        const std::optional<ParagraphStyle> paragraph = canvas.paragraphAt(start);
+        if (style->paragraph != paragraph) {
+            style->paragraph = paragraph;
+            changed = true;
+        }
+        style->links = links;
+        style->epoch = stamp_;
+        if (changed) {
+            if (changedStart < 0)
+                changedStart = block.position();
+            changedEnd = block.position() + block.length();
+        }
+    }
+    // New formats are laid out now: this also ends the document's record
+    // of them, which it would otherwise report with the next edit.
+    if (changedStart >= 0)
+        document->markContentsDirty(changedStart, std::min(changedEnd, document->characterCount()) - changedStart);
+}
+
+std::optional<MarkdownHighlighter::Link> MarkdownHighlighter::linkAt(int position) const
+{
+    if (!view())
+        return std::nullopt;
+    const QTextBlock block = document()->findBlock(position);
+    const BlockStyle *style = BlockStyle::of(block);
+    if (!style)
+        return std::nullopt;
+    const int offset = position - block.position();
+    const QList<BlockStyle::Link> &links = style->links;
+    for (qsizetype index = 0; index < links.size(); ++index) {
+        if (offset < links[index].start || offset >= links[index].start + links[index].length)
+            continue;
+        // One link may be kept as several runs of different looks.
+        qsizetype first = index;
+        while (first > 0 && links[first - 1].url == links[index].url
+               && links[first - 1].start + links[first - 1].length == links[first].start)
+            --first;
+        qsizetype last = index;
+        while (last + 1 < links.size() && links[last + 1].url == links[index].url
+               && links[last].start + links[last].length == links[last + 1].start)
+            ++last;
+        const int start = links[first].start;
+        const int end = links[last].start + links[last].length;
+        return Link{links[index].url, TextRange{block.position() + start, end - start}};
+    }
+    return std::nullopt;
+}
+
+// Renumbering
+
+void MarkdownHighlighter::updateNumberedListMarkersWithBoundingRange(TextRange range)
+{
+    if (range.location < 0 || Preferences::listAutoNumberingDisabled() || !view())
+        return;
+    const KeptParse *parse = currentParse();
+    if (!parse || !parse->root())
+        return;
+    const std::optional<QList<ListRenumbering::Edit>> edits =
+        ListRenumbering::editsFor(*parse, parsedText_, range, &listBlockRange_);
+    if (!edits || edits->isEmpty())
+        return;
+    // Part of the user's edit step: one undo takes back the edit and the
+    // new numbers together, and the text is exactly as it was.
+    QTextCursor cursor(document());
+    cursor.joinPreviousEditBlock();
+    for (const ListRenumbering::Edit &edit : *edits) {
+        cursor.setPosition(int(edit.range.location));
+        cursor.setPosition(int(edit.range.end()), QTextCursor::KeepAnchor);
+        cursor.insertText(edit.number);
+    }
+    cursor.endEditBlock();
+}
+
+// Focus dimming
+
+void MarkdownHighlighter::applyDimmingToRange(TextRange range)
+{
+    isDimmingResetDisabled_ = false;
+    if (range.location < 0 || range.length <= 0 || !view())
+        return;
+    const QColor dimming = ThemeManager::currentStyle()->dimming_text_color;
+    QTextDocument *document = this->document();
+    QTextBlock block = document->findBlock(int(range.location));
+    for (; block.isValid() && block.position() < range.end(); block = block.next()) {
+        const int blockStart = block.position();
+        const int from = std::max<int>(int(range.location) - blockStart, 0);
+        const int to = std::min<int>(int(range.end()) - blockStart, block.length() - 1);
+        if (to <= from)
+            continue;
+        // The dimming colour over every format in the range, and over the
+        // plain text between them.
+        QList<QTextLayout::FormatRange> formats;
+        int covered = from;
+        QTextCharFormat dim;
+        dim.setForeground(dimming);
+        for (QTextLayout::FormatRange format : block.layout()->formats()) {
+            const int formatEnd = format.start + format.length;
+            if (formatEnd <= from || format.start >= to) {
+                formats.append(format);
+                continue;
+            }
+            if (format.start > covered)
+                formats.append({covered, format.start - covered, dim});
+            if (format.start < from)
+                formats.append({format.start, from - format.start, format.format});
+            QTextLayout::FormatRange inside = format;
+            inside.start = std::max(format.start, from);
+            inside.length = std::min(formatEnd, to) - inside.start;
+            inside.format.setForeground(dimming);
+            formats.append(inside);
+            if (formatEnd > to)
+                formats.append({to, formatEnd - to, format.format});
+            covered = std::min(formatEnd, to);
+        }
+        if (covered < to)
+            formats.append({covered, to - covered, dim});
+        std::sort(
+            formats.begin(), formats.end(),
+            [](const QTextLayout::FormatRange &a, const QTextLayout::FormatRange &b) { return a.start < b.start; });
+        block.layout()->setFormats(formats);
+        document->markContentsDirty(block.position(), block.length());
+    }
+}
+
+void MarkdownHighlighter::applyDimmingWithFocusRange(TextRange range)
+{
+    applyDimmingToRange(TextRange{-1, 0});
+    focusRange_ = range;
+    if (range.location >= 0 && range.length > 0)
+        parseAndHighlightRange(range);
+}
+
+void MarkdownHighlighter::resetDimming()
+{
+    resetSavedFocusRange();
+    if (isDimmingResetDisabled_)
+        return;
+    parseAndHighlightAll();
+    isDimmingResetDisabled_ = true;
+}

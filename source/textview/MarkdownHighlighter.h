@@ -1,0 +1,187 @@
+#pragma once
+
+#include "markdown/KeptParse.h"
+#include "platform/WeakDelegate.h"
+#include "textview/CodeSyntax.h"
+#include "textview/TextAttributes.h"
+#include "util/TextRange.h"
+
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QTextCharFormat>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+class FileAccessProbe;
+class HighlighterTextView;
+class QTextDocument;
+class StyleCanvas;
+struct CodeBlockItem;
+struct StylingContext;
+
+// Styles the editor's text from the engine's token tree. After every change
+// of characters the whole text is parsed again; the parse is kept until the
+// next change, in the compact form of KeptParse (the engine's own tree is
+// freed in the walk that makes it), and is the one the outline and list
+// renumbering read. Only what is on screen is restyled (joined with the
+// edited paragraph when the two meet); blocks styled from an older parse
+// are restyled from the kept parse when they come into view.
+//
+// Texts up to backgroundParseThreshold() characters are parsed at once on
+// the GUI thread. Longer ones are parsed on a worker thread, one parse at a
+// time: a change made meanwhile starts one more parse when the current one
+// ends, and a parse is applied only while the text is still the one it was
+// made from.
+//
+// Styles go into the blocks' layouts as additional formats and into each
+// block's BlockStyle; nothing enters the document's content or undo
+// history. The one text change of the highlighter, ordered-list
+// renumbering, joins the user's own edit step, so that undo takes back both.
+class MarkdownHighlighter : public QObject {
+    Q_OBJECT
+
+public:
+    // Styles the view's text; the owner (the view itself, as a rule) is the
+    // highlighter's parent, and once it is gone the highlighter does
+    // nothing.
+    MarkdownHighlighter(HighlighterTextView *textView, QObject *owner);
+    ~MarkdownHighlighter() override;
+
+    void activate();
+    void deactivate();
+    bool isActive() const { return isActive_; }
+
+    // The parse of the text as it is now; none while the text is empty, or
+    // while a parse of the changed text is being made. It stays valid until
+    // the next change of characters.
+    const KeptParse *currentParse() const;
+    // Counts the changes of characters; a parse of an older text is stale.
+    quint64 generation() const { return generation_; }
+    // Whether a parse runs on the worker thread now.
+    bool isParsing() const { return parseInFlight_; }
+
+    // Styles the text from scratch: everything on screen now, the rest as it
+    // comes into view. Parses first when there is no current parse.
+    void parseAndHighlightAll();
+    // Restyles the visible range, joined with the range's paragraphs at the
+    // screen's edges when they meet.
+    void parseAndHighlightRange(TextRange range);
+    // The characters on screen.
+    TextRange visibleRange() const;
+    // One restyle pass over the range (whole blocks), or over all the text.
+    void applyHighlighting(TextRange range, bool fullText = false);
+    // Restyles the blocks on screen styled from an older parse or theme.
+    void restyleStaleVisibleBlocks();
+    // Renumbers the ordered list the range meets (see ListRenumbering).
+    void updateNumberedListMarkersWithBoundingRange(TextRange range);
+    // Handles the changes made since the last call: parse, restyle,
+    // renumbering. The text view calls it after each edit it handles; other
+    // changes are handled from the event loop.
+    void processPendingChanges();
+
+    // Focus mode: the text outside the focus range in the dimming colour.
+    bool isFocusModeEnabled() const;
+    std::optional<TextRange> focusRange() const { return focusRange_; }
+    void applyDimmingToRange(TextRange range);
+    void applyDimmingWithFocusRange(TextRange range);
+    void resetDimming();
+    void resetSavedFocusRange() { focusRange_.reset(); }
+
+    // Files named by images and transclusions that cannot be read and that
+    // no bookmark covers, from the last pass.
+    const QList<QUrl> &accessIssuesList() const { return accessIssues_; }
+    // The list renumbering used last.
+    TextRange listBlockRange() const { return listBlockRange_; }
+
+    // Texts longer than this parse on a worker thread.
+    qsizetype backgroundParseThreshold() const { return backgroundParseThreshold_; }
+    void setBackgroundParseThreshold(qsizetype characters) { backgroundParseThreshold_ = characters; }
+    // Waits (running the event loop) until the current text has its parse.
+    bool waitForParse(int timeoutMilliseconds = 5000);
+
+    FileAccessProbe *fileAccessProbe() const { return probe_; }
+
+    // The text as it is now (what the view's layoutText() gives), kept in step
+    // with the document while active.
+    const QString &text() const { return text_; }
+
+    // Called by the text view around replacing its whole text.
+    void textWillBeReplaced();
+    void textWasReplaced();
+
+    // A link the styling put over the text: its URL text and the characters
+    // it covers.
+    struct Link {
+        QString url;
+        TextRange range;
+    };
+    // The link over the position (a task box's "taskmark://0" over the
+    // character inside the box among them), from the last pass that styled
+    // its block.
+    std::optional<Link> linkAt(int position) const;
+
+signals:
+    // The files the last pass could not read; none when there were none.
+    void accessIssuesChanged(const std::optional<QList<QUrl>> &issues);
+    // A parse of the current text is in: currentParse() answers it.
+    void parseUpdated();
+
+private:
+    struct ParseResult;
+    void contentsChange(int from, int charsRemoved, int charsAdded);
+    void scheduleProcessing();
+    void parseNow();
+    void startBackgroundParse();
+    void backgroundParseFinished(const std::shared_ptr<ParseResult> &result);
+    void backgroundParseDone();
+    void install(std::unique_ptr<KeptParse> parse, QString text, QList<CodeBlockItem> codeBlocks);
+    void dropParse();
+    void keepAsSpare(std::unique_ptr<KeptParse> parse);
+    std::unique_ptr<KeptParse> takeSpare(qsizetype length);
+    TextRange editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const;
+    void afterParse();
+    void updateText(int from, int charsRemoved, int charsAdded);
+    void shiftFormats(int from, int charsRemoved, int charsAdded, bool withinBlock);
+    StylingContext stylingContext() const;
+    void flush(const StyleCanvas &canvas, const StylingContext &context);
+    QTextCharFormat formatFor(quint32 key, QRgb foreground, QRgb background, const StylingContext &context);
+    // None once the owner is gone.
+    HighlighterTextView *view() const { return view_.get(); }
+    QTextDocument *document() const;
+
+    WeakDelegate<HighlighterTextView> view_;
+    bool isActive_ = false;
+    bool isDimmingResetDisabled_ = false;
+    std::unique_ptr<KeptParse> parse_;
+    // The last parse dropped, whose memory the next parse takes over.
+    std::unique_ptr<KeptParse> spare_;
+    // The text as saved, kept in step with the document by its changes.
+    QString text_;
+    QString parsedText_;
+    quint64 generation_ = 1;
+    // Blocks styled with another stamp are stale; a new parse or a new look
+    // raises it.
+    quint64 stamp_ = 1;
+    bool replacing_ = false;
+    bool pendingChange_ = false;
+    bool processingScheduled_ = false;
+    bool renumberPending_ = false;
+    std::optional<TextRange> changedRange_;
+    std::optional<TextRange> focusRange_ = TextRange{0, 0};
+    TextRange listBlockRange_;
+    bool parseInFlight_ = false;
+    bool changedAgain_ = false;
+    int lastBlockCount_ = 1;
+    qsizetype backgroundParseThreshold_;
+    QList<QUrl> accessIssues_;
+    QHash<QString, std::shared_ptr<CodeSyntax>> syntax_;
+    FileAccessProbe *probe_;
+    // Formats made so far, by looks; made again when the code font changes.
+    QHash<std::pair<quint64, quint64>, QTextCharFormat> formats_;
+    QFont formatsCodeFont_;
+};

@@ -1,0 +1,1396 @@
+#include "textview/TextView.h"
+
+#include "platform/NotificationCenter.h"
+#include "settings/EditorSettings.h"
+#include "settings/FontManager.h"
+#include "settings/PreferenceKeys.h"
+#include "settings/Preferences.h"
+#include "settings/ThemeManager.h"
+#include "textview/ImageAttachment.h"
+#include "textview/ImageClipboard.h"
+#include "textview/ImageManager.h"
+#include "textview/InlineImageRenderer.h"
+#include "textview/LayoutManager.h"
+#include "textview/MarkdownEditingCommands.h"
+#include "textview/MarkdownHighlighter.h"
+#include "util/Device.h"
+#include "util/Urls.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextLayout>
+#include <QTimer>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Views at most this wide (less insets) keep the narrow layout: no indent,
+// the smallest padding.
+constexpr qreal narrowWidth = 568;
+constexpr qreal minimumPadding = 15;
+// The indent of wide layouts is at most this, the width of "###### " at
+// most: heading markers hang into it.
+constexpr qreal wideIndent = 50;
+constexpr qreal wideIndentTablet = 70;
+// Code blocks add this to each line.
+constexpr qreal codeLineSpacing = 7;
+const QString headingMarkerSample = QStringLiteral("###### ");
+// Keystrokes further apart than this are steps of their own to undo.
+constexpr quint64 typingPauseMilliseconds = 2000;
+
+bool isWordCharacter(QChar character) { return character.isLetterOrNumber() || character == QLatin1Char('_'); }
+
+bool isCaretMovement(const QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qreal fontLineHeight(const QFont &font) { return QFontMetricsF(font).lineSpacing(); }
+
+qreal widthOf(const QString &text, const QFont &font) { return QFontMetricsF(font).horizontalAdvance(text); }
+
+QColor blend(const QColor &over, const QColor &under, qreal amount)
+{
+    return QColor::fromRgbF(float(over.redF() * amount + under.redF() * (1 - amount)),
+                            float(over.greenF() * amount + under.greenF() * (1 - amount)),
+                            float(over.blueF() * amount + under.blueF() * (1 - amount)));
+}
+
+} // namespace
+
+// One step of the user's editing: the changes made meanwhile are the user's
+// own, and one undo takes them back, together with the renumbering they
+// cause. Keystrokes that go on typing (or deleting) where the last one
+// stopped join its step, as typing runs do (see continuesEditRun).
+//
+// The step records where it was made: the document puts the caret back
+// there when the step is undone. That is where the selection starts, or the
+// place the edit names.
+class TextView::UserEdit {
+public:
+    explicit UserEdit(TextView *view, std::optional<int> at = std::nullopt) : UserEdit(view, {}, at) {}
+    UserEdit(TextView *view, const Keystroke &keystroke, std::optional<int> at = std::nullopt)
+        : view_(view),
+          keystroke_(keystroke),
+          group_(view->textCursor())
+    {
+        ++view_->userEdits_;
+        joins_ = view_->continuesEditRun(keystroke);
+        if (joins_) {
+            group_.joinPreviousEditBlock();
+            return;
+        }
+        group_.setPosition(
+            std::clamp(at.value_or(group_.selectionStart()), 0, std::max(view_->document()->characterCount() - 1, 0)));
+        group_.beginEditBlock();
+    }
+    ~UserEdit()
+    {
+        // The document reports the change when the step ends; renumbering
+        // then joins the step, but is no edit of the user's.
+        group_.endEditBlock();
+        --view_->userEdits_;
+        view_->highlighter_->processPendingChanges();
+        view_->editRun_ = keystroke_.run;
+        view_->editRunPosition_ = view_->textCursor().position();
+        view_->editRunRevision_ = view_->document()->revision();
+        view_->editRunTimestamp_ = keystroke_.timestamp;
+        const bool word = std::any_of(keystroke_.text.begin(), keystroke_.text.end(), isWordCharacter);
+        view_->editRunHasWord_ = (joins_ && view_->editRunHasWord_) || word;
+        if (view_->userEdits_ == 0)
+            view_->flushCaretScroll();
+    }
+    UserEdit(const UserEdit &) = delete;
+    UserEdit &operator=(const UserEdit &) = delete;
+
+private:
+    TextView *view_;
+    Keystroke keystroke_;
+    QTextCursor group_;
+    bool joins_ = false;
+};
+
+bool TextView::continuesEditRun(const Keystroke &keystroke) const
+{
+    const QTextCursor caret = textCursor();
+    if (keystroke.run == EditRun::none || keystroke.run != editRun_ || caret.hasSelection()
+        || caret.position() != editRunPosition_ || document()->revision() != editRunRevision_)
+        return false;
+    // A pause in the typing ends the step.
+    if (keystroke.timestamp && editRunTimestamp_ && keystroke.timestamp - editRunTimestamp_ > typingPauseMilliseconds)
+        return false;
+    // So does a new word after one typed in the run: a word's first letter
+    // starts a step of its own, and the space and punctuation typed after a
+    // word stay with it.
+    if (keystroke.run == EditRun::typing && editRunHasWord_ && !keystroke.text.isEmpty()
+        && isWordCharacter(keystroke.text.front()) && caret.position() > 0
+        && !isWordCharacter(document()->characterAt(caret.position() - 1)))
+        return false;
+    return true;
+}
+
+TextView::TextView(QWidget *parent) : QTextEdit(parent)
+{
+    setObjectName(QStringLiteral("textView"));
+    setFrameShape(QFrame::NoFrame);
+    setAcceptRichText(false);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+
+    // The layout is in place before the edit takes the document, so that
+    // the edit connects to it.
+    auto *document = new QTextDocument(this);
+    document->setDocumentMargin(0);
+    document->setUndoRedoEnabled(true);
+    layout_ = new LayoutManager(document);
+    document->setDocumentLayout(layout_);
+    setDocument(document);
+
+    images_ = new InlineImageRenderer(layout_);
+    highlighter_ = new MarkdownHighlighter(this, this);
+    highlighter_->activate();
+
+    // The caret is brought into view once the change that moved it is
+    // laid out: at the end of the user's edit, when the document has
+    // finished a change, or else from the event loop.
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::caretMoved);
+    // The caret and the selection bands are a line box tall, more than the
+    // edit repaints when they move: what they covered is repainted here.
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::postCaretRepaint);
+    connect(this, &QTextEdit::selectionChanged, this, &TextView::postCaretRepaint);
+    // A caret that an edit made elsewhere pushed along (a command's text
+    // inserted at the caret) moves without the edit reporting it.
+    connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+        if (added != removed && textCursor().position() >= from)
+            caretMoved();
+    });
+    connect(document, &QTextDocument::contentsChanged, this, [this] {
+        if (userEdits_ == 0)
+            flushCaretScroll();
+    });
+    // Scrolling by hand in typewriter mode leaves the focus: nothing is
+    // dimmed until the caret moves again.
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        if (isTypewriterModeEnabled())
+            resetFocusDimming();
+    });
+
+    MarkdownEditingCommands::Environment commands;
+    commands.documentName = [this] {
+        return documentURL_ ? Paths::deletingPathExtension(documentURL_->fileName()) : QString();
+    };
+    commands.imageURLFor = [this](const QString &path) { return imageURLFor(path); };
+    commands.scrollCaretToVisible = [this] { scrollCaretToVisible(); };
+    commands.scrollToTop = [this] { scrollToTop(); };
+    MarkdownEditingCommands::install(this, std::move(commands));
+
+    NotificationCenter &center = NotificationCenter::defaultCenter();
+    center.addObserver(QString::fromLatin1(NotificationName::themeDidChange), this,
+                       [this](const auto &) { themeDidChange(); });
+    center.addObserver(QString::fromLatin1(NotificationName::fontDidChange), this,
+                       [this](const auto &) { refreshTextAttributes(); });
+    center.addObserver(QString::fromLatin1(NotificationName::editorOptionDidChange), this,
+                       [this](const auto &) { refreshTextAttributes(); });
+    center.addObserver(QString::fromLatin1(NotificationName::focusModeDidChange), this,
+                       [this](const auto &) { focusModeDidChange(); });
+    applyMetrics();
+}
+
+TextView::~TextView()
+{
+    NotificationCenter::defaultCenter().removeObservers(this);
+    // A drag made and never run goes with the viewport, after this object.
+    if (drag_)
+        disconnect(drag_, nullptr, this, nullptr);
+    highlighter_->deactivate();
+}
+
+QString TextView::text() const { return transformImagesToText(document()); }
+
+QString TextView::sharedText() const
+{
+    const QString &kept = highlighter_->text();
+    if (kept.size() != document()->characterCount() - 1 || kept.contains(QChar::ObjectReplacementCharacter))
+        return text();
+    return kept;
+}
+
+QString TextView::layoutText() const
+{
+    // The raw text keeps non-breaking spaces, which toPlainText turns into
+    // spaces; blocks are separated by the paragraph separator.
+    QString text = document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
+void TextView::setText(const QString &text)
+{
+    highlighter_->textWillBeReplaced();
+    setPlainText(text);
+    highlighter_->textWasReplaced();
+}
+
+// Metrics
+
+int TextView::lineWidth() { return Preferences::lineWidth(); }
+
+qreal TextView::lineSpacing() { return Preferences::lineSpacing(FontManager::currentFontSize()); }
+
+qreal TextView::paragraphSpacing() { return Preferences::paragraphSpacing(FontManager::currentFontSize()); }
+
+int TextView::tabWidth() { return Preferences::tabWidth(); }
+
+int TextView::indentWidth() { return Preferences::indentWidth(); }
+
+QString TextView::indentString()
+{
+    if (Preferences::insertTabsForIndent())
+        return QStringLiteral("\t");
+    return QString(indentWidth(), QLatin1Char(' '));
+}
+
+bool TextView::isWideLayout() const { return viewport()->width() > narrowWidth; }
+
+const TextAttributes &TextView::defaultTypingAttributes()
+{
+    if (typingAttributes_)
+        return *typingAttributes_;
+    TextAttributes attributes;
+    attributes.font = FontManager::currentFont();
+    attributes.color = ThemeManager::currentStyle()->normal_text_color;
+    const qreal spacing = lineSpacing();
+    ParagraphStyle &paragraph = attributes.paragraph;
+    paragraph.lineSpacing = spacing;
+    paragraph.paragraphSpacing = paragraphSpacing();
+    cursorHeight_ = std::ceil(spacing + 1 + fontLineHeight(attributes.font));
+    typingWide_ = isWideLayout();
+    const qreal indent = typingWide_ ? std::min(Device::isPad() ? wideIndentTablet : wideIndent,
+                                                std::ceil(widthOf(headingMarkerSample, attributes.font)))
+                                     : 0;
+    paragraph.firstLineHeadIndent = indent;
+    paragraph.headIndent = indent;
+    paragraph.tailIndent = -indent;
+    const int tab = tabWidth();
+    paragraph.tabInterval = std::ceil(widthOf(QString(tab, QLatin1Char(' ')), attributes.font));
+    paragraph.tabOrigin = indent;
+    paragraph.tabCount = lineWidth() / tab;
+    typingAttributes_ = attributes;
+    return *typingAttributes_;
+}
+
+void TextView::setDefaultTypingAttributes(const std::optional<TextAttributes> &attributes)
+{
+    typingAttributes_ = attributes;
+}
+
+void TextView::refreshTextAttributes()
+{
+    typingAttributes_.reset();
+    applyMetrics();
+    highlighter_->parseAndHighlightAll();
+}
+
+void TextView::themeDidChange() { refreshTextAttributes(); }
+
+qreal TextView::textLineHeight()
+{
+    const TextAttributes &attributes = defaultTypingAttributes();
+    return std::ceil(fontLineHeight(attributes.font) + attributes.paragraph.lineSpacing);
+}
+
+qreal TextView::cursorHeight()
+{
+    defaultTypingAttributes();
+    return cursorHeight_;
+}
+
+qreal TextView::imageHeight() { return std::floor(textLineHeight() * Preferences::imageLineNumberHeight()); }
+
+qreal TextView::containerWidth() { return std::round(viewport()->width() - 2 * padding()); }
+
+qreal TextView::padding() { return paddingWithWidth(viewport()->width()); }
+
+qreal TextView::paddingWithWidth(qreal width) { return paddingWithTextAttributes(defaultTypingAttributes(), width); }
+
+qreal TextView::estimateTextWidthWith(const TextAttributes &attributes, int count)
+{
+    if (count < 1)
+        return 0;
+    QFont font = attributes.font;
+    if (!QFontInfo(font).fixedPitch())
+        font =
+            FontManager::withSize(QFontDatabase::systemFont(QFontDatabase::FixedFont), FontManager::currentFontSize());
+    return std::round(widthOf(QString(count, QLatin1Char('w')), font));
+}
+
+qreal TextView::paddingWithTextAttributes(const TextAttributes &attributes, qreal width)
+{
+    if (width <= narrowWidth)
+        return minimumPadding;
+    qreal padding = std::max((width - estimateTextWidthWith(attributes, lineWidth())) / 2, minimumPadding);
+    if (padding > minimumPadding)
+        padding = std::max(padding - widthOf(headingMarkerSample, attributes.font), minimumPadding);
+    return padding;
+}
+
+TextAttributes TextView::codeBlockStyle()
+{
+    TextAttributes attributes = defaultTypingAttributes();
+    attributes.font = FontManager::codeBlockFont();
+    attributes.color = ThemeManager::currentStyle()->code_text_color;
+    ParagraphStyle &paragraph = attributes.paragraph;
+    const qreal textIndent = paragraph.firstLineHeadIndent;
+    paragraph.lineSpacing = codeLineSpacing;
+    paragraph.paragraphSpacing = 0;
+    const int tab = tabWidth();
+    const qreal step = std::ceil(widthOf(QString(tab, QLatin1Char(' ')), attributes.font));
+    const qreal indent = step > 0 && textIndent > 0 ? std::ceil(textIndent / step) * step : 0;
+    paragraph.firstLineHeadIndent = indent;
+    paragraph.headIndent = indent;
+    paragraph.tailIndent = -indent;
+    paragraph.tabOrigin = 0;
+    paragraph.tabInterval = step;
+    paragraph.tabCount = lineWidth() / tab;
+    return attributes;
+}
+
+TextAttributes TextView::inlineCodeStyle()
+{
+    TextAttributes attributes = defaultTypingAttributes();
+    const auto style = ThemeManager::currentStyle();
+    attributes.font = FontManager::codeBlockFont();
+    attributes.color = style->code_text_color;
+    attributes.background = style->code_bk_color;
+    return attributes;
+}
+
+void TextView::applyMetrics()
+{
+    const TextAttributes &typing = defaultTypingAttributes();
+    const auto style = ThemeManager::currentStyle();
+    const QFontMetricsF metrics(typing.font);
+    LayoutManager::Metrics layout;
+    layout.lineHeight = textLineHeight();
+    layout.baselineOffset = metrics.ascent() + typing.paragraph.lineSpacing / 2;
+    layout.padding = padding();
+    layout.averageCharacterWidth = metrics.averageCharWidth();
+    layout.cursorHeight = cursorHeight();
+    layout.imageHeight = imageHeight();
+    if (isTypewriterModeEnabled()) {
+        // Room above and below the text, so that its first and its last
+        // line can reach the focus line.
+        const QRect focus = documentFocusLineRect();
+        layout.topInset = std::max(focus.top(), 0);
+        layout.bottomInset = std::max(viewport()->height() - focus.top() - focus.height(), 0);
+    }
+    layout.textIndent = typing.paragraph.firstLineHeadIndent;
+    layout.paragraph = typing.paragraph;
+    layout.textColor = style->normal_text_color;
+    layout.cursorColor = style->cursor_color;
+    layout.codeBackgroundColor = style->code_bk_color;
+
+    QPalette colours = palette();
+    colours.setColor(QPalette::Base, style->background_color);
+    colours.setColor(QPalette::Window, style->background_color);
+    colours.setColor(QPalette::Text, style->normal_text_color);
+    colours.setColor(QPalette::Highlight, blend(style->cursor_color, style->background_color, 0.3));
+    colours.setColor(QPalette::HighlightedText, style->normal_text_color);
+    setPalette(colours);
+    viewport()->setPalette(colours);
+
+    if (document()->defaultFont() != typing.font)
+        document()->setDefaultFont(typing.font);
+    layout_->setMetrics(layout);
+    setCursorWidth(int(layout.cursorWidth));
+}
+
+void TextView::resizeEvent(QResizeEvent *event)
+{
+    QTextEdit::resizeEvent(event);
+    if (typingAttributes_ && typingWide_ != isWideLayout()) {
+        refreshTextAttributes();
+        return;
+    }
+    const bool insetsChanged = isTypewriterModeEnabled() && event->oldSize().height() != event->size().height();
+    if (layout_->metrics().padding != padding() || insetsChanged)
+        applyMetrics();
+    if (restoredLocation_)
+        scrollLineOfLocationToBottom(*restoredLocation_);
+    highlighter_->restyleStaleVisibleBlocks();
+}
+
+// Geometry
+
+TextRange TextView::characterRangeFor(const QRect &rect) const
+{
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    return layout_->characterRangeFor(QRectF(rect).translated(scroll));
+}
+
+TextRange TextView::documentVisibleRange() const
+{
+    if (document()->isEmpty())
+        return {};
+    return characterRangeFor(viewport()->rect());
+}
+
+QRectF TextView::boundingRectFor(int lineNumber) const
+{
+    if (lineNumber < 1 || document()->isEmpty())
+        return QRectF();
+    const QTextBlock block = document()->findBlockByNumber(lineNumber - 1);
+    if (!block.isValid())
+        return QRectF();
+    const QRectF blockRect = layout_->blockBoundingRect(block);
+    const QTextLayout *layout = block.layout();
+    QRectF rect;
+    for (int i = 0; i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        rect |= QRectF(blockRect.left() + line.x(), blockRect.top() + line.y(), line.naturalTextWidth(), line.height());
+    }
+    return rect;
+}
+
+bool TextView::isAtTop() const { return verticalScrollBar()->value() <= verticalScrollBar()->minimum(); }
+
+bool TextView::isAtBottom() const { return verticalScrollBar()->maximum() - verticalScrollBar()->value() < 10; }
+
+QRect TextView::caretRectForPosition(int position) const
+{
+    const QRectF caret = caretBox(position);
+    if (caret.isNull())
+        return QRect();
+    return caret.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect();
+}
+
+QRectF TextView::caretBox(int position) const
+{
+    const QRectF line = layout_->lineRectForPosition(position);
+    if (line.isNull())
+        return QRectF();
+    const QTextBlock block = document()->findBlock(position);
+    const QTextLine textLine = block.layout()->lineForTextPosition(position - block.position());
+    const qreal x =
+        layout_->metrics().padding + (textLine.isValid() ? textLine.cursorToX(position - block.position()) : 0);
+    return QRectF(x, line.top(), layout_->metrics().cursorWidth,
+                  std::min(layout_->metrics().cursorHeight, line.height()));
+}
+
+void TextView::updateDocumentArea(const QRectF &area)
+{
+    if (area.isNull())
+        return;
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    // A pixel around: the caret's edges fall between pixels.
+    const QRect rect = area.translated(-scroll).toAlignedRect().adjusted(-1, -1, 1, 1) & viewport()->rect();
+    if (!rect.isEmpty())
+        viewport()->update(rect);
+}
+
+void TextView::postCaretRepaint()
+{
+    // After the change that moved the caret has been laid out, and before
+    // the repaint it asked for (which waits behind other events).
+    if (std::exchange(caretRepaintPosted_, true))
+        return;
+    QMetaObject::invokeMethod(this, &TextView::repaintCaretArea, Qt::QueuedConnection);
+}
+
+void TextView::repaintCaretArea()
+{
+    caretRepaintPosted_ = false;
+    const QTextCursor cursor = textCursor();
+    const int end = document()->characterCount() - 1;
+    const ShownCaret now{cursor.position(), cursor.anchor(), caretBox(cursor.position())};
+    if (shownCaret_.position >= 0 && (shownCaret_.position != shownCaret_.anchor || cursor.hasSelection())) {
+        // The selection's line boxes from where its ends were to where they
+        // are, the column wide.
+        int from = std::min(shownCaret_.position, now.position);
+        int to = std::max(shownCaret_.position, now.position);
+        if (shownCaret_.anchor != now.anchor) {
+            from = std::min({from, shownCaret_.anchor, now.anchor});
+            to = std::max({to, shownCaret_.anchor, now.anchor});
+        }
+        const QRectF first = layout_->lineRectForPosition(std::clamp(from, 0, end));
+        const QRectF last = layout_->lineRectForPosition(std::clamp(to, 0, end));
+        if (!first.isNull() && !last.isNull())
+            updateDocumentArea(QRectF(0, first.top(), layout_->documentSize().width(), last.bottom() - first.top()));
+    }
+    if (now.box != shownCaret_.box) {
+        updateDocumentArea(shownCaret_.box);
+        updateDocumentArea(now.box);
+    }
+    shownCaret_ = now;
+}
+
+void TextView::scrollToLocation(qsizetype location)
+{
+    pendingScroll_ = location;
+    if (isVisible())
+        applyScroll();
+}
+
+void TextView::showEvent(QShowEvent *event)
+{
+    QTextEdit::showEvent(event);
+    if (pendingScroll_)
+        QMetaObject::invokeMethod(this, &TextView::applyScroll, Qt::QueuedConnection);
+}
+
+void TextView::applyScroll()
+{
+    if (!pendingScroll_)
+        return;
+    const qsizetype location = *std::exchange(pendingScroll_, std::nullopt);
+    const qsizetype length = document()->characterCount() - 1;
+    QTextCursor cursor(document());
+    cursor.setPosition(int(std::clamp<qsizetype>(location - 1, 0, std::max<qsizetype>(length, 0))));
+    setTextCursor(cursor);
+    restoredLocation_ = location;
+    scrollLineOfLocationToBottom(location);
+}
+
+void TextView::scrollLineOfLocationToBottom(qsizetype location)
+{
+    // The line, not the caret: a caret between two wrapped lines shows on
+    // the second, which could leave the character just out of view.
+    const qsizetype length = document()->characterCount() - 1;
+    const int position = int(std::clamp<qsizetype>(location - 1, 0, std::max<qsizetype>(length, 0)));
+    const QTextBlock block = document()->findBlock(position);
+    layout_->ensureLaidOut(QRectF(0, 0, viewport()->width(), layout_->blockBoundingRect(block).bottom()));
+    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+    if (!line.isValid()) {
+        verticalScrollBar()->setValue(0);
+        ensureCursorVisible();
+        return;
+    }
+    const qreal lineBottom = layout_->blockBoundingRect(block).top() + line.y() + line.height();
+    verticalScrollBar()->setValue(int(std::ceil(lineBottom - viewport()->height())));
+}
+
+void TextView::scrollContentsBy(int dx, int dy)
+{
+    QTextEdit::scrollContentsBy(dx, dy);
+    highlighter_->restyleStaleVisibleBlocks();
+}
+
+void TextView::paintEvent(QPaintEvent *event)
+{
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    layout_->ensureLaidOut(QRectF(viewport()->rect()).translated(scroll));
+    // The caret is a line box tall, more than the edit repaints it by (as it
+    // blinks): a repaint that cuts it asks for the rest. Only the part in
+    // the view: a caret cut off by an edge would ask again forever.
+    const QRect caret = caretRectForPosition(textCursor().position()) & viewport()->rect();
+    if (!caret.isEmpty() && event->rect().intersects(caret) && !QRegion(caret).subtracted(event->region()).isEmpty())
+        viewport()->update(caret);
+    QTextEdit::paintEvent(event);
+}
+
+// Editing
+
+void TextView::keyPressEvent(QKeyEvent *event)
+{
+    restoredLocation_.reset();
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        QTextEdit::keyPressEvent(event);
+        highlighter_->processPendingChanges();
+        return;
+    }
+    const bool pageDown = event->matches(QKeySequence::MoveToNextPage) || event->matches(QKeySequence::SelectNextPage);
+    if (pageDown || event->matches(QKeySequence::MoveToPreviousPage)
+        || event->matches(QKeySequence::SelectPreviousPage)) {
+        editRun_ = EditRun::none;
+        const bool select =
+            event->matches(QKeySequence::SelectNextPage) || event->matches(QKeySequence::SelectPreviousPage);
+        movePage(pageDown, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+        return;
+    }
+    if (isCaretMovement(event)) {
+        // No edit step around it: the text cursor moves by laid-out lines
+        // only outside edit blocks (inside one, Down and Page Down go to a
+        // line's start and stay there). The move ends a typing run.
+        editRun_ = EditRun::none;
+        QTextEdit::keyPressEvent(event);
+        return;
+    }
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    Keystroke keystroke{EditRun::none, event->text(), event->timestamp()};
+    if (plain && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete))
+        keystroke.run = EditRun::deleting;
+    else if (plain && !event->text().isEmpty() && event->text().front().isPrint())
+        keystroke.run = EditRun::typing;
+    UserEdit edit(this, keystroke);
+    // A line break is a line end in a plain text, never a soft break.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
+        insertPlainText(QStringLiteral("\n"));
+    } else {
+        QTextEdit::keyPressEvent(event);
+    }
+}
+
+void TextView::movePage(bool down, QTextCursor::MoveMode mode)
+{
+    // The caret moves by a screen and the view with it, so that the caret
+    // keeps its place in the view (inside it, a line from either edge, when
+    // it was elsewhere). Where the view can move no further, the caret
+    // still moves by a screen, to the text's first or last line at most.
+    QScrollBar *bar = verticalScrollBar();
+    const int height = viewport()->height();
+    const int margin = std::min(int(std::ceil(layout_->metrics().lineHeight)), height / 2);
+    QTextCursor cursor = textCursor();
+    const QRect caret = caretRectForPosition(cursor.position());
+    const int y = std::clamp(caret.isNull() ? margin : caret.center().y(), margin, std::max(margin, height - margin));
+    const int page = std::max(bar->pageStep(), 1) * (down ? 1 : -1);
+    // What comes into view is laid out before the caret is placed in it.
+    // Heights laid out above the view move the text it shows: the page is
+    // counted from that text, wherever it went.
+    const int from = bar->value();
+    const QTextBlock shown = document()->findBlock(std::max(layout_->hitTest(QPointF(0, from), Qt::FuzzyHit), 0));
+    const qreal offset = from - layout_->blockTop(shown.blockNumber());
+    const auto shownTop = [&] { return int(std::lround(layout_->blockTop(shown.blockNumber()) + offset)); };
+    int base = from;
+    for (int pass = 0; pass < 4; ++pass) {
+        layout_->ensureLaidOut(QRectF(0, base + page, viewport()->width(), height));
+        if (std::exchange(base, shownTop()) == base)
+            break;
+    }
+    setScrollValue(base + page, false);
+    // Stopped short by an end of the text: what the view shows there is
+    // laid out too, which may leave room for the rest of the page.
+    for (int pass = 0; pass < 2 && bar->value() != base + page; ++pass) {
+        layout_->ensureLaidOut(QRectF(0, bar->value(), viewport()->width(), height));
+        base = shownTop();
+        setScrollValue(base + page, false);
+    }
+    const QPointF scroll(horizontalScrollBar()->value(), bar->value());
+    const int placed = y + page - (bar->value() - base);
+    int position;
+    if (placed >= height)
+        position = document()->characterCount() - 1;
+    else if (placed < 0)
+        position = 0;
+    else
+        position = layout_->hitTest(QPointF(caret.isNull() ? 0 : caret.x(), placed) + scroll, Qt::FuzzyHit);
+    if (position < 0)
+        return;
+    cursor.setPosition(position, mode);
+    setTextCursor(cursor);
+}
+
+void TextView::inputMethodEvent(QInputMethodEvent *event)
+{
+    // A character an input method commits is typed as a key types it.
+    Keystroke keystroke;
+    const QString committed = event->commitString();
+    if (event->preeditString().isEmpty() && event->replacementLength() == 0 && !committed.isEmpty()
+        && committed.front().isPrint())
+        keystroke = Keystroke{EditRun::typing, committed, 0};
+    UserEdit edit(this, keystroke);
+    QTextEdit::inputMethodEvent(event);
+}
+
+void TextView::insertFromMimeData(const QMimeData *source)
+{
+    UserEdit edit(this);
+    // Never the data's formatting: what it means in Markdown.
+    PasteTransform::Context context;
+    if (const std::optional<QUrl> folder = parentFolder())
+        context.documentFolder = folder->toLocalFile();
+    context.inlineImages = EditorSettings::current().displayInlineImages;
+    PasteTransform::paste(this, source, context, pasteFeedback_);
+}
+
+bool TextView::canInsertFromMimeData(const QMimeData *source) const { return PasteTransform::canInsert(source); }
+
+QMimeData *TextView::createMimeDataFromSelection() const
+{
+    // Copy, cut and drag carry Markdown, never the placeholder character.
+    const QTextCursor cursor = textCursor();
+    return ImageClipboard::mimeDataForRange(
+        document(), TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
+}
+
+void TextView::replaceRange(TextRange range, const QString &string)
+{
+    if (range.location < 0 || range.location > document()->characterCount() - 1)
+        return;
+    UserEdit edit(this, int(range.location));
+    QTextCursor cursor(document());
+    cursor.setPosition(int(range.location));
+    cursor.setPosition(int(std::min<qsizetype>(range.end(), document()->characterCount() - 1)),
+                       QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    insertPlainText(string);
+}
+
+void TextView::performUserEdit(const std::function<void()> &edit)
+{
+    UserEdit step(this);
+    edit();
+}
+
+void TextView::insertImageReference(const std::optional<QString> &title, const QString &path)
+{
+    MarkdownEditingCommands::of(this)->insertImageReference(title, path);
+}
+
+void TextView::insertFileWithPath(const QString &path) { MarkdownEditingCommands::of(this)->insertFileWithPath(path); }
+
+std::optional<TextView::Link> TextView::linkAt(qsizetype position) const
+{
+    if (position < 0 || position >= document()->characterCount() - 1)
+        return std::nullopt;
+    const std::optional<MarkdownHighlighter::Link> link = highlighter_->linkAt(int(position));
+    if (!link)
+        return std::nullopt;
+    return Link{QUrl(link->url), link->range};
+}
+
+void TextView::scrollToTop() { setScrollValue(verticalScrollBar()->minimum(), false); }
+
+void TextView::reloadImages()
+{
+    // Images that failed to load are tried again.
+    images_->clear();
+    if (!EditorSettings::current().displayInlineImages) {
+        // One step the user can undo, so that the steps before it still
+        // find their text where they left it.
+        unloadImages(document());
+        ImageManager::shared()->clearCacheFolder(QString::fromLatin1(ImageManager::previewFolder));
+    }
+    highlighter_->parseAndHighlightAll();
+}
+
+std::optional<QUrl> TextView::imageURLFor(const QString &path) const
+{
+    return ImageManager::imageURLFor(path, parentFolder());
+}
+
+// Search marks
+
+void TextView::highlightTextAtRanges(const QList<TextRange> &ranges)
+{
+    markedMatchRange_.reset();
+    searchHighlightRanges_ = ranges;
+    updateExtraSelections();
+}
+
+void TextView::markFocusedMatchRange(TextRange range)
+{
+    if (markedMatchRange_ && markedMatchRange_->location >= 0 && *markedMatchRange_ != range
+        && !searchHighlightRanges_.contains(*markedMatchRange_))
+        searchHighlightRanges_.append(*markedMatchRange_);
+    markedMatchRange_ = range;
+    updateExtraSelections();
+}
+
+void TextView::markRange(TextRange range, int dismissAfterMilliseconds)
+{
+    if (range.location < 0)
+        return;
+    QTextCursor cursor(document());
+    const int end = document()->characterCount() - 1;
+    cursor.setPosition(int(std::min<qsizetype>(range.location, end)));
+    cursor.setPosition(int(std::min<qsizetype>(range.end(), end)), QTextCursor::KeepAnchor);
+    const int id = nextMarkId_++;
+    transientMarks_.append({cursor, id});
+    updateExtraSelections();
+    QTimer::singleShot(std::max(0, dismissAfterMilliseconds), this, [this, id] {
+        transientMarks_.removeIf([id](const TransientMark &mark) { return mark.id == id; });
+        updateExtraSelections();
+    });
+}
+
+void TextView::updateExtraSelections()
+{
+    const auto style = ThemeManager::currentStyle();
+    const int end = document()->characterCount() - 1;
+    QList<QTextEdit::ExtraSelection> selections;
+    const auto add = [&](TextRange range, const QColor &colour) {
+        if (range.location < 0 || range.location > end || range.length <= 0)
+            return;
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = QTextCursor(document());
+        selection.cursor.setPosition(int(range.location));
+        selection.cursor.setPosition(int(std::min<qsizetype>(range.end(), end)), QTextCursor::KeepAnchor);
+        selection.format.setBackground(colour);
+        selections.append(selection);
+    };
+    for (const TextRange &range : searchHighlightRanges_)
+        if (!markedMatchRange_ || range != *markedMatchRange_)
+            add(range, style->search_highlight_text_color);
+    if (markedMatchRange_)
+        add(*markedMatchRange_, style->search_marked_text_color);
+    for (const TransientMark &mark : transientMarks_) {
+        QTextEdit::ExtraSelection selection;
+        selection.cursor = mark.cursor;
+        selection.format.setBackground(style->search_base_text_color);
+        selections.append(selection);
+    }
+    setExtraSelections(selections);
+}
+
+// The document
+
+std::optional<QUrl> TextView::parentFolder() const
+{
+    if (!documentURL_ || !documentURL_->isLocalFile())
+        return std::nullopt;
+    return documentURL_->adjusted(QUrl::RemoveFilename);
+}
+
+void TextView::setDocumentURL(const std::optional<QUrl> &url) { documentURL_ = url; }
+
+const QList<CodeBlockItem> &TextView::codeBlocks() const { return layout_->codeBlocks(); }
+
+TextRange TextView::visibleCharacterRange(int extraLines) const
+{
+    const int margin = int(layout_->metrics().lineHeight) * extraLines;
+    return characterRangeFor(viewport()->rect().adjusted(0, -margin, 0, margin));
+}
+
+void TextView::setCodeBlocks(QList<CodeBlockItem> blocks) { layout_->setCodeBlocks(std::move(blocks)); }
+
+HighlighterTextView::StyleInputs TextView::styleInputs()
+{
+    return StyleInputs{defaultTypingAttributes(), codeBlockStyle(), inlineCodeStyle(), tabWidth(), parentFolder()};
+}
+
+// Caret scrolling and typewriter mode
+
+bool TextView::isTypewriterModeEnabled() const { return EditorSettings::current().focusModeEnabled; }
+
+QRect TextView::documentFocusLineRect()
+{
+    const int line = int(std::lround(textLineHeight()));
+    const int top = int(std::lround(viewport()->height() * 0.5 - line));
+    return QRect(0, top, viewport()->width(), line);
+}
+
+void TextView::focusModeDidChange()
+{
+    applyMetrics();
+    resetFocusDimming();
+    if (isTypewriterModeEnabled())
+        scrollCaretToVisible();
+}
+
+void TextView::focusInEvent(QFocusEvent *event)
+{
+    QTextEdit::focusInEvent(event);
+    // Typewriter mode brings the caret to the focus line and dims around it
+    // only while the view has the keyboard: it does so as the keyboard
+    // comes back (a caret placed from elsewhere, a closed popup).
+    if (isTypewriterModeEnabled())
+        caretMoved();
+}
+
+void TextView::caretMoved()
+{
+    caretScrollPending_ = true;
+    // Inside an edit, or while the mouse selects, the caret is brought
+    // into view when that ends.
+    if (userEdits_ > 0 || mouseSelecting_ || caretScrollPosted_)
+        return;
+    caretScrollPosted_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            caretScrollPosted_ = false;
+            if (!mouseSelecting_)
+                flushCaretScroll();
+        },
+        Qt::QueuedConnection);
+}
+
+void TextView::flushCaretScroll()
+{
+    if (!std::exchange(caretScrollPending_, false))
+        return;
+    scrollCaretToVisible();
+}
+
+void TextView::scrollCaretToVisible()
+{
+    caretScrollPending_ = false;
+    // The view being edited is its window's focus widget, which it stays
+    // while a popup or a dialog over the window has the keyboard for a
+    // moment (the shortcuts grid, a file picker): what they insert comes
+    // into view too.
+    if (window()->focusWidget() != this)
+        return;
+    const QTextCursor cursor = textCursor();
+    const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    if (!isTypewriterModeEnabled()) {
+        scrollTextRangeToVisible(selection, true);
+        return;
+    }
+    if (selection.length > 0) {
+        resetFocusDimming();
+        ensureCursorVisible();
+        return;
+    }
+    // The caret to the focus line first, then the dimming of what is on
+    // screen there.
+    scrollRange(selection, documentFocusLineRect(), ScrollAnimation::largerJumps);
+    highlighter_->applyDimmingWithFocusRange(estimateFocusRange().value_or(TextRange{-1, 0}));
+}
+
+void TextView::scrollTextRangeToVisible(TextRange range, bool animated)
+{
+    const QRect caret =
+        caretRectForPosition(int(std::clamp<qsizetype>(range.location, 0, document()->characterCount() - 1)));
+    if (caret.isNull()) {
+        ensureCursorVisible();
+        return;
+    }
+    // The whole caret: a line cut by the frame's edge (where the text edit's
+    // own scrolling may leave it) is not in view.
+    const QRect frame = viewport()->rect();
+    if (frame.contains(caret))
+        return;
+    // At the very start, all the way to the top.
+    if (range.location == 0) {
+        setScrollValue(verticalScrollBar()->minimum(), animated);
+        return;
+    }
+    int delta;
+    if (caret.top() > frame.top())
+        delta = caret.top() + caret.height() - frame.height();
+    else // one line stays in view above the caret
+        delta = caret.top() - (frame.top() + int(std::lround(textLineHeight())));
+    setScrollValue(verticalScrollBar()->value() + delta, animated);
+}
+
+void TextView::scrollRange(TextRange range, const QRect &rect, ScrollAnimation animation)
+{
+    const int position = int(std::clamp<qsizetype>(range.end(), 0, document()->characterCount() - 1));
+    const QRect caret = caretRectForPosition(position);
+    if (caret.isNull())
+        return;
+    const QPoint centre(caret.x() + caret.width() / 2, caret.y() + caret.height() / 2);
+    if (rect.contains(centre))
+        return;
+    const int delta = caret.top() - rect.top();
+    const bool atEnd = position == document()->characterCount() - 1;
+    const bool animated = animation == ScrollAnimation::always
+        || (animation == ScrollAnimation::largerJumps && std::abs(delta) >= cursorHeight() && !atEnd);
+    setScrollValue(verticalScrollBar()->value() + delta, animated);
+}
+
+void TextView::setScrollValue(int value, bool animated)
+{
+    QScrollBar *bar = verticalScrollBar();
+    value = std::clamp(value, bar->minimum(), bar->maximum());
+    if (scrollAnimation_)
+        scrollAnimation_->stop();
+    if (!animated || value == bar->value() || !isVisible()) {
+        bar->setValue(value);
+        return;
+    }
+    if (!scrollAnimation_) {
+        scrollAnimation_ = new QVariantAnimation(this);
+        scrollAnimation_->setDuration(180);
+        scrollAnimation_->setEasingCurve(QEasingCurve::OutCubic);
+        connect(scrollAnimation_, &QVariantAnimation::valueChanged, this, [this](const QVariant &step) {
+            animatingScroll_ = true;
+            verticalScrollBar()->setValue(step.toInt());
+            animatingScroll_ = false;
+        });
+        // Any other scrolling ends the animation where it is.
+        connect(bar, &QScrollBar::valueChanged, scrollAnimation_, [this] {
+            if (!animatingScroll_)
+                scrollAnimation_->stop();
+        });
+        // What came into view is dimmed as the rest.
+        connect(scrollAnimation_, &QVariantAnimation::finished, this, [this] {
+            const std::optional<TextRange> focus = highlighter_->focusRange();
+            if (isTypewriterModeEnabled() && focus && focus->length > 0)
+                highlighter_->applyDimmingWithFocusRange(*focus);
+        });
+    }
+    scrollAnimation_->setStartValue(bar->value());
+    scrollAnimation_->setEndValue(value);
+    scrollAnimation_->start();
+}
+
+void TextView::wheelEvent(QWheelEvent *event)
+{
+    // The user's own scrolling ends a restored place and a caret scroll.
+    restoredLocation_.reset();
+    if (scrollAnimation_)
+        scrollAnimation_->stop();
+    QTextEdit::wheelEvent(event);
+}
+
+std::optional<TextRange> TextView::estimateFocusRange()
+{
+    switch (EditorSettings::current().focusMode) {
+    case 1:
+        return estimateLineFocusRange();
+    case 2:
+        return estimateSentenceFocusRange();
+    case 3:
+        return estimateParagraphFocusRange();
+    default:
+        return std::nullopt;
+    }
+}
+
+TextRange TextView::estimateLineFocusRange()
+{
+    const QTextCursor cursor = textCursor();
+    const auto lineAt = [this](int position) {
+        const QTextBlock block = document()->findBlock(position);
+        if (!block.isValid())
+            return TextRange{position, 0};
+        layout_->blockBoundingRect(block); // laid out
+        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
+        if (!line.isValid())
+            return TextRange{block.position(), std::max(block.length() - 1, 0)};
+        return TextRange{block.position() + line.textStart(), line.textLength()};
+    };
+    const TextRange first = lineAt(cursor.selectionStart());
+    if (!cursor.hasSelection())
+        return first;
+    const TextRange last = lineAt(cursor.selectionEnd());
+    return TextRange{first.location, std::max(first.end(), last.end()) - first.location};
+}
+
+std::optional<TextRange> TextView::estimateSentenceFocusRange()
+{
+    const QTextCursor cursor = textCursor();
+    const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    if (!first.isValid() || !last.isValid())
+        return std::nullopt;
+    const qsizetype end = std::min<qsizetype>(last.position() + last.length(), document()->characterCount() - 1);
+    const TextRange paragraph{first.position(), end - first.position()};
+    QString text;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+        text += block.text();
+        if (block == last)
+            break;
+        text += QLatin1Char('\n');
+    }
+    QTextBoundaryFinder sentences(QTextBoundaryFinder::Sentence, text);
+    std::optional<TextRange> found;
+    qsizetype start = 0;
+    for (qsizetype end = sentences.toNextBoundary(); end > 0; start = end, end = sentences.toNextBoundary()) {
+        // The sentence without the spaces and line end after it.
+        qsizetype trimmed = end;
+        while (trimmed > start && text.at(trimmed - 1).isSpace())
+            --trimmed;
+        if (trimmed == start)
+            continue;
+        found = TextRange{paragraph.location + start, trimmed - start};
+        if (selection.location >= paragraph.location + start && selection.location < paragraph.location + end)
+            break;
+    }
+    if (!found)
+        return std::nullopt;
+    if (selection.length > 0 && (selection.location < found->location || selection.end() > found->end()))
+        return paragraph;
+    return found;
+}
+
+TextRange TextView::estimateParagraphFocusRange()
+{
+    const QTextCursor cursor = textCursor();
+    const QTextBlock first = document()->findBlock(cursor.selectionStart());
+    const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+    if (!first.isValid() || !last.isValid())
+        return TextRange{cursor.selectionStart(), 0};
+    const qsizetype end = std::min<qsizetype>(last.position() + last.length(), document()->characterCount() - 1);
+    return TextRange{first.position(), end - first.position()};
+}
+
+void TextView::resetFocusDimming() { highlighter_->resetDimming(); }
+
+// Inline images: clicks, drags and edits
+
+std::optional<int> TextView::imageAt(const QPoint &point) const
+{
+    const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    const QPointF inDocument = QPointF(point) + scroll;
+    const int nearest = cursorForPosition(point).position();
+    // The caret position nearest the point lies before or after the image.
+    for (const int position : {nearest, nearest - 1}) {
+        if (position < 0 || !ImageAttachment::at(document(), position))
+            continue;
+        if (layout_->inlineObjectRect(position).contains(inDocument))
+            return position;
+    }
+    return std::nullopt;
+}
+
+bool TextView::editImageAttachment(int position, const std::function<void(QTextCursor &image)> &edit)
+{
+    if (!ImageAttachment::at(document(), position) || isReadOnly())
+        return false;
+    UserEdit step(this, position);
+    QTextCursor cursor(document());
+    cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    edit(cursor);
+    return true;
+}
+
+bool TextView::replaceImageAttachment(int position, const ImageAttachment &attachment)
+{
+    return editImageAttachment(position, [&attachment](QTextCursor &image) {
+        image.setCharFormat(attachment.format(ImageAttachment::withoutAttachment(image.charFormat())));
+    });
+}
+
+bool TextView::deleteImageAttachment(int position)
+{
+    return editImageAttachment(position, [](QTextCursor &image) { image.removeSelectedText(); });
+}
+
+void TextView::mousePressEvent(QMouseEvent *event)
+{
+    restoredLocation_.reset();
+    // A click ends a typing run, as a caret move by key does.
+    editRun_ = EditRun::none;
+    const bool plain =
+        !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    if (event->button() == Qt::LeftButton && plain) {
+        const QPoint point = event->position().toPoint();
+        if (const std::optional<int> image = imageAt(point)) {
+            dragPress_ = DragPress{point, TextRange{*image, 1}, image};
+            event->accept();
+            return;
+        }
+        // A selection holding images is dragged as Markdown with a picture
+        // of its text; other selections drag as the text edit drags them.
+        const QTextCursor cursor = textCursor();
+        const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
+        const int hit = cursorForPosition(point).position();
+        if (selection.length > 0 && hit >= selection.location && hit < selection.end()
+            && rangeHoldsAttachments(document(), selection)) {
+            dragPress_ = DragPress{point, selection, std::nullopt};
+            event->accept();
+            return;
+        }
+    }
+    if (event->button() == Qt::LeftButton)
+        mouseSelecting_ = true;
+    QTextEdit::mousePressEvent(event);
+}
+
+void TextView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!dragPress_)
+        return QTextEdit::mouseMoveEvent(event);
+    event->accept();
+    if (!(event->buttons() & Qt::LeftButton)) {
+        dragPress_.reset();
+        return;
+    }
+    if ((event->position().toPoint() - dragPress_->point).manhattanLength() < QApplication::startDragDistance())
+        return;
+    const TextRange range = std::exchange(dragPress_, std::nullopt)->range;
+    startDrag(range);
+}
+
+void TextView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (const std::optional<DragPress> press = std::exchange(dragPress_, std::nullopt)) {
+        event->accept();
+        if (press->image) {
+            emit inlineImageClicked(*press->image);
+        } else {
+            // A click in the selection, not a drag: the caret goes there.
+            setTextCursor(cursorForPosition(event->position().toPoint()));
+        }
+        return;
+    }
+    QTextEdit::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton && std::exchange(mouseSelecting_, false))
+        flushCaretScroll();
+}
+
+QImage TextView::dragPreview(TextRange range)
+{
+    if (const std::optional<ImageAttachment> image = ImageClipboard::singleImageIn(document(), range)) {
+        QImage picture = images_->pictureOf(image->url);
+        if (picture.isNull())
+            picture = ImageClipboard::dragPreviewImage(document(), range, *ImageManager::shared());
+        if (picture.isNull())
+            picture =
+                InlineImageRenderer::placeholder(QSizeF(InlineImageRenderer::placeholderWidth, imageHeight()), false);
+        return picture;
+    }
+    if (!rangeHoldsAttachments(document(), range))
+        return {};
+    // The text as it goes, on a rounded label.
+    const QString text = transformImagesToText(document(), range);
+    const TextAttributes &typing = defaultTypingAttributes();
+    constexpr qreal inset = 15;
+    constexpr qreal maximumHeight = 400;
+    const qreal maximumWidth = std::max<qreal>(containerWidth(), 4 * inset);
+    const QFontMetricsF metrics(typing.font);
+    const int flags = Qt::TextWordWrap | Qt::TextWrapAnywhere | Qt::AlignLeft | Qt::AlignTop;
+    const QRectF measured = metrics.boundingRect(QRectF(0, 0, maximumWidth - 2 * inset, 1e6), flags, text);
+    const QSizeF size(std::min(maximumWidth, std::ceil(measured.width()) + 2 * inset),
+                      std::min(maximumHeight, std::ceil(measured.height()) + 2 * inset));
+    const qreal scale = devicePixelRatioF();
+    QImage label((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    label.setDevicePixelRatio(scale);
+    label.fill(Qt::transparent);
+    QPainter painter(&label);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(QPointF(0, 0), size), inset, inset);
+    painter.setClipPath(shape);
+    const QPalette colours = palette();
+    QColor fill = colours.color(QPalette::Text);
+    fill.setAlphaF(0.12f);
+    painter.fillPath(shape, colours.color(QPalette::Base));
+    painter.fillPath(shape, fill);
+    painter.setFont(typing.font);
+    painter.setPen(colours.color(QPalette::Text));
+    painter.drawText(QRectF(inset, inset, size.width() - 2 * inset, size.height() - 2 * inset), flags, text);
+    return label;
+}
+
+QDrag *TextView::makeDrag(TextRange range)
+{
+    const int end = document()->characterCount() - 1;
+    range.location = std::clamp<qsizetype>(range.location, 0, end);
+    range.length = std::clamp<qsizetype>(range.length, 0, end - range.location);
+    auto *drag = new QDrag(viewport());
+    drag->setMimeData(ImageClipboard::mimeDataForRange(document(), range));
+    const QImage picture = dragPreview(range);
+    if (!picture.isNull()) {
+        QPixmap pixmap = QPixmap::fromImage(picture);
+        drag->setPixmap(pixmap);
+        drag->setHotSpot(
+            QPoint(int(pixmap.deviceIndependentSize().width() / 2), int(pixmap.deviceIndependentSize().height() / 2)));
+    }
+    dragCursor_ = QTextCursor(document());
+    dragCursor_.setPosition(int(range.location));
+    dragCursor_.setPosition(int(range.end()), QTextCursor::KeepAnchor);
+    drag_ = drag;
+    dropMoved_ = false;
+    connect(drag, &QObject::destroyed, this, [this] {
+        dragCursor_ = QTextCursor();
+        dropMoved_ = false;
+    });
+    return drag;
+}
+
+void TextView::startDrag(TextRange range)
+{
+    QDrag *drag = makeDrag(range);
+    QPointer<TextView> self(this);
+    const Qt::DropAction action = drag->exec(Qt::MoveAction | Qt::CopyAction, Qt::MoveAction);
+    if (!self)
+        return;
+    // Moved to another place or program: the text leaves this one.
+    if (action == Qt::MoveAction && !dropMoved_ && !dragCursor_.isNull() && dragCursor_.hasSelection()
+        && !isReadOnly()) {
+        UserEdit edit(this);
+        dragCursor_.removeSelectedText();
+    }
+    dragCursor_ = QTextCursor();
+    dropMoved_ = false;
+}
+
+namespace {
+
+// The drop is this view's own drag under way.
+bool isOwnDrop(const QDropEvent *event, const QDrag *drag, const QTextCursor &dragged, const QWidget *viewport)
+{
+    if (!drag || dragged.isNull() || !dragged.hasSelection())
+        return false;
+    return event->mimeData() == drag->mimeData() || event->source() == viewport;
+}
+
+} // namespace
+
+void TextView::dragMoveEvent(QDragMoveEvent *event)
+{
+    QTextEdit::dragMoveEvent(event);
+    if (event->isAccepted() && isOwnDrop(event, drag_, dragCursor_, viewport())
+        && !(event->modifiers() & Qt::ControlModifier))
+        event->setDropAction(Qt::MoveAction);
+}
+
+void TextView::dropEvent(QDropEvent *event)
+{
+    if (isReadOnly() || !isOwnDrop(event, drag_, dragCursor_, viewport())
+        || (event->modifiers() & Qt::ControlModifier)) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    // The text edit's drop caret goes.
+    QDragLeaveEvent leave;
+    QTextEdit::dragLeaveEvent(&leave);
+    const TextRange range{dragCursor_.selectionStart(), dragCursor_.selectionEnd() - dragCursor_.selectionStart()};
+    moveText(range, cursorForPosition(event->position().toPoint()).position());
+    dropMoved_ = true;
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    setFocus(Qt::MouseFocusReason);
+}
+
+void TextView::moveText(TextRange range, int destination)
+{
+    const int end = document()->characterCount() - 1;
+    if (isReadOnly() || range.length <= 0 || range.location < 0 || range.end() > end || destination < 0
+        || destination > end)
+        return;
+    // Dropped onto itself: nothing moves.
+    if (destination >= range.location && destination <= range.end()) {
+        QTextCursor caret(document());
+        caret.setPosition(destination);
+        setTextCursor(caret);
+        return;
+    }
+    UserEdit edit(this);
+    QTextCursor source(document());
+    source.setPosition(int(range.location));
+    source.setPosition(int(range.end()), QTextCursor::KeepAnchor);
+    // The characters with their formats: images stay images.
+    const QTextDocumentFragment moved = source.selection();
+    QTextCursor target(document());
+    target.setPosition(destination);
+    source.removeSelectedText();
+    target.insertFragment(moved);
+    setTextCursor(target);
+}

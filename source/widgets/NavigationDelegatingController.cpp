@@ -1,0 +1,82 @@
+#include "widgets/NavigationDelegatingController.h"
+
+#include <QCoreApplication>
+#include <QStackedLayout>
+#include <QTimer>
+#include <QVBoxLayout>
+
+NavigationDelegatingController::NavigationDelegatingController(QWidget *rootViewController, QWidget *parent)
+    : QWidget(parent),
+      stack_(new QStackedLayout(this))
+{
+    stack_->setContentsMargins(0, 0, 0, 0);
+    if (rootViewController)
+        pushViewController(rootViewController);
+}
+
+void NavigationDelegatingController::pushViewController(QWidget *controller)
+{
+    if (!controller || controllers_.contains(controller))
+        return;
+    controllers_ << controller;
+    stack_->addWidget(controller);
+    stack_->setCurrentWidget(controller);
+    // Focus given to the container goes to the screen shown.
+    setFocusProxy(controller);
+    if (isVisible())
+        controller->setFocus();
+}
+
+QWidget *NavigationDelegatingController::popViewController()
+{
+    if (controllers_.size() < 2)
+        return nullptr;
+    QWidget *top = controllers_.takeLast();
+    stack_->removeWidget(top);
+    top->setParent(nullptr);
+    stack_->setCurrentWidget(controllers_.last());
+    setFocusProxy(controllers_.last());
+    controllers_.last()->setFocus();
+    return top;
+}
+
+PresentationSheet::PresentationSheet(NavigationDelegatingController *navigationController, QWidget *parent)
+    : QDialog(parent),
+      navigationController_(navigationController)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowModality(Qt::WindowModal);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(navigationController_);
+}
+
+void PresentationSheet::present()
+{
+    open();
+    navigationController_->setFocus();
+}
+
+void PresentationSheet::dismiss(std::function<void()> completion)
+{
+    if (isVisible())
+        done(QDialog::Accepted);
+    QTimer::singleShot(0, QCoreApplication::instance(), [completion] {
+        if (completion)
+            completion();
+    });
+}
+
+PresentationSheet *PresentationSheet::containing(const QWidget *widget)
+{
+    for (QWidget *ancestor = widget ? widget->parentWidget() : nullptr; ancestor; ancestor = ancestor->parentWidget())
+        if (auto *sheet = qobject_cast<PresentationSheet *>(ancestor))
+            return sheet;
+    return nullptr;
+}
+
+void PresentationSheet::reject()
+{
+    if (!modalInPresentation_)
+        QDialog::reject();
+}

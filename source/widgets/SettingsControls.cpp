@@ -1,0 +1,414 @@
+#include "widgets/SettingsControls.h"
+
+#include "platform/Appearance.h"
+#include "util/Device.h"
+
+#include <QButtonGroup>
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <optional>
+
+namespace {
+
+constexpr int rowHeight = 44;
+constexpr int horizontalMargin = 16;
+constexpr int accessoryWidth = 22;
+constexpr qreal cardRadius = 10;
+
+void setTextColor(QLabel *label, const QColor &color)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    label->setPalette(palette);
+}
+
+QColor faded(const QColor &color, qreal alpha)
+{
+    QColor c = color;
+    c.setAlphaF(alpha);
+    return c;
+}
+
+QString colorName(const QColor &color) { return color.name(QColor::HexArgb); }
+
+// The first number in a stepper's text ("16pt", "1,5").
+std::optional<double> numberIn(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("[-+]?\\d*[.,]?\\d+"));
+    const QRegularExpressionMatch match = number.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QString digits = match.captured();
+    digits.replace(QLatin1Char(','), QLatin1Char('.'));
+    return digits.toDouble();
+}
+
+} // namespace
+
+QImage transparentImage(const QSize &points)
+{
+    const qreal scale = Device::mainScreenScale();
+    QImage image(points * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// MARK: - SettingsRow
+
+SettingsRow::SettingsRow(const QString &title, QWidget *parent) : QWidget(parent)
+{
+    layout_ = new QHBoxLayout(this);
+    layout_->setContentsMargins(horizontalMargin, 6, horizontalMargin, 6);
+    layout_->setSpacing(10);
+    title_ = new QLabel(title, this);
+    title_->setTextFormat(Qt::PlainText);
+    value_ = new QLabel(this);
+    value_->setTextFormat(Qt::PlainText);
+    value_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    value_->hide();
+    layout_->addWidget(title_, 1);
+    layout_->addWidget(value_);
+    setMinimumHeight(rowHeight);
+    setAccessibleName(title);
+}
+
+QString SettingsRow::title() const { return title_->text(); }
+
+void SettingsRow::setTitle(const QString &title)
+{
+    title_->setText(title);
+    setAccessibleName(title);
+}
+
+QString SettingsRow::valueText() const { return value_->text(); }
+
+void SettingsRow::setValueText(const QString &text)
+{
+    value_->setText(text);
+    value_->setVisible(!text.isEmpty());
+    setAccessibleDescription(text);
+}
+
+void SettingsRow::addLeadingWidget(QWidget *widget)
+{
+    layout_->insertWidget(leading_.size(), widget);
+    leading_ << widget;
+}
+
+void SettingsRow::addControl(QWidget *control)
+{
+    layout_->addWidget(control);
+    controls_ << control;
+}
+
+void SettingsRow::setAccessory(Accessory accessory)
+{
+    if (accessory_ == accessory)
+        return;
+    accessory_ = accessory;
+    layout_->setContentsMargins(horizontalMargin, 6,
+                                horizontalMargin + (accessory == Accessory::none ? 0 : accessoryWidth), 6);
+    update();
+}
+
+void SettingsRow::setSelectable(bool selectable)
+{
+    selectable_ = selectable;
+    setFocusPolicy(selectable ? Qt::StrongFocus : Qt::NoFocus);
+    setCursor(selectable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void SettingsRow::applyColors(const SettingsColors &colors)
+{
+    colors_ = colors;
+    setTextColor(title_, colors.text);
+    setTextColor(value_, colors.valueText);
+    update();
+}
+
+QSize SettingsRow::sizeHint() const
+{
+    QSize size = QWidget::sizeHint();
+    size.setHeight(std::max(size.height(), rowHeight));
+    return size;
+}
+
+void SettingsRow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Inset and rounded, so the highlight stays inside the card's corners
+    // and off the separators.
+    if (selectable_ && (pressed_ || hovered_)) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(pressed_ ? colors_.selectedBackground : faded(colors_.selectedBackground, 0.25));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(4, 3, -4, -3), 7, 7);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(colors_.tableTint, 1.5));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);
+    }
+    if (accessory_ == Accessory::none)
+        return;
+    const qreal x = width() - horizontalMargin - accessoryWidth / 2.0;
+    const qreal y = height() / 2.0;
+    QPainterPath mark;
+    if (accessory_ == Accessory::checkmark) {
+        mark.moveTo(x - 6, y);
+        mark.lineTo(x - 2, y + 4.5);
+        mark.lineTo(x + 6, y - 5);
+        painter.setPen(QPen(colors_.tableTint, 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    } else {
+        mark.moveTo(x - 2, y - 6);
+        mark.lineTo(x + 3, y);
+        mark.lineTo(x - 2, y + 6);
+        painter.setPen(QPen(colors_.valueText, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    }
+    painter.drawPath(mark);
+}
+
+void SettingsRow::mousePressEvent(QMouseEvent *event)
+{
+    if (!selectable_ || event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    pressed_ = true;
+    update();
+}
+
+void SettingsRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!selectable_ || event->button() != Qt::LeftButton)
+        return QWidget::mouseReleaseEvent(event);
+    const bool inside = rect().contains(event->position().toPoint());
+    pressed_ = false;
+    update();
+    if (inside)
+        emit activated();
+}
+
+void SettingsRow::keyPressEvent(QKeyEvent *event)
+{
+    if (selectable_
+        && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
+        emit activated();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SettingsRow::enterEvent(QEnterEvent *event)
+{
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void SettingsRow::leaveEvent(QEvent *event)
+{
+    hovered_ = false;
+    pressed_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+// MARK: - SettingsSection
+
+class SettingsSection::Card : public QWidget {
+public:
+    explicit Card(SettingsSection *section) : QWidget(section), section_(section) {}
+    SettingsColors colors;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(colors.separator, 1));
+        painter.setBrush(colors.cellBackground);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+        const QList<SettingsRow *> rows = section_->visibleRows();
+        for (int i = 1; i < rows.size(); ++i) {
+            const qreal y = rows[i]->geometry().top() + 0.5;
+            painter.drawLine(QPointF(horizontalMargin, y), QPointF(width(), y));
+        }
+    }
+
+private:
+    SettingsSection *section_;
+};
+
+SettingsSection::SettingsSection(const QString &header, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    header_ = new QLabel(header.toUpper(), this);
+    header_->setVisible(!header.isEmpty());
+    header_->setContentsMargins(horizontalMargin, 0, horizontalMargin, 0);
+    QFont small = header_->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    header_->setFont(small);
+    card_ = new Card(this);
+    rowsLayout_ = new QVBoxLayout(card_);
+    rowsLayout_->setContentsMargins(0, 1, 0, 1);
+    rowsLayout_->setSpacing(0);
+    footer_ = new QLabel(this);
+    footer_->setWordWrap(true);
+    footer_->setTextFormat(Qt::PlainText);
+    footer_->setContentsMargins(horizontalMargin, 0, horizontalMargin, 0);
+    footer_->setFont(small);
+    footer_->hide();
+    layout->addWidget(header_);
+    layout->addWidget(card_);
+    layout->addWidget(footer_);
+}
+
+SettingsRow *SettingsSection::addRow(SettingsRow *row)
+{
+    row->setParent(card_);
+    rowsLayout_->addWidget(row);
+    row->installEventFilter(this);
+    rows_ << row;
+    row->applyColors(card_->colors);
+    return row;
+}
+
+QList<SettingsRow *> SettingsSection::visibleRows() const
+{
+    QList<SettingsRow *> rows;
+    for (SettingsRow *row : rows_)
+        if (!row->isHidden())
+            rows << row;
+    return rows;
+}
+
+QString SettingsSection::footerText() const { return footer_->text(); }
+
+void SettingsSection::setFooterText(const QString &text)
+{
+    footer_->setText(text);
+    footer_->setVisible(!text.isEmpty());
+}
+
+void SettingsSection::applyColors(const SettingsColors &colors)
+{
+    card_->colors = colors;
+    setTextColor(header_, faded(colors.text, 0.6));
+    setTextColor(footer_, faded(colors.text, 0.6));
+    card_->update();
+}
+
+bool SettingsSection::eventFilter(QObject *watched, QEvent *event)
+{
+    // The separators follow rows that are shown, hidden or moved.
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide || event->type() == QEvent::Move) {
+        card_->update();
+        // A card whose rows are all hidden gives up its place.
+        card_->setVisible(!visibleRows().isEmpty());
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// MARK: - SegmentedControl
+
+SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    group_ = new QButtonGroup(this);
+    for (int i = 0; i < titles.size(); ++i) {
+        auto *button = new QToolButton(this);
+        button->setText(titles[i]);
+        button->setCheckable(true);
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setObjectName(i == 0                       ? QStringLiteral("first")
+                                  : i == titles.size() - 1 ? QStringLiteral("last")
+                                                           : QStringLiteral("middle"));
+        group_->addButton(button, i);
+        layout->addWidget(button);
+    }
+    connect(group_, &QButtonGroup::idClicked, this, &SegmentedControl::valueChanged);
+}
+
+int SegmentedControl::count() const { return static_cast<int>(group_->buttons().size()); }
+QAbstractButton *SegmentedControl::button(int index) const { return group_->button(index); }
+int SegmentedControl::selectedSegmentIndex() const { return group_->checkedId(); }
+
+void SegmentedControl::setSelectedSegmentIndex(int index)
+{
+    QAbstractButton *chosen = group_->button(index);
+    group_->setExclusive(false);
+    for (QAbstractButton *b : group_->buttons())
+        b->setChecked(b == chosen);
+    group_->setExclusive(true);
+}
+
+void SegmentedControl::applyColors(const SettingsColors &colors)
+{
+    const QPalette p = colors.palette();
+    const QString border = colorName(colors.separator.darker(colors.interfaceStyle == InterfaceStyle::dark ? 70 : 115));
+    setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3; padding: 4px 12px; }"
+                       "QToolButton:checked { color: white; background: %4; border-color: %4; }"
+                       "QToolButton:focus { border-color: %4; }"
+                       "QToolButton#first { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
+                       "QToolButton#last { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }"
+                       "QToolButton#middle, QToolButton#last { border-left: none; }")
+            .arg(colorName(colors.text), colorName(p.color(QPalette::Base)), border, colorName(colors.tableTint)));
+}
+
+// MARK: - NumberStepper
+
+NumberStepper::NumberStepper(Formatter formatter, QWidget *parent)
+    : QDoubleSpinBox(parent),
+      formatter_(std::move(formatter))
+{
+    setKeyboardTracking(false);
+    setAccelerated(true);
+    setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    setMinimumWidth(110);
+}
+
+void NumberStepper::configure(double step, double minimum, double maximum, int decimals)
+{
+    const QSignalBlocker blocker(this);
+    setDecimals(decimals);
+    setSingleStep(step);
+    setRange(minimum, maximum);
+}
+
+void NumberStepper::showValue(double value)
+{
+    const QSignalBlocker blocker(this);
+    setValue(value);
+}
+
+QString NumberStepper::textFromValue(double value) const
+{
+    return formatter_ ? formatter_(value) : QDoubleSpinBox::textFromValue(value);
+}
+
+double NumberStepper::valueFromText(const QString &text) const { return numberIn(text).value_or(value()); }
+
+QValidator::State NumberStepper::validate(QString &text, int &) const
+{
+    // The formatted text carries a unit, so any text with a number in range
+    // is acceptable; the rest is an edit in progress.
+    const std::optional<double> v = numberIn(text);
+    return v && *v >= minimum() && *v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+}

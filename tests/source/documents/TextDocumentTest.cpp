@@ -1,0 +1,856 @@
+#include "TestSupport.h"
+
+#include "documents/FSFileManager.h"
+#include "documents/TextDocument.h"
+#include "platform/FileSystem.h"
+#include "platform/FileVersions.h"
+#include "platform/RecoveryStore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <cerrno>
+#include <memory>
+#include <optional>
+
+namespace {
+
+class RecordingDelegate : public QObject, public TextDocumentDelegate {
+public:
+    QString textToSave;
+    QList<bool> reverts;
+    QList<QUrl> moves;
+    bool movesOnGuiThread = true;
+    int editingEnabledCalls = 0;
+
+    void didRevertDocumentWith(bool success) override { reverts << success; }
+    void documentURLDidChange(const QUrl &newURL) override
+    {
+        moves << newURL;
+        movesOnGuiThread = movesOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+    }
+    QString getDataToSave() override { return textToSave; }
+    void editingEnabled() override { ++editingEnabledCalls; }
+};
+
+// Loads contents the way a subclass of the document layer would.
+class ContentsLoadingDocument : public TextDocument {
+public:
+    using TextDocument::loadFromContents;
+    using TextDocument::TextDocument;
+};
+
+QByteArray encoded(QStringConverter::Encoding encoding, const QString &text)
+{
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    return encoder.encode(text);
+}
+
+// Runs one asynchronous document call and waits for its completion, which
+// must come on the GUI thread after the call has returned.
+template <typename Start> bool perform(Start start)
+{
+    bool called = false;
+    bool success = false;
+    bool properlyCalled = false;
+    bool returned = false;
+    start([&](bool result) {
+        called = true;
+        success = result;
+        properlyCalled = returned && QThread::currentThread() == QCoreApplication::instance()->thread();
+    });
+    returned = true;
+    if (!QTest::qWaitFor([&] { return called; }, 5000))
+        return false;
+    return success && properlyCalled;
+}
+
+bool open(TextDocument &document)
+{
+    return perform([&](auto done) { document.openWithCompletionHandler(done); });
+}
+
+bool save(TextDocument &document, Document::SaveOperation operation = Document::SaveOperation::forOverwriting)
+{
+    return perform([&](auto done) { document.saveToURL(document.fileURL(), operation, done); });
+}
+
+bool close(TextDocument &document)
+{
+    return perform([&](auto done) { document.closeWithCompletionHandler(done); });
+}
+
+// Lets the document see its file's changes (they arrive after a settling
+// delay).
+void letFileChecksRun() { QTest::qWait(700); }
+
+// A document opened on "Notes.md" in a temporary folder (or on the path
+// given), with a delegate.
+struct OpenedDocument {
+    QTemporaryDir folder;
+    QString path;
+    RecordingDelegate delegate;
+    std::unique_ptr<TextDocument> document;
+    bool opened = false;
+
+    explicit OpenedDocument(const QByteArray &contents, const QString &at = QString())
+        : path(at.isEmpty() ? folder.filePath("Notes.md") : at)
+    {
+        writeFileContents(path, contents);
+        document = std::make_unique<TextDocument>(QUrl::fromLocalFile(path));
+        document->setDelegate(&delegate);
+        opened = open(*document);
+    }
+};
+
+// A text of some kilobytes, one letter repeated on lines, so that a write
+// can stop partway through it.
+QByteArray kilobytesOf(char letter, int kilobytes)
+{
+    QByteArray text;
+    while (text.size() < kilobytes * 1024)
+        text += QByteArray(63, letter) + '\n';
+    return text;
+}
+
+std::uint64_t inodeOf(const QString &path)
+{
+    const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
+    return identity ? identity->inode : 0;
+}
+
+QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+} // namespace
+
+class TextDocumentTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsWithEncodingDetectionAndSavesUTF8_data();
+    void readsWithEncodingDetectionAndSavesUTF8();
+    void loadsOnlyValidUTF8Bytes();
+    void namesFromTheFileURL_data();
+    void namesFromTheFileURL();
+    void savesTheDelegatesText();
+    void neverWritesEmptyTextOverADocument();
+    void savingErrors();
+    void changeCountStatesAndClose();
+    void autosavesAfterAChange();
+    void revertReachesDelegateAndCaller();
+    void followsOutsideChanges();
+    void ownSavesAreNotOutsideChanges();
+    void followsRenames();
+    void deletedFileKeepsTheTextOpen();
+    void failedSaveKeepsARecoveryCopy();
+    void failedWriteKeepsTheFile_data();
+    void failedWriteKeepsTheFile();
+    void fullDiskKeepsTheFile();
+    void writableFileInAReadOnlyFolder();
+    void unsavedChangesKeptUntilSaved();
+    void touchedFileIsNoChange();
+    void savesKeepVersionsThatFollowTheFile();
+    void conflictKeepsBothSidesAndWritesNothing();
+};
+
+void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<QString>("text");
+
+    const QString sample = QStringLiteral("Grüße, café — 😀\nzweite Zeile\n");
+    QTest::newRow("utf-8") << sample.toUtf8() << true << sample;
+    QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + sample.toUtf8() << true << sample;
+    QTest::newRow("utf-16 little-endian") << encoded(QStringConverter::Utf16LE, sample) << true << sample;
+    QTest::newRow("utf-16 big-endian") << encoded(QStringConverter::Utf16BE, sample) << true << sample;
+    QTest::newRow("utf-32 little-endian") << encoded(QStringConverter::Utf32LE, sample) << true << sample;
+    QTest::newRow("latin-1") << QByteArray("caf\xE9 cr\xE8me br\xFBl\xE9\n") << true
+                             << QStringLiteral("café crème brûlé\n");
+    QTest::newRow("windows latin-1") << QByteArray("\x93quoted\x94 \x80 5\x96"
+                                                   "6")
+                                     << true << QStringLiteral("“quoted” € 5–6");
+    QTest::newRow("crlf kept") << QByteArray("one\r\ntwo\r\n\r\n") << true << QStringLiteral("one\r\ntwo\r\n\r\n");
+    QTest::newRow("mixed line ends kept") << QByteArray("a\rb\nc\r\n") << true << QStringLiteral("a\rb\nc\r\n");
+    QTest::newRow("empty") << QByteArray() << true << QString();
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << false << QString();
+    QTest::newRow("byte undefined in windows latin-1") << QByteArray("abc\x81") << false << QString();
+    QTest::newRow("utf-8 mark, broken bytes") << QByteArray("\xEF\xBB\xBF"
+                                                            "a\xFF")
+                                              << false << QString();
+    QTest::newRow("utf-16 mark, odd length") << QByteArray("\xFF\xFE"
+                                                           "a")
+                                             << false << QString();
+    QTest::newRow("utf-16 mark, lone surrogate") << QByteArray("\xFF\xFE"
+                                                               "a\0\x00\xD8"
+                                                               "b\0",
+                                                               8)
+                                                 << false << QString();
+}
+
+void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, readable);
+    QFETCH(QString, text);
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Document.md");
+    writeFileContents(path, bytes);
+
+    TextDocument document(QUrl::fromLocalFile(path));
+    QCOMPARE(open(document), readable);
+    if (!readable) {
+        QVERIFY(!document.text());
+        QCOMPARE(document.lastError()->code, 264);
+        QVERIFY(document.documentState() & Document::closed);
+        QCOMPARE(fileContents(path), bytes);
+        return;
+    }
+    QCOMPARE(document.text(), text);
+    QCOMPARE(document.documentState(), Document::State(Document::normal));
+
+    // Saved as UTF-8 without a mark, line ends untouched.
+    RecordingDelegate delegate;
+    delegate.textToSave = *document.text();
+    document.setDelegate(&delegate);
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(path), text.toUtf8());
+}
+
+void TextDocumentTest::loadsOnlyValidUTF8Bytes()
+{
+    ContentsLoadingDocument document(QUrl::fromLocalFile("/nowhere/Notes.md"));
+    Error error;
+    QVERIFY(document.loadFromContents(QByteArray("caf\xC3\xA9\r\n"), QString(), &error));
+    QCOMPARE(document.text(), QStringLiteral("café\r\n"));
+    QVERIFY(!document.loadFromContents(QByteArray("caf\xE9"), QString(), &error));
+    QCOMPARE(error.code, 264);
+    QCOMPARE(document.text(), QStringLiteral("café\r\n"));
+}
+
+void TextDocumentTest::namesFromTheFileURL_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("filename");
+    QTest::addColumn<QString>("extension");
+    QTest::newRow("markdown") << "Read Me.markdown"
+                              << "Read Me"
+                              << "markdown";
+    QTest::newRow("md") << "Notes.md"
+                        << "Notes"
+                        << "md";
+    QTest::newRow("two extensions") << "a.tar.gz"
+                                    << "a.tar"
+                                    << "gz";
+    QTest::newRow("none") << "Notes"
+                          << "Notes"
+                          << "";
+    QTest::newRow("hidden") << ".hidden"
+                            << ".hidden"
+                            << "";
+}
+
+void TextDocumentTest::namesFromTheFileURL()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, filename);
+    QFETCH(QString, extension);
+    const TextDocument document(QUrl::fromLocalFile("/some folder/" + fileName));
+    QCOMPARE(document.filename(), filename);
+    QCOMPARE(document.fileExtension(), extension);
+    QCOMPARE(TextDocument::userActivityType(), QStringLiteral("com.divodeduze.zadivudide.editing"));
+}
+
+void TextDocumentTest::savesTheDelegatesText()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("New.md");
+
+    // A new document without a delegate is an empty file.
+    TextDocument creation(QUrl::fromLocalFile(path));
+    QVERIFY(save(creation, Document::SaveOperation::forCreating));
+    QCOMPARE(fileContents(path), QByteArray());
+    QCOMPARE(creation.text(), QString());
+    QVERIFY(close(creation));
+
+    TextDocument document(QUrl::fromLocalFile(path));
+    RecordingDelegate delegate;
+    document.setDelegate(&delegate);
+    QVERIFY(open(document));
+    delegate.textToSave = QStringLiteral("# Title\r\n\r\nBody ✓\n");
+    // The replaced file keeps its permissions.
+    const QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    QVERIFY(QFile::setPermissions(path, ownerOnly));
+    QVERIFY(save(document));
+    QCOMPARE(QFile::permissions(path), ownerOnly);
+    QCOMPARE(document.text(), delegate.textToSave);
+    QCOMPARE(fileContents(path), delegate.textToSave.toUtf8());
+}
+
+void TextDocumentTest::neverWritesEmptyTextOverADocument()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("Notes.md");
+    writeFileContents(path, "precious");
+
+    // Creating never replaces what is there.
+    TextDocument creation(QUrl::fromLocalFile(path));
+    QVERIFY(!save(creation, Document::SaveOperation::forCreating));
+    QCOMPARE(creation.lastError()->code, 516);
+    QCOMPARE(fileContents(path), QByteArray("precious"));
+
+    // Never read and no delegate: nothing to write.
+    TextDocument unread(QUrl::fromLocalFile(path));
+    QVERIFY(!save(unread));
+    QCOMPARE(unread.lastError()->code, 0);
+    QCOMPARE(unread.lastError()->localizedDescription, QStringLiteral("Saving error. Corrupted content."));
+    QCOMPARE(fileContents(path), QByteArray("precious"));
+
+    // The delegate is gone: the text last read is written again.
+    TextDocument document(QUrl::fromLocalFile(path));
+    auto delegate = std::make_unique<RecordingDelegate>();
+    document.setDelegate(delegate.get(), delegate.get());
+    QVERIFY(open(document));
+    delegate.reset();
+    QVERIFY(!document.delegate());
+    document.updateChangeCount(Document::ChangeKind::done);
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(path), QByteArray("precious"));
+}
+
+void TextDocumentTest::savingErrors()
+{
+    OpenedDocument fixture("old");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+
+    // Text that UTF-8 cannot carry (a lone surrogate) is not written.
+    fixture.delegate.textToSave = QStringLiteral("broken ") + QChar(0xD800);
+    QVERIFY(!save(document));
+    QCOMPARE(document.lastError()->localizedDescription, QStringLiteral("Saving error. Corrupted content."));
+    QVERIFY(document.documentState() & Document::savingError);
+    QCOMPARE(fileContents(fixture.path), QByteArray("old"));
+
+    fixture.delegate.textToSave = QStringLiteral("new");
+    QVERIFY(save(document));
+    QVERIFY(!(document.documentState() & Document::savingError));
+
+    // A folder that does not exist.
+    const QUrl nowhere = QUrl::fromLocalFile(fixture.folder.filePath("missing/Notes.md"));
+    QVERIFY(!perform([&](auto done) { document.saveToURL(nowhere, Document::SaveOperation::forOverwriting, done); }));
+    QCOMPARE(document.lastError()->code, 4);
+    QCOMPARE(document.fileURL(), QUrl::fromLocalFile(fixture.path));
+}
+
+void TextDocumentTest::changeCountStatesAndClose()
+{
+    QCOMPARE(TextDocument(QUrl::fromLocalFile("/x.md")).documentState(), Document::State(Document::closed));
+    OpenedDocument fixture("start");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    QCOMPARE(document.documentState(), Document::State(Document::normal));
+    QSignalSpy stateChanges(&document, &Document::documentStateChanged);
+    QVERIFY(!document.hasUnsavedChanges());
+    QVERIFY(document.fileModificationDate());
+
+    document.updateChangeCount(Document::ChangeKind::done);
+    document.updateChangeCount(Document::ChangeKind::undone);
+    QVERIFY(!document.hasUnsavedChanges());
+    document.updateChangeCount(Document::ChangeKind::done);
+    QVERIFY(document.hasUnsavedChanges());
+
+    // A change made while the save runs stays unsaved.
+    fixture.delegate.textToSave = QStringLiteral("first");
+    bool saved = false;
+    document.saveToURL(document.fileURL(), Document::SaveOperation::forOverwriting, [&](bool ok) { saved = ok; });
+    document.updateChangeCount(Document::ChangeKind::done);
+    QTRY_VERIFY(saved);
+    QVERIFY(document.hasUnsavedChanges());
+    QCOMPARE(fileContents(fixture.path), QByteArray("first"));
+
+    // Closing saves what is unsaved.
+    fixture.delegate.textToSave = QStringLiteral("second");
+    QVERIFY(close(document));
+    QCOMPARE(fileContents(fixture.path), QByteArray("second"));
+    QCOMPARE(document.documentState(), Document::State(Document::closed));
+    QCOMPARE(stateChanges.count(), 1);
+}
+
+void TextDocumentTest::autosavesAfterAChange()
+{
+    OpenedDocument fixture("start");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    document.setAutosaveInterval(50);
+    fixture.delegate.textToSave = QStringLiteral("autosaved");
+    document.updateChangeCount(Document::ChangeKind::done);
+    QTRY_COMPARE(fileContents(fixture.path), QByteArray("autosaved"));
+    QTRY_VERIFY(!document.hasUnsavedChanges());
+}
+
+void TextDocumentTest::revertReachesDelegateAndCaller()
+{
+    OpenedDocument fixture("mine");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QString otherPath = fixture.folder.filePath("Other.md");
+    writeFileContents(otherPath, "other");
+    document.updateChangeCount(Document::ChangeKind::done);
+
+    QVERIFY(!perform([&](auto done) {
+        document.revertToContentsOfURL(QUrl::fromLocalFile(fixture.folder.filePath("gone.md")), done);
+    }));
+    QCOMPARE(fixture.delegate.reverts, QList<bool>{false});
+    QCOMPARE(document.text(), QStringLiteral("mine"));
+    QCOMPARE(fixture.delegate.editingEnabledCalls, 1);
+    QVERIFY(!(document.documentState() & Document::editingDisabled));
+
+    QVERIFY(perform([&](auto done) { document.revertToContentsOfURL(QUrl::fromLocalFile(otherPath), done); }));
+    QCOMPARE(fixture.delegate.reverts, QList<bool>({false, true}));
+    QCOMPARE(document.text(), QStringLiteral("other"));
+    QCOMPARE(document.fileURL(), QUrl::fromLocalFile(otherPath));
+    QVERIFY(!document.hasUnsavedChanges());
+}
+
+void TextDocumentTest::followsOutsideChanges()
+{
+    OpenedDocument fixture("first");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+
+    // Without unsaved changes the document takes the new contents, whether
+    // the file is rewritten in place or replaced.
+    writeFileContents(fixture.path, "second");
+    QTRY_COMPARE(document.text(), QStringLiteral("second"));
+    QCOMPARE(fixture.delegate.reverts, QList<bool>{true});
+    writeFileContents(fixture.folder.filePath("replacement"), "third");
+    QVERIFY(::rename(QFile::encodeName(fixture.folder.filePath("replacement")), QFile::encodeName(fixture.path)) == 0);
+    QTRY_COMPARE(document.text(), QStringLiteral("third"));
+
+    // With unsaved changes it is in conflict and keeps its text.
+    document.updateChangeCount(Document::ChangeKind::done);
+    writeFileContents(fixture.path, "fourth");
+    QTRY_VERIFY(document.documentState() & Document::inConflict);
+    QCOMPARE(document.text(), QStringLiteral("third"));
+    QCOMPARE(fixture.delegate.reverts.size(), 2);
+}
+
+void TextDocumentTest::ownSavesAreNotOutsideChanges()
+{
+    OpenedDocument fixture("start");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    for (const char *text : {"one", "two", "three"}) {
+        fixture.delegate.textToSave = QString::fromLatin1(text);
+        QVERIFY(save(document));
+    }
+    letFileChecksRun();
+    QVERIFY(fixture.delegate.reverts.isEmpty());
+    QCOMPARE(document.documentState(), Document::State(Document::normal));
+
+    // Still following the file after its own replacements.
+    writeFileContents(fixture.path, "outside");
+    QTRY_COMPARE(document.text(), QStringLiteral("outside"));
+}
+
+void TextDocumentTest::followsRenames()
+{
+    OpenedDocument fixture("text");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+
+    bool renamed = false;
+    FSFileManager::sharedManager().renameItemAtURL(document.fileURL(), QStringLiteral("Read Me.markdown"),
+                                                   [&](OptionalError error, std::optional<QUrl>) { renamed = !error; });
+    QTRY_VERIFY(renamed);
+    const QUrl newURL = QUrl::fromLocalFile(fixture.folder.filePath("Read Me.markdown"));
+    QTRY_COMPARE(fixture.delegate.moves, QList<QUrl>{newURL});
+    QVERIFY(fixture.delegate.movesOnGuiThread);
+    QCOMPARE(document.fileURL(), newURL);
+    QCOMPARE(document.filename(), QStringLiteral("Read Me"));
+    QCOMPARE(document.documentState(), Document::State(Document::normal));
+
+    // Saves and outside changes go to the new name.
+    fixture.delegate.textToSave = QStringLiteral("saved");
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(newURL.toLocalFile()), QByteArray("saved"));
+    QVERIFY(!QFile::exists(fixture.path));
+    writeFileContents(newURL.toLocalFile(), "changed");
+    QTRY_COMPARE(document.text(), QStringLiteral("changed"));
+}
+
+void TextDocumentTest::deletedFileKeepsTheTextOpen()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("text");
+    QVERIFY(fixture.opened);
+    fixture.delegate.textToSave = QStringLiteral("unsaved edits");
+    TextDocument &document = *fixture.document;
+    QSignalSpy deleted(&document, &Document::fileDeletedChanged);
+    document.updateChangeCount(Document::ChangeKind::done);
+
+    // Deleted elsewhere: the document stays open with its text, which is
+    // kept for recovery, and the deletion stands through autosave and save.
+    QVERIFY(QFile::remove(fixture.path));
+    QTRY_VERIFY(document.isFileDeleted());
+    QCOMPARE(deleted.count(), 1);
+    QVERIFY(!(document.documentState() & Document::closed));
+    QVERIFY(document.needsSavingElsewhere());
+    QTRY_COMPARE(RecoveryStore::list().size(), 1);
+    QCOMPARE(RecoveryStore::list().first().documentPath, fixture.path);
+    QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), QByteArray("unsaved edits"));
+    document.setAutosaveInterval(50);
+    QVERIFY(!save(document));
+    QVERIFY(document.lastError()->localizedDescription.contains(QStringLiteral("deleted")));
+    letFileChecksRun();
+    QVERIFY(!QFile::exists(fixture.path));
+    // Created anew where it was only when asked for.
+    QVERIFY(save(document, Document::SaveOperation::forCreating));
+    QCOMPARE(fileContents(fixture.path), QByteArray("unsaved edits"));
+    QVERIFY(!document.isFileDeleted());
+    QVERIFY(QFile::remove(fixture.path));
+    QTRY_VERIFY(document.isFileDeleted());
+
+    // Saved elsewhere, the document belongs to the new file and the copy
+    // goes.
+    const QUrl elsewhere = QUrl::fromLocalFile(fixture.folder.filePath("Kept.md"));
+    QVERIFY(perform([&](auto done) { document.saveToURL(elsewhere, Document::SaveOperation::forOverwriting, done); }));
+    QCOMPARE(document.fileURL(), elsewhere);
+    QVERIFY(!document.isFileDeleted() && !document.needsSavingElsewhere());
+    QCOMPARE(fileContents(elsewhere.toLocalFile()), QByteArray("unsaved edits"));
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+    QVERIFY(close(document));
+    QVERIFY(!QFile::exists(fixture.path));
+}
+
+void TextDocumentTest::failedSaveKeepsARecoveryCopy()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("saved text");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    UnwritableFolder unwritable(fixture.folder.path(), {fixture.path});
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    fixture.delegate.textToSave = QStringLiteral("typed while the folder was read-only");
+    document.updateChangeCount(Document::ChangeKind::done);
+
+    QVERIFY(!save(document));
+    QVERIFY(document.documentState() & Document::savingError);
+    QVERIFY(document.needsSavingElsewhere());
+    QCOMPARE(fileContents(fixture.path), QByteArray("saved text"));
+    QTRY_COMPARE(RecoveryStore::list().size(), 1);
+    const RecoveryStore::RecoveredText copy = RecoveryStore::list().first();
+    QCOMPARE(fileContents(copy.contentsPath), QByteArray("typed while the folder was read-only"));
+    // Private to the user: rwx------ and rw------- in Qt's user bits.
+    QCOMPARE(int(QFile::permissions(QFileInfo(copy.contentsPath).absolutePath()) & 0x0777), 0x0700);
+    QCOMPARE(int(QFile::permissions(copy.contentsPath) & 0x0777), 0x0600);
+
+    // A recovery copy that cannot be written leaves the one before whole.
+    {
+        FailingWrites failing(QFileInfo(copy.contentsPath).absolutePath(), 0, ENOSPC, 10);
+        fixture.delegate.textToSave = QStringLiteral("typed later, on a full disk");
+        QVERIFY(!save(document));
+        QCOMPARE(fileContents(copy.contentsPath), QByteArray("typed while the folder was read-only"));
+    }
+
+    // Writable again: the next save succeeds and the copy goes.
+    unwritable.release();
+    QVERIFY(save(document));
+    QVERIFY(!(document.documentState() & Document::savingError));
+    QCOMPARE(fileContents(fixture.path), QByteArray("typed later, on a full disk"));
+    QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+void TextDocumentTest::failedWriteKeepsTheFile_data()
+{
+    using Step = FileSystem::Testing::WriteFault::Step;
+    QTest::addColumn<int>("step");
+    QTest::addColumn<qint64>("bytesBeforeFailing");
+    QTest::addColumn<int>("systemError");
+    QTest::addColumn<bool>("inPlace");
+    QTest::addColumn<int>("code");
+    QTest::newRow("write fails") << int(Step::write) << qint64(0) << ENOSPC << false << 640;
+    QTest::newRow("write stops partway") << int(Step::write) << qint64(4096) << ENOSPC << false << 640;
+    QTest::newRow("sync fails") << int(Step::sync) << qint64(0) << EIO << false << 512;
+    QTest::newRow("close fails") << int(Step::close) << qint64(0) << EIO << false << 512;
+    QTest::newRow("in place, write stops partway") << int(Step::write) << qint64(4096) << ENOSPC << true << 640;
+    QTest::newRow("in place, sync fails") << int(Step::sync) << qint64(0) << EIO << true << 512;
+}
+
+// A save replaces the file only once every byte is on the disk; any step
+// that fails leaves the same file with the same bytes, the text in its
+// recovery copy and no save in the version store.
+void TextDocumentTest::failedWriteKeepsTheFile()
+{
+    QFETCH(int, step);
+    QFETCH(qint64, bytesBeforeFailing);
+    QFETCH(int, systemError);
+    QFETCH(bool, inPlace);
+    QFETCH(int, code);
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    const QByteArray old = kilobytesOf('o', 5);
+    const QByteArray typed = kilobytesOf('t', 8);
+    OpenedDocument fixture(old);
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QUrl url = QUrl::fromLocalFile(fixture.path);
+    const std::uint64_t inode = inodeOf(fixture.path);
+    // A folder that takes no new file: the file is written where it is.
+    std::optional<UnwritableFolder> readOnly;
+    if (inPlace && !readOnly.emplace(fixture.folder.path()).isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+
+    FailingWrites failing(fixture.path, step, systemError, bytesBeforeFailing);
+    fixture.delegate.textToSave = QString::fromLatin1(typed);
+    document.updateChangeCount(Document::ChangeKind::done);
+    QVERIFY(!save(document));
+    QVERIFY(document.documentState() & Document::savingError);
+    QVERIFY(document.needsSavingElsewhere());
+    QCOMPARE(document.lastError()->code, code);
+    QCOMPARE(fileContents(fixture.path), old);
+    QCOMPARE(inodeOf(fixture.path), inode);
+    QCOMPARE(filesIn(fixture.folder.path()), QStringList{"Notes.md"});
+    QCOMPARE(RecoveryStore::list().size(), 1);
+    QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), typed);
+    QVERIFY(!anyFileHolds(data.filePath("Versions"), typed));
+
+    // Writes go through again: the next save does.
+    failing.release();
+    QVERIFY(save(document));
+    QVERIFY(!(document.documentState() & Document::savingError));
+    QCOMPARE(fileContents(fixture.path), typed);
+    QCOMPARE(inodeOf(fixture.path) == inode, inPlace);
+    QVERIFY(RecoveryStore::list().isEmpty());
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(url)), QList<QByteArray>{old});
+    QCOMPARE(fileContents(FileVersions::currentVersionOfItemAtURL(url)->url.toLocalFile()), typed);
+}
+
+// The same on a file system that is really full, where the machine lets the
+// test mount one.
+void TextDocumentTest::fullDiskKeepsTheFile()
+{
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    const QByteArray old = kilobytesOf('o', 5);
+    // Longer than the pages the old text holds, so it needs new ones.
+    const QByteArray typed = kilobytesOf('t', 12);
+    OpenedDocument fixture(old, QDir(disk.path()).filePath("Notes.md"));
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const std::uint64_t inode = inodeOf(fixture.path);
+    disk.fill();
+
+    fixture.delegate.textToSave = QString::fromLatin1(typed);
+    document.updateChangeCount(Document::ChangeKind::done);
+    QVERIFY(!save(document));
+    QCOMPARE(document.lastError()->code, 640);
+    QCOMPARE(fileContents(fixture.path), old);
+    QCOMPARE(inodeOf(fixture.path), inode);
+    QCOMPARE(filesIn(disk.path()), (QStringList{".fill", "Notes.md"}));
+    QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), typed);
+    QVERIFY(!anyFileHolds(data.filePath("Versions"), typed));
+
+    // In a folder that takes no new file the file is written in place, but
+    // only once the disk has room for the new text.
+    {
+        UnwritableFolder readOnly(disk.path());
+        if (readOnly.isActive()) {
+            QVERIFY(!save(document));
+            QCOMPARE(document.lastError()->code, 640);
+            QCOMPARE(fileContents(fixture.path), old);
+        }
+    }
+
+    disk.free();
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(fixture.path), typed);
+    QVERIFY(RecoveryStore::list().isEmpty());
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(document.fileURL())), QList<QByteArray>{old});
+}
+
+void TextDocumentTest::writableFileInAReadOnlyFolder()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("as opened");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QFileDevice::Permissions ownerOnly =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser;
+    QVERIFY(QFile::setPermissions(fixture.path, ownerOnly));
+    const std::uint64_t inode = inodeOf(fixture.path);
+    UnwritableFolder readOnly(fixture.folder.path());
+    if (!readOnly.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+
+    // Written where it is, the file as it was kept as a version first.
+    for (const char *text : {"first save", "second save"}) {
+        fixture.delegate.textToSave = QString::fromLatin1(text);
+        QVERIFY(save(document));
+        QCOMPARE(fileContents(fixture.path), QByteArray(text));
+    }
+    QCOMPARE(inodeOf(fixture.path), inode);
+    QCOMPARE(QFile::permissions(fixture.path), ownerOnly);
+    QCOMPARE(filesIn(fixture.folder.path()), QStringList{"Notes.md"});
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(document.fileURL())),
+             (QList<QByteArray>{"as opened", "first save"}));
+
+    // Nowhere to keep the file first: it is not written in place.
+    FileVersions::setKeepsVersions(false);
+    fixture.delegate.textToSave = QStringLiteral("not written");
+    QVERIFY(!save(document));
+    QCOMPARE(document.lastError()->code, 513);
+    QCOMPARE(fileContents(fixture.path), QByteArray("second save"));
+}
+
+void TextDocumentTest::unsavedChangesKeptUntilSaved()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("saved text");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    document.setAutosaveInterval(0);
+    const auto copyHolds = [](const QString &text) {
+        const QList<RecoveryStore::RecoveredText> copies = RecoveryStore::list();
+        return copies.size() == 1 && fileContents(copies.first().contentsPath) == text.toUtf8()
+            && copies.first().kind == RecoveryStore::Kind::unsaved;
+    };
+    const auto change = [&](const QString &text, Document::ChangeKind kind = Document::ChangeKind::done) {
+        fixture.delegate.textToSave = text;
+        document.updateChangeCount(kind);
+    };
+
+    // A moment after each change the latest text is kept, unsaved.
+    change(QStringLiteral("typed: Grüße ✓"));
+    QTRY_VERIFY(copyHolds(QStringLiteral("typed: Grüße ✓")));
+    change(QStringLiteral("typed more"));
+    QTRY_VERIFY(copyHolds(QStringLiteral("typed more")));
+    QCOMPARE(fileContents(fixture.path), QByteArray("saved text"));
+
+    // Saved, or undone back to the file's text: the copy goes.
+    QVERIFY(save(document));
+    QVERIFY(RecoveryStore::list().isEmpty());
+    change(QStringLiteral("typed again"));
+    QTRY_VERIFY(copyHolds(QStringLiteral("typed again")));
+    change(QStringLiteral("typed more"), Document::ChangeKind::undone);
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+
+    // Typed while a save runs: the save takes the text before, the copy
+    // keeps what came after.
+    change(QStringLiteral("before the save"));
+    bool saved = false;
+    document.saveToURL(document.fileURL(), Document::SaveOperation::forOverwriting,
+                       [&](bool success) { saved = success; });
+    change(QStringLiteral("typed during the save"));
+    QTRY_VERIFY(saved);
+    QCOMPARE(fileContents(fixture.path), QByteArray("before the save"));
+    QTRY_VERIFY(copyHolds(QStringLiteral("typed during the save")));
+
+    // Closed, the rest saved: nothing is left.
+    QVERIFY(close(document));
+    QCOMPARE(fileContents(fixture.path), QByteArray("typed during the save"));
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+}
+
+void TextDocumentTest::touchedFileIsNoChange()
+{
+    OpenedDocument fixture("same text");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    document.updateChangeCount(Document::ChangeKind::done);
+
+    // A new time, or the same bytes written again, is no outside change:
+    // no conflict with the unsaved edits, nothing read again.
+    QFile file(fixture.path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    letFileChecksRun();
+    writeFileContents(fixture.path, "same text");
+    letFileChecksRun();
+    QCOMPARE(document.documentState(), Document::State(Document::normal));
+    QVERIFY(fixture.delegate.reverts.isEmpty());
+
+    // New contents still are a change.
+    writeFileContents(fixture.path, "other text");
+    QTRY_VERIFY(document.documentState() & Document::inConflict);
+}
+
+void TextDocumentTest::savesKeepVersionsThatFollowTheFile()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("start");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    for (const char *text : {"one", "two", "three", "three"}) {
+        fixture.delegate.textToSave = QString::fromLatin1(text);
+        QVERIFY(save(document));
+    }
+    // The file as it was opened, then every save, the same text saved again
+    // not a new one; the last is the file as it is now.
+    const QUrl url = QUrl::fromLocalFile(fixture.path);
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(url)), (QList<QByteArray>{"start", "one", "two"}));
+    QCOMPARE(FileVersions::otherVersionsOfItemAtURL(url).first().origin, FileVersion::Origin::asOpened);
+    QCOMPARE(FileVersions::otherVersionsOfItemAtURL(url).last().origin, FileVersion::Origin::savedByThisApp);
+    const std::optional<FileVersion> current = FileVersions::currentVersionOfItemAtURL(url);
+    QVERIFY(current && current->isCurrent());
+    QCOMPARE(current->localizedName, QStringLiteral("Notes"));
+    QCOMPARE(fileContents(current->url.toLocalFile()), QByteArray("three"));
+    for (const FileVersion &version : FileVersions::otherVersionsOfItemAtURL(url)) {
+        QCOMPARE(version.localizedName, QStringLiteral("Notes"));
+        QVERIFY(version.modificationDate && version.localizedNameOfSavingComputer);
+    }
+
+    // Renamed by someone else, the document and its versions follow.
+    const QString renamed = fixture.folder.filePath("Renamed.md");
+    QVERIFY(QFile::rename(fixture.path, renamed));
+    QTRY_COMPARE(document.fileURL(), QUrl::fromLocalFile(renamed));
+    QTRY_COMPARE(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(renamed)).size(), 3);
+    QVERIFY(FileVersions::otherVersionsOfItemAtURL(url).isEmpty());
+}
+
+void TextDocumentTest::conflictKeepsBothSidesAndWritesNothing()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("base");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QUrl url = QUrl::fromLocalFile(fixture.path);
+    fixture.delegate.textToSave = QStringLiteral("mine");
+    document.updateChangeCount(Document::ChangeKind::done);
+    writeFileContents(fixture.path, "theirs");
+    QTRY_VERIFY(document.documentState() & Document::inConflict);
+
+    // The document's side waits as a conflict version; neither the autosave
+    // nor the close writes it over the file's side.
+    document.setAutosaveInterval(50);
+    QTRY_COMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)), QList<QByteArray>{"mine"});
+    letFileChecksRun();
+    QVERIFY(close(document));
+    QCOMPARE(fileContents(fixture.path), QByteArray("theirs"));
+
+    // Opened again, the document is still in conflict; the file's side is a
+    // version as well, listed once the file changes again.
+    TextDocument again(url);
+    QVERIFY(open(again));
+    QVERIFY(again.documentState() & Document::inConflict);
+    QVERIFY(close(again));
+    writeFileContents(fixture.path, "later");
+    const QList<QByteArray> kept = versionContents(FileVersions::otherVersionsOfItemAtURL(url));
+    QVERIFY(kept.contains("theirs"));
+    QVERIFY(kept.contains("mine"));
+}
+
+QTEST_GUILESS_MAIN(TextDocumentTest)
+#include "TextDocumentTest.moc"

@@ -1,0 +1,224 @@
+// Real tools read the books the app writes from a rich sample: epubcheck
+// finds no error and no warning in the EPUB, also in the book of a document
+// with every plug-in's content as the preview draws it; unzip tests both
+// archives, xmllint reads every XML part, LibreOffice converts the DOCX and
+// its text has the words, list numbers and notes, and python-docx opens it.
+#include "TestSupport.h"
+#include "export/BookTestSupport.h"
+#include "export/DocxPackage.h"
+#include "export/EpubBookMaker.h"
+#include "export/EpubContainer.h"
+#include "export/PreviewExporter.h"
+#include "platform/UserDefaults.h"
+#include "preview/PreviewTestSupport.h"
+#include "settings/PreferenceKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString output;
+};
+
+Run run(const QString &program, const QStringList &arguments, int timeout = 300000)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    Run result;
+    if (!process.waitForFinished(timeout))
+        return result;
+    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    result.output = QString::fromUtf8(process.readAll());
+    return result;
+}
+
+// Debian's epubcheck is an executable jar, which needs Java to start it.
+Run epubcheck(const QString &book)
+{
+    const QString jar = QStringLiteral("/usr/share/java/epubcheck.jar");
+    if (QFile::exists(jar))
+        return run("java", {"-jar", jar, book});
+    return run("epubcheck", {book});
+}
+
+// The system's Python, which has the Debian python3-docx module (a Python
+// of the user's own comes first on the path).
+QString systemPython()
+{
+    return QFile::exists("/usr/bin/python3") ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+}
+
+void requireTool(const QString &name)
+{
+    if (QStandardPaths::findExecutable(name).isEmpty())
+        QFAIL(qPrintable(name + " is not installed (scripts/setup.sh installs it)"));
+}
+
+// Every XML part of the archive passes xmllint.
+void checkXmlParts(const QString &archive, const QString &folder)
+{
+    for (const ZipEntry &entry : zipEntries(archive)) {
+        if (!QRegularExpression("\\.(xml|rels|opf|xhtml)$").match(entry.name).hasMatch())
+            continue;
+        const QString path = folder + "/part";
+        writeFileContents(path, entry.bytes);
+        const Run lint = run("xmllint", {"--noout", "--nonet", path});
+        QVERIFY2(lint.exitCode == 0, qPrintable(entry.name + ": " + lint.output));
+    }
+}
+
+// The file LibreOffice converts the document into, in a profile of its own.
+QString officeConversion(const QString &document, const QString &filter, const QString &folder, const QString &result)
+{
+    const Run office =
+        run("timeout",
+            {"600", "soffice", "--headless", "--norestore", "-env:UserInstallation=file://" + folder + "/profile",
+             "--convert-to", filter, "--outdir", folder, document},
+            650000);
+    QFile file(folder + "/" + result);
+    if (!file.open(QIODevice::ReadOnly))
+        return office.output;
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+class BookValidatorsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { PreviewExporter::install(); }
+    void epubPassesEpubcheck();
+    void epubOfDrawnPluginsPassesEpubcheck();
+    void docxOpensInOfficeSoftware();
+};
+
+void BookValidatorsTest::epubPassesEpubcheck()
+{
+    requireTool("epubcheck");
+    TemporaryPreferenceStore store;
+    QTemporaryDir out;
+    const EpubDocument document{bookSampleText(), "Rich Sample", bookSampleFolder() + "/sample.md"};
+    EpubBookOptions options;
+    options.markdown = document.sourceText;
+    options.resourceFolder = bookSampleFolder();
+    options.title = "A Rich Sample";
+    options.author = "Someone";
+    options.coverPath = bookSampleFolder() + "/cover.png";
+    const QString book = out.filePath("Rich Sample.epub");
+    const std::optional<EpubPage> page = EpubBookMaker::pageFromMarkdown(document);
+    QVERIFY(page);
+    QVERIFY(EpubContainer::convertToEPUB(*page, options, book));
+
+    const Run check = epubcheck(book);
+    QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+    QVERIFY2(check.output.contains("No errors or warnings detected"), qPrintable(check.output));
+    const Run unzip = run("unzip", {"-t", book});
+    QVERIFY2(unzip.exitCode == 0 && unzip.output.contains("No errors detected"), qPrintable(unzip.output));
+    checkXmlParts(book, out.path());
+}
+
+// The book is made as the user makes it, of the page the preview shows once
+// its plug-ins have drawn: formulas, Mermaid diagrams, a flowchart and
+// coloured code.
+void BookValidatorsTest::epubOfDrawnPluginsPassesEpubcheck()
+{
+    requireTool("epubcheck");
+    TemporaryPreferenceStore store;
+    TemporaryDataFolder data;
+    for (const char *key : {kMathEnabledPrefKey, kMermaidEnabled, kFlowchartEnabled, kHighlightJsEnabledPrefKey})
+        UserDefaults::standard().setBool(QLatin1String(key), true);
+    QTemporaryDir folder;
+    const QString name = QStringLiteral("Markdown Plugin Examples");
+    TestEditor editor;
+    editor.url = QUrl::fromLocalFile(folder.filePath(name + ".md"));
+    editor.title = name;
+    MarkdownPreviewController preview;
+    preview.setTextEditorController(&editor);
+    preview.resize(800, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QVERIFY(loadPage(preview, QString::fromUtf8(fileContents(":/" + name + ".md"))));
+    QVERIFY(waitForPlugins(preview));
+    for (const char *drawn : {"div.mermaid svg", "div.flow svg", "mjx-container", "code.hljs"})
+        QVERIFY2(evaluate(preview, QStringLiteral("!!document.querySelector('%1')").arg(drawn)).toBool(), drawn);
+
+    const EpubExport epub = exportEpub(preview);
+    QVERIFY(epub.succeeded);
+    const QString book = epub.screen->fileURL();
+    // The drawings are in the book: the diagrams' and flowchart's pictures,
+    // the formulas as MathML.
+    const QString page = QString::fromUtf8(zipEntry(book, "OEBPS/main.xhtml"));
+    QVERIFY(page.count("<svg xmlns=\"http://www.w3.org/2000/svg\"") >= 4);
+    QVERIFY(page.contains("<math xmlns=\"http://www.w3.org/1998/Math/MathML\""));
+    QVERIFY(page.contains("class=\"hljs-keyword\""));
+
+    const Run check = epubcheck(book);
+    QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+    QVERIFY2(check.output.contains("No errors or warnings detected"), qPrintable(check.output));
+    QTemporaryDir out;
+    checkXmlParts(book, out.path());
+}
+
+void BookValidatorsTest::docxOpensInOfficeSoftware()
+{
+    requireTool("soffice");
+    TemporaryPreferenceStore store;
+    QTemporaryDir out;
+    const QString docx = out.filePath("sample.docx");
+    DocxPackageSettings settings;
+    settings.fontName = "Liberation Serif";
+    settings.pageNumbers = true;
+    settings.pageNumbersAlignment = 1;
+    const OptionalError error = DocxPackage::convertToDOCX(bookSampleText(), bookSampleFolder(), docx, settings);
+    QVERIFY2(!error, error ? qPrintable(error->localizedDescription) : "");
+
+    const Run unzip = run("unzip", {"-t", docx});
+    QVERIFY2(unzip.exitCode == 0 && unzip.output.contains("No errors detected"), qPrintable(unzip.output));
+    checkXmlParts(docx, out.path());
+
+    // python-docx reads the package and finds the paragraphs.
+    const Run python = run(systemPython(),
+                           {"-c",
+                            "import sys, docx\n"
+                            "d = docx.Document(sys.argv[1])\n"
+                            "print('\\n'.join(p.text for p in d.paragraphs))\n"
+                            "print('tables', len(d.tables))\n"
+                            "print('font', d.styles['Normal'].font.name)\n",
+                            docx});
+    QVERIFY2(python.exitCode == 0, qPrintable(python.output));
+    for (const char *words :
+         {"The First Chapter", "nested number two", "a list in a quote", "The last words.", "tables 1"})
+        QVERIFY2(python.output.contains(QLatin1String(words)), qPrintable(python.output));
+
+    // LibreOffice converts it to text, with the list numbers, and to HTML,
+    // with the notes.
+    const QString converted = officeConversion(docx, "txt:Text (encoded):UTF8", out.path(), "sample.txt");
+    for (const char *words :
+         {"The First Chapter", "strong words", "as text <div>,", "1. nested number one", "2. nested number two",
+          "1. numbered one", "2. numbered two", "a list in a quote", "Cell epsilon", "The last words."})
+        QVERIFY2(converted.contains(QLatin1String(words)), qPrintable(QLatin1String(words) + "\n" + converted));
+    const QString page = officeConversion(docx, "html", out.path(), "sample.html");
+    QString pageText = page;
+    pageText.replace(QRegularExpression("<[^>]*>"), " ");
+    pageText.replace(QRegularExpression("\\s+"), " ");
+    for (const char *words : {"The footnote text.", "a list inside the note"})
+        QVERIFY2(pageText.contains(QLatin1String(words)), qPrintable(QLatin1String(words) + "\n" + pageText));
+    // The footer holds the page-number field, centred.
+    QVERIFY2(QRegularExpression("<div title=\"footer\"><p align=\"center\"[^>]*>\\s*<span[^>]*><sdfield type=PAGE")
+                 .match(page)
+                 .hasMatch(),
+             qPrintable(page));
+}
+
+PREVIEW_TEST_MAIN(BookValidatorsTest)
+#include "BookValidatorsTest.moc"

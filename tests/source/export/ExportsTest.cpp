@@ -1,0 +1,606 @@
+#include "BookTestSupport.h"
+#include "PdfTestSupport.h"
+#include "TestSupport.h"
+#include "preview/PreviewTestSupport.h"
+
+#include "export/DocxExportController.h"
+#include "export/DocxExportMenu.h"
+#include "export/EpubExportController.h"
+#include "export/EpubExportMenu.h"
+#include "export/EpubOptionsController.h"
+#include "export/PDFPreviewView.h"
+#include "export/PageSetupView.h"
+#include "export/PaperInfo.h"
+#include "export/PreviewExporter.h"
+#include "export/PrintControllerView.h"
+#include "export/PrintableWebView.h"
+#include "platform/NotificationCenter.h"
+#include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPrinter>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+
+#ifndef DIDUDUV_EXPORT_SAMPLES
+#define DIDUDUV_EXPORT_SAMPLES ""
+#endif
+
+namespace {
+
+const char sampleName[] = "Rich Sample";
+
+// A mail program that takes what it is given.
+class FakeMailComposer : public MailComposer {
+public:
+    Program program = Program::none;
+    QString messageFile;
+    QString subject;
+    QByteArray message;
+
+    void findMailProgram(QObject *, std::function<void(Program)> answer) override { answer(program); }
+    bool compose(Program, const QString &file, const QString &title) override
+    {
+        messageFile = file;
+        subject = title;
+        message = fileContents(file);
+        return true;
+    }
+};
+
+void setPaper(PaperSize size, const PageAccessory &header, const PageAccessory &footer, double margin = 1.0)
+{
+    PaperInfo &info = PaperInfo::shared();
+    info.setPaperSize(size);
+    info.setHeader(header);
+    info.setFooter(footer);
+    info.setMargins({margin, margin, margin, margin});
+}
+
+PageAccessory pageNumbers(PageNumbersAlignment alignment) { return {PageAccessoryType::pageNumber, alignment, {}}; }
+
+template <typename Result> struct Waited {
+    bool called = false;
+    Result result;
+};
+
+} // namespace
+
+// The export menu of the preview and what its items make of a rich sample:
+// text exports, PDF with page numbers, page images, the viewer that shows and
+// removes them, the PDF screen that follows the page setup, the e-mail, the
+// books and printing.
+class ExportsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void menuItemsInOrder();
+    void textSizeSteps_data();
+    void textSizeSteps();
+    void htmlAndLatexFiles();
+    void copyHTML();
+    void email();
+    void pdfCarriesPageNumbers_data();
+    void pdfCarriesPageNumbers();
+    void pageImages_data();
+    void pageImages();
+    void printingGivesTheSamePages();
+    void pdfScreenFollowsThePageSetup();
+    void printableViewTakesOneNavigation();
+    void freshPdfOfTheText();
+    void bookScreens();
+    void bookThatCannotBeMadeSaysSo();
+
+private:
+    void makePreview(const QString &text);
+    std::optional<QString> exportedPdf();
+
+    std::unique_ptr<TemporaryPreferenceStore> store_;
+    std::unique_ptr<TemporaryDataFolder> data_;
+    std::unique_ptr<QTemporaryDir> documents_;
+    std::unique_ptr<TestEditor> editor_;
+    std::unique_ptr<MarkdownPreviewController> preview_;
+};
+
+void ExportsTest::init()
+{
+    PreviewExporter::install();
+    store_ = std::make_unique<TemporaryPreferenceStore>();
+    data_ = std::make_unique<TemporaryDataFolder>();
+    documents_ = std::make_unique<QTemporaryDir>();
+    for (const QString &name : QDir(DIDUDUV_EXPORT_SAMPLES).entryList(QDir::Files))
+        QFile::copy(QDir(DIDUDUV_EXPORT_SAMPLES).filePath(name), documents_->filePath(name));
+    setPaper(PaperSize::A4, PageAccessory::empty(), PageAccessory::empty());
+}
+
+void ExportsTest::cleanup()
+{
+    preview_.reset();
+    editor_.reset();
+    documents_.reset();
+    data_.reset();
+    store_.reset();
+}
+
+void ExportsTest::makePreview(const QString &text)
+{
+    editor_ = std::make_unique<TestEditor>();
+    editor_->url = QUrl::fromLocalFile(documents_->filePath(QString::fromLatin1(sampleName) + ".md"));
+    editor_->title = QString::fromLatin1(sampleName);
+    preview_ = std::make_unique<MarkdownPreviewController>();
+    preview_->setTextEditorController(editor_.get());
+    preview_->resize(700, 600);
+    preview_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(preview_.get()));
+    QVERIFY(loadPage(*preview_, text));
+}
+
+std::optional<QString> ExportsTest::exportedPdf()
+{
+    Waited<std::optional<QString>> pdf;
+    preview_->convertPreviewToPDF([&](const std::optional<QString> &path, const std::optional<Error> &) {
+        pdf.called = true;
+        pdf.result = path;
+    });
+    if (!QTest::qWaitFor([&] { return pdf.called; }, 30000))
+        return std::nullopt;
+    return pdf.result;
+}
+
+void ExportsTest::menuItemsInOrder()
+{
+    makePreview("# Menu\n");
+    std::unique_ptr<QMenu> menu(preview_->exportMenu());
+    QStringList shown;
+    for (QAction *action : menu->actions())
+        shown << (action->isSeparator() ? QStringLiteral("|") : action->text());
+    QCOMPARE(shown,
+             QStringList({"Copy HTML", "E-Mail", "|", "HTML", "PDF", "EPUB", "DOCX", "LaTeX", "Image", "|", "Print"}));
+    QStringList symbols;
+    for (const auto &item : MarkdownPreviewController::exportItems())
+        symbols << QLatin1String(item.symbol);
+    QCOMPARE(symbols,
+             QStringList({"doc.on.doc", "envelope", "doc.richtext", "doc.richtext", "text.book.closed", "doc.richtext",
+                          "doc.plaintext", "photo", "printer"}));
+    // The button keeps the menu it was given when the screen was made.
+    QVERIFY(preview_->exportButton()->menu());
+    QCOMPARE(preview_->exportButton()->menu()->actions().size(), menu->actions().size());
+}
+
+void ExportsTest::textSizeSteps_data()
+{
+    QTest::addColumn<float>("stored");
+    QTest::addColumn<bool>("increase");
+    QTest::addColumn<float>("expected");
+    QTest::addColumn<bool>("posted");
+    QTest::newRow("up") << 17.0f << true << 18.0f << true;
+    QTest::newRow("down") << 17.0f << false << 16.0f << true;
+    QTest::newRow("up at 40") << 40.0f << true << 40.0f << false;
+    QTest::newRow("down at 10") << 10.0f << false << 10.0f << false;
+    QTest::newRow("up from 39.5") << 39.5f << true << 40.0f << true;
+    QTest::newRow("down from 10.5") << 10.5f << false << 10.0f << true;
+    // Unset: the editor's size, which is then stored.
+    QTest::newRow("unset, up") << 0.0f << true << 11.0f << true;
+}
+
+void ExportsTest::textSizeSteps()
+{
+    QFETCH(float, stored);
+    QFETCH(bool, increase);
+    QFETCH(float, expected);
+    QFETCH(bool, posted);
+    UserDefaults::standard().setFloat(kTextFontSizePrefKey, 10);
+    if (stored > 0)
+        UserDefaults::standard().setFloat(kPreviewFontSizePrefKey, stored);
+    MarkdownPreviewController preview;
+    int posts = 0;
+    NotificationCenter::defaultCenter().addObserver(QLatin1String(NotificationName::previewOptionDidChange), &preview,
+                                                    [&](const Notification &notification) {
+                                                        QCOMPARE(notification.object.data(), &preview);
+                                                        ++posts;
+                                                    });
+    increase ? preview.increaseSize() : preview.decreaseSize();
+    QCOMPARE(UserDefaults::standard().floatForKey(kPreviewFontSizePrefKey), expected);
+    QCOMPARE(posts, posted ? 1 : 0);
+}
+
+// The HTML page and the LaTeX source of the text, in the preview's own
+// folder under the document's title; the HTML page shows in the viewer.
+void ExportsTest::htmlAndLatexFiles()
+{
+    makePreview("# First\n");
+    Waited<std::optional<QString>> html;
+    preview_->performExportAction(MarkdownPreviewController::ExportAction::html);
+    FilePreviewController *viewer = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, 20000));
+    QCOMPARE(viewer->kind(), FilePreviewController::Kind::html);
+    const QString page = viewer->currentItem().toLocalFile();
+    QCOMPARE(QFileInfo(page).fileName(), QStringLiteral("Rich Sample.html"));
+    QCOMPARE(QFileInfo(page).absolutePath(), QFileInfo(preview_->exportFolder()).absoluteFilePath());
+    QVERIFY(!page.startsWith(documents_->path()));
+    // The page is shown (its title is the engine's), with its scripts off.
+    QCOMPARE(viewer->htmlView()->title(), QStringLiteral("Untitled"));
+    QVERIFY(!viewer->htmlView()->page()->settings()->testAttribute(QWebEngineSettings::JavascriptEnabled));
+    QVERIFY(fileContents(page).contains("<style type=\"text/css\">"));
+
+    // Closing the viewer removes the file.
+    viewer->reject();
+    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(page); }, 10000));
+
+    preview_->setSourceText("# Second\n\nText.\n");
+    preview_->savePreviewToLatex([&](const std::optional<QString> &path, const QString &name) {
+        html.called = true;
+        html.result = path;
+        QCOMPARE(name, QStringLiteral("Rich Sample.tex"));
+    });
+    QVERIFY(QTest::qWaitFor([&] { return html.called; }, 20000));
+    QVERIFY(html.result);
+    QVERIFY(fileContents(*html.result).contains("Second"));
+
+    // Nothing to export: the alert of the item, no viewer.
+    preview_->setSourceText(QString());
+    QSignalSpy alerts(preview_.get(), &MarkdownPreviewController::alertShown);
+    preview_->performExportAction(MarkdownPreviewController::ExportAction::html);
+    QVERIFY(alerts.wait(20000));
+    QCOMPARE(alerts.first(), QVariantList({"Export Error.", "HTML Creation Failed."}));
+    QVERIFY(!preview_->previewController());
+}
+
+void ExportsTest::copyHTML()
+{
+    makePreview("# Copied\n\nA *word*.\n");
+    QGuiApplication::clipboard()->clear();
+    preview_->copyHTML();
+    QVERIFY(QTest::qWaitFor([&] { return preview_->notificationPopup()->isVisible(); }, 20000));
+    QCOMPARE(preview_->notificationPopup()->text(), QStringLiteral("Copied"));
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data->text().contains("<h1 id=\"copied\">Copied</h1>"));
+    QVERIFY(!data->hasHtml());
+}
+
+void ExportsTest::email()
+{
+    makePreview("# Mail\n");
+    FakeMailComposer composer;
+    preview_->setMailComposer(&composer);
+    QSignalSpy alerts(preview_.get(), &MarkdownPreviewController::alertShown);
+    preview_->sendAsEmail();
+    QCOMPARE(alerts.size(), 1);
+    QCOMPARE(alerts.first().first().toString(), QStringLiteral("No mail accounts found."));
+    QVERIFY(composer.messageFile.isEmpty());
+
+    composer.program = MailComposer::Program::messageFiles;
+    preview_->setSourceText("# Mail <Title>\n\nBody & more.\n");
+    preview_->sendAsEmail();
+    QVERIFY(QTest::qWaitFor([&] { return !composer.messageFile.isEmpty(); }, 20000));
+    QCOMPARE(QFileInfo(composer.messageFile).fileName(), QStringLiteral("Rich Sample.eml"));
+    QVERIFY(composer.messageFile.startsWith(preview_->exportFolder()));
+    QCOMPARE(composer.subject, QStringLiteral("Rich Sample"));
+    const qsizetype split = composer.message.indexOf("\r\n\r\n");
+    const QString body = QString::fromUtf8(QByteArray::fromBase64(composer.message.mid(split + 4).replace("\r\n", "")));
+    QVERIFY(body.startsWith("<!DOCTYPE html>"));
+    QVERIFY(body.contains("Body &amp; more."));
+    QCOMPARE(alerts.size(), 1);
+}
+
+void ExportsTest::pdfCarriesPageNumbers_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<bool>("inFooter");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<double>("margin");
+    QTest::addColumn<QSizeF>("points");
+    QTest::newRow("A4, footer centre") << 0 << true << 1 << 1.0 << QSizeF(597.6, 842.4);
+    QTest::newRow("Letter, header right") << 3 << false << 2 << 0.5 << QSizeF(612, 792);
+    QTest::newRow("A5, footer left, no margin") << 1 << true << 0 << 0.0 << QSizeF(417.6, 597.6);
+}
+
+// The PDF of the shown page on the chosen paper, sound, with its number on
+// every page in the chosen band and place, and the page's text as text.
+void ExportsTest::pdfCarriesPageNumbers()
+{
+    QFETCH(int, paper);
+    QFETCH(bool, inFooter);
+    QFETCH(int, alignment);
+    QFETCH(double, margin);
+    QFETCH(QSizeF, points);
+    setPaper(PaperSize(paper), inFooter ? PageAccessory::empty() : pageNumbers(PageNumbersAlignment(alignment)),
+             inFooter ? pageNumbers(PageNumbersAlignment(alignment)) : PageAccessory::empty(), margin);
+    makePreview(QString::fromUtf8(fileContents(documents_->filePath("Rich Sample.md"))));
+    const std::optional<QString> pdf = exportedPdf();
+    QVERIFY(pdf);
+    QCOMPARE(QFileInfo(*pdf).fileName(), QStringLiteral("Rich Sample.pdf"));
+    QVERIFY(qpdfChecks(*pdf));
+    const QSizeF size = pdfPageSize(*pdf);
+    QVERIFY2(qAbs(size.width() - points.width()) < 0.01 && qAbs(size.height() - points.height()) < 0.01,
+             qPrintable(pdfInfo(*pdf)));
+
+    const CustomPrintPageRenderer renderer(nullptr);
+    const QList<QList<PdfWord>> pages = pdfWords(*pdf);
+    QVERIFY(pages.size() >= 2);
+    const qreal left = margin * 72, right = points.width() - margin * 72;
+    const qreal footer = renderer.footerHeight();
+    const QRectF band = inFooter ? QRectF(0, points.height() - footer, points.width(), footer)
+                                 : QRectF(0, 0, points.width(), renderer.headerHeight());
+    QStringList text;
+    for (int page = 0; page < pages.size(); ++page) {
+        const PdfWord *number = nullptr;
+        for (const PdfWord &word : pages[page]) {
+            text << word.text;
+            if (band.contains(word.box.center()))
+                number = &word;
+        }
+        QVERIFY2(number, qPrintable(QStringLiteral("page %1").arg(page + 1)));
+        QCOMPARE(number->text, QString::number(page + 1));
+        QVERIFY(number->box.top() >= -0.5 && number->box.bottom() <= points.height() + 0.5);
+        if (alignment == 0)
+            QVERIFY(qAbs(number->box.left() - left) < 4);
+        else if (alignment == 1)
+            QVERIFY(qAbs(number->box.center().x() - (left + right) / 2) < 4);
+        else
+            QVERIFY(qAbs(number->box.right() - right) < 4);
+    }
+    QVERIFY(text.contains("Exports"));
+    QVERIFY(text.contains("words."));
+
+    // A second export replaces the first.
+    const qint64 first = QFileInfo(*pdf).size();
+    preview_->setSourceText("# Short\n");
+    preview_->refreshWithFullReload(true);
+    QSignalSpy loaded(preview_.get(), &MarkdownPreviewController::pageLoadFinished);
+    QVERIFY(loaded.wait(20000));
+    QCOMPARE(exportedPdf(), pdf);
+    QVERIFY(QFileInfo(*pdf).size() < first);
+    QCOMPARE(pdfPageCount(*pdf), 1);
+}
+
+void ExportsTest::pageImages_data()
+{
+    QTest::addColumn<int>("paper");
+    QTest::addColumn<QSize>("pixels");
+    QTest::newRow("A4") << 0 << QSize(1660, 2340);
+    QTest::newRow("US Letter") << 3 << QSize(1700, 2200);
+}
+
+// One JPEG a page at 200 dots per inch, named after the PDF; closing the
+// viewer removes the images and keeps the PDF.
+void ExportsTest::pageImages()
+{
+    QFETCH(int, paper);
+    QFETCH(QSize, pixels);
+    setPaper(PaperSize(paper), PageAccessory::empty(), pageNumbers(PageNumbersAlignment::center));
+    makePreview(QString::fromUtf8(fileContents(documents_->filePath("Rich Sample.md"))));
+    preview_->exportAsImages();
+    FilePreviewController *viewer = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()) && viewer->isLoaded(); }, 60000));
+    const QStringList images = preview_->previewItemsURLs();
+    const QString pdf = QDir(preview_->exportFolder()).filePath("Rich Sample.pdf");
+    QCOMPARE(images.size(), pdfPageCount(pdf));
+    QVERIFY(images.size() >= 2);
+    for (int page = 0; page < images.size(); ++page) {
+        QCOMPARE(QFileInfo(images[page]).fileName(), QStringLiteral("Rich Sample - Page %1.jpeg").arg(page + 1));
+        QImageReader reader(images[page]);
+        QCOMPARE(reader.format(), QByteArray("jpeg"));
+        QCOMPARE(reader.size(), pixels);
+    }
+    QCOMPARE(viewer->kind(), FilePreviewController::Kind::image);
+    QCOMPARE(viewer->itemCount(), images.size());
+    QCOMPARE(viewer->imageSize(), pixels);
+    viewer->showItemAt(1);
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, 10000));
+    QCOMPARE(viewer->currentItem(), QUrl::fromLocalFile(images[1]));
+
+    viewer->reject();
+    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(images.last()); }, 10000));
+    for (const QString &image : images)
+        QVERIFY(!QFile::exists(image));
+    QVERIFY(QFile::exists(pdf));
+}
+
+// Printing to a PDF file gives the exported PDF's pages: as many, as large,
+// with the same words.
+void ExportsTest::printingGivesTheSamePages()
+{
+    setPaper(PaperSize::usLetter, PageAccessory::empty(), pageNumbers(PageNumbersAlignment::right));
+    makePreview(QString::fromUtf8(fileContents(documents_->filePath("Rich Sample.md"))));
+    const std::optional<QString> pdf = exportedPdf();
+    QVERIFY(pdf);
+    const QString printed = documents_->filePath("printed.pdf");
+    preview_->performExportAction(MarkdownPreviewController::ExportAction::print);
+    PrintControllerView *screen = preview_->findChild<PrintControllerView *>();
+    QVERIFY(screen);
+    QVERIFY(!screen->form()->paperPicker());
+    screen->printController()->setPrinterPicker([&](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    QSignalSpy finished(screen->printController(), &PrintInteractionController::finished);
+    screen->print();
+    QVERIFY(finished.wait(30000));
+    QVERIFY(finished.first().first().toBool());
+    QCOMPARE(pdfPageCount(printed), pdfPageCount(*pdf));
+    QCOMPARE(pdfPageSize(printed), pdfPageSize(*pdf));
+    const auto words = [](const QList<QList<PdfWord>> &pages) {
+        QStringList texts;
+        for (const auto &page : pages)
+            for (const PdfWord &word : page)
+                texts << word.text;
+        return texts;
+    };
+    QCOMPARE(words(pdfWords(printed)), words(pdfWords(*pdf)));
+}
+
+// The PDF viewer makes the PDF again when the page setup changes, and stops
+// once it is closed.
+void ExportsTest::pdfScreenFollowsThePageSetup()
+{
+    setPaper(PaperSize::A4, PageAccessory::empty(), pageNumbers(PageNumbersAlignment::center));
+    makePreview(QString::fromUtf8(fileContents(documents_->filePath("Rich Sample.md"))));
+    preview_->performExportAction(MarkdownPreviewController::ExportAction::pdf);
+    FilePreviewController *viewer = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()) && viewer->isLoaded(); }, 30000));
+    QCOMPARE(viewer->kind(), FilePreviewController::Kind::pdf);
+    const QString pdf = viewer->currentItem().toLocalFile();
+    QCOMPARE(pdfPageSize(pdf), QSizeF(597.6, 842.4));
+
+    // Page Setup over the viewer: the paper changes when the form closes.
+    QPushButton *pageSetup = viewer->findChild<QPushButton *>("pageSetup");
+    QVERIFY(pageSetup);
+    pageSetup->click();
+    auto *options = viewer->findChild<PDFPageOptionsView *>();
+    QVERIFY(options);
+    QSignalSpy rerendered(preview_.get(), &MarkdownPreviewController::pdfRerendered);
+    QComboBox *paper = options->form()->paperPicker();
+    paper->setCurrentIndex(paper->findData(int(PaperSize::usLetter)));
+    emit paper->activated(paper->currentIndex());
+    options->accept();
+    QVERIFY(rerendered.wait(30000));
+    QVERIFY(rerendered.first().first().toBool());
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, 10000));
+    QCOMPARE(pdfPageSize(viewer->currentItem().toLocalFile()), QSizeF(612, 792));
+    QCOMPARE(UserDefaults::standard().dataForKey(UserDefaults::Key::paperOptions).has_value(), true);
+
+    // Two changes at once: one rendering, then one more, ending on the last.
+    rerendered.clear();
+    PaperInfo::shared().setPaperSize(PaperSize::A5);
+    NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::pageOptionsUpdated));
+    PaperInfo::shared().setPaperSize(PaperSize::usLegal);
+    NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::pageOptionsUpdated));
+    QVERIFY(QTest::qWaitFor([&] { return rerendered.size() == 2; }, 30000));
+    QTest::qWait(200);
+    QCOMPARE(rerendered.size(), 2);
+    QCOMPARE(pdfPageSize(pdf), QSizeF(612, 1008));
+
+    viewer->reject();
+    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(pdf); }, 10000));
+    NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::pageOptionsUpdated));
+    QTest::qWait(500);
+    QCOMPARE(rerendered.size(), 2);
+}
+
+// The off-screen page loads what it is given, shows the document's pictures
+// through its own schemes, and refuses whatever navigation the document
+// asks for afterwards; of two loads only the second reports.
+void ExportsTest::printableViewTakesOneNavigation()
+{
+    PrintableWebView view(QRectF(0, 0, 597.6, 842.4));
+    QCOMPARE(view.size(), QSize(598, 843));
+    const QString page = MarkdownUtilities::preparePreviewFromText(
+                             "# Printed\n\n![picture](picture.png)\n\n"
+                             "<meta http-equiv=\"refresh\" content=\"0; url=diduduv-page:///other.html\">\n",
+                             ContentParameters())
+                             .second;
+    int first = 0, second = 0;
+    view.load("<p>first</p>", QUrl(), [&](const std::optional<QString> &) { ++first; });
+    view.load(page, QUrl::fromLocalFile(documents_->path()), [&](const std::optional<QString> &error) {
+        QVERIFY(!error);
+        ++second;
+    });
+    QVERIFY(QTest::qWaitFor([&] { return second == 1; }, 20000));
+    bool settled = false;
+    view.whenSettled([&] { settled = true; });
+    QVERIFY(QTest::qWaitFor([&] { return settled; }, 20000));
+    QTest::qWait(500);
+    QCOMPARE(first, 0);
+    QCOMPARE(second, 1);
+    QVERIFY(view.page()->refusedNavigations() >= 1);
+    QVariant state;
+    view.page()->runJavaScript("[document.querySelector('h1').textContent, document.querySelector('img').naturalWidth]",
+                               [&](const QVariant &value) { state = value; });
+    QVERIFY(QTest::qWaitFor([&] { return state.isValid(); }, 10000));
+    QCOMPARE(state.toList().value(0).toString(), QStringLiteral("Printed"));
+    QVERIFY(state.toList().value(1).toInt() > 0);
+}
+
+// The PDF made from the text afresh, off screen, with its formulas drawn;
+// and the PDF screen that shows it.
+void ExportsTest::freshPdfOfTheText()
+{
+    setPaper(PaperSize::B5, PageAccessory::empty(), pageNumbers(PageNumbersAlignment::center));
+    UserDefaults::standard().setBool(kMathEnabledPrefKey, true);
+    makePreview("# Fresh\n\nA formula: $x^2$.\n");
+    preview_->setSourceText("# Fresher\n\nA formula: $x^2$.\n");
+    Waited<std::optional<QString>> pdf;
+    preview_->exportAsPDF([&](const std::optional<QString> &path, const std::optional<Error> &) {
+        pdf.called = true;
+        pdf.result = path;
+    });
+    QVERIFY(QTest::qWaitFor([&] { return pdf.called; }, 30000));
+    QVERIFY(pdf.result);
+    QCOMPARE(pdfPageSize(*pdf.result), QSizeF(496.8, 705.6));
+    QStringList words;
+    for (const PdfWord &word : pdfWords(*pdf.result).value(0))
+        words << word.text;
+    QVERIFY2(words.contains("Fresher"), qPrintable(words.join(' ')));
+    // MathJax drew the formula: its TeX source is not in the page's text.
+    QVERIFY2(!words.join(' ').contains("\\("), qPrintable(words.join(' ')));
+
+    preview_->presentMarkdownPDFController();
+    auto *screen = preview_->findChild<PDFPreviewView *>();
+    QVERIFY(screen);
+    QVERIFY(screen->pdfView()->isLoading());
+    QVERIFY(!screen->progress()->isHidden());
+    QSignalSpy rendered(screen->pdfView(), &MarkdownPDFView::rendered);
+    QVERIFY(rendered.wait(30000));
+    QVERIFY(rendered.first().first().toBool());
+    QVERIFY(screen->progress()->isHidden());
+    QCOMPARE(screen->pdfView()->pageCount(), 1);
+}
+
+// EPUB and DOCX open their screens for the document; the book is made of
+// the page the preview shows.
+void ExportsTest::bookScreens()
+{
+    makePreview("# Book\n\n![picture](picture.png)\n");
+    preview_->performExportAction(MarkdownPreviewController::ExportAction::docx);
+    QVERIFY(preview_->findChild<DocxExportMenu *>());
+    const EpubExport epub =
+        exportEpub(*preview_, [](EpubOptionsController &options) { options.titleField()->setText("A <Book> & Co"); });
+    QVERIFY(epub.succeeded);
+    EpubExportController *screen = epub.screen;
+    QCOMPARE(QFileInfo(screen->fileURL()).fileName(), QStringLiteral("Rich Sample.epub"));
+    const QString page = QString::fromUtf8(zipEntry(screen->fileURL(), "OEBPS/main.xhtml"));
+    QVERIFY2(page.contains("<title>Rich Sample</title>"), qPrintable(page));
+    QVERIFY(!page.contains("diduduv-img"));
+    QVERIFY(isWellFormedXml(zipEntry(screen->fileURL(), "OEBPS/main.xhtml")));
+    const QString package = QString::fromUtf8(zipEntry(screen->fileURL(), "OEBPS/main.opf"));
+    QVERIFY(package.contains("A &lt;Book&gt; &amp; Co"));
+    // The picture the preview showed is in the book.
+    QVERIFY(package.contains("media-type=\"image/png\""));
+}
+
+// A book that cannot be made says so: here the page it is made of is gone
+// when the book is asked for.
+void ExportsTest::bookThatCannotBeMadeSaysSo()
+{
+    makePreview("# Book\n\nText.\n");
+    const EpubExport epub = exportEpub(*preview_, [this](EpubOptionsController &) {
+        QVERIFY(evaluate(*preview_, "document.getElementById('content').remove(); true").toBool());
+    });
+    QVERIFY(epub.finished && !epub.succeeded);
+    EpubExportController *screen = epub.screen;
+    QVERIFY(screen->errorAlert());
+    QCOMPARE(screen->errorAlert()->text(), QStringLiteral("EPUB Creation Failed!"));
+    QVERIFY(!screen->shareButton()->isEnabled());
+    QVERIFY(screen->fileURL().isEmpty());
+}
+
+PREVIEW_TEST_MAIN(ExportsTest)
+#include "ExportsTest.moc"

@@ -1,0 +1,162 @@
+#include "TestSupport.h"
+
+#include "export/TextExports.h"
+#include "platform/UserDefaults.h"
+#include "settings/PreferenceKeys.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTest>
+
+// The exports' file names, the style sheets and style block of an exported
+// page, the preview's body made ready for a book, the exported files and
+// the message of an e-mail.
+class TextExportsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("pdf");
+        QTest::newRow("plain") << "Notes"
+                               << "Notes.html"
+                               << "Notes.pdf";
+        QTest::newRow("ends in .pdf") << "Scan.pdf"
+                                      << "Scan.pdf.html"
+                                      << "Scan.pdf";
+        QTest::newRow("ends in .PDF") << "Scan.PDF"
+                                      << "Scan.PDF.html"
+                                      << "Scan.PDF";
+        QTest::newRow("empty") << ""
+                               << "Untitled.html"
+                               << "Untitled.pdf";
+        QTest::newRow("a separator") << "a/b"
+                                     << "a-b.html"
+                                     << "a-b.pdf";
+    }
+    void fileNames()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, html);
+        QFETCH(QString, pdf);
+        QCOMPARE(TextExports::fileName(title, "html"), html);
+        QCOMPARE(TextExports::pdfFileName(title), pdf);
+    }
+
+    void convertToXHTML_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("xhtml");
+        QTest::newRow("col") << "<colgroup><col></colgroup>"
+                             << "<colgroup><col ></col></colgroup>";
+        QTest::newRow("br and hr") << "a<br>b<hr>"
+                                   << "a<br />b<hr />";
+        QTest::newRow("image") << "<img src=\"a.png\" alt=\"A\">"
+                               << "<img src=\"a.png\" alt=\"A\"></img>";
+        QTest::newRow("input") << "<input type=\"checkbox\" checked>"
+                               << "<input type=\"checkbox\" checked></input>";
+        QTest::newRow("nbsp") << "a&nbsp;b"
+                              << "a&#160;b";
+        QTest::newRow("image scheme") << "<img src=\"diduduv-img:///pictures/a.png\">"
+                                      << "<img src=\"pictures/a.png\"></img>";
+        QTest::newRow("line break ends a match") << "<img\nsrc=\"a.png\">"
+                                                 << "<img\nsrc=\"a.png\">";
+    }
+    void convertToXHTML()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, xhtml);
+        QCOMPARE(TextExports::convertToXHTML(html), xhtml);
+    }
+
+    void styleBlockGoesBeforeTheHead()
+    {
+        QCOMPARE(TextExports::withStyleBlock("<html><head><title>T</title></head></head>", "p {}"),
+                 QStringLiteral("<html><head><title>T</title>\t<style type=\"text/css\">\np {}\n\t</style>\n"
+                                "</head></head>"));
+        QCOMPARE(TextExports::withStyleBlock("<p>no head</p>", "p {}"), QStringLiteral("<p>no head</p>"));
+    }
+
+    void styleSheets()
+    {
+        TemporaryPreferenceStore store;
+        UserDefaults &defaults = UserDefaults::standard();
+        defaults.setFloat(kPreviewFontSizePrefKey, 17);
+        defaults.setInteger(kPreviewHeaderAlignmentPrefKey, 1);
+        defaults.setInteger(kPreviewTextAlignmentPrefKey, 3);
+        defaults.setInteger(font_type_pref_key, 2); // Iowan Old Style, drawn here with its stand-in
+        defaults.setInteger(kCodeFontTypePrefKey, 2);
+        const QString css = TextExports::htmlCSS();
+        QVERIFY2(css.startsWith(":root { --html-font-name: \"DejaVu Serif\", serif; "
+                                "--code-font-name: \"Liberation Mono\", monospace; "),
+                 qPrintable(css.left(200)));
+        QVERIFY(css.contains("--html-font-size: 17px; --html-header-alignment: center; --html-text-align: end; }"));
+        QVERIFY(css.contains("var(--html-font-name)")); // html.css
+        QVERIFY(css.contains("#content {"));            // common.css
+        QVERIFY(css.endsWith("\n"));
+        const QString epub = TextExports::epubCSS();
+        QVERIFY(epub.contains("img { max-width: 100%; height: auto; }"));
+        QVERIFY(!epub.contains('\n'));
+    }
+
+    // The file holds only the latest export of its name; a failed write is
+    // reported with the name.
+    void writtenFiles()
+    {
+        TemporaryPreferenceStore store;
+        QTemporaryDir folder;
+        const auto first = TextExports::writeHTML("# One\n", QString(), folder.path(), "Notes", "p { color: red; }");
+        QCOMPARE(first.path, QDir(folder.path()).filePath("Notes.html"));
+        QCOMPARE(first.fileName, QStringLiteral("Notes.html"));
+        QVERIFY(!first.error);
+        const auto second = TextExports::writeHTML("# Two\n", QString(), folder.path(), "Notes", "p { color: red; }");
+        const QString page = QString::fromUtf8(fileContents(*second.path));
+        QVERIFY(page.contains("Two") && !page.contains("One"));
+        QVERIFY(page.contains("<style type=\"text/css\">\np { color: red; }\n\t</style>\n</head>"));
+
+        const auto latex = TextExports::writeLatex("# One\n\nText.\n", QString(), folder.path(), "Notes");
+        QCOMPARE(latex.fileName, QStringLiteral("Notes.tex"));
+        QVERIFY(QString::fromUtf8(fileContents(*latex.path)).contains("\\begin{document}"));
+
+        const auto nowhere = TextExports::writeLatex("# One\n", QString(), folder.filePath("missing"), "Notes");
+        QVERIFY(!nowhere.path);
+        QVERIFY(nowhere.error);
+        QCOMPARE(nowhere.fileName, QStringLiteral("Notes.tex"));
+        const auto empty = TextExports::writeHTML(QString(), QString(), folder.path(), "Empty", QString());
+        QVERIFY(!empty.path && empty.error);
+    }
+
+    // The subject is encoded whole, so a title cannot add a header; the
+    // body is the page.
+    void emailMessage()
+    {
+        const QString subject =
+            QStringLiteral("Notes\r\nBcc: someone@example.com \u00e9t\u00e9 ") + QString(40, QChar(0x4E2D));
+        const QString html = QStringLiteral("<html><body><p>\u00c0 bient\u00f4t</p></body></html>");
+        const QByteArray message = TextExports::emailMessage(subject, html);
+        const qsizetype split = message.indexOf("\r\n\r\n");
+        const QByteArray headers = message.left(split);
+        QVERIFY(headers.contains("X-Unsent: 1\r\n"));
+        QVERIFY(headers.contains("Content-Type: text/html; charset=UTF-8\r\n"));
+        QVERIFY(!headers.contains("Bcc"));
+        // Every header line is short and every line after the first of a
+        // header is a continuation.
+        QByteArray decoded;
+        const QRegularExpression word("=\\?UTF-8\\?B\\?([A-Za-z0-9+/=]*)\\?=");
+        for (const QByteArray &line : headers.split('\n')) {
+            QVERIFY(line.size() <= 78);
+            for (auto match = word.globalMatch(QString::fromLatin1(line)); match.hasNext();)
+                decoded += QByteArray::fromBase64(match.next().captured(1).toLatin1());
+        }
+        QCOMPARE(QString::fromUtf8(decoded), subject);
+        QByteArray body = message.mid(split + 4);
+        body.replace("\r\n", "");
+        QCOMPARE(QString::fromUtf8(QByteArray::fromBase64(body)), html);
+    }
+};
+
+QTEST_MAIN(TextExportsTest)
+#include "TextExportsTest.moc"

@@ -1,0 +1,271 @@
+#include "PreviewTestSupport.h"
+#include "TestSupport.h"
+
+#include "access/BookmarkManager.h"
+#include "platform/UserDefaults.h"
+#include "preview/PreviewPage.h"
+#include "settings/PreferenceKeys.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QSignalSpy>
+#include <QWebEngineView>
+
+// The preview page in the web engine: the plug-ins render, the page's
+// functions exist, a body replacement renders again, and a hostile
+// document achieves nothing.
+class PreviewPageTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void pluginsRender();
+    void pageFunctionsRun();
+    void bodyReplacementRendersAgain();
+    void emptyTextShowsAnEmptyPage();
+    void imagesComeFromAllowedFolders();
+    void hostileDocumentAchievesNothing();
+    void linksLeaveOnlyForTheWeb();
+
+private:
+    QString documentPath() const { return QDir(documents_->path()).filePath(QStringLiteral("doc.md")); }
+    void makePreview();
+    void writeImage(const QString &path);
+
+    std::unique_ptr<TemporaryPreferenceStore> store_;
+    std::unique_ptr<TemporaryDataFolder> data_;
+    std::unique_ptr<QTemporaryDir> documents_;
+    std::unique_ptr<QTemporaryDir> elsewhere_;
+    std::unique_ptr<TestEditor> editor_;
+    std::unique_ptr<MarkdownPreviewController> preview_;
+    QList<QUrl> opened_;
+};
+
+void PreviewPageTest::init()
+{
+    store_ = std::make_unique<TemporaryPreferenceStore>();
+    data_ = std::make_unique<TemporaryDataFolder>();
+    documents_ = std::make_unique<QTemporaryDir>();
+    elsewhere_ = std::make_unique<QTemporaryDir>();
+    UserDefaults &defaults = UserDefaults::standard();
+    for (const char *key : {kMathEnabledPrefKey, kMermaidEnabled, kFlowchartEnabled, kHighlightJsEnabledPrefKey,
+                            kPreviewScrollSyncPrefKey})
+        defaults.setBool(QLatin1String(key), true);
+    opened_.clear();
+}
+
+void PreviewPageTest::cleanup()
+{
+    preview_.reset();
+    editor_.reset();
+    elsewhere_.reset();
+    documents_.reset();
+    data_.reset();
+    store_.reset();
+}
+
+void PreviewPageTest::makePreview()
+{
+    editor_ = std::make_unique<TestEditor>();
+    editor_->url = QUrl::fromLocalFile(documentPath());
+    editor_->title = QStringLiteral("doc");
+    preview_ = std::make_unique<MarkdownPreviewController>();
+    preview_->setTextEditorController(editor_.get());
+    preview_->page()->setLinkOpener([this](const QUrl &url) { opened_.append(url); });
+    preview_->resize(800, 600);
+    preview_->show();
+}
+
+void PreviewPageTest::writeImage(const QString &path)
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(path));
+}
+
+void PreviewPageTest::pluginsRender()
+{
+    makePreview();
+    const QString text = QStringLiteral(
+        "# Plug-ins\n\nEuler: $e^{i\\pi} + 1 = 0$\n\n"
+        "```mermaid\ngraph TD\n  A[Start] --> B{Done?}\n```\n\n"
+        "```flow\nst=>start: Begin\ncond=>condition: Ready?\ne=>end\nst->cond\ncond(yes)->e\ncond(no)->st\n```\n\n"
+        "```python\ndef f(x):\n    return x * 2\n```\n");
+    QVERIFY(loadPage(*preview_, text));
+    const auto errors = [this] { return qPrintable(preview_->page()->consoleErrors().join('\n')); };
+    QVERIFY2(waitForScript(*preview_, QStringLiteral("document.querySelectorAll('mjx-container').length === 1")),
+             errors());
+    QVERIFY2(waitForScript(*preview_, QStringLiteral("document.querySelectorAll('div.mermaid svg').length === 1")),
+             errors());
+    QVERIFY2(waitForScript(*preview_, QStringLiteral("document.querySelectorAll('div.flow svg').length === 1")),
+             errors());
+    // The decision's words are the settings' (default "Yes" and "No").
+    QVERIFY2(waitForScript(*preview_,
+                           QStringLiteral("document.querySelector('div.flow svg').textContent.indexOf('Yes') >= 0")),
+             errors());
+    QVERIFY2(
+        waitForScript(*preview_, QStringLiteral("document.querySelectorAll('code.hljs .hljs-keyword').length > 0")),
+        errors());
+    // The formula's fonts came through the font scheme.
+    QVERIFY2(waitForScript(*preview_,
+                           QStringLiteral("Array.from(document.fonts).some(f => f.status === 'loaded' "
+                                          "&& f.family.indexOf('MJX') >= 0)")),
+             errors());
+    QVERIFY2(preview_->page()->consoleErrors().isEmpty(), errors());
+    QCOMPARE(preview_->state(), int(MarkdownPreviewController::loaded));
+}
+
+void PreviewPageTest::pageFunctionsRun()
+{
+    makePreview();
+    QString text;
+    for (int line = 0; line < 400; ++line)
+        text += QStringLiteral("Paragraph %1 of a long document.\n\n").arg(line);
+    QVERIFY(loadPage(*preview_, text));
+    QCOMPARE(evaluate(*preview_,
+                      QStringLiteral("[typeof reloadImages, typeof scrollToRatio, typeof scrollToPercentage, "
+                                     "typeof getScrollPercentage].join()"))
+                 .toString(),
+             QStringLiteral("function,function,function,function"));
+    QCOMPARE(evaluate(*preview_, QStringLiteral("reloadImages(); 'ran';")).toString(), QStringLiteral("ran"));
+    evaluate(*preview_, MarkdownPreviewController::scrollScript(1, 2));
+    QVERIFY(waitForScript(*preview_, QStringLiteral("getScrollPercentage() > 0.99")));
+    evaluate(*preview_, MarkdownPreviewController::scrollScript(0, 2));
+    QVERIFY(waitForScript(*preview_, QStringLiteral("getScrollPercentage() === 0")));
+    evaluate(*preview_, MarkdownPreviewController::scrollScript(0.5, 2));
+    const double middle = evaluate(*preview_, QStringLiteral("getScrollPercentage();")).toDouble();
+    QVERIFY2(middle > 0.3 && middle < 0.7, qPrintable(QString::number(middle)));
+}
+
+void PreviewPageTest::bodyReplacementRendersAgain()
+{
+    makePreview();
+    QVERIFY(loadPage(*preview_, QStringLiteral("# First\n")));
+    QVERIFY(preview_->previewURL());
+
+    QSignalSpy shown(preview_.get(), &MarkdownPreviewController::bodyShown);
+    QSignalSpy loads(preview_.get(), &MarkdownPreviewController::pageLoadFinished);
+    preview_->setSourceText(QStringLiteral("# Second\r\n\r\n`It's \"quoted\" \\ text` $x^2$\r\n\r\n"
+                                           "```mermaid\ngraph LR\n  A --> B\n```\n"));
+    preview_->refreshWithFullReload(false);
+    QVERIFY(shown.wait(20000));
+    QCOMPARE(loads.count(), 0); // the body only
+    QVERIFY(waitForScript(*preview_, QStringLiteral("document.querySelector('h1').textContent === 'Second'")));
+    QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelector('code').textContent")).toString(),
+             QStringLiteral("It's \"quoted\" \\ text"));
+    QVERIFY(waitForScript(*preview_, QStringLiteral("document.querySelectorAll('mjx-container').length === 1")));
+    QVERIFY(waitForScript(*preview_, QStringLiteral("document.querySelectorAll('div.mermaid svg').length === 1")));
+    QVERIFY2(preview_->page()->consoleErrors().isEmpty(), qPrintable(preview_->page()->consoleErrors().join('\n')));
+}
+
+void PreviewPageTest::emptyTextShowsAnEmptyPage()
+{
+    makePreview();
+    QVERIFY(loadPage(*preview_, QStringLiteral("# Something\n")));
+    const QString pageFile = preview_->previewURL()->toLocalFile();
+    QVERIFY(QFile::exists(pageFile));
+    preview_->setSourceText(QString());
+    preview_->refreshWithFullReload(false);
+    QVERIFY(!preview_->previewURL());
+    QVERIFY(waitForScript(*preview_, QStringLiteral("document.body === null || document.body.textContent === ''")));
+    QTRY_VERIFY(!QFile::exists(pageFile));
+}
+
+void PreviewPageTest::imagesComeFromAllowedFolders()
+{
+    writeImage(QDir(documents_->path()).filePath(QStringLiteral("inside.png")));
+    QDir(documents_->path()).mkpath(QStringLiteral("sub folder"));
+    writeImage(QDir(documents_->path()).filePath(QStringLiteral("sub folder/nested.png")));
+    QDir(elsewhere_->path()).mkpath(QStringLiteral("granted"));
+    const QString granted = QDir(elsewhere_->path()).filePath(QStringLiteral("granted/far.png"));
+    writeImage(granted);
+    const QString outside = QDir(elsewhere_->path()).filePath(QStringLiteral("outside.png"));
+    writeImage(outside);
+    QVERIFY(!BookmarkManager::shared()->add(
+        QUrl::fromLocalFile(QDir(elsewhere_->path()).filePath(QStringLiteral("granted")) + QLatin1Char('/'))));
+
+    makePreview();
+    const QString text = QStringLiteral("![a](inside.png)\n\n![b](sub%20folder/nested.png)\n\n![c](%1)\n\n"
+                                        "![d](%2)\n\n![e](../%3/outside.png)\n")
+                             .arg(granted, outside, QFileInfo(elsewhere_->path()).fileName());
+    QVERIFY(loadPage(*preview_, text));
+    const QString widths = QStringLiteral("Array.from(document.images).map(i => i.naturalWidth).join()");
+    QVERIFY2(waitForScript(*preview_, widths + QStringLiteral(" === '8,8,8,0,0'")),
+             qPrintable(evaluate(*preview_, widths).toString()));
+}
+
+void PreviewPageTest::hostileDocumentAchievesNothing()
+{
+    const QString secret = QDir(elsewhere_->path()).filePath(QStringLiteral("secret.png"));
+    writeImage(secret);
+    makePreview();
+    const QString text =
+        QStringLiteral("# Hostile\n\n"
+                       "<script>window.ranScript = true;</script>\n\n"
+                       "<img src=\"nothing.png\" onerror=\"window.ranHandler = true\">\n\n"
+                       "<img id=\"secret\" src=\"file://%1\">\n\n"
+                       "<img id=\"secret2\" src=\"%1\">\n\n"
+                       "<script>fetch('file://%1').then(() => { window.fetched = true; });</script>\n\n"
+                       "<iframe id=\"frame\" src=\"file://%1\"></iframe>\n\n"
+                       "<meta http-equiv=\"refresh\" content=\"0; url=file://%1\">\n\n"
+                       "<a id=\"local\" href=\"file://%1\">local</a> <a id=\"other\" href=\"other.md#part\">other</a>\n"
+                       "<div id=\"plugins\"><!--MD_PLUGINS--></div> <!--TITLE_CONTENT-->\n")
+            .arg(secret);
+    QVERIFY(loadPage(*preview_, text));
+    const QUrl page = preview_->page()->url();
+    QTest::qWait(1500);
+    QCOMPARE(
+        evaluate(*preview_, QStringLiteral("[window.ranScript, window.ranHandler, window.fetched].join()")).toString(),
+        QStringLiteral(",,"));
+    QCOMPARE(
+        evaluate(
+            *preview_,
+            QStringLiteral(
+                "document.getElementById('secret').naturalWidth + document.getElementById('secret2').naturalWidth"))
+            .toInt(),
+        0);
+    // A placeholder in the document stays text: no second copy of the
+    // page's scripts.
+    QCOMPARE(evaluate(*preview_, QStringLiteral("document.getElementById('plugins').children.length")).toInt(), 0);
+    QVERIFY(clickInPage(*preview_, QStringLiteral("document.getElementById('local')")));
+    QVERIFY(clickInPage(*preview_, QStringLiteral("document.getElementById('other')")));
+    QCOMPARE(preview_->page()->url(), page);
+    QVERIFY(opened_.isEmpty());
+
+    // The same document through a body replacement.
+    QSignalSpy shown(preview_.get(), &MarkdownPreviewController::bodyShown);
+    preview_->setSourceText(text + QStringLiteral("\nagain\n"));
+    preview_->refreshWithFullReload(false);
+    QVERIFY(shown.wait(20000));
+    QTest::qWait(500);
+    QCOMPARE(
+        evaluate(*preview_, QStringLiteral("[window.ranScript, window.ranHandler, window.fetched].join()")).toString(),
+        QStringLiteral(",,"));
+    QCOMPARE(preview_->page()->url(), page);
+}
+
+void PreviewPageTest::linksLeaveOnlyForTheWeb()
+{
+    makePreview();
+    QString text = QStringLiteral("[web](https://example.invalid/a) [mail](mailto:someone@example.invalid) "
+                                  "[note](#end) [other](ftp://example.invalid/x)\n\n");
+    for (int line = 0; line < 200; ++line)
+        text += QStringLiteral("Filler %1.\n\n").arg(line);
+    text += QStringLiteral("<p id=\"end\">The end.</p>\n");
+    QVERIFY(loadPage(*preview_, text));
+    const QUrl page = preview_->page()->url();
+    // Clicks of the user's (a scheme outside the web wants a user gesture).
+    for (int index = 0; index < 4; ++index)
+        QVERIFY(clickInPage(*preview_, QStringLiteral("document.querySelectorAll('a')[%1]").arg(index)));
+    QTRY_COMPARE(opened_.size(), 2);
+    QCOMPARE(opened_.at(0), QUrl(QStringLiteral("https://example.invalid/a")));
+    QCOMPARE(opened_.at(1), QUrl(QStringLiteral("mailto:someone@example.invalid")));
+    // The fragment scrolled the page, which stayed.
+    QVERIFY(waitForScript(*preview_, QStringLiteral("window.scrollY > 0")));
+    QCOMPARE(preview_->page()->url().adjusted(QUrl::RemoveFragment), page.adjusted(QUrl::RemoveFragment));
+}
+
+PREVIEW_TEST_MAIN(PreviewPageTest)
+#include "PreviewPageTest.moc"

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs the shell's user flows in real windows on a virtual X display and
+# keeps a picture of each screen they reach (the browser with its file
+# commands and locations, the conflict screen, the versions and their
+# preview, the alerts about text that could not be saved, the offer of text
+# typed before the app was killed, the title naming the document on screen
+# with its text holding the keyboard); checks that none
+# is blank. Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
+set -euo pipefail
+tests=$1
+output=$2
+source "$(dirname "${BASH_SOURCE[0]}")/../screenshot_session.sh"
+begin_screenshot_session
+mkdir -p "$output"
+rm -f "$output"/*.png
+export DIDUDUV_SCREENSHOT_DIR="$output" QT_QPA_PLATFORM=xcb
+xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
+  failedSaveIsShownAndKeepsTheWindow fullDiskKeepsTheFileAndTheText unsavedTextOfferedAtTheNextLaunch \
+  deletedDocumentKeepsItsText outsideChangeWithUnsavedEdits earlierVersionSavedAsANewDocument browserFileCommands \
+  browserLocationsBeyondTheDocumentsFolder typingOfferedAfterTheAppIsKilled titleAndKeyboardFollowTheDocumentOnScreen
+names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
+  browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard"
+# Only where the machine lets the test mount a small file system to fill.
+if [ -e "$output/full-disk.png" ]; then names="$names full-disk"; fi
+for name in $names; do
+  picture="$output/$name.png"
+  [ -s "$picture" ] || { echo "no screenshot $name" >&2; exit 1; }
+  colours=$(identify -format '%k' "$picture")
+  [ "$colours" -gt 16 ] || { echo "$name is blank ($colours colours)" >&2; exit 1; }
+done
+echo "shell screenshots ok: $output"
