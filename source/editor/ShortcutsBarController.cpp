@@ -279,7 +279,9 @@ void ShortcutsBarController::moveFocus(int key)
 
 bool ShortcutsBarController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != popup_ || event->type() != QEvent::KeyPress)
+    // The type first: while the popup is destroyed its children's removal
+    // passes here, and the pointer may not be read as the popup then.
+    if (event->type() != QEvent::KeyPress || watched != popup_)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
     const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
