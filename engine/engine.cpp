@@ -101,6 +101,7 @@ token *engine_parse(md_engine *e, size_t length) {
   }
   if (length > ENGINE_TEXT_LIMIT) return nullptr;  // the outline made a longer text
 
+  token_storage_expect_text(length);
   inline_steps *steps = inline_steps_begin(e, length);
   token *document = tokenize_and_parse_lines(e, length, steps);
   inline_steps_end(steps);

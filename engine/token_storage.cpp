@@ -50,6 +50,10 @@ namespace {
 // keeps its current slab between parses, so short texts pay for it once.
 constexpr uintptr_t SLAB_SIZE = 2 * 1024 * 1024;
 
+// Texts shorter than this make few tokens: their slabs take small pages.
+constexpr size_t HUGE_PAGE_TEXT = 64 * 1024;
+thread_local bool huge_slabs = true;
+
 // A slab lives at an address aligned to its size, so a token finds its slab
 // by masking its own address. The thread that carves from a slab (its owner)
 // counts the tokens it frees there itself, with no atomic operation; other
@@ -105,7 +109,7 @@ slab *next_slab() {
   void *memory = aligned_alloc(SLAB_SIZE, SLAB_SIZE);
   if (!memory) return nullptr;
 #ifdef MADV_HUGEPAGE
-  madvise(memory, SLAB_SIZE, MADV_HUGEPAGE);  // a hint: refused, it changes nothing
+  if (huge_slabs) madvise(memory, SLAB_SIZE, MADV_HUGEPAGE);  // a hint: refused, it changes nothing
 #endif
   slab *s = static_cast<slab *>(memory);
   s->shared.store(1, std::memory_order_relaxed);
@@ -203,6 +207,14 @@ inline __attribute__((always_inline)) void release(token *t, slab *owned) {
 }
 
 }  // namespace
+
+void token_storage_expect_text(size_t length) {
+#ifndef TOKEN_STORAGE_FROM_HEAP
+  huge_slabs = length >= HUGE_PAGE_TEXT;
+#else
+  (void)length;
+#endif
+}
 
 void engine_release_token_memory() {
   if (!recycling_depth) give_back_carving();  // never inside a parse of this thread

@@ -5,6 +5,7 @@
 #include "position_map.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -24,6 +25,15 @@ bool isBracketLike(uint16_t type)
 bool readsNext(uint16_t type) { return isBracketLike(type) || type == LONE_BACKSLASH; }
 
 bool isCodeBlock(uint16_t type) { return type == BLOCK_CODE_FENCED || type == BLOCK_CODE_INDENTED; }
+
+// A heading of the "# ..." form: one line, which ends every block open above
+// it, and which the lines after it cannot make anything else.
+bool isAtxHeading(uint16_t type) { return type >= BLOCK_H1 && type <= BLOCK_H6; }
+
+constexpr uint32_t noIndex = UINT32_MAX;
+
+// A type as a kept token's `previousType` holds it.
+uint16_t asPreviousType(uint16_t type) { return type < KeptToken::noType ? type : KeptToken::noType; }
 
 // Room for a kept token every three characters, more than most texts keep
 // (a denser one grows it). What stays unused of the reserve is never
@@ -225,6 +235,193 @@ void KeptParse::finish()
         links->shrink_to_fit();
     }
     codeBlocks_.shrink_to_fit();
+}
+
+TextEdit TextEdit::followedBy(qsizetype from, qsizetype removed, qsizetype added) const
+{
+    TextEdit joined = *this;
+    const qsizetype end = from + removed;
+    if (end > joined.newEnd) {
+        joined.oldEnd += end - joined.newEnd;
+        joined.newEnd = end;
+    }
+    joined.start = std::min(joined.start, from);
+    joined.newEnd += added - removed;
+    return joined;
+}
+
+bool KeptParse::updateForEdit(QStringView text, const TextEdit &edit, uint64_t extensions, uint64_t generation,
+                              qsizetype longestStretch)
+{
+    const KeptToken *root = this->root();
+    if (!root || !root->child() || edit.start < 0 || edit.start > edit.oldEnd || edit.oldEnd > sourceLength_
+        || edit.newEnd < edit.start || text.size() != sourceLength_ + edit.shift())
+        return false;
+    std::vector<uint32_t> blocks; // the top-level ones, by index
+    for (const KeptToken *block = root->child(); block; block = block->next())
+        blocks.push_back(uint32_t(block - root));
+    const auto startOf = [&](size_t block) { return qsizetype(tokens_[blocks[block]].start); };
+    // A heading that starts its line with its "#": one indented or after a
+    // quote's marker may be read otherwise once the lines above change.
+    // Positions before the edit are those of both texts; the heading after
+    // is looked up in the text after.
+    const auto isHeadingBlock = [&](size_t block) {
+        const KeptToken &heading = tokens_[blocks[block]];
+        const qsizetype at = heading.start >= edit.oldEnd ? heading.start + edit.shift() : heading.start;
+        return isAtxHeading(heading.type) && at < text.size() && text[at] == u'#' && (at == 0 || text[at - 1] == u'\n');
+    };
+
+    size_t edited = 0; // the block the edit starts in
+    while (edited + 1 < blocks.size() && startOf(edited + 1) <= edit.start)
+        ++edited;
+    std::optional<size_t> before;
+    for (size_t block = edited; block-- > 0;)
+        if (isHeadingBlock(block)) {
+            before = block;
+            break;
+        }
+    // The heading after must lie wholly after the edit, the line end before
+    // it included.
+    std::optional<size_t> after;
+    for (size_t block = edited + 1; block < blocks.size(); ++block)
+        if (startOf(block) > edit.oldEnd && isHeadingBlock(block)) {
+            after = block;
+            break;
+        }
+    if (!before && !after)
+        return false;
+    const qsizetype stretchStart = before ? startOf(*before) : 0;
+    // The heading after is parsed too, with what follows it up to the next
+    // block, so that the stretch's parse tells what it is.
+    const qsizetype oldStretchEnd = after && *after + 1 < blocks.size() ? startOf(*after + 1) : sourceLength_;
+    const qsizetype stretchEnd = oldStretchEnd + edit.shift();
+    if (stretchEnd - stretchStart > longestStretch || stretchEnd < stretchStart)
+        return false;
+
+    // Metadata is read from the first line up to the first empty line: a
+    // stretch after one holds none.
+    if (stretchStart > 0 && !text.first(stretchStart).startsWith(u'\n') && !text.first(stretchStart).contains(u"\n\n"))
+        return false;
+    const uint64_t stretchExtensions = stretchStart > 0 ? extensions | ext::no_metadata : extensions;
+    std::unique_ptr<KeptParse> stretch;
+    if (auto made =
+            MarkdownParse::fromEditorText(text.sliced(stretchStart, stretchEnd - stretchStart), stretchExtensions))
+        stretch = takenFrom(*made);
+    MarkdownParse::releaseTokenMemory();
+    if (stretchEnd > stretchStart && (!stretch || !stretch->root()))
+        return false;
+
+    // The stretch's blocks taken: those before the heading after.
+    uint32_t taken = 1;
+    uint32_t lastTaken = 0;
+    if (stretch && stretch->root()) {
+        const KeptToken *stretchRoot = stretch->root();
+        taken = uint32_t(stretch->tokens_.size());
+        const KeptToken *heading = after ? &tokens_[blocks[*after]] : nullptr;
+        const qsizetype headingAt = heading ? heading->start + edit.shift() - stretchStart : -1;
+        bool found = false;
+        for (const KeptToken *block = stretchRoot->child(); block; block = block->next()) {
+            if (heading && qsizetype(block->start) >= headingAt) {
+                if (qsizetype(block->start) != headingAt || block->type != heading->type || block->len != heading->len)
+                    return false;
+                taken = uint32_t(block - stretchRoot);
+                found = true;
+                break;
+            }
+            lastTaken = uint32_t(block - stretchRoot);
+        }
+        if (heading && !found)
+            return false;
+    } else if (after) {
+        return false;
+    }
+
+    const size_t firstReplaced = before.value_or(0);
+    splice(blocks[firstReplaced], after ? blocks[*after] : uint32_t(tokens_.size()),
+           firstReplaced > 0 ? blocks[firstReplaced - 1] : noIndex, stretch.get(), taken, lastTaken, stretchStart,
+           edit.shift());
+    sourceLength_ = text.size();
+    generation_ = generation;
+    return true;
+}
+
+void KeptParse::splice(uint32_t from, uint32_t to, uint32_t previous, const KeptParse *stretch, uint32_t taken,
+                       uint32_t lastTaken, qsizetype stretchStart, qsizetype shift)
+{
+    // The stretch's tokens from its first block up to `taken`, its root aside.
+    const uint32_t added = stretch ? taken - 1 : 0;
+    const uint32_t removed = to - from;
+    const size_t oldSize = tokens_.size();
+    if (added > removed) {
+        tokens_.resize(oldSize + added - removed);
+        std::move_backward(tokens_.begin() + to, tokens_.begin() + qsizetype(oldSize), tokens_.end());
+    } else if (added < removed) {
+        std::move(tokens_.begin() + to, tokens_.end(), tokens_.begin() + from + added);
+        tokens_.resize(oldSize - (removed - added));
+    }
+    if (stretch)
+        std::copy_n(stretch->tokens_.begin() + 1, added, tokens_.begin() + from);
+    for (uint32_t i = from; i < from + added; ++i)
+        tokens_[i].start += uint32_t(stretchStart);
+    const uint32_t tail = from + added;
+    for (size_t i = tail; i < tokens_.size(); ++i)
+        tokens_[i].start = uint32_t(qsizetype(tokens_[i].start) + shift);
+    // The document ends where its last line does: in the stretch when the
+    // stretch runs to the end.
+    if (tail < tokens_.size())
+        tokens_[0].len = uint32_t(qsizetype(tokens_[0].len) + shift);
+    else
+        tokens_[0].len = uint32_t(stretchStart + (stretch ? qsizetype(stretch->tokens_[0].len) : 0));
+
+    // The top-level chain through the new blocks.
+    const uint32_t next = tail < tokens_.size() ? tail : noIndex;
+    uint32_t last = previous;
+    if (added > 0) {
+        tokens_[from].previousType = previous != noIndex ? asPreviousType(tokens_[previous].type) : KeptToken::noType;
+        if (previous != noIndex)
+            tokens_[previous].nextOffset = from - previous;
+        last = from + lastTaken - 1;
+    }
+    if (last != noIndex)
+        tokens_[last].nextOffset = next != noIndex ? next - last : 0;
+    if (next != noIndex)
+        tokens_[next].previousType = last != noIndex ? asPreviousType(tokens_[last].type) : KeptToken::noType;
+    tokens_[0].hasChild = tokens_.size() > 1;
+
+    // Links and code blocks: those of the tokens replaced go, the stretch's
+    // come, those after move with their tokens.
+    const auto moved = [&](uint32_t index) { return index >= to ? index + added - removed : index; };
+    const auto isTaken = [&](uint32_t index) { return index >= 1 && index < 1 + added; };
+    for (auto [links, stretchLinks] : {std::pair{&labels_, stretch ? &stretch->labels_ : nullptr},
+                                       std::pair{&taskMarkers_, stretch ? &stretch->taskMarkers_ : nullptr},
+                                       std::pair{&mates_, stretch ? &stretch->mates_ : nullptr}}) {
+        Links spliced;
+        spliced.reserve(links->size());
+        for (const auto &[source, target] : *links)
+            if (source < from)
+                spliced.emplace_back(source, target);
+        if (stretchLinks)
+            for (const auto &[source, target] : *stretchLinks)
+                if (isTaken(source) && isTaken(target))
+                    spliced.emplace_back(source - 1 + from, target - 1 + from);
+        for (const auto &[source, target] : *links)
+            if (source >= to)
+                spliced.emplace_back(moved(source), moved(target));
+        *links = std::move(spliced);
+    }
+    std::vector<uint32_t> codeBlocks;
+    codeBlocks.reserve(codeBlocks_.size());
+    for (const uint32_t index : codeBlocks_)
+        if (index < from)
+            codeBlocks.push_back(index);
+    if (stretch)
+        for (const uint32_t index : stretch->codeBlocks_)
+            if (isTaken(index))
+                codeBlocks.push_back(index - 1 + from);
+    for (const uint32_t index : codeBlocks_)
+        if (index >= to)
+            codeBlocks.push_back(moved(index));
+    codeBlocks_ = std::move(codeBlocks);
 }
 
 const KeptToken *KeptParse::find(const Links &links, const KeptToken *from) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringView>
 #include <QtGlobal>
 
 // The engine's tokens and their types, which the kept ones mirror.
@@ -12,6 +13,20 @@
 #include <vector>
 
 class MarkdownParse;
+
+// Where a text changed, in characters: the text before and the text after
+// agree up to `start`, and from `oldEnd` in the one before on with from
+// `newEnd` in the one after on.
+struct TextEdit {
+    qsizetype start = 0;
+    qsizetype oldEnd = 0;
+    qsizetype newEnd = 0;
+
+    qsizetype shift() const { return newEnd - oldEnd; }
+    // This edit, then `removed` characters at `from` of the text it left
+    // replaced by `added` ones: the two as one.
+    TextEdit followedBy(qsizetype from, qsizetype removed, qsizetype added) const;
+};
 
 // One token of a KeptParse: the engine token's type, place and pairing, in
 // 16 bytes instead of the engine's 64. Tokens lie in the order of a walk
@@ -101,6 +116,18 @@ public:
     // `hasMate`.
     const KeptToken *mateOf(const KeptToken *t) const { return find(mates_, t); }
 
+    // Brings the parse up to date with an edit of its text, parsing again
+    // only the stretch the edit can reach: from the heading ("# ...", at the
+    // top level) before the edited block to the first such heading after the
+    // edit, which must still be one, with the same extent; what lies before
+    // and after is moved, not parsed. Returns false, changing nothing, where
+    // no such headings bound the edit, the stretch is longer than
+    // `longestStretch` characters, or the heading after is no longer one (a
+    // fence or a comment opened above it): the whole text is parsed then.
+    // `text` is the text after the edit, `extensions` those of the parse.
+    bool updateForEdit(QStringView text, const TextEdit &edit, uint64_t extensions, uint64_t generation,
+                       qsizetype longestStretch);
+
     // Whether its memory serves a parse of a text of the length, as a spare:
     // when the texts are about as long.
     bool servesAsSpareFor(qsizetype sourceLength) const;
@@ -125,6 +152,13 @@ private:
                                                std::unique_ptr<KeptParse> spare);
     void finish();
     const KeptToken *find(const Links &links, const KeptToken *from) const;
+    // Puts the tokens of `stretch` (a parse of the text from `stretchStart`
+    // on) up to index `taken` in place of those from `from` to `to`, the
+    // top-level blocks between `previous` and the block at `to`, whose
+    // tokens and all after move by `shift` characters; `lastTaken` is the
+    // index of the stretch's last top-level block taken.
+    void splice(uint32_t from, uint32_t to, uint32_t previous, const KeptParse *stretch, uint32_t taken,
+                uint32_t lastTaken, qsizetype stretchStart, qsizetype shift);
 
     uint64_t generation_ = 0;
     qsizetype sourceLength_ = 0;

@@ -109,8 +109,7 @@ void shiftTree(token *root, uint64_t shift)
 
 } // namespace
 
-std::unique_ptr<MarkdownParse> MarkdownParse::fromEditorText(const QString &text, uint64_t extensions,
-                                                             uint64_t generation)
+std::unique_ptr<MarkdownParse> MarkdownParse::fromEditorText(QStringView text, uint64_t extensions, uint64_t generation)
 {
     if (text.isEmpty())
         return nullptr;
@@ -118,7 +117,7 @@ std::unique_ptr<MarkdownParse> MarkdownParse::fromEditorText(const QString &text
     // as a character. The text is parsed without it and the tree moved by
     // one, so that offsets stay positions of the editor's text.
     const bool byteOrderMark = text.front() == QChar::ByteOrderMark;
-    DString *source = placeholderSourceFor(QStringView(text).sliced(byteOrderMark ? 1 : 0));
+    DString *source = placeholderSourceFor(text.sliced(byteOrderMark ? 1 : 0));
     std::unique_ptr<MarkdownParse> parse = parseSource(source, extensions, generation);
     if (parse && byteOrderMark) {
         if (parse->engine_->root)

@@ -54,7 +54,7 @@ public:
     // position of `text`, whatever the text holds (a leading byte-order
     // mark, NUL characters, unpaired surrogates). Empty text (or one beyond
     // ENGINE_TEXT_LIMIT) gives none.
-    static std::unique_ptr<MarkdownParse> fromEditorText(const QString &text, uint64_t extensions,
+    static std::unique_ptr<MarkdownParse> fromEditorText(QStringView text, uint64_t extensions,
                                                          uint64_t generation = 0);
 
     uint64_t generation() const { return generation_; }

@@ -7,6 +7,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRawFont>
@@ -146,12 +147,20 @@ void FontManager::installFontSubstitutions()
 
 bool FontManager::isFamilyAvailable(const QString &family)
 {
+    // Asked whenever text is styled; a family the font database lacks is
+    // looked up slowly, and the program adds no fonts while it runs.
+    static QMutex mutex;
+    static QHash<QString, bool> known;
+    const QMutexLocker locker(&mutex);
+    if (const auto found = known.constFind(family); found != known.constEnd())
+        return *found;
     installFontSubstitutions();
-    if (QFontDatabase::hasFamily(family))
-        return true;
     const QStringList substitutes = QFont::substitutes(family);
-    return std::any_of(substitutes.begin(), substitutes.end(),
+    const bool available = QFontDatabase::hasFamily(family)
+        || std::any_of(substitutes.begin(), substitutes.end(),
                        [](const QString &name) { return QFontDatabase::hasFamily(name); });
+    known.insert(family, available);
+    return available;
 }
 
 QFont FontManager::withSize(QFont font, float size)

@@ -29,6 +29,15 @@ namespace {
 // Up to this many characters a parse fits in a frame, restyle included.
 constexpr qsizetype defaultBackgroundParseThreshold = 320 * 1024;
 
+// In a text parsed on the GUI thread, an edit between two headings is parsed
+// again alone when the stretch between them is at most this long (about a
+// millisecond); the whole text is parsed otherwise. A longer text keeps its
+// GUI thread free of any parse: moving the tokens after the edit and
+// renumbering lists over a megabyte would take the better part of a frame.
+constexpr qsizetype longestStretchParsedAgain = 64 * 1024;
+
+constexpr uint64_t parseExtensions = ext::highlighter_set;
+
 // Parses of large texts (and the freeing of what they keep) run here, one at
 // a time, never behind other work of the program. Never destroyed: a parse
 // still running when the program ends is simply dropped.
@@ -50,7 +59,7 @@ std::unique_ptr<KeptParse> keptParseOf(const QString &text, quint64 generation, 
                                        std::unique_ptr<KeptParse> spare)
 {
     std::unique_ptr<KeptParse> kept;
-    if (std::unique_ptr<MarkdownParse> made = MarkdownParse::fromEditorText(text, ext::highlighter_set, generation)) {
+    if (std::unique_ptr<MarkdownParse> made = MarkdownParse::fromEditorText(text, parseExtensions, generation)) {
         kept = KeptParse::takenFrom(*made, std::move(spare));
         *codeBlocks = TokenStyler::codeBlocksOf(*kept);
     }
@@ -158,6 +167,8 @@ void MarkdownHighlighter::dropParse()
     if (parse_)
         keepAsSpare(std::move(parse_));
     parsedText_.clear();
+    parseFollowsEdits_ = false;
+    editSinceParse_.reset();
 }
 
 void MarkdownHighlighter::keepAsSpare(std::unique_ptr<KeptParse> parse)
@@ -191,8 +202,18 @@ void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAd
     const bool sameBlocks = blockCount == lastBlockCount_;
     lastBlockCount_ = blockCount;
     ++generation_;
-    dropParse();
-    updateText(from, charsRemoved, charsAdded);
+    // A parse that can be brought up to date with the edits since stays;
+    // otherwise it goes now. Its text goes either way, before the text kept
+    // here changes, which then changes in place instead of being copied.
+    parsedText_.clear();
+    if (text_.size() > backgroundParseThreshold_)
+        dropParse();
+    if (parseFollowsEdits_) {
+        const TextEdit edit = editSinceParse_.value_or(TextEdit{from, from, from});
+        editSinceParse_ = edit.followedBy(from, charsRemoved, charsAdded);
+    }
+    if (!updateText(from, charsRemoved, charsAdded))
+        parseFollowsEdits_ = false;
     shiftFormats(from, charsRemoved, charsAdded, sameBlocks);
 
     const QTextBlock first = document->findBlock(from);
@@ -209,7 +230,7 @@ void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAd
     scheduleProcessing();
 }
 
-void MarkdownHighlighter::updateText(int from, int charsRemoved, int charsAdded)
+bool MarkdownHighlighter::updateText(int from, int charsRemoved, int charsAdded)
 {
     // The text kept beside the document takes the same change, so that a
     // parse starts without copying the whole text out of the document.
@@ -231,11 +252,13 @@ void MarkdownHighlighter::updateText(int from, int charsRemoved, int charsAdded)
     }
     if (from > text_.size()) {
         text_ = view()->layoutText();
-        return;
+        return false;
     }
     text_.replace(from, std::min<qsizetype>(charsRemoved, text_.size() - from), added);
-    if (text_.size() != length)
-        text_ = view()->layoutText();
+    if (text_.size() == length)
+        return true;
+    text_ = view()->layoutText();
+    return false;
 }
 
 void MarkdownHighlighter::shiftFormats(int from, int charsRemoved, int charsAdded, bool withinBlock)
@@ -310,6 +333,11 @@ void MarkdownHighlighter::processPendingChanges()
         renumberPending_ = false;
         return;
     }
+    if (updateParseForEdits()) {
+        afterParse();
+        return;
+    }
+    dropParse(); // its memory goes to the new parse
     if (length <= backgroundParseThreshold_) {
         parseNow();
         afterParse();
@@ -326,6 +354,19 @@ void MarkdownHighlighter::parseNow()
     if (!parse)
         return;
     install(std::move(parse), std::move(text), std::move(blocks));
+}
+
+bool MarkdownHighlighter::updateParseForEdits()
+{
+    if (!parse_ || !parseFollowsEdits_ || !editSinceParse_ || text_.size() > backgroundParseThreshold_
+        || !parse_->updateForEdit(text_, *editSinceParse_, parseExtensions, generation_, longestStretchParsedAgain))
+        return false;
+    editSinceParse_.reset();
+    parsedText_ = text_;
+    ++stamp_;
+    view()->setCodeBlocks(TokenStyler::codeBlocksOf(*parse_));
+    emit parseUpdated();
+    return true;
 }
 
 void MarkdownHighlighter::startBackgroundParse()
@@ -383,6 +424,8 @@ void MarkdownHighlighter::install(std::unique_ptr<KeptParse> parse, QString text
     retire(std::move(parse_), backgroundParseThreshold_);
     parse_ = std::move(parse);
     parsedText_ = std::move(text);
+    parseFollowsEdits_ = true;
+    editSinceParse_.reset();
     ++stamp_;
     view()->setCodeBlocks(std::move(codeBlocks));
     emit parseUpdated();

@@ -24,16 +24,19 @@ class StyleCanvas;
 struct CodeBlockItem;
 struct StylingContext;
 
-// Styles the editor's text from the engine's token tree. After every change
-// of characters the whole text is parsed again; the parse is kept until the
-// next change, in the compact form of KeptParse (the engine's own tree is
-// freed in the walk that makes it), and is the one the outline and list
-// renumbering read. Only what is on screen is restyled (joined with the
+// Styles the editor's text from the engine's token tree. After a change of
+// characters between two headings, in a text parsed on the GUI thread, the
+// stretch between them is parsed again and put in place in the parse kept
+// (KeptParse::updateForEdit); after other changes the whole text is parsed
+// again. The parse is kept between changes,
+// in the compact form of KeptParse (the engine's own tree is freed in the
+// walk that makes it), and is the one the outline and list renumbering
+// read. Only what is on screen is restyled (joined with the
 // edited paragraph when the two meet); blocks styled from an older parse
 // are restyled from the kept parse when they come into view.
 //
-// Texts up to backgroundParseThreshold() characters are parsed at once on
-// the GUI thread. Longer ones are parsed on a worker thread, one parse at a
+// Texts up to backgroundParseThreshold() characters are parsed whole at once
+// on the GUI thread. Longer ones are parsed on a worker thread, one parse at a
 // time: a change made meanwhile starts one more parse when the current one
 // ends, and a parse is applied only while the text is still the one it was
 // made from.
@@ -145,7 +148,8 @@ private:
     std::unique_ptr<KeptParse> takeSpare(qsizetype length);
     TextRange editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const;
     void afterParse();
-    void updateText(int from, int charsRemoved, int charsAdded);
+    bool updateText(int from, int charsRemoved, int charsAdded);
+    bool updateParseForEdits();
     void shiftFormats(int from, int charsRemoved, int charsAdded, bool withinBlock);
     StylingContext stylingContext() const;
     void flush(const StyleCanvas &canvas, const StylingContext &context);
@@ -163,6 +167,10 @@ private:
     // The text as saved, kept in step with the document by its changes.
     QString text_;
     QString parsedText_;
+    // Whether parse_ is the parse of the text before editSinceParse_ (of
+    // the text now, when there is no edit), and so can be brought up to date.
+    bool parseFollowsEdits_ = false;
+    std::optional<TextEdit> editSinceParse_;
     quint64 generation_ = 1;
     // Blocks styled with another stamp are stale; a new parse or a new look
     // raises it.

@@ -12,6 +12,7 @@
 #include "token.h"
 #include "token_types.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <utility>
@@ -266,6 +267,96 @@ private slots:
                      GoToMenuViewController::parseDataForTableOfContentsMenu(text, whole.get()));
         }
         QVERIFY(keptBytes < wholeBytes * 9 / 10);
+    }
+
+    // A parse brought up to date with edits, parsing again only the stretch
+    // between the headings around them, is the parse of the whole text after
+    // them, whatever the edits open or close (fences, comments, HTML, lists,
+    // setext underlines, metadata); where it cannot be, it is left as it
+    // was and the whole text is parsed.
+    void editedStretchesParseAsTheWholeText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QString sections;
+        for (qsizetype i = 0; i < samples().size(); ++i)
+            sections += QStringLiteral("# Section %1\n\n").arg(i) + samples()[i] + QStringLiteral("\n");
+        const QString tricky = QStringLiteral(
+            "## Blocks\n<!--\na comment\n\n# inside it\n-->\n\n<div>\n# in html\n</div>\n\n"
+            "- item\n\n  more of it\n# Close ###\n> # quoted heading\n- # listed heading\n#tag and # not\n"
+            "Under\n---\n\n    code\n\n    more code\n## Table\n| a | b |\n|---|---|\n| 1 | 2 |\n"
+            "### End\nlast line");
+        QTest::newRow("sections") << sections + tricky;
+        QTest::newRow("metadata first") << QStringLiteral("title: T\nauthor: A\n\n") + tricky + sections;
+        QTest::newRow("byte-order mark, unclosed fence")
+            << QStringLiteral("\uFEFF# A\ntext\n\n") + sections + QStringLiteral("```\nopen\n# B\n") + tricky;
+    }
+    void editedStretchesParseAsTheWholeText()
+    {
+        QFETCH(QString, text);
+        static const QStringList insertions{
+            QStringLiteral("\n"),   QStringLiteral("\n\n"),  QStringLiteral("#"),       QStringLiteral("# "),
+            QStringLiteral("```"),  QStringLiteral("```\n"), QStringLiteral("<!--"),    QStringLiteral("-->"),
+            QStringLiteral("- "),   QStringLiteral("> "),    QStringLiteral("    "),    QStringLiteral("*"),
+            QStringLiteral("**"),   QStringLiteral("["),     QStringLiteral("]"),       QStringLiteral("("),
+            QStringLiteral("|"),    QStringLiteral("---\n"), QStringLiteral("===\n"),   QStringLiteral("word "),
+            QStringLiteral(":"),    QStringLiteral("1. "),   QStringLiteral("<div>\n"), QStringLiteral("`"),
+            QStringLiteral("[ ] "), QStringLiteral("$"),     QStringLiteral("😀"),       QStringLiteral("x: y\n"),
+        };
+        QRandomGenerator random(29);
+        const auto parseOf = [](const QString &whole, quint64 generation) {
+            auto made = MarkdownParse::fromEditorText(whole, ext::highlighter_set, generation);
+            return made ? KeptParse::takenFrom(*made) : nullptr;
+        };
+        std::unique_ptr<KeptParse> kept = parseOf(text, 1);
+        int spliced = 0;
+        const int rounds = 1500;
+        for (int round = 0; round < rounds; ++round) {
+            // One to three edits, as the document reports them, then the update.
+            std::optional<TextEdit> edit;
+            const QString before = text;
+            for (int count = 1 + int(random.bounded(3)); count > 0; --count) {
+                const auto from = qsizetype(random.bounded(int(text.size()) + 1));
+                const qsizetype removed =
+                    random.bounded(3) == 0 ? std::min<qsizetype>(text.size() - from, 1 + random.bounded(12)) : 0;
+                QString added = removed > 0 && random.bounded(2) == 0
+                    ? QString()
+                    : insertions[qsizetype(random.bounded(int(insertions.size())))];
+                // A surrogate pair is never cut.
+                if ((from > 0 && text[from].isLowSurrogate())
+                    || (from + removed < text.size() && text[from + removed].isLowSurrogate()))
+                    continue;
+                text.replace(from, removed, added);
+                edit = edit ? edit->followedBy(from, removed, added.size())
+                            : TextEdit{from, from, from}.followedBy(from, removed, added.size());
+            }
+            if (!edit)
+                continue;
+            const quint64 generation = quint64(round) + 2;
+            std::unique_ptr<KeptParse> whole = parseOf(text, generation);
+            if (!kept || !whole) {
+                kept = std::move(whole);
+                continue;
+            }
+            const std::unique_ptr<KeptParse> unchanged = parseOf(before, 1);
+            if (kept->updateForEdit(text, *edit, ext::highlighter_set, generation, text.size())) {
+                ++spliced;
+                const QString context = QStringLiteral("round %1, edit %2-%3/%4")
+                                            .arg(round)
+                                            .arg(edit->start)
+                                            .arg(edit->oldEnd)
+                                            .arg(edit->newEnd);
+                QVERIFY2(differenceBetween(*kept, *whole).isEmpty(),
+                         qPrintable(context + QStringLiteral(": ") + differenceBetween(*kept, *whole)));
+                QCOMPARE(rangesOf(TokenStyler::codeBlocksOf(*kept)), rangesOf(TokenStyler::codeBlocksOf(*whole)));
+                QCOMPARE(kept->sourceLength(), text.size());
+                QCOMPARE(kept->generation(), generation);
+                continue; // the next edits update this parse again
+            }
+            QCOMPARE(differenceBetween(*kept, *unchanged), QString());
+            kept = std::move(whole);
+        }
+        // Most edits lie between headings.
+        QVERIFY2(spliced > rounds / 3, qPrintable(QString::number(spliced)));
     }
 };
 

@@ -5,6 +5,7 @@
 #include "settings/PreferenceKeys.h"
 #include "settings/ThemeManager.h"
 #include "textview/BlockStyle.h"
+#include "textview/CodeBlockItem.h"
 #include "textview/FileAccessProbe.h"
 #include "textview/LayoutManager.h"
 #include "textview/MarkdownHighlighter.h"
@@ -192,6 +193,74 @@ private slots:
         QCOMPARE(current, QList<bool>{true});
         QVERIFY(formatAt(*view, 2)->fontItalic());
         QVERIFY(!highlighter->isParsing());
+    }
+
+    // Typing between headings parses the stretch between them again; what
+    // the screen shows is what a parse of the whole text shows, whether the
+    // keys stay in a paragraph, open a fence over the heading after, close
+    // it, or make and unmake a heading.
+    void editsBetweenHeadingsStyleAsTheWholeText()
+    {
+        const auto looks = [](TextView &textView) {
+            QStringList blocks;
+            for (QTextBlock block = textView.document()->begin(); block.isValid(); block = block.next()) {
+                QString line = block.text() + QLatin1Char('|');
+                for (const QTextLayout::FormatRange &range : block.layout()->formats())
+                    line += QStringLiteral("%1+%2:%3%4%5 ")
+                                .arg(range.start)
+                                .arg(range.length)
+                                .arg(range.format.fontWeight())
+                                .arg(range.format.fontItalic() ? QStringLiteral("i") : QString())
+                                .arg(range.format.foreground().color().name());
+                blocks << line;
+            }
+            QStringList codeBlocks;
+            for (const CodeBlockItem &item : textView.codeBlocks())
+                codeBlocks << QStringLiteral("%1+%2").arg(item.range.location).arg(item.range.length);
+            return blocks.join(QLatin1Char('\n')) + QStringLiteral("\ncode: ") + codeBlocks.join(QLatin1Char(' '));
+        };
+        // The same text in a view of its own, parsed whole once.
+        const auto looksOfWholeParse = [&] {
+            TextView whole;
+            whole.resize(view->size());
+            whole.show();
+            whole.setText(view->text());
+            whole.markdownHighlighter()->waitForParse();
+            QCoreApplication::processEvents();
+            return looks(whole);
+        };
+        view->resize(700, 1000); // all of it on screen, and so styled
+        view->setText(QStringLiteral("# One\n\nSome *text* here.\n\n## Two\n\nA `code` span.\n\n"
+                                     "# Three\n\n- item\n\n# Four\n\nend\n"));
+        MarkdownHighlighter *highlighter = view->markdownHighlighter();
+        QVERIFY(highlighter->waitForParse());
+        const int second = int(view->text().indexOf(QStringLiteral("A `code`")));
+        const QList<std::pair<int, QString>> edits{
+            {second, QStringLiteral("**bold** ")}, // within a paragraph
+            {second, QStringLiteral("```\n")},     // a fence over the headings after
+            {-1, QStringLiteral("```\n")},         // closed again, before "# Three"
+            {second, QStringLiteral("# ")},        // a heading made
+        };
+        int typed = 0;
+        for (const auto &[at, keys] : edits) {
+            QTextCursor cursor(view->document());
+            cursor.setPosition(at >= 0 ? at : int(view->text().indexOf(QStringLiteral("# Three"))));
+            view->setTextCursor(cursor);
+            for (const QChar key : keys) {
+                QTest::keyClicks(view.get(), QString(key) == QStringLiteral("\n") ? QString() : QString(key));
+                if (key == QLatin1Char('\n'))
+                    QTest::keyClick(view.get(), Qt::Key_Return);
+                QVERIFY(highlighter->currentParse());
+                QCOMPARE(looks(*view), looksOfWholeParse());
+                ++typed;
+            }
+        }
+        // And back out, a key at a time.
+        for (; typed > 0; --typed) {
+            view->undo();
+            QVERIFY(highlighter->waitForParse());
+        }
+        QCOMPARE(looks(*view), looksOfWholeParse());
     }
 
     // Renumbering is part of the edit that caused it: one undo takes both
