@@ -5,7 +5,9 @@
 #include "position_map.h"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -25,6 +27,19 @@ bool isBracketLike(uint16_t type)
 bool readsNext(uint16_t type) { return isBracketLike(type) || type == LONE_BACKSLASH; }
 
 bool isCodeBlock(uint16_t type) { return type == BLOCK_CODE_FENCED || type == BLOCK_CODE_INDENTED; }
+
+// Blocks styled from their text, whose children are read no further than
+// the first (a fence line) and the last (the closing fence).
+bool isReadAtItsEnds(uint16_t type) { return isCodeBlock(type) || type == BLOCK_HTML; }
+
+// Whether a fence line names a language whose code is styled from its
+// tokens (formulas, diagrams), in any case.
+bool namesTokenStyledCode(const char *line, size_t length)
+{
+    std::string lower(line, length);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return lower.find("latex") != std::string::npos || lower.find("mermaid") != std::string::npos;
+}
 
 // A heading of the "# ..." form: one line, which ends every block open above
 // it, and which the lines after it cannot make anything else.
@@ -76,16 +91,19 @@ public:
 private:
     static constexpr uint32_t none = UINT32_MAX;
 
-    // A chain being kept: its next engine token (for a walk of our own), the
-    // last one kept, the type of the last one read, whether its leaves are
-    // all kept, whether it lies among the blocks (where code blocks are
-    // listed), and where its own links start in links_.
+    // A chain being kept: its next engine token (for a walk of our own), its
+    // first and last ones kept, the type of the last one read, whether its
+    // leaves are all kept, whether only its first and last tokens are,
+    // whether it lies among the blocks (where code blocks are listed), and
+    // where its own links start in links_.
     struct Chain {
         token *next;
+        uint32_t first;
         uint32_t previous;
         uint16_t lastType;
         uint16_t parentType;
         bool keepLeaves;
+        bool keepEnds;
         bool amongBlocks;
         size_t links;
     };
@@ -108,6 +126,11 @@ private:
         chain.lastType = t->type < KeptToken::noType ? t->type : KeptToken::noType;
         if (leftOut(chain, t, previousType))
             return;
+        if (chain.keepEnds && chain.previous != none && chain.previous != chain.first) {
+            // The token kept last is not the chain's last after all.
+            dropFrom(chain.previous);
+            chain.previous = chain.first;
+        }
         const auto index = uint32_t(tokens.size());
         KeptToken kept{};
         kept.start = t->start;
@@ -121,6 +144,12 @@ private:
             tokens[chain.previous].nextOffset = index - chain.previous;
         tokens.push_back(kept);
         const bool firstOfChain = chain.previous == none;
+        if (firstOfChain) {
+            chain.first = index;
+            if (chain.keepEnds && chain.parentType == BLOCK_CODE_FENCED
+                && namesTokenStyledCode(parse_.source() + t->start, t->len))
+                chain.keepEnds = false;
+        }
         chain.previous = index;
         for (size_t i = chain.links; i < links_.size(); ++i)
             if (links_[i].to == t) {
@@ -153,8 +182,25 @@ private:
 
     void open(token *first, bool keepLeaves, bool amongBlocks, uint16_t parentType = DOCUMENT)
     {
-        chains_.push_back({first, none, KeptToken::noType, parentType, keepLeaves || leaves_ == Leaves::all,
-                           amongBlocks, links_.size()});
+        const bool all = leaves_ == Leaves::all;
+        chains_.push_back({first, none, none, KeptToken::noType, parentType, keepLeaves || all,
+                           !all && isReadAtItsEnds(parentType), amongBlocks, links_.size()});
+    }
+
+    // Takes back the tokens from `cut` on (a token and all below it, the
+    // last kept) with their links: those made since it was kept, which lead
+    // to it or further.
+    void dropFrom(uint32_t cut)
+    {
+        kept_.tokens_.resize(cut);
+        for (Links *links : {&kept_.labels_, &kept_.taskMarkers_, &kept_.mates_})
+            while (!links->empty() && links->back().second >= cut)
+                links->pop_back();
+        while (!kept_.codeBlocks_.empty() && kept_.codeBlocks_.back() >= cut)
+            kept_.codeBlocks_.pop_back();
+        const auto pending = links_.begin() + qsizetype(chains_.back().links);
+        links_.erase(std::remove_if(pending, links_.end(), [cut](const Link &link) { return link.from >= cut; }),
+                     links_.end());
     }
 
     // Whether the token is a leaf of text or a line end that no reader can

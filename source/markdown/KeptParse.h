@@ -82,10 +82,13 @@ inline const KeptToken *childOf(const KeptToken *t) { return t->child(); }
 // parentheses, a code block or its fence line, comes right after brackets,
 // an image, parentheses or a lone backslash, is paired, or follows a task
 // box in its chain. A token's `previousType` is that of the engine's
-// previous token all the same, left out or not.
+// previous token all the same, left out or not. Code blocks and HTML blocks
+// are styled from their text: of their children, only the first (a fence
+// line, with all below it) and the last (the closing fence) are kept, a
+// third of the tokens in a technical text.
 class KeptParse {
 public:
-    // Which leaves of text and line ends are kept.
+    // Which tokens are kept: those read, or all of them.
     enum class Leaves { read, all };
 
     // The tree of the parse, from the chain `first` (its root when none).

@@ -137,8 +137,8 @@ void MarkdownHighlighter::activate()
         return;
     connect(document(), &QTextDocument::contentsChange, this, &MarkdownHighlighter::contentsChange);
     lastBlockCount_ = document()->blockCount();
-    text_ = view()->layoutText();
     isActive_ = true;
+    keepTextInStep();
 }
 
 void MarkdownHighlighter::deactivate()
@@ -150,6 +150,7 @@ void MarkdownHighlighter::deactivate()
     dropParse();
     retire(std::move(spare_), backgroundParseThreshold_);
     text_.clear();
+    textKept_ = false;
     isActive_ = false;
 }
 
@@ -206,14 +207,20 @@ void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAd
     // otherwise it goes now. Its text goes either way, before the text kept
     // here changes, which then changes in place instead of being copied.
     parsedText_.clear();
-    if (text_.size() > backgroundParseThreshold_)
+    passText_.reset();
+    const bool large = document->characterCount() - 1 > backgroundParseThreshold_;
+    if (large)
         dropParse();
+    if (from > document->characterCount() - 1 - charsAdded + charsRemoved)
+        parseFollowsEdits_ = false; // a change reported beyond the text
     if (parseFollowsEdits_) {
         const TextEdit edit = editSinceParse_.value_or(TextEdit{from, from, from});
         editSinceParse_ = edit.followedBy(from, charsRemoved, charsAdded);
     }
-    if (!updateText(from, charsRemoved, charsAdded))
-        parseFollowsEdits_ = false;
+    if (large && textKept_)
+        updateText(from, charsRemoved, charsAdded);
+    else
+        keepTextInStep();
     shiftFormats(from, charsRemoved, charsAdded, sameBlocks);
 
     const QTextBlock first = document->findBlock(from);
@@ -230,7 +237,29 @@ void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAd
     scheduleProcessing();
 }
 
-bool MarkdownHighlighter::updateText(int from, int charsRemoved, int charsAdded)
+void MarkdownHighlighter::keepTextInStep()
+{
+    textKept_ = document()->characterCount() - 1 > backgroundParseThreshold_;
+    text_ = textKept_ ? view()->layoutText() : QString();
+}
+
+QString MarkdownHighlighter::text() const
+{
+    if (textKept_ || !view())
+        return text_;
+    return view()->layoutText();
+}
+
+const QString &MarkdownHighlighter::parsedText() { return textKept_ ? parsedText_ : passText(); }
+
+const QString &MarkdownHighlighter::passText()
+{
+    if (!passText_)
+        passText_ = textKept_ ? text_ : view()->layoutText();
+    return *passText_;
+}
+
+void MarkdownHighlighter::updateText(int from, int charsRemoved, int charsAdded)
 {
     // The text kept beside the document takes the same change, so that a
     // parse starts without copying the whole text out of the document.
@@ -252,13 +281,11 @@ bool MarkdownHighlighter::updateText(int from, int charsRemoved, int charsAdded)
     }
     if (from > text_.size()) {
         text_ = view()->layoutText();
-        return false;
+        return;
     }
     text_.replace(from, std::min<qsizetype>(charsRemoved, text_.size() - from), added);
-    if (text_.size() == length)
-        return true;
-    text_ = view()->layoutText();
-    return false;
+    if (text_.size() != length)
+        text_ = view()->layoutText();
 }
 
 void MarkdownHighlighter::shiftFormats(int from, int charsRemoved, int charsAdded, bool withinBlock)
@@ -323,6 +350,7 @@ void MarkdownHighlighter::processPendingChanges()
     processingScheduled_ = false;
     if (!pendingChange_ || !isActive_ || !view())
         return;
+    const TextPass pass(*this);
     pendingChange_ = false;
     const qsizetype length = document()->characterCount() - 1;
     if (length <= 0) {
@@ -348,7 +376,7 @@ void MarkdownHighlighter::processPendingChanges()
 
 void MarkdownHighlighter::parseNow()
 {
-    QString text = text_;
+    QString text = passText();
     QList<CodeBlockItem> blocks;
     std::unique_ptr<KeptParse> parse = keptParseOf(text, generation_, &blocks, takeSpare(text.size()));
     if (!parse)
@@ -358,11 +386,11 @@ void MarkdownHighlighter::parseNow()
 
 bool MarkdownHighlighter::updateParseForEdits()
 {
-    if (!parse_ || !parseFollowsEdits_ || !editSinceParse_ || text_.size() > backgroundParseThreshold_
-        || !parse_->updateForEdit(text_, *editSinceParse_, parseExtensions, generation_, longestStretchParsedAgain))
+    if (!parse_ || !parseFollowsEdits_ || !editSinceParse_ || textKept_
+        || !parse_->updateForEdit(passText(), *editSinceParse_, parseExtensions, generation_,
+                                  longestStretchParsedAgain))
         return false;
     editSinceParse_.reset();
-    parsedText_ = text_;
     ++stamp_;
     view()->setCodeBlocks(TokenStyler::codeBlocksOf(*parse_));
     emit parseUpdated();
@@ -379,8 +407,9 @@ void MarkdownHighlighter::startBackgroundParse()
     changedAgain_ = false;
     QPointer<MarkdownHighlighter> self(this);
     auto result = std::make_shared<ParseResult>();
-    result->text = text_;
-    result->spare = takeSpare(text_.size());
+    const TextPass pass(*this);
+    result->text = passText();
+    result->spare = takeSpare(result->text.size());
     const quint64 generation = generation_;
     parsePool()->start([self, result, generation] {
         result->parse = keptParseOf(result->text, generation, &result->codeBlocks, std::move(result->spare));
@@ -423,7 +452,9 @@ void MarkdownHighlighter::install(std::unique_ptr<KeptParse> parse, QString text
 {
     retire(std::move(parse_), backgroundParseThreshold_);
     parse_ = std::move(parse);
-    parsedText_ = std::move(text);
+    // A text parsed on the GUI thread is read from the document when a
+    // pass needs it; only the one kept beside the document is kept with it.
+    parsedText_ = textKept_ ? std::move(text) : QString();
     parseFollowsEdits_ = true;
     editSinceParse_.reset();
     ++stamp_;
@@ -470,7 +501,7 @@ void MarkdownHighlighter::textWasReplaced()
     if (!view() || !isActive_)
         return;
     lastBlockCount_ = document()->blockCount();
-    text_ = view()->layoutText();
+    keepTextInStep();
     ++generation_;
     changedRange_.reset();
     renumberPending_ = false;
@@ -496,7 +527,7 @@ void MarkdownHighlighter::parseAndHighlightRange(TextRange range)
         return;
     }
     TextRange visible = visibleRange();
-    const qsizetype length = parsedText_.size();
+    const qsizetype length = currentParse()->sourceLength();
     if (range.location >= 0 && range.end() <= length + 1 && meets(range, visible))
         visible = unionOf(visible, editedParagraphsAtScreenEdges(range, visible));
     applyHighlighting(visible);
@@ -570,8 +601,10 @@ void MarkdownHighlighter::applyHighlighting(TextRange range, bool fullText)
     const KeptParse *parse = currentParse();
     if (!parse || !view() || !parse->root())
         return;
+    const TextPass textPass(*this);
+    const QString text = parsedText();
     QTextDocument *document = this->document();
-    const qsizetype length = parsedText_.size();
+    const qsizetype length = text.size();
     if (fullText)
         range = TextRange{0, length};
     if (range.location < 0 || range.location > length)
@@ -595,7 +628,7 @@ void MarkdownHighlighter::applyHighlighting(TextRange range, bool fullText)
     }
     StyleCanvas canvas(pass, starts);
     const StylingContext context = stylingContext();
-    TokenStyler styler(context, parsedText_, *parse, canvas, syntax_);
+    TokenStyler styler(context, text, *parse, canvas, syntax_);
     styler.handleTokenTree(parse->root(), pass);
 
     // Focus mode: what lies outside the focus range is dimmed and cannot be
@@ -749,8 +782,11 @@ void MarkdownHighlighter::updateNumberedListMarkersWithBoundingRange(TextRange r
     const KeptParse *parse = currentParse();
     if (!parse || !parse->root())
         return;
-    const std::optional<QList<ListRenumbering::Edit>> edits =
-        ListRenumbering::editsFor(*parse, parsedText_, range, &listBlockRange_);
+    std::optional<QList<ListRenumbering::Edit>> edits;
+    {
+        const TextPass pass(*this);
+        edits = ListRenumbering::editsFor(*parse, parsedText(), range, &listBlockRange_);
+    }
     if (!edits || edits->isEmpty())
         return;
     // Part of the user's edit step: one undo takes back the edit and the

@@ -109,9 +109,10 @@ public:
 
     FileAccessProbe *fileAccessProbe() const { return probe_; }
 
-    // The text as it is now (what the view's layoutText() gives), kept in step
-    // with the document while active.
-    const QString &text() const { return text_; }
+    // The text as it is now (what the view's layoutText() gives): the copy
+    // kept in step with the document for a text parsed on the worker, the
+    // document's own otherwise.
+    QString text() const;
 
     // Called by the text view around replacing its whole text.
     void textWillBeReplaced();
@@ -148,7 +149,12 @@ private:
     std::unique_ptr<KeptParse> takeSpare(qsizetype length);
     TextRange editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const;
     void afterParse();
-    bool updateText(int from, int charsRemoved, int charsAdded);
+    void keepTextInStep();
+    void updateText(int from, int charsRemoved, int charsAdded);
+    // The text of the current parse, and the document's text, for the pass
+    // under way (a TextPass): taken once, and let go when the pass ends.
+    const QString &parsedText();
+    const QString &passText();
     bool updateParseForEdits();
     void shiftFormats(int from, int charsRemoved, int charsAdded, bool withinBlock);
     StylingContext stylingContext() const;
@@ -164,9 +170,27 @@ private:
     std::unique_ptr<KeptParse> parse_;
     // The last parse dropped, whose memory the next parse takes over.
     std::unique_ptr<KeptParse> spare_;
-    // The text as saved, kept in step with the document by its changes.
+    // A text parsed on the worker (longer than the threshold) is kept here,
+    // in step with the document by its changes, so that a parse starts
+    // without copying the whole text out of the document; so is the text of
+    // its parse. A shorter text is read from the document by each pass that
+    // needs it, and nothing holds a copy between changes.
+    bool textKept_ = false;
     QString text_;
     QString parsedText_;
+    struct TextPass {
+        explicit TextPass(MarkdownHighlighter &owner) : highlighter(owner) { ++highlighter.passDepth_; }
+        ~TextPass()
+        {
+            if (--highlighter.passDepth_ == 0)
+                highlighter.passText_.reset();
+        }
+        TextPass(const TextPass &) = delete;
+        TextPass &operator=(const TextPass &) = delete;
+        MarkdownHighlighter &highlighter;
+    };
+    std::optional<QString> passText_;
+    int passDepth_ = 0;
     // Whether parse_ is the parse of the text before editSinceParse_ (of
     // the text now, when there is no edit), and so can be brought up to date.
     bool parseFollowsEdits_ = false;
