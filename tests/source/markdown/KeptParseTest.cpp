@@ -322,7 +322,7 @@ private slots:
                     ? QString()
                     : insertions[qsizetype(random.bounded(int(insertions.size())))];
                 // A surrogate pair is never cut.
-                if ((from > 0 && text[from].isLowSurrogate())
+                if ((from < text.size() && text[from].isLowSurrogate())
                     || (from + removed < text.size() && text[from + removed].isLowSurrogate()))
                     continue;
                 text.replace(from, removed, added);
