@@ -24,22 +24,20 @@ class StyleCanvas;
 struct CodeBlockItem;
 struct StylingContext;
 
-// Styles the editor's text from the engine's token tree. After a change of
-// characters between two headings, in a text parsed on the GUI thread, the
-// stretch between them is parsed again and put in place in the parse kept
-// (KeptParse::updateForEdit); after other changes the whole text is parsed
-// again. The parse is kept between changes,
-// in the compact form of KeptParse (the engine's own tree is freed in the
-// walk that makes it), and is the one the outline and list renumbering
-// read. Only what is on screen is restyled (joined with the
+// Styles the editor's text from the engine's token tree. The parse is kept
+// between changes, in the compact form of KeptParse (the engine's own tree
+// is freed in the walk that makes it), and is the one the outline and list
+// renumbering read. Only what is on screen is restyled (joined with the
 // edited paragraph when the two meet); blocks styled from an older parse
 // are restyled from the kept parse when they come into view.
 //
-// Texts up to backgroundParseThreshold() characters are parsed whole at once
-// on the GUI thread. Longer ones are parsed on a worker thread, one parse at a
-// time: a change made meanwhile starts one more parse when the current one
-// ends, and a parse is applied only while the text is still the one it was
-// made from.
+// Texts up to backgroundParseThreshold() characters are parsed on the GUI
+// thread: after a change between two headings only the stretch between
+// them is parsed again and put in place in the parse kept
+// (KeptParse::updateForEdit), after other changes the whole text. Longer
+// texts are parsed whole on a worker thread, one parse at a time: a change
+// made meanwhile starts one more parse when the current one ends, and a
+// parse is applied only while the text is still the one it was made from.
 //
 // Styles go into the blocks' layouts as additional formats and into each
 // block's BlockStyle; nothing enters the document's content or undo
