@@ -4,6 +4,7 @@
 #include "markdown/KeptParse.h"
 #include "markdown/MarkdownParse.h"
 #include "textview/FileAccessProbe.h"
+#include "textview/StyleScan.h"
 #include "textview/TokenWalk.h"
 #include "util/Strings.h"
 #include "util/Urls.h"
@@ -43,36 +44,29 @@ TextRange unionOf(TextRange a, TextRange b)
 
 bool isType(const KeptToken *t, uint16_t type) { return t && t->type == type; }
 
-// The patterns the rules match with, compiled once.
-const QRegularExpression quotePrefix(QStringLiteral("(( )|>)*"));
-const QRegularExpression whitespaceRun(QStringLiteral(R"(\s+)"));
-const QRegularExpression codeIndent(QStringLiteral("(( )|\t)+"));
-const QRegularExpression mathCommand(QStringLiteral(R"(\\\w+)"));
-const QRegularExpression mathComment(QStringLiteral(R"((?<!\\)%.*$)"), QRegularExpression::MultilineOption);
-const QRegularExpression htmlTag(QStringLiteral("<[^>]+>"));
-const QRegularExpression htmlTagName(QStringLiteral(R"(\w+)"));
-// Letters, digits, "_", "-" and ":" (the hyphen escaped, which this dialect
-// needs after a class).
-const QRegularExpression htmlAttribute(QStringLiteral(R"(\s[\w\-:]+(?=\s*=?))"));
-const QRegularExpression htmlValue(QStringLiteral(R"('[^']*'|"[^"]*")"));
-
-// The first match inside the range of the text; anchored at its start when
-// asked. An empty range when there is none.
-TextRange matchIn(const QString &text, TextRange range, const QRegularExpression &expression, bool anchored)
+// The characters of the range.
+QStringView viewOf(const QString &text, TextRange range)
 {
-    const QStringView view = QStringView(text).sliced(range.location, range.length);
-    const QRegularExpressionMatch match =
-        expression.match(view, 0, QRegularExpression::NormalMatch,
-                         anchored ? QRegularExpression::AnchorAtOffsetMatchOption : QRegularExpression::NoMatchOption);
-    if (!match.hasMatch())
-        return TextRange{range.location, 0};
-    return TextRange{range.location + match.capturedStart(), match.capturedLength()};
+    return QStringView(text).sliced(range.location, range.length);
 }
 
+// A range found in a view of the text from `start`, in the text's positions.
+TextRange movedBy(TextRange found, qsizetype start) { return TextRange{found.location + start, found.length}; }
+
+// The run at the start of the range of the characters `belongs` takes.
+template <typename Belongs> TextRange runIn(const QString &text, TextRange range, Belongs belongs)
+{
+    return movedBy(StyleScan::runAt(viewOf(text, range), belongs), range.location);
+}
+
+bool isQuoteIndent(QChar c) { return c == u' ' || c == u'>'; }
+bool isCodeIndent(QChar c) { return c == u' ' || c == u'\t'; }
+
+// Each match of a code language's pattern in the range.
 template <typename Visit>
 void forEachMatch(const QString &text, TextRange range, const QRegularExpression &expression, Visit visit)
 {
-    const QStringView view = QStringView(text).sliced(range.location, range.length);
+    const QStringView view = viewOf(text, range);
     QRegularExpressionMatchIterator matches = expression.globalMatch(view);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
@@ -403,7 +397,7 @@ void TokenStyler::handleIndentationForDelimiter(const KeptToken *rule)
 void TokenStyler::handleBlockquoteIndentation(TextRange range)
 {
     for (const TextRange &paragraph : paragraphsIn(range)) {
-        const TextRange run = matchIn(text_, paragraph, quotePrefix, true);
+        const TextRange run = runIn(text_, paragraph, isQuoteIndent);
         if (run.length <= 0)
             continue;
         ParagraphStyle style = context_.typing.paragraph;
@@ -431,7 +425,7 @@ void TokenStyler::handleListIndentationForItem(const KeptToken *item, TextRange 
     const qsizetype markerEnd = qsizetype(last->start + last->len);
     if (markerEnd > itemRange.end())
         return;
-    TextRange space = matchIn(text_, TextRange{markerEnd, itemRange.end() - markerEnd}, whitespaceRun, true);
+    TextRange space = runIn(text_, TextRange{markerEnd, itemRange.end() - markerEnd}, StyleScan::isSpace);
     // The run stops at the line's end: the text after the marker is what
     // the wrapped lines line up with.
     if (space.length > 0) {
@@ -622,8 +616,9 @@ void TokenStyler::handleLatexHighlight(const KeptToken *t, TextRange range)
         return;
     canvas_.setForeground(range, style_.math_text_color);
     handleMathTokenTree(t, range);
-    forEachMatch(text_, range, mathComment,
-                 [this](TextRange match) { canvas_.setForeground(match, style_.math_comment_color); });
+    StyleScan::forEachComment(viewOf(text_, range), [&](TextRange comment) {
+        canvas_.setForeground(movedBy(comment, range.location), style_.math_comment_color);
+    });
 }
 
 void TokenStyler::handleMathTokenTree(const KeptToken *first, TextRange range)
@@ -677,7 +672,7 @@ void TokenStyler::handleMathToken(const KeptToken *t, TextRange range)
     case LONE_BACKSLASH:
         if (isType(t->next(), TEXT)) {
             const TextRange both = unionOf(whole, rangeOf(t->next()));
-            const TextRange command = matchIn(text_, both, mathCommand, false);
+            const TextRange command = movedBy(StyleScan::firstCommand(viewOf(text_, both)), both.location);
             if (command.length > 0)
                 canvas_.setForeground(command, style_.math_command_color);
         }
@@ -697,7 +692,8 @@ void TokenStyler::handleHTMLHighlight(const KeptToken *t, TextRange range)
         return;
     canvas_.setForeground(range, style_.normal_text_color);
     const TextRange whole = intersection(rangeOf(t), TextRange{0, text_.size()});
-    forEachMatch(text_, whole, htmlTag, [&](TextRange tag) {
+    StyleScan::forEachTag(viewOf(text_, whole), [&](TextRange found) {
+        const TextRange tag = movedBy(found, whole.location);
         const TextRange visible = intersection(tag, range);
         if (visible.length <= 0)
             return;
@@ -715,11 +711,13 @@ void TokenStyler::handleHTMLHighlight(const KeptToken *t, TextRange range)
         if (inside.length <= 0)
             return;
         canvas_.setForeground(inside, style_.normal_text_color);
-        canvas_.setForeground(matchIn(text_, inside, htmlTagName, true), style_.html_tag_color);
-        forEachMatch(text_, inside, htmlAttribute,
-                     [this](TextRange match) { canvas_.setForeground(match, style_.html_attribute_color); });
-        forEachMatch(text_, inside, htmlValue,
-                     [this](TextRange match) { canvas_.setForeground(match, style_.html_value_color); });
+        canvas_.setForeground(runIn(text_, inside, StyleScan::isWordCharacter), style_.html_tag_color);
+        StyleScan::forEachAttribute(viewOf(text_, inside), [&](TextRange attribute) {
+            canvas_.setForeground(movedBy(attribute, inside.location), style_.html_attribute_color);
+        });
+        StyleScan::forEachQuoted(viewOf(text_, inside), [&](TextRange value) {
+            canvas_.setForeground(movedBy(value, inside.location), style_.html_value_color);
+        });
     });
 }
 
@@ -757,7 +755,7 @@ void TokenStyler::handleCodeBlock(const KeptToken *block, TextRange range)
         const TextRange part = intersection(paragraph, range);
         if (part.length <= 0)
             continue;
-        const TextRange run = matchIn(text_, paragraph, codeIndent, true);
+        const TextRange run = runIn(text_, paragraph, isCodeIndent);
         if (run.length <= 0)
             continue;
         ParagraphStyle style = code.paragraph;
