@@ -4,7 +4,7 @@
 #include <malloc.h>
 #endif
 
-// Every change of a text parses it again, which takes and frees megabytes in
+// A change of a long text parses it again whole, which takes and frees megabytes in
 // large blocks (the engine's token slabs, the text handed to the parse, the
 // parse kept of a large text). The C library serves large blocks from the
 // system and gives them back when freed only until the first one is freed:

@@ -50,8 +50,8 @@ public:
     // are the document's. What the highlighter parses.
     QString layoutText() const override;
     // text(), for a copy taken often of a large text: the highlighter's own
-    // copy of the characters, shared rather than rebuilt, when it holds no
-    // inline image.
+    // copy of the characters (which it keeps for a text parsed on its
+    // worker), shared rather than rebuilt, when it holds no inline image.
     QString sharedText() const;
     // Replaces the text (not undoable) and highlights it.
     void setText(const QString &text);
