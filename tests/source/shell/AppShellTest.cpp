@@ -119,10 +119,12 @@ public:
     // Waits for an editor showing the document of that file name.
     bool waitForEditor(const QString &fileName) const
     {
-        return QTest::qWaitFor([&] {
-            return editor() && editor()->document() && editor()->document()->fileURL().fileName() == fileName
-                && editor()->isVisible();
-        });
+        return QTest::qWaitFor(
+            [&] {
+                return editor() && editor()->document() && editor()->document()->fileURL().fileName() == fileName
+                    && editor()->isVisible();
+            },
+            20000); // generous: a sanitizer build under load opens slowly, a new file is synced first
     }
     void pick(const QString &path) const { root()->pickDocuments({QUrl::fromLocalFile(path)}); }
 
