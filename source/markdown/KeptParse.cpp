@@ -5,9 +5,7 @@
 #include "position_map.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
-#include <string>
 
 namespace {
 
@@ -36,15 +34,16 @@ bool isReadAtItsEnds(uint16_t type) { return isCodeBlock(type) || type == BLOCK_
 // tokens (formulas, diagrams), in any case.
 bool namesTokenStyledCode(const char *line, size_t length)
 {
-    std::string lower(line, length);
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    return lower.find("latex") != std::string::npos || lower.find("mermaid") != std::string::npos;
+    const QLatin1StringView text(line, qsizetype(length));
+    return text.contains(QLatin1StringView("latex"), Qt::CaseInsensitive)
+        || text.contains(QLatin1StringView("mermaid"), Qt::CaseInsensitive);
 }
 
 // A heading of the "# ..." form: one line, which ends every block open above
 // it, and which the lines after it cannot make anything else.
 bool isAtxHeading(uint16_t type) { return type >= BLOCK_H1 && type <= BLOCK_H6; }
 
+// No token: a chain with none kept yet, a block with none before it.
 constexpr uint32_t noIndex = UINT32_MAX;
 
 // A type as a kept token's `previousType` holds it.
@@ -89,8 +88,6 @@ public:
     }
 
 private:
-    static constexpr uint32_t none = UINT32_MAX;
-
     // A chain being kept: its next engine token (for a walk of our own), its
     // first and last ones kept, the type of the last one read, whether its
     // leaves are all kept, whether only its first and last tokens are,
@@ -123,10 +120,10 @@ private:
         std::vector<KeptToken> &tokens = kept_.tokens_;
         Chain &chain = chains_.back();
         const uint16_t previousType = chain.lastType;
-        chain.lastType = t->type < KeptToken::noType ? t->type : KeptToken::noType;
+        chain.lastType = asPreviousType(t->type);
         if (leftOut(chain, t, previousType))
             return;
-        if (chain.keepEnds && chain.previous != none && chain.previous != chain.first) {
+        if (chain.keepEnds && chain.previous != noIndex && chain.previous != chain.first) {
             // The token kept last is not the chain's last after all.
             dropFrom(chain.previous);
             chain.previous = chain.first;
@@ -140,10 +137,10 @@ private:
         kept.unmatched = t->unmatched;
         kept.hasChild = t->child != nullptr;
         kept.previousType = previousType;
-        if (chain.previous != none)
+        if (chain.previous != noIndex)
             tokens[chain.previous].nextOffset = index - chain.previous;
         tokens.push_back(kept);
-        const bool firstOfChain = chain.previous == none;
+        const bool firstOfChain = chain.previous == noIndex;
         if (firstOfChain) {
             chain.first = index;
             if (chain.keepEnds && chain.parentType == BLOCK_CODE_FENCED
@@ -183,7 +180,7 @@ private:
     void open(token *first, bool keepLeaves, bool amongBlocks, uint16_t parentType = DOCUMENT)
     {
         const bool all = leaves_ == Leaves::all;
-        chains_.push_back({first, none, none, KeptToken::noType, parentType, keepLeaves || all,
+        chains_.push_back({first, noIndex, noIndex, KeptToken::noType, parentType, keepLeaves || all,
                            !all && isReadAtItsEnds(parentType), amongBlocks, links_.size()});
     }
 
@@ -207,7 +204,7 @@ private:
     // tell from its absence (KeptParse.h says which are kept).
     static bool leftOut(const Chain &chain, const token *t, uint16_t previousType)
     {
-        return (t->type == TEXT || t->type == LINE_END) && !chain.keepLeaves && chain.previous != none && !t->child
+        return (t->type == TEXT || t->type == LINE_END) && !chain.keepLeaves && chain.previous != noIndex && !t->child
             && !t->mate && !readsNext(previousType);
     }
 

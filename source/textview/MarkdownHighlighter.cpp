@@ -208,7 +208,7 @@ void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAd
     // here changes, which then changes in place instead of being copied.
     parsedText_.clear();
     passText_.reset();
-    const bool large = document->characterCount() - 1 > backgroundParseThreshold_;
+    const bool large = parsesOnWorker();
     if (large)
         dropParse();
     if (from > document->characterCount() - 1 - charsAdded + charsRemoved)
@@ -237,9 +237,14 @@ void MarkdownHighlighter::contentsChange(int from, int charsRemoved, int charsAd
     scheduleProcessing();
 }
 
+bool MarkdownHighlighter::parsesOnWorker() const
+{
+    return document()->characterCount() - 1 > backgroundParseThreshold_;
+}
+
 void MarkdownHighlighter::keepTextInStep()
 {
-    textKept_ = document()->characterCount() - 1 > backgroundParseThreshold_;
+    textKept_ = parsesOnWorker();
     text_ = textKept_ ? view()->layoutText() : QString();
 }
 

@@ -147,6 +147,8 @@ private:
     std::unique_ptr<KeptParse> takeSpare(qsizetype length);
     TextRange editedParagraphsAtScreenEdges(TextRange edited, TextRange visible) const;
     void afterParse();
+    // Whether the text is long enough to be parsed on the worker.
+    bool parsesOnWorker() const;
     void keepTextInStep();
     void updateText(int from, int charsRemoved, int charsAdded);
     // The text of the current parse, and the document's text, for the pass
