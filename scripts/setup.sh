@@ -20,9 +20,9 @@ packages=(
   fonts-dejavu-core fonts-liberation2 shared-mime-info
   # the editor's plain-text PDF checks: pdfinfo and pdftotext
   poppler-utils
-  # the screenshot test: a virtual X display, window listing, screenshots;
-  # the check of the desktop entry
-  xvfb xauth x11-utils imagemagick desktop-file-utils
+  # the screenshot test: a virtual X display, window listing and waiting,
+  # screenshots; the check of the desktop entry
+  xvfb xauth x11-utils xdotool imagemagick desktop-file-utils
   # the office tests: LibreOffice opens the OpenDocument and DOCX exports
   libreoffice-writer-nogui
   # the DOCX and EPUB books: an HTML5 parser for the book's page; the checks
