@@ -8,6 +8,7 @@
 #include "labels.h"
 #include "latex_texts.h"
 #include "md_engine.h"
+#include "position_map.h"
 #include "reference_lookup.h"
 #include "token_types.h"
 #include "utf8.h"
@@ -84,9 +85,26 @@ void list(DString *out, const char *source, token *t, scratch_pad *pad, bool ord
   pad->tight_list = saved;
 }
 
+// A task item's box ("[ ]" or "[x]" after the marker) is drawn as a box,
+// also where the document defines a link of that name. A bullet gives way
+// to the box; a number stays, with the box before the text.
+void task_box(DString *out, const char *source, token *item) {
+  token *marker = item->child ? item->child->child : nullptr;
+  while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
+  token *box = find_task_marker(marker, source);
+  if (!box) return latex_put(out, "\\item ");
+  box->type = SKIPPED;
+  const bool done = source[box->start + 1] != ' ';
+  const bool bullet = marker->type == BULLET_MARKER;
+  latex_put(out, "\\item");
+  dstring_append(out, bullet ? "[" : " ");
+  dstring_append(out, done ? "$\\boxtimes$" : "$\\square$");
+  if (bullet) latex_put(out, "]");
+}
+
 void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
-  latex_put(out, "\\item ");
+  task_box(out, source, t);
   pad->trailing_newlines = 2;
   latex_export_children(out, source, t, pad);
   pad->trailing_newlines = 0;

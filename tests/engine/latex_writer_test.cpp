@@ -125,6 +125,27 @@ TEST(LatexWriter, ListsAndBlocks) {
   });
 }
 
+// A task item's box is drawn as a box, in place of a bullet or before the
+// text of a numbered item, also where the document defines a link "[x]".
+TEST(LatexWriter, TaskBoxes) {
+  for (const char *references : {"", "\n[x]: http://example.com/x\n[ ]: http://example.com/blank\n"}) {
+    const std::string markdown = std::string("- [x] done\n- [ ] open\n- plain\n\n1. [X] first\n2. [ ] second\n") +
+                                 references;
+    expect_latex({
+        {markdown.c_str(), notes, FORMAT_LATEX,
+         "\\begin{itemize}\n\\item[$\\boxtimes$] done\n\n\\item[$\\square$] open\n\n\\item plain\n\n"
+         "\\end{itemize}\n\n\\begin{enumerate}\n\\item $\\boxtimes$ first\n\n\\item $\\square$ second\n\n"
+         "\\end{enumerate}"},
+    });
+  }
+  // A link or a reference right after the marker is no box.
+  expect_latex({
+      {"- [x](http://example.com) link\n", notes, FORMAT_LATEX, "\\item \\href{http://example.com}{x}", true},
+      {"- [x][] link\n\n[x]: http://example.com\n", notes, FORMAT_LATEX, "\\item \\href{http://example.com}{x}",
+       true},
+  });
+}
+
 TEST(LatexWriter, Code) {
   expect_latex({
       {"```tex\na % ^ ~ \\x {\n```\n", 0, FORMAT_LATEX,
