@@ -3,8 +3,10 @@
 // and text symbols are those LaTeX itself gives its T1, TS1, OMS and OT1
 // encodings, so that a declaration never changes how LaTeX would typeset
 // them; the rest use the math fonts, amssymb and plain stand-ins (box
-// drawing as the ASCII lines of a text diagram, so code keeps its columns).
-// A character without an entry is shown as its code point in a box. Every
+// drawing as the ASCII lines of a text diagram, so code keeps its columns);
+// the few that Latin Modern's typewriter lacks (™, ℠, ‱, Ĳ, ĳ, ẞ) take the
+// roman font's, so that code shows them too. A character without an entry
+// is shown as its code point in a box. Every
 // form works in text, in math and as a code listing's literate.
 #pragma once
 // clang-format off
@@ -161,8 +163,8 @@ inline constexpr latex_character latex_characters[] = {
     {0x012F, "\\k i"},  // į latin small letter i with ogonek
     {0x0130, "\\.I"},  // İ latin capital letter i with dot above
     {0x0131, "\\i"},  // ı latin small letter dotless i
-    {0x0132, "\\IJ"},  // Ĳ latin capital ligature ij
-    {0x0133, "\\ij"},  // ĳ latin small ligature ij
+    {0x0132, "\\textrm{\\IJ}"},  // Ĳ latin capital ligature ij
+    {0x0133, "\\textrm{\\ij}"},  // ĳ latin small ligature ij
     {0x0134, "\\^J"},  // Ĵ latin capital letter j with circumflex
     {0x0135, "\\^\\j"},  // ĵ latin small letter j with circumflex
     {0x0136, "\\c K"},  // Ķ latin capital letter k with cedilla
@@ -368,7 +370,7 @@ inline constexpr latex_character latex_characters[] = {
     {0x1E8F, "\\.y"},  // ẏ latin small letter y with dot above
     {0x1E90, "\\^Z"},  // Ẑ latin capital letter z with circumflex
     {0x1E91, "\\^z"},  // ẑ latin small letter z with circumflex
-    {0x1E9E, "\\SS"},  // ẞ latin capital letter sharp s
+    {0x1E9E, "\\textrm{\\SS}"},  // ẞ latin capital letter sharp s
     {0x1EF2, "\\`Y"},  // Ỳ latin capital letter y with grave
     {0x1EF3, "\\`y"},  // ỳ latin small letter y with grave
     {0x2002, "\\enspace"},  // en space
@@ -397,7 +399,7 @@ inline constexpr latex_character latex_characters[] = {
     {0x2026, "\\textellipsis"},  // … horizontal ellipsis
     {0x202F, "\\nobreak\\thinspace"},  // narrow no-break space
     {0x2030, "\\textperthousand"},  // ‰ per mille sign
-    {0x2031, "\\textpertenthousand"},  // ‱ per ten thousand sign
+    {0x2031, "\\textrm{\\textpertenthousand}"},  // ‱ per ten thousand sign
     {0x2032, "\\ensuremath{\\prime}"},  // ′ prime
     {0x2033, "\\ensuremath{\\prime\\prime}"},  // ″ double prime
     {0x2039, "\\guilsinglleft"},  // ‹ single left-pointing angle quotation mark
@@ -450,8 +452,8 @@ inline constexpr latex_character latex_characters[] = {
     {0x211C, "\\ensuremath{\\Re}"},  // ℜ black-letter capital r
     {0x211D, "\\ensuremath{\\mathbb{R}}"},  // ℝ double-struck capital r
     {0x211E, "\\textrecipe"},  // ℞ prescription take
-    {0x2120, "\\textservicemark"},  // ℠ service mark
-    {0x2122, "\\texttrademark"},  // ™ trade mark sign
+    {0x2120, "\\textrm{\\textservicemark}"},  // ℠ service mark
+    {0x2122, "\\textrm{\\texttrademark}"},  // ™ trade mark sign
     {0x2124, "\\ensuremath{\\mathbb{Z}}"},  // ℤ double-struck capital z
     {0x2126, "\\textohm"},  // Ω ohm sign
     {0x2127, "\\textmho"},  // ℧ inverted ohm sign

@@ -64,7 +64,26 @@ inline constexpr const char latex_packages_text[] =
     "\\def\\lst@softerror#1#2{\\PackageWarning{Listings}{#1}}\n"
     "\\patchcmd{\\lst@Require}{\\PackageError{Listings}}{\\lst@softerror}{}{}\n"
     "\\patchcmd{\\lst@LAS}{\\PackageError{Listings}}{\\lst@softerror}{}{}\n"
+    // Code is typewriter text whose long lines break, each continuation
+    // marked with an arrow. Listings breaks only between the words it reads,
+    // so a word longer than 24 characters is read as several.
+    "\\lstset{basicstyle=\\ttfamily,columns=fullflexible,keepspaces=true,showstringspaces=false,breaklines=true,"
+    "postbreak=\\mbox{$\\hookrightarrow$\\space}}\n"
+    "\\def\\lst@Append#1{\\advance\\lst@length\\@ne\\lst@token=\\expandafter{\\the\\lst@token#1}"
+    "\\ifnum\\lst@length>23 \\expandafter\\lst@OutputLongWord\\fi}\n"
+    "\\def\\lst@OutputLongWord{\\lst@ifletter\\expandafter\\lst@Output\\else\\expandafter\\lst@OutputOther\\fi}\n"
     "\\makeatother\n"
+    // What is wider than the line (a table) is scaled down to fit it, and
+    // what is taller than most of a page or slide to fit that: a float
+    // cannot break across pages, and a frame cuts off what overflows it.
+    "\\newsavebox{\\fitwidthbox}\n"
+    "\\newlength{\\fittablewidth}\n"
+    "\\newenvironment{fitwidth}{\\begin{lrbox}{\\fitwidthbox}}{\\end{lrbox}%\n"
+    "\\ifdim\\wd\\fitwidthbox>\\linewidth"
+    "\\sbox{\\fitwidthbox}{\\resizebox{\\linewidth}{!}{\\usebox{\\fitwidthbox}}}\\fi\n"
+    "\\ifdim\\dimexpr\\ht\\fitwidthbox+\\dp\\fitwidthbox\\relax>0.7\\textheight"
+    "\\sbox{\\fitwidthbox}{\\resizebox*{!}{0.7\\textheight}{\\usebox{\\fitwidthbox}}}\\fi\n"
+    "\\usebox{\\fitwidthbox}}\n"
     // Footnotes, strike-outs and highlights also stand in headers and
     // captions; the bookmarks take their plain text.
     "\\MakeRobust\\footnote\n"

@@ -41,7 +41,7 @@ void memoir_code(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
   if (t->type == BLOCK_CODE_INDENTED) {
     latex_put(out, "\\begin{adjustwidth}{2.5em}{2.5em}");
-    latex_export_code_lines(out, source, t->child, pad, "verbatim", nullptr);
+    latex_export_code_lines(out, source, t->child, pad, nullptr);
   } else {
     token *fence = t->child;
     char *language = fence_language(fence, source);
@@ -51,8 +51,7 @@ void memoir_code(DString *out, const char *source, token *t, scratch_pad *pad) {
       return;
     }
     latex_put(out, "\\begin{adjustwidth}{2.5em}{2.5em}\n");
-    latex_export_code_lines(out, source, fence ? fence->next : nullptr, pad,
-                            language ? "lstlisting" : "verbatim", language);
+    latex_export_code_lines(out, source, fence ? fence->next : nullptr, pad, language);
     free(language);
   }
   latex_put(out, "\n\\end{adjustwidth}");

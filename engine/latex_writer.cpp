@@ -171,26 +171,25 @@ void fenced_code(DString *out, const char *source, token *t, scratch_pad *pad) {
     free(language);
     return;
   }
-  if (language)
-    latex_export_code_lines(out, source, content, pad, "lstlisting", language);
-  else
-    latex_export_code_lines(out, source, content, pad, "verbatim", nullptr);
+  latex_export_code_lines(out, source, content, pad, language);
   free(language);
   pad->trailing_newlines = 0;
 }
 
 void indented_code(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
-  latex_export_code_lines(out, source, t->child, pad, "verbatim", nullptr);
+  latex_export_code_lines(out, source, t->child, pad, nullptr);
   pad->trailing_newlines = 0;
 }
 
 // Typewriter text has no break points of its own: in a table cell, code
 // may break after its punctuation, so that the cell wraps like its text.
+bool code_breaks_after(char c) { return c == '.' || c == ',' || c == ':' || c == '('; }
+
 void print_breakable_code(DString *out, const char *code, size_t length) {
   size_t run = 0;
   for (size_t i = 0; i < length; ++i) {
-    if (code[i] != '.' && code[i] != ',' && code[i] != ':' && code[i] != '(') continue;
+    if (!code_breaks_after(code[i])) continue;
     dstring_put(out, code + run, i + 1 - run);
     latex_put(out, "\\allowbreak{}");
     run = i + 1;
@@ -257,18 +256,108 @@ void widen_alignments(scratch_pad *pad, uint32_t width) {
   pad->table_align[pad->table_columns] = '\0';
 }
 
-// Every column wraps its cells, so that a wide table stays on the page;
-// tabulary keeps a table that fits at its natural width.
-void tabulary_start(DString *out, const scratch_pad *pad) {
-  latex_put(out, "\\begin{tabulary}{\\textwidth}{@{}");
-  for (uint32_t i = 0; i < pad->table_columns; ++i) {
-    switch (pad->table_align[i]) {
-      case 'C':
-      case 'c': dstring_append_char(out, 'C'); break;
-      case 'R':
-      case 'r': dstring_append_char(out, 'R'); break;
-      default: dstring_append_char(out, 'L'); break;
+// What a column shows, in characters: its longest cell and its longest
+// word that cannot be hyphenated (one with a figure, or code). Link targets
+// and reference labels are not shown, so not counted.
+struct column_extent {
+  uint32_t cell, rigid_word;
+};
+
+void measure_cell(const char *text, uint64_t length, column_extent *extent) {
+  uint32_t count = 0, shown = 0, word = 0;
+  bool code = false, rigid = false;
+  for (uint64_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == ']' && i + 2 < length && (text[i + 1] == '(' || text[i + 1] == '[')) {
+      const char close = text[i + 1] == '(' ? ')' : ']';
+      if (const void *end = memchr(text + i + 2, close, length - i - 2)) {
+        i = static_cast<uint64_t>(static_cast<const char *>(end) - text);
+        continue;
+      }
     }
+    if (utf8_is_continuation(c)) continue;
+    if (c == ' ' || c == '\t') {
+      if (count) ++count;
+      word = 0;
+      rigid = false;
+      continue;
+    }
+    shown = ++count;
+    ++word;
+    if (c == '`') code = !code;
+    if (code || ascii_is_digit(c)) rigid = true;
+    if (rigid && word > extent->rigid_word) extent->rigid_word = word;
+    // Where a line may break inside a word.
+    if (code ? code_breaks_after(static_cast<char>(c)) : c == '-' || c == '/') {
+      word = 0;
+      rigid = false;
+    }
+  }
+  if (shown > extent->cell) extent->cell = shown;
+}
+
+// An alignment letter in upper case asks for a column that wraps its text.
+bool asks_wrapping(unsigned char letter) { return letter >= 'A' && letter <= 'Z'; }
+
+// A column whose cells are all this short keeps its natural width: wrapped,
+// a figure such as "€1,210.50" would stand wider than its column.
+constexpr uint32_t NARROW_CELL = 20;
+// Of a character in the table's type, in thousandths of an em: enough for
+// figures and most letters.
+constexpr uint32_t CHARACTER_WIDTH = 550;
+
+// Chooses whether each column wraps its text: a column of short cells keeps
+// its natural width (its letter in lower case) unless the alignment row asks
+// for wrapping (upper case). A column that wraps is at least as wide as the
+// longest word that cannot be hyphenated in any such column.
+void choose_columns(DString *out, const char *source, const token *table, scratch_pad *pad) {
+  const uint32_t columns = pad->table_columns;
+  auto *extents = static_cast<column_extent *>(calloc(columns ? columns : 1, sizeof(column_extent)));
+  if (!extents) return;
+  for (const token *section = table->child; section; section = section->next)
+    for (const token *row = section->child; row; row = row->next) {
+      if (row->type != TABLE_ROW) continue;
+      uint32_t column = 0;
+      for (const token *c = row->child; c && column < columns; c = c->next) {
+        if (c->type != TABLE_CELL) continue;
+        const uint32_t span =
+            c->next && c->next->type == TABLE_DIVIDER && c->next->len > 1 ? static_cast<uint32_t>(c->next->len) : 1;
+        // A spanning cell's width is shared by its columns.
+        if (span == 1) measure_cell(source + c->start, c->len, &extents[column]);
+        column += span;
+      }
+    }
+  uint32_t longest_word = 0;
+  for (uint32_t i = 0; i < columns; ++i) {
+    const unsigned char letter = static_cast<unsigned char>(pad->table_align[i]);
+    const bool wraps = asks_wrapping(letter) || extents[i].cell > NARROW_CELL;
+    if (wraps && letter >= 'a' && letter <= 'z') pad->table_align[i] = static_cast<char>(letter - 'a' + 'A');
+    if (wraps && extents[i].rigid_word > longest_word) longest_word = extents[i].rigid_word;
+  }
+  free(extents);
+  if (!longest_word) return latex_put(out, "\\setlength{\\fittablewidth}{\\linewidth}\n");
+  const uint32_t width = longest_word * CHARACTER_WIDTH;
+  latex_put(out, "\\setlength{\\tymin}{");
+  dstring_append_printf(out, "%u.%03uem", width / 1000, width % 1000);
+  // Where the columns' minimum widths add up to more than the line, the
+  // table is set that wide (and then scaled to fit): tabulary would
+  // rather shrink the minimum.
+  latex_put(out, "}\n\\setlength{\\fittablewidth}{\\dimexpr");
+  dstring_append_int(out, columns);
+  latex_put(out, "\\tymin+");
+  dstring_append_int(out, 2 * static_cast<long>(columns));
+  latex_put(out, "\\tabcolsep\\relax}\n\\ifdim\\fittablewidth<\\linewidth\\setlength{\\fittablewidth}{\\linewidth}\\fi\n");
+}
+
+// Columns by their letters: "c" and "r" as they are, any other as "l"; in
+// upper case for a column that wraps.
+void tabulary_start(DString *out, const scratch_pad *pad) {
+  latex_put(out, "\\begin{tabulary}{\\fittablewidth}{@{}");
+  for (uint32_t i = 0; i < pad->table_columns; ++i) {
+    const unsigned char letter = static_cast<unsigned char>(pad->table_align[i]);
+    const char lower = static_cast<char>(ascii_lower(letter));
+    const char column = lower == 'c' || lower == 'r' ? lower : 'l';
+    dstring_append_char(out, asks_wrapping(letter) ? static_cast<char>(column - 'a' + 'A') : column);
   }
   latex_put(out, "@{}} \\toprule\n");
 }
@@ -302,13 +391,16 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   }
   table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
   widen_alignments(pad, table_width(t));
+  choose_columns(out, source, t, pad);
+  // A table wider than the line, even with its text wrapped, is scaled to fit.
+  latex_put(out, "\\begin{fitwidth}\n");
   // A table without a head still opens its tabular.
   if (!t->child || t->child->type != BLOCK_TABLE_HEADER) tabulary_start(out, pad);
   ++pad->latex_table_depth;
   latex_export_children(out, source, t, pad);
   --pad->latex_table_depth;
   pad_newlines(out, 1, pad);
-  latex_put(out, "\n\\end{tabulary}\n\\end{minipage}\n\\end{table}");
+  latex_put(out, "\n\\end{tabulary}\n\\end{fitwidth}\n\\end{minipage}\n\\end{table}");
   pad->skip_count = caption ? 1 : 0;
   pad->trailing_newlines = 0;
 }
@@ -585,10 +677,8 @@ void print_disarmed(DString *out, const char *text, size_t length, const char *m
   print_showable(out, p, static_cast<size_t>(end - p));
 }
 
-void print_verbatim_text(DString *out, const char *text, size_t length, const char *environment,
-                         const scratch_pad *pad) {
-  char marker[32];
-  snprintf(marker, sizeof marker, "\\end{%s}", environment);
+void print_verbatim_text(DString *out, const char *text, size_t length, const scratch_pad *pad) {
+  static constexpr char marker[] = "\\end{lstlisting}";
   if (pad->output_format != FORMAT_BEAMER) return print_disarmed(out, text, length, marker);
   DString *inner = dstring_new(nullptr);
   print_disarmed(inner, text, length, marker);
@@ -619,29 +709,25 @@ bool beamer_frame_open(const scratch_pad *pad) {
 // ---------------------------------------------------------------------------
 
 void latex_export_code_lines(DString *out, const char *source, token *first, scratch_pad *pad,
-                             const char *environment, const char *language) {
+                             const char *language) {
   DString *code = dstring_new(nullptr);
   latex_export_token_tree_verbatim(code, source, first, pad);
   if (pad->latex_argument_depth > 0 || (pad->output_format == FORMAT_BEAMER && !beamer_frame_open(pad))) {
     print_code_as_text(out, code->buffer, code->length);
   } else {
-    latex_put(out, "\\begin{");
-    dstring_append(out, environment);
-    latex_put(out, "}");
+    latex_put(out, "\\begin{lstlisting}");
     if (language) {
       latex_put(out, "[language=");
       print_language(out, language);
       latex_put(out, "]");
     }
     latex_put(out, "\n");
-    print_verbatim_text(out, code->buffer, code->length, environment, pad);
+    print_verbatim_text(out, code->buffer, code->length, pad);
     // The end marker stands on its own line; a listing without a line
     // leaves a list item without text, which LaTeX refuses, so it gets an
     // empty one.
-    if (code->length ? code->buffer[code->length - 1] != '\n' : language != nullptr) latex_put(out, "\n");
-    latex_put(out, "\\end{");
-    dstring_append(out, environment);
-    latex_put(out, "}");
+    if (!code->length || code->buffer[code->length - 1] != '\n') latex_put(out, "\n");
+    latex_put(out, "\\end{lstlisting}");
   }
   dstring_free(code, true);
 }

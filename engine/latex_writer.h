@@ -29,11 +29,12 @@ void latex_export_token_verbatim(DString *out, const char *source, token *t, scr
 void latex_export_token_tree_tt(DString *out, const char *source, token *first, scratch_pad *pad);
 void latex_export_token_tt(DString *out, const char *source, token *t, scratch_pad *pad);
 
-// A code block's lines in `environment` ("verbatim" or "lstlisting", the
-// latter with a language). Inside a macro argument, where verbatim text
-// cannot stand, the lines are written as escaped typewriter text.
+// A code block's lines as a listing, in its language if it names one (a
+// listing, unlike verbatim text, breaks lines too long for the page).
+// Inside a macro argument, where verbatim text cannot stand, the lines are
+// written as escaped typewriter text.
 void latex_export_code_lines(DString *out, const char *source, token *first, scratch_pad *pad,
-                             const char *environment, const char *language);
+                             const char *language);
 
 // Escaping.
 void latex_print_char(DString *out, char c);

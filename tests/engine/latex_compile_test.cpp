@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "export_test_support.h"
 #include "latex_characters.h"
@@ -229,7 +231,7 @@ Code: `\input{injected}` and {=\input{injected}}.
 ```
 
 ```
-\end{verbatim}\input{injected}\begin{verbatim}
+\end{verbatim}\end{lstlisting}\input{injected}\begin{lstlisting}
 \end{frame}\input{injected}
 ```
 
@@ -389,6 +391,56 @@ class LatexCompile : public testing::Test {
 
   std::string log(const std::string &name) { return read(dir + "/" + name + ".log"); }
 
+  // Each word pdftotext finds on a page, with its box.
+  struct placed_word {
+    int page;
+    double x_min, y_min, x_max, y_max;
+    std::string text;
+  };
+  std::vector<placed_word> pdf_words(const std::string &name, double *page_width) {
+    const std::string command = "cd '" + dir + "' && pdftotext -bbox " + name + ".pdf " + name + ".html";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string html = read(dir + "/" + name + ".html");
+    std::vector<placed_word> words;
+    int page = 0;
+    const auto attribute = [&](size_t at, const char *key) {
+      const size_t start = html.find(std::string(key) + "=\"", at) + strlen(key) + 2;
+      return std::strtod(html.c_str() + start, nullptr);
+    };
+    for (size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
+      if (html.compare(at, 6, "<page ") == 0) {
+        ++page;
+        *page_width = attribute(at, "width");
+      } else if (html.compare(at, 6, "<word ") == 0) {
+        const size_t text = html.find('>', at) + 1;
+        words.push_back({page, attribute(at, "xMin"), attribute(at, "yMin"), attribute(at, "xMax"),
+                         attribute(at, "yMax"), html.substr(text, html.find('<', text) - text)});
+      }
+    }
+    return words;
+  }
+
+  // Nothing overprints anything else or runs into the page's side margins
+  // (`margin` points, narrower than the document class's).
+  void expect_readable_layout(const std::string &name, double margin) {
+    double width = 0;
+    const std::vector<placed_word> words = pdf_words(name, &width);
+    EXPECT_FALSE(words.empty()) << name;
+    for (size_t i = 0; i < words.size(); ++i) {
+      const placed_word &a = words[i];
+      EXPECT_GE(a.x_min, margin) << "«" << a.text << "» on page " << a.page << " runs into the left margin";
+      EXPECT_LE(a.x_max, width - margin) << "«" << a.text << "» on page " << a.page << " runs into the right margin";
+      for (size_t j = i + 1; j < words.size() && words[j].page == a.page; ++j) {
+        const placed_word &b = words[j];
+        const double across = std::min(a.x_max, b.x_max) - std::max(a.x_min, b.x_min);
+        const double down = std::min(a.y_max, b.y_max) - std::max(a.y_min, b.y_min);
+        const double height = std::min(a.y_max - a.y_min, b.y_max - b.y_min);
+        EXPECT_FALSE(across > 0.5 && down > height / 2)
+            << "«" << a.text << "» and «" << b.text << "» overprint each other on page " << a.page;
+      }
+    }
+  }
+
   std::string dir;
 };
 
@@ -516,6 +568,7 @@ TEST_F(LatexCompile, WideTablesStayOnThePage) {
     for (size_t at; (at = text.find("-\n")) != std::string::npos;) text.erase(at, 2);  // hyphenated words
     for (const std::string &word : table_words(wide_tables))
       EXPECT_NE(text.find(word), std::string::npos) << word << " is not on the page:\n" << text;
+    expect_readable_layout(name, run.format == FORMAT_BEAMER ? 5 : 36);
   }
 }
 

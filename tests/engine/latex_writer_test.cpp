@@ -150,16 +150,17 @@ TEST(LatexWriter, Code) {
   expect_latex({
       {"```tex\na % ^ ~ \\x {\n```\n", 0, FORMAT_LATEX,
        "\\begin{lstlisting}[language=tex]\na % ^ ~ \\x {\n\\end{lstlisting}"},
-      {"```\nb\n```\n", 0, FORMAT_LATEX, "\\begin{verbatim}\nb\n\\end{verbatim}"},
+      // Code without a language is a listing too: its long lines break.
+      {"```\nb\n```\n", 0, FORMAT_LATEX, "\\begin{lstlisting}\nb\n\\end{lstlisting}"},
       {"```mermaid\nc\n```\n", 0, FORMAT_LATEX,
        "\\begin{lstlisting}[language=mermaid]\nc\n\\end{lstlisting}"},
-      {"    d %\n", 0, FORMAT_LATEX, "\\begin{verbatim}\nd %\n\\end{verbatim}"},
+      {"    d %\n", 0, FORMAT_LATEX, "\\begin{lstlisting}\nd %\n\\end{lstlisting}"},
       {"```{=latex}\n\\textbf{raw}\n```\n", 0, FORMAT_LATEX, "\\textbf{raw}\n"},
       {"```{=html}\n<b>x</b>\n```\n", 0, FORMAT_LATEX, ""},
       {"`\\emph{x}`{=latex} and `<b>`{=html}.\n", 0, FORMAT_LATEX, "\\emph{x} and ."},
       // Code cannot end its environment, nor bring options into listings.
-      {"```\n\\end{verbatim}\\input{x}\n```\n", 0, FORMAT_LATEX,
-       "\\begin{verbatim}\n\\end{verbatim }\\input{x}\n\\end{verbatim}"},
+      {"```\n\\end{lstlisting}\\input{x}\n```\n", 0, FORMAT_LATEX,
+       "\\begin{lstlisting}\n\\end{lstlisting }\\input{x}\n\\end{lstlisting}"},
       {"```c,escapechar=!\nx\n```\n", 0, FORMAT_LATEX, "\\begin{lstlisting}[language=cescapechar]\n", true},
       // The end marker stands on its own line; an empty listing keeps a line.
       {"```c\n```\n", 0, FORMAT_LATEX, "\\begin{lstlisting}[language=c]\n\n\\end{lstlisting}"},
@@ -173,7 +174,7 @@ TEST(LatexWriter, ControlCharactersAreLeftOut) {
   EXPECT_EQ(exported("```\na\x01"
                      "b\x7f\n```\n",
                      0, FORMAT_LATEX),
-            "\\begin{verbatim}\nab\n\\end{verbatim}");
+            "\\begin{lstlisting}\nab\n\\end{lstlisting}");
   EXPECT_EQ(exported(std::string("a\x01\x7f b\n", 6), 0, FORMAT_LATEX), "a b");
 }
 
@@ -190,16 +191,33 @@ TEST(LatexWriter, Tables) {
       {"| a | b | c |\n|:-|:-:|-:|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX,
        "\\begin{table}[htbp]\n\\begin{minipage}{\\linewidth}\n\\setlength{\\tymax}{0.5\\linewidth}"
        "\n\\centering\n"
-       "\\small\n\\begin{tabulary}{\\textwidth}{@{}LCR@{}} \\toprule\n a & b & c \\\\\n\\midrule\n\n 1 & 2 & "
-       "3 \\\\\n"
-       "\\bottomrule\n\n\\end{tabulary}\n\\end{minipage}\n\\end{table}"},
+       "\\small\n\\setlength{\\fittablewidth}{\\linewidth}\n\\begin{fitwidth}\n"
+       "\\begin{tabulary}{\\fittablewidth}{@{}lcr@{}} \\toprule\n a & b & c \\\\\n"
+       "\\midrule\n\n 1 & 2 & 3 \\\\\n"
+       "\\bottomrule\n\n\\end{tabulary}\n\\end{fitwidth}\n\\end{minipage}\n\\end{table}"},
       {"| a || b |\n|:-|-:|:-:|\n", 0, FORMAT_LATEX, "\\multicolumn{2}{l}{ a }& b \\\\\n", true},
       {"| a | b |\n|--|--|\n| x || y |\n", 0, FORMAT_LATEX, "\\multicolumn{2}{c}{ x }& y \\\\\n", true},
       {"| a |\n|:-:+|\n", 0, FORMAT_LATEX, "{@{}C@{}}", true},
       // A row wider than the alignment row widens the table.
-      {"| a | b |\n|--|--|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX, "{@{}LLL@{}}", true},
+      {"| a | b |\n|--|--|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX, "{@{}lll@{}}", true},
+      // Columns of short cells (figures) keep their width; a column with a
+      // long cell wraps, at least as wide as its longest figure (here 9
+      // characters; words of letters hyphenate, a link's target is not
+      // shown), and the table is set wider than the line (then scaled) when
+      // its columns need it; the alignment row's upper case asks for wrapping.
+      {"| Region | Q1 2024 | Note |\n|:-|--:|--|\n| North | \u20AC1,210.50 | up by 12,345.67 on a "
+       "[substantial](http://example.com/a/long/address) base |\n",
+       0, FORMAT_LATEX, "\\setlength{\\tymin}{4.950em}\n"
+       "\\setlength{\\fittablewidth}{\\dimexpr3\\tymin+6\\tabcolsep\\relax}\n"
+       "\\ifdim\\fittablewidth<\\linewidth\\setlength{\\fittablewidth}{\\linewidth}\\fi\n"
+       "\\begin{fitwidth}\n\\begin{tabulary}{\\fittablewidth}{@{}lrL@{}}",
+       true},
+      {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_LATEX, "\\setlength{\\tymin}{0.550em}\n", true},
+      {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_LATEX, "\\begin{tabulary}{\\fittablewidth}{@{}Cl@{}}", true},
+      {"| a |\n|--|\n| `a_long_name_without_breaks` and more words here |\n", 0, FORMAT_LATEX,
+       "\\setlength{\\tymin}{15.400em}", true},
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption *one*][tab]\n", 0, FORMAT_LATEX,
-       "\\small\n\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\begin{tabulary}", true},
+       "\\small\n\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\setlength{\\fittablewidth}", true},
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption]\n", 0, FORMAT_LATEX,
        "\\caption{Caption}\n\\label{caption}\n", true},
       // Code in a cell may break after its punctuation; elsewhere it stays whole.
@@ -431,7 +449,7 @@ TEST(BeamerWriter, Frames) {
       {"### C\n\n> ### Q\n", 0, FORMAT_BEAMER,
        "\\begin{quote}\n\\emph{Q}\n\\label{q}\n\\end{quote}\n\\end{frame}", true},
       {"### C\n\n```\n\\end{frame}\n```\n", 0, FORMAT_BEAMER,
-       "\\begin{verbatim}\n\\end{frame }\n\\end{verbatim}", true},
+       "\\begin{lstlisting}\n\\end{frame }\n\\end{lstlisting}", true},
   });
   expect_absent("latexmode: Beamer\n\n### F\n", 0, FORMAT_HTML, "frame");
 }
@@ -454,10 +472,10 @@ TEST(MemoirWriter, CodeBlocks) {
   expect_latex({
       {"# H\n\n```tex\na\n```\n\n    d\n", 0, FORMAT_MEMOIR,
        "\\part{H}\n\\label{h}\n\n\\begin{adjustwidth}{2.5em}{2.5em}\n\\begin{lstlisting}[language=tex]\na\n"
-       "\\end{lstlisting}\n\\end{adjustwidth}\n\n\\begin{adjustwidth}{2.5em}{2.5em}\\begin{verbatim}\nd\n"
-       "\\end{verbatim}\n\\end{adjustwidth}"},
+       "\\end{lstlisting}\n\\end{adjustwidth}\n\n\\begin{adjustwidth}{2.5em}{2.5em}\\begin{lstlisting}\nd\n"
+       "\\end{lstlisting}\n\\end{adjustwidth}"},
       {"```\nb\n```\n", 0, FORMAT_MEMOIR,
-       "\\begin{adjustwidth}{2.5em}{2.5em}\n\\begin{verbatim}\nb\n\\end{verbatim}\n\\end{adjustwidth}"},
+       "\\begin{adjustwidth}{2.5em}{2.5em}\n\\begin{lstlisting}\nb\n\\end{lstlisting}\n\\end{adjustwidth}"},
       {"```{=latex}\n\\x\n```\n\n```{=html}\n<x>\n```\n", 0, FORMAT_MEMOIR, "\\x\n\n"},
       {"latexmode: memoir\n\n- ```c\n  x\n  ```\n", 0, FORMAT_LATEX, "\\begin{adjustwidth}", true},
   });
