@@ -2,21 +2,30 @@
 // ASCII, by code point, in ascending order. The Latin letters, punctuation
 // and text symbols are those LaTeX itself gives its T1, TS1, OMS and OT1
 // encodings, so that a declaration never changes how LaTeX would typeset
-// them; the rest use the math fonts, amssymb and plain stand-ins (box
-// drawing as the ASCII lines of a text diagram, so code keeps its columns);
-// the few that Latin Modern's typewriter lacks (™, ℠, ‱, Ĳ, ĳ, ẞ) take the
-// roman font's, so that code shows them too. A character without an entry
-// is shown as its code point in a box. Every
-// form works in text, in math and as a code listing's literate.
+// them; Cyrillic and Greek letters are those of LaTeX's T2A and LGR input
+// definitions, typeset in those font encodings (the preamble loads them
+// only for a document that holds such letters; LGR has no text form of the
+// symbol variants such as ϑ, which stay math symbols); the rest use the math
+// fonts, amssymb and plain stand-ins (box drawing as the ASCII lines of a
+// text diagram, so code keeps its columns); the few that Latin Modern's
+// typewriter lacks (™, ℠, ‱, Ĳ, ĳ, ẞ) take the roman font's, so that code
+// shows them too. A character without an entry
+// is shown as its code point in a box. Every form works in text, in math
+// and as a code listing's literate.
 #pragma once
 // clang-format off
 
 #include <cstddef>
 #include <cstdint>
 
+// The font encoding a character's form is typeset in, beyond the usual ones.
+enum latex_script : uint8_t { LATEX_LATIN, LATEX_CYRILLIC, LATEX_GREEK };
+
 struct latex_character {
   uint32_t code_point;
   const char *latex;
+  latex_script script = LATEX_LATIN;
+  const char *math = nullptr;  // a Greek letter's math form, for math mode
 };
 
 inline constexpr latex_character latex_characters[] = {
@@ -294,60 +303,266 @@ inline constexpr latex_character latex_characters[] = {
     {0x030C, "\\v{}"},  // combining caron
     {0x0327, "\\c{}"},  // combining cedilla
     {0x0328, "\\k{}"},  // combining ogonek
-    {0x0391, "A"},  // Α greek capital letter alpha
-    {0x0392, "B"},  // Β greek capital letter beta
-    {0x0393, "\\ensuremath{\\Gamma}"},  // Γ greek capital letter gamma
-    {0x0394, "\\ensuremath{\\Delta}"},  // Δ greek capital letter delta
-    {0x0395, "E"},  // Ε greek capital letter epsilon
-    {0x0396, "Z"},  // Ζ greek capital letter zeta
-    {0x0397, "H"},  // Η greek capital letter eta
-    {0x0398, "\\ensuremath{\\Theta}"},  // Θ greek capital letter theta
-    {0x0399, "I"},  // Ι greek capital letter iota
-    {0x039A, "K"},  // Κ greek capital letter kappa
-    {0x039B, "\\ensuremath{\\Lambda}"},  // Λ greek capital letter lamda
-    {0x039C, "M"},  // Μ greek capital letter mu
-    {0x039D, "N"},  // Ν greek capital letter nu
-    {0x039E, "\\ensuremath{\\Xi}"},  // Ξ greek capital letter xi
-    {0x039F, "O"},  // Ο greek capital letter omicron
-    {0x03A0, "\\ensuremath{\\Pi}"},  // Π greek capital letter pi
-    {0x03A1, "P"},  // Ρ greek capital letter rho
-    {0x03A3, "\\ensuremath{\\Sigma}"},  // Σ greek capital letter sigma
-    {0x03A4, "T"},  // Τ greek capital letter tau
-    {0x03A5, "\\ensuremath{\\Upsilon}"},  // Υ greek capital letter upsilon
-    {0x03A6, "\\ensuremath{\\Phi}"},  // Φ greek capital letter phi
-    {0x03A7, "X"},  // Χ greek capital letter chi
-    {0x03A8, "\\ensuremath{\\Psi}"},  // Ψ greek capital letter psi
-    {0x03A9, "\\ensuremath{\\Omega}"},  // Ω greek capital letter omega
-    {0x03B1, "\\ensuremath{\\alpha}"},  // α greek small letter alpha
-    {0x03B2, "\\ensuremath{\\beta}"},  // β greek small letter beta
-    {0x03B3, "\\ensuremath{\\gamma}"},  // γ greek small letter gamma
-    {0x03B4, "\\ensuremath{\\delta}"},  // δ greek small letter delta
-    {0x03B5, "\\ensuremath{\\varepsilon}"},  // ε greek small letter epsilon
-    {0x03B6, "\\ensuremath{\\zeta}"},  // ζ greek small letter zeta
-    {0x03B7, "\\ensuremath{\\eta}"},  // η greek small letter eta
-    {0x03B8, "\\ensuremath{\\theta}"},  // θ greek small letter theta
-    {0x03B9, "\\ensuremath{\\iota}"},  // ι greek small letter iota
-    {0x03BA, "\\ensuremath{\\kappa}"},  // κ greek small letter kappa
-    {0x03BB, "\\ensuremath{\\lambda}"},  // λ greek small letter lamda
-    {0x03BC, "\\ensuremath{\\mu}"},  // μ greek small letter mu
-    {0x03BD, "\\ensuremath{\\nu}"},  // ν greek small letter nu
-    {0x03BE, "\\ensuremath{\\xi}"},  // ξ greek small letter xi
-    {0x03BF, "\\ensuremath{o}"},  // ο greek small letter omicron
-    {0x03C0, "\\ensuremath{\\pi}"},  // π greek small letter pi
-    {0x03C1, "\\ensuremath{\\rho}"},  // ρ greek small letter rho
-    {0x03C2, "\\ensuremath{\\varsigma}"},  // ς greek small letter final sigma
-    {0x03C3, "\\ensuremath{\\sigma}"},  // σ greek small letter sigma
-    {0x03C4, "\\ensuremath{\\tau}"},  // τ greek small letter tau
-    {0x03C5, "\\ensuremath{\\upsilon}"},  // υ greek small letter upsilon
-    {0x03C6, "\\ensuremath{\\varphi}"},  // φ greek small letter phi
-    {0x03C7, "\\ensuremath{\\chi}"},  // χ greek small letter chi
-    {0x03C8, "\\ensuremath{\\psi}"},  // ψ greek small letter psi
-    {0x03C9, "\\ensuremath{\\omega}"},  // ω greek small letter omega
+    {0x0374, "\\textnumeralsigngreek", LATEX_GREEK},  // ʹ greek numeral sign
+    {0x0375, "\\textnumeralsignlowergreek", LATEX_GREEK},  // ͵ greek lower numeral sign
+    {0x037A, "\\textcompwordmark\\ypogegrammeni", LATEX_GREEK},  // ͺ greek ypogegrammeni
+    {0x037E, "\\texterotimatiko", LATEX_GREEK},  // ; greek question mark
+    {0x0384, "\\acctonos{ }", LATEX_GREEK},  // ΄ greek tonos
+    {0x0385, "\\accdialytikatonos{ }", LATEX_GREEK},  // ΅ greek dialytika tonos
+    {0x0386, "\\ensuregreek{\\acctonos\\textAlpha}", LATEX_GREEK},  // Ά greek capital letter alpha with tonos
+    {0x0387, "\\textanoteleia", LATEX_GREEK},  // · greek ano teleia
+    {0x0388, "\\ensuregreek{\\acctonos\\textEpsilon}", LATEX_GREEK},  // Έ greek capital letter epsilon with tonos
+    {0x0389, "\\ensuregreek{\\acctonos\\textEta}", LATEX_GREEK},  // Ή greek capital letter eta with tonos
+    {0x038A, "\\ensuregreek{\\acctonos\\textIota}", LATEX_GREEK},  // Ί greek capital letter iota with tonos
+    {0x038C, "\\ensuregreek{\\acctonos\\textOmicron}", LATEX_GREEK},  // Ό greek capital letter omicron with tonos
+    {0x038E, "\\ensuregreek{\\acctonos\\textUpsilon}", LATEX_GREEK},  // Ύ greek capital letter upsilon with tonos
+    {0x038F, "\\ensuregreek{\\acctonos\\textOmega}", LATEX_GREEK},  // Ώ greek capital letter omega with tonos
+    {0x0390, "\\ensuregreek{\\accdialytikatonos\\textiota}", LATEX_GREEK},  // ΐ greek small letter iota with dialytika and tonos
+    {0x0391, "\\textAlpha", LATEX_GREEK},  // Α greek capital letter alpha
+    {0x0392, "\\textBeta", LATEX_GREEK},  // Β greek capital letter beta
+    {0x0393, "\\textGamma", LATEX_GREEK, "\\Gamma"},  // Γ greek capital letter gamma
+    {0x0394, "\\textDelta", LATEX_GREEK, "\\Delta"},  // Δ greek capital letter delta
+    {0x0395, "\\textEpsilon", LATEX_GREEK},  // Ε greek capital letter epsilon
+    {0x0396, "\\textZeta", LATEX_GREEK},  // Ζ greek capital letter zeta
+    {0x0397, "\\textEta", LATEX_GREEK},  // Η greek capital letter eta
+    {0x0398, "\\textTheta", LATEX_GREEK, "\\Theta"},  // Θ greek capital letter theta
+    {0x0399, "\\textIota", LATEX_GREEK},  // Ι greek capital letter iota
+    {0x039A, "\\textKappa", LATEX_GREEK},  // Κ greek capital letter kappa
+    {0x039B, "\\textLambda", LATEX_GREEK, "\\Lambda"},  // Λ greek capital letter lamda
+    {0x039C, "\\textMu", LATEX_GREEK},  // Μ greek capital letter mu
+    {0x039D, "\\textNu", LATEX_GREEK},  // Ν greek capital letter nu
+    {0x039E, "\\textXi", LATEX_GREEK, "\\Xi"},  // Ξ greek capital letter xi
+    {0x039F, "\\textOmicron", LATEX_GREEK},  // Ο greek capital letter omicron
+    {0x03A0, "\\textPi", LATEX_GREEK, "\\Pi"},  // Π greek capital letter pi
+    {0x03A1, "\\textRho", LATEX_GREEK},  // Ρ greek capital letter rho
+    {0x03A3, "\\textSigma", LATEX_GREEK, "\\Sigma"},  // Σ greek capital letter sigma
+    {0x03A4, "\\textTau", LATEX_GREEK},  // Τ greek capital letter tau
+    {0x03A5, "\\textUpsilon", LATEX_GREEK, "\\Upsilon"},  // Υ greek capital letter upsilon
+    {0x03A6, "\\textPhi", LATEX_GREEK, "\\Phi"},  // Φ greek capital letter phi
+    {0x03A7, "\\textChi", LATEX_GREEK},  // Χ greek capital letter chi
+    {0x03A8, "\\textPsi", LATEX_GREEK, "\\Psi"},  // Ψ greek capital letter psi
+    {0x03A9, "\\textOmega", LATEX_GREEK, "\\Omega"},  // Ω greek capital letter omega
+    {0x03AA, "\\ensuregreek{\\accdialytika\\textIota}", LATEX_GREEK},  // Ϊ greek capital letter iota with dialytika
+    {0x03AB, "\\ensuregreek{\\accdialytika\\textUpsilon}", LATEX_GREEK},  // Ϋ greek capital letter upsilon with dialytika
+    {0x03AC, "\\ensuregreek{\\acctonos\\textalpha}", LATEX_GREEK},  // ά greek small letter alpha with tonos
+    {0x03AD, "\\ensuregreek{\\acctonos\\textepsilon}", LATEX_GREEK},  // έ greek small letter epsilon with tonos
+    {0x03AE, "\\ensuregreek{\\acctonos\\texteta}", LATEX_GREEK},  // ή greek small letter eta with tonos
+    {0x03AF, "\\ensuregreek{\\acctonos\\textiota}", LATEX_GREEK},  // ί greek small letter iota with tonos
+    {0x03B0, "\\ensuregreek{\\accdialytikatonos\\textupsilon}", LATEX_GREEK},  // ΰ greek small letter upsilon with dialytika and tonos
+    {0x03B1, "\\textalpha", LATEX_GREEK, "\\alpha"},  // α greek small letter alpha
+    {0x03B2, "\\textbeta", LATEX_GREEK, "\\beta"},  // β greek small letter beta
+    {0x03B3, "\\textgamma", LATEX_GREEK, "\\gamma"},  // γ greek small letter gamma
+    {0x03B4, "\\textdelta", LATEX_GREEK, "\\delta"},  // δ greek small letter delta
+    {0x03B5, "\\textepsilon", LATEX_GREEK, "\\varepsilon"},  // ε greek small letter epsilon
+    {0x03B6, "\\textzeta", LATEX_GREEK, "\\zeta"},  // ζ greek small letter zeta
+    {0x03B7, "\\texteta", LATEX_GREEK, "\\eta"},  // η greek small letter eta
+    {0x03B8, "\\texttheta", LATEX_GREEK, "\\theta"},  // θ greek small letter theta
+    {0x03B9, "\\textiota", LATEX_GREEK, "\\iota"},  // ι greek small letter iota
+    {0x03BA, "\\textkappa", LATEX_GREEK, "\\kappa"},  // κ greek small letter kappa
+    {0x03BB, "\\textlambda", LATEX_GREEK, "\\lambda"},  // λ greek small letter lamda
+    {0x03BC, "\\textmu", LATEX_GREEK, "\\mu"},  // μ greek small letter mu
+    {0x03BD, "\\textnu", LATEX_GREEK, "\\nu"},  // ν greek small letter nu
+    {0x03BE, "\\textxi", LATEX_GREEK, "\\xi"},  // ξ greek small letter xi
+    {0x03BF, "\\textomicron", LATEX_GREEK},  // ο greek small letter omicron
+    {0x03C0, "\\textpi", LATEX_GREEK, "\\pi"},  // π greek small letter pi
+    {0x03C1, "\\textrho", LATEX_GREEK, "\\rho"},  // ρ greek small letter rho
+    {0x03C2, "\\textvarsigma", LATEX_GREEK, "\\varsigma"},  // ς greek small letter final sigma
+    {0x03C3, "\\textsigma", LATEX_GREEK, "\\sigma"},  // σ greek small letter sigma
+    {0x03C4, "\\texttau", LATEX_GREEK, "\\tau"},  // τ greek small letter tau
+    {0x03C5, "\\textupsilon", LATEX_GREEK, "\\upsilon"},  // υ greek small letter upsilon
+    {0x03C6, "\\textphi", LATEX_GREEK, "\\varphi"},  // φ greek small letter phi
+    {0x03C7, "\\textchi", LATEX_GREEK, "\\chi"},  // χ greek small letter chi
+    {0x03C8, "\\textpsi", LATEX_GREEK, "\\psi"},  // ψ greek small letter psi
+    {0x03C9, "\\textomega", LATEX_GREEK, "\\omega"},  // ω greek small letter omega
+    {0x03CA, "\\ensuregreek{\\accdialytika\\textiota}", LATEX_GREEK},  // ϊ greek small letter iota with dialytika
+    {0x03CB, "\\ensuregreek{\\accdialytika\\textupsilon}", LATEX_GREEK},  // ϋ greek small letter upsilon with dialytika
+    {0x03CC, "\\ensuregreek{\\acctonos\\textomicron}", LATEX_GREEK},  // ό greek small letter omicron with tonos
+    {0x03CD, "\\ensuregreek{\\acctonos\\textupsilon}", LATEX_GREEK},  // ύ greek small letter upsilon with tonos
+    {0x03CE, "\\ensuregreek{\\acctonos\\textomega}", LATEX_GREEK},  // ώ greek small letter omega with tonos
+    {0x03D0, "\\ensuremath{\\beta}"},  // ϐ greek beta symbol
     {0x03D1, "\\ensuremath{\\vartheta}"},  // ϑ greek theta symbol
     {0x03D5, "\\ensuremath{\\phi}"},  // ϕ greek phi symbol
     {0x03D6, "\\ensuremath{\\varpi}"},  // ϖ greek pi symbol
+    {0x03D8, "\\textQoppa", LATEX_GREEK},  // Ϙ greek letter archaic koppa
+    {0x03D9, "\\textqoppa", LATEX_GREEK},  // ϙ greek small letter archaic koppa
+    {0x03DA, "\\textStigma", LATEX_GREEK},  // Ϛ greek letter stigma
+    {0x03DB, "\\textstigma", LATEX_GREEK},  // ϛ greek small letter stigma
+    {0x03DC, "\\textDigamma", LATEX_GREEK},  // Ϝ greek letter digamma
+    {0x03DD, "\\textdigamma", LATEX_GREEK},  // ϝ greek small letter digamma
+    {0x03DF, "\\textkoppa", LATEX_GREEK},  // ϟ greek small letter koppa
+    {0x03E0, "\\textSampi", LATEX_GREEK},  // Ϡ greek letter sampi
+    {0x03E1, "\\textsampi", LATEX_GREEK},  // ϡ greek small letter sampi
+    {0x03F0, "\\ensuremath{\\varkappa}"},  // ϰ greek kappa symbol
     {0x03F1, "\\ensuremath{\\varrho}"},  // ϱ greek rho symbol
+    {0x03F4, "\\ensuremath{\\Theta}"},  // ϴ greek capital theta symbol
     {0x03F5, "\\ensuremath{\\epsilon}"},  // ϵ greek lunate epsilon symbol
+    {0x0400, "\\`\\CYRE", LATEX_CYRILLIC},  // Ѐ cyrillic capital letter ie with grave
+    {0x0401, "\\CYRYO", LATEX_CYRILLIC},  // Ё cyrillic capital letter io
+    {0x0402, "\\CYRDJE", LATEX_CYRILLIC},  // Ђ cyrillic capital letter dje
+    {0x0403, "\\'\\CYRG", LATEX_CYRILLIC},  // Ѓ cyrillic capital letter gje
+    {0x0404, "\\CYRIE", LATEX_CYRILLIC},  // Є cyrillic capital letter ukrainian ie
+    {0x0405, "\\CYRDZE", LATEX_CYRILLIC},  // Ѕ cyrillic capital letter dze
+    {0x0406, "\\CYRII", LATEX_CYRILLIC},  // І cyrillic capital letter byelorussian-ukrainian i
+    {0x0407, "\\CYRYI", LATEX_CYRILLIC},  // Ї cyrillic capital letter yi
+    {0x0408, "\\CYRJE", LATEX_CYRILLIC},  // Ј cyrillic capital letter je
+    {0x0409, "\\CYRLJE", LATEX_CYRILLIC},  // Љ cyrillic capital letter lje
+    {0x040A, "\\CYRNJE", LATEX_CYRILLIC},  // Њ cyrillic capital letter nje
+    {0x040B, "\\CYRTSHE", LATEX_CYRILLIC},  // Ћ cyrillic capital letter tshe
+    {0x040C, "\\'\\CYRK", LATEX_CYRILLIC},  // Ќ cyrillic capital letter kje
+    {0x040D, "\\`\\CYRI", LATEX_CYRILLIC},  // Ѝ cyrillic capital letter i with grave
+    {0x040E, "\\CYRUSHRT", LATEX_CYRILLIC},  // Ў cyrillic capital letter short u
+    {0x040F, "\\CYRDZHE", LATEX_CYRILLIC},  // Џ cyrillic capital letter dzhe
+    {0x0410, "\\CYRA", LATEX_CYRILLIC},  // А cyrillic capital letter a
+    {0x0411, "\\CYRB", LATEX_CYRILLIC},  // Б cyrillic capital letter be
+    {0x0412, "\\CYRV", LATEX_CYRILLIC},  // В cyrillic capital letter ve
+    {0x0413, "\\CYRG", LATEX_CYRILLIC},  // Г cyrillic capital letter ghe
+    {0x0414, "\\CYRD", LATEX_CYRILLIC},  // Д cyrillic capital letter de
+    {0x0415, "\\CYRE", LATEX_CYRILLIC},  // Е cyrillic capital letter ie
+    {0x0416, "\\CYRZH", LATEX_CYRILLIC},  // Ж cyrillic capital letter zhe
+    {0x0417, "\\CYRZ", LATEX_CYRILLIC},  // З cyrillic capital letter ze
+    {0x0418, "\\CYRI", LATEX_CYRILLIC},  // И cyrillic capital letter i
+    {0x0419, "\\CYRISHRT", LATEX_CYRILLIC},  // Й cyrillic capital letter short i
+    {0x041A, "\\CYRK", LATEX_CYRILLIC},  // К cyrillic capital letter ka
+    {0x041B, "\\CYRL", LATEX_CYRILLIC},  // Л cyrillic capital letter el
+    {0x041C, "\\CYRM", LATEX_CYRILLIC},  // М cyrillic capital letter em
+    {0x041D, "\\CYRN", LATEX_CYRILLIC},  // Н cyrillic capital letter en
+    {0x041E, "\\CYRO", LATEX_CYRILLIC},  // О cyrillic capital letter o
+    {0x041F, "\\CYRP", LATEX_CYRILLIC},  // П cyrillic capital letter pe
+    {0x0420, "\\CYRR", LATEX_CYRILLIC},  // Р cyrillic capital letter er
+    {0x0421, "\\CYRS", LATEX_CYRILLIC},  // С cyrillic capital letter es
+    {0x0422, "\\CYRT", LATEX_CYRILLIC},  // Т cyrillic capital letter te
+    {0x0423, "\\CYRU", LATEX_CYRILLIC},  // У cyrillic capital letter u
+    {0x0424, "\\CYRF", LATEX_CYRILLIC},  // Ф cyrillic capital letter ef
+    {0x0425, "\\CYRH", LATEX_CYRILLIC},  // Х cyrillic capital letter ha
+    {0x0426, "\\CYRC", LATEX_CYRILLIC},  // Ц cyrillic capital letter tse
+    {0x0427, "\\CYRCH", LATEX_CYRILLIC},  // Ч cyrillic capital letter che
+    {0x0428, "\\CYRSH", LATEX_CYRILLIC},  // Ш cyrillic capital letter sha
+    {0x0429, "\\CYRSHCH", LATEX_CYRILLIC},  // Щ cyrillic capital letter shcha
+    {0x042A, "\\CYRHRDSN", LATEX_CYRILLIC},  // Ъ cyrillic capital letter hard sign
+    {0x042B, "\\CYRERY", LATEX_CYRILLIC},  // Ы cyrillic capital letter yeru
+    {0x042C, "\\CYRSFTSN", LATEX_CYRILLIC},  // Ь cyrillic capital letter soft sign
+    {0x042D, "\\CYREREV", LATEX_CYRILLIC},  // Э cyrillic capital letter e
+    {0x042E, "\\CYRYU", LATEX_CYRILLIC},  // Ю cyrillic capital letter yu
+    {0x042F, "\\CYRYA", LATEX_CYRILLIC},  // Я cyrillic capital letter ya
+    {0x0430, "\\cyra", LATEX_CYRILLIC},  // а cyrillic small letter a
+    {0x0431, "\\cyrb", LATEX_CYRILLIC},  // б cyrillic small letter be
+    {0x0432, "\\cyrv", LATEX_CYRILLIC},  // в cyrillic small letter ve
+    {0x0433, "\\cyrg", LATEX_CYRILLIC},  // г cyrillic small letter ghe
+    {0x0434, "\\cyrd", LATEX_CYRILLIC},  // д cyrillic small letter de
+    {0x0435, "\\cyre", LATEX_CYRILLIC},  // е cyrillic small letter ie
+    {0x0436, "\\cyrzh", LATEX_CYRILLIC},  // ж cyrillic small letter zhe
+    {0x0437, "\\cyrz", LATEX_CYRILLIC},  // з cyrillic small letter ze
+    {0x0438, "\\cyri", LATEX_CYRILLIC},  // и cyrillic small letter i
+    {0x0439, "\\cyrishrt", LATEX_CYRILLIC},  // й cyrillic small letter short i
+    {0x043A, "\\cyrk", LATEX_CYRILLIC},  // к cyrillic small letter ka
+    {0x043B, "\\cyrl", LATEX_CYRILLIC},  // л cyrillic small letter el
+    {0x043C, "\\cyrm", LATEX_CYRILLIC},  // м cyrillic small letter em
+    {0x043D, "\\cyrn", LATEX_CYRILLIC},  // н cyrillic small letter en
+    {0x043E, "\\cyro", LATEX_CYRILLIC},  // о cyrillic small letter o
+    {0x043F, "\\cyrp", LATEX_CYRILLIC},  // п cyrillic small letter pe
+    {0x0440, "\\cyrr", LATEX_CYRILLIC},  // р cyrillic small letter er
+    {0x0441, "\\cyrs", LATEX_CYRILLIC},  // с cyrillic small letter es
+    {0x0442, "\\cyrt", LATEX_CYRILLIC},  // т cyrillic small letter te
+    {0x0443, "\\cyru", LATEX_CYRILLIC},  // у cyrillic small letter u
+    {0x0444, "\\cyrf", LATEX_CYRILLIC},  // ф cyrillic small letter ef
+    {0x0445, "\\cyrh", LATEX_CYRILLIC},  // х cyrillic small letter ha
+    {0x0446, "\\cyrc", LATEX_CYRILLIC},  // ц cyrillic small letter tse
+    {0x0447, "\\cyrch", LATEX_CYRILLIC},  // ч cyrillic small letter che
+    {0x0448, "\\cyrsh", LATEX_CYRILLIC},  // ш cyrillic small letter sha
+    {0x0449, "\\cyrshch", LATEX_CYRILLIC},  // щ cyrillic small letter shcha
+    {0x044A, "\\cyrhrdsn", LATEX_CYRILLIC},  // ъ cyrillic small letter hard sign
+    {0x044B, "\\cyrery", LATEX_CYRILLIC},  // ы cyrillic small letter yeru
+    {0x044C, "\\cyrsftsn", LATEX_CYRILLIC},  // ь cyrillic small letter soft sign
+    {0x044D, "\\cyrerev", LATEX_CYRILLIC},  // э cyrillic small letter e
+    {0x044E, "\\cyryu", LATEX_CYRILLIC},  // ю cyrillic small letter yu
+    {0x044F, "\\cyrya", LATEX_CYRILLIC},  // я cyrillic small letter ya
+    {0x0450, "\\`\\cyre", LATEX_CYRILLIC},  // ѐ cyrillic small letter ie with grave
+    {0x0451, "\\cyryo", LATEX_CYRILLIC},  // ё cyrillic small letter io
+    {0x0452, "\\cyrdje", LATEX_CYRILLIC},  // ђ cyrillic small letter dje
+    {0x0453, "\\'\\cyrg", LATEX_CYRILLIC},  // ѓ cyrillic small letter gje
+    {0x0454, "\\cyrie", LATEX_CYRILLIC},  // є cyrillic small letter ukrainian ie
+    {0x0455, "\\cyrdze", LATEX_CYRILLIC},  // ѕ cyrillic small letter dze
+    {0x0456, "\\cyrii", LATEX_CYRILLIC},  // і cyrillic small letter byelorussian-ukrainian i
+    {0x0457, "\\cyryi", LATEX_CYRILLIC},  // ї cyrillic small letter yi
+    {0x0458, "\\cyrje", LATEX_CYRILLIC},  // ј cyrillic small letter je
+    {0x0459, "\\cyrlje", LATEX_CYRILLIC},  // љ cyrillic small letter lje
+    {0x045A, "\\cyrnje", LATEX_CYRILLIC},  // њ cyrillic small letter nje
+    {0x045B, "\\cyrtshe", LATEX_CYRILLIC},  // ћ cyrillic small letter tshe
+    {0x045C, "\\'\\cyrk", LATEX_CYRILLIC},  // ќ cyrillic small letter kje
+    {0x045D, "\\`\\cyri", LATEX_CYRILLIC},  // ѝ cyrillic small letter i with grave
+    {0x045E, "\\cyrushrt", LATEX_CYRILLIC},  // ў cyrillic small letter short u
+    {0x045F, "\\cyrdzhe", LATEX_CYRILLIC},  // џ cyrillic small letter dzhe
+    {0x0490, "\\CYRGUP", LATEX_CYRILLIC},  // Ґ cyrillic capital letter ghe with upturn
+    {0x0491, "\\cyrgup", LATEX_CYRILLIC},  // ґ cyrillic small letter ghe with upturn
+    {0x0492, "\\CYRGHCRS", LATEX_CYRILLIC},  // Ғ cyrillic capital letter ghe with stroke
+    {0x0493, "\\cyrghcrs", LATEX_CYRILLIC},  // ғ cyrillic small letter ghe with stroke
+    {0x0496, "\\CYRZHDSC", LATEX_CYRILLIC},  // Җ cyrillic capital letter zhe with descender
+    {0x0497, "\\cyrzhdsc", LATEX_CYRILLIC},  // җ cyrillic small letter zhe with descender
+    {0x0498, "\\CYRZDSC", LATEX_CYRILLIC},  // Ҙ cyrillic capital letter ze with descender
+    {0x0499, "\\cyrzdsc", LATEX_CYRILLIC},  // ҙ cyrillic small letter ze with descender
+    {0x049A, "\\CYRKDSC", LATEX_CYRILLIC},  // Қ cyrillic capital letter ka with descender
+    {0x049B, "\\cyrkdsc", LATEX_CYRILLIC},  // қ cyrillic small letter ka with descender
+    {0x049C, "\\CYRKVCRS", LATEX_CYRILLIC},  // Ҝ cyrillic capital letter ka with vertical stroke
+    {0x049D, "\\cyrkvcrs", LATEX_CYRILLIC},  // ҝ cyrillic small letter ka with vertical stroke
+    {0x04A0, "\\CYRKBEAK", LATEX_CYRILLIC},  // Ҡ cyrillic capital letter bashkir ka
+    {0x04A1, "\\cyrkbeak", LATEX_CYRILLIC},  // ҡ cyrillic small letter bashkir ka
+    {0x04A2, "\\CYRNDSC", LATEX_CYRILLIC},  // Ң cyrillic capital letter en with descender
+    {0x04A3, "\\cyrndsc", LATEX_CYRILLIC},  // ң cyrillic small letter en with descender
+    {0x04A4, "\\CYRNG", LATEX_CYRILLIC},  // Ҥ cyrillic capital ligature en ghe
+    {0x04A5, "\\cyrng", LATEX_CYRILLIC},  // ҥ cyrillic small ligature en ghe
+    {0x04AA, "\\CYRSDSC", LATEX_CYRILLIC},  // Ҫ cyrillic capital letter es with descender
+    {0x04AB, "\\cyrsdsc", LATEX_CYRILLIC},  // ҫ cyrillic small letter es with descender
+    {0x04AE, "\\CYRY", LATEX_CYRILLIC},  // Ү cyrillic capital letter straight u
+    {0x04AF, "\\cyry", LATEX_CYRILLIC},  // ү cyrillic small letter straight u
+    {0x04B0, "\\CYRYHCRS", LATEX_CYRILLIC},  // Ұ cyrillic capital letter straight u with stroke
+    {0x04B1, "\\cyryhcrs", LATEX_CYRILLIC},  // ұ cyrillic small letter straight u with stroke
+    {0x04B2, "\\CYRHDSC", LATEX_CYRILLIC},  // Ҳ cyrillic capital letter ha with descender
+    {0x04B3, "\\cyrhdsc", LATEX_CYRILLIC},  // ҳ cyrillic small letter ha with descender
+    {0x04B6, "\\CYRCHRDSC", LATEX_CYRILLIC},  // Ҷ cyrillic capital letter che with descender
+    {0x04B7, "\\cyrchrdsc", LATEX_CYRILLIC},  // ҷ cyrillic small letter che with descender
+    {0x04B8, "\\CYRCHVCRS", LATEX_CYRILLIC},  // Ҹ cyrillic capital letter che with vertical stroke
+    {0x04B9, "\\cyrchvcrs", LATEX_CYRILLIC},  // ҹ cyrillic small letter che with vertical stroke
+    {0x04BA, "\\CYRSHHA", LATEX_CYRILLIC},  // Һ cyrillic capital letter shha
+    {0x04BB, "\\cyrshha", LATEX_CYRILLIC},  // һ cyrillic small letter shha
+    {0x04C0, "\\CYRpalochka", LATEX_CYRILLIC},  // Ӏ cyrillic letter palochka
+    {0x04C1, "\\U\\CYRZH", LATEX_CYRILLIC},  // Ӂ cyrillic capital letter zhe with breve
+    {0x04C2, "\\U\\cyrzh", LATEX_CYRILLIC},  // ӂ cyrillic small letter zhe with breve
+    {0x04D0, "\\U\\CYRA", LATEX_CYRILLIC},  // Ӑ cyrillic capital letter a with breve
+    {0x04D1, "\\U\\cyra", LATEX_CYRILLIC},  // ӑ cyrillic small letter a with breve
+    {0x04D2, "\\\"\\CYRA", LATEX_CYRILLIC},  // Ӓ cyrillic capital letter a with diaeresis
+    {0x04D3, "\\\"\\cyra", LATEX_CYRILLIC},  // ӓ cyrillic small letter a with diaeresis
+    {0x04D4, "\\CYRAE", LATEX_CYRILLIC},  // Ӕ cyrillic capital ligature a ie
+    {0x04D5, "\\cyrae", LATEX_CYRILLIC},  // ӕ cyrillic small ligature a ie
+    {0x04D6, "\\U\\CYRE", LATEX_CYRILLIC},  // Ӗ cyrillic capital letter ie with breve
+    {0x04D7, "\\U\\cyre", LATEX_CYRILLIC},  // ӗ cyrillic small letter ie with breve
+    {0x04D8, "\\CYRSCHWA", LATEX_CYRILLIC},  // Ә cyrillic capital letter schwa
+    {0x04D9, "\\cyrschwa", LATEX_CYRILLIC},  // ә cyrillic small letter schwa
+    {0x04DA, "\\\"\\CYRSCHWA", LATEX_CYRILLIC},  // Ӛ cyrillic capital letter schwa with diaeresis
+    {0x04DB, "\\\"\\cyrschwa", LATEX_CYRILLIC},  // ӛ cyrillic small letter schwa with diaeresis
+    {0x04DC, "\\\"\\CYRZH", LATEX_CYRILLIC},  // Ӝ cyrillic capital letter zhe with diaeresis
+    {0x04DD, "\\\"\\cyrzh", LATEX_CYRILLIC},  // ӝ cyrillic small letter zhe with diaeresis
+    {0x04DE, "\\\"\\CYRZ", LATEX_CYRILLIC},  // Ӟ cyrillic capital letter ze with diaeresis
+    {0x04DF, "\\\"\\cyrz", LATEX_CYRILLIC},  // ӟ cyrillic small letter ze with diaeresis
+    {0x04E2, "\\=\\CYRI", LATEX_CYRILLIC},  // Ӣ cyrillic capital letter i with macron
+    {0x04E3, "\\=\\cyri", LATEX_CYRILLIC},  // ӣ cyrillic small letter i with macron
+    {0x04E4, "\\\"\\CYRI", LATEX_CYRILLIC},  // Ӥ cyrillic capital letter i with diaeresis
+    {0x04E5, "\\\"\\cyri", LATEX_CYRILLIC},  // ӥ cyrillic small letter i with diaeresis
+    {0x04E6, "\\\"\\CYRO", LATEX_CYRILLIC},  // Ӧ cyrillic capital letter o with diaeresis
+    {0x04E7, "\\\"\\cyro", LATEX_CYRILLIC},  // ӧ cyrillic small letter o with diaeresis
+    {0x04E8, "\\CYROTLD", LATEX_CYRILLIC},  // Ө cyrillic capital letter barred o
+    {0x04E9, "\\cyrotld", LATEX_CYRILLIC},  // ө cyrillic small letter barred o
+    {0x04EC, "\\\"\\CYREREV", LATEX_CYRILLIC},  // Ӭ cyrillic capital letter e with diaeresis
+    {0x04ED, "\\\"\\cyrerev", LATEX_CYRILLIC},  // ӭ cyrillic small letter e with diaeresis
+    {0x04EE, "\\=\\CYRU", LATEX_CYRILLIC},  // Ӯ cyrillic capital letter u with macron
+    {0x04EF, "\\=\\cyru", LATEX_CYRILLIC},  // ӯ cyrillic small letter u with macron
+    {0x04F0, "\\\"\\CYRU", LATEX_CYRILLIC},  // Ӱ cyrillic capital letter u with diaeresis
+    {0x04F1, "\\\"\\cyru", LATEX_CYRILLIC},  // ӱ cyrillic small letter u with diaeresis
+    {0x04F2, "\\H\\CYRU", LATEX_CYRILLIC},  // Ӳ cyrillic capital letter u with double acute
+    {0x04F3, "\\H\\cyru", LATEX_CYRILLIC},  // ӳ cyrillic small letter u with double acute
+    {0x04F4, "\\\"\\CYRCH", LATEX_CYRILLIC},  // Ӵ cyrillic capital letter che with diaeresis
+    {0x04F5, "\\\"\\cyrch", LATEX_CYRILLIC},  // ӵ cyrillic small letter che with diaeresis
+    {0x04F8, "\\\"\\CYRERY", LATEX_CYRILLIC},  // Ӹ cyrillic capital letter yeru with diaeresis
+    {0x04F9, "\\\"\\cyrery", LATEX_CYRILLIC},  // ӹ cyrillic small letter yeru with diaeresis
     {0x0E3F, "\\textbaht"},  // ฿ thai currency symbol baht
     {0x1E02, "\\.B"},  // Ḃ latin capital letter b with dot above
     {0x1E03, "\\.b"},  // ḃ latin small letter b with dot above
@@ -373,6 +588,239 @@ inline constexpr latex_character latex_characters[] = {
     {0x1E9E, "\\textrm{\\SS}"},  // ẞ latin capital letter sharp s
     {0x1EF2, "\\`Y"},  // Ỳ latin capital letter y with grave
     {0x1EF3, "\\`y"},  // ỳ latin small letter y with grave
+    {0x1F00, "\\ensuregreek{\\accpsili\\textalpha}", LATEX_GREEK},  // ἀ greek small letter alpha with psili
+    {0x1F01, "\\ensuregreek{\\accdasia\\textalpha}", LATEX_GREEK},  // ἁ greek small letter alpha with dasia
+    {0x1F02, "\\ensuregreek{\\accpsilivaria\\textalpha}", LATEX_GREEK},  // ἂ greek small letter alpha with psili and varia
+    {0x1F03, "\\ensuregreek{\\accdasiavaria\\textalpha}", LATEX_GREEK},  // ἃ greek small letter alpha with dasia and varia
+    {0x1F04, "\\ensuregreek{\\accpsilioxia\\textalpha}", LATEX_GREEK},  // ἄ greek small letter alpha with psili and oxia
+    {0x1F05, "\\ensuregreek{\\accdasiaoxia\\textalpha}", LATEX_GREEK},  // ἅ greek small letter alpha with dasia and oxia
+    {0x1F06, "\\ensuregreek{\\accpsiliperispomeni\\textalpha}", LATEX_GREEK},  // ἆ greek small letter alpha with psili and perispomeni
+    {0x1F07, "\\ensuregreek{\\accdasiaperispomeni\\textalpha}", LATEX_GREEK},  // ἇ greek small letter alpha with dasia and perispomeni
+    {0x1F08, "\\ensuregreek{\\accpsili\\textAlpha}", LATEX_GREEK},  // Ἀ greek capital letter alpha with psili
+    {0x1F09, "\\ensuregreek{\\accdasia\\textAlpha}", LATEX_GREEK},  // Ἁ greek capital letter alpha with dasia
+    {0x1F0A, "\\ensuregreek{\\accpsilivaria\\textAlpha}", LATEX_GREEK},  // Ἂ greek capital letter alpha with psili and varia
+    {0x1F0B, "\\ensuregreek{\\accdasiavaria\\textAlpha}", LATEX_GREEK},  // Ἃ greek capital letter alpha with dasia and varia
+    {0x1F0C, "\\ensuregreek{\\accpsilioxia\\textAlpha}", LATEX_GREEK},  // Ἄ greek capital letter alpha with psili and oxia
+    {0x1F0D, "\\ensuregreek{\\accdasiaoxia\\textAlpha}", LATEX_GREEK},  // Ἅ greek capital letter alpha with dasia and oxia
+    {0x1F0E, "\\ensuregreek{\\accpsiliperispomeni\\textAlpha}", LATEX_GREEK},  // Ἆ greek capital letter alpha with psili and perispomeni
+    {0x1F0F, "\\ensuregreek{\\accdasiaperispomeni\\textAlpha}", LATEX_GREEK},  // Ἇ greek capital letter alpha with dasia and perispomeni
+    {0x1F10, "\\ensuregreek{\\accpsili\\textepsilon}", LATEX_GREEK},  // ἐ greek small letter epsilon with psili
+    {0x1F11, "\\ensuregreek{\\accdasia\\textepsilon}", LATEX_GREEK},  // ἑ greek small letter epsilon with dasia
+    {0x1F12, "\\ensuregreek{\\accpsilivaria\\textepsilon}", LATEX_GREEK},  // ἒ greek small letter epsilon with psili and varia
+    {0x1F13, "\\ensuregreek{\\accdasiavaria\\textepsilon}", LATEX_GREEK},  // ἓ greek small letter epsilon with dasia and varia
+    {0x1F14, "\\ensuregreek{\\accpsilioxia\\textepsilon}", LATEX_GREEK},  // ἔ greek small letter epsilon with psili and oxia
+    {0x1F15, "\\ensuregreek{\\accdasiaoxia\\textepsilon}", LATEX_GREEK},  // ἕ greek small letter epsilon with dasia and oxia
+    {0x1F18, "\\ensuregreek{\\accpsili\\textEpsilon}", LATEX_GREEK},  // Ἐ greek capital letter epsilon with psili
+    {0x1F19, "\\ensuregreek{\\accdasia\\textEpsilon}", LATEX_GREEK},  // Ἑ greek capital letter epsilon with dasia
+    {0x1F1A, "\\ensuregreek{\\accpsilivaria\\textEpsilon}", LATEX_GREEK},  // Ἒ greek capital letter epsilon with psili and varia
+    {0x1F1B, "\\ensuregreek{\\accdasiavaria\\textEpsilon}", LATEX_GREEK},  // Ἓ greek capital letter epsilon with dasia and varia
+    {0x1F1C, "\\ensuregreek{\\accpsilioxia\\textEpsilon}", LATEX_GREEK},  // Ἔ greek capital letter epsilon with psili and oxia
+    {0x1F1D, "\\ensuregreek{\\accdasiaoxia\\textEpsilon}", LATEX_GREEK},  // Ἕ greek capital letter epsilon with dasia and oxia
+    {0x1F20, "\\ensuregreek{\\accpsili\\texteta}", LATEX_GREEK},  // ἠ greek small letter eta with psili
+    {0x1F21, "\\ensuregreek{\\accdasia\\texteta}", LATEX_GREEK},  // ἡ greek small letter eta with dasia
+    {0x1F22, "\\ensuregreek{\\accpsilivaria\\texteta}", LATEX_GREEK},  // ἢ greek small letter eta with psili and varia
+    {0x1F23, "\\ensuregreek{\\accdasiavaria\\texteta}", LATEX_GREEK},  // ἣ greek small letter eta with dasia and varia
+    {0x1F24, "\\ensuregreek{\\accpsilioxia\\texteta}", LATEX_GREEK},  // ἤ greek small letter eta with psili and oxia
+    {0x1F25, "\\ensuregreek{\\accdasiaoxia\\texteta}", LATEX_GREEK},  // ἥ greek small letter eta with dasia and oxia
+    {0x1F26, "\\ensuregreek{\\accpsiliperispomeni\\texteta}", LATEX_GREEK},  // ἦ greek small letter eta with psili and perispomeni
+    {0x1F27, "\\ensuregreek{\\accdasiaperispomeni\\texteta}", LATEX_GREEK},  // ἧ greek small letter eta with dasia and perispomeni
+    {0x1F28, "\\ensuregreek{\\accpsili\\textEta}", LATEX_GREEK},  // Ἠ greek capital letter eta with psili
+    {0x1F29, "\\ensuregreek{\\accdasia\\textEta}", LATEX_GREEK},  // Ἡ greek capital letter eta with dasia
+    {0x1F2A, "\\ensuregreek{\\accpsilivaria\\textEta}", LATEX_GREEK},  // Ἢ greek capital letter eta with psili and varia
+    {0x1F2B, "\\ensuregreek{\\accdasiavaria\\textEta}", LATEX_GREEK},  // Ἣ greek capital letter eta with dasia and varia
+    {0x1F2C, "\\ensuregreek{\\accpsilioxia\\textEta}", LATEX_GREEK},  // Ἤ greek capital letter eta with psili and oxia
+    {0x1F2D, "\\ensuregreek{\\accdasiaoxia\\textEta}", LATEX_GREEK},  // Ἥ greek capital letter eta with dasia and oxia
+    {0x1F2E, "\\ensuregreek{\\accpsiliperispomeni\\textEta}", LATEX_GREEK},  // Ἦ greek capital letter eta with psili and perispomeni
+    {0x1F2F, "\\ensuregreek{\\accdasiaperispomeni\\textEta}", LATEX_GREEK},  // Ἧ greek capital letter eta with dasia and perispomeni
+    {0x1F30, "\\ensuregreek{\\accpsili\\textiota}", LATEX_GREEK},  // ἰ greek small letter iota with psili
+    {0x1F31, "\\ensuregreek{\\accdasia\\textiota}", LATEX_GREEK},  // ἱ greek small letter iota with dasia
+    {0x1F32, "\\ensuregreek{\\accpsilivaria\\textiota}", LATEX_GREEK},  // ἲ greek small letter iota with psili and varia
+    {0x1F33, "\\ensuregreek{\\accdasiavaria\\textiota}", LATEX_GREEK},  // ἳ greek small letter iota with dasia and varia
+    {0x1F34, "\\ensuregreek{\\accpsilioxia\\textiota}", LATEX_GREEK},  // ἴ greek small letter iota with psili and oxia
+    {0x1F35, "\\ensuregreek{\\accdasiaoxia\\textiota}", LATEX_GREEK},  // ἵ greek small letter iota with dasia and oxia
+    {0x1F36, "\\ensuregreek{\\accpsiliperispomeni\\textiota}", LATEX_GREEK},  // ἶ greek small letter iota with psili and perispomeni
+    {0x1F37, "\\ensuregreek{\\accdasiaperispomeni\\textiota}", LATEX_GREEK},  // ἷ greek small letter iota with dasia and perispomeni
+    {0x1F38, "\\ensuregreek{\\accpsili\\textIota}", LATEX_GREEK},  // Ἰ greek capital letter iota with psili
+    {0x1F39, "\\ensuregreek{\\accdasia\\textIota}", LATEX_GREEK},  // Ἱ greek capital letter iota with dasia
+    {0x1F3A, "\\ensuregreek{\\accpsilivaria\\textIota}", LATEX_GREEK},  // Ἲ greek capital letter iota with psili and varia
+    {0x1F3B, "\\ensuregreek{\\accdasiavaria\\textIota}", LATEX_GREEK},  // Ἳ greek capital letter iota with dasia and varia
+    {0x1F3C, "\\ensuregreek{\\accpsilioxia\\textIota}", LATEX_GREEK},  // Ἴ greek capital letter iota with psili and oxia
+    {0x1F3D, "\\ensuregreek{\\accdasiaoxia\\textIota}", LATEX_GREEK},  // Ἵ greek capital letter iota with dasia and oxia
+    {0x1F3E, "\\ensuregreek{\\accpsiliperispomeni\\textIota}", LATEX_GREEK},  // Ἶ greek capital letter iota with psili and perispomeni
+    {0x1F3F, "\\ensuregreek{\\accdasiaperispomeni\\textIota}", LATEX_GREEK},  // Ἷ greek capital letter iota with dasia and perispomeni
+    {0x1F40, "\\ensuregreek{\\accpsili\\textomicron}", LATEX_GREEK},  // ὀ greek small letter omicron with psili
+    {0x1F41, "\\ensuregreek{\\accdasia\\textomicron}", LATEX_GREEK},  // ὁ greek small letter omicron with dasia
+    {0x1F42, "\\ensuregreek{\\accpsilivaria\\textomicron}", LATEX_GREEK},  // ὂ greek small letter omicron with psili and varia
+    {0x1F43, "\\ensuregreek{\\accdasiavaria\\textomicron}", LATEX_GREEK},  // ὃ greek small letter omicron with dasia and varia
+    {0x1F44, "\\ensuregreek{\\accpsilioxia\\textomicron}", LATEX_GREEK},  // ὄ greek small letter omicron with psili and oxia
+    {0x1F45, "\\ensuregreek{\\accdasiaoxia\\textomicron}", LATEX_GREEK},  // ὅ greek small letter omicron with dasia and oxia
+    {0x1F48, "\\ensuregreek{\\accpsili\\textOmicron}", LATEX_GREEK},  // Ὀ greek capital letter omicron with psili
+    {0x1F49, "\\ensuregreek{\\accdasia\\textOmicron}", LATEX_GREEK},  // Ὁ greek capital letter omicron with dasia
+    {0x1F4A, "\\ensuregreek{\\accpsilivaria\\textOmicron}", LATEX_GREEK},  // Ὂ greek capital letter omicron with psili and varia
+    {0x1F4B, "\\ensuregreek{\\accdasiavaria\\textOmicron}", LATEX_GREEK},  // Ὃ greek capital letter omicron with dasia and varia
+    {0x1F4C, "\\ensuregreek{\\accpsilioxia\\textOmicron}", LATEX_GREEK},  // Ὄ greek capital letter omicron with psili and oxia
+    {0x1F4D, "\\ensuregreek{\\accdasiaoxia\\textOmicron}", LATEX_GREEK},  // Ὅ greek capital letter omicron with dasia and oxia
+    {0x1F50, "\\ensuregreek{\\accpsili\\textupsilon}", LATEX_GREEK},  // ὐ greek small letter upsilon with psili
+    {0x1F51, "\\ensuregreek{\\accdasia\\textupsilon}", LATEX_GREEK},  // ὑ greek small letter upsilon with dasia
+    {0x1F52, "\\ensuregreek{\\accpsilivaria\\textupsilon}", LATEX_GREEK},  // ὒ greek small letter upsilon with psili and varia
+    {0x1F53, "\\ensuregreek{\\accdasiavaria\\textupsilon}", LATEX_GREEK},  // ὓ greek small letter upsilon with dasia and varia
+    {0x1F54, "\\ensuregreek{\\accpsilioxia\\textupsilon}", LATEX_GREEK},  // ὔ greek small letter upsilon with psili and oxia
+    {0x1F55, "\\ensuregreek{\\accdasiaoxia\\textupsilon}", LATEX_GREEK},  // ὕ greek small letter upsilon with dasia and oxia
+    {0x1F56, "\\ensuregreek{\\accpsiliperispomeni\\textupsilon}", LATEX_GREEK},  // ὖ greek small letter upsilon with psili and perispomeni
+    {0x1F57, "\\ensuregreek{\\accdasiaperispomeni\\textupsilon}", LATEX_GREEK},  // ὗ greek small letter upsilon with dasia and perispomeni
+    {0x1F59, "\\ensuregreek{\\accdasia\\textUpsilon}", LATEX_GREEK},  // Ὑ greek capital letter upsilon with dasia
+    {0x1F5B, "\\ensuregreek{\\accdasiavaria\\textUpsilon}", LATEX_GREEK},  // Ὓ greek capital letter upsilon with dasia and varia
+    {0x1F5D, "\\ensuregreek{\\accdasiaoxia\\textUpsilon}", LATEX_GREEK},  // Ὕ greek capital letter upsilon with dasia and oxia
+    {0x1F5F, "\\ensuregreek{\\accdasiaperispomeni\\textUpsilon}", LATEX_GREEK},  // Ὗ greek capital letter upsilon with dasia and perispomeni
+    {0x1F60, "\\ensuregreek{\\accpsili\\textomega}", LATEX_GREEK},  // ὠ greek small letter omega with psili
+    {0x1F61, "\\ensuregreek{\\accdasia\\textomega}", LATEX_GREEK},  // ὡ greek small letter omega with dasia
+    {0x1F62, "\\ensuregreek{\\accpsilivaria\\textomega}", LATEX_GREEK},  // ὢ greek small letter omega with psili and varia
+    {0x1F63, "\\ensuregreek{\\accdasiavaria\\textomega}", LATEX_GREEK},  // ὣ greek small letter omega with dasia and varia
+    {0x1F64, "\\ensuregreek{\\accpsilioxia\\textomega}", LATEX_GREEK},  // ὤ greek small letter omega with psili and oxia
+    {0x1F65, "\\ensuregreek{\\accdasiaoxia\\textomega}", LATEX_GREEK},  // ὥ greek small letter omega with dasia and oxia
+    {0x1F66, "\\ensuregreek{\\accpsiliperispomeni\\textomega}", LATEX_GREEK},  // ὦ greek small letter omega with psili and perispomeni
+    {0x1F67, "\\ensuregreek{\\accdasiaperispomeni\\textomega}", LATEX_GREEK},  // ὧ greek small letter omega with dasia and perispomeni
+    {0x1F68, "\\ensuregreek{\\accpsili\\textOmega}", LATEX_GREEK},  // Ὠ greek capital letter omega with psili
+    {0x1F69, "\\ensuregreek{\\accdasia\\textOmega}", LATEX_GREEK},  // Ὡ greek capital letter omega with dasia
+    {0x1F6A, "\\ensuregreek{\\accpsilivaria\\textOmega}", LATEX_GREEK},  // Ὢ greek capital letter omega with psili and varia
+    {0x1F6B, "\\ensuregreek{\\accdasiavaria\\textOmega}", LATEX_GREEK},  // Ὣ greek capital letter omega with dasia and varia
+    {0x1F6C, "\\ensuregreek{\\accpsilioxia\\textOmega}", LATEX_GREEK},  // Ὤ greek capital letter omega with psili and oxia
+    {0x1F6D, "\\ensuregreek{\\accdasiaoxia\\textOmega}", LATEX_GREEK},  // Ὥ greek capital letter omega with dasia and oxia
+    {0x1F6E, "\\ensuregreek{\\accpsiliperispomeni\\textOmega}", LATEX_GREEK},  // Ὦ greek capital letter omega with psili and perispomeni
+    {0x1F6F, "\\ensuregreek{\\accdasiaperispomeni\\textOmega}", LATEX_GREEK},  // Ὧ greek capital letter omega with dasia and perispomeni
+    {0x1F70, "\\ensuregreek{\\accvaria\\textalpha}", LATEX_GREEK},  // ὰ greek small letter alpha with varia
+    {0x1F71, "\\ensuregreek{\\acctonos\\textalpha}", LATEX_GREEK},  // ά greek small letter alpha with oxia
+    {0x1F72, "\\ensuregreek{\\accvaria\\textepsilon}", LATEX_GREEK},  // ὲ greek small letter epsilon with varia
+    {0x1F73, "\\ensuregreek{\\acctonos\\textepsilon}", LATEX_GREEK},  // έ greek small letter epsilon with oxia
+    {0x1F74, "\\ensuregreek{\\accvaria\\texteta}", LATEX_GREEK},  // ὴ greek small letter eta with varia
+    {0x1F75, "\\ensuregreek{\\acctonos\\texteta}", LATEX_GREEK},  // ή greek small letter eta with oxia
+    {0x1F76, "\\ensuregreek{\\accvaria\\textiota}", LATEX_GREEK},  // ὶ greek small letter iota with varia
+    {0x1F77, "\\ensuregreek{\\acctonos\\textiota}", LATEX_GREEK},  // ί greek small letter iota with oxia
+    {0x1F78, "\\ensuregreek{\\accvaria\\textomicron}", LATEX_GREEK},  // ὸ greek small letter omicron with varia
+    {0x1F79, "\\ensuregreek{\\acctonos\\textomicron}", LATEX_GREEK},  // ό greek small letter omicron with oxia
+    {0x1F7A, "\\ensuregreek{\\accvaria\\textupsilon}", LATEX_GREEK},  // ὺ greek small letter upsilon with varia
+    {0x1F7B, "\\ensuregreek{\\acctonos\\textupsilon}", LATEX_GREEK},  // ύ greek small letter upsilon with oxia
+    {0x1F7C, "\\ensuregreek{\\accvaria\\textomega}", LATEX_GREEK},  // ὼ greek small letter omega with varia
+    {0x1F7D, "\\ensuregreek{\\acctonos\\textomega}", LATEX_GREEK},  // ώ greek small letter omega with oxia
+    {0x1F80, "\\ensuregreek{\\accpsili\\textalpha\\ypogegrammeni}", LATEX_GREEK},  // ᾀ greek small letter alpha with psili and ypogegrammeni
+    {0x1F81, "\\ensuregreek{\\accdasia\\textalpha\\ypogegrammeni}", LATEX_GREEK},  // ᾁ greek small letter alpha with dasia and ypogegrammeni
+    {0x1F82, "\\ensuregreek{\\accpsilivaria\\textalpha\\ypogegrammeni}", LATEX_GREEK},  // ᾂ greek small letter alpha with psili and varia and ypogegrammeni
+    {0x1F83, "\\ensuregreek{\\accdasiavaria\\textalpha\\ypogegrammeni}", LATEX_GREEK},  // ᾃ greek small letter alpha with dasia and varia and ypogegrammeni
+    {0x1F84, "\\ensuregreek{\\accpsilioxia\\textalpha\\ypogegrammeni}", LATEX_GREEK},  // ᾄ greek small letter alpha with psili and oxia and ypogegrammeni
+    {0x1F85, "\\ensuregreek{\\accdasiaoxia\\textalpha\\ypogegrammeni}", LATEX_GREEK},  // ᾅ greek small letter alpha with dasia and oxia and ypogegrammeni
+    {0x1F86, "\\ensuregreek{\\accpsiliperispomeni\\textalpha\\ypogegrammeni}", LATEX_GREEK},  // ᾆ greek small letter alpha with psili and perispomeni and ypogegrammeni
+    {0x1F87, "\\ensuregreek{\\accdasiaperispomeni\\textalpha\\ypogegrammeni}", LATEX_GREEK},  // ᾇ greek small letter alpha with dasia and perispomeni and ypogegrammeni
+    {0x1F88, "\\ensuregreek{\\accpsili\\textAlpha\\prosgegrammeni}", LATEX_GREEK},  // ᾈ greek capital letter alpha with psili and prosgegrammeni
+    {0x1F89, "\\ensuregreek{\\accdasia\\textAlpha\\prosgegrammeni}", LATEX_GREEK},  // ᾉ greek capital letter alpha with dasia and prosgegrammeni
+    {0x1F8A, "\\ensuregreek{\\accpsilivaria\\textAlpha\\prosgegrammeni}", LATEX_GREEK},  // ᾊ greek capital letter alpha with psili and varia and prosgegrammeni
+    {0x1F8B, "\\ensuregreek{\\accdasiavaria\\textAlpha\\prosgegrammeni}", LATEX_GREEK},  // ᾋ greek capital letter alpha with dasia and varia and prosgegrammeni
+    {0x1F8C, "\\ensuregreek{\\accpsilioxia\\textAlpha\\prosgegrammeni}", LATEX_GREEK},  // ᾌ greek capital letter alpha with psili and oxia and prosgegrammeni
+    {0x1F8D, "\\ensuregreek{\\accdasiaoxia\\textAlpha\\prosgegrammeni}", LATEX_GREEK},  // ᾍ greek capital letter alpha with dasia and oxia and prosgegrammeni
+    {0x1F8E, "\\ensuregreek{\\accpsiliperispomeni\\textAlpha\\prosgegrammeni}", LATEX_GREEK},  // ᾎ greek capital letter alpha with psili and perispomeni and prosgegrammeni
+    {0x1F8F, "\\ensuregreek{\\accdasiaperispomeni\\textAlpha\\prosgegrammeni}", LATEX_GREEK},  // ᾏ greek capital letter alpha with dasia and perispomeni and prosgegrammeni
+    {0x1F90, "\\ensuregreek{\\accpsili\\texteta\\ypogegrammeni}", LATEX_GREEK},  // ᾐ greek small letter eta with psili and ypogegrammeni
+    {0x1F91, "\\ensuregreek{\\accdasia\\texteta\\ypogegrammeni}", LATEX_GREEK},  // ᾑ greek small letter eta with dasia and ypogegrammeni
+    {0x1F92, "\\ensuregreek{\\accpsilivaria\\texteta\\ypogegrammeni}", LATEX_GREEK},  // ᾒ greek small letter eta with psili and varia and ypogegrammeni
+    {0x1F93, "\\ensuregreek{\\accdasiavaria\\texteta\\ypogegrammeni}", LATEX_GREEK},  // ᾓ greek small letter eta with dasia and varia and ypogegrammeni
+    {0x1F94, "\\ensuregreek{\\accpsilioxia\\texteta\\ypogegrammeni}", LATEX_GREEK},  // ᾔ greek small letter eta with psili and oxia and ypogegrammeni
+    {0x1F95, "\\ensuregreek{\\accdasiaoxia\\texteta\\ypogegrammeni}", LATEX_GREEK},  // ᾕ greek small letter eta with dasia and oxia and ypogegrammeni
+    {0x1F96, "\\ensuregreek{\\accpsiliperispomeni\\texteta\\ypogegrammeni}", LATEX_GREEK},  // ᾖ greek small letter eta with psili and perispomeni and ypogegrammeni
+    {0x1F97, "\\ensuregreek{\\accdasiaperispomeni\\texteta\\ypogegrammeni}", LATEX_GREEK},  // ᾗ greek small letter eta with dasia and perispomeni and ypogegrammeni
+    {0x1F98, "\\ensuregreek{\\accpsili\\textEta\\prosgegrammeni}", LATEX_GREEK},  // ᾘ greek capital letter eta with psili and prosgegrammeni
+    {0x1F99, "\\ensuregreek{\\accdasia\\textEta\\prosgegrammeni}", LATEX_GREEK},  // ᾙ greek capital letter eta with dasia and prosgegrammeni
+    {0x1F9A, "\\ensuregreek{\\accpsilivaria\\textEta\\prosgegrammeni}", LATEX_GREEK},  // ᾚ greek capital letter eta with psili and varia and prosgegrammeni
+    {0x1F9B, "\\ensuregreek{\\accdasiavaria\\textEta\\prosgegrammeni}", LATEX_GREEK},  // ᾛ greek capital letter eta with dasia and varia and prosgegrammeni
+    {0x1F9C, "\\ensuregreek{\\accpsilioxia\\textEta\\prosgegrammeni}", LATEX_GREEK},  // ᾜ greek capital letter eta with psili and oxia and prosgegrammeni
+    {0x1F9D, "\\ensuregreek{\\accdasiaoxia\\textEta\\prosgegrammeni}", LATEX_GREEK},  // ᾝ greek capital letter eta with dasia and oxia and prosgegrammeni
+    {0x1F9E, "\\ensuregreek{\\accpsiliperispomeni\\textEta\\prosgegrammeni}", LATEX_GREEK},  // ᾞ greek capital letter eta with psili and perispomeni and prosgegrammeni
+    {0x1F9F, "\\ensuregreek{\\accdasiaperispomeni\\textEta\\prosgegrammeni}", LATEX_GREEK},  // ᾟ greek capital letter eta with dasia and perispomeni and prosgegrammeni
+    {0x1FA0, "\\ensuregreek{\\accpsili\\textomega\\ypogegrammeni}", LATEX_GREEK},  // ᾠ greek small letter omega with psili and ypogegrammeni
+    {0x1FA1, "\\ensuregreek{\\accdasia\\textomega\\ypogegrammeni}", LATEX_GREEK},  // ᾡ greek small letter omega with dasia and ypogegrammeni
+    {0x1FA2, "\\ensuregreek{\\accpsilivaria\\textomega\\ypogegrammeni}", LATEX_GREEK},  // ᾢ greek small letter omega with psili and varia and ypogegrammeni
+    {0x1FA3, "\\ensuregreek{\\accdasiavaria\\textomega\\ypogegrammeni}", LATEX_GREEK},  // ᾣ greek small letter omega with dasia and varia and ypogegrammeni
+    {0x1FA4, "\\ensuregreek{\\accpsilioxia\\textomega\\ypogegrammeni}", LATEX_GREEK},  // ᾤ greek small letter omega with psili and oxia and ypogegrammeni
+    {0x1FA5, "\\ensuregreek{\\accdasiaoxia\\textomega\\ypogegrammeni}", LATEX_GREEK},  // ᾥ greek small letter omega with dasia and oxia and ypogegrammeni
+    {0x1FA6, "\\ensuregreek{\\accpsiliperispomeni\\textomega\\ypogegrammeni}", LATEX_GREEK},  // ᾦ greek small letter omega with psili and perispomeni and ypogegrammeni
+    {0x1FA7, "\\ensuregreek{\\accdasiaperispomeni\\textomega\\ypogegrammeni}", LATEX_GREEK},  // ᾧ greek small letter omega with dasia and perispomeni and ypogegrammeni
+    {0x1FA8, "\\ensuregreek{\\accpsili\\textOmega\\prosgegrammeni}", LATEX_GREEK},  // ᾨ greek capital letter omega with psili and prosgegrammeni
+    {0x1FA9, "\\ensuregreek{\\accdasia\\textOmega\\prosgegrammeni}", LATEX_GREEK},  // ᾩ greek capital letter omega with dasia and prosgegrammeni
+    {0x1FAA, "\\ensuregreek{\\accpsilivaria\\textOmega\\prosgegrammeni}", LATEX_GREEK},  // ᾪ greek capital letter omega with psili and varia and prosgegrammeni
+    {0x1FAB, "\\ensuregreek{\\accdasiavaria\\textOmega\\prosgegrammeni}", LATEX_GREEK},  // ᾫ greek capital letter omega with dasia and varia and prosgegrammeni
+    {0x1FAC, "\\ensuregreek{\\accpsilioxia\\textOmega\\prosgegrammeni}", LATEX_GREEK},  // ᾬ greek capital letter omega with psili and oxia and prosgegrammeni
+    {0x1FAD, "\\ensuregreek{\\accdasiaoxia\\textOmega\\prosgegrammeni}", LATEX_GREEK},  // ᾭ greek capital letter omega with dasia and oxia and prosgegrammeni
+    {0x1FAE, "\\ensuregreek{\\accpsiliperispomeni\\textOmega\\prosgegrammeni}", LATEX_GREEK},  // ᾮ greek capital letter omega with psili and perispomeni and prosgegrammeni
+    {0x1FAF, "\\ensuregreek{\\accdasiaperispomeni\\textOmega\\prosgegrammeni}", LATEX_GREEK},  // ᾯ greek capital letter omega with dasia and perispomeni and prosgegrammeni
+    {0x1FB0, "\\ensuregreek{\\u\\textalpha}", LATEX_GREEK},  // ᾰ greek small letter alpha with vrachy
+    {0x1FB1, "\\ensuregreek{\\=\\textalpha}", LATEX_GREEK},  // ᾱ greek small letter alpha with macron
+    {0x1FB2, "\\ensuregreek{\\accvaria\\textalpha\\ypogegrammeni}", LATEX_GREEK},  // ᾲ greek small letter alpha with varia and ypogegrammeni
+    {0x1FB3, "\\ensuregreek{\\textalpha\\ypogegrammeni}", LATEX_GREEK},  // ᾳ greek small letter alpha with ypogegrammeni
+    {0x1FB4, "\\ensuregreek{\\acctonos\\textalpha\\ypogegrammeni}", LATEX_GREEK},  // ᾴ greek small letter alpha with oxia and ypogegrammeni
+    {0x1FB6, "\\ensuregreek{\\accperispomeni\\textalpha}", LATEX_GREEK},  // ᾶ greek small letter alpha with perispomeni
+    {0x1FB7, "\\ensuregreek{\\accperispomeni\\textalpha\\ypogegrammeni}", LATEX_GREEK},  // ᾷ greek small letter alpha with perispomeni and ypogegrammeni
+    {0x1FB8, "\\ensuregreek{\\u\\textAlpha}", LATEX_GREEK},  // Ᾰ greek capital letter alpha with vrachy
+    {0x1FB9, "\\ensuregreek{\\=\\textAlpha}", LATEX_GREEK},  // Ᾱ greek capital letter alpha with macron
+    {0x1FBA, "\\ensuregreek{\\accvaria\\textAlpha}", LATEX_GREEK},  // Ὰ greek capital letter alpha with varia
+    {0x1FBB, "\\ensuregreek{\\acctonos\\textAlpha}", LATEX_GREEK},  // Ά greek capital letter alpha with oxia
+    {0x1FBC, "\\ensuregreek{\\textAlpha\\prosgegrammeni}", LATEX_GREEK},  // ᾼ greek capital letter alpha with prosgegrammeni
+    {0x1FBD, "\\accpsili{ }", LATEX_GREEK},  // ᾽ greek koronis
+    {0x1FBE, "\\textcompwordmark\\prosgegrammeni", LATEX_GREEK},  // ι greek prosgegrammeni
+    {0x1FBF, "\\accpsili{ }", LATEX_GREEK},  // ᾿ greek psili
+    {0x1FC0, "\\accperispomeni{ }", LATEX_GREEK},  // ῀ greek perispomeni
+    {0x1FC1, "\\accdialytikaperispomeni{ }", LATEX_GREEK},  // ῁ greek dialytika and perispomeni
+    {0x1FC2, "\\ensuregreek{\\accvaria\\texteta\\ypogegrammeni}", LATEX_GREEK},  // ῂ greek small letter eta with varia and ypogegrammeni
+    {0x1FC3, "\\ensuregreek{\\texteta\\ypogegrammeni}", LATEX_GREEK},  // ῃ greek small letter eta with ypogegrammeni
+    {0x1FC4, "\\ensuregreek{\\acctonos\\texteta\\ypogegrammeni}", LATEX_GREEK},  // ῄ greek small letter eta with oxia and ypogegrammeni
+    {0x1FC6, "\\ensuregreek{\\accperispomeni\\texteta}", LATEX_GREEK},  // ῆ greek small letter eta with perispomeni
+    {0x1FC7, "\\ensuregreek{\\accperispomeni\\texteta\\ypogegrammeni}", LATEX_GREEK},  // ῇ greek small letter eta with perispomeni and ypogegrammeni
+    {0x1FC8, "\\ensuregreek{\\accvaria\\textEpsilon}", LATEX_GREEK},  // Ὲ greek capital letter epsilon with varia
+    {0x1FC9, "\\ensuregreek{\\acctonos\\textEpsilon}", LATEX_GREEK},  // Έ greek capital letter epsilon with oxia
+    {0x1FCA, "\\ensuregreek{\\accvaria\\textEta}", LATEX_GREEK},  // Ὴ greek capital letter eta with varia
+    {0x1FCB, "\\ensuregreek{\\acctonos\\textEta}", LATEX_GREEK},  // Ή greek capital letter eta with oxia
+    {0x1FCC, "\\ensuregreek{\\textEta\\prosgegrammeni}", LATEX_GREEK},  // ῌ greek capital letter eta with prosgegrammeni
+    {0x1FCD, "\\accpsilivaria{ }", LATEX_GREEK},  // ῍ greek psili and varia
+    {0x1FCE, "\\accpsilioxia{ }", LATEX_GREEK},  // ῎ greek psili and oxia
+    {0x1FCF, "\\accpsiliperispomeni{ }", LATEX_GREEK},  // ῏ greek psili and perispomeni
+    {0x1FD0, "\\ensuregreek{\\u\\textiota}", LATEX_GREEK},  // ῐ greek small letter iota with vrachy
+    {0x1FD1, "\\ensuregreek{\\=\\textiota}", LATEX_GREEK},  // ῑ greek small letter iota with macron
+    {0x1FD2, "\\ensuregreek{\\accdialytikavaria\\textiota}", LATEX_GREEK},  // ῒ greek small letter iota with dialytika and varia
+    {0x1FD3, "\\ensuregreek{\\accdialytikatonos\\textiota}", LATEX_GREEK},  // ΐ greek small letter iota with dialytika and oxia
+    {0x1FD6, "\\ensuregreek{\\accperispomeni\\textiota}", LATEX_GREEK},  // ῖ greek small letter iota with perispomeni
+    {0x1FD7, "\\ensuregreek{\\accdialytikaperispomeni\\textiota}", LATEX_GREEK},  // ῗ greek small letter iota with dialytika and perispomeni
+    {0x1FD8, "\\ensuregreek{\\u\\textIota}", LATEX_GREEK},  // Ῐ greek capital letter iota with vrachy
+    {0x1FD9, "\\ensuregreek{\\=\\textIota}", LATEX_GREEK},  // Ῑ greek capital letter iota with macron
+    {0x1FDA, "\\ensuregreek{\\accvaria\\textIota}", LATEX_GREEK},  // Ὶ greek capital letter iota with varia
+    {0x1FDB, "\\ensuregreek{\\acctonos\\textIota}", LATEX_GREEK},  // Ί greek capital letter iota with oxia
+    {0x1FDD, "\\accdasiavaria{ }", LATEX_GREEK},  // ῝ greek dasia and varia
+    {0x1FDE, "\\accdasiaoxia{ }", LATEX_GREEK},  // ῞ greek dasia and oxia
+    {0x1FDF, "\\accdasiaperispomeni{ }", LATEX_GREEK},  // ῟ greek dasia and perispomeni
+    {0x1FE0, "\\ensuregreek{\\u\\textupsilon}", LATEX_GREEK},  // ῠ greek small letter upsilon with vrachy
+    {0x1FE1, "\\ensuregreek{\\=\\textupsilon}", LATEX_GREEK},  // ῡ greek small letter upsilon with macron
+    {0x1FE2, "\\ensuregreek{\\accdialytikavaria\\textupsilon}", LATEX_GREEK},  // ῢ greek small letter upsilon with dialytika and varia
+    {0x1FE3, "\\ensuregreek{\\accdialytikatonos\\textupsilon}", LATEX_GREEK},  // ΰ greek small letter upsilon with dialytika and oxia
+    {0x1FE4, "\\ensuregreek{\\accpsili\\textrho}", LATEX_GREEK},  // ῤ greek small letter rho with psili
+    {0x1FE5, "\\ensuregreek{\\accdasia\\textrho}", LATEX_GREEK},  // ῥ greek small letter rho with dasia
+    {0x1FE6, "\\ensuregreek{\\accperispomeni\\textupsilon}", LATEX_GREEK},  // ῦ greek small letter upsilon with perispomeni
+    {0x1FE7, "\\ensuregreek{\\accdialytikaperispomeni\\textupsilon}", LATEX_GREEK},  // ῧ greek small letter upsilon with dialytika and perispomeni
+    {0x1FE8, "\\ensuregreek{\\u\\textUpsilon}", LATEX_GREEK},  // Ῠ greek capital letter upsilon with vrachy
+    {0x1FE9, "\\ensuregreek{\\=\\textUpsilon}", LATEX_GREEK},  // Ῡ greek capital letter upsilon with macron
+    {0x1FEA, "\\ensuregreek{\\accvaria\\textUpsilon}", LATEX_GREEK},  // Ὺ greek capital letter upsilon with varia
+    {0x1FEB, "\\ensuregreek{\\acctonos\\textUpsilon}", LATEX_GREEK},  // Ύ greek capital letter upsilon with oxia
+    {0x1FEC, "\\ensuregreek{\\accdasia\\textRho}", LATEX_GREEK},  // Ῥ greek capital letter rho with dasia
+    {0x1FED, "\\accdialytikavaria{ }", LATEX_GREEK},  // ῭ greek dialytika and varia
+    {0x1FEE, "\\accdialytikatonos{ }", LATEX_GREEK},  // ΅ greek dialytika and oxia
+    {0x1FEF, "\\accvaria{ }", LATEX_GREEK},  // ` greek varia
+    {0x1FF2, "\\ensuregreek{\\accvaria\\textomega\\ypogegrammeni}", LATEX_GREEK},  // ῲ greek small letter omega with varia and ypogegrammeni
+    {0x1FF3, "\\ensuregreek{\\textomega\\ypogegrammeni}", LATEX_GREEK},  // ῳ greek small letter omega with ypogegrammeni
+    {0x1FF4, "\\ensuregreek{\\acctonos\\textomega\\ypogegrammeni}", LATEX_GREEK},  // ῴ greek small letter omega with oxia and ypogegrammeni
+    {0x1FF6, "\\ensuregreek{\\accperispomeni\\textomega}", LATEX_GREEK},  // ῶ greek small letter omega with perispomeni
+    {0x1FF7, "\\ensuregreek{\\accperispomeni\\textomega\\ypogegrammeni}", LATEX_GREEK},  // ῷ greek small letter omega with perispomeni and ypogegrammeni
+    {0x1FF8, "\\ensuregreek{\\accvaria\\textOmicron}", LATEX_GREEK},  // Ὸ greek capital letter omicron with varia
+    {0x1FF9, "\\ensuregreek{\\acctonos\\textOmicron}", LATEX_GREEK},  // Ό greek capital letter omicron with oxia
+    {0x1FFA, "\\ensuregreek{\\accvaria\\textOmega}", LATEX_GREEK},  // Ὼ greek capital letter omega with varia
+    {0x1FFB, "\\ensuregreek{\\acctonos\\textOmega}", LATEX_GREEK},  // Ώ greek capital letter omega with oxia
+    {0x1FFC, "\\ensuregreek{\\textOmega\\prosgegrammeni}", LATEX_GREEK},  // ῼ greek capital letter omega with prosgegrammeni
+    {0x1FFD, "\\acctonos{ }", LATEX_GREEK},  // ´ greek oxia
+    {0x1FFE, "\\accdasia{ }", LATEX_GREEK},  // ῾ greek dasia
     {0x2002, "\\enspace"},  // en space
     {0x2003, "\\quad"},  // em space
     {0x2009, "\\thinspace"},  // thin space

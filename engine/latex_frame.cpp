@@ -177,7 +177,7 @@ void preamble(DString *out, const scratch_pad *pad) {
 constexpr uint32_t CODE_POINT_LIMIT = 0x110000;
 constexpr size_t CHARACTER_COUNT = sizeof latex_characters / sizeof *latex_characters;
 
-const char *character_latex(uint32_t code_point) {
+const latex_character *character_entry(uint32_t code_point) {
   size_t low = 0, high = CHARACTER_COUNT;
   while (low < high) {
     const size_t middle = low + (high - low) / 2;
@@ -186,7 +186,7 @@ const char *character_latex(uint32_t code_point) {
     else
       high = middle;
   }
-  return low < CHARACTER_COUNT && latex_characters[low].code_point == code_point ? latex_characters[low].latex
+  return low < CHARACTER_COUNT && latex_characters[low].code_point == code_point ? &latex_characters[low]
                                                                                  : nullptr;
 }
 
@@ -221,11 +221,34 @@ void each_marked(const uint64_t *seen, Visit visit) {
 }
 
 // What a character becomes: the table's LaTeX, or its code point in a box.
+// A Cyrillic or Greek letter goes through its script's command, which picks
+// the font encoding (or the box where TeX lacks it) and the math form.
 void put_character(DString *out, uint32_t code_point) {
-  if (const char *latex = character_latex(code_point))
-    dstring_append(out, latex);
-  else
-    dstring_append_printf(out, "\\codepointbox{%04X}", code_point);
+  const latex_character *entry = character_entry(code_point);
+  if (!entry) return dstring_append_printf(out, "\\codepointbox{%04X}", code_point);
+  if (entry->script == LATEX_LATIN) return dstring_append(out, entry->latex);
+  if (entry->math) latex_put(out, "\\TextOrMath{");
+  dstring_append_printf(out, entry->script == LATEX_CYRILLIC ? "\\cyrillicletter{%04X}{" : "\\greekletter{%04X}{",
+                        code_point);
+  dstring_append(out, entry->latex);
+  latex_put(out, "}");
+  if (!entry->math) return;
+  latex_put(out, "}{");
+  dstring_append(out, entry->math);
+  latex_put(out, "}");
+}
+
+// The commands of the scripts whose letters the text holds.
+void declare_scripts(DString *out, const uint64_t *seen) {
+  bool cyrillic = false, greek = false;
+  each_marked(seen, [&](uint32_t code_point) {
+    const latex_character *entry = character_entry(code_point);
+    if (entry && entry->script == LATEX_CYRILLIC) cyrillic = true;
+    if (entry && entry->script == LATEX_GREEK) greek = true;
+  });
+  if (cyrillic || greek) latex_put(out, latex_scripts_text);
+  if (cyrillic) latex_put(out, latex_cyrillic_text);
+  if (greek) latex_put(out, latex_greek_text);
 }
 
 // Every character beyond ASCII that the document holds (or that the writer
@@ -238,6 +261,7 @@ void declare_characters(DString *out, const char *source, uint64_t length, const
   mark_characters(seen, source, length);
   for (const char *quote : latex_quotes[quotation_style(pad)]) mark_characters(seen, quote, strlen(quote));
 
+  declare_scripts(out, seen);
   bool any = false;
   each_marked(seen, [&](uint32_t code_point) {
     dstring_append_printf(out, "\\DeclareUnicodeCharacter{%04X}{", code_point);
@@ -254,11 +278,11 @@ void declare_characters(DString *out, const char *source, uint64_t length, const
       latex_put(out, "}{{");
       put_character(out, code_point);
       latex_put(out, "}}");
-      const char *latex = character_latex(code_point);
-      if (!latex)  // "U+" and the digits, in a small size
+      const latex_character *entry = character_entry(code_point);
+      if (!entry)  // "U+" and the digits, in a small size
         dstring_append_int(out, code_point > 0xFFFF ? 6 : 5);
       else
-        dstring_append_int(out, *latex ? 1 : 0);
+        dstring_append_int(out, *entry->latex ? 1 : 0);
     });
     latex_put(out, "}\n");
   }

@@ -92,11 +92,45 @@ inline constexpr const char latex_packages_text[] =
     "\\DeclareRobustCommand{\\hl}[1]{\\bgroup\\markoverwith{\\textcolor{yellow}{\\rule[-.5ex]{2pt}{2.5ex}}}"
     "\\ULon{#1}}\n"
     "\\DeclareRobustCommand{\\cmnote}[1]{\\textsf{[#1]}}\n"
-    // A character the fonts lack stands as its code point in a box.
-    "\\DeclareRobustCommand{\\codepointbox}[1]{{\\fboxsep=1pt\\fbox{\\scriptsize U+#1}}}\n"
+    // A character the fonts lack stands as its code point in a box; a line
+    // may break after each box, as text without spaces (CJK) has no other
+    // place to break, and stretch there to fill the line.
+    "\\DeclareRobustCommand{\\codepointbox}[1]{{\\fboxsep=1pt\\fbox{\\scriptsize U+#1}}\\hskip0pt plus3pt\\relax}\n"
     "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}"
     "\\def\\nocite#1{}"
     "\\def\\codepointbox#1{U+#1}}\n";
+
+// Cyrillic letters are typeset in the T2A encoding, Greek ones in LGR, each
+// loaded only for a document that holds such letters. Latin Modern has no
+// Cyrillic: its families take Computer Modern's. Where TeX lacks an
+// encoding's definitions, its letters stand as their code points in boxes.
+// Their words are not hyphenated: a paragraph that finds no good breaks
+// may stretch its spaces rather than run past the margin.
+inline constexpr const char latex_scripts_text[] = "\\setlength{\\emergencystretch}{3em}\n";
+inline constexpr const char latex_cyrillic_text[] =
+    "\\newif\\ifcyrillicfonts\n"
+    "\\IfFileExists{t2aenc.def}{\\cyrillicfontstrue}{}\n"
+    "\\ifcyrillicfonts\n"
+    "\\usepackage[T2A,T1]{fontenc}\n"
+    "\\DeclareFontFamilySubstitution{T2A}{lmr}{cmr}\n"
+    "\\DeclareFontFamilySubstitution{T2A}{lmss}{cmss}\n"
+    "\\DeclareFontFamilySubstitution{T2A}{lmtt}{cmtt}\n"
+    "\\DeclareRobustCommand{\\cyrillicletter}[2]{\\TextOrMath{{\\fontencoding{T2A}\\selectfont#2}}"
+    "{\\text{\\fontencoding{T2A}\\selectfont#2}}}\n"
+    "\\else\n"
+    "\\DeclareRobustCommand{\\cyrillicletter}[2]{\\codepointbox{#1}}\n"
+    "\\fi\n"
+    "\\pdfstringdefDisableCommands{\\def\\cyrillicletter#1#2{#2}}\n";
+inline constexpr const char latex_greek_text[] =
+    "\\newif\\ifgreekfonts\n"
+    "\\IfFileExists{textalpha.sty}{\\greekfontstrue}{}\n"
+    "\\ifgreekfonts\n"
+    "\\usepackage{textalpha}\n"
+    "\\DeclareRobustCommand{\\greekletter}[2]{\\TextOrMath{#2}{\\text{#2}}}\n"
+    "\\else\n"
+    "\\DeclareRobustCommand{\\greekletter}[2]{\\codepointbox{#1}}\n"
+    "\\fi\n"
+    "\\pdfstringdefDisableCommands{\\def\\greekletter#1#2{#2}\\def\\TextOrMath#1#2{#1}}\n";
 
 // Beamer's footnotes may hold several paragraphs, as elsewhere.
 inline constexpr const char beamer_packages_text[] =

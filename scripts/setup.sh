@@ -29,9 +29,10 @@ packages=(
   # of the books (epubcheck for EPUB, python-docx for DOCX)
   libgumbo-dev epubcheck python3-docx
   # the LaTeX compile test: pdflatex and the packages of the writers' preamble
-  # (ulem, listings, tabulary, glossaries, beamer with pgf, memoir, Latin Modern)
+  # (ulem, listings, tabulary, glossaries, beamer with pgf, memoir, Latin Modern),
+  # and Cyrillic and Greek letters: the T2A and LGR encodings and their fonts
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-plain-generic
-  texlive-pictures lmodern
+  texlive-pictures lmodern texlive-lang-cyrillic texlive-lang-greek cm-super
   # the e-mail export asks the desktop for its mail program and hands it the
   # message (xdg-mime, xdg-email, xdg-open)
   xdg-utils

@@ -330,6 +330,45 @@ const char wide_tables[] = R"md(### Five columns
 | one two three | ✔ | ✔ | four five six | ✔ | seven eight | ✔ | nine | ✔ | ten eleven twelve | ✔ | ✔ |
 )md";
 
+// What a writer hands in: a quarterly report's table of eleven columns of
+// figures, a code tutorial's 160-character lines (one of them a single
+// word), and paragraphs in Russian, accented Greek and Chinese. Level-3
+// headers give each its own Beamer frame.
+const char money_rows[][11][12] = {
+    {"Region", "Q1 2023", "Q2 2023", "Q3 2023", "Q4 2023", "Q1 2024", "Q2 2024", "Q3 2024", "Q4 2024", "Total",
+     "Change"},
+    {"North", "€1,210", "€0,305", "€1,187", "€1,402", "€1,355", "€1,298", "€1,476", "€1,530", "€9,763", "+12.4%"},
+    {"South", "€0,984", "€1,021", "€0,876", "€1,133", "€1,090", "€1,145", "€1,201", "€1,187", "€8,637", "+8.9%"},
+    {"Overseas", "€2,311", "€2,407", "€2,198", "€2,530", "€2,602", "€2,587", "€2,744", "€2,810", "€20,189",
+     "+10.7%"},
+};
+const char long_code_line[] =
+    "const revenueByRegion = await fetchQuarterlyFigures({ region: \"north\", quarter: 4, year: 2024, "
+    "currency: \"EUR\", includeForecasts: true, roundTo: 2 }); // in thousands";
+const char long_code_word[] =
+    "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef"
+    "0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef";
+const char russian[] =
+    "Широкая электрификация южных губерний даст мощный толчок подъёму сельского хозяйства. Съешь же ещё "
+    "этих мягких французских булок, да выпей чаю.";
+const char greek[] =
+    "Ἐν ἀρχῇ ἦν ὁ λόγος, καὶ ὁ λόγος ἦν πρὸς τὸν θεόν. Τὸ ἀγαθὸν καὶ τὸ καλόν: ἄλφα, ἔψιλον, ὠμέγα, ΐ, ΰ.";
+const char chinese[] = "中文測試你好世界中文測試你好世界中文測試你好世界中文測試你好世界中文測試你好世界";
+
+std::string handed_in() {
+  std::string markdown = "### Quarterly report\n\n";
+  for (size_t row = 0; row < sizeof money_rows / sizeof *money_rows; ++row) {
+    for (const char *cell : money_rows[row]) markdown += std::string("| ") + cell + " ";
+    markdown += "|\n";
+    if (row == 0) markdown += "|:--|--:|--:|--:|--:|--:|--:|--:|--:|--:|--:|\n";
+  }
+  markdown += "\n[Revenue by region and quarter][revenue]\n\n### Tutorial\n\n```js\n";
+  markdown += std::string(long_code_line) + "\n```\n\n```\n" + long_code_word + "\n```\n\n";
+  markdown += std::string("### Русский текст\n\n") + russian + "\n\n### Ἑλληνικά\n\n" + greek + "\n\n### 中文\n\n" +
+              chinese + "\n";
+  return markdown;
+}
+
 // A 2 by 2 red PNG image.
 const unsigned char tiny_png[] = {
     0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0x00, 0x00, 0x00, 0x0d, 0x49, 0x48, 0x44,
@@ -602,6 +641,68 @@ TEST_F(LatexCompile, NotesCitingNotesAreTypesetOnce) {
       EXPECT_EQ(text.find(note, first + 1), std::string::npos) << run.first << " repeats " << note << ":\n"
                                                                << text;
     }
+  }
+}
+
+// Text as pdftotext gives it, with every run of white space one space and
+// words hyphenated at a line's end joined again.
+std::string collapsed(std::string text) {
+  for (size_t at; (at = text.find("-\n")) != std::string::npos;) text.erase(at, 2);
+  std::string out;
+  for (char c : text) {
+    const bool space = c == ' ' || c == '\n' || c == '\t' || c == '\f';
+    if (space && (out.empty() || out.back() == ' ')) continue;
+    out += space ? ' ' : c;
+  }
+  return out;
+}
+
+// The report's table, the tutorial's code and the Russian, Greek and
+// Chinese text all reach the page readable in every format: each row's
+// cells as separate words in order, every code line whole (its breaks
+// marked with an arrow), the letters as letters and the characters without
+// a font as boxes; nothing overprints anything or runs off the page.
+TEST_F(LatexCompile, HandedInDocumentIsReadable) {
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  const std::string markdown = handed_in();
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("handed-in-") + run.name;
+    compile(name, markdown.c_str(), run.format, app_set);
+    if (HasFailure()) return;
+    EXPECT_EQ(log(name).find("Missing character"), std::string::npos) << "a font lacks a character";
+
+    const std::string layout = [&] {
+      const std::string command = "cd '" + dir + "' && pdftotext -layout -enc UTF-8 " + name + ".pdf " + name + ".lay";
+      EXPECT_EQ(std::system(command.c_str()), 0) << command;
+      return collapsed(read(dir + "/" + name + ".lay"));
+    }();
+    for (const auto &row : money_rows) {
+      std::string cells;
+      for (const char *cell : row) cells += std::string(cells.empty() ? "" : " ") + cell;
+      EXPECT_NE(layout.find(cells), std::string::npos) << "row «" << cells << "» is not on the page:\n" << layout;
+    }
+
+    const std::string text = collapsed(pdf_text(name));
+    std::string code = text;  // the code's lines run on, without their breaks' arrows and the spaces
+    for (size_t at; (at = code.find(",\u2192")) != std::string::npos;) code.erase(at, strlen(",\u2192"));
+    code.erase(std::remove(code.begin(), code.end(), ' '), code.end());
+    for (std::string line : {std::string(long_code_line), std::string(long_code_word)}) {
+      line.erase(std::remove(line.begin(), line.end(), ' '), line.end());
+      EXPECT_NE(code.find(line), std::string::npos) << "code line «" << line << "» is not whole:\n" << text;
+    }
+    EXPECT_NE(text.find("\u2192"), std::string::npos) << "no arrow marks a broken code line";
+
+    // A capital's breathing stands before it, as its own character: the
+    // Greek is compared from its second word on.
+    for (const char *paragraph : {russian, strchr(greek, ' ') + 1})
+      EXPECT_NE(text.find(paragraph), std::string::npos) << paragraph << " is not on the page:\n" << text;
+    EXPECT_NE(text.find("Русский текст"), std::string::npos) << "the header is not on the page:\n" << text;
+    for (const char *box : {"U+4E2D", "U+6587", "U+6E2C", "U+8A66", "U+4F60", "U+597D", "U+4E16", "U+754C"})
+      EXPECT_NE(text.find(box), std::string::npos) << box << " is not on the page";
+
+    // Slides' titles stand close to the edge; a page's margins are an inch.
+    expect_readable_layout(name, run.format == FORMAT_BEAMER ? 5 : 36);
   }
 }
 

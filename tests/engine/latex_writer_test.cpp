@@ -404,6 +404,19 @@ TEST(LatexWriter, CharactersBeyondAscii) {
   EXPECT_NE(german.find("\\DeclareUnicodeCharacter{201E}{\\quotedblbase}\n"), std::string::npos) << german;
   expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\DeclareUnicodeCharacter");
   expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\lstset{literate");
+  // Cyrillic and Greek letters are typeset in their font encodings, loaded
+  // only for a document that holds them; a Greek letter keeps its math form.
+  const std::string scripts = exported("\u0436 \u03B1 \u1F00\n", ext::complete_document, FORMAT_LATEX);
+  for (const char *expected : {
+           "\\ifcyrillicfonts\n\\usepackage[T2A,T1]{fontenc}\n",
+           "\\ifgreekfonts\n\\usepackage{textalpha}\n",
+           "\\DeclareUnicodeCharacter{0436}{\\cyrillicletter{0436}{\\cyrzh}}\n",
+           "\\DeclareUnicodeCharacter{03B1}{\\TextOrMath{\\greekletter{03B1}{\\textalpha}}{\\alpha}}\n",
+           "\\DeclareUnicodeCharacter{1F00}{\\greekletter{1F00}{\\ensuregreek{\\accpsili\\textalpha}}}\n",
+       })
+    EXPECT_NE(scripts.find(expected), std::string::npos) << expected << "\nin:\n" << scripts;
+  for (const char *absent : {"fontenc}\n\\Declare", "textalpha", "cyrillicletter", "greekletter"})
+    expect_absent("x \u2264 \u00E9\n", ext::complete_document, FORMAT_LATEX, absent);
   // A leader file brings its own preamble: the writer declares nothing there.
   expect_absent("LaTeX Leader: lead\n\nx \u2264\n", notes, FORMAT_LATEX, "\\DeclareUnicodeCharacter");
   expect_latex({
