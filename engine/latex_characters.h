@@ -9,9 +9,9 @@
 // fonts, amssymb and plain stand-ins (box drawing as the ASCII lines of a
 // text diagram, so code keeps its columns); the few that Latin Modern's
 // typewriter lacks (™, ℠, ‱, Ĳ, ĳ, ẞ) take the roman font's, so that code
-// shows them too. A character without an entry
-// is shown as its code point in a box. Every form works in text, in math
-// and as a code listing's literate.
+// shows them too. A character without an entry is shown as its code point
+// in a box. Every form works in text, in math and as a code listing's
+// literate.
 #pragma once
 // clang-format off
 
