@@ -226,6 +226,12 @@ void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
 // ---------------------------------------------------------------------------
 // Tables
 
+// The columns a cell spans: one, or the length of a run of bars after it.
+uint32_t cell_span(const token *cell) {
+  const token *divider = cell->next;
+  return divider && divider->type == TABLE_DIVIDER && divider->len > 1 ? static_cast<uint32_t>(divider->len) : 1;
+}
+
 // The columns a table needs: its alignment letters, or more when a row
 // has more cells (a tabular refuses cells beyond its columns).
 uint32_t table_width(const token *table) {
@@ -235,10 +241,7 @@ uint32_t table_width(const token *table) {
       if (row->type != TABLE_ROW) continue;
       uint32_t cells = 0;
       for (const token *c = row->child; c; c = c->next)
-        if (c->type == TABLE_CELL)
-          cells += c->next && c->next->type == TABLE_DIVIDER && c->next->len > 1
-                       ? static_cast<uint32_t>(c->next->len)
-                       : 1;
+        if (c->type == TABLE_CELL) cells += cell_span(c);
       if (cells > widest) widest = cells;
     }
   return widest;
@@ -313,15 +316,14 @@ constexpr uint32_t CHARACTER_WIDTH = 550;
 void choose_columns(DString *out, const char *source, const token *table, scratch_pad *pad) {
   const uint32_t columns = pad->table_columns;
   auto *extents = static_cast<column_extent *>(calloc(columns ? columns : 1, sizeof(column_extent)));
-  if (!extents) return;
+  if (!extents) return latex_put(out, "\\setlength{\\fittablewidth}{\\linewidth}\n");
   for (const token *section = table->child; section; section = section->next)
     for (const token *row = section->child; row; row = row->next) {
       if (row->type != TABLE_ROW) continue;
       uint32_t column = 0;
       for (const token *c = row->child; c && column < columns; c = c->next) {
         if (c->type != TABLE_CELL) continue;
-        const uint32_t span =
-            c->next && c->next->type == TABLE_DIVIDER && c->next->len > 1 ? static_cast<uint32_t>(c->next->len) : 1;
+        const uint32_t span = cell_span(c);
         // A spanning cell's width is shared by its columns.
         if (span == 1) measure_cell(source + c->start, c->len, &extents[column]);
         column += span;
