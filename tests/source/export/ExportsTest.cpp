@@ -131,6 +131,7 @@ private Q_SLOTS:
     void pdfHoldsWideTablesAndLongCode_data();
     void pdfHoldsWideTablesAndLongCode();
     void bookScreens();
+    void bookTakesWhatIsMarkedForIt();
     void bookThatCannotBeMadeSaysSo();
 
 private:
@@ -658,13 +659,34 @@ void ExportsTest::bookScreens()
     QVERIFY(package.contains("media-type=\"image/png\""));
 }
 
-// A book that cannot be made says so: here the page it is made of is gone
-// when the book is asked for.
+// The book holds what is marked for it and not what is marked for the HTML
+// page, which the preview shows.
+void ExportsTest::bookTakesWhatIsMarkedForIt()
+{
+    UserDefaults::standard().setBool(kHighlightJsEnabledPrefKey, true);
+    makePreview("# Book\n\n```{=epub}\n<p>For the book</p>\n```\n\n```{=html}\n<p>For the page</p>\n```\n\n"
+                "Inline `<b>bold</b>`{=epub} and `<i>not</i>`{=html}.\n\n- [ ] open task\n- [x] done task\n\n"
+                "```python\ndef answer():\n    return 42\n```\n");
+    QVERIFY(waitForPlugins(*preview_));
+    QVERIFY(evaluate(*preview_, "document.body.textContent.includes('For the page')").toBool());
+    const EpubExport epub = exportEpub(*preview_);
+    QVERIFY(epub.succeeded);
+    const QByteArray page = zipEntry(epub.screen->fileURL(), "OEBPS/main.xhtml");
+    for (const char *kept : {"<p>For the book</p>", "<b>bold</b>", "class=\"hljs-keyword\""})
+        QVERIFY2(page.contains(kept), page.constData());
+    for (const char *left : {"For the page", "<i>not</i>"})
+        QVERIFY2(!page.contains(left), page.constData());
+}
+
+// A book that cannot be made says so: here the folder it is written into
+// is gone when the book is asked for.
 void ExportsTest::bookThatCannotBeMadeSaysSo()
 {
     makePreview("# Book\n\nText.\n");
     const EpubExport epub = exportEpub(*preview_, [this](EpubOptionsController &) {
-        QVERIFY(evaluate(*preview_, "document.getElementById('content').remove(); true").toBool());
+        auto *menu = preview_->findChild<EpubExportMenu *>();
+        QVERIFY(menu);
+        QVERIFY(QDir(QFileInfo(menu->bookMaker()->destination()).absolutePath()).removeRecursively());
     });
     QVERIFY(epub.finished && !epub.succeeded);
     EpubExportController *screen = epub.screen;
