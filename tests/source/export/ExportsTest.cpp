@@ -102,6 +102,19 @@ QString missingCharacters(const QString &found, const QString &expected)
     return missing;
 }
 
+// The values the script gives in the page, waited for.
+QVariant evaluateIn(QWebEnginePage &page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page.runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 20000);
+    return result;
+}
+
 } // namespace
 
 // The export menu of the preview and what its items make of a rich sample:
@@ -660,7 +673,8 @@ void ExportsTest::bookScreens()
 }
 
 // The book holds what is marked for it and not what is marked for the HTML
-// page, which the preview shows.
+// page, which the preview shows; its open and done tasks show their boxes
+// and its code its colours.
 void ExportsTest::bookTakesWhatIsMarkedForIt()
 {
     UserDefaults::standard().setBool(kHighlightJsEnabledPrefKey, true);
@@ -676,6 +690,25 @@ void ExportsTest::bookTakesWhatIsMarkedForIt()
         QVERIFY2(page.contains(kept), page.constData());
     for (const char *left : {"For the page", "<i>not</i>"})
         QVERIFY2(!page.contains(left), page.constData());
+
+    // The page as a reading system lays it out.
+    QWebEnginePage reader;
+    QSignalSpy loaded(&reader, &QWebEnginePage::loadFinished);
+    reader.setContent(page, "application/xhtml+xml");
+    QVERIFY(loaded.wait(20000));
+    const QVariantList looks =
+        evaluateIn(reader,
+                   "(function () {"
+                   "  function before(selector) {"
+                   "    return getComputedStyle(document.querySelector(selector), '::before').content; }"
+                   "  return [before('li.unselected'), before('li.selected'),"
+                   "    getComputedStyle(document.querySelector('.hljs-keyword')).color,"
+                   "    getComputedStyle(document.querySelector('pre')).color]; })()")
+            .toList();
+    QCOMPARE(looks.size(), 4);
+    QCOMPARE(looks[0].toString(), QString::fromUtf8("\"\u2610\u00a0\""));
+    QCOMPARE(looks[1].toString(), QString::fromUtf8("\"\u2611\u00a0\""));
+    QVERIFY2(looks[2] != looks[3], qPrintable(looks[2].toString()));
 }
 
 // A book that cannot be made says so: here the folder it is written into
