@@ -144,6 +144,7 @@ private slots:
     void initTestCase() { PreviewExporter::install(); }
     void epubPassesEpubcheck();
     void epubOfDrawnPluginsPassesEpubcheck();
+    void epubOfUntrustedPagePassesEpubcheck();
     void docxOpensInOfficeSoftware();
 };
 
@@ -193,6 +194,62 @@ void BookValidatorsTest::epubOfDrawnPluginsPassesEpubcheck()
     QVERIFY(page.count("<svg xmlns=\"http://www.w3.org/2000/svg\"") >= 4);
     QVERIFY(page.contains("<math xmlns=\"http://www.w3.org/1998/Math/MathML\""));
     QVERIFY(page.contains("class=\"hljs-keyword\""));
+    checkValidBook(book);
+}
+
+// A page that names remote resources in its styles, a flowchart and a
+// formula that link to scripts, and raw content for the book and for the
+// HTML page: the book, made as the user makes it, holds none of what would
+// reach outside it, takes the raw content marked for it, and epubcheck finds
+// nothing.
+void BookValidatorsTest::epubOfUntrustedPagePassesEpubcheck()
+{
+    requireTool("epubcheck");
+    TemporaryPreferenceStore store;
+    TemporaryDataFolder data;
+    QTemporaryDir folder;
+    QString failure;
+    const QString book = previewedBook("Untrusted", QStringLiteral(R"md(# Untrusted
+
+<p style="background: url(https://example.com/a.png); color: navy">Styled from afar.</p>
+
+<div style="background-image:url('http://example.com/b.png')"><span style="border-image: url(http://example.com/c.png) 30">Framed.</span></div>
+
+```flow
+st=>start: Start:>javascript:alert(1)
+op=>operation: Go on:>http://example.com/go[blank]
+e=>end: End:>javascript:void(0)
+st->op->e
+```
+
+Formulas that link: $\href{javascript:alert(1)}{x} + \href{https://example.com/}{y}$.
+
+```{=epub}
+<p>Only in the book.</p>
+```
+
+```{=html}
+<p>Only in the page.</p>
+```
+
+- [x] done
+- [ ] open
+
+```python
+print("coloured")
+```
+)md"),
+                                       {kMathEnabledPrefKey, kFlowchartEnabled, kHighlightJsEnabledPrefKey},
+                                       "!!document.querySelector('div.flow svg') && "
+                                       "!!document.querySelector('mjx-container')",
+                                       folder.path(), &failure);
+    QVERIFY2(!book.isEmpty(), qPrintable(failure));
+    const QString page = QString::fromUtf8(zipEntry(book, "OEBPS/main.xhtml"));
+    for (const char *kept : {"Styled from afar.", "Framed.", "Only in the book.",
+                             "<svg xmlns=", "<math xmlns=", "href=\"https://example.com/\"", "class=\"hljs-string\""})
+        QVERIFY2(page.contains(QLatin1String(kept)), kept);
+    for (const char *gone : {"javascript:", ".png", "Only in the page."})
+        QVERIFY2(!page.contains(QLatin1String(gone)), gone);
     checkValidBook(book);
 }
 
