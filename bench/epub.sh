@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The EPUB book of the corpus's large.md, made as the app makes it (the
-# preview draws the page, plug-ins on, and the EPUB screens make the book of
-# it), then read by epubcheck. Prints the time the book took and
+# The EPUB book of the corpus's large.md, made as the app makes it (from the
+# preview's export menu, plug-ins on: the book's page drawn off screen), then
+# read by epubcheck. Prints the time the book took and
 # epubcheck's verdict; a valid book has no error and no warning.
 #
 #   bench/epub.sh [CORPUS_FOLDER]     (default: $BENCH_WORK/corpus)

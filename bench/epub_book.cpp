@@ -1,10 +1,12 @@
 // Makes the EPUB book of a Markdown file as the app does: the preview shows
-// the document, its plug-ins draw, and the export menu's EPUB screens make
-// the book of the page it shows. Prints when the page was shown and its
-// plug-ins done, and the time the book took from the opening of the EPUB
-// screens to the finished file; copies the book to OUTPUT.
+// the document and its plug-ins draw, and the export menu's EPUB screens
+// make the book of the page drawn again off screen with the body a book
+// holds. Prints when the page was shown and its plug-ins done, and the time
+// the book took from the opening of the EPUB screens to the finished file
+// (its page drawn included); copies the book to OUTPUT.
 //   epub_book INPUT OUTPUT
 #include "TestSupport.h"
+#include "export/PreviewExporter.h"
 #include "platform/UserDefaults.h"
 #include "preview/PreviewTestSupport.h"
 #include "settings/PreferenceKeys.h"
@@ -38,6 +40,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "usage: epub_book INPUT OUTPUT\n");
         return 2;
     }
+    // The app's exports, as the app installs them when it starts.
+    PreviewExporter::install();
     TemporaryPreferenceStore store;
     TemporaryDataFolder data;
     // The settings of a first launch: every plug-in on.

@@ -32,15 +32,16 @@ public:
     explicit EpubBookMaker(const EpubDocument &document, QObject *parent = nullptr);
     ~EpubBookMaker() override;
 
-    // The page as the preview shows it: the body the engine writes for the
-    // preview, the EPUB style sheet ("epub.css" among the resources, if
-    // any) and the document's title. Made on the worker thread unless a
-    // page source takes its place.
+    // The page as the engine writes it for a book, undrawn: the body with
+    // the raw content marked for the book, the EPUB style sheet ("epub.css"
+    // among the resources, if any) and the document's title. Made on the
+    // worker thread unless a page source takes its place.
     static std::optional<EpubPage> pageFromMarkdown(const EpubDocument &document);
 
-    // Where the page comes from instead (the preview: the body its web view
-    // shows). Asked on the GUI thread each time a book is made; it answers
-    // once, on the GUI thread, with the page or none.
+    // Where the page comes from instead (the preview's exports: the page
+    // drawn with the plug-ins, EpubPageDrawing). Asked on the GUI thread each
+    // time a book is made; it answers once, on the GUI thread, with the page
+    // or none.
     using PageReply = std::function<void(std::optional<EpubPage> page)>;
     using PageSource = std::function<void(PageReply reply)>;
     void setPageSource(PageSource source) { pageSource_ = std::move(source); }

@@ -6,9 +6,9 @@
 
 #include <optional>
 
-// The one content page of a book: its HTML body as the preview shows it
-// (image addresses as the preview writes them), the style sheet and the
-// document's title for its head.
+// The one content page of a book: its HTML body as the preview's plug-ins
+// draw it (image addresses as the preview writes them), the style sheet and
+// the document's title for its head.
 struct EpubPage {
     QByteArray bodyHtml;
     QString styleSheet;

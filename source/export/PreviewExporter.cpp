@@ -3,6 +3,7 @@
 #include "export/DocxExportController.h"
 #include "export/DocxExportMenu.h"
 #include "export/EpubExportMenu.h"
+#include "export/EpubPageDrawing.h"
 #include "export/PDFPreviewView.h"
 #include "export/PageSetupView.h"
 #include "export/PrintControllerView.h"
@@ -72,21 +73,16 @@ void PreviewExporter::exportAsPDF(const QString &text, const ContentParameters &
 }
 
 void PreviewExporter::presentEpubOptions(QWidget *parent, const QString &text, const QString &title,
-                                         const QString &documentPath, BodySource body) const
+                                         const QString &documentPath) const
 {
     const EpubDocument document{text, title, documentPath};
     EpubExportMenu *menu = EpubExportMenu::present(parent, document);
-    // The book is made of the page the preview shows when the book is
-    // asked for, as its scripts drew it; without that page there is no
-    // book.
-    menu->bookMaker()->setPageSource([body = std::move(body), title](EpubBookMaker::PageReply reply) {
-        body([reply, title](const std::optional<QString> &html) {
-            if (!html) {
-                reply(std::nullopt);
-                return;
-            }
-            reply(EpubPage{TextExports::convertToXHTML(*html).toUtf8(), TextExports::epubCSS(), title});
-        });
+    // The book's page is drawn as the preview draws its page, its formulas,
+    // diagrams and code with the plug-ins, but of the body a book holds: the
+    // preview's own page shows what is marked for the HTML page instead.
+    EpubBookMaker *maker = menu->bookMaker();
+    maker->setPageSource([document, maker](EpubBookMaker::PageReply reply) {
+        EpubPageDrawing::draw(document, maker, std::move(reply));
     });
 }
 

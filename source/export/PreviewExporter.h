@@ -23,8 +23,8 @@ public:
     void exportAsPDF(const QString &text, const ContentParameters &parameters, const QString &target, QWidget *owner,
                      PdfCompletion completion) const override;
 
-    void presentEpubOptions(QWidget *parent, const QString &text, const QString &title, const QString &documentPath,
-                            BodySource body) const override;
+    void presentEpubOptions(QWidget *parent, const QString &text, const QString &title,
+                            const QString &documentPath) const override;
     void presentDocxOptions(QWidget *parent, const QString &text, const QString &resourceFolder,
                             const QString &title) const override;
     void presentPrint(QWidget *parent, const QString &title, PrintFormatter *formatter) const override;

@@ -70,17 +70,97 @@ Vocabulary vocabularyOf(const GumboElement &element)
     }
 }
 
-// A link to a local file that the book does not hold: any relative or
-// file address that is not a fragment of the page itself.
-bool isLocalFileLink(const QString &href, const QStringList &bookFiles)
+// Where a hyperlink may lead from a book: a place in the page, a file of the
+// book, or a web or mail address (written as a valid URL). None for anything
+// else: local files the book does not hold, and schemes a reading system
+// must not follow (scripts, data, files).
+std::optional<QString> hyperlinkTarget(const QString &href, const QStringList &bookFiles)
 {
     const QString trimmed = href.trimmed();
-    if (trimmed.isEmpty() || trimmed.startsWith(QLatin1Char('#')))
-        return false;
+    if (trimmed.startsWith(QLatin1Char('#')))
+        return href;
     const QUrl url(trimmed);
-    if (url.scheme().isEmpty() && bookFiles.contains(url.path()))
-        return false;
-    return url.scheme().isEmpty() || url.isLocalFile();
+    if (!url.isValid())
+        return std::nullopt;
+    const QString scheme = url.scheme().toLower();
+    if (scheme.isEmpty())
+        return !trimmed.isEmpty() && bookFiles.contains(url.path()) ? std::optional<QString>(href) : std::nullopt;
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto"))
+        return std::nullopt;
+    return QString::fromUtf8(url.toEncoded());
+}
+
+// Whether a piece of CSS names a resource outside the page: a "url()" that
+// is not a fragment of the page, an image set (whose bare strings are
+// addresses) or an import. A backslash could spell any of them in escapes,
+// so it counts too.
+bool reachesOutside(QStringView css)
+{
+    if (css.contains(QLatin1Char('\\')) || css.contains(QLatin1String("@import"), Qt::CaseInsensitive)
+        || css.contains(QLatin1String("image-set("), Qt::CaseInsensitive))
+        return true;
+    for (qsizetype at = css.indexOf(QLatin1String("url("), 0, Qt::CaseInsensitive); at >= 0;
+         at = css.indexOf(QLatin1String("url("), at + 1, Qt::CaseInsensitive)) {
+        QStringView target = css.mid(at + 4).trimmed();
+        if (target.startsWith(QLatin1Char('"')) || target.startsWith(QLatin1Char('\'')))
+            target = target.mid(1);
+        if (!target.startsWith(QLatin1Char('#')))
+            return true;
+    }
+    return false;
+}
+
+// The CSS (the declarations of a style attribute, or a style sheet) less its
+// comments and the statements that reach outside the page; a rule whose
+// selector or prelude does goes whole. A book holds no remote or loose
+// resources, and its reading system fetches none for the document.
+QString withinPageStyle(const QString &css)
+{
+    QString result;
+    QString statement;
+    QChar quote;
+    int parentheses = 0;
+    int skippedBlocks = 0; // nesting inside a rule that goes whole
+    for (qsizetype i = 0; i < css.size(); ++i) {
+        const QChar c = css.at(i);
+        if (!quote.isNull()) {
+            statement += c;
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < css.size() && css.at(i + 1) == QLatin1Char('*')) {
+            const qsizetype end = css.indexOf(QLatin1String("*/"), i + 2);
+            i = end < 0 ? css.size() : end + 1;
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\''))
+            quote = c;
+        else if (c == QLatin1Char('('))
+            ++parentheses;
+        else if (c == QLatin1Char(')') && parentheses > 0)
+            --parentheses;
+        const bool end = parentheses == 0 && quote.isNull()
+            && (c == QLatin1Char(';') || c == QLatin1Char('{') || c == QLatin1Char('}'));
+        if (!end) {
+            statement += c;
+            continue;
+        }
+        if (skippedBlocks > 0) {
+            skippedBlocks += c == QLatin1Char('{') ? 1 : c == QLatin1Char('}') ? -1 : 0;
+        } else if (c == QLatin1Char('{') && reachesOutside(statement)) {
+            skippedBlocks = 1;
+        } else if (!reachesOutside(statement)) {
+            result += statement + c;
+        } else if (c != QLatin1Char(';')) {
+            result += c; // the block's brace stays, its statement goes
+        }
+        statement.clear();
+    }
+    // An unclosed string or block ends the text as CSS ends it.
+    if (skippedBlocks == 0 && !reachesOutside(statement))
+        result += statement;
+    return result;
 }
 
 // Where an element is written: its vocabulary and name.
@@ -137,7 +217,11 @@ private:
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA: {
-            const QString text = XhtmlSerializer::withXmlCharactersOnly(QString::fromUtf8(node.v.text.text));
+            QString text = XhtmlSerializer::withXmlCharactersOnly(QString::fromUtf8(node.v.text.text));
+            // A drawing's style sheet (a diagram's theme, which a document
+            // can add to) names nothing outside the page.
+            if (parent.vocabulary == Vocabulary::svg && parent.name == QLatin1String("style"))
+                text = withinPageStyle(text);
             out_ += XhtmlSerializer::escaped(text);
             if (headingText_)
                 *headingText_ += text;
@@ -170,6 +254,27 @@ private:
             const auto *attribute = static_cast<const GumboAttribute *>(element.attributes.data[i]);
             if (std::optional<Attribute> written = keptAttribute(*attribute, vocabulary, name))
                 kept.append(*written);
+        }
+        // A drawing's picture or reuse of a shape from outside the page
+        // shows nothing in a book.
+        const auto link = std::find_if(kept.cbegin(), kept.cend(), [](const Attribute &attribute) {
+            return attribute.name == QLatin1String("xlink:href");
+        });
+        const bool linked = link != kept.cend();
+        if (vocabulary == Vocabulary::svg && (name == QLatin1String("image") || name == QLatin1String("use"))
+            && !linked)
+            return;
+        // A drawing's link that leads nowhere gives way to what it draws; one
+        // that leads somewhere carries a title for readers to announce.
+        if (vocabulary == Vocabulary::svg && name == QLatin1String("a")) {
+            if (!linked) {
+                children(element.children, parent);
+                return;
+            }
+            if (!hasTitle(element, kept)) {
+                const QString text = textOf(element.children).simplified();
+                kept.append({QStringLiteral("xlink:title"), text.isEmpty() ? link->value : text});
+            }
         }
 
         out_ += QLatin1Char('<') + name;
@@ -209,6 +314,35 @@ private:
         }
     }
 
+    // Whether a drawing's link is named: by its title attribute or a title
+    // element of its own.
+    static bool hasTitle(const GumboElement &element, const QList<Attribute> &kept)
+    {
+        if (std::any_of(kept.cbegin(), kept.cend(),
+                        [](const Attribute &attribute) { return attribute.name == QLatin1String("xlink:title"); }))
+            return true;
+        for (unsigned int i = 0; i < element.children.length; ++i) {
+            const auto *child = static_cast<const GumboNode *>(element.children.data[i]);
+            if (child->type == GUMBO_NODE_ELEMENT && elementName(child->v.element) == QLatin1String("title"))
+                return true;
+        }
+        return false;
+    }
+
+    // The text the nodes hold, as written.
+    static QString textOf(const GumboVector &nodes)
+    {
+        QString text;
+        for (unsigned int i = 0; i < nodes.length; ++i) {
+            const auto *node = static_cast<const GumboNode *>(nodes.data[i]);
+            if (node->type == GUMBO_NODE_ELEMENT)
+                text += textOf(node->v.element.children);
+            else if (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_CDATA)
+                text += QString::fromUtf8(node->v.text.text);
+        }
+        return XhtmlSerializer::withXmlCharactersOnly(text);
+    }
+
     static int headingLevel(const QString &name)
     {
         if (name.size() != 2 || name.at(0) != QLatin1Char('h') || name.at(1) < QLatin1Char('1')
@@ -238,7 +372,20 @@ private:
         if (!isXmlName(name.mid(name.indexOf(QLatin1Char(':')) + 1))
             || !XhtmlAllowList::allowsAttribute(vocabulary, element, name, value))
             return std::nullopt;
-        if (html && name == QLatin1String("href") && isLocalFileLink(value, bookFiles_))
+        if (name == QLatin1String("href") || name == QLatin1String("xlink:href") || name == QLatin1String("cite")) {
+            const std::optional<QString> target = linkTarget(vocabulary, element, name, value);
+            if (!target)
+                return std::nullopt;
+            return Attribute{name, *target};
+        }
+        if (name == QLatin1String("style")) {
+            const QString style = withinPageStyle(value);
+            if (style.trimmed().isEmpty())
+                return std::nullopt;
+            return Attribute{name, style};
+        }
+        // Drawings paint with gradients and patterns of their own only.
+        if (vocabulary == Vocabulary::svg && reachesOutside(value))
             return std::nullopt;
         if (name == QLatin1String("id")) {
             // The first element of a name keeps it; the others get names
@@ -250,6 +397,29 @@ private:
             return Attribute{name, id};
         }
         return Attribute{name, value};
+    }
+
+    // Where a link attribute may point: hyperlinks (of XHTML and SVG links,
+    // and of MathML, which links any element) as a book may follow them, a
+    // quotation's source only on the web, and what a drawing uses only
+    // inside the page.
+    std::optional<QString> linkTarget(Vocabulary vocabulary, const QString &element, const QString &name,
+                                      const QString &value) const
+    {
+        if (name == QLatin1String("cite")) {
+            const QUrl url(value.trimmed());
+            const QString scheme = url.scheme().toLower();
+            if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+                return std::nullopt;
+            return QString::fromUtf8(url.toEncoded());
+        }
+        const bool hyperlink =
+            vocabulary == Vocabulary::mathml || element == QLatin1String("a") || element == QLatin1String("area");
+        if (hyperlink)
+            return hyperlinkTarget(value, bookFiles_);
+        if (value.trimmed().startsWith(QLatin1Char('#')))
+            return value;
+        return std::nullopt;
     }
 
     // The image's new source; false when the image is dropped, its

@@ -276,21 +276,7 @@ void MarkdownPreviewController::savePreviewToLatex(FileCompletion completion)
 
 void MarkdownPreviewController::presentEpubOptionsController()
 {
-    QPointer<MarkdownPreviewController> self(this);
-    exports().presentEpubOptions(
-        this, sourceText_, documentTitle(), documentPath(), [self](const PreviewExports::BodyReply &reply) {
-            if (!self) {
-                reply(std::nullopt);
-                return;
-            }
-            self->evaluateScript(QStringLiteral("document.getElementById('content').innerHTML;"),
-                                 [reply](const QVariant &value, const std::optional<QString> &error) {
-                                     if (error || value.typeId() != QMetaType::QString)
-                                         reply(std::nullopt);
-                                     else
-                                         reply(value.toString());
-                                 });
-        });
+    exports().presentEpubOptions(this, sourceText_, documentTitle(), documentPath());
 }
 
 void MarkdownPreviewController::presentDocxOptionsController()

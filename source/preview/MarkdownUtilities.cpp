@@ -183,7 +183,8 @@ MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &
 
 MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, uint64_t extensions,
                                                          output_format_code format, const QString &filePath,
-                                                         std::optional<QStringList> *blocks)
+                                                         std::optional<QStringList> *blocks,
+                                                         std::optional<output_format_code> rawFormat)
 {
     if (text.isEmpty())
         return {};
@@ -200,7 +201,7 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
     }
     if (!parse)
         return {std::nullopt, conversionFailed()};
-    std::optional<QByteArray> output = parse->exportAs(format);
+    std::optional<QByteArray> output = parse->exportAs(format, rawFormat);
     if (!output)
         return {std::nullopt, conversionFailed()};
     if (blocks) {
@@ -245,6 +246,12 @@ MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToFullHTML(const
 MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBodyHTML(const QString &text, const QString &filePath)
 {
     return convertMarkdown(text, bodyExtensions, FORMAT_HTML, filePath);
+}
+
+MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBookBodyHTML(const QString &text,
+                                                                               const QString &filePath)
+{
+    return convert(text, bodyExtensions, FORMAT_HTML, filePath, nullptr, FORMAT_EPUB);
 }
 
 QString MarkdownUtilities::wrapTransclusionItemsInSource(const QString &text)

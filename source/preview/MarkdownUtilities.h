@@ -43,6 +43,9 @@ public:
                                       const QString &filePath);
     static Conversion convertMarkdownToFullHTML(const QString &text, const QString &filePath);
     static Conversion convertMarkdownToBodyHTML(const QString &text, const QString &filePath);
+    // The body as a book's page holds it: what is marked "{=epub}" instead of
+    // what is marked for the HTML page.
+    static Conversion convertMarkdownToBookBodyHTML(const QString &text, const QString &filePath);
     // The body, and its top-level blocks as the page may replace them one
     // by one (none when raw HTML blocks could span blocks).
     static Conversion convertMarkdownToBodyBlocks(const QString &text, const QString &filePath,
@@ -81,6 +84,8 @@ public:
         QString plugins;
     };
     static PageFrame previewPageFrame(const ContentParameters &parameters);
+    // The same in the theme of the class, whatever the preview's theme.
+    static PageFrame previewPageFrame(const ContentParameters &parameters, const QString &themeClass);
     // The top-level blocks a page shows, under a name the page knows them
     // by; empty when the page keeps none.
     struct BodyBlocks {
@@ -93,6 +98,8 @@ public:
     static std::pair<std::optional<Error>, QString> assemblePage(const PageFrame &frame, const QString &text,
                                                                  const QString &documentPath,
                                                                  BodyBlocks *tracked = nullptr);
+    // Fills the frame with a body converted already; any thread.
+    static std::pair<std::optional<Error>, QString> assemblePage(const PageFrame &frame, const Conversion &body);
 
     // The style sheet computed from the preferences; the exported one has
     // no column width and padding.
@@ -116,6 +123,8 @@ public:
     // The scripts at the end of the page. The export variant has no scroll
     // synchronisation and no image reload.
     static QString loadScriptsForExport(bool exporting, const QString &nonce);
+    // The same with the plug-ins drawing in the theme of the class.
+    static QString loadScriptsForExport(bool exporting, const QString &nonce, const QString &themeClass);
     static QString loadScripts(const QString &nonce) { return loadScriptsForExport(false, nonce); }
     static QString loadMathJaxScript(const QString &nonce);
     static QString loadFlowchartScript(const QString &nonce);
@@ -175,5 +184,6 @@ public:
 
 private:
     static Conversion convert(const QString &text, uint64_t extensions, output_format_code format,
-                              const QString &filePath, std::optional<QStringList> *blocks);
+                              const QString &filePath, std::optional<QStringList> *blocks,
+                              std::optional<output_format_code> rawFormat = std::nullopt);
 };

@@ -111,28 +111,33 @@ QString fillTemplate(const PageFrame &frame, const QString &styleText, const QSt
 
 MarkdownUtilities::PageFrame MarkdownUtilities::previewPageFrame(const ContentParameters &parameters)
 {
+    return previewPageFrame(parameters, ThemeManager::previewThemeClass());
+}
+
+MarkdownUtilities::PageFrame MarkdownUtilities::previewPageFrame(const ContentParameters &parameters,
+                                                                 const QString &themeClass)
+{
     const QString nonce = makeScriptNonce();
     return PageFrame{nonce,
                      contentSecurityPolicy(nonce),
                      buildCoreCSS(parameters, false),
                      parameters.title,
-                     ThemeManager::previewThemeClass(),
-                     loadScripts(nonce)};
+                     themeClass,
+                     loadScriptsForExport(false, nonce, themeClass)};
 }
 
 std::pair<std::optional<Error>, QString> MarkdownUtilities::assemblePage(const PageFrame &frame, const QString &text,
                                                                          const QString &documentPath,
                                                                          BodyBlocks *tracked)
 {
+    if (!tracked)
+        return assemblePage(frame, convertMarkdownToBodyHTML(text, documentPath));
     std::optional<QStringList> blocks;
-    const Conversion body = tracked ? convertMarkdownToBodyBlocks(text, documentPath, &blocks)
-                                    : convertMarkdownToBodyHTML(text, documentPath);
-    std::optional<Error> error = body.error;
-    QString styleText = frame.coreStyle;
-    if (!error)
-        styleText += appStyleSheets(&error);
-    if (!tracked || body.error || !blocks)
-        return {error, fillTemplate(frame, styleText, body.text.value_or(QString()))};
+    const Conversion body = convertMarkdownToBodyBlocks(text, documentPath, &blocks);
+    if (body.error || !blocks)
+        return assemblePage(frame, body);
+    std::optional<Error> error;
+    const QString styleText = frame.coreStyle + appStyleSheets(&error);
 
     // The blocks, parted by comments that name this page (a document cannot
     // write one), and a script that keeps each block's nodes: the first
@@ -162,6 +167,15 @@ std::pair<std::optional<Error>, QString> MarkdownUtilities::assemblePage(const P
     const QString joined = QLatin1Char('\n')
         + blocks->join(QStringLiteral("\n<!--") + separator + QStringLiteral("-->\n")) + QLatin1Char('\n');
     return {error, fillTemplate(withBlocks, styleText, joined)};
+}
+
+std::pair<std::optional<Error>, QString> MarkdownUtilities::assemblePage(const PageFrame &frame, const Conversion &body)
+{
+    std::optional<Error> error = body.error;
+    QString styleText = frame.coreStyle;
+    if (!error)
+        styleText += appStyleSheets(&error);
+    return {error, fillTemplate(frame, styleText, body.text.value_or(QString()))};
 }
 
 QString MarkdownUtilities::pageTemplate()

@@ -87,11 +87,15 @@ QString MarkdownUtilities::escapedForScriptString(const QString &text)
 
 QString MarkdownUtilities::loadScriptsForExport(bool exporting, const QString &nonce)
 {
+    return loadScriptsForExport(exporting, nonce, ThemeManager::previewThemeClass());
+}
+
+QString MarkdownUtilities::loadScriptsForExport(bool exporting, const QString &nonce, const QString &themeClass)
+{
     QString block = scriptOpening("rootVars", nonce) + QLatin1Char('\n');
     block +=
         QStringLiteral("const gResourcePath = '") + escapedForScriptString(resourcePath()) + QStringLiteral("';\n");
-    block += QStringLiteral("const gAppTheme = '") + escapedForScriptString(ThemeManager::previewThemeClass())
-        + QStringLiteral("';\n");
+    block += QStringLiteral("const gAppTheme = '") + escapedForScriptString(themeClass) + QStringLiteral("';\n");
     block += QStringLiteral("</script>\n");
     const QString parts[] = {
         loadMathJaxScript(nonce),

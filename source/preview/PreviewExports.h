@@ -29,10 +29,6 @@ public:
     };
     // The PDF file, or none and the error.
     using PdfCompletion = std::function<void(const std::optional<QString> &path, const std::optional<Error> &error)>;
-    // The body HTML the preview shows now, or none; answered once, on the
-    // GUI thread.
-    using BodyReply = std::function<void(const std::optional<QString> &body)>;
-    using BodySource = std::function<void(BodyReply reply)>;
 
     // On the GUI thread: the style sheet the HTML export embeds.
     virtual QString htmlStyle() const { return {}; }
@@ -71,7 +67,7 @@ public:
     }
 
     // The export screens, over the parent.
-    virtual void presentEpubOptions(QWidget *, const QString &, const QString &, const QString &, BodySource) const {}
+    virtual void presentEpubOptions(QWidget *, const QString &, const QString &, const QString &) const {}
     virtual void presentDocxOptions(QWidget *, const QString &, const QString &, const QString &) const {}
     virtual void presentPrint(QWidget *, const QString &, PrintFormatter *) const {}
     virtual void presentPageOptions(QWidget *) const {}

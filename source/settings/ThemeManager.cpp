@@ -114,9 +114,11 @@ InterfaceStyle ThemeManager::customStyleForCurrentPreviewTheme()
     return customStyleForTheme(static_cast<int>(previewTheme()));
 }
 
-QString ThemeManager::previewThemeClass()
+QString ThemeManager::previewThemeClass() { return themeClass(previewTheme()); }
+
+QString ThemeManager::themeClass(ThemeType theme)
 {
-    return QString::fromLatin1(previewClasses[cacheIndex(static_cast<int>(previewTheme()))]);
+    return QString::fromLatin1(previewClasses[cacheIndex(static_cast<int>(theme))]);
 }
 
 Images::ImageTheme ThemeManager::imageTheme()

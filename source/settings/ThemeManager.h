@@ -47,6 +47,8 @@ public:
     static Style previewStyle();
     static InterfaceStyle customStyleForCurrentPreviewTheme();
     static QString previewThemeClass();
+    // The page's class of a theme ("light_theme" for the light one).
+    static QString themeClass(ThemeType theme);
     // The current theme's colours and the bold headline font of 17 points,
     // for the themed images (util/Images.h).
     static Images::ImageTheme imageTheme();

@@ -90,6 +90,51 @@ QString officeConversion(const QString &document, const QString &filter, const Q
     return QString::fromUtf8(file.readAll());
 }
 
+// epubcheck finds no error and no warning in the book, and xmllint reads
+// every XML part of it.
+void checkValidBook(const QString &book)
+{
+    const Run check = epubcheck(book);
+    QVERIFY2(check.exitCode == 0, qPrintable(check.output));
+    QVERIFY2(check.output.contains("No errors or warnings detected"), qPrintable(check.output));
+    QTemporaryDir out;
+    checkXmlParts(book, out.path());
+}
+
+// The book of the text as the user makes it, copied into the folder: the
+// preview shows the document (named `name`) with the plug-ins of the keys
+// on, they draw (and the script `drawn` is true in its page), and the export
+// menu's EPUB screens make the book. Empty, with the reason, when any step
+// fails.
+QString previewedBook(const QString &name, const QString &text, const QList<const char *> &plugins,
+                      const QString &drawn, const QString &folder, QString *failure)
+{
+    for (const char *key : plugins)
+        UserDefaults::standard().setBool(QLatin1String(key), true);
+    TestEditor editor;
+    editor.url = QUrl::fromLocalFile(QDir(folder).filePath(name + ".md"));
+    editor.title = name;
+    MarkdownPreviewController preview;
+    preview.setTextEditorController(&editor);
+    preview.resize(800, 700);
+    preview.show();
+    if (!QTest::qWaitForWindowExposed(&preview) || !loadPage(preview, text) || !waitForPlugins(preview)) {
+        *failure = QStringLiteral("the preview did not draw the page");
+        return {};
+    }
+    if (!evaluate(preview, drawn).toBool()) {
+        *failure = QStringLiteral("not drawn: ") + drawn;
+        return {};
+    }
+    const EpubExport epub = exportEpub(preview);
+    const QString book = QDir(folder).filePath(name + ".epub");
+    if (!epub.succeeded || !QFile::copy(epub.screen->fileURL(), book)) {
+        *failure = QStringLiteral("no book");
+        return {};
+    }
+    return book;
+}
+
 } // namespace
 
 class BookValidatorsTest : public QObject {
@@ -99,6 +144,7 @@ private slots:
     void initTestCase() { PreviewExporter::install(); }
     void epubPassesEpubcheck();
     void epubOfDrawnPluginsPassesEpubcheck();
+    void epubOfUntrustedPagePassesEpubcheck();
     void docxOpensInOfficeSoftware();
 };
 
@@ -119,54 +165,92 @@ void BookValidatorsTest::epubPassesEpubcheck()
     QVERIFY(page);
     QVERIFY(EpubContainer::convertToEPUB(*page, options, book));
 
-    const Run check = epubcheck(book);
-    QVERIFY2(check.exitCode == 0, qPrintable(check.output));
-    QVERIFY2(check.output.contains("No errors or warnings detected"), qPrintable(check.output));
+    checkValidBook(book);
     const Run unzip = run("unzip", {"-t", book});
     QVERIFY2(unzip.exitCode == 0 && unzip.output.contains("No errors detected"), qPrintable(unzip.output));
-    checkXmlParts(book, out.path());
 }
 
-// The book is made as the user makes it, of the page the preview shows once
-// its plug-ins have drawn: formulas, Mermaid diagrams, a flowchart and
-// coloured code.
+// The book is made as the user makes it, from the preview whose plug-ins
+// have drawn: its page holds the same drawings, formulas, Mermaid diagrams, a
+// flowchart and coloured code.
 void BookValidatorsTest::epubOfDrawnPluginsPassesEpubcheck()
 {
     requireTool("epubcheck");
     TemporaryPreferenceStore store;
     TemporaryDataFolder data;
-    for (const char *key : {kMathEnabledPrefKey, kMermaidEnabled, kFlowchartEnabled, kHighlightJsEnabledPrefKey})
-        UserDefaults::standard().setBool(QLatin1String(key), true);
     QTemporaryDir folder;
     const QString name = QStringLiteral("Markdown Plugin Examples");
-    TestEditor editor;
-    editor.url = QUrl::fromLocalFile(folder.filePath(name + ".md"));
-    editor.title = name;
-    MarkdownPreviewController preview;
-    preview.setTextEditorController(&editor);
-    preview.resize(800, 700);
-    preview.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&preview));
-    QVERIFY(loadPage(preview, QString::fromUtf8(fileContents(":/" + name + ".md"))));
-    QVERIFY(waitForPlugins(preview));
-    for (const char *drawn : {"div.mermaid svg", "div.flow svg", "mjx-container", "code.hljs"})
-        QVERIFY2(evaluate(preview, QStringLiteral("!!document.querySelector('%1')").arg(drawn)).toBool(), drawn);
-
-    const EpubExport epub = exportEpub(preview);
-    QVERIFY(epub.succeeded);
-    const QString book = epub.screen->fileURL();
+    QString failure;
+    const QString book =
+        previewedBook(name, QString::fromUtf8(fileContents(":/" + name + ".md")),
+                      {kMathEnabledPrefKey, kMermaidEnabled, kFlowchartEnabled, kHighlightJsEnabledPrefKey},
+                      "['div.mermaid svg', 'div.flow svg', 'mjx-container', 'code.hljs']"
+                      ".every(function (drawn) { return document.querySelector(drawn); })",
+                      folder.path(), &failure);
+    QVERIFY2(!book.isEmpty(), qPrintable(failure));
     // The drawings are in the book: the diagrams' and flowchart's pictures,
     // the formulas as MathML.
     const QString page = QString::fromUtf8(zipEntry(book, "OEBPS/main.xhtml"));
     QVERIFY(page.count("<svg xmlns=\"http://www.w3.org/2000/svg\"") >= 4);
     QVERIFY(page.contains("<math xmlns=\"http://www.w3.org/1998/Math/MathML\""));
     QVERIFY(page.contains("class=\"hljs-keyword\""));
+    checkValidBook(book);
+}
 
-    const Run check = epubcheck(book);
-    QVERIFY2(check.exitCode == 0, qPrintable(check.output));
-    QVERIFY2(check.output.contains("No errors or warnings detected"), qPrintable(check.output));
-    QTemporaryDir out;
-    checkXmlParts(book, out.path());
+// A page that names remote resources in its styles, a flowchart and a
+// formula that link to scripts, and raw content for the book and for the
+// HTML page: the book, made as the user makes it, holds none of what would
+// reach outside it, takes the raw content marked for it, and epubcheck finds
+// nothing.
+void BookValidatorsTest::epubOfUntrustedPagePassesEpubcheck()
+{
+    requireTool("epubcheck");
+    TemporaryPreferenceStore store;
+    TemporaryDataFolder data;
+    QTemporaryDir folder;
+    QString failure;
+    const QString book = previewedBook("Untrusted", QStringLiteral(R"md(# Untrusted
+
+<p style="background: url(https://example.com/a.png); color: navy">Styled from afar.</p>
+
+<div style="background-image:url('http://example.com/b.png')"><span style="border-image: url(http://example.com/c.png) 30">Framed.</span></div>
+
+```flow
+st=>start: Start:>javascript:alert(1)
+op=>operation: Go on:>http://example.com/go[blank]
+e=>end: End:>javascript:void(0)
+st->op->e
+```
+
+Formulas that link: $\href{javascript:alert(1)}{x} + \href{https://example.com/}{y}$.
+
+```{=epub}
+<p>Only in the book.</p>
+```
+
+```{=html}
+<p>Only in the page.</p>
+```
+
+- [x] done
+- [ ] open
+
+```python
+print("coloured")
+```
+)md"),
+                                       {kMathEnabledPrefKey, kFlowchartEnabled, kHighlightJsEnabledPrefKey},
+                                       "!!document.querySelector('div.flow svg') && "
+                                       "!!document.querySelector('mjx-container')",
+                                       folder.path(), &failure);
+    QVERIFY2(!book.isEmpty(), qPrintable(failure));
+    const QString page = QString::fromUtf8(zipEntry(book, "OEBPS/main.xhtml"));
+    for (const char *kept : {"Styled from afar.", "Framed.", "Only in the book.",
+                             "<svg xmlns=", "<math xmlns=", "href=\"https://example.com/\"", "class=\"hljs-string\""})
+        QVERIFY2(page.contains(QLatin1String(kept)), kept);
+    for (const char *gone : {"javascript:", ".png", "Only in the page."})
+        QVERIFY2(!page.contains(QLatin1String(gone)), gone);
+    checkValidBook(book);
 }
 
 void BookValidatorsTest::docxOpensInOfficeSoftware()

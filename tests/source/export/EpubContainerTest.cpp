@@ -353,7 +353,8 @@ void EpubContainerTest::serialisesWellFormedXhtml_data()
                "</span></div></foreignObject></svg></div>")
         << "<div class=\"mermaid\"><svg xmlns=\"http://www.w3.org/2000/svg\" aria-roledescription=\"flowchart-v2\" "
            "width=\"100%\" viewBox=\"0 0 9 9\" style=\"max-width: 9px;\"><g transform=\"translate(1, 1)\">"
-           "<text font-family=\"sans-serif\" x=\"2\">A</text><a xmlns:xlink=\"http://www.w3.org/1999/xlink\">"
+           "<text font-family=\"sans-serif\" x=\"2\">A</text><a xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "xlink:title=\"#e\">"
            "<use xmlns:xlink=\"http://www.w3.org/1999/xlink\" xlink:href=\"#e\"></use></a></g><foreignObject "
            "width=\"9\"><div xmlns=\"http://www.w3.org/1999/xhtml\">"
            "<span class=\"nodeLabel\">B</span></div></foreignObject></svg></div>";
@@ -374,6 +375,38 @@ void EpubContainerTest::serialisesWellFormedXhtml_data()
     QTest::newRow("ids and fragments")
         << QByteArray("<p id=\"a\">1</p><p id=\"a\">2</p><a href=\"#a\">x</a><a href=\"#gone\" title=\"t\">y</a>")
         << "<p id=\"a\">1</p><p id=\"a-2\">2</p><a href=\"#a\">x</a><a title=\"t\">y</a>";
+    // Nothing that reaches outside the page, and no link a book must not
+    // follow.
+    QTest::newRow("remote resources in styles")
+        << QByteArray("<p style=\"color: red; background: url(http://x.org/a.png)\">a</p>"
+                      "<span style=\"background-image: URL( 'https://x.org/b' ); font-weight: bold\">b</span>"
+                      "<b style=\"content: '\\75 rl(x)'; list-style: image-set('c.png' 1x)\">c</b>"
+                      "<i style=\"color: green /* url(http://x.org/) */; fill: url(#g)\">d</i>")
+        << "<p style=\"color: red;\">a</p><span style=\" font-weight: bold\">b</span><b>c</b>"
+           "<i style=\"color: green ; fill: url(#g)\">d</i>";
+    QTest::newRow("links a book must not follow")
+        << QByteArray("<a href=\"javascript:alert(1)\">j</a><a href=\"data:text/html,x\">d</a>"
+                      "<a href=\"file:///etc/passwd\">f</a><a href=\"http://x.org/a b\">w</a>"
+                      "<a href=\"mailto:me@x.org\">m</a><blockquote cite=\"javascript:x\">q</blockquote>"
+                      "<q cite=\"https://x.org/\">r</q>")
+        << "<a>j</a><a>d</a><a>f</a><a href=\"http://x.org/a%20b\">w</a><a href=\"mailto:me@x.org\">m</a>"
+           "<blockquote>q</blockquote><q cite=\"https://x.org/\">r</q>";
+    QTest::newRow("drawing reaching outside")
+        << QByteArray("<svg viewBox=\"0 0 9 9\"><style>@import url(http://x.org/s.css); .a{fill:red} "
+                      ".b{background:url('https://x.org/i.png');stroke:blue} .c[x=url(http://x.org/)]{fill:red}"
+                      "</style><a href=\"javascript:alert(1)\"><rect fill=\"url(http://x.org/p#g)\" "
+                      "stroke=\"url(#g)\"></rect></a><a xlink:href=\"https://x.org/\"><text>t</text></a>"
+                      "<image href=\"http://x.org/i.png\" width=\"1\" height=\"1\"></image>"
+                      "<use href=\"other.svg#e\"></use></svg>")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 9 9\"><style> .a{fill:red} .b{stroke:blue}</style>"
+           "<rect stroke=\"url(#g)\"></rect><a xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+           "xlink:href=\"https://x.org/\" xlink:title=\"t\"><text>t</text></a></svg>";
+    QTest::newRow("formula links") << QByteArray(
+        "<math><mrow href=\"javascript:alert(1)\"><mi>a</mi></mrow>"
+        "<mrow href=\"https://x.org/\" style=\"background: url(https://x.org/)\"><mi>b</mi></mrow>"
+        "</math>")
+                                   << "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mrow><mi>a</mi></mrow>"
+                                      "<mrow href=\"https://x.org/\"><mi>b</mi></mrow></math>";
     QTest::newRow("values of fixed form")
         << QByteArray("<ol start=\"x\" type=\"q\" reversed><li value=\"-2\" dir=\"up\">a</li></ol>"
                       "<img src=\"p.png\" width=\"50%\" height=\"20\" aria-hidden=\"yes\">")

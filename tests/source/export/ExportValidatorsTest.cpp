@@ -59,6 +59,14 @@ private Q_SLOTS:
                            [&](const QVariant &value) { heading = value; });
         QVERIFY(QTest::qWaitFor([&] { return heading.isValid(); }, 10000));
         QCOMPARE(heading.toString(), QStringLiteral("Exports of a Rich Sample|A <Rich> & \"Sample\""));
+        // The page draws no diagrams: a diagram shows its source, line by
+        // line as written.
+        QVariant diagram;
+        view.runJavaScript("document.querySelector('div.mermaid').innerText",
+                           [&](const QVariant &value) { diagram = value; });
+        QVERIFY(QTest::qWaitFor([&] { return diagram.isValid(); }, 10000));
+        QCOMPARE(diagram.toString().trimmed(),
+                 QStringLiteral("graph LR\n    Text --> Engine --> Page\n    Page --> PDF"));
     }
 
     void latexSource()

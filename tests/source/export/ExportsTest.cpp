@@ -31,6 +31,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -77,6 +78,43 @@ template <typename Result> struct Waited {
     Result result;
 };
 
+// The characters that Markdown text prints: less its white space, its table
+// bars, separator rows, fences, heading marks and caption brackets.
+QString printedCharacters(const QString &markdown)
+{
+    QString text = markdown;
+    text.remove(QRegularExpression(QStringLiteral("^```.*$|^\\|[-:| ]+\\|$"), QRegularExpression::MultilineOption));
+    text.remove(QRegularExpression(QStringLiteral("[|#\\[\\]\\s]")));
+    return text;
+}
+
+// The characters of `expected` that `found` lacks, each as often as it lacks
+// it.
+QString missingCharacters(const QString &found, const QString &expected)
+{
+    QHash<QChar, int> counts;
+    for (QChar c : found)
+        ++counts[c];
+    QString missing;
+    for (QChar c : expected)
+        if (--counts[c] < 0)
+            missing += c;
+    return missing;
+}
+
+// The values the script gives in the page, waited for.
+QVariant evaluateIn(QWebEnginePage &page, const QString &script)
+{
+    QVariant result;
+    bool done = false;
+    page.runJavaScript(script, [&](const QVariant &value) {
+        result = value;
+        done = true;
+    });
+    QTest::qWaitFor([&] { return done; }, 20000);
+    return result;
+}
+
 } // namespace
 
 // The export menu of the preview and what its items make of a rich sample:
@@ -103,12 +141,17 @@ private Q_SLOTS:
     void pdfScreenFollowsThePageSetup();
     void printableViewTakesOneNavigation();
     void freshPdfOfTheText();
+    void pdfHoldsWideTablesAndLongCode_data();
+    void pdfHoldsWideTablesAndLongCode();
     void bookScreens();
+    void bookTakesWhatIsMarkedForIt();
     void bookThatCannotBeMadeSaysSo();
 
 private:
     void makePreview(const QString &text);
-    std::optional<QString> exportedPdf();
+    // The PDF of the page the preview shows, or (`fresh`) of a page made
+    // afresh off screen.
+    std::optional<QString> exportedPdf(bool fresh = false);
 
     std::unique_ptr<TemporaryPreferenceStore> store_;
     std::unique_ptr<TemporaryDataFolder> data_;
@@ -150,13 +193,17 @@ void ExportsTest::makePreview(const QString &text)
     QVERIFY(loadPage(*preview_, text));
 }
 
-std::optional<QString> ExportsTest::exportedPdf()
+std::optional<QString> ExportsTest::exportedPdf(bool fresh)
 {
     Waited<std::optional<QString>> pdf;
-    preview_->convertPreviewToPDF([&](const std::optional<QString> &path, const std::optional<Error> &) {
+    const auto done = [&](const std::optional<QString> &path, const std::optional<Error> &) {
         pdf.called = true;
         pdf.result = path;
-    });
+    };
+    if (fresh)
+        preview_->exportAsPDF(done);
+    else
+        preview_->convertPreviewToPDF(done);
     if (!QTest::qWaitFor([&] { return pdf.called; }, 30000))
         return std::nullopt;
     return pdf.result;
@@ -537,16 +584,11 @@ void ExportsTest::freshPdfOfTheText()
     UserDefaults::standard().setBool(kMathEnabledPrefKey, true);
     makePreview("# Fresh\n\nA formula: $x^2$.\n");
     preview_->setSourceText("# Fresher\n\nA formula: $x^2$.\n");
-    Waited<std::optional<QString>> pdf;
-    preview_->exportAsPDF([&](const std::optional<QString> &path, const std::optional<Error> &) {
-        pdf.called = true;
-        pdf.result = path;
-    });
-    QVERIFY(QTest::qWaitFor([&] { return pdf.called; }, 30000));
-    QVERIFY(pdf.result);
-    QCOMPARE(pdfPageSize(*pdf.result), QSizeF(496.8, 705.6));
+    const std::optional<QString> pdf = exportedPdf(true);
+    QVERIFY(pdf);
+    QCOMPARE(pdfPageSize(*pdf), QSizeF(496.8, 705.6));
     QStringList words;
-    for (const PdfWord &word : pdfWords(*pdf.result).value(0))
+    for (const PdfWord &word : pdfWords(*pdf).value(0))
         words << word.text;
     QVERIFY2(words.contains("Fresher"), qPrintable(words.join(' ')));
     // MathJax drew the formula: its TeX source is not in the page's text.
@@ -562,6 +604,50 @@ void ExportsTest::freshPdfOfTheText()
     QVERIFY(rendered.first().first().toBool());
     QVERIFY(screen->progress()->isHidden());
     QCOMPARE(screen->pdfView()->pageCount(), 1);
+}
+
+void ExportsTest::pdfHoldsWideTablesAndLongCode_data()
+{
+    QTest::addColumn<QString>("document");
+    QTest::addColumn<bool>("fresh");
+    QTest::addColumn<int>("paper");
+    QTest::newRow("11 columns, shown page, A4") << "Quarterly Report.md" << false << 0;
+    QTest::newRow("11 columns, fresh page, A5") << "Quarterly Report.md" << true << 1;
+    QTest::newRow("long code lines, shown page, A4") << "Code Tutorial.md" << false << 0;
+    QTest::newRow("long code lines, fresh page, A5") << "Code Tutorial.md" << true << 1;
+}
+
+// Paper has no scroll bars: a table wider than the page and code lines
+// longer than it are printed whole, every character of them inside the
+// margins, whichever road the PDF takes.
+void ExportsTest::pdfHoldsWideTablesAndLongCode()
+{
+    QFETCH(QString, document);
+    QFETCH(bool, fresh);
+    QFETCH(int, paper);
+    setPaper(PaperSize(paper), PageAccessory::empty(), PageAccessory::empty(), 1.0);
+    UserDefaults::standard().setBool(kHighlightJsEnabledPrefKey, true);
+    const QString text = QString::fromUtf8(fileContents(documents_->filePath(document)));
+    makePreview(text);
+    QVERIFY(waitForPlugins(*preview_));
+    const std::optional<QString> pdf = exportedPdf(fresh);
+    QVERIFY(pdf);
+    QVERIFY(qpdfChecks(*pdf));
+    const QSizeF size = pdfPageSize(*pdf);
+    QString printed;
+    for (const QList<PdfWord> &page : pdfWords(*pdf)) {
+        for (const PdfWord &word : page) {
+            printed += word.text;
+            QVERIFY2(word.box.left() >= 72 - 0.5 && word.box.right() <= size.width() - 72 + 0.5,
+                     qPrintable(QStringLiteral("'%1' at %2 to %3 of %4")
+                                    .arg(word.text)
+                                    .arg(word.box.left())
+                                    .arg(word.box.right())
+                                    .arg(size.width())));
+        }
+    }
+    const QString missing = missingCharacters(printed, printedCharacters(text));
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing '%1' in: %2").arg(missing, printed)));
 }
 
 // EPUB and DOCX open their screens for the document; the book is made of
@@ -586,13 +672,54 @@ void ExportsTest::bookScreens()
     QVERIFY(package.contains("media-type=\"image/png\""));
 }
 
-// A book that cannot be made says so: here the page it is made of is gone
-// when the book is asked for.
+// The book holds what is marked for it and not what is marked for the HTML
+// page, which the preview shows; its open and done tasks show their boxes
+// and its code its colours.
+void ExportsTest::bookTakesWhatIsMarkedForIt()
+{
+    UserDefaults::standard().setBool(kHighlightJsEnabledPrefKey, true);
+    makePreview("# Book\n\n```{=epub}\n<p>For the book</p>\n```\n\n```{=html}\n<p>For the page</p>\n```\n\n"
+                "Inline `<b>bold</b>`{=epub} and `<i>not</i>`{=html}.\n\n- [ ] open task\n- [x] done task\n\n"
+                "```python\ndef answer():\n    return 42\n```\n");
+    QVERIFY(waitForPlugins(*preview_));
+    QVERIFY(evaluate(*preview_, "document.body.textContent.includes('For the page')").toBool());
+    const EpubExport epub = exportEpub(*preview_);
+    QVERIFY(epub.succeeded);
+    const QByteArray page = zipEntry(epub.screen->fileURL(), "OEBPS/main.xhtml");
+    for (const char *kept : {"<p>For the book</p>", "<b>bold</b>", "class=\"hljs-keyword\""})
+        QVERIFY2(page.contains(kept), page.constData());
+    for (const char *left : {"For the page", "<i>not</i>"})
+        QVERIFY2(!page.contains(left), page.constData());
+
+    // The page as a reading system lays it out.
+    QWebEnginePage reader;
+    QSignalSpy loaded(&reader, &QWebEnginePage::loadFinished);
+    reader.setContent(page, "application/xhtml+xml");
+    QVERIFY(loaded.wait(20000));
+    const QVariantList looks =
+        evaluateIn(reader,
+                   "(function () {"
+                   "  function before(selector) {"
+                   "    return getComputedStyle(document.querySelector(selector), '::before').content; }"
+                   "  return [before('li.unselected'), before('li.selected'),"
+                   "    getComputedStyle(document.querySelector('.hljs-keyword')).color,"
+                   "    getComputedStyle(document.querySelector('pre')).color]; })()")
+            .toList();
+    QCOMPARE(looks.size(), 4);
+    QCOMPARE(looks[0].toString(), QString::fromUtf8("\"\u2610\u00a0\""));
+    QCOMPARE(looks[1].toString(), QString::fromUtf8("\"\u2611\u00a0\""));
+    QVERIFY2(looks[2] != looks[3], qPrintable(looks[2].toString()));
+}
+
+// A book that cannot be made says so: here the folder it is written into
+// is gone when the book is asked for.
 void ExportsTest::bookThatCannotBeMadeSaysSo()
 {
     makePreview("# Book\n\nText.\n");
     const EpubExport epub = exportEpub(*preview_, [this](EpubOptionsController &) {
-        QVERIFY(evaluate(*preview_, "document.getElementById('content').remove(); true").toBool());
+        auto *menu = preview_->findChild<EpubExportMenu *>();
+        QVERIFY(menu);
+        QVERIFY(QDir(QFileInfo(menu->bookMaker()->destination()).absolutePath()).removeRecursively());
     });
     QVERIFY(epub.finished && !epub.succeeded);
     EpubExportController *screen = epub.screen;

@@ -31,7 +31,10 @@ QList<QList<PdfWord>> pdfWords(const QString &path)
         }
         const QRectF box(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
                          QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()));
-        pages.last().append(PdfWord{m.captured(5), box});
+        // pdftotext writes the words as XML text.
+        QString text = m.captured(5);
+        text.replace("&lt;", "<").replace("&gt;", ">").replace("&quot;", "\"").replace("&apos;", "'");
+        pages.last().append(PdfWord{text.replace("&amp;", "&"), box});
     }
     return pages;
 }
