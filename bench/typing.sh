@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Typing in the editor's text view: the GUI thread's time per keystroke from
 # the key event to the restyled repaint, over 200 keystrokes in the middle
-# and at the end of medium.md (200 kB) and of the first megabyte of large.md
-# (cut at a line end), with the process's memory once typing is done and its
-# peak. The floor runs in the same invocation: the same widget with its
+# and at the end of medium.md (200 kB), of the first megabyte of large.md
+# (cut at a line end) and of long-line.md, a megabyte on one line (the first
+# megabyte of large.md as minified data: its lines as one JSON array), with
+# the process's memory once typing is done and its peak. The floor runs in the same invocation: the same widget with its
 # highlighter off. So does bench/typing/every-style.md, a page with every
 # style once, for what the highlighter holds whatever the text's length.
 #
@@ -63,11 +64,17 @@ import sys
 data = open(sys.argv[1], 'rb').read(1 << 20)
 open(sys.argv[2], 'wb').write(data[:data.rfind(b'\n') + 1])
 EOF
+python3 - "$corpus/large.md" "$work/long-line.md" <<'EOF'
+import json, sys
+text = open(sys.argv[1], encoding='utf-8').read(1 << 20)
+line = json.dumps(text.split('\n'), ensure_ascii=False, separators=(',', ':'))
+open(sys.argv[2], 'w', encoding='utf-8').write(line[:1 << 20])
+EOF
 cp "$corpus/medium.md" bench/typing/every-style.md "$work/"
 
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
 for round in $(seq "$rounds"); do
-  for file in medium.md large-1mb.md every-style.md; do
+  for file in medium.md large-1mb.md long-line.md every-style.md; do
     ats=(middle end)
     [ "$file" = every-style.md ] && ats=(end)
     for at in "${ats[@]}"; do

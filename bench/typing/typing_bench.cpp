@@ -169,13 +169,15 @@ int main(int argc, char **argv)
     const long afterOpen = currentKilobytes();
 
     // The caret at the end of the text, or at the end of the line in the
-    // middle of it, scrolled into view.
+    // middle of it (in the middle of a line that is most of the text),
+    // scrolled into view.
     QTextCursor cursor(document);
     if (atEnd) {
         cursor.movePosition(QTextCursor::End);
     } else {
         cursor.setPosition(document->characterCount() / 2);
-        cursor.movePosition(QTextCursor::EndOfBlock);
+        if (cursor.block().length() < document->characterCount() / 2)
+            cursor.movePosition(QTextCursor::EndOfBlock);
     }
     if (auto *edit = qobject_cast<QTextEdit *>(editor)) {
         edit->setTextCursor(cursor);
