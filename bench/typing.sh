@@ -4,12 +4,13 @@
 # and at the end of medium.md (200 kB), of the first megabyte of large.md
 # (cut at a line end) and of long-line.md, a megabyte on one line (the first
 # megabyte of large.md as minified data: its lines as one JSON array), with
-# the process's memory once typing is done and its peak. The floor runs in the same invocation: the same widget with its
-# highlighter off. So does bench/typing/every-style.md, a page with every
-# style once, for what the highlighter holds whatever the text's length.
+# the process's memory once typing is done and its peak. The floor runs in
+# the same invocation: the same widget with its highlighter off. So does
+# bench/typing/every-style.md, a page with every style once, for what the
+# highlighter holds whatever the text's length.
 #
-#   bench/typing.sh [--keys N] [--widgets] [--rounds N] [--against BENCH]
-#                   [--cpus LIST] [CORPUS_DIR]
+#   bench/typing.sh [--keys N] [--long-keys N] [--widgets] [--rounds N]
+#                   [--against BENCH] [--cpus LIST] [CORPUS_DIR]
 #
 # CORPUS_DIR holds medium.md and large.md (the shared harness's corpus);
 # without it, $BENCH_WORK/corpus. --widgets adds Qt's QPlainTextEdit and
@@ -18,10 +19,13 @@
 # typing_bench (one built from an older commit) on the same texts, each run
 # right after this build's, and --rounds repeats the whole, each row then
 # the median of the rounds. --cpus pins the runs to those CPUs (taskset).
+# --long-keys types fewer keys into long-line.md (a build that lays the
+# line out whole takes seconds a key).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 keys=200
+long_keys=
 rounds=1
 against=
 cpus=
@@ -29,11 +33,12 @@ widgets=(textview textview-plain)
 while [ $# -gt 0 ]; do
   case $1 in
     --keys) keys=$2; shift 2 ;;
+    --long-keys) long_keys=$2; shift 2 ;;
     --widgets) widgets+=(qplaintextedit qtextedit); shift ;;
     --rounds) rounds=$2; shift 2 ;;
     --against) against=$(realpath "$2"); shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -82,7 +87,9 @@ for round in $(seq "$rounds"); do
         case $widget in textview*) ;; *) [ "$file" = every-style.md ] && continue ;; esac
         for build in "${builds[@]}"; do
           printf 'build=%s round=%s ' "$build" "$round" >>"$work/results.txt"
-          "${pin[@]}" "$work/$build" --widget "$widget" --file "$work/$file" --at "$at" --keys "$keys" 2>/dev/null \
+          count=$keys
+          [ "$file" = long-line.md ] && [ -n "$long_keys" ] && count=$long_keys
+          "${pin[@]}" "$work/$build" --widget "$widget" --file "$work/$file" --at "$at" --keys "$count" 2>/dev/null \
             >>"$work/results.txt"
         done
       done
