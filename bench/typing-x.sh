@@ -6,28 +6,31 @@
 # at a line end) and long-line.md (a megabyte on one line, as
 # bench/typing.sh makes it).
 #
-#   bench/typing-x.sh [--keys N] [--rounds N] [--against PROGRAM] [--cpus LIST]
-#                     [CORPUS_DIR]
+#   bench/typing-x.sh [--keys N] [--long-keys N] [--rounds N] [--against PROGRAM]
+#                     [--cpus LIST] [CORPUS_DIR]
 #
 # --against runs another build of the program (one built from an older
 # commit) on the same texts, each run right after this build's; --rounds
 # repeats the whole, each row then the median of the rounds. --cpus pins the
-# program to those CPUs (taskset). The program runs with its settings and
+# program to those CPUs (taskset). --long-keys types fewer keys into
+# long-line.md (a build that lays the line out whole takes seconds a key). The program runs with its settings and
 # documents in a temporary folder.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 keys=150
+long_keys=
 rounds=1
 against=
 cpus=
 while [ $# -gt 0 ]; do
   case $1 in
     --keys) keys=$2; shift 2 ;;
+    --long-keys) long_keys=$2; shift 2 ;;
     --rounds) rounds=$2; shift 2 ;;
     --against) against=$(realpath "$2"); shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
-    -h|--help) sed -n '2,17p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -55,17 +58,18 @@ builds=("this=$PWD/build/default/source/diduduv")
 [ -n "$against" ] && builds+=("against=$against")
 
 run_one() { # PROGRAM FILE -> one result line
-  local program=$1 file=$2 home
+  local program=$1 file=$2 home count=$keys
+  [ "$file" = long-line.md ] && [ -n "$long_keys" ] && count=$long_keys
   home=$(mktemp -d -p "$work")
   mkdir -m 700 "$home/run"
   cp "$work/texts/$file" "$home/"
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" \
-    DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" CPUS="$cpus" KEYS="$keys" \
+    DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" CPUS="$cpus" KEYS="$count" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
       unset QT_QPA_PLATFORM
       pin=(); [ -n "$CPUS" ] && pin=(taskset -c "$CPUS")
       "${pin[@]}" "$1" "$2" >/dev/null 2>&1 & pid=$!
-      window=$(timeout 60 xdotool search --sync --onlyvisible --name "${3%.md}" | head -1) || { echo "no window"; kill $pid; exit 0; }
+      window=$(timeout 120 xdotool search --sync --onlyvisible --name "${3%.md}" | head -1) || { echo "no window"; kill $pid; exit 0; }
       xdotool windowfocus --sync "$window"
       sleep 3
       xdotool key ctrl+End
