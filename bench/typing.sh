@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Typing in the editor's text view: the GUI thread's time per keystroke from
 # the key event to the restyled repaint, over 200 keystrokes in the middle
-# and at the end of medium.md (200 kB) and of the first megabyte of large.md
-# (cut at a line end), with the process's memory once typing is done and its
-# peak. The floor runs in the same invocation: the same widget with its
-# highlighter off. So does bench/typing/every-style.md, a page with every
-# style once, for what the highlighter holds whatever the text's length.
+# and at the end of medium.md (200 kB), of the first megabyte of large.md
+# (cut at a line end) and of long-line.md, a megabyte on one line (the first
+# megabyte of large.md as minified data: its lines as one JSON array), with
+# the process's memory once typing is done and its peak. The floor runs in
+# the same invocation: the same widget with its highlighter off. So does
+# bench/typing/every-style.md, a page with every style once, for what the
+# highlighter holds whatever the text's length.
 #
-#   bench/typing.sh [--keys N] [--widgets] [--rounds N] [--against BENCH]
-#                   [--cpus LIST] [CORPUS_DIR]
+#   bench/typing.sh [--keys N] [--long-keys N] [--widgets] [--rounds N]
+#                   [--against BENCH] [--cpus LIST] [CORPUS_DIR]
 #
 # CORPUS_DIR holds medium.md and large.md (the shared harness's corpus);
 # without it, $BENCH_WORK/corpus. --widgets adds Qt's QPlainTextEdit and
@@ -17,10 +19,13 @@
 # typing_bench (one built from an older commit) on the same texts, each run
 # right after this build's, and --rounds repeats the whole, each row then
 # the median of the rounds. --cpus pins the runs to those CPUs (taskset).
+# --long-keys types fewer keys into long-line.md (a build that lays the
+# line out whole takes seconds a key).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 keys=200
+long_keys=
 rounds=1
 against=
 cpus=
@@ -28,11 +33,12 @@ widgets=(textview textview-plain)
 while [ $# -gt 0 ]; do
   case $1 in
     --keys) keys=$2; shift 2 ;;
+    --long-keys) long_keys=$2; shift 2 ;;
     --widgets) widgets+=(qplaintextedit qtextedit); shift ;;
     --rounds) rounds=$2; shift 2 ;;
     --against) against=$(realpath "$2"); shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -63,11 +69,17 @@ import sys
 data = open(sys.argv[1], 'rb').read(1 << 20)
 open(sys.argv[2], 'wb').write(data[:data.rfind(b'\n') + 1])
 EOF
+python3 - "$corpus/large.md" "$work/long-line.md" <<'EOF'
+import json, sys
+text = open(sys.argv[1], encoding='utf-8').read(1 << 20)
+line = json.dumps(text.split('\n'), ensure_ascii=False, separators=(',', ':'))
+open(sys.argv[2], 'w', encoding='utf-8').write(line[:1 << 20])
+EOF
 cp "$corpus/medium.md" bench/typing/every-style.md "$work/"
 
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
 for round in $(seq "$rounds"); do
-  for file in medium.md large-1mb.md every-style.md; do
+  for file in medium.md large-1mb.md long-line.md every-style.md; do
     ats=(middle end)
     [ "$file" = every-style.md ] && ats=(end)
     for at in "${ats[@]}"; do
@@ -75,7 +87,9 @@ for round in $(seq "$rounds"); do
         case $widget in textview*) ;; *) [ "$file" = every-style.md ] && continue ;; esac
         for build in "${builds[@]}"; do
           printf 'build=%s round=%s ' "$build" "$round" >>"$work/results.txt"
-          "${pin[@]}" "$work/$build" --widget "$widget" --file "$work/$file" --at "$at" --keys "$keys" 2>/dev/null \
+          count=$keys
+          [ "$file" = long-line.md ] && [ -n "$long_keys" ] && count=$long_keys
+          "${pin[@]}" "$work/$build" --widget "$widget" --file "$work/$file" --at "$at" --keys "$count" 2>/dev/null \
             >>"$work/results.txt"
         done
       done

@@ -7,7 +7,12 @@
 // the combinations.
 //
 //   typing_bench --widget textview|textview-plain|qtextedit|qplaintextedit
-//                --file FILE [--at middle|end] [--keys 200]
+//                --file FILE [--at middle|end] [--keys 200] [--serve]
+//
+// --serve shows the widget with the caret in place, says "ready" on
+// standard output and waits for keys from outside (bench/typing/xkeys.py
+// types them through the X server and times each until the window is
+// painted), until it is ended.
 //
 // textview is the editor's text view with highlighting; textview-plain the
 // same widget with its highlighter off (the floor); qtextedit and
@@ -111,6 +116,7 @@ int main(int argc, char **argv)
         {QStringLiteral("at"), QStringLiteral("middle or end"), QStringLiteral("where"), QStringLiteral("end")});
     parser.addOption(
         {QStringLiteral("keys"), QStringLiteral("keystrokes"), QStringLiteral("count"), QStringLiteral("200")});
+    parser.addOption({QStringLiteral("serve"), QStringLiteral("wait for keys from outside")});
     parser.process(application);
 
     QTemporaryDir settings;
@@ -169,13 +175,15 @@ int main(int argc, char **argv)
     const long afterOpen = currentKilobytes();
 
     // The caret at the end of the text, or at the end of the line in the
-    // middle of it, scrolled into view.
+    // middle of it (in the middle of a line that is most of the text),
+    // scrolled into view.
     QTextCursor cursor(document);
     if (atEnd) {
         cursor.movePosition(QTextCursor::End);
     } else {
         cursor.setPosition(document->characterCount() / 2);
-        cursor.movePosition(QTextCursor::EndOfBlock);
+        if (cursor.block().length() < document->characterCount() / 2)
+            cursor.movePosition(QTextCursor::EndOfBlock);
     }
     if (auto *edit = qobject_cast<QTextEdit *>(editor)) {
         edit->setTextCursor(cursor);
@@ -188,6 +196,13 @@ int main(int argc, char **argv)
     viewport->repaint();
     if (textView)
         textView->markdownHighlighter()->waitForParse(30000);
+    if (parser.isSet(QStringLiteral("serve"))) {
+        editor->setFocus();
+        editor->activateWindow();
+        std::printf("ready\n");
+        std::fflush(stdout);
+        return application.exec();
+    }
 
     std::vector<double> keySlices, applySlices, busy, latency;
     for (int i = 0; i < keys; ++i) {

@@ -1,5 +1,6 @@
 #include "editor/PlainTextOutput.h"
 
+#include "textview/BlockStyle.h"
 #include "textview/TextView.h"
 #include "util/Urls.h"
 
@@ -49,8 +50,7 @@ StyledText copyOf(const TextView &textView)
             const QTextFragment piece = fragment.fragment();
             copied.formats.append({piece.position() - block.position(), piece.length(), piece.charFormat()});
         }
-        if (const QTextLayout *layout = block.layout())
-            copied.formats.append(layout->formats());
+        copied.formats.append(BlockStyle::formatsOf(block));
         copy.blocks.append(std::move(copied));
     }
     return copy;

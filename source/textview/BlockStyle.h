@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTextBlock>
 #include <QTextBlockUserData>
+#include <QTextLayout>
 
 #include <optional>
 
@@ -28,6 +29,52 @@ public:
     QList<Link> links;
     // The styling epoch of the pass that styled the block; 0 never styled.
     quint64 epoch = 0;
+    // Of a long block, the part that pass styled (in the block): the rest
+    // is styled as it comes into view.
+    int styledFrom = 0;
+    int styledTo = 0;
+    // Of a long block, the character formats (a shorter block's are its
+    // layout's): formats set on a block's layout count as a change of the
+    // whole block, which the layout would lay out again whole.
+    QList<QTextLayout::FormatRange> formats;
+
+    // Paragraphs longer than this are laid out and styled a part at a time,
+    // what is on screen: their whole text would take a frame many times
+    // over. Not those holding an inline object, which only the block's own
+    // layout draws.
+    static constexpr int longBlockLength = 16384;
+    static bool isLong(const QTextBlock &block)
+    {
+        if (block.length() - 1 <= longBlockLength)
+            return false;
+        for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+            if (fragment.fragment().charFormat().objectType() != QTextFormat::NoObject)
+                return false;
+        return true;
+    }
+    // The block's character formats, where they are kept.
+    static QList<QTextLayout::FormatRange> formatsOf(const QTextBlock &block)
+    {
+        if (!isLong(block))
+            return block.layout()->formats();
+        const BlockStyle *style = of(block);
+        return style ? style->formats : QList<QTextLayout::FormatRange>();
+    }
+    // Sets them there; whether they changed.
+    static bool setFormats(QTextBlock &block, const QList<QTextLayout::FormatRange> &formats)
+    {
+        if (!isLong(block)) {
+            if (block.layout()->formats() == formats)
+                return false;
+            block.layout()->setFormats(formats);
+            return true;
+        }
+        BlockStyle *style = ensure(block);
+        if (style->formats == formats)
+            return false;
+        style->formats = formats;
+        return true;
+    }
 
     static BlockStyle *of(const QTextBlock &block) { return static_cast<BlockStyle *>(block.userData()); }
     // The block's record, made when it has none.

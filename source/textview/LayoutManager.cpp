@@ -62,7 +62,7 @@ qreal LayoutManager::availableLineWidth(const QTextBlock &block) const
 QRectF LayoutManager::inlineObjectRect(int position) const
 {
     const QTextBlock block = document()->findBlock(position);
-    if (!block.isValid() || position >= block.position() + block.length() - 1)
+    if (!block.isValid() || position >= block.position() + block.length() - 1 || isLongBlock(block))
         return QRectF();
     const QRectF blockRect = blockBoundingRect(block);
     const int offset = position - block.position();
@@ -195,13 +195,66 @@ QList<int> LayoutManager::inlineObjectsOf(const QTextBlock &block)
     return offsets;
 }
 
+qreal LayoutManager::indentFor(const ParagraphStyle &style, bool first)
+{
+    return first ? style.firstLineHeadIndent : style.headIndent;
+}
+
+qreal LayoutManager::lineWidthFor(const ParagraphStyle &style, bool first) const
+{
+    return std::max<qreal>(1, textWidth() - indentFor(style, first) - std::max<qreal>(0, -style.tailIndent));
+}
+
+qreal LayoutManager::textLineShift(const QTextLine &line) const
+{
+    // The baseline at the fixed offset; a line taller than a text line
+    // keeps its own.
+    return line.ascent() > metrics_.lineHeight ? 0 : std::max<qreal>(0, metrics_.baselineOffset - line.ascent());
+}
+
+bool LayoutManager::isLongBlock(const QTextBlock &block) const { return BlockStyle::isLong(block); }
+
+LongBlockLayout *LayoutManager::longLayoutOf(const QTextBlock &block)
+{
+    const int number = block.blockNumber();
+    const auto found = longBlocks_.find(number);
+    if (!isLongBlock(block)) {
+        if (found != longBlocks_.end())
+            longBlocks_.erase(found);
+        return nullptr;
+    }
+    if (found != longBlocks_.end())
+        return found->second.get();
+    // Lines the block's own layout kept from when it was short would tell
+    // the text edit where its caret is, and have it measure the whole block.
+    const_cast<QTextBlock &>(block).layout()->clearLayout();
+    const qreal characterHeight = metrics_.averageCharacterWidth * metrics_.lineHeight / textWidth();
+    return longBlocks_.emplace(number, std::make_unique<LongBlockLayout>(characterHeight)).first->second.get();
+}
+
+LongBlockLayout::Setup LayoutManager::longSetup(const QTextBlock &block)
+{
+    const ParagraphStyle style = paragraphStyleOf(block);
+    LongBlockLayout::Setup setup;
+    setup.font = document()->defaultFont();
+    setup.option = textOptionFor(style);
+    setup.place = [this, style](QTextLine &line, bool first, qreal y) {
+        line.setLineWidth(lineWidthFor(style, first));
+        line.setPosition(QPointF(indentFor(style, first), y + textLineShift(line)));
+        return linePitch(line, style);
+    };
+    return setup;
+}
+
 qreal LayoutManager::layoutBlock(const QTextBlock &block)
 {
     const ParagraphStyle style = paragraphStyleOf(block);
+    if (LongBlockLayout *pieces = longLayoutOf(block)) {
+        pieces->extend(block, longSetup(block), 0, 0);
+        return pieces->height() + style.paragraphSpacing;
+    }
     QTextLayout *layout = block.layout();
     layout->setTextOption(textOptionFor(style));
-    const qreal column = textWidth();
-    const qreal right = std::max<qreal>(0, -style.tailIndent);
     const QList<int> objects = inlineObjectsOf(block);
     const QString text = objects.isEmpty() ? QString() : block.text();
     qreal y = 0;
@@ -210,8 +263,8 @@ qreal LayoutManager::layoutBlock(const QTextBlock &block)
         QTextLine line = layout->createLine();
         if (!line.isValid())
             break;
-        const qreal indent = index == 0 ? style.firstLineHeadIndent : style.headIndent;
-        const qreal width = std::max<qreal>(1, column - indent - right);
+        const qreal indent = indentFor(style, index == 0);
+        const qreal width = lineWidthFor(style, index == 0);
         line.setLineWidth(width);
         // An inline object stands on a line of its own (with the spaces
         // after it): the text line before it would otherwise take its
@@ -230,9 +283,7 @@ qreal LayoutManager::layoutBlock(const QTextBlock &block)
         // From the line's top to where the text layout puts it: the
         // baseline at the fixed offset, or at the bottom of an object.
         const qreal object = objects.isEmpty() ? 0 : objectHeight(block, line);
-        const qreal shift = object > 0
-            ? object - line.ascent()
-            : (line.ascent() > metrics_.lineHeight ? 0 : std::max<qreal>(0, metrics_.baselineOffset - line.ascent()));
+        const qreal shift = object > 0 ? object - line.ascent() : textLineShift(line);
         line.setPosition(QPointF(indent, y + shift));
         y += pitch;
     }
@@ -248,13 +299,19 @@ void LayoutManager::ensureBlockLaidOut(const QTextBlock &block)
         return;
     const qreal height = layoutBlock(block);
     laidOut_[size_t(number)] = 1;
-    if (height == heights_[size_t(number)])
+    setBlockHeight(number, height);
+}
+
+void LayoutManager::setBlockHeight(int number, qreal height)
+{
+    const auto at = size_t(number);
+    if (at >= heights_.size() || height == heights_[at])
         return;
     // The estimate is corrected: the blocks after this one move, on screen
     // too, and the text's height changes.
-    heightSum_ += height - heights_[size_t(number)];
-    heights_[size_t(number)] = height;
-    validTops_ = std::min(validTops_, size_t(number));
+    heightSum_ += height - heights_[at];
+    heights_[at] = height;
+    validTops_ = std::min(validTops_, at);
     emit update(QRectF(0, blockTop(number), std::max<qreal>(width_, 1), everything.height()));
     postSizeCheck();
 }
@@ -285,6 +342,7 @@ void LayoutManager::resetAll()
     QTextDocument *doc = document();
     width_ = doc->pageSize().width() > 0 ? doc->pageSize().width() : 0;
     const size_t count = size_t(doc->blockCount());
+    longBlocks_.clear();
     heights_.assign(count, 0);
     laidOut_.assign(count, 0);
     size_t i = 0;
@@ -317,7 +375,20 @@ void LayoutManager::documentChanged(int from, int charsRemoved, int charsAdded)
         resetAll();
         return;
     }
-    Q_UNUSED(charsRemoved);
+    // A long block edited within itself keeps the pieces the change leaves
+    // as they were; the others of the change are made anew, and those after
+    // it move with their blocks.
+    const bool withinLongBlock = oldSpan == 1 && newSpan == 1 && longBlocks_.count(firstNumber) > 0;
+    if (!withinLongBlock || oldSpan != newSpan) {
+        std::map<int, std::unique_ptr<LongBlockLayout>> moved;
+        for (auto &[number, pieces] : longBlocks_) {
+            if (number < firstNumber)
+                moved.emplace(number, std::move(pieces));
+            else if (number >= firstNumber + oldSpan)
+                moved.emplace(number + newSpan - oldSpan, std::move(pieces));
+        }
+        longBlocks_ = std::move(moved);
+    }
     updateTops(firstNumber);
     const qreal oldTop = tops_[size_t(firstNumber)];
     qreal oldHeight = 0;
@@ -343,7 +414,15 @@ void LayoutManager::documentChanged(int from, int charsRemoved, int charsAdded)
     QTextBlock block = first.isValid() ? first : doc->lastBlock();
     for (int i = 0; i < newSpan && block.isValid(); ++i, block = block.next()) {
         const size_t number = at + size_t(i);
-        if (newSpan <= eagerLayoutBlocks) {
+        if (withinLongBlock) {
+            if (LongBlockLayout *pieces = longLayoutOf(block)) {
+                pieces->edit(block, longSetup(block), from - block.position(), charsRemoved, charsAdded);
+                heights_[number] = pieces->height() + paragraphStyleOf(block).paragraphSpacing;
+            } else {
+                heights_[number] = layoutBlock(block);
+            }
+            laidOut_[number] = 1;
+        } else if (newSpan <= eagerLayoutBlocks) {
             heights_[number] = layoutBlock(block);
             laidOut_[number] = 1;
         } else {
@@ -428,11 +507,92 @@ void LayoutManager::ensureLaidOut(const QRectF &rect)
     int number = blockNumberAt(rect.top());
     QTextBlock block = document()->findBlockByNumber(number);
     for (; block.isValid(); block = block.next(), ++number) {
-        if (blockTop(number) >= rect.bottom())
+        const qreal top = blockTop(number);
+        if (top >= rect.bottom())
             break;
         ensureBlockLaidOut(block);
+        // A long block as far down as the rectangle reaches.
+        if (LongBlockLayout *pieces = longLayoutOf(block);
+            pieces && pieces->extend(block, longSetup(block), -1, rect.bottom() - top))
+            setBlockHeight(number, pieces->height() + paragraphStyleOf(block).paragraphSpacing);
     }
     emitSizeIfChanged();
+}
+
+LayoutManager::PlacedLine LayoutManager::placedLine(int position) const
+{
+    auto *self = const_cast<LayoutManager *>(this);
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid())
+        return {};
+    const QRectF blockRect = blockBoundingRect(block);
+    const int offset = position - block.position();
+    if (LongBlockLayout *pieces = self->longLayoutOf(block)) {
+        const LongBlockLayout::Line line = pieces->lineAt(block, self->longSetup(block), offset);
+        self->setBlockHeight(block.blockNumber(), pieces->height() + paragraphStyleOf(block).paragraphSpacing);
+        PlacedLine placed = placedBlockLine(block, blockRect, QTextLine());
+        if (!line.layout)
+            return placed;
+        placed.line = line.line;
+        placed.layout = line.layout;
+        placed.textStart = block.position() + line.layoutStart;
+        placed.origin = QPointF(blockRect.left(), blockRect.top() + line.layoutTop);
+        placed.top = blockRect.top() + line.top;
+        placed.pitch = line.pitch;
+        placed.first = line.first;
+        placed.last = line.last;
+        return placed;
+    }
+    return placedBlockLine(block, blockRect, block.layout()->lineForTextPosition(offset));
+}
+
+LayoutManager::PlacedLine LayoutManager::placedBlockLine(const QTextBlock &block, const QRectF &blockRect,
+                                                         const QTextLine &line) const
+{
+    PlacedLine placed;
+    placed.layout = block.layout();
+    placed.textStart = block.position();
+    placed.origin = blockRect.topLeft();
+    placed.top = blockRect.top();
+    placed.pitch = metrics_.lineHeight;
+    if (!line.isValid())
+        return placed;
+    placed.line = line;
+    placed.top = blockRect.top() + lineTop(block, line);
+    placed.pitch = linePitch(block, line, paragraphStyleOf(block));
+    placed.first = line.lineNumber() == 0;
+    placed.last = line.lineNumber() == placed.layout->lineCount() - 1;
+    return placed;
+}
+
+LayoutManager::PlacedLine LayoutManager::placedLineAt(const QPointF &point) const
+{
+    if (heights_.empty())
+        return {};
+    const QTextBlock block = document()->findBlockByNumber(blockNumberAt(point.y()));
+    if (!block.isValid())
+        return {};
+    const QRectF blockRect = blockBoundingRect(block);
+    if (isLongBlock(block)) {
+        auto *self = const_cast<LayoutManager *>(this);
+        LongBlockLayout *pieces = self->longLayoutOf(block);
+        const LongBlockLayout::Line line = pieces->lineAtY(block, self->longSetup(block), point.y() - blockRect.top());
+        self->setBlockHeight(block.blockNumber(), pieces->height() + paragraphStyleOf(block).paragraphSpacing);
+        if (line.layout)
+            return placedLine(block.position() + line.layoutStart + line.line.textStart());
+    }
+    const QTextLayout *layout = block.layout();
+    if (layout->lineCount() == 0)
+        return placedBlockLine(block, blockRect, QTextLine());
+    const qreal y = point.y() - blockRect.top();
+    QTextLine line = layout->lineAt(0);
+    for (int i = 1; i < layout->lineCount(); ++i) {
+        const QTextLine next = layout->lineAt(i);
+        if (lineTop(block, next) > y)
+            break;
+        line = next;
+    }
+    return placedBlockLine(block, blockRect, line);
 }
 
 TextRange LayoutManager::characterRangeFor(const QRectF &rect) const
@@ -445,8 +605,14 @@ TextRange LayoutManager::characterRangeFor(const QRectF &rect) const
         return {};
     int start = first.position();
     int end = last.position() + std::max(0, last.length() - 1);
+    // A long block is narrowed to the lines in the rectangle, laid out for
+    // it: the whole block could be a megabyte.
+    if (isLongBlock(first))
+        start = placedLineAt(QPointF(0, rect.top())).start();
+    if (isLongBlock(last))
+        end = placedLineAt(QPointF(0, rect.bottom() - 0.5)).end();
     // Laid-out blocks narrow the range to their lines.
-    if (isLaidOut(first.blockNumber())) {
+    if (!isLongBlock(first) && isLaidOut(first.blockNumber())) {
         const QTextLayout *layout = first.layout();
         const qreal top = blockTop(first.blockNumber());
         for (int i = 0; i < layout->lineCount(); ++i) {
@@ -457,7 +623,7 @@ TextRange LayoutManager::characterRangeFor(const QRectF &rect) const
             }
         }
     }
-    if (isLaidOut(last.blockNumber())) {
+    if (!isLongBlock(last) && isLaidOut(last.blockNumber())) {
         const QTextLayout *layout = last.layout();
         const qreal top = blockTop(last.blockNumber());
         for (int i = layout->lineCount() - 1; i >= 0; --i) {
@@ -474,56 +640,46 @@ TextRange LayoutManager::characterRangeFor(const QRectF &rect) const
 
 QRectF LayoutManager::lineRectForPosition(int position) const
 {
-    const QTextBlock block = document()->findBlock(position);
-    if (!block.isValid())
+    const PlacedLine placed = placedLine(position);
+    if (!placed.layout)
         return QRectF();
-    const QRectF blockRect = blockBoundingRect(block);
-    const QTextLayout *layout = block.layout();
-    const QTextLine line = layout->lineForTextPosition(position - block.position());
-    if (!line.isValid())
-        return QRectF(blockRect.left(), blockRect.top(), textWidth(), metrics_.lineHeight);
-    return QRectF(blockRect.left() + line.x(), blockRect.top() + lineTop(block, line), line.width(),
-                  linePitch(block, line, paragraphStyleOf(block)));
+    if (!placed.line.isValid())
+        return QRectF(placed.origin.x(), placed.top, textWidth(), metrics_.lineHeight);
+    return QRectF(placed.origin.x() + placed.line.x(), placed.top, placed.line.width(), placed.pitch);
 }
 
 int LayoutManager::hitTest(const QPointF &point, Qt::HitTestAccuracy accuracy) const
 {
-    if (heights_.empty())
+    const PlacedLine placed = placedLineAt(point);
+    if (!placed.layout)
         return -1;
-    const int number = blockNumberAt(point.y());
-    const QTextBlock block = document()->findBlockByNumber(number);
-    if (!block.isValid())
-        return -1;
-    const QRectF blockRect = blockBoundingRect(block);
-    const QTextLayout *layout = block.layout();
-    if (layout->lineCount() == 0)
-        return block.position();
-    const qreal y = point.y() - blockRect.top();
-    QTextLine line = layout->lineAt(0);
-    for (int i = 1; i < layout->lineCount(); ++i) {
-        const QTextLine next = layout->lineAt(i);
-        if (lineTop(block, next) > y)
-            break;
-        line = next;
-    }
-    const qreal x = point.x() - blockRect.left();
+    const QTextLine &line = placed.line;
+    if (!line.isValid())
+        return placed.textStart;
+    const qreal x = point.x() - placed.origin.x();
     if (accuracy == Qt::ExactHit) {
-        const qreal top = lineTop(block, line);
-        if (y < top || y >= top + linePitch(block, line, paragraphStyleOf(block)) || x < line.x()
+        if (point.y() < placed.top || point.y() >= placed.top + placed.pitch || x < line.x()
             || x > line.x() + line.naturalTextWidth())
             return -1;
     }
     int offset = line.xToCursor(x);
+    const QTextLayout *layout = placed.layout;
     const int preeditLength = layout->preeditAreaText().length();
     if (preeditLength && offset >= layout->preeditAreaPosition())
         offset = std::max(layout->preeditAreaPosition(), offset - preeditLength);
-    return block.position() + offset;
+    return placed.textStart + offset;
 }
 
-void LayoutManager::draw(QPainter *painter, const PaintContext &context)
+void LayoutManager::draw(QPainter *painter, const PaintContext &paintContext)
 {
     if (heights_.empty())
         return;
+    PaintContext steady;
+    if (steadyCaret_ >= 0) {
+        steady = paintContext;
+        steady.cursorPosition = steadyCaret_;
+    }
+    const PaintContext &context = steadyCaret_ >= 0 ? steady : paintContext;
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
     ensureLaidOut(clip);
     int number = blockNumberAt(clip.top());
@@ -597,11 +753,42 @@ QRectF LayoutManager::codeBackgroundRect(CodeBlockItem &item)
 
 void LayoutManager::drawBlock(QPainter *painter, const QTextBlock &block, qreal top, const PaintContext &context)
 {
+    const QPointF origin(metrics_.padding, top);
+    const int ownLength = std::max(block.length() - 1, 0);
+    if (LongBlockLayout *pieces = longLayoutOf(block)) {
+        const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
+        pieces->forEachPiece(clip.top() - top, clip.bottom() - top, [&](const LongBlockLayout::PieceView &piece) {
+            const int pieceEnd = piece.start + piece.ownLength;
+            drawLayout(painter, piece.layout, piece.lineCount(), block.position() + piece.start, piece.ownLength,
+                       pieceEnd >= ownLength, origin + QPointF(0, piece.top),
+                       [&piece](int line) {
+                           const qreal lineTop = piece.lineTops[size_t(line)];
+                           return std::pair{lineTop, piece.lineTops[size_t(line) + 1] - lineTop};
+                       },
+                       context);
+        });
+        return;
+    }
     QTextLayout *layout = block.layout();
-    const int position = block.position();
-    const int length = block.length();
     const ParagraphStyle style = paragraphStyleOf(block);
-    const QPointF offset(metrics_.padding, top);
+    drawLayout(painter, *layout, layout->lineCount(), block.position(), ownLength, true, origin,
+               [&](int index) {
+                   const QTextLine line = layout->lineAt(index);
+                   return std::pair{lineTop(block, line), linePitch(block, line, style)};
+               },
+               context);
+}
+
+void LayoutManager::drawLayout(QPainter *painter, const QTextLayout &layout, int lineCount, int textStart,
+                               int ownLength, bool endsBlock, const QPointF &origin,
+                               const std::function<std::pair<qreal, qreal>(int line)> &lineBox,
+                               const PaintContext &context)
+{
+    const int position = textStart;
+    // The block's line end counts as a character of its last layout.
+    const int length = ownLength + (endsBlock ? 1 : 0);
+    const QPointF &offset = origin;
+    const qreal top = origin.y();
 
     QList<QTextLayout::FormatRange> selections;
     for (const Selection &selection : context.selections) {
@@ -620,18 +807,18 @@ void LayoutManager::drawBlock(QPainter *painter, const QTextBlock &block, qreal 
         // text layout leaves out.
         if (selection.format.hasProperty(QTextFormat::BackgroundBrush)) {
             const QBrush brush = selection.format.background();
-            for (int i = 0; i < layout->lineCount(); ++i) {
-                const QTextLine line = layout->lineAt(i);
+            for (int i = 0; i < lineCount; ++i) {
+                const QTextLine line = layout.lineAt(i);
                 const int lineStart = line.textStart();
                 const int lineEnd = lineStart + line.textLength();
                 const int rangeEnd = range.start + range.length;
-                const bool lastLine = i == layout->lineCount() - 1;
+                const bool lastLine = endsBlock && i == lineCount - 1;
                 if (rangeEnd <= lineStart || range.start > lineEnd || (range.start == lineEnd && !lastLine))
                     continue;
                 const qreal x1 = range.start > lineStart ? line.cursorToX(range.start) : line.x();
                 const qreal x2 = rangeEnd < lineEnd ? line.cursorToX(rangeEnd) : line.x() + line.naturalTextWidth();
-                const qreal rowTop = lineTop(block, line);
-                const qreal rowBottom = rowTop + linePitch(block, line, style);
+                const auto [rowTop, rowPitch] = lineBox(i);
+                const qreal rowBottom = rowTop + rowPitch;
                 // A selected line end shows as a space's width after the
                 // text, the whole line box high.
                 if (rangeEnd > lineEnd && lastLine)
@@ -650,19 +837,19 @@ void LayoutManager::drawBlock(QPainter *painter, const QTextBlock &block, qreal 
     }
 
     painter->setPen(metrics_.textColor);
-    layout->draw(painter, offset, selections, context.clip.isValid() ? context.clip : QRectF());
+    layout.draw(painter, offset, selections, context.clip.isValid() ? context.clip : QRectF());
 
     int cursor = context.cursorPosition;
     if (cursor < -1)
-        cursor = layout->preeditAreaPosition() - (cursor + 2);
+        cursor = layout.preeditAreaPosition() - (cursor + 2);
     else
         cursor -= position;
     if (cursor >= 0 && cursor < length) {
-        const QTextLine line = layout->lineForTextPosition(cursor);
-        if (line.isValid()) {
+        const QTextLine line = layout.lineForTextPosition(cursor);
+        if (line.isValid() && line.lineNumber() < lineCount) {
             const qreal x = line.cursorToX(cursor);
-            const qreal rowTop = lineTop(block, line);
-            const qreal height = std::min(metrics_.cursorHeight, linePitch(block, line, style));
+            const auto [rowTop, rowPitch] = lineBox(line.lineNumber());
+            const qreal height = std::min(metrics_.cursorHeight, rowPitch);
             painter->fillRect(QRectF(offset.x() + x, top + rowTop, metrics_.cursorWidth, height), metrics_.cursorColor);
         }
     }

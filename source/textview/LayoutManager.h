@@ -1,6 +1,7 @@
 #pragma once
 
 #include "textview/CodeBlockItem.h"
+#include "textview/LongBlockLayout.h"
 #include "textview/ParagraphStyle.h"
 #include "util/TextRange.h"
 
@@ -9,6 +10,10 @@
 #include <QList>
 #include <QTextOption>
 
+#include <functional>
+
+#include <map>
+#include <memory>
 #include <vector>
 
 class QTextBlock;
@@ -70,6 +75,32 @@ public:
     // The line box (full pitch) of the line holding the position, in
     // document coordinates; null for a position outside the text.
     QRectF lineRectForPosition(int position) const;
+    // A laid-out line and the layout that holds it: a block's, or for a long
+    // block one of its pieces (LongBlockLayout).
+    struct PlacedLine {
+        QTextLine line; // invalid when there is none
+        const QTextLayout *layout = nullptr;
+        int textStart = 0; // the document position of the layout's first character
+        QPointF origin;    // of the layout, in document coordinates
+        qreal top = 0;     // the line's box, in document coordinates
+        qreal pitch = 0;
+        bool first = false; // the block's first line
+        bool last = false;  // the block's last line
+        int start() const { return textStart + line.textStart(); }
+        int end() const { return textStart + line.textStart() + line.textLength(); }
+    };
+    // The line holding the position; the line at the point (document
+    // coordinates), or the nearest one in its block.
+    PlacedLine placedLine(int position) const;
+    PlacedLine placedLineAt(const QPointF &point) const;
+    // Whether the block is laid out a piece at a time (a paragraph longer
+    // than BlockStyle::longBlockLength, without inline objects).
+    bool isLongBlock(const QTextBlock &block) const;
+    bool hasLongBlocks() const { return !longBlocks_.empty(); }
+    // A caret drawn at the position whatever the paint asks (-1: as it
+    // asks): in a long block the caret does not blink, since the text
+    // edit's blink would measure the whole block.
+    void setSteadyCaret(int position) { steadyCaret_ = position; }
     // The y of the block's top, and the text column's left edge.
     qreal blockTop(int blockNumber) const;
     qreal textWidth() const;
@@ -123,6 +154,26 @@ private:
     const QTextOption &textOptionFor(const ParagraphStyle &style);
     void drawCodeBackgrounds(QPainter *painter, int firstPosition, int endPosition);
     void drawBlock(QPainter *painter, const QTextBlock &block, qreal top, const PaintContext &context);
+    // Draws the layout's first lineCount lines at the origin, with the
+    // selections and the caret of the context: the layout's text starts at
+    // textStart in the document, and its own characters are ownLength
+    // (then the block's line end, when it ends the block). The lines'
+    // boxes (their top and pitch from the origin) come from lineBox.
+    void drawLayout(QPainter *painter, const QTextLayout &layout, int lineCount, int textStart, int ownLength,
+                    bool endsBlock, const QPointF &origin,
+                    const std::function<std::pair<qreal, qreal>(int line)> &lineBox, const PaintContext &context);
+    // The width a line may fill and its indent, and how far below the top
+    // of its box the text layout puts a line of text.
+    qreal lineWidthFor(const ParagraphStyle &style, bool first) const;
+    static qreal indentFor(const ParagraphStyle &style, bool first);
+    qreal textLineShift(const QTextLine &line) const;
+    // The long block's pieces, made when the block is long; none otherwise.
+    LongBlockLayout *longLayoutOf(const QTextBlock &block);
+    LongBlockLayout::Setup longSetup(const QTextBlock &block);
+    // The block layout's line (invalid: none) as a placed line.
+    PlacedLine placedBlockLine(const QTextBlock &block, const QRectF &blockRect, const QTextLine &line) const;
+    // The block's height changed (laid out, or more of a long block).
+    void setBlockHeight(int number, qreal height);
 
     Metrics metrics_;
     QList<CodeBlockItem> codeBlocks_;
@@ -141,4 +192,7 @@ private:
     ParagraphStyle optionStyle_;
     QTextOption option_;
     bool optionValid_ = false;
+    // The long blocks' pieces, by block number.
+    std::map<int, std::unique_ptr<LongBlockLayout>> longBlocks_;
+    int steadyCaret_ = -1;
 };

@@ -84,6 +84,23 @@ TextRange unionOf(TextRange a, TextRange b)
 
 bool meets(TextRange a, TextRange b) { return std::min(a.end(), b.end()) > std::max(a.location, b.location); }
 
+// A long block is styled from what is on screen, and this much more on
+// either side, so that scrolling a little restyles nothing; its parts styled
+// by one parse are kept together up to the longest part.
+constexpr qsizetype longBlockMargin = 2048;
+constexpr int longestStyledPart = 32768;
+
+// The part of the block the range asks to be styled: all of it, or for a
+// long block the range with a margin.
+std::pair<qsizetype, qsizetype> styledPartOf(const QTextBlock &block, TextRange range)
+{
+    const qsizetype start = block.position();
+    const qsizetype end = start + block.length() - 1;
+    if (!BlockStyle::isLong(block))
+        return {start, end};
+    return {std::clamp(range.location - longBlockMargin, start, end), std::clamp(range.end() + longBlockMargin, start, end)};
+}
+
 // The looks of a format run, besides its colours.
 constexpr quint32 hasForeground = 1;
 constexpr quint32 hasBackground = 2;
@@ -300,8 +317,7 @@ void MarkdownHighlighter::shiftFormats(int from, int charsRemoved, int charsAdde
     QTextBlock block = document()->findBlock(from);
     if (!block.isValid())
         return;
-    QTextLayout *layout = block.layout();
-    QList<QTextLayout::FormatRange> formats = layout->formats();
+    QList<QTextLayout::FormatRange> formats = BlockStyle::formatsOf(block);
     if (formats.isEmpty())
         return;
     const int at = from - block.position();
@@ -333,7 +349,7 @@ void MarkdownHighlighter::shiftFormats(int from, int charsRemoved, int charsAdde
         if (range.length > 0)
             moved.append(range);
     }
-    layout->setFormats(moved);
+    BlockStyle::setFormats(block, moved);
 }
 
 void MarkdownHighlighter::scheduleProcessing()
@@ -547,8 +563,10 @@ TextRange MarkdownHighlighter::editedParagraphsAtScreenEdges(TextRange edited, T
     QTextDocument *document = this->document();
     const QTextBlock first = document->findBlock(int(visible.location));
     const QTextBlock last = document->findBlock(int(std::max(visible.location, visible.end() - 1)));
-    const qsizetype from = first.isValid() ? first.position() : visible.location;
-    const qsizetype to = last.isValid() ? last.position() + last.length() : visible.end();
+    // A long block is cut at the screen's edges: the paragraph could be a
+    // megabyte.
+    const qsizetype from = first.isValid() && !BlockStyle::isLong(first) ? first.position() : visible.location;
+    const qsizetype to = last.isValid() && !BlockStyle::isLong(last) ? last.position() + last.length() : visible.end();
     const qsizetype start = std::max(edited.location, from);
     const qsizetype end = std::min(edited.end(), to);
     return end > start ? TextRange{start, end - start} : visible;
@@ -576,11 +594,17 @@ void MarkdownHighlighter::restyleStaleVisibleBlocks()
     for (QTextBlock block = document->findBlock(int(visible.location));
          block.isValid() && block.position() <= visible.end(); block = block.next()) {
         const BlockStyle *style = BlockStyle::of(block);
-        if (style && style->epoch == stamp_)
+        const auto [from, to] = styledPartOf(block, visible);
+        // A long block's part on screen must lie in the part styled.
+        const bool styled = style && style->epoch == stamp_
+            && (!BlockStyle::isLong(block)
+                || (style->styledFrom <= std::max(visible.location, from) - block.position()
+                    && style->styledTo >= std::min(visible.end(), to) - block.position()));
+        if (styled)
             continue;
         if (first < 0)
-            first = block.position();
-        end = block.position() + block.length();
+            first = BlockStyle::isLong(block) ? std::max(visible.location, from) : from;
+        end = BlockStyle::isLong(block) ? std::min(visible.end(), to) : block.position() + block.length();
     }
     if (first >= 0)
         applyHighlighting(TextRange{first, end - first});
@@ -622,8 +646,11 @@ void MarkdownHighlighter::applyHighlighting(TextRange range, bool fullText)
         return;
     if (!lastBlock.isValid())
         lastBlock = document->lastBlock();
-    const qsizetype start = firstBlock.position();
-    const qsizetype end = std::min<qsizetype>(lastBlock.position() + lastBlock.length(), length);
+    // Whole blocks, but for a long one the part asked for.
+    const qsizetype start = styledPartOf(firstBlock, range).first;
+    const qsizetype end = std::min<qsizetype>(
+        BlockStyle::isLong(lastBlock) ? styledPartOf(lastBlock, range).second : lastBlock.position() + lastBlock.length(),
+        length);
     const TextRange pass{start, std::max<qsizetype>(end - start, 0)};
     QList<int> starts;
     for (QTextBlock block = firstBlock; block.isValid(); block = block.next()) {
@@ -687,15 +714,18 @@ void MarkdownHighlighter::flush(const StyleCanvas &canvas, const StylingContext 
     const TextRange pass = canvas.range();
     int changedStart = -1;
     int changedEnd = -1;
-    for (const int start : canvas.paragraphStarts()) {
-        QTextBlock block = document->findBlock(start);
-        if (!block.isValid() || block.position() != start)
+    for (QTextBlock block = document->findBlock(int(pass.location)); block.isValid() && block.position() < pass.end();
+         block = block.next()) {
+        const int start = block.position();
+        // The part of the block in the pass: all of it but for a long block.
+        const int from = std::max(int(pass.location) - start, 0);
+        const int to = std::min<int>(block.length() - 1, int(pass.end() - start));
+        if (to < from)
             continue;
-        const int length = std::min<int>(block.length() - 1, int(pass.end() - start));
         QList<QTextLayout::FormatRange> formats;
         QList<BlockStyle::Link> links;
-        int runStart = 0;
-        StyleCanvas::Character run = canvas.at(start);
+        int runStart = from;
+        StyleCanvas::Character run = canvas.at(start + from);
         const auto closeRun = [&](int runEnd) {
             if (runEnd <= runStart)
                 return;
@@ -713,7 +743,7 @@ void MarkdownHighlighter::flush(const StyleCanvas &canvas, const StylingContext 
             if (run.link && run.link <= canvas.links().size())
                 links.append({runStart, runEnd - runStart, canvas.links()[run.link - 1]});
         };
-        for (int i = 1; i < length; ++i) {
+        for (int i = from + 1; i < to; ++i) {
             const StyleCanvas::Character character = canvas.at(start + i);
             if (character.looksLike(run) && character.link == run.link)
                 continue;
@@ -721,32 +751,65 @@ void MarkdownHighlighter::flush(const StyleCanvas &canvas, const StylingContext 
             runStart = i;
             run = character;
         }
-        closeRun(std::max(length, 0));
+        closeRun(to);
 
-        bool changed = false;
-        QTextLayout *textLayout = block.layout();
-        if (textLayout->formats() != formats) {
-            textLayout->setFormats(formats);
-            changed = true;
-        }
         BlockStyle *style = BlockStyle::ensure(block);
-        const std::optional<ParagraphStyle> paragraph = canvas.paragraphAt(start);
-        if (style->paragraph != paragraph) {
-            style->paragraph = paragraph;
-            changed = true;
+        const bool part = from > 0 || to < block.length() - 1;
+        if (part)
+            keepStyledAround(*style, BlockStyle::formatsOf(block), from, to, &formats, &links);
+        bool changed = BlockStyle::setFormats(block, formats);
+        if (from == 0) {
+            const std::optional<ParagraphStyle> paragraph = canvas.paragraphAt(start);
+            if (style->paragraph != paragraph) {
+                style->paragraph = paragraph;
+                changed = true;
+            }
         }
         style->links = links;
         style->epoch = stamp_;
         if (changed) {
+            // Of a long block, the part styled: the rest of its layout keeps
+            // the looks it has until that part is styled again.
             if (changedStart < 0)
-                changedStart = block.position();
-            changedEnd = block.position() + block.length();
+                changedStart = start + from;
+            changedEnd = part ? start + to : start + block.length();
         }
     }
     // New formats are laid out now: this also ends the document's record
     // of them, which it would otherwise report with the next edit.
     if (changedStart >= 0)
         document->markContentsDirty(changedStart, std::min(changedEnd, document->characterCount()) - changedStart);
+}
+
+void MarkdownHighlighter::keepStyledAround(BlockStyle &style, const QList<QTextLayout::FormatRange> &old, int from,
+                                           int to, QList<QTextLayout::FormatRange> *formats,
+                                           QList<BlockStyle::Link> *links)
+{
+    // The part styled before by the same parse stays when the two meet and
+    // are not too long together; otherwise the part styled now is the only
+    // one (what else the block had is off screen, and styled again when it
+    // comes into view).
+    const int keptFrom = std::min(from, style.styledFrom);
+    const int keptTo = std::max(to, style.styledTo);
+    const bool keep = style.epoch == stamp_ && style.styledTo >= from && style.styledFrom <= to
+        && keptTo - keptFrom <= longestStyledPart;
+    style.styledFrom = keep ? keptFrom : from;
+    style.styledTo = keep ? keptTo : to;
+    if (!keep)
+        return;
+    const auto outside = [from, to](int start, int length, const auto &add) {
+        if (start < from)
+            add(start, std::min(start + length, from) - start);
+        if (start + length > to)
+            add(std::max(start, to), start + length - std::max(start, to));
+    };
+    for (const QTextLayout::FormatRange &range : old)
+        outside(range.start, range.length, [&](int start, int length) { formats->append({start, length, range.format}); });
+    for (const BlockStyle::Link &link : std::as_const(style.links))
+        outside(link.start, link.length, [&](int start, int length) { links->append({start, length, link.url}); });
+    const auto byStart = [](const auto &a, const auto &b) { return a.start < b.start; };
+    std::sort(formats->begin(), formats->end(), byStart);
+    std::sort(links->begin(), links->end(), byStart);
 }
 
 std::optional<MarkdownHighlighter::Link> MarkdownHighlighter::linkAt(int position) const
@@ -828,7 +891,7 @@ void MarkdownHighlighter::applyDimmingToRange(TextRange range)
         int covered = from;
         QTextCharFormat dim;
         dim.setForeground(dimming);
-        for (QTextLayout::FormatRange format : block.layout()->formats()) {
+        for (QTextLayout::FormatRange format : BlockStyle::formatsOf(block)) {
             const int formatEnd = format.start + format.length;
             if (formatEnd <= from || format.start >= to) {
                 formats.append(format);
@@ -852,8 +915,8 @@ void MarkdownHighlighter::applyDimmingToRange(TextRange range)
         std::sort(
             formats.begin(), formats.end(),
             [](const QTextLayout::FormatRange &a, const QTextLayout::FormatRange &b) { return a.start < b.start; });
-        block.layout()->setFormats(formats);
-        document->markContentsDirty(block.position(), block.length());
+        BlockStyle::setFormats(block, formats);
+        document->markContentsDirty(block.position() + from, to - from);
     }
 }
 

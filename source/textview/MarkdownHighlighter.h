@@ -2,6 +2,7 @@
 
 #include "markdown/KeptParse.h"
 #include "platform/WeakDelegate.h"
+#include "textview/BlockStyle.h"
 #include "textview/CodeSyntax.h"
 #include "textview/TextAttributes.h"
 #include "util/TextRange.h"
@@ -12,6 +13,7 @@
 #include <QObject>
 #include <QString>
 #include <QTextCharFormat>
+#include <QTextLayout>
 #include <QUrl>
 
 #include <memory>
@@ -159,6 +161,10 @@ private:
     void shiftFormats(int from, int charsRemoved, int charsAdded, bool withinBlock);
     StylingContext stylingContext() const;
     void flush(const StyleCanvas &canvas, const StylingContext &context);
+    // Of a long block styled in part, [from, to): what was styled before
+    // around it, added to the formats and links made now.
+    void keepStyledAround(BlockStyle &style, const QList<QTextLayout::FormatRange> &old, int from, int to,
+                          QList<QTextLayout::FormatRange> *formats, QList<BlockStyle::Link> *links);
     QTextCharFormat formatFor(quint32 key, QRgb foreground, QRgb background, const StylingContext &context);
     // None once the owner is gone.
     HighlighterTextView *view() const { return view_.get(); }

@@ -11,6 +11,7 @@
 #include "textview/ImageManager.h"
 #include "textview/InlineImageRenderer.h"
 #include "textview/LayoutManager.h"
+#include "textview/LongBlockCaret.h"
 #include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
 #include "util/Device.h"
@@ -176,6 +177,17 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     document->setDocumentLayout(layout_);
     setDocument(document);
 
+    // The text edit brings its caret into view, and repaints it, from the
+    // block's own layout: a long block's lies empty (it is laid out in
+    // pieces), and the caret's place there is ours to give.
+    for (QObject *child : children()) {
+        if (qstrcmp(child->metaObject()->className(), "QWidgetTextControl") != 0)
+            continue;
+        if (disconnect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(_q_ensureVisible(QRectF))))
+            connect(child, SIGNAL(visibilityRequest(QRectF)), this, SLOT(ensureControlRectVisible(QRectF)));
+        connect(child, SIGNAL(updateRequest(QRectF)), this, SLOT(repaintLongBlockCaret()));
+    }
+
     images_ = new InlineImageRenderer(layout_);
     highlighter_ = new MarkdownHighlighter(this, this);
     highlighter_->activate();
@@ -191,8 +203,10 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     // A caret that an edit made elsewhere pushed along (a command's text
     // inserted at the caret) moves without the edit reporting it.
     connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
-        if (added != removed && textCursor().position() >= from)
+        if (added != removed && textCursor().position() >= from) {
             caretMoved();
+            postCaretRepaint();
+        }
     });
     connect(document, &QTextDocument::contentsChanged, this, [this] {
         if (userEdits_ == 0)
@@ -473,6 +487,14 @@ QRectF TextView::boundingRectFor(int lineNumber) const
     if (!block.isValid())
         return QRectF();
     const QRectF blockRect = layout_->blockBoundingRect(block);
+    if (layout_->isLongBlock(block)) {
+        // From its first line to its last, the column wide.
+        const LayoutManager::PlacedLine first = layout_->placedLine(block.position());
+        const LayoutManager::PlacedLine last = layout_->placedLine(block.position() + block.length() - 1);
+        const qreal top = first.origin.y() + first.line.y();
+        return QRectF(blockRect.left() + first.line.x(), top, layout_->availableLineWidth(block),
+                      last.origin.y() + last.line.y() + last.line.height() - top);
+    }
     const QTextLayout *layout = block.layout();
     QRectF rect;
     for (int i = 0; i < layout->lineCount(); ++i) {
@@ -496,15 +518,42 @@ QRect TextView::caretRectForPosition(int position) const
 
 QRectF TextView::caretBox(int position) const
 {
-    const QRectF line = layout_->lineRectForPosition(position);
-    if (line.isNull())
+    const LayoutManager::PlacedLine placed = layout_->placedLine(position);
+    if (!placed.layout)
         return QRectF();
-    const QTextBlock block = document()->findBlock(position);
-    const QTextLine textLine = block.layout()->lineForTextPosition(position - block.position());
     const qreal x =
-        layout_->metrics().padding + (textLine.isValid() ? textLine.cursorToX(position - block.position()) : 0);
-    return QRectF(x, line.top(), layout_->metrics().cursorWidth,
-                  std::min(layout_->metrics().cursorHeight, line.height()));
+        placed.origin.x() + (placed.line.isValid() ? placed.line.cursorToX(position - placed.textStart) : 0);
+    return QRectF(x, placed.top, layout_->metrics().cursorWidth, std::min(layout_->metrics().cursorHeight, placed.pitch));
+}
+
+void TextView::ensureControlRectVisible(const QRectF &rect)
+{
+    QRectF visible = rect;
+    const QTextCursor cursor = textCursor();
+    if (layout_->hasLongBlocks() && layout_->isLongBlock(cursor.block())) {
+        // The caret's text line, as the text edit would give it.
+        const LayoutManager::PlacedLine placed = layout_->placedLine(cursor.position());
+        if (placed.line.isValid()) {
+            const qreal x = placed.origin.x() + placed.line.cursorToX(cursor.position() - placed.textStart);
+            visible = QRectF(x, placed.origin.y() + placed.line.y(), cursorWidth(), placed.line.height())
+                          .adjusted(-5, 0, 5, 0);
+        }
+    }
+    QMetaObject::invokeMethod(this, "_q_ensureVisible", Qt::DirectConnection, Q_ARG(QRectF, visible));
+}
+
+void TextView::repaintLongBlockCaret()
+{
+    const QTextCursor cursor = textCursor();
+    if (layout_->hasLongBlocks() && layout_->isLongBlock(cursor.block()))
+        updateDocumentArea(caretBox(cursor.position()));
+}
+
+QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    if (query == Qt::ImCursorRectangle && layout_->hasLongBlocks() && layout_->isLongBlock(textCursor().block()))
+        return caretRectForPosition(textCursor().position());
+    return QTextEdit::inputMethodQuery(query);
 }
 
 void TextView::updateDocumentArea(const QRectF &area)
@@ -531,6 +580,8 @@ void TextView::repaintCaretArea()
 {
     caretRepaintPosted_ = false;
     const QTextCursor cursor = textCursor();
+    const bool steady = hasFocus() && !isReadOnly() && layout_->hasLongBlocks() && layout_->isLongBlock(cursor.block());
+    layout_->setSteadyCaret(steady ? cursor.position() : -1);
     const int end = document()->characterCount() - 1;
     const ShownCaret now{cursor.position(), cursor.anchor(), caretBox(cursor.position())};
     if (shownCaret_.position >= 0 && (shownCaret_.position != shownCaret_.anchor || cursor.hasSelection())) {
@@ -589,13 +640,13 @@ void TextView::scrollLineOfLocationToBottom(qsizetype location)
     const int position = int(std::clamp<qsizetype>(location - 1, 0, std::max<qsizetype>(length, 0)));
     const QTextBlock block = document()->findBlock(position);
     layout_->ensureLaidOut(QRectF(0, 0, viewport()->width(), layout_->blockBoundingRect(block).bottom()));
-    const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
-    if (!line.isValid()) {
+    const LayoutManager::PlacedLine placed = layout_->placedLine(position);
+    if (!placed.line.isValid()) {
         verticalScrollBar()->setValue(0);
         ensureCursorVisible();
         return;
     }
-    const qreal lineBottom = layout_->blockBoundingRect(block).top() + line.y() + line.height();
+    const qreal lineBottom = placed.origin.y() + placed.line.y() + placed.line.height();
     verticalScrollBar()->setValue(int(std::ceil(lineBottom - viewport()->height())));
 }
 
@@ -637,6 +688,10 @@ void TextView::keyPressEvent(QKeyEvent *event)
         movePage(pageDown, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
         return;
     }
+    if (layout_->hasLongBlocks() && moveInLongBlock(event)) {
+        editRun_ = EditRun::none;
+        return;
+    }
     if (isCaretMovement(event)) {
         // No edit step around it: the text cursor moves by laid-out lines
         // only outside edit blocks (inside one, Down and Page Down go to a
@@ -655,9 +710,62 @@ void TextView::keyPressEvent(QKeyEvent *event)
     // A line break is a line end in a plain text, never a soft break.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
         insertPlainText(QStringLiteral("\n"));
-    } else {
+    } else if (!(layout_->hasLongBlocks() && editInLongBlock(event))) {
         QTextEdit::keyPressEvent(event);
     }
+}
+
+bool TextView::moveInLongBlock(QKeyEvent *event)
+{
+    bool select = false;
+    const std::optional<LongBlockCaret::Move> move = LongBlockCaret::moveFor(event, &select);
+    if (!move)
+        return false;
+    QTextCursor cursor = textCursor();
+    const int position = cursor.position();
+    const bool vertical = *move == LongBlockCaret::Move::up || *move == LongBlockCaret::Move::down;
+    const qreal goal = vertical && verticalGoal_.position == position ? verticalGoal_.x : caretBox(position).left();
+    std::optional<int> target = LongBlockCaret::target(*layout_, position, *move, goal);
+    if (!target)
+        return false;
+    // Left or Right over a selection goes to its end on that side.
+    if (!select && cursor.hasSelection() && (*move == LongBlockCaret::Move::left || *move == LongBlockCaret::Move::right))
+        target = *move == LongBlockCaret::Move::left ? cursor.selectionStart() : cursor.selectionEnd();
+    cursor.setPosition(*target, select ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor);
+    setTextCursor(cursor);
+    verticalGoal_ = vertical ? VerticalGoal{*target, goal} : VerticalGoal{};
+    return true;
+}
+
+bool TextView::editInLongBlock(QKeyEvent *event)
+{
+    // The edit goes through a copy of the caret, which the text edit's own
+    // caret follows: the text edit would measure the whole block to bring
+    // its caret into view after it (the view follows the caret here).
+    QTextCursor cursor = textCursor();
+    if (isReadOnly() || overwriteMode() || !layout_->isLongBlock(cursor.block()))
+        return false;
+    const bool plain = !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString text = event->text();
+    if (plain && !text.isEmpty() && text.front().isPrint()) {
+        cursor.insertText(text);
+        return true;
+    }
+    if (plain && event->key() == Qt::Key_Backspace) {
+        cursor.deletePreviousChar();
+        return true;
+    }
+    const std::optional<LongBlockCaret::Move> move = LongBlockCaret::deletionFor(event);
+    if (!move)
+        return false;
+    if (!cursor.hasSelection()) {
+        const std::optional<int> target = LongBlockCaret::target(*layout_, cursor.position(), *move, 0);
+        if (!target)
+            return false;
+        cursor.setPosition(*target, QTextCursor::KeepAnchor);
+    }
+    cursor.removeSelectedText();
+    return true;
 }
 
 void TextView::movePage(bool down, QTextCursor::MoveMode mode)
@@ -907,8 +1015,16 @@ void TextView::focusModeDidChange()
         scrollCaretToVisible();
 }
 
+void TextView::focusOutEvent(QFocusEvent *event)
+{
+    QTextEdit::focusOutEvent(event);
+    layout_->setSteadyCaret(-1);
+    updateDocumentArea(shownCaret_.box);
+}
+
 void TextView::focusInEvent(QFocusEvent *event)
 {
+    postCaretRepaint();
     QTextEdit::focusInEvent(event);
     // Typewriter mode brings the caret to the focus line and dims around it
     // only while the view has the keyboard: it does so as the keyboard
@@ -1076,11 +1192,10 @@ TextRange TextView::estimateLineFocusRange()
         const QTextBlock block = document()->findBlock(position);
         if (!block.isValid())
             return TextRange{position, 0};
-        layout_->blockBoundingRect(block); // laid out
-        const QTextLine line = block.layout()->lineForTextPosition(position - block.position());
-        if (!line.isValid())
+        const LayoutManager::PlacedLine placed = layout_->placedLine(position);
+        if (!placed.line.isValid())
             return TextRange{block.position(), std::max(block.length() - 1, 0)};
-        return TextRange{block.position() + line.textStart(), line.textLength()};
+        return TextRange{placed.start(), placed.line.textLength()};
     };
     const TextRange first = lineAt(cursor.selectionStart());
     if (!cursor.hasSelection())

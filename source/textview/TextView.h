@@ -230,6 +230,8 @@ public:
     void setCodeBlocks(QList<CodeBlockItem> blocks) override;
     StyleInputs styleInputs() override;
 
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
@@ -241,6 +243,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -251,6 +254,12 @@ protected:
 signals:
     // The user clicked the inline image at the position.
     void inlineImageClicked(int position);
+
+private slots:
+    // The text edit's requests to bring its caret into view and to repaint
+    // it, made from the block's own layout, which a long block leaves empty.
+    void ensureControlRectVisible(const QRectF &rect);
+    void repaintLongBlockCaret();
 
 private:
     enum class EditRun { none, typing, deleting };
@@ -268,6 +277,11 @@ private:
     bool continuesEditRun(const Keystroke &keystroke) const;
     // Page Down and Page Up.
     void movePage(bool down, QTextCursor::MoveMode mode);
+    // Caret moves in and around a long block, by its pieces
+    // (LongBlockCaret), and typing and deleting in it; false when the text
+    // edit's own serve.
+    bool moveInLongBlock(QKeyEvent *event);
+    bool editInLongBlock(QKeyEvent *event);
     void applyMetrics();
     void focusModeDidChange();
     void caretMoved();
@@ -307,6 +321,13 @@ private:
     QTextCursor dragCursor_;
     QPointer<QDrag> drag_;
     bool mouseSelecting_ = false;
+    // The x a run of vertical moves in a long block keeps, and where the
+    // last one left the caret.
+    struct VerticalGoal {
+        int position = -1;
+        qreal x = 0;
+    };
+    VerticalGoal verticalGoal_;
     bool caretScrollPending_ = false;
     // The caret and the selection's ends as last repainted.
     struct ShownCaret {
