@@ -62,6 +62,9 @@ void DiduduvAppDelegate::prepareDocumentServices()
 void DiduduvAppDelegate::applicationWillTerminate()
 {
     QThreadPool::globalInstance()->waitForDone();
+    // The settings and the windows' record are in their file (or it keeps
+    // what it held) before the run ends.
+    UserDefaults::standard().synchronize();
     RecoveryStore::endSession();
 }
 

@@ -41,7 +41,9 @@ public:
     // the browser's "Versions" action.
     static void prepareDocumentServices();
     // The app quits with every document saved or kept: pending recovery
-    // writes end, and the next launch knows this run quit.
+    // writes end, the settings are written (or their file keeps what it
+    // held), and the next launch knows this run quit. Any way of ending the
+    // app cleanly ends here, once its scenes finished.
     static void applicationWillTerminate();
 
     // Adds the app's commands to a window's main menu: its File commands at

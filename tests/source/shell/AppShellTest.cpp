@@ -11,6 +11,7 @@
 #include "platform/Bookmark.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
+#include "platform/IniFile.h"
 #include "platform/LaunchHandover.h"
 #include "platform/RecoveryStore.h"
 #include "platform/Scene.h"
@@ -286,6 +287,7 @@ private Q_SLOTS:
     void outsideChangeReloadsInPlace();
     void browserFileCommands();
     void browserLocationsBeyondTheDocumentsFolder();
+    void settingsStayWholeWhenQuittingOnAFullDisk();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -1326,6 +1328,38 @@ void AppShellTest::browserLocationsBeyondTheDocumentsFolder()
     QVERIFY(app.root()->locations().contains(QDir::cleanPath(picked.path())));
     // Never left upwards.
     QVERIFY(!app.root()->openFolder(QFileInfo(picked.path()).absolutePath()));
+}
+
+// Quitting with the disk of the settings all but full: the settings file
+// holds the settings, old or new, and the next launch is no first launch.
+void AppShellTest::settingsStayWholeWhenQuittingOnAFullDisk()
+{
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    const QString settings = QDir(disk.path()).filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    app.launch();
+    const QStringList documents = QDir(app.documentsPath()).entryList(QDir::Files);
+    QCOMPARE(documents.size(), DiduduvAppDelegate::sampleDocumentNames().size());
+    store().setInteger(kLineWidthPrefKey, 80);
+    store().synchronize();
+
+    // One page left: what a lock file beside the settings would take.
+    disk.fill(4096);
+    app.quit();
+    const QVariantMap kept = IniFile::parse(fileContents(settings));
+    QCOMPARE(kept.value(QLatin1String(app_version_pref_key)), QVariant(QStringLiteral("1")));
+    QCOMPARE(kept.value(QLatin1String(kLineWidthPrefKey)), QVariant(QStringLiteral("80")));
+
+    disk.free();
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    QCOMPARE(store().integerForKey(kLineWidthPrefKey), 80);
+    QVERIFY(settle());
+    QCOMPARE(QDir(app.documentsPath()).entryList(QDir::Files), documents);
+    app.quit();
+    UserDefaults::setStandardStoreFile(QString());
 }
 
 QTEST_MAIN(AppShellTest)
