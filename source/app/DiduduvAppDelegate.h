@@ -36,9 +36,10 @@ public:
     // names and remembers the last copy under "kRevealDefaultDocPrefKey".
     void prepareAboutFile();
     // The program's services over the app's data folder: versions kept at
-    // every save, unsaved text kept for recovery (this run begins there),
-    // the bookmarks read (on a pool thread), and the version browser behind
-    // the browser's "Versions" action.
+    // every save, unsaved text kept for recovery (this run begins there; a
+    // folder that refuses it is told in the first window), the bookmarks
+    // read (on a pool thread), and the version browser behind the browser's
+    // "Versions" action.
     static void prepareDocumentServices();
     // The app quits with every document saved or kept: pending recovery
     // writes end, the settings are written (or their file keeps what it

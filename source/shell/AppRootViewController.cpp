@@ -4,6 +4,7 @@
 #include "documents/FSFileManager.h"
 #include "documents/NewDocumentFile.h"
 #include "editor/TextEditorViewController.h"
+#include "platform/AppDataProblems.h"
 #include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
 #include "platform/FileSystem.h"
@@ -19,6 +20,7 @@
 #include "util/Log.h"
 #include "util/Urls.h"
 #include "widgets/NavigationDelegatingController.h"
+#include "widgets/NoticeBar.h"
 #include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
@@ -81,6 +83,15 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     connect(this, &DocumentBrowserViewController::presentedViewControllerChanged, this,
             &AppRootViewController::documentOnScreenChanged);
     installVersionsBrowserAction();
+    // Told across the top, over the browser and the editor alike, without
+    // an alert that would take the keyboard.
+    dataProblemBar_ = new NoticeBar(this);
+    dataProblemBar_->setObjectName(QStringLiteral("appDataProblemBar"));
+    addTopBar(dataProblemBar_);
+    connect(&AppDataProblems::shared(), &AppDataProblems::problemFound, this,
+            &AppRootViewController::showAppDataProblem);
+    // Found before this window opened (the launch could not begin its run).
+    showAppDataProblem();
     // The folders the user granted are places of the browser too.
     QPointer<AppRootViewController> self(this);
     runInBackground(
@@ -456,6 +467,19 @@ void AppRootViewController::offerRecoveredText()
             alert->setAttribute(Qt::WA_DeleteOnClose);
             alert->open();
         });
+}
+
+void AppRootViewController::showAppDataProblem()
+{
+    const std::optional<Error> problem = AppDataProblems::shared().takeFirstProblem();
+    if (!problem)
+        return;
+    dataProblemBar_->setNotice(
+        tr("Versions and recovery copies cannot be kept"),
+        problem->localizedDescription + QLatin1Char(' ')
+            + tr("Until this is mended, typing since the last save is lost if the app ends unexpectedly, and no "
+                 "earlier versions of documents are kept."));
+    dataProblemBar_->show();
 }
 
 void AppRootViewController::viewDidAppear() { requestReviewIfNeeded(); }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class NoticeBar;
 class TextDocument;
 class TextEditorViewController;
 
@@ -93,11 +94,14 @@ protected:
 
 private:
     enum class AlertStyle { controllers, helpers };
+    // Tells, once per run, that the app's own files cannot be written.
+    void showAppDataProblem();
     void showAlert(const char *title, const char *comment, const std::optional<QString> &message,
                    AlertStyle style = AlertStyle::controllers);
 
     QPointer<TextEditorViewController> textEditorViewController_;
     QUrl previewItem_;
     QPointer<QWidget> sceneWindow_;
+    NoticeBar *dataProblemBar_;
     std::optional<int> appliedBrowserStyle_;
 };

@@ -23,6 +23,7 @@
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
 #include "widgets/FilePreviewController.h"
+#include "widgets/NoticeBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -151,19 +152,33 @@ QMessageBox *visibleAlert(QWidget *root)
     return nullptr;
 }
 
-// The visible message box of that name over the root, once it shows.
-QMessageBox *shownAlert(QWidget *root, const QString &name, int timeoutMilliseconds = 5000)
+// The visible widget of that kind and name in the root's window, once it
+// shows.
+template <typename Widget> Widget *shownWidget(QWidget *root, const QString &name, int timeoutMilliseconds)
 {
-    QMessageBox *shown = nullptr;
+    Widget *shown = nullptr;
     (void)QTest::qWaitFor(
         [&] {
-            for (QMessageBox *box : root->window()->findChildren<QMessageBox *>(name))
-                if (box->isVisible())
-                    shown = box;
+            for (Widget *widget : root->window()->findChildren<Widget *>(name))
+                if (widget->isVisible())
+                    shown = widget;
             return shown != nullptr;
         },
         timeoutMilliseconds);
     return shown;
+}
+
+// Generous: many come after work off the GUI thread (a save, a copy), slow
+// in a sanitizer build under load.
+QMessageBox *shownAlert(QWidget *root, const QString &name, int timeoutMilliseconds = 20000)
+{
+    return shownWidget<QMessageBox>(root, name, timeoutMilliseconds);
+}
+
+// The bars tell of failures in the window, without an alert.
+NoticeBar *shownBar(QWidget *root, const QString &name, int timeoutMilliseconds = 20000)
+{
+    return shownWidget<NoticeBar>(root, name, timeoutMilliseconds);
 }
 
 QPushButton *buttonNamed(QMessageBox *box, const QString &text)
@@ -197,7 +212,7 @@ bool typeAndSave(TextEditorViewController *editor, const QString &text)
     editor->textView()->setText(text);
     bool saved = false;
     editor->saveDocument([&saved](bool success) { saved = success; });
-    return QTest::qWaitFor([&saved] { return saved; });
+    return QTest::qWaitFor([&saved] { return saved; }, 20000);
 }
 
 // The conflict screen shown over the editor, once it lists both sides.
@@ -288,6 +303,7 @@ private Q_SLOTS:
     void browserFileCommands();
     void browserLocationsBeyondTheDocumentsFolder();
     void settingsStayWholeWhenQuittingOnAFullDisk();
+    void homeThatRefusesWritesIsToldOncePerLaunch();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -1360,6 +1376,52 @@ void AppShellTest::settingsStayWholeWhenQuittingOnAFullDisk()
     QCOMPARE(QDir(app.documentsPath()).entryList(QDir::Files), documents);
     app.quit();
     UserDefaults::setStandardStoreFile(QString());
+}
+
+// A home folder that refuses writes: the documents save, but no recovery
+// copy, version or window record can be kept. The window says so across
+// its top, once per launch, without an alert.
+void AppShellTest::homeThatRefusesWritesIsToldOncePerLaunch()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "saved\n");
+    QVERIFY(QDir().mkpath(app.dataPath()));
+    const QString settingsFolder = QFileInfo(store().fileName()).absolutePath();
+    UnwritableFolder data(app.dataPath());
+    UnwritableFolder settings(settingsFolder);
+    if (!data.isActive() || !settings.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    app.launch();
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Versions and recovery copies cannot be kept"));
+    // Why: the first of the app's files that could not be written.
+    QVERIFY2(bar->message().contains(QStringLiteral("Recovery” can’t be made: "))
+                 || bar->message().contains(QStringLiteral("preferences.ini” couldn’t be written: ")),
+             qPrintable(bar->message()));
+    QVERIFY(!visibleAlert(app.root()));
+    takeScreenshot(QStringLiteral("home-refuses-writes"));
+
+    // Documents still save.
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(bar->isVisible());
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("typed\n")));
+    QCOMPARE(fileContents(path), QByteArray("typed\n"));
+
+    // Closed, it stays closed this run, whatever fails again.
+    QTest::mouseClick(bar->findChild<QToolButton *>(QStringLiteral("noticeCloseButton")), Qt::LeftButton);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("typed again\n")));
+    QVERIFY(settle());
+    QVERIFY(!bar->isVisible());
+    app.quit();
+
+    // The next launch tells again.
+    app.launch();
+    QVERIFY(shownBar(app.root(), QStringLiteral("appDataProblemBar")));
+    app.quit();
 }
 
 QTEST_MAIN(AppShellTest)
