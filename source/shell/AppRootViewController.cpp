@@ -244,33 +244,50 @@ void AppRootViewController::documentBrowserFailedToImportDocument(const QUrl &ur
 void AppRootViewController::createNewDocument()
 {
     QPointer<AppRootViewController> self(this);
-    makeNewDocumentFile(newDocumentFileName(), QByteArray(), [self](NewDocumentFile file) {
+    QPointer<TextEditorViewController> editor = textEditorViewController_;
+    if (editor && editor->document()) {
+        // The new document takes the place of the one on screen, which goes
+        // first, as on Quit: text that cannot be saved where it belongs is
+        // not taken off the screen without asking.
+        editor->closeDocumentAskingFirst([self, editor](const QUrl &) {
+            if (self)
+                self->revealNewDocument(editor);
+        });
+        return;
+    }
+    revealNewDocument(nullptr);
+}
+
+void AppRootViewController::revealNewDocument(QPointer<TextEditorViewController> editor)
+{
+    QPointer<AppRootViewController> self(this);
+    makeNewDocumentFile(newDocumentFileName(), QByteArray(), [self, editor](NewDocumentFile file) {
         if (!self) {
             removeNewDocumentFolder(file.folder);
             return;
         }
-        self->revealDocumentAtURL(file.url, true, [self, file](std::optional<QUrl> revealed, OptionalError error) {
-            // A file left where it was (no documents folder) is the document.
-            if (!revealed || *revealed != file.url)
-                removeNewDocumentFolder(file.folder);
-            if (!self)
-                return;
-            if (error) {
-                self->showAlert("Error creating a new document!", "AlertView title", error->localizedDescription);
-                return;
-            }
-            if (!revealed)
-                return;
-            QPointer<TextEditorViewController> editor = self->textEditorViewController_;
-            if (editor && editor->document()) {
-                editor->closeDocumentWithCompletionHandler([editor, url = *revealed](bool) {
-                    if (editor)
-                        editor->openFileAtURL(url);
-                });
-                return;
-            }
-            self->presentDocument(*revealed, false, 0);
-        });
+        self->revealDocumentAtURL(
+            file.url, true, [self, file, editor](std::optional<QUrl> revealed, OptionalError error) {
+                // A file left where it was (no documents folder) is the document.
+                if (!revealed || *revealed != file.url)
+                    removeNewDocumentFolder(file.folder);
+                if (!self)
+                    return;
+                if (error) {
+                    self->showAlert("Error creating a new document!", "AlertView title", error->localizedDescription);
+                    return;
+                }
+                if (!revealed)
+                    return;
+                // In the editor still on screen, in place of its document.
+                QWidget *presented = self->presentedViewController();
+                if (editor && !editor->document() && presented
+                    && (presented == editor || presented->isAncestorOf(editor))) {
+                    editor->openFileAtURL(*revealed);
+                    return;
+                }
+                self->presentDocument(*revealed, false, 0);
+            });
     });
 }
 

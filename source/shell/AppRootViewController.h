@@ -94,6 +94,9 @@ protected:
 
 private:
     enum class AlertStyle { controllers, helpers };
+    // Creates an empty document and shows it: in the editor given, when it
+    // is still on screen without a document, else in a new one.
+    void revealNewDocument(QPointer<TextEditorViewController> editor);
     // Tells, once per run, that the app's own files cannot be written.
     void showAppDataProblem();
     void showAlert(const char *title, const char *comment, const std::optional<QString> &message,

@@ -8,6 +8,8 @@
 #include "app/DiduduvAppDelegate.h"
 #include "editor/TextEditorViewController.h"
 #include "editor/TitleNavigationBar.h"
+#include "platform/AppDataFolder.h"
+#include "platform/AppDataProblems.h"
 #include "platform/Bookmark.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
@@ -47,6 +49,7 @@
 #include <QStorageInfo>
 #include <QTest>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
@@ -95,6 +98,11 @@ public:
         QSignalSpy finished(scenes_.get(), &SceneManager::finished);
         scenes_->terminate();
         QTRY_COMPARE(finished.count(), 1);
+        end();
+    }
+    // The app ends once its scenes finished.
+    void end()
+    {
         scenes_.reset();
         DiduduvAppDelegate::applicationWillTerminate();
     }
@@ -188,6 +196,41 @@ QPushButton *buttonNamed(QMessageBox *box, const QString &text)
             return qobject_cast<QPushButton *>(button);
     return nullptr;
 }
+
+// The buttons of the alert, as the user reads them.
+QStringList buttonTexts(QMessageBox *box)
+{
+    QStringList texts;
+    for (QAbstractButton *button : box->buttons())
+        texts << button->text();
+    texts.sort();
+    return texts;
+}
+
+QPushButton *barButton(NoticeBar *bar, const QString &text)
+{
+    for (QPushButton *button : bar->findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// Points the app's data folder elsewhere for the life of the object.
+class DataFolderAt {
+public:
+    explicit DataFolderAt(const QString &path) : previous_(qgetenv(AppDataFolder::environmentVariable))
+    {
+        qputenv(AppDataFolder::environmentVariable, QFile::encodeName(path));
+    }
+    ~DataFolderAt()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        qputenv(AppDataFolder::environmentVariable, previous_);
+    }
+
+private:
+    QByteArray previous_;
+};
 
 // Chooses the path in the "Save Elsewhere" dialog once it shows.
 bool saveElsewhereTo(QWidget *root, const QString &path)
@@ -302,8 +345,10 @@ private Q_SLOTS:
     void outsideChangeReloadsInPlace();
     void browserFileCommands();
     void browserLocationsBeyondTheDocumentsFolder();
+    void fullHomeDiskPromisesNoCopyAndKeepsTheWindow();
     void settingsStayWholeWhenQuittingOnAFullDisk();
     void homeThatRefusesWritesIsToldOncePerLaunch();
+    void newDocumentAsksFirstAndTypingGoesOn();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -872,21 +917,28 @@ void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
     if (!unwritable.isActive())
         QSKIP("this file system cannot refuse writes to the tests");
 
-    // The failed save is shown when it happens.
+    // The failed save is shown when it happens, in the window; the text's
+    // recovery copy was kept, and is said to be.
     app.editor()->textView()->setText(QStringLiteral("typed\n"));
     app.editor()->saveDocument();
-    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("savingErrorAlert"));
-    QVERIFY(alert);
-    QCOMPARE(alert->text(), QStringLiteral("Document error!"));
-    QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("savingErrorBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Document error!"));
+    QVERIFY(bar->message().startsWith(QStringLiteral("Document saving failed.")));
+    QVERIFY(bar->message().endsWith(QStringLiteral("kept in a recovery copy until it is saved.")));
+    QVERIFY(barButton(bar, QStringLiteral("Save Elsewhere…")));
+    QVERIFY(!visibleAlert(app.root()));
     takeScreenshot(QStringLiteral("saving-error"));
-    buttonNamed(alert, QStringLiteral("OK"))->click();
     QCOMPARE(fileContents(path), QByteArray("saved\n"));
 
     // Quitting asks; "Keep Open" keeps the window and the text.
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
     app.scenes().terminate();
-    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(alert);
+    QCOMPARE(buttonTexts(alert),
+             (QStringList{QStringLiteral("Close, Keep a Recovery Copy"), QStringLiteral("Keep Open"),
+                          QStringLiteral("Save Elsewhere…")}));
     takeScreenshot(QStringLiteral("quit-with-unsaved-text"));
     QPointer<QMessageBox> asked(alert);
     buttonNamed(alert, QStringLiteral("Keep Open"))->click();
@@ -941,12 +993,12 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     textView->moveCursor(QTextCursor::End);
     QTest::keyClicks(textView, QStringLiteral("Typed on a full disk."));
     const QString typed = textView->text();
-    QMessageBox *alert =
-        shownAlert(app.root(), QStringLiteral("savingErrorAlert"), 3 * TextEditorViewController::autosaveMilliseconds);
-    QVERIFY(alert);
-    QCOMPARE(alert->text(), QStringLiteral("Document error!"));
-    QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
-    QVERIFY(buttonNamed(alert, QStringLiteral("Save Elsewhere…")));
+    NoticeBar *bar =
+        shownBar(app.root(), QStringLiteral("savingErrorBar"), 3 * TextEditorViewController::autosaveMilliseconds);
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Document error!"));
+    QVERIFY(bar->message().startsWith(QStringLiteral("Document saving failed.")));
+    QVERIFY(barButton(bar, QStringLiteral("Save Elsewhere…")));
     QCOMPARE(app.editor()->document()->lastError()->code, 640);
     takeScreenshot(QStringLiteral("full-disk"));
     QCOMPARE(fileContents(path), old);
@@ -954,9 +1006,8 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     QCOMPARE(RecoveryStore::list().size(), 1);
     QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), typed.toUtf8());
     QVERIFY(!anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), typed.toUtf8()));
-    buttonNamed(alert, QStringLiteral("OK"))->click();
 
-    // Room again: the next save goes through.
+    // Room again: the next save goes through, and the bar goes.
     disk.free();
     textView->setFocus();
     QTest::keyClicks(textView, QStringLiteral(" More."));
@@ -964,6 +1015,7 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     QTRY_VERIFY_WITH_TIMEOUT(fileContains(path, saved.toUtf8()), 3 * TextEditorViewController::autosaveMilliseconds);
     QTRY_VERIFY(RecoveryStore::list().isEmpty());
     QTRY_VERIFY(!(app.editor()->document()->documentState() & Document::savingError));
+    QVERIFY(!bar->isVisible());
     const QUrl url = QUrl::fromLocalFile(path);
     QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(url)), QList<QByteArray>{old});
     QVERIFY(!anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), typed.toUtf8()));
@@ -1136,9 +1188,13 @@ void AppShellTest::deletedDocumentKeepsItsText()
     // Deleted by another program: the user is told, the text stays and can
     // still be typed into.
     QVERIFY(QFile::remove(path));
-    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("fileDeletedAlert"));
-    QVERIFY(alert);
-    QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md” was deleted")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("fileDeletedBar"));
+    QVERIFY(bar);
+    QVERIFY(bar->message().contains(QStringLiteral("“Notes.md” was deleted")));
+    // The copy is promised once it was written.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->message().endsWith(QStringLiteral("Until then it is kept in a recovery copy.")),
+                             20000);
+    QCOMPARE(RecoveryStore::list().size(), 1);
     takeScreenshot(QStringLiteral("file-deleted"));
     QVERIFY(!editor->textView()->isReadOnly());
     QCOMPARE(editor->textView()->text(), QStringLiteral("notes\n"));
@@ -1147,7 +1203,7 @@ void AppShellTest::deletedDocumentKeepsItsText()
     QCOMPARE(editor->textView()->text(), QStringLiteral("notes\nmore\n"));
 
     // Saved elsewhere from the notice, it is the document from then on.
-    buttonNamed(alert, QStringLiteral("Save Elsewhere…"))->click();
+    barButton(bar, QStringLiteral("Save Elsewhere…"))->click();
     const QString kept = elsewhere.filePath(QStringLiteral("Kept.md"));
     QVERIFY(saveElsewhereTo(app.root(), kept));
     QTRY_COMPARE(fileContents(kept), QByteArray("notes\nmore\n"));
@@ -1155,6 +1211,7 @@ void AppShellTest::deletedDocumentKeepsItsText()
     QTRY_COMPARE(app.scene()->title(), QStringLiteral("Kept"));
     QVERIFY(!QFile::exists(path));
     QTRY_VERIFY(RecoveryStore::list().isEmpty());
+    QVERIFY(!bar->isVisible());
     app.quit();
 }
 
@@ -1346,6 +1403,85 @@ void AppShellTest::browserLocationsBeyondTheDocumentsFolder()
     QVERIFY(!app.root()->openFolder(QFileInfo(picked.path()).absolutePath()));
 }
 
+// The documents, the data folder and the settings on one disk that fills
+// up (a home folder holding the documents): the save fails and so does the
+// text's recovery copy. Nothing claims a copy; the keys go on into the text;
+// quitting offers no way to close that drops the text, and the settings
+// file stays whole.
+void AppShellTest::fullHomeDiskPromisesNoCopyAndKeepsTheWindow()
+{
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    QTemporaryDir elsewhere;
+    const QString settings = QDir(disk.path()).filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    DataFolderAt data(QDir(disk.path()).filePath(QStringLiteral("data")));
+    const QString path = QDir(disk.path()).filePath(QStringLiteral("Documents/Notes.md"));
+    writeFileContents(path, "saved\n");
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextView *textView = app.editor()->textView();
+    QVERIFY(textSettled(textView));
+    disk.fill();
+
+    textView->setFocus();
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("Typed on a full disk."));
+    NoticeBar *bar =
+        shownBar(app.root(), QStringLiteral("savingErrorBar"), 3 * TextEditorViewController::autosaveMilliseconds);
+    QVERIFY(bar);
+    QVERIFY2(
+        bar->message().contains(QStringLiteral("Your text is still here, but a recovery copy could not be kept: ")),
+        qPrintable(bar->message()));
+    QVERIFY(bar->message().contains(QStringLiteral("No space left on device")));
+    QVERIFY(!bar->message().contains(QStringLiteral("kept in a recovery copy until")));
+    QCOMPARE(app.editor()->document()->recoveryCopy(), Document::RecoveryCopy::failed);
+    QVERIFY(RecoveryStore::list().isEmpty());
+
+    // The failure takes no keys: the writer types on into the text.
+    QCOMPARE(QApplication::focusWidget(), textView);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" Still typing."));
+    const QString typed = textView->text();
+    QVERIFY2(typed.endsWith(QStringLiteral("Typed on a full disk. Still typing.")), qPrintable(typed));
+    QVERIFY(!visibleAlert(app.root()));
+    // The app's own files cannot be kept either: said once, across the top.
+    QVERIFY(shownBar(app.root(), QStringLiteral("appDataProblemBar")));
+    takeScreenshot(QStringLiteral("full-home-disk"));
+    QCOMPARE(fileContents(path), QByteArray("saved\n"));
+
+    // Quitting offers only to save elsewhere or to stay.
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminate();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(alert);
+    QCOMPARE(buttonTexts(alert), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save Elsewhere…")}));
+    QVERIFY(
+        alert->informativeText().contains(QStringLiteral("A recovery copy of the text could not be kept either: ")));
+    takeScreenshot(QStringLiteral("quit-without-recovery-copy"));
+    QPointer<QMessageBox> asked(alert);
+    buttonNamed(alert, QStringLiteral("Cancel"))->click();
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QVERIFY(settle());
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(app.scene()->isVisible());
+    QCOMPARE(textView->text(), typed);
+
+    // Saved elsewhere, the app ends; the settings file is whole.
+    app.scenes().terminate();
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    buttonNamed(alert, QStringLiteral("Save Elsewhere…"))->click();
+    const QString saved = elsewhere.filePath(QStringLiteral("Notes.md"));
+    QVERIFY(saveElsewhereTo(app.root(), saved));
+    QTRY_COMPARE_WITH_TIMEOUT(fileContents(saved), typed.toUtf8(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    app.end();
+    QCOMPARE(fileContents(path), QByteArray("saved\n"));
+    const QVariantMap kept = IniFile::parse(fileContents(settings));
+    QCOMPARE(kept.value(QLatin1String(app_version_pref_key)), QVariant(QStringLiteral("1")));
+}
+
 // Quitting with the disk of the settings all but full: the settings file
 // holds the settings, old or new, and the next launch is no first launch.
 void AppShellTest::settingsStayWholeWhenQuittingOnAFullDisk()
@@ -1422,6 +1558,87 @@ void AppShellTest::homeThatRefusesWritesIsToldOncePerLaunch()
     app.launch();
     QVERIFY(shownBar(app.root(), QStringLiteral("appDataProblemBar")));
     app.quit();
+}
+
+// A document that cannot be saved (its file refuses writes): the failure
+// shows in the window while the writer types on; New Document asks first,
+// as Quit does, and keeps the document on screen, editable, when told to.
+void AppShellTest::newDocumentAsksFirstAndTypingGoesOn()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "saved\n"));
+    QTemporaryDir other;
+    UnwritableFolder unwritable(other.path(), {path});
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    TextEditorViewController *editor = app.editor();
+    TextView *textView = editor->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("Typed."));
+    NoticeBar *bar =
+        shownBar(app.root(), QStringLiteral("savingErrorBar"), 3 * TextEditorViewController::autosaveMilliseconds);
+    QVERIFY(bar);
+    QVERIFY(bar->message().endsWith(QStringLiteral("kept in a recovery copy until it is saved.")));
+    // The keys typed while it appeared are in the text, and so are the next.
+    QCOMPARE(QApplication::focusWidget(), textView);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" More."));
+    QCOMPARE(textView->text(), QStringLiteral("saved\nTyped. More."));
+
+    // New Document asks first; kept open, the document stays as it was.
+    QWindow *window = app.scene()->windowHandle();
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(alert);
+    QCOMPARE(buttonTexts(alert),
+             (QStringList{QStringLiteral("Close, Keep a Recovery Copy"), QStringLiteral("Keep Open"),
+                          QStringLiteral("Save Elsewhere…")}));
+    QPointer<QMessageBox> asked(alert);
+    buttonNamed(alert, QStringLiteral("Keep Open"))->click();
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QVERIFY(settle());
+    QCOMPARE(app.editor(), editor);
+    QCOMPARE(editor->document()->fileURL().fileName(), QStringLiteral("Notes.md"));
+    QCOMPARE(app.scene()->title(), QStringLiteral("Notes"));
+    QVERIFY(!textView->isReadOnly());
+    textView->setFocus();
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral(" Again."));
+    const QString typed = textView->text();
+    QCOMPARE(typed, QStringLiteral("saved\nTyped. More. Again."));
+
+    // Quit asks the same.
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminate();
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    asked = alert;
+    buttonNamed(alert, QStringLiteral("Keep Open"))->click();
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QVERIFY(settle());
+    QCOMPARE(finished.count(), 0);
+
+    // Closed keeping the copy: the new document takes the editor, the text
+    // waits in its copy and is offered at the next launch.
+    // (The window manager gives the window back its keys once the question
+    // went; there is none here.)
+    app.scene()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.scene()));
+    textView->setFocus();
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    buttonNamed(alert, QStringLiteral("Close, Keep a Recovery Copy"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Document.md")));
+    QTRY_COMPARE(app.scene()->title(), QStringLiteral("Document"));
+    QVERIFY(settle());
+    QCOMPARE(RecoveryStore::list().size(), 1);
+    QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), typed.toUtf8());
+    QCOMPARE(fileContents(path), QByteArray("saved\n"));
+    app.quit();
+    unwritable.release();
+    app.launch();
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+    QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md”")));
 }
 
 QTEST_MAIN(AppShellTest)
