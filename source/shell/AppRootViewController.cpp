@@ -424,6 +424,36 @@ void AppRootViewController::presentVersionsBrowser(const QList<QUrl> &urls)
     browser->open();
 }
 
+QStringList AppRootViewController::recoveredTextNames(const QList<RecoveryStore::RecoveredText> &copies)
+{
+    const auto count = [&copies](auto matches) { return std::count_if(copies.begin(), copies.end(), matches); };
+    QStringList names;
+    for (const RecoveryStore::RecoveredText &copy : copies) {
+        const QFileInfo document(copy.documentPath);
+        QString name = QStringLiteral("“%1”").arg(document.fileName());
+        const auto samePath = [&](const RecoveryStore::RecoveredText &other) {
+            return QDir::cleanPath(other.documentPath) == QDir::cleanPath(copy.documentPath);
+        };
+        const auto sameName = [&](const RecoveryStore::RecoveredText &other) {
+            return QFileInfo(other.documentPath).fileName() == document.fileName();
+        };
+        // Copies of one name are told apart by their folder, copies of one
+        // file by the time they were kept.
+        if (count(sameName) > count(samePath)) {
+            QString folder = document.absolutePath();
+            const QString home = QDir::homePath();
+            if (folder == home || folder.startsWith(home + QLatin1Char('/')))
+                folder = QLatin1Char('~') + folder.mid(home.size());
+            name = tr("%1 in %2").arg(name, folder);
+        }
+        if (count(samePath) > 1)
+            name = tr("%1 (kept %2)").arg(name, copy.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        // Never offered as the newer text when the file changed after it.
+        names << (copy.olderThanFile ? tr("%1 (older than the file)").arg(name) : name);
+    }
+    return names;
+}
+
 void AppRootViewController::offerRecoveredText()
 {
     QPointer<AppRootViewController> self(this);
@@ -432,12 +462,7 @@ void AppRootViewController::offerRecoveredText()
         [self](QList<RecoveryStore::RecoveredText> copies) {
             if (!self || copies.isEmpty())
                 return;
-            QStringList names;
-            for (const RecoveryStore::RecoveredText &copy : copies) {
-                const QString name = QStringLiteral("“%1”").arg(QFileInfo(copy.documentPath).fileName());
-                // Never offered as the newer text when the file changed after it.
-                names << (copy.olderThanFile ? tr("%1 (older than the file)").arg(name) : name);
-            }
+            const QStringList names = recoveredTextNames(copies);
             QMessageBox *alert =
                 Alerts::alertViewWithTitle(tr("Recovered Text"),
                                            tr("Text that was not saved was kept: %1. Open it as new documents?")

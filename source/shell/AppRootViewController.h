@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/TextEditorPresenter.h"
+#include "platform/RecoveryStore.h"
 #include "shell/DocumentBrowser.h"
 #include "widgets/FilePreviewController.h"
 
@@ -65,6 +66,10 @@ public:
     // differs from the file); accepted, each text becomes a new document
     // next to the others ("Name (Recovered).md") and the first one opens.
     void offerRecoveredText();
+    // How the offer names each copy: its file's name, with the folder when
+    // another copy has the same name, and the time it was kept when another
+    // copy is of the same file.
+    static QStringList recoveredTextNames(const QList<RecoveryStore::RecoveredText> &copies);
     // Stores the theme the user chose for the desktop's appearance and,
     // when that changed the theme, posts "ThemeDidChange".
     static void switchThemeIfNeeded();

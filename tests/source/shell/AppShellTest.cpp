@@ -349,6 +349,8 @@ private Q_SLOTS:
     void settingsStayWholeWhenQuittingOnAFullDisk();
     void homeThatRefusesWritesIsToldOncePerLaunch();
     void newDocumentAsksFirstAndTypingGoesOn();
+    void recoveryOfferTellsCopiesApart_data();
+    void recoveryOfferTellsCopiesApart();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -1639,6 +1641,62 @@ void AppShellTest::newDocumentAsksFirstAndTypingGoesOn()
     app.launch();
     QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
     QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md”")));
+}
+
+// The offer names each copy so that two are never the same words: the
+// folder for two of one name, the time for two of one file.
+void AppShellTest::recoveryOfferTellsCopiesApart_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("different names") << QStringList{"/notes/a.md", "/notes/b.md"} << QStringList{"“a.md”", "“b.md”"};
+    QTest::newRow("one name in two folders")
+        << QStringList{"/notes/l.md", "/work/l.md"} << QStringList{"“l.md” in /notes", "“l.md” in /work"};
+    QTest::newRow("one file twice") << QStringList{"/notes/l.md", "/notes/l.md"}
+                                    << QStringList{"“l.md” (kept 2024-03-01 14:02:07)",
+                                                   "“l.md” (kept 2024-03-01 14:02:08)"};
+    QTest::newRow("both") << QStringList{"/notes/l.md", "/notes/l.md", "/work/l.md"}
+                          << QStringList{"“l.md” in /notes (kept 2024-03-01 14:02:07)",
+                                         "“l.md” in /notes (kept 2024-03-01 14:02:08)", "“l.md” in /work"};
+    QTest::newRow("in the home folder") << QStringList{QDir::homePath() + "/l.md", "/work/l.md"}
+                                        << QStringList{"“l.md” in ~", "“l.md” in /work"};
+}
+
+void AppShellTest::recoveryOfferTellsCopiesApart()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, names);
+
+    QList<RecoveryStore::RecoveredText> copies;
+    QDateTime date(QDate(2024, 3, 1), QTime(14, 2, 7));
+    for (const QString &path : paths) {
+        RecoveryStore::RecoveredText copy;
+        copy.documentPath = path;
+        copy.date = date;
+        date = date.addSecs(1);
+        copies << copy;
+    }
+    QCOMPARE(AppRootViewController::recoveredTextNames(copies), names);
+
+    // At launch, two copies of one name from the run before.
+    if (QTest::currentDataTag() != QLatin1String("one name in two folders"))
+        return;
+    App app;
+    const QString first = app.documentPath(QStringLiteral("Notes/l.md"));
+    const QString second = app.documentPath(QStringLiteral("Work/l.md"));
+    RecoveryStore::setKeepsCopies(true);
+    RecoveryStore::beginSession();
+    QVERIFY(!RecoveryStore::keep(first, "first"));
+    QVERIFY(!RecoveryStore::keep(second, "second"));
+    RecoveryStore::endSession();
+    app.launch();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(alert);
+    QVERIFY2(alert->informativeText().contains(QStringLiteral("“l.md” in ") + QFileInfo(first).absolutePath()),
+             qPrintable(alert->informativeText()));
+    QVERIFY(alert->informativeText().contains(QStringLiteral("“l.md” in ") + QFileInfo(second).absolutePath()));
+    takeScreenshot(QStringLiteral("recovery-offer-two-copies"));
 }
 
 QTEST_MAIN(AppShellTest)
