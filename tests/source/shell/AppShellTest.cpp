@@ -1554,7 +1554,30 @@ void AppShellTest::homeThatRefusesWritesIsToldOncePerLaunch()
     QVERIFY(typeAndSave(app.editor(), QStringLiteral("typed again\n")));
     QVERIFY(settle());
     QVERIFY(!bar->isVisible());
+
+    // The document refusing writes as well (a home folder that refuses them
+    // all, documents and all): no copy is promised, and quitting offers no
+    // way to close that would drop the text.
+    {
+        QTemporaryDir other;
+        UnwritableFolder document(other.path(), {path});
+        app.editor()->textView()->setText(QStringLiteral("never saved\n"));
+        QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+        app.scenes().terminate();
+        QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+        QVERIFY(alert);
+        QCOMPARE(buttonTexts(alert), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save Elsewhere…")}));
+        QVERIFY(alert->informativeText().contains(QStringLiteral("could not be kept either: ")));
+        QPointer<QMessageBox> asked(alert);
+        buttonNamed(alert, QStringLiteral("Cancel"))->click();
+        QTRY_VERIFY(!asked || !asked->isVisible());
+        QVERIFY(settle());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(app.editor()->textView()->text(), QStringLiteral("never saved\n"));
+    }
+    // Writable again, the quit saves it.
     app.quit();
+    QCOMPARE(fileContents(path), QByteArray("never saved\n"));
 
     // The next launch tells again.
     app.launch();
