@@ -4,6 +4,7 @@
 #include "documents/DocumentLifeCycle.h"
 #include "documents/FSFileManager.h"
 #include "editor/TextEditorViewController.h"
+#include "platform/AppDataProblems.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Bundle.h"
 #include "platform/FileVersions.h"
@@ -47,6 +48,8 @@ void DiduduvAppDelegate::prepareDocumentServices()
 {
     FileVersions::setKeepsVersions(true);
     RecoveryStore::setKeepsCopies(true);
+    // A new run: a folder that refuses the run's files is told once more.
+    AppDataProblems::shared().reset();
     // Before the first window offers what the last run left.
     RecoveryStore::beginSession();
     runInBackground(
@@ -62,6 +65,9 @@ void DiduduvAppDelegate::prepareDocumentServices()
 void DiduduvAppDelegate::applicationWillTerminate()
 {
     QThreadPool::globalInstance()->waitForDone();
+    // The settings and the windows' record are in their file (or it keeps
+    // what it held) before the run ends.
+    UserDefaults::standard().synchronize();
     RecoveryStore::endSession();
 }
 

@@ -36,12 +36,15 @@ public:
     // names and remembers the last copy under "kRevealDefaultDocPrefKey".
     void prepareAboutFile();
     // The program's services over the app's data folder: versions kept at
-    // every save, unsaved text kept for recovery (this run begins there),
-    // the bookmarks read (on a pool thread), and the version browser behind
-    // the browser's "Versions" action.
+    // every save, unsaved text kept for recovery (this run begins there; a
+    // folder that refuses it is told in the first window), the bookmarks
+    // read (on a pool thread), and the version browser behind the browser's
+    // "Versions" action.
     static void prepareDocumentServices();
     // The app quits with every document saved or kept: pending recovery
-    // writes end, and the next launch knows this run quit.
+    // writes end, the settings are written (or their file keeps what it
+    // held), and the next launch knows this run quit. Any way of ending the
+    // app cleanly ends here, once its scenes finished.
     static void applicationWillTerminate();
 
     // Adds the app's commands to a window's main menu: its File commands at

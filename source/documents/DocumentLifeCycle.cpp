@@ -167,6 +167,25 @@ void DocumentLifeCycle::finishClosing(TextDocument *document, bool success, Comp
         completion(success);
 }
 
+void DocumentLifeCycle::closeDocumentAskingFirst(std::function<void(const QUrl &closedURL)> completion)
+{
+    QPointer<DocumentLifeCycle> self(this);
+    // Saved before the close: a text that cannot be written where it
+    // belongs is not taken off the screen without asking.
+    unsavedTextGuard_->requestClose([self, completion](bool mayClose) {
+        if (!self || !mayClose)
+            return;
+        // Saved elsewhere, the document belongs to the file chosen.
+        const QUrl url = self->document_ ? self->document_->fileURL() : QUrl();
+        // The user chose: the close goes on also when its save fails (the
+        // text then waits in the recovery copy the user was promised).
+        self->closeDocumentWithCompletionHandler([self, completion, url](bool) {
+            if (self && completion)
+                completion(url);
+        });
+    });
+}
+
 void DocumentLifeCycle::dismissEditorWithCompletionHandler(std::function<void()> completion)
 {
     if (!document_ || document_->fileURL().isEmpty()) {
@@ -177,15 +196,9 @@ void DocumentLifeCycle::dismissEditorWithCompletionHandler(std::function<void()>
     QTimer::singleShot(0, this, [self, completion] {
         if (!self)
             return;
-        // Saved before the close: a text that cannot be written where it
-        // belongs is not taken off the screen without asking.
-        self->unsavedTextGuard_->requestClose([self, completion](bool mayClose) {
-            if (!self || !mayClose)
-                return;
-            self->closeDocumentWithCompletionHandler([self, completion](bool) {
-                if (self)
-                    self->delegate_->dismissEditor(completion);
-            });
+        self->closeDocumentAskingFirst([self, completion](const QUrl &) {
+            if (self)
+                self->delegate_->dismissEditor(completion);
         });
     });
 }

@@ -91,11 +91,15 @@ public:
     // Closes the document (saving unsaved changes first); the completion
     // gets the close's success once the document is none.
     void closeDocumentWithCompletionHandler(Completion completion = {});
-    // Saves and closes the document and has the browser take the editor off
-    // the screen. When the text cannot be saved where it belongs the user
-    // is asked first (UnsavedTextGuard): save it elsewhere, keep the editor,
-    // or close keeping a recovery copy; the completion runs only when the
-    // editor went.
+    // Saves and closes the document, as before another document takes its
+    // place. When the text cannot be saved where it belongs the user is
+    // asked first (UnsavedTextGuard): save it elsewhere, keep the document,
+    // or close keeping its recovery copy (offered only when the copy was
+    // kept); the completion runs only when the document was closed, with
+    // the file it belonged to then.
+    void closeDocumentAskingFirst(std::function<void(const QUrl &closedURL)> completion);
+    // closeDocumentAskingFirst, then the browser takes the editor off the
+    // screen; the completion runs only when the editor went.
     void dismissEditorWithCompletionHandler(std::function<void()> completion = {});
     // Gives the file the new name (extension included); an error is shown
     // in an alert and the completion gets false.

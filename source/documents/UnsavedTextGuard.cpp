@@ -5,6 +5,7 @@
 #include "platform/Document.h"
 #include "settings/ThemeManager.h"
 #include "util/Strings.h"
+#include "widgets/NoticeBar.h"
 #include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
@@ -17,25 +18,33 @@
 
 namespace {
 
-QString reasonOf(const Document &document)
-{
-    return document.lastError() ? document.lastError()->localizedDescription : QString();
-}
+QString reasonOf(const OptionalError &error) { return error ? error->localizedDescription : QString(); }
 
 } // namespace
 
-UnsavedTextGuard::UnsavedTextGuard(QWidget *host) : QObject(host), host_(host) {}
+UnsavedTextGuard::UnsavedTextGuard(QWidget *host) : QObject(host), host_(host), bar_(new NoticeBar(host))
+{
+    QPushButton *elsewhere = bar_->addButton(tr("Save Elsewhere…"));
+    elsewhere->setObjectName(QStringLiteral("saveElsewhereButton"));
+    connect(elsewhere, &QPushButton::clicked, this, [this] { saveElsewhere(); });
+    connect(bar_, &NoticeBar::dismissed, this, [this] {
+        dismissed_ = true;
+        copyKeptWhenDismissed_ = document_ && document_->recoveryCopy() == Document::RecoveryCopy::kept;
+    });
+}
 
 void UnsavedTextGuard::setDocument(Document *document)
 {
     if (document_)
         document_->disconnect(this);
     document_ = document;
-    savingErrorShown_ = false;
-    if (!document)
-        return;
-    connect(document, &Document::documentStateChanged, this, &UnsavedTextGuard::documentStateChanged);
-    connect(document, &Document::fileDeletedChanged, this, &UnsavedTextGuard::fileDeletedChanged);
+    shownNotice_ = Notice::none;
+    if (document) {
+        connect(document, &Document::documentStateChanged, this, &UnsavedTextGuard::updateNotice);
+        connect(document, &Document::fileDeletedChanged, this, &UnsavedTextGuard::updateNotice);
+        connect(document, &Document::recoveryCopyChanged, this, &UnsavedTextGuard::updateNotice);
+    }
+    updateNotice();
 }
 
 void UnsavedTextGuard::showAlert(QMessageBox *alert)
@@ -47,43 +56,77 @@ void UnsavedTextGuard::showAlert(QMessageBox *alert)
     alert->open();
 }
 
-void UnsavedTextGuard::documentStateChanged()
+UnsavedTextGuard::Notice UnsavedTextGuard::currentNotice() const
 {
-    if (!document_)
-        return;
-    const bool failing = document_->documentState() & Document::savingError;
-    // Once for each failure, not for each autosave that fails again.
-    if (!failing || savingErrorShown_ || document_->isFileDeleted()) {
-        savingErrorShown_ = failing;
+    if (!document_ || (document_->documentState() & Document::closed))
+        return Notice::none;
+    if (document_->isFileDeleted())
+        return Notice::fileDeleted;
+    if (document_->documentState() & Document::savingError)
+        return Notice::savingFailed;
+    return Notice::none;
+}
+
+QString UnsavedTextGuard::recoverySentence()
+{
+    const bool saving = shownNotice_ == Notice::savingFailed;
+    switch (document_->recoveryCopy()) {
+    case Document::RecoveryCopy::kept:
+        lastRecoverySentence_ = saving ? tr("Your text is still here and kept in a recovery copy until it is saved.")
+                                       : tr("Until then it is kept in a recovery copy.");
+        break;
+    case Document::RecoveryCopy::failed: {
+        const QString reason = reasonOf(document_->recoveryCopyError());
+        lastRecoverySentence_ = saving
+            ? tr("Your text is still here, but a recovery copy could not be kept: %1").arg(reason)
+            : tr("A recovery copy could not be kept: %1").arg(reason);
+        break;
+    }
+    case Document::RecoveryCopy::none:
+        lastRecoverySentence_ = saving ? tr("Your text is still here.") : QString();
+        break;
+    case Document::RecoveryCopy::writing:
+        // What was said of the copy before, until this one's outcome comes.
+        break;
+    }
+    return lastRecoverySentence_;
+}
+
+void UnsavedTextGuard::updateNotice()
+{
+    const Notice notice = currentNotice();
+    if (notice != shownNotice_) {
+        dismissed_ = false;
+        lastRecoverySentence_.clear();
+        shownNotice_ = notice;
+    }
+    if (notice == Notice::none) {
+        bar_->hide();
         return;
     }
-    savingErrorShown_ = true;
-    showNotice(QStringLiteral("savingErrorAlert"), tr("Document error!"),
-               tr("Document saving failed.") + QStringLiteral("\n\n") + reasonOf(*document_) + QStringLiteral("\n\n")
-                   + tr("Your text is still here and kept in a recovery copy until it is saved."));
-}
-
-void UnsavedTextGuard::showNotice(const QString &name, const QString &title, const QString &message)
-{
-    QPointer<UnsavedTextGuard> self(this);
-    QMessageBox *alert = Alerts::alertViewWithTitle(title, message, host_);
-    alert->setObjectName(name);
-    QPushButton *elsewhere = alert->addButton(tr("Save Elsewhere…"), QMessageBox::AcceptRole);
-    connect(elsewhere, &QPushButton::clicked, this, [self] {
-        if (self)
-            self->saveElsewhere();
-    });
-    showAlert(alert);
-}
-
-void UnsavedTextGuard::fileDeletedChanged(bool deleted)
-{
-    if (!deleted || !document_)
-        return;
-    showNotice(QStringLiteral("fileDeletedAlert"), tr("Document deleted!"),
-               tr("“%1” was deleted by another program. Its text is still here: save it elsewhere to keep it. "
-                  "Until then it is kept in a recovery copy.")
-                   .arg(document_->fileURL().fileName()));
+    // A text that lost its recovery copy since the bar was closed is told
+    // again.
+    if (dismissed_ && copyKeptWhenDismissed_ && document_->recoveryCopy() == Document::RecoveryCopy::failed)
+        dismissed_ = false;
+    QString title;
+    QString message;
+    if (notice == Notice::savingFailed) {
+        bar_->setObjectName(QStringLiteral("savingErrorBar"));
+        title = tr("Document error!");
+        message = tr("Document saving failed.");
+        if (const QString reason = reasonOf(document_->lastError()); !reason.isEmpty())
+            message += QLatin1Char(' ') + reason;
+    } else {
+        bar_->setObjectName(QStringLiteral("fileDeletedBar"));
+        title = tr("Document deleted!");
+        message = tr("“%1” was deleted by another program. Its text is still here: save it elsewhere to keep it.")
+                      .arg(document_->fileURL().fileName());
+    }
+    if (const QString recovery = recoverySentence(); !recovery.isEmpty())
+        message += QLatin1Char(' ') + recovery;
+    bar_->setNotice(title, message);
+    // Shown without taking the keyboard: typing goes on in the text.
+    bar_->setVisible(host_ && !dismissed_);
 }
 
 void UnsavedTextGuard::requestClose(std::function<void(bool)> decision)
@@ -93,10 +136,17 @@ void UnsavedTextGuard::requestClose(std::function<void(bool)> decision)
         decision(true);
         return;
     }
-    // A deleted file's place takes no save. A save that failed before is
-    // tried again: what kept it from the file may be gone.
+    QPointer<UnsavedTextGuard> self(this);
+    // A deleted file's place takes no save: the text's copy is made now, as
+    // it is, and the question follows from its outcome.
     if (document->isFileDeleted()) {
-        askBeforeClosing(std::move(decision));
+        document->keepTextForRecovery([self, decision](OptionalError) {
+            if (!self || !self->document_) {
+                decision(true);
+                return;
+            }
+            self->askBeforeClosing(decision);
+        });
         return;
     }
     // In conflict both sides wait in the version store.
@@ -104,8 +154,10 @@ void UnsavedTextGuard::requestClose(std::function<void(bool)> decision)
         decision(true);
         return;
     }
-    // A save now tells whether the text can stay where it belongs.
-    QPointer<UnsavedTextGuard> self(this);
+    // A save now tells whether the text can stay where it belongs. A save
+    // that failed before is tried again: what kept it from the file may be
+    // gone. One that fails keeps the text's copy, whose outcome is known
+    // when it reports.
     document->saveToURL(document->fileURL(), Document::SaveOperation::forOverwriting, [self, decision](bool saved) {
         if (saved || !self || !self->document_ || !self->document_->needsSavingElsewhere()) {
             decision(true);
@@ -120,19 +172,27 @@ void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
     const QString name = document_->fileURL().fileName();
     const QString title = document_->isFileDeleted() ? tr("“%1” was deleted by another program.").arg(name)
                                                      : tr("“%1” could not be saved.").arg(name);
-    QString message = reasonOf(*document_);
+    // Closing is offered only over a copy that reached the disk.
+    const bool kept = document_->recoveryCopy() == Document::RecoveryCopy::kept;
+    QString message = reasonOf(document_->lastError());
     if (!message.isEmpty())
         message += QStringLiteral("\n\n");
-    message += tr("Save the text elsewhere before closing? If you close now, the text is kept as a recovery copy "
-                  "and offered again at the next launch.");
+    if (kept)
+        message += tr("Save the text elsewhere before closing? If you close now, the text is kept as a recovery copy "
+                      "and offered again at the next launch.");
+    else
+        message += tr("A recovery copy of the text could not be kept either: %1\n\nSave the text elsewhere to close; "
+                      "until then it stays open here.")
+                       .arg(reasonOf(document_->recoveryCopyError()));
     auto *alert = new QMessageBox(host_);
     alert->setObjectName(QStringLiteral("closeUnsavedAlert"));
     alert->setWindowTitle(title);
     alert->setText(title);
     alert->setInformativeText(message);
     QPushButton *elsewhere = alert->addButton(tr("Save Elsewhere…"), QMessageBox::AcceptRole);
-    QPushButton *keepOpen = alert->addButton(tr("Keep Open"), QMessageBox::RejectRole);
-    QPushButton *close = alert->addButton(tr("Close, Keep a Recovery Copy"), QMessageBox::DestructiveRole);
+    QPushButton *keepOpen = alert->addButton(kept ? tr("Keep Open") : tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton *close =
+        kept ? alert->addButton(tr("Close, Keep a Recovery Copy"), QMessageBox::DestructiveRole) : nullptr;
     alert->setDefaultButton(elsewhere);
     alert->setEscapeButton(keepOpen);
     applyInterfaceStyle(alert, ThemeManager::customStyleForCurrentTheme());
@@ -146,7 +206,8 @@ void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
     // A button answers now or, for "Save Elsewhere…", once the file is saved.
     auto buttonClicked = std::make_shared<bool>(false);
     for (QPushButton *button : {elsewhere, keepOpen, close})
-        connect(button, &QPushButton::clicked, this, [buttonClicked] { *buttonClicked = true; });
+        if (button)
+            connect(button, &QPushButton::clicked, this, [buttonClicked] { *buttonClicked = true; });
     connect(elsewhere, &QPushButton::clicked, this, [self, answer] {
         if (!self) {
             answer(false);
@@ -154,7 +215,8 @@ void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
         }
         self->saveElsewhere([answer](bool saved) { answer(saved); });
     });
-    connect(close, &QPushButton::clicked, this, [answer] { answer(true); });
+    if (close)
+        connect(close, &QPushButton::clicked, this, [answer] { answer(true); });
     connect(keepOpen, &QPushButton::clicked, this, [answer] { answer(false); });
     connect(alert, &QObject::destroyed, this, [answer, buttonClicked] {
         // Closed without a button: the window stays.
@@ -202,7 +264,8 @@ void UnsavedTextGuard::saveElsewhere(std::function<void(bool)> completion)
             if (self && saved)
                 emit self->documentSavedElsewhere(url);
             if (self && !saved && document) {
-                QMessageBox *alert = Alerts::alertViewWithTitle(tr("Saving Failed!"), reasonOf(*document), self->host_);
+                QMessageBox *alert =
+                    Alerts::alertViewWithTitle(tr("Saving Failed!"), reasonOf(document->lastError()), self->host_);
                 alert->setObjectName(QStringLiteral("saveElsewhereFailedAlert"));
                 self->showAlert(alert);
             }

@@ -8,14 +8,18 @@
 #include <functional>
 
 class Document;
+class NoticeBar;
 class QWidget;
 
 // What the user sees of a document's text that could not be saved where it
-// belongs: the "Document error!" alert as soon as a save fails, the notice
-// that another program deleted the file, and, before a window holding such
-// text closes, the offer to save it elsewhere. Meanwhile the document keeps
-// the text in the recovery store. Every editor screen owns one for its
-// document; it shows its alerts over the host widget.
+// belongs: a bar in the window as soon as a save fails or another program
+// deletes the file (the text stays editable and keeps the keyboard), and,
+// before the window closes over such text or another document takes its
+// place, the question what to do with it. Meanwhile the document keeps the
+// text in the recovery store; what is said of that copy follows from the
+// copy's outcome: only a copy written and synced to the disk is promised,
+// and without one closing is not offered at all. Every editor screen owns
+// one for its document; its bar and alerts show in the host widget.
 class UnsavedTextGuard : public QObject {
     Q_OBJECT
 
@@ -25,11 +29,16 @@ public:
     Document *document() const { return document_; }
     void setDocument(Document *document);
 
-    // Before the window closes, or the editor goes back to the browser:
-    // saves unsaved changes and, when the text
-    // cannot be saved where it belongs, asks whether to save it elsewhere,
-    // keep the window open, or close keeping the recovery copy. The decision
-    // is true when the window may close.
+    // The bar that tells of the failed save or the deleted file, with
+    // "Save Elsewhere…"; the host lays it out where it shows.
+    NoticeBar *noticeBar() const { return bar_; }
+
+    // Before the window closes, the editor goes back to the browser or
+    // another document takes this one's place: saves unsaved changes and,
+    // when the text cannot be saved where it belongs, asks whether to save
+    // it elsewhere or keep the window, and, when its recovery copy was kept,
+    // whether to close keeping that copy. The decision is true when the
+    // window may close.
     void requestClose(std::function<void(bool mayClose)> decision);
     // Asks the user for a place and saves the text there; the document then
     // belongs to that file. The completion tells whether it was saved.
@@ -43,15 +52,26 @@ signals:
     void documentSavedElsewhere(const QUrl &url);
 
 private:
-    void documentStateChanged();
-    void fileDeletedChanged(bool deleted);
+    enum class Notice { none, savingFailed, fileDeleted };
+
+    Notice currentNotice() const;
+    // Shows, words or hides the bar after the document's state and its
+    // recovery copy.
+    void updateNotice();
+    // What is said of the recovery copy of the text; empty while the first
+    // one is being written.
+    QString recoverySentence();
     void showAlert(QMessageBox *alert);
-    // An alert that tells what happened and offers "Save Elsewhere…".
-    void showNotice(const QString &name, const QString &title, const QString &message);
     void askBeforeClosing(std::function<void(bool)> decision);
 
     QPointer<QWidget> host_;
     QPointer<Document> document_;
-    bool savingErrorShown_ = false;
+    NoticeBar *bar_;
+    Notice shownNotice_ = Notice::none;
+    // The user closed the bar of this notice; it comes back when the text
+    // lost its recovery copy since.
+    bool dismissed_ = false;
+    bool copyKeptWhenDismissed_ = false;
+    QString lastRecoverySentence_;
     QPointer<QMessageBox> alert_;
 };

@@ -1,6 +1,7 @@
 #include "editor/TextEditorViewController.h"
 
 #include "access/BookmarkManager.h"
+#include "documents/UnsavedTextGuard.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorIcons.h"
 #include "editor/EditorPaths.h"
@@ -38,6 +39,7 @@
 #include "textview/TextView.h"
 #include "util/Log.h"
 #include "util/Strings.h"
+#include "widgets/NoticeBar.h"
 #include "widgets/UiHelpers.h"
 
 #include <QAbstractButton>
@@ -194,6 +196,9 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(titleBar_);
+    // A failed save or a deleted file is told here, under the title, while
+    // the text keeps the keyboard.
+    layout->addWidget(unsavedTextGuard()->noticeBar());
     layout->addWidget(textArea_, 1);
     layout->addWidget(bottomBars_);
 
@@ -595,7 +600,7 @@ void TextEditorViewController::dismissEditor(std::function<void()> completion)
         completion();
 }
 
-void TextEditorViewController::documentStateDidChange(Document::State state, Document::State before)
+void TextEditorViewController::documentStateDidChange(Document::State state, Document::State)
 {
     if (state == Document::normal) {
         editingDisabledTimer_.invalidate();
@@ -610,12 +615,8 @@ void TextEditorViewController::documentStateDidChange(Document::State state, Doc
         resignTextView();
         resignTitleField();
     }
-    // The alert itself is the guard's ("Document error!", with the offer
-    // to save elsewhere).
-    if ((state & Document::savingError) && !(before & Document::savingError)) {
-        resignTextView();
-        resignTitleField();
-    }
+    // A failed save is told in the guard's bar, with the offer to save
+    // elsewhere; the writer goes on typing meanwhile.
     applyEditability();
 }
 
@@ -975,10 +976,11 @@ void TextEditorViewController::createNewFile(QObject *)
 {
     if (!document() || document()->fileURL().isEmpty() || isSearchBarActive())
         return;
-    const QUrl neighbour = document()->fileURL();
     QPointer<TextEditorViewController> self(this);
-    closeDocumentWithCompletionHandler([self, neighbour](bool success) {
-        if (success && self && self->rootViewController())
+    // Like Quit: text that cannot be saved where it belongs is not taken
+    // off the screen without asking.
+    closeDocumentAskingFirst([self](const QUrl &neighbour) {
+        if (self && self->rootViewController() && !neighbour.isEmpty())
             self->rootViewController()->createNewDocumentNextToNeighbourURL(neighbour);
     });
 }

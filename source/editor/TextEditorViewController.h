@@ -132,6 +132,10 @@ public:
     {
         lifeCycle_->closeDocumentWithCompletionHandler(std::move(completion));
     }
+    void closeDocumentAskingFirst(std::function<void(const QUrl &closedURL)> completion)
+    {
+        lifeCycle_->closeDocumentAskingFirst(std::move(completion));
+    }
     void dismissEditorWithCompletionHandler(std::function<void()> completion = {})
     {
         lifeCycle_->dismissEditorWithCompletionHandler(std::move(completion));

@@ -1,6 +1,7 @@
 #include "export/PrintControllerView.h"
 
 #include "export/PageSetupView.h"
+#include "platform/FileSystem.h"
 #include "widgets/UiHelpers.h"
 
 #include <QBuffer>
@@ -12,7 +13,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 bool PdfPrinting::print(const QByteArray &pdf, QPrinter &printer, QString *error)
@@ -23,10 +23,10 @@ bool PdfPrinting::print(const QByteArray &pdf, QPrinter &printer, QString *error
         return false;
     };
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-        // A PDF file takes the pages as they are, text and all.
-        QSaveFile file(printer.outputFileName());
-        if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit())
-            return fail(file.errorString());
+        // A PDF file takes the pages as they are, text and all; a full disk
+        // fails the print rather than leave a cut-off file.
+        if (OptionalError written = FileSystem::writeAtomically(printer.outputFileName(), pdf, true))
+            return fail(written->localizedDescription);
         return true;
     }
 

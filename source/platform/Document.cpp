@@ -71,6 +71,8 @@ bool keptBeforeWritingInPlace(const QString &path, FileVersion::Origin origin)
 
 struct Document::WriteOutcome {
     OptionalError error;
+    // Why the text of a failed write is not in its recovery copy either.
+    OptionalError recoveryError;
     std::optional<FileSystem::FileIdentity> identity;
     QByteArray digest;
 };
@@ -290,6 +292,7 @@ void Document::performRead(const QUrl &url, bool reverting, Completion completio
                 // A copy of unsaved text that the file's text replaced goes.
                 if (self->recoveryCopyPath_)
                     self->scheduleRecoveryCopy();
+                self->forgetRecoveryCopy();
                 // What was read is what the next save overwrites.
                 self->previousContentsKept_ = false;
                 self->previousContentsChangedOutside_ = reverting;
@@ -324,6 +327,8 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
     currentSaveOperation_.reset();
     if (!bytes) {
         lastError_ = error;
+        // Text that cannot be written cannot be kept either.
+        recoveryCopyFailed(error);
         changeState(savingError, true);
         QMetaObject::invokeMethod(
             this, [completion] { completion(false); }, Qt::QueuedConnection);
@@ -368,7 +373,8 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
                 outcome.error = FileSystem::writeInPlace(path, bytes);
             if (outcome.error) {
                 // Until it is saved somewhere, the text is kept here.
-                RecoveryStore::keep(documentPath, bytes, RecoveryStore::Kind::unsavable, recoveryTicket);
+                outcome.recoveryError =
+                    RecoveryStore::keep(documentPath, bytes, RecoveryStore::Kind::unsavable, recoveryTicket);
                 return outcome;
             }
             outcome.identity = FileSystem::identityOf(path);
@@ -386,6 +392,8 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             if (outcome.error) {
                 if (RecoveryStore::keepsCopies())
                     self->recoveryCopyPath_ = documentPath;
+                self->beginRecoveryCopy(recoveryTicket);
+                self->finishRecoveryCopy(recoveryTicket, outcome.recoveryError);
                 self->lastError_ = outcome.error;
                 self->changeState(savingError, true);
                 completion(false);
@@ -398,6 +406,8 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             if (self->recoveryCopyPath_ && *self->recoveryCopyPath_ != documentPath)
                 discardRecoveryCopy(*self->recoveryCopyPath_, recoveryTicket);
             self->recoveryCopyPath_ = self->hasUnsavedChanges() ? std::optional<QString>(documentPath) : std::nullopt;
+            if (!self->hasUnsavedChanges())
+                self->forgetRecoveryCopy();
             const bool moved = url != self->fileURL_;
             self->fileURL_ = url;
             self->knownFile_ = outcome.identity;
@@ -420,11 +430,13 @@ bool Document::needsSavingElsewhere() const
 
 void Document::keepRecoveryCopy()
 {
-    if (!RecoveryStore::keepsCopies())
-        return;
     Error error;
-    if (const std::optional<QByteArray> bytes = contentsForType(fileType(), &error))
+    const std::optional<QByteArray> bytes =
+        RecoveryStore::keepsCopies() ? contentsForType(fileType(), &error) : std::optional<QByteArray>(QByteArray());
+    if (bytes)
         keepRecoveryCopy(*bytes);
+    else
+        recoveryCopyFailed(error);
 }
 
 void Document::keepRecoveryCopy(const QByteArray &bytes)
@@ -461,12 +473,74 @@ void Document::writeRecoveryCopy()
     // Undone back to the file's text: nothing to keep.
     if (const std::optional<QString> previous = std::exchange(recoveryCopyPath_, std::nullopt))
         discardRecoveryCopy(*previous, RecoveryStore::nextTicket());
+    forgetRecoveryCopy();
 }
 
-void Document::keepRecoveryContents(RecoveryStore::Kind kind, ContentsProducer contents, bool oneAtATime)
+void Document::keepTextForRecovery(std::function<void(OptionalError)> completion)
 {
-    if (!RecoveryStore::keepsCopies() || !contents)
+    keepRecoveryContents(RecoveryStore::Kind::unsavable, recoveryContents(), false, std::move(completion));
+}
+
+Document::RecoveryCopy Document::recoveryCopy() const
+{
+    if (!recoveryCopyWanted_)
+        return RecoveryCopy::none;
+    if (recoveryFinished_ < recoveryRequested_)
+        return RecoveryCopy::writing;
+    return recoveryCopyError_ ? RecoveryCopy::failed : RecoveryCopy::kept;
+}
+
+void Document::beginRecoveryCopy(quint64 ticket)
+{
+    const RecoveryCopy before = recoveryCopy();
+    recoveryRequested_ = std::max(recoveryRequested_, ticket);
+    recoveryCopyWanted_ = true;
+    if (recoveryCopy() != before)
+        emit recoveryCopyChanged();
+}
+
+void Document::finishRecoveryCopy(quint64 ticket, const OptionalError &error)
+{
+    // A newer copy's outcome came first: this one's text is older.
+    if (ticket < recoveryFinished_ || !recoveryCopyWanted_)
         return;
+    const RecoveryCopy before = recoveryCopy();
+    const OptionalError errorBefore = recoveryCopyError_;
+    recoveryFinished_ = ticket;
+    recoveryCopyError_ = error;
+    if (recoveryCopy() != before || recoveryCopyError_ != errorBefore)
+        emit recoveryCopyChanged();
+}
+
+void Document::recoveryCopyFailed(const Error &error)
+{
+    const quint64 ticket = RecoveryStore::nextTicket();
+    beginRecoveryCopy(ticket);
+    finishRecoveryCopy(ticket, error);
+}
+
+void Document::forgetRecoveryCopy()
+{
+    if (!recoveryCopyWanted_)
+        return;
+    recoveryCopyWanted_ = false;
+    recoveryFinished_ = recoveryRequested_;
+    recoveryCopyError_.reset();
+    emit recoveryCopyChanged();
+}
+
+void Document::keepRecoveryContents(RecoveryStore::Kind kind, ContentsProducer contents, bool oneAtATime,
+                                    std::function<void(OptionalError)> completion)
+{
+    const quint64 ticket = RecoveryStore::nextTicket();
+    beginRecoveryCopy(ticket);
+    if (OptionalError unavailable = RecoveryStore::unavailable()) {
+        finishRecoveryCopy(ticket, unavailable);
+        if (completion)
+            QMetaObject::invokeMethod(
+                this, [completion, unavailable] { completion(unavailable); }, Qt::QueuedConnection);
+        return;
+    }
     const QString path = fileURL_.toLocalFile();
     // A copy kept under an earlier name (the file moved) goes.
     std::optional<QString> previous = std::exchange(recoveryCopyPath_, path);
@@ -476,21 +550,29 @@ void Document::keepRecoveryContents(RecoveryStore::Kind kind, ContentsProducer c
         recoveryWriteRunning_ = true;
     QPointer<Document> self(this);
     runInBackground(
-        [path, previous, kind, contents = std::move(contents), ticket = RecoveryStore::nextTicket()]() mutable {
+        [path, previous, kind, contents = std::move(contents), ticket]() mutable -> OptionalError {
             if (previous)
                 RecoveryStore::discard(*previous, ticket);
             // The text becomes bytes here, off the GUI thread, and is let go
             // before the write: meanwhile a keystroke copies nothing.
-            const std::optional<QByteArray> bytes = contents();
+            const std::optional<QByteArray> bytes = contents ? contents() : std::nullopt;
             contents = {};
-            return bytes ? RecoveryStore::keep(path, *bytes, kind, ticket) : OptionalError();
+            if (!bytes)
+                return Error::posix(EILSEQ,
+                                    QCoreApplication::translate("Document", "The text cannot be written as a file."));
+            return RecoveryStore::keep(path, *bytes, kind, ticket);
         },
-        [self, oneAtATime](OptionalError) {
-            if (!self || !oneAtATime)
-                return;
-            self->recoveryWriteRunning_ = false;
-            if (std::exchange(self->recoveryWriteAgain_, false))
-                self->writeRecoveryCopy();
+        [self, oneAtATime, ticket, completion](OptionalError error) {
+            if (self) {
+                self->finishRecoveryCopy(ticket, error);
+                if (oneAtATime) {
+                    self->recoveryWriteRunning_ = false;
+                    if (std::exchange(self->recoveryWriteAgain_, false))
+                        self->writeRecoveryCopy();
+                }
+            }
+            if (completion)
+                completion(error);
         });
 }
 

@@ -48,7 +48,9 @@ class QFileSystemWatcher;
 // file) is kept in the recovery store (RecoveryStore) until it is saved
 // somewhere. So are unsaved changes, a moment after each change (at most
 // recoveryCopyMilliseconds later), until the next save: a process that is
-// killed loses no typing.
+// killed loses no typing. Whether the copy reached the disk is known
+// (recoveryCopy): a full disk or a folder that refuses writes keeps no copy,
+// and nothing may claim one then.
 //
 // Subclasses turn file contents into their model (loadFromContents) and
 // their model into bytes (contentsForType).
@@ -144,10 +146,23 @@ public:
     // document now would leave the text only in the recovery store.
     bool needsSavingElsewhere() const;
 
+    // The recovery copy of the text the document must not lose (unsaved
+    // changes, text that cannot be saved where it belongs): none asked for
+    // (or the text was saved since), one being written, kept (written and
+    // synced to the disk), or failed (recoveryCopyError tells why).
+    enum class RecoveryCopy { none, writing, kept, failed };
+    RecoveryCopy recoveryCopy() const;
+    OptionalError recoveryCopyError() const { return recoveryCopyError_; }
+    // Keeps the text as it is now in its recovery copy, as text that must be
+    // saved elsewhere; the completion gets the outcome on the GUI thread.
+    void keepTextForRecovery(std::function<void(OptionalError)> completion);
+
 signals:
     void documentStateChanged();
     // The file was deleted by another program, or is back.
     void fileDeletedChanged(bool deleted);
+    // recoveryCopy() changed.
+    void recoveryCopyChanged();
 
 protected:
     // The function that reads a file into contents on a pool thread. The
@@ -197,7 +212,16 @@ private:
     // The unsaved changes into the recovery copy: soon, and now.
     void scheduleRecoveryCopy();
     void writeRecoveryCopy();
-    void keepRecoveryContents(RecoveryStore::Kind kind, ContentsProducer contents, bool oneAtATime);
+    void keepRecoveryContents(RecoveryStore::Kind kind, ContentsProducer contents, bool oneAtATime,
+                              std::function<void(OptionalError)> completion = {});
+    // The outcome of the recovery copy asked for with the store's ticket; an
+    // older copy's outcome does not replace a newer one's.
+    void beginRecoveryCopy(quint64 ticket);
+    void finishRecoveryCopy(quint64 ticket, const OptionalError &error);
+    // No copy of the text can be made (it cannot be written as bytes).
+    void recoveryCopyFailed(const Error &error);
+    // The text was saved, or is the file's again: no copy is needed.
+    void forgetRecoveryCopy();
     void setFileDeleted(bool deleted);
     void startFollowingFile();
     void stopFollowingFile();
@@ -240,6 +264,12 @@ private:
     bool recoveryWriteAgain_ = false;
     // Where the last recovery copy of this document was asked to go.
     std::optional<QString> recoveryCopyPath_;
+    // The tickets of the newest copy asked for and of the newest whose
+    // outcome came, and that outcome.
+    quint64 recoveryRequested_ = 0;
+    quint64 recoveryFinished_ = 0;
+    bool recoveryCopyWanted_ = false;
+    OptionalError recoveryCopyError_;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(Document::State)

@@ -1,6 +1,7 @@
 #include "platform/RecoveryStore.h"
 
 #include "platform/AppDataFolder.h"
+#include "platform/AppDataProblems.h"
 #include "platform/FileSystem.h"
 
 #include <QCoreApplication>
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -74,16 +76,40 @@ bool takeTurn(const QString &base, quint64 ticket)
     return true;
 }
 
+// The store's files are named by hashes, which tell the user nothing: a
+// failed write names the folder, and keeps the system's reason.
+OptionalError copyError(OptionalError error, const QString &folder)
+{
+    if (!error)
+        return error;
+    const QString &description = error->localizedDescription;
+    const qsizetype quoted = description.indexOf(QStringLiteral("” "));
+    const qsizetype reason = quoted < 0 ? -1 : description.indexOf(QStringLiteral(": "), quoted);
+    if (reason >= 0)
+        error->localizedDescription =
+            QCoreApplication::translate("RecoveryStore", "No copy can be written in the folder “%1”: %2")
+                .arg(folder, description.mid(reason + 2));
+    return error;
+}
+
+Error folderError(const QString &folder, int systemError)
+{
+    return Error::posix(systemError,
+                        QCoreApplication::translate("RecoveryStore", "The folder “%1” can’t be made: %2.")
+                            .arg(folder, QString::fromLocal8Bit(std::strerror(systemError))));
+}
+
 // The folder, made private to the user whatever the process's file-creation
 // mask.
 OptionalError prepareFolder(const QString &folder)
 {
     const QString parent = QFileInfo(folder).absolutePath();
+    errno = 0;
     if (!QDir().mkpath(parent))
-        return Error::posix(EACCES, QCoreApplication::translate("RecoveryStore", "The recovery folder can’t be made."));
+        return folderError(parent, errno ? errno : EACCES);
     const QByteArray name = QFile::encodeName(folder);
     if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
-        return Error::posix(errno, QCoreApplication::translate("RecoveryStore", "The recovery folder can’t be made."));
+        return folderError(folder, errno);
     ::chmod(name.constData(), S_IRWXU);
     return std::nullopt;
 }
@@ -191,11 +217,21 @@ void setKeepsCopies(bool keeps) { keepsCopiesFlag.store(keeps); }
 
 quint64 nextTicket() { return ++lastTicket; }
 
+OptionalError unavailable()
+{
+    if (!keepsCopies())
+        return Error::posix(ENOTSUP,
+                            QCoreApplication::translate("RecoveryStore", "This program keeps no recovery copies."));
+    if (!storeFolder())
+        return Error::posix(ENOENT, QCoreApplication::translate("RecoveryStore", "There is no folder for app data."));
+    return std::nullopt;
+}
+
 OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind kind, quint64 ticket)
 {
-    const std::optional<QString> folder = storeFolder();
-    if (!keepsCopies() || !folder)
-        return std::nullopt;
+    if (OptionalError error = unavailable())
+        return error;
+    const QString folder = *storeFolder();
     if (ticket == 0)
         ticket = nextTicket();
     QMutexLocker lock(&storeMutex());
@@ -203,14 +239,15 @@ OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind ki
     // A later text is kept already, or the document was saved since.
     if (!takeTurn(base, ticket))
         return std::nullopt;
-    if (OptionalError error = prepareFolder(*folder))
-        return error;
-    const QString stem = *folder + QLatin1Char('/') + base;
+    if (OptionalError error = prepareFolder(folder))
+        return AppDataProblems::reported(error);
+    const QString stem = folder + QLatin1Char('/') + base;
     // The record first: a copy is listed only once its text is there too.
-    if (OptionalError error = FileSystem::writePrivately(
-            stem + QLatin1String(recordSuffix), recordOf(documentPath, QDateTime::currentMSecsSinceEpoch(), kind)))
-        return error;
-    return FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
+    OptionalError error = FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
+                                                     recordOf(documentPath, QDateTime::currentMSecsSinceEpoch(), kind));
+    if (!error)
+        error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
+    return AppDataProblems::reported(copyError(error, folder));
 }
 
 void discard(const QString &documentPath, quint64 ticket)
@@ -258,7 +295,8 @@ bool beginSession()
     QMutexLocker lock(&storeMutex());
     const QString marker = QDir(*folder).filePath(QLatin1String(sessionMarker));
     const bool unclean = QFileInfo::exists(marker);
-    if (prepareFolder(*folder))
+    // Told at once: no copy of this run could be kept.
+    if (AppDataProblems::reported(prepareFolder(*folder)))
         return unclean;
     // Temporary files of writes cut short, and records whose text never came.
     const QDir store(*folder);
@@ -277,7 +315,8 @@ bool beginSession()
         else
             setAsideLocked(*folder, copy);
     }
-    FileSystem::writePrivately(marker, QByteArray::number(QCoreApplication::applicationPid()));
+    AppDataProblems::reported(
+        FileSystem::writePrivately(marker, QByteArray::number(QCoreApplication::applicationPid())));
     return unclean;
 }
 

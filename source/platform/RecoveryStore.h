@@ -54,8 +54,13 @@ void setKeepsCopies(bool keeps);
 // removes the copy of what was typed after it.
 quint64 nextTicket();
 
-// Keeps the bytes as the document's copy, replacing the one before. A
-// ticket of 0 takes the next one.
+// Why no copy can be kept at all (the store is off, or there is no data
+// folder); none when copies can be kept.
+OptionalError unavailable();
+
+// Keeps the bytes as the document's copy, replacing the one before: written
+// and synced to the disk, or the error tells why not (and is told to the
+// user once per run, AppDataProblems). A ticket of 0 takes the next one.
 OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind kind = Kind::unsavable,
                    quint64 ticket = 0);
 // The text is saved: the document's copy of this run goes.
@@ -66,7 +71,8 @@ void remove(const RecoveredText &copy);
 
 // The app's run, for the app's own launch and quit: begun before the first
 // window (true when the run before did not quit), ended when the app quits
-// with every document saved or kept.
+// with every document saved or kept. A store that cannot be written at the
+// beginning is told to the user (AppDataProblems).
 bool beginSession();
 void endSession();
 

@@ -233,8 +233,8 @@ void SceneManager::writeSessions(const QList<Session> &sessions)
             record.insert(QLatin1String(activityField), activityRecord(*session.activity));
         records << record;
     }
+    // The store writes it at once, off the GUI thread.
     UserDefaults::standard().setObject(QLatin1String(sceneSessionsKey), records);
-    UserDefaults::standard().synchronize();
 }
 
 QMap<QString, UserActivity> SceneManager::savedActivities()

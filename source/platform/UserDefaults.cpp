@@ -1,10 +1,18 @@
 #include "platform/UserDefaults.h"
 
+#include "platform/AppDataProblems.h"
+#include "platform/FileSystem.h"
+#include "platform/IniFile.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -99,15 +107,46 @@ QString defaultStoreFile()
         .filePath(QStringLiteral("Diduduv/Diduduv.ini"));
 }
 
+// Settings are a few kilobytes; a file far larger is no settings file.
+constexpr qint64 maximumFileBytes = 16 * 1024 * 1024;
+
+// Changes made together (a launch writes a dozen) reach the file in one
+// write.
+constexpr std::chrono::milliseconds writeDelay(50);
+
 } // namespace
 
 UserDefaults::UserDefaults(const QString &iniFilePath, QObject *parent)
     : QObject(parent),
-      settings_(std::make_unique<QSettings>(iniFilePath, QSettings::IniFormat))
+      path_(iniFilePath.isEmpty() ? QString() : QFileInfo(iniFilePath).absoluteFilePath())
 {
+    if (path_.isEmpty())
+        return;
+    std::variant<QByteArray, Error> text = FileSystem::readFile(path_, maximumFileBytes + 1);
+    if (const QByteArray *bytes = std::get_if<QByteArray>(&text)) {
+        if (bytes->size() <= maximumFileBytes)
+            values_ = IniFile::parse(*bytes);
+        else
+            readError_ = Error::fromSystem(std::make_error_code(std::errc::file_too_large), Error::Access::reading,
+                                           QFileInfo(path_).fileName());
+    } else if (FileSystem::itemExists(path_)) {
+        // Written over with what this store holds, the user's settings
+        // would be gone.
+        readError_ = std::get<Error>(text);
+    }
 }
 
-UserDefaults::~UserDefaults() { settings_->sync(); }
+UserDefaults::~UserDefaults()
+{
+    {
+        QMutexLocker locker(&mutex_);
+        stopping_ = true;
+        changed_.wakeAll();
+    }
+    if (writer_.joinable())
+        writer_.join();
+    writeChanges();
+}
 
 UserDefaults &UserDefaults::standard()
 {
@@ -121,19 +160,18 @@ UserDefaults &UserDefaults::standard()
 void UserDefaults::setStandardStoreFile(const QString &iniFilePath)
 {
     QMutexLocker locker(&standardStoreMutex());
+    // The store before writes its changes first, so that a store of the
+    // same file reads them.
+    standardStore().reset();
     standardStore() = std::make_unique<UserDefaults>(iniFilePath);
 }
 
-QString UserDefaults::fileName() const
-{
-    QMutexLocker locker(&mutex_);
-    return settings_->fileName();
-}
+QString UserDefaults::fileName() const { return path_; }
 
 QVariant UserDefaults::read(const QString &key) const
 {
     QMutexLocker locker(&mutex_);
-    return settings_->value(key);
+    return values_.value(key);
 }
 
 void UserDefaults::write(const QString &key, const QVariant &value)
@@ -141,9 +179,13 @@ void UserDefaults::write(const QString &key, const QVariant &value)
     {
         QMutexLocker locker(&mutex_);
         if (value.isValid())
-            settings_->setValue(key, value);
+            values_.insert(key, value);
         else
-            settings_->remove(key);
+            values_.remove(key);
+        ++changes_;
+        if (!path_.isEmpty() && !writer_.joinable())
+            writer_ = std::thread([this] { writeChangesWhenMade(); });
+        changed_.wakeAll();
     }
     emit didChange();
 }
@@ -232,8 +274,62 @@ void UserDefaults::setUrl(const QString &key, const QUrl &value) { write(key, va
 void UserDefaults::setObject(const QString &key, const QVariant &value) { write(key, value); }
 void UserDefaults::removeObjectForKey(const QString &key) { write(key, QVariant()); }
 
-void UserDefaults::synchronize()
+void UserDefaults::synchronize() { writeChanges(); }
+
+OptionalError UserDefaults::lastWriteError() const
 {
     QMutexLocker locker(&mutex_);
-    settings_->sync();
+    return writeError_;
+}
+
+void UserDefaults::writeChangesWhenMade()
+{
+    QMutexLocker locker(&mutex_);
+    while (!stopping_) {
+        if (changes_ == attemptedChanges_) {
+            changed_.wait(&mutex_);
+            continue;
+        }
+        // A moment for the changes made with this one.
+        const QDeadlineTimer moment(writeDelay);
+        while (!stopping_ && !moment.hasExpired())
+            changed_.wait(&mutex_, moment);
+        // Written meanwhile by synchronize: nothing new to try.
+        if (stopping_ || changes_ == attemptedChanges_)
+            continue;
+        locker.unlock();
+        writeChanges();
+        locker.relock();
+    }
+}
+
+void UserDefaults::writeChanges()
+{
+    QMutexLocker writing(&writeMutex_);
+    QByteArray text;
+    quint64 changes = 0;
+    OptionalError error;
+    {
+        QMutexLocker locker(&mutex_);
+        attemptedChanges_ = changes_;
+        if (path_.isEmpty() || changes_ == writtenChanges_)
+            return;
+        changes = changes_;
+        error = readError_;
+        if (!error)
+            text = IniFile::serialize(values_);
+    }
+    if (!error && !QDir().mkpath(QFileInfo(path_).absolutePath()))
+        error = Error::fromSystem(std::error_code(errno ? errno : EACCES, std::generic_category()),
+                                  Error::Access::writing, QFileInfo(path_).fileName());
+    if (!error)
+        error = FileSystem::writePrivately(path_, text);
+    {
+        QMutexLocker locker(&mutex_);
+        writeError_ = error;
+        if (!error)
+            writtenChanges_ = std::max(writtenChanges_, changes);
+    }
+    if (error)
+        AppDataProblems::report(*error);
 }

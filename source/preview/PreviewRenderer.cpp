@@ -1,33 +1,21 @@
 #include "preview/PreviewRenderer.h"
 
 #include "platform/BackgroundWork.h"
+#include "platform/FileSystem.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cerrno>
 
 namespace {
 
-// Writes the file whole or not at all.
+// Writes the file whole or not at all, also on a full disk.
 std::optional<Error> writeAtomically(const QString &path, const QString &text)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = text.toUtf8();
-    errno = 0;
-    bool written = file.open(QIODevice::WriteOnly);
-    int failure = errno;
-    if (written) {
-        written = file.write(bytes) == bytes.size() && file.commit();
-        failure = errno;
-    }
-    if (written)
-        return std::nullopt;
-    return Error::fromSystem(std::error_code(failure ? failure : EIO, std::generic_category()), Error::Access::writing,
-                             QFileInfo(path).fileName());
+    return FileSystem::writeAtomically(path, text.toUtf8(), true);
 }
 
 bool isNoPermission(const std::optional<Error> &error)

@@ -4,6 +4,7 @@
 #include "documents/FSFileManager.h"
 #include "documents/NewDocumentFile.h"
 #include "editor/TextEditorViewController.h"
+#include "platform/AppDataProblems.h"
 #include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
 #include "platform/FileSystem.h"
@@ -19,6 +20,7 @@
 #include "util/Log.h"
 #include "util/Urls.h"
 #include "widgets/NavigationDelegatingController.h"
+#include "widgets/NoticeBar.h"
 #include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
@@ -81,6 +83,15 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     connect(this, &DocumentBrowserViewController::presentedViewControllerChanged, this,
             &AppRootViewController::documentOnScreenChanged);
     installVersionsBrowserAction();
+    // Told across the top, over the browser and the editor alike, without
+    // an alert that would take the keyboard.
+    dataProblemBar_ = new NoticeBar(this);
+    dataProblemBar_->setObjectName(QStringLiteral("appDataProblemBar"));
+    addTopBar(dataProblemBar_);
+    connect(&AppDataProblems::shared(), &AppDataProblems::problemFound, this,
+            &AppRootViewController::showAppDataProblem);
+    // Found before this window opened (the launch could not begin its run).
+    showAppDataProblem();
     // The folders the user granted are places of the browser too.
     QPointer<AppRootViewController> self(this);
     runInBackground(
@@ -233,33 +244,50 @@ void AppRootViewController::documentBrowserFailedToImportDocument(const QUrl &ur
 void AppRootViewController::createNewDocument()
 {
     QPointer<AppRootViewController> self(this);
-    makeNewDocumentFile(newDocumentFileName(), QByteArray(), [self](NewDocumentFile file) {
+    QPointer<TextEditorViewController> editor = textEditorViewController_;
+    if (editor && editor->document()) {
+        // The new document takes the place of the one on screen, which goes
+        // first, as on Quit: text that cannot be saved where it belongs is
+        // not taken off the screen without asking.
+        editor->closeDocumentAskingFirst([self, editor](const QUrl &) {
+            if (self)
+                self->revealNewDocument(editor);
+        });
+        return;
+    }
+    revealNewDocument(nullptr);
+}
+
+void AppRootViewController::revealNewDocument(QPointer<TextEditorViewController> editor)
+{
+    QPointer<AppRootViewController> self(this);
+    makeNewDocumentFile(newDocumentFileName(), QByteArray(), [self, editor](NewDocumentFile file) {
         if (!self) {
             removeNewDocumentFolder(file.folder);
             return;
         }
-        self->revealDocumentAtURL(file.url, true, [self, file](std::optional<QUrl> revealed, OptionalError error) {
-            // A file left where it was (no documents folder) is the document.
-            if (!revealed || *revealed != file.url)
-                removeNewDocumentFolder(file.folder);
-            if (!self)
-                return;
-            if (error) {
-                self->showAlert("Error creating a new document!", "AlertView title", error->localizedDescription);
-                return;
-            }
-            if (!revealed)
-                return;
-            QPointer<TextEditorViewController> editor = self->textEditorViewController_;
-            if (editor && editor->document()) {
-                editor->closeDocumentWithCompletionHandler([editor, url = *revealed](bool) {
-                    if (editor)
-                        editor->openFileAtURL(url);
-                });
-                return;
-            }
-            self->presentDocument(*revealed, false, 0);
-        });
+        self->revealDocumentAtURL(
+            file.url, true, [self, file, editor](std::optional<QUrl> revealed, OptionalError error) {
+                // A file left where it was (no documents folder) is the document.
+                if (!revealed || *revealed != file.url)
+                    removeNewDocumentFolder(file.folder);
+                if (!self)
+                    return;
+                if (error) {
+                    self->showAlert("Error creating a new document!", "AlertView title", error->localizedDescription);
+                    return;
+                }
+                if (!revealed)
+                    return;
+                // In the editor still on screen, in place of its document.
+                QWidget *presented = self->presentedViewController();
+                if (editor && !editor->document() && presented
+                    && (presented == editor || presented->isAncestorOf(editor))) {
+                    editor->openFileAtURL(*revealed);
+                    return;
+                }
+                self->presentDocument(*revealed, false, 0);
+            });
     });
 }
 
@@ -396,6 +424,36 @@ void AppRootViewController::presentVersionsBrowser(const QList<QUrl> &urls)
     browser->open();
 }
 
+QStringList AppRootViewController::recoveredTextNames(const QList<RecoveryStore::RecoveredText> &copies)
+{
+    const auto count = [&copies](auto matches) { return std::count_if(copies.begin(), copies.end(), matches); };
+    QStringList names;
+    for (const RecoveryStore::RecoveredText &copy : copies) {
+        const QFileInfo document(copy.documentPath);
+        QString name = QStringLiteral("“%1”").arg(document.fileName());
+        const auto samePath = [&](const RecoveryStore::RecoveredText &other) {
+            return QDir::cleanPath(other.documentPath) == QDir::cleanPath(copy.documentPath);
+        };
+        const auto sameName = [&](const RecoveryStore::RecoveredText &other) {
+            return QFileInfo(other.documentPath).fileName() == document.fileName();
+        };
+        // Copies of one name are told apart by their folder, copies of one
+        // file by the time they were kept.
+        if (count(sameName) > count(samePath)) {
+            QString folder = document.absolutePath();
+            const QString home = QDir::homePath();
+            if (folder == home || folder.startsWith(home + QLatin1Char('/')))
+                folder = QLatin1Char('~') + folder.mid(home.size());
+            name = tr("%1 in %2").arg(name, folder);
+        }
+        if (count(samePath) > 1)
+            name = tr("%1 (kept %2)").arg(name, copy.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        // Never offered as the newer text when the file changed after it.
+        names << (copy.olderThanFile ? tr("%1 (older than the file)").arg(name) : name);
+    }
+    return names;
+}
+
 void AppRootViewController::offerRecoveredText()
 {
     QPointer<AppRootViewController> self(this);
@@ -404,12 +462,7 @@ void AppRootViewController::offerRecoveredText()
         [self](QList<RecoveryStore::RecoveredText> copies) {
             if (!self || copies.isEmpty())
                 return;
-            QStringList names;
-            for (const RecoveryStore::RecoveredText &copy : copies) {
-                const QString name = QStringLiteral("“%1”").arg(QFileInfo(copy.documentPath).fileName());
-                // Never offered as the newer text when the file changed after it.
-                names << (copy.olderThanFile ? tr("%1 (older than the file)").arg(name) : name);
-            }
+            const QStringList names = recoveredTextNames(copies);
             QMessageBox *alert =
                 Alerts::alertViewWithTitle(tr("Recovered Text"),
                                            tr("Text that was not saved was kept: %1. Open it as new documents?")
@@ -456,6 +509,19 @@ void AppRootViewController::offerRecoveredText()
             alert->setAttribute(Qt::WA_DeleteOnClose);
             alert->open();
         });
+}
+
+void AppRootViewController::showAppDataProblem()
+{
+    const std::optional<Error> problem = AppDataProblems::shared().takeFirstProblem();
+    if (!problem)
+        return;
+    dataProblemBar_->setNotice(
+        tr("Versions and recovery copies cannot be kept"),
+        problem->localizedDescription + QLatin1Char(' ')
+            + tr("Until this is mended, typing since the last save is lost if the app ends unexpectedly, and no "
+                 "earlier versions of documents are kept."));
+    dataProblemBar_->show();
 }
 
 void AppRootViewController::viewDidAppear() { requestReviewIfNeeded(); }

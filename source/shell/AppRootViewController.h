@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/TextEditorPresenter.h"
+#include "platform/RecoveryStore.h"
 #include "shell/DocumentBrowser.h"
 #include "widgets/FilePreviewController.h"
 
@@ -11,6 +12,7 @@
 #include <functional>
 #include <optional>
 
+class NoticeBar;
 class TextDocument;
 class TextEditorViewController;
 
@@ -64,6 +66,10 @@ public:
     // differs from the file); accepted, each text becomes a new document
     // next to the others ("Name (Recovered).md") and the first one opens.
     void offerRecoveredText();
+    // How the offer names each copy: its file's name, with the folder when
+    // another copy has the same name, and the time it was kept when another
+    // copy is of the same file.
+    static QStringList recoveredTextNames(const QList<RecoveryStore::RecoveredText> &copies);
     // Stores the theme the user chose for the desktop's appearance and,
     // when that changed the theme, posts "ThemeDidChange".
     static void switchThemeIfNeeded();
@@ -93,11 +99,17 @@ protected:
 
 private:
     enum class AlertStyle { controllers, helpers };
+    // Creates an empty document and shows it: in the editor given, when it
+    // is still on screen without a document, else in a new one.
+    void revealNewDocument(QPointer<TextEditorViewController> editor);
+    // Tells, once per run, that the app's own files cannot be written.
+    void showAppDataProblem();
     void showAlert(const char *title, const char *comment, const std::optional<QString> &message,
                    AlertStyle style = AlertStyle::controllers);
 
     QPointer<TextEditorViewController> textEditorViewController_;
     QUrl previewItem_;
     QPointer<QWidget> sceneWindow_;
+    NoticeBar *dataProblemBar_;
     std::optional<int> appliedBrowserStyle_;
 };

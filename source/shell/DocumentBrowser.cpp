@@ -187,8 +187,12 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     : QWidget(parent),
       iconProvider_(std::make_unique<DocumentIconProvider>())
 {
-    stack_ = new QStackedLayout(this);
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(0, 0, 0, 0);
+    layout_->setSpacing(0);
+    stack_ = new QStackedLayout;
     stack_->setContentsMargins(0, 0, 0, 0);
+    layout_->addLayout(stack_, 1);
     browserPage_ = new QWidget(this);
     stack_->addWidget(browserPage_);
 
@@ -807,6 +811,8 @@ void DocumentBrowserViewController::dismissViewController(std::function<void()> 
             completion();
     });
 }
+
+void DocumentBrowserViewController::addTopBar(QWidget *bar) { layout_->insertWidget(0, bar); }
 
 void DocumentBrowserViewController::showEvent(QShowEvent *event)
 {

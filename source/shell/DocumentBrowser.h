@@ -22,6 +22,7 @@ class QFileSystemModel;
 class QLabel;
 class QListView;
 class QStackedLayout;
+class QVBoxLayout;
 class QToolButton;
 class QModelIndex;
 
@@ -153,6 +154,9 @@ public:
     void presentViewController(QWidget *controller, std::function<void()> completion = {});
     // Removes the presented screen (deleted later) and shows the browser.
     void dismissViewController(std::function<void()> completion = {});
+    // Lays the bar out across the top, over the browser and any screen
+    // presented over it.
+    void addTopBar(QWidget *bar);
 
     // The list of the folder shown, for tests.
     QListView *listView() const { return listView_; }
@@ -200,6 +204,7 @@ private:
     QString pendingSelection_;
 
     std::unique_ptr<QAbstractFileIconProvider> iconProvider_;
+    QVBoxLayout *layout_;
     QStackedLayout *stack_;
     QWidget *browserPage_;
     QPointer<QWidget> presented_;

@@ -18,7 +18,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThread>
@@ -446,12 +445,12 @@ OptionalError ImageManager::cacheImage(const QImage &image, const QUrl &imageURL
     buffer.open(QIODevice::WriteOnly);
     if (image.isNull() || !image.save(&buffer, "PNG"))
         return notAnImageError(nameOf(imageURL));
-    // Two loads of one address may write at once: each file is whole.
-    QSaveFile file(cacheURL(imageURL, folderName).toLocalFile());
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit()) {
+    // Two loads of one address may write at once: each file is whole, and
+    // a full disk leaves no cut-off picture behind.
+    if (OptionalError error = FileSystem::writeAtomically(cacheURL(imageURL, folderName).toLocalFile(), png, true)) {
         DIDUDUV_LOG(QStringLiteral("Unable to cache file ") + nameOf(imageURL) + QStringLiteral("! ")
-                    + file.errorString());
-        return Error{QString::fromLatin1(ErrorDomain::cocoa), FileErrorCode::writeUnknown, file.errorString()};
+                    + error->localizedDescription);
+        return error;
     }
     return std::nullopt;
 }

@@ -210,13 +210,16 @@ SmallFileSystem::~SmallFileSystem()
     ::umount2(QFile::encodeName(path_).constData(), MNT_DETACH);
 }
 
-void SmallFileSystem::fill() const
+void SmallFileSystem::fill(qint64 bytesLeft) const
 {
     QFile file(QDir(path_).filePath(QStringLiteral(".fill")));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered));
     const QByteArray zeros(64 * 1024, '\0');
     while (file.write(zeros) > 0) {
     }
+    // A page freed for each page of bytes cut off the end.
+    if (bytesLeft > 0)
+        QVERIFY(file.resize(std::max<qint64>(file.size() - bytesLeft, 0)));
 }
 
 void SmallFileSystem::free() const { QVERIFY(QFile::remove(QDir(path_).filePath(QStringLiteral(".fill")))); }

@@ -119,9 +119,9 @@ public:
     bool isMounted() const { return mounted_; }
     QString refusal() const { return refusal_; }
     QString path() const { return path_; }
-    // Takes every byte left, as `dd if=/dev/zero of=FILE` does; free() gives
-    // them back.
-    void fill() const;
+    // Takes every byte left, as `dd if=/dev/zero of=FILE` does, or all but
+    // the bytes asked for (whole pages); free() gives them back.
+    void fill(qint64 bytesLeft = 0) const;
     void free() const;
 
 private:

@@ -551,6 +551,8 @@ void TextDocumentTest::failedSaveKeepsARecoveryCopy()
     QTRY_COMPARE(RecoveryStore::list().size(), 1);
     const RecoveryStore::RecoveredText copy = RecoveryStore::list().first();
     QCOMPARE(fileContents(copy.contentsPath), QByteArray("typed while the folder was read-only"));
+    // The copy is known to be on the disk when the failed save reports.
+    QCOMPARE(document.recoveryCopy(), Document::RecoveryCopy::kept);
     // Private to the user: rwx------ and rw------- in Qt's user bits.
     QCOMPARE(int(QFile::permissions(QFileInfo(copy.contentsPath).absolutePath()) & 0x0777), 0x0700);
     QCOMPARE(int(QFile::permissions(copy.contentsPath) & 0x0777), 0x0600);
@@ -561,6 +563,9 @@ void TextDocumentTest::failedSaveKeepsARecoveryCopy()
         fixture.delegate.textToSave = QStringLiteral("typed later, on a full disk");
         QVERIFY(!save(document));
         QCOMPARE(fileContents(copy.contentsPath), QByteArray("typed while the folder was read-only"));
+        // And the document knows the latest text has no copy.
+        QCOMPARE(document.recoveryCopy(), Document::RecoveryCopy::failed);
+        QCOMPARE(document.recoveryCopyError()->code, 640);
     }
 
     // Writable again: the next save succeeds and the copy goes.
@@ -569,6 +574,7 @@ void TextDocumentTest::failedSaveKeepsARecoveryCopy()
     QVERIFY(!(document.documentState() & Document::savingError));
     QCOMPARE(fileContents(fixture.path), QByteArray("typed later, on a full disk"));
     QVERIFY(RecoveryStore::list().isEmpty());
+    QCOMPARE(document.recoveryCopy(), Document::RecoveryCopy::none);
 }
 
 void TextDocumentTest::failedWriteKeepsTheFile_data()

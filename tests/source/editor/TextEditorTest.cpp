@@ -6,6 +6,7 @@
 #include "EditorFixture.h"
 
 #include "access/BookmarkManager.h"
+#include "documents/UnsavedTextGuard.h"
 #include "editor/EditorTextView.h"
 #include "editor/NotificationPopup.h"
 #include "editor/PlainTextOutput.h"
@@ -22,6 +23,7 @@
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
 #include "widgets/FilePreviewController.h"
+#include "widgets/NoticeBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -300,18 +302,22 @@ void TextEditorTest::documentStates()
     QVERIFY(editor.open("States.md", "text\n"));
     QCOMPARE(editor.titleField()->text(), QStringLiteral("States"));
 
-    // A saving error takes the keyboard away and says so, once.
+    // A saving error says so in the editor's bar, once, and leaves the
+    // keyboard with the text; no copy of a text without UTF-8 is claimed.
     editor.edit();
     QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
     editor.text()->insertPlainText(QString(QChar(0xD800))); // no UTF-8 for a lone surrogate
     editor.clock.advance(3000);
-    QTRY_VERIFY(visibleBox(editor.view.get(), "savingErrorAlert"));
-    QMessageBox *alert = visibleBox(editor.view.get(), "savingErrorAlert");
-    QCOMPARE(alert->text(), QStringLiteral("Document error!"));
-    QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
-    QVERIFY(!editor.view->isTextViewFirstResponder());
-    QCOMPARE(editor.view->findChildren<QMessageBox *>().size(), 1);
-    clickButton(alert, "OK");
+    NoticeBar *bar = editor.view->unsavedTextGuard()->noticeBar();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 20000);
+    QCOMPARE(bar->objectName(), QStringLiteral("savingErrorBar"));
+    QCOMPARE(bar->title(), QStringLiteral("Document error!"));
+    QVERIFY(bar->message().startsWith(QStringLiteral("Document saving failed.")));
+    QVERIFY(bar->message().contains(QStringLiteral("a recovery copy could not be kept: ")));
+    QVERIFY(editor.view->isTextViewFirstResponder());
+    QVERIFY(!visibleBox(editor.view.get()));
+    QTest::keyClicks(editor.text(), "typed on");
+    QVERIFY(editor.text()->text().endsWith(QStringLiteral("typed on")));
     QCOMPARE(fileContents(editor.path("States.md")), QByteArray("text\n"));
 
     // Closed: the screen shows no document.
@@ -319,6 +325,7 @@ void TextEditorTest::documentStates()
     bool saved = false;
     editor.view->saveDocument([&saved](bool success) { saved = success; });
     QTRY_VERIFY(saved);
+    QVERIFY(!bar->isVisible());
     editor.view->document()->closeWithCompletionHandler();
     QTRY_VERIFY(!editor.view->document());
     QVERIFY(editor.text()->text().isEmpty());
@@ -391,11 +398,16 @@ void TextEditorTest::failedFinalSaveKeepsTheEditor()
     QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
     editor.text()->insertPlainText(QStringLiteral("more") + QChar(0xD800));
     bool dismissed = false;
-    // The user is asked, in one alert, and keeps the editor open.
+    // The user is asked, in one alert, and keeps the editor open: without a
+    // recovery copy (no text without UTF-8 can be kept) closing is not
+    // offered at all.
     editor.view->dismissEditorWithCompletionHandler([&dismissed] { dismissed = true; });
     QTRY_VERIFY(visibleBox(editor.view.get(), "closeUnsavedAlert"));
     QCOMPARE(editor.view->findChildren<QMessageBox *>().size(), 1);
-    clickButton(visibleBox(editor.view.get(), "closeUnsavedAlert"), "Keep Open");
+    QMessageBox *question = visibleBox(editor.view.get(), "closeUnsavedAlert");
+    QCOMPARE(question->buttons().size(), 2);
+    QVERIFY(question->informativeText().contains(QStringLiteral("could not be kept either: ")));
+    clickButton(question, "Cancel");
     QVERIFY(settle());
     QVERIFY(!dismissed);
     QVERIFY(editor.view->document());

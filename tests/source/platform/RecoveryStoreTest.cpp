@@ -3,6 +3,7 @@
 // what a launch offers of the copies the run before it left.
 #include "TestSupport.h"
 
+#include "platform/AppDataProblems.h"
 #include "platform/RecoveryStore.h"
 
 #include <QDateTime>
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void launchOffers_data();
     void launchOffers();
     void copiesOfTheRunBeforeStayApart();
+    void copiesThatCannotBeKeptSaySo();
 };
 
 namespace {
@@ -172,6 +174,36 @@ void RecoveryStoreTest::copiesOfTheRunBeforeStayApart()
     QCOMPARE(fileContents(copies.first().contentsPath), QByteArray("typed before the kill"));
     RecoveryStore::remove(copies.first());
     QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+// No copy is claimed that is not on the disk: with the store off, without a
+// data folder, or in a folder that refuses writes, a copy fails and says why,
+// and a store that cannot be written is told to the user.
+void RecoveryStoreTest::copiesThatCannotBeKeptSaySo()
+{
+    Fixture fixture;
+    RecoveryStore::setKeepsCopies(false);
+    QVERIFY(RecoveryStore::keep(fixture.path, "typed"));
+    RecoveryStore::setKeepsCopies(true);
+    {
+        const QByteArray previous = qgetenv("DIDUDUV_DATA_DIR");
+        qputenv("DIDUDUV_DATA_DIR", QByteArray());
+        QVERIFY(RecoveryStore::keep(fixture.path, "typed"));
+        qputenv("DIDUDUV_DATA_DIR", previous);
+    }
+    QVERIFY(QDir().mkpath(fixture.data.path()));
+    UnwritableFolder unwritable(fixture.data.path());
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    AppDataProblems::shared().reset();
+    const OptionalError error = RecoveryStore::keep(fixture.path, "typed");
+    QVERIFY(error);
+    QVERIFY2(error->localizedDescription.contains(QStringLiteral("Recovery” can’t be made: ")),
+             qPrintable(error->localizedDescription));
+    QCOMPARE(AppDataProblems::shared().takeFirstProblem(), error);
+    unwritable.release();
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed"));
+    QCOMPARE(onlyCopy(), QByteArray("typed"));
 }
 
 QTEST_GUILESS_MAIN(RecoveryStoreTest)

@@ -8,9 +8,12 @@
 #include "app/DiduduvAppDelegate.h"
 #include "editor/TextEditorViewController.h"
 #include "editor/TitleNavigationBar.h"
+#include "platform/AppDataFolder.h"
+#include "platform/AppDataProblems.h"
 #include "platform/Bookmark.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
+#include "platform/IniFile.h"
 #include "platform/LaunchHandover.h"
 #include "platform/RecoveryStore.h"
 #include "platform/Scene.h"
@@ -22,6 +25,7 @@
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
 #include "widgets/FilePreviewController.h"
+#include "widgets/NoticeBar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,6 +49,7 @@
 #include <QStorageInfo>
 #include <QTest>
 #include <QTextCursor>
+#include <QThreadPool>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
@@ -93,6 +98,11 @@ public:
         QSignalSpy finished(scenes_.get(), &SceneManager::finished);
         scenes_->terminate();
         QTRY_COMPARE(finished.count(), 1);
+        end();
+    }
+    // The app ends once its scenes finished.
+    void end()
+    {
         scenes_.reset();
         DiduduvAppDelegate::applicationWillTerminate();
     }
@@ -150,19 +160,33 @@ QMessageBox *visibleAlert(QWidget *root)
     return nullptr;
 }
 
-// The visible message box of that name over the root, once it shows.
-QMessageBox *shownAlert(QWidget *root, const QString &name, int timeoutMilliseconds = 5000)
+// The visible widget of that kind and name in the root's window, once it
+// shows.
+template <typename Widget> Widget *shownWidget(QWidget *root, const QString &name, int timeoutMilliseconds)
 {
-    QMessageBox *shown = nullptr;
+    Widget *shown = nullptr;
     (void)QTest::qWaitFor(
         [&] {
-            for (QMessageBox *box : root->window()->findChildren<QMessageBox *>(name))
-                if (box->isVisible())
-                    shown = box;
+            for (Widget *widget : root->window()->findChildren<Widget *>(name))
+                if (widget->isVisible())
+                    shown = widget;
             return shown != nullptr;
         },
         timeoutMilliseconds);
     return shown;
+}
+
+// Generous: many come after work off the GUI thread (a save, a copy), slow
+// in a sanitizer build under load.
+QMessageBox *shownAlert(QWidget *root, const QString &name, int timeoutMilliseconds = 20000)
+{
+    return shownWidget<QMessageBox>(root, name, timeoutMilliseconds);
+}
+
+// The bars tell of failures in the window, without an alert.
+NoticeBar *shownBar(QWidget *root, const QString &name, int timeoutMilliseconds = 20000)
+{
+    return shownWidget<NoticeBar>(root, name, timeoutMilliseconds);
 }
 
 QPushButton *buttonNamed(QMessageBox *box, const QString &text)
@@ -172,6 +196,41 @@ QPushButton *buttonNamed(QMessageBox *box, const QString &text)
             return qobject_cast<QPushButton *>(button);
     return nullptr;
 }
+
+// The buttons of the alert, as the user reads them.
+QStringList buttonTexts(QMessageBox *box)
+{
+    QStringList texts;
+    for (QAbstractButton *button : box->buttons())
+        texts << button->text();
+    texts.sort();
+    return texts;
+}
+
+QPushButton *barButton(NoticeBar *bar, const QString &text)
+{
+    for (QPushButton *button : bar->findChildren<QPushButton *>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+// Points the app's data folder elsewhere for the life of the object.
+class DataFolderAt {
+public:
+    explicit DataFolderAt(const QString &path) : previous_(qgetenv(AppDataFolder::environmentVariable))
+    {
+        qputenv(AppDataFolder::environmentVariable, QFile::encodeName(path));
+    }
+    ~DataFolderAt()
+    {
+        QThreadPool::globalInstance()->waitForDone();
+        qputenv(AppDataFolder::environmentVariable, previous_);
+    }
+
+private:
+    QByteArray previous_;
+};
 
 // Chooses the path in the "Save Elsewhere" dialog once it shows.
 bool saveElsewhereTo(QWidget *root, const QString &path)
@@ -196,7 +255,7 @@ bool typeAndSave(TextEditorViewController *editor, const QString &text)
     editor->textView()->setText(text);
     bool saved = false;
     editor->saveDocument([&saved](bool success) { saved = success; });
-    return QTest::qWaitFor([&saved] { return saved; });
+    return QTest::qWaitFor([&saved] { return saved; }, 20000);
 }
 
 // The conflict screen shown over the editor, once it lists both sides.
@@ -286,6 +345,12 @@ private Q_SLOTS:
     void outsideChangeReloadsInPlace();
     void browserFileCommands();
     void browserLocationsBeyondTheDocumentsFolder();
+    void fullHomeDiskPromisesNoCopyAndKeepsTheWindow();
+    void settingsStayWholeWhenQuittingOnAFullDisk();
+    void homeThatRefusesWritesIsToldOncePerLaunch();
+    void newDocumentAsksFirstAndTypingGoesOn();
+    void recoveryOfferTellsCopiesApart_data();
+    void recoveryOfferTellsCopiesApart();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -854,21 +919,28 @@ void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
     if (!unwritable.isActive())
         QSKIP("this file system cannot refuse writes to the tests");
 
-    // The failed save is shown when it happens.
+    // The failed save is shown when it happens, in the window; the text's
+    // recovery copy was kept, and is said to be.
     app.editor()->textView()->setText(QStringLiteral("typed\n"));
     app.editor()->saveDocument();
-    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("savingErrorAlert"));
-    QVERIFY(alert);
-    QCOMPARE(alert->text(), QStringLiteral("Document error!"));
-    QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("savingErrorBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Document error!"));
+    QVERIFY(bar->message().startsWith(QStringLiteral("Document saving failed.")));
+    QVERIFY(bar->message().endsWith(QStringLiteral("kept in a recovery copy until it is saved.")));
+    QVERIFY(barButton(bar, QStringLiteral("Save Elsewhere…")));
+    QVERIFY(!visibleAlert(app.root()));
     takeScreenshot(QStringLiteral("saving-error"));
-    buttonNamed(alert, QStringLiteral("OK"))->click();
     QCOMPARE(fileContents(path), QByteArray("saved\n"));
 
     // Quitting asks; "Keep Open" keeps the window and the text.
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
     app.scenes().terminate();
-    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(alert);
+    QCOMPARE(buttonTexts(alert),
+             (QStringList{QStringLiteral("Close, Keep a Recovery Copy"), QStringLiteral("Keep Open"),
+                          QStringLiteral("Save Elsewhere…")}));
     takeScreenshot(QStringLiteral("quit-with-unsaved-text"));
     QPointer<QMessageBox> asked(alert);
     buttonNamed(alert, QStringLiteral("Keep Open"))->click();
@@ -923,12 +995,12 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     textView->moveCursor(QTextCursor::End);
     QTest::keyClicks(textView, QStringLiteral("Typed on a full disk."));
     const QString typed = textView->text();
-    QMessageBox *alert =
-        shownAlert(app.root(), QStringLiteral("savingErrorAlert"), 3 * TextEditorViewController::autosaveMilliseconds);
-    QVERIFY(alert);
-    QCOMPARE(alert->text(), QStringLiteral("Document error!"));
-    QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
-    QVERIFY(buttonNamed(alert, QStringLiteral("Save Elsewhere…")));
+    NoticeBar *bar =
+        shownBar(app.root(), QStringLiteral("savingErrorBar"), 3 * TextEditorViewController::autosaveMilliseconds);
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Document error!"));
+    QVERIFY(bar->message().startsWith(QStringLiteral("Document saving failed.")));
+    QVERIFY(barButton(bar, QStringLiteral("Save Elsewhere…")));
     QCOMPARE(app.editor()->document()->lastError()->code, 640);
     takeScreenshot(QStringLiteral("full-disk"));
     QCOMPARE(fileContents(path), old);
@@ -936,9 +1008,8 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     QCOMPARE(RecoveryStore::list().size(), 1);
     QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), typed.toUtf8());
     QVERIFY(!anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), typed.toUtf8()));
-    buttonNamed(alert, QStringLiteral("OK"))->click();
 
-    // Room again: the next save goes through.
+    // Room again: the next save goes through, and the bar goes.
     disk.free();
     textView->setFocus();
     QTest::keyClicks(textView, QStringLiteral(" More."));
@@ -946,6 +1017,7 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     QTRY_VERIFY_WITH_TIMEOUT(fileContains(path, saved.toUtf8()), 3 * TextEditorViewController::autosaveMilliseconds);
     QTRY_VERIFY(RecoveryStore::list().isEmpty());
     QTRY_VERIFY(!(app.editor()->document()->documentState() & Document::savingError));
+    QVERIFY(!bar->isVisible());
     const QUrl url = QUrl::fromLocalFile(path);
     QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(url)), QList<QByteArray>{old});
     QVERIFY(!anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), typed.toUtf8()));
@@ -1118,9 +1190,13 @@ void AppShellTest::deletedDocumentKeepsItsText()
     // Deleted by another program: the user is told, the text stays and can
     // still be typed into.
     QVERIFY(QFile::remove(path));
-    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("fileDeletedAlert"));
-    QVERIFY(alert);
-    QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md” was deleted")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("fileDeletedBar"));
+    QVERIFY(bar);
+    QVERIFY(bar->message().contains(QStringLiteral("“Notes.md” was deleted")));
+    // The copy is promised once it was written.
+    QTRY_VERIFY_WITH_TIMEOUT(bar->message().endsWith(QStringLiteral("Until then it is kept in a recovery copy.")),
+                             20000);
+    QCOMPARE(RecoveryStore::list().size(), 1);
     takeScreenshot(QStringLiteral("file-deleted"));
     QVERIFY(!editor->textView()->isReadOnly());
     QCOMPARE(editor->textView()->text(), QStringLiteral("notes\n"));
@@ -1129,7 +1205,7 @@ void AppShellTest::deletedDocumentKeepsItsText()
     QCOMPARE(editor->textView()->text(), QStringLiteral("notes\nmore\n"));
 
     // Saved elsewhere from the notice, it is the document from then on.
-    buttonNamed(alert, QStringLiteral("Save Elsewhere…"))->click();
+    barButton(bar, QStringLiteral("Save Elsewhere…"))->click();
     const QString kept = elsewhere.filePath(QStringLiteral("Kept.md"));
     QVERIFY(saveElsewhereTo(app.root(), kept));
     QTRY_COMPARE(fileContents(kept), QByteArray("notes\nmore\n"));
@@ -1137,6 +1213,7 @@ void AppShellTest::deletedDocumentKeepsItsText()
     QTRY_COMPARE(app.scene()->title(), QStringLiteral("Kept"));
     QVERIFY(!QFile::exists(path));
     QTRY_VERIFY(RecoveryStore::list().isEmpty());
+    QVERIFY(!bar->isVisible());
     app.quit();
 }
 
@@ -1326,6 +1403,323 @@ void AppShellTest::browserLocationsBeyondTheDocumentsFolder()
     QVERIFY(app.root()->locations().contains(QDir::cleanPath(picked.path())));
     // Never left upwards.
     QVERIFY(!app.root()->openFolder(QFileInfo(picked.path()).absolutePath()));
+}
+
+// The documents, the data folder and the settings on one disk that fills
+// up (a home folder holding the documents): the save fails and so does the
+// text's recovery copy. Nothing claims a copy; the keys go on into the text;
+// quitting offers no way to close that drops the text, and the settings
+// file stays whole.
+void AppShellTest::fullHomeDiskPromisesNoCopyAndKeepsTheWindow()
+{
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    QTemporaryDir elsewhere;
+    const QString settings = QDir(disk.path()).filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    DataFolderAt data(QDir(disk.path()).filePath(QStringLiteral("data")));
+    const QString path = QDir(disk.path()).filePath(QStringLiteral("Documents/Notes.md"));
+    writeFileContents(path, "saved\n");
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextView *textView = app.editor()->textView();
+    QVERIFY(textSettled(textView));
+    disk.fill();
+
+    textView->setFocus();
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("Typed on a full disk."));
+    NoticeBar *bar =
+        shownBar(app.root(), QStringLiteral("savingErrorBar"), 3 * TextEditorViewController::autosaveMilliseconds);
+    QVERIFY(bar);
+    QVERIFY2(
+        bar->message().contains(QStringLiteral("Your text is still here, but a recovery copy could not be kept: ")),
+        qPrintable(bar->message()));
+    QVERIFY(bar->message().contains(QStringLiteral("No space left on device")));
+    QVERIFY(!bar->message().contains(QStringLiteral("kept in a recovery copy until")));
+    QCOMPARE(app.editor()->document()->recoveryCopy(), Document::RecoveryCopy::failed);
+    QVERIFY(RecoveryStore::list().isEmpty());
+
+    // The failure takes no keys: the writer types on into the text.
+    QCOMPARE(QApplication::focusWidget(), textView);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" Still typing."));
+    const QString typed = textView->text();
+    QVERIFY2(typed.endsWith(QStringLiteral("Typed on a full disk. Still typing.")), qPrintable(typed));
+    QVERIFY(!visibleAlert(app.root()));
+    // The app's own files cannot be kept either: said once, across the top.
+    QVERIFY(shownBar(app.root(), QStringLiteral("appDataProblemBar")));
+    takeScreenshot(QStringLiteral("full-home-disk"));
+    QCOMPARE(fileContents(path), QByteArray("saved\n"));
+
+    // Quitting offers only to save elsewhere or to stay.
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminate();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(alert);
+    QCOMPARE(buttonTexts(alert), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save Elsewhere…")}));
+    QVERIFY(
+        alert->informativeText().contains(QStringLiteral("A recovery copy of the text could not be kept either: ")));
+    takeScreenshot(QStringLiteral("quit-without-recovery-copy"));
+    QPointer<QMessageBox> asked(alert);
+    buttonNamed(alert, QStringLiteral("Cancel"))->click();
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QVERIFY(settle());
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(app.scene()->isVisible());
+    QCOMPARE(textView->text(), typed);
+
+    // Saved elsewhere, the app ends; the settings file is whole.
+    app.scenes().terminate();
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    buttonNamed(alert, QStringLiteral("Save Elsewhere…"))->click();
+    const QString saved = elsewhere.filePath(QStringLiteral("Notes.md"));
+    QVERIFY(saveElsewhereTo(app.root(), saved));
+    QTRY_COMPARE_WITH_TIMEOUT(fileContents(saved), typed.toUtf8(), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    app.end();
+    QCOMPARE(fileContents(path), QByteArray("saved\n"));
+    const QVariantMap kept = IniFile::parse(fileContents(settings));
+    QCOMPARE(kept.value(QLatin1String(app_version_pref_key)), QVariant(QStringLiteral("1")));
+}
+
+// Quitting with the disk of the settings all but full: the settings file
+// holds the settings, old or new, and the next launch is no first launch.
+void AppShellTest::settingsStayWholeWhenQuittingOnAFullDisk()
+{
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    const QString settings = QDir(disk.path()).filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    app.launch();
+    const QStringList documents = QDir(app.documentsPath()).entryList(QDir::Files);
+    QCOMPARE(documents.size(), DiduduvAppDelegate::sampleDocumentNames().size());
+    store().setInteger(kLineWidthPrefKey, 80);
+    store().synchronize();
+
+    // One page left: what a lock file beside the settings would take.
+    disk.fill(4096);
+    app.quit();
+    const QVariantMap kept = IniFile::parse(fileContents(settings));
+    QCOMPARE(kept.value(QLatin1String(app_version_pref_key)), QVariant(QStringLiteral("1")));
+    QCOMPARE(kept.value(QLatin1String(kLineWidthPrefKey)), QVariant(QStringLiteral("80")));
+
+    disk.free();
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    QCOMPARE(store().integerForKey(kLineWidthPrefKey), 80);
+    QVERIFY(settle());
+    QCOMPARE(QDir(app.documentsPath()).entryList(QDir::Files), documents);
+    app.quit();
+    UserDefaults::setStandardStoreFile(QString());
+}
+
+// A home folder that refuses writes: the documents save, but no recovery
+// copy, version or window record can be kept. The window says so across
+// its top, once per launch, without an alert.
+void AppShellTest::homeThatRefusesWritesIsToldOncePerLaunch()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "saved\n");
+    QVERIFY(QDir().mkpath(app.dataPath()));
+    const QString settingsFolder = QFileInfo(store().fileName()).absolutePath();
+    UnwritableFolder data(app.dataPath());
+    UnwritableFolder settings(settingsFolder);
+    if (!data.isActive() || !settings.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    app.launch();
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Versions and recovery copies cannot be kept"));
+    // Why: the first of the app's files that could not be written.
+    QVERIFY2(bar->message().contains(QStringLiteral("Recovery” can’t be made: "))
+                 || bar->message().contains(QStringLiteral("preferences.ini” couldn’t be written: ")),
+             qPrintable(bar->message()));
+    QVERIFY(!visibleAlert(app.root()));
+    takeScreenshot(QStringLiteral("home-refuses-writes"));
+
+    // Documents still save.
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(bar->isVisible());
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("typed\n")));
+    QCOMPARE(fileContents(path), QByteArray("typed\n"));
+
+    // Closed, it stays closed this run, whatever fails again.
+    QTest::mouseClick(bar->findChild<QToolButton *>(QStringLiteral("noticeCloseButton")), Qt::LeftButton);
+    QVERIFY(!bar->isVisible());
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("typed again\n")));
+    QVERIFY(settle());
+    QVERIFY(!bar->isVisible());
+
+    // The document refusing writes as well (a home folder that refuses them
+    // all, documents and all): no copy is promised, and quitting offers no
+    // way to close that would drop the text.
+    {
+        QTemporaryDir other;
+        UnwritableFolder document(other.path(), {path});
+        app.editor()->textView()->setText(QStringLiteral("never saved\n"));
+        QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+        app.scenes().terminate();
+        QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+        QVERIFY(alert);
+        QCOMPARE(buttonTexts(alert), (QStringList{QStringLiteral("Cancel"), QStringLiteral("Save Elsewhere…")}));
+        QVERIFY(alert->informativeText().contains(QStringLiteral("could not be kept either: ")));
+        QPointer<QMessageBox> asked(alert);
+        buttonNamed(alert, QStringLiteral("Cancel"))->click();
+        QTRY_VERIFY(!asked || !asked->isVisible());
+        QVERIFY(settle());
+        QCOMPARE(finished.count(), 0);
+        QCOMPARE(app.editor()->textView()->text(), QStringLiteral("never saved\n"));
+    }
+    // Writable again, the quit saves it.
+    app.quit();
+    QCOMPARE(fileContents(path), QByteArray("never saved\n"));
+
+    // The next launch tells again.
+    app.launch();
+    QVERIFY(shownBar(app.root(), QStringLiteral("appDataProblemBar")));
+    app.quit();
+}
+
+// A document that cannot be saved (its file refuses writes): the failure
+// shows in the window while the writer types on; New Document asks first,
+// as Quit does, and keeps the document on screen, editable, when told to.
+void AppShellTest::newDocumentAsksFirstAndTypingGoesOn()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "saved\n"));
+    QTemporaryDir other;
+    UnwritableFolder unwritable(other.path(), {path});
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    TextEditorViewController *editor = app.editor();
+    TextView *textView = editor->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("Typed."));
+    NoticeBar *bar =
+        shownBar(app.root(), QStringLiteral("savingErrorBar"), 3 * TextEditorViewController::autosaveMilliseconds);
+    QVERIFY(bar);
+    QVERIFY(bar->message().endsWith(QStringLiteral("kept in a recovery copy until it is saved.")));
+    // The keys typed while it appeared are in the text, and so are the next.
+    QCOMPARE(QApplication::focusWidget(), textView);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" More."));
+    QCOMPARE(textView->text(), QStringLiteral("saved\nTyped. More."));
+
+    // New Document asks first; kept open, the document stays as it was.
+    QWindow *window = app.scene()->windowHandle();
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(alert);
+    QCOMPARE(buttonTexts(alert),
+             (QStringList{QStringLiteral("Close, Keep a Recovery Copy"), QStringLiteral("Keep Open"),
+                          QStringLiteral("Save Elsewhere…")}));
+    QPointer<QMessageBox> asked(alert);
+    buttonNamed(alert, QStringLiteral("Keep Open"))->click();
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QVERIFY(settle());
+    QCOMPARE(app.editor(), editor);
+    QCOMPARE(editor->document()->fileURL().fileName(), QStringLiteral("Notes.md"));
+    QCOMPARE(app.scene()->title(), QStringLiteral("Notes"));
+    QVERIFY(!textView->isReadOnly());
+    textView->setFocus();
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral(" Again."));
+    const QString typed = textView->text();
+    QCOMPARE(typed, QStringLiteral("saved\nTyped. More. Again."));
+
+    // Quit asks the same.
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminate();
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    asked = alert;
+    buttonNamed(alert, QStringLiteral("Keep Open"))->click();
+    QTRY_VERIFY(!asked || !asked->isVisible());
+    QVERIFY(settle());
+    QCOMPARE(finished.count(), 0);
+
+    // Closed keeping the copy: the new document takes the editor, the text
+    // waits in its copy and is offered at the next launch.
+    // (The window manager gives the window back its keys once the question
+    // went; there is none here.)
+    app.scene()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(app.scene()));
+    textView->setFocus();
+    QTest::keyClick(window, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"))));
+    buttonNamed(alert, QStringLiteral("Close, Keep a Recovery Copy"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Document.md")));
+    QTRY_COMPARE(app.scene()->title(), QStringLiteral("Document"));
+    QVERIFY(settle());
+    QCOMPARE(RecoveryStore::list().size(), 1);
+    QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), typed.toUtf8());
+    QCOMPARE(fileContents(path), QByteArray("saved\n"));
+    app.quit();
+    unwritable.release();
+    app.launch();
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+    QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md”")));
+}
+
+// The offer names each copy so that two are never the same words: the
+// folder for two of one name, the time for two of one file.
+void AppShellTest::recoveryOfferTellsCopiesApart_data()
+{
+    QTest::addColumn<QStringList>("paths");
+    QTest::addColumn<QStringList>("names");
+
+    QTest::newRow("different names") << QStringList{"/notes/a.md", "/notes/b.md"} << QStringList{"“a.md”", "“b.md”"};
+    QTest::newRow("one name in two folders")
+        << QStringList{"/notes/l.md", "/work/l.md"} << QStringList{"“l.md” in /notes", "“l.md” in /work"};
+    QTest::newRow("one file twice") << QStringList{"/notes/l.md", "/notes/l.md"}
+                                    << QStringList{"“l.md” (kept 2024-03-01 14:02:07)",
+                                                   "“l.md” (kept 2024-03-01 14:02:08)"};
+    QTest::newRow("both") << QStringList{"/notes/l.md", "/notes/l.md", "/work/l.md"}
+                          << QStringList{"“l.md” in /notes (kept 2024-03-01 14:02:07)",
+                                         "“l.md” in /notes (kept 2024-03-01 14:02:08)", "“l.md” in /work"};
+    QTest::newRow("in the home folder") << QStringList{QDir::homePath() + "/l.md", "/work/l.md"}
+                                        << QStringList{"“l.md” in ~", "“l.md” in /work"};
+}
+
+void AppShellTest::recoveryOfferTellsCopiesApart()
+{
+    QFETCH(QStringList, paths);
+    QFETCH(QStringList, names);
+
+    QList<RecoveryStore::RecoveredText> copies;
+    QDateTime date(QDate(2024, 3, 1), QTime(14, 2, 7));
+    for (const QString &path : paths) {
+        RecoveryStore::RecoveredText copy;
+        copy.documentPath = path;
+        copy.date = date;
+        date = date.addSecs(1);
+        copies << copy;
+    }
+    QCOMPARE(AppRootViewController::recoveredTextNames(copies), names);
+
+    // At launch, two copies of one name from the run before.
+    if (QTest::currentDataTag() != QLatin1String("one name in two folders"))
+        return;
+    App app;
+    const QString first = app.documentPath(QStringLiteral("Notes/l.md"));
+    const QString second = app.documentPath(QStringLiteral("Work/l.md"));
+    RecoveryStore::setKeepsCopies(true);
+    RecoveryStore::beginSession();
+    QVERIFY(!RecoveryStore::keep(first, "first"));
+    QVERIFY(!RecoveryStore::keep(second, "second"));
+    RecoveryStore::endSession();
+    app.launch();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(alert);
+    QVERIFY2(alert->informativeText().contains(QStringLiteral("“l.md” in ") + QFileInfo(first).absolutePath()),
+             qPrintable(alert->informativeText()));
+    QVERIFY(alert->informativeText().contains(QStringLiteral("“l.md” in ") + QFileInfo(second).absolutePath()));
+    takeScreenshot(QStringLiteral("recovery-offer-two-copies"));
 }
 
 QTEST_MAIN(AppShellTest)

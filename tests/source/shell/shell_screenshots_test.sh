@@ -2,10 +2,12 @@
 # Runs the shell's user flows in real windows on a virtual X display and
 # keeps a picture of each screen they reach (the browser with its file
 # commands and locations, the conflict screen, the versions and their
-# preview, the alerts about text that could not be saved, the offer of text
-# typed before the app was killed, the title naming the document on screen
-# with its text holding the keyboard); checks that none
-# is blank. Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
+# preview, the bars and questions about text that could not be saved, with
+# and without a recovery copy, the bar of a home folder that refuses the
+# app's own files, the offer of text typed before the app was killed and of
+# two copies of one name, the title naming the document on screen with its
+# text holding the keyboard); checks that none is blank.
+# Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
 set -euo pipefail
 tests=$1
 output=$2
@@ -17,11 +19,15 @@ export DIDUDUV_SCREENSHOT_DIR="$output" QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
   failedSaveIsShownAndKeepsTheWindow fullDiskKeepsTheFileAndTheText unsavedTextOfferedAtTheNextLaunch \
   deletedDocumentKeepsItsText outsideChangeWithUnsavedEdits earlierVersionSavedAsANewDocument browserFileCommands \
-  browserLocationsBeyondTheDocumentsFolder typingOfferedAfterTheAppIsKilled titleAndKeyboardFollowTheDocumentOnScreen
+  browserLocationsBeyondTheDocumentsFolder typingOfferedAfterTheAppIsKilled titleAndKeyboardFollowTheDocumentOnScreen \
+  fullHomeDiskPromisesNoCopyAndKeepsTheWindow homeThatRefusesWritesIsToldOncePerLaunch recoveryOfferTellsCopiesApart
 names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
-  browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard"
+  browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard home-refuses-writes
+  recovery-offer-two-copies"
 # Only where the machine lets the test mount a small file system to fill.
-if [ -e "$output/full-disk.png" ]; then names="$names full-disk"; fi
+for name in full-disk full-home-disk quit-without-recovery-copy; do
+  if [ -e "$output/$name.png" ]; then names="$names $name"; fi
+done
 for name in $names; do
   picture="$output/$name.png"
   [ -s "$picture" ] || { echo "no screenshot $name" >&2; exit 1; }
