@@ -21,8 +21,6 @@ void children(DString *body, DString *rels, const char *source, token *t, scratc
   docx_export_token_tree(body, rels, source, t->child, pad);
 }
 
-bool is_block(uint16_t type) { return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC; }
-
 void open_text_run(DString *body, const scratch_pad *pad) {
   docx_put(body, "<w:r>\n");
   docx_print_run_properties(body, pad);
@@ -355,7 +353,7 @@ void list_item(DString *body, DString *rels, const char *source, token *t, scrat
     // The item's first paragraph continues the paragraph opened here.
     pad->item_paragraph_open = 1;
     children(body, rels, source, t, pad);
-  } else if (first && is_block(first->type)) {
+  } else if (first && token_is_block(first->type)) {
     // A block cannot stand inside a paragraph: the numbered one stays empty.
     docx_put(body, "</w:p>\n");
     children(body, rels, source, t, pad);
@@ -369,7 +367,7 @@ void list_item(DString *body, DString *rels, const char *source, token *t, scrat
 }
 
 void definition(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
-  if (t->child && is_block(t->child->type)) return children(body, rels, source, t, pad);
+  if (t->child && token_is_block(t->child->type)) return children(body, rels, source, t, pad);
   // A tight definition holds its text directly: it is a paragraph of its own.
   pad_newlines(body, 2, pad);
   docx_put(body, "<w:p>\n");

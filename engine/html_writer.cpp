@@ -121,7 +121,7 @@ void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
       put(out, "<li class='selected'>");
     box->type = SKIPPED;
   }
-  if (t->type == BLOCK_LIST_ITEM_LOOSE) {
+  if (list_item_holds_blocks(t)) {
     pad->trailing_newlines = 2;
     html_export_children(out, source, t, pad);
   } else {

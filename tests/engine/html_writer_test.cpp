@@ -70,6 +70,13 @@ TEST(HtmlWriter, Lists) {
       {"* a\n* b|c\n  more\n", body, FORMAT_HTML,
        "<ul>\n<li><p>a</p></li>\n<li><p>b|c</p>\n\n<p>more</p></li>\n</ul>"},
       {"1. a\n2. b\n", body, FORMAT_HTML, "<ol>\n<li>a</li>\n<li>b</li>\n</ol>"},
+      // An item of several lines holds its paragraph: in a loose list that
+      // paragraph is the item's one paragraph, also before a sub-list.
+      {"- a\n  more\n- b\n\n- c\n", body, FORMAT_HTML,
+       "<ul>\n<li><p>a\nmore</p></li>\n<li><p>b</p></li>\n<li><p>c</p></li>\n</ul>"},
+      {"1. a\n    - sub\n2. b\n\n3. c\n", body, FORMAT_HTML,
+       "<ol>\n<li><p>a</p>\n\n<ul>\n<li>sub</li>\n</ul></li>\n<li><p>b</p></li>\n<li><p>c</p></li>\n</ol>"},
+      {"- a\n  more\n- b\n", body, FORMAT_HTML, "<ul>\n<li>a\nmore</li>\n<li>b</li>\n</ul>"},
       {"- a\n\n- b\n", body, FORMAT_HTML, "<ul>\n<li><p>a</p></li>\n<li><p>b</p></li>\n</ul>"},
       {"> quote\n> more\n", body, FORMAT_HTML, "<blockquote>\n<p>quote\nmore</p>\n</blockquote>"},
       {"Term\n: Definition\n", body, FORMAT_HTML, "<dl>\n<dt>Term</dt>\n<dd> Definition</dd>\n</dl>\n"},
