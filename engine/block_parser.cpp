@@ -62,12 +62,19 @@ void mark_fence(token *line) {
   if (first && first->type == BACKTICK_RUN) first->type = CODE_FENCE_MARKER;
 }
 
+// A paragraph opening with a tag or a comment is an HTML block, when the tag
+// or comment ends inside the paragraph: a comment whose end lies beyond it
+// (after a list line, say) would be copied open and hide the rest of the page.
 bool is_html_paragraph(const md_engine *e, const token *first_line) {
   if (first_line->type != LINE_PLAIN || !first_line->child) return false;
   const token *first = first_line->child;
   if (first->type != HTML_COMMENT_OPEN && first->type != ANGLE_OPEN) return false;
   const char *at = e->source->buffer + first->start;
-  return scan_html_block(at) || scan_html_line(at);
+  const token *last_line = first_line->tail;
+  const size_t room = last_line->start + last_line->len - first->start;
+  size_t length = scan_html_block(at);
+  if (!length) length = scan_html_line(at);
+  return length && length <= room;
 }
 
 // Whether the line after a link definition's first line is its title: the

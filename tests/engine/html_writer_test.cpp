@@ -87,6 +87,23 @@ TEST(HtmlWriter, Lists) {
       {"***\n\n<div>\n*raw*\n</div>\n", body, FORMAT_HTML, "<hr />\n\n<div>\n*raw*\n</div>\n"},
   });
 }
+
+// An HTML block is copied as it stands, but never with a comment left open:
+// a browser would hide the rest of the page in it. A comment that does not
+// end within its block is text.
+TEST(HtmlWriter, HtmlBlocksLeaveNoCommentOpen) {
+  expect_html({
+      {"<!-- a\n- b\n-->\n\nafter\n", body, FORMAT_HTML,
+       "<p>&lt;!-- a</p>\n\n<ul>\n<li>b\n--&gt;</li>\n</ul>\n\n<p>after</p>"},
+      {"<div>\n<!-- open\n\nafter\n-->\n", body, FORMAT_HTML, "<div>\n&lt;!-- open\n\n<p>after\n--&gt;</p>"},
+      {"<div>\n<!-- closed --> <!-- open <b>\n", body, FORMAT_HTML,
+       "<div>\n<!-- closed --> &lt;!-- open &lt;b&gt;\n"},
+      {"<!-- a\nb -->\n\nafter\n", body, FORMAT_HTML, "<!-- a\nb -->\n\n<p>after</p>"},
+      {"<div title=\"<!--\">x</div>\n<!---->\n", body, FORMAT_HTML, "<div title=\"<!--\">x</div>\n<!---->\n"},
+      {"<div>\n<!-->\n<!--->\n</div>\n", body, FORMAT_HTML, "<div>\n<!-->\n<!--->\n</div>\n"},
+  });
+}
+
 TEST(HtmlWriter, Code) {
   expect_html({
       {"```\ncode <b>\n```\n", body, FORMAT_HTML,
