@@ -90,9 +90,7 @@ void export_latex(DString *out, const char *source, token *root, scratch_pad *pa
 void export_html(DString *out, const char *source, token *root, scratch_pad *pad, bool frame) {
   if (frame) html_start_complete_document(out, pad);
   html_export_token_tree(out, source, root, pad);
-  html_export_footnote_list(out, source, pad);
-  html_export_glossary_list(out, source, pad);
-  html_export_citation_list(out, source, pad);
+  html_export_note_lists(out, source, pad);
   if (frame) html_end_complete_document(out, pad->metadata_by_key);
 }
 

@@ -323,6 +323,52 @@ TEST(HtmlWriter, Notes) {
        "<p>x<a href=\"n\">^1</a> [?T] [>A] [#c]</p>"},
   });
 }
+
+// The targets of the note links ("#fn:1") that the page lacks.
+std::string unlisted_note_targets(const std::string &html) {
+  std::string missing;
+  for (size_t at = 0; (at = html.find("href=\"#", at)) != std::string::npos;) {
+    at += 7;
+    const std::string target = html.substr(at, html.find('"', at) - at);
+    if (target.find(':') == std::string::npos || target.find("ref:") != std::string::npos) continue;
+    if (html.find("<li id=\"" + target + "\"") == std::string::npos) missing += target + " ";
+  }
+  return missing;
+}
+
+// A note first used inside a note of another kind is listed in its own
+// section, however late that section was written; the sections keep their
+// order: footnotes, glossary, citations.
+TEST(HtmlWriter, NotesFirstUsedInsideOtherNotesAreListed) {
+  const struct {
+    const char *markdown;
+    const char *texts[2];
+  } cases[] = {
+      {"t [?G]\n\n[?G]: gloss cites[^f]\n\n[^f]: foot text\n", {"gloss cites", "foot text"}},
+      {"t [#C]\n\n[#C]: cite cites[^f]\n\n[^f]: foot text\n", {"cite cites", "foot text"}},
+      {"t [#C]\n\n[#C]: cite uses [?G]\n\n[?G]: gloss text\n", {"cite uses", "gloss text"}},
+      {"t [#C]\n\n[#C]: c [?G]\n\n[?G]: g[^f]\n\n[^f]: foot text\n", {"g", "foot text"}},
+      {"t[^f] [#C]\n\n[#C]: c [?(IN) inline gloss[^g]]\n\n[^f]: first\n\n[^g]: second\n",
+       {"inline gloss", "second"}},
+  };
+  for (const auto &c : cases) {
+    for (int16_t format : {int16_t{FORMAT_HTML}, int16_t{FORMAT_EPUB}}) {
+      const std::string html = exported(c.markdown, format == FORMAT_HTML ? body : notes, format);
+      EXPECT_EQ(unlisted_note_targets(html), "") << c.markdown << "\n" << html;
+      for (const char *text : c.texts) EXPECT_NE(html.find(text), std::string::npos) << text << "\n" << html;
+      const size_t footnotes = html.find("<div class=\"footnotes\">"),
+                   glossary = html.find("<div class=\"glossary\">"),
+                   citations = html.find("<div class=\"citations\">");
+      if (footnotes != std::string::npos && glossary != std::string::npos) {
+        EXPECT_LT(footnotes, glossary) << html;
+      }
+      if (glossary != std::string::npos && citations != std::string::npos) {
+        EXPECT_LT(glossary, citations) << html;
+      }
+    }
+  }
+}
+
 // Every note is listed once however the notes cite one another.
 TEST(HtmlWriter, NotesCitingNotesGrowWithTheInput) {
   for (const note_shape &shape : note_shapes())
