@@ -396,7 +396,11 @@ void math_span(DString *out, const char *source, token *t, scratch_pad *pad) {
   put(out, "</text:span>");
 }
 
+// An entity: the character it stands for, else its text as typed.
 void entity(DString *out, const char *source, const token *t) {
+  char buffer[5];
+  if (const char *character = entity_character(source + t->start, t->len, buffer))
+    return odf_print_text(out, character, false);
   put(out, "&amp;");
   if (t->len > 1) xml_print_escaped(out, source + t->start + 1, 0, t->len - 1);
 }

@@ -6,6 +6,7 @@
 // texts (writer_texts).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "definitions.h"
@@ -160,6 +161,12 @@ inline bool ends_run(const token *t) { return !t->next || t->next->type != t->ty
 
 // Whether a paired marker opens its pair: it stands before its mate.
 inline bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
+
+// The character an entity stands for, as UTF-8: a named one ("&copy;") by
+// the names of HTML, a numeric one ("&#169;", "&#xA9;") when it is a
+// character that XML allows. None for another text; `buffer` holds what a
+// numeric entity gives.
+const char *entity_character(const char *text, size_t length, char buffer[5]);
 
 // The texts that one output format writes for the decisions below, ready to
 // append (escaped for the format). There is one table per writer.

@@ -128,9 +128,14 @@ const docx_case cases[] = {
     {"[p. 3][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">p. 3, </w:t>", true},
     {"[?G]\n\n[?G]: Gee.\n", DOCX, DOCUMENT, "<w:hyperlink w:anchor=\"glossary_1\">", true},
     {"[>(AB) A Bee]\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">A Bee</w:t>", true},
-    // Characters XML cannot resolve or carry.
-    {"&copy; &#169; &amp;\n", DOCX, DOCUMENT, "&amp;copy;", true},
-    {"&copy; &#169; &amp;\n", DOCX, DOCUMENT, "&#169;", true},
+    // Entities are the characters they name; what names none, and characters
+    // XML cannot carry, are shown as typed.
+    {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">\xC2\xA9</w:t>", true},
+    {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT, "copy;", false},
+    {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT, "#169;", false},
+    {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&lt;</w:t>", true},
+    {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&amp;nosuch;", true},
+    {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&amp;#1;", true},
     {"a\x01z\n", DOCX, DOCUMENT, "a\xEF\xBF\xBDz", true},
     {"[%title]\n", DOCX, DOCUMENT, "title", true},
 };

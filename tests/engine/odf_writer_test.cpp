@@ -126,7 +126,9 @@ const odf_case cases[] = {
     // Abbreviations, variables, entities and characters XML cannot carry.
     {"[>(AB) A Bee] and [>AB]\n", NOTES, "A Bee (AB) and AB", true},
     {"Title: A <b>\n\n[%title]\n", 0, "A &lt;b&gt;", true},
-    {"&copy; &amp;\n", 0, "&amp;copy; &amp;", true},
+    {"&copy; &#169; &#xA9; &amp;\n", 0, "\xC2\xA9 \xC2\xA9 \xC2\xA9 &amp;", true},
+    {"&lt;b&gt; &frac12; &nosuch; &#1; &#xD800;\n", 0,
+     "&lt;b&gt; \xC2\xBD &amp;nosuch; &amp;#1; &amp;#xD800;", true},
     {"a\x0B"
      "b\n",
      0,
