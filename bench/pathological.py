@@ -175,6 +175,9 @@ CASES = [
     ("nested-lists-4", lambda s: nested_lines(s, lambda d: "    " * d + "- item %d\n" % d)),
     ("nested-ordered", lambda s: nested_lines(s, lambda d: "    " * d + "1. item %d\n" % d)),
     ("nested-quotes", lambda s: nested_lines(s, lambda d: "> " * d + "quote %d\n" % d)),
+    # One level deeper in each paragraph: every paragraph goes down to its depth and back.
+    ("nested-quote-paragraphs", lambda s: nested_lines(s, lambda d: "> " * d + "quote %d\n\n" % d)),
+    ("nested-list-paragraphs", lambda s: nested_lines(s, lambda d: "- " * d + "item %d\n\n" % d)),
     ("nested-quote-line", lambda s: ">" * s + " x\n"),
     ("nested-quote-lists", lambda s: "> - " * (s // 4) + "x\n"),
     ("nested-list-line", lambda s: "- " * (s // 2) + "x\n"),
@@ -415,6 +418,15 @@ def cell(value, digits=2):
     return "-" if value is None else ("%.*f" % (digits, value))
 
 
+def without_debug_information(convert, folder):
+    """A copy of the program without its debugging information, which valgrind
+    cannot read when the build splits it into separate files; the same code."""
+    copy = os.path.join(folder, "diduduv-convert")
+    if subprocess.run(["strip", "--strip-debug", "-o", copy, convert], check=False).returncode == 0:
+        return copy
+    return convert
+
+
 def main():
     global TIMEOUT
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
@@ -441,6 +453,7 @@ def main():
 
     folder = options.keep or tempfile.mkdtemp(prefix="pathological-")
     os.makedirs(folder, exist_ok=True)
+    options.convert = without_debug_information(options.convert, folder)
     empty = os.path.join(folder, "empty.md")
     write(empty, "")
     callgrind = not options.no_callgrind and shutil.which("valgrind")

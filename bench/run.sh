@@ -33,7 +33,10 @@ trap 'rm -rf "$work"' EXIT
 gcc -O2 -o "$work/md4c-html" bench/md4c_driver.c -lmd4c-html -lmd4c
 : > "$work/empty.md"
 
-convert=build/default/tools/diduduv-convert
+# valgrind cannot read the debugging information the build splits off: a
+# copy without it runs the same code.
+convert=$work/diduduv-convert
+strip --strip-debug -o "$convert" build/default/tools/diduduv-convert
 case $mode in
   parse) ours=("$convert") ;;
   tree) ours=("$convert" --tree) ;;

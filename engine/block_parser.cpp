@@ -17,6 +17,10 @@ namespace {
 constexpr uint16_t MAX_CONTAINER_DEPTH = 1000;
 // The parsers of the outer levels of nesting stand on the call stack; deeper
 // ones come from the heap, so that hostile nesting costs heap, not stack.
+// The heap's ones stay with the engine (one a level): a text going deep in
+// every paragraph would otherwise take them and give them back at every
+// level, and the allocator returns the freed top of its heap to the system
+// and maps it again each time.
 constexpr uint16_t STACK_PARSER_DEPTH = 8;
 
 constexpr lalr_grammar block_tables = {
@@ -62,12 +66,19 @@ void mark_fence(token *line) {
   if (first && first->type == BACKTICK_RUN) first->type = CODE_FENCE_MARKER;
 }
 
+// A paragraph opening with a tag or a comment is an HTML block, when the tag
+// or comment ends inside the paragraph: a comment whose end lies beyond it
+// (after a list line, say) would be copied open and hide the rest of the page.
 bool is_html_paragraph(const md_engine *e, const token *first_line) {
   if (first_line->type != LINE_PLAIN || !first_line->child) return false;
   const token *first = first_line->child;
   if (first->type != HTML_COMMENT_OPEN && first->type != ANGLE_OPEN) return false;
   const char *at = e->source->buffer + first->start;
-  return scan_html_block(at) || scan_html_line(at);
+  const token *last_line = first_line->tail;
+  const size_t room = last_line->start + last_line->len - first->start;
+  size_t length = scan_html_block(at);
+  if (!length) length = scan_html_line(at);
+  return length && length <= room;
 }
 
 // Whether the line after a link definition's first line is its title: the
@@ -290,6 +301,24 @@ void parse_with(md_engine *e, token *container, block_parser *parser) {
   parse_end(e, container, parser);
 }
 
+// The engine's parser record for the nested parse at its current depth.
+block_parser *heap_parser(md_engine *e) {
+  if (!e->nested_parsers) e->nested_parsers = stack_new();
+  stack *records = e->nested_parsers;
+  if (!records) return nullptr;
+  const uint64_t level = e->depth - STACK_PARSER_DEPTH;
+  while (records->count <= level) {
+    auto *parser = static_cast<block_parser *>(malloc(sizeof(block_parser)));
+    const uint64_t count = records->count;
+    if (parser) stack_push(records, parser);
+    if (records->count == count) {
+      free(parser);
+      return nullptr;
+    }
+  }
+  return static_cast<block_parser *>(records->items[level]);
+}
+
 }  // namespace
 
 void parse_token_chain(md_engine *e, token *container) {
@@ -301,11 +330,17 @@ void parse_token_chain(md_engine *e, token *container) {
     parse_with(e, container, &parser);
     return;
   }
-  auto *parser = static_cast<block_parser *>(malloc(sizeof(block_parser)));
+  block_parser *parser = heap_parser(e);
   if (!parser) return;
   block_parser_init(parser, e, container, nullptr);
   parse_with(e, container, parser);
-  free(parser);
+}
+
+void block_parsers_free(md_engine *e) {
+  if (!e->nested_parsers) return;
+  while (void *parser = stack_pop(e->nested_parsers)) free(parser);
+  stack_free(e->nested_parsers);
+  e->nested_parsers = nullptr;
 }
 
 struct line_feed {

@@ -7,6 +7,8 @@ struct inline_steps;
 
 // Replaces the container's child lines by the blocks they form.
 void parse_token_chain(md_engine *e, token *container);
+// Frees the parser records the engine keeps for deep nested parses.
+void block_parsers_free(md_engine *e);
 
 // The parse of a document whose lines come one at a time, as the lexer
 // classifies them: the same blocks as parse_token_chain over the whole

@@ -21,8 +21,6 @@ void children(DString *body, DString *rels, const char *source, token *t, scratc
   docx_export_token_tree(body, rels, source, t->child, pad);
 }
 
-bool is_block(uint16_t type) { return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC; }
-
 void open_text_run(DString *body, const scratch_pad *pad) {
   docx_put(body, "<w:r>\n");
   docx_print_run_properties(body, pad);
@@ -59,47 +57,15 @@ void docx_print_localized_char(DString *body, const char *source, token *t, cons
 // ---------------------------------------------------------------------------
 // Characters
 
-// Whether "&...;" is a reference that XML itself resolves: a numeric one
-// that names a character of XML, or one of the five predefined entities.
-bool is_xml_reference(const char *text, size_t length) {
-  if (length < 3 || text[0] != '&' || text[length - 1] != ';') return false;
-  const char *body = text + 1;
-  const size_t n = length - 2;
-  if (body[0] != '#') {
-    static constexpr const char *predefined[] = {"amp", "lt", "gt", "quot", "apos"};
-    for (const char *name : predefined)
-      if (strlen(name) == n && memcmp(body, name, n) == 0) return true;
-    return false;
-  }
-  const bool hex = n > 1 && (body[1] == 'x' || body[1] == 'X');
-  size_t i = hex ? 2 : 1;
-  if (i >= n) return false;
-  unsigned long value = 0;
-  for (; i < n; ++i) {
-    const unsigned char c = static_cast<unsigned char>(body[i]);
-    int digit = -1;
-    if (ascii_is_digit(c))
-      digit = c - '0';
-    else if (hex && ascii_is_hex_digit(c))
-      digit = (c | 0x20) - 'a' + 10;
-    if (digit < 0) return false;
-    value = value * (hex ? 16 : 10) + static_cast<unsigned long>(digit);
-    if (value > 0x10FFFF) return false;
-  }
-  if (value < 0x20) return value == 0x9 || value == 0xA || value == 0xD;
-  return !(value >= 0xD800 && value <= 0xDFFF) && value != 0xFFFE && value != 0xFFFF;
-}
-
-// A character entity: passed on when XML can resolve it, else shown as typed.
+// A character entity: the character it stands for, else its text as typed.
 void character_entity(DString *body, const char *source, const token *t, const scratch_pad *pad) {
   const char *text = source + t->start;
+  char buffer[5];
+  if (const char *character = entity_character(text, t->len, buffer))
+    return docx_print_text_run(body, character, pad);
   DString *markup = dstring_new(nullptr);
-  if (is_xml_reference(text, t->len)) {
-    dstring_append_bytes(markup, text, t->len);
-  } else {
-    docx_put(markup, "&amp;");
-    if (t->len > 1) xml_print_escaped(markup, text + 1, 0, t->len - 1);
-  }
+  docx_put(markup, "&amp;");
+  if (t->len > 1) xml_print_escaped(markup, text + 1, 0, t->len - 1);
   docx_print_markup_run(body, markup->buffer, pad);
   dstring_free(markup, true);
 }
@@ -355,7 +321,7 @@ void list_item(DString *body, DString *rels, const char *source, token *t, scrat
     // The item's first paragraph continues the paragraph opened here.
     pad->item_paragraph_open = 1;
     children(body, rels, source, t, pad);
-  } else if (first && is_block(first->type)) {
+  } else if (first && token_is_block(first->type)) {
     // A block cannot stand inside a paragraph: the numbered one stays empty.
     docx_put(body, "</w:p>\n");
     children(body, rels, source, t, pad);
@@ -369,7 +335,7 @@ void list_item(DString *body, DString *rels, const char *source, token *t, scrat
 }
 
 void definition(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
-  if (t->child && is_block(t->child->type)) return children(body, rels, source, t, pad);
+  if (t->child && token_is_block(t->child->type)) return children(body, rels, source, t, pad);
   // A tight definition holds its text directly: it is a paragraph of its own.
   pad_newlines(body, 2, pad);
   docx_put(body, "<w:p>\n");

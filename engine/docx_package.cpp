@@ -61,38 +61,34 @@ void divider(DString *body) {
            "<w:r><w:t>---------</w:t></w:r>\n<w:r><w:br /></w:r>\n</w:p>\n");
 }
 
-// The glossary (110) or citation (111) entries the text used, each under
-// its bookmark; entries that an entry refers to join the list as it goes.
-void note_list(DString *body, DString *rels, const char *source, scratch_pad *pad, uint16_t kind) {
-  stack *used = kind == PAIR_BRACKET_GLOSSARY ? pad->glossary_used : pad->citations_used;
-  if (!used->count) return;
-  divider(body);
+// The entry of the used glossary entry (110) or citation (111) `number`,
+// under its bookmark.
+void note_entry(DString *body, DString *rels, const char *source, scratch_pad *pad, uint16_t kind,
+                long number) {
   const bool glossary = kind == PAIR_BRACKET_GLOSSARY;
-  for (uint64_t i = 0; i < used->count; ++i) {
-    const auto *note = static_cast<const note_record *>(used->items[i]);
-    const long number = static_cast<long>(i + 1);
-    const int id = ++pad->docx_rel_counter;
-    docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"");
-    dstring_append(body, glossary ? "GlossaryReference" : "CitationReference");
-    docx_put(body, "\"/>\n</w:pPr>\n<w:bookmarkStart w:id=\"");
-    docx_put_int(body, id);
-    docx_put(body, glossary ? "\" w:name=\"glossary_" : "\" w:name=\"citation_");
+  const stack *used = glossary ? pad->glossary_used : pad->citations_used;
+  const auto *note = static_cast<const note_record *>(used->items[number - 1]);
+  const int id = ++pad->docx_rel_counter;
+  docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"");
+  dstring_append(body, glossary ? "GlossaryReference" : "CitationReference");
+  docx_put(body, "\"/>\n</w:pPr>\n<w:bookmarkStart w:id=\"");
+  docx_put_int(body, id);
+  docx_put(body, glossary ? "\" w:name=\"glossary_" : "\" w:name=\"citation_");
+  docx_put_int(body, number);
+  docx_put(body, "\"/>\n<w:r>\n<w:t xml:space=\"preserve\">");
+  if (glossary) {
+    xml_print_escaped(body, note->clean_text);
+    docx_put(body, ": ");
+  } else {
     docx_put_int(body, number);
-    docx_put(body, "\"/>\n<w:r>\n<w:t xml:space=\"preserve\">");
-    if (glossary) {
-      xml_print_escaped(body, note->clean_text);
-      docx_put(body, ": ");
-    } else {
-      docx_put_int(body, number);
-      docx_put(body, ". ");
-    }
-    docx_put(body, "</w:t>\n</w:r>\n<w:bookmarkEnd w:id=\"");
-    docx_put_int(body, id);
-    docx_put(body, "\"/>\n");
-    if (note->content) docx_export_token_tree(body, rels, source, note->content->child, pad);
-    docx_put(body, "</w:p>\n");
-    docx_export_note_rest(body, rels, source, note->content, kind, pad);
+    docx_put(body, ". ");
   }
+  docx_put(body, "</w:t>\n</w:r>\n<w:bookmarkEnd w:id=\"");
+  docx_put_int(body, id);
+  docx_put(body, "\"/>\n");
+  if (note->content) docx_export_token_tree(body, rels, source, note->content->child, pad);
+  docx_put(body, "</w:p>\n");
+  docx_export_note_rest(body, rels, source, note->content, kind, pad);
 }
 
 // The footnotes used from `from` on (a footnote may refer to another).
@@ -112,6 +108,33 @@ void footnotes(DString *part, DString *rels, const char *source, scratch_pad *pa
     docx_export_note_rest(part, rels, source, note->content, PAIR_BRACKET_FOOTNOTE, pad);
     --pad->note_text_depth;
     docx_put(part, "\t</w:footnote>\n");
+  }
+}
+
+// The footnotes, then the glossary and the citations the text used, each
+// after a divider at the end of the body. A note first used in the text of
+// another joins its own part or list whatever was written before it (a
+// footnote in a citation, a glossary entry in a citation): the lists are
+// written apart, each note once, until no note joins any more.
+void notes_and_lists(DString *body, DString *rels, DString *notes, DString *notes_rels, const char *source,
+                     scratch_pad *pad) {
+  DString *glossary = dstring_new(nullptr), *citations = dstring_new(nullptr);
+  uint64_t footnotes_written = 0, glossary_written = 0, citations_written = 0;
+  while (footnotes_written < pad->footnotes_used->count || glossary_written < pad->glossary_used->count ||
+         citations_written < pad->citations_used->count) {
+    footnotes(notes, notes_rels, source, pad, footnotes_written);
+    footnotes_written = pad->footnotes_used->count;
+    while (glossary_written < pad->glossary_used->count)
+      note_entry(glossary, rels, source, pad, PAIR_BRACKET_GLOSSARY, static_cast<long>(++glossary_written));
+    while (citations_written < pad->citations_used->count)
+      note_entry(citations, rels, source, pad, PAIR_BRACKET_CITATION, static_cast<long>(++citations_written));
+  }
+  for (DString *list : {glossary, citations}) {
+    if (list->length) {
+      divider(body);
+      dstring_append_bytes(body, list->buffer, list->length);
+    }
+    dstring_free(list, true);
   }
 }
 
@@ -216,14 +239,7 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   pad->docx_copy_failed = 0;
 
   docx_export_token_tree(body, rels, source, root, pad);
-  // Footnotes before the lists at the end, so that the glossary entries and
-  // citations that only footnotes use are listed too; footnotes that the
-  // lists use follow.
-  footnotes(notes, notes_rels, source, pad, 0);
-  const uint64_t written = pad->footnotes_used->count;
-  note_list(body, rels, source, pad, PAIR_BRACKET_GLOSSARY);
-  note_list(body, rels, source, pad, PAIR_BRACKET_CITATION);
-  footnotes(notes, notes_rels, source, pad, written);
+  notes_and_lists(body, rels, notes, notes_rels, source, pad);
 
   const int footer_id =
       docx_add_relationship(rels, pad, DOCX_RELATIONSHIP_TYPE("footer"), "footer1.xml", false);

@@ -8,6 +8,7 @@
 #include "docx_internal.h"
 #include "docx_texts.h"
 #include "docx_writer.h"
+#include "picture_files.h"
 #include "transclusion.h"
 #include "utf8.h"
 #include "xml_escape.h"
@@ -45,41 +46,6 @@ const char *picture_extension(const DString *bytes) {
         memcmp(bytes->buffer + signature.offset, signature.magic, signature.magic_length) == 0)
       return signature.extension;
   return nullptr;
-}
-
-bool real_path_is_allowed(const char *real, const char *resource_folder, const stack *granted) {
-  auto inside = [real](const char *folder) {
-    if (!folder || !*folder) return false;
-    char *root = realpath(folder, nullptr);
-    const bool result = root && path_is_within(real, root);
-    free(root);
-    return result;
-  };
-  if (inside(resource_folder)) return true;
-  if (granted)
-    for (uint64_t i = 0; i < granted->count; ++i)
-      if (inside(static_cast<const char *>(granted->items[i]))) return true;
-  return false;
-}
-
-// The picture file a destination names, as a real path inside the allowed
-// folders; nothing otherwise.
-char *picture_path(const char *destination, const scratch_pad *pad) {
-  const char *folder = pad->docx_resource_dir && *pad->docx_resource_dir ? pad->docx_resource_dir : ".";
-  char *path = path_from_dir_and_file(folder, destination);
-  if (char *decoded = path ? path_remove_percent_escapes(path) : nullptr) {
-    free(path);
-    path = decoded;
-  }
-  if (!path) return nullptr;
-  char *real = realpath(path, nullptr);
-  free(path);
-  const stack *granted = pad->docx_caller ? pad->docx_caller->granted_folders : nullptr;
-  if (real && !real_path_is_allowed(real, folder, granted)) {
-    free(real);
-    real = nullptr;
-  }
-  return real;
 }
 
 bool write_file(const char *path, const DString *bytes) {

@@ -81,6 +81,7 @@ void engine_free(md_engine *e, bool free_source) {
   stack_free(e->links);
   stack_free(e->metadata);
   stack_free(e->tables);
+  block_parsers_free(e);
   free(e);
 }
 

@@ -90,9 +90,7 @@ void export_latex(DString *out, const char *source, token *root, scratch_pad *pa
 void export_html(DString *out, const char *source, token *root, scratch_pad *pad, bool frame) {
   if (frame) html_start_complete_document(out, pad);
   html_export_token_tree(out, source, root, pad);
-  html_export_footnote_list(out, source, pad);
-  html_export_glossary_list(out, source, pad);
-  html_export_citation_list(out, source, pad);
+  html_export_note_lists(out, source, pad);
   if (frame) html_end_complete_document(out, pad->metadata_by_key);
 }
 
@@ -109,6 +107,43 @@ void hand_assets_to_engine(md_engine *e, scratch_pad *pad) {
   *link = nullptr;
   string_table_free(pad->assets_by_url);
   pad->assets_by_url = nullptr;
+}
+
+// The export of a format, the raw content taken as for `raw_format`, with
+// the caller's settings of the office writers when given.
+bool export_with(DString *out, md_engine *e, int16_t format, int16_t raw_format,
+                 const docx_settings *settings, const char *resource_folder) {
+  if (!out) return false;
+  scratch_pad *pad = engine_prepare_export(e, format);
+  if (!pad) return false;
+  pad->raw_format = static_cast<output_format_code>(raw_format);
+  pad->docx_caller = settings;
+  pad->docx_resource_dir = resource_folder;
+  const char *source = e->source->buffer;
+
+  switch (pad->output_format) {
+    case FORMAT_HTML_RECORDING_ASSETS:
+      pad->record_assets = 1;
+      pad->output_format = FORMAT_HTML;
+      [[fallthrough]];
+    case FORMAT_HTML: export_html(out, source, e->root, pad, pad_has_bit(pad, ext::complete_document)); break;
+    case FORMAT_EPUB:
+    case FORMAT_HTML_WITH_ASSETS:
+    case FORMAT_HTML_WITH_ASSETS_ALT:
+      pad->copy_assets = 1;
+      export_html(out, source, e->root, pad, true);
+      break;
+    case FORMAT_OPML: opml_export_token_tree(out, source, e->root, pad); break;
+    case FORMAT_ITMZ: itmz_export_token_tree(out, source, e->root, pad); break;
+    case FORMAT_ODF_WITH_ASSETS: pad->copy_assets = 1; [[fallthrough]];
+    case FORMAT_ODF: odf_export_document(out, source, e->root, pad); break;
+    case FORMAT_LATEX:
+    case FORMAT_BEAMER:
+    case FORMAT_MEMOIR: export_latex(out, source, e->root, pad); break;
+    default: break;  // formats without a writer here write nothing
+  }
+  engine_finish_export(e, pad);
+  return true;
 }
 
 }  // namespace
@@ -180,39 +215,16 @@ void engine_finish_export(md_engine *e, scratch_pad *pad) {
 }
 
 bool engine_export(DString *out, md_engine *e, int16_t format) {
-  return engine_export_with_raw_format(out, e, format, format);
+  return export_with(out, e, format, format, nullptr, nullptr);
 }
 
 bool engine_export_with_raw_format(DString *out, md_engine *e, int16_t format, int16_t raw_format) {
-  if (!out) return false;
-  scratch_pad *pad = engine_prepare_export(e, format);
-  if (!pad) return false;
-  pad->raw_format = static_cast<output_format_code>(raw_format);
-  const char *source = e->source->buffer;
+  return export_with(out, e, format, raw_format, nullptr, nullptr);
+}
 
-  switch (pad->output_format) {
-    case FORMAT_HTML_RECORDING_ASSETS:
-      pad->record_assets = 1;
-      pad->output_format = FORMAT_HTML;
-      [[fallthrough]];
-    case FORMAT_HTML: export_html(out, source, e->root, pad, pad_has_bit(pad, ext::complete_document)); break;
-    case FORMAT_EPUB:
-    case FORMAT_HTML_WITH_ASSETS:
-    case FORMAT_HTML_WITH_ASSETS_ALT:
-      pad->copy_assets = 1;
-      export_html(out, source, e->root, pad, true);
-      break;
-    case FORMAT_OPML: opml_export_token_tree(out, source, e->root, pad); break;
-    case FORMAT_ITMZ: itmz_export_token_tree(out, source, e->root, pad); break;
-    case FORMAT_ODF_WITH_ASSETS: pad->copy_assets = 1; [[fallthrough]];
-    case FORMAT_ODF: odf_export_document(out, source, e->root, pad); break;
-    case FORMAT_LATEX:
-    case FORMAT_BEAMER:
-    case FORMAT_MEMOIR: export_latex(out, source, e->root, pad); break;
-    default: break;  // formats without a writer here write nothing
-  }
-  engine_finish_export(e, pad);
-  return true;
+bool engine_export_with_pictures(DString *out, md_engine *e, int16_t format, const docx_settings *settings,
+                                 const char *resource_folder) {
+  return export_with(out, e, format, format, settings, resource_folder);
 }
 
 bool engine_export_supported(int16_t format) {

@@ -177,49 +177,40 @@ void html_export_image(DString *out, const char *source, token *bracket, link_re
 // ---------------------------------------------------------------------------
 // Note sections
 
-enum note_kind { FOOTNOTES, GLOSSARY, CITATIONS };
+enum note_kind { FOOTNOTES, GLOSSARY, CITATIONS, NOTE_KINDS };
 
-void note_list(DString *out, const char *source, scratch_pad *pad, note_kind kind) {
-  stack *used = kind == FOOTNOTES  ? pad->footnotes_used
-                : kind == GLOSSARY ? pad->glossary_used
-                                   : pad->citations_used;
-  if (!used->count) return;
-  static constexpr const char *openings[] = {"<div class=\"footnotes\">\n<hr />\n<ol>",
-                                             "<div class=\"glossary\">\n<hr />\n<ol>",
-                                             "<div class=\"citations\">\n<hr />\n<ol>"};
+stack *used_notes(const scratch_pad *pad, note_kind kind) {
+  return kind == FOOTNOTES  ? pad->footnotes_used
+         : kind == GLOSSARY ? pad->glossary_used
+                            : pad->citations_used;
+}
+
+// The entry of the used note `number` in the section of its kind.
+void note_item(DString *out, const char *source, scratch_pad *pad, note_kind kind, int16_t number) {
   static constexpr const char *item_ids[] = {"<li id=\"fn:", "<li id=\"gn:", "<li id=\"cn:"};
   int16_t *in_progress = kind == FOOTNOTES  ? &pad->footnote_in_progress
                          : kind == GLOSSARY ? &pad->glossary_in_progress
                                             : &pad->citation_in_progress;
+  const note_record *note = static_cast<const note_record *>(used_notes(pad, kind)->items[number - 1]);
+  pad->trailing_newlines = 0;
   pad_newlines(out, 2, pad);
-  dstring_append(out, openings[kind]);
-  // Notes that other notes refer to join the list while it is written.
-  for (uint64_t i = 1; i <= used->count && i <= INT16_MAX; ++i) {
-    const note_record *note = static_cast<const note_record *>(used->items[i - 1]);
-    pad->trailing_newlines = 0;
-    pad_newlines(out, 2, pad);
-    dstring_append(out, item_ids[kind]);
-    put_int(out, kind == FOOTNOTES ? footnote_label(pad, static_cast<int>(i)) : static_cast<long>(i));
-    put(out, "\">\n");
-    pad->trailing_newlines = 6;
-    if (kind == GLOSSARY) {
-      if (note->clean_text) html_print_escaped(out, note->clean_text, strlen(note->clean_text), true);
-      put(out, ": ");
-    }
-    int paragraphs = 0;
-    for (const token *t = note->content; t; t = t->next)
-      if (t->type == BLOCK_PARAGRAPH) ++paragraphs;
-    pad->note_paragraphs_left = static_cast<int16_t>(paragraphs);
-    *in_progress = static_cast<int16_t>(i);
-    html_export_token_tree(out, source, note->content, pad);
-    pad_newlines(out, 1, pad);
-    put(out, "</li>");
+  dstring_append(out, item_ids[kind]);
+  put_int(out, kind == FOOTNOTES ? footnote_label(pad, number) : number);
+  put(out, "\">\n");
+  pad->trailing_newlines = 6;
+  if (kind == GLOSSARY) {
+    if (note->clean_text) html_print_escaped(out, note->clean_text, strlen(note->clean_text), true);
+    put(out, ": ");
   }
-  pad->trailing_newlines = 0;
-  pad_newlines(out, 2, pad);
-  put(out, "</ol>\n</div>");
-  pad->trailing_newlines = 0;
+  int paragraphs = 0;
+  for (const token *t = note->content; t; t = t->next)
+    if (t->type == BLOCK_PARAGRAPH) ++paragraphs;
+  pad->note_paragraphs_left = static_cast<int16_t>(paragraphs);
+  *in_progress = number;
+  html_export_token_tree(out, source, note->content, pad);
   *in_progress = 0;
+  pad_newlines(out, 1, pad);
+  put(out, "</li>");
 }
 
 void note_anchor(DString *out, const char *kind, int target, int own, bool first_use, const char *title,
@@ -425,14 +416,37 @@ void html_export_citation(DString *out, const char *source, token *locator, toke
   if (locator) pad->skip_count = 1;  // the citation went with its locator
 }
 
-void html_export_footnote_list(DString *out, const char *source, scratch_pad *pad) {
-  note_list(out, source, pad, FOOTNOTES);
-}
-
-void html_export_glossary_list(DString *out, const char *source, scratch_pad *pad) {
-  note_list(out, source, pad, GLOSSARY);
-}
-
-void html_export_citation_list(DString *out, const char *source, scratch_pad *pad) {
-  note_list(out, source, pad, CITATIONS);
+void html_export_note_lists(DString *out, const char *source, scratch_pad *pad) {
+  static constexpr const char *openings[] = {"<div class=\"footnotes\">\n<hr />\n<ol>",
+                                             "<div class=\"glossary\">\n<hr />\n<ol>",
+                                             "<div class=\"citations\">\n<hr />\n<ol>"};
+  // A note first used in the text of another joins its own section, also one
+  // written before (a footnote in a glossary entry, a glossary entry in a
+  // citation): the sections are written apart, each note once, until no
+  // note joins any more, and then put in order.
+  const int16_t body_newlines = pad->trailing_newlines;
+  DString *items[NOTE_KINDS];
+  int16_t written[NOTE_KINDS] = {};
+  for (auto &section : items) section = dstring_new(nullptr);
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (int kind = 0; kind < NOTE_KINDS; ++kind) {
+      const stack *used = used_notes(pad, static_cast<note_kind>(kind));
+      while (written[kind] < INT16_MAX && static_cast<uint64_t>(written[kind]) < used->count) {
+        note_item(items[kind], source, pad, static_cast<note_kind>(kind), ++written[kind]);
+        joined = true;
+      }
+    }
+  }
+  pad->trailing_newlines = body_newlines;
+  for (int kind = 0; kind < NOTE_KINDS; ++kind) {
+    if (written[kind]) {
+      pad_newlines(out, 2, pad);
+      dstring_append(out, openings[kind]);
+      dstring_append_bytes(out, items[kind]->buffer, items[kind]->length);
+      put(out, "\n\n</ol>\n</div>");
+      pad->trailing_newlines = 0;
+    }
+    dstring_free(items[kind], true);
+  }
 }

@@ -14,6 +14,7 @@
 #include "position_map.h"
 #include "reference_lookup.h"
 #include "token_types.h"
+#include "utf8.h"
 #include "writer_shared.h"
 #include "writers.h"
 
@@ -121,7 +122,7 @@ void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
       put(out, "<li class='selected'>");
     box->type = SKIPPED;
   }
-  if (t->type == BLOCK_LIST_ITEM_LOOSE) {
+  if (list_item_holds_blocks(t)) {
     pad->trailing_newlines = 2;
     html_export_children(out, source, t, pad);
   } else {
@@ -167,9 +168,54 @@ void thematic_break(DString *out, scratch_pad *pad) {
   pad->trailing_newlines = 0;
 }
 
+// Where the block's text leaves a comment open (its "<!--" has no "-->"
+// after it in the block), or the end of the text when it leaves none. The
+// quoted values of tags are passed over: a "<!--" there opens nothing.
+size_t open_comment_start(const char *text, size_t length) {
+  bool tags_end = true;  // false once a tag runs to the end of the text
+  size_t i = 0;
+  while (i < length) {
+    if (text[i] != '<') {
+      ++i;
+    } else if (length - i >= 4 && memcmp(text + i, "<!--", 4) == 0) {
+      size_t body = i + 4;
+      // "<!-->" and "<!--->" end where they begin.
+      if (body < length && text[body] == '>') {
+        i = body + 1;
+      } else if (length - body >= 2 && text[body] == '-' && text[body + 1] == '>') {
+        i = body + 2;
+      } else {
+        const void *end = memmem(text + body, length - body, "-->", 3);
+        if (!end) return i;
+        i = static_cast<size_t>(static_cast<const char *>(end) - text) + 3;
+      }
+    } else if (tags_end && i + 1 < length &&
+               (ascii_is_letter(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '/')) {
+      size_t j = i + 1;
+      char quote = 0;  // the quote of the value being passed over
+      for (; j < length && (quote || text[j] != '>'); ++j) {
+        if (quote && text[j] == quote)
+          quote = 0;
+        else if (!quote && (text[j] == '"' || text[j] == '\''))
+          quote = text[j];
+      }
+      tags_end = j < length;
+      i = tags_end ? j + 1 : i + 1;
+    } else {
+      ++i;
+    }
+  }
+  return length;
+}
+
+// The block's text as it stands, but never a comment left open: a browser
+// would hide the rest of the page in it. Such a comment is its text.
 void html_block(DString *out, const char *source, const token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
-  put_source(out, source, t);
+  const char *text = source + t->start;
+  const size_t open = open_comment_start(text, t->len);
+  dstring_put(out, text, open);
+  html_print_escaped(out, text + open, t->len - open);
   pad->trailing_newlines = 1;
 }
 

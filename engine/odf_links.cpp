@@ -4,9 +4,9 @@
 #include "definitions.h"
 #include "html_writer.h"
 #include "labels.h"
-#include "latex_writer.h"
 #include "md_engine.h"
 #include "odf_writer.h"
+#include "picture_files.h"
 #include "reference_lookup.h"
 #include "scanners.h"
 #include "token_types.h"
@@ -103,33 +103,114 @@ void odf_export_link(DString *out, const char *source, token *bracket, const lin
   put(out, "</text:a>");
 }
 
+// A picture's size attribute: a share of the text's width ("50%"), a length
+// in points (from px, pt, pc, in, cm or mm; a bare number counts pixels, at
+// 72 to the inch as in DOCX), or nothing the writer can use.
+struct picture_dimension {
+  double points;
+  double percent;
+};
+
+picture_dimension read_dimension(const char *text) {
+  picture_dimension none{0, 0};
+  if (!text) return none;
+  double value = 0, scale = 1;
+  bool digits = false, point = false;
+  const char *p = text;
+  for (; ascii_is_digit(static_cast<unsigned char>(*p)) || (*p == '.' && !point); ++p) {
+    if (*p == '.') {
+      point = true;
+      continue;
+    }
+    digits = true;
+    value = value * 10 + (*p - '0');
+    if (point) scale /= 10;
+  }
+  value *= scale;
+  if (!digits || value <= 0) return none;
+  static constexpr struct {
+    const char *unit;
+    double points;
+  } units[] = {{"", 1}, {"px", 1}, {"pt", 1}, {"pc", 12}, {"in", 72}, {"cm", 72 / 2.54}, {"mm", 72 / 25.4}};
+  if (strcmp(p, "%") == 0) return {0, value > 100 ? 100 : value};
+  for (const auto &u : units)
+    if (strlen(p) == strlen(u.unit) && ascii_starts_with_ignoring_case(p, u.unit))
+      return {value * u.points, 0};
+  return none;
+}
+
+// A length in points with two decimals, written without the locale.
+void put_points(DString *out, double points) {
+  const long hundredths = static_cast<long>(points * 100 + 0.5);
+  put_int(out, hundredths / 100);
+  put(out, ".");
+  if (hundredths % 100 < 10) put(out, "0");
+  put_int(out, hundredths % 100);
+  put(out, "pt");
+}
+
+// How a picture is shown. Its frame is as wide as the size attributes say
+// (a share of the text's width, or a length), else as the picture is, at
+// most as wide as the text; a missing side follows the picture's own
+// proportions. Office programs draw a picture frame without a size as
+// nothing, so where the writer knows no proportions (the caller reads no
+// picture) the picture fills its frame's width, its height scaled.
+struct picture_frame {
+  double percent;        // of the text's width; 0 for a fixed width
+  double width, height;  // points; a height of 0 is unknown
+};
+
+constexpr double TEXT_WIDTH_POINTS = 453.26;  // the widest picture, as in DOCX (6.3 in)
+
+picture_frame frame_for(const link_record *link, const scratch_pad *pad) {
+  picture_dimension width{0, 0}, height{0, 0};
+  for (const link_attribute *a = link->attributes; a; a = a->next) {
+    if (strcmp(a->key, "width") == 0) width = read_dimension(a->value);
+    if (strcmp(a->key, "height") == 0) height = read_dimension(a->value);
+  }
+  uint32_t pixels_across = 0, pixels_down = 0;
+  const bool known = picture_pixel_size(link->url, pad, &pixels_across, &pixels_down);
+  const double ratio = known ? static_cast<double>(pixels_down) / pixels_across : 0;
+  picture_frame frame{width.percent, width.points, height.points};
+  if (frame.percent) {
+    frame.width = TEXT_WIDTH_POINTS * frame.percent / 100;
+    frame.height = known ? frame.width * ratio : 0;
+  } else if (frame.width) {
+    if (!frame.height && known) frame.height = frame.width * ratio;
+  } else if (known) {
+    if (frame.height) {
+      frame.width = frame.height / ratio;
+    } else {
+      frame.width = pixels_across < TEXT_WIDTH_POINTS ? pixels_across : TEXT_WIDTH_POINTS;
+      frame.height = frame.width * ratio;
+    }
+  } else {
+    frame = {100, TEXT_WIDTH_POINTS, 0};
+  }
+  return frame;
+}
+
 void export_image(DString *out, const char *source, token *picture, const link_record *link, scratch_pad *pad,
                   bool figure) {
-  const char *width = nullptr, *height = nullptr;
-  for (const link_attribute *a = link->attributes; a; a = a->next) {
-    if (strcmp(a->key, "width") == 0) width = a->value;
-    if (strcmp(a->key, "height") == 0) height = a->value;
-  }
+  const picture_frame frame = frame_for(link, pad);
   put(out, "<draw:frame text:anchor-type=\"as-char\"\ndraw:z-index=\"0\" draw:style-name=\"fr1\"");
-  if (width) {
-    char *w = dimension_px_to_pt(width);
-    put(out, " svg:width=\"");
-    xml_print_escaped(out, w);
-    put(out, "\">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" draw:z-index=\"1\" ");
-    if (height) {
-      char *h = dimension_px_to_pt(height);
-      put(out, "svg:height=\"");
-      xml_print_escaped(out, h);
-      put(out, "\" svg:width=\"");
-      xml_print_escaped(out, w);
-      put(out, "\" ");
-      free(h);
-    }
-    free(w);
-  } else {
-    put(out,
-        " svg:width=\"95%\">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" "
-        "draw:z-index=\"1\" ");
+  if (frame.percent) {
+    put(out, " style:rel-width=\"");
+    put_int(out, static_cast<long>(frame.percent + 0.5));
+    put(out, "%\"");
+  }
+  put(out, " svg:width=\"");
+  put_points(out, frame.width);
+  put(out, "\">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" draw:z-index=\"1\"");
+  // A share of the text's width: the picture fills its frame, which follows the text.
+  if (frame.percent || !frame.height) put(out, " style:rel-width=\"100%\" style:rel-height=\"scale\"");
+  put(out, " svg:width=\"");
+  put_points(out, frame.width);
+  put(out, "\"");
+  if (frame.height) {
+    put(out, " svg:height=\"");
+    put_points(out, frame.height);
+    put(out, "\"");
   }
   if (link->url) {
     const asset *stored = nullptr;

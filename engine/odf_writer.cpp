@@ -24,8 +24,6 @@ void children(DString *out, const char *source, token *t, scratch_pad *pad) {
   odf_export_token_tree(out, source, t->child, pad);
 }
 
-bool is_block(uint16_t type) { return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC; }
-
 void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const char *open,
              const char *close) {
   dstring_append(out, open);
@@ -125,7 +123,7 @@ void list(DString *out, const char *source, token *t, scratch_pad *pad, bool num
 void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
   put(out, "<text:list-item>\n");
-  const bool paragraph_around = t->type == BLOCK_LIST_ITEM_TIGHT && t->child && !is_block(t->child->type);
+  const bool paragraph_around = !list_item_holds_blocks(t);
   if (paragraph_around) put(out, "<text:p text:style-name=\"P1\">\n");
   pad->trailing_newlines = 2;
   children(out, source, t, pad);
@@ -398,7 +396,11 @@ void math_span(DString *out, const char *source, token *t, scratch_pad *pad) {
   put(out, "</text:span>");
 }
 
+// An entity: the character it stands for, else its text as typed.
 void entity(DString *out, const char *source, const token *t) {
+  char buffer[5];
+  if (const char *character = entity_character(source + t->start, t->len, buffer))
+    return odf_print_text(out, character, false);
   put(out, "&amp;");
   if (t->len > 1) xml_print_escaped(out, source + t->start + 1, 0, t->len - 1);
 }

@@ -2,13 +2,16 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "definitions.h"
 #include "html_texts.h"
 #include "labels.h"
 #include "latex_texts.h"
 #include "md_engine.h"
+#include "named_entities.h"
 #include "token_types.h"
+#include "utf8.h"
 
 namespace {
 
@@ -32,7 +35,59 @@ void hide_markers(token *pair) {
   if (pair->child->mate) pair->child->mate->type = SKIPPED;
 }
 
+// The code point of the digits of a numeric entity; none (above 0x10FFFF)
+// for an empty or too large number or a byte that is no digit.
+uint32_t entity_number(const char *digits, size_t length, bool hex) {
+  if (!length) return 0x110000;
+  uint32_t value = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(digits[i]);
+    uint32_t digit;
+    if (ascii_is_digit(c))
+      digit = c - '0';
+    else if (hex && ascii_is_hex_digit(c))
+      digit = (c | 0x20u) - 'a' + 10;
+    else
+      return 0x110000;
+    value = value * (hex ? 16 : 10) + digit;
+    if (value > 0x10FFFF) return 0x110000;
+  }
+  return value;
+}
+
+bool is_xml_character(uint32_t c) {
+  if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD;
+  return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF;
+}
+
 }  // namespace
+
+const char *entity_character(const char *text, size_t length, char buffer[5]) {
+  if (length < 3 || text[0] != '&' || text[length - 1] != ';') return nullptr;
+  const char *name = text + 1;
+  const size_t name_length = length - 2;
+  if (name[0] == '#') {
+    const bool hex = name_length > 1 && (name[1] == 'x' || name[1] == 'X');
+    const size_t skip = hex ? 2 : 1;
+    const uint32_t c = entity_number(name + skip, name_length - skip, hex);
+    if (!is_xml_character(c)) return nullptr;
+    buffer[utf8_encode(c, buffer)] = '\0';
+    return buffer;
+  }
+  size_t low = 0, high = sizeof named_entities / sizeof named_entities[0];
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    const char *candidate = named_entities[middle].name;
+    int order = strncmp(candidate, name, name_length);
+    if (order == 0 && candidate[name_length]) order = 1;  // a longer name sorts after
+    if (order == 0) return named_entities[middle].text;
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return nullptr;
+}
 
 void hide_pair_markers(token *pair) { hide_markers(pair); }
 

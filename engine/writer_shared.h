@@ -6,6 +6,7 @@
 // texts (writer_texts).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "definitions.h"
@@ -101,6 +102,18 @@ bool image_stands_alone(const token *image, int16_t skip);
 // Hides a pair's opening marker and its mate (retypes them as consumed).
 void hide_pair_markers(token *pair);
 
+// Whether a token is a block (quote, code, list, paragraph, header, table...)
+// rather than a line or inline text.
+inline bool token_is_block(uint16_t type) { return type >= BLOCK_BLOCKQUOTE && type <= BLOCK_TOC; }
+
+// Whether a list item holds blocks, each written as the block it is, or the
+// text of its one line, which the item writes as its paragraph. An item of
+// several lines was parsed again into blocks whether the list is tight or
+// loose.
+inline bool list_item_holds_blocks(const token *item) {
+  return item->type == BLOCK_LIST_ITEM_LOOSE || (item->child && token_is_block(item->child->type));
+}
+
 // The level of a header token: 1 to 6 for the ATX headers, 1 and 2 for the
 // setext ones.
 inline int header_level(uint16_t type) {
@@ -148,6 +161,12 @@ inline bool ends_run(const token *t) { return !t->next || t->next->type != t->ty
 
 // Whether a paired marker opens its pair: it stands before its mate.
 inline bool stands_before_mate(const token *t) { return t->mate && t->start < t->mate->start; }
+
+// The character an entity stands for, as UTF-8: a named one ("&copy;") by
+// the names of HTML, a numeric one ("&#169;", "&#xA9;") when it is a
+// character that XML allows. None for another text; `buffer` holds what a
+// numeric entity gives.
+const char *entity_character(const char *text, size_t length, char buffer[5]);
 
 // The texts that one output format writes for the decisions below, ready to
 // append (escaped for the format). There is one table per writer.

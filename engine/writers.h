@@ -12,9 +12,9 @@ struct string_table;
 // HTML
 void html_start_complete_document(DString *out, scratch_pad *pad);
 void html_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
-void html_export_footnote_list(DString *out, const char *source, scratch_pad *pad);
-void html_export_glossary_list(DString *out, const char *source, scratch_pad *pad);
-void html_export_citation_list(DString *out, const char *source, scratch_pad *pad);
+// The footnotes, the glossary and the citations that the text used, each
+// section in the order of first use, every note listed once.
+void html_export_note_lists(DString *out, const char *source, scratch_pad *pad);
 void html_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad);
 void html_end_complete_document(DString *out, string_table *metadata_by_key);
 

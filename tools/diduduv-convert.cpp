@@ -142,10 +142,16 @@ int main(int argc, char **argv) {
   if (docx) {
     if (!export_docx(e, path, output)) status = 1;
   } else if (have_format) {
+    // Pictures are measured in the document's folder, for the OpenDocument
+    // content to show them at their size.
+    char *folder = nullptr;
+    split_path(&folder, nullptr, path ? path : "");
+    const docx_settings pictures{false, 0, probe_picture, nullptr, nullptr};
     DString *out = dstring_new(nullptr);
-    engine_export(out, e, static_cast<int16_t>(format));
+    engine_export_with_pictures(out, e, static_cast<int16_t>(format), &pictures, *folder ? folder : ".");
     fwrite(out->buffer, 1, out->length, stdout);
     dstring_free(out, true);
+    free(folder);
   }
 #if defined(__SANITIZE_ADDRESS__)
   engine_free(e, true);  // so that the leak check sees what the engine keeps

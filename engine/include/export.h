@@ -24,6 +24,15 @@ bool engine_export(DString *out, md_engine *e, int16_t format);
 // takes the content marked for the EPUB.
 bool engine_export_with_raw_format(DString *out, md_engine *e, int16_t format, int16_t raw_format);
 
+// engine_export with the caller's settings of the office writers: the
+// OpenDocument content shows each picture at its size, as the picture reader
+// of `settings` measures the files, found in `resource_folder` (the
+// document's folder) or a granted folder. Without settings it sizes only
+// what the document gives.
+struct docx_settings;
+bool engine_export_with_pictures(DString *out, md_engine *e, int16_t format, const docx_settings *settings,
+                                 const char *resource_folder);
+
 // What engine_export does around its writer, for a writer that its caller
 // runs itself (the DOCX writer): the document's records completed and a new
 // writer state for the format; afterwards the assets and the label seed

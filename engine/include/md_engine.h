@@ -68,6 +68,7 @@ struct md_engine {
   asset *assets;       // what the last export left behind
   int32_t label_seed;  // random header-label number of the last export
   bool exported;       // the tree went to a writer: exporting again waits for a new parse
+  stack *nested_parsers;  // block parser records of the deep nested parses, one a level (owned; made on need)
 };
 
 inline bool engine_has_bit(const md_engine *e, uint64_t bit) { return (e->extensions & bit) != 0; }

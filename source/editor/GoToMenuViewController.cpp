@@ -28,6 +28,19 @@ qsizetype withoutLineEnds(const QString &text, qsizetype start, qsizetype end)
     return end;
 }
 
+// The run of hashes that closes a heading ("# Title #"), which is not its
+// text: the last of the heading's tokens but spaces and line ends, when the
+// engine took it as a marker (a "#" ending a word, as in "# C#", is text).
+const KeptToken *closingMarker(const KeptToken *opening)
+{
+    const KeptToken *last = nullptr;
+    for (const KeptToken *t = opening->next(); t; t = t->next())
+        if (t->type != SHORT_SPACES && t->type != FOUR_SPACES && t->type != TAB && t->type != LINE_END
+            && t->type != HARD_LINE_BREAK)
+            last = t;
+    return last && last->type >= HEADER_MARKER_1 && last->type <= HEADER_MARKER_6 ? last : nullptr;
+}
+
 // The end of a heading's own text: its line ends are not part of it, nor
 // is the underline of a heading underlined with "=" or "-".
 qsizetype headingTextEnd(const QString &text, qsizetype start, qsizetype end, bool setext)
@@ -105,8 +118,11 @@ std::optional<QList<GoToItem>> GoToMenuViewController::parseDataForTableOfConten
         qsizetype start = qsizetype(heading->start);
         qsizetype end = qsizetype(heading->start + heading->len);
         const KeptToken *marker = heading->child();
-        if (type <= BLOCK_H6 && marker && marker->type >= HEADER_MARKER_1 && marker->type <= HEADER_MARKER_6)
+        if (type <= BLOCK_H6 && marker && marker->type >= HEADER_MARKER_1 && marker->type <= HEADER_MARKER_6) {
             start += qsizetype(marker->len);
+            if (const KeptToken *closing = closingMarker(marker))
+                end = qsizetype(closing->start);
+        }
         if (const KeptToken *label = parse->headerManualLabel(heading))
             end = qsizetype(label->start);
         end = std::min<qsizetype>(end, text.size());

@@ -128,9 +128,14 @@ const docx_case cases[] = {
     {"[p. 3][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">p. 3, </w:t>", true},
     {"[?G]\n\n[?G]: Gee.\n", DOCX, DOCUMENT, "<w:hyperlink w:anchor=\"glossary_1\">", true},
     {"[>(AB) A Bee]\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">A Bee</w:t>", true},
-    // Characters XML cannot resolve or carry.
-    {"&copy; &#169; &amp;\n", DOCX, DOCUMENT, "&amp;copy;", true},
-    {"&copy; &#169; &amp;\n", DOCX, DOCUMENT, "&#169;", true},
+    // Entities are the characters they name; what names none, and characters
+    // XML cannot carry, are shown as typed.
+    {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">\xC2\xA9</w:t>", true},
+    {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT, "copy;", false},
+    {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT, "#169;", false},
+    {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&lt;</w:t>", true},
+    {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&amp;nosuch;", true},
+    {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&amp;#1;", true},
     {"a\x01z\n", DOCX, DOCUMENT, "a\xEF\xBF\xBDz", true},
     {"[%title]\n", DOCX, DOCUMENT, "title", true},
 };
@@ -143,6 +148,52 @@ TEST(DocxWriter, WritesTheFragmentsOfEachConstruct) {
     EXPECT_EQ(part.find(c.fragment) != std::string::npos, c.present)
         << "markdown: " << c.markdown << "\npart: " << c.part << "\nfragment: " << c.fragment << "\n"
         << part;
+  }
+}
+
+// What the references of a package point to and the package lacks: a
+// footnote without its note, a glossary or citation link without its entry.
+std::string unlisted_note_targets(docx_output &out) {
+  std::string missing;
+  const std::string &document = out.document(), &footnotes = out.parts[FOOTNOTES];
+  for (const std::string *part : {&document, &footnotes}) {
+    const std::string reference = "<w:footnoteReference w:id=\"";
+    for (size_t at = 0; (at = part->find(reference, at)) != std::string::npos;) {
+      at += reference.size();
+      const std::string id = part->substr(at, part->find('"', at) - at);
+      if (footnotes.find("<w:footnote w:id=\"" + id + "\"") == std::string::npos)
+        missing += "footnote " + id + " ";
+    }
+    const std::string anchor = "w:anchor=\"";
+    for (size_t at = 0; (at = part->find(anchor, at)) != std::string::npos;) {
+      at += anchor.size();
+      const std::string name = part->substr(at, part->find('"', at) - at);
+      if ((name.rfind("glossary_", 0) == 0 || name.rfind("citation_", 0) == 0) &&
+          document.find("w:name=\"" + name + "\"") == std::string::npos)
+        missing += name + " ";
+    }
+  }
+  return missing;
+}
+
+// A note first used inside a note of another kind is in the package, however
+// late its part or list was written.
+TEST(DocxWriter, NotesFirstUsedInsideOtherNotesAreListed) {
+  const struct {
+    const char *markdown;
+    const char *part;
+    const char *text;
+  } cases[] = {
+      {"t [?G]\n\n[?G]: gloss cites[^f]\n\n[^f]: foot text\n", FOOTNOTES, "foot text"},
+      {"t [#C]\n\n[#C]: cite cites[^f]\n\n[^f]: foot text\n", FOOTNOTES, "foot text"},
+      {"t [#C]\n\n[#C]: cite uses [?G]\n\n[?G]: gloss text\n", DOCUMENT, "gloss text"},
+      {"t[^f]\n\n[^f]: f [#C]\n\n[#C]: c [?G]\n\n[?G]: g[^h]\n\n[^h]: last text\n", FOOTNOTES, "last text"},
+  };
+  for (const auto &c : cases) {
+    docx_output out(c.markdown);
+    ASSERT_TRUE(out.complete) << c.markdown;
+    EXPECT_EQ(unlisted_note_targets(out), "") << c.markdown << "\n" << out.document() << out.parts[FOOTNOTES];
+    EXPECT_NE(out.parts[c.part].find(c.text), std::string::npos) << c.markdown << "\n" << out.parts[c.part];
   }
 }
 

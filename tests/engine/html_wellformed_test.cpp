@@ -128,4 +128,25 @@ TEST(HtmlWellFormed, EveryConstructInACompleteDocument) {
   EXPECT_EQ(run_xmllint(exported(every_construct, ext::epub_set, FORMAT_EPUB)), "status 0\n");
 }
 
+// Wrapped list items in loose lists and comments that their block does not
+// close: an HTML parser reads the page with no stray end tag, and as XML it
+// is well-formed (a comment left open is not).
+TEST(HtmlWellFormed, WrappedItemsAndOpenCommentsReadAsHtml) {
+  const char *const documents[] = {
+      "- a\n  more\n- b\n\n- c\n",
+      "1. a\n   more\n    - sub\n    - sub two\n2. b\n\n3. [x] c\n   wrapped\n",
+      "* one\n* two\n  wrapped\n\n  second paragraph\n* three\n    > quoted\n",
+      "<!-- a comment\n- b\n-->\n\nThe rest of the page.\n",
+      "<div>\n<!-- open\n\nThe rest of the page.\n-->\n</div>\n",
+  };
+  for (const char *markdown : documents) {
+    for (int16_t format : {int16_t{FORMAT_HTML}, int16_t{FORMAT_EPUB}}) {
+      const std::string html = exported(markdown, ext::full_page_set, format);
+      EXPECT_EQ(html_parser_errors(html), "") << html;
+      EXPECT_EQ(run_xmllint(html), "status 0\n") << html;
+    }
+  }
+  EXPECT_EQ(html_parser_errors(exported(every_construct, ext::full_page_set)), "");
+}
+
 }  // namespace

@@ -55,6 +55,10 @@ TEST(HtmlWriter, Headers) {
       {"Base Header Level: 3\n\n###### Six\n", body, FORMAT_HTML, "<h8 id=\"six\">Six</h8>"},
       {"HTML Header Level: 2\nBase Header Level: 4\n\n# One\n", body, FORMAT_HTML, "<h2 id=\"one\">One</h2>"},
       {"HTML Header Level: 2\n\n# One\n", body, FORMAT_HTML_RECORDING_ASSETS, "<h1 id=\"one\">One</h1>"},
+      // Closing hashes count only after a space or a tab; others are text.
+      {"# C#\n\n## Learn F#\n\n# Title #\n\n# Tab\t##\n\n# A #b\n", body, FORMAT_HTML,
+       "<h1 id=\"c\">C#</h1>\n\n<h2 id=\"learnf\">Learn F#</h2>\n\n<h1 id=\"title\">Title</h1>\n\n<h1 "
+       "id=\"tab\">Tab</h1>\n\n<h1 id=\"ab\">A #b</h1>"},
   });
 }
 TEST(HtmlWriter, Lists) {
@@ -70,12 +74,36 @@ TEST(HtmlWriter, Lists) {
       {"* a\n* b|c\n  more\n", body, FORMAT_HTML,
        "<ul>\n<li><p>a</p></li>\n<li><p>b|c</p>\n\n<p>more</p></li>\n</ul>"},
       {"1. a\n2. b\n", body, FORMAT_HTML, "<ol>\n<li>a</li>\n<li>b</li>\n</ol>"},
+      // An item of several lines holds its paragraph: in a loose list that
+      // paragraph is the item's one paragraph, also before a sub-list.
+      {"- a\n  more\n- b\n\n- c\n", body, FORMAT_HTML,
+       "<ul>\n<li><p>a\nmore</p></li>\n<li><p>b</p></li>\n<li><p>c</p></li>\n</ul>"},
+      {"1. a\n    - sub\n2. b\n\n3. c\n", body, FORMAT_HTML,
+       "<ol>\n<li><p>a</p>\n\n<ul>\n<li>sub</li>\n</ul></li>\n<li><p>b</p></li>\n<li><p>c</p></li>\n</ol>"},
+      {"- a\n  more\n- b\n", body, FORMAT_HTML, "<ul>\n<li>a\nmore</li>\n<li>b</li>\n</ul>"},
       {"- a\n\n- b\n", body, FORMAT_HTML, "<ul>\n<li><p>a</p></li>\n<li><p>b</p></li>\n</ul>"},
       {"> quote\n> more\n", body, FORMAT_HTML, "<blockquote>\n<p>quote\nmore</p>\n</blockquote>"},
       {"Term\n: Definition\n", body, FORMAT_HTML, "<dl>\n<dt>Term</dt>\n<dd> Definition</dd>\n</dl>\n"},
       {"***\n\n<div>\n*raw*\n</div>\n", body, FORMAT_HTML, "<hr />\n\n<div>\n*raw*\n</div>\n"},
   });
 }
+
+// An HTML block is copied as it stands, but never with a comment left open:
+// a browser would hide the rest of the page in it. A comment that does not
+// end within its block is text.
+TEST(HtmlWriter, HtmlBlocksLeaveNoCommentOpen) {
+  expect_html({
+      {"<!-- a\n- b\n-->\n\nafter\n", body, FORMAT_HTML,
+       "<p>&lt;!-- a</p>\n\n<ul>\n<li>b\n--&gt;</li>\n</ul>\n\n<p>after</p>"},
+      {"<div>\n<!-- open\n\nafter\n-->\n", body, FORMAT_HTML, "<div>\n&lt;!-- open\n\n<p>after\n--&gt;</p>"},
+      {"<div>\n<!-- closed --> <!-- open <b>\n", body, FORMAT_HTML,
+       "<div>\n<!-- closed --> &lt;!-- open &lt;b&gt;\n"},
+      {"<!-- a\nb -->\n\nafter\n", body, FORMAT_HTML, "<!-- a\nb -->\n\n<p>after</p>"},
+      {"<div title=\"<!--\">x</div>\n<!---->\n", body, FORMAT_HTML, "<div title=\"<!--\">x</div>\n<!---->\n"},
+      {"<div>\n<!-->\n<!--->\n</div>\n", body, FORMAT_HTML, "<div>\n<!-->\n<!--->\n</div>\n"},
+  });
+}
+
 TEST(HtmlWriter, Code) {
   expect_html({
       {"```\ncode <b>\n```\n", body, FORMAT_HTML,
@@ -295,6 +323,52 @@ TEST(HtmlWriter, Notes) {
        "<p>x<a href=\"n\">^1</a> [?T] [>A] [#c]</p>"},
   });
 }
+
+// The targets of the note links ("#fn:1") that the page lacks.
+std::string unlisted_note_targets(const std::string &html) {
+  std::string missing;
+  for (size_t at = 0; (at = html.find("href=\"#", at)) != std::string::npos;) {
+    at += 7;
+    const std::string target = html.substr(at, html.find('"', at) - at);
+    if (target.find(':') == std::string::npos || target.find("ref:") != std::string::npos) continue;
+    if (html.find("<li id=\"" + target + "\"") == std::string::npos) missing += target + " ";
+  }
+  return missing;
+}
+
+// A note first used inside a note of another kind is listed in its own
+// section, however late that section was written; the sections keep their
+// order: footnotes, glossary, citations.
+TEST(HtmlWriter, NotesFirstUsedInsideOtherNotesAreListed) {
+  const struct {
+    const char *markdown;
+    const char *texts[2];
+  } cases[] = {
+      {"t [?G]\n\n[?G]: gloss cites[^f]\n\n[^f]: foot text\n", {"gloss cites", "foot text"}},
+      {"t [#C]\n\n[#C]: cite cites[^f]\n\n[^f]: foot text\n", {"cite cites", "foot text"}},
+      {"t [#C]\n\n[#C]: cite uses [?G]\n\n[?G]: gloss text\n", {"cite uses", "gloss text"}},
+      {"t [#C]\n\n[#C]: c [?G]\n\n[?G]: g[^f]\n\n[^f]: foot text\n", {"g", "foot text"}},
+      {"t[^f] [#C]\n\n[#C]: c [?(IN) inline gloss[^g]]\n\n[^f]: first\n\n[^g]: second\n",
+       {"inline gloss", "second"}},
+  };
+  for (const auto &c : cases) {
+    for (int16_t format : {int16_t{FORMAT_HTML}, int16_t{FORMAT_EPUB}}) {
+      const std::string html = exported(c.markdown, format == FORMAT_HTML ? body : notes, format);
+      EXPECT_EQ(unlisted_note_targets(html), "") << c.markdown << "\n" << html;
+      for (const char *text : c.texts) EXPECT_NE(html.find(text), std::string::npos) << text << "\n" << html;
+      const size_t footnotes = html.find("<div class=\"footnotes\">"),
+                   glossary = html.find("<div class=\"glossary\">"),
+                   citations = html.find("<div class=\"citations\">");
+      if (footnotes != std::string::npos && glossary != std::string::npos) {
+        EXPECT_LT(footnotes, glossary) << html;
+      }
+      if (glossary != std::string::npos && citations != std::string::npos) {
+        EXPECT_LT(glossary, citations) << html;
+      }
+    }
+  }
+}
+
 // Every note is listed once however the notes cite one another.
 TEST(HtmlWriter, NotesCitingNotesGrowWithTheInput) {
   for (const note_shape &shape : note_shapes())

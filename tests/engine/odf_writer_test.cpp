@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "export_test_support.h"
+#include "office_test_support.h"
 
 namespace {
 
@@ -68,8 +69,8 @@ const odf_case cases[] = {
     {"| a |\n|---|\n| c |\n[Cap][lab]\n", 0,
      "</text:sequence>:Cap<text:bookmark-end text:name=\"lab\"/></text:p>", true},
     // Pictures.
-    {"![An image](pic.png width=200px)\n", 0, "svg:width=\"200pt\"", true},
-    {"![An image](pic.png width=50%)\n", 0, "svg:width=\"50%\"", true},
+    {"![An image](pic.png width=200px)\n", 0, "svg:width=\"200.00pt\"", true},
+    {"![An image](pic.png width=50%)\n", 0, "style:rel-width=\"50%\" svg:width=\"226.63pt\"", true},
     {"![An image](pic.png width=200px)\n", 0,
      "Update Fields to calculate numbers</text:sequence>: An image</text:p>", true},
     {"![An image](pic.png width=200px)\n", 0, "<draw:image xlink:href=\"pic.png\"", true},
@@ -126,7 +127,9 @@ const odf_case cases[] = {
     // Abbreviations, variables, entities and characters XML cannot carry.
     {"[>(AB) A Bee] and [>AB]\n", NOTES, "A Bee (AB) and AB", true},
     {"Title: A <b>\n\n[%title]\n", 0, "A &lt;b&gt;", true},
-    {"&copy; &amp;\n", 0, "&amp;copy; &amp;", true},
+    {"&copy; &#169; &#xA9; &amp;\n", 0, "\xC2\xA9 \xC2\xA9 \xC2\xA9 &amp;", true},
+    {"&lt;b&gt; &frac12; &nosuch; &#1; &#xD800;\n", 0,
+     "&lt;b&gt; \xC2\xBD &amp;nosuch; &amp;#1; &amp;#xD800;", true},
     {"a\x0B"
      "b\n",
      0,
@@ -141,6 +144,40 @@ TEST(OdfWriter, WritesTheFragmentsOfEachConstruct) {
     EXPECT_EQ(odf.find(c.fragment) != std::string::npos, c.present)
         << "markdown: " << c.markdown << "\nfragment: " << c.fragment << "\n"
         << odf;
+  }
+}
+
+// A picture's frame is as wide as its attributes say, else as the picture
+// is; a side not given follows the picture's proportions, as the caller's
+// reader measures the file (24 by 12 pixels here). Without them the picture
+// fills its frame's width, its height scaled.
+TEST(OdfWriter, PicturesTakeTheirSizeOrTheirProportions) {
+  const struct {
+    const char *markdown;
+    const char *outer;  // the frame around the picture and its caption
+    const char *inner;  // the picture's own frame
+  } cases[] = {
+      {"![p](picture.png)", "svg:width=\"24.00pt\">", "svg:width=\"24.00pt\" svg:height=\"12.00pt\">"},
+      {"![p](picture.png width=48px)", "svg:width=\"48.00pt\">",
+       "svg:width=\"48.00pt\" svg:height=\"24.00pt\">"},
+      {"![p](picture.png height=6px)", "svg:width=\"12.00pt\">",
+       "svg:width=\"12.00pt\" svg:height=\"6.00pt\">"},
+      {"![p](picture.png width=2in height=1cm)", "svg:width=\"144.00pt\">",
+       "svg:width=\"144.00pt\" svg:height=\"28.35pt\">"},
+      {"![p](picture.png width=\"50%\")", "style:rel-width=\"50%\" svg:width=\"226.63pt\">",
+       "style:rel-width=\"100%\" style:rel-height=\"scale\" svg:width=\"226.63pt\" svg:height=\"113.32pt\">"},
+      {"![p](missing.png)", "style:rel-width=\"100%\" svg:width=\"453.26pt\">",
+       "style:rel-width=\"100%\" style:rel-height=\"scale\" svg:width=\"453.26pt\">"},
+      // A picture outside the document's folder is not read.
+      {"![p](../../source/export/books/picture.png width=12px)", "svg:width=\"12.00pt\">",
+       "style:rel-width=\"100%\" style:rel-height=\"scale\" svg:width=\"12.00pt\">"},
+  };
+  for (const auto &c : cases) {
+    const std::string odf = flat_odt(c.markdown, 0);
+    const std::string outer = std::string("draw:z-index=\"0\" draw:style-name=\"fr1\" ") + c.outer;
+    const std::string inner = std::string("draw:z-index=\"1\" ") + c.inner;
+    EXPECT_NE(odf.find(outer), std::string::npos) << c.markdown << "\n" << odf;
+    EXPECT_NE(odf.find(inner), std::string::npos) << c.markdown << "\n" << odf;
   }
 }
 

@@ -6,7 +6,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <regex>
+#include <sstream>
 
 #include "office_test_support.h"
 
@@ -154,6 +156,64 @@ TEST(OfficeSoftware, NotesCitingThemselvesAreOneNoteEach) {
       EXPECT_EQ(words.find(note), words.rfind(note)) << name << " repeats " << note << "\n" << words;
     }
   }
+}
+
+// Pictures appear whatever their size attribute says: LibreOffice draws each
+// one in the PDF, at the size asked for or, where a side is not given, in
+// the picture's own proportions (24 by 12 pixels: twice as wide as high).
+TEST(OfficeSoftware, PicturesAppearWhateverTheirSize) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdfimages >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdfimages is not installed";
+  const struct {
+    const char *markdown;
+    double width, height;  // points as drawn; 0 where the text's width decides
+  } pictures[] = {
+      {"![no size](picture.png)", 24, 12},
+      {"Inline ![no size](picture.png) picture.", 24, 12},
+      {"![half](picture.png width=50%)", 0, 0},
+      {"![half quoted](picture.png width=\"50%\")", 0, 0},
+      {"![wide](picture.png width=300px)", 300, 150},
+      {"![high](picture.png height=60px)", 120, 60},
+      {"![both](picture.png width=100px height=20px)", 100, 20},
+      {"![centimetres](picture.png width=5cm)", 141.73, 70.87},
+  };
+  std::string text;
+  for (const auto &p : pictures) text += std::string(p.markdown) + "\n\n";
+  temporary_folder folder;
+  const fs::path odt = folder.path / "pictures.fodt";
+  write_text(odt, flat_odt(text, ext::notes));
+  fs::copy_file(office_sample_folder() / "picture.png",
+                folder.path / "picture.png");  // where the page finds it
+  const std::string log = run("timeout 600 soffice --headless --norestore -env:UserInstallation=file://" +
+                              (folder.path / "profile").string() + " --convert-to pdf --outdir '" +
+                              folder.path.string() + "' '" + odt.string() + "'");
+  // pdfimages lists each drawn picture with its pixels and its resolution
+  // on the page, from which the size it is drawn at follows; the resolution
+  // is rounded to whole dots an inch, which a tenth covers for these sizes.
+  const std::string list = run("pdfimages -list '" + (folder.path / "pictures.pdf").string() + "'");
+  std::istringstream lines(list);
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  size_t index = 0;
+  for (; std::getline(lines, line) && index < std::size(pictures); ++index) {
+    std::istringstream fields(line);
+    std::string page, number, type, colour, components, bits, encoding, interpolated, object, id;
+    double pixels_across = 0, pixels_down = 0, x_ppi = 0, y_ppi = 0;
+    fields >> page >> number >> type >> pixels_across >> pixels_down >> colour >> components >> bits >>
+        encoding >> interpolated >> object >> id >> x_ppi >> y_ppi;
+    ASSERT_GT(x_ppi, 0) << line;
+    const double width = pixels_across * 72 / x_ppi, height = pixels_down * 72 / y_ppi;
+    const auto &expected = pictures[index];
+    if (expected.width) {
+      EXPECT_NEAR(width, expected.width, expected.width / 10) << expected.markdown << "\n" << list;
+      EXPECT_NEAR(height, expected.height, expected.height / 10) << expected.markdown << "\n" << list;
+    } else {
+      EXPECT_GT(width, 100) << expected.markdown << "\n" << list;
+      EXPECT_NEAR(width, 2 * height, width / 10) << expected.markdown << "\n" << list;
+    }
+  }
+  EXPECT_EQ(index, std::size(pictures)) << list << log;
 }
 
 // Readers fold runs of spaces and drop the spaces that begin a line: code

@@ -15,9 +15,17 @@ inline fs::path office_sample_folder() {
 
 inline std::string office_sample() { return file_text(office_sample_folder() / "sample.md"); }
 
-// The OpenDocument content of a text inside the frame that defines its styles.
-inline std::string flat_odt(const std::string &text, uint64_t extensions, int16_t format = FORMAT_ODF) {
+// The OpenDocument content of a text inside the frame that defines its
+// styles; its pictures are measured in the folder.
+inline std::string flat_odt(const std::string &text, uint64_t extensions, int16_t format = FORMAT_ODF,
+                            const fs::path &pictures = office_sample_folder()) {
+  parsed p(text, extensions);
+  DString *out = dstring_new(nullptr);
+  const docx_settings settings = default_docx_settings();
+  engine_export_with_pictures(out, p.e(), format, &settings, pictures.c_str());
   std::string frame = file_text(office_sample_folder() / "frame.fodt");
   const std::string placeholder = "<!--CONTENT-->";
-  return frame.replace(frame.find(placeholder), placeholder.size(), exported(text, extensions, format));
+  frame.replace(frame.find(placeholder), placeholder.size(), out->buffer, out->length);
+  dstring_free(out, true);
+  return frame;
 }

@@ -65,6 +65,12 @@ void GoToMenuTest::rowsAreTheTopLevelHeadings_data()
     QTest::newRow("manual label cut, its space kept") << "# Title [custom]\n"
                                                       << QStringList{"Start@0", "62 Title @2", "End@16"};
     QTest::newRow("closing hashes after the label") << "# H [l] #\n" << QStringList{"Start@0", "62 H @2", "End@9"};
+    QTest::newRow("closing hashes cut, the space before them kept")
+        << "# Title #\n## Two\t##  \n"
+        << QStringList{"Start@0", "62 Title @2", "63 Two @13", "End@21"};
+    QTest::newRow("a hash ending a word is the heading's")
+        << "# C#\n## Learn F#\n"
+        << QStringList{"Start@0", "62 C#@2", "63 Learn F#@8", "End@16"};
     QTest::newRow("underlined, without its underline") << "Title\n===\n\nSub\n---\n"
                                                        << QStringList{"Start@0", "78 Title@0", "79 Sub@11", "End@18"};
     QTest::newRow("underlined over two lines") << "Line one\nline two\n===\n"

@@ -177,6 +177,8 @@ private slots:
         // Headings, quotes, rules, metadata
         row("heading", "# Title\n", "Title", "bold");
         row("heading marker", "# Title\n", "# ", "fg=H bold");
+        row("closing heading marker", "# Title #\n", "##1", "fg=H bold");
+        row("hash ending a heading's word", "# C#\n", "C##0", "fg=none bold");
         row("heading label", "# Title [label]\n", "[label]", "fg=H nolink");
         row("setext heading", "Title\n=====\n", "Title", "bold");
         row("block quote", "> quote\n", "quote", "fg=O");
