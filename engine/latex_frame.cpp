@@ -2,6 +2,7 @@
 // packages the body needs (unless the document names its own leader or
 // begin file), the definitions made from metadata, glossary and acronyms,
 // and the bibliography and document end.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -213,6 +214,19 @@ void mark_characters(uint64_t *seen, const char *text, size_t length) {
   }
 }
 
+// The characters the text's entities name ("&copy;" writes "©").
+void mark_entity_characters(uint64_t *seen, const char *text, size_t length) {
+  constexpr size_t longest_entity = 40;
+  for (const char *amp = static_cast<const char *>(memchr(text, '&', length)); amp;) {
+    const size_t rest = length - static_cast<size_t>(amp - text);
+    const auto *end = static_cast<const char *>(memchr(amp, ';', std::min(rest, longest_entity)));
+    char buffer[5];
+    if (const char *character = end ? entity_character(amp, static_cast<size_t>(end - amp) + 1, buffer) : nullptr)
+      mark_characters(seen, character, strlen(character));
+    amp = rest > 1 ? static_cast<const char *>(memchr(amp + 1, '&', rest - 1)) : nullptr;
+  }
+}
+
 template <typename Visit>
 void each_marked(const uint64_t *seen, Visit visit) {
   for (uint32_t word = 0; word < CODE_POINT_LIMIT / 64; ++word)
@@ -259,6 +273,7 @@ void declare_characters(DString *out, const char *source, uint64_t length, const
   auto *seen = static_cast<uint64_t *>(calloc(CODE_POINT_LIMIT / 64, sizeof(uint64_t)));
   if (!seen) return;
   mark_characters(seen, source, length);
+  mark_entity_characters(seen, source, length);
   for (const char *quote : latex_quotes[quotation_style(pad)]) mark_characters(seen, quote, strlen(quote));
 
   declare_scripts(out, seen);

@@ -567,7 +567,7 @@ void escaped_character(DString *out, const char *source, const token *t, const s
     latex_print_escaped(out, source + t->start + 1, t->len - 1);
 }
 
-// An entity is "&", letters or digits and ";": shown as written.
+// An entity is "&", letters or digits and ";": shown as written (in code).
 void entity(DString *out, const char *source, const token *t) {
   if (t->len > 1 && source[t->start + 1] == '#') {
     latex_put(out, "\\&\\#");
@@ -576,6 +576,15 @@ void entity(DString *out, const char *source, const token *t) {
     latex_put(out, "\\&");
     if (t->len > 1) latex_print_text(out, source + t->start + 1, t->len - 1);
   }
+}
+
+// In text an entity is the character it names (declared with the
+// document's own characters); one that names none is shown as written.
+void entity_in_text(DString *out, const char *source, const token *t) {
+  char buffer[5];
+  if (const char *character = entity_character(source + t->start, t->len, buffer))
+    return latex_print_text(out, character, strlen(character));
+  entity(out, source, t);
 }
 
 void variable(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -882,7 +891,7 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case HTML_COMMENT_OPEN:
     case HTML_COMMENT_CLOSE: comment_marker(out, t, pad); break;
     case ESCAPED_CHARACTER: escaped_character(out, source, t, pad); break;
-    case HTML_ENTITY: entity(out, source, t); break;
+    case HTML_ENTITY: entity_in_text(out, source, t); break;
     // Characters
     case BRACKET_OPEN: latex_put(out, "["); break;
     case BRACKET_CLOSE: latex_put(out, "]"); break;

@@ -40,7 +40,10 @@ TEST(LatexWriter, Escaping) {
        "x \\# \\$ \\% \\& \\_ \\{ \\} \\^{} \\ensuremath{\\sim} < > \\textbar{} \\slash  x"},
       {"\\# \\$ \\% \\& \\_ \\{ \\} \\\\ \\^ \\~ \\< \\> \\| a\\ b\n", notes, FORMAT_LATEX,
        "\\# \\$ \\% \\& \\_ \\{ \\} \\textbackslash{} \\^{} \\ensuremath{\\sim} $<$ $>$ \\textbar{} a~b"},
-      {"a#b ## c &copy; &#169; &amp;\n", notes, FORMAT_LATEX, "a\\#b \\#\\# c \\&copy; \\&\\#169; \\&"},
+      // Entities are the characters they name; one that names none, and
+      // those in code, are shown as typed.
+      {"a#b ## c &copy; &#169; &#xA9; &amp; &lt; &nosuch; &#1; `&copy;`\n", notes, FORMAT_LATEX,
+       "a\\#b \\#\\# c \u00A9 \u00A9 \u00A9 \\& < \\&nosuch; \\&\\#1; \\texttt{\\&copy;}"},
       // Openers that stand alone are text: nothing opens math, a comment or a group.
       {"[^ [# [% {= \\\\( $ $$\n", 0, FORMAT_LATEX, "[\\^{} [\\# [\\% \\{= \\textbackslash{}( \\$ \\$\\$"},
       {"{=latex} alone\n", 0, FORMAT_LATEX, "\\{=latex\\} alone"},
@@ -402,6 +405,10 @@ TEST(LatexWriter, CharactersBeyondAscii) {
   const std::string german =
       exported("Language: de\n\n\"a\"\n", ext::complete_document | smart, FORMAT_LATEX);
   EXPECT_NE(german.find("\\DeclareUnicodeCharacter{201E}{\\quotedblbase}\n"), std::string::npos) << german;
+  // So are the characters that entities name.
+  const std::string entities = exported("&copy; &alpha;\n", ext::complete_document, FORMAT_LATEX);
+  for (const char *expected : {"\\DeclareUnicodeCharacter{00A9}{", "\\DeclareUnicodeCharacter{03B1}{"})
+    EXPECT_NE(entities.find(expected), std::string::npos) << expected << "\nin:\n" << entities;
   expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\DeclareUnicodeCharacter");
   expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\lstset{literate");
   // Cyrillic and Greek letters are typeset in their font encodings, loaded
