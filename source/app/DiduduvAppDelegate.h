@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class MenuBuilder;
+class SceneManager;
 struct KeyCommandMenu;
 
 // The identifiers of the app's three child menus.
@@ -43,6 +44,10 @@ public:
     // The app quits with every document saved or kept: pending recovery
     // writes end, and the next launch knows this run quit.
     static void applicationWillTerminate();
+    // Runs the app until its scenes are done, the user having quit it or
+    // the desktop's session ended (AppSceneDelegate::followSessionEnd), then
+    // ends the run as a quit does; gives the exit status.
+    static int runUntilQuit(SceneManager &scenes);
 
     // Adds the app's commands to a window's main menu: its File commands at
     // the start of the File menu, its Edit and Format commands at the end of

@@ -2,6 +2,7 @@
 // folder, data folder and settings file, documents created, typed into,
 // saved, closed, reopened, renamed and viewed, earlier versions restored and
 // conflicts with other programs resolved.
+#include "ManualClock.h"
 #include "TestSupport.h"
 
 #include "app/AppSceneDelegate.h"
@@ -39,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -254,6 +256,78 @@ bool recoveryCopyHolds(const QString &dataPath, const QByteArray &bytes)
     return false;
 }
 
+// The app run as a program of its own (recovery_typing_child): on the
+// documents and data folders given, with its settings file and desktop
+// folders in its home. It opens the documents, types, and runs until it is
+// ended. Its windows are off screen unless asked for on the display.
+class TypingApp {
+public:
+    TypingApp(const QString &documentsPath, const QString &dataPath, const QString &homePath, bool onDisplay = false)
+        : settings_(QDir(homePath).filePath(QStringLiteral("config/Diduduv.ini")))
+    {
+        environment_ = QProcessEnvironment::systemEnvironment();
+        if (!onDisplay)
+            environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment_.insert(QStringLiteral("DIDUDUV_DOCUMENTS_DIR"), documentsPath);
+        environment_.insert(QStringLiteral("DIDUDUV_DATA_DIR"), dataPath);
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString folder = QDir(homePath).filePath(QString::fromLatin1(variable));
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            environment_.insert(QString::fromLatin1(variable), folder);
+        }
+        process.setProcessEnvironment(environment_);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~TypingApp()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+
+    // The program, started with the arguments before its own (a command
+    // that runs it as another user).
+    void start(const QString &typed, const QStringList &documents, const QStringList &options = {},
+               const QStringList &runner = {})
+    {
+        const QStringList arguments = options + QStringList{settings_, typed} + documents;
+        if (runner.isEmpty())
+            process.start(QStringLiteral(RECOVERY_TYPING_CHILD), arguments);
+        else
+            process.start(runner.first(),
+                          runner.mid(1) + QStringList{QStringLiteral(RECOVERY_TYPING_CHILD)} + arguments);
+    }
+    // Waits until it printed the line; false when it ended or the time ran
+    // out before.
+    bool waitForLine(const QByteArray &line, int timeoutMilliseconds = 30000)
+    {
+        const QByteArray wanted = line + '\n';
+        (void)QTest::qWaitFor(
+            [&] {
+                output += process.readAllStandardOutput();
+                return output.contains(wanted) || process.state() == QProcess::NotRunning;
+            },
+            timeoutMilliseconds);
+        output += process.readAllStandardOutput();
+        return output.contains(wanted);
+    }
+    // Sends the signal and waits until the program has ended.
+    bool end(int signalNumber)
+    {
+        ::kill(static_cast<pid_t>(process.processId()), signalNumber);
+        return process.waitForFinished(20000);
+    }
+
+    QProcess process;
+    QByteArray output;
+
+private:
+    QString settings_;
+    QProcessEnvironment environment_;
+};
+
 } // namespace
 
 class AppShellTest : public QObject {
@@ -284,6 +358,9 @@ private Q_SLOTS:
     void titleAndKeyboardFollowTheDocumentOnScreen();
     void deletedDocumentKeepsItsText();
     void outsideChangeReloadsInPlace();
+    void endedByTheDesktopAfterTyping_data();
+    void endedByTheDesktopAfterTyping();
+    void sessionManagerSaveRequestSavesEveryWindow();
     void browserFileCommands();
     void browserLocationsBeyondTheDocumentsFolder();
 };
@@ -997,32 +1074,15 @@ void AppShellTest::typingOfferedAfterTheAppIsKilled()
 
     // The program opens the two documents, one after the other, and types
     // into the second.
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("DIDUDUV_DOCUMENTS_DIR"), app.documentsPath());
-    environment.insert(QStringLiteral("DIDUDUV_DATA_DIR"), app.dataPath());
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = home.filePath(QString::fromLatin1(variable));
-        QVERIFY(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        environment.insert(QString::fromLatin1(variable), folder);
-    }
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(RECOVERY_TYPING_CHILD), {settings, typed, first, notes});
-    QVERIFY(child.waitForStarted());
-    QByteArray output;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (output += child.readAllStandardOutput()).contains("typed\n") || child.state() == QProcess::NotRunning, 30000);
-    QVERIFY2(output.contains("typed\n"), output.constData());
+    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    child.start(typed, {first, notes});
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
 
     // A moment after the last key the typed text is in its recovery copy:
     // killed then, long before the autosave, the process saved nothing.
     QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), expected));
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    QVERIFY(child.waitForFinished(10000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(child.end(SIGKILL));
+    QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
     QCOMPARE(fileContents(notes), QByteArray("notes\n"));
 
     // Started again on the same files: the document open last is back, and
@@ -1171,6 +1231,67 @@ void AppShellTest::outsideChangeReloadsInPlace()
     QCOMPARE(scrollBar->value(), scrolled);
     QVERIFY(!app.editor()->document()->hasUnsavedChanges());
     QVERIFY(!textView->document()->isUndoAvailable());
+}
+
+void AppShellTest::endedByTheDesktopAfterTyping_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("logout or shutdown (SIGTERM)") << int(SIGTERM);
+    QTest::newRow("terminal gone (SIGHUP)") << int(SIGHUP);
+}
+
+// The desktop ends the app a moment after the last key, long before the
+// autosave: the app saves as its Quit does and exits cleanly.
+void AppShellTest::endedByTheDesktopAfterTyping()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir home;
+    App app;
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    const QString typed = QStringLiteral("\nTyped just before the logout: Grüße ✓");
+    const QByteArray expected = QStringLiteral("notes\n").append(typed).toUtf8();
+    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    child.start(typed, {notes});
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
+    // The typing is in its recovery copy: the moment of a logout.
+    QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), expected));
+
+    QVERIFY(child.end(signalNumber));
+    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process.exitCode(), 0);
+    QCOMPARE(fileContents(notes), expected);
+    // Saved and quit: nothing is left to offer at the next launch.
+    QVERIFY(!recoveryCopyHolds(app.dataPath(), expected));
+}
+
+// Before a logout the session manager asks the app to save: every window's
+// document is saved, and the app goes on running.
+void AppShellTest::sessionManagerSaveRequestSavesEveryWindow()
+{
+    // The editors' autosave stands still: only the request saves.
+    ManualClock clock;
+    TextEditorViewController::setDefaultTimerClock(&clock);
+    const auto restoreClock = qScopeGuard([] { TextEditorViewController::setDefaultTimerClock(nullptr); });
+    App app;
+    const QString first = app.documentPath(QStringLiteral("First.md"));
+    const QString second = app.documentPath(QStringLiteral("Second.md"));
+    writeFileContents(second, "second\n");
+    QVERIFY(app.launchEditing(QStringLiteral("First.md"), "first\n"));
+    TextEditorViewController *firstEditor = app.editor();
+    Scene *other = app.scenes().requestSceneActivation({{OpenURLContext{QUrl::fromLocalFile(second), true}}, {}});
+    QVERIFY(app.waitForEditor(QStringLiteral("Second.md")));
+    TextEditorViewController *secondEditor = app.editor();
+    QCOMPARE(app.scene(), other);
+    firstEditor->textView()->setText(QStringLiteral("first, typed\n"));
+    secondEditor->textView()->setText(QStringLiteral("second, typed\n"));
+
+    app.scenes().saveForSessionEnd();
+    QTRY_COMPARE(fileContents(first), QByteArray("first, typed\n"));
+    QTRY_COMPARE(fileContents(second), QByteArray("second, typed\n"));
+    QCOMPARE(app.scenes().connectedScenes().size(), 2);
+    QVERIFY(other->isVisible());
+    app.quit();
 }
 
 void AppShellTest::browserFileCommands()

@@ -2,7 +2,8 @@
 // folders the environment names and the settings file given: it opens the
 // documents one after the other as documents handed to it are, types the
 // text at the end of the last one into whatever has the keyboard, prints
-// "typed" and runs until it is killed.
+// "typed" and runs until it is killed, or ended as the desktop ends it
+// (SIGTERM, SIGHUP), which the program takes as Quit.
 //
 //   recovery_typing_child SETTINGS_FILE TEXT DOCUMENT...
 #include "app/AppSceneDelegate.h"
@@ -81,5 +82,5 @@ int main(int argc, char **argv)
     }
     std::printf("typed\n");
     std::fflush(stdout);
-    return application.exec();
+    return DiduduvAppDelegate::runUntilQuit(scenes);
 }
