@@ -4,7 +4,8 @@
 # commands and locations, the conflict screen, the versions and their
 # preview, the alerts about text that could not be saved, the offer of text
 # typed before the app was killed, the title naming the document on screen
-# with its text holding the keyboard); checks that none
+# with its text holding the keyboard, the conflict screen of one of two
+# apps that typed into one file at once); checks that none
 # is blank. Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
 set -euo pipefail
 tests=$1
@@ -17,9 +18,10 @@ export DIDUDUV_SCREENSHOT_DIR="$output" QT_QPA_PLATFORM=xcb
 xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
   failedSaveIsShownAndKeepsTheWindow fullDiskKeepsTheFileAndTheText unsavedTextOfferedAtTheNextLaunch \
   deletedDocumentKeepsItsText outsideChangeWithUnsavedEdits earlierVersionSavedAsANewDocument browserFileCommands \
-  browserLocationsBeyondTheDocumentsFolder typingOfferedAfterTheAppIsKilled titleAndKeyboardFollowTheDocumentOnScreen
+  browserLocationsBeyondTheDocumentsFolder typingOfferedAfterTheAppIsKilled titleAndKeyboardFollowTheDocumentOnScreen \
+  twoAppsTypingIntoOneFile
 names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
-  browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard"
+  browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard conflict-two-writers"
 # Only where the machine lets the test mount a small file system to fill.
 if [ -e "$output/full-disk.png" ]; then names="$names full-disk"; fi
 for name in $names; do
