@@ -8,6 +8,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Bookmark.h"
 #include "platform/MenuBuilder.h"
+#include "platform/SessionEnd.h"
 #include "platform/SnippetService.h"
 #include "platform/UserDefaults.h"
 #include "preview/MarkdownPreviewPresenter.h"
@@ -18,7 +19,9 @@
 #include "textview/TextView.h"
 #include "util/Log.h"
 
+#include <QGuiApplication>
 #include <QPointer>
+#include <QSessionManager>
 
 namespace {
 
@@ -72,6 +75,14 @@ SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const Didu
         });
         scene.setDelegate(std::make_unique<AppSceneDelegate>(scene));
     };
+}
+
+void AppSceneDelegate::followSessionEnd(SceneManager &scenes)
+{
+    auto *sessionEnd = new SessionEnd(&scenes);
+    QObject::connect(sessionEnd, &SessionEnd::requested, &scenes, [&scenes](int) { scenes.terminate(); });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &scenes,
+                     [&scenes](QSessionManager &) { scenes.saveForSessionEnd(); });
 }
 
 AppSceneDelegate::AppSceneDelegate(Scene &scene) : scene_(scene)
@@ -263,6 +274,8 @@ void AppSceneDelegate::sceneDidDisconnect(Scene &scene)
     rootViewController()->setSceneWindow(&scene);
     saveOpenDocument(scene);
 }
+
+void AppSceneDelegate::sceneShouldSaveForSessionEnd(Scene &scene) { saveOpenDocument(scene); }
 
 void AppSceneDelegate::sceneShouldDisconnect(Scene &scene, std::function<void(bool)> decision)
 {

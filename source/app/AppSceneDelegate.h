@@ -26,6 +26,11 @@ public:
     // Gives a new scene the browser as its root, this delegate and the
     // main menu of the app delegate.
     static SceneManager::SceneConfiguration sceneConfiguration(const DiduduvAppDelegate &appDelegate);
+    // The desktop session's end, followed for the scenes' life: a logout or
+    // shutdown (SIGTERM, SIGHUP) quits the app as its Quit command does,
+    // every document saved first; the session manager's request to save
+    // (before a logout) saves every window's document and state.
+    static void followSessionEnd(SceneManager &scenes);
 
     explicit AppSceneDelegate(Scene &scene);
     ~AppSceneDelegate() override;
@@ -42,6 +47,7 @@ public:
     void sceneWillResignActive(Scene &scene) override;
     void sceneDidBecomeActive(Scene &scene) override;
     void sceneDidDisconnect(Scene &scene) override;
+    void sceneShouldSaveForSessionEnd(Scene &scene) override;
     // A window whose text could not be saved stays until the user decided.
     void sceneShouldDisconnect(Scene &scene, std::function<void(bool)> decision) override;
 

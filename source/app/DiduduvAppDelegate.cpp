@@ -1,6 +1,7 @@
 #include "app/DiduduvAppDelegate.h"
 
 #include "access/BookmarkManager.h"
+#include "app/AppSceneDelegate.h"
 #include "documents/DocumentLifeCycle.h"
 #include "documents/FSFileManager.h"
 #include "editor/TextEditorViewController.h"
@@ -9,6 +10,7 @@
 #include "platform/Bundle.h"
 #include "platform/FileVersions.h"
 #include "platform/RecoveryStore.h"
+#include "platform/Scene.h"
 #include "platform/UserDefaults.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
@@ -16,6 +18,7 @@
 #include "shell/ConflictResolverViewController.h"
 #include "shell/VersionsBrowserController.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QThreadPool>
@@ -69,6 +72,21 @@ void DiduduvAppDelegate::applicationWillTerminate()
     // what it held) before the run ends.
     UserDefaults::standard().synchronize();
     RecoveryStore::endSession();
+}
+
+int DiduduvAppDelegate::runUntilQuit(SceneManager &scenes)
+{
+    AppSceneDelegate::followSessionEnd(scenes);
+    // Only an app that quit this way ended its run cleanly.
+    bool quitting = false;
+    QObject::connect(&scenes, &SceneManager::finished, &scenes, [&quitting] {
+        quitting = true;
+        QCoreApplication::quit();
+    });
+    const int status = QCoreApplication::exec();
+    if (quitting)
+        applicationWillTerminate();
+    return status;
 }
 
 void DiduduvAppDelegate::preparePreferences()

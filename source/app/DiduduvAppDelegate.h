@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class MenuBuilder;
+class SceneManager;
 struct KeyCommandMenu;
 
 // The identifiers of the app's three child menus.
@@ -46,6 +47,10 @@ public:
     // held), and the next launch knows this run quit. Any way of ending the
     // app cleanly ends here, once its scenes finished.
     static void applicationWillTerminate();
+    // Runs the app until its scenes are done, the user having quit it or
+    // the desktop's session ended (AppSceneDelegate::followSessionEnd), then
+    // ends the run as a quit does; gives the exit status.
+    static int runUntilQuit(SceneManager &scenes);
 
     // Adds the app's commands to a window's main menu: its File commands at
     // the start of the File menu, its Edit and Format commands at the end of

@@ -46,12 +46,6 @@ int main(int argc, char *argv[])
     DiduduvAppDelegate::prepareDocumentServices();
 
     SceneManager scenes(AppSceneDelegate::sceneConfiguration(delegate));
-    // Only an app that quit this way ended its run cleanly.
-    bool quitting = false;
-    QObject::connect(&scenes, &SceneManager::finished, &application, [&quitting] {
-        quitting = true;
-        QApplication::quit();
-    });
     QObject::connect(&handover, &LaunchHandover::requestReceived, &scenes, [&scenes](const LaunchRequest &received) {
         if (received.newDocument)
             scenes.performShortcutItem(QLatin1String(AppSceneDelegate::newDocumentShortcutItemType));
@@ -62,15 +56,11 @@ int main(int argc, char *argv[])
                 scene->activateWindow();
             }
     });
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &scenes,
-                     [&scenes] { scenes.saveSceneSessions(); });
 
     SceneConnectionOptions options{contextsOf(request), std::nullopt};
     if (request.newDocument)
         options.shortcutItemType = QLatin1String(AppSceneDelegate::newDocumentShortcutItemType);
     scenes.connectScenes(options);
-    const int status = application.exec();
-    if (quitting)
-        DiduduvAppDelegate::applicationWillTerminate();
-    return status;
+    // Logout and shutdown end the app as Quit does.
+    return DiduduvAppDelegate::runUntilQuit(scenes);
 }

@@ -104,16 +104,10 @@ Document::ContentsProducer TextDocument::recoveryContents()
     return [text = *text] { return encodedAsUTF8(text); };
 }
 
-void TextDocument::revertToContentsOfURL(const QUrl &url, Completion completion)
+void TextDocument::didRevert(bool success)
 {
-    QPointer<TextDocument> self(this);
-    Document::revertToContentsOfURL(url, [self, completion](bool success) {
-        if (self)
-            if (TextDocumentDelegate *delegate = self->delegate())
-                delegate->didRevertDocumentWith(success);
-        if (completion)
-            completion(success);
-    });
+    if (TextDocumentDelegate *delegate = this->delegate())
+        delegate->didRevertDocumentWith(success);
 }
 
 void TextDocument::presentedItemDidMoveToURL(const QUrl &newURL)

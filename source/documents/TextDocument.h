@@ -58,8 +58,6 @@ public:
     // The same for bytes already read.
     static ReadResult decodeContents(const QUrl &url, const QByteArray &bytes);
 
-    void revertToContentsOfURL(const QUrl &url, Completion completion = {}) override;
-
 protected:
     FileReader fileReader() const override;
     // A string (what readFromURL gave) is taken as it is; bytes must be
@@ -72,6 +70,9 @@ protected:
     std::optional<QByteArray> contentsForType(const QString &typeName, Error *error) override;
     // The delegate's text, shared with the pool thread that encodes it.
     ContentsProducer recoveryContents() override;
+    // The delegate hears of every revert (didRevertDocumentWith), before
+    // the revert's caller.
+    void didRevert(bool success) override;
     void presentedItemDidMoveToURL(const QUrl &newURL) override;
     void accommodatePresentedItemDeletionWithCompletionHandler(std::function<void(OptionalError)> completion) override;
     void enableEditing() override;

@@ -45,6 +45,7 @@ struct Document::ReadOutcome {
     ReadResult result;
     std::optional<FileSystem::FileIdentity> identity;
     std::optional<QByteArray> digest;
+    std::shared_ptr<const FileSystem::FollowedFile> followed;
     // Whether the version store lists unresolved conflict versions; none
     // while the app keeps no versions.
     std::optional<bool> unresolvedConflicts;
@@ -61,10 +62,36 @@ std::optional<bool> hasUnresolvedConflicts(const QUrl &url)
 
 // Writing in place is not atomic: only a file whose present contents the
 // version store holds is written so.
-bool keptBeforeWritingInPlace(const QString &path, FileVersion::Origin origin)
+bool keptBeforeWritingInPlace(const QString &path, FileVersion::Origin origin,
+                              const std::optional<QByteArray> &readDigest)
 {
     return FileVersions::keepsVersions() && FileSystem::identityOf(path)
-        && !FileVersions::keepOriginalVersion(path, origin);
+        && !FileVersions::keepOriginalVersion(path, origin, readDigest);
+}
+
+// Whether the file, found in the current state, still holds the contents
+// known: the same state, or only a new time (a touch, a program writing the
+// same text back).
+bool holdsKnownContents(const QString &path, const FileSystem::FileIdentity &current,
+                        const FileSystem::FileIdentity &known, const std::optional<QByteArray> &knownDigest)
+{
+    if (current == known)
+        return true;
+    if (!knownDigest || current.size != known.size)
+        return false;
+    std::variant<QByteArray, Error> bytes = FileSystem::readFile(path);
+    const QByteArray *contents = std::get_if<QByteArray>(&bytes);
+    return contents && digestOf(*contents) == *knownDigest;
+}
+
+// The file at the path followed, when it is the one in that state.
+std::shared_ptr<const FileSystem::FollowedFile> follow(const QString &path,
+                                                       const std::optional<FileSystem::FileIdentity> &identity)
+{
+    if (!identity)
+        return nullptr;
+    std::shared_ptr<const FileSystem::FollowedFile> followed = FileSystem::FollowedFile::open(path);
+    return followed && followed->identity().isSameFile(*identity) ? followed : nullptr;
 }
 
 } // namespace
@@ -75,6 +102,10 @@ struct Document::WriteOutcome {
     OptionalError recoveryError;
     std::optional<FileSystem::FileIdentity> identity;
     QByteArray digest;
+    std::shared_ptr<const FileSystem::FollowedFile> followed;
+    // Another program changed the file since the document read or wrote it:
+    // nothing was written. `identity` is the state found.
+    bool changedMeanwhile = false;
 };
 
 struct Document::CheckOutcome {
@@ -83,6 +114,8 @@ struct Document::CheckOutcome {
     std::optional<QString> movedTo;
     // The file's time or size changed but its contents are those known.
     bool sameContents = false;
+    // The file the path names now, when it is another than the one followed.
+    std::shared_ptr<const FileSystem::FollowedFile> followed;
 };
 
 Document::Document(const QUrl &fileURL, QObject *parent) : QObject(parent), fileURL_(fileURL)
@@ -179,12 +212,16 @@ void Document::runNextOperation()
 
 void Document::openWithCompletionHandler(Completion completion)
 {
-    enqueue([this, completion](std::function<void()> finished) { performRead(fileURL_, false, completion, finished); });
+    enqueue([this, completion](std::function<void()> finished) {
+        performRead(fileURL_, ReadPurpose::opening, completion, finished);
+    });
 }
 
 void Document::revertToContentsOfURL(const QUrl &url, Completion completion)
 {
-    enqueue([this, url, completion](std::function<void()> finished) { performRead(url, true, completion, finished); });
+    enqueue([this, url, completion](std::function<void()> finished) {
+        performRead(url, ReadPurpose::reverting, completion, finished);
+    });
 }
 
 void Document::saveToURL(const QUrl &url, SaveOperation operation, Completion completion)
@@ -247,8 +284,16 @@ void Document::closeWithCompletionHandler(Completion completion)
     });
 }
 
-void Document::performRead(const QUrl &url, bool reverting, Completion completion, std::function<void()> finished)
+void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion completion, std::function<void()> finished)
 {
+    // Typed since the change was seen: the typing stays, and the file's
+    // text is the other side of a conflict.
+    if (purpose == ReadPurpose::followingChange && hasUnsavedChanges()) {
+        takeOutsideChangeAsConflict();
+        QMetaObject::invokeMethod(this, finished, Qt::QueuedConnection);
+        return;
+    }
+    const bool reverting = purpose != ReadPurpose::opening;
     if (reverting) {
         changeState(editingDisabled, true);
         disableEditing();
@@ -260,6 +305,7 @@ void Document::performRead(const QUrl &url, bool reverting, Completion completio
             // Taken before reading: a change during the read then shows as a
             // change afterwards.
             outcome.identity = FileSystem::identityOf(url.toLocalFile());
+            outcome.followed = follow(url.toLocalFile(), outcome.identity);
             std::variant<QByteArray, Error> bytes = FileSystem::readFile(url.toLocalFile());
             if (const Error *error = std::get_if<Error>(&bytes)) {
                 outcome.result = *error;
@@ -270,9 +316,18 @@ void Document::performRead(const QUrl &url, bool reverting, Completion completio
             outcome.unresolvedConflicts = hasUnresolvedConflicts(url);
             return outcome;
         },
-        [self, url, reverting, completion, finished](ReadOutcome outcome) {
+        [self, url, purpose, reverting, completion, finished](ReadOutcome outcome) {
             if (!self)
                 return;
+            if (purpose == ReadPurpose::followingChange && self->hasUnsavedChanges()) {
+                // Changed while the file was read: never replaced by it.
+                self->knownFile_ = outcome.identity;
+                self->changeState(editingDisabled, false);
+                self->enableEditing();
+                self->takeOutsideChangeAsConflict();
+                finished();
+                return;
+            }
             bool success = false;
             if (const QVariant *contents = std::get_if<QVariant>(&outcome.result)) {
                 Error error;
@@ -287,6 +342,7 @@ void Document::performRead(const QUrl &url, bool reverting, Completion completio
                 self->fileURL_ = url;
                 self->knownFile_ = outcome.identity;
                 self->knownDigest_ = outcome.digest;
+                self->followedFile_ = outcome.followed;
                 self->changeCount_ = 0;
                 self->updateAutosaveTimer();
                 // A copy of unsaved text that the file's text replaced goes.
@@ -312,6 +368,7 @@ void Document::performRead(const QUrl &url, bool reverting, Completion completio
             if (reverting) {
                 self->changeState(editingDisabled, false);
                 self->enableEditing();
+                self->didRevert(success);
             }
             if (completion)
                 completion(success);
@@ -354,30 +411,61 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
     // be kept before the file is written in place.
     const FileVersion::Origin replacedOrigin =
         ownFile ? keepPrevious.value_or(FileVersion::Origin::savedByThisApp) : FileVersion::Origin::changedOutside;
+    // The document's own file is written only while it is the file it read
+    // or wrote last: another writer's change makes the save a conflict.
+    const bool replace = operation == SaveOperation::forOverwriting;
+    const std::optional<FileSystem::FileIdentity> expected =
+        ownFile && replace ? knownFile_ : std::optional<FileSystem::FileIdentity>();
+    const std::optional<QByteArray> readDigest = ownFile ? knownDigest_ : std::nullopt;
     // Ordered with the recovery writes asked for before and after.
     const quint64 recoveryTicket = RecoveryStore::nextTicket();
     const QString documentPath = fileURL_.toLocalFile();
     QPointer<Document> self(this);
     runInBackground(
-        [path = url.toLocalFile(), documentPath, bytes = *bytes, replace = operation == SaveOperation::forOverwriting,
-         keepPrevious, replacedOrigin, recoveryTicket] {
+        [path = url.toLocalFile(), documentPath, bytes = *bytes, replace, expected, readDigest, keepPrevious,
+         replacedOrigin, recoveryTicket] {
             WriteOutcome outcome;
+            // Only its time changed (the same contents): the file as it is
+            // now is the one expected.
+            std::optional<FileSystem::FileIdentity> compared = expected;
+            if (expected) {
+                const std::optional<FileSystem::FileIdentity> current = FileSystem::identityOf(path);
+                if (!current || !holdsKnownContents(path, *current, *expected, readDigest)) {
+                    outcome.changedMeanwhile = true;
+                    outcome.identity = current;
+                    return outcome;
+                }
+                compared = current;
+            }
             if (keepPrevious)
-                FileVersions::keepOriginalVersion(path, *keepPrevious);
-            bool folderRefused = false;
-            outcome.error = FileSystem::writeAtomically(path, bytes, replace, &folderRefused);
-            // A folder that takes no new file may still hold a file the user
-            // can write: it is written in place, once the version store
-            // holds what it replaces.
-            if (outcome.error && replace && folderRefused && keptBeforeWritingInPlace(path, replacedOrigin))
-                outcome.error = FileSystem::writeInPlace(path, bytes);
+                FileVersions::keepOriginalVersion(path, *keepPrevious, readDigest);
+            FileSystem::DocumentWrite written;
+            if (replace) {
+                written = FileSystem::writeDocument(path, bytes, compared);
+            } else {
+                written.error = FileSystem::writeAtomically(path, bytes, false);
+                written.identity = FileSystem::identityOf(path);
+            }
+            // A file that a new one cannot replace (its folder takes no new
+            // file, it has other names, an owner or group a new file cannot
+            // have) is written in place, once the version store holds what
+            // it replaces.
+            if (written.needsWritingInPlace && keptBeforeWritingInPlace(path, replacedOrigin, readDigest))
+                written = FileSystem::writeDocumentInPlace(path, bytes, compared);
+            if (written.changedMeanwhile) {
+                outcome.changedMeanwhile = true;
+                outcome.identity = written.identity;
+                return outcome;
+            }
+            outcome.error = written.error;
             if (outcome.error) {
                 // Until it is saved somewhere, the text is kept here.
                 outcome.recoveryError =
                     RecoveryStore::keep(documentPath, bytes, RecoveryStore::Kind::unsavable, recoveryTicket);
                 return outcome;
             }
-            outcome.identity = FileSystem::identityOf(path);
+            outcome.identity = written.identity;
+            outcome.followed = follow(path, outcome.identity);
             outcome.digest = digestOf(bytes);
             RecoveryStore::discard(documentPath, recoveryTicket);
             // A version that cannot be kept does not fail the save. A new
@@ -389,6 +477,11 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
         [self, url, savedChanges, completion, keepPrevious, documentPath, recoveryTicket](WriteOutcome outcome) {
             if (!self)
                 return;
+            if (outcome.changedMeanwhile) {
+                self->fileChangedBeforeSave(outcome.identity);
+                completion(false);
+                return;
+            }
             if (outcome.error) {
                 if (RecoveryStore::keepsCopies())
                     self->recoveryCopyPath_ = documentPath;
@@ -400,18 +493,21 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
                 return;
             }
             // Changes made while the save ran stay unsaved (and their
-            // recovery copy with them).
+            // recovery copy with them). A copy asked for meanwhile that holds
+            // no more than the save wrote, or that is kept under the place
+            // the document left, goes (after every request made so far).
             self->changeCount_ -= savedChanges;
             self->updateAutosaveTimer();
-            if (self->recoveryCopyPath_ && *self->recoveryCopyPath_ != documentPath)
-                discardRecoveryCopy(*self->recoveryCopyPath_, recoveryTicket);
-            self->recoveryCopyPath_ = self->hasUnsavedChanges() ? std::optional<QString>(documentPath) : std::nullopt;
+            if (self->recoveryCopyPath_
+                && (*self->recoveryCopyPath_ != url.toLocalFile() || !self->hasUnsavedChanges()))
+                discardRecoveryCopy(*std::exchange(self->recoveryCopyPath_, std::nullopt), RecoveryStore::nextTicket());
             if (!self->hasUnsavedChanges())
                 self->forgetRecoveryCopy();
             const bool moved = url != self->fileURL_;
             self->fileURL_ = url;
             self->knownFile_ = outcome.identity;
             self->knownDigest_ = outcome.digest;
+            self->followedFile_ = outcome.followed;
             if (keepPrevious || moved)
                 self->previousContentsKept_ = true;
             if (moved)
@@ -419,6 +515,9 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             // Whatever happened to it before, the file is there now.
             self->setFileDeleted(false);
             self->changeState(savingError, false);
+            // What came after the save is kept where the document is now.
+            if (self->hasUnsavedChanges())
+                self->scheduleRecoveryCopy();
             completion(true);
         });
 }
@@ -637,11 +736,12 @@ void Document::resolveConflictWithVersion(const std::optional<FileVersion> &vers
     QPointer<Document> self(this);
     performFileAccess(
         FileAccess::writing,
-        [url = fileURL_, version, replaced]() -> OptionalError {
+        [url = fileURL_, version, replaced, expected = knownFile_]() -> OptionalError {
             // Each step only once the one before succeeded: a version that
-            // cannot take the file's place leaves every version kept.
+            // cannot take the file's place leaves every version kept. Nor
+            // does a file changed again since the user saw it.
             if (version && !version->isCurrent()) {
-                if (OptionalError error = FileVersions::replaceItemAtURL(*version, url))
+                if (OptionalError error = FileVersions::replaceItemAtURL(*version, url, expected))
                     return error;
                 *replaced = true;
             }
@@ -691,13 +791,18 @@ void Document::keepConflictSides()
     enqueue([this, unsaved = *unsaved](std::function<void()> finished) {
         QPointer<Document> self(this);
         runInBackground(
-            [path = fileURL_.toLocalFile(), unsaved] {
+            [path = fileURL_.toLocalFile(), unsaved, ticket = RecoveryStore::nextTicket()] {
                 // The file's side first: it may change again at any time.
                 const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
                 std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
                 if (const QByteArray *bytes = std::get_if<QByteArray>(&contents); bytes && identity)
                     FileVersions::keepSavedVersion(path, *bytes, *identity, FileVersion::Origin::changedOutside);
-                return FileVersions::keepConflictVersion(path, unsaved);
+                OptionalError error = FileVersions::keepConflictVersion(path, unsaved);
+                // The unsaved side is kept somewhere, whatever happens to the
+                // document meanwhile.
+                if (error)
+                    RecoveryStore::keep(path, unsaved, RecoveryStore::Kind::unsavable, ticket);
+                return error;
             },
             [self, finished](OptionalError error) {
                 if (self)
@@ -736,6 +841,7 @@ void Document::stopFollowingFile()
 {
     delete watcher_;
     watcher_ = nullptr;
+    followedFile_.reset();
     fileCheckTimer_.stop();
     fileCheckPending_ = false;
 }
@@ -779,20 +885,27 @@ void Document::checkFile()
     fileCheckRunning_ = true;
     QPointer<Document> self(this);
     runInBackground(
-        [path = fileURL_.toLocalFile(), known = knownFile_, knownDigest = knownDigest_] {
+        [path = fileURL_.toLocalFile(), known = knownFile_, knownDigest = knownDigest_, followed = followedFile_] {
             CheckOutcome outcome;
             outcome.path = path;
             outcome.current = FileSystem::identityOf(path);
-            if (!outcome.current && known)
-                outcome.movedTo = FileSystem::findSameFile(folderOf(path), *known);
+            if (!outcome.current && known) {
+                // Moved by another program: wherever it went on its file
+                // system, or at least within its folder. Moved to the trash,
+                // it was thrown away.
+                if (followed && followed->identity().isSameFile(*known))
+                    outcome.movedTo = followed->currentPath();
+                if (!outcome.movedTo)
+                    outcome.movedTo = FileSystem::findSameFile(folderOf(path), *known);
+                if (outcome.movedTo && FileSystem::isInTrash(*outcome.movedTo))
+                    outcome.movedTo.reset();
+            }
             // Only the contents tell a change: a new time alone (touch, a
             // program writing the same text back) is none.
-            if (outcome.current && known && *outcome.current != *known && knownDigest
-                && outcome.current->size == known->size) {
-                std::variant<QByteArray, Error> bytes = FileSystem::readFile(path);
-                if (const QByteArray *contents = std::get_if<QByteArray>(&bytes))
-                    outcome.sameContents = digestOf(*contents) == *knownDigest;
-            }
+            if (outcome.current && known && *outcome.current != *known)
+                outcome.sameContents = holdsKnownContents(path, *outcome.current, *known, knownDigest);
+            if (outcome.current && (!followed || !followed->identity().isSameFile(*outcome.current)))
+                outcome.followed = follow(path, outcome.current);
             return outcome;
         },
         [self](CheckOutcome outcome) {
@@ -822,6 +935,8 @@ void Document::applyFileCheck(const CheckOutcome &outcome)
         watchFile();
         const bool changed = knownFile_ && *outcome.current != *knownFile_ && !outcome.sameContents;
         knownFile_ = outcome.current;
+        if (outcome.followed)
+            followedFile_ = outcome.followed;
         // A file back in its place (restored, or written by another
         // program): the document follows it again.
         const bool returned = fileDeleted_;
@@ -831,6 +946,8 @@ void Document::applyFileCheck(const CheckOutcome &outcome)
     } else if (outcome.movedTo) {
         presentedItemDidMoveToURL(QUrl::fromLocalFile(*outcome.movedTo));
     } else if (!fileDeleted_) {
+        // Not held open: its space goes back to the disk.
+        followedFile_.reset();
         setFileDeleted(true);
         accommodatePresentedItemDeletionWithCompletionHandler([](OptionalError) {});
     }
@@ -849,14 +966,38 @@ void Document::presentedItemDidMoveToURL(const QUrl &newURL)
 void Document::presentedItemDidChange()
 {
     if (hasUnsavedChanges()) {
-        // Both sides are kept before anyone learns of the conflict.
-        if (FileVersions::keepsVersions())
-            keepConflictSides();
-        changeState(inConflict, true);
-    } else {
-        revertToContentsOfURL(fileURL_);
+        takeOutsideChangeAsConflict();
+        return;
     }
+    // In turn: typing that comes first makes it a conflict instead.
+    enqueue(
+        [this](std::function<void()> finished) { performRead(fileURL_, ReadPurpose::followingChange, {}, finished); });
 }
+
+void Document::takeOutsideChangeAsConflict()
+{
+    // Both sides are kept before anyone learns of the conflict.
+    if (FileVersions::keepsVersions())
+        keepConflictSides();
+    changeState(inConflict, true);
+}
+
+void Document::fileChangedBeforeSave(const std::optional<FileSystem::FileIdentity> &found)
+{
+    if (!found) {
+        // Gone (deleted, or moved): the text is kept until it is saved, and
+        // the file is looked for once the document's work is done.
+        keepRecoveryCopy();
+        fileCheckPending_ = true;
+        return;
+    }
+    // As if the change had been seen before the save.
+    knownFile_ = found;
+    watchFile();
+    presentedItemDidChange();
+}
+
+void Document::didRevert(bool) {}
 
 void Document::accommodatePresentedItemDeletionWithCompletionHandler(std::function<void(OptionalError)> completion)
 {

@@ -16,6 +16,7 @@
 
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -27,14 +28,22 @@ class QFileSystemWatcher;
 // pool, one operation at a time per document in the order they were asked
 // for, and call their completion on the GUI thread. Saves are atomic: the
 // file holds its old or its new content at every moment, and a save that
-// fails (a full disk) leaves it as it was. A file in a folder that takes no
-// new file is written in place instead, once the version store holds its
-// contents (it cannot be saved otherwise). While the document
-// is open it follows its file: a rename or move within the folder updates
-// fileURL, a change by another program reloads the document (or marks it in
-// conflict when it has unsaved changes). A change of the file's time alone
-// (its contents the same) is no change. A deletion by another program keeps
-// the document open with its text, which then must be saved elsewhere.
+// fails (a full disk) leaves it as it was; the new file keeps the old one's
+// owner, group and permissions. A file that a new one cannot replace
+// without losing something (its folder takes no new file, it has other
+// names, its owner or group cannot be kept) is written in place instead,
+// once the version store holds its contents (it cannot be saved otherwise).
+// A save never writes over a file that changed since the document last read
+// or wrote it: it is compared just before the write (other runs of the app
+// saving the same file wait their turn), and a change found there is taken
+// as a change by another program. While the document is open it follows
+// its file: a rename or a move to another folder of its file system
+// updates fileURL (moved to the trash, it counts as deleted), a change by
+// another program reloads the document, or marks it in conflict when it has
+// unsaved changes (also when they come while the file is read). A change of
+// the file's time alone (its contents the same) is no change. A deletion by
+// another program keeps the document open with its text, which then must be
+// saved elsewhere.
 //
 // While the app keeps versions (FileVersions), the file as it was when
 // opened is kept before the first save overwrites it, every save keeps a
@@ -186,6 +195,10 @@ protected:
     // Another program changed the file; the default reverts, or marks the
     // document in conflict when it has unsaved changes.
     virtual void presentedItemDidChange();
+    // A revert ended, with the file's contents (true) or failing (false);
+    // before the revert's completion runs. Also after a revert that
+    // follows a change by another program.
+    virtual void didRevert(bool success);
     // The file was deleted by someone else; the default closes the document
     // (without saving: the file stays deleted).
     virtual void accommodatePresentedItemDeletionWithCompletionHandler(std::function<void(OptionalError)> completion);
@@ -198,14 +211,23 @@ private:
     struct WriteOutcome;
     struct CheckOutcome;
 
+    // Why the file is read: to open, to revert when asked, or to take a
+    // change by another program (which unsaved text turns into a conflict).
+    enum class ReadPurpose { opening, reverting, followingChange };
+
     void enqueue(Operation operation);
     void runNextOperation();
-    void performRead(const QUrl &url, bool reverting, Completion completion, std::function<void()> finished);
+    void performRead(const QUrl &url, ReadPurpose purpose, Completion completion, std::function<void()> finished);
     void performSave(const QUrl &url, SaveOperation operation, std::function<void(bool)> completion);
     void setState(State state);
     void changeState(StateFlag flag, bool on) { setState(on ? (state_ | flag) : (state_ & ~State(flag))); }
     void setConflictFromStore(bool unresolved);
     void keepConflictSides();
+    // The file changed outside while there is unsaved text.
+    void takeOutsideChangeAsConflict();
+    // A save found the file changed since it was last read or written (in
+    // the state found; none: gone).
+    void fileChangedBeforeSave(const std::optional<FileSystem::FileIdentity> &found);
     // Keeps the text (the one given, or the one to save now) for recovery.
     void keepRecoveryCopy();
     void keepRecoveryCopy(const QByteArray &bytes);
@@ -247,6 +269,8 @@ private:
     bool fileCheckPending_ = false;
     bool fileDeleted_ = false;
     std::optional<FileSystem::FileIdentity> knownFile_;
+    // The file last read or written, wherever another program moves it.
+    std::shared_ptr<const FileSystem::FollowedFile> followedFile_;
     // The SHA-1 of what the document last read or wrote, to tell a changed
     // file from a touched one; none when not known.
     std::optional<QByteArray> knownDigest_;

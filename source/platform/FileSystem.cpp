@@ -2,16 +2,20 @@
 
 #include "util/Urls.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
 #include <mutex>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -199,6 +203,54 @@ std::optional<QString> findSameFile(const QString &folderPath, const FileIdentit
     return std::nullopt;
 }
 
+std::shared_ptr<const FollowedFile> FollowedFile::open(const QString &path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC);
+    if (descriptor < 0)
+        return nullptr;
+    struct stat status {};
+    if (::fstat(descriptor, &status) != 0) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    return std::shared_ptr<const FollowedFile>(new FollowedFile(descriptor, identityFrom(status)));
+}
+
+FollowedFile::FollowedFile(int descriptor, const FileIdentity &identity) : descriptor_(descriptor), identity_(identity)
+{
+}
+
+FollowedFile::~FollowedFile() { ::close(descriptor_); }
+
+std::optional<QString> FollowedFile::currentPath() const
+{
+    struct stat status {};
+    if (::fstat(descriptor_, &status) != 0 || status.st_nlink == 0)
+        return std::nullopt;
+    // The kernel keeps the name the file was opened by up to date through
+    // renames.
+    char name[PATH_MAX];
+    const QByteArray link = "/proc/self/fd/" + QByteArray::number(descriptor_);
+    const ssize_t length = ::readlink(link.constData(), name, sizeof name);
+    if (length <= 0 || size_t(length) >= sizeof name)
+        return std::nullopt;
+    const QString path = QFile::decodeName(QByteArray(name, qsizetype(length)));
+    // Only a name that is this file's, not one another file took since.
+    struct stat named {};
+    if (::lstat(QFile::encodeName(path).constData(), &named) != 0 || !identityFrom(named).isSameFile(identity_))
+        return std::nullopt;
+    return path;
+}
+
+bool isInTrash(const QString &path)
+{
+    const QString home =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash/");
+    const QString user = QString::number(::getuid());
+    return path.startsWith(home) || path.contains(QStringLiteral("/.Trash-") + user + QLatin1Char('/'))
+        || path.contains(QStringLiteral("/.Trash/") + user + QLatin1Char('/'));
+}
+
 bool itemExists(const QString &path)
 {
     struct stat status {};
@@ -320,10 +372,82 @@ std::variant<QByteArray, Error> readFile(const QString &path, qint64 maximumByte
 
 namespace {
 
-OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace, bool *folderRefused,
-                              mode_t newFileMode)
+// Which kind of file is being written: a document's (compared with the
+// state expected, never given another owner or group, never split from its
+// other names) or any other (the app's data, exports).
+enum class Writing { document, other };
+
+// Gives the new file the owner and group of the one it replaces; false when
+// the user may not (another owner, a group the user is not in).
+bool giveOwnerOf(int descriptor, const struct stat &replaced)
 {
-    const auto failure = [&](std::error_code error) { return writeError(error, path); };
+    struct stat created {};
+    if (::fstat(descriptor, &created) != 0)
+        return false;
+    if (created.st_uid == replaced.st_uid && created.st_gid == replaced.st_gid)
+        return true;
+    return ::fchown(descriptor, replaced.st_uid, replaced.st_gid) == 0;
+}
+
+// Runs of this app that write the same file take turns: an advisory lock
+// on the file the descriptor holds. Other programs do not take it, and a
+// file system that refuses locks, or a lock not had within two seconds,
+// lets the write go on unlocked.
+void takeTurn(int descriptor)
+{
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR))
+            return;
+        ::usleep(10000);
+    }
+}
+
+// A descriptor of the file at the name, locked for this app's turn; -1 when
+// it cannot be opened (the turn is then not taken). Closing it ends the turn.
+int openForTurn(const QByteArray &name)
+{
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor >= 0)
+        takeTurn(descriptor);
+    return descriptor;
+}
+
+FileSystem::DocumentWrite changedFile(const QString &path, std::optional<FileSystem::FileIdentity> found)
+{
+    FileSystem::DocumentWrite result;
+    result.error = Error::posix(ESTALE,
+                                QCoreApplication::translate("FileSystem",
+                                                            "The file “%1” was changed by another program "
+                                                            "since it was read; it was not written over.")
+                                    .arg(fileNameOf(path)));
+    result.changedMeanwhile = true;
+    result.identity = found;
+    return result;
+}
+
+// Why a new file cannot take the file's place, should writing it in place
+// not be possible either.
+FileSystem::DocumentWrite onlyInPlace(const QString &path, const char *why)
+{
+    FileSystem::DocumentWrite result;
+    result.error = Error::posix(EPERM,
+                                QCoreApplication::translate("FileSystem", why).arg(fileNameOf(path)) + QLatin1Char(' ')
+                                    + QCoreApplication::translate("FileSystem",
+                                                                  "It can only be written in place, once its versions "
+                                                                  "hold a copy of it, and none could be kept."));
+    result.needsWritingInPlace = true;
+    return result;
+}
+
+FileSystem::DocumentWrite writeNewFile(const QString &path, const QByteArray &bytes, bool replace, mode_t newFileMode,
+                                       Writing writing, const std::optional<FileSystem::FileIdentity> &expected)
+{
+    FileSystem::DocumentWrite result;
+    const auto failure = [&](std::error_code error) {
+        result.error = writeError(error, path);
+        return result;
+    };
+    const bool document = writing == Writing::document;
     // A link stays a link: the file it names gets the new contents.
     const QString target = replace ? linkTarget(path) : path;
     const QByteArray targetName = QFile::encodeName(target);
@@ -334,53 +458,103 @@ OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool
     // A file the user may not write is not replaced behind its back.
     if (replacing && ::access(targetName.constData(), W_OK) != 0)
         return failure(lastSystemError());
+    // Gone or another file: the document learns of the change first.
+    if (expected && (!replacing || identityFrom(existing) != *expected))
+        return changedFile(path, replacing ? std::optional(identityFrom(existing)) : std::nullopt);
+    // Its other names would keep the old text.
+    if (document && replacing && existing.st_nlink > 1)
+        return onlyInPlace(path,
+                           QT_TRANSLATE_NOOP("FileSystem",
+                                             "The file “%1” has other names (hard links), which would keep "
+                                             "its old text."));
 
     QByteArray temporary = QFile::encodeName(QFileInfo(target).absolutePath() + QStringLiteral("/.")
                                              + fileNameOf(target) + QStringLiteral(".XXXXXX"));
     const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) {
         const std::error_code error = lastSystemError();
-        if (folderRefused)
-            *folderRefused = error == std::errc::permission_denied || error == std::errc::operation_not_permitted;
+        result.needsWritingInPlace = document && replacing
+            && (error == std::errc::permission_denied || error == std::errc::operation_not_permitted);
         return failure(error);
     }
-    // The permissions of the file it replaces, or those any new file gets.
+    // The new file is the old one's to everyone who shares it: same owner,
+    // group and permissions.
+    if (replacing && !giveOwnerOf(descriptor, existing) && document) {
+        ::close(descriptor);
+        ::unlink(temporary.constData());
+        return onlyInPlace(path,
+                           QT_TRANSLATE_NOOP("FileSystem",
+                                             "The file “%1” belongs to an owner or group a new file could not "
+                                             "be given."));
+    }
     ::fchmod(descriptor, replacing ? (existing.st_mode & 0777) : newFileMode);
     const std::optional<Testing::WriteFault> fault = faultFor(target);
     std::error_code error = writeAll(descriptor, bytes, fault);
     if (!error)
         error = syncToDisk(descriptor, fault);
+    // The written file's state: a rename changes none of it.
+    struct stat written {};
+    if (!error && ::fstat(descriptor, &written) != 0)
+        error = lastSystemError();
     // The close is checked as well: some file systems report a failed write
     // only there.
     const std::error_code closing = closeFile(descriptor, fault);
     if (!error)
         error = closing;
+    // Just before the rename, in this app's turn: the file is still the one
+    // expected.
+    int turn = -1;
+    if (!error && replacing && document) {
+        turn = openForTurn(targetName);
+        if (expected) {
+            const std::optional<FileSystem::FileIdentity> now = FileSystem::identityOf(target);
+            if (now != expected) {
+                if (turn >= 0)
+                    ::close(turn);
+                ::unlink(temporary.constData());
+                return changedFile(path, now);
+            }
+        }
+    }
     // Only a whole file on the disk takes the name.
     if (!error)
         error = replace ? renameReplacing(temporary, targetName) : renameNoReplace(QFile::decodeName(temporary), path);
+    if (turn >= 0)
+        ::close(turn);
     if (error) {
         ::unlink(temporary.constData());
         return failure(error);
     }
     syncFolder(QFileInfo(target).absolutePath());
-    return std::nullopt;
+    result.identity = identityFrom(written);
+    return result;
 }
 
 } // namespace
 
-OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace, bool *folderRefused)
+OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace)
 {
-    return writeAtomically(path, bytes, replace, folderRefused, 0666 & ~creationMask());
+    return writeNewFile(path, bytes, replace, 0666 & ~creationMask(), Writing::other, std::nullopt).error;
+}
+
+DocumentWrite writeDocument(const QString &path, const QByteArray &bytes, const std::optional<FileIdentity> &expected)
+{
+    return writeNewFile(path, bytes, true, 0666 & ~creationMask(), Writing::document, expected);
 }
 
 OptionalError writePrivately(const QString &path, const QByteArray &bytes)
 {
-    return writeAtomically(path, bytes, true, nullptr, S_IRUSR | S_IWUSR);
+    return writeNewFile(path, bytes, true, S_IRUSR | S_IWUSR, Writing::other, std::nullopt).error;
 }
 
-OptionalError writeInPlace(const QString &path, const QByteArray &bytes)
+DocumentWrite writeDocumentInPlace(const QString &path, const QByteArray &bytes,
+                                   const std::optional<FileIdentity> &expected)
 {
-    const auto failure = [&](std::error_code error) { return writeError(error, path); };
+    DocumentWrite result;
+    const auto failure = [&](std::error_code error) {
+        result.error = writeError(error, path);
+        return result;
+    };
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (descriptor < 0)
         return failure(lastSystemError());
@@ -390,6 +564,16 @@ OptionalError writeInPlace(const QString &path, const QByteArray &bytes)
         error = lastSystemError();
     else if (!S_ISREG(status.st_mode))
         error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
+    if (!error && expected) {
+        // In this app's turn: the file at the name is still the one
+        // expected, in the state expected.
+        takeTurn(descriptor);
+        const std::optional<FileIdentity> now = identityOf(path);
+        if (::fstat(descriptor, &status) != 0 || now != expected || identityFrom(status) != *expected) {
+            ::close(descriptor);
+            return changedFile(path, now);
+        }
+    }
     // What the file holds now, to put back when the write fails halfway.
     QByteArray previous;
     if (!error)
@@ -414,9 +598,13 @@ OptionalError writeInPlace(const QString &path, const QByteArray &bytes)
         if (!writeAll(descriptor, previous, std::nullopt))
             ::ftruncate(descriptor, off_t(previous.size()));
         ::fsync(descriptor);
+    } else if (::fstat(descriptor, &status) == 0) {
+        result.identity = identityFrom(status);
     }
     const std::error_code closing = closeFile(descriptor, fault);
-    return error || closing ? OptionalError(failure(error ? error : closing)) : std::nullopt;
+    if (error || closing)
+        return failure(error ? error : closing);
+    return result;
 }
 
 namespace Testing {

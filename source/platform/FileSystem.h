@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <system_error>
 #include <variant>
@@ -33,6 +34,35 @@ struct FileIdentity {
 std::optional<FileIdentity> identityOf(const QString &path);
 // The path of the entry of the folder that is the same file, when there is one.
 std::optional<QString> findSameFile(const QString &folderPath, const FileIdentity &identity);
+
+// A file followed by what it is rather than by its name: it tells where the
+// file is after another program renamed it or moved it to another folder of
+// its file system. It holds the file open (not for reading or writing).
+class FollowedFile {
+public:
+    // The file the path names now (symbolic links followed); none when
+    // nothing is there.
+    static std::shared_ptr<const FollowedFile> open(const QString &path);
+    ~FollowedFile();
+    FollowedFile(const FollowedFile &) = delete;
+    FollowedFile &operator=(const FollowedFile &) = delete;
+
+    // Which file it is (its state when it was opened).
+    const FileIdentity &identity() const { return identity_; }
+    // Where the file is now; none when no name is left to it (deleted, or
+    // moved to another file system, which copies it).
+    std::optional<QString> currentPath() const;
+
+private:
+    FollowedFile(int descriptor, const FileIdentity &identity);
+
+    int descriptor_;
+    FileIdentity identity_;
+};
+
+// Whether the path is in one of the desktop's trash folders (the home
+// trash, or one at the top of a mounted file system).
+bool isInTrash(const QString &path);
 
 // Something is at the path: a file, a folder or a symbolic link, even a
 // dangling one (its name is taken all the same).
@@ -62,22 +92,51 @@ std::variant<QByteArray, Error> readFile(const QString &path, qint64 maximumByte
 // (a full disk, a failing device) leaves the file as it was, the same file
 // with the same bytes. With replace false an existing item is never replaced
 // (the write fails with the file-exists error); with replace true a
-// symbolic link stays and its file is written, and a file the user may not
-// write is not replaced. When the folder refuses the temporary file (it
-// takes no new files) and folderRefused is given, it is set.
-OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace,
-                              bool *folderRefused = nullptr);
+// symbolic link stays and its file is written, a file the user may not
+// write is not replaced, and the new file keeps the owner, group and
+// permissions of the one it replaces where the user may give them.
+OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace);
+
+// What a write of a document's file found and did.
+struct DocumentWrite {
+    // Why nothing was written (also in the two cases below).
+    OptionalError error;
+    // The file is not in the state expected (another program wrote,
+    // replaced or removed it): nothing was written. `identity` is the state
+    // found, none when nothing is there.
+    bool changedMeanwhile = false;
+    // A new file cannot take the file's place without losing something: its
+    // folder takes no new file, other names (hard links) would keep the old
+    // text, or its owner or group cannot be given to a new file. Nothing was
+    // written: write it in place, once its contents are kept elsewhere.
+    bool needsWritingInPlace = false;
+    // The state of the file written.
+    std::optional<FileIdentity> identity;
+};
+
+// Replaces a document's file as writeAtomically(path, bytes, true) does,
+// but never behind another writer's back: when an expected state is given,
+// the file is compared with it before anything is written and again just
+// before the rename, while other runs of this app saving the same file wait
+// their turn; a file in another state, or gone, is left as it is. Without
+// an expected state a missing file is created. The new file keeps the
+// owner, group and permissions of the old one, or nothing is written
+// (needsWritingInPlace).
+DocumentWrite writeDocument(const QString &path, const QByteArray &bytes, const std::optional<FileIdentity> &expected);
 
 // writeAtomically(path, bytes, true) for the app's private data: a file it
 // creates is readable and writable by the user alone.
 OptionalError writePrivately(const QString &path, const QByteArray &bytes);
 
-// Writes the bytes over the existing file itself, for a file that may be
-// written in a folder that takes no new file. Not atomic: keep a copy of the
-// file before. Space for the bytes is taken before the first byte is
-// written where the file system allows, and when a step fails after that
-// the old contents are put back as far as the disk lets them.
-OptionalError writeInPlace(const QString &path, const QByteArray &bytes);
+// Writes the bytes over a document's existing file itself, for a file that
+// a new one cannot replace (DocumentWrite::needsWritingInPlace). Not
+// atomic: keep a copy of the file before. Space for the bytes is taken
+// before the first byte is written where the file system allows, and when a
+// step fails after that the old contents are put back as far as the disk
+// lets them. With an expected state, the file is compared with it as
+// writeDocument compares it, in this app's turn.
+DocumentWrite writeDocumentInPlace(const QString &path, const QByteArray &bytes,
+                                   const std::optional<FileIdentity> &expected);
 
 namespace Testing {
 

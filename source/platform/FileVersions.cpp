@@ -494,7 +494,8 @@ OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, con
     return addEntry(index, std::move(entry), bytes);
 }
 
-OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origin)
+OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origin,
+                                  const std::optional<QByteArray> &readDigest)
 {
     if (!keepsVersions())
         return std::nullopt;
@@ -514,7 +515,8 @@ OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origi
             return std::nullopt;
     Entry entry;
     entry.identity = identity;
-    entry.origin = origin;
+    // Another writer's text is never labelled as this app's.
+    entry.origin = readDigest && *readDigest != digest ? FileVersion::Origin::changedOutside : origin;
     return addEntry(index, std::move(entry), bytes);
 }
 
@@ -536,7 +538,8 @@ OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes)
     return addEntry(index, std::move(entry), bytes);
 }
 
-OptionalError replaceItemAtURL(const FileVersion &version, const QUrl &url)
+OptionalError replaceItemAtURL(const FileVersion &version, const QUrl &url,
+                               const std::optional<FileSystem::FileIdentity> &expected)
 {
     if (version.isCurrent() && cleanItemPath(version.itemURL) == cleanItemPath(url))
         return std::nullopt;
@@ -544,12 +547,17 @@ OptionalError replaceItemAtURL(const FileVersion &version, const QUrl &url)
     if (const Error *error = std::get_if<Error>(&bytes))
         return *error;
     const QString path = cleanItemPath(url);
-    if (OptionalError error = FileSystem::writeAtomically(path, std::get<QByteArray>(bytes), true))
-        return error;
+    FileSystem::DocumentWrite written = FileSystem::writeDocument(path, std::get<QByteArray>(bytes), expected);
+    // Written in place only over contents the store holds.
+    if (written.needsWritingInPlace && keepsVersions()
+        && !keepOriginalVersion(path, FileVersion::Origin::changedOutside))
+        written = FileSystem::writeDocumentInPlace(path, std::get<QByteArray>(bytes), expected);
+    if (written.error)
+        return written.error;
     // The replaced file is a version of its own, like any save; the file
     // holds it already if keeping it fails.
-    if (const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path))
-        keepSavedVersion(path, std::get<QByteArray>(bytes), *identity);
+    if (written.identity)
+        keepSavedVersion(path, std::get<QByteArray>(bytes), *written.identity);
     return std::nullopt;
 }
 

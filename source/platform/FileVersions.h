@@ -99,13 +99,20 @@ void getNonlocalVersionsOfItemAtURL(const QUrl &url,
 OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, const FileSystem::FileIdentity &identity,
                                FileVersion::Origin origin = FileVersion::Origin::savedByThisApp);
 // The file as it is before the app first overwrites it; nothing when the
-// store holds those contents already.
-OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origin = FileVersion::Origin::asOpened);
+// store holds those contents already. They are kept as of the origin given
+// when they are what the document read (their SHA-1 is readDigest, when
+// that is known), else as changed outside the app.
+OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origin = FileVersion::Origin::asOpened,
+                                  const std::optional<QByteArray> &readDigest = std::nullopt);
 // The document's side of a conflict.
 OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes);
-// Writes the version's contents over the file (atomically) and keeps them
-// as the file's newest version. The current version replaces nothing.
-OptionalError replaceItemAtURL(const FileVersion &version, const QUrl &url);
+// Writes the version's contents over the file (atomically; in place, once
+// the file's contents are kept, where a new file would lose the file's
+// other names, owner or group) and keeps them as the file's newest version.
+// The current version replaces nothing. With an expected state, a file in
+// another state is left as it is (an error).
+OptionalError replaceItemAtURL(const FileVersion &version, const QUrl &url,
+                               const std::optional<FileSystem::FileIdentity> &expected = std::nullopt);
 // Forgets every kept version of the file but the one it holds now.
 OptionalError removeOtherVersionsOfItemAtURL(const QUrl &url);
 // Forgets one kept version.

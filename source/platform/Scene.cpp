@@ -206,6 +206,14 @@ void SceneManager::saveSceneSessions()
         writeSessions(sessions);
 }
 
+void SceneManager::saveForSessionEnd()
+{
+    for (Scene *scene : connectedScenes())
+        if (scene->delegate_ && !scene->disconnecting_)
+            scene->delegate_->sceneShouldSaveForSessionEnd(*scene);
+    saveSceneSessions();
+}
+
 QList<SceneManager::Session> SceneManager::readSessions()
 {
     QList<Session> sessions;

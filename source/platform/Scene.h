@@ -53,6 +53,9 @@ public:
     virtual void sceneWillResignActive(Scene &scene) = 0;
     virtual void sceneDidBecomeActive(Scene &scene) = 0;
     virtual void sceneDidDisconnect(Scene &scene) = 0;
+    // The desktop session is about to end (the session manager asks the app
+    // to save): what the scene holds is saved, and it stays connected.
+    virtual void sceneShouldSaveForSessionEnd(Scene &scene) { (void)scene; }
     // Asked before the scene is closed or the app quits: the decision is
     // false to keep the scene (text that must be saved elsewhere first).
     virtual void sceneShouldDisconnect(Scene &scene, std::function<void(bool mayDisconnect)> decision)
@@ -134,6 +137,9 @@ public:
 
     // Writes the restoration record of every connected scene.
     void saveSceneSessions();
+    // Before the desktop session ends: every scene saves what it holds and
+    // its restoration record is written; the app goes on running.
+    void saveForSessionEnd();
     // The restoration records kept in the settings, by scene identifier.
     static QMap<QString, UserActivity> savedActivities();
     // Removes the saved activities with these persistent identifiers.

@@ -17,9 +17,12 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <memory>
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -129,6 +132,28 @@ std::uint64_t inodeOf(const QString &path)
 
 QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
 
+// Holds the document's turn (its reads and writes wait) until released, so
+// that what comes meanwhile reaches it in a known order: a file check waits
+// for the turn too.
+class HeldTurn {
+public:
+    explicit HeldTurn(Document &document)
+    {
+        document.performFileAccess(Document::FileAccess::reading,
+                                   [released = released_] {
+                                       while (!released->load())
+                                           QThread::msleep(5);
+                                       return OptionalError();
+                                   },
+                                   {});
+    }
+    ~HeldTurn() { release(); }
+    void release() { released_->store(true); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
+};
+
 } // namespace
 
 class TextDocumentTest : public QObject {
@@ -159,6 +184,12 @@ private Q_SLOTS:
     void touchedFileIsNoChange();
     void savesKeepVersionsThatFollowTheFile();
     void conflictKeepsBothSidesAndWritesNothing();
+    void saveNeverWritesOverAnotherWriter_data();
+    void saveNeverWritesOverAnotherWriter();
+    void typingDuringAReloadIsKept();
+    void fileWithOtherNamesIsWrittenInPlace();
+    void followsAMoveToAnotherFolder_data();
+    void followsAMoveToAnotherFolder();
 };
 
 void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
@@ -856,6 +887,187 @@ void TextDocumentTest::conflictKeepsBothSidesAndWritesNothing()
     const QList<QByteArray> kept = versionContents(FileVersions::otherVersionsOfItemAtURL(url));
     QVERIFY(kept.contains("theirs"));
     QVERIFY(kept.contains("mine"));
+}
+
+void TextDocumentTest::saveNeverWritesOverAnotherWriter_data()
+{
+    QTest::addColumn<QString>("change");  // what another program does just before the save
+    QTest::addColumn<QByteArray>("file"); // the file afterwards; empty: none
+    QTest::newRow("rewritten in place") << "rewrite" << QByteArray("theirs");
+    QTest::newRow("replaced by a rename") << "replace" << QByteArray("theirs");
+    QTest::newRow("same text, new time: no change") << "touch" << QByteArray("mine");
+    QTest::newRow("deleted") << "delete" << QByteArray();
+}
+
+// Another writer (another copy of the app, another program) changes the
+// file an instant before the save, before the document could notice: the
+// save writes nothing over it, and both texts are kept, as in a conflict.
+void TextDocumentTest::saveNeverWritesOverAnotherWriter()
+{
+    QFETCH(QString, change);
+    QFETCH(QByteArray, file);
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("base");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QUrl url = QUrl::fromLocalFile(fixture.path);
+    fixture.delegate.textToSave = QStringLiteral("mine");
+    document.updateChangeCount(Document::ChangeKind::done);
+
+    bool called = false;
+    bool saved = false;
+    {
+        HeldTurn turn(document);
+        document.saveToURL(url, Document::SaveOperation::forOverwriting, [&](bool success) {
+            called = true;
+            saved = success;
+        });
+        if (change == "rewrite") {
+            writeFileContents(fixture.path, "theirs");
+        } else if (change == "replace") {
+            writeFileContents(fixture.folder.filePath("replacement"), "theirs");
+            QVERIFY(::rename(QFile::encodeName(fixture.folder.filePath("replacement")).constData(),
+                             QFile::encodeName(fixture.path).constData())
+                    == 0);
+        } else if (change == "touch") {
+            QFile touched(fixture.path);
+            QVERIFY(touched.open(QIODevice::ReadWrite));
+            QVERIFY(touched.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+        } else {
+            QVERIFY(QFile::remove(fixture.path));
+        }
+    }
+    QTRY_VERIFY(called);
+    QCOMPARE(saved, file == "mine");
+    if (file.isEmpty()) {
+        // Not written back behind the other program's back: the text waits
+        // in its recovery copy, the deletion is told.
+        QTRY_VERIFY(document.isFileDeleted());
+        QVERIFY(!QFile::exists(fixture.path));
+        QTRY_COMPARE(RecoveryStore::list().size(), 1);
+        QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), QByteArray("mine"));
+        return;
+    }
+    QCOMPARE(fileContents(fixture.path), file);
+    if (file == "mine") {
+        QCOMPARE(document.documentState(), Document::State(Document::normal));
+        return;
+    }
+    // Their text stays in the file, this one waits as the conflict's other
+    // side, each named for where it came from; nothing was reloaded.
+    QTRY_VERIFY(document.documentState() & Document::inConflict);
+    QTRY_COMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)), QList<QByteArray>{"mine"});
+    const QList<FileVersion> history = FileVersions::otherVersionsOfItemAtURL(url);
+    QCOMPARE(history.first().origin, FileVersion::Origin::unsavedChanges);
+    QVERIFY(fixture.delegate.reverts.isEmpty());
+    letFileChecksRun();
+    QVERIFY(close(document));
+    QCOMPARE(fileContents(fixture.path), QByteArray("theirs"));
+}
+
+// A change of the file seen with no unsaved text is read into the document;
+// typing that comes while it is read is kept, and the two become a conflict.
+void TextDocumentTest::typingDuringAReloadIsKept()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("base");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QUrl url = QUrl::fromLocalFile(fixture.path);
+    bool typed = false;
+    connect(&document, &Document::documentStateChanged, this, [&] {
+        if ((document.documentState() & Document::editingDisabled) && !typed) {
+            typed = true;
+            fixture.delegate.textToSave = QStringLiteral("typed while it was read");
+            document.updateChangeCount(Document::ChangeKind::done);
+        }
+    });
+    writeFileContents(fixture.path, "theirs");
+    QTRY_VERIFY(document.documentState() & Document::inConflict);
+    QVERIFY(typed);
+    QVERIFY(fixture.delegate.reverts.isEmpty());
+    QVERIFY(document.hasUnsavedChanges());
+    QVERIFY(!(document.documentState() & Document::editingDisabled));
+    QTRY_COMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)),
+                 QList<QByteArray>{"typed while it was read"});
+    QCOMPARE(fileContents(fixture.path), QByteArray("theirs"));
+}
+
+// Replacing a file with other names (hard links) would leave them the old
+// text: it is written in place, once its versions hold what it had, or not
+// at all.
+void TextDocumentTest::fileWithOtherNamesIsWrittenInPlace()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("as opened");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QString otherName = fixture.folder.filePath("Other name.md");
+    QVERIFY(::link(QFile::encodeName(fixture.path).constData(), QFile::encodeName(otherName).constData()) == 0);
+    letFileChecksRun();
+    const std::uint64_t inode = inodeOf(fixture.path);
+
+    fixture.delegate.textToSave = QStringLiteral("saved");
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(fixture.path), QByteArray("saved"));
+    QCOMPARE(fileContents(otherName), QByteArray("saved"));
+    QCOMPARE(inodeOf(fixture.path), inode);
+    QCOMPARE(QFileInfo(fixture.path).isFile(), true);
+    QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(document.fileURL())),
+             QList<QByteArray>{"as opened"});
+    QCOMPARE(filesIn(fixture.folder.path()), (QStringList{"Notes.md", "Other name.md"}));
+
+    // Nowhere to keep it first: not written, and the error says why.
+    FileVersions::setKeepsVersions(false);
+    fixture.delegate.textToSave = QStringLiteral("not written");
+    QVERIFY(!save(document));
+    QVERIFY2(document.lastError()->localizedDescription.contains(QStringLiteral("other names")),
+             qPrintable(document.lastError()->localizedDescription));
+    QCOMPARE(fileContents(otherName), QByteArray("saved"));
+    QCOMPARE(fileContents(fixture.path), QByteArray("saved"));
+}
+
+void TextDocumentTest::followsAMoveToAnotherFolder_data()
+{
+    QTest::addColumn<QString>("folder"); // where another program moves the file
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another folder") << "Elsewhere/Deeper" << true;
+    QTest::newRow("the trash") << QStringLiteral(".Trash-%1/files").arg(::getuid()) << false;
+}
+
+void TextDocumentTest::followsAMoveToAnotherFolder()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, followed);
+    OpenedDocument fixture("text");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QString moved = fixture.folder.filePath(folder + QStringLiteral("/Notes.md"));
+    QVERIFY(QDir().mkpath(QFileInfo(moved).absolutePath()));
+    QVERIFY(QFile::rename(fixture.path, moved));
+
+    if (!followed) {
+        // Thrown away: deleted, the text kept open.
+        QTRY_VERIFY(document.isFileDeleted());
+        QVERIFY(fixture.delegate.moves.isEmpty());
+        return;
+    }
+    const QUrl url = QUrl::fromLocalFile(moved);
+    QTRY_COMPARE(fixture.delegate.moves, QList<QUrl>{url});
+    QCOMPARE(document.fileURL(), url);
+    QVERIFY(!document.isFileDeleted());
+    // Saves and outside changes follow it there.
+    fixture.delegate.textToSave = QStringLiteral("saved where it went");
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(moved), QByteArray("saved where it went"));
+    QVERIFY(!QFile::exists(fixture.path));
+    writeFileContents(moved, "changed there");
+    QTRY_COMPARE(document.text(), QStringLiteral("changed there"));
+    // And again, after its save replaced it.
+    const QString again = fixture.folder.filePath("Third/Notes.md");
+    QVERIFY(QDir().mkpath(QFileInfo(again).absolutePath()));
+    QVERIFY(QFile::rename(moved, again));
+    QTRY_COMPARE(document.fileURL(), QUrl::fromLocalFile(again));
 }
 
 QTEST_GUILESS_MAIN(TextDocumentTest)

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -48,6 +49,7 @@ private slots:
     void damagedIndex();
     void resolutionSteps();
     void failedReplacementKeepsEverything();
+    void originalVersionNamedByWhatItIs();
     void failedWritesLeaveTheStoreWhole_data();
     void failedWritesLeaveTheStoreWhole();
     void nothingKeptWhenOff();
@@ -195,6 +197,32 @@ void FileVersionsTest::failedReplacementKeepsEverything()
     QVERIFY(FileVersions::replaceItemAtURL(conflict, file.url));
     QCOMPARE(fileContents(file.path), QByteArray("theirs"));
     QCOMPARE(file.others(), (QList<QByteArray>{"one", "mine"}));
+
+    // Nor does one over a file changed again since the user chose.
+    const std::optional<FileSystem::FileIdentity> chosenOver = FileSystem::identityOf(file.path);
+    writeFileContents(file.path, "theirs, later");
+    const OptionalError changed = FileVersions::replaceItemAtURL(
+        FileVersions::unresolvedConflictVersionsOfItemAtURL(file.url).first(), file.url, chosenOver);
+    QVERIFY(changed);
+    QVERIFY(changed->localizedDescription.contains(QStringLiteral("changed by another program")));
+    QCOMPARE(fileContents(file.path), QByteArray("theirs, later"));
+}
+
+// The file as it was before a document's first save is labelled "as
+// opened" only when it is the text the document read.
+void FileVersionsTest::originalVersionNamedByWhatItIs()
+{
+    SavedFile file;
+    writeFileContents(file.path, "as read");
+    const QByteArray read = QCryptographicHash::hash("as read", QCryptographicHash::Sha1);
+    QVERIFY(!FileVersions::keepOriginalVersion(file.path, FileVersion::Origin::asOpened, read));
+    writeFileContents(file.path, "another writer's text");
+    QVERIFY(!FileVersions::keepOriginalVersion(file.path, FileVersion::Origin::asOpened, read));
+    writeFileContents(file.path, "later");
+    QList<FileVersion::Origin> origins;
+    for (const FileVersion &version : FileVersions::otherVersionsOfItemAtURL(file.url))
+        origins << version.origin;
+    QCOMPARE(origins, (QList<FileVersion::Origin>{FileVersion::Origin::asOpened, FileVersion::Origin::changedOutside}));
 }
 
 void FileVersionsTest::failedWritesLeaveTheStoreWhole_data()

@@ -2,6 +2,7 @@
 // folder, data folder and settings file, documents created, typed into,
 // saved, closed, reopened, renamed and viewed, earlier versions restored and
 // conflicts with other programs resolved.
+#include "ManualClock.h"
 #include "TestSupport.h"
 
 #include "app/AppSceneDelegate.h"
@@ -43,6 +44,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -57,6 +59,8 @@
 #include <memory>
 
 #include <csignal>
+#include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -313,6 +317,110 @@ bool recoveryCopyHolds(const QString &dataPath, const QByteArray &bytes)
     return false;
 }
 
+// The app run as a program of its own (recovery_typing_child): on the
+// documents and data folders given, with its settings file and desktop
+// folders in its home. It opens the documents, types, and runs until it is
+// ended. Its windows are off screen unless asked for on the display.
+class TypingApp {
+public:
+    TypingApp(const QString &documentsPath, const QString &dataPath, const QString &homePath, bool onDisplay = false)
+        : settings_(QDir(homePath).filePath(QStringLiteral("config/Diduduv.ini")))
+    {
+        environment_ = QProcessEnvironment::systemEnvironment();
+        if (!onDisplay)
+            environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment_.insert(QStringLiteral("DIDUDUV_DOCUMENTS_DIR"), documentsPath);
+        environment_.insert(QStringLiteral("DIDUDUV_DATA_DIR"), dataPath);
+        for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+            const QString folder = QDir(homePath).filePath(QString::fromLatin1(variable));
+            QDir().mkpath(folder);
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            environment_.insert(QString::fromLatin1(variable), folder);
+        }
+        process.setProcessEnvironment(environment_);
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    }
+    ~TypingApp()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+
+    // The program, started with the arguments before its own (a command
+    // that runs it as another user).
+    void start(const QString &typed, const QStringList &documents, const QStringList &options = {},
+               const QStringList &runner = {})
+    {
+        const QStringList arguments = options + QStringList{settings_, typed} + documents;
+        if (runner.isEmpty())
+            process.start(QStringLiteral(RECOVERY_TYPING_CHILD), arguments);
+        else
+            process.start(runner.first(),
+                          runner.mid(1) + QStringList{QStringLiteral(RECOVERY_TYPING_CHILD)} + arguments);
+    }
+    // Waits until it printed the line; false when it ended or the time ran
+    // out before.
+    bool waitForLine(const QByteArray &line, int timeoutMilliseconds = 30000)
+    {
+        const QByteArray wanted = line + '\n';
+        (void)QTest::qWaitFor(
+            [&] {
+                output += process.readAllStandardOutput();
+                return output.contains(wanted) || process.state() == QProcess::NotRunning;
+            },
+            timeoutMilliseconds);
+        output += process.readAllStandardOutput();
+        return output.contains(wanted);
+    }
+    // Sends the signal and waits until the program has ended.
+    bool end(int signalNumber)
+    {
+        ::kill(static_cast<pid_t>(process.processId()), signalNumber);
+        return process.waitForFinished(20000);
+    }
+
+    QProcess process;
+    QByteArray output;
+
+private:
+    QString settings_;
+    QProcessEnvironment environment_;
+};
+
+// The unresolved conflict sides in the version store of an app (another
+// process) whose data folder is the one given; asked while no app runs here.
+QList<QByteArray> conflictSidesIn(const QString &dataPath, const QString &documentPath)
+{
+    TemporaryDataFolder store(TemporaryDataFolder::Versions::kept);
+    qputenv(AppDataFolder::environmentVariable, QFile::encodeName(dataPath));
+    return versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(QUrl::fromLocalFile(documentPath)));
+}
+
+// A group other than the user's own that files may be given: as root any
+// ("users" where there is one), else a second group the user is in.
+std::optional<gid_t> anotherGroup()
+{
+    if (::geteuid() == 0) {
+        const struct group *users = ::getgrnam("users");
+        return users ? users->gr_gid : gid_t(100);
+    }
+    gid_t groups[256];
+    const int count = ::getgroups(256, groups);
+    for (int i = 0; i < count; ++i)
+        if (groups[i] != ::getegid())
+            return groups[i];
+    return std::nullopt;
+}
+
+struct stat statusOf(const QString &path)
+{
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status;
+}
+
 } // namespace
 
 class AppShellTest : public QObject {
@@ -343,6 +451,15 @@ private Q_SLOTS:
     void titleAndKeyboardFollowTheDocumentOnScreen();
     void deletedDocumentKeepsItsText();
     void outsideChangeReloadsInPlace();
+    void twoAppsTypingIntoOneFile();
+    void endedByTheDesktopAfterTyping_data();
+    void endedByTheDesktopAfterTyping();
+    void sessionManagerSaveRequestSavesEveryWindow();
+    void sharedFileKeepsItsGroupAndNames_data();
+    void sharedFileKeepsItsGroupAndNames();
+    void anotherUsersFileIsWrittenWhereItIs();
+    void documentMovedByAnotherProgram_data();
+    void documentMovedByAnotherProgram();
     void browserFileCommands();
     void browserLocationsBeyondTheDocumentsFolder();
     void fullHomeDiskPromisesNoCopyAndKeepsTheWindow();
@@ -1069,32 +1186,15 @@ void AppShellTest::typingOfferedAfterTheAppIsKilled()
 
     // The program opens the two documents, one after the other, and types
     // into the second.
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("DIDUDUV_DOCUMENTS_DIR"), app.documentsPath());
-    environment.insert(QStringLiteral("DIDUDUV_DATA_DIR"), app.dataPath());
-    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
-        const QString folder = home.filePath(QString::fromLatin1(variable));
-        QVERIFY(QDir().mkpath(folder));
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        environment.insert(QString::fromLatin1(variable), folder);
-    }
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QStringLiteral(RECOVERY_TYPING_CHILD), {settings, typed, first, notes});
-    QVERIFY(child.waitForStarted());
-    QByteArray output;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (output += child.readAllStandardOutput()).contains("typed\n") || child.state() == QProcess::NotRunning, 30000);
-    QVERIFY2(output.contains("typed\n"), output.constData());
+    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    child.start(typed, {first, notes});
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
 
     // A moment after the last key the typed text is in its recovery copy:
     // killed then, long before the autosave, the process saved nothing.
     QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), expected));
-    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-    QVERIFY(child.waitForFinished(10000));
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(child.end(SIGKILL));
+    QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
     QCOMPARE(fileContents(notes), QByteArray("notes\n"));
 
     // Started again on the same files: the document open last is back, and
@@ -1248,6 +1348,272 @@ void AppShellTest::outsideChangeReloadsInPlace()
     QCOMPARE(scrollBar->value(), scrolled);
     QVERIFY(!app.editor()->document()->hasUnsavedChanges());
     QVERIFY(!textView->document()->isUndoAvailable());
+}
+
+// Two copies of the app (two users of a shared or synced folder, each with
+// a home of their own) type into one file at the same moment, and both
+// autosave an instant apart: neither text is replaced behind its writer's
+// back. One is in the file; the other stays in its window, read-only, with
+// the conflict screen over it, both sides kept.
+void AppShellTest::twoAppsTypingIntoOneFile()
+{
+    QTemporaryDir shared;
+    const QString path = shared.filePath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "base\n");
+    const bool onDisplay = qEnvironmentVariableIsSet("DIDUDUV_SCREENSHOT_DIR");
+    struct Writer {
+        QTemporaryDir home;
+        QString typed;
+        std::unique_ptr<TypingApp> app;
+        QString dataPath() const { return home.filePath(QStringLiteral("data")); }
+        QByteArray text() const { return "base\n" + typed.toUtf8(); }
+    };
+    Writer writers[2];
+    writers[0].typed = QStringLiteral("Typed by the first: Grüße ✓");
+    writers[1].typed = QStringLiteral("Typed by the second, at the same moment.");
+    // One after the other on the display, so that each window comes up;
+    // then both type at once.
+    for (Writer &writer : writers) {
+        writer.app = std::make_unique<TypingApp>(writer.home.filePath(QStringLiteral("Documents")), writer.dataPath(),
+                                                 writer.home.path(), onDisplay);
+        writer.app->start(writer.typed, {path}, {QStringLiteral("--on-input")});
+        QVERIFY2(writer.app->waitForLine("ready"), writer.app->output.constData());
+    }
+    for (Writer &writer : writers)
+        writer.app->process.write("go\n");
+    for (Writer &writer : writers)
+        QVERIFY2(writer.app->waitForLine("typed"), writer.app->output.constData());
+
+    // Both save after the pause in typing: one of the two meets the other's
+    // text in the file and shows the conflict.
+    int inConflict = -1;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (int at = 0; at < 2; ++at) {
+                writers[at].app->output += writers[at].app->process.readAllStandardOutput();
+                if (writers[at].app->output.contains("conflict shown\n"))
+                    inConflict = at;
+            }
+            return inConflict >= 0;
+        },
+        20000 + 3 * TextEditorViewController::autosaveMilliseconds));
+    takeScreenshot(QStringLiteral("conflict-two-writers"));
+    const Writer &kept = writers[1 - inConflict];
+    const Writer &waiting = writers[inConflict];
+    QTRY_COMPARE(fileContents(path), kept.text());
+    QTRY_COMPARE(conflictSidesIn(waiting.dataPath(), path), QList<QByteArray>{waiting.text()});
+
+    // Both ended as at logout: each exits cleanly, neither writes over the
+    // other; the side in conflict waits for its writer's choice.
+    for (Writer &writer : writers) {
+        QVERIFY(writer.app->end(SIGTERM));
+        QCOMPARE(writer.app->process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(writer.app->process.exitCode(), 0);
+    }
+    QVERIFY(!kept.app->output.contains("conflict shown\n"));
+    QCOMPARE(fileContents(path), kept.text());
+    QCOMPARE(conflictSidesIn(waiting.dataPath(), path), QList<QByteArray>{waiting.text()});
+}
+
+void AppShellTest::endedByTheDesktopAfterTyping_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("logout or shutdown (SIGTERM)") << int(SIGTERM);
+    QTest::newRow("terminal gone (SIGHUP)") << int(SIGHUP);
+}
+
+// The desktop ends the app a moment after the last key, long before the
+// autosave: the app saves as its Quit does and exits cleanly.
+void AppShellTest::endedByTheDesktopAfterTyping()
+{
+    QFETCH(int, signalNumber);
+    QTemporaryDir home;
+    App app;
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    const QString typed = QStringLiteral("\nTyped just before the logout: Grüße ✓");
+    const QByteArray expected = QStringLiteral("notes\n").append(typed).toUtf8();
+    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    child.start(typed, {notes});
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
+    // The typing is in its recovery copy: the moment of a logout.
+    QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), expected));
+
+    QVERIFY(child.end(signalNumber));
+    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process.exitCode(), 0);
+    QCOMPARE(fileContents(notes), expected);
+    // Saved and quit: nothing is left to offer at the next launch.
+    QVERIFY(!recoveryCopyHolds(app.dataPath(), expected));
+}
+
+// Before a logout the session manager asks the app to save: every window's
+// document is saved, and the app goes on running.
+void AppShellTest::sessionManagerSaveRequestSavesEveryWindow()
+{
+    // The editors' autosave stands still: only the request saves.
+    ManualClock clock;
+    TextEditorViewController::setDefaultTimerClock(&clock);
+    const auto restoreClock = qScopeGuard([] { TextEditorViewController::setDefaultTimerClock(nullptr); });
+    App app;
+    const QString first = app.documentPath(QStringLiteral("First.md"));
+    const QString second = app.documentPath(QStringLiteral("Second.md"));
+    writeFileContents(second, "second\n");
+    QVERIFY(app.launchEditing(QStringLiteral("First.md"), "first\n"));
+    TextEditorViewController *firstEditor = app.editor();
+    Scene *other = app.scenes().requestSceneActivation({{OpenURLContext{QUrl::fromLocalFile(second), true}}, {}});
+    QVERIFY(app.waitForEditor(QStringLiteral("Second.md")));
+    TextEditorViewController *secondEditor = app.editor();
+    QCOMPARE(app.scene(), other);
+    firstEditor->textView()->setText(QStringLiteral("first, typed\n"));
+    secondEditor->textView()->setText(QStringLiteral("second, typed\n"));
+
+    app.scenes().saveForSessionEnd();
+    QTRY_COMPARE(fileContents(first), QByteArray("first, typed\n"));
+    QTRY_COMPARE(fileContents(second), QByteArray("second, typed\n"));
+    QCOMPARE(app.scenes().connectedScenes().size(), 2);
+    QVERIFY(other->isVisible());
+    app.quit();
+}
+
+void AppShellTest::sharedFileKeepsItsGroupAndNames_data()
+{
+    QTest::addColumn<QString>("sharing");
+    QTest::newRow("a group's file, mode 664") << "group";
+    QTest::newRow("a file with a second name (hard link)") << "link";
+}
+
+// A file shared with others keeps what lets them write it: its group and
+// permissions, and every name it has, after the user saves it.
+void AppShellTest::sharedFileKeepsItsGroupAndNames()
+{
+    QFETCH(QString, sharing);
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Shared.md"));
+    const QString otherName = app.documentPath(QStringLiteral("Second name.md"));
+    writeFileContents(path, "shared\n");
+    if (sharing == "group") {
+        const std::optional<gid_t> group = anotherGroup();
+        if (!group)
+            QSKIP("the user is in no group but their own, so no file can be given another group");
+        QVERIFY(::chown(QFile::encodeName(path).constData(), uid_t(-1), *group) == 0);
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0664) == 0);
+    } else {
+        QVERIFY(::link(QFile::encodeName(path).constData(), QFile::encodeName(otherName).constData()) == 0);
+    }
+    const struct stat before = statusOf(path);
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Shared.md")));
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("shared\nedited\n")));
+
+    const struct stat after = statusOf(path);
+    QCOMPARE(fileContents(path), QByteArray("shared\nedited\n"));
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+    if (sharing == "link") {
+        // Written where it is, the text as it was kept among its versions.
+        QCOMPARE(fileContents(otherName), QByteArray("shared\nedited\n"));
+        QCOMPARE(after.st_nlink, nlink_t(2));
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(path))),
+                 QList<QByteArray>{"shared\n"});
+    }
+    app.quit();
+}
+
+// A user edits a file of another owner's that everyone may write (a shared
+// folder): no new file of their own takes its place. It is written where it
+// is, owner, group and permissions unchanged, once the user's versions hold
+// what it had. The app runs as that other user; it needs root to arrange.
+void AppShellTest::anotherUsersFileIsWrittenWhereItIs()
+{
+    const QString runner = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    if (::geteuid() != 0 || runner.isEmpty())
+        QSKIP("only root can run the app as another user here (with setpriv)");
+    const QStringList asNobody = {runner, QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                                  QStringLiteral("--clear-groups"), QStringLiteral("--")};
+    if (QProcess::execute(
+            asNobody.first(),
+            asNobody.mid(1)
+                + QStringList{QStringLiteral("test"), QStringLiteral("-x"), QStringLiteral(RECOVERY_TYPING_CHILD)})
+        != 0)
+        QSKIP("the test programs are out of another user's reach (a private build folder)");
+    const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+        | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    QTemporaryDir shared;
+    QVERIFY(QFile::setPermissions(shared.path(), everyone));
+    const QString path = shared.filePath(QStringLiteral("Shared.md"));
+    writeFileContents(path, "shared\n");
+    QVERIFY(::chown(QFile::encodeName(path).constData(), 0, *anotherGroup()) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
+    const struct stat before = statusOf(path);
+    // The other user's home, theirs alone.
+    QTemporaryDir home;
+    const QString data = home.filePath(QStringLiteral("data"));
+    for (const QString &folder :
+         {home.filePath(QStringLiteral("Documents")), data, home.filePath(QStringLiteral("config"))})
+        QVERIFY(QDir().mkpath(folder));
+    TypingApp other(home.filePath(QStringLiteral("Documents")), data, home.path());
+    QVERIFY(
+        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("65534:65534"), home.path()})
+        == 0);
+
+    const QString typed = QStringLiteral("\nedited by another user");
+    other.start(typed, {path}, {}, asNobody);
+    QVERIFY2(other.waitForLine("typed"), other.output.constData());
+    QTRY_VERIFY(recoveryCopyHolds(data, "shared\n" + typed.toUtf8()));
+    QVERIFY(other.end(SIGTERM));
+    QCOMPARE(other.process.exitCode(), 0);
+
+    const struct stat after = statusOf(path);
+    QCOMPARE(fileContents(path), "shared\n" + typed.toUtf8());
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_uid, before.st_uid);
+    QCOMPARE(after.st_gid, before.st_gid);
+    QCOMPARE(after.st_mode & 07777, before.st_mode & 07777);
+    QVERIFY(anyFileHolds(QDir(data).filePath(QStringLiteral("Versions")), "shared\n"));
+    QCOMPARE(QDir(shared.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("Shared.md")});
+}
+
+void AppShellTest::documentMovedByAnotherProgram_data()
+{
+    QTest::addColumn<QString>("folder"); // where another program moves it, in the documents folder
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("another folder") << "Archive/2024" << true;
+    QTest::newRow("the trash") << QStringLiteral(".Trash-%1/files").arg(::getuid()) << false;
+}
+
+// Another program moves the open document: into another folder the editor
+// follows it, and typing is saved there; into the trash it counts as
+// deleted, and the user is told.
+void AppShellTest::documentMovedByAnotherProgram()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, followed);
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "notes\n"));
+    TextEditorViewController *editor = app.editor();
+    const QString moved = app.documentPath(folder + QStringLiteral("/Notes.md"));
+    QVERIFY(QDir().mkpath(QFileInfo(moved).absolutePath()));
+    QVERIFY(QFile::rename(path, moved));
+
+    if (!followed) {
+        NoticeBar *bar = shownBar(app.root(), QStringLiteral("fileDeletedBar"));
+        QVERIFY(bar);
+        QCOMPARE(editor->textView()->text(), QStringLiteral("notes\n"));
+        return;
+    }
+    QTRY_COMPARE(editor->document()->fileURL(), QUrl::fromLocalFile(moved));
+    QCOMPARE(app.scene()->title(), QStringLiteral("Notes"));
+    QVERIFY(!visibleAlert(app.root()));
+    QVERIFY(typeAndSave(editor, QStringLiteral("notes\nmore\n")));
+    QCOMPARE(fileContents(moved), QByteArray("notes\nmore\n"));
+    QVERIFY(!QFile::exists(path));
+    app.quit();
 }
 
 void AppShellTest::browserFileCommands()

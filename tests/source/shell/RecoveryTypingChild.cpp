@@ -2,9 +2,16 @@
 // folders the environment names and the settings file given: it opens the
 // documents one after the other as documents handed to it are, types the
 // text at the end of the last one into whatever has the keyboard, prints
-// "typed" and runs until it is killed.
+// "typed" and runs until it is killed, or ended as the desktop ends it
+// (SIGTERM, SIGHUP), which the program takes as Quit. With --on-input it
+// prints "ready" once the last document is open and types into its text
+// when a line comes on its standard input (for typing in two apps at once).
+// It prints "conflict shown" when its window shows the conflict screen with
+// both sides, brought to the front and painted.
 //
-//   recovery_typing_child SETTINGS_FILE TEXT DOCUMENT...
+//   recovery_typing_child [--on-input] SETTINGS_FILE TEXT DOCUMENT...
+#include "TestSupport.h"
+
 #include "app/AppSceneDelegate.h"
 #include "app/DiduduvAppDelegate.h"
 #include "editor/TextEditorViewController.h"
@@ -12,11 +19,13 @@
 #include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "shell/AppRootViewController.h"
+#include "shell/ConflictResolverViewController.h"
 #include "textview/TextView.h"
 #include "widgets/NavigationDelegatingController.h"
 
 #include <QApplication>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -35,6 +44,36 @@ int fail(const char *message)
     return 2;
 }
 
+void say(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+// Says "conflict shown" once the window shows the conflict screen with both
+// sides, in front of every other window and painted.
+void reportConflictScreen(SceneManager &scenes)
+{
+    auto *watch = new QTimer(&scenes);
+    watch->setInterval(100);
+    QObject::connect(watch, &QTimer::timeout, &scenes, [&scenes, watch] {
+        Scene *scene = scenes.frontmostScene();
+        if (!scene)
+            return;
+        for (auto *resolver : scene->findChildren<ConflictResolverViewController *>()) {
+            if (!resolver->isVisible() || resolver->numberOfRows() != 2)
+                continue;
+            watch->stop();
+            scene->raise();
+            resolver->window()->raise();
+            waitForPaintedWindows();
+            say("conflict shown");
+            return;
+        }
+    });
+    watch->start();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -42,9 +81,12 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Diduduv"));
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    const QStringList arguments = QApplication::arguments();
+    QStringList arguments = QApplication::arguments();
+    const bool onInput = arguments.size() > 1 && arguments.at(1) == QLatin1String("--on-input");
+    if (onInput)
+        arguments.removeAt(1);
     if (arguments.size() < 4)
-        return fail("usage: recovery_typing_child SETTINGS_FILE TEXT DOCUMENT...");
+        return fail("usage: recovery_typing_child [--on-input] SETTINGS_FILE TEXT DOCUMENT...");
     UserDefaults::setStandardStoreFile(arguments.at(1));
 
     DiduduvAppDelegate delegate(QStringLiteral("1"));
@@ -66,20 +108,27 @@ int main(int argc, char **argv)
         if (!shown)
             return fail("the document did not open");
     }
+    reportConflictScreen(scenes);
     // Typed where the keyboard is, as the user types: the open document's
-    // text has it.
+    // text has it. Another app's window on the same display may hold the
+    // keyboard meanwhile: on input, the keys go to the text itself.
     TextEditorViewController *editor = editorOf(scenes.frontmostScene());
-    if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == editor->textView(); }))
+    QWidget *keyboard = editor->textView();
+    if (onInput) {
+        say("ready");
+        char line[64];
+        if (!std::fgets(line, sizeof line, stdin))
+            return fail("no input");
+    } else if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == keyboard; })) {
         return fail("the text does not have the keyboard");
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End, Qt::ControlModifier);
+    }
+    QTest::keyClick(keyboard, Qt::Key_End, Qt::ControlModifier);
     for (const QChar character : arguments.at(2)) {
         if (character == QLatin1Char('\n'))
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(keyboard, Qt::Key_Return);
         else
-            QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(character),
-                                Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, keyboard, Qt::Key_unknown, QString(character), Qt::NoModifier);
     }
-    std::printf("typed\n");
-    std::fflush(stdout);
-    return application.exec();
+    say("typed");
+    return DiduduvAppDelegate::runUntilQuit(scenes);
 }

@@ -6,7 +6,8 @@
 # and without a recovery copy, the bar of a home folder that refuses the
 # app's own files, the offer of text typed before the app was killed and of
 # two copies of one name, the title naming the document on screen with its
-# text holding the keyboard); checks that none is blank.
+# text holding the keyboard, the conflict screen of one of two apps that
+# typed into one file at once); checks that none is blank.
 # Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
 set -euo pipefail
 tests=$1
@@ -20,10 +21,11 @@ xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
   failedSaveIsShownAndKeepsTheWindow fullDiskKeepsTheFileAndTheText unsavedTextOfferedAtTheNextLaunch \
   deletedDocumentKeepsItsText outsideChangeWithUnsavedEdits earlierVersionSavedAsANewDocument browserFileCommands \
   browserLocationsBeyondTheDocumentsFolder typingOfferedAfterTheAppIsKilled titleAndKeyboardFollowTheDocumentOnScreen \
-  fullHomeDiskPromisesNoCopyAndKeepsTheWindow homeThatRefusesWritesIsToldOncePerLaunch recoveryOfferTellsCopiesApart
+  fullHomeDiskPromisesNoCopyAndKeepsTheWindow homeThatRefusesWritesIsToldOncePerLaunch recoveryOfferTellsCopiesApart \
+  twoAppsTypingIntoOneFile
 names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
   browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard home-refuses-writes
-  recovery-offer-two-copies"
+  recovery-offer-two-copies conflict-two-writers"
 # Only where the machine lets the test mount a small file system to fill.
 for name in full-disk full-home-disk quit-without-recovery-copy; do
   if [ -e "$output/$name.png" ]; then names="$names $name"; fi
