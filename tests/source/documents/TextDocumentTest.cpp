@@ -68,7 +68,7 @@ template <typename Start> bool perform(Start start)
         properlyCalled = returned && QThread::currentThread() == QCoreApplication::instance()->thread();
     });
     returned = true;
-    if (!QTest::qWaitFor([&] { return called; }, 5000))
+    if (!QTest::qWaitFor([&] { return called; }, slowWorkTimeout))
         return false;
     return success && properlyCalled;
 }

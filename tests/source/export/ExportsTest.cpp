@@ -241,7 +241,7 @@ void ExportsTest::htmlAndLatexFiles()
 
     // Closing the viewer removes the file.
     viewer->reject();
-    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(page); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(page); }, slowWorkTimeout));
 
     preview_->setSourceText("# Second\n\nText.\n");
     preview_->savePreviewToLatex([&](const std::optional<QString> &path, const QString &name) {
@@ -403,11 +403,11 @@ void ExportsTest::pageImages()
     QCOMPARE(viewer->itemCount(), images.size());
     QCOMPARE(viewer->imageSize(), pixels);
     viewer->showItemAt(1);
-    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout));
     QCOMPARE(viewer->currentItem(), QUrl::fromLocalFile(images[1]));
 
     viewer->reject();
-    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(images.last()); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(images.last()); }, slowWorkTimeout));
     for (const QString &image : images)
         QVERIFY(!QFile::exists(image));
     QVERIFY(QFile::exists(pdf));
@@ -473,7 +473,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     options->accept();
     QVERIFY(rerendered.wait(30000));
     QVERIFY(rerendered.first().first().toBool());
-    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout));
     QCOMPARE(pdfPageSize(viewer->currentItem().toLocalFile()), QSizeF(612, 792));
     QCOMPARE(UserDefaults::standard().dataForKey(UserDefaults::Key::paperOptions).has_value(), true);
 
@@ -489,7 +489,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     QCOMPARE(pdfPageSize(pdf), QSizeF(612, 1008));
 
     viewer->reject();
-    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(pdf); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(pdf); }, slowWorkTimeout));
     NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::pageOptionsUpdated));
     QTest::qWait(500);
     QCOMPARE(rerendered.size(), 2);
@@ -524,7 +524,7 @@ void ExportsTest::printableViewTakesOneNavigation()
     QVariant state;
     view.page()->runJavaScript("[document.querySelector('h1').textContent, document.querySelector('img').naturalWidth]",
                                [&](const QVariant &value) { state = value; });
-    QVERIFY(QTest::qWaitFor([&] { return state.isValid(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return state.isValid(); }, slowWorkTimeout));
     QCOMPARE(state.toList().value(0).toString(), QStringLiteral("Printed"));
     QVERIFY(state.toList().value(1).toInt() > 0);
 }

@@ -151,7 +151,7 @@ QMessageBox *visibleAlert(QWidget *root)
 }
 
 // The visible message box of that name over the root, once it shows.
-QMessageBox *shownAlert(QWidget *root, const QString &name, int timeoutMilliseconds = 5000)
+QMessageBox *shownAlert(QWidget *root, const QString &name, int timeoutMilliseconds = slowWorkTimeout)
 {
     QMessageBox *shown = nullptr;
     (void)QTest::qWaitFor(
@@ -177,13 +177,15 @@ QPushButton *buttonNamed(QMessageBox *box, const QString &text)
 bool saveElsewhereTo(QWidget *root, const QString &path)
 {
     QFileDialog *dialog = nullptr;
-    if (!QTest::qWaitFor([&] {
-            for (QFileDialog *shown :
-                 root->window()->findChildren<QFileDialog *>(QStringLiteral("saveElsewhereDialog")))
-                if (shown->isVisible())
-                    dialog = shown;
-            return dialog != nullptr;
-        }))
+    if (!QTest::qWaitFor(
+            [&] {
+                for (QFileDialog *shown :
+                     root->window()->findChildren<QFileDialog *>(QStringLiteral("saveElsewhereDialog")))
+                    if (shown->isVisible())
+                        dialog = shown;
+                return dialog != nullptr;
+            },
+            slowWorkTimeout))
         return false;
     dialog->selectFile(path);
     static_cast<QDialog *>(dialog)->accept();
@@ -196,19 +198,21 @@ bool typeAndSave(TextEditorViewController *editor, const QString &text)
     editor->textView()->setText(text);
     bool saved = false;
     editor->saveDocument([&saved](bool success) { saved = success; });
-    return QTest::qWaitFor([&saved] { return saved; });
+    return QTest::qWaitFor([&saved] { return saved; }, slowWorkTimeout);
 }
 
 // The conflict screen shown over the editor, once it lists both sides.
 ConflictResolverViewController *shownResolver(QWidget *root)
 {
     ConflictResolverViewController *shown = nullptr;
-    const bool found = QTest::qWaitFor([&] {
-        for (auto *resolver : root->findChildren<ConflictResolverViewController *>())
-            if (resolver->isVisible() && resolver->numberOfRows() == 2)
-                shown = resolver;
-        return shown != nullptr;
-    });
+    const bool found = QTest::qWaitFor(
+        [&] {
+            for (auto *resolver : root->findChildren<ConflictResolverViewController *>())
+                if (resolver->isVisible() && resolver->numberOfRows() == 2)
+                    shown = resolver;
+            return shown != nullptr;
+        },
+        slowWorkTimeout);
     return found ? shown : nullptr;
 }
 
@@ -923,8 +927,8 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     textView->moveCursor(QTextCursor::End);
     QTest::keyClicks(textView, QStringLiteral("Typed on a full disk."));
     const QString typed = textView->text();
-    QMessageBox *alert =
-        shownAlert(app.root(), QStringLiteral("savingErrorAlert"), 3 * TextEditorViewController::autosaveMilliseconds);
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("savingErrorAlert"),
+                                    TextEditorViewController::autosaveMilliseconds + slowWorkTimeout);
     QVERIFY(alert);
     QCOMPARE(alert->text(), QStringLiteral("Document error!"));
     QVERIFY(alert->informativeText().startsWith(QStringLiteral("Document saving failed.")));
@@ -943,7 +947,8 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     textView->setFocus();
     QTest::keyClicks(textView, QStringLiteral(" More."));
     const QString saved = textView->text();
-    QTRY_VERIFY_WITH_TIMEOUT(fileContains(path, saved.toUtf8()), 3 * TextEditorViewController::autosaveMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(fileContains(path, saved.toUtf8()),
+                             TextEditorViewController::autosaveMilliseconds + slowWorkTimeout);
     QTRY_VERIFY(RecoveryStore::list().isEmpty());
     QTRY_VERIFY(!(app.editor()->document()->documentState() & Document::savingError));
     const QUrl url = QUrl::fromLocalFile(path);
@@ -1194,12 +1199,13 @@ void AppShellTest::browserFileCommands()
     QSignalSpy finished(root, &DocumentBrowserViewController::fileCommandFinished);
     const auto select = [&](const QString &path) {
         root->selectURL(QUrl::fromLocalFile(path));
-        return QTest::qWaitFor([&] { return root->selectedURLs() == QList<QUrl>{QUrl::fromLocalFile(path)}; });
+        return QTest::qWaitFor([&] { return root->selectedURLs() == QList<QUrl>{QUrl::fromLocalFile(path)}; },
+                               slowWorkTimeout);
     };
     const auto run = [&](const char *action) {
         const int before = int(finished.count());
         root->fileAction(QLatin1String(action))->trigger();
-        return QTest::qWaitFor([&] { return finished.count() > before; });
+        return QTest::qWaitFor([&] { return finished.count() > before; }, slowWorkTimeout);
     };
 
     // Duplicate: a copy beside it, selected.
