@@ -397,6 +397,10 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             self->updateAutosaveTimer();
             if (self->recoveryCopyPath_ && *self->recoveryCopyPath_ != documentPath)
                 discardRecoveryCopy(*self->recoveryCopyPath_, recoveryTicket);
+            // A copy asked for while the save ran came after the save's
+            // discard; with nothing left unsaved it holds the saved text.
+            if (self->recoveryCopyPath_ == documentPath && !self->hasUnsavedChanges())
+                discardRecoveryCopy(documentPath, RecoveryStore::nextTicket());
             self->recoveryCopyPath_ = self->hasUnsavedChanges() ? std::optional<QString>(documentPath) : std::nullopt;
             const bool moved = url != self->fileURL_;
             self->fileURL_ = url;

@@ -11,15 +11,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -30,6 +33,7 @@ public:
     QList<QUrl> moves;
     bool movesOnGuiThread = true;
     int editingEnabledCalls = 0;
+    int textRequests = 0;
 
     void didRevertDocumentWith(bool success) override { reverts << success; }
     void documentURLDidChange(const QUrl &newURL) override
@@ -37,7 +41,11 @@ public:
         moves << newURL;
         movesOnGuiThread = movesOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
     }
-    QString getDataToSave() override { return textToSave; }
+    QString getDataToSave() override
+    {
+        ++textRequests;
+        return textToSave;
+    }
     void editingEnabled() override { ++editingEnabledCalls; }
 };
 
@@ -128,6 +136,28 @@ std::uint64_t inodeOf(const QString &path)
 }
 
 QStringList filesIn(const QString &folder) { return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name); }
+
+// Keeps every thread of the shared pool busy, so that work handed to it
+// waits, until released.
+class HeldPool {
+public:
+    HeldPool() : threads_(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QSemaphore started;
+        for (int i = 0; i < threads_; ++i)
+            QThreadPool::globalInstance()->start([this, &started] {
+                started.release();
+                release_.acquire();
+            });
+        started.acquire(threads_);
+    }
+    ~HeldPool() { release(); }
+    void release() { release_.release(std::exchange(threads_, 0)); }
+
+private:
+    int threads_;
+    QSemaphore release_;
+};
 
 } // namespace
 
@@ -745,6 +775,26 @@ void TextDocumentTest::unsavedChangesKeptUntilSaved()
     QTRY_VERIFY(copyHolds(QStringLiteral("typed again")));
     change(QStringLiteral("typed more"), Document::ChangeKind::undone);
     QTRY_VERIFY(RecoveryStore::list().isEmpty());
+
+    // Typed and undone while a save runs, after the save took the text: the
+    // copy made meanwhile holds the saved text and goes with the save.
+    change(QStringLiteral("before the save"));
+    QTRY_VERIFY(copyHolds(QStringLiteral("before the save")));
+    {
+        HeldPool held;
+        bool saved = false;
+        const int requests = fixture.delegate.textRequests;
+        document.saveToURL(document.fileURL(), Document::SaveOperation::forOverwriting,
+                           [&](bool success) { saved = success; });
+        QCOMPARE(fixture.delegate.textRequests, requests + 1); // the save's text
+        change(QStringLiteral("before the save x"));
+        change(QStringLiteral("before the save"), Document::ChangeKind::undone);
+        QTRY_COMPARE(fixture.delegate.textRequests, requests + 2); // the copy's
+        held.release();
+        QTRY_VERIFY(saved);
+    }
+    QVERIFY(settle());
+    QVERIFY(RecoveryStore::list().isEmpty());
 
     // Typed while a save runs: the save takes the text before, the copy
     // keeps what came after.
