@@ -942,7 +942,9 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     QVERIFY(!anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), typed.toUtf8()));
     buttonNamed(alert, QStringLiteral("OK"))->click();
 
-    // Room again: the next save goes through.
+    // Room again: the next save goes through. A save still trying the full
+    // disk ends first: given room, it would keep the typed text as a save.
+    QVERIFY(settle());
     disk.free();
     textView->setFocus();
     QTest::keyClicks(textView, QStringLiteral(" More."));
