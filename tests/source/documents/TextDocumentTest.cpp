@@ -598,7 +598,8 @@ void TextDocumentTest::failedSaveKeepsARecoveryCopy()
     QVERIFY(save(document));
     QVERIFY(!(document.documentState() & Document::savingError));
     QCOMPARE(fileContents(fixture.path), QByteArray("typed later, on a full disk"));
-    QVERIFY(RecoveryStore::list().isEmpty());
+    // Just after the save when the copy's timer ran while it saved.
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
 }
 
 void TextDocumentTest::failedWriteKeepsTheFile_data()
@@ -660,7 +661,8 @@ void TextDocumentTest::failedWriteKeepsTheFile()
     QVERIFY(!(document.documentState() & Document::savingError));
     QCOMPARE(fileContents(fixture.path), typed);
     QCOMPARE(inodeOf(fixture.path) == inode, inPlace);
-    QVERIFY(RecoveryStore::list().isEmpty());
+    // Just after the save when the copy's timer ran while it saved.
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
     QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(url)), QList<QByteArray>{old});
     QCOMPARE(fileContents(FileVersions::currentVersionOfItemAtURL(url)->url.toLocalFile()), typed);
 }
@@ -706,7 +708,8 @@ void TextDocumentTest::fullDiskKeepsTheFile()
     disk.free();
     QVERIFY(save(document));
     QCOMPARE(fileContents(fixture.path), typed);
-    QVERIFY(RecoveryStore::list().isEmpty());
+    // Just after the save when the copy's timer ran while it saved.
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
     QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(document.fileURL())), QList<QByteArray>{old});
 }
 

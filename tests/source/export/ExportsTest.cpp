@@ -521,12 +521,18 @@ void ExportsTest::printableViewTakesOneNavigation()
     QCOMPARE(first, 0);
     QCOMPARE(second, 1);
     QVERIFY(view.page()->refusedNavigations() >= 1);
-    QVariant state;
-    view.page()->runJavaScript("[document.querySelector('h1').textContent, document.querySelector('img').naturalWidth]",
-                               [&](const QVariant &value) { state = value; });
-    QVERIFY(QTest::qWaitFor([&] { return state.isValid(); }, slowWorkTimeout));
-    QCOMPARE(state.toList().value(0).toString(), QStringLiteral("Printed"));
-    QVERIFY(state.toList().value(1).toInt() > 0);
+    // The picture comes through the image scheme, and may be drawn a moment
+    // after the page settled.
+    const auto askPage = [&view] {
+        auto answer = std::make_shared<QVariant>();
+        view.page()->runJavaScript(
+            "[document.querySelector('h1').textContent, document.querySelector('img').naturalWidth]",
+            [answer](const QVariant &value) { *answer = value; });
+        return QTest::qWaitFor([&] { return answer->isValid(); }, slowWorkTimeout) ? answer->toList() : QVariantList();
+    };
+    QVariantList state;
+    QVERIFY(QTest::qWaitFor([&] { return (state = askPage()).value(1).toInt() > 0; }, slowWorkTimeout));
+    QCOMPARE(state.value(0).toString(), QStringLiteral("Printed"));
 }
 
 // The PDF made from the text afresh, off screen, with its formulas drawn;
