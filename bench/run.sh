@@ -45,8 +45,11 @@ case $mode in
 esac
 
 instructions() {  # instructions of one run of a command on a file
-  valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
-    sed -n 's/.*Collected : \([0-9]*\).*/\1/p'
+  local count
+  count=$(valgrind --tool=callgrind --callgrind-out-file=/dev/null "$@" 2>&1 >/dev/null |
+    sed -n 's/.*Collected : \([0-9]*\).*/\1/p')
+  [ -n "$count" ] || { echo "valgrind could not count the instructions of: $*" >&2; return 1; }
+  echo "$count"
 }
 
 printf '| file | bytes | ours ms | cmark ms | md4c ms | ours/cmark | ours/md4c | ours Ir/B | cmark Ir/B | md4c Ir/B |\n'

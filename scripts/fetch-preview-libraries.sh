@@ -38,16 +38,33 @@ command -v npm >/dev/null 2>&1 || { echo "fetch-preview-libraries: npm is missin
 
 work=$(mktemp -d "$(dirname "$out")/.preview-libraries.XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/packs" "$work/out"
+mkdir -p "$work/out"
+
+# Fetches the package file into the folder, whatever the machine's npm
+# (Debian's or another Node.js distribution's) and its user's or global
+# configuration say about output, dry runs or where packs go. A cache npm
+# cannot use (say, left to root by an earlier `sudo npm`) is replaced by one
+# of our own.
+pack() {
+  local pinned=$1 folder=$2
+  local options=(--silent --no-audit --no-fund --json=false --dry-run=false --offline=false
+    "--pack-destination=$2")
+  (cd "$folder" && npm pack "${options[@]}" "$pinned" >/dev/null) ||
+    (cd "$folder" && npm pack "${options[@]}" --cache "$work/npm-cache" "$pinned" >/dev/null)
+}
 
 for entry in "${packages[@]}"; do
   read -r pinned sum <<<"$entry"
   name=${pinned%@*}
-  file=$(cd "$work/packs" && npm pack --silent --no-audit --no-fund "$pinned" | tail -n 1)
-  echo "$sum  $work/packs/$file" | sha256sum --quiet -c - || { echo "fetch-preview-libraries: $pinned does not match its pinned checksum" >&2; exit 1; }
+  packs="$work/packs/${name##*/}"
+  mkdir -p "$packs"
+  pack "$pinned" "$packs" || { echo "fetch-preview-libraries: npm could not fetch $pinned" >&2; exit 1; }
+  files=("$packs"/*.tgz)
+  [ ${#files[@]} -eq 1 ] && [ -f "${files[0]}" ] || { echo "fetch-preview-libraries: npm left no package file for $pinned" >&2; exit 1; }
+  echo "$sum  ${files[0]}" | sha256sum --quiet -c - || { echo "fetch-preview-libraries: $pinned does not match its pinned checksum" >&2; exit 1; }
   dir="$work/unpacked/${name##*/}"
   mkdir -p "$dir"
-  tar xzf "$work/packs/$file" -C "$dir" --strip-components=1
+  tar xzf "${files[0]}" -C "$dir" --strip-components=1
 done
 
 u=$work/unpacked

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing need. Idempotent:
-# installs only what is missing. Runs as root or through sudo.
+# installs only what is missing, and never removes a package the machine
+# has (apt-get stops instead). Runs as root or through sudo.
 set -euo pipefail
 
 packages=(
@@ -23,8 +24,10 @@ packages=(
   # the screenshot test: a virtual X display, window listing and waiting,
   # screenshots; the check of the desktop entry
   xvfb xauth x11-utils xdotool imagemagick desktop-file-utils
-  # the office tests: LibreOffice opens the OpenDocument and DOCX exports
-  libreoffice-writer-nogui
+  # the office tests: LibreOffice opens the OpenDocument and DOCX exports. A
+  # desktop's LibreOffice Writer does as well; the two conflict, so either
+  # will do (one|other: the first is installed when neither is)
+  "libreoffice-writer-nogui|libreoffice-writer"
   # the DOCX and EPUB books: an HTML5 parser for the book's page; the checks
   # of the books (epubcheck for EPUB, python-docx for DOCX)
   libgumbo-dev epubcheck python3-docx
@@ -38,9 +41,18 @@ packages=(
   xdg-utils
 )
 
+installed() {
+  dpkg-query -W -f '${Status}' "$1" 2>/dev/null | grep -q "install ok installed"
+}
+
 missing=()
-for package in "${packages[@]}"; do
-  dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+for entry in "${packages[@]}"; do
+  IFS='|' read -ra choices <<<"$entry"
+  found=
+  for package in "${choices[@]}"; do
+    installed "$package" && found=yes
+  done
+  [ -n "$found" ] || missing+=("${choices[0]}")
 done
 # npm fetches the preview's script libraries; a machine may have it from
 # another Node.js distribution.
@@ -67,5 +79,5 @@ fi
 
 echo "setup: installing ${missing[*]}" >&2
 "${as_root[@]}" apt-get update -qq
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends --no-remove "${missing[@]}"
 fetch_preview_libraries

@@ -8,6 +8,22 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+
+// How long a test waits for work done off the GUI thread (the thread pool,
+// the web engine, another process): a sanitizer build on a machine busy with
+// other builds runs many times slower than usual. A wait ends as soon as its
+// condition holds, so only a failing check waits this long.
+inline constexpr int slowWorkTimeout = 20000;
+
+// The QTRY_ checks wait as long, instead of Qt's 5 s: most of them wait for
+// such work, and the rest end at once.
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, slowWorkTimeout)
+#undef QTRY_VERIFY2
+#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, slowWorkTimeout)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, slowWorkTimeout)
 
 // Points the app's standard preference store at an empty INI file in a
 // temporary folder for the life of the object, so a test never reads or
@@ -155,23 +171,23 @@ bool anyFileHolds(const QString &folder, const QByteArray &bytes);
 // made afterwards sees all they would have done; only what waits for a
 // timer, another thread pool or another process is still to come. False
 // when the pool was still busy at the timeout.
-bool settle(int timeout = 10000);
+bool settle(int timeout = slowWorkTimeout);
 
 class QObject;
 class QPixmap;
 class QWidget;
 
 // Waits until no animation of the object or of its children runs.
-bool waitForAnimations(const QObject *root, int timeout = 5000);
+bool waitForAnimations(const QObject *root, int timeout = slowWorkTimeout);
 
 // Waits until every shown window has painted what it holds now: exposed,
 // its pending work, layouts and animations done, and painted once more at
 // once. A grab of the screen afterwards shows that (it follows the painting
 // on the display's one connection). False when a window never came on
 // screen.
-bool waitForPaintedWindows(int timeout = 20000);
+bool waitForPaintedWindows(int timeout = slowWorkTimeout);
 // The whole screen once the windows have painted; null when they did not.
-QPixmap grabPaintedScreen(int timeout = 20000);
+QPixmap grabPaintedScreen(int timeout = slowWorkTimeout);
 
 // Saves a picture of the whole screen as NAME.png in the folder named by
 // DIDUDUV_SCREENSHOT_DIR, once the windows have painted; nothing when the

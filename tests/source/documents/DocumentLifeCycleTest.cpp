@@ -88,7 +88,7 @@ bool open(RecordingScreen &screen, const QString &path)
 {
     std::optional<bool> opened;
     screen.lifeCycle.openFileAtURL(QUrl::fromLocalFile(path), [&opened](bool success) { opened = success; });
-    return QTest::qWaitFor([&] { return opened.has_value(); }) && *opened;
+    return QTest::qWaitFor([&] { return opened.has_value(); }, slowWorkTimeout) && *opened;
 }
 
 // A conflict screen that is a blank sheet; what it was made for is kept.

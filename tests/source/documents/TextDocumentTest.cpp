@@ -11,16 +11,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <atomic>
 #include <cerrno>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include <unistd.h>
 
@@ -33,6 +36,7 @@ public:
     QList<QUrl> moves;
     bool movesOnGuiThread = true;
     int editingEnabledCalls = 0;
+    int textRequests = 0;
 
     void didRevertDocumentWith(bool success) override { reverts << success; }
     void documentURLDidChange(const QUrl &newURL) override
@@ -40,7 +44,11 @@ public:
         moves << newURL;
         movesOnGuiThread = movesOnGuiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
     }
-    QString getDataToSave() override { return textToSave; }
+    QString getDataToSave() override
+    {
+        ++textRequests;
+        return textToSave;
+    }
     void editingEnabled() override { ++editingEnabledCalls; }
 };
 
@@ -71,7 +79,7 @@ template <typename Start> bool perform(Start start)
         properlyCalled = returned && QThread::currentThread() == QCoreApplication::instance()->thread();
     });
     returned = true;
-    if (!QTest::qWaitFor([&] { return called; }, 5000))
+    if (!QTest::qWaitFor([&] { return called; }, slowWorkTimeout))
         return false;
     return success && properlyCalled;
 }
@@ -152,6 +160,28 @@ public:
 
 private:
     std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
+};
+
+// Keeps every thread of the shared pool busy, so that work handed to it
+// waits, until released.
+class HeldPool {
+public:
+    HeldPool() : threads_(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QSemaphore started;
+        for (int i = 0; i < threads_; ++i)
+            QThreadPool::globalInstance()->start([this, &started] {
+                started.release();
+                release_.acquire();
+            });
+        started.acquire(threads_);
+    }
+    ~HeldPool() { release(); }
+    void release() { release_.release(std::exchange(threads_, 0)); }
+
+private:
+    int threads_;
+    QSemaphore release_;
 };
 
 } // namespace
@@ -604,7 +634,8 @@ void TextDocumentTest::failedSaveKeepsARecoveryCopy()
     QVERIFY(save(document));
     QVERIFY(!(document.documentState() & Document::savingError));
     QCOMPARE(fileContents(fixture.path), QByteArray("typed later, on a full disk"));
-    QVERIFY(RecoveryStore::list().isEmpty());
+    // Just after the save when the copy's timer ran while it saved.
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
     QCOMPARE(document.recoveryCopy(), Document::RecoveryCopy::none);
 }
 
@@ -667,7 +698,8 @@ void TextDocumentTest::failedWriteKeepsTheFile()
     QVERIFY(!(document.documentState() & Document::savingError));
     QCOMPARE(fileContents(fixture.path), typed);
     QCOMPARE(inodeOf(fixture.path) == inode, inPlace);
-    QVERIFY(RecoveryStore::list().isEmpty());
+    // Just after the save when the copy's timer ran while it saved.
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
     QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(url)), QList<QByteArray>{old});
     QCOMPARE(fileContents(FileVersions::currentVersionOfItemAtURL(url)->url.toLocalFile()), typed);
 }
@@ -713,7 +745,8 @@ void TextDocumentTest::fullDiskKeepsTheFile()
     disk.free();
     QVERIFY(save(document));
     QCOMPARE(fileContents(fixture.path), typed);
-    QVERIFY(RecoveryStore::list().isEmpty());
+    // Just after the save when the copy's timer ran while it saved.
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
     QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(document.fileURL())), QList<QByteArray>{old});
 }
 
@@ -782,6 +815,26 @@ void TextDocumentTest::unsavedChangesKeptUntilSaved()
     QTRY_VERIFY(copyHolds(QStringLiteral("typed again")));
     change(QStringLiteral("typed more"), Document::ChangeKind::undone);
     QTRY_VERIFY(RecoveryStore::list().isEmpty());
+
+    // Typed and undone while a save runs, after the save took the text: the
+    // copy made meanwhile holds the saved text and goes with the save.
+    change(QStringLiteral("before the save"));
+    QTRY_VERIFY(copyHolds(QStringLiteral("before the save")));
+    {
+        HeldPool held;
+        bool saved = false;
+        const int requests = fixture.delegate.textRequests;
+        document.saveToURL(document.fileURL(), Document::SaveOperation::forOverwriting,
+                           [&](bool success) { saved = success; });
+        QCOMPARE(fixture.delegate.textRequests, requests + 1); // the save's text
+        change(QStringLiteral("before the save x"));
+        change(QStringLiteral("before the save"), Document::ChangeKind::undone);
+        QTRY_COMPARE(fixture.delegate.textRequests, requests + 2); // the copy's
+        held.release();
+        QTRY_VERIFY(saved);
+    }
+    QVERIFY(settle());
+    QVERIFY(RecoveryStore::list().isEmpty());
 
     // Typed while a save runs: the save takes the text before, the copy
     // keeps what came after.

@@ -118,7 +118,7 @@ void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
     QTest::keyClicks(bar->searchField(), QStringLiteral("river"));
     QVERIFY(bar->isSearchTriggered());
     editor.clock.advance(TextSearchController::searchTimerInterval);
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(bar->counterLabel()->text(), QStringLiteral("5 ")); // "Rivers" too
     QCOMPARE(editor.text()->searchHighlightRanges().size(), 5);
 
@@ -146,7 +146,7 @@ void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
     QVERIFY(editor.view->document()->hasUnsavedChanges());
     QVERIFY(bar->isSearchTriggered());
     editor.clock.advance(TextSearchController::searchTimerInterval);
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(bar->counterLabel()->text(), QStringLiteral("0 "));
 
     // Escape closes the bar and its marks; the text takes the keyboard, and
@@ -348,7 +348,7 @@ void EditorControlsFlowTest::theFoundMatchFlashes()
     QTest::keyClicks(bar->searchField(), QStringLiteral("delta"));
     QVERIFY(bar->isSearchTriggered());
     editor.clock.advance(TextSearchController::searchTimerInterval);
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
 
     // The match far below comes into view and flashes.
     MatchFlash *flash = editor.view->findChild<MatchFlash *>();

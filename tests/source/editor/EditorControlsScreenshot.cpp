@@ -76,10 +76,10 @@ bool searchOnce(Editor &editor)
     editor.view->showSearchBar();
     TextSearchController *bar = editor.view->textSearchController();
     QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
-    if (!QTest::qWaitFor([bar] { return bar->isSearchTriggered(); }))
+    if (!QTest::qWaitFor([bar] { return bar->isSearchTriggered(); }, slowWorkTimeout))
         return false;
     editor.clock.advance(TextSearchController::searchTimerInterval);
-    return taken.wait(3000);
+    return taken.wait(slowWorkTimeout);
 }
 
 } // namespace
@@ -138,14 +138,14 @@ int main(int argc, char **argv)
                           QByteArray(sample).replace("came late", "came very late"));
         NotificationPopup *notice = editor.view->notificationPopup();
         // Shown, with its time running.
-        if (!QTest::qWaitFor([&] { return notice->isVisible() && notice->isHideTimerPending(); })) {
+        if (!QTest::qWaitFor([&] { return notice->isVisible() && notice->isHideTimerPending(); }, slowWorkTimeout)) {
             QTextStream(stderr) << "no notice of the reload\n";
             return 1;
         }
         const QRect shown = notice->geometry();
         // The notice's time is up: it slides away.
         editor.clock.advance(2000);
-        if (!QTest::qWaitFor([&] { return !notice->isVisible(); })) {
+        if (!QTest::qWaitFor([&] { return !notice->isVisible(); }, slowWorkTimeout)) {
             QTextStream(stderr) << "the notice stayed\n";
             return 1;
         }

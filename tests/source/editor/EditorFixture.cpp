@@ -56,7 +56,7 @@ bool Editor::open(const QString &name, const QByteArray &bytes)
     }
     std::optional<bool> opened;
     view->openFileAtURL(QUrl::fromLocalFile(path(name)), [&opened](bool success) { opened = success; });
-    return QTest::qWaitFor([&] { return opened.has_value(); }) && *opened;
+    return QTest::qWaitFor([&] { return opened.has_value(); }, slowWorkTimeout) && *opened;
 }
 
 void Editor::edit()
@@ -75,7 +75,8 @@ void Editor::setText(const QString &content, int caret)
 
 bool Editor::waitForFile(const QByteArray &bytes) const
 {
-    return QTest::qWaitFor([&] { return fileContents(view->document()->fileURL().toLocalFile()) == bytes; });
+    return QTest::qWaitFor([&] { return fileContents(view->document()->fileURL().toLocalFile()) == bytes; },
+                           slowWorkTimeout);
 }
 
 QString Editor::notice() const { return view->notificationPopup()->label()->text(); }

@@ -47,7 +47,7 @@ void EditorKillTest::killedWhileTypingLeavesAWholeText()
         QVERIFY(child.waitForReadyRead(20000));
         QTest::qSleep(static_cast<int>(QRandomGenerator::global()->bounded(150)));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(slowWorkTimeout));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         QList<QString> candidates{opened};

@@ -714,7 +714,7 @@ void TextEditorTest::plainTextPdfAndPrint()
     const auto convert = [&]() -> QString {
         std::optional<std::optional<QUrl>> result;
         editor.view->convertTextToPDFWithCompletionHandler([&result](std::optional<QUrl> url) { result = url; });
-        if (!QTest::qWaitFor([&] { return result.has_value(); }) || !*result)
+        if (!QTest::qWaitFor([&] { return result.has_value(); }, slowWorkTimeout) || !*result)
             return QString();
         return (*result)->toLocalFile();
     };

@@ -84,7 +84,7 @@ struct Bar {
             controller->searchField()->setText(string);
         }
         controller->performSearchAction(string);
-        return taken.wait(3000);
+        return taken.wait(slowWorkTimeout);
     }
 };
 
@@ -205,7 +205,7 @@ void TextSearchTest::keystrokesWithinTheWaitStartOneSearch()
     QVERIFY(!bar.controller->isSearching());
     bar.clock.advance(1);
     QVERIFY(!bar.controller->isSearchTriggered());
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
     bar.clock.advance(TextSearchController::searchTimerInterval * 2);
     QVERIFY(settle());
     QCOMPARE(taken.size(), 1);
@@ -282,7 +282,7 @@ void TextSearchTest::replaceActsOnTheCurrentMatch()
     QCOMPARE(bar.delegate.replacements.value(0), std::pair(QStringLiteral("lion"), TextRange{8, 3}));
     QCOMPARE(bar.text.toPlainText(), QStringLiteral("cat dog lion dog cat"));
     // Searched again at once; the match after the replaced one is current.
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(bar.controller->searchResultsArray(), at({0, 17}, 3));
     QCOMPARE(bar.controller->selectedMatchIndex(), 2);
 
@@ -290,7 +290,7 @@ void TextSearchTest::replaceActsOnTheCurrentMatch()
     bar.controller->replaceField()->clear();
     bar.controller->replace();
     QCOMPARE(bar.text.toPlainText(), QStringLiteral("cat dog lion dog "));
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(bar.controller->selectedMatchIndex(), 1);
 }
 
@@ -318,7 +318,7 @@ void TextSearchTest::changedTextIsNeverReplacedBlindly()
     QSignalSpy taken(bar.controller, &TextSearchController::searchResultTaken);
     bar.controller->replace();
     QVERIFY(bar.delegate.replacements.isEmpty());
-    QVERIFY(taken.wait(3000)); // looked again instead
+    QVERIFY(taken.wait(slowWorkTimeout)); // looked again instead
     QCOMPARE(bar.controller->searchResultsArray(), at({4, 12, 20}, 3));
 
     // Replace All leaves out every range that no longer holds a match.
@@ -380,7 +380,7 @@ void TextSearchTest::searchStringsAreRemembered()
     clock.advance(TextSearchController::searchTimerInterval - 1);
     QVERIFY(!controller->isSearching());
     clock.advance(1);
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(controller->searchResultsArray(), at({0, 9}, 4));
     // A bar taken away while its field is being edited keeps the string.
     controller->searchField()->setText(QStringLiteral("me"));

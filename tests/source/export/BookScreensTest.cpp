@@ -342,7 +342,7 @@ void BookScreensTest::epubFailedBookKeepsSharingOff()
         QVERIFY(QTest::qWaitForWindowExposed(&menu));
         menu.optionsController()->exportButton()->click();
         EpubExportController *screen = menu.exportController();
-        QVERIFY(QTest::qWaitFor([&] { return delegate.asked == 1; }));
+        QVERIFY(QTest::qWaitFor([&] { return delegate.asked == 1; }, slowWorkTimeout));
         QVERIFY(screen->errorAlert());
         QVERIFY(screen->errorAlert()->text().contains("EPUB Creation Failed!")
                 || screen->errorAlert()->windowTitle().contains("EPUB Creation Failed!"));

@@ -57,7 +57,7 @@ private Q_SLOTS:
         QVariant heading;
         view.runJavaScript("document.querySelector('h1').textContent + '|' + document.title",
                            [&](const QVariant &value) { heading = value; });
-        QVERIFY(QTest::qWaitFor([&] { return heading.isValid(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return heading.isValid(); }, slowWorkTimeout));
         QCOMPARE(heading.toString(), QStringLiteral("Exports of a Rich Sample|A <Rich> & \"Sample\""));
         // The page draws no diagrams: a diagram shows its source, line by
         // line as written.

@@ -176,7 +176,7 @@ bool run(const QString &samples, const QString &output)
 
     // Closing the viewer removes the PDF.
     viewer->reject();
-    if (!QTest::qWaitFor([&] { return !QFile::exists(pdf) && !preview.previewController(); }, 10000))
+    if (!QTest::qWaitFor([&] { return !QFile::exists(pdf) && !preview.previewController(); }, slowWorkTimeout))
         return fail("the PDF stayed after the viewer closed");
 
     // The HTML page and the LaTeX source in the viewer.
@@ -189,7 +189,7 @@ bool run(const QString &samples, const QString &output)
         if (!picture(output + "/" + name + ".png"))
             return fail("no picture of the viewer");
         viewer->reject();
-        if (!QTest::qWaitFor([&] { return !preview.previewController(); }, 10000))
+        if (!QTest::qWaitFor([&] { return !preview.previewController(); }, slowWorkTimeout))
             return fail("the viewer stayed");
     }
 

@@ -288,7 +288,7 @@ void ExportsTest::htmlAndLatexFiles()
 
     // Closing the viewer removes the file.
     viewer->reject();
-    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(page); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(page); }, slowWorkTimeout));
 
     preview_->setSourceText("# Second\n\nText.\n");
     preview_->savePreviewToLatex([&](const std::optional<QString> &path, const QString &name) {
@@ -450,11 +450,11 @@ void ExportsTest::pageImages()
     QCOMPARE(viewer->itemCount(), images.size());
     QCOMPARE(viewer->imageSize(), pixels);
     viewer->showItemAt(1);
-    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout));
     QCOMPARE(viewer->currentItem(), QUrl::fromLocalFile(images[1]));
 
     viewer->reject();
-    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(images.last()); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(images.last()); }, slowWorkTimeout));
     for (const QString &image : images)
         QVERIFY(!QFile::exists(image));
     QVERIFY(QFile::exists(pdf));
@@ -520,7 +520,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     options->accept();
     QVERIFY(rerendered.wait(30000));
     QVERIFY(rerendered.first().first().toBool());
-    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout));
     QCOMPARE(pdfPageSize(viewer->currentItem().toLocalFile()), QSizeF(612, 792));
     QCOMPARE(UserDefaults::standard().dataForKey(UserDefaults::Key::paperOptions).has_value(), true);
 
@@ -536,7 +536,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     QCOMPARE(pdfPageSize(pdf), QSizeF(612, 1008));
 
     viewer->reject();
-    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(pdf); }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(pdf); }, slowWorkTimeout));
     NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::pageOptionsUpdated));
     QTest::qWait(500);
     QCOMPARE(rerendered.size(), 2);
@@ -568,12 +568,18 @@ void ExportsTest::printableViewTakesOneNavigation()
     QCOMPARE(first, 0);
     QCOMPARE(second, 1);
     QVERIFY(view.page()->refusedNavigations() >= 1);
-    QVariant state;
-    view.page()->runJavaScript("[document.querySelector('h1').textContent, document.querySelector('img').naturalWidth]",
-                               [&](const QVariant &value) { state = value; });
-    QVERIFY(QTest::qWaitFor([&] { return state.isValid(); }, 10000));
-    QCOMPARE(state.toList().value(0).toString(), QStringLiteral("Printed"));
-    QVERIFY(state.toList().value(1).toInt() > 0);
+    // The picture comes through the image scheme, and may be drawn a moment
+    // after the page settled.
+    const auto askPage = [&view] {
+        auto answer = std::make_shared<QVariant>();
+        view.page()->runJavaScript(
+            "[document.querySelector('h1').textContent, document.querySelector('img').naturalWidth]",
+            [answer](const QVariant &value) { *answer = value; });
+        return QTest::qWaitFor([&] { return answer->isValid(); }, slowWorkTimeout) ? answer->toList() : QVariantList();
+    };
+    QVariantList state;
+    QVERIFY(QTest::qWaitFor([&] { return (state = askPage()).value(1).toInt() > 0; }, slowWorkTimeout));
+    QCOMPARE(state.value(0).toString(), QStringLiteral("Printed"));
 }
 
 // The PDF made from the text afresh, off screen, with its formulas drawn;

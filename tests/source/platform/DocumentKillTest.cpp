@@ -1,4 +1,5 @@
 #include "LargeDocument.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,11 +35,11 @@ void DocumentKillTest::killedSaveLeavesOldOrNewFile()
         QProcess child;
         child.start(QStringLiteral(DOCUMENT_SAVE_CHILD), {path});
         QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(10000));
+        QVERIFY(child.waitForReadyRead(slowWorkTimeout));
         QCOMPARE(child.readAllStandardOutput(), QByteArray("saving\n"));
         QTest::qSleep(static_cast<int>(QRandomGenerator::global()->bounded(60)));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
-        QVERIFY(child.waitForFinished(10000));
+        QVERIFY(child.waitForFinished(slowWorkTimeout));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
         QFile file(path);

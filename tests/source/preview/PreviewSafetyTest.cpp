@@ -271,11 +271,11 @@ void PreviewSafetyTest::pageFileFallsBackToThePrivateFolder()
     // A folder the app may not write: the private folder, and no error.
     const QString locked = inDocuments(QStringLiteral("locked"));
     QDir().mkpath(locked);
-    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    const UnwritableFolder unwritable(locked);
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
     request.pageFolder = locked;
     result = PreviewRenderer::writePage(request, std::nullopt, QStringLiteral("page"));
-    if (QFileInfo(locked).isWritable())
-        QSKIP("the folder stays writable (running as root)");
     QVERIFY(!result.error);
     QCOMPARE(result.pageURL, QUrl::fromLocalFile(QDir(fallback.path()).filePath(request.fileName)));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include "export/EpubExportController.h"
 #include "export/EpubExportMenu.h"
 #include "export/EpubOptionsController.h"
@@ -42,7 +44,7 @@ private:
 };
 
 // The script's value in the preview's page, waited for.
-inline QVariant evaluate(MarkdownPreviewController &preview, const QString &script, int timeout = 10000)
+inline QVariant evaluate(MarkdownPreviewController &preview, const QString &script, int timeout = slowWorkTimeout)
 {
     QVariant result;
     bool done = false;

@@ -33,6 +33,7 @@ private Q_SLOTS:
     void styleSheetFamiliesAreTheDrawnOnes_data();
     void styleSheetFamiliesAreTheDrawnOnes();
     void styleSheetFamilyIsQuoted();
+    void onlyTheSetUpFontsAreSeen();
 };
 
 void FontManagerTest::sizesFromTheRawStoredValue_data()
@@ -271,6 +272,19 @@ void FontManagerTest::styleSheetFamilyIsQuoted()
     // A family name cannot end the string, or the style element around it.
     QCOMPARE(FontManager::cssFamilies({QStringLiteral("A \"B\" \\ </style>\n"), FontManager::Generic::serif}),
              QStringLiteral("\"A \\\"B\\\" \\\\ \\3C /style>\", serif"));
+}
+
+void FontManagerTest::onlyTheSetUpFontsAreSeen()
+{
+    // The expectations above hold for these families alone (and the generic
+    // names the font database adds): the test run hides the machine's other
+    // fonts, such as a Type 1 "Courier" that would be drawn for Courier.
+    const QStringList families = {"DejaVu Sans",     "DejaVu Sans Mono", "DejaVu Serif",
+                                  "Liberation Mono", "Liberation Sans",  "Liberation Serif",
+                                  "Monospace",       "Sans Serif",       "Serif"};
+    QStringList seen = QFontDatabase::families();
+    seen.sort();
+    QVERIFY2(seen == families, qPrintable(seen.join(", ") + " (run through ctest)"));
 }
 
 QTEST_MAIN(FontManagerTest)

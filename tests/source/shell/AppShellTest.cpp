@@ -182,13 +182,13 @@ template <typename Widget> Widget *shownWidget(QWidget *root, const QString &nam
 
 // Generous: many come after work off the GUI thread (a save, a copy), slow
 // in a sanitizer build under load.
-QMessageBox *shownAlert(QWidget *root, const QString &name, int timeoutMilliseconds = 20000)
+QMessageBox *shownAlert(QWidget *root, const QString &name, int timeoutMilliseconds = slowWorkTimeout)
 {
     return shownWidget<QMessageBox>(root, name, timeoutMilliseconds);
 }
 
 // The bars tell of failures in the window, without an alert.
-NoticeBar *shownBar(QWidget *root, const QString &name, int timeoutMilliseconds = 20000)
+NoticeBar *shownBar(QWidget *root, const QString &name, int timeoutMilliseconds = slowWorkTimeout)
 {
     return shownWidget<NoticeBar>(root, name, timeoutMilliseconds);
 }
@@ -240,13 +240,15 @@ private:
 bool saveElsewhereTo(QWidget *root, const QString &path)
 {
     QFileDialog *dialog = nullptr;
-    if (!QTest::qWaitFor([&] {
-            for (QFileDialog *shown :
-                 root->window()->findChildren<QFileDialog *>(QStringLiteral("saveElsewhereDialog")))
-                if (shown->isVisible())
-                    dialog = shown;
-            return dialog != nullptr;
-        }))
+    if (!QTest::qWaitFor(
+            [&] {
+                for (QFileDialog *shown :
+                     root->window()->findChildren<QFileDialog *>(QStringLiteral("saveElsewhereDialog")))
+                    if (shown->isVisible())
+                        dialog = shown;
+                return dialog != nullptr;
+            },
+            slowWorkTimeout))
         return false;
     dialog->selectFile(path);
     static_cast<QDialog *>(dialog)->accept();
@@ -259,19 +261,21 @@ bool typeAndSave(TextEditorViewController *editor, const QString &text)
     editor->textView()->setText(text);
     bool saved = false;
     editor->saveDocument([&saved](bool success) { saved = success; });
-    return QTest::qWaitFor([&saved] { return saved; }, 20000);
+    return QTest::qWaitFor([&saved] { return saved; }, slowWorkTimeout);
 }
 
 // The conflict screen shown over the editor, once it lists both sides.
 ConflictResolverViewController *shownResolver(QWidget *root)
 {
     ConflictResolverViewController *shown = nullptr;
-    const bool found = QTest::qWaitFor([&] {
-        for (auto *resolver : root->findChildren<ConflictResolverViewController *>())
-            if (resolver->isVisible() && resolver->numberOfRows() == 2)
-                shown = resolver;
-        return shown != nullptr;
-    });
+    const bool found = QTest::qWaitFor(
+        [&] {
+            for (auto *resolver : root->findChildren<ConflictResolverViewController *>())
+                if (resolver->isVisible() && resolver->numberOfRows() == 2)
+                    shown = resolver;
+            return shown != nullptr;
+        },
+        slowWorkTimeout);
     return found ? shown : nullptr;
 }
 
@@ -1113,7 +1117,7 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     QTest::keyClicks(textView, QStringLiteral("Typed on a full disk."));
     const QString typed = textView->text();
     NoticeBar *bar =
-        shownBar(app.root(), QStringLiteral("savingErrorBar"), 3 * TextEditorViewController::autosaveMilliseconds);
+        shownBar(app.root(), QStringLiteral("savingErrorBar"), TextEditorViewController::autosaveMilliseconds + slowWorkTimeout);
     QVERIFY(bar);
     QCOMPARE(bar->title(), QStringLiteral("Document error!"));
     QVERIFY(bar->message().startsWith(QStringLiteral("Document saving failed.")));
@@ -1126,12 +1130,16 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), typed.toUtf8());
     QVERIFY(!anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), typed.toUtf8()));
 
-    // Room again: the next save goes through, and the bar goes.
+    // Room again: the next save goes through, and the bar goes. A save still
+    // trying the full disk ends first: given room, it would keep the typed
+    // text as a save.
+    QVERIFY(settle());
     disk.free();
     textView->setFocus();
     QTest::keyClicks(textView, QStringLiteral(" More."));
     const QString saved = textView->text();
-    QTRY_VERIFY_WITH_TIMEOUT(fileContains(path, saved.toUtf8()), 3 * TextEditorViewController::autosaveMilliseconds);
+    QTRY_VERIFY_WITH_TIMEOUT(fileContains(path, saved.toUtf8()),
+                             TextEditorViewController::autosaveMilliseconds + slowWorkTimeout);
     QTRY_VERIFY(RecoveryStore::list().isEmpty());
     QTRY_VERIFY(!(app.editor()->document()->documentState() & Document::savingError));
     QVERIFY(!bar->isVisible());
@@ -1543,7 +1551,8 @@ void AppShellTest::anotherUsersFileIsWrittenWhereItIs()
     const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
         | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
         | QFileDevice::WriteOther | QFileDevice::ExeOther;
-    QTemporaryDir shared;
+    // Both in /tmp: the test's own temporary folder is its user's alone.
+    QTemporaryDir shared(QStringLiteral("/tmp/diduduv-shared-XXXXXX"));
     QVERIFY(QFile::setPermissions(shared.path(), everyone));
     const QString path = shared.filePath(QStringLiteral("Shared.md"));
     writeFileContents(path, "shared\n");
@@ -1551,7 +1560,7 @@ void AppShellTest::anotherUsersFileIsWrittenWhereItIs()
     QVERIFY(::chmod(QFile::encodeName(path).constData(), 0666) == 0);
     const struct stat before = statusOf(path);
     // The other user's home, theirs alone.
-    QTemporaryDir home;
+    QTemporaryDir home(QStringLiteral("/tmp/diduduv-home-XXXXXX"));
     const QString data = home.filePath(QStringLiteral("data"));
     for (const QString &folder :
          {home.filePath(QStringLiteral("Documents")), data, home.filePath(QStringLiteral("config"))})
@@ -1637,12 +1646,13 @@ void AppShellTest::browserFileCommands()
     QSignalSpy finished(root, &DocumentBrowserViewController::fileCommandFinished);
     const auto select = [&](const QString &path) {
         root->selectURL(QUrl::fromLocalFile(path));
-        return QTest::qWaitFor([&] { return root->selectedURLs() == QList<QUrl>{QUrl::fromLocalFile(path)}; });
+        return QTest::qWaitFor([&] { return root->selectedURLs() == QList<QUrl>{QUrl::fromLocalFile(path)}; },
+                               slowWorkTimeout);
     };
     const auto run = [&](const char *action) {
         const int before = int(finished.count());
         root->fileAction(QLatin1String(action))->trigger();
-        return QTest::qWaitFor([&] { return finished.count() > before; });
+        return QTest::qWaitFor([&] { return finished.count() > before; }, slowWorkTimeout);
     };
 
     // Duplicate: a copy beside it, selected.
@@ -2082,9 +2092,15 @@ void AppShellTest::recoveryOfferTellsCopiesApart()
     app.launch();
     QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
     QVERIFY(alert);
-    QVERIFY2(alert->informativeText().contains(QStringLiteral("“l.md” in ") + QFileInfo(first).absolutePath()),
+    // Folders in the home folder are shown from "~".
+    const auto shown = [](const QString &path) {
+        const QString folder = QFileInfo(path).absolutePath();
+        const QString home = QDir::homePath();
+        return folder.startsWith(home + QLatin1Char('/')) ? QLatin1Char('~') + folder.mid(home.size()) : folder;
+    };
+    QVERIFY2(alert->informativeText().contains(QStringLiteral("“l.md” in ") + shown(first)),
              qPrintable(alert->informativeText()));
-    QVERIFY(alert->informativeText().contains(QStringLiteral("“l.md” in ") + QFileInfo(second).absolutePath()));
+    QVERIFY(alert->informativeText().contains(QStringLiteral("“l.md” in ") + shown(second)));
     takeScreenshot(QStringLiteral("recovery-offer-two-copies"));
 }
 

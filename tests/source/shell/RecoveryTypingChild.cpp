@@ -95,16 +95,18 @@ int main(int argc, char **argv)
     UserDefaults::standard().removeObjectForKey(kRevealDefaultDocPrefKey);
     SceneManager scenes(AppSceneDelegate::sceneConfiguration(delegate));
     scenes.connectScenes();
-    if (!QTest::qWaitForWindowActive(scenes.frontmostScene()))
+    if (!QTest::qWaitForWindowActive(scenes.frontmostScene(), slowWorkTimeout))
         return fail("no active window");
 
     for (const QString &path : arguments.mid(3)) {
         scenes.openURLContexts({OpenURLContext{QUrl::fromLocalFile(path), true}});
-        const bool shown = QTest::qWaitFor([&] {
-            TextEditorViewController *editor = editorOf(scenes.frontmostScene());
-            return editor && editor->isVisible() && editor->document()
-                && editor->document()->fileURL() == QUrl::fromLocalFile(path);
-        });
+        const bool shown = QTest::qWaitFor(
+            [&] {
+                TextEditorViewController *editor = editorOf(scenes.frontmostScene());
+                return editor && editor->isVisible() && editor->document()
+                    && editor->document()->fileURL() == QUrl::fromLocalFile(path);
+            },
+            slowWorkTimeout);
         if (!shown)
             return fail("the document did not open");
     }

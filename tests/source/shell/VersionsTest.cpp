@@ -41,7 +41,7 @@ VersionsBrowserController *browserOf(QDialog *sheet)
     if (!browser)
         return nullptr;
     QSignalSpy answers(browser, &VersionsBrowserController::versionsChanged);
-    return QTest::qWaitFor([&answers] { return answers.count() == 2; }) ? browser : nullptr;
+    return QTest::qWaitFor([&answers] { return answers.count() == 2; }, slowWorkTimeout) ? browser : nullptr;
 }
 
 QStringList previousNames(const VersionsBrowserController &browser)

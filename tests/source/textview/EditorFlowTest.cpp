@@ -42,7 +42,7 @@ TextView *openForEditing(TextEditorViewController &editor, const QString &path)
 {
     bool opened = false;
     editor.openFileAtURL(QUrl::fromLocalFile(path), [&](bool success) { opened = success; });
-    if (!QTest::qWaitFor([&] { return opened && !editor.textView()->isReadOnly(); }))
+    if (!QTest::qWaitFor([&] { return opened && !editor.textView()->isReadOnly(); }, slowWorkTimeout))
         return nullptr;
     editor.textView()->setFocus();
     return editor.textView();
@@ -90,7 +90,7 @@ bool save(TextEditorViewController &editor)
 {
     bool saved = false;
     editor.saveDocument([&](bool success) { saved = success; });
-    return QTest::qWaitFor([&] { return saved; });
+    return QTest::qWaitFor([&] { return saved; }, slowWorkTimeout);
 }
 
 } // namespace

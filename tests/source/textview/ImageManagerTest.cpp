@@ -113,7 +113,7 @@ Outcome scaledLoad(ImageManager &manager, const QUrl &url, const QSizeF &maximum
         outcome->done = true;
         outcome->error = error;
     });
-    if (!QTest::qWaitFor([&] { return outcome->done; }, 10000))
+    if (!QTest::qWaitFor([&] { return outcome->done; }, slowWorkTimeout))
         qWarning("The load did not finish.");
     return *outcome;
 }
@@ -124,7 +124,7 @@ Outcome fullLoad(ImageManager &manager, const QUrl &url)
     manager.loadImage(url, [outcome](const QImage &image, const std::optional<QUrl> &file, const OptionalError &error) {
         *outcome = Outcome{true, error, image, file};
     });
-    if (!QTest::qWaitFor([&] { return outcome->done; }, 10000))
+    if (!QTest::qWaitFor([&] { return outcome->done; }, slowWorkTimeout))
         qWarning("The load did not finish.");
     return *outcome;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include <QColor>
 #include <QSize>
 #include <QString>
@@ -19,6 +21,6 @@ bool savePicture(const QString &path, QSize size, const QColor &colour);
 bool loadImages(TextView &view, const QStringList &paths);
 // Lets the image loads already started end and hand over their pictures;
 // false when the loader was still busy at the timeout.
-bool finishImageLoads(int timeout = 10000);
+bool finishImageLoads(int timeout = slowWorkTimeout);
 
 } // namespace InlineImageFixture

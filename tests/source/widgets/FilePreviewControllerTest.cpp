@@ -19,7 +19,7 @@ public:
 
 bool waitLoaded(FilePreviewController &viewer)
 {
-    return QTest::qWaitFor([&] { return viewer.isLoaded(); }, 10000);
+    return QTest::qWaitFor([&] { return viewer.isLoaded(); }, slowWorkTimeout);
 }
 
 } // namespace
@@ -80,7 +80,7 @@ private slots:
         });
         QSignalSpy saved(&viewer, &FilePreviewController::itemSaved);
         viewer.saveAsButton()->click();
-        QVERIFY(saved.wait(10000));
+        QVERIFY(saved.wait(slowWorkTimeout));
         QCOMPARE(suggested, QStringLiteral("Notes - Page 1.jpeg"));
         QCOMPARE(saved.first().first().toString(), kept);
         QCOMPARE(fileContents(kept), fileContents(files.paths[1]));
@@ -88,7 +88,7 @@ private slots:
         // A place that cannot be written: an alert, no copy.
         viewer.setSaveLocationPicker([&](const QString &, QWidget *) { return folder.filePath("no/such/folder/x"); });
         viewer.saveAsButton()->click();
-        QVERIFY(QTest::qWaitFor([&] { return viewer.findChild<QMessageBox *>(); }, 10000));
+        QVERIFY(QTest::qWaitFor([&] { return viewer.findChild<QMessageBox *>(); }, slowWorkTimeout));
         QCOMPARE(saved.size(), 1);
 
         QList<QUrl> opened;

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Runs a test program in the same surroundings on every machine, whatever
+# its user has installed or set: a home of its own, made for the run and
+# removed afterwards (settings, data, caches, trash, runtime and temporary
+# folders inside), the C.UTF-8 locale, UTC, Debian's program folders only,
+# no desktop session or bus, and only the fonts the fontconfig file lists.
+# Of the caller's environment only the variables a test is given (ctest's
+# ENVIRONMENT), the sanitizers' options and the folders where tests leave
+# pictures pass through.
+#
+#   tests/test_environment.sh FONTCONFIG_FILE PROGRAM [ARGUMENT...]
+set -uo pipefail
+fonts=$1
+shift
+
+# In /tmp rather than the build folder: the runtime folder holds sockets,
+# whose paths may not be long.
+home=$(mktemp -d /tmp/diduduv-test.XXXXXX) || exit 1
+cleanup() {
+  # A test that failed half-way may leave a folder it made unwritable.
+  chattr -R -i "$home" >/dev/null 2>&1
+  chmod -R u+rwx "$home" >/dev/null 2>&1
+  rm -rf "$home"
+}
+trap cleanup EXIT
+mkdir -m 700 "$home/run" "$home/tmp"
+
+given=()
+while IFS= read -r name; do
+  case $name in
+    QT_QPA_PLATFORM | QTWEBENGINE_* | QTEST_* | ASAN_OPTIONS | LSAN_OPTIONS | UBSAN_OPTIONS | TSAN_OPTIONS | \
+      DIDUDUV_SCREENSHOT_DIR | DIDUDUV_SCREENSHOTS | DIDUDUV_PICTURES | TEXTVIEW_SCREENSHOTS | EDITOR_FLOW_SCREENSHOTS)
+      given+=("$name=${!name}") ;;
+  esac
+done < <(compgen -e)
+
+env -i "${given[@]}" \
+  PATH=/usr/bin:/bin:/usr/sbin:/sbin \
+  HOME="$home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/run" \
+  XDG_DATA_DIRS=/usr/share XDG_CONFIG_DIRS=/etc/xdg \
+  LANG=C.UTF-8 TZ=UTC \
+  FONTCONFIG_FILE="$fonts" \
+  "$@"
