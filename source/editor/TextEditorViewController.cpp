@@ -744,7 +744,7 @@ bool TextEditorViewController::insertSmartPunctuation(const QString &typed)
         edit.setPosition(cursor.selectionEnd(), QTextCursor::KeepAnchor);
         textView_->setTextCursor(edit);
         textView_->insertPlainText(substitution->text);
-    });
+    }, typed);
     return true;
 }
 

@@ -1,23 +1,37 @@
 // The editor under the user's hands, on the real editor screen with its
 // menus and their keys: undo and redo keep the place, typing runs undo a
-// word at a time, Page Down and Page Up page with the caret in view, a
-// moving caret leaves nothing behind, and every line keeps its own height
-// while the user scrolls and types. What is on screen is compared with what
-// a fresh paint of the same text draws.
+// word at a time (capitals typed with Shift inside them), Page Down and Page
+// Up page with the caret in view, a growing selection takes the view along,
+// a moving caret leaves nothing behind, every line keeps its own height
+// while the user scrolls and types, the text has the keyboard back after
+// the settings, and the menus keep their commands however they are opened.
+// What is on screen is compared with what a fresh paint of the same text
+// draws.
 #include "EditorFixture.h"
 
+#include "editor/TitleNavigationBar.h"
+#include "settings/SettingsWindow.h"
+#include "settings/ThemeManager.h"
 #include "textview/LayoutManager.h"
+#include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -116,6 +130,26 @@ void typeAt(TextView *view, const QString &text, quint64 timestamp)
     }
 }
 
+// Types the text into the window as a keyboard does: each capital and each
+// shifted sign with a press of Shift of its own around it. "|" is a key
+// that types nothing: in turn Caps Lock, a dead key and a key the editor
+// has no use for.
+void typeWithShift(QWidget *view, const QString &text)
+{
+    QWindow *window = view->window()->windowHandle();
+    static const QString shiftedSigns = QStringLiteral("!?:\"*_");
+    const Qt::Key silent[] = {Qt::Key_CapsLock, Qt::Key_Dead_Acute, Qt::Key_F8};
+    int next = 0;
+    for (const QChar character : text) {
+        if (character == QLatin1Char('|')) {
+            QTest::sendKeyEvent(QTest::Click, window, silent[next++ % 3], QString(), Qt::NoModifier);
+            continue;
+        }
+        const bool shifted = character.isUpper() || shiftedSigns.contains(character);
+        QTest::keyClick(window, character.toLatin1(), shifted ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+}
+
 void undo(TextView *view) { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); }
 void redo(TextView *view) { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
 
@@ -171,6 +205,8 @@ private Q_SLOTS:
     void undoAndRedoKeepThePlace_data();
     void undoAndRedoKeepThePlace();
     void typingRunsUndoAWordAtATime();
+    void shiftKeepsCapitalsInTheirWord_data();
+    void shiftKeepsCapitalsInTheirWord();
     void pageDownAndUpPage();
     void downMovesLineByLine();
     void caretCutOffByTheEdgeRepaintsOnce();
@@ -285,6 +321,39 @@ void EditorKeysTest::typingRunsUndoAWordAtATime()
     QCOMPARE(view->text(), QStringLiteral("Start.abcd \n"));
     undo(view);
     QCOMPARE(view->text(), QStringLiteral("Start.ab\n"));
+}
+
+void EditorKeysTest::shiftKeepsCapitalsInTheirWord_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("afterUndo");
+    QTest::newRow("capitals") << " ABC" << "Start.\n";
+    QTest::newRow("a capital word in a word") << " xyNASAq" << "Start.\n";
+    QTest::newRow("capitals inside words") << " McDonald JavaScript" << "Start. McDonald \n";
+    QTest::newRow("underscore") << " snake_Case" << "Start.\n";
+    QTest::newRow("shifted punctuation") << " Stop! Go? Now:" << "Start. Stop! Go? \n";
+    QTest::newRow("quotes and stars") << " say \"hi\" *now*" << "Start. say \"hi\" *\n";
+    QTest::newRow("keys that type nothing") << " hel|lo wor|ld|" << "Start. hello \n";
+}
+
+// A press of Shift, Caps Lock or a dead key changes no text: it neither
+// starts nor ends a typing run. A word typed with capitals and shifted
+// signs in it undoes as the word it is.
+void EditorKeysTest::shiftKeepsCapitalsInTheirWord()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, afterUndo);
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Start.\n");
+    QVERIFY(view);
+    placeCaret(view, 6);
+    typeWithShift(view, typed);
+    QCOMPARE(view->text(), QStringLiteral("Start.") + QString(typed).remove(QLatin1Char('|')) + QStringLiteral("\n"));
+    undo(view);
+    QCOMPARE(view->text(), afterUndo);
+    while (view->document()->isUndoAvailable())
+        undo(view);
+    QCOMPARE(view->text(), QStringLiteral("Start.\n"));
 }
 
 // Page Down moves the view by a screen and the caret with it, keeping its
