@@ -969,7 +969,9 @@ void TextView::scrollCaretToVisible()
     const QTextCursor cursor = textCursor();
     const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
     if (!isTypewriterModeEnabled()) {
-        scrollTextRangeToVisible(selection, true);
+        // The moving end of a selection, where the next key acts: a
+        // selection grown past the view's edge takes the view along.
+        scrollTextRangeToVisible(TextRange{cursor.position(), 0}, true);
         return;
     }
     if (selection.length > 0) {

@@ -208,6 +208,7 @@ private Q_SLOTS:
     void shiftKeepsCapitalsInTheirWord_data();
     void shiftKeepsCapitalsInTheirWord();
     void pageDownAndUpPage();
+    void theViewFollowsTheMovingEnd();
     void downMovesLineByLine();
     void caretCutOffByTheEdgeRepaintsOnce();
     void movingCaretLeavesNothingBehind();
@@ -408,6 +409,73 @@ void EditorKeysTest::pageDownAndUpPage()
         const int moved = view->caretRectForPosition(top).top();
         QVERIFY2(std::abs(moved - page) < pitch, qPrintable(QStringLiteral("page %1: to %2").arg(i).arg(moved)));
     }
+}
+
+// A selection grown past the edge of the view, by the keys or by a drag of
+// the mouse, takes the view along: its moving end, where the next key
+// acts, stays on screen, and the view does not jump back to where the
+// selection started.
+void EditorKeysTest::theViewFollowsTheMovingEnd()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    QWindow *window = view->window()->windowHandle();
+    QWidget *port = view->viewport();
+    QScrollBar *bar = view->verticalScrollBar();
+    const int line = int(std::lround(view->layoutManager()->metrics().lineHeight));
+    // Once the caret's own scrolling is over (posted, then animated).
+    const auto settled = [view] {
+        QCoreApplication::processEvents();
+        const auto *animation = view->findChild<QVariantAnimation *>();
+        return !animation || animation->state() != QAbstractAnimation::Running;
+    };
+    const auto movingEndShown = [view, port] {
+        return port->rect().contains(view->caretRectForPosition(view->textCursor().position()));
+    };
+    showInTheMiddle(view, view->text().indexOf(QStringLiteral("## Section 3")));
+    const int anchor = view->textCursor().position();
+
+    const int top = bar->value();
+    for (int i = 1; i <= 40; ++i) {
+        QTest::keyClick(window, Qt::Key_Down, Qt::ShiftModifier);
+        QTRY_VERIFY(settled());
+        QVERIFY2(movingEndShown(), qPrintable(QStringLiteral("Shift+Down %1").arg(i)));
+    }
+    QTest::keyClick(window, Qt::Key_Right, Qt::ShiftModifier);
+    QTRY_VERIFY(settled());
+    QVERIFY(movingEndShown());
+    QCOMPARE(view->textCursor().anchor(), anchor);
+    QVERIFY2(bar->value() > top + port->height() / 2, qPrintable(QString::number(bar->value() - top)));
+
+    for (int i = 1; i <= 3; ++i) {
+        const int before = bar->value();
+        QTest::keyClick(window, Qt::Key_PageDown, Qt::ShiftModifier);
+        QTRY_VERIFY(settled());
+        QVERIFY2(movingEndShown(), qPrintable(QStringLiteral("Shift+Page Down %1").arg(i)));
+        QVERIFY(bar->value() > before);
+    }
+    QCOMPARE(view->textCursor().anchor(), anchor);
+
+    // A drag from the middle of the view to below it scrolls while the
+    // button is held; let go, the view stays at the drag's end.
+    const QPoint from(port->width() / 2, port->height() / 2);
+    const QPoint below(port->width() / 2, port->height() + 2 * line);
+    QTest::mouseClick(port, Qt::LeftButton, {}, from);
+    QTRY_VERIFY(settled());
+    const int pressed = bar->value();
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    QCursor::setPos(port->mapToGlobal(below));
+    QTest::mouseMove(port, below);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > pressed + 3 * port->height(), 20000);
+    qDebug() << "BEFORE" << bar->value() << view->textCursor().position();
+    QTest::mouseRelease(port, Qt::LeftButton, {}, below);
+    const int released = bar->value();
+    qDebug() << "RELEASED" << bar->value() << view->textCursor().position();
+    QTRY_VERIFY(settled());
+    QVERIFY(view->textCursor().hasSelection());
+    QVERIFY2(bar->value() >= released, qPrintable(QStringLiteral("%1 -> %2").arg(released).arg(bar->value())));
+    QVERIFY(movingEndShown());
 }
 
 // Down goes to the next laid-out line, at the same place in it, in
