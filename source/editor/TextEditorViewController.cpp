@@ -1156,7 +1156,7 @@ EditorPopup *TextEditorViewController::displayTextStatisticsBar(QObject *sender)
     if (statisticsPopup_)
         statisticsPopup_->deleteLater();
     TextStatisticsBarView *view = nullptr;
-    EditorPopup *popup = TextStatisticsBarView::makePopover(this, &view);
+    EditorPopup *popup = TextStatisticsBarView::makePopover(this, textView_, &view);
     statisticsPopup_ = popup;
     textStatisticsView_ = view;
     // The last counts at once, the counts of now as soon as they are in.

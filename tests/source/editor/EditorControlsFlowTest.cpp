@@ -92,6 +92,7 @@ private slots:
     void goToAHeadingByTheKeyboard();
     void menuKeysOpenTheControls();
     void typingAfterTheShortcutsGridReachesTheText();
+    void typingOverTheStatisticsReachesTheText();
     void insertionsOutOfViewComeIntoView();
     void theFoundMatchFlashes();
     void aNewThemeReachesTheOpenControls();
@@ -287,6 +288,49 @@ void EditorControlsFlowTest::typingAfterTheShortcutsGridReachesTheText()
     QTRY_COMPARE(QApplication::focusWidget(), editor.text());
     type(editor, "y");
     QVERIFY(editor.text()->text().endsWith("x**y**"));
+}
+
+// The statistics popup keeps only Escape and a modifier pressed alone: any
+// other key closes it and goes on in the text, the first one included.
+void EditorControlsFlowTest::typingOverTheStatisticsReachesTheText()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open("Rivers.md", document));
+    const QString original = QString::fromUtf8(document);
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    const auto openStatistics = [&editor]() -> QWidget * {
+        QTest::keyClick(editor.text(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        TextStatisticsBarView *statistics = editor.view->textStatisticsView();
+        if (!statistics || !QTest::qWaitForWindowExposed(statistics->window()))
+            return nullptr;
+        return statistics->window();
+    };
+
+    QWidget *popup = openStatistics();
+    QVERIFY(popup);
+    type(editor, {Qt::Key_Shift});
+    QVERIFY(popup->isVisible());
+    type(editor, "zz ");
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(editor.text()->text(), original + "zz ");
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+
+    // A capital, with its Shift pressed first.
+    popup = openStatistics();
+    QVERIFY(popup);
+    QTest::keyClick(popup->windowHandle(), 'W', Qt::ShiftModifier);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(editor.text()->text(), original + "zz W");
+
+    // Escape only closes it; typing goes on in the text.
+    popup = openStatistics();
+    QVERIFY(popup);
+    type(editor, {Qt::Key_Escape});
+    QVERIFY(!popup->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+    type(editor, "e");
+    QCOMPARE(editor.text()->text(), original + "zz We");
 }
 
 void EditorControlsFlowTest::insertionsOutOfViewComeIntoView()
