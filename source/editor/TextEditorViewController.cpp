@@ -126,7 +126,10 @@ void presentAlert(QWidget *parent, const QString &title, const std::optional<QSt
 
 void TextEditorViewController::setScreenFactory(Screen screen, ScreenFactory factory)
 {
-    factories().screens.insert(int(screen), std::move(factory));
+    if (factory)
+        factories().screens.insert(int(screen), std::move(factory));
+    else
+        factories().screens.remove(int(screen));
 }
 
 void TextEditorViewController::setPreviewPresenterFactory(PreviewPresenterFactory factory)
@@ -303,6 +306,9 @@ void TextEditorViewController::buildBarItems()
     shareMenu_->addAction(tr("Copy"), this, &TextEditorViewController::copyText);
     shareMenu_->addAction(tr("Convert to PDF"), this, &TextEditorViewController::convertTextToPDF);
     shareMenu_->addAction(tr("Print"), this, &TextEditorViewController::printRawText);
+    // After the menu has gone (and before what its command opens).
+    connect(shareMenu_, &QMenu::aboutToHide, this, &TextEditorViewController::takeKeyboardBack,
+            Qt::QueuedConnection);
 }
 
 void TextEditorViewController::registerCommands()
@@ -689,7 +695,46 @@ void TextEditorViewController::resignTitleField()
         setFocus(Qt::OtherFocusReason);
 }
 
-void TextEditorViewController::endEditing() { resignTextView(); }
+void TextEditorViewController::endEditing()
+{
+    keyboardLent_ = false;
+    resignTextView();
+}
+
+void TextEditorViewController::lendKeyboard()
+{
+    // Whether or not the text had it: from a closed screen the user comes
+    // back to the text.
+    keyboardLent_ = true;
+    resignTextView();
+}
+
+void TextEditorViewController::takeKeyboardBack()
+{
+    if (!std::exchange(keyboardLent_, false) || !isVisible() || !canBeginEditing())
+        return;
+    const QWidget *focus = window()->focusWidget();
+    if (focus && focus != this)
+        return;
+    textView_->setFocus(Qt::OtherFocusReason);
+}
+
+void TextEditorViewController::presentedScreenDidClose()
+{
+    // A window of its own went: the editor's is in front again, as a
+    // window manager would put it (with none, nothing would be).
+    if (keyboardLent_ && isVisible())
+        window()->activateWindow();
+    takeKeyboardBack();
+}
+
+void TextEditorViewController::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Back from a window of the editor's own (the preview, the settings).
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        takeKeyboardBack();
+}
 
 void TextEditorViewController::giveTextTheKeyboard()
 {
@@ -989,7 +1034,7 @@ void TextEditorViewController::showMarkdownPreview(QObject *)
         return;
     previewRefreshTimer_.invalidate();
     saveDocument();
-    resignTextView();
+    lendKeyboard();
     resignTitleField();
     previewController_->present(this, textView_->sharedText());
 }
@@ -1007,6 +1052,10 @@ void TextEditorViewController::presentScreen(Screen screen, QWidget *anchor)
     if (!content)
         return;
     auto *dialog = qobject_cast<QDialog *>(content);
+    // The text takes the keyboard back when the screen closes.
+    if (dialog)
+        connect(dialog, &QDialog::finished, this, &TextEditorViewController::presentedScreenDidClose,
+                Qt::UniqueConnection);
     // A screen that shows itself (the app's one settings window) stays as
     // it is shown.
     if (dialog && dialog->isVisible()) {
@@ -1018,6 +1067,7 @@ void TextEditorViewController::presentScreen(Screen screen, QWidget *anchor)
         auto *layout = new QVBoxLayout(dialog);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(content);
+        connect(dialog, &QDialog::finished, this, &TextEditorViewController::presentedScreenDidClose);
     }
     dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -1032,7 +1082,7 @@ void TextEditorViewController::showSettings(QObject *sender)
     if (!document() || document()->fileURL().isEmpty())
         return;
     dismissTextSearchControllerAnimated(true);
-    resignTextView();
+    lendKeyboard();
     resignTitleField();
     presentScreen(Screen::settings, qobject_cast<QWidget *>(sender));
 }
@@ -1061,7 +1111,7 @@ void TextEditorViewController::showGoToMenu(QObject *sender)
 {
     if (!document() || document()->fileURL().isEmpty())
         return;
-    resignTextView();
+    lendKeyboard();
     resignTitleField();
     if (goToMenu_)
         goToMenu_->deleteLater();
@@ -1071,6 +1121,8 @@ void TextEditorViewController::showGoToMenu(QObject *sender)
         EditorTextView(view), [view] { return view->markdownHighlighter()->currentParse(); }, this);
     menu->setDelegate(outlineNavigator_.get(), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Closed without a choice too: after the popup has gone.
+    connect(menu, &EditorPopup::closed, this, &TextEditorViewController::takeKeyboardBack, Qt::QueuedConnection);
     goToMenu_ = menu;
     presentingNavigationController_ = menu;
     menu->popup(popupAnchor(sender, "goToButton"));
@@ -1194,7 +1246,7 @@ void TextEditorViewController::applyAccessoryViewPreference() { accessoryView()-
 void TextEditorViewController::toggleEditing(QObject *)
 {
     if (isTextViewFirstResponder())
-        resignTextView();
+        endEditing();
     else
         textView_->setFocus(Qt::OtherFocusReason);
 }
@@ -1204,7 +1256,7 @@ void TextEditorViewController::cancel(QObject *)
     if (isSearchBarActive())
         dismissTextSearchControllerAnimated(true);
     resignTitleField();
-    resignTextView();
+    endEditing();
 }
 
 // The text view's own commands, answered here too while the text is not
@@ -1376,7 +1428,7 @@ void TextEditorViewController::showExportMenu(QObject *sender)
         return;
     saveDocument();
     dismissPresentedScreen();
-    resignTextView();
+    lendKeyboard();
     resignTitleField();
     auto *anchor = qobject_cast<QWidget *>(sender);
     shareMenu_->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());

@@ -213,6 +213,8 @@ private Q_SLOTS:
     void caretCutOffByTheEdgeRepaintsOnce();
     void movingCaretLeavesNothingBehind();
     void everyLineKeepsItsHeight();
+    void theTextHasTheKeyboardAfterTheSettings_data();
+    void theTextHasTheKeyboardAfterTheSettings();
 };
 
 void EditorKeysTest::undoAndRedoKeepThePlace_data()
@@ -616,6 +618,61 @@ void EditorKeysTest::everyLineKeepsItsHeight()
         QVERIFY2(overlapsIn(view).isEmpty(), qPrintable(overlapsIn(view)));
         const QList<qreal> tops = blockTops(view);
         QCOMPARE(tops, referenceTops(view));
+    }
+}
+
+void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings_data()
+{
+    QTest::addColumn<bool>("typewriter");
+    QTest::newRow("normal") << false;
+    QTest::newRow("typewriter mode") << true;
+}
+
+// The settings opened from the editor's Options button and closed with
+// Done, four times over: each time the text has the keyboard back, the
+// arrow keys move its caret and the caret is drawn.
+void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings()
+{
+    QFETCH(bool, typewriter);
+    TextEditorViewController::setScreenFactory(
+        TextEditorViewController::Screen::settings,
+        [](TextEditorViewController *editor) -> QWidget * { return SettingsWindow::showSettings(editor); });
+    struct FactoryGone {
+        ~FactoryGone() { TextEditorViewController::setScreenFactory(TextEditorViewController::Screen::settings, {}); }
+    } factoryGone;
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    if (typewriter)
+        MarkdownEditingCommands::toggleTypewriterMode();
+    QCOMPARE(view->isTypewriterModeEnabled(), typewriter);
+    placeCaret(view, view->text().indexOf(QStringLiteral("## Section 2")));
+    QTRY_VERIFY(caretInView(view));
+    auto *options = editor.view->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton"));
+    QVERIFY(options);
+    const QColor caretColour = ThemeManager::currentStyle()->cursor_color;
+    const auto caretDrawn = [view, &caretColour] {
+        const QRect caret = view->caretRectForPosition(view->textCursor().position());
+        const QImage shown = shownPixels(view);
+        for (int y = caret.top(); y <= caret.bottom(); ++y)
+            for (int x = caret.left(); x <= caret.right(); ++x)
+                if (shown.rect().contains(x, y) && shown.pixelColor(x, y).rgb() == caretColour.rgb())
+                    return true;
+        return false;
+    };
+
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        QTest::mouseClick(options, Qt::LeftButton);
+        QPointer<SettingsWindow> settings = SettingsWindow::current();
+        QVERIFY(settings && settings->isVisible());
+        QVERIFY(!view->hasFocus());
+        QTest::mouseClick(settings->doneButton(), Qt::LeftButton);
+        QTRY_VERIFY(!settings);
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        const int caret = view->textCursor().position();
+        QTest::keyClick(view->window()->windowHandle(), Qt::Key_Down);
+        QVERIFY2(view->textCursor().position() > caret, qPrintable(QStringLiteral("try %1").arg(attempt)));
+        QTRY_VERIFY2(caretInView(view) && caretDrawn(), qPrintable(QStringLiteral("try %1").arg(attempt)));
     }
 }
 
