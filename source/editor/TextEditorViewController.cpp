@@ -153,8 +153,10 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
     lifeCycle_ = std::make_unique<DocumentLifeCycle>(this, this);
     setObjectName(QStringLiteral("textEditor"));
     // Holds the keyboard while the text is not being edited, so the
-    // editor's commands and typed keys still reach it.
-    setFocusPolicy(Qt::StrongFocus);
+    // editor's commands and typed keys still reach it. Not by a click: a
+    // click on a button of its bars leaves the keyboard, and the caret, in
+    // the text.
+    setFocusPolicy(Qt::TabFocus);
     setAutoFillBackground(true);
 
     titleBar_ = new TitleNavigationBar(this);

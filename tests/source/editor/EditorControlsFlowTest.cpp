@@ -10,6 +10,7 @@
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
 #include "editor/TextStatisticsBarView.h"
+#include "editor/TitleNavigationBar.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
@@ -26,6 +27,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVariantAnimation>
 
 namespace {
@@ -93,6 +95,7 @@ private slots:
     void menuKeysOpenTheControls();
     void typingAfterTheShortcutsGridReachesTheText();
     void typingOverTheStatisticsReachesTheText();
+    void clicksOnTheBarsLeaveTheKeyboardInTheText();
     void insertionsOutOfViewComeIntoView();
     void theFoundMatchFlashes();
     void aNewThemeReachesTheOpenControls();
@@ -331,6 +334,37 @@ void EditorControlsFlowTest::typingOverTheStatisticsReachesTheText()
     QTRY_COMPARE(QApplication::focusWidget(), editor.text());
     type(editor, "e");
     QCOMPARE(editor.text()->text(), original + "zz We");
+}
+
+// Clicks on the editor's bars leave the keyboard in the text: after a key
+// of the symbol bar, and after the statistics opened by their button and
+// closed with Escape, the arrow keys go on moving the text's caret.
+void EditorControlsFlowTest::clicksOnTheBarsLeaveTheKeyboardInTheText()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open("Rivers.md", document));
+    const QString original = QString::fromUtf8(document);
+    editor.edit();
+    TextView *text = editor.text();
+    const auto downMovesTheCaret = [&editor, text] {
+        const int before = text->textCursor().position();
+        type(editor, {Qt::Key_Down});
+        return QApplication::focusWidget() == text && text->textCursor().position() > before;
+    };
+
+    QTest::mouseClick(editor.view->accessoryView()->buttonWithTag(2003), Qt::LeftButton);
+    QCOMPARE(text->text(), "*" + original);
+    QVERIFY(downMovesTheCaret());
+
+    auto *counter = editor.view->titleBar()->findChild<QToolButton *>(QStringLiteral("statisticsButton"));
+    QVERIFY(counter);
+    QTest::mouseClick(counter, Qt::LeftButton);
+    QWidget *popup = editor.view->textStatisticsView()->window();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    type(editor, {Qt::Key_Escape});
+    QVERIFY(!popup->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), text);
+    QVERIFY(downMovesTheCaret());
 }
 
 void EditorControlsFlowTest::insertionsOutOfViewComeIntoView()
