@@ -682,7 +682,8 @@ void TextEditorViewController::updateTitle()
 
 bool TextEditorViewController::isTextViewFirstResponder() const
 {
-    return window() && window()->focusWidget() == textView_;
+    // Through a moment of the menu bar's with the keyboard too.
+    return window() && ResponderChain::firstResponder(window()) == textView_;
 }
 
 void TextEditorViewController::resignTextView()

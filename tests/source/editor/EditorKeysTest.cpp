@@ -215,6 +215,7 @@ private Q_SLOTS:
     void everyLineKeepsItsHeight();
     void theTextHasTheKeyboardAfterTheSettings_data();
     void theTextHasTheKeyboardAfterTheSettings();
+    void menusKeepTheirCommandsHoweverOpened();
 };
 
 void EditorKeysTest::undoAndRedoKeepThePlace_data()
@@ -674,6 +675,78 @@ void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings()
         QVERIFY2(view->textCursor().position() > caret, qPrintable(QStringLiteral("try %1").arg(attempt)));
         QTRY_VERIFY2(caretInView(view) && caretDrawn(), qPrintable(QStringLiteral("try %1").arg(attempt)));
     }
+}
+
+// The main menu opened as a user opens it: by a click, by sliding from one
+// open menu to the next, and by a click after Escape left the menu bar
+// with the keyboard. Each time the commands of the text being edited are
+// enabled, as they are for a menu opened straight from the text.
+void EditorKeysTest::menusKeepTheirCommandsHoweverOpened()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Start.\n");
+    QVERIFY(view);
+    QTest::keyClicks(view, QStringLiteral(" typed"));
+    QWindow *window = editor.mainWindow->windowHandle();
+    QMenuBar *bar = editor.mainWindow->menuBar();
+    const auto menuTitled = [bar](const QString &title) -> QAction * {
+        for (QAction *action : bar->actions())
+            if (action->text().remove(QLatin1Char('&')) == title)
+                return action;
+        return nullptr;
+    };
+    QAction *file = menuTitled(QStringLiteral("File"));
+    QAction *edit = menuTitled(QStringLiteral("Edit"));
+    QAction *format = menuTitled(QStringLiteral("Format"));
+    QVERIFY(file && edit && format);
+    const auto at = [bar, window](QAction *menu) {
+        return window->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(menu).center()));
+    };
+    // The titled commands of the menu open now that are disabled.
+    const auto disabledIn = [](QAction *menu, const QStringList &titles) {
+        QStringList disabled;
+        if (!menu->menu()->isVisible())
+            return QStringList{QStringLiteral("(not open)")};
+        for (QAction *action : menu->menu()->actions())
+            if (titles.contains(action->text()) && !action->isEnabled())
+                disabled << action->text();
+        return disabled;
+    };
+    const QStringList editing = {QStringLiteral("Undo"),         QStringLiteral("Cut"),
+                                 QStringLiteral("Copy"),         QStringLiteral("Paste"),
+                                 QStringLiteral("Select All"),   QStringLiteral("Find..."),
+                                 QStringLiteral("Go to...")};
+    const QStringList formatting = {QStringLiteral("Heading"), QStringLiteral("List")};
+
+    // File by a click, then Edit and Format by sliding.
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(file));
+    QTRY_VERIFY(file->menu()->isVisible());
+    QTest::mouseMove(window, at(edit));
+    QTRY_VERIFY(edit->menu()->isVisible());
+    QCOMPARE(disabledIn(edit, editing), QStringList());
+    QTest::mouseMove(window, at(format));
+    QTRY_VERIFY(format->menu()->isVisible());
+    QCOMPARE(disabledIn(format, formatting), QStringList());
+
+    // Escape leaves the menu bar with the keyboard; a click opens Edit.
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!format->menu()->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(edit));
+    QTRY_VERIFY(edit->menu()->isVisible());
+    QCOMPARE(disabledIn(edit, editing), QStringList());
+
+    // A click on Undo there undoes the typing, and the text keeps the
+    // keyboard.
+    QMenu *editMenu = edit->menu();
+    QAction *undo = nullptr;
+    for (QAction *action : editMenu->actions())
+        if (action->text() == QLatin1String("Undo"))
+            undo = action;
+    QVERIFY(undo);
+    QTest::mouseClick(editMenu->windowHandle(), Qt::LeftButton, {}, editMenu->actionGeometry(undo).center());
+    QTRY_VERIFY(!editMenu->isVisible());
+    QCOMPARE(view->text(), QStringLiteral("Start.\n"));
+    QTRY_COMPARE(QApplication::focusWidget(), view);
 }
 
 int main(int argc, char *argv[])
