@@ -64,6 +64,16 @@ void type(const Editor &editor, const char *letters)
     }
 }
 
+// Ctrl+F: the search bar, once its search field has the keyboard.
+TextSearchController *openSearchBar(const Editor &editor)
+{
+    QTest::keyClick(editor.text(), Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = editor.view->textSearchController();
+    if (!bar || !QTest::qWaitFor([bar] { return QApplication::focusWidget() == bar->searchField(); }))
+        return nullptr;
+    return bar;
+}
+
 // Ctrl+Shift+K: the shortcuts grid, once it is on the screen.
 ShortcutsBarController *openGrid(const Editor &editor)
 {
@@ -96,6 +106,7 @@ private slots:
     void typingAfterTheShortcutsGridReachesTheText();
     void typingOverTheStatisticsReachesTheText();
     void clicksOnTheBarsLeaveTheKeyboardInTheText();
+    void undoWithTheSearchBarOpenIsSearchedAgain();
     void insertionsOutOfViewComeIntoView();
     void theFoundMatchFlashes();
     void aNewThemeReachesTheOpenControls();
@@ -111,10 +122,9 @@ void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
 
     // Ctrl+F opens the bar below the text, with the keyboard in its search
     // field.
-    QTest::keyClick(editor.text(), Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = openSearchBar(editor);
+    QVERIFY(bar);
     QVERIFY(editor.view->isSearchBarActive());
-    TextSearchController *bar = editor.view->textSearchController();
-    QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
     QVERIFY(bar->view()->mapTo(editor.view.get(), QPoint()).y()
             >= editor.text()->mapTo(editor.view.get(), QPoint()).y() + editor.text()->height());
 
@@ -367,6 +377,54 @@ void EditorControlsFlowTest::clicksOnTheBarsLeaveTheKeyboardInTheText()
     QVERIFY(downMovesTheCaret());
 }
 
+// An undo or a redo of the bar's replacements while the bar is open (by
+// the symbol bar's keys): the text is searched again at once, and the
+// marks and the count are those of the text as it now is.
+void EditorControlsFlowTest::undoWithTheSearchBarOpenIsSearchedAgain()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open("Rivers.md", document));
+    Preferences::setSearchUsesReplace(true);
+    const QString original = QString::fromUtf8(document);
+    editor.edit();
+    TextSearchController *bar = openSearchBar(editor);
+    QVERIFY(bar);
+    QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
+    QTest::keyClicks(bar->searchField(), QStringLiteral("river"));
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QVERIFY(taken.wait(3000));
+    QCOMPARE(bar->counterLabel()->text(), QStringLiteral("5 "));
+    QTest::mouseClick(bar->replaceField(), Qt::LeftButton);
+    QTest::keyClicks(bar->replaceField(), QStringLiteral("stream"));
+    SmallAccessoryInputView *keys = editor.view->accessoryView();
+    const auto countAndMarks = [&] {
+        return QStringLiteral("%1/%2").arg(bar->counterLabel()->text()).arg(editor.text()->searchHighlightRanges().size());
+    };
+
+    // Replace one, and undo it.
+    QTest::mouseClick(bar->replaceButton(), Qt::LeftButton);
+    QVERIFY(taken.wait(3000));
+    QCOMPARE(countAndMarks(), QStringLiteral("4 /4"));
+    QTest::mouseClick(keys->undoButton(), Qt::LeftButton);
+    QCOMPARE(editor.text()->text(), original);
+    QVERIFY(!bar->isSearchTriggered());
+    QVERIFY(taken.wait(3000));
+    QCOMPARE(countAndMarks(), QStringLiteral("5 /5"));
+
+    // Replace all, and undo and redo it.
+    QTest::mouseClick(bar->view()->replaceAllButton(), Qt::LeftButton);
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QVERIFY(taken.wait(3000));
+    QCOMPARE(countAndMarks(), QStringLiteral("0 /0"));
+    QTest::mouseClick(keys->undoButton(), Qt::LeftButton);
+    QCOMPARE(editor.text()->text(), original);
+    QVERIFY(taken.wait(3000));
+    QCOMPARE(countAndMarks(), QStringLiteral("5 /5"));
+    QTest::mouseClick(keys->redoButton(), Qt::LeftButton);
+    QVERIFY(taken.wait(3000));
+    QCOMPARE(countAndMarks(), QStringLiteral("0 /0"));
+}
+
 void EditorControlsFlowTest::insertionsOutOfViewComeIntoView()
 {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
@@ -419,9 +477,8 @@ void EditorControlsFlowTest::theFoundMatchFlashes()
     editor.edit();
     TextView *text = editor.text();
 
-    QTest::keyClick(text, Qt::Key_F, Qt::ControlModifier);
-    TextSearchController *bar = editor.view->textSearchController();
-    QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
+    TextSearchController *bar = openSearchBar(editor);
+    QVERIFY(bar);
     QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
     QTest::keyClicks(bar->searchField(), QStringLiteral("delta"));
     QVERIFY(bar->isSearchTriggered());
