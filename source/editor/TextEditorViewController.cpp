@@ -308,9 +308,8 @@ void TextEditorViewController::buildBarItems()
     shareMenu_->addAction(tr("Copy"), this, &TextEditorViewController::copyText);
     shareMenu_->addAction(tr("Convert to PDF"), this, &TextEditorViewController::convertTextToPDF);
     shareMenu_->addAction(tr("Print"), this, &TextEditorViewController::printRawText);
-    // After the menu has gone (and before what its command opens).
-    connect(shareMenu_, &QMenu::aboutToHide, this, &TextEditorViewController::takeKeyboardBack,
-            Qt::QueuedConnection);
+    // As the menu goes (before what its command opens).
+    connect(shareMenu_, &QMenu::aboutToHide, this, &TextEditorViewController::takeKeyboardBack);
 }
 
 void TextEditorViewController::registerCommands()
@@ -719,17 +718,15 @@ void TextEditorViewController::takeKeyboardBack()
     const QWidget *focus = window()->focusWidget();
     if (focus && focus != this)
         return;
+    // The editor's window is in front, also where the platform made a
+    // closed popup the active window; a dialog that the closed menu's
+    // command opened keeps its place.
+    if (!QApplication::activeModalWidget())
+        window()->activateWindow();
     textView_->setFocus(Qt::OtherFocusReason);
 }
 
-void TextEditorViewController::presentedScreenDidClose()
-{
-    // A window of its own went: the editor's is in front again, as a
-    // window manager would put it (with none, nothing would be).
-    if (keyboardLent_ && isVisible())
-        window()->activateWindow();
-    takeKeyboardBack();
-}
+
 
 void TextEditorViewController::changeEvent(QEvent *event)
 {
@@ -1057,7 +1054,7 @@ void TextEditorViewController::presentScreen(Screen screen, QWidget *anchor)
     auto *dialog = qobject_cast<QDialog *>(content);
     // The text takes the keyboard back when the screen closes.
     if (dialog)
-        connect(dialog, &QDialog::finished, this, &TextEditorViewController::presentedScreenDidClose,
+        connect(dialog, &QDialog::finished, this, &TextEditorViewController::takeKeyboardBack,
                 Qt::UniqueConnection);
     // A screen that shows itself (the app's one settings window) stays as
     // it is shown.
@@ -1070,7 +1067,7 @@ void TextEditorViewController::presentScreen(Screen screen, QWidget *anchor)
         auto *layout = new QVBoxLayout(dialog);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(content);
-        connect(dialog, &QDialog::finished, this, &TextEditorViewController::presentedScreenDidClose);
+        connect(dialog, &QDialog::finished, this, &TextEditorViewController::takeKeyboardBack);
     }
     dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -1124,8 +1121,8 @@ void TextEditorViewController::showGoToMenu(QObject *sender)
         EditorTextView(view), [view] { return view->markdownHighlighter()->currentParse(); }, this);
     menu->setDelegate(outlineNavigator_.get(), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
-    // Closed without a choice too: after the popup has gone.
-    connect(menu, &EditorPopup::closed, this, &TextEditorViewController::takeKeyboardBack, Qt::QueuedConnection);
+    // Closed without a choice too.
+    connect(menu, &EditorPopup::closed, this, &TextEditorViewController::takeKeyboardBack);
     goToMenu_ = menu;
     presentingNavigationController_ = menu;
     menu->popup(popupAnchor(sender, "goToButton"));

@@ -195,8 +195,6 @@ public:
     // the text may not be edited.
     void lendKeyboard();
     void takeKeyboardBack();
-    // A dialog the editor presented closed.
-    void presentedScreenDidClose();
     // Whether the text view is where the user types.
     bool isTextViewFirstResponder() const;
 

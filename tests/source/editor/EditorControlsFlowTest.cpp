@@ -200,6 +200,19 @@ void EditorControlsFlowTest::goToAHeadingByTheKeyboard()
     // Typing goes on there.
     QTest::keyClicks(editor.text(), QStringLiteral("Very "));
     QVERIFY(editor.text()->text().contains(QStringLiteral("## Very The old river")));
+
+    // Closed by Escape, without a choice: the text has the keyboard again,
+    // and the arrow keys move its caret.
+    QTest::keyClick(editor.text(), Qt::Key_J, Qt::ControlModifier);
+    menu = editor.view->goToMenu();
+    QVERIFY(menu && menu->isVisible());
+    QVERIFY(!editor.text()->hasFocus());
+    type(editor, {Qt::Key_Escape});
+    QVERIFY(!menu->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+    const int caret = editor.text()->textCursor().position();
+    type(editor, {Qt::Key_Down});
+    QVERIFY(editor.text()->textCursor().position() > caret);
 }
 
 void EditorControlsFlowTest::menuKeysOpenTheControls()
