@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -204,11 +205,12 @@ void EditorControlsFlowTest::goToAHeadingByTheKeyboard()
     // Closed by Escape, without a choice: the text has the keyboard again,
     // and the arrow keys move its caret.
     QTest::keyClick(editor.text(), Qt::Key_J, Qt::ControlModifier);
-    menu = editor.view->goToMenu();
-    QVERIFY(menu && menu->isVisible());
+    // It goes as it closes.
+    QPointer<GoToMenuViewController> again = editor.view->goToMenu();
+    QVERIFY(again && again->isVisible());
     QVERIFY(!editor.text()->hasFocus());
     type(editor, {Qt::Key_Escape});
-    QVERIFY(!menu->isVisible());
+    QVERIFY(!again || !again->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), editor.text());
     const int caret = editor.text()->textCursor().position();
     type(editor, {Qt::Key_Down});
