@@ -3,8 +3,61 @@
 #include "platform/Appearance.h"
 #include "settings/ThemeManager.h"
 
-#include <QGuiApplication>
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QScreen>
+
+namespace {
+
+// Keys that only change what the next key means.
+bool isModifierKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Mode_switch:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Delivers the key to the widget as its window would: to a key command of
+// the window (the menus' keys) unless the widget claims the key for
+// itself, else to the widget.
+void deliverKey(QWidget *target, const QKeyEvent &key)
+{
+    const auto copy = [&key](QEvent::Type type) {
+        return QKeyEvent(type, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), ushort(key.count()));
+    };
+    QKeyEvent override = copy(QEvent::ShortcutOverride);
+    QCoreApplication::sendEvent(target, &override);
+    if (!override.isAccepted()) {
+        const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
+        for (QWidget *widget = target; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget())
+            for (QAction *action : widget->actions())
+                if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+                    action->trigger();
+                    return;
+                }
+    }
+    QKeyEvent press = copy(QEvent::KeyPress);
+    QCoreApplication::sendEvent(target, &press);
+}
+
+} // namespace
 
 EditorPopup::EditorPopup(QWidget *parent) : QFrame(parent, Qt::Popup)
 {
@@ -71,4 +124,41 @@ void EditorPopup::hideEvent(QHideEvent *event)
     closedTimer_.start();
     QFrame::hideEvent(event);
     emit closed();
+}
+
+void EditorPopup::returnKeyboardTo(QWidget *responder)
+{
+    if (!responder || !responder->isEnabled() || responder->property("readOnly").toBool())
+        return;
+    // Where the platform made the popup the active window, the text's
+    // window takes that back.
+    if (QWidget *window = responder->window(); window != QApplication::activeWindow())
+        window->activateWindow();
+    responder->setFocus(Qt::PopupFocusReason);
+}
+
+void EditorPopup::keyPressEvent(QKeyEvent *event)
+{
+    // Escape closes the popup; a modifier alone waits for its key.
+    const bool own = isModifierKey(event->key())
+        || (event->key() == Qt::Key_Escape && !(event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)));
+    if (!keyResponder_ || own) {
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    handOver(*event);
+}
+
+void EditorPopup::handOver(const QKeyEvent &key)
+{
+    QPointer<QWidget> text = keyResponder_;
+    close();
+    returnKeyboardTo(text);
+    if (!text)
+        return;
+    // To the text; a text that cannot take the keyboard leaves the key to
+    // whatever has it in the window.
+    QWidget *target = text->window()->focusWidget();
+    deliverKey(target ? target : text->window(), key);
 }

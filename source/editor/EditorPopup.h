@@ -2,11 +2,19 @@
 
 #include <QElapsedTimer>
 #include <QFrame>
+#include <QPointer>
+
+class QKeyEvent;
 
 // A small window over the editor that closes when the user clicks outside
 // it or presses Escape: the desktop form of a popover. It takes the editor
 // theme's popover colours and opens below its anchor (above it when there
 // is no room below).
+//
+// A popup over a text hands the text the keys that are not its own: any
+// key but Escape, a modifier alone and what its controls take (Tab between
+// them, the keys of the one that has the keyboard) closes it and goes on to
+// the text, as if typed there. Typing while it is open loses nothing.
 class EditorPopup : public QFrame {
     Q_OBJECT
 
@@ -26,13 +34,26 @@ public:
     // not open it again.
     bool justClosed() const;
 
+    // The text the keys that are not the popup's own go on to; none: the
+    // popup keeps every key.
+    void setKeyResponder(QWidget *responder) { keyResponder_ = responder; }
+    QWidget *keyResponder() const { return keyResponder_; }
+    // The text takes the keyboard back, its window too, where the user may
+    // edit it.
+    static void returnKeyboardTo(QWidget *responder);
+
 signals:
     void closed();
 
 protected:
     void hideEvent(QHideEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // Closes the popup and types the key into the text.
+    void handOver(const QKeyEvent &key);
+
     QWidget *anchor_ = nullptr;
     QElapsedTimer closedTimer_;
+    QPointer<QWidget> keyResponder_;
 };

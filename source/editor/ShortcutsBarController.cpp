@@ -7,10 +7,7 @@
 #include "platform/Responder.h"
 #include "settings/ThemeManager.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QKeyEvent>
-#include <QKeySequence>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -181,81 +178,7 @@ void ShortcutsBarController::setPresentingPopup(EditorPopup *popup)
         popup->installEventFilter(this);
 }
 
-namespace {
-
-// Keys that only change what the next key means.
-bool isModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-    case Qt::Key_Mode_switch:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Delivers the key to the widget as its window would: to a key command of
-// the window (the menus' keys) unless the widget claims the key for
-// itself, else to the widget.
-void deliverKey(QWidget *target, const QKeyEvent &key)
-{
-    const auto copy = [&key](QEvent::Type type) {
-        return QKeyEvent(type, key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), ushort(key.count()));
-    };
-    QKeyEvent override = copy(QEvent::ShortcutOverride);
-    QCoreApplication::sendEvent(target, &override);
-    if (!override.isAccepted()) {
-        const QKeySequence pressed(QKeyCombination(key.modifiers() & ~Qt::KeypadModifier, Qt::Key(key.key())));
-        for (QWidget *widget = target; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget())
-            for (QAction *action : widget->actions())
-                if (action->isEnabled() && action->shortcuts().contains(pressed)) {
-                    action->trigger();
-                    return;
-                }
-    }
-    QKeyEvent press = copy(QEvent::KeyPress);
-    QCoreApplication::sendEvent(target, &press);
-}
-
-} // namespace
-
-void ShortcutsBarController::returnKeyboard()
-{
-    if (!responder_ || !responder_->isEnabled() || responder_->property("readOnly").toBool())
-        return;
-    // Where the platform made the popup the active window, the text's
-    // window takes that back.
-    if (QWidget *window = responder_->window(); window != QApplication::activeWindow())
-        window->activateWindow();
-    responder_->setFocus(Qt::PopupFocusReason);
-}
-
-void ShortcutsBarController::handOver(const QKeyEvent &key)
-{
-    QPointer<QWidget> text = responder_;
-    // Closing the popup also lets go of the symbol bar's command key.
-    if (popup_)
-        popup_->close();
-    returnKeyboard();
-    if (!text)
-        return;
-    // To the text; a text that cannot take the keyboard leaves the key to
-    // whatever has it in the window.
-    QWidget *target = text->window()->focusWidget();
-    deliverKey(target ? target : text->window(), key);
-}
+void ShortcutsBarController::returnKeyboard() { EditorPopup::returnKeyboardTo(responder_); }
 
 void ShortcutsBarController::moveFocus(int key)
 {
@@ -283,31 +206,21 @@ bool ShortcutsBarController::eventFilter(QObject *watched, QEvent *event)
     // passes here, and the pointer may not be read as the popup then.
     if (event->type() != QEvent::KeyPress || watched != popup_)
         return QObject::eventFilter(watched, event);
+    // The arrows move between the buttons; the popup hands the other keys
+    // that no button took on to the text.
     const auto *key = static_cast<QKeyEvent *>(event);
-    const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
     switch (key->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
     case Qt::Key_Up:
     case Qt::Key_Down:
-        if (modifiers != Qt::NoModifier)
-            break;
+        if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
         moveFocus(key->key());
         return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Escape:
-        // The popup's own: the next button, closing.
-        if (modifiers & ~Qt::ShiftModifier)
-            break;
-        return false;
     default:
-        if (isModifierKey(key->key()))
-            return false;
-        break;
+        return false;
     }
-    handOver(*key);
-    return true;
 }
 
 void ShortcutsBarController::themeDidChange() { view_->themeDidChange(); }
@@ -317,6 +230,7 @@ EditorPopup *ShortcutsBarController::makePopover(QWidget *parent, QWidget *respo
 {
     auto *popup = new EditorPopup(parent);
     popup->setObjectName(QStringLiteral("ShortcutsPopover"));
+    popup->setKeyResponder(responder);
     auto *grid = new ShortcutsBarController(responder, popup);
     grid->setPresentingPopup(popup);
     auto *layout = new QVBoxLayout(popup);

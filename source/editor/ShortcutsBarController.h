@@ -82,8 +82,6 @@ private:
     void send(Command command, QObject *sender);
     // The text takes the keyboard (when it can be edited).
     void returnKeyboard();
-    // Closes the grid and hands the key on to the text.
-    void handOver(const QKeyEvent &key);
     // The arrow's neighbour of the button that has the keyboard.
     void moveFocus(int key);
 

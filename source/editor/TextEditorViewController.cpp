@@ -128,7 +128,10 @@ void presentAlert(QWidget *parent, const QString &title, const std::optional<QSt
 
 void TextEditorViewController::setScreenFactory(Screen screen, ScreenFactory factory)
 {
-    factories().screens.insert(int(screen), std::move(factory));
+    if (factory)
+        factories().screens.insert(int(screen), std::move(factory));
+    else
+        factories().screens.remove(int(screen));
 }
 
 void TextEditorViewController::setPreviewPresenterFactory(PreviewPresenterFactory factory)
@@ -152,8 +155,10 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
     lifeCycle_ = std::make_unique<DocumentLifeCycle>(this, this);
     setObjectName(QStringLiteral("textEditor"));
     // Holds the keyboard while the text is not being edited, so the
-    // editor's commands and typed keys still reach it.
-    setFocusPolicy(Qt::StrongFocus);
+    // editor's commands and typed keys still reach it. Not by a click: a
+    // click on a button of its bars leaves the keyboard, and the caret, in
+    // the text.
+    setFocusPolicy(Qt::TabFocus);
     setAutoFillBackground(true);
 
     titleBar_ = new TitleNavigationBar(this);
@@ -308,6 +313,8 @@ void TextEditorViewController::buildBarItems()
     shareMenu_->addAction(tr("Copy"), this, &TextEditorViewController::copyText);
     shareMenu_->addAction(tr("Convert to PDF"), this, &TextEditorViewController::convertTextToPDF);
     shareMenu_->addAction(tr("Print"), this, &TextEditorViewController::printRawText);
+    // As the menu goes (before what its command opens).
+    connect(shareMenu_, &QMenu::aboutToHide, this, &TextEditorViewController::takeKeyboardBack);
 }
 
 void TextEditorViewController::registerCommands()
@@ -675,7 +682,8 @@ void TextEditorViewController::updateTitle()
 
 bool TextEditorViewController::isTextViewFirstResponder() const
 {
-    return window() && window()->focusWidget() == textView_;
+    // Through a moment of the menu bar's with the keyboard too.
+    return window() && ResponderChain::firstResponder(window()) == textView_;
 }
 
 void TextEditorViewController::resignTextView()
@@ -690,7 +698,44 @@ void TextEditorViewController::resignTitleField()
         setFocus(Qt::OtherFocusReason);
 }
 
-void TextEditorViewController::endEditing() { resignTextView(); }
+void TextEditorViewController::endEditing()
+{
+    keyboardLent_ = false;
+    resignTextView();
+}
+
+void TextEditorViewController::lendKeyboard()
+{
+    // Whether or not the text had it: from a closed screen the user comes
+    // back to the text.
+    keyboardLent_ = true;
+    resignTextView();
+}
+
+void TextEditorViewController::takeKeyboardBack()
+{
+    if (!std::exchange(keyboardLent_, false) || !isVisible() || !canBeginEditing())
+        return;
+    const QWidget *focus = window()->focusWidget();
+    if (focus && focus != this)
+        return;
+    // The editor's window is in front, also where the platform made a
+    // closed popup the active window; a dialog that the closed menu's
+    // command opened keeps its place.
+    if (!QApplication::activeModalWidget())
+        window()->activateWindow();
+    textView_->setFocus(Qt::OtherFocusReason);
+}
+
+
+
+void TextEditorViewController::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // Back from a window of the editor's own (the preview, the settings).
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        takeKeyboardBack();
+}
 
 void TextEditorViewController::giveTextTheKeyboard()
 {
@@ -745,7 +790,7 @@ bool TextEditorViewController::insertSmartPunctuation(const QString &typed)
         edit.setPosition(cursor.selectionEnd(), QTextCursor::KeepAnchor);
         textView_->setTextCursor(edit);
         textView_->insertPlainText(substitution->text);
-    });
+    }, typed);
     return true;
 }
 
@@ -991,7 +1036,7 @@ void TextEditorViewController::showMarkdownPreview(QObject *)
         return;
     previewRefreshTimer_.invalidate();
     saveDocument();
-    resignTextView();
+    lendKeyboard();
     resignTitleField();
     previewController_->present(this, textView_->sharedText());
 }
@@ -1009,6 +1054,10 @@ void TextEditorViewController::presentScreen(Screen screen, QWidget *anchor)
     if (!content)
         return;
     auto *dialog = qobject_cast<QDialog *>(content);
+    // The text takes the keyboard back when the screen closes.
+    if (dialog)
+        connect(dialog, &QDialog::finished, this, &TextEditorViewController::takeKeyboardBack,
+                Qt::UniqueConnection);
     // A screen that shows itself (the app's one settings window) stays as
     // it is shown.
     if (dialog && dialog->isVisible()) {
@@ -1020,6 +1069,7 @@ void TextEditorViewController::presentScreen(Screen screen, QWidget *anchor)
         auto *layout = new QVBoxLayout(dialog);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(content);
+        connect(dialog, &QDialog::finished, this, &TextEditorViewController::takeKeyboardBack);
     }
     dialog->setParent(this, dialog->windowFlags() | Qt::Dialog);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
@@ -1034,7 +1084,7 @@ void TextEditorViewController::showSettings(QObject *sender)
     if (!document() || document()->fileURL().isEmpty())
         return;
     dismissTextSearchControllerAnimated(true);
-    resignTextView();
+    lendKeyboard();
     resignTitleField();
     presentScreen(Screen::settings, qobject_cast<QWidget *>(sender));
 }
@@ -1063,7 +1113,7 @@ void TextEditorViewController::showGoToMenu(QObject *sender)
 {
     if (!document() || document()->fileURL().isEmpty())
         return;
-    resignTextView();
+    lendKeyboard();
     resignTitleField();
     if (goToMenu_)
         goToMenu_->deleteLater();
@@ -1073,6 +1123,8 @@ void TextEditorViewController::showGoToMenu(QObject *sender)
         EditorTextView(view), [view] { return view->markdownHighlighter()->currentParse(); }, this);
     menu->setDelegate(outlineNavigator_.get(), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Closed without a choice too.
+    connect(menu, &EditorPopup::closed, this, &TextEditorViewController::takeKeyboardBack);
     goToMenu_ = menu;
     presentingNavigationController_ = menu;
     menu->popup(popupAnchor(sender, "goToButton"));
@@ -1158,7 +1210,7 @@ EditorPopup *TextEditorViewController::displayTextStatisticsBar(QObject *sender)
     if (statisticsPopup_)
         statisticsPopup_->deleteLater();
     TextStatisticsBarView *view = nullptr;
-    EditorPopup *popup = TextStatisticsBarView::makePopover(this, &view);
+    EditorPopup *popup = TextStatisticsBarView::makePopover(this, textView_, &view);
     statisticsPopup_ = popup;
     textStatisticsView_ = view;
     // The last counts at once, the counts of now as soon as they are in.
@@ -1196,7 +1248,7 @@ void TextEditorViewController::applyAccessoryViewPreference() { accessoryView()-
 void TextEditorViewController::toggleEditing(QObject *)
 {
     if (isTextViewFirstResponder())
-        resignTextView();
+        endEditing();
     else
         textView_->setFocus(Qt::OtherFocusReason);
 }
@@ -1206,7 +1258,7 @@ void TextEditorViewController::cancel(QObject *)
     if (isSearchBarActive())
         dismissTextSearchControllerAnimated(true);
     resignTitleField();
-    resignTextView();
+    endEditing();
 }
 
 // The text view's own commands, answered here too while the text is not
@@ -1378,7 +1430,7 @@ void TextEditorViewController::showExportMenu(QObject *sender)
         return;
     saveDocument();
     dismissPresentedScreen();
-    resignTextView();
+    lendKeyboard();
     resignTitleField();
     auto *anchor = qobject_cast<QWidget *>(sender);
     shareMenu_->popup(anchor ? anchor->mapToGlobal(QPoint(0, anchor->height())) : QCursor::pos());

@@ -77,7 +77,7 @@ public:
     // Screens built elsewhere that the editor presents from its bar. An
     // item whose screen has no factory is left out of the bar. A factory
     // may show its screen itself (a dialog already visible): the editor then
-    // only remembers it.
+    // only remembers it. An empty factory takes the screen's away.
     enum class Screen { settings };
     using ScreenFactory = std::function<QWidget *(TextEditorViewController *editor)>;
     static void setScreenFactory(Screen screen, ScreenFactory factory);
@@ -192,6 +192,13 @@ public:
     // The text takes the keyboard, unless the user put it elsewhere on this
     // screen already (the title field, the search bar).
     void giveTextTheKeyboard();
+    // The text gives up the keyboard to a screen the editor presents (the
+    // settings, the preview, the "Go to" and share menus), and has it,
+    // caret shown, when that screen closes or the editor's window is in
+    // front again: unless the user put the keyboard elsewhere meanwhile or
+    // the text may not be edited.
+    void lendKeyboard();
+    void takeKeyboardBack();
     // Whether the text view is where the user types.
     bool isTextViewFirstResponder() const;
 
@@ -297,6 +304,7 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -379,6 +387,8 @@ private:
     std::unique_ptr<QTemporaryDir> outputFolder_;
     QUrl previewItemURL_;
     bool forwardingKey_ = false;
+    // A presented screen has the keyboard until it closes (lendKeyboard).
+    bool keyboardLent_ = false;
     // The title field is being edited to rename the document.
     bool renaming_ = false;
 };

@@ -13,9 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 
 #include <optional>
+#include <utility>
 
 TextSearchController::TextSearchController(QWidget *viewParent)
     : view_(new TextSearchView(viewParent)),
@@ -111,6 +113,41 @@ void TextSearchController::updateAppearance()
 
 QString TextSearchController::searchText() const { return searchField()->text(); }
 
+void TextSearchController::setTextView(const EditorTextView &textView)
+{
+    disconnect(textChanges_);
+    textView_ = textView;
+    if (QTextDocument *document = textView.document())
+        textChanges_ = connect(document, &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+            if (removed > 0 || added > 0)
+                textDidChange();
+        });
+}
+
+void TextSearchController::textDidChange()
+{
+    if (replacing_ || !appeared_ || std::exchange(followPosted_, true))
+        return;
+    // Once the change is done: an undo is many changes.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            followPosted_ = false;
+            followText();
+        },
+        Qt::QueuedConnection);
+}
+
+void TextSearchController::followText()
+{
+    // A search on its way takes the text as it is by then.
+    if (searchTriggerTimer_.isValid() || searching_)
+        return;
+    const qsizetype from = selectedMatchIndex_ > 0 ? searchResultsArray_.at(selectedMatchIndex_ - 1).location
+                                                   : textView_.visibleRange().location;
+    searchFor(searchText(), [this, from](const QList<TextRange> &matches) { takeResult(matches, from, false); });
+}
+
 Qt::CaseSensitivity TextSearchController::caseSensitivity() const
 {
     return Preferences::searchCaseSensitive() ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -162,7 +199,7 @@ void TextSearchController::searchFor(const QString &string,
         });
 }
 
-void TextSearchController::takeResult(const QList<TextRange> &matches, qsizetype from)
+void TextSearchController::takeResult(const QList<TextRange> &matches, qsizetype from, bool move)
 {
     searchResultsArray_ = matches;
     selectedMatchIndex_ = matches.isEmpty() ? 0 : 1;
@@ -178,7 +215,8 @@ void TextSearchController::takeResult(const QList<TextRange> &matches, qsizetype
                 break;
             }
         }
-        if (TextSearchControllerDelegate *delegate = delegate_.get())
+        TextSearchControllerDelegate *delegate = delegate_.get();
+        if (delegate && move)
             delegate->textSearchControllerMoveToMatchPositionAt(searchResultsArray_.at(selectedMatchIndex_ - 1), true);
     }
     emit searchResultTaken();
@@ -236,8 +274,11 @@ void TextSearchController::replace()
         performSearchAction(string);
         return;
     }
-    if (TextSearchControllerDelegate *delegate = delegate_.get())
+    if (TextSearchControllerDelegate *delegate = delegate_.get()) {
+        replacing_ = true;
         delegate->textSearchControllerReplace(replacement, match);
+        replacing_ = false;
+    }
     searchTriggerTimer_.invalidate();
     searchFor(string, [this, match](const QList<TextRange> &matches) { takeResult(matches, match.end() + 1); });
 }
@@ -254,9 +295,10 @@ void TextSearchController::replaceAll()
     for (const TextRange &range : std::as_const(searchResultsArray_))
         if (LiteralSearch::matchesAt(text, range, string, caseSensitivity()))
             ranges.append(range);
-    if (!ranges.isEmpty()) {
-        if (TextSearchControllerDelegate *delegate = delegate_.get())
-            delegate->textSearchControllerReplaceAll(replacement, ranges);
+    if (TextSearchControllerDelegate *delegate = delegate_.get(); delegate && !ranges.isEmpty()) {
+        replacing_ = true;
+        delegate->textSearchControllerReplaceAll(replacement, ranges);
+        replacing_ = false;
     }
     triggerSearch();
 }

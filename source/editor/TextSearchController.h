@@ -33,7 +33,9 @@ class TextSearchView;
 // older search still running and drops its result, and a result is taken
 // only while the text is still the one searched (otherwise the text is
 // searched again). A replacement acts only on ranges that still hold a
-// match of the search string.
+// match of the search string. The matches follow the text: a change the bar
+// did not make (an undo, a redo) is searched again at once, and its marks
+// and count are taken without moving the view.
 //
 // The controller makes its view (TextSearchView) and lives as its child:
 // the screen showing the bar owns the view, and the controller ends with it.
@@ -59,7 +61,7 @@ public:
     QLabel *counterLabel() const;
 
     EditorTextView textView() const { return textView_; }
-    void setTextView(const EditorTextView &textView) { textView_ = textView; }
+    void setTextView(const EditorTextView &textView);
     TextSearchControllerDelegate *delegate() const { return delegate_.get(); }
     // The lifetime object (usually the delegate itself) makes the delegate
     // read as none once it is destroyed.
@@ -121,8 +123,13 @@ private:
     void viewDidLoad();
     void viewDidAppear();
     // Stores the matches, counts them, shows them and makes current the first
-    // one that starts at `from` or later (the first one when none does).
-    void takeResult(const QList<TextRange> &matches, qsizetype from);
+    // one that starts at `from` or later (the first one when none does),
+    // and moves the view to it when asked.
+    void takeResult(const QList<TextRange> &matches, qsizetype from, bool move = true);
+    // The text changed: its matches are searched again once the change is
+    // done, unless the bar made it or a search is on its way.
+    void textDidChange();
+    void followText();
     void stepToMatch(int step);
     bool rangeHoldsMatch(TextRange range) const;
     Qt::CaseSensitivity caseSensitivity() const;
@@ -140,4 +147,8 @@ private:
     std::shared_ptr<std::atomic<quint64>> currentGeneration_;
     bool searching_ = false;
     bool appeared_ = false;
+    // The bar's own replacement is being made.
+    bool replacing_ = false;
+    bool followPosted_ = false;
+    QMetaObject::Connection textChanges_;
 };

@@ -118,10 +118,12 @@ QString TextStatisticsBarView::readingTimeText(qint64 words, qint64 speed)
     return text;
 }
 
-EditorPopup *TextStatisticsBarView::makePopover(QWidget *parent, TextStatisticsBarView **view)
+EditorPopup *TextStatisticsBarView::makePopover(QWidget *parent, QWidget *responder, TextStatisticsBarView **view)
 {
     auto *popup = new EditorPopup(parent);
     popup->setObjectName(QStringLiteral("TextStatisticsPopover"));
+    // Typing goes on in the text: the first key closes the counts.
+    popup->setKeyResponder(responder);
     auto *bar = new TextStatisticsBarView(popup);
     auto *layout = new QVBoxLayout(popup);
     layout->setContentsMargins(0, 0, 0, 0);

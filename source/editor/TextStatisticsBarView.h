@@ -39,8 +39,9 @@ public:
     static QString readingTimeText(qint64 words, qint64 speed);
 
     // The popup of the statistics: a new bar view in a popup of the size
-    // above, in the popover style of the theme.
-    static EditorPopup *makePopover(QWidget *parent, TextStatisticsBarView **view = nullptr);
+    // above, in the popover style of the theme; the keys typed over it go on
+    // to the responder (the editor's text).
+    static EditorPopup *makePopover(QWidget *parent, QWidget *responder, TextStatisticsBarView **view = nullptr);
 
 private:
     QLabel *charsLabel_;

@@ -28,6 +28,9 @@ public:
     explicit KeyCommandRouter(QMainWindow *window) : QObject(window), window_(window)
     {
         setObjectName(QLatin1String(routerName));
+        // A menu opened from another, or after Escape left the menu bar with
+        // the keyboard, shows the commands of the widget that had it.
+        ResponderChain::followFocus(window);
         // Later, not while a widget that loses the focus is being destroyed.
         connect(
             qApp, &QApplication::focusChanged, this, [this] { validate(); }, Qt::QueuedConnection);

@@ -56,8 +56,10 @@ struct KeyCommandMenu {
 // built with the platform's own commands first; the app then inserts its
 // child menus. Every command is sent along the window's responder chain and
 // is enabled only while some responder answers it, which is checked again
-// whenever the focus moves or a menu opens. While a command is enabled its
-// key wins over the focused widget's own binding of the same key.
+// whenever the focus moves or a menu opens (the chain starts where the
+// keyboard is, or was before the menu bar took it). While a command is
+// enabled its key wins over the focused widget's own binding of the same
+// key.
 class MenuBuilder {
 public:
     enum class System { main, context };

@@ -1,7 +1,10 @@
 #include "platform/Responder.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -193,17 +196,60 @@ std::function<void()> textWidgetCommand(QWidget *widget, Command command)
 
 } // namespace
 
+namespace {
+
+constexpr char focusMemoryName[] = "focusMemory";
+
+// The widget of the window that last had the keyboard, other than the menu
+// bar.
+class FocusMemory : public QObject {
+public:
+    explicit FocusMemory(QWidget *window) : QObject(window), window_(window)
+    {
+        setObjectName(QLatin1String(focusMemoryName));
+        remember(window->focusWidget());
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { remember(now); });
+    }
+
+    QPointer<QWidget> last;
+
+private:
+    void remember(QWidget *widget)
+    {
+        if (widget && widget->window() == window_ && !qobject_cast<QMenuBar *>(widget))
+            last = widget;
+    }
+
+    QWidget *window_;
+};
+
+// A hidden widget keeps its focus record; it answers nothing.
+bool answersIn(const QWidget *focus, const QWidget *window)
+{
+    return focus && focus->window() == window && focus->isVisibleTo(window);
+}
+
+} // namespace
+
 namespace ResponderChain {
+
+void followFocus(QWidget *window)
+{
+    if (window && !window->findChild<FocusMemory *>(QLatin1String(focusMemoryName), Qt::FindDirectChildrenOnly))
+        new FocusMemory(window);
+}
 
 QWidget *firstResponder(QWidget *window)
 {
     if (!window)
         return nullptr;
     QWidget *focus = window->focusWidget();
-    // A hidden widget keeps its focus record; it answers nothing.
-    if (focus && focus->window() == window && focus->isVisibleTo(window))
-        return focus;
-    return window;
+    if (qobject_cast<QMenuBar *>(focus)) {
+        if (const auto *memory =
+                window->findChild<FocusMemory *>(QLatin1String(focusMemoryName), Qt::FindDirectChildrenOnly))
+            focus = memory->last;
+    }
+    return answersIn(focus, window) ? focus : window;
 }
 
 QWidget *targetForCommand(Command command, QWidget *window) { return targetFrom(command, firstResponder(window)); }

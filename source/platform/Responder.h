@@ -56,8 +56,16 @@ private:
 // parent widgets to the window. A widget answers a command when it has a
 // handler for it; text widgets also answer the platform's edit commands
 // themselves.
+//
+// A window's menu bar holds the keyboard only while the user walks its
+// menus (by the keys, and for a moment when the pointer slides from one
+// open menu to the next): for a window that follows its focus, the chain
+// then starts where the keyboard was before, and goes back to.
 namespace ResponderChain {
 
+// The window remembers the widget that last had its keyboard, its menu bar
+// aside.
+void followFocus(QWidget *window);
 QWidget *firstResponder(QWidget *window);
 // The first widget of the chain that answers the command; none when no one
 // does.

@@ -92,7 +92,10 @@ QColor blend(const QColor &over, const QColor &under, qreal amount)
 // One step of the user's editing: the changes made meanwhile are the user's
 // own, and one undo takes them back, together with the renumbering they
 // cause. Keystrokes that go on typing (or deleting) where the last one
-// stopped join its step, as typing runs do (see continuesEditRun).
+// stopped join its step, as typing runs do (see continuesEditRun). A step
+// that changed no character (a Shift or Caps Lock press, a dead key, a key
+// nothing answers) neither starts nor ends a run: the capital typed after
+// it stays in its word's step.
 //
 // The step records where it was made: the document puts the caret back
 // there when the step is undone. That is where the selection starts, or the
@@ -103,7 +106,8 @@ public:
     UserEdit(TextView *view, const Keystroke &keystroke, std::optional<int> at = std::nullopt)
         : view_(view),
           keystroke_(keystroke),
-          group_(view->textCursor())
+          group_(view->textCursor()),
+          textChanges_(view->textChanges_)
     {
         ++view_->userEdits_;
         joins_ = view_->continuesEditRun(keystroke);
@@ -122,12 +126,8 @@ public:
         group_.endEditBlock();
         --view_->userEdits_;
         view_->highlighter_->processPendingChanges();
-        view_->editRun_ = keystroke_.run;
-        view_->editRunPosition_ = view_->textCursor().position();
-        view_->editRunRevision_ = view_->document()->revision();
-        view_->editRunTimestamp_ = keystroke_.timestamp;
-        const bool word = std::any_of(keystroke_.text.begin(), keystroke_.text.end(), isWordCharacter);
-        view_->editRunHasWord_ = (joins_ && view_->editRunHasWord_) || word;
+        if (view_->textChanges_ != textChanges_)
+            recordRun();
         if (view_->userEdits_ == 0)
             view_->flushCaretScroll();
     }
@@ -135,9 +135,22 @@ public:
     UserEdit &operator=(const UserEdit &) = delete;
 
 private:
+    // Where the step leaves the run: the next keystroke may go on with it
+    // from here.
+    void recordRun()
+    {
+        view_->editRun_ = keystroke_.run;
+        view_->editRunPosition_ = view_->textCursor().position();
+        view_->editRunTextChanges_ = view_->textChanges_;
+        view_->editRunTimestamp_ = keystroke_.timestamp;
+        const bool word = std::any_of(keystroke_.text.begin(), keystroke_.text.end(), isWordCharacter);
+        view_->editRunHasWord_ = (joins_ && view_->editRunHasWord_) || word;
+    }
+
     TextView *view_;
     Keystroke keystroke_;
     QTextCursor group_;
+    quint64 textChanges_;
     bool joins_ = false;
 };
 
@@ -145,7 +158,7 @@ bool TextView::continuesEditRun(const Keystroke &keystroke) const
 {
     const QTextCursor caret = textCursor();
     if (keystroke.run == EditRun::none || keystroke.run != editRun_ || caret.hasSelection()
-        || caret.position() != editRunPosition_ || document()->revision() != editRunRevision_)
+        || caret.position() != editRunPosition_ || textChanges_ != editRunTextChanges_)
         return false;
     // A pause in the typing ends the step.
     if (keystroke.timestamp && editRunTimestamp_ && keystroke.timestamp - editRunTimestamp_ > typingPauseMilliseconds)
@@ -203,6 +216,8 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
     // A caret that an edit made elsewhere pushed along (a command's text
     // inserted at the caret) moves without the edit reporting it.
     connect(document, &QTextDocument::contentsChange, this, [this](int from, int removed, int added) {
+        if (added > 0 || removed > 0)
+            ++textChanges_;
         if (added != removed && textCursor().position() >= from) {
             caretMoved();
             postCaretRepaint();
@@ -863,9 +878,9 @@ void TextView::replaceRange(TextRange range, const QString &string)
     insertPlainText(string);
 }
 
-void TextView::performUserEdit(const std::function<void()> &edit)
+void TextView::performUserEdit(const std::function<void()> &edit, const QString &typed)
 {
-    UserEdit step(this);
+    UserEdit step(this, Keystroke{typed.isEmpty() ? EditRun::none : EditRun::typing, typed, 0});
     edit();
 }
 
@@ -1070,7 +1085,9 @@ void TextView::scrollCaretToVisible()
     const QTextCursor cursor = textCursor();
     const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
     if (!isTypewriterModeEnabled()) {
-        scrollTextRangeToVisible(selection, true);
+        // The moving end of a selection, where the next key acts: a
+        // selection grown past the view's edge takes the view along.
+        scrollTextRangeToVisible(TextRange{cursor.position(), 0}, true);
         return;
     }
     if (selection.length > 0) {

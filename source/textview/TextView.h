@@ -119,8 +119,10 @@ public:
     // edit. Nothing for an empty string that replaces nothing.
     void replaceRange(TextRange range, const QString &string);
     // Runs the edit as one step of the user's editing: one undo step that
-    // the highlighter handles as typing (list renumbering included).
-    void performUserEdit(const std::function<void()> &edit);
+    // the highlighter handles as typing (list renumbering included). An
+    // edit made for a typed character (smart punctuation) names it: it goes
+    // on with the typing run, as the character itself would have.
+    void performUserEdit(const std::function<void()> &edit, const QString &typed = QString());
 
     // References inserted at the selection, through the Markdown editing
     // commands: "![title](path)" (an inline image when inline images are
@@ -349,10 +351,13 @@ private:
     // (the text wraps anew), until the user scrolls, clicks or types.
     std::optional<qsizetype> restoredLocation_;
     int userEdits_ = 0;
+    // Changes of the characters so far (an empty edit block, as a key
+    // that types nothing makes, is none).
+    quint64 textChanges_ = 0;
     // Where the last typing or deleting run stopped.
     EditRun editRun_ = EditRun::none;
     int editRunPosition_ = -1;
-    int editRunRevision_ = -1;
+    quint64 editRunTextChanges_ = 0;
     quint64 editRunTimestamp_ = 0;
     bool editRunHasWord_ = false;
 

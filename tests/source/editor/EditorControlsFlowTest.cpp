@@ -10,6 +10,7 @@
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
 #include "editor/TextStatisticsBarView.h"
+#include "editor/TitleNavigationBar.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
@@ -22,10 +23,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 #include <QVariantAnimation>
 
 namespace {
@@ -62,6 +65,16 @@ void type(const Editor &editor, const char *letters)
     }
 }
 
+// Ctrl+F: the search bar, once its search field has the keyboard.
+TextSearchController *openSearchBar(const Editor &editor)
+{
+    QTest::keyClick(editor.text(), Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = editor.view->textSearchController();
+    if (!bar || !QTest::qWaitFor([bar] { return QApplication::focusWidget() == bar->searchField(); }))
+        return nullptr;
+    return bar;
+}
+
 // Ctrl+Shift+K: the shortcuts grid, once it is on the screen.
 ShortcutsBarController *openGrid(const Editor &editor)
 {
@@ -92,6 +105,9 @@ private slots:
     void goToAHeadingByTheKeyboard();
     void menuKeysOpenTheControls();
     void typingAfterTheShortcutsGridReachesTheText();
+    void typingOverTheStatisticsReachesTheText();
+    void clicksOnTheBarsLeaveTheKeyboardInTheText();
+    void undoWithTheSearchBarOpenIsSearchedAgain();
     void insertionsOutOfViewComeIntoView();
     void theFoundMatchFlashes();
     void aNewThemeReachesTheOpenControls();
@@ -107,10 +123,9 @@ void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
 
     // Ctrl+F opens the bar below the text, with the keyboard in its search
     // field.
-    QTest::keyClick(editor.text(), Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = openSearchBar(editor);
+    QVERIFY(bar);
     QVERIFY(editor.view->isSearchBarActive());
-    TextSearchController *bar = editor.view->textSearchController();
-    QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
     QVERIFY(bar->view()->mapTo(editor.view.get(), QPoint()).y()
             >= editor.text()->mapTo(editor.view.get(), QPoint()).y() + editor.text()->height());
 
@@ -186,6 +201,20 @@ void EditorControlsFlowTest::goToAHeadingByTheKeyboard()
     // Typing goes on there.
     QTest::keyClicks(editor.text(), QStringLiteral("Very "));
     QVERIFY(editor.text()->text().contains(QStringLiteral("## Very The old river")));
+
+    // Closed by Escape, without a choice: the text has the keyboard again,
+    // and the arrow keys move its caret.
+    QTest::keyClick(editor.text(), Qt::Key_J, Qt::ControlModifier);
+    // It goes as it closes.
+    QPointer<GoToMenuViewController> again = editor.view->goToMenu();
+    QVERIFY(again && again->isVisible());
+    QVERIFY(!editor.text()->hasFocus());
+    type(editor, {Qt::Key_Escape});
+    QVERIFY(!again || !again->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+    const int caret = editor.text()->textCursor().position();
+    type(editor, {Qt::Key_Down});
+    QVERIFY(editor.text()->textCursor().position() > caret);
 }
 
 void EditorControlsFlowTest::menuKeysOpenTheControls()
@@ -289,6 +318,128 @@ void EditorControlsFlowTest::typingAfterTheShortcutsGridReachesTheText()
     QVERIFY(editor.text()->text().endsWith("x**y**"));
 }
 
+// The statistics popup keeps only Escape and a modifier pressed alone: any
+// other key closes it and goes on in the text, the first one included.
+void EditorControlsFlowTest::typingOverTheStatisticsReachesTheText()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open("Rivers.md", document));
+    const QString original = QString::fromUtf8(document);
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    const auto openStatistics = [&editor]() -> QWidget * {
+        QTest::keyClick(editor.text(), Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+        TextStatisticsBarView *statistics = editor.view->textStatisticsView();
+        if (!statistics || !QTest::qWaitForWindowExposed(statistics->window()))
+            return nullptr;
+        return statistics->window();
+    };
+
+    QWidget *popup = openStatistics();
+    QVERIFY(popup);
+    type(editor, {Qt::Key_Shift});
+    QVERIFY(popup->isVisible());
+    type(editor, "zz ");
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(editor.text()->text(), original + "zz ");
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+
+    // A capital, with its Shift pressed first.
+    popup = openStatistics();
+    QVERIFY(popup);
+    QTest::keyClick(popup->windowHandle(), 'W', Qt::ShiftModifier);
+    QVERIFY(!popup->isVisible());
+    QCOMPARE(editor.text()->text(), original + "zz W");
+
+    // Escape only closes it; typing goes on in the text.
+    popup = openStatistics();
+    QVERIFY(popup);
+    type(editor, {Qt::Key_Escape});
+    QVERIFY(!popup->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+    type(editor, "e");
+    QCOMPARE(editor.text()->text(), original + "zz We");
+}
+
+// Clicks on the editor's bars leave the keyboard in the text: after a key
+// of the symbol bar, and after the statistics opened by their button and
+// closed with Escape, the arrow keys go on moving the text's caret.
+void EditorControlsFlowTest::clicksOnTheBarsLeaveTheKeyboardInTheText()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open("Rivers.md", document));
+    const QString original = QString::fromUtf8(document);
+    editor.edit();
+    TextView *text = editor.text();
+    const auto downMovesTheCaret = [&editor, text] {
+        const int before = text->textCursor().position();
+        type(editor, {Qt::Key_Down});
+        return QApplication::focusWidget() == text && text->textCursor().position() > before;
+    };
+
+    QTest::mouseClick(editor.view->accessoryView()->buttonWithTag(2003), Qt::LeftButton);
+    QCOMPARE(text->text(), "*" + original);
+    QVERIFY(downMovesTheCaret());
+
+    auto *counter = editor.view->titleBar()->findChild<QToolButton *>(QStringLiteral("statisticsButton"));
+    QVERIFY(counter);
+    QTest::mouseClick(counter, Qt::LeftButton);
+    QWidget *popup = editor.view->textStatisticsView()->window();
+    QVERIFY(QTest::qWaitForWindowExposed(popup));
+    type(editor, {Qt::Key_Escape});
+    QVERIFY(!popup->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), text);
+    QVERIFY(downMovesTheCaret());
+}
+
+// An undo or a redo of the bar's replacements while the bar is open (by
+// the symbol bar's keys): the text is searched again at once, and the
+// marks and the count are those of the text as it now is.
+void EditorControlsFlowTest::undoWithTheSearchBarOpenIsSearchedAgain()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open("Rivers.md", document));
+    Preferences::setSearchUsesReplace(true);
+    const QString original = QString::fromUtf8(document);
+    editor.edit();
+    TextSearchController *bar = openSearchBar(editor);
+    QVERIFY(bar);
+    QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
+    QTest::keyClicks(bar->searchField(), QStringLiteral("river"));
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QVERIFY(taken.wait(3000));
+    QCOMPARE(bar->counterLabel()->text(), QStringLiteral("5 "));
+    QTest::mouseClick(bar->replaceField(), Qt::LeftButton);
+    QTest::keyClicks(bar->replaceField(), QStringLiteral("stream"));
+    SmallAccessoryInputView *keys = editor.view->accessoryView();
+    const auto countAndMarks = [&] {
+        return QStringLiteral("%1/%2").arg(bar->counterLabel()->text()).arg(editor.text()->searchHighlightRanges().size());
+    };
+
+    // Replace one, and undo it.
+    QTest::mouseClick(bar->replaceButton(), Qt::LeftButton);
+    QVERIFY(taken.wait(3000));
+    QCOMPARE(countAndMarks(), QStringLiteral("4 /4"));
+    QTest::mouseClick(keys->undoButton(), Qt::LeftButton);
+    QCOMPARE(editor.text()->text(), original);
+    QVERIFY(!bar->isSearchTriggered());
+    QVERIFY(taken.wait(3000));
+    QCOMPARE(countAndMarks(), QStringLiteral("5 /5"));
+
+    // Replace all, and undo and redo it.
+    QTest::mouseClick(bar->view()->replaceAllButton(), Qt::LeftButton);
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QVERIFY(taken.wait(3000));
+    QCOMPARE(countAndMarks(), QStringLiteral("0 /0"));
+    QTest::mouseClick(keys->undoButton(), Qt::LeftButton);
+    QCOMPARE(editor.text()->text(), original);
+    QVERIFY(taken.wait(3000));
+    QCOMPARE(countAndMarks(), QStringLiteral("5 /5"));
+    QTest::mouseClick(keys->redoButton(), Qt::LeftButton);
+    QVERIFY(taken.wait(3000));
+    QCOMPARE(countAndMarks(), QStringLiteral("0 /0"));
+}
+
 void EditorControlsFlowTest::insertionsOutOfViewComeIntoView()
 {
     QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
@@ -341,9 +492,8 @@ void EditorControlsFlowTest::theFoundMatchFlashes()
     editor.edit();
     TextView *text = editor.text();
 
-    QTest::keyClick(text, Qt::Key_F, Qt::ControlModifier);
-    TextSearchController *bar = editor.view->textSearchController();
-    QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
+    TextSearchController *bar = openSearchBar(editor);
+    QVERIFY(bar);
     QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
     QTest::keyClicks(bar->searchField(), QStringLiteral("delta"));
     QVERIFY(bar->isSearchTriggered());

@@ -1,23 +1,37 @@
 // The editor under the user's hands, on the real editor screen with its
 // menus and their keys: undo and redo keep the place, typing runs undo a
-// word at a time, Page Down and Page Up page with the caret in view, a
-// moving caret leaves nothing behind, and every line keeps its own height
-// while the user scrolls and types. What is on screen is compared with what
-// a fresh paint of the same text draws.
+// word at a time (capitals typed with Shift inside them), Page Down and Page
+// Up page with the caret in view, a growing selection takes the view along,
+// a moving caret leaves nothing behind, every line keeps its own height
+// while the user scrolls and types, the text has the keyboard back after
+// the settings, and the menus keep their commands however they are opened.
+// What is on screen is compared with what a fresh paint of the same text
+// draws.
 #include "EditorFixture.h"
 
+#include "editor/TitleNavigationBar.h"
+#include "settings/SettingsWindow.h"
+#include "settings/ThemeManager.h"
 #include "textview/LayoutManager.h"
+#include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QToolButton>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -116,6 +130,26 @@ void typeAt(TextView *view, const QString &text, quint64 timestamp)
     }
 }
 
+// Types the text into the window as a keyboard does: each capital and each
+// shifted sign with a press of Shift of its own around it. "|" is a key
+// that types nothing: in turn Caps Lock, a dead key and a key the editor
+// has no use for.
+void typeWithShift(QWidget *view, const QString &text)
+{
+    QWindow *window = view->window()->windowHandle();
+    static const QString shiftedSigns = QStringLiteral("!?:\"*_");
+    const Qt::Key silent[] = {Qt::Key_CapsLock, Qt::Key_Dead_Acute, Qt::Key_F8};
+    int next = 0;
+    for (const QChar character : text) {
+        if (character == QLatin1Char('|')) {
+            QTest::sendKeyEvent(QTest::Click, window, silent[next++ % 3], QString(), Qt::NoModifier);
+            continue;
+        }
+        const bool shifted = character.isUpper() || shiftedSigns.contains(character);
+        QTest::keyClick(window, character.toLatin1(), shifted ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+}
+
 void undo(TextView *view) { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier); }
 void redo(TextView *view) { QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
 
@@ -171,11 +205,17 @@ private Q_SLOTS:
     void undoAndRedoKeepThePlace_data();
     void undoAndRedoKeepThePlace();
     void typingRunsUndoAWordAtATime();
+    void shiftKeepsCapitalsInTheirWord_data();
+    void shiftKeepsCapitalsInTheirWord();
     void pageDownAndUpPage();
+    void theViewFollowsTheMovingEnd();
     void downMovesLineByLine();
     void caretCutOffByTheEdgeRepaintsOnce();
     void movingCaretLeavesNothingBehind();
     void everyLineKeepsItsHeight();
+    void theTextHasTheKeyboardAfterTheSettings_data();
+    void theTextHasTheKeyboardAfterTheSettings();
+    void menusKeepTheirCommandsHoweverOpened();
 };
 
 void EditorKeysTest::undoAndRedoKeepThePlace_data()
@@ -287,6 +327,39 @@ void EditorKeysTest::typingRunsUndoAWordAtATime()
     QCOMPARE(view->text(), QStringLiteral("Start.ab\n"));
 }
 
+void EditorKeysTest::shiftKeepsCapitalsInTheirWord_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("afterUndo");
+    QTest::newRow("capitals") << " ABC" << "Start.\n";
+    QTest::newRow("a capital word in a word") << " xyNASAq" << "Start.\n";
+    QTest::newRow("capitals inside words") << " McDonald JavaScript" << "Start. McDonald \n";
+    QTest::newRow("underscore") << " snake_Case" << "Start.\n";
+    QTest::newRow("shifted punctuation") << " Stop! Go? Now:" << "Start. Stop! Go? \n";
+    QTest::newRow("quotes and stars") << " say \"hi\" *now*" << "Start. say \"hi\" *\n";
+    QTest::newRow("keys that type nothing") << " hel|lo wor|ld|" << "Start. hello \n";
+}
+
+// A press of Shift, Caps Lock or a dead key changes no text: it neither
+// starts nor ends a typing run. A word typed with capitals and shifted
+// signs in it undoes as the word it is.
+void EditorKeysTest::shiftKeepsCapitalsInTheirWord()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, afterUndo);
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Start.\n");
+    QVERIFY(view);
+    placeCaret(view, 6);
+    typeWithShift(view, typed);
+    QCOMPARE(view->text(), QStringLiteral("Start.") + QString(typed).remove(QLatin1Char('|')) + QStringLiteral("\n"));
+    undo(view);
+    QCOMPARE(view->text(), afterUndo);
+    while (view->document()->isUndoAvailable())
+        undo(view);
+    QCOMPARE(view->text(), QStringLiteral("Start.\n"));
+}
+
 // Page Down moves the view by a screen and the caret with it, keeping its
 // place in the view, to the end of the text; Page Up comes back the same way.
 void EditorKeysTest::pageDownAndUpPage()
@@ -339,6 +412,73 @@ void EditorKeysTest::pageDownAndUpPage()
         const int moved = view->caretRectForPosition(top).top();
         QVERIFY2(std::abs(moved - page) < pitch, qPrintable(QStringLiteral("page %1: to %2").arg(i).arg(moved)));
     }
+}
+
+// A selection grown past the edge of the view, by the keys or by a drag of
+// the mouse, takes the view along: its moving end, where the next key
+// acts, stays on screen, and the view does not jump back to where the
+// selection started.
+void EditorKeysTest::theViewFollowsTheMovingEnd()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    QWindow *window = view->window()->windowHandle();
+    QWidget *port = view->viewport();
+    QScrollBar *bar = view->verticalScrollBar();
+    const int line = int(std::lround(view->layoutManager()->metrics().lineHeight));
+    // Once the caret's own scrolling is over (posted, then animated).
+    const auto settled = [view] {
+        QCoreApplication::processEvents();
+        const auto *animation = view->findChild<QVariantAnimation *>();
+        return !animation || animation->state() != QAbstractAnimation::Running;
+    };
+    const auto movingEndShown = [view, port] {
+        return port->rect().contains(view->caretRectForPosition(view->textCursor().position()));
+    };
+    showInTheMiddle(view, view->text().indexOf(QStringLiteral("## Section 3")));
+    const int anchor = view->textCursor().position();
+
+    const int top = bar->value();
+    for (int i = 1; i <= 40; ++i) {
+        QTest::keyClick(window, Qt::Key_Down, Qt::ShiftModifier);
+        QTRY_VERIFY(settled());
+        QVERIFY2(movingEndShown(), qPrintable(QStringLiteral("Shift+Down %1").arg(i)));
+    }
+    QTest::keyClick(window, Qt::Key_Right, Qt::ShiftModifier);
+    QTRY_VERIFY(settled());
+    QVERIFY(movingEndShown());
+    QCOMPARE(view->textCursor().anchor(), anchor);
+    QVERIFY2(bar->value() > top + port->height() / 2, qPrintable(QString::number(bar->value() - top)));
+
+    for (int i = 1; i <= 3; ++i) {
+        const int before = bar->value();
+        QTest::keyClick(window, Qt::Key_PageDown, Qt::ShiftModifier);
+        QTRY_VERIFY(settled());
+        QVERIFY2(movingEndShown(), qPrintable(QStringLiteral("Shift+Page Down %1").arg(i)));
+        QVERIFY(bar->value() > before);
+    }
+    QCOMPARE(view->textCursor().anchor(), anchor);
+
+    // A drag from the middle of the view to below it scrolls while the
+    // button is held; let go, the view stays at the drag's end.
+    const QPoint from(port->width() / 2, port->height() / 2);
+    const QPoint below(port->width() / 2, port->height() + 2 * line);
+    QTest::mouseClick(port, Qt::LeftButton, {}, from);
+    QTRY_VERIFY(settled());
+    const int pressed = bar->value();
+    QTest::mousePress(port, Qt::LeftButton, {}, from);
+    QCursor::setPos(port->mapToGlobal(below));
+    QTest::mouseMove(port, below);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > pressed + 3 * port->height(), 20000);
+    qDebug() << "BEFORE" << bar->value() << view->textCursor().position();
+    QTest::mouseRelease(port, Qt::LeftButton, {}, below);
+    const int released = bar->value();
+    qDebug() << "RELEASED" << bar->value() << view->textCursor().position();
+    QTRY_VERIFY(settled());
+    QVERIFY(view->textCursor().hasSelection());
+    QVERIFY2(bar->value() >= released, qPrintable(QStringLiteral("%1 -> %2").arg(released).arg(bar->value())));
+    QVERIFY(movingEndShown());
 }
 
 // Down goes to the next laid-out line, at the same place in it, in
@@ -480,6 +620,133 @@ void EditorKeysTest::everyLineKeepsItsHeight()
         const QList<qreal> tops = blockTops(view);
         QCOMPARE(tops, referenceTops(view));
     }
+}
+
+void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings_data()
+{
+    QTest::addColumn<bool>("typewriter");
+    QTest::newRow("normal") << false;
+    QTest::newRow("typewriter mode") << true;
+}
+
+// The settings opened from the editor's Options button and closed with
+// Done, four times over: each time the text has the keyboard back, the
+// arrow keys move its caret and the caret is drawn.
+void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings()
+{
+    QFETCH(bool, typewriter);
+    TextEditorViewController::setScreenFactory(
+        TextEditorViewController::Screen::settings,
+        [](TextEditorViewController *editor) -> QWidget * { return SettingsWindow::showSettings(editor); });
+    struct FactoryGone {
+        ~FactoryGone() { TextEditorViewController::setScreenFactory(TextEditorViewController::Screen::settings, {}); }
+    } factoryGone;
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    if (typewriter)
+        MarkdownEditingCommands::toggleTypewriterMode();
+    QCOMPARE(view->isTypewriterModeEnabled(), typewriter);
+    placeCaret(view, view->text().indexOf(QStringLiteral("## Section 2")));
+    QTRY_VERIFY(caretInView(view));
+    auto *options = editor.view->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton"));
+    QVERIFY(options);
+    const QColor caretColour = ThemeManager::currentStyle()->cursor_color;
+    const auto caretDrawn = [view, &caretColour] {
+        const QRect caret = view->caretRectForPosition(view->textCursor().position());
+        const QImage shown = shownPixels(view);
+        for (int y = caret.top(); y <= caret.bottom(); ++y)
+            for (int x = caret.left(); x <= caret.right(); ++x)
+                if (shown.rect().contains(x, y) && shown.pixelColor(x, y).rgb() == caretColour.rgb())
+                    return true;
+        return false;
+    };
+
+    for (int attempt = 1; attempt <= 4; ++attempt) {
+        QTest::mouseClick(options, Qt::LeftButton);
+        QPointer<SettingsWindow> settings = SettingsWindow::current();
+        QVERIFY(settings && settings->isVisible());
+        QVERIFY(!view->hasFocus());
+        QTest::mouseClick(settings->doneButton(), Qt::LeftButton);
+        QTRY_VERIFY(!settings);
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        const int caret = view->textCursor().position();
+        QTest::keyClick(view->window()->windowHandle(), Qt::Key_Down);
+        QVERIFY2(view->textCursor().position() > caret, qPrintable(QStringLiteral("try %1").arg(attempt)));
+        QTRY_VERIFY2(caretInView(view) && caretDrawn(), qPrintable(QStringLiteral("try %1").arg(attempt)));
+    }
+}
+
+// The main menu opened as a user opens it: by a click, by sliding from one
+// open menu to the next, and by a click after Escape left the menu bar
+// with the keyboard. Each time the commands of the text being edited are
+// enabled, as they are for a menu opened straight from the text.
+void EditorKeysTest::menusKeepTheirCommandsHoweverOpened()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Start.\n");
+    QVERIFY(view);
+    QTest::keyClicks(view, QStringLiteral(" typed"));
+    QWindow *window = editor.mainWindow->windowHandle();
+    QMenuBar *bar = editor.mainWindow->menuBar();
+    const auto menuTitled = [bar](const QString &title) -> QAction * {
+        for (QAction *action : bar->actions())
+            if (action->text().remove(QLatin1Char('&')) == title)
+                return action;
+        return nullptr;
+    };
+    QAction *file = menuTitled(QStringLiteral("File"));
+    QAction *edit = menuTitled(QStringLiteral("Edit"));
+    QAction *format = menuTitled(QStringLiteral("Format"));
+    QVERIFY(file && edit && format);
+    const auto at = [bar, window](QAction *menu) {
+        return window->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(menu).center()));
+    };
+    // The titled commands of the menu open now that are disabled.
+    const auto disabledIn = [](QAction *menu, const QStringList &titles) {
+        QStringList disabled;
+        if (!menu->menu()->isVisible())
+            return QStringList{QStringLiteral("(not open)")};
+        for (QAction *action : menu->menu()->actions())
+            if (titles.contains(action->text()) && !action->isEnabled())
+                disabled << action->text();
+        return disabled;
+    };
+    const QStringList editing = {QStringLiteral("Undo"),         QStringLiteral("Cut"),
+                                 QStringLiteral("Copy"),         QStringLiteral("Paste"),
+                                 QStringLiteral("Select All"),   QStringLiteral("Find..."),
+                                 QStringLiteral("Go to...")};
+    const QStringList formatting = {QStringLiteral("Heading"), QStringLiteral("List")};
+
+    // File by a click, then Edit and Format by sliding.
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(file));
+    QTRY_VERIFY(file->menu()->isVisible());
+    QTest::mouseMove(window, at(edit));
+    QTRY_VERIFY(edit->menu()->isVisible());
+    QCOMPARE(disabledIn(edit, editing), QStringList());
+    QTest::mouseMove(window, at(format));
+    QTRY_VERIFY(format->menu()->isVisible());
+    QCOMPARE(disabledIn(format, formatting), QStringList());
+
+    // Escape leaves the menu bar with the keyboard; a click opens Edit.
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!format->menu()->isVisible());
+    QTest::mouseClick(window, Qt::LeftButton, {}, at(edit));
+    QTRY_VERIFY(edit->menu()->isVisible());
+    QCOMPARE(disabledIn(edit, editing), QStringList());
+
+    // A click on Undo there undoes the typing, and the text keeps the
+    // keyboard.
+    QMenu *editMenu = edit->menu();
+    QAction *undo = nullptr;
+    for (QAction *action : editMenu->actions())
+        if (action->text() == QLatin1String("Undo"))
+            undo = action;
+    QVERIFY(undo);
+    QTest::mouseClick(editMenu->windowHandle(), Qt::LeftButton, {}, editMenu->actionGeometry(undo).center());
+    QTRY_VERIFY(!editMenu->isVisible());
+    QCOMPARE(view->text(), QStringLiteral("Start.\n"));
+    QTRY_COMPARE(QApplication::focusWidget(), view);
 }
 
 int main(int argc, char *argv[])
