@@ -36,6 +36,9 @@
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 
+#include <memory>
+#include <optional>
+
 #ifndef DIDUDUV_EXPORT_SAMPLES
 #define DIDUDUV_EXPORT_SAMPLES ""
 #endif
@@ -105,14 +108,10 @@ QString missingCharacters(const QString &found, const QString &expected)
 // The values the script gives in the page, waited for.
 QVariant evaluateIn(QWebEnginePage &page, const QString &script)
 {
-    QVariant result;
-    bool done = false;
-    page.runJavaScript(script, [&](const QVariant &value) {
-        result = value;
-        done = true;
-    });
-    QTest::qWaitFor([&] { return done; }, 20000);
-    return result;
+    // Shared with the callback: it may come after a wait that gave up.
+    auto result = std::make_shared<std::optional<QVariant>>();
+    page.runJavaScript(script, [result](const QVariant &value) { *result = value; });
+    return QTest::qWaitFor([&] { return result->has_value(); }, slowWorkTimeout) ? **result : QVariant();
 }
 
 } // namespace
