@@ -471,10 +471,8 @@ void EditorKeysTest::theViewFollowsTheMovingEnd()
     QCursor::setPos(port->mapToGlobal(below));
     QTest::mouseMove(port, below);
     QTRY_VERIFY_WITH_TIMEOUT(bar->value() > pressed + 3 * port->height(), 20000);
-    qDebug() << "BEFORE" << bar->value() << view->textCursor().position();
     QTest::mouseRelease(port, Qt::LeftButton, {}, below);
     const int released = bar->value();
-    qDebug() << "RELEASED" << bar->value() << view->textCursor().position();
     QTRY_VERIFY(settled());
     QVERIFY(view->textCursor().hasSelection());
     QVERIFY2(bar->value() >= released, qPrintable(QStringLiteral("%1 -> %2").arg(released).arg(bar->value())));
