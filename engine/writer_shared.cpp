@@ -77,9 +77,12 @@ const char *entity_character(const char *text, size_t length, char buffer[5]) {
   size_t low = 0, high = sizeof named_entities / sizeof named_entities[0];
   while (low < high) {
     const size_t middle = (low + high) / 2;
+    // Compared by length too: the text may hold a NUL, where strncmp would
+    // stop and call a shorter name equal.
     const char *candidate = named_entities[middle].name;
-    int order = strncmp(candidate, name, name_length);
-    if (order == 0 && candidate[name_length]) order = 1;  // a longer name sorts after
+    const size_t candidate_length = strlen(candidate);
+    int order = memcmp(candidate, name, candidate_length < name_length ? candidate_length : name_length);
+    if (order == 0 && candidate_length != name_length) order = candidate_length < name_length ? -1 : 1;
     if (order == 0) return named_entities[middle].text;
     if (order < 0)
       low = middle + 1;

@@ -409,6 +409,12 @@ TEST(LatexWriter, CharactersBeyondAscii) {
   const std::string entities = exported("&copy; &alpha;\n", ext::complete_document, FORMAT_LATEX);
   for (const char *expected : {"\\DeclareUnicodeCharacter{00A9}{", "\\DeclareUnicodeCharacter{03B1}{"})
     EXPECT_NE(entities.find(expected), std::string::npos) << expected << "\nin:\n" << entities;
+  // A NUL inside what looks like an entity names none: the name a lookup
+  // would stop at ("mp", "amp") is not taken for the whole.
+  const char nul_text[] = "&mp\0\0b; &amp\0; &copy;\n";
+  const std::string with_nul =
+      exported(std::string(nul_text, sizeof nul_text - 1), ext::complete_document, FORMAT_LATEX);
+  EXPECT_NE(with_nul.find("\\DeclareUnicodeCharacter{00A9}{"), std::string::npos) << with_nul;
   expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\DeclareUnicodeCharacter");
   expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\lstset{literate");
   // Cyrillic and Greek letters are typeset in their font encodings, loaded
