@@ -59,7 +59,7 @@ thread_local bool huge_slabs = true;
 // counts the tokens it frees there itself, with no atomic operation; other
 // threads count theirs in `shared`. When the owner moves on to another slab,
 // it hands the tokens still live over to `shared`, and whoever brings that
-// to zero frees the slab.
+// to zero frees the slab (the owner keeps it as its spare).
 struct slab {
   // Twice the tokens handed over, less twice the tokens other threads freed,
   // plus one while the owner carves: odd, so never zero, until it moves on.
@@ -68,24 +68,58 @@ struct slab {
   uint64_t freed_by_owner;  // bytes of tokens; read and written by the owner only
   char *next;
   char *end;
+  char *reached;  // the furthest `next` before carving started again from the start
+  bool huge;      // may be one huge page, resident whole whatever was carved
 };
 
 constexpr uintptr_t FIRST_TOKEN = (sizeof(slab) + alignof(token) - 1) / alignof(token) * alignof(token);
 
 char *first_token(slab *s) { return reinterpret_cast<char *>(s) + FIRST_TOKEN; }
 
-// The slab this thread carves from: the one piece of allocator state an
-// engine's thread keeps between parses. A plain pointer, so that reading it
-// costs no check of its initialisation.
+// The slab this thread carves from, which with its spare (below) is all the
+// allocator state an engine's thread keeps between parses. A plain pointer,
+// so that reading it costs no check of its initialisation.
 thread_local slab *carving = nullptr;
 
 slab *this_threads_slab() { return carving; }
 
+// Every token carved from the owner's slab is back: carving starts again
+// from its start.
+void carve_from_start(slab *s) {
+  if (s->next > s->reached) s->reached = s->next;
+  s->next = first_token(s);
+  s->freed_by_owner = 0;
+}
+
+// A slab of small pages emptied by the thread that carved from it stays with
+// that thread for its next short parse: taking a fresh one from the system
+// and giving it back at every parse cost the editor's parse after each
+// keystroke more than the parse (a mapping, a page fault for every page
+// touched, and an unmapping that stops every thread of the process to flush
+// its address translations). Only the pages a short parse touches stay in
+// use; the rest go back. A slab of a huge page is not kept: it would hold
+// its 2 MiB, and a long parse takes a fresh one at the cost of one fault.
+thread_local slab *spare = nullptr;
+constexpr uintptr_t SPARE_KEPT = 512 * 1024;
+
+void keep_or_free(slab *s) {
+  if (spare || s->huge) {
+    free(s);
+    return;
+  }
+  char *kept_end = reinterpret_cast<char *>(s) + SPARE_KEPT;
+  if (s->next > s->reached) s->reached = s->next;
+  if (s->reached > kept_end) madvise(kept_end, SLAB_SIZE - SPARE_KEPT, MADV_DONTNEED);
+  s->reached = first_token(s);
+  spare = s;
+}
+
+// Called by the owner only: a slab whose tokens are all back becomes its spare.
 void hand_over(slab *s) {
   const uint64_t carved = static_cast<uint64_t>(s->next - first_token(s));
   const uint64_t live = (carved - s->freed_by_owner) / sizeof(token);
   const uint64_t change = 2 * live - 1;  // the carving mark goes
-  if (s->shared.fetch_add(change, std::memory_order_acq_rel) + change == 0) free(s);
+  if (s->shared.fetch_add(change, std::memory_order_acq_rel) + change == 0) keep_or_free(s);
 }
 
 // The thread stops carving from its slab, which goes once its tokens do.
@@ -97,8 +131,20 @@ void give_back_carving() {
 }
 
 struct carving_at_exit {
-  ~carving_at_exit() { give_back_carving(); }
+  ~carving_at_exit() {
+    give_back_carving();
+    free(spare);
+    spare = nullptr;
+  }
 };
+
+void *slab_memory() {
+  if (void *memory = spare; memory && !huge_slabs) {
+    spare = nullptr;
+    return memory;
+  }
+  return aligned_alloc(SLAB_SIZE, SLAB_SIZE);
+}
 
 // The current slab is full (or there is none).
 slab *next_slab() {
@@ -106,16 +152,22 @@ slab *next_slab() {
   (void)hand_over_at_exit;
   if (carving) hand_over(carving);
   carving = nullptr;
-  void *memory = aligned_alloc(SLAB_SIZE, SLAB_SIZE);
+  void *memory = slab_memory();
   if (!memory) return nullptr;
-#ifdef MADV_HUGEPAGE
-  if (huge_slabs) madvise(memory, SLAB_SIZE, MADV_HUGEPAGE);  // a hint: refused, it changes nothing
-#endif
   slab *s = static_cast<slab *>(memory);
+  // Asked before the first write to the slab, which would otherwise take a
+  // small page and so the small pages' table for the whole slab. A hint:
+  // refused, it changes nothing.
+  bool huge = false;
+#ifdef MADV_HUGEPAGE
+  if (huge_slabs) huge = madvise(memory, SLAB_SIZE, MADV_HUGEPAGE) == 0;
+#endif
+  s->huge = huge;
   s->shared.store(1, std::memory_order_relaxed);
   s->freed_by_owner = 0;
   s->next = first_token(s);
   s->end = static_cast<char *>(memory) + SLAB_SIZE;
+  s->reached = s->next;
   return carving = s;
 }
 
@@ -136,10 +188,7 @@ inline __attribute__((always_inline)) void give_memory(token *t, slab *owned) {
   slab *s = reinterpret_cast<slab *>(reinterpret_cast<uintptr_t>(t) & ~(SLAB_SIZE - 1));
   if (s == owned) {
     s->freed_by_owner += sizeof(token);
-    if (s->freed_by_owner == static_cast<uint64_t>(s->next - first_token(s))) {
-      s->next = first_token(s);
-      s->freed_by_owner = 0;
-    }
+    if (s->freed_by_owner == static_cast<uint64_t>(s->next - first_token(s))) carve_from_start(s);
   } else if (s->shared.fetch_sub(2, std::memory_order_acq_rel) == 2) {
     free(s);
   }
@@ -171,10 +220,8 @@ struct release_batch {
     if (!count) return;
     if (current == owned) {
       current->freed_by_owner += count * sizeof(token);
-      if (current->freed_by_owner == static_cast<uint64_t>(current->next - first_token(current))) {
-        current->next = first_token(current);
-        current->freed_by_owner = 0;
-      }
+      if (current->freed_by_owner == static_cast<uint64_t>(current->next - first_token(current)))
+        carve_from_start(current);
     } else if (current->shared.fetch_sub(2 * count, std::memory_order_acq_rel) == 2 * count) {
       free(current);
     }

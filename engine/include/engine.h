@@ -58,7 +58,9 @@ void engine_reset(md_engine *e);
 void engine_free(md_engine *e, bool free_source);
 // A thread keeps the memory of its last tokens (up to 2 MiB) for its next
 // parse; this gives it back once no token of this thread's is left in it,
-// for a caller that keeps no tree between its parses.
+// for a caller that keeps no tree between its parses. The thread still keeps
+// one emptied slab of small pages for its next short parse, no more than
+// 512 KiB of it in use.
 void engine_release_token_memory();
 
 // Parses the first `length` bytes of the source (ENGINE_WHOLE_SOURCE for all)

@@ -117,7 +117,24 @@ std::unique_ptr<MarkdownParse> MarkdownParse::fromEditorText(QStringView text, u
     // as a character. The text is parsed without it and the tree moved by
     // one, so that offsets stay positions of the editor's text.
     const bool byteOrderMark = text.front() == QChar::ByteOrderMark;
-    DString *source = placeholderSourceFor(text.sliced(byteOrderMark ? 1 : 0));
+    return parsePlaceholderSource(placeholderSourceFor(text.sliced(byteOrderMark ? 1 : 0)), byteOrderMark, extensions,
+                                  generation);
+}
+
+std::unique_ptr<MarkdownParse> MarkdownParse::fromEditorText(QString &&text, uint64_t extensions, uint64_t generation)
+{
+    if (text.isEmpty())
+        return nullptr;
+    const QStringView view(text); // read only: a write would copy a text shared with the editor
+    const bool byteOrderMark = view.front() == QChar::ByteOrderMark;
+    DString *source = placeholderSourceFor(view.sliced(byteOrderMark ? 1 : 0));
+    text = QString();
+    return parsePlaceholderSource(source, byteOrderMark, extensions, generation);
+}
+
+std::unique_ptr<MarkdownParse> MarkdownParse::parsePlaceholderSource(DString *source, bool byteOrderMark,
+                                                                     uint64_t extensions, uint64_t generation)
+{
     std::unique_ptr<MarkdownParse> parse = parseSource(source, extensions, generation);
     if (parse && byteOrderMark) {
         if (parse->engine_->root)

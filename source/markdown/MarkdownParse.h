@@ -56,6 +56,11 @@ public:
     // ENGINE_TEXT_LIMIT) gives none.
     static std::unique_ptr<MarkdownParse> fromEditorText(QStringView text, uint64_t extensions,
                                                          uint64_t generation = 0);
+    // The same, letting go of `text` as soon as the engine holds its own
+    // form of it, before the parse: a text shared with the editor's thread
+    // can change there meanwhile without being copied.
+    static std::unique_ptr<MarkdownParse> fromEditorText(QString &&text, uint64_t extensions,
+                                                         uint64_t generation = 0);
 
     uint64_t generation() const { return generation_; }
     // The document token; none when the parse gave none.
@@ -116,6 +121,8 @@ public:
 private:
     MarkdownParse(md_engine *engine, uint64_t generation);
     static std::unique_ptr<MarkdownParse> parseSource(DString *source, uint64_t extensions, uint64_t generation);
+    static std::unique_ptr<MarkdownParse> parsePlaceholderSource(DString *source, bool byteOrderMark,
+                                                                 uint64_t extensions, uint64_t generation);
 
     md_engine *engine_;
     uint64_t generation_;

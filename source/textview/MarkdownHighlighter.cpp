@@ -54,12 +54,16 @@ QThreadPool *parsePool()
 // A parse of the text as the highlighter keeps it, with its code blocks,
 // made in the memory of `spare` when it fits. The engine's tree, four times
 // the size of its kept form, is freed in the walk that keeps it, and the
-// memory this thread would keep for its next parse goes with it.
-std::unique_ptr<KeptParse> keptParseOf(const QString &text, quint64 generation, QList<CodeBlockItem> *codeBlocks,
+// memory this thread would keep for its next parse goes with it. The text
+// goes as soon as the engine has its own form of it: the text kept beside
+// the document, shared with this parse, then takes the next keystroke in
+// place instead of being copied whole on the GUI thread.
+std::unique_ptr<KeptParse> keptParseOf(QString text, quint64 generation, QList<CodeBlockItem> *codeBlocks,
                                        std::unique_ptr<KeptParse> spare)
 {
     std::unique_ptr<KeptParse> kept;
-    if (std::unique_ptr<MarkdownParse> made = MarkdownParse::fromEditorText(text, parseExtensions, generation)) {
+    if (std::unique_ptr<MarkdownParse> made =
+            MarkdownParse::fromEditorText(std::move(text), parseExtensions, generation)) {
         kept = KeptParse::takenFrom(*made, std::move(spare));
         *codeBlocks = TokenStyler::codeBlocksOf(*kept);
     }
@@ -433,7 +437,8 @@ void MarkdownHighlighter::startBackgroundParse()
     result->spare = takeSpare(result->text.size());
     const quint64 generation = generation_;
     parsePool()->start([self, result, generation] {
-        result->parse = keptParseOf(result->text, generation, &result->codeBlocks, std::move(result->spare));
+        result->parse =
+            keptParseOf(std::exchange(result->text, QString()), generation, &result->codeBlocks, std::move(result->spare));
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
             [self, result] {
@@ -450,7 +455,8 @@ void MarkdownHighlighter::backgroundParseFinished(const std::shared_ptr<ParseRes
 {
     const bool current = isActive_ && view() && result->parse && result->parse->generation() == generation_;
     if (current) {
-        install(std::move(result->parse), std::move(result->text), std::move(result->codeBlocks));
+        // Unchanged since the parse began: the text kept here is the one parsed.
+        install(std::move(result->parse), text_, std::move(result->codeBlocks));
         afterParse();
     } else if (isActive_ && result->parse) {
         // Made from a text that has changed since: never applied, but its

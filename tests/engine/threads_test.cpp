@@ -6,6 +6,7 @@
 
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine.h"
@@ -136,3 +137,69 @@ TEST(EngineThreads, GivingBackTokenMemoryLeavesLiveTreesWhole) {
   engine_free(next, true);
   engine_release_token_memory();
 }
+
+TEST(EngineThreads, KeptSlabServesTheNextParsesWithoutTouchingLiveTrees) {
+  // Each thread keeps the slab its last parse emptied, partly given back, for
+  // the next: parses of every size in turn, each while the tree before it is
+  // still alive, some of those freed on another thread, must all read the
+  // same as a parse made alone.
+  // Short texts take small pages, kept between parses; the long ones fresh
+  // huge pages.
+  const std::vector<std::string> texts = {sample(1), sample(200), sample(400), sample(3), sample(100)};
+  std::vector<std::string> expected;
+  for (const std::string &text : texts) {
+    md_engine *e = parse(text, ext::preview_body_set);
+    expected.push_back(export_html(e));
+    engine_free(e, true);
+    engine_release_token_memory();
+  }
+
+  constexpr int threadCount = 3;
+  std::vector<std::pair<md_engine *, size_t>> handedOn[threadCount];
+  bool same[threadCount] = {};
+  std::thread threads[threadCount];
+  for (int t = 0; t < threadCount; ++t)
+    threads[t] = std::thread([&, t] {
+      bool all = true;
+      md_engine *previous = nullptr;
+      size_t previousText = 0;
+      for (int round = 0; round < 4; ++round)
+        for (size_t i = 0; i < texts.size(); ++i) {
+          const size_t which = (i + t + round) % texts.size();
+          md_engine *e = parse(texts[which], ext::preview_body_set);
+          if (i % 2) {
+            handedOn[t].push_back({e, which});  // read and freed below, once its thread is gone
+            e = nullptr;
+          }
+          if (previous) {  // read (an export uses its tree up) after the next parse
+            all = all && export_html(previous) == expected[previousText];
+            engine_free(previous, true);
+          }
+          engine_release_token_memory();
+          previous = e;
+          previousText = which;
+        }
+      if (previous) {
+        all = all && export_html(previous) == expected[previousText];
+        engine_free(previous, true);
+      }
+      engine_release_token_memory();
+      same[t] = all;
+    });
+  for (auto &thread : threads) thread.join();
+
+  // Trees made on threads that are gone, read and freed here while this
+  // thread parses.
+  for (int t = 0; t < threadCount; ++t) {
+    EXPECT_TRUE(same[t]) << "thread " << t;
+    for (auto [e, which] : handedOn[t]) {
+      md_engine *mine = parse(texts[2], ext::preview_body_set);
+      EXPECT_EQ(export_html(e), expected[which]);
+      EXPECT_EQ(export_html(mine), expected[2]);
+      engine_free(e, true);
+      engine_free(mine, true);
+      engine_release_token_memory();
+    }
+  }
+}
+

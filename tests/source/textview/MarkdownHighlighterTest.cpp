@@ -47,6 +47,40 @@ void setPreference(const char *key, const QVariant &value)
     UserDefaults::standard().setObject(QString::fromLatin1(key), value);
 }
 
+// What the view shows: each block's text with its formats, and the code
+// blocks.
+QString looks(TextView &textView)
+{
+    QStringList blocks;
+    for (QTextBlock block = textView.document()->begin(); block.isValid(); block = block.next()) {
+        QString line = block.text() + QLatin1Char('|');
+        for (const QTextLayout::FormatRange &range : block.layout()->formats())
+            line += QStringLiteral("%1+%2:%3%4%5 ")
+                        .arg(range.start)
+                        .arg(range.length)
+                        .arg(range.format.fontWeight())
+                        .arg(range.format.fontItalic() ? QStringLiteral("i") : QString())
+                        .arg(range.format.foreground().color().name());
+        blocks << line;
+    }
+    QStringList codeBlocks;
+    for (const CodeBlockItem &item : textView.codeBlocks())
+        codeBlocks << QStringLiteral("%1+%2").arg(item.range.location).arg(item.range.length);
+    return blocks.join(QLatin1Char('\n')) + QStringLiteral("\ncode: ") + codeBlocks.join(QLatin1Char(' '));
+}
+
+// The same text in a view of its own, parsed whole once.
+QString looksOfFreshView(TextView &view)
+{
+    TextView whole;
+    whole.resize(view.size());
+    whole.show();
+    whole.setText(view.text());
+    whole.markdownHighlighter()->waitForParse();
+    QCoreApplication::processEvents();
+    return looks(whole);
+}
+
 } // namespace
 
 class MarkdownHighlighterTest : public QObject {
@@ -195,40 +229,46 @@ private slots:
         QVERIFY(!highlighter->isParsing());
     }
 
+    // Keys typed while the worker parses change the text kept beside the
+    // document in place (the parse lets go of it once the engine has its own
+    // form): every parse applied styles the text as a fresh view does, and
+    // the kept text stays the document's.
+    void keysDuringWorkerParsesStyleAsAFreshView()
+    {
+        MarkdownHighlighter *highlighter = view->markdownHighlighter();
+        highlighter->setBackgroundParseThreshold(0);
+        view->resize(700, 1000); // all of it on screen, and so styled
+        view->setText(QStringLiteral("# One\n\nSome *text* here.\n\n- a `code` item\n\n```\nfenced\n```\n\nend\n"));
+        QVERIFY(highlighter->waitForParse());
+        QTextCursor cursor(view->document());
+        cursor.setPosition(int(view->text().indexOf(u"here")));
+        view->setTextCursor(cursor);
+        for (const QString &keys : {QStringLiteral("**"), QStringLiteral("bold** and "), QStringLiteral("`x` ")}) {
+            for (const QChar key : keys) {
+                QTest::keyClicks(view.get(), QString(key)); // the next key while the last one's parse runs
+                QVERIFY(highlighter->text() == view->text());
+            }
+            QVERIFY(highlighter->waitForParse());
+            QCoreApplication::processEvents();
+            QVERIFY(highlighter->currentParse());
+            QCOMPARE(looks(*view), looksOfFreshView(*view));
+        }
+        cursor.movePosition(QTextCursor::End);
+        view->setTextCursor(cursor);
+        QTest::keyClicks(view.get(), QStringLiteral("*tail*"));
+        QVERIFY(highlighter->waitForParse());
+        QCoreApplication::processEvents();
+        QVERIFY(highlighter->text() == view->text());
+        QCOMPARE(looks(*view), looksOfFreshView(*view));
+    }
+
     // Typing between headings parses the stretch between them again; what
     // the screen shows is what a parse of the whole text shows, whether the
     // keys stay in a paragraph, open a fence over the heading after, close
     // it, or make and unmake a heading.
     void editsBetweenHeadingsStyleAsTheWholeText()
     {
-        const auto looks = [](TextView &textView) {
-            QStringList blocks;
-            for (QTextBlock block = textView.document()->begin(); block.isValid(); block = block.next()) {
-                QString line = block.text() + QLatin1Char('|');
-                for (const QTextLayout::FormatRange &range : block.layout()->formats())
-                    line += QStringLiteral("%1+%2:%3%4%5 ")
-                                .arg(range.start)
-                                .arg(range.length)
-                                .arg(range.format.fontWeight())
-                                .arg(range.format.fontItalic() ? QStringLiteral("i") : QString())
-                                .arg(range.format.foreground().color().name());
-                blocks << line;
-            }
-            QStringList codeBlocks;
-            for (const CodeBlockItem &item : textView.codeBlocks())
-                codeBlocks << QStringLiteral("%1+%2").arg(item.range.location).arg(item.range.length);
-            return blocks.join(QLatin1Char('\n')) + QStringLiteral("\ncode: ") + codeBlocks.join(QLatin1Char(' '));
-        };
-        // The same text in a view of its own, parsed whole once.
-        const auto looksOfWholeParse = [&] {
-            TextView whole;
-            whole.resize(view->size());
-            whole.show();
-            whole.setText(view->text());
-            whole.markdownHighlighter()->waitForParse();
-            QCoreApplication::processEvents();
-            return looks(whole);
-        };
+        const auto looksOfWholeParse = [&] { return looksOfFreshView(*view); };
         view->resize(700, 1000); // all of it on screen, and so styled
         view->setText(QStringLiteral("# One\n\nSome *text* here.\n\n## Two\n\nA `code` span.\n\n"
                                      "# Three\n\n- item\n\n# Four\n\nend\n"));
