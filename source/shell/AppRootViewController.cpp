@@ -144,9 +144,19 @@ void AppRootViewController::presentDocument(const QUrl &url, bool, qsizetype scr
     QPointer<AppRootViewController> self(this);
     QPointer<NavigationDelegatingController> presented(navigation);
     QPointer<TextEditorViewController> opened(editor);
-    editor->openFileAtURL(url, [self, presented, opened, url](bool success) {
+    const quint64 request = ++openRequests_;
+    editor->openFileAtURL(url, [self, presented, opened, url, request](bool success) {
         if (!self || !presented) {
             delete presented.data();
+            return;
+        }
+        // Asked for after this one (the user's choice while the last run's
+        // document was still being read): the later one is shown.
+        if (request != self->openRequests_) {
+            if (success && opened)
+                opened->closeDocumentWithCompletionHandler([presented](bool) { delete presented.data(); });
+            else
+                presented->deleteLater();
             return;
         }
         if (!success) {

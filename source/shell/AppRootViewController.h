@@ -108,6 +108,7 @@ private:
                    AlertStyle style = AlertStyle::controllers);
 
     QPointer<TextEditorViewController> textEditorViewController_;
+    quint64 openRequests_ = 0; // documents asked to be shown; the latest wins
     QUrl previewItem_;
     QPointer<QWidget> sceneWindow_;
     NoticeBar *dataProblemBar_;

@@ -464,6 +464,7 @@ private Q_SLOTS:
     void anotherUsersFileIsWrittenWhereItIs();
     void documentMovedByAnotherProgram_data();
     void documentMovedByAnotherProgram();
+    void laterOpenWins();
     void browserFileCommands();
     void browserLocationsBeyondTheDocumentsFolder();
     void fullHomeDiskPromisesNoCopyAndKeepsTheWindow();
@@ -1622,6 +1623,27 @@ void AppShellTest::documentMovedByAnotherProgram()
     QVERIFY(typeAndSave(editor, QStringLiteral("notes\nmore\n")));
     QCOMPARE(fileContents(moved), QByteArray("notes\nmore\n"));
     QVERIFY(!QFile::exists(path));
+    app.quit();
+}
+
+// Two documents asked for one after the other, the first still being read
+// (the last run's document reopened while the user picks another): the one
+// asked for last is shown, whichever is read first, and the other is closed.
+void AppShellTest::laterOpenWins()
+{
+    App app;
+    const QString first = app.documentPath(QStringLiteral("First.md"));
+    const QString second = app.documentPath(QStringLiteral("Second.md"));
+    writeFileContents(first, QByteArray(512 * 1024, 'a'));
+    writeFileContents(second, "second\n");
+    app.launch();
+    app.root()->presentDocument(QUrl::fromLocalFile(first), false, 0);
+    app.root()->presentDocument(QUrl::fromLocalFile(second), false, 0);
+    QVERIFY(app.waitForEditor(QStringLiteral("Second.md")));
+    QVERIFY(settle());
+    QCOMPARE(app.editor()->document()->fileURL(), QUrl::fromLocalFile(second));
+    QCOMPARE(app.root()->findChildren<TextEditorViewController *>().size(), 1);
+    QCOMPARE(fileContents(first), QByteArray(512 * 1024, 'a'));
     app.quit();
 }
 
