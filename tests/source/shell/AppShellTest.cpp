@@ -1634,8 +1634,9 @@ void AppShellTest::laterOpenWins()
     App app;
     const QString first = app.documentPath(QStringLiteral("First.md"));
     const QString second = app.documentPath(QStringLiteral("Second.md"));
-    writeFileContents(first, QByteArray(512 * 1024, 'a'));
-    writeFileContents(second, "second\n");
+    // The later one takes longer to read.
+    writeFileContents(first, "first\n");
+    writeFileContents(second, QByteArray(2 * 1024 * 1024, 'b'));
     app.launch();
     app.root()->presentDocument(QUrl::fromLocalFile(first), false, 0);
     app.root()->presentDocument(QUrl::fromLocalFile(second), false, 0);
@@ -1643,7 +1644,7 @@ void AppShellTest::laterOpenWins()
     QVERIFY(settle());
     QCOMPARE(app.editor()->document()->fileURL(), QUrl::fromLocalFile(second));
     QCOMPARE(app.root()->findChildren<TextEditorViewController *>().size(), 1);
-    QCOMPARE(fileContents(first), QByteArray(512 * 1024, 'a'));
+    QCOMPARE(fileContents(first), QByteArray("first\n"));
     app.quit();
 }
 
