@@ -6,7 +6,16 @@ set -euo pipefail
 program=$1
 home=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$home"' EXIT
+# SIGTERM quits the program as a logout does, saving what it keeps first:
+# its folder goes once it has ended.
+stop() {
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+  fi
+  rm -rf "$home"
+}
+trap stop EXIT
 
 mkdir -m 700 "$home/run"
 HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" \
