@@ -2074,15 +2074,15 @@ void AppShellTest::recoveryOfferTellsCopiesApart_data()
 
     QTest::newRow("different names") << QStringList{"/notes/a.md", "/notes/b.md"} << QStringList{"“a.md”", "“b.md”"};
     QTest::newRow("one name in two folders")
-        << QStringList{"/notes/l.md", "/work/l.md"} << QStringList{"“l.md” in /notes", "“l.md” in /work"};
+        << QStringList{"/notes/l.md", "/letters/l.md"} << QStringList{"“l.md” in /notes", "“l.md” in /letters"};
     QTest::newRow("one file twice") << QStringList{"/notes/l.md", "/notes/l.md"}
                                     << QStringList{"“l.md” (kept 2024-03-01 14:02:07)",
                                                    "“l.md” (kept 2024-03-01 14:02:08)"};
-    QTest::newRow("both") << QStringList{"/notes/l.md", "/notes/l.md", "/work/l.md"}
+    QTest::newRow("both") << QStringList{"/notes/l.md", "/notes/l.md", "/letters/l.md"}
                           << QStringList{"“l.md” in /notes (kept 2024-03-01 14:02:07)",
-                                         "“l.md” in /notes (kept 2024-03-01 14:02:08)", "“l.md” in /work"};
-    QTest::newRow("in the home folder") << QStringList{QDir::homePath() + "/l.md", "/work/l.md"}
-                                        << QStringList{"“l.md” in ~", "“l.md” in /work"};
+                                         "“l.md” in /notes (kept 2024-03-01 14:02:08)", "“l.md” in /letters"};
+    QTest::newRow("in the home folder") << QStringList{QDir::homePath() + "/l.md", "/letters/l.md"}
+                                        << QStringList{"“l.md” in ~", "“l.md” in /letters"};
 }
 
 void AppShellTest::recoveryOfferTellsCopiesApart()
