@@ -226,8 +226,13 @@ void Document::revertToContentsOfURL(const QUrl &url, Completion completion)
 
 void Document::saveToURL(const QUrl &url, SaveOperation operation, Completion completion)
 {
-    enqueue([this, url, operation, completion](std::function<void()> finished) {
-        performSave(url, operation, [completion, finished](bool success) {
+    // A save of the document's own file is a save of the document: saved
+    // elsewhere or moved before its turn, the document is saved where it now
+    // is, never at the place it left (which may be another program's
+    // deletion, undone).
+    const bool ownFile = url == fileURL_;
+    enqueue([this, url, ownFile, operation, completion](std::function<void()> finished) {
+        performSave(ownFile ? fileURL_ : url, operation, [completion, finished](bool success) {
             if (completion)
                 completion(success);
             finished();
