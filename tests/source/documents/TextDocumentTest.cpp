@@ -216,6 +216,7 @@ private Q_SLOTS:
     void conflictKeepsBothSidesAndWritesNothing();
     void saveNeverWritesOverAnotherWriter_data();
     void saveNeverWritesOverAnotherWriter();
+    void saveOfTheOwnFileFollowsTheDocument();
     void typingDuringAReloadIsKept();
     void fileWithOtherNamesIsWrittenInPlace();
     void followsAMoveToAnotherFolder_data();
@@ -950,6 +951,39 @@ void TextDocumentTest::saveNeverWritesOverAnotherWriter_data()
     QTest::newRow("replaced by a rename") << "replace" << QByteArray("theirs");
     QTest::newRow("same text, new time: no change") << "touch" << QByteArray("mine");
     QTest::newRow("deleted") << "delete" << QByteArray();
+}
+
+// A save of the document's own file waiting for its turn behind a save
+// elsewhere (the file deleted meanwhile by another program) saves the
+// document where it then is: the deleted file's place is not written back.
+void TextDocumentTest::saveOfTheOwnFileFollowsTheDocument()
+{
+    TemporaryDataFolder data(TemporaryDataFolder::Versions::kept);
+    OpenedDocument fixture("base");
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QUrl url = QUrl::fromLocalFile(fixture.path);
+    const QUrl elsewhere = QUrl::fromLocalFile(fixture.folder.filePath("Elsewhere.md"));
+    fixture.delegate.textToSave = QStringLiteral("mine");
+    document.updateChangeCount(Document::ChangeKind::done);
+
+    int called = 0;
+    bool savedElsewhere = false;
+    {
+        HeldTurn turn(document);
+        document.saveToURL(elsewhere, Document::SaveOperation::forCreating, [&](bool success) {
+            ++called;
+            savedElsewhere = success;
+        });
+        document.saveToURL(url, Document::SaveOperation::forOverwriting, [&](bool) { ++called; });
+        QVERIFY(QFile::remove(fixture.path));
+    }
+    QTRY_COMPARE(called, 2);
+    QVERIFY(savedElsewhere);
+    QCOMPARE(document.fileURL(), elsewhere);
+    QCOMPARE(fileContents(elsewhere.toLocalFile()), QByteArray("mine"));
+    QVERIFY(settle());
+    QVERIFY(!QFile::exists(fixture.path));
 }
 
 // Another writer (another copy of the app, another program) changes the
