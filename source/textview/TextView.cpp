@@ -43,6 +43,39 @@
 
 namespace {
 
+// Where Backspace before the position starts deleting: an emoji sequence
+// goes whole (a skin tone, the people of a family, a flag, a keycap, a
+// pictograph in colour), as Delete takes it; after a letter with combining
+// accents only the last of them goes, as it was typed. Reads only the few
+// characters before the position, however long the paragraph.
+int backspaceStart(const QTextDocument *document, int position)
+{
+    const QTextBlock block = document->findBlock(position);
+    const int from = std::max(block.position(), position - 64);
+    QString before;
+    before.reserve(position - from);
+    for (int at = from; at < position; ++at)
+        before.append(document->characterAt(at));
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, before);
+    clusters.setPosition(int(before.size()));
+    const qsizetype start = clusters.toPreviousBoundary();
+    if (start < 0)
+        return position - 1;
+    const QString cluster = before.mid(start);
+    const auto codePoints = cluster.toUcs4();
+    bool accentsOnly = codePoints.size() > 1;
+    for (qsizetype i = 1; i < codePoints.size() && accentsOnly; ++i) {
+        const char32_t c = codePoints[i];
+        const QChar::Category category = QChar::category(c);
+        accentsOnly = (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+                       || category == QChar::Mark_Enclosing)
+            && c != 0xFE0E && c != 0xFE0F && c != 0x20E3;
+    }
+    if (accentsOnly)
+        return position - (QChar::requiresSurrogates(codePoints.back()) ? 2 : 1);
+    return from + int(start);
+}
+
 // Views at most this wide (less insets) keep the narrow layout: no indent,
 // the smallest padding.
 constexpr qreal narrowWidth = 568;
@@ -725,6 +758,11 @@ void TextView::keyPressEvent(QKeyEvent *event)
     // A line break is a line end in a plain text, never a soft break.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
         insertPlainText(QStringLiteral("\n"));
+    } else if (plain && event->key() == Qt::Key_Backspace && !isReadOnly() && !textCursor().hasSelection()
+               && textCursor().position() > 0) {
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(backspaceStart(document(), cursor.position()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
     } else if (!(layout_->hasLongBlocks() && editInLongBlock(event))) {
         QTextEdit::keyPressEvent(event);
     }
