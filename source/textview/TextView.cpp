@@ -628,8 +628,13 @@ void TextView::repaintCaretArea()
 {
     caretRepaintPosted_ = false;
     const QTextCursor cursor = textCursor();
-    const bool steady = hasFocus() && !isReadOnly() && layout_->hasLongBlocks() && layout_->isLongBlock(cursor.block());
-    layout_->setSteadyCaret(steady ? cursor.position() : -1);
+    // A caret that moved or a text that changed shows the caret at once,
+    // blinking from there.
+    longCaretShown_ = true;
+    if (isLongBlockCaret())
+        longCaretBlink_.start(std::max(QApplication::cursorFlashTime() / 2, 1), this);
+    else
+        longCaretBlink_.stop();
     const int end = document()->characterCount() - 1;
     const ShownCaret now{cursor.position(), cursor.anchor(), caretBox(cursor.position())};
     if (shownCaret_.position >= 0 && (shownCaret_.position != shownCaret_.anchor || cursor.hasSelection())) {
@@ -704,8 +709,30 @@ void TextView::scrollContentsBy(int dx, int dy)
     highlighter_->restyleStaleVisibleBlocks();
 }
 
+bool TextView::isLongBlockCaret() const
+{
+    return hasFocus() && !isReadOnly() && layout_->hasLongBlocks() && layout_->isLongBlock(textCursor().block());
+}
+
+void TextView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != longCaretBlink_.timerId())
+        return QTextEdit::timerEvent(event);
+    if (!isLongBlockCaret() || QApplication::cursorFlashTime() <= 0) {
+        longCaretBlink_.stop();
+        longCaretShown_ = true;
+    } else {
+        longCaretShown_ = !longCaretShown_;
+    }
+    updateDocumentArea(caretBox(textCursor().position()));
+}
+
 void TextView::paintEvent(QPaintEvent *event)
 {
+    // The caret of a long block where it is now, never where it was when
+    // its last repaint was asked for.
+    layout_->setSteadyCaret(isLongBlockCaret() ? (longCaretShown_ ? textCursor().position() : LayoutManager::noCaret)
+                                               : -1);
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     layout_->ensureLaidOut(QRectF(viewport()->rect()).translated(scroll));
     // The caret is a line box tall, more than the edit repaints it by (as it
@@ -1071,6 +1098,7 @@ void TextView::focusModeDidChange()
 void TextView::focusOutEvent(QFocusEvent *event)
 {
     QTextEdit::focusOutEvent(event);
+    longCaretBlink_.stop();
     layout_->setSteadyCaret(-1);
     updateDocumentArea(shownCaret_.box);
 }

@@ -10,6 +10,7 @@
 #include "editor/SearchOptionsButton.h"
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
+#include "textview/LayoutManager.h"
 #include "editor/TextStatisticsBarView.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/Responder.h"
@@ -113,6 +114,7 @@ private slots:
     void theFoundMatchFlashes();
     void aNewThemeReachesTheOpenControls();
     void replaceByTheKeyboard();
+    void theFoundMatchFlashesInALongParagraph();
 };
 
 void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
@@ -621,6 +623,42 @@ void EditorControlsFlowTest::replaceByTheKeyboard()
     const int caret = editor.text()->textCursor().position();
     QTest::keyClick(window, Qt::Key_Down);
     QVERIFY(editor.text()->textCursor().position() != caret);
+}
+
+// A match in a paragraph of a few hundred thousand characters (laid out in
+// pieces) flashes as one in any other paragraph does.
+void EditorControlsFlowTest::theFoundMatchFlashesInALongParagraph()
+{
+    Editor editor(Editor::Window::withMenus);
+    QByteArray text = "# Long\n\n";
+    for (int word = 0; word < 30000; ++word)
+        text += word == 20000 ? "delta " : "word ";
+    text += "\n";
+    QVERIFY(editor.open("Long.md", text));
+    editor.edit();
+    TextView *view = editor.text();
+    QVERIFY(view->layoutManager()->hasLongBlocks());
+    TextSearchController *bar = openSearchBar(editor);
+    QVERIFY(bar);
+    QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
+    QTest::keyClicks(bar->searchField(), QStringLiteral("delta"));
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QVERIFY(taken.wait(slowWorkTimeout));
+    MatchFlash *flash = editor.view->findChild<MatchFlash *>();
+    QVERIFY(flash);
+    QVERIFY(flash->isFlashing());
+    const TextRange match{text.indexOf("delta"), 5};
+    QCOMPARE(flash->range(), std::optional<TextRange>(match));
+    flash->animation()->pause();
+    flash->animation()->setCurrentTime(MatchFlash::durationMilliseconds / 3);
+    const QList<QRectF> pieces = flash->matchRects();
+    QCOMPARE(pieces.size(), 1);
+    const QPoint viewport = view->viewport()->mapTo(view, QPoint());
+    const QRect start = view->cursorRect(EditorText::cursorFor(view->document(), {match.location, 0}));
+    const QRect end = view->cursorRect(EditorText::cursorFor(view->document(), {match.end(), 0}));
+    QVERIFY(view->viewport()->rect().contains(start));
+    QCOMPARE(pieces.first().left(), start.translated(viewport).left());
+    QVERIFY(qAbs(pieces.first().right() - end.translated(viewport).left()) <= 2);
 }
 
 QTEST_MAIN(EditorControlsFlowTest)
