@@ -116,6 +116,17 @@ bool screenIsFresh(TextView *view)
     return shownPixels(view) == freshPixels(view);
 }
 
+// The app's settings window as the editor's Options screen, while it lives.
+struct SettingsScreen {
+    SettingsScreen()
+    {
+        TextEditorViewController::setScreenFactory(
+            TextEditorViewController::Screen::settings,
+            [](TextEditorViewController *editor) -> QWidget * { return SettingsWindow::showSettings(editor); });
+    }
+    ~SettingsScreen() { TextEditorViewController::setScreenFactory(TextEditorViewController::Screen::settings, {}); }
+};
+
 // The key with the time it was pressed, as the window system reports it.
 void pressAt(TextView *view, Qt::Key key, const QString &text, quint64 timestamp)
 {
@@ -640,12 +651,7 @@ void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings_data()
 void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings()
 {
     QFETCH(bool, typewriter);
-    TextEditorViewController::setScreenFactory(
-        TextEditorViewController::Screen::settings,
-        [](TextEditorViewController *editor) -> QWidget * { return SettingsWindow::showSettings(editor); });
-    struct FactoryGone {
-        ~FactoryGone() { TextEditorViewController::setScreenFactory(TextEditorViewController::Screen::settings, {}); }
-    } factoryGone;
+    const SettingsScreen settingsScreen;
     Editor editor(Editor::Window::withMenus);
     TextView *view = openForEditing(editor, longDocument().toUtf8());
     QVERIFY(view);
@@ -815,12 +821,7 @@ void EditorKeysTest::oneBlinkingCaretInALongParagraph()
 // the arrows, and Escape gives the text the keyboard back, caret drawn.
 void EditorKeysTest::theSettingsShowWhereTheKeyboardIs()
 {
-    TextEditorViewController::setScreenFactory(
-        TextEditorViewController::Screen::settings,
-        [](TextEditorViewController *editor) -> QWidget * { return SettingsWindow::showSettings(editor); });
-    struct FactoryGone {
-        ~FactoryGone() { TextEditorViewController::setScreenFactory(TextEditorViewController::Screen::settings, {}); }
-    } factoryGone;
+    const SettingsScreen settingsScreen;
     Editor editor(Editor::Window::withMenus);
     TextView *view = openForEditing(editor, longDocument().toUtf8());
     QVERIFY(view);
