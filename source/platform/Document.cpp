@@ -71,11 +71,13 @@ bool keptBeforeWritingInPlace(const QString &path, FileVersion::Origin origin,
 
 // Whether the file, found in the current state, still holds the contents
 // known: the same state, or only a new time (a touch, a program writing the
-// same text back).
+// same text back). Comparing the contents also in the same state catches an
+// edit of the same length whose writer put the time back.
 bool holdsKnownContents(const QString &path, const FileSystem::FileIdentity &current,
-                        const FileSystem::FileIdentity &known, const std::optional<QByteArray> &knownDigest)
+                        const FileSystem::FileIdentity &known, const std::optional<QByteArray> &knownDigest,
+                        bool compareContents = false)
 {
-    if (current == known)
+    if (current == known && (!compareContents || !knownDigest))
         return true;
     if (!knownDigest || current.size != known.size)
         return false;
@@ -422,20 +424,23 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
     const std::optional<FileSystem::FileIdentity> expected =
         ownFile && replace ? knownFile_ : std::optional<FileSystem::FileIdentity>();
     const std::optional<QByteArray> readDigest = ownFile ? knownDigest_ : std::nullopt;
+    // Unsaved text is never written over another program's edit, also one
+    // that kept the file's size and time: the file's contents are compared.
+    const bool compareContents = hasUnsavedChanges();
     // Ordered with the recovery writes asked for before and after.
     const quint64 recoveryTicket = RecoveryStore::nextTicket();
     const QString documentPath = fileURL_.toLocalFile();
     QPointer<Document> self(this);
     runInBackground(
-        [path = url.toLocalFile(), documentPath, bytes = *bytes, replace, expected, readDigest, keepPrevious,
-         replacedOrigin, recoveryTicket] {
+        [path = url.toLocalFile(), documentPath, bytes = *bytes, replace, expected, readDigest, compareContents,
+         keepPrevious, replacedOrigin, recoveryTicket] {
             WriteOutcome outcome;
             // Only its time changed (the same contents): the file as it is
             // now is the one expected.
             std::optional<FileSystem::FileIdentity> compared = expected;
             if (expected) {
                 const std::optional<FileSystem::FileIdentity> current = FileSystem::identityOf(path);
-                if (!current || !holdsKnownContents(path, *current, *expected, readDigest)) {
+                if (!current || !holdsKnownContents(path, *current, *expected, readDigest, compareContents)) {
                     outcome.changedMeanwhile = true;
                     outcome.identity = current;
                     return outcome;

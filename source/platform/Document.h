@@ -35,8 +35,9 @@ class QFileSystemWatcher;
 // once the version store holds its contents (it cannot be saved otherwise).
 // A save never writes over a file that changed since the document last read
 // or wrote it: it is compared just before the write (other runs of the app
-// saving the same file wait their turn), and a change found there is taken
-// as a change by another program. While the document is open it follows
+// saving the same file wait their turn), its contents too while there is
+// unsaved text (an edit that kept the file's size and time), and a change
+// found there is taken as a change by another program. While the document is open it follows
 // its file: a rename or a move to another folder of its file system
 // updates fileURL (moved to the trash, it counts as deleted), a change by
 // another program reloads the document, or marks it in conflict when it has

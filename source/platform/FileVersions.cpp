@@ -341,6 +341,13 @@ OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
     entry.computer = QSysInfo::machineHostName();
     entry.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     entry.bytes = bytes.size();
+    // A file in this state holds these contents now, not those of a version
+    // made when it was in the same state (another program's edit that kept
+    // its size and time).
+    if (entry.identity)
+        for (Entry &other : index.entries)
+            if (!other.conflict && other.identity == entry.identity && other.digest != entry.digest)
+                other.identity.reset();
     const QString snapshot = snapshotPath(index.folder, entry.identifier);
     if (OptionalError error = FileSystem::writeAtomically(snapshot, bytes, false))
         return AppDataProblems::reported(error);

@@ -473,6 +473,7 @@ private Q_SLOTS:
     void newDocumentAsksFirstAndTypingGoesOn();
     void recoveryOfferTellsCopiesApart_data();
     void recoveryOfferTellsCopiesApart();
+    void sameSizeEditWithItsTimePutBackIsAConflict();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -2125,6 +2126,45 @@ void AppShellTest::recoveryOfferTellsCopiesApart()
              qPrintable(alert->informativeText()));
     QVERIFY(alert->informativeText().contains(QStringLiteral("“l.md” in ") + shown(second)));
     takeScreenshot(QStringLiteral("recovery-offer-two-copies"));
+}
+
+// Another program changes the file in place with an edit of the same length
+// and puts its time back to the nanosecond (dd conv=notrunc, then touch -r)
+// after a save of the app's: the app's next save does not write over it.
+// It is a conflict, both sides kept.
+void AppShellTest::sameSizeEditWithItsTimePutBackIsAConflict()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "base\n"));
+    TextEditorViewController *editor = app.editor();
+    QVERIFY(typeAndSave(editor, QStringLiteral("mine 1\n")));
+    QVERIFY(settle());
+    const std::optional<FileSystem::FileIdentity> before = FileSystem::identityOf(path);
+
+    QTemporaryDir tools;
+    const QString times = tools.filePath(QStringLiteral("times"));
+    const QString edit = tools.filePath(QStringLiteral("edit"));
+    writeFileContents(edit, "hers 1\n");
+    QCOMPARE(QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-r"), path, times}), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("dd"), {QStringLiteral("if=") + edit, QStringLiteral("of=") + path,
+                                                       QStringLiteral("conv=notrunc"), QStringLiteral("status=none")}),
+             0);
+    QCOMPARE(QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-r"), times, path}), 0);
+    QCOMPARE(FileSystem::identityOf(path), before);
+    QCOMPARE(fileContents(path), QByteArray("hers 1\n"));
+
+    editor->textView()->setText(QStringLiteral("mine 1\nmine 2\n"));
+    editor->saveDocument();
+    QVERIFY(shownResolver(app.root()));
+    QCOMPARE(fileContents(path), QByteArray("hers 1\n"));
+    const QUrl url = QUrl::fromLocalFile(path);
+    QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)),
+             QList<QByteArray>{"mine 1\nmine 2\n"});
+    // The other program's text is kept as a version too, and the app's
+    // earlier save stays in the history.
+    QVERIFY(anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), "hers 1\n"));
+    QVERIFY(versionContents(FileVersions::otherVersionsOfItemAtURL(url)).contains("mine 1\n"));
 }
 
 QTEST_MAIN(AppShellTest)
