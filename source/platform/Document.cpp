@@ -2,7 +2,9 @@
 
 #include "platform/BackgroundWork.h"
 #include "platform/FileVersions.h"
+#include "platform/InterruptedWrites.h"
 #include "platform/RecoveryStore.h"
+#include "platform/WriteJournal.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -49,6 +51,9 @@ struct Document::ReadOutcome {
     // Whether the version store lists unresolved conflict versions; none
     // while the app keeps no versions.
     std::optional<bool> unresolvedConflicts;
+    // What was done to a write of the file that a run of the app left half
+    // done, when the document opens.
+    std::optional<InterruptedWrites::Finished> finishedWrite;
 };
 
 namespace {
@@ -307,8 +312,12 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
     }
     QPointer<Document> self(this);
     runInBackground(
-        [url, reader = fileReader()] {
+        [url, purpose, reader = fileReader()] {
             ReadOutcome outcome;
+            // A write of the file that a run of the app left half done is
+            // finished before the file is read.
+            if (purpose == ReadPurpose::opening)
+                outcome.finishedWrite = InterruptedWrites::finishFor(url.toLocalFile());
             // Taken before reading: a change during the read then shows as a
             // change afterwards.
             outcome.identity = FileSystem::identityOf(url.toLocalFile());
@@ -363,6 +372,7 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
                     if (moved)
                         self->watchFile();
                 } else {
+                    self->finishedInterruptedWrite_ = outcome.finishedWrite;
                     self->setFileDeleted(false);
                     self->changeState(closed, false);
                     self->startFollowingFile();
@@ -459,9 +469,10 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             // A file that a new one cannot replace (its folder takes no new
             // file, it has other names, an owner or group a new file cannot
             // have) is written in place, once the version store holds what
-            // it replaces.
+            // it replaces, and journaled: a run that ends halfway leaves
+            // what the next one needs to finish the write.
             if (written.needsWritingInPlace && keptBeforeWritingInPlace(path, replacedOrigin, readDigest))
-                written = FileSystem::writeDocumentInPlace(path, bytes, compared);
+                written = WriteJournal::writeInPlace(path, bytes, compared);
             if (written.changedMeanwhile) {
                 outcome.changedMeanwhile = true;
                 outcome.identity = written.identity;
