@@ -93,6 +93,7 @@ private slots:
     void finishedOnceAndTold();
     void fileThatRefusesWritesIsTriedAgain();
     void writeUnderWayIsLeftAlone();
+    void writeThatCannotBeJournaledWritesNothing();
 };
 
 void InterruptedWritesTest::finishedOnceAndTold_data()
@@ -197,6 +198,22 @@ void InterruptedWritesTest::writeUnderWayIsLeftAlone()
     QCOMPARE(fileContents(write.path), write.text);
     QVERIFY(write.marks().isEmpty());
     QVERIFY(!InterruptedWrites::finishFor(write.path));
+}
+
+// Without its copy kept first a write in place could not be finished after
+// a crash: it is not begun.
+void InterruptedWritesTest::writeThatCannotBeJournaledWritesNothing()
+{
+    InPlaceWrite write;
+    QVERIFY(QDir().mkpath(write.journal()));
+    UnwritableFolder unwritable(write.journal());
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    const FileSystem::DocumentWrite written =
+        WriteJournal::writeInPlace(write.path, write.text, FileSystem::identityOf(write.path));
+    QVERIFY(written.error);
+    QVERIFY(written.error->localizedDescription.startsWith(QStringLiteral("“Notes.md” can only be written where it is")));
+    QCOMPARE(fileContents(write.path), write.earlier);
 }
 
 QTEST_GUILESS_MAIN(InterruptedWritesTest)
