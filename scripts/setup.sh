@@ -33,9 +33,10 @@ packages=(
   libgumbo-dev epubcheck python3-docx
   # the LaTeX compile test: pdflatex and the packages of the writers' preamble
   # (ulem, listings, tabulary, glossaries, beamer with pgf, memoir, Latin Modern),
-  # and Cyrillic and Greek letters: the T2A and LGR encodings and their fonts
+  # and Cyrillic, Greek and Vietnamese letters: the T2A, LGR and T5 (vntex)
+  # encodings and their fonts
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-plain-generic
-  texlive-pictures lmodern texlive-lang-cyrillic texlive-lang-greek cm-super
+  texlive-pictures lmodern texlive-lang-cyrillic texlive-lang-greek cm-super texlive-lang-other
   # the e-mail export asks the desktop for its mail program and hands it the
   # message (xdg-mime, xdg-email, xdg-open)
   xdg-utils
