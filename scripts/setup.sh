@@ -17,8 +17,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-pdf-dev qt6-svg-dev
   # page-number bands merged onto printed pages; the PDF checks of the tests
   libqpdf-dev qpdf poppler-utils
-  # fonts the font substitution table maps to; MIME types of the file tests
-  fonts-dejavu-core fonts-liberation2 shared-mime-info
+  # fonts the font substitution table maps to; MIME types of the file tests;
+  # a Chinese and Japanese face that the tests' PDFs fall back to
+  fonts-dejavu-core fonts-liberation2 shared-mime-info fonts-wqy-zenhei
   # the editor's plain-text PDF checks: pdfinfo and pdftotext
   poppler-utils
   # the screenshot test: a virtual X display, window listing and waiting,

@@ -593,7 +593,7 @@ void ExportsTest::printableViewTakesOneNavigation()
 // Text whose font is still on its way is laid out but not drawn: printing
 // waits for the page's fonts. Here the page's font comes from a server on
 // this machine that answers late, and the text asks for it just before the
-// page is printed.
+// page is printed; its Chinese comes from the desktop's fonts.
 void ExportsTest::printingWaitsForThePageFonts()
 {
     QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
@@ -618,8 +618,8 @@ void ExportsTest::printingWaitsForThePageFonts()
     page.setHtml(QStringLiteral("<style>@font-face { font-family: Late; src: url(late.ttf); }</style><body></body>"),
                  QUrl(origin));
     QVERIFY(loaded.wait(slowWorkTimeout));
-    evaluateIn(page, QStringLiteral("document.body.innerHTML = '<p style=\"font: 60px Late\">Drawn words</p>';"
-                                    " void document.body.offsetHeight; 1"));
+    evaluateIn(page, QStringLiteral("document.body.innerHTML = '<p style=\"font: 60px Late\">Drawn words "
+                                    "\u4E2D\u6587</p>'; void document.body.offsetHeight; 1"));
 
     WebEnginePrintFormatter formatter(&page);
     Waited<QByteArray> printed;
@@ -635,8 +635,10 @@ void ExportsTest::printingWaitsForThePageFonts()
     const QString path = folder.filePath(QStringLiteral("fonts.pdf"));
     writeFileContents(path, printed.result);
     const QList<QList<PdfWord>> words = pdfWords(path);
-    QVERIFY2(!words.isEmpty() && !words[0].isEmpty() && words[0][0].text == QStringLiteral("Drawn"),
+    QVERIFY2(!words.isEmpty() && words[0].size() == 3 && words[0][0].text == QStringLiteral("Drawn"),
              "the words are not on the page");
+    // The Chinese in the face the desktop has for it.
+    QCOMPARE(words[0][2].text, QStringLiteral("\u4E2D\u6587"));
     QPdfDocument pdf;
     QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
     QImage image(300, 424, QImage::Format_RGB32);
