@@ -1129,7 +1129,15 @@ void TextEditorViewController::showGoToMenu(QObject *sender)
     connect(menu, &EditorPopup::closed, this, &TextEditorViewController::takeKeyboardBack);
     goToMenu_ = menu;
     presentingNavigationController_ = menu;
-    menu->popup(popupAnchor(sender, "goToButton"));
+    QWidget *anchor = popupAnchor(sender, "goToButton");
+    if (anchor)
+        // The menu held the pointer: its button shows the pointer as it is
+        // now, not as it was when the menu opened (hovered, with a frame).
+        connect(menu, &EditorPopup::closed, anchor, [anchor] {
+            anchor->setAttribute(Qt::WA_UnderMouse, anchor->rect().contains(anchor->mapFromGlobal(QCursor::pos())));
+            anchor->update();
+        });
+    menu->popup(anchor);
     menu->tableView()->setFocus(Qt::PopupFocusReason);
 }
 
