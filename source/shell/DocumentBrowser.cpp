@@ -202,6 +202,9 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     model_->setReadOnly(true);
     connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { applySelection(); });
     connect(model_, &QFileSystemModel::rowsInserted, this, [this] { applySelection(); });
+    // Before the list's own handling, which would select a neighbour.
+    connect(model_, &QFileSystemModel::rowsAboutToBeRemoved, this,
+            &DocumentBrowserViewController::keepSelectionOfLeavingRows);
 
     listView_ = new QListView(browserPage_);
     listView_->setObjectName(QStringLiteral("documentList"));
@@ -219,7 +222,12 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     connect(listView_, &QWidget::customContextMenuRequested, this, &DocumentBrowserViewController::showContextMenu);
     setDefaultDocumentAspectRatio(aspectRatio_);
     connect(listView_, &QListView::activated, this, &DocumentBrowserViewController::activate);
-    connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
+    connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) {
+                if (!selected.isEmpty())
+                    returningSelection_.clear();
+                updateActions();
+            });
 
     placeholder_ = new QLabel(tr("No documents folder"), browserPage_);
     placeholder_->setAlignment(Qt::AlignCenter);
@@ -565,26 +573,50 @@ QList<QUrl> DocumentBrowserViewController::selectedURLs() const
 
 void DocumentBrowserViewController::selectURL(const QUrl &url)
 {
+    returningSelection_.clear();
     pendingSelection_ = cleanAbsolute(url.toLocalFile());
     applySelection();
 }
 
+// An item that leaves the listing takes the selection with it: the list
+// would select its neighbour, which the user never chose (and a Delete
+// would then trash). A listing read before a rename or a move may come
+// after it and drop the item for a moment; listed again, it is selected
+// again.
+void DocumentBrowserViewController::keepSelectionOfLeavingRows(const QModelIndex &parent, int first, int last)
+{
+    const QModelIndex current = listView_->currentIndex();
+    if (!current.isValid() || current.parent() != parent || current.row() < first || current.row() > last)
+        return;
+    if (listView_->selectionModel()->isSelected(current))
+        returningSelection_ = model_->filePath(current);
+    listView_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 void DocumentBrowserViewController::applySelection()
 {
-    if (pendingSelection_.isEmpty())
+    const QString wanted = pendingSelection_.isEmpty() ? returningSelection_ : pendingSelection_;
+    if (wanted.isEmpty())
         return;
-    const QString folder = QFileInfo(pendingSelection_).absolutePath();
-    if (folder != currentFolder_ && !openFolder(folder)) {
-        pendingSelection_.clear();
-        return;
+    if (pendingSelection_.isEmpty()) {
+        // Only in the folder shown, and only while nothing else is selected.
+        if (!listView_->selectionModel()->selectedIndexes().isEmpty())
+            return;
+    } else {
+        const QString folder = QFileInfo(wanted).absolutePath();
+        if (folder != currentFolder_ && !openFolder(folder)) {
+            pendingSelection_.clear();
+            return;
+        }
     }
-    const QModelIndex index = model_->index(pendingSelection_);
+    const QModelIndex index = model_->index(wanted);
     if (!index.isValid() || index.parent() != listView_->rootIndex())
         return; // not listed yet
     listView_->setCurrentIndex(index);
     listView_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     listView_->scrollTo(index);
     pendingSelection_.clear();
+    returningSelection_.clear();
 }
 
 void DocumentBrowserViewController::updateActions()

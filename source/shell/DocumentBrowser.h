@@ -177,6 +177,7 @@ protected:
 private:
     void activate(const QModelIndex &index);
     void applySelection();
+    void keepSelectionOfLeavingRows(const QModelIndex &parent, int first, int last);
     void updateActions();
     // The location the path lies in; empty for none.
     QString locationOf(const QString &path) const;
@@ -202,6 +203,9 @@ private:
     QStringList addedLocations_;
     QList<TrashedItem> lastTrashed_;
     QString pendingSelection_;
+    // The selected item that left the listing, selected again when it is
+    // back.
+    QString returningSelection_;
 
     std::unique_ptr<QAbstractFileIconProvider> iconProvider_;
     QVBoxLayout *layout_;

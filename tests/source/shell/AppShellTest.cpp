@@ -435,6 +435,7 @@ private Q_SLOTS:
     void createTypeSaveCloseAndReopenAtTheScrollPosition();
     void renameFromTheBrowser_data();
     void renameFromTheBrowser();
+    void selectionNeverMovesToANeighbour();
     void imagesAndPdfsOpenInTheViewer();
     void openFailureShowsAnAlert();
     void keyCommandsReachTheEditor();
@@ -590,6 +591,39 @@ void AppShellTest::renameFromTheBrowser()
         QVERIFY(fileContains(app.documentPath(QStringLiteral("Taken.md")), "taken\n"));
         QVERIFY(!QFile::exists(QDir(app.documentsPath()).filePath(QStringLiteral("../Escaped.md"))));
     }
+}
+
+// The selected document leaves the folder for a while (another program
+// moves it, or a listing read before a rename comes late): the selection
+// goes with it, never to a neighbour that a Delete would then trash, and
+// comes back with it.
+void AppShellTest::selectionNeverMovesToANeighbour()
+{
+    App app;
+    QTemporaryDir elsewhere;
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    const QString away = elsewhere.filePath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    app.launch();
+    AppRootViewController *root = app.root();
+    const auto listed = [root, &notes] {
+        const QModelIndex folder = root->listView()->rootIndex();
+        const auto *model = qobject_cast<QFileSystemModel *>(root->listView()->model());
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            if (model->filePath(model->index(row, 0, folder)) == notes)
+                return true;
+        return false;
+    };
+    root->selectURL(QUrl::fromLocalFile(notes));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(notes)});
+
+    QVERIFY(QFile::rename(notes, away));
+    QTRY_VERIFY(!listed());
+    QCOMPARE(root->selectedURLs(), QList<QUrl>());
+    QVERIFY(!root->fileAction(QStringLiteral("trashAction"))->isEnabled());
+
+    QVERIFY(QFile::rename(away, notes));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(notes)});
 }
 
 void AppShellTest::imagesAndPdfsOpenInTheViewer()
