@@ -224,8 +224,10 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     connect(listView_, &QListView::activated, this, &DocumentBrowserViewController::activate);
     connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected) {
-                if (!selected.isEmpty())
+                if (!selected.isEmpty()) {
+                    ++userChoices_;
                     returningSelection_.clear();
+                }
                 updateActions();
             });
 
@@ -245,7 +247,8 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
         return tool;
     };
     upButton_ = button(tr("‹ Back"), QStringLiteral("upButton"));
-    connect(upButton_, &QToolButton::clicked, this, [this] { openFolder(QFileInfo(currentFolder_).absolutePath()); });
+    connect(upButton_, &QToolButton::clicked, this,
+            [this] { openChosenFolder(QFileInfo(currentFolder_).absolutePath()); });
     folderLabel_ = new QLabel(bar);
     QFont titleFont = folderLabel_->font();
     titleFont.setBold(true);
@@ -312,7 +315,7 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     locationsList_->setObjectName(QStringLiteral("locations"));
     locationsList_->setFrameShape(QFrame::NoFrame);
     connect(locationsList_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { openFolder(item->data(Qt::UserRole).toString()); });
+            [this](QListWidgetItem *item) { openChosenFolder(item->data(Qt::UserRole).toString()); });
     auto *addLocation = new QToolButton(side);
     addLocation->setObjectName(QStringLiteral("addLocationButton"));
     addLocation->setDefaultAction(fileAction(QStringLiteral("addLocationAction")));
@@ -573,9 +576,16 @@ QList<QUrl> DocumentBrowserViewController::selectedURLs() const
 
 void DocumentBrowserViewController::selectURL(const QUrl &url)
 {
+    ++userChoices_;
     returningSelection_.clear();
     pendingSelection_ = cleanAbsolute(url.toLocalFile());
     applySelection();
+}
+
+bool DocumentBrowserViewController::openChosenFolder(const QString &path)
+{
+    ++userChoices_;
+    return openFolder(path);
 }
 
 // An item that leaves the listing takes the selection with it: the list
@@ -649,7 +659,7 @@ void DocumentBrowserViewController::activate(const QModelIndex &index)
         return;
     const QString path = model_->filePath(index);
     if (model_->isDir(index)) {
-        openFolder(path);
+        openChosenFolder(path);
         return;
     }
     pickDocuments({QUrl::fromLocalFile(path)});
@@ -657,6 +667,7 @@ void DocumentBrowserViewController::activate(const QModelIndex &index)
 
 void DocumentBrowserViewController::pickDocuments(const QList<QUrl> &urls)
 {
+    ++userChoices_;
     if (delegate_)
         delegate_->documentBrowserDidPickDocumentURLs(allowsPickingMultipleItems_ ? urls : urls.mid(0, 1));
 }
@@ -665,6 +676,7 @@ void DocumentBrowserViewController::createDocument()
 {
     if (!allowsDocumentCreation_ || !delegate_ || currentFolder_.isEmpty())
         return;
+    ++userChoices_;
     QPointer<DocumentBrowserViewController> self(this);
     delegate_->documentBrowserDidRequestDocumentCreation(
         [self](std::optional<QUrl> url, DocumentBrowserImportMode mode) {
@@ -694,6 +706,7 @@ void DocumentBrowserViewController::importDocuments(const QList<QUrl> &urls)
 {
     if (urls.isEmpty() || currentFolder_.isEmpty())
         return;
+    ++userChoices_;
     QPointer<DocumentBrowserViewController> self(this);
     FSFileManager::sharedManager().copyFilesAtURLs(
         urls, QUrl::fromLocalFile(currentFolder_), [self, urls](OptionalError error, QList<QUrl> copies) {
@@ -758,6 +771,7 @@ void DocumentBrowserViewController::importDocumentAtURL(const QUrl &url, const Q
 
 void DocumentBrowserViewController::renameItem(const QUrl &url, const QString &newName, Completion completion)
 {
+    ++userChoices_;
     QPointer<DocumentBrowserViewController> self(this);
     FSFileManager::sharedManager().renameItemAtURL(
         url, newName, [self, completion](OptionalError error, std::optional<QUrl> renamed) {

@@ -432,6 +432,8 @@ class AppShellTest : public QObject {
 
 private Q_SLOTS:
     void firstLaunchRevealsTheSampleOnce();
+    void launchDocumentGivesWayToTheUsersChoice_data();
+    void launchDocumentGivesWayToTheUsersChoice();
     void createTypeSaveCloseAndReopenAtTheScrollPosition();
     void renameFromTheBrowser_data();
     void renameFromTheBrowser();
@@ -499,6 +501,39 @@ void AppShellTest::firstLaunchRevealsTheSampleOnce()
     app.launch(true);
     QVERIFY(settle());
     QVERIFY(!app.root()->presentedViewController());
+}
+
+void AppShellTest::launchDocumentGivesWayToTheUsersChoice_data()
+{
+    QTest::addColumn<bool>("firstLaunch");
+    QTest::newRow("the first launch's sample") << true;
+    QTest::newRow("the last run's document") << false;
+}
+
+// What the launch shows by itself is still being read when the user
+// chooses a document in the browser: the user's choice stays on screen.
+void AppShellTest::launchDocumentGivesWayToTheUsersChoice()
+{
+    QFETCH(bool, firstLaunch);
+    App app;
+    if (!firstLaunch) {
+        QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "notes\n"));
+        app.quit();
+    }
+    const QUrl chosen = QUrl::fromLocalFile(app.documentPath(QStringLiteral("Shortcuts.md")));
+    {
+        // Nothing is read until the user has chosen.
+        HeldPool held;
+        app.launch(firstLaunch);
+        app.root()->selectURL(chosen);
+        QTRY_COMPARE(app.root()->selectedURLs(), QList<QUrl>{chosen});
+    }
+    QVERIFY(settle());
+    QVERIFY(!app.root()->presentedViewController());
+    QCOMPARE(app.root()->selectedURLs(), QList<QUrl>{chosen});
+    QCOMPARE(app.scene()->title(), QString());
+    // Once means once.
+    QVERIFY(!store().objectForKey(kRevealDefaultDocPrefKey).isValid());
 }
 
 void AppShellTest::createTypeSaveCloseAndReopenAtTheScrollPosition()
