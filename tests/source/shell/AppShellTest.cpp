@@ -321,6 +321,17 @@ bool recoveryCopyHolds(const QString &dataPath, const QByteArray &bytes)
     return false;
 }
 
+// Whether the editor's text is in its recovery copy, with no newer copy
+// being written. A change's copy is written a moment after it, maybe while
+// a save runs or a question about the copy is asked; after this, what is
+// said of the copy is what it holds.
+bool textKeptForRecovery(const App &app)
+{
+    TextEditorViewController *editor = app.editor();
+    return editor && editor->document()->recoveryCopy() == Document::RecoveryCopy::kept
+        && recoveryCopyHolds(app.dataPath(), editor->textView()->text().toUtf8());
+}
+
 // The app run as a program of its own (recovery_typing_child): on the
 // documents and data folders given, with its settings file and desktop
 // folders in its home. It opens the documents, types, and runs until it is
@@ -1113,6 +1124,7 @@ void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
     // The failed save is shown when it happens, in the window; the text's
     // recovery copy was kept, and is said to be.
     app.editor()->textView()->setText(QStringLiteral("typed\n"));
+    QTRY_VERIFY(textKeptForRecovery(app));
     app.editor()->saveDocument();
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("savingErrorBar"));
     QVERIFY(bar);
@@ -1227,6 +1239,7 @@ void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
     if (!unwritable.isActive())
         QSKIP("this file system cannot refuse writes to the tests");
     app.editor()->textView()->setText(QStringLiteral("never saved\n"));
+    QTRY_VERIFY(textKeptForRecovery(app));
 
     // Quit, keeping a recovery copy.
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
@@ -2078,6 +2091,7 @@ void AppShellTest::newDocumentAsksFirstAndTypingGoesOn()
     QCOMPARE(QApplication::focusWidget(), textView);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" More."));
     QCOMPARE(textView->text(), QStringLiteral("saved\nTyped. More."));
+    QTRY_VERIFY(textKeptForRecovery(app));
 
     // New Document asks first; kept open, the document stays as it was.
     QWindow *window = app.scene()->windowHandle();
@@ -2100,6 +2114,7 @@ void AppShellTest::newDocumentAsksFirstAndTypingGoesOn()
     QTest::keyClicks(textView, QStringLiteral(" Again."));
     const QString typed = textView->text();
     QCOMPARE(typed, QStringLiteral("saved\nTyped. More. Again."));
+    QTRY_VERIFY(textKeptForRecovery(app));
 
     // Quit asks the same.
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
