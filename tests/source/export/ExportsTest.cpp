@@ -111,15 +111,6 @@ QString missingCharacters(const QString &found, const QString &expected)
     return missing;
 }
 
-// The values the script gives in the page, waited for.
-QVariant evaluateIn(QWebEnginePage &page, const QString &script)
-{
-    // Shared with the callback: it may come after a wait that gave up.
-    auto result = std::make_shared<std::optional<QVariant>>();
-    page.runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    return QTest::qWaitFor([&] { return result->has_value(); }, slowWorkTimeout) ? **result : QVariant();
-}
-
 } // namespace
 
 // The export menu of the preview and what its items make of a rich sample:
@@ -417,7 +408,7 @@ void ExportsTest::pdfCarriesPageNumbers()
     preview_->setSourceText("# Short\n");
     preview_->refreshWithFullReload(true);
     QSignalSpy loaded(preview_.get(), &MarkdownPreviewController::pageLoadFinished);
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(webEngineTimeout));
     QCOMPARE(exportedPdf(), pdf);
     QVERIFY(QFileInfo(*pdf).size() < first);
     QCOMPARE(pdfPageCount(*pdf), 1);
@@ -566,10 +557,10 @@ void ExportsTest::printableViewTakesOneNavigation()
         QVERIFY(!error);
         ++second;
     });
-    QVERIFY(QTest::qWaitFor([&] { return second == 1; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return second == 1; }, webEngineTimeout));
     bool settled = false;
     view.whenSettled([&] { settled = true; });
-    QVERIFY(QTest::qWaitFor([&] { return settled; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return settled; }, webEngineTimeout));
     QTest::qWait(500);
     QCOMPARE(first, 0);
     QCOMPARE(second, 1);
@@ -577,11 +568,9 @@ void ExportsTest::printableViewTakesOneNavigation()
     // The picture comes through the image scheme, and may be drawn a moment
     // after the page settled.
     const auto askPage = [&view] {
-        auto answer = std::make_shared<QVariant>();
-        view.page()->runJavaScript(
-            "[document.querySelector('h1').textContent, document.querySelector('img').naturalWidth]",
-            [answer](const QVariant &value) { *answer = value; });
-        return QTest::qWaitFor([&] { return answer->isValid(); }, slowWorkTimeout) ? answer->toList() : QVariantList();
+        return evaluateIn(*view.page(),
+                          "[document.querySelector('h1').textContent, document.querySelector('img').naturalWidth]")
+            .toList();
     };
     QVariantList state;
     QVERIFY(QTest::qWaitFor([&] { return (state = askPage()).value(1).toInt() > 0; }, slowWorkTimeout));
@@ -768,7 +757,7 @@ void ExportsTest::bookTakesWhatIsMarkedForIt()
     QWebEnginePage reader;
     QSignalSpy loaded(&reader, &QWebEnginePage::loadFinished);
     reader.setContent(page, "application/xhtml+xml");
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(webEngineTimeout));
     const QVariantList looks =
         evaluateIn(reader,
                    "(function () {"

@@ -321,6 +321,17 @@ bool recoveryCopyHolds(const QString &dataPath, const QByteArray &bytes)
     return false;
 }
 
+// Whether the editor's text is in its recovery copy, with no newer copy
+// being written. A change's copy is written a moment after it, maybe while
+// a save runs or a question about the copy is asked; after this, what is
+// said of the copy is what it holds.
+bool textKeptForRecovery(const App &app)
+{
+    TextEditorViewController *editor = app.editor();
+    return editor && editor->document()->recoveryCopy() == Document::RecoveryCopy::kept
+        && recoveryCopyHolds(app.dataPath(), editor->textView()->text().toUtf8());
+}
+
 // The app run as a program of its own (recovery_typing_child): on the
 // documents and data folders given, with its settings file and desktop
 // folders in its home. It opens the documents, types, and runs until it is
@@ -432,9 +443,12 @@ class AppShellTest : public QObject {
 
 private Q_SLOTS:
     void firstLaunchRevealsTheSampleOnce();
+    void launchDocumentGivesWayToTheUsersChoice_data();
+    void launchDocumentGivesWayToTheUsersChoice();
     void createTypeSaveCloseAndReopenAtTheScrollPosition();
     void renameFromTheBrowser_data();
     void renameFromTheBrowser();
+    void selectionNeverMovesToANeighbour();
     void imagesAndPdfsOpenInTheViewer();
     void openFailureShowsAnAlert();
     void keyCommandsReachTheEditor();
@@ -501,6 +515,39 @@ void AppShellTest::firstLaunchRevealsTheSampleOnce()
     app.launch(true);
     QVERIFY(settle());
     QVERIFY(!app.root()->presentedViewController());
+}
+
+void AppShellTest::launchDocumentGivesWayToTheUsersChoice_data()
+{
+    QTest::addColumn<bool>("firstLaunch");
+    QTest::newRow("the first launch's sample") << true;
+    QTest::newRow("the last run's document") << false;
+}
+
+// What the launch shows by itself is still being read when the user
+// chooses a document in the browser: the user's choice stays on screen.
+void AppShellTest::launchDocumentGivesWayToTheUsersChoice()
+{
+    QFETCH(bool, firstLaunch);
+    App app;
+    if (!firstLaunch) {
+        QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "notes\n"));
+        app.quit();
+    }
+    const QUrl chosen = QUrl::fromLocalFile(app.documentPath(QStringLiteral("Shortcuts.md")));
+    {
+        // Nothing is read until the user has chosen.
+        HeldPool held;
+        app.launch(firstLaunch);
+        app.root()->selectURL(chosen);
+        QTRY_COMPARE(app.root()->selectedURLs(), QList<QUrl>{chosen});
+    }
+    QVERIFY(settle());
+    QVERIFY(!app.root()->presentedViewController());
+    QCOMPARE(app.root()->selectedURLs(), QList<QUrl>{chosen});
+    QCOMPARE(app.scene()->title(), QString());
+    // Once means once.
+    QVERIFY(!store().objectForKey(kRevealDefaultDocPrefKey).isValid());
 }
 
 void AppShellTest::createTypeSaveCloseAndReopenAtTheScrollPosition()
@@ -593,6 +640,39 @@ void AppShellTest::renameFromTheBrowser()
         QVERIFY(fileContains(app.documentPath(QStringLiteral("Taken.md")), "taken\n"));
         QVERIFY(!QFile::exists(QDir(app.documentsPath()).filePath(QStringLiteral("../Escaped.md"))));
     }
+}
+
+// The selected document leaves the folder for a while (another program
+// moves it, or a listing read before a rename comes late): the selection
+// goes with it, never to a neighbour that a Delete would then trash, and
+// comes back with it.
+void AppShellTest::selectionNeverMovesToANeighbour()
+{
+    App app;
+    QTemporaryDir elsewhere;
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    const QString away = elsewhere.filePath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    app.launch();
+    AppRootViewController *root = app.root();
+    const auto listed = [root, &notes] {
+        const QModelIndex folder = root->listView()->rootIndex();
+        const auto *model = qobject_cast<QFileSystemModel *>(root->listView()->model());
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            if (model->filePath(model->index(row, 0, folder)) == notes)
+                return true;
+        return false;
+    };
+    root->selectURL(QUrl::fromLocalFile(notes));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(notes)});
+
+    QVERIFY(QFile::rename(notes, away));
+    QTRY_VERIFY(!listed());
+    QCOMPARE(root->selectedURLs(), QList<QUrl>());
+    QVERIFY(!root->fileAction(QStringLiteral("trashAction"))->isEnabled());
+
+    QVERIFY(QFile::rename(away, notes));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(notes)});
 }
 
 void AppShellTest::imagesAndPdfsOpenInTheViewer()
@@ -1047,6 +1127,7 @@ void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
     // The failed save is shown when it happens, in the window; the text's
     // recovery copy was kept, and is said to be.
     app.editor()->textView()->setText(QStringLiteral("typed\n"));
+    QTRY_VERIFY(textKeptForRecovery(app));
     app.editor()->saveDocument();
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("savingErrorBar"));
     QVERIFY(bar);
@@ -1161,6 +1242,7 @@ void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
     if (!unwritable.isActive())
         QSKIP("this file system cannot refuse writes to the tests");
     app.editor()->textView()->setText(QStringLiteral("never saved\n"));
+    QTRY_VERIFY(textKeptForRecovery(app));
 
     // Quit, keeping a recovery copy.
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
@@ -2012,6 +2094,7 @@ void AppShellTest::newDocumentAsksFirstAndTypingGoesOn()
     QCOMPARE(QApplication::focusWidget(), textView);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" More."));
     QCOMPARE(textView->text(), QStringLiteral("saved\nTyped. More."));
+    QTRY_VERIFY(textKeptForRecovery(app));
 
     // New Document asks first; kept open, the document stays as it was.
     QWindow *window = app.scene()->windowHandle();
@@ -2034,6 +2117,7 @@ void AppShellTest::newDocumentAsksFirstAndTypingGoesOn()
     QTest::keyClicks(textView, QStringLiteral(" Again."));
     const QString typed = textView->text();
     QCOMPARE(typed, QStringLiteral("saved\nTyped. More. Again."));
+    QTRY_VERIFY(textKeptForRecovery(app));
 
     // Quit asks the same.
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
