@@ -229,6 +229,22 @@ TEST(HtmlWriter, Links) {
       {"Title: Hi & bye\n\n[%Title] [%missing]\n", body, FORMAT_HTML, "<p>Hi &amp; bye [%missing]</p>"},
   });
 }
+// Links, images and tags side by side, with no space between them: each
+// destination ends at its own bracket.
+TEST(HtmlWriter, LinksAndTagsSideBySide) {
+  expect_html({
+      {"[a](b)[c](d)![e](f)[g][h][i][](j)x[k](<l>)\n\n[h]: /h\n", body, FORMAT_HTML,
+       "<p><a href=\"b\">a</a><a href=\"d\">c</a><img src=\"f\" alt=\"e\" /><a href=\"/h\">g</a>[i]<a "
+       "href=\"j\"></a>x<a href=\"l\">k</a></p>"},
+      {"[a](b \"t\")[c](d x=1)[e](f(g))[[h](i)](j)\n", body, FORMAT_HTML,
+       "<p><a href=\"b\" title=\"t\">a</a><a href=\"d\" x=\"1\">c</a><a href=\"f(g)\">e</a><a href=\"j\"><a "
+       "href=\"i\">h</a></a></p>"},
+      {"<span><td>1</td><td>2</td></span><http://a.b><http://c.d>x\n", body, FORMAT_HTML,
+       "<p><span><td>1</td><td>2</td></span><a href=\"http://a.b\">http://a.b</a><a "
+       "href=\"http://c.d\">http://c.d</a>x</p>"},
+  });
+}
+
 TEST(HtmlWriter, Images) {
   expect_html({
       {"![Alone *pic*](pic.png \"T\")\n", body, FORMAT_HTML,
