@@ -393,6 +393,30 @@ TEST(HtmlWriter, NotesCitingNotesGrowWithTheInput) {
           << shape.name << " in format " << format;
 }
 
+// Every note a text cites is listed under the number its references show,
+// also past the 32,767 that a 16-bit count holds.
+TEST(HtmlWriter, EveryCitedNoteIsListed) {
+  constexpr int count = 32770;
+  std::string text, definitions;
+  for (int i = 1; i <= count; ++i) {
+    const std::string n = std::to_string(i);
+    text += "t[^" + n + "] [?g" + n + "] [#c" + n + "]\n";
+    definitions += "[^" + n + "]: f\n\n[?g" + n + "]: g\n\n[#c" + n + "]: c\n\n";
+  }
+  const std::string html = exported(text + "\n" + definitions, body);
+  const std::string last = std::to_string(count);
+  for (const std::string kind : {"fn", "gn", "cn"}) {
+    size_t items = 0;
+    for (size_t at = 0; (at = html.find("<li id=\"" + kind + ":", at)) != std::string::npos; ++at) ++items;
+    EXPECT_EQ(items, size_t{count}) << kind;
+    EXPECT_NE(html.find("<a href=\"#" + kind + ":" + last + "\" id=\"" + kind + "ref:" + last + "\""),
+              std::string::npos)
+        << kind;
+    EXPECT_NE(html.find("<li id=\"" + kind + ":" + last + "\">"), std::string::npos) << kind;
+    EXPECT_NE(html.find("<a href=\"#" + kind + "ref:" + last + "\""), std::string::npos) << kind;
+  }
+}
+
 TEST(HtmlWriter, Critic) {
   expect_html({
       {"{++a++} {--b--} {~~c~>d~~} {==e==} {>>f<<}\n", body, FORMAT_HTML,
