@@ -326,7 +326,7 @@ void list(DString *body, DString *rels, const char *source, token *t, scratch_pa
   pad_newlines(body, 2, pad);
   pad->trailing_newlines = 0;
   const int16_t level = ++pad->docx_list_level;
-  if (level == 0 && pad->docx_numbering_id < INT16_MAX) ++pad->docx_numbering_id;
+  if (level == 0 && pad->docx_numbering_id < INT32_MAX) ++pad->docx_numbering_id;
   docx_record_list_level(pad, level,
                          t->type == BLOCK_BULLET_LIST_TIGHT || t->type == BLOCK_BULLET_LIST_LOOSE);
   children(body, rels, source, t, pad);
@@ -654,11 +654,18 @@ void docx_export_note_rest(DString *body, DString *rels, const char *source, con
 
 void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first,
                             scratch_pad *pad) {
-  writer_walk_siblings(first, pad, [&](token *t) { docx_export_token(body, rels, source, t, pad); });
+  writer_walk_siblings(first, pad, [&](token *t) {
+    docx_export_token(body, rels, source, t, pad);
+    docx_spill_large_part(body, pad);
+    docx_spill_large_part(rels, pad);
+  });
 }
 
 void docx_export_token_tree_raw(DString *body, const char *source, token *first, scratch_pad *pad) {
-  writer_walk_siblings(first, pad, [&](token *t) { docx_export_token_raw(body, source, t, pad); });
+  writer_walk_siblings(first, pad, [&](token *t) {
+    docx_export_token_raw(body, source, t, pad);
+    docx_spill_large_part(body, pad);
+  });
 }
 
 // The writer's table of contents: one line per token type, the work in the

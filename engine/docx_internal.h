@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 #include "dstring.h"
 #include "scratch_pad.h"
@@ -18,6 +19,23 @@ inline void docx_put(DString *out, const char (&literal)[N]) {
   dstring_put(out, literal, N - 1);
 }
 inline void docx_put_int(DString *out, long value) { dstring_append_int(out, value); }
+
+// A part that goes to its file as it grows, so that a long document never
+// sits whole in memory, whatever its markup multiplies the text by (a run of
+// some sixty bytes for each character of a line of punctuation).
+struct docx_part_file {
+  DString *text;  // what has not gone to the file yet
+  FILE *file;     // none when it could not be opened or written
+  DString *path;
+};
+constexpr uint64_t DOCX_PART_SPILL_BYTES = 1 << 20;
+
+// Moves what a part holds into its file when the pad names the part among
+// its files; other buffers keep their text.
+void docx_spill_part(DString *part, scratch_pad *pad);
+inline void docx_spill_large_part(DString *part, scratch_pad *pad) {
+  if (part->length >= DOCX_PART_SPILL_BYTES) docx_spill_part(part, pad);
+}
 
 // Walks a chain: the depth guard of 1000 levels and the skip counter.
 void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first, scratch_pad *pad);

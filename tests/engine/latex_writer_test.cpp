@@ -304,6 +304,22 @@ TEST(LatexWriter, NotesAndCitations) {
   expect_absent("No citation.\n", notes, FORMAT_LATEX, "thebibliography");
 }
 
+// The bibliography holds every cited entry, also past the 32,767 that a
+// 16-bit count holds.
+TEST(LatexWriter, TheBibliographyHoldsEveryCitation) {
+  constexpr int count = 32770;
+  std::string text, definitions;
+  for (int i = 1; i <= count; ++i) {
+    text += "[#c" + std::to_string(i) + "] ";
+    definitions += "[#c" + std::to_string(i) + "]: C.\n\n";
+  }
+  const std::string latex = exported(text + "\n\n" + definitions, notes, FORMAT_LATEX);
+  size_t items = 0;
+  for (size_t at = 0; (at = latex.find("\\bibitem{", at)) != std::string::npos; ++at) ++items;
+  EXPECT_EQ(items, size_t{count});
+  EXPECT_NE(latex.find("\\bibitem{c" + std::to_string(count) + "}"), std::string::npos);
+}
+
 TEST(LatexWriter, NotesCitingNotesGrowWithTheInput) {
   for (const note_shape &shape : note_shapes())
     for (int16_t format : {int16_t{FORMAT_LATEX}, int16_t{FORMAT_BEAMER}, int16_t{FORMAT_MEMOIR}})
