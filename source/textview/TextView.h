@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTextCursor>
+#include <QBasicTimer>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -250,6 +251,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -287,6 +289,9 @@ private:
     // (LongBlockCaret), and typing and deleting in it; false when the text
     // edit's own serve.
     bool moveInLongBlock(QKeyEvent *event);
+    // The caret is in a long block of a view that has the keyboard: the
+    // view draws and blinks it.
+    bool isLongBlockCaret() const;
     bool editInLongBlock(QKeyEvent *event);
     void applyMetrics();
     void focusModeDidChange();
@@ -343,6 +348,9 @@ private:
     };
     ShownCaret shownCaret_;
     bool caretRepaintPosted_ = false;
+    // The blink of a caret in a long block, which the view draws itself.
+    QBasicTimer longCaretBlink_;
+    bool longCaretShown_ = true;
     bool caretScrollPosted_ = false;
     bool dropMoved_ = false;
     std::optional<TextAttributes> typingAttributes_;
