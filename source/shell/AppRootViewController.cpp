@@ -91,6 +91,9 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     addTopBar(dataProblemBar_);
     connect(&AppDataProblems::shared(), &AppDataProblems::problemFound, this,
             &AppRootViewController::showAppDataProblem);
+    // Gone once every kind of file that failed was written again.
+    connect(&AppDataProblems::shared(), &AppDataProblems::problemsMended, dataProblemBar_, &QWidget::hide);
+    connect(dataProblemBar_, &NoticeBar::dismissed, this, [this] { dataProblemDismissed_ = true; });
     // Found before this window opened (the launch could not begin its run).
     showAppDataProblem();
     // The folders the user granted are places of the browser too.
@@ -555,7 +558,8 @@ void AppRootViewController::showAppDataProblem()
         problem->localizedDescription + QLatin1Char(' ')
             + tr("Until this is mended, typing since the last save is lost if the app ends unexpectedly, and no "
                  "earlier versions of documents are kept."));
-    dataProblemBar_->show();
+    // Mended meanwhile: nothing to tell.
+    dataProblemBar_->setVisible(!dataProblemDismissed_ && AppDataProblems::shared().hasProblem());
 }
 
 void AppRootViewController::viewDidAppear() { requestReviewIfNeeded(); }

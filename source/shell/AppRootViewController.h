@@ -108,7 +108,8 @@ private:
     // Creates an empty document and shows it: in the editor given, when it
     // is still on screen without a document, else in a new one.
     void revealNewDocument(QPointer<TextEditorViewController> editor);
-    // Tells, once per run, that the app's own files cannot be written.
+    // Tells that the app's own files cannot be written, until they can
+    // again; a bar the user closed stays closed for the run.
     void showAppDataProblem();
     void showAlert(const char *title, const char *comment, const std::optional<QString> &message,
                    AlertStyle style = AlertStyle::controllers);
@@ -118,5 +119,6 @@ private:
     QUrl previewItem_;
     QPointer<QWidget> sceneWindow_;
     NoticeBar *dataProblemBar_;
+    bool dataProblemDismissed_ = false;
     std::optional<int> appliedBrowserStyle_;
 };
