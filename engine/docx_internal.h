@@ -66,6 +66,13 @@ void docx_export_image(DString *body, DString *rels, const link_record *link, sc
 void docx_export_note_rest(DString *body, DString *rels, const char *source, const token *content,
                            uint16_t kind, scratch_pad *pad);
 
+// Where the text of a list item at `level` stands, in twentieths of a point:
+// the left indent of its numbering level (Word's levels 0 to 8), which the
+// item's later blocks keep.
+inline long docx_list_indent(int level) { return 720 + 360 * (level < 8 ? level : 8); }
+// The hanging indent of a numbering level: where its bullet or number goes.
+constexpr long DOCX_LIST_HANGING = 360;
+
 // Numbering: records that the list of the current numbering id has a list of
 // this kind at this level.
 void docx_record_list_level(scratch_pad *pad, int level, bool bulleted);

@@ -170,8 +170,10 @@ void numbering_level(DString *part, int level, char kind) {
     docx_put(part, ".");
   }
   docx_put(part, "\"/>\n\t\t\t<w:lvlJc w:val=\"left\"/>\n\t\t\t<w:pPr>\n\t\t\t\t<w:ind w:left=\"");
-  docx_put_int(part, 720 + 360 * level);
-  docx_put(part, "\" w:hanging=\"360\"/>\n\t\t\t</w:pPr>\n\t\t</w:lvl>\n");
+  docx_put_int(part, docx_list_indent(level));
+  docx_put(part, "\" w:hanging=\"");
+  docx_put_int(part, DOCX_LIST_HANGING);
+  docx_put(part, "\"/>\n\t\t\t</w:pPr>\n\t\t</w:lvl>\n");
 }
 
 // The numbering part: one definition and one instance per numbering id the

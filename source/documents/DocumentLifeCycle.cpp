@@ -1,6 +1,7 @@
 #include "documents/DocumentLifeCycle.h"
 
 #include "documents/FSFileManager.h"
+#include "documents/InterruptedSaveNotice.h"
 #include "documents/UnsavedTextGuard.h"
 #include "util/Strings.h"
 #include "widgets/UiHelpers.h"
@@ -28,7 +29,8 @@ void DocumentLifeCycle::setConflictResolverFactory(ConflictResolverFactory facto
 DocumentLifeCycle::DocumentLifeCycle(DocumentLifeCycleDelegate *delegate, QWidget *screen)
     : delegate_(delegate),
       screen_(screen),
-      unsavedTextGuard_(new UnsavedTextGuard(screen))
+      unsavedTextGuard_(new UnsavedTextGuard(screen)),
+      interruptedSaveNotice_(new InterruptedSaveNotice(screen))
 {
     // The one owner of what a failed save, a deleted file and closing over
     // unsaved text show the user.
@@ -79,6 +81,7 @@ void DocumentLifeCycle::openFileAtURL(const QUrl &url, Completion completion)
     document_ = std::make_unique<TextDocument>(url);
     document_->setDelegate(delegate_, screen_);
     unsavedTextGuard_->setDocument(document_.get());
+    interruptedSaveNotice_->show(std::nullopt, QString());
     // The editor saves after each pause in typing; the document does not
     // save on a timer of its own.
     document_->setAutosaveInterval(0);
@@ -95,6 +98,8 @@ void DocumentLifeCycle::openFileAtURL(const QUrl &url, Completion completion)
                 self->documentStateConnection_ =
                     connect(document, &Document::documentStateChanged, self, &DocumentLifeCycle::documentStateChanged);
                 self->delegate_->documentDidOpen(convertWindowsLineEndingsToUnix(document->text().value_or(QString())));
+                self->interruptedSaveNotice_->show(document->finishedInterruptedWrite(),
+                                                   document->fileURL().fileName());
             } else {
                 self->lastOpenError_ = document->lastError();
                 self->forgetDocument();

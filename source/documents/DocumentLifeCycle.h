@@ -17,6 +17,7 @@
 #include <optional>
 #include <vector>
 
+class InterruptedSaveNotice;
 class QWidget;
 class UnsavedTextGuard;
 
@@ -125,6 +126,9 @@ public:
     // Shows failed saves and deleted files, and asks before the window
     // closes over text that could not be saved.
     UnsavedTextGuard *unsavedTextGuard() const { return unsavedTextGuard_; }
+    // Tells, as the document opens, what was done to a save of its file that
+    // a run of the app left half done.
+    InterruptedSaveNotice *interruptedSaveNotice() const { return interruptedSaveNotice_; }
     // The conflict screen presented last.
     PresentationSheet *resolveConflictManager() const { return resolveConflictManager_; }
 
@@ -143,6 +147,7 @@ private:
     QPointer<PresentationSheet> resolveConflictManager_;
     OptionalError lastOpenError_;
     UnsavedTextGuard *unsavedTextGuard_;
+    InterruptedSaveNotice *interruptedSaveNotice_;
     // The file is being renamed; saves and the close wait for it.
     bool renameInProgress_ = false;
     std::vector<std::function<void()>> afterRename_;

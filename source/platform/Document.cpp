@@ -2,7 +2,9 @@
 
 #include "platform/BackgroundWork.h"
 #include "platform/FileVersions.h"
+#include "platform/InterruptedWrites.h"
 #include "platform/RecoveryStore.h"
+#include "platform/WriteJournal.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -49,6 +51,9 @@ struct Document::ReadOutcome {
     // Whether the version store lists unresolved conflict versions; none
     // while the app keeps no versions.
     std::optional<bool> unresolvedConflicts;
+    // What was done to a write of the file that a run of the app left half
+    // done, when the document opens.
+    std::optional<InterruptedWrites::Finished> finishedWrite;
 };
 
 namespace {
@@ -71,11 +76,13 @@ bool keptBeforeWritingInPlace(const QString &path, FileVersion::Origin origin,
 
 // Whether the file, found in the current state, still holds the contents
 // known: the same state, or only a new time (a touch, a program writing the
-// same text back).
+// same text back). Comparing the contents also in the same state catches an
+// edit of the same length whose writer put the time back.
 bool holdsKnownContents(const QString &path, const FileSystem::FileIdentity &current,
-                        const FileSystem::FileIdentity &known, const std::optional<QByteArray> &knownDigest)
+                        const FileSystem::FileIdentity &known, const std::optional<QByteArray> &knownDigest,
+                        bool compareContents = false)
 {
-    if (current == known)
+    if (current == known && (!compareContents || !knownDigest))
         return true;
     if (!knownDigest || current.size != known.size)
         return false;
@@ -305,8 +312,12 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
     }
     QPointer<Document> self(this);
     runInBackground(
-        [url, reader = fileReader()] {
+        [url, purpose, reader = fileReader()] {
             ReadOutcome outcome;
+            // A write of the file that a run of the app left half done is
+            // finished before the file is read.
+            if (purpose == ReadPurpose::opening)
+                outcome.finishedWrite = InterruptedWrites::finishFor(url.toLocalFile());
             // Taken before reading: a change during the read then shows as a
             // change afterwards.
             outcome.identity = FileSystem::identityOf(url.toLocalFile());
@@ -361,6 +372,7 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
                     if (moved)
                         self->watchFile();
                 } else {
+                    self->finishedInterruptedWrite_ = outcome.finishedWrite;
                     self->setFileDeleted(false);
                     self->changeState(closed, false);
                     self->startFollowingFile();
@@ -422,20 +434,23 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
     const std::optional<FileSystem::FileIdentity> expected =
         ownFile && replace ? knownFile_ : std::optional<FileSystem::FileIdentity>();
     const std::optional<QByteArray> readDigest = ownFile ? knownDigest_ : std::nullopt;
+    // Unsaved text is never written over another program's edit, also one
+    // that kept the file's size and time: the file's contents are compared.
+    const bool compareContents = hasUnsavedChanges();
     // Ordered with the recovery writes asked for before and after.
     const quint64 recoveryTicket = RecoveryStore::nextTicket();
     const QString documentPath = fileURL_.toLocalFile();
     QPointer<Document> self(this);
     runInBackground(
-        [path = url.toLocalFile(), documentPath, bytes = *bytes, replace, expected, readDigest, keepPrevious,
-         replacedOrigin, recoveryTicket] {
+        [path = url.toLocalFile(), documentPath, bytes = *bytes, replace, expected, readDigest, compareContents,
+         keepPrevious, replacedOrigin, recoveryTicket] {
             WriteOutcome outcome;
             // Only its time changed (the same contents): the file as it is
             // now is the one expected.
             std::optional<FileSystem::FileIdentity> compared = expected;
             if (expected) {
                 const std::optional<FileSystem::FileIdentity> current = FileSystem::identityOf(path);
-                if (!current || !holdsKnownContents(path, *current, *expected, readDigest)) {
+                if (!current || !holdsKnownContents(path, *current, *expected, readDigest, compareContents)) {
                     outcome.changedMeanwhile = true;
                     outcome.identity = current;
                     return outcome;
@@ -454,9 +469,10 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             // A file that a new one cannot replace (its folder takes no new
             // file, it has other names, an owner or group a new file cannot
             // have) is written in place, once the version store holds what
-            // it replaces.
+            // it replaces, and journaled: a run that ends halfway leaves
+            // what the next one needs to finish the write.
             if (written.needsWritingInPlace && keptBeforeWritingInPlace(path, replacedOrigin, readDigest))
-                written = FileSystem::writeDocumentInPlace(path, bytes, compared);
+                written = WriteJournal::writeInPlace(path, bytes, compared);
             if (written.changedMeanwhile) {
                 outcome.changedMeanwhile = true;
                 outcome.identity = written.identity;

@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
+#include "platform/InterruptedWrites.h"
 #include "platform/RecoveryStore.h"
 
 #include <QByteArray>
@@ -32,11 +33,14 @@ class QFileSystemWatcher;
 // owner, group and permissions. A file that a new one cannot replace
 // without losing something (its folder takes no new file, it has other
 // names, its owner or group cannot be kept) is written in place instead,
-// once the version store holds its contents (it cannot be saved otherwise).
-// A save never writes over a file that changed since the document last read
-// or wrote it: it is compared just before the write (other runs of the app
-// saving the same file wait their turn), and a change found there is taken
-// as a change by another program. While the document is open it follows
+// once the version store holds its contents (it cannot be saved otherwise),
+// and journaled (WriteJournal): a write that a run of the app left half done
+// is finished before the next open of the file reads it. A save never writes
+// over a file that changed since the document last read or wrote it: it is
+// compared just before the write (other runs of the app saving the same file
+// wait their turn), its contents too while there is unsaved text (an edit
+// that kept the file's size and time), and a change found there is taken as
+// a change by another program. While the document is open it follows
 // its file: a rename or a move to another folder of its file system
 // updates fileURL (moved to the trash, it counts as deleted), a change by
 // another program reloads the document, or marks it in conflict when it has
@@ -100,6 +104,12 @@ public:
     std::optional<FileSystem::FileIdentity> fileIdentity() const { return knownFile_; }
     // The error of the last failed read or save.
     OptionalError lastError() const { return lastError_; }
+    // What the open did to a write of the file in place that a run of the
+    // app left half done (InterruptedWrites); none when there was none.
+    const std::optional<InterruptedWrites::Finished> &finishedInterruptedWrite() const
+    {
+        return finishedInterruptedWrite_;
+    }
 
     bool hasUnsavedChanges() const { return changeCount_ != 0; }
     void updateChangeCount(ChangeKind kind);
@@ -257,6 +267,7 @@ private:
     State state_ = closed;
     int changeCount_ = 0;
     OptionalError lastError_;
+    std::optional<InterruptedWrites::Finished> finishedInterruptedWrite_;
     std::optional<SaveOperation> currentSaveOperation_;
 
     std::deque<Operation> operations_;

@@ -2,6 +2,7 @@
 
 #include "platform/AppDataFolder.h"
 #include "platform/AppDataProblems.h"
+#include "platform/WriteJournal.h"
 #include "util/Urls.h"
 
 #include <QCoreApplication>
@@ -341,6 +342,13 @@ OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
     entry.computer = QSysInfo::machineHostName();
     entry.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     entry.bytes = bytes.size();
+    // A file in this state holds these contents now, not those of a version
+    // made when it was in the same state (another program's edit that kept
+    // its size and time).
+    if (entry.identity)
+        for (Entry &other : index.entries)
+            if (!other.conflict && other.identity == entry.identity && other.digest != entry.digest)
+                other.identity.reset();
     const QString snapshot = snapshotPath(index.folder, entry.identifier);
     if (OptionalError error = FileSystem::writeAtomically(snapshot, bytes, false))
         return AppDataProblems::reported(error);
@@ -520,6 +528,24 @@ OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origi
     return addEntry(index, std::move(entry), bytes);
 }
 
+std::optional<QByteArray> contentsWithDigest(const QString &path, const QByteArray &digest)
+{
+    if (!keepsVersions())
+        return std::nullopt;
+    QMutexLocker lock(&storeMutex());
+    const Index index = loadIndex(QDir::cleanPath(path));
+    for (auto entry = index.entries.rbegin(); entry != index.entries.rend(); ++entry) {
+        if (entry->digest != digest)
+            continue;
+        std::variant<QByteArray, Error> bytes = FileSystem::readFile(snapshotPath(index.folder, entry->identifier));
+        // A copy damaged since is no copy of those contents.
+        if (const QByteArray *contents = std::get_if<QByteArray>(&bytes);
+            contents && QCryptographicHash::hash(*contents, QCryptographicHash::Sha1) == digest)
+            return *contents;
+    }
+    return std::nullopt;
+}
+
 OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes)
 {
     if (!keepsVersions())
@@ -551,7 +577,7 @@ OptionalError replaceItemAtURL(const FileVersion &version, const QUrl &url,
     // Written in place only over contents the store holds.
     if (written.needsWritingInPlace && keepsVersions()
         && !keepOriginalVersion(path, FileVersion::Origin::changedOutside))
-        written = FileSystem::writeDocumentInPlace(path, std::get<QByteArray>(bytes), expected);
+        written = WriteJournal::writeInPlace(path, std::get<QByteArray>(bytes), expected);
     if (written.error)
         return written.error;
     // The replaced file is a version of its own, like any save; the file

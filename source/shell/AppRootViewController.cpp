@@ -8,6 +8,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
 #include "platform/FileSystem.h"
+#include "platform/InterruptedWrites.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RecoveryStore.h"
 #include "platform/Scene.h"
@@ -468,7 +469,17 @@ void AppRootViewController::offerRecoveredText()
 {
     QPointer<AppRootViewController> self(this);
     runInBackground(
-        [] { return RecoveryStore::copiesToOffer(); },
+        [] {
+            // The copies are compared with whole files: saves the last run
+            // left half done are finished first, and a file such a save
+            // wrote is as new as its text, not as its time.
+            InterruptedWrites::finishAll();
+            QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
+            for (RecoveryStore::RecoveredText &copy : copies)
+                if (const std::optional<QDateTime> saved = InterruptedWrites::savedTextDate(copy.documentPath))
+                    copy.olderThanFile = *saved > copy.date;
+            return copies;
+        },
         [self](QList<RecoveryStore::RecoveredText> copies) {
             if (!self || copies.isEmpty())
                 return;

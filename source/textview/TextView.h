@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTextCursor>
+#include <QBasicTimer>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -246,6 +247,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -283,6 +285,9 @@ private:
     // (LongBlockCaret), and typing and deleting in it; false when the text
     // edit's own serve.
     bool moveInLongBlock(QKeyEvent *event);
+    // The caret is in a long block of a view that has the keyboard: the
+    // view draws and blinks it.
+    bool isLongBlockCaret() const;
     bool editInLongBlock(QKeyEvent *event);
     void applyMetrics();
     void focusModeDidChange();
@@ -339,6 +344,9 @@ private:
     };
     ShownCaret shownCaret_;
     bool caretRepaintPosted_ = false;
+    // The blink of a caret in a long block, which the view draws itself.
+    QBasicTimer longCaretBlink_;
+    bool longCaretShown_ = true;
     bool caretScrollPosted_ = false;
     bool dropMoved_ = false;
     std::optional<TextAttributes> typingAttributes_;

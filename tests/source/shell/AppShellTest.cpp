@@ -473,6 +473,9 @@ private Q_SLOTS:
     void newDocumentAsksFirstAndTypingGoesOn();
     void recoveryOfferTellsCopiesApart_data();
     void recoveryOfferTellsCopiesApart();
+    void saveCutOffInPlaceIsFinishedAtTheNextLaunch_data();
+    void saveCutOffInPlaceIsFinishedAtTheNextLaunch();
+    void sameSizeEditWithItsTimePutBackIsAConflict();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -2125,6 +2128,123 @@ void AppShellTest::recoveryOfferTellsCopiesApart()
              qPrintable(alert->informativeText()));
     QVERIFY(alert->informativeText().contains(QStringLiteral("“l.md” in ") + shown(second)));
     takeScreenshot(QStringLiteral("recovery-offer-two-copies"));
+}
+
+void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch_data()
+{
+    QTest::addColumn<bool>("copyWhole");
+    QTest::newRow("the copy of the save whole") << true;
+    QTest::newRow("the copy of the save damaged") << false;
+}
+
+// A document with a second name (a hard link) is written where it is; the
+// app ends halfway through the write, as a killed one does. The next launch
+// finishes the save before the document opens (with the copy of the save
+// damaged, it puts the text from before back), says so in the window, and
+// the file is whole under both names.
+void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch()
+{
+    QFETCH(bool, copyWhole);
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    const QString otherName = app.documentPath(QStringLiteral("Second name.md"));
+    const QByteArray old = numberedLines(8000).toUtf8();
+    writeFileContents(notes, old);
+    QVERIFY(::link(QFile::encodeName(notes).constData(), QFile::encodeName(otherName).constData()) == 0);
+    const QString typed = QStringLiteral("Typed at the start ✓\n");
+    const QByteArray saved = typed.toUtf8() + old;
+
+    // The program types at the start; its save stops halfway through the
+    // file and the program ends there.
+    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    child.start(typed, {notes},
+                {QStringLiteral("--at-start"), QStringLiteral("--cut-off-writes-after"),
+                 QString::number(saved.size() / 2)});
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
+    QVERIFY(child.process.waitForFinished(TextEditorViewController::autosaveMilliseconds + 2 * slowWorkTimeout));
+    QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+    const QByteArray halfWritten = fileContents(notes);
+    QCOMPARE(halfWritten.size(), old.size());
+    QCOMPARE(halfWritten.left(saved.size() / 2), saved.left(saved.size() / 2));
+    QVERIFY(halfWritten != old && halfWritten != saved);
+    const QDir journal(QDir(app.dataPath()).filePath(QStringLiteral("Journal")));
+    const QStringList copies = journal.entryList({QStringLiteral("*.text")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(fileContents(journal.filePath(copies.first())), saved);
+    if (!copyWhole)
+        writeFileContents(journal.filePath(copies.first()), saved.left(100));
+    const QByteArray whole = copyWhole ? saved : old;
+
+    // Started again: the document is back, whole, and the window tells what
+    // was done while the text keeps the keyboard.
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), copyWhole ? QStringLiteral("Save finished!") : QStringLiteral("Earlier text put back!"));
+    QVERIFY(bar->message().contains(QStringLiteral("“Notes.md”")));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), whole);
+    QCOMPARE(fileContents(notes), whole);
+    QCOMPARE(fileContents(otherName), whole);
+    QCOMPARE(statusOf(notes).st_nlink, nlink_t(2));
+    QVERIFY(journal.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+    QTRY_COMPARE(app.scene()->focusWidget(), app.editor()->textView());
+    takeScreenshot(copyWhole ? QStringLiteral("save-finished") : QStringLiteral("earlier-text-put-back"));
+
+    // The typed text is offered only where the file lacks it, and then as
+    // newer than the file's.
+    QVERIFY(settle());
+    if (copyWhole) {
+        QVERIFY(!visibleAlert(app.root()));
+    } else {
+        QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        QVERIFY(alert);
+        QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md”")));
+        QVERIFY(!alert->informativeText().contains(QStringLiteral("older than the file")));
+    }
+    app.quit();
+}
+
+// Another program changes the file in place with an edit of the same length
+// and puts its time back to the nanosecond (dd conv=notrunc, then touch -r)
+// after a save of the app's: the app's next save does not write over it.
+// It is a conflict, both sides kept.
+void AppShellTest::sameSizeEditWithItsTimePutBackIsAConflict()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "base\n"));
+    TextEditorViewController *editor = app.editor();
+    QVERIFY(typeAndSave(editor, QStringLiteral("mine 1\n")));
+    QVERIFY(settle());
+    const std::optional<FileSystem::FileIdentity> before = FileSystem::identityOf(path);
+
+    QTemporaryDir tools;
+    const QString times = tools.filePath(QStringLiteral("times"));
+    const QString edit = tools.filePath(QStringLiteral("edit"));
+    writeFileContents(edit, "hers 1\n");
+    QCOMPARE(QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-r"), path, times}), 0);
+    QCOMPARE(QProcess::execute(QStringLiteral("dd"), {QStringLiteral("if=") + edit, QStringLiteral("of=") + path,
+                                                       QStringLiteral("conv=notrunc"), QStringLiteral("status=none")}),
+             0);
+    QCOMPARE(QProcess::execute(QStringLiteral("touch"), {QStringLiteral("-r"), times, path}), 0);
+    QCOMPARE(FileSystem::identityOf(path), before);
+    QCOMPARE(fileContents(path), QByteArray("hers 1\n"));
+
+    editor->textView()->setText(QStringLiteral("mine 1\nmine 2\n"));
+    editor->saveDocument();
+    QVERIFY(shownResolver(app.root()));
+    QCOMPARE(fileContents(path), QByteArray("hers 1\n"));
+    const QUrl url = QUrl::fromLocalFile(path);
+    QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)),
+             QList<QByteArray>{"mine 1\nmine 2\n"});
+    // The other program's text is kept as a version too, and the app's
+    // earlier save stays in the history.
+    QVERIFY(anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), "hers 1\n"));
+    QVERIFY(versionContents(FileVersions::otherVersionsOfItemAtURL(url)).contains("mine 1\n"));
 }
 
 QTEST_MAIN(AppShellTest)
