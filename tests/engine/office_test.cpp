@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "office_test_support.h"
+#include "wide_table_fixture.h"
 
 namespace {
 
@@ -240,3 +241,33 @@ TEST(OfficeSoftware, CodeBlocksKeepTheirIndentation) {
 }
 
 }  // namespace
+
+// The handed-in table of eleven columns reads on LibreOffice's pages from
+// both formats: every word of its cells whole (no figure broken over lines,
+// no word over syllables), and the whole table on the page.
+TEST(OfficeSoftware, WideTableIsReadable) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdftotext is not installed";
+  const std::string markdown = wide_table_document();
+  const std::vector<std::string> words = wide_table_words(markdown);
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(markdown, "wide", folder.path, folder.path, "pdf", &log));
+  for (const char *name : {"wide_odt", "wide_docx"}) {
+    SCOPED_TRACE(name);
+    const fs::path pdf = folder.path / "out" / (std::string(name) + ".pdf");
+    const std::string text = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+    ASSERT_NE(text.find("Regional"), std::string::npos) << text << log;
+    for (const std::string &word : words_not_whole_in(text, words))
+      ADD_FAILURE() << "«" << word << "» is not whole on the page:\n" << text;
+    // Every word lies on its page: pdftotext's boxes in points.
+    const std::string boxes = run("pdftotext -bbox '" + pdf.string() + "' -");
+    const std::regex page_width("<page width=\"([\\d.]+)\""), word("<word xMin=\"([-\\d.]+)\" yMin=\"[-\\d.]+\" "
+                                                                     "xMax=\"([-\\d.]+)\"[^>]*>([^<]*)<");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(boxes, found, page_width)) << boxes;
+    const double width = std::stod(found[1]);
+    for (auto at = std::sregex_iterator(boxes.begin(), boxes.end(), word); at != std::sregex_iterator(); ++at)
+      EXPECT_TRUE(std::stod((*at)[1]) >= 0 && std::stod((*at)[2]) <= width) << (*at)[3] << " is off the page";
+  }
+}
