@@ -260,6 +260,8 @@ private:
             if (std::optional<Attribute> written = keptAttribute(*attribute, vocabulary, name))
                 kept.append(*written);
         }
+        if (html && (name == QLatin1String("td") || name == QLatin1String("th")))
+            markRunningText(element, &kept);
         // A drawing's picture or reuse of a shape from outside the page
         // shows nothing in a book.
         const auto link = std::find_if(kept.cbegin(), kept.cend(), [](const Attribute &attribute) {
@@ -317,6 +319,24 @@ private:
             if (id != kept.cend() && !text.simplified().isEmpty())
                 headings_->append({level, id->value, text.simplified()});
         }
+    }
+
+    // A table cell of running text, more than a short cell (a name, a
+    // figure) holds, is marked as such ("running-text"): the book's style
+    // sheet keeps its column a few words wide where the table is wider than
+    // the page.
+    static void markRunningText(const GumboElement &element, QList<Attribute> *kept)
+    {
+        const QString text = textOf(element.children).simplified();
+        if (text.size() <= 22 || !text.contains(QLatin1Char(' ')))
+            return;
+        const auto existing = std::find_if(kept->begin(), kept->end(), [](const Attribute &attribute) {
+            return attribute.name == QLatin1String("class");
+        });
+        if (existing == kept->end())
+            kept->append({QStringLiteral("class"), QStringLiteral("running-text")});
+        else
+            existing->value += QStringLiteral(" running-text");
     }
 
     // Whether a drawing's link is named: by its title attribute or a title

@@ -35,6 +35,7 @@
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include <memory>
 #include <optional>
@@ -147,6 +148,7 @@ private Q_SLOTS:
     void headingsKeepWithWhatFollows();
     void bookScreens();
     void bookTakesWhatIsMarkedForIt();
+    void bookTableStaysOnThePage();
     void bookThatCannotBeMadeSaysSo();
 
 private:
@@ -822,6 +824,42 @@ void ExportsTest::bookTakesWhatIsMarkedForIt()
     QCOMPARE(looks[0].toString(), QString::fromUtf8("\"\u2610\u00a0\""));
     QCOMPARE(looks[1].toString(), QString::fromUtf8("\"\u2611\u00a0\""));
     QVERIFY2(looks[2] != looks[3], qPrintable(looks[2].toString()));
+}
+
+// The handed-in table of eleven columns stays on a reader's page 700
+// pixels wide: it takes no more than the page's width, showing what does not
+// fit by scrolling within it, its comments wrap, and no cell breaks inside
+// a word or a figure.
+void ExportsTest::bookTableStaysOnThePage()
+{
+    makePreview(QString::fromUtf8(fileContents(documents_->filePath("Regional Figures.md"))));
+    const EpubExport epub = exportEpub(*preview_);
+    QVERIFY(epub.succeeded);
+    const QByteArray page = zipEntry(epub.screen->fileURL(), "OEBPS/main.xhtml");
+    QWebEngineView reader;
+    reader.resize(700, 900);
+    reader.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reader));
+    QSignalSpy loaded(&reader, &QWebEngineView::loadFinished);
+    reader.setContent(page, "application/xhtml+xml");
+    QVERIFY(loaded.wait(20000));
+    const QVariantList looks =
+        evaluateIn(*reader.page(),
+                   "(function () {"
+                   "  var table = document.querySelector('table'), box = table.getBoundingClientRect();"
+                   "  var overflowing = Array.prototype.filter.call(document.querySelectorAll('td, th'),"
+                   "    function (cell) { return cell.scrollWidth > cell.clientWidth + 1; }).length;"
+                   "  var comment = document.querySelector('tbody tr td:last-child');"
+                   "  var lineHeight = parseFloat(getComputedStyle(comment).lineHeight);"
+                   "  return [document.documentElement.scrollWidth, box.right, overflowing,"
+                   "    comment.getBoundingClientRect().height / lineHeight]; })()")
+            .toList();
+    QCOMPARE(looks.size(), 4);
+    QVERIFY2(looks[0].toDouble() <= 700, qPrintable(looks[0].toString()));
+    QVERIFY2(looks[1].toDouble() <= 700, qPrintable(looks[1].toString()));
+    QCOMPARE(looks[2].toInt(), 0);
+    // Several words a line: the comment of 14 words takes at most 5 lines.
+    QVERIFY2(looks[3].toDouble() >= 2 && looks[3].toDouble() <= 5.5, qPrintable(looks[3].toString()));
 }
 
 // A book that cannot be made says so: here the folder it is written into
