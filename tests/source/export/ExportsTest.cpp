@@ -358,7 +358,7 @@ void ExportsTest::email()
     QVERIFY(composer.messageFile.isEmpty());
 
     composer.program = MailComposer::Program::messageFiles;
-    preview_->setSourceText("# Mail <Title>\n\nBody & more.\n");
+    preview_->setSourceText("# Mail <Title>\n\nBody & more.\n\n```mermaid\ngraph TD\n  A-->B\n```\n");
     preview_->sendAsEmail();
     QVERIFY(QTest::qWaitFor([&] { return !composer.messageFile.isEmpty(); }, 20000));
     QCOMPARE(QFileInfo(composer.messageFile).fileName(), QStringLiteral("Rich Sample.eml"));
@@ -368,6 +368,8 @@ void ExportsTest::email()
     const QString body = QString::fromUtf8(QByteArray::fromBase64(composer.message.mid(split + 4).replace("\r\n", "")));
     QVERIFY(body.startsWith("<!DOCTYPE html>"));
     QVERIFY(body.contains("Body &amp; more."));
+    // The diagram's source keeps its lines, as in the HTML export.
+    QVERIFY2(body.contains("<pre class=\"mermaid\">graph TD\n  A--&gt;B\n</pre>"), qPrintable(body));
     QCOMPARE(alerts.size(), 1);
 }
 
