@@ -14,15 +14,15 @@ namespace {
 // the serif faces of LaTeX and most word processors, so a column is never
 // narrower than its words.
 constexpr uint16_t ascii_advance[95] = {
-    278, 278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  //  !"#$%&'()*+,-./
-    556, 556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0-9 :;<=>?
+    278,  278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  //  !"#$%&'()*+,-./
+    556,  556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0-9 :;<=>?
     1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,  // @A-O
-    667, 778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,   // P-Z [\]^_
-    333, 556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,   // `a-o
-    556, 556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584,        // p-z {|}~
+    667,  778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P-Z [\]^_
+    333,  556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // `a-o
+    556,  556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584,       // p-z {|}~
 };
 
-constexpr uint32_t CODE_ADVANCE = 600;  // a typewriter face's every character
+constexpr uint32_t CODE_ADVANCE = 600;   // a typewriter face's every character
 constexpr uint32_t OTHER_ADVANCE = 600;  // letters beyond ASCII
 constexpr uint32_t WIDE_ADVANCE = 1000;  // ideographs, kana, hangul, emoji
 // Bold type is this many thousandths as wide.
@@ -60,7 +60,8 @@ class cell_measure {
         ++i;
         continue;
       }
-      if (!code_ && (c == '*' || c == '[' || c == ']' || (c == '!' && i + 1 < length && text[i + 1] == '['))) {
+      if (!code_ &&
+          (c == '*' || c == '[' || c == ']' || (c == '!' && i + 1 < length && text[i + 1] == '['))) {
         ++i;
         continue;
       }
@@ -123,7 +124,8 @@ double half_points_below(double size) { return std::floor(size * 2 + 1e-9) / 2; 
 
 uint32_t table_cell_span(const token *cell) {
   const token *divider = cell->next;
-  return divider && divider->type == TABLE_DIVIDER && divider->len > 1 ? static_cast<uint32_t>(divider->len) : 1;
+  return divider && divider->type == TABLE_DIVIDER && divider->len > 1 ? static_cast<uint32_t>(divider->len)
+                                                                       : 1;
 }
 
 void table_measure_columns(const char *source, const token *table, uint32_t columns,
@@ -161,11 +163,12 @@ double least_width(const table_column_extent &e) {
 // Gives the columns of one kind (wrapping or not) what the room allows of
 // what they lack to stand on one line, each in proportion to its lack.
 // Returns what is left of the room.
-double grow_columns(const table_column_extent *extents, uint32_t columns, bool wrapping, double em, double room,
-                    double *widths) {
+double grow_columns(const table_column_extent *extents, uint32_t columns, bool wrapping, double em,
+                    double room, double *widths) {
   double lacking = 0;
   for (uint32_t i = 0; i < columns; ++i)
-    if (table_column_wraps(extents[i]) == wrapping) lacking += (extents[i].line - least_width(extents[i])) * em;
+    if (table_column_wraps(extents[i]) == wrapping)
+      lacking += (extents[i].line - least_width(extents[i])) * em;
   if (room <= 0 || lacking <= 0) return room;
   const double share = std::min(1.0, room / lacking);
   for (uint32_t i = 0; i < columns; ++i)

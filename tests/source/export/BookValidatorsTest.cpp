@@ -272,9 +272,8 @@ void BookValidatorsTest::epubOfScriptedDrawingsAndOddClassesPassesEpubcheck()
         "<rect width=\"5\" height=\"5\" onclick=\"alert(3)\"/></svg>\n\n"
         "A formula with classes: $\\class{a\"b}{x} + \\class{c'd e}{y}$.\n\n"
         "<math><mi class='f\"g'>z</mi></math>\n");
-    const QString book = previewedBook("Scripted", text,
-                                       {kMathEnabledPrefKey, kHighlightJsEnabledPrefKey}, "!!document.querySelector('mjx-container')",
-                                       folder.path(), &failure);
+    const QString book = previewedBook("Scripted", text, {kMathEnabledPrefKey, kHighlightJsEnabledPrefKey},
+                                       "!!document.querySelector('mjx-container')", folder.path(), &failure);
     QVERIFY2(!book.isEmpty(), qPrintable(failure));
     const QString page = QString::fromUtf8(zipEntry(book, "OEBPS/main.xhtml"));
     QVERIFY2(!page.contains(QLatin1String("alert")), qPrintable(page));

@@ -703,7 +703,8 @@ void ExportsTest::wideTableReadsOnPaper()
         for (const PdfWord &word : page) {
             printed << word.text;
             QVERIFY2(word.box.left() >= 72 - 0.5 && word.box.right() <= size.width() - 72 + 0.5,
-                     qPrintable(QStringLiteral("'%1' at %2 to %3").arg(word.text).arg(word.box.left()).arg(word.box.right())));
+                     qPrintable(
+                         QStringLiteral("'%1' at %2 to %3").arg(word.text).arg(word.box.left()).arg(word.box.right())));
             if (word.text == QLatin1String("dozen"))
                 bodyHeight = word.box.height();
         }
@@ -713,7 +714,8 @@ void ExportsTest::wideTableReadsOnPaper()
             for (const QString &word : line.split(QRegularExpression("[|\\s]+"), Qt::SkipEmptyParts))
                 if (!printed.contains(word))
                     broken << word;
-    QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("not whole: %1\nin: %2").arg(broken.join(' '), printed.join(' '))));
+    QVERIFY2(broken.isEmpty(),
+             qPrintable(QStringLiteral("not whole: %1\nin: %2").arg(broken.join(' '), printed.join(' '))));
 
     // The paragraph after the table is in the body's type, as without the
     // table: the page is not scaled down with it.
@@ -746,7 +748,8 @@ void ExportsTest::headingsKeepWithWhatFollows()
             text += QStringLiteral(" words");
         text += QStringLiteral(".\n\n## Heading%1\n\n").arg(section);
         if (section % 2)
-            text += QStringLiteral("| First%1 | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n| 5 | 6 |\n| 7 | 8 |\n\n").arg(section);
+            text += QStringLiteral("| First%1 | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n| 5 | 6 |\n| 7 | 8 |\n\n")
+                        .arg(section);
         else
             text += QStringLiteral("```\nFirst%1 line\nline\nline\nline\nline\nline\n```\n\n").arg(section);
     }
@@ -760,10 +763,14 @@ void ExportsTest::headingsKeepWithWhatFollows()
             pageOf.insert(word.text, page);
     QVERIFY(pages.size() > 4);
     for (int section = 1; section <= 24; ++section) {
-        const QString heading = QStringLiteral("Heading%1").arg(section), first = QStringLiteral("First%1").arg(section);
+        const QString heading = QStringLiteral("Heading%1").arg(section),
+                      first = QStringLiteral("First%1").arg(section);
         QVERIFY2(pageOf.contains(heading) && pageOf.contains(first), qPrintable(heading));
         QVERIFY2(pageOf[heading] == pageOf[first],
-                 qPrintable(QStringLiteral("%1 on page %2, its block on page %3").arg(heading).arg(pageOf[heading] + 1).arg(pageOf[first] + 1)));
+                 qPrintable(QStringLiteral("%1 on page %2, its block on page %3")
+                                .arg(heading)
+                                .arg(pageOf[heading] + 1)
+                                .arg(pageOf[first] + 1)));
     }
 }
 
