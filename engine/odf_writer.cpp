@@ -211,9 +211,10 @@ void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pa
 constexpr table_fit_request odf_table_line = {481, 0.85, 12, 7, 1.1};
 
 // The columns, each with its share of the table's width, in whole per cent
-// ("MD-Column-1" to "MD-Column-100", relative widths the enclosing document
-// defines); and the size of the table's text where it is smaller than the
-// usual, in whole points.
+// ("MD-Column-1" to "MD-Column-100", which the enclosing document defines as
+// automatic styles of that share of its line as a length: LibreOffice gives
+// every column an equal share otherwise); and the size of the table's text
+// where it is smaller than the usual, in whole points.
 void table_columns(DString *out, const char *source, const token *t, scratch_pad *pad) {
   const uint32_t columns = pad->table_columns;
   auto *extents = static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));

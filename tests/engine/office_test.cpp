@@ -4,11 +4,15 @@
 // are all in what it read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "office_test_support.h"
 #include "wide_table_fixture.h"
@@ -267,7 +271,31 @@ TEST(OfficeSoftware, WideTableIsReadable) {
     std::smatch found;
     ASSERT_TRUE(std::regex_search(boxes, found, page_width)) << boxes;
     const double width = std::stod(found[1]);
-    for (auto at = std::sregex_iterator(boxes.begin(), boxes.end(), word); at != std::sregex_iterator(); ++at)
-      EXPECT_TRUE(std::stod((*at)[1]) >= 0 && std::stod((*at)[2]) <= width) << (*at)[3] << " is off the page";
+    // Where each column of the head starts (the first "Revenue" is the
+    // head's), and how far the comments reach (a wrapped line may start a
+    // space to the left of the first).
+    std::map<std::string, double> starts;
+    std::vector<std::pair<double, double>> spans;
+    for (auto at = std::sregex_iterator(boxes.begin(), boxes.end(), word); at != std::sregex_iterator();
+         ++at) {
+      const double left = std::stod((*at)[1]), right = std::stod((*at)[2]);
+      EXPECT_TRUE(left >= 0 && right <= width) << (*at)[3] << " is off the page";
+      starts.emplace((*at)[3], left);
+      spans.emplace_back(left, right);
+    }
+    double comment_end = 0;
+    for (const auto &[left, right] : spans)
+      if (left >= starts["Comment"] - 3) comment_end = std::max(comment_end, right);
+    // The columns take their widths from their text, not equal shares: a
+    // figure's column as wide as its figures, the score's narrower, the
+    // comment's the widest, several words a line.
+    ASSERT_TRUE(starts.count("Region") && starts.count("Change") && starts.count("Score") &&
+                starts.count("Comment"))
+        << boxes;
+    const double revenue = starts["Change"] - starts["Revenue"], score = starts["Comment"] - starts["Score"],
+                 comment = comment_end - starts["Comment"];
+    EXPECT_LT(score, revenue / 3 * 0.8) << "three revenue columns " << revenue << ", the score's " << score;
+    EXPECT_GT(comment, revenue / 3 * 1.2)
+        << "three revenue columns " << revenue << ", the comment's " << comment;
   }
 }
