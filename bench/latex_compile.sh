@@ -27,7 +27,7 @@ corpus=${1:-${BENCH_WORK:+$BENCH_WORK/corpus}}
 [ -n "$corpus" ] && [ -f "$corpus/small.md" ] || { sed -n '2,14p' "$0"; echo "no corpus folder" >&2; exit 2; }
 
 need=()
-for package in pandoc hyperfine poppler-utils texlive-latex-extra texlive-lang-cyrillic texlive-lang-greek cm-super; do
+for package in pandoc hyperfine poppler-utils texlive-latex-extra texlive-lang-cyrillic texlive-lang-greek cm-super texlive-lang-other; do
   dpkg-query -W -f '${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || need+=("$package")
 done
 if [ ${#need[@]} -gt 0 ]; then

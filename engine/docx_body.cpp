@@ -43,6 +43,37 @@ void run_element(DString *body, const scratch_pad *pad, const char *element) {
   }
 }
 
+// The Blockquote style's own left indent, which a quote inside a list item
+// keeps on top of the item's.
+constexpr long DOCX_QUOTE_INDENT = 567;
+
+// A block inside a list item stands under the item's text, not at the left
+// margin: its left indent, or -1 outside a list.
+long item_block_indent(const scratch_pad *pad) {
+  if (pad->docx_list_level < 0) return -1;
+  const long indent = docx_list_indent(pad->docx_list_level);
+  return pad->odf_block_type == BLOCK_BLOCKQUOTE ? indent + DOCX_QUOTE_INDENT : indent;
+}
+
+// A block's paragraph properties: its style (or none) and, inside a list
+// item, the item's indent.
+void block_properties(DString *body, const char *style, const scratch_pad *pad) {
+  const long indent = item_block_indent(pad);
+  if (!style && indent < 0) return;
+  docx_put(body, "<w:pPr>\n");
+  if (style) {
+    docx_put(body, "<w:pStyle w:val=\"");
+    dstring_append(body, style);
+    docx_put(body, "\"/>\n");
+  }
+  if (indent >= 0) {
+    docx_put(body, "<w:ind w:left=\"");
+    docx_put_int(body, indent);
+    docx_put(body, "\"/>\n");
+  }
+  docx_put(body, "</w:pPr>\n");
+}
+
 // ---------------------------------------------------------------------------
 // Typographic characters
 
@@ -176,8 +207,20 @@ void code_span(DString *body, DString *rels, const char *source, token *t, scrat
 // Code is written as it stands, in one run: every character, every space of
 // its indentation, its line breaks, and no typography or Markdown marks.
 void code_block(DString *body, const char *source, token *t, scratch_pad *pad) {
+  const char *style = "Code Block";
+  if (t->type == BLOCK_CODE_FENCED) {
+    // Raw text meant for another format never reaches the document; text
+    // meant for every format is shown as text.
+    char *language = fence_language(t->child, source);
+    const bool raw = language && strncmp(language, "{=", 2) == 0;
+    const bool for_every_format = raw && strcmp(language, "{=*}") == 0;
+    free(language);
+    if (raw && !for_every_format) return;
+    if (for_every_format) style = nullptr;
+  }
   pad_newlines(body, 2, pad);
-  docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"Code Block\"/>\n</w:pPr>\n");
+  docx_put(body, "<w:p>\n");
+  block_properties(body, style, pad);
   token *first = t->child;
   if (first) {
     // The fences are not code: the closing one goes with the line end before
@@ -244,11 +287,10 @@ const char *container_style(int16_t container) {
 
 void paragraph(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
-  if (pad->docx_list_level < 0) {
+  // A list item's first paragraph continues the numbered one the item opened.
+  if (pad->docx_list_level < 0 || !pad->item_paragraph_open) {
     docx_put(body, "<w:p>\n");
-    if (const char *style = container_style(pad->odf_block_type)) paragraph_style(body, style);
-  } else if (!pad->item_paragraph_open) {
-    docx_put(body, "<w:p>\n");
+    block_properties(body, container_style(pad->odf_block_type), pad);
   }
   children(body, rels, source, t, pad);
   docx_put(body, "</w:p>\n");
@@ -286,7 +328,7 @@ void list(DString *body, DString *rels, const char *source, token *t, scratch_pa
   pad_newlines(body, 2, pad);
   pad->trailing_newlines = 0;
   const int16_t level = ++pad->docx_list_level;
-  if (level == 0 && pad->docx_numbering_id < INT16_MAX) ++pad->docx_numbering_id;
+  if (level == 0 && pad->docx_numbering_id < INT32_MAX) ++pad->docx_numbering_id;
   docx_record_list_level(pad, level,
                          t->type == BLOCK_BULLET_LIST_TIGHT || t->type == BLOCK_BULLET_LIST_LOOSE);
   children(body, rels, source, t, pad);
@@ -295,30 +337,65 @@ void list(DString *body, DString *rels, const char *source, token *t, scratch_pa
   pad->trailing_newlines = 0;
 }
 
-// A task box "[x]" right after the item's marker: hidden, and whether it is
-// ticked (an x, not a space).
-bool docx_detect_task_item(token *first, const char *source) {
-  token *marker = first;
-  while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
+// A task box "[ ]" or "[x]" right after the item's marker: hidden, and
+// whether it is ticked (an x, not a space). The space after it goes too:
+// the box written in its place keeps the text where an item's text stands.
+enum docx_task { DOCX_NO_TASK, DOCX_OPEN_TASK, DOCX_DONE_TASK };
+docx_task docx_detect_task_item(token *marker, const char *source) {
   token *box = find_task_marker(marker, source);
-  if (!box) return false;
+  if (!box) return DOCX_NO_TASK;
   box->type = SKIPPED;
-  return source[box->start + 1] != ' ';
+  if (token *text = box->next; text && text->type == TEXT && text->len > 0 && source[text->start] == ' ') {
+    ++text->start;
+    --text->len;
+  } else if (text && (text->type == SHORT_SPACES || text->type == FOUR_SPACES)) {
+    text->type = SKIPPED;
+  }
+  return source[box->start + 1] != ' ' ? DOCX_DONE_TASK : DOCX_OPEN_TASK;
+}
+
+void numbering_properties(DString *body, const scratch_pad *pad) {
+  docx_put(body, "<w:numPr>\n<w:ilvl w:val=\"");
+  // Word's numbering has levels 0 to 8.
+  docx_put_int(body, pad->docx_list_level < 8 ? pad->docx_list_level : 8);
+  docx_put(body, "\"/>\n<w:numId w:val=\"");
+  docx_put_int(body, pad->docx_numbering_id);
+  docx_put(body, "\"/>\n</w:numPr>\n");
+}
+
+// An item's numbered paragraph. A task's box stands before its text: in
+// place of a bullet, which gives way to it, or after a number, which stays.
+void list_item_paragraph(DString *body, const char *source, token *first, scratch_pad *pad) {
+  token *marker = first ? first->child : nullptr;
+  while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
+  const docx_task task = docx_detect_task_item(marker, source);
+  const bool box_for_bullet = task != DOCX_NO_TASK && marker->type == BULLET_MARKER;
+  docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"");
+  dstring_append(body, task == DOCX_DONE_TASK ? "Todo List" : "List");
+  docx_put(body, "\"/>\n");
+  if (box_for_bullet) {
+    docx_put(body, "<w:ind w:left=\"");
+    docx_put_int(body, docx_list_indent(pad->docx_list_level));
+    docx_put(body, "\" w:hanging=\"");
+    docx_put_int(body, DOCX_LIST_HANGING);
+    docx_put(body, "\"/>\n");
+  } else {
+    numbering_properties(body, pad);
+  }
+  docx_put(body, "</w:pPr>\n");
+  if (task == DOCX_NO_TASK) return;
+  docx_print_text_run(body, task == DOCX_DONE_TASK ? "\u2612" : "\u2610", pad);
+  if (box_for_bullet)
+    docx_put(body, "<w:r><w:tab/></w:r>");
+  else
+    docx_print_text_run(body, " ", pad);
 }
 
 void list_item(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 1, pad);
   pad->trailing_newlines = 2;
   token *first = t->child;
-  const bool ticked = first && docx_detect_task_item(first->child, source);
-  docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"");
-  dstring_append(body, ticked ? "Todo List" : "List");
-  docx_put(body, "\"/>\n<w:numPr>\n<w:ilvl w:val=\"");
-  // Word's numbering has levels 0 to 8.
-  docx_put_int(body, pad->docx_list_level < 8 ? pad->docx_list_level : 8);
-  docx_put(body, "\"/>\n<w:numId w:val=\"");
-  docx_put_int(body, pad->docx_numbering_id);
-  docx_put(body, "\"/>\n</w:numPr>\n</w:pPr>\n");
+  list_item_paragraph(body, source, first, pad);
   if (first && first->type == BLOCK_PARAGRAPH) {
     // The item's first paragraph continues the paragraph opened here.
     pad->item_paragraph_open = 1;
@@ -663,11 +740,18 @@ void docx_export_note_rest(DString *body, DString *rels, const char *source, con
 
 void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first,
                             scratch_pad *pad) {
-  writer_walk_siblings(first, pad, [&](token *t) { docx_export_token(body, rels, source, t, pad); });
+  writer_walk_siblings(first, pad, [&](token *t) {
+    docx_export_token(body, rels, source, t, pad);
+    docx_spill_large_part(body, pad);
+    docx_spill_large_part(rels, pad);
+  });
 }
 
 void docx_export_token_tree_raw(DString *body, const char *source, token *first, scratch_pad *pad) {
-  writer_walk_siblings(first, pad, [&](token *t) { docx_export_token_raw(body, source, t, pad); });
+  writer_walk_siblings(first, pad, [&](token *t) {
+    docx_export_token_raw(body, source, t, pad);
+    docx_spill_large_part(body, pad);
+  });
 }
 
 // The writer's table of contents: one line per token type, the work in the

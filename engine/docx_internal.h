@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 #include "dstring.h"
 #include "scratch_pad.h"
@@ -18,6 +19,23 @@ inline void docx_put(DString *out, const char (&literal)[N]) {
   dstring_put(out, literal, N - 1);
 }
 inline void docx_put_int(DString *out, long value) { dstring_append_int(out, value); }
+
+// A part that goes to its file as it grows, so that a long document never
+// sits whole in memory, whatever its markup multiplies the text by (a run of
+// some sixty bytes for each character of a line of punctuation).
+struct docx_part_file {
+  DString *text;  // what has not gone to the file yet
+  FILE *file;     // none when it could not be opened or written
+  DString *path;
+};
+constexpr uint64_t DOCX_PART_SPILL_BYTES = 1 << 20;
+
+// Moves what a part holds into its file when the pad names the part among
+// its files; other buffers keep their text.
+void docx_spill_part(DString *part, scratch_pad *pad);
+inline void docx_spill_large_part(DString *part, scratch_pad *pad) {
+  if (part->length >= DOCX_PART_SPILL_BYTES) docx_spill_part(part, pad);
+}
 
 // Walks a chain: the depth guard of 1000 levels and the skip counter.
 void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first, scratch_pad *pad);
@@ -68,6 +86,13 @@ void docx_export_image(DString *body, DString *rels, const link_record *link, sc
 // glossary, 111 citation) for the paragraphs after a note's first.
 void docx_export_note_rest(DString *body, DString *rels, const char *source, const token *content,
                            uint16_t kind, scratch_pad *pad);
+
+// Where the text of a list item at `level` stands, in twentieths of a point:
+// the left indent of its numbering level (Word's levels 0 to 8), which the
+// item's later blocks keep.
+inline long docx_list_indent(int level) { return 720 + 360 * (level < 8 ? level : 8); }
+// The hanging indent of a numbering level: where its bullet or number goes.
+constexpr long DOCX_LIST_HANGING = 360;
 
 // Numbering: records that the list of the current numbering id has a list of
 // this kind at this level.

@@ -113,7 +113,11 @@ void docx_export_image_bracket(DString *body, DString *rels, const char *source,
 
 void docx_export_angle_link(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   char *url = t->len >= 2 ? extract_url(source, t->start + 1, t->len - 2, nullptr, true) : nullptr;
-  if (!url) return children(body, rels, source, t, pad);
+  if (!url) {
+    // An HTML tag is markup for HTML, as a whole HTML block is: left out.
+    if (!scan_html(source + t->start)) children(body, rels, source, t, pad);
+    return;
+  }
   if (pad->docx_in_hyperlink) {
     xml_print_escaped(body, url);
   } else {

@@ -69,8 +69,9 @@ bool is_format(int16_t format, std::initializer_list<int16_t> formats) {
   return false;
 }
 
-// LaTeX and its variants: the frame, the body, the bibliography (Beamer's
-// after closing the open frames) and the document end.
+// LaTeX and its variants: the frame, the body, the glossary that the frame
+// defined, the bibliography (Beamer's after closing the open frames) and the
+// document end.
 void export_latex(DString *out, const char *source, token *root, scratch_pad *pad) {
   const uint64_t start = out->length;
   const bool frame = pad_has_bit(pad, ext::complete_document);
@@ -78,9 +79,11 @@ void export_latex(DString *out, const char *source, token *root, scratch_pad *pa
   latex_export_token_tree(out, source, root, pad);
   if (pad->output_format == FORMAT_BEAMER) {
     beamer_update_frames(out, nullptr, pad);
+    if (frame) latex_export_glossary_list(out, pad);
     beamer_export_bibliography(out, source, pad);
     if (frame) beamer_end_complete_document(out, pad);
   } else {
+    if (frame) latex_export_glossary_list(out, pad);
     latex_export_bibliography(out, source, pad);
     if (frame) latex_end_complete_document(out, pad);
   }

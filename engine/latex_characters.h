@@ -3,15 +3,16 @@
 // and text symbols are those LaTeX itself gives its T1, TS1, OMS and OT1
 // encodings, so that a declaration never changes how LaTeX would typeset
 // them; Cyrillic and Greek letters are those of LaTeX's T2A and LGR input
-// definitions, typeset in those font encodings (the preamble loads them
-// only for a document that holds such letters; LGR has no text form of the
-// symbol variants such as ϑ, which stay math symbols); the rest use the math
-// fonts, amssymb and plain stand-ins (box drawing as the ASCII lines of a
-// text diagram, so code keeps its columns); the few that Latin Modern's
-// typewriter lacks (™, ℠, ‱, Ĳ, ĳ, ẞ) take the roman font's, so that code
-// shows them too. A character without an entry is shown as its code point
-// in a box. Every form works in text, in math and as a code listing's
-// literate.
+// definitions and the Vietnamese ones those of vntex's T5, typeset in those
+// font encodings (the preamble loads them only for a document that holds
+// such letters; LGR has no text form of the symbol variants such as ϑ,
+// which stay math symbols); the rest use the math fonts, amssymb and plain
+// stand-ins (box drawing as the ASCII lines of a text diagram, so code
+// keeps its columns); the few that Latin Modern's typewriter lacks (™, ℠,
+// ‱, Ĳ, ĳ, ẞ) take the roman font's, so that code shows them too. A
+// ligature of the presentation forms (ﬁ) is its letters. A character
+// without an entry is shown as its code point in a box. Every form works in
+// text, in math and as a code listing's literate.
 #pragma once
 // clang-format off
 
@@ -19,7 +20,7 @@
 #include <cstdint>
 
 // The font encoding a character's form is typeset in, beyond the usual ones.
-enum latex_script : uint8_t { LATEX_LATIN, LATEX_CYRILLIC, LATEX_GREEK };
+enum latex_script : uint8_t { LATEX_LATIN, LATEX_CYRILLIC, LATEX_GREEK, LATEX_VIETNAMESE };
 
 struct latex_character {
   uint32_t code_point;
@@ -244,6 +245,10 @@ inline constexpr latex_character latex_characters[] = {
     {0x017D, "\\v Z"},  // Ž latin capital letter z with caron
     {0x017E, "\\v z"},  // ž latin small letter z with caron
     {0x0192, "\\textflorin"},  // ƒ latin small letter f with hook
+    {0x01A0, "\\OHORN", LATEX_VIETNAMESE},  // Ơ latin capital letter o with horn
+    {0x01A1, "\\ohorn", LATEX_VIETNAMESE},  // ơ latin small letter o with horn
+    {0x01AF, "\\UHORN", LATEX_VIETNAMESE},  // Ư latin capital letter u with horn
+    {0x01B0, "\\uhorn", LATEX_VIETNAMESE},  // ư latin small letter u with horn
     {0x01C4, "D\\v Z"},  // Ǆ latin capital letter dz with caron
     {0x01C5, "D\\v z"},  // ǅ latin capital letter d with small letter z with caron
     {0x01C6, "d\\v z"},  // ǆ latin small letter dz with caron
@@ -586,8 +591,96 @@ inline constexpr latex_character latex_characters[] = {
     {0x1E90, "\\^Z"},  // Ẑ latin capital letter z with circumflex
     {0x1E91, "\\^z"},  // ẑ latin small letter z with circumflex
     {0x1E9E, "\\textrm{\\SS}"},  // ẞ latin capital letter sharp s
+    {0x1EA0, "\\d A", LATEX_VIETNAMESE},  // Ạ latin capital letter a with dot below
+    {0x1EA1, "\\d a", LATEX_VIETNAMESE},  // ạ latin small letter a with dot below
+    {0x1EA2, "\\h A", LATEX_VIETNAMESE},  // Ả latin capital letter a with hook above
+    {0x1EA3, "\\h a", LATEX_VIETNAMESE},  // ả latin small letter a with hook above
+    {0x1EA4, "\\'\\ACIRCUMFLEX", LATEX_VIETNAMESE},  // Ấ latin capital letter a with circumflex and acute
+    {0x1EA5, "\\'\\acircumflex", LATEX_VIETNAMESE},  // ấ latin small letter a with circumflex and acute
+    {0x1EA6, "\\`\\ACIRCUMFLEX", LATEX_VIETNAMESE},  // Ầ latin capital letter a with circumflex and grave
+    {0x1EA7, "\\`\\acircumflex", LATEX_VIETNAMESE},  // ầ latin small letter a with circumflex and grave
+    {0x1EA8, "\\h\\ACIRCUMFLEX", LATEX_VIETNAMESE},  // Ẩ latin capital letter a with circumflex and hook above
+    {0x1EA9, "\\h\\acircumflex", LATEX_VIETNAMESE},  // ẩ latin small letter a with circumflex and hook above
+    {0x1EAA, "\\~\\ACIRCUMFLEX", LATEX_VIETNAMESE},  // Ẫ latin capital letter a with circumflex and tilde
+    {0x1EAB, "\\~\\acircumflex", LATEX_VIETNAMESE},  // ẫ latin small letter a with circumflex and tilde
+    {0x1EAC, "\\d\\ACIRCUMFLEX", LATEX_VIETNAMESE},  // Ậ latin capital letter a with circumflex and dot below
+    {0x1EAD, "\\d\\acircumflex", LATEX_VIETNAMESE},  // ậ latin small letter a with circumflex and dot below
+    {0x1EAE, "\\'\\ABREVE", LATEX_VIETNAMESE},  // Ắ latin capital letter a with breve and acute
+    {0x1EAF, "\\'\\abreve", LATEX_VIETNAMESE},  // ắ latin small letter a with breve and acute
+    {0x1EB0, "\\`\\ABREVE", LATEX_VIETNAMESE},  // Ằ latin capital letter a with breve and grave
+    {0x1EB1, "\\`\\abreve", LATEX_VIETNAMESE},  // ằ latin small letter a with breve and grave
+    {0x1EB2, "\\h\\ABREVE", LATEX_VIETNAMESE},  // Ẳ latin capital letter a with breve and hook above
+    {0x1EB3, "\\h\\abreve", LATEX_VIETNAMESE},  // ẳ latin small letter a with breve and hook above
+    {0x1EB4, "\\~\\ABREVE", LATEX_VIETNAMESE},  // Ẵ latin capital letter a with breve and tilde
+    {0x1EB5, "\\~\\abreve", LATEX_VIETNAMESE},  // ẵ latin small letter a with breve and tilde
+    {0x1EB6, "\\d\\ABREVE", LATEX_VIETNAMESE},  // Ặ latin capital letter a with breve and dot below
+    {0x1EB7, "\\d\\abreve", LATEX_VIETNAMESE},  // ặ latin small letter a with breve and dot below
+    {0x1EB8, "\\d E", LATEX_VIETNAMESE},  // Ẹ latin capital letter e with dot below
+    {0x1EB9, "\\d e", LATEX_VIETNAMESE},  // ẹ latin small letter e with dot below
+    {0x1EBA, "\\h E", LATEX_VIETNAMESE},  // Ẻ latin capital letter e with hook above
+    {0x1EBB, "\\h e", LATEX_VIETNAMESE},  // ẻ latin small letter e with hook above
+    {0x1EBC, "\\~E", LATEX_VIETNAMESE},  // Ẽ latin capital letter e with tilde
+    {0x1EBD, "\\~e", LATEX_VIETNAMESE},  // ẽ latin small letter e with tilde
+    {0x1EBE, "\\'\\ECIRCUMFLEX", LATEX_VIETNAMESE},  // Ế latin capital letter e with circumflex and acute
+    {0x1EBF, "\\'\\ecircumflex", LATEX_VIETNAMESE},  // ế latin small letter e with circumflex and acute
+    {0x1EC0, "\\`\\ECIRCUMFLEX", LATEX_VIETNAMESE},  // Ề latin capital letter e with circumflex and grave
+    {0x1EC1, "\\`\\ecircumflex", LATEX_VIETNAMESE},  // ề latin small letter e with circumflex and grave
+    {0x1EC2, "\\h\\ECIRCUMFLEX", LATEX_VIETNAMESE},  // Ể latin capital letter e with circumflex and hook above
+    {0x1EC3, "\\h\\ecircumflex", LATEX_VIETNAMESE},  // ể latin small letter e with circumflex and hook above
+    {0x1EC4, "\\~\\ECIRCUMFLEX", LATEX_VIETNAMESE},  // Ễ latin capital letter e with circumflex and tilde
+    {0x1EC5, "\\~\\ecircumflex", LATEX_VIETNAMESE},  // ễ latin small letter e with circumflex and tilde
+    {0x1EC6, "\\d\\ECIRCUMFLEX", LATEX_VIETNAMESE},  // Ệ latin capital letter e with circumflex and dot below
+    {0x1EC7, "\\d\\ecircumflex", LATEX_VIETNAMESE},  // ệ latin small letter e with circumflex and dot below
+    {0x1EC8, "\\h I", LATEX_VIETNAMESE},  // Ỉ latin capital letter i with hook above
+    {0x1EC9, "\\h i", LATEX_VIETNAMESE},  // ỉ latin small letter i with hook above
+    {0x1ECA, "\\d I", LATEX_VIETNAMESE},  // Ị latin capital letter i with dot below
+    {0x1ECB, "\\d i", LATEX_VIETNAMESE},  // ị latin small letter i with dot below
+    {0x1ECC, "\\d O", LATEX_VIETNAMESE},  // Ọ latin capital letter o with dot below
+    {0x1ECD, "\\d o", LATEX_VIETNAMESE},  // ọ latin small letter o with dot below
+    {0x1ECE, "\\h O", LATEX_VIETNAMESE},  // Ỏ latin capital letter o with hook above
+    {0x1ECF, "\\h o", LATEX_VIETNAMESE},  // ỏ latin small letter o with hook above
+    {0x1ED0, "\\'\\OCIRCUMFLEX", LATEX_VIETNAMESE},  // Ố latin capital letter o with circumflex and acute
+    {0x1ED1, "\\'\\ocircumflex", LATEX_VIETNAMESE},  // ố latin small letter o with circumflex and acute
+    {0x1ED2, "\\`\\OCIRCUMFLEX", LATEX_VIETNAMESE},  // Ồ latin capital letter o with circumflex and grave
+    {0x1ED3, "\\`\\ocircumflex", LATEX_VIETNAMESE},  // ồ latin small letter o with circumflex and grave
+    {0x1ED4, "\\h\\OCIRCUMFLEX", LATEX_VIETNAMESE},  // Ổ latin capital letter o with circumflex and hook above
+    {0x1ED5, "\\h\\ocircumflex", LATEX_VIETNAMESE},  // ổ latin small letter o with circumflex and hook above
+    {0x1ED6, "\\~\\OCIRCUMFLEX", LATEX_VIETNAMESE},  // Ỗ latin capital letter o with circumflex and tilde
+    {0x1ED7, "\\~\\ocircumflex", LATEX_VIETNAMESE},  // ỗ latin small letter o with circumflex and tilde
+    {0x1ED8, "\\d\\OCIRCUMFLEX", LATEX_VIETNAMESE},  // Ộ latin capital letter o with circumflex and dot below
+    {0x1ED9, "\\d\\ocircumflex", LATEX_VIETNAMESE},  // ộ latin small letter o with circumflex and dot below
+    {0x1EDA, "\\'\\OHORN", LATEX_VIETNAMESE},  // Ớ latin capital letter o with horn and acute
+    {0x1EDB, "\\'\\ohorn", LATEX_VIETNAMESE},  // ớ latin small letter o with horn and acute
+    {0x1EDC, "\\`\\OHORN", LATEX_VIETNAMESE},  // Ờ latin capital letter o with horn and grave
+    {0x1EDD, "\\`\\ohorn", LATEX_VIETNAMESE},  // ờ latin small letter o with horn and grave
+    {0x1EDE, "\\h\\OHORN", LATEX_VIETNAMESE},  // Ở latin capital letter o with horn and hook above
+    {0x1EDF, "\\h\\ohorn", LATEX_VIETNAMESE},  // ở latin small letter o with horn and hook above
+    {0x1EE0, "\\~\\OHORN", LATEX_VIETNAMESE},  // Ỡ latin capital letter o with horn and tilde
+    {0x1EE1, "\\~\\ohorn", LATEX_VIETNAMESE},  // ỡ latin small letter o with horn and tilde
+    {0x1EE2, "\\d\\OHORN", LATEX_VIETNAMESE},  // Ợ latin capital letter o with horn and dot below
+    {0x1EE3, "\\d\\ohorn", LATEX_VIETNAMESE},  // ợ latin small letter o with horn and dot below
+    {0x1EE4, "\\d U", LATEX_VIETNAMESE},  // Ụ latin capital letter u with dot below
+    {0x1EE5, "\\d u", LATEX_VIETNAMESE},  // ụ latin small letter u with dot below
+    {0x1EE6, "\\h U", LATEX_VIETNAMESE},  // Ủ latin capital letter u with hook above
+    {0x1EE7, "\\h u", LATEX_VIETNAMESE},  // ủ latin small letter u with hook above
+    {0x1EE8, "\\'\\UHORN", LATEX_VIETNAMESE},  // Ứ latin capital letter u with horn and acute
+    {0x1EE9, "\\'\\uhorn", LATEX_VIETNAMESE},  // ứ latin small letter u with horn and acute
+    {0x1EEA, "\\`\\UHORN", LATEX_VIETNAMESE},  // Ừ latin capital letter u with horn and grave
+    {0x1EEB, "\\`\\uhorn", LATEX_VIETNAMESE},  // ừ latin small letter u with horn and grave
+    {0x1EEC, "\\h\\UHORN", LATEX_VIETNAMESE},  // Ử latin capital letter u with horn and hook above
+    {0x1EED, "\\h\\uhorn", LATEX_VIETNAMESE},  // ử latin small letter u with horn and hook above
+    {0x1EEE, "\\~\\UHORN", LATEX_VIETNAMESE},  // Ữ latin capital letter u with horn and tilde
+    {0x1EEF, "\\~\\uhorn", LATEX_VIETNAMESE},  // ữ latin small letter u with horn and tilde
+    {0x1EF0, "\\d\\UHORN", LATEX_VIETNAMESE},  // Ự latin capital letter u with horn and dot below
+    {0x1EF1, "\\d\\uhorn", LATEX_VIETNAMESE},  // ự latin small letter u with horn and dot below
     {0x1EF2, "\\`Y"},  // Ỳ latin capital letter y with grave
     {0x1EF3, "\\`y"},  // ỳ latin small letter y with grave
+    {0x1EF4, "\\d Y", LATEX_VIETNAMESE},  // Ỵ latin capital letter y with dot below
+    {0x1EF5, "\\d y", LATEX_VIETNAMESE},  // ỵ latin small letter y with dot below
+    {0x1EF6, "\\h Y", LATEX_VIETNAMESE},  // Ỷ latin capital letter y with hook above
+    {0x1EF7, "\\h y", LATEX_VIETNAMESE},  // ỷ latin small letter y with hook above
+    {0x1EF8, "\\~Y", LATEX_VIETNAMESE},  // Ỹ latin capital letter y with tilde
+    {0x1EF9, "\\~y", LATEX_VIETNAMESE},  // ỹ latin small letter y with tilde
     {0x1F00, "\\ensuregreek{\\accpsili\\textalpha}", LATEX_GREEK},  // ἀ greek small letter alpha with psili
     {0x1F01, "\\ensuregreek{\\accdasia\\textalpha}", LATEX_GREEK},  // ἁ greek small letter alpha with dasia
     {0x1F02, "\\ensuregreek{\\accpsilivaria\\textalpha}", LATEX_GREEK},  // ἂ greek small letter alpha with psili and varia
@@ -1146,6 +1239,13 @@ inline constexpr latex_character latex_characters[] = {
     {0x27FA, "\\ensuremath{\\Longleftrightarrow}"},  // ⟺ long left right double arrow
     {0x3008, "\\textlangle"},  // 〈 left angle bracket
     {0x3009, "\\textrangle"},  // 〉 right angle bracket
+    {0xFB00, "ff"},  // ﬀ latin small ligature ff
+    {0xFB01, "fi"},  // ﬁ latin small ligature fi
+    {0xFB02, "fl"},  // ﬂ latin small ligature fl
+    {0xFB03, "ffi"},  // ﬃ latin small ligature ffi
+    {0xFB04, "ffl"},  // ﬄ latin small ligature ffl
+    {0xFB05, "st"},  // ﬅ latin small ligature long s t
+    {0xFB06, "st"},  // ﬆ latin small ligature st
     {0xFE0E, ""},  // variation selector-15
     {0xFE0F, ""},  // variation selector-16
     {0xFEFF, "\\ifhmode\\nobreak\\fi"},  // zero width no-break space

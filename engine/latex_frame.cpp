@@ -96,36 +96,56 @@ int compare_terms(const void *a, const void *b) {
   return strcmp(x->clean_text ? x->clean_text : "", y->clean_text ? y->clean_text : "");
 }
 
-// Remembers a glossary key; false when it was written before.
-bool claim_key(string_table *written, stack *keys, const char *term) {
-  DString *key = dstring_new(nullptr);
-  latex_print_glossary_key(key, term);
-  char *copy = key->buffer;
-  dstring_free(key, false);
-  if (!*copy || string_table_find(written, copy)) {
-    free(copy);
-    return false;
+// The glossary keys written so far: glossary entries and acronyms share
+// one set of them.
+struct claimed_keys {
+  string_table *written = string_table_new();
+  stack *keys = stack_new();
+  claimed_keys() = default;
+  claimed_keys(const claimed_keys &) = delete;
+  claimed_keys &operator=(const claimed_keys &) = delete;
+  ~claimed_keys() {
+    for (uint64_t i = 0; i < keys->count; ++i) free(keys->items[i]);
+    stack_free(keys);
+    string_table_free(written);
   }
-  stack_push(keys, copy);
-  string_table_add(written, copy, copy);
-  return true;
-}
 
-void glossary_definitions(DString *out, const char *source, scratch_pad *pad) {
+  // Remembers the key of a term; false when it was written before.
+  bool claim(const char *term) {
+    DString *key = dstring_new(nullptr);
+    latex_print_glossary_key(key, term);
+    char *copy = key->buffer;
+    dstring_free(key, false);
+    if (!*copy || string_table_find(written, copy)) {
+      free(copy);
+      return false;
+    }
+    stack_push(keys, copy);
+    string_table_add(written, copy, copy);
+    return true;
+  }
+};
+
+// The glossary entries the document defines, sorted by term, each key once:
+// `visit(entry, term)`.
+template <typename Visit>
+void each_glossary_entry(const scratch_pad *pad, claimed_keys &claimed, Visit visit) {
   const uint64_t count = string_table_count(pad->glossary_by_key);
   auto **entries = static_cast<note_record **>(calloc(count ? count : 1, sizeof(note_record *)));
   if (!entries) return;
   for (uint64_t i = 0; i < count; ++i)
     entries[i] = static_cast<note_record *>(string_table_value_at(pad->glossary_by_key, i));
   qsort(entries, count, sizeof *entries, compare_terms);
-
-  // Glossary entries and acronyms share one set of keys.
-  string_table *written = string_table_new();
-  stack *keys = stack_new();
   for (uint64_t i = 0; i < count; ++i) {
-    const note_record *entry = entries[i];
-    const char *term = entry->clean_text ? entry->clean_text : "";
-    if (!claim_key(written, keys, term)) continue;  // the same term again
+    const char *term = entries[i]->clean_text ? entries[i]->clean_text : "";
+    if (claimed.claim(term)) visit(entries[i], term);  // else the same term again
+  }
+  free(entries);
+}
+
+void glossary_definitions(DString *out, const char *source, scratch_pad *pad) {
+  claimed_keys claimed;
+  each_glossary_entry(pad, claimed, [&](const note_record *entry, const char *term) {
     latex_put(out, "\\longnewglossaryentry{");
     latex_print_glossary_key(out, term);
     latex_put(out, "}{name=");
@@ -142,13 +162,12 @@ void glossary_definitions(DString *out, const char *source, scratch_pad *pad) {
     latex_export_token_tree(out, source, entry->content, pad);
     --pad->latex_argument_depth;
     latex_put(out, "}\n\n");
-  }
-  free(entries);
+  });
 
   for (uint64_t i = 0; i < string_table_count(pad->abbreviations_by_key); ++i) {
     const auto *entry = static_cast<const note_record *>(string_table_value_at(pad->abbreviations_by_key, i));
     const char *abbreviation = entry->label ? entry->label : "";
-    if (!claim_key(written, keys, abbreviation)) continue;
+    if (!claimed.claim(abbreviation)) continue;
     latex_put(out, "\\newacronym{");
     latex_print_glossary_key(out, abbreviation);
     latex_put(out, "}{");
@@ -157,9 +176,6 @@ void glossary_definitions(DString *out, const char *source, scratch_pad *pad) {
     latex_print_escaped(out, entry->clean_text ? entry->clean_text : "");
     latex_put(out, "}\n\n");
   }
-  for (uint64_t i = 0; i < keys->count; ++i) free(keys->items[i]);
-  stack_free(keys);
-  string_table_free(written);
 }
 
 void preamble(DString *out, const scratch_pad *pad) {
@@ -234,16 +250,25 @@ void each_marked(const uint64_t *seen, Visit visit) {
       visit(word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits)));
 }
 
+// The command through which a script's letters go.
+const char *script_command(latex_script script) {
+  switch (script) {
+    case LATEX_CYRILLIC: return "\\cyrillicletter{%04X}{";
+    case LATEX_GREEK: return "\\greekletter{%04X}{";
+    default: return "\\vietnameseletter{%04X}{";
+  }
+}
+
 // What a character becomes: the table's LaTeX, or its code point in a box.
-// A Cyrillic or Greek letter goes through its script's command, which picks
-// the font encoding (or the box where TeX lacks it) and the math form.
+// A Cyrillic, Greek or Vietnamese letter goes through its script's command,
+// which picks the font encoding (or the box where TeX lacks it) and the
+// math form.
 void put_character(DString *out, uint32_t code_point) {
   const latex_character *entry = character_entry(code_point);
   if (!entry) return dstring_append_printf(out, "\\codepointbox{%04X}", code_point);
   if (entry->script == LATEX_LATIN) return dstring_append(out, entry->latex);
   if (entry->math) latex_put(out, "\\TextOrMath{");
-  dstring_append_printf(out, entry->script == LATEX_CYRILLIC ? "\\cyrillicletter{%04X}{" : "\\greekletter{%04X}{",
-                        code_point);
+  dstring_append_printf(out, script_command(entry->script), code_point);
   dstring_append(out, entry->latex);
   latex_put(out, "}");
   if (!entry->math) return;
@@ -254,15 +279,14 @@ void put_character(DString *out, uint32_t code_point) {
 
 // The commands of the scripts whose letters the text holds.
 void declare_scripts(DString *out, const uint64_t *seen) {
-  bool cyrillic = false, greek = false;
+  bool held[LATEX_VIETNAMESE + 1] = {};
   each_marked(seen, [&](uint32_t code_point) {
-    const latex_character *entry = character_entry(code_point);
-    if (entry && entry->script == LATEX_CYRILLIC) cyrillic = true;
-    if (entry && entry->script == LATEX_GREEK) greek = true;
+    if (const latex_character *entry = character_entry(code_point)) held[entry->script] = true;
   });
-  if (cyrillic || greek) latex_put(out, latex_scripts_text);
-  if (cyrillic) latex_put(out, latex_cyrillic_text);
-  if (greek) latex_put(out, latex_greek_text);
+  if (held[LATEX_CYRILLIC] || held[LATEX_GREEK] || held[LATEX_VIETNAMESE]) latex_put(out, latex_scripts_text);
+  if (held[LATEX_CYRILLIC]) latex_put(out, latex_cyrillic_text);
+  if (held[LATEX_GREEK]) latex_put(out, latex_greek_text);
+  if (held[LATEX_VIETNAMESE]) latex_put(out, latex_vietnamese_text);
 }
 
 // Every character beyond ASCII that the document holds (or that the writer
@@ -367,6 +391,36 @@ void latex_replace_malformed_utf8(DString *out, uint64_t from) {
   out->buffer[i] = '\0';
   dstring_put(out, tail->buffer, tail->length);
   dstring_free(tail, true);
+}
+
+void latex_export_glossary_list(DString *out, scratch_pad *pad) {
+  claimed_keys claimed;
+  bool any = false;
+  each_glossary_entry(pad, claimed, [&](const note_record *, const char *term) {
+    if (!any) {
+      pad_newlines(out, 2, pad);
+      if (pad->output_format == FORMAT_BEAMER)
+        latex_put(out, "\\begin{frame}[allowframebreaks]\n\\frametitle{\\glossaryname}\n");
+      else
+        latex_put(out,
+                  "\\providecommand*{\\glossarytoctitle}{\\glossaryname}\n"
+                  "\\glossarysection[\\glossarytoctitle]{\\glossaryname}\n");
+      latex_put(out, "\\begin{description}\n");
+      any = true;
+    }
+    // The entry's name is where its references link to.
+    latex_put(out, "\\item[\\glstarget{");
+    latex_print_glossary_key(out, term);
+    latex_put(out, "}{\\glossentryname{");
+    latex_print_glossary_key(out, term);
+    latex_put(out, "}}] \\glossentrydesc{");
+    latex_print_glossary_key(out, term);
+    latex_put(out, "}\n");
+  });
+  if (!any) return;
+  latex_put(out, "\\end{description}");
+  if (pad->output_format == FORMAT_BEAMER) latex_put(out, "\n\\end{frame}");
+  pad->trailing_newlines = 0;
 }
 
 void latex_export_bibliography(DString *out, const char *source, scratch_pad *pad) {

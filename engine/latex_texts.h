@@ -140,6 +140,20 @@ inline constexpr const char latex_greek_text[] =
     "\\fi\n"
     "\\pdfstringdefDisableCommands{\\def\\greekletter#1#2{#2}\\def\\TextOrMath#1#2{#1}}\n";
 
+// Vietnamese letters are typeset in vntex's T5 encoding, whose Latin Modern
+// fonts lmodern has.
+inline constexpr const char latex_vietnamese_text[] =
+    "\\newif\\ifvietnamesefonts\n"
+    "\\IfFileExists{t5enc.def}{\\vietnamesefontstrue}{}\n"
+    "\\ifvietnamesefonts\n"
+    "\\usepackage[T5,T1]{fontenc}\n"
+    "\\DeclareRobustCommand{\\vietnameseletter}[2]{\\TextOrMath{{\\fontencoding{T5}\\selectfont#2}}"
+    "{\\text{\\fontencoding{T5}\\selectfont#2}}}\n"
+    "\\else\n"
+    "\\DeclareRobustCommand{\\vietnameseletter}[2]{\\codepointbox{#1}}\n"
+    "\\fi\n"
+    "\\pdfstringdefDisableCommands{\\def\\vietnameseletter#1#2{#2}}\n";
+
 // Beamer's footnotes may hold several paragraphs, as elsewhere.
 inline constexpr const char beamer_packages_text[] =
     "\\makeatletter\n"

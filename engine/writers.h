@@ -23,6 +23,9 @@ void html_end_complete_document(DString *out, string_table *metadata_by_key);
 void latex_start_complete_document(DString *out, const char *source, uint64_t source_length,
                                    scratch_pad *pad);
 void latex_export_token(DString *out, const char *source, token *t, scratch_pad *pad);
+// The glossary of a complete document: every entry it defines, by term,
+// with its description, after the text (on a slide of its own in Beamer).
+void latex_export_glossary_list(DString *out, scratch_pad *pad);
 void latex_export_bibliography(DString *out, const char *source, scratch_pad *pad);
 void latex_end_complete_document(DString *out, scratch_pad *pad);
 void beamer_export_token(DString *out, const char *source, token *t, scratch_pad *pad);

@@ -17,8 +17,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-webengine-dev qt6-pdf-dev qt6-svg-dev
   # page-number bands merged onto printed pages; the PDF checks of the tests
   libqpdf-dev qpdf poppler-utils
-  # fonts the font substitution table maps to; MIME types of the file tests
-  fonts-dejavu-core fonts-liberation2 shared-mime-info
+  # fonts the font substitution table maps to; MIME types of the file tests;
+  # a Chinese and Japanese face that the tests' PDFs fall back to
+  fonts-dejavu-core fonts-liberation2 shared-mime-info fonts-wqy-zenhei
   # the editor's plain-text PDF checks: pdfinfo and pdftotext
   poppler-utils
   # the screenshot test: a virtual X display, window listing and waiting,
@@ -33,9 +34,10 @@ packages=(
   libgumbo-dev epubcheck python3-docx
   # the LaTeX compile test: pdflatex and the packages of the writers' preamble
   # (ulem, listings, tabulary, glossaries, beamer with pgf, memoir, Latin Modern),
-  # and Cyrillic and Greek letters: the T2A and LGR encodings and their fonts
+  # and Cyrillic, Greek and Vietnamese letters: the T2A, LGR and T5 (vntex)
+  # encodings and their fonts
   texlive-latex-base texlive-latex-recommended texlive-latex-extra texlive-plain-generic
-  texlive-pictures lmodern texlive-lang-cyrillic texlive-lang-greek cm-super
+  texlive-pictures lmodern texlive-lang-cyrillic texlive-lang-greek cm-super texlive-lang-other
   # the e-mail export asks the desktop for its mail program and hands it the
   # message (xdg-mime, xdg-email, xdg-open)
   xdg-utils

@@ -9,6 +9,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Bundle.h"
 #include "platform/FileVersions.h"
+#include "platform/InterruptedWrites.h"
 #include "platform/RecoveryStore.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
@@ -57,6 +58,9 @@ void DiduduvAppDelegate::prepareDocumentServices()
     RecoveryStore::beginSession();
     runInBackground(
         [] {
+            // Saves in place that the last run left half done are finished
+            // first, with the versions they may need still there.
+            InterruptedWrites::finishAll();
             FileVersions::removeExpiredVersions();
             return BookmarkManager::shared() != nullptr;
         },

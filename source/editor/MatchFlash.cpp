@@ -189,6 +189,29 @@ QList<QRectF> MatchFlash::matchRects() const
     for (QTextBlock block = document->findBlock(first); block.isValid() && block.position() <= last;
          block = block.next()) {
         const QTextLayout *layout = block.layout();
+        if (layout && layout->lineCount() == 0 && block.length() > 1) {
+            // A paragraph laid out in pieces keeps no lines in its own
+            // layout: its lines are where the caret's top changes.
+            const int stop = std::min(last, block.position() + block.length() - 1);
+            for (int from = std::max(first, block.position());;) {
+                const QRect at = caretAt(from);
+                // The last position of the range on this line.
+                int low = from;
+                int high = stop;
+                while (low < high) {
+                    const int middle = low + (high - low + 1) / 2;
+                    if (caretAt(middle).top() == at.top())
+                        low = middle;
+                    else
+                        high = middle - 1;
+                }
+                pieces << QRectF(at.left(), at.top(), std::max(caretAt(low).left() - at.left(), 2), at.height());
+                if (low >= stop)
+                    break;
+                from = low + 1;
+            }
+            continue;
+        }
         for (int index = 0; layout && index < layout->lineCount(); ++index) {
             const QTextLine line = layout->lineAt(index);
             const int lineStart = block.position() + line.textStart();

@@ -5,6 +5,7 @@
 #include "settings/ThemeManager.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -83,9 +84,10 @@ SmallAccessoryInputView::SmallAccessoryInputView(QWidget *parent) : QWidget(pare
     layout->addWidget(undoButton_);
     layout->addWidget(redoButton_);
     layout->addWidget(separator(this));
-    // The symbol keys give way in a narrow window: those past its edge are
-    // cut off, the bar's own keys at both ends stay.
+    // The symbol keys give way in a narrow window: those that do not fit
+    // whole are left out, the bar's own keys at both ends stay.
     auto *symbols = new QWidget(this);
+    symbols_ = symbols;
     symbols->setObjectName(QStringLiteral("symbolKeys"));
     symbols->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *symbolLayout = new QHBoxLayout(symbols);
@@ -104,9 +106,50 @@ SmallAccessoryInputView::SmallAccessoryInputView(QWidget *parent) : QWidget(pare
         symbolLayout->addWidget(button);
     }
     symbolLayout->addStretch(1);
+    symbols->installEventFilter(this);
     layout->addWidget(symbols, 1);
     layout->addWidget(closeButton_);
     themeDidChange();
+}
+
+bool SmallAccessoryInputView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == symbols_ && event->type() == QEvent::Resize)
+        fitSymbols();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SmallAccessoryInputView::fitSymbols()
+{
+    QLayout *row = symbols_->layout();
+    const int spacing = row->spacing();
+    int used = 0;
+    QWidget *separatorPending = nullptr;
+    bool full = false;
+    for (int index = 0; index < row->count(); ++index) {
+        QWidget *item = row->itemAt(index)->widget();
+        if (!item)
+            continue;
+        // As the row lays it out, hidden or not.
+        const int width = std::max(item->sizeHint().width(), item->minimumWidth()) + (used > 0 ? spacing : 0);
+        full = full || used + width > symbols_->width();
+        const bool isSeparator = !qobject_cast<AccessoryButton *>(item);
+        if (isSeparator) {
+            // Shown only when a key follows it.
+            item->setVisible(false);
+            separatorPending = full ? nullptr : item;
+            if (!full)
+                used += width;
+            continue;
+        }
+        item->setVisible(!full);
+        if (!full) {
+            if (separatorPending)
+                separatorPending->setVisible(true);
+            separatorPending = nullptr;
+            used += width;
+        }
+    }
 }
 
 AccessoryButton *SmallAccessoryInputView::buttonWithTag(int tag) const

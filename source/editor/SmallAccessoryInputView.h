@@ -30,6 +30,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     AccessoryButton *commandButton_;
@@ -38,4 +39,8 @@ private:
     AccessoryButton *redoButton_;
     AccessoryButton *closeButton_;
     QList<AccessoryButton *> symbolButtons_;
+    QWidget *symbols_;
+    // Shows the symbol keys that fit whole in the row, in order, and hides
+    // the rest (and a separator with nothing after it).
+    void fitSymbols();
 };

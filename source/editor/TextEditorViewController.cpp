@@ -1,6 +1,7 @@
 #include "editor/TextEditorViewController.h"
 
 #include "access/BookmarkManager.h"
+#include "documents/InterruptedSaveNotice.h"
 #include "documents/UnsavedTextGuard.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorIcons.h"
@@ -203,8 +204,9 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(titleBar_);
     // A failed save or a deleted file is told here, under the title, while
-    // the text keeps the keyboard.
+    // the text keeps the keyboard; so is a save the last run left half done.
     layout->addWidget(unsavedTextGuard()->noticeBar());
+    layout->addWidget(lifeCycle_->interruptedSaveNotice()->noticeBar());
     layout->addWidget(textArea_, 1);
     layout->addWidget(bottomBars_);
 
@@ -1128,7 +1130,15 @@ void TextEditorViewController::showGoToMenu(QObject *sender)
     connect(menu, &EditorPopup::closed, this, &TextEditorViewController::takeKeyboardBack);
     goToMenu_ = menu;
     presentingNavigationController_ = menu;
-    menu->popup(popupAnchor(sender, "goToButton"));
+    QWidget *anchor = popupAnchor(sender, "goToButton");
+    if (anchor)
+        // The menu held the pointer: its button shows the pointer as it is
+        // now, not as it was when the menu opened (hovered, with a frame).
+        connect(menu, &EditorPopup::closed, anchor, [anchor] {
+            anchor->setAttribute(Qt::WA_UnderMouse, anchor->rect().contains(anchor->mapFromGlobal(QCursor::pos())));
+            anchor->update();
+        });
+    menu->popup(anchor);
     menu->tableView()->setFocus(Qt::PopupFocusReason);
 }
 

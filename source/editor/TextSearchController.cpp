@@ -90,7 +90,14 @@ bool TextSearchController::eventFilter(QObject *watched, QEvent *event)
     } else if (event->type() == QEvent::KeyPress && (watched == searchField() || watched == replaceField())) {
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            textFieldShouldReturn(static_cast<QLineEdit *>(watched), key->modifiers() & Qt::ShiftModifier);
+            // In the replace field Return replaces the match shown, so that
+            // the keys alone replace; in the search field it steps.
+            if (watched == replaceField() && !(key->modifiers() & Qt::ShiftModifier)) {
+                textFieldDidEndEditing(replaceField());
+                replace();
+            } else {
+                textFieldShouldReturn(static_cast<QLineEdit *>(watched), key->modifiers() & Qt::ShiftModifier);
+            }
             return true;
         }
     }

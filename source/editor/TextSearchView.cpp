@@ -5,6 +5,7 @@
 #include "settings/ThemeManager.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -164,6 +165,29 @@ void TextSearchView::updateAppearance()
     for (QPushButton *button : {replaceButton_, replaceAllButton_})
         button->setPalette(tinted);
     update();
+}
+
+QList<QWidget *> TextSearchView::keyboardStops() const
+{
+    QList<QWidget *> stops;
+    for (QWidget *control : std::initializer_list<QWidget *>{
+             searchField_, previousResultButton_, nextResultButton_, optionsButton_, closeButton_, replaceField_,
+             replaceButton_, replaceAllButton_})
+        if (control->isVisibleTo(this) && control->isEnabled() && (control->focusPolicy() & Qt::TabFocus))
+            stops << control;
+    return stops;
+}
+
+bool TextSearchView::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> stops = keyboardStops();
+    if (stops.isEmpty())
+        return QWidget::focusNextPrevChild(next);
+    const qsizetype at = stops.indexOf(QApplication::focusWidget());
+    const qsizetype count = stops.size();
+    const qsizetype to = at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void TextSearchView::paintEvent(QPaintEvent *event)

@@ -40,6 +40,9 @@ public:
     // Colours from the current editor theme.
     void updateAppearance();
 
+    // The fields and buttons that take the keyboard now, in reading order.
+    QList<QWidget *> keyboardStops() const;
+
 signals:
     // The view is going; its fields still hold their texts.
     void aboutToBeDestroyed();
@@ -47,6 +50,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab and Shift+Tab go round the bar, never out of it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void placeCounter();

@@ -70,7 +70,9 @@ QWidget *makeBookScreenBar(const QString &title, QPushButton **closeButton, QWid
     bar->setObjectName(QStringLiteral("bookScreenBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
     bar->setStyleSheet(QStringLiteral("#bookScreenBar { background: %1; } QLabel { color: %2; font-weight: bold; }"
-                                      "QPushButton { color: %2; border: none; padding: 4px 8px; }")
+                                      "QPushButton { color: %2; border: 2px solid transparent; border-radius: 6px;"
+                                      " padding: 2px 6px; }"
+                                      "QPushButton:focus { border-color: %2; }")
                            .arg(colorName(style->toolbar_background), colorName(style->title_text_color)));
     auto *layout = new QHBoxLayout(bar);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -101,7 +103,11 @@ BookOptionsFrame makeBookOptionsFrame(QWidget *screen, const QString &title)
     frame.exportButton->setObjectName(QStringLiteral("exportButton"));
     frame.exportButton->setMinimumSize(200, 40);
     frame.exportButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: rgb(0, 156, 255); color: white; border-radius: 7px; }"));
+        QStringLiteral("QPushButton { background: rgb(0, 156, 255); color: white; border-radius: 7px; }"
+                       "QPushButton:focus { border: 2px solid %1; }")
+            .arg(colorName(ThemeManager::previewStyle()->normal_text_color)));
+    // Return exports, from anywhere on the sheet but another button.
+    frame.exportButton->setDefault(true);
     layout->addWidget(frame.exportButton, 0, Qt::AlignHCenter);
     return frame;
 }

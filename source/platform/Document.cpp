@@ -2,7 +2,9 @@
 
 #include "platform/BackgroundWork.h"
 #include "platform/FileVersions.h"
+#include "platform/InterruptedWrites.h"
 #include "platform/RecoveryStore.h"
+#include "platform/WriteJournal.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -49,6 +51,9 @@ struct Document::ReadOutcome {
     // Whether the version store lists unresolved conflict versions; none
     // while the app keeps no versions.
     std::optional<bool> unresolvedConflicts;
+    // What was done to a write of the file that a run of the app left half
+    // done, when the document opens.
+    std::optional<InterruptedWrites::Finished> finishedWrite;
 };
 
 namespace {
@@ -71,17 +76,29 @@ bool keptBeforeWritingInPlace(const QString &path, FileVersion::Origin origin,
 
 // Whether the file, found in the current state, still holds the contents
 // known: the same state, or only a new time (a touch, a program writing the
-// same text back).
+// same text back). Comparing the contents also in the same state catches an
+// edit of the same length whose writer put the time back.
 bool holdsKnownContents(const QString &path, const FileSystem::FileIdentity &current,
-                        const FileSystem::FileIdentity &known, const std::optional<QByteArray> &knownDigest)
+                        const FileSystem::FileIdentity &known, const std::optional<QByteArray> &knownDigest,
+                        bool compareContents = false)
 {
-    if (current == known)
+    if (current == known && (!compareContents || !knownDigest))
         return true;
     if (!knownDigest || current.size != known.size)
         return false;
     std::variant<QByteArray, Error> bytes = FileSystem::readFile(path);
     const QByteArray *contents = std::get_if<QByteArray>(&bytes);
     return contents && digestOf(*contents) == *knownDigest;
+}
+
+// What is at the path as the document's file: a folder that took the
+// file's name is none (the file is gone).
+std::optional<FileSystem::FileIdentity> documentFileAt(const QString &path)
+{
+    std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
+    if (identity && FileSystem::isFolder(path))
+        return std::nullopt;
+    return identity;
 }
 
 // The file at the path followed, when it is the one in that state.
@@ -111,6 +128,8 @@ struct Document::WriteOutcome {
 struct Document::CheckOutcome {
     QString path;
     std::optional<FileSystem::FileIdentity> current;
+    // A folder took the file's name.
+    bool replacedByFolder = false;
     std::optional<QString> movedTo;
     // The file's time or size changed but its contents are those known.
     bool sameContents = false;
@@ -305,8 +324,12 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
     }
     QPointer<Document> self(this);
     runInBackground(
-        [url, reader = fileReader()] {
+        [url, purpose, reader = fileReader()] {
             ReadOutcome outcome;
+            // A write of the file that a run of the app left half done is
+            // finished before the file is read.
+            if (purpose == ReadPurpose::opening)
+                outcome.finishedWrite = InterruptedWrites::finishFor(url.toLocalFile());
             // Taken before reading: a change during the read then shows as a
             // change afterwards.
             outcome.identity = FileSystem::identityOf(url.toLocalFile());
@@ -361,6 +384,7 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
                     if (moved)
                         self->watchFile();
                 } else {
+                    self->finishedInterruptedWrite_ = outcome.finishedWrite;
                     self->setFileDeleted(false);
                     self->changeState(closed, false);
                     self->startFollowingFile();
@@ -422,20 +446,23 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
     const std::optional<FileSystem::FileIdentity> expected =
         ownFile && replace ? knownFile_ : std::optional<FileSystem::FileIdentity>();
     const std::optional<QByteArray> readDigest = ownFile ? knownDigest_ : std::nullopt;
+    // Unsaved text is never written over another program's edit, also one
+    // that kept the file's size and time: the file's contents are compared.
+    const bool compareContents = hasUnsavedChanges();
     // Ordered with the recovery writes asked for before and after.
     const quint64 recoveryTicket = RecoveryStore::nextTicket();
     const QString documentPath = fileURL_.toLocalFile();
     QPointer<Document> self(this);
     runInBackground(
-        [path = url.toLocalFile(), documentPath, bytes = *bytes, replace, expected, readDigest, keepPrevious,
-         replacedOrigin, recoveryTicket] {
+        [path = url.toLocalFile(), documentPath, bytes = *bytes, replace, expected, readDigest, compareContents,
+         keepPrevious, replacedOrigin, recoveryTicket] {
             WriteOutcome outcome;
             // Only its time changed (the same contents): the file as it is
             // now is the one expected.
             std::optional<FileSystem::FileIdentity> compared = expected;
             if (expected) {
-                const std::optional<FileSystem::FileIdentity> current = FileSystem::identityOf(path);
-                if (!current || !holdsKnownContents(path, *current, *expected, readDigest)) {
+                const std::optional<FileSystem::FileIdentity> current = documentFileAt(path);
+                if (!current || !holdsKnownContents(path, *current, *expected, readDigest, compareContents)) {
                     outcome.changedMeanwhile = true;
                     outcome.identity = current;
                     return outcome;
@@ -454,12 +481,16 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             // A file that a new one cannot replace (its folder takes no new
             // file, it has other names, an owner or group a new file cannot
             // have) is written in place, once the version store holds what
-            // it replaces.
+            // it replaces, and journaled: a run that ends halfway leaves
+            // what the next one needs to finish the write.
             if (written.needsWritingInPlace && keptBeforeWritingInPlace(path, replacedOrigin, readDigest))
-                written = FileSystem::writeDocumentInPlace(path, bytes, compared);
-            if (written.changedMeanwhile) {
+                written = WriteJournal::writeInPlace(path, bytes, compared);
+            // Gone while it was written (its folder renamed or removed, a
+            // folder in its place): as if it had gone before.
+            if (written.changedMeanwhile || (written.error && expected && !documentFileAt(path))) {
                 outcome.changedMeanwhile = true;
-                outcome.identity = written.identity;
+                if (written.changedMeanwhile && !FileSystem::isFolder(path))
+                    outcome.identity = written.identity;
                 return outcome;
             }
             outcome.error = written.error;
@@ -713,6 +744,15 @@ void Document::performFileAccess(FileAccess access, std::function<OptionalError(
     });
 }
 
+void Document::followMoveToURL(const QUrl &url)
+{
+    enqueue([this, url](std::function<void()> finished) {
+        if (url != fileURL_)
+            presentedItemDidMoveToURL(url);
+        QMetaObject::invokeMethod(this, finished, Qt::QueuedConnection);
+    });
+}
+
 void Document::refreshConflictState(Completion completion)
 {
     enqueue([this, completion](std::function<void()> finished) {
@@ -893,7 +933,8 @@ void Document::checkFile()
         [path = fileURL_.toLocalFile(), known = knownFile_, knownDigest = knownDigest_, followed = followedFile_] {
             CheckOutcome outcome;
             outcome.path = path;
-            outcome.current = FileSystem::identityOf(path);
+            outcome.current = documentFileAt(path);
+            outcome.replacedByFolder = !outcome.current && FileSystem::isFolder(path);
             if (!outcome.current && known) {
                 // Moved by another program: wherever it went on its file
                 // system, or at least within its folder. Moved to the trash,
@@ -902,7 +943,7 @@ void Document::checkFile()
                     outcome.movedTo = followed->currentPath();
                 if (!outcome.movedTo)
                     outcome.movedTo = FileSystem::findSameFile(folderOf(path), *known);
-                if (outcome.movedTo && FileSystem::isInTrash(*outcome.movedTo))
+                if (outcome.movedTo && (FileSystem::isInTrash(*outcome.movedTo) || *outcome.movedTo == path))
                     outcome.movedTo.reset();
             }
             // Only the contents tell a change: a new time alone (touch, a
@@ -953,9 +994,18 @@ void Document::applyFileCheck(const CheckOutcome &outcome)
     } else if (!fileDeleted_) {
         // Not held open: its space goes back to the disk.
         followedFile_.reset();
+        fileReplacedByFolder_ = outcome.replacedByFolder;
         setFileDeleted(true);
         accommodatePresentedItemDeletionWithCompletionHandler([](OptionalError) {});
+    } else if (fileReplacedByFolder_ != outcome.replacedByFolder) {
+        fileReplacedByFolder_ = outcome.replacedByFolder;
+        emit fileDeletedChanged(true);
     }
+    // A save found the file gone: found again (moved, or back), it is saved
+    // where it is now, as any other save; not over a change of another
+    // program's, which is a conflict.
+    if (std::exchange(saveWhenFileFound_, false) && !fileDeleted_ && hasUnsavedChanges() && !(state_ & inConflict))
+        saveToURL(fileURL_, SaveOperation::forOverwriting);
 }
 
 void Document::presentedItemDidMoveToURL(const QUrl &newURL)
@@ -994,6 +1044,7 @@ void Document::fileChangedBeforeSave(const std::optional<FileSystem::FileIdentit
         // the file is looked for once the document's work is done.
         keepRecoveryCopy();
         fileCheckPending_ = true;
+        saveWhenFileFound_ = true;
         return;
     }
     // As if the change had been seen before the save.

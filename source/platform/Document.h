@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
+#include "platform/InterruptedWrites.h"
 #include "platform/RecoveryStore.h"
 
 #include <QByteArray>
@@ -32,11 +33,14 @@ class QFileSystemWatcher;
 // owner, group and permissions. A file that a new one cannot replace
 // without losing something (its folder takes no new file, it has other
 // names, its owner or group cannot be kept) is written in place instead,
-// once the version store holds its contents (it cannot be saved otherwise).
-// A save never writes over a file that changed since the document last read
-// or wrote it: it is compared just before the write (other runs of the app
-// saving the same file wait their turn), and a change found there is taken
-// as a change by another program. While the document is open it follows
+// once the version store holds its contents (it cannot be saved otherwise),
+// and journaled (WriteJournal): a write that a run of the app left half done
+// is finished before the next open of the file reads it. A save never writes
+// over a file that changed since the document last read or wrote it: it is
+// compared just before the write (other runs of the app saving the same file
+// wait their turn), its contents too while there is unsaved text (an edit
+// that kept the file's size and time), and a change found there is taken as
+// a change by another program. While the document is open it follows
 // its file: a rename or a move to another folder of its file system
 // updates fileURL (moved to the trash, it counts as deleted), a change by
 // another program reloads the document, or marks it in conflict when it has
@@ -100,6 +104,12 @@ public:
     std::optional<FileSystem::FileIdentity> fileIdentity() const { return knownFile_; }
     // The error of the last failed read or save.
     OptionalError lastError() const { return lastError_; }
+    // What the open did to a write of the file in place that a run of the
+    // app left half done (InterruptedWrites); none when there was none.
+    const std::optional<InterruptedWrites::Finished> &finishedInterruptedWrite() const
+    {
+        return finishedInterruptedWrite_;
+    }
 
     bool hasUnsavedChanges() const { return changeCount_ != 0; }
     void updateChangeCount(ChangeKind kind);
@@ -132,6 +142,9 @@ public:
     enum class FileAccess { reading, writing };
     void performFileAccess(FileAccess access, std::function<OptionalError()> work,
                            std::function<void(OptionalError)> completion);
+    // The app itself moved or renamed the file: the document follows it
+    // there in its turn (as when another program moved it), writing nothing.
+    void followMoveToURL(const QUrl &url);
     // Asks the version store again whether the file has unresolved conflict
     // versions, and sets or clears the conflict state accordingly.
     void refreshConflictState(Completion completion = {});
@@ -150,6 +163,8 @@ public:
     // the recovery store until it is saved elsewhere. Saves to the deleted
     // file's place fail.
     bool isFileDeleted() const { return fileDeleted_; }
+    // The file's name is taken by a folder now (it counts as deleted).
+    bool isFileReplacedByFolder() const { return fileDeleted_ && fileReplacedByFolder_; }
     // The text exists nowhere but here (and in its recovery copy): the file
     // was deleted, or saving failed with changes unsaved. Closing the
     // document now would leave the text only in the recovery store.
@@ -257,6 +272,7 @@ private:
     State state_ = closed;
     int changeCount_ = 0;
     OptionalError lastError_;
+    std::optional<InterruptedWrites::Finished> finishedInterruptedWrite_;
     std::optional<SaveOperation> currentSaveOperation_;
 
     std::deque<Operation> operations_;
@@ -268,6 +284,9 @@ private:
     bool fileCheckRunning_ = false;
     bool fileCheckPending_ = false;
     bool fileDeleted_ = false;
+    bool fileReplacedByFolder_ = false;
+    // A save found the file gone; it saves again once the file is found.
+    bool saveWhenFileFound_ = false;
     std::optional<FileSystem::FileIdentity> knownFile_;
     // The file last read or written, wherever another program moves it.
     std::shared_ptr<const FileSystem::FollowedFile> followedFile_;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -111,11 +112,19 @@ std::error_code writeAll(int descriptor, const QByteArray &bytes,
                          const std::optional<FileSystem::Testing::WriteFault> &fault)
 {
     qint64 written = 0;
+    bool signalled = false;
     while (written < bytes.size()) {
         qint64 wanted = bytes.size() - written;
-        if (faultAt(fault, Step::write)) {
-            if (written >= fault->bytesBeforeFailing)
+        if (faultAt(fault, Step::write) && !signalled) {
+            if (written >= fault->bytesBeforeFailing) {
+                // A process held there goes on with the write once it may.
+                if (fault->processSignal) {
+                    ::raise(fault->processSignal);
+                    signalled = true;
+                    continue;
+                }
                 return faultError(*fault);
+            }
             wanted = std::min(wanted, fault->bytesBeforeFailing - written);
         }
         const ssize_t count = ::pwrite(descriptor, bytes.constData() + written, size_t(wanted), off_t(written));
@@ -167,8 +176,12 @@ std::error_code renameReplacing(const QByteArray &from, const QByteArray &to)
     return ::rename(from.constData(), to.constData()) == 0 ? std::error_code() : lastSystemError();
 }
 
-// The rename reaches the disk too; a folder that cannot be synced (some
-// file systems refuse) still holds the whole file.
+} // namespace
+
+namespace FileSystem {
+
+// A folder that cannot be synced (some file systems refuse) still holds the
+// whole file.
 void syncFolder(const QString &folder)
 {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -177,10 +190,6 @@ void syncFolder(const QString &folder)
     ::fsync(descriptor);
     ::close(descriptor);
 }
-
-} // namespace
-
-namespace FileSystem {
 
 std::optional<FileIdentity> identityOf(const QString &path)
 {
@@ -525,7 +534,8 @@ FileSystem::DocumentWrite writeNewFile(const QString &path, const QByteArray &by
         ::unlink(temporary.constData());
         return failure(error);
     }
-    syncFolder(QFileInfo(target).absolutePath());
+    // The rename reaches the disk too.
+    FileSystem::syncFolder(QFileInfo(target).absolutePath());
     result.identity = identityFrom(written);
     return result;
 }
@@ -548,7 +558,8 @@ OptionalError writePrivately(const QString &path, const QByteArray &bytes)
 }
 
 DocumentWrite writeDocumentInPlace(const QString &path, const QByteArray &bytes,
-                                   const std::optional<FileIdentity> &expected)
+                                   const std::optional<FileIdentity> &expected,
+                                   const BeforeWritingInPlace &beforeWriting)
 {
     DocumentWrite result;
     const auto failure = [&](std::error_code error) {
@@ -586,6 +597,13 @@ DocumentWrite writeDocumentInPlace(const QString &path, const QByteArray &bytes,
     if (error) {
         ::close(descriptor);
         return failure(error);
+    }
+    if (beforeWriting) {
+        if (OptionalError refused = beforeWriting(identityFrom(status), previous)) {
+            ::close(descriptor);
+            result.error = refused;
+            return result;
+        }
     }
     const std::optional<Testing::WriteFault> fault = faultFor(path);
     error = writeAll(descriptor, bytes, fault);

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -124,6 +125,9 @@ struct DocumentWrite {
 // (needsWritingInPlace).
 DocumentWrite writeDocument(const QString &path, const QByteArray &bytes, const std::optional<FileIdentity> &expected);
 
+// Brings the folder's entries (a rename, a new or removed name) to the disk.
+void syncFolder(const QString &folder);
+
 // writeAtomically(path, bytes, true) for the app's private data: a file it
 // creates is readable and writable by the user alone.
 OptionalError writePrivately(const QString &path, const QByteArray &bytes);
@@ -135,8 +139,14 @@ OptionalError writePrivately(const QString &path, const QByteArray &bytes);
 // step fails after that the old contents are put back as far as the disk
 // lets them. With an expected state, the file is compared with it as
 // writeDocument compares it, in this app's turn.
+//
+// The step before the first byte changes, in that turn, once the file (in
+// its state now) was compared and what it holds now was read: an error it
+// gives stops the write with nothing written.
+using BeforeWritingInPlace = std::function<OptionalError(const FileIdentity &file, const QByteArray &previous)>;
 DocumentWrite writeDocumentInPlace(const QString &path, const QByteArray &bytes,
-                                   const std::optional<FileIdentity> &expected);
+                                   const std::optional<FileIdentity> &expected,
+                                   const BeforeWritingInPlace &beforeWriting = {});
 
 namespace Testing {
 
@@ -150,6 +160,10 @@ struct WriteFault {
     Step step = Step::write;
     int systemError = ENOSPC;
     qint64 bytesBeforeFailing = 0;
+    // Instead of failing, the process gets this signal there (for a test's
+    // child process): SIGKILL ends it as a kill in the middle of the write
+    // would, SIGSTOP holds it there.
+    int processSignal = 0;
 };
 // None: every write goes through again.
 void setWriteFault(const std::optional<WriteFault> &fault);

@@ -2,6 +2,7 @@
 
 #include "platform/AppDataFolder.h"
 #include "platform/AppDataProblems.h"
+#include "platform/WriteJournal.h"
 #include "util/Urls.h"
 
 #include <QCoreApplication>
@@ -330,7 +331,7 @@ OptionalError savePruned(Index &index)
 OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
 {
     if (index.folder.isEmpty() || !preparePrivateFolder(index.folder))
-        return AppDataProblems::reported(storeError(index.itemPath));
+        return AppDataProblems::reported(AppDataProblems::Kind::versions, storeError(index.itemPath));
     entry.identifier = QUuid::createUuid().toString(QUuid::Id128);
     entry.name = Paths::deletingPathExtension(QFileInfo(index.itemPath).fileName());
     // Later than every version before it, so that the order of saves made
@@ -341,17 +342,24 @@ OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
     entry.computer = QSysInfo::machineHostName();
     entry.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     entry.bytes = bytes.size();
+    // A file in this state holds these contents now, not those of a version
+    // made when it was in the same state (another program's edit that kept
+    // its size and time).
+    if (entry.identity)
+        for (Entry &other : index.entries)
+            if (!other.conflict && other.identity == entry.identity && other.digest != entry.digest)
+                other.identity.reset();
     const QString snapshot = snapshotPath(index.folder, entry.identifier);
     if (OptionalError error = FileSystem::writeAtomically(snapshot, bytes, false))
-        return AppDataProblems::reported(error);
+        return AppDataProblems::reported(AppDataProblems::Kind::versions, error);
     applyDocumentPermissions(snapshot, index.itemPath);
     index.entries.push_back(std::move(entry));
     // A copy the index does not list is no version: it goes again.
     if (OptionalError error = savePruned(index)) {
         QFile::remove(snapshot);
-        return AppDataProblems::reported(error);
+        return AppDataProblems::reported(AppDataProblems::Kind::versions, error);
     }
-    return std::nullopt;
+    return AppDataProblems::reported(AppDataProblems::Kind::versions, std::nullopt);
 }
 
 QString thisComputer() { return QSysInfo::machineHostName(); }
@@ -520,6 +528,24 @@ OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origi
     return addEntry(index, std::move(entry), bytes);
 }
 
+std::optional<QByteArray> contentsWithDigest(const QString &path, const QByteArray &digest)
+{
+    if (!keepsVersions())
+        return std::nullopt;
+    QMutexLocker lock(&storeMutex());
+    const Index index = loadIndex(QDir::cleanPath(path));
+    for (auto entry = index.entries.rbegin(); entry != index.entries.rend(); ++entry) {
+        if (entry->digest != digest)
+            continue;
+        std::variant<QByteArray, Error> bytes = FileSystem::readFile(snapshotPath(index.folder, entry->identifier));
+        // A copy damaged since is no copy of those contents.
+        if (const QByteArray *contents = std::get_if<QByteArray>(&bytes);
+            contents && QCryptographicHash::hash(*contents, QCryptographicHash::Sha1) == digest)
+            return *contents;
+    }
+    return std::nullopt;
+}
+
 OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes)
 {
     if (!keepsVersions())
@@ -551,7 +577,7 @@ OptionalError replaceItemAtURL(const FileVersion &version, const QUrl &url,
     // Written in place only over contents the store holds.
     if (written.needsWritingInPlace && keepsVersions()
         && !keepOriginalVersion(path, FileVersion::Origin::changedOutside))
-        written = FileSystem::writeDocumentInPlace(path, std::get<QByteArray>(bytes), expected);
+        written = WriteJournal::writeInPlace(path, std::get<QByteArray>(bytes), expected);
     if (written.error)
         return written.error;
     // The replaced file is a version of its own, like any save; the file

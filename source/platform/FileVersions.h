@@ -106,9 +106,13 @@ OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origi
                                   const std::optional<QByteArray> &readDigest = std::nullopt);
 // The document's side of a conflict.
 OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes);
-// Writes the version's contents over the file (atomically; in place, once
-// the file's contents are kept, where a new file would lose the file's
-// other names, owner or group) and keeps them as the file's newest version.
+// The contents of a version of the file whose SHA-1 is the digest; none
+// when the store holds none (whole).
+std::optional<QByteArray> contentsWithDigest(const QString &path, const QByteArray &digest);
+// Writes the version's contents over the file (atomically; in place,
+// journaled, once the file's contents are kept, where a new file would lose
+// the file's other names, owner or group) and keeps them as the file's
+// newest version.
 // The current version replaces nothing. With an expected state, a file in
 // another state is left as it is (an error).
 OptionalError replaceItemAtURL(const FileVersion &version, const QUrl &url,

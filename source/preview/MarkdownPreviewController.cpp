@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -463,6 +464,23 @@ void MarkdownPreviewController::updateAppearance()
     titlePalette.setColor(QPalette::WindowText, style->normal_text_color);
     titleLabel_->setPalette(titlePalette);
     updateAccessIssuesButtonWithAnimated(false);
+}
+
+bool MarkdownPreviewController::event(QEvent *event)
+{
+    // The web view makes the window anew as it first shows (to draw through
+    // the graphics stack): the new one takes the keyboard, as the one it
+    // replaced was to.
+    if (event->type() == QEvent::WinIdChange && isWindow() && isVisible() && internalWinId())
+        activateWindow();
+    return QWidget::event(event);
+}
+
+void MarkdownPreviewController::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        emit closed();
 }
 
 void MarkdownPreviewController::showEvent(QShowEvent *event)

@@ -119,6 +119,7 @@ public:
     PreviewPage *page() const { return page_; }
     PreviewSchemeHandler *schemeHandler() const { return schemeHandler_; }
     bool isPageLoading() const { return pageLoading_; }
+    QToolButton *doneButton() const { return doneButton_; }
     QToolButton *accessIssuesButton() const { return accessIssuesButton_; }
     QToolButton *settingsButton() const { return settingsButton_; }
 
@@ -203,9 +204,14 @@ signals:
     void pdfRerendered(bool succeeded);
     // An alert was shown (title, message).
     void alertShown(const QString &title, const QString &message);
+    // The preview's window went from the screen (Done, Escape, its shortcut
+    // or the window's own close).
+    void closed();
 
 protected:
+    bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void observeSettings();

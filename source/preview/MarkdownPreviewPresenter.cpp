@@ -52,8 +52,13 @@ void MarkdownPreviewPresenter::present(QWidget *editorScreen, const QString &tex
                 if (editor_)
                     settings_(editor_, anchor);
             });
-        // A window of its own beside the editor's.
+        // A window of its own beside the editor's; the text has the
+        // keyboard back when it goes.
         preview_->setParent(editorScreen, Qt::Window);
+        QObject::connect(preview_.get(), &MarkdownPreviewController::closed, editorScreen, [this] {
+            if (editor_)
+                editor_->takeKeyboardBack();
+        });
         // Beside the editor's window where the screen has room, else over it.
         const QRect editorWindow = editorScreen->window()->frameGeometry();
         preview_->resize(720, editorWindow.height());

@@ -34,6 +34,9 @@ SettingsAppearanceViewController::SettingsAppearanceViewController(const QString
     scrollArea_ = new QScrollArea(this);
     scrollArea_->setWidgetResizable(true);
     scrollArea_->setFrameShape(QFrame::NoFrame);
+    // The rows take the keyboard, not the list around them, which shows
+    // no focus of its own.
+    scrollArea_->setFocusPolicy(Qt::NoFocus);
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     content_ = new QWidget;
     sectionsLayout_ = new QVBoxLayout(content_);

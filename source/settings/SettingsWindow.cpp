@@ -299,5 +299,12 @@ void SettingsWindow::paintChrome()
     setTextColor(title_, colors_.barTitle);
     setTextColor(backButton_, colors_.barTint);
     setTextColor(doneButton_, colors_.barTint);
+    // A flat button shows no focus of its own: a ring in the bar's tint.
+    const QString tint = colors_.barTint.name(QColor::HexArgb);
+    for (QWidget *button : {static_cast<QWidget *>(backButton_), static_cast<QWidget *>(doneButton_)})
+        button->setStyleSheet(QStringLiteral("QPushButton, QToolButton { color: %1; border: 2px solid transparent; "
+                                             "border-radius: 6px; padding: 2px 8px; background: transparent; }"
+                                             "QPushButton:focus, QToolButton:focus { border-color: %1; }")
+                                  .arg(tint));
     rootSwitch_->applyColors(colors_);
 }

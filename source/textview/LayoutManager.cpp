@@ -675,11 +675,11 @@ void LayoutManager::draw(QPainter *painter, const PaintContext &paintContext)
     if (heights_.empty())
         return;
     PaintContext steady;
-    if (steadyCaret_ >= 0) {
+    if (steadyCaret_ != -1) {
         steady = paintContext;
-        steady.cursorPosition = steadyCaret_;
+        steady.cursorPosition = std::max(steadyCaret_, -1);
     }
-    const PaintContext &context = steadyCaret_ >= 0 ? steady : paintContext;
+    const PaintContext &context = steadyCaret_ != -1 ? steady : paintContext;
     const QRectF clip = context.clip.isValid() ? context.clip : QRectF(QPointF(0, 0), documentSize());
     ensureLaidOut(clip);
     int number = blockNumberAt(clip.top());

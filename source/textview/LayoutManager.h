@@ -97,9 +97,10 @@ public:
     // than BlockStyle::longBlockLength, without inline objects).
     bool isLongBlock(const QTextBlock &block) const;
     bool hasLongBlocks() const { return !longBlocks_.empty(); }
-    // A caret drawn at the position whatever the paint asks (-1: as it
-    // asks): in a long block the caret does not blink, since the text
-    // edit's blink would measure the whole block.
+    // The caret drawn at the position whatever the paint asks (noCaret:
+    // none; -1: as it asks): in a long block the view blinks the caret
+    // itself, since the text edit's blink would measure the whole block.
+    static constexpr int noCaret = -2;
     void setSteadyCaret(int position) { steadyCaret_ = position; }
     // The y of the block's top, and the text column's left edge.
     qreal blockTop(int blockNumber) const;

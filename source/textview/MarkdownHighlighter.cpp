@@ -86,7 +86,6 @@ TextRange unionOf(TextRange a, TextRange b)
     return TextRange{start, std::max(a.end(), b.end()) - start};
 }
 
-bool meets(TextRange a, TextRange b) { return std::min(a.end(), b.end()) > std::max(a.location, b.location); }
 
 // A long block is styled from what is on screen, and this much more on
 // either side, so that scrolling a little restyles nothing; its parts styled

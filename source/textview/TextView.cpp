@@ -43,6 +43,39 @@
 
 namespace {
 
+// Where Backspace before the position starts deleting: an emoji sequence
+// goes whole (a skin tone, the people of a family, a flag, a keycap, a
+// pictograph in colour), as Delete takes it; after a letter with combining
+// accents only the last of them goes, as it was typed. Reads only the few
+// characters before the position, however long the paragraph.
+int backspaceStart(const QTextDocument *document, int position)
+{
+    const QTextBlock block = document->findBlock(position);
+    const int from = std::max(block.position(), position - 64);
+    QString before;
+    before.reserve(position - from);
+    for (int at = from; at < position; ++at)
+        before.append(document->characterAt(at));
+    QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, before);
+    clusters.setPosition(int(before.size()));
+    const qsizetype start = clusters.toPreviousBoundary();
+    if (start < 0)
+        return position - 1;
+    const QString cluster = before.mid(start);
+    const auto codePoints = cluster.toUcs4();
+    bool accentsOnly = codePoints.size() > 1;
+    for (qsizetype i = 1; i < codePoints.size() && accentsOnly; ++i) {
+        const char32_t c = codePoints[i];
+        const QChar::Category category = QChar::category(c);
+        accentsOnly = (category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+                       || category == QChar::Mark_Enclosing)
+            && c != 0xFE0E && c != 0xFE0F && c != 0x20E3;
+    }
+    if (accentsOnly)
+        return position - (QChar::requiresSurrogates(codePoints.back()) ? 2 : 1);
+    return from + int(start);
+}
+
 // Views at most this wide (less insets) keep the narrow layout: no indent,
 // the smallest padding.
 constexpr qreal narrowWidth = 568;
@@ -595,8 +628,13 @@ void TextView::repaintCaretArea()
 {
     caretRepaintPosted_ = false;
     const QTextCursor cursor = textCursor();
-    const bool steady = hasFocus() && !isReadOnly() && layout_->hasLongBlocks() && layout_->isLongBlock(cursor.block());
-    layout_->setSteadyCaret(steady ? cursor.position() : -1);
+    // A caret that moved or a text that changed shows the caret at once,
+    // blinking from there.
+    longCaretShown_ = true;
+    if (isLongBlockCaret())
+        longCaretBlink_.start(std::max(QApplication::cursorFlashTime() / 2, 1), this);
+    else
+        longCaretBlink_.stop();
     const int end = document()->characterCount() - 1;
     const ShownCaret now{cursor.position(), cursor.anchor(), caretBox(cursor.position())};
     if (shownCaret_.position >= 0 && (shownCaret_.position != shownCaret_.anchor || cursor.hasSelection())) {
@@ -671,8 +709,30 @@ void TextView::scrollContentsBy(int dx, int dy)
     highlighter_->restyleStaleVisibleBlocks();
 }
 
+bool TextView::isLongBlockCaret() const
+{
+    return hasFocus() && !isReadOnly() && layout_->hasLongBlocks() && layout_->isLongBlock(textCursor().block());
+}
+
+void TextView::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != longCaretBlink_.timerId())
+        return QTextEdit::timerEvent(event);
+    if (!isLongBlockCaret() || QApplication::cursorFlashTime() <= 0) {
+        longCaretBlink_.stop();
+        longCaretShown_ = true;
+    } else {
+        longCaretShown_ = !longCaretShown_;
+    }
+    updateDocumentArea(caretBox(textCursor().position()));
+}
+
 void TextView::paintEvent(QPaintEvent *event)
 {
+    // The caret of a long block where it is now, never where it was when
+    // its last repaint was asked for.
+    layout_->setSteadyCaret(isLongBlockCaret() ? (longCaretShown_ ? textCursor().position() : LayoutManager::noCaret)
+                                               : -1);
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     layout_->ensureLaidOut(QRectF(viewport()->rect()).translated(scroll));
     // The caret is a line box tall, more than the edit repaints it by (as it
@@ -725,6 +785,11 @@ void TextView::keyPressEvent(QKeyEvent *event)
     // A line break is a line end in a plain text, never a soft break.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & Qt::ShiftModifier)) {
         insertPlainText(QStringLiteral("\n"));
+    } else if (plain && event->key() == Qt::Key_Backspace && !isReadOnly() && !textCursor().hasSelection()
+               && textCursor().position() > 0) {
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(backspaceStart(document(), cursor.position()), QTextCursor::KeepAnchor);
+        cursor.removeSelectedText();
     } else if (!(layout_->hasLongBlocks() && editInLongBlock(event))) {
         QTextEdit::keyPressEvent(event);
     }
@@ -1033,6 +1098,7 @@ void TextView::focusModeDidChange()
 void TextView::focusOutEvent(QFocusEvent *event)
 {
     QTextEdit::focusOutEvent(event);
+    longCaretBlink_.stop();
     layout_->setSteadyCaret(-1);
     updateDocumentArea(shownCaret_.box);
 }

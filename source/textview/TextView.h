@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QTextCursor>
+#include <QBasicTimer>
 #include <QTextEdit>
 #include <QUrl>
 
@@ -225,6 +226,10 @@ public:
     // Whether the change being made comes from the user's typing, pasting or
     // a replacement, rather than undo, redo or a new text.
     bool isUserEdit() const override { return userEdits_ > 0; }
+    // Changes of the characters so far. The text edit reports the text
+    // changed also after an edit step that changed none (a Ctrl or Shift
+    // pressed alone): only this count tells a real change.
+    quint64 textChanges() const { return textChanges_; }
 
     // HighlighterTextView
     QTextDocument *highlightedDocument() const override { return document(); }
@@ -246,6 +251,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    void timerEvent(QTimerEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -283,6 +289,9 @@ private:
     // (LongBlockCaret), and typing and deleting in it; false when the text
     // edit's own serve.
     bool moveInLongBlock(QKeyEvent *event);
+    // The caret is in a long block of a view that has the keyboard: the
+    // view draws and blinks it.
+    bool isLongBlockCaret() const;
     bool editInLongBlock(QKeyEvent *event);
     void applyMetrics();
     void focusModeDidChange();
@@ -339,6 +348,9 @@ private:
     };
     ShownCaret shownCaret_;
     bool caretRepaintPosted_ = false;
+    // The blink of a caret in a long block, which the view draws itself.
+    QBasicTimer longCaretBlink_;
+    bool longCaretShown_ = true;
     bool caretScrollPosted_ = false;
     bool dropMoved_ = false;
     std::optional<TextAttributes> typingAttributes_;

@@ -202,6 +202,21 @@ void SettingsRow::mouseReleaseEvent(QMouseEvent *event)
 
 void SettingsRow::keyPressEvent(QKeyEvent *event)
 {
+    // Up and Down go from row to row of a list, as in any list.
+    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && event->modifiers() == Qt::NoModifier) {
+        const bool down = event->key() == Qt::Key_Down;
+        for (QWidget *next = down ? nextInFocusChain() : previousInFocusChain(); next && next != this;
+             next = down ? next->nextInFocusChain() : next->previousInFocusChain()) {
+            auto *row = qobject_cast<SettingsRow *>(next);
+            if (row && row->parentWidget() == parentWidget() && row->isSelectable() && row->isVisible()
+                && row->isEnabled()) {
+                row->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+                return;
+            }
+            if (next->isWindow())
+                break;
+        }
+    }
     if (selectable_
         && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         emit activated();
@@ -365,7 +380,8 @@ void SegmentedControl::applyColors(const SettingsColors &colors)
     setStyleSheet(
         QStringLiteral("QToolButton { color: %1; background: %2; border: 1px solid %3; padding: 4px 12px; }"
                        "QToolButton:checked { color: white; background: %4; border-color: %4; }"
-                       "QToolButton:focus { border-color: %4; }"
+                       "QToolButton:focus { border: 2px solid %4; }"
+                       "QToolButton:checked:focus { border: 2px solid %1; }"
                        "QToolButton#first { border-top-left-radius: 6px; border-bottom-left-radius: 6px; }"
                        "QToolButton#last { border-top-right-radius: 6px; border-bottom-right-radius: 6px; }"
                        "QToolButton#middle, QToolButton#last { border-left: none; }")

@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <set>
+#include <vector>
 
 #include "docx_test_support.h"
 #include "export_test_support.h"
@@ -41,11 +42,36 @@ const docx_case cases[] = {
     {"# H\n\n[l](http://e.com)\n", DOCX | ext::no_labels, DOCUMENT, "<w:hyperlink r:id=\"rId5\"", true},
     {"# H\n\n[l](http://e.com)\n", DOCX | ext::no_labels, DOCUMENT, "bookmarkStart", false},
     {"## Deep\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Heading2\"/>", true},
-    // Task items and lists.
+    // Task items and lists: a box in place of the bullet, at the bullet's
+    // place; after a number, which stays.
     {"- [x] a\n", DOCX, DOCUMENT,
-     "<w:pStyle w:val=\"Todo List\"/>\n<w:numPr>\n<w:ilvl w:val=\"0\"/>\n<w:numId w:val=\"1\"/>", true},
+     "<w:pStyle w:val=\"Todo List\"/>\n<w:ind w:left=\"720\" w:hanging=\"360\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n"
+     "</w:rPr>\n<w:t xml:space=\"preserve\">\u2612</w:t>\n</w:r>\n<w:r><w:tab/></w:r><w:r>\n<w:rPr>\n</w:rPr>\n"
+     "<w:t xml:space=\"preserve\">a</w:t>",
+     true},
     {"- [x] a\n", DOCX, DOCUMENT, "[", false},
+    {"- [x] a\n", DOCX, DOCUMENT, "<w:numPr>", false},
     {"- [ ] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
+    {"- [ ] a\n", DOCX, DOCUMENT, ">\u2610</w:t>", true},
+    {"- a\n    - [ ] b\n", DOCX, DOCUMENT, "<w:ind w:left=\"1080\" w:hanging=\"360\"/>", true},
+    {"1. [x] a\n", DOCX, DOCUMENT,
+     "<w:numId w:val=\"1\"/>\n</w:numPr>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
+     "xml:space=\"preserve\">\u2612</w:t>\n</w:r>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> </w:t>",
+     true},
+    // The blocks after an item's first paragraph stand under its text, a
+    // quote and code in their own styles.
+    {"- a\n\n    b\n", DOCX, DOCUMENT,
+     "<w:p>\n<w:pPr>\n<w:ind w:left=\"720\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">b</w:t>",
+     true},
+    {"- a\n\n    > q\n", DOCX, DOCUMENT,
+     "<w:pStyle w:val=\"Blockquote\"/>\n<w:ind w:left=\"1287\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
+     "xml:space=\"preserve\">q</w:t>",
+     true},
+    {"- a\n\n    ```\n    c\n    ```\n", DOCX, DOCUMENT,
+     "<w:pStyle w:val=\"Code Block\"/>\n<w:ind w:left=\"720\"/>\n</w:pPr>", true},
+    {"- a\n    1. b\n\n        c\n", DOCX, DOCUMENT,
+     "<w:ind w:left=\"1080\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">c</w:t>", true},
+    {"> q\n\npara\n", DOCX, DOCUMENT, "<w:ind", false},
     {"- [X] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>", true},
     // Other words in brackets, and a link's first part, are the item's text.
     {"- [ab] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
@@ -86,6 +112,15 @@ const docx_case cases[] = {
     {"a `<b>x</b>`{=html} b\n", DOCX, DOCUMENT, "<b>", false},
     {"a `wide`{=*} b\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">wide</w:t>", true},
     {"a `x < y`\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">x &lt; y</w:t>", true},
+    // Raw blocks likewise; HTML tags in the text are HTML's, their text stays.
+    {"```{=latex}\n\\newpage\n```\n", DOCX, DOCUMENT, "newpage", false},
+    {"```{=html}\n<div>x</div>\n```\n", DOCX, DOCUMENT, "div", false},
+    {"```{=epub}\n<p>x</p>\n```\n", DOCX, DOCUMENT, "&lt;p", false},
+    {"```{=*}\nall\n```\n", DOCX, DOCUMENT, "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">all</w:t>",
+     true},
+    {"a <span class=\"k\">b</span> c\n", DOCX, DOCUMENT, "span", false},
+    {"a <span class=\"k\">b</span> c\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">b</w:t>", true},
+    {"1 < 2 > 0\n", DOCX, DOCUMENT, "&lt;", true},
     // Code blocks keep every character, but not their fences.
     {"```\nA-->B\n```\n", DOCX, DOCUMENT, "--&gt;", true},
     {"```\nA-->B\n```\n", DOCX, DOCUMENT, "```", false},
@@ -219,6 +254,49 @@ TEST(DocxWriter, NotesCitingNotesGrowWithTheInput) {
     size_t written = 0;
     for (const auto &part : docx.parts) written += part.second.size();
     EXPECT_LE(written, linear_output_bound(shape.markdown.size())) << shape.name;
+  }
+}
+
+// The numbers after a prefix in a part, in the order they stand.
+std::vector<long> numbers_after(const std::string &part, const std::string &prefix) {
+  std::vector<long> numbers;
+  for (size_t at = 0; (at = part.find(prefix, at)) != std::string::npos;) {
+    at += prefix.size();
+    numbers.push_back(strtol(part.c_str() + at, nullptr, 10));
+  }
+  return numbers;
+}
+
+// Relationships and bookmarks draw their ids from one counter: with more
+// links than a 16-bit number counts, each still has an id of its own. The
+// parts, many times longer than the writer keeps in memory, reach their
+// files whole and in order.
+TEST(DocxWriter, EveryRelationshipAndBookmarkHasAnIdOfItsOwn) {
+  constexpr long links = 33000;
+  std::string text;
+  for (long i = 0; i < links; ++i) text += "[a](http://x/" + std::to_string(i) + ") ";
+  text += "[?G] [#C]\n\n[?G]: gee\n\n[#C]: cee\n";
+  docx_output out(text);
+  ASSERT_TRUE(out.complete);
+  const std::string &document = out.document();
+  EXPECT_EQ(document.rfind("<?xml", 0), 0u);
+  EXPECT_EQ(document.substr(document.size() - 14), "</w:document>\n");
+
+  const std::vector<long> hyperlinks = numbers_after(document, "<w:hyperlink r:id=\"rId");
+  ASSERT_EQ(hyperlinks.size(), size_t(links));
+  const std::string &relationships = out.relationships();
+  std::vector<long> targets = numbers_after(relationships, "Target=\"http://x/");
+  ASSERT_EQ(targets.size(), size_t(links));
+  const std::vector<long> relationship_ids = numbers_after(relationships, "Id=\"rId");
+  std::set<long> ids(relationship_ids.begin(), relationship_ids.end());
+  EXPECT_EQ(ids.size(), relationship_ids.size());
+  for (long i = 0; i < links; ++i) {
+    ASSERT_EQ(hyperlinks[i], i + 5) << i;
+    ASSERT_EQ(targets[i], i) << i;
+  }
+  for (long id : numbers_after(document, "<w:bookmarkStart w:id=\"")) {
+    EXPECT_GT(id, links + 4);
+    EXPECT_TRUE(ids.insert(id).second) << id;
   }
 }
 

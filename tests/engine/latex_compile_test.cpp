@@ -729,4 +729,34 @@ TEST_F(LatexCompile, HandedInDocumentIsReadable) {
   }
 }
 
+// A glossary's entries reach the page after the text, each with its
+// definition; Vietnamese letters are letters, and so are ligatures written
+// as one character; the scripts pdflatex cannot set (Chinese, Hebrew,
+// emoji) stay boxes.
+TEST_F(LatexCompile, GlossaryAndLettersReachThePage) {
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  const char markdown[] =
+      "### Terms\n\nA [?widget] sits on a table.\n\n"
+      "[?widget]: A small device that holds things.\n\n"
+      "[?gadget]: A tool nobody cited yet.\n\n"
+      "### Letters\n\nTi\u1EBFng Vi\u1EC7t c\u00F3 d\u1EA5u: \u01A1 \u01B0 \u1EEF \u0111. The \uFB01sh \uFB02ies "
+      "o\uFB00.\n\n\u4E2D\u6587 \u05D0 \U0001F600\n";
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("glossary-") + run.name;
+    compile(name, markdown, run.format, app_set);
+    if (HasFailure()) return;
+    EXPECT_EQ(log(name).find("Missing character"), std::string::npos) << "a font lacks a character";
+    const std::string text = collapsed(pdf_text(name));
+    const size_t glossary = text.find("Glossary");
+    ASSERT_NE(glossary, std::string::npos) << "no glossary:\n" << text;
+    for (const char *entry : {"gadget A tool nobody cited yet.", "widget A small device that holds things."})
+      EXPECT_NE(text.find(entry, glossary), std::string::npos) << entry << " is not in the glossary:\n" << text;
+    for (const char *letters :
+         {"Ti\u1EBFng Vi\u1EC7t c\u00F3 d\u1EA5u: \u01A1 \u01B0 \u1EEF", "The fish flies off.", "U+4E2D", "U+05D0",
+          "U+1F600"})
+      EXPECT_NE(text.find(letters), std::string::npos) << letters << " is not on the page:\n" << text;
+  }
+}
+
 }  // namespace

@@ -306,6 +306,22 @@ TEST(LatexWriter, NotesAndCitations) {
   expect_absent("No citation.\n", notes, FORMAT_LATEX, "thebibliography");
 }
 
+// The bibliography holds every cited entry, also past the 32,767 that a
+// 16-bit count holds.
+TEST(LatexWriter, TheBibliographyHoldsEveryCitation) {
+  constexpr int count = 32770;
+  std::string text, definitions;
+  for (int i = 1; i <= count; ++i) {
+    text += "[#c" + std::to_string(i) + "] ";
+    definitions += "[#c" + std::to_string(i) + "]: C.\n\n";
+  }
+  const std::string latex = exported(text + "\n\n" + definitions, notes, FORMAT_LATEX);
+  size_t items = 0;
+  for (size_t at = 0; (at = latex.find("\\bibitem{", at)) != std::string::npos; ++at) ++items;
+  EXPECT_EQ(items, size_t{count});
+  EXPECT_NE(latex.find("\\bibitem{c" + std::to_string(count) + "}"), std::string::npos);
+}
+
 TEST(LatexWriter, NotesCitingNotesGrowWithTheInput) {
   for (const note_shape &shape : note_shapes())
     for (int16_t format : {int16_t{FORMAT_LATEX}, int16_t{FORMAT_BEAMER}, int16_t{FORMAT_MEMOIR}})
@@ -336,7 +352,24 @@ TEST(LatexWriter, GlossaryAndAcronyms) {
        "\\longnewglossaryentry{C-2b-2b-20-26-20co-2c-20ltd}{name={C++ \\& co, ltd}}{A firm.}", true},
       {"[?C++ & co, ltd]\n\n[?C++ & co, ltd]: A firm.\n", document, FORMAT_LATEX,
        "\\gls{C-2b-2b-20-26-20co-2c-20ltd}", true},
+      // The entries are printed after the text, by term, each name the
+      // target of its references; also one defined where it is used.
+      {"[?zeta] [?(beta) Middle.]\n\n[?zeta]: Last.\n\n[?alpha]: First.\n", document, FORMAT_LATEX,
+       "\\providecommand*{\\glossarytoctitle}{\\glossaryname}\n\\glossarysection[\\glossarytoctitle]{\\glossaryname}\n"
+       "\\begin{description}\n"
+       "\\item[\\glstarget{alpha}{\\glossentryname{alpha}}] \\glossentrydesc{alpha}\n"
+       "\\item[\\glstarget{beta}{\\glossentryname{beta}}] \\glossentrydesc{beta}\n"
+       "\\item[\\glstarget{zeta}{\\glossentryname{zeta}}] \\glossentrydesc{zeta}\n"
+       "\\end{description}\n\n\\end{document}",
+       true},
+      {"### S\n\n[?a]\n\n[?a]: An a.\n", document, FORMAT_BEAMER,
+       "\\begin{frame}[allowframebreaks]\n\\frametitle{\\glossaryname}\n\\begin{description}\n"
+       "\\item[\\glstarget{a}{\\glossentryname{a}}] \\glossentrydesc{a}\n\\end{description}\n\\end{frame}",
+       true},
   });
+  // Without entries, or without the preamble that defines them, no list.
+  expect_absent("[>HTML]\n\n[>HTML]: Hypertext\n", document, FORMAT_LATEX, "glossentry");
+  expect_absent("[?a]\n\n[?a]: An a.\n", notes, FORMAT_LATEX, "glossentry");
 }
 
 TEST(LatexWriter, CriticMarkup) {
@@ -430,8 +463,19 @@ TEST(LatexWriter, CharactersBeyondAscii) {
            "\\DeclareUnicodeCharacter{1F00}{\\greekletter{1F00}{\\ensuregreek{\\accpsili\\textalpha}}}\n",
        })
     EXPECT_NE(scripts.find(expected), std::string::npos) << expected << "\nin:\n" << scripts;
-  for (const char *absent : {"fontenc}\n\\Declare", "textalpha", "cyrillicletter", "greekletter"})
+  for (const char *absent : {"fontenc}\n\\Declare", "textalpha", "cyrillicletter", "greekletter", "T5"})
     expect_absent("x \u2264 \u00E9\n", ext::complete_document, FORMAT_LATEX, absent);
+  // Vietnamese letters likewise, in vntex's T5; ligatures are their letters.
+  const std::string vietnamese =
+      exported("Ti\u1EBFng Vi\u1EC7t \u01B0 \uFB01sh\n", ext::complete_document, FORMAT_LATEX);
+  for (const char *expected : {
+           "\\ifvietnamesefonts\n\\usepackage[T5,T1]{fontenc}\n",
+           "\\DeclareUnicodeCharacter{01B0}{\\vietnameseletter{01B0}{\\uhorn}}\n",
+           "\\DeclareUnicodeCharacter{1EBF}{\\vietnameseletter{1EBF}{\\'\\ecircumflex}}\n",
+           "\\DeclareUnicodeCharacter{1EC7}{\\vietnameseletter{1EC7}{\\d\\ecircumflex}}\n",
+           "\\DeclareUnicodeCharacter{FB01}{fi}\n",
+       })
+    EXPECT_NE(vietnamese.find(expected), std::string::npos) << expected << "\nin:\n" << vietnamese;
   // A leader file brings its own preamble: the writer declares nothing there.
   expect_absent("LaTeX Leader: lead\n\nx \u2264\n", notes, FORMAT_LATEX, "\\DeclareUnicodeCharacter");
   expect_latex({

@@ -244,6 +244,51 @@ TEST(OfficeSoftware, CodeBlocksKeepTheirIndentation) {
   }
 }
 
+// Where LibreOffice puts each word of the first page of a PDF it made: the
+// left edge of the first box of each text pdftotext finds.
+std::map<std::string, double> word_lefts(const fs::path &pdf) {
+  const std::string boxes = run("pdftotext -bbox -f 1 -l 1 '" + pdf.string() + "' -");
+  std::map<std::string, double> lefts;
+  const std::regex word("<word xMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>");
+  for (std::sregex_iterator at(boxes.begin(), boxes.end(), word), end; at != end; ++at)
+    lefts.emplace((*at)[2].str(), std::stod((*at)[1].str()));
+  return lefts;
+}
+
+// In Word's reading of a list, an item's later paragraph, quote and code
+// stand under the item's text, the quote further in; task items show their
+// boxes where a bullet stands, their text where an item's text stands; and
+// markup for other formats is not on the page.
+TEST(OfficeSoftware, ListItemsKeepTheirBlocksAndTasksTheirBoxes) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdftotext is not installed";
+  const std::string text =
+      "- Itemtext\n\n    Laterpara of the item.\n\n    > Quoteword in the item.\n\n    ```\n    Codeword\n"
+      "    ```\n\n- Plainitem\n- [ ] Opentask\n- [x] Donetask\n\n"
+      "```{=latex}\n\\clearpage\n```\n\n```{=html}\n<b>Rawhtml</b>\n```\n\nEnd <span>Spanword</span>.\n";
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(text, "list", folder.path, folder.path, "pdf", &log));
+  const std::map<std::string, double> at = word_lefts(folder.path / "out" / "list_docx.pdf");
+  ASSERT_FALSE(at.empty()) << log;
+  const auto left = [&](const std::string &word) {
+    const auto found = at.find(word);
+    EXPECT_NE(found, at.end()) << word << " is not on the page";
+    return found == at.end() ? -1.0 : found->second;
+  };
+  const double item = left("Itemtext");
+  EXPECT_NEAR(left("Laterpara"), item, 1.0);
+  EXPECT_NEAR(left("Codeword"), item, 1.0);
+  EXPECT_GT(left("Quoteword"), item + 10);
+  EXPECT_NEAR(left("Opentask"), left("Plainitem"), 1.0);
+  EXPECT_NEAR(left("Donetask"), item, 1.0);
+  EXPECT_LT(left("\u2610"), item);
+  EXPECT_LT(left("\u2612"), item);
+  EXPECT_NE(at.find("Spanword."), at.end()) << "the text between HTML tags is not on the page";
+  for (const char *absent : {"\\clearpage", "Rawhtml", "<span>Spanword</span>.", "&lt;span&gt;Spanword&lt;/span&gt;."})
+    EXPECT_EQ(at.count(absent), 0u) << absent << " is on the page";
+}
+
 }  // namespace
 
 // The handed-in table of eleven columns reads on LibreOffice's pages from

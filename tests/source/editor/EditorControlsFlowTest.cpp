@@ -7,8 +7,10 @@
 #include "editor/ShortcutsBarController.h"
 #include "editor/ShortcutsBarView.h"
 #include "editor/SmallAccessoryInputView.h"
+#include "editor/SearchOptionsButton.h"
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
+#include "textview/LayoutManager.h"
 #include "editor/TextStatisticsBarView.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/Responder.h"
@@ -111,6 +113,8 @@ private slots:
     void insertionsOutOfViewComeIntoView();
     void theFoundMatchFlashes();
     void aNewThemeReachesTheOpenControls();
+    void replaceByTheKeyboard();
+    void theFoundMatchFlashesInALongParagraph();
 };
 
 void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
@@ -558,6 +562,103 @@ void EditorControlsFlowTest::aNewThemeReachesTheOpenControls()
     QCOMPARE(statistics->palette().color(QPalette::WindowText), dark->normal_text_color);
     QCOMPARE(editor.view->accessoryView()->palette().color(QPalette::Window).rgb(), dark->popover_background.rgb());
     QCOMPARE(editor.text()->palette().color(QPalette::Base), dark->background_color);
+}
+
+// Search and replace without the mouse: Tab and Shift+Tab go round the
+// bar's fields and buttons in reading order, Return in the replace field
+// replaces the match shown, and Escape, from any of them, gives the text
+// the keyboard back.
+void EditorControlsFlowTest::replaceByTheKeyboard()
+{
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open("Rivers.md", document));
+    Preferences::setSearchUsesReplace(true);
+    editor.edit();
+    TextSearchController *bar = openSearchBar(editor);
+    QVERIFY(bar);
+    QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
+    QTest::keyClicks(bar->searchField(), QStringLiteral("river"));
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QVERIFY(taken.wait(slowWorkTimeout));
+    QCOMPARE(bar->counterLabel()->text(), QStringLiteral("5 "));
+
+    TextSearchView *view = bar->view();
+    const QList<QWidget *> round{view->searchField(),   view->previousResultButton(), view->nextResultButton(),
+                                 view->optionsButton(), view->closeButton(),          view->replaceField(),
+                                 view->replaceButton(), view->replaceAllButton()};
+    QWindow *window = editor.view->window()->windowHandle();
+    for (int step = 1; step <= round.size(); ++step) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), round[step % round.size()]);
+    }
+    for (int step = int(round.size()) - 1; step >= 0; --step) {
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), round[step]);
+    }
+    // No key of the bar's reached the text.
+    QCOMPARE(editor.text()->text(), QString::fromUtf8(document));
+
+    // Return in the replace field replaces the match shown, and the next
+    // one is shown.
+    QTest::keyClick(window, Qt::Key_Return);
+    const TextRange shown = *editor.text()->markedMatchRange();
+    for (int step = 0; step < 5; ++step)
+        QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view->replaceField());
+    for (const char letter : QByteArrayLiteral("stream"))
+        QTest::keyClick(window, letter);
+    QTest::keyClick(window, Qt::Key_Return);
+    QCOMPARE(editor.text()->text().mid(shown.location, 6), QStringLiteral("stream"));
+    QCOMPARE(editor.text()->text().count(QStringLiteral("stream")), 1);
+    QTRY_COMPARE(bar->counterLabel()->text(), QStringLiteral("4 "));
+    QCOMPARE(QApplication::focusWidget(), view->replaceField());
+
+    // Escape from a button: the bar closes, the text has the keyboard and
+    // the arrows move its caret.
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), view->replaceButton());
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!editor.view->isSearchBarActive());
+    QTRY_COMPARE(QApplication::focusWidget(), editor.text());
+    const int caret = editor.text()->textCursor().position();
+    QTest::keyClick(window, Qt::Key_Down);
+    QVERIFY(editor.text()->textCursor().position() != caret);
+}
+
+// A match in a paragraph of a few hundred thousand characters (laid out in
+// pieces) flashes as one in any other paragraph does.
+void EditorControlsFlowTest::theFoundMatchFlashesInALongParagraph()
+{
+    Editor editor(Editor::Window::withMenus);
+    QByteArray text = "# Long\n\n";
+    for (int word = 0; word < 30000; ++word)
+        text += word == 20000 ? "delta " : "word ";
+    text += "\n";
+    QVERIFY(editor.open("Long.md", text));
+    editor.edit();
+    TextView *view = editor.text();
+    QVERIFY(view->layoutManager()->hasLongBlocks());
+    TextSearchController *bar = openSearchBar(editor);
+    QVERIFY(bar);
+    QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
+    QTest::keyClicks(bar->searchField(), QStringLiteral("delta"));
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QVERIFY(taken.wait(slowWorkTimeout));
+    MatchFlash *flash = editor.view->findChild<MatchFlash *>();
+    QVERIFY(flash);
+    QVERIFY(flash->isFlashing());
+    const TextRange match{text.indexOf("delta"), 5};
+    QCOMPARE(flash->range(), std::optional<TextRange>(match));
+    flash->animation()->pause();
+    flash->animation()->setCurrentTime(MatchFlash::durationMilliseconds / 3);
+    const QList<QRectF> pieces = flash->matchRects();
+    QCOMPARE(pieces.size(), 1);
+    const QPoint viewport = view->viewport()->mapTo(view, QPoint());
+    const QRect start = view->cursorRect(EditorText::cursorFor(view->document(), {match.location, 0}));
+    const QRect end = view->cursorRect(EditorText::cursorFor(view->document(), {match.end(), 0}));
+    QVERIFY(view->viewport()->rect().contains(start));
+    QCOMPARE(pieces.first().left(), start.translated(viewport).left());
+    QVERIFY(qAbs(pieces.first().right() - end.translated(viewport).left()) <= 2);
 }
 
 QTEST_MAIN(EditorControlsFlowTest)

@@ -12,6 +12,8 @@
 #include "editor/TitleNavigationBar.h"
 #include "settings/SettingsWindow.h"
 #include "settings/ThemeManager.h"
+#include "settings/SettingsViewController.h"
+#include "settings/ThemeTableViewController.h"
 #include "textview/LayoutManager.h"
 #include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
@@ -27,6 +29,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QAbstractScrollArea>
+#include <QScopeGuard>
+#include <QSet>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -110,6 +115,17 @@ bool screenIsFresh(TextView *view)
     QCoreApplication::processEvents();
     return shownPixels(view) == freshPixels(view);
 }
+
+// The app's settings window as the editor's Options screen, while it lives.
+struct SettingsScreen {
+    SettingsScreen()
+    {
+        TextEditorViewController::setScreenFactory(
+            TextEditorViewController::Screen::settings,
+            [](TextEditorViewController *editor) -> QWidget * { return SettingsWindow::showSettings(editor); });
+    }
+    ~SettingsScreen() { TextEditorViewController::setScreenFactory(TextEditorViewController::Screen::settings, {}); }
+};
 
 // The key with the time it was pressed, as the window system reports it.
 void pressAt(TextView *view, Qt::Key key, const QString &text, quint64 timestamp)
@@ -216,6 +232,8 @@ private Q_SLOTS:
     void theTextHasTheKeyboardAfterTheSettings_data();
     void theTextHasTheKeyboardAfterTheSettings();
     void menusKeepTheirCommandsHoweverOpened();
+    void oneBlinkingCaretInALongParagraph();
+    void theSettingsShowWhereTheKeyboardIs();
 };
 
 void EditorKeysTest::undoAndRedoKeepThePlace_data()
@@ -633,12 +651,7 @@ void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings_data()
 void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings()
 {
     QFETCH(bool, typewriter);
-    TextEditorViewController::setScreenFactory(
-        TextEditorViewController::Screen::settings,
-        [](TextEditorViewController *editor) -> QWidget * { return SettingsWindow::showSettings(editor); });
-    struct FactoryGone {
-        ~FactoryGone() { TextEditorViewController::setScreenFactory(TextEditorViewController::Screen::settings, {}); }
-    } factoryGone;
+    const SettingsScreen settingsScreen;
     Editor editor(Editor::Window::withMenus);
     TextView *view = openForEditing(editor, longDocument().toUtf8());
     QVERIFY(view);
@@ -745,6 +758,121 @@ void EditorKeysTest::menusKeepTheirCommandsHoweverOpened()
     QTRY_VERIFY(!editMenu->isVisible());
     QCOMPARE(view->text(), QStringLiteral("Start.\n"));
     QTRY_COMPARE(QApplication::focusWidget(), view);
+}
+
+// A paragraph of a few hundred thousand characters, laid out in pieces:
+// whatever the keys and clicks do there, the screen shows one caret, where
+// a fresh paint puts it, and the caret blinks as it does in any paragraph.
+void EditorKeysTest::oneBlinkingCaretInALongParagraph()
+{
+    QString text = QStringLiteral("# A long line\n\n");
+    for (int word = 0; word < 40000; ++word)
+        text += QStringLiteral("word%1 ").arg(word % 10);
+    text += QStringLiteral("\n\nAfter.\n");
+    // A desktop's blink (the test's platform has none).
+    const int flashTime = QApplication::cursorFlashTime();
+    QApplication::setCursorFlashTime(1000);
+    const auto blinkBack = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, text.toUtf8());
+    QVERIFY(view);
+    QVERIFY(view->layoutManager()->hasLongBlocks());
+    placeCaret(view, text.indexOf(QStringLiteral("word3")) + 2);
+    const QRgb caretColour = ThemeManager::currentStyle()->cursor_color.rgb();
+    // The columns of the view that show the caret's colour.
+    const auto caretColumns = [view, caretColour] {
+        const QImage shown = shownPixels(view);
+        int columns = 0;
+        for (int x = 0; x < shown.width(); ++x) {
+            int run = 0;
+            for (int y = 0; y < shown.height() && run < 8; ++y)
+                run = shown.pixel(x, y) == caretColour ? run + 1 : 0;
+            columns += run >= 8 ? 1 : 0;
+        }
+        return columns;
+    };
+    const auto oneCaret = [&] {
+        QCoreApplication::processEvents();
+        const int columns = caretColumns();
+        return columns >= 1 && columns <= 3 && screenIsFresh(view);
+    };
+    QTRY_VERIFY(oneCaret());
+    const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_End, {}}, {Qt::Key_Return, {}}, {Qt::Key_Z, Qt::ControlModifier},
+        {Qt::Key_Tab, {}}, {Qt::Key_Z, Qt::ControlModifier}, {Qt::Key_Left, {}},
+    };
+    QWindow *window = view->window()->windowHandle();
+    for (const auto &[key, modifiers] : keys) {
+        QTest::keyClick(window, key, modifiers);
+        QTRY_VERIFY2(oneCaret(), qPrintable(QStringLiteral("after key %1").arg(key, 0, 16)));
+    }
+    // A click elsewhere in the paragraph.
+    const QRect caret = view->caretRectForPosition(view->textCursor().position());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() / 3, caret.center().y() + 3 * caret.height()));
+    QTRY_VERIFY(view->textCursor().position() != text.indexOf(QStringLiteral("word3")) + 2);
+    QTRY_VERIFY(oneCaret());
+    // It blinks: shown, then not, then shown again.
+    QTRY_VERIFY(caretColumns() == 0);
+    QTRY_VERIFY(caretColumns() > 0);
+}
+
+// The settings by the keyboard alone: each Tab stop shows that it has the
+// keyboard (the list around the rows takes none), the theme rows move by
+// the arrows, and Escape gives the text the keyboard back, caret drawn.
+void EditorKeysTest::theSettingsShowWhereTheKeyboardIs()
+{
+    const SettingsScreen settingsScreen;
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    QTest::mouseClick(editor.view->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton")),
+                      Qt::LeftButton);
+    QPointer<SettingsWindow> settings = SettingsWindow::current();
+    QVERIFY(settings && settings->isVisible());
+    QTRY_VERIFY(settings->isActiveWindow());
+    QWindow *window = settings->windowHandle();
+    // Each of the first stops, the Done button among them, looks otherwise
+    // with the keyboard than without it.
+    QSet<QWidget *> seen;
+    for (int stop = 0; stop < 8 && !seen.contains(settings->doneButton()); ++stop) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus && settings->isAncestorOf(focus));
+        QVERIFY2(!qobject_cast<QAbstractScrollArea *>(focus), focus->metaObject()->className());
+        QCoreApplication::processEvents();
+        const QImage with = focus->grab().toImage();
+        focus->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage without = focus->grab().toImage();
+        QVERIFY2(with != without, qPrintable(QStringLiteral("stop %1: %2 %3")
+                                                 .arg(stop)
+                                                 .arg(QString::fromLatin1(focus->metaObject()->className()),
+                                                      focus->objectName())));
+        focus->setFocus(Qt::TabFocusReason);
+        seen << focus;
+    }
+    QVERIFY(seen.contains(settings->doneButton()));
+
+    // The theme rows move by the arrows.
+    emit settings->editorRoot()->themeRow()->activated();
+    auto *themes = qobject_cast<ThemeTableViewController *>(settings->topViewController());
+    QVERIFY(themes);
+    themes->rows()[1]->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), themes->rows()[2]);
+    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(window, Qt::Key_Up);
+    QCOMPARE(QApplication::focusWidget(), themes->rows()[0]);
+
+    // Escape: the text has the keyboard, its caret drawn.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_VERIFY(!settings);
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    QWindow *editorWindow = view->window()->windowHandle();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), editorWindow);
+    const int caret = view->textCursor().position();
+    QTest::keyClick(editorWindow, Qt::Key_Down);
+    QVERIFY(view->textCursor().position() > caret);
 }
 
 int main(int argc, char *argv[])

@@ -54,6 +54,7 @@ private slots:
     void commandAndGaugeKeysTakeTurns();
     void keysEditTheText();
     void barIsShownOrHidden();
+    void aNarrowBarLeavesOutWhatDoesNotFit();
 };
 
 void KeyboardAccessoryTest::keysTypeAtTheCaret_data()
@@ -209,6 +210,38 @@ void KeyboardAccessoryTest::barIsShownOrHidden()
     // The bar sits below the text.
     QVERIFY(editor.view->accessoryView()->mapTo(editor.view.get(), QPoint()).y()
             > editor.text()->mapTo(editor.view.get(), QPoint()).y() + editor.text()->height() - 1);
+}
+
+// In a narrow window the symbol keys that do not fit whole are left out:
+// the keys shown keep their width and never overlap, the bar's own keys at
+// both ends stay, and a wider window shows them all again.
+void KeyboardAccessoryTest::aNarrowBarLeavesOutWhatDoesNotFit()
+{
+    SmallAccessoryInputView bar;
+    for (const int width : {360, 500, 1400}) {
+        bar.resize(width, SmallAccessoryInputView::barHeight);
+        bar.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&bar));
+        QCoreApplication::processEvents();
+        QRect previous;
+        int shown = 0;
+        for (AccessoryButton *key : bar.symbolButtons()) {
+            if (!key->isVisible())
+                continue;
+            ++shown;
+            const QRect place(key->mapTo(&bar, QPoint()), key->size());
+            QVERIFY2(key->width() >= key->sizeHint().width(), qPrintable(key->text()));
+            QVERIFY2(!place.intersects(previous), qPrintable(key->text()));
+            QVERIFY(place.right() < bar.closeButton()->mapTo(&bar, QPoint()).x());
+            previous = place;
+        }
+        QVERIFY(shown > 0);
+        QVERIFY(bar.closeButton()->isVisible() && bar.redoButton()->isVisible());
+        if (width == 1400)
+            QCOMPARE(shown, bar.symbolButtons().size());
+        else
+            QVERIFY(shown < bar.symbolButtons().size());
+    }
 }
 
 QTEST_MAIN(KeyboardAccessoryTest)

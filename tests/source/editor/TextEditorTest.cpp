@@ -120,6 +120,7 @@ private Q_SLOTS:
     void notices();
     void commands();
     void plainTextPdfAndPrint();
+    void plainTextPdfDrawsEveryScript();
     void textColumnFollowsTheLineWidth();
     void smartQuotesAndDashesAsTyped();
 };
@@ -775,6 +776,25 @@ void TextEditorTest::plainTextPdfAndPrint()
     QVERIFY(editor.view->printRawTextOn(printer));
     QCOMPARE(pdfPages(folder.filePath("printed.pdf")), pages);
     QVERIFY(runTool("pdfinfo", {folder.filePath("printed.pdf")}).contains("612 x 792 pts"));
+}
+
+void TextEditorTest::plainTextPdfDrawsEveryScript()
+{
+    // A script the editor's font lacks is drawn in the face the desktop has
+    // for it, and read back as the same characters.
+    Editor editor;
+    QVERIFY(editor.open("Scripts.md", ""));
+    editor.text()->setPlainText(QStringLiteral("Latin \u4E2D\u6587 \u65E5\u672C\u8A9E \u041A\u0438\u0440\n"
+                                               "# \u4E2D\u6587 heading\n"));
+    std::optional<std::optional<QUrl>> result;
+    editor.view->convertTextToPDFWithCompletionHandler([&result](std::optional<QUrl> url) { result = url; });
+    QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, slowWorkTimeout) && *result);
+    const QString pdf = (*result)->toLocalFile();
+    const QString fonts = runTool("pdffonts", {pdf});
+    QVERIFY2(fonts.contains("WenQuanYi"), qPrintable(fonts));
+    const QString text = runTool("pdftotext", {pdf, "-"});
+    QVERIFY2(text.contains(QStringLiteral("Latin \u4E2D\u6587 \u65E5\u672C\u8A9E \u041A\u0438\u0440")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("# \u4E2D\u6587 heading")), qPrintable(text));
 }
 
 void TextEditorTest::textColumnFollowsTheLineWidth()

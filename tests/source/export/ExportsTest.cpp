@@ -14,6 +14,7 @@
 #include "export/PreviewExporter.h"
 #include "export/PrintControllerView.h"
 #include "export/PrintableWebView.h"
+#include "export/WebEnginePrintFormatter.h"
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
@@ -28,9 +29,14 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
+#include <QPdfDocument>
+#include <QSignalSpy>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QRegularExpression>
 #include <QToolButton>
 #include <QWebEnginePage>
@@ -106,15 +112,6 @@ QString missingCharacters(const QString &found, const QString &expected)
     return missing;
 }
 
-// The values the script gives in the page, waited for.
-QVariant evaluateIn(QWebEnginePage &page, const QString &script)
-{
-    // Shared with the callback: it may come after a wait that gave up.
-    auto result = std::make_shared<std::optional<QVariant>>();
-    page.runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    return QTest::qWaitFor([&] { return result->has_value(); }, slowWorkTimeout) ? **result : QVariant();
-}
-
 } // namespace
 
 // The export menu of the preview and what its items make of a rich sample:
@@ -140,6 +137,7 @@ private Q_SLOTS:
     void printingGivesTheSamePages();
     void pdfScreenFollowsThePageSetup();
     void printableViewTakesOneNavigation();
+    void printingWaitsForThePageFonts();
     void freshPdfOfTheText();
     void pdfHoldsWideTablesAndLongCode_data();
     void pdfHoldsWideTablesAndLongCode();
@@ -438,7 +436,7 @@ void ExportsTest::pdfCarriesPageNumbers()
     preview_->setSourceText("# Short\n");
     preview_->refreshWithFullReload(true);
     QSignalSpy loaded(preview_.get(), &MarkdownPreviewController::pageLoadFinished);
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(webEngineTimeout));
     QCOMPARE(exportedPdf(), pdf);
     QVERIFY(QFileInfo(*pdf).size() < first);
     QCOMPARE(pdfPageCount(*pdf), 1);
@@ -577,10 +575,10 @@ void ExportsTest::printableViewTakesOneNavigation()
         QVERIFY(!error);
         ++second;
     });
-    QVERIFY(QTest::qWaitFor([&] { return second == 1; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return second == 1; }, webEngineTimeout));
     bool settled = false;
     view.whenSettled([&] { settled = true; });
-    QVERIFY(QTest::qWaitFor([&] { return settled; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return settled; }, webEngineTimeout));
     QTest::qWait(500);
     QCOMPARE(first, 0);
     QCOMPARE(second, 1);
@@ -588,11 +586,9 @@ void ExportsTest::printableViewTakesOneNavigation()
     // The picture comes through the image scheme, and may be drawn a moment
     // after the page settled.
     const auto askPage = [&view] {
-        auto answer = std::make_shared<QVariant>();
-        view.page()->runJavaScript(
-            "[document.querySelector('h1').textContent, document.querySelector('img').naturalWidth]",
-            [answer](const QVariant &value) { *answer = value; });
-        return QTest::qWaitFor([&] { return answer->isValid(); }, slowWorkTimeout) ? answer->toList() : QVariantList();
+        return evaluateIn(*view.page(),
+                          "[document.querySelector('h1').textContent, document.querySelector('img').naturalWidth]")
+            .toList();
     };
     QVariantList state;
     QVERIFY(QTest::qWaitFor([&] { return (state = askPage()).value(1).toInt() > 0; }, slowWorkTimeout));
@@ -601,6 +597,67 @@ void ExportsTest::printableViewTakesOneNavigation()
 
 // The PDF made from the text afresh, off screen, with its formulas drawn;
 // and the PDF screen that shows it.
+// Text whose font is still on its way is laid out but not drawn: printing
+// waits for the page's fonts. Here the page's font comes from a server on
+// this machine that answers late, and the text asks for it just before the
+// page is printed; its Chinese comes from the desktop's fonts.
+void ExportsTest::printingWaitsForThePageFonts()
+{
+    QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"));
+    QVERIFY2(font.open(QIODevice::ReadOnly), "fonts-dejavu-core is missing: run scripts/setup.sh");
+    const QByteArray fontData = font.readAll();
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, &server, [&server, fontData] {
+        while (QTcpSocket *socket = server.nextPendingConnection()) {
+            QTimer::singleShot(1500, socket, [socket, fontData] {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: font/ttf\r\nAccess-Control-Allow-Origin: *\r\n"
+                              "Connection: close\r\nContent-Length: "
+                              + QByteArray::number(fontData.size()) + "\r\n\r\n" + fontData);
+                socket->disconnectFromHost();
+            });
+        }
+    });
+    const QString origin = QStringLiteral("http://127.0.0.1:%1/").arg(server.serverPort());
+
+    QWebEnginePage page;
+    QSignalSpy loaded(&page, &QWebEnginePage::loadFinished);
+    page.setHtml(QStringLiteral("<style>@font-face { font-family: Late; src: url(late.ttf); }</style><body></body>"),
+                 QUrl(origin));
+    QVERIFY(loaded.wait(slowWorkTimeout));
+    evaluateIn(page, QStringLiteral("document.body.innerHTML = '<p style=\"font: 60px Late\">Drawn words "
+                                    "\u4E2D\u6587</p>'; void document.body.offsetHeight; 1"));
+
+    WebEnginePrintFormatter formatter(&page);
+    Waited<QByteArray> printed;
+    formatter.printToPdf(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20)),
+                         [&printed](const QByteArray &pdf) {
+                             printed.called = true;
+                             printed.result = pdf;
+                         });
+    QVERIFY(QTest::qWaitFor([&] { return printed.called; }, slowWorkTimeout));
+    QVERIFY(!printed.result.isEmpty());
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("fonts.pdf"));
+    writeFileContents(path, printed.result);
+    const QList<QList<PdfWord>> words = pdfWords(path);
+    QVERIFY2(!words.isEmpty() && words[0].size() == 3 && words[0][0].text == QStringLiteral("Drawn"),
+             "the words are not on the page");
+    // The Chinese in the face the desktop has for it.
+    QCOMPARE(words[0][2].text, QStringLiteral("\u4E2D\u6587"));
+    QPdfDocument pdf;
+    QCOMPARE(pdf.load(path), QPdfDocument::Error::None);
+    QImage image(300, 424, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter(&image).drawImage(0, 0, pdf.render(0, image.size()));
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += qGray(image.pixel(x, y)) < 128;
+    QVERIFY2(ink > 100, qPrintable(QStringLiteral("the words are not drawn: %1 dark pixels").arg(ink)));
+}
+
 void ExportsTest::freshPdfOfTheText()
 {
     setPaper(PaperSize::B5, PageAccessory::empty(), pageNumbers(PageNumbersAlignment::center));
@@ -819,7 +876,7 @@ void ExportsTest::bookTakesWhatIsMarkedForIt()
     QWebEnginePage reader;
     QSignalSpy loaded(&reader, &QWebEnginePage::loadFinished);
     reader.setContent(page, "application/xhtml+xml");
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(webEngineTimeout));
     const QVariantList looks =
         evaluateIn(reader,
                    "(function () {"

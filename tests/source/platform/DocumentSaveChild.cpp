@@ -1,9 +1,15 @@
 // Saves a document over and over, alternating between the two large texts,
 // until it is killed. Prints "saving" once the first save is under way.
+// Given a data folder, it keeps versions there as the app does, so a file
+// with other names is written in place, journaled.
+//
+//   document_save_child DOCUMENT [DATA_FOLDER]
 
 #include "LargeDocument.h"
 
 #include "documents/TextDocument.h"
+#include "platform/AppDataFolder.h"
+#include "platform/FileVersions.h"
 
 #include <QCoreApplication>
 #include <QUrl>
@@ -45,8 +51,12 @@ void saveForever(TextDocument &document)
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 2;
+    if (argc == 3) {
+        qputenv(AppDataFolder::environmentVariable, argv[2]);
+        FileVersions::setKeepsVersions(true);
+    }
     TextDocument document(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
     AlternatingDelegate delegate;
     document.setDelegate(&delegate);

@@ -7,14 +7,19 @@
 // prints "ready" once the last document is open and types into its text
 // when a line comes on its standard input (for typing in two apps at once).
 // It prints "conflict shown" when its window shows the conflict screen with
-// both sides, brought to the front and painted.
+// both sides, brought to the front and painted. With --at-start it types at
+// the start of the text instead. With --cut-off-writes-after BYTES it ends
+// as a killed program would once a write to the last document's file has
+// written that many bytes (a save cut off in the middle).
 //
-//   recovery_typing_child [--on-input] SETTINGS_FILE TEXT DOCUMENT...
+//   recovery_typing_child [--on-input] [--at-start] [--cut-off-writes-after BYTES]
+//                         SETTINGS_FILE TEXT DOCUMENT...
 #include "TestSupport.h"
 
 #include "app/AppSceneDelegate.h"
 #include "app/DiduduvAppDelegate.h"
 #include "editor/TextEditorViewController.h"
+#include "platform/FileSystem.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
@@ -27,7 +32,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -82,11 +89,20 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QStringList arguments = QApplication::arguments();
-    const bool onInput = arguments.size() > 1 && arguments.at(1) == QLatin1String("--on-input");
-    if (onInput)
-        arguments.removeAt(1);
+    const auto option = [&arguments](const char *name) {
+        const bool given = arguments.size() > 1 && arguments.at(1) == QLatin1String(name);
+        if (given)
+            arguments.removeAt(1);
+        return given;
+    };
+    const bool onInput = option("--on-input");
+    const bool atStart = option("--at-start");
+    std::optional<qint64> cutOffAfter;
+    if (option("--cut-off-writes-after") && arguments.size() > 1)
+        cutOffAfter = arguments.takeAt(1).toLongLong();
     if (arguments.size() < 4)
-        return fail("usage: recovery_typing_child [--on-input] SETTINGS_FILE TEXT DOCUMENT...");
+        return fail("usage: recovery_typing_child [--on-input] [--at-start] [--cut-off-writes-after BYTES] "
+                    "SETTINGS_FILE TEXT DOCUMENT...");
     UserDefaults::setStandardStoreFile(arguments.at(1));
 
     DiduduvAppDelegate delegate(QStringLiteral("1"));
@@ -124,7 +140,14 @@ int main(int argc, char **argv)
     } else if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == keyboard; })) {
         return fail("the text does not have the keyboard");
     }
-    QTest::keyClick(keyboard, Qt::Key_End, Qt::ControlModifier);
+    if (cutOffAfter) {
+        FileSystem::Testing::WriteFault cutOff;
+        cutOff.path = arguments.last();
+        cutOff.bytesBeforeFailing = *cutOffAfter;
+        cutOff.processSignal = SIGKILL;
+        FileSystem::Testing::setWriteFault(cutOff);
+    }
+    QTest::keyClick(keyboard, atStart ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
     for (const QChar character : arguments.at(2)) {
         if (character == QLatin1Char('\n'))
             QTest::keyClick(keyboard, Qt::Key_Return);

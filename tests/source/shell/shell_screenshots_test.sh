@@ -7,7 +7,8 @@
 # app's own files, the offer of text typed before the app was killed and of
 # two copies of one name, the title naming the document on screen with its
 # text holding the keyboard, the conflict screen of one of two apps that
-# typed into one file at once); checks that none is blank.
+# typed into one file at once, the bars of a save the last run left half
+# done); checks that none is blank.
 # Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
 set -euo pipefail
 tests=$1
@@ -22,10 +23,12 @@ xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
   deletedDocumentKeepsItsText outsideChangeWithUnsavedEdits earlierVersionSavedAsANewDocument browserFileCommands \
   browserLocationsBeyondTheDocumentsFolder typingOfferedAfterTheAppIsKilled titleAndKeyboardFollowTheDocumentOnScreen \
   fullHomeDiskPromisesNoCopyAndKeepsTheWindow homeThatRefusesWritesIsToldOncePerLaunch recoveryOfferTellsCopiesApart \
-  twoAppsTypingIntoOneFile
+  twoAppsTypingIntoOneFile \
+  saveCutOffInPlaceIsFinishedAtTheNextLaunch
 names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
   browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard home-refuses-writes
-  recovery-offer-two-copies conflict-two-writers"
+  recovery-offer-two-copies conflict-two-writers
+  save-finished earlier-text-put-back"
 # Only where the machine lets the test mount a small file system to fill.
 for name in full-disk full-home-disk quit-without-recovery-copy; do
   if [ -e "$output/$name.png" ]; then names="$names $name"; fi

@@ -439,6 +439,51 @@ private slots:
         QCOMPARE(changes.count(), 1);
     }
 
+    // Backspace after an emoji sequence removes it whole, as Delete before
+    // it does, in a short paragraph and in a paragraph laid out in pieces;
+    // after a letter with a combining accent it removes only the accent.
+    void backspaceRemovesAWholeEmoji_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("left");
+        const QString thumbs = QStringLiteral("\U0001F44D");
+        QTest::newRow("skin tone") << thumbs + QStringLiteral("\U0001F3FD") << QString();
+        QTest::newRow("family") << QStringLiteral("\U0001F469\u200D\U0001F469\u200D\U0001F467") << QString();
+        QTest::newRow("flag") << QStringLiteral("\U0001F1E9\U0001F1EA") << QString();
+        QTest::newRow("two flags") << QStringLiteral("\U0001F1E9\U0001F1EA\U0001F1EB\U0001F1F7")
+                                   << QStringLiteral("\U0001F1E9\U0001F1EA");
+        QTest::newRow("keycap") << QStringLiteral("1\uFE0F\u20E3") << QString();
+        QTest::newRow("red heart") << QStringLiteral("\u2764\uFE0F") << QString();
+        QTest::newRow("tag flag") << QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067"
+                                                    "\U000E007F")
+                                  << QString();
+        QTest::newRow("plain emoji") << thumbs << QString();
+        QTest::newRow("accent") << QStringLiteral("e\u0301") << QStringLiteral("e");
+        QTest::newRow("two accents") << QStringLiteral("a\u0323\u0302") << QStringLiteral("a\u0323");
+        QTest::newRow("letter") << QStringLiteral("ab") << QStringLiteral("a");
+    }
+    void backspaceRemovesAWholeEmoji()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, left);
+        view->resize(500, 300);
+        view->show();
+        for (const int paragraph : {10, 40000}) {
+            const QString before = QStringLiteral("Text ") + QString(paragraph, QLatin1Char('w')) + QLatin1Char(' ');
+            view->setText(before + typed + QStringLiteral(" after"));
+            QVERIFY(view->markdownHighlighter()->waitForParse());
+            QTextCursor cursor = view->textCursor();
+            cursor.setPosition(int(before.size() + typed.size()));
+            view->setTextCursor(cursor);
+            QTest::keyClick(view.get(), Qt::Key_Backspace);
+            QCOMPARE(view->text(), before + left + QStringLiteral(" after"));
+            QCOMPARE(view->textCursor().position(), int(before.size() + left.size()));
+            // Undone, it is back whole.
+            QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
+            QCOMPARE(view->text(), before + typed + QStringLiteral(" after"));
+        }
+    }
+
 private:
     std::unique_ptr<TemporaryPreferenceStore> preferences;
     std::unique_ptr<TextView> view;

@@ -1,0 +1,62 @@
+#include "documents/InterruptedSaveNotice.h"
+
+#include "widgets/NoticeBar.h"
+
+#include <QWidget>
+
+InterruptedSaveNotice::InterruptedSaveNotice(QWidget *host) : QObject(host), bar_(new NoticeBar(host))
+{
+    bar_->setObjectName(QStringLiteral("interruptedSaveBar"));
+    bar_->hide();
+}
+
+void InterruptedSaveNotice::show(const std::optional<InterruptedWrites::Finished> &finished, const QString &fileName)
+{
+    if (!finished) {
+        bar_->hide();
+        return;
+    }
+    bar_->setNotice(title(*finished), message(*finished, fileName));
+    // Shown without taking the keyboard: typing goes on in the text.
+    bar_->show();
+}
+
+QString InterruptedSaveNotice::title(const InterruptedWrites::Finished &finished)
+{
+    using Outcome = InterruptedWrites::Finished::Outcome;
+    switch (finished.outcome) {
+    case Outcome::completed:
+        return tr("Save finished!");
+    case Outcome::restored:
+        return tr("Earlier text put back!");
+    case Outcome::keptBoth:
+        return tr("Both texts kept!");
+    case Outcome::failed:
+        break;
+    }
+    return tr("Document damaged!");
+}
+
+QString InterruptedSaveNotice::message(const InterruptedWrites::Finished &finished, const QString &fileName)
+{
+    using Outcome = InterruptedWrites::Finished::Outcome;
+    switch (finished.outcome) {
+    case Outcome::completed:
+        return tr("The app ended in the middle of saving “%1” and left the file half written. The save was finished "
+                  "now from the copy kept for it: the file holds the whole text of that save.")
+            .arg(fileName);
+    case Outcome::restored:
+        return tr("The app ended in the middle of saving “%1” and left the file half written. The copy kept for that "
+                  "save could not be read, so the file’s text from before it was put back from its versions.")
+            .arg(fileName);
+    case Outcome::keptBoth:
+        return tr("The app ended in the middle of saving “%1”, and another program changed the file since. Its text "
+                  "stays in the file, and the text of that save is kept beside it: choose the one to keep.")
+            .arg(fileName);
+    case Outcome::failed:
+        break;
+    }
+    return tr("The app ended in the middle of saving “%1” and left the file half written. It could not be mended "
+              "now: %2 It is tried again the next time the file opens; its earlier texts are among its versions.")
+        .arg(fileName, finished.error ? finished.error->localizedDescription : QString());
+}

@@ -1,0 +1,188 @@
+#include "platform/InterruptedWrites.h"
+
+#include "platform/FileVersions.h"
+#include "platform/WriteJournal.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QList>
+#include <QMutex>
+
+#include <algorithm>
+#include <cerrno>
+#include <functional>
+
+namespace {
+
+QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); }
+
+struct Kept {
+    InterruptedWrites::Finished finished;
+    bool told = false;
+};
+
+QMutex &turnMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// What was done since the launch; taken with the mutex held.
+QList<Kept> &keptOutcomes()
+{
+    static QList<Kept> kept;
+    return kept;
+}
+
+// Whether the file holds what a write in place of the text over the earlier
+// one leaves when it stops at some byte: the text up to there, then the
+// earlier text from there on (or the earlier or the new text whole).
+bool leftByTheWrite(const QByteArray &found, const QByteArray &text, const QByteArray &earlier)
+{
+    const qsizetype common = std::min(found.size(), text.size());
+    qsizetype at = 0;
+    while (at < common && found.at(at) == text.at(at))
+        ++at;
+    return found.mid(at) == earlier.mid(at);
+}
+
+Error unfinishedError(const QString &reason) { return Error::posix(EIO, reason); }
+
+InterruptedWrites::Finished finishedAs(const WriteJournal::Mark &mark, InterruptedWrites::Finished::Outcome outcome,
+                                       OptionalError error = std::nullopt,
+                                       std::optional<FileSystem::FileIdentity> state = std::nullopt)
+{
+    InterruptedWrites::Finished finished;
+    finished.documentPath = mark.documentPath;
+    finished.file = mark.file;
+    finished.outcome = outcome;
+    finished.error = std::move(error);
+    finished.date = mark.date;
+    finished.state = state;
+    return finished;
+}
+
+// Finishes the write of the mark held; none when there was nothing to tell.
+std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left)
+{
+    using Outcome = InterruptedWrites::Finished::Outcome;
+    const WriteJournal::Mark &mark = left.mark();
+    const QString &path = mark.documentPath;
+    const std::optional<FileSystem::FileIdentity> current = FileSystem::identityOf(path);
+    if (!current || !current->isSameFile(mark.file)) {
+        // Gone, or another file has its name: nothing of this write's is
+        // there to mend. Its text waits for the file's return while versions
+        // of that age are kept.
+        if (mark.date.daysTo(QDateTime::currentDateTime()) > FileVersions::maximumVersionAgeDays)
+            left.clear();
+        return std::nullopt;
+    }
+    std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
+    if (const Error *error = std::get_if<Error>(&contents))
+        return finishedAs(mark, Outcome::failed, *error);
+    const QByteArray &found = std::get<QByteArray>(contents);
+    // Whole already: the run ended after the write and before the mark went.
+    if (digestOf(found) == mark.digest) {
+        FileVersions::keepSavedVersion(path, found, *current);
+        left.clear();
+        return std::nullopt;
+    }
+    std::variant<QByteArray, Error> journaled = left.text();
+    const QByteArray *text = std::get_if<QByteArray>(&journaled);
+    if (text && digestOf(*text) != mark.digest)
+        text = nullptr;
+    const std::optional<QByteArray> earlier = FileVersions::contentsWithDigest(path, mark.earlierDigest);
+    const bool halfWritten = text && earlier && leftByTheWrite(found, *text, *earlier);
+    if (text && earlier && !halfWritten) {
+        // Another program's text since: it stays, and the write's is the
+        // other side of a conflict.
+        FileVersions::keepSavedVersion(path, found, *current, FileVersion::Origin::changedOutside);
+        if (OptionalError error = FileVersions::keepConflictVersion(path, *text))
+            return finishedAs(mark, Outcome::failed, error);
+        left.clear();
+        return finishedAs(mark, Outcome::keptBoth, std::nullopt, current);
+    }
+    const QByteArray *replacement = text ? text : (earlier ? &*earlier : nullptr);
+    if (!replacement)
+        return finishedAs(mark, Outcome::failed,
+                          unfinishedError(QCoreApplication::translate(
+                              "InterruptedWrites",
+                              "Neither the copy of the saved text nor the text from before the save could be read.")));
+    // What cannot be told for what the write left stays among the versions.
+    if (!halfWritten)
+        FileVersions::keepSavedVersion(path, found, *current, FileVersion::Origin::changedOutside);
+    std::optional<FileSystem::FileIdentity> finished = current;
+    if (found != *replacement) {
+        const FileSystem::DocumentWrite written = FileSystem::writeDocumentInPlace(path, *replacement, current);
+        if (written.error)
+            return finishedAs(mark, Outcome::failed, written.error);
+        finished = written.identity;
+    }
+    if (finished)
+        FileVersions::keepSavedVersion(path, *replacement, *finished);
+    left.clear();
+    return finishedAs(mark, text ? Outcome::completed : Outcome::restored, std::nullopt, finished);
+}
+
+void finishMarks(const std::function<bool(const WriteJournal::Mark &)> &wanted)
+{
+    for (WriteJournal::LeftMark &left : WriteJournal::leftMarks(wanted))
+        if (std::optional<InterruptedWrites::Finished> finished = finish(left))
+            keptOutcomes().append(Kept{*finished});
+}
+
+} // namespace
+
+namespace InterruptedWrites {
+
+void finishAll()
+{
+    if (!FileVersions::keepsVersions())
+        return;
+    QMutexLocker lock(&turnMutex());
+    finishMarks({});
+}
+
+std::optional<Finished> finishFor(const QString &path)
+{
+    if (!FileVersions::keepsVersions())
+        return std::nullopt;
+    const QString cleanPath = QDir::cleanPath(path);
+    const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(cleanPath);
+    const auto sameFile = [&](const QString &documentPath, const FileSystem::FileIdentity &file) {
+        return QDir::cleanPath(documentPath) == cleanPath || (identity && identity->isSameFile(file));
+    };
+    QMutexLocker lock(&turnMutex());
+    finishMarks([&](const WriteJournal::Mark &mark) { return sameFile(mark.documentPath, mark.file); });
+    std::optional<Finished> untold;
+    for (Kept &kept : keptOutcomes()) {
+        if (kept.told || !sameFile(kept.finished.documentPath, kept.finished.file))
+            continue;
+        kept.told = true;
+        untold = kept.finished;
+    }
+    return untold;
+}
+
+std::optional<QDateTime> savedTextDate(const QString &path)
+{
+    const QString cleanPath = QDir::cleanPath(path);
+    const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(cleanPath);
+    if (!identity)
+        return std::nullopt;
+    QMutexLocker lock(&turnMutex());
+    const QList<Kept> &kept = keptOutcomes();
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it) {
+        const Finished &finished = it->finished;
+        if (QDir::cleanPath(finished.documentPath) != cleanPath || finished.state != identity)
+            continue;
+        if (finished.outcome == Finished::Outcome::completed)
+            return finished.date;
+        if (finished.outcome == Finished::Outcome::restored)
+            return QDateTime::fromMSecsSinceEpoch(0);
+    }
+    return std::nullopt;
+}
+
+} // namespace InterruptedWrites

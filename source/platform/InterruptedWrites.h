@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// Writes of documents' files in place that a run of the app left half done
+// (it was killed, crashed, or the power went in the middle), finished at the
+// next launch, and before a document is read from such a file: with the copy
+// of the new text the journal kept (WriteJournal), or, where that copy cannot
+// be read, by putting back the text from before the write, which the version
+// store holds. Only a file that holds what the write left is written: one
+// that another program changed since keeps its text, and the write's text is
+// kept beside it as a conflict version. A write that cannot be finished now
+// (the file refuses writes) is tried again the next time. What was done is
+// kept until the document's window tells the user.
+//
+// Everything here touches the file system: call it on a pool thread. Calls
+// from several threads take turns.
+namespace InterruptedWrites {
+
+struct Finished {
+    enum class Outcome {
+        // The file holds the whole new text.
+        completed,
+        // The file holds its text from before the write again.
+        restored,
+        // Another program changed the file since; the write's text is a
+        // conflict version beside it.
+        keptBoth,
+        // Nothing could be done; `error` tells why.
+        failed,
+    };
+
+    QString documentPath;
+    // The file written (its device and inode).
+    FileSystem::FileIdentity file;
+    Outcome outcome = Outcome::failed;
+    OptionalError error;
+    // When the write began.
+    QDateTime date;
+    // The file's state once the write was finished or undone.
+    std::optional<FileSystem::FileIdentity> state;
+};
+
+// Finishes every interrupted write (at launch). Nothing while the app keeps
+// no versions: no write in place was made then.
+void finishAll();
+// Finishes the interrupted writes of the file at the path (by any of its
+// names), and gives what was done to it since the launch that no window told
+// yet (the newest), which counts as told from now on.
+std::optional<Finished> finishFor(const QString &path);
+// When the text the file holds was saved, while it is as a finished write
+// of this launch left it: the time that write began; the beginning of time
+// for one whose earlier text was put back (older than anything of that run).
+std::optional<QDateTime> savedTextDate(const QString &path);
+
+} // namespace InterruptedWrites

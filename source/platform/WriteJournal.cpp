@@ -1,0 +1,301 @@
+#include "platform/WriteJournal.h"
+
+#include "platform/AppDataFolder.h"
+#include "platform/AppDataProblems.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr char markSuffix[] = ".mark";
+constexpr char textSuffix[] = ".text";
+
+// A write of another thread or process may hold its mark this long before
+// it counts as still under way.
+constexpr int lockAttempts = 500;
+constexpr int lockAttemptMicroseconds = 10000;
+
+QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); }
+
+std::optional<QString> journalFolder()
+{
+    const std::optional<QString> data = AppDataFolder::path();
+    if (!data)
+        return std::nullopt;
+    return *data + QStringLiteral("/Journal");
+}
+
+Error journalError(const QString &documentPath, const QString &reason)
+{
+    return Error::posix(EIO, QCoreApplication::translate("WriteJournal",
+                                                         "“%1” can only be written where it is, which needs a copy of "
+                                                         "its new text first, and that copy could not be kept: %2")
+                                 .arg(QFileInfo(documentPath).fileName(), reason));
+}
+
+QString systemReason(int systemError) { return QString::fromLocal8Bit(std::strerror(systemError)); }
+
+// The folder, private to the user whatever the process's file-creation mask.
+OptionalError prepareFolder(const QString &folder)
+{
+    errno = 0;
+    if (!QDir().mkpath(QFileInfo(folder).absolutePath()))
+        return Error::posix(errno ? errno : EACCES, systemReason(errno ? errno : EACCES));
+    const QByteArray name = QFile::encodeName(folder);
+    if (::mkdir(name.constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return Error::posix(errno, systemReason(errno));
+    ::chmod(name.constData(), S_IRWXU);
+    return std::nullopt;
+}
+
+QString text(std::uint64_t value) { return QString::number(value); }
+
+QByteArray recordOf(const WriteJournal::Mark &mark)
+{
+    const QJsonObject record{
+        {QStringLiteral("path"), mark.documentPath},
+        // As text: JSON numbers lose 64-bit precision.
+        {QStringLiteral("device"), text(mark.file.device)},
+        {QStringLiteral("inode"), text(mark.file.inode)},
+        {QStringLiteral("sha1"), QString::fromLatin1(mark.digest.toHex())},
+        {QStringLiteral("earlierSha1"), QString::fromLatin1(mark.earlierDigest.toHex())},
+        {QStringLiteral("date"), double(mark.date.toMSecsSinceEpoch())}};
+    return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+std::optional<WriteJournal::Mark> markFrom(const QByteArray &record)
+{
+    const QJsonObject object = QJsonDocument::fromJson(record).object();
+    WriteJournal::Mark mark;
+    mark.documentPath = object.value(QStringLiteral("path")).toString();
+    mark.file.device = object.value(QStringLiteral("device")).toString().toULongLong();
+    mark.file.inode = object.value(QStringLiteral("inode")).toString().toULongLong();
+    mark.digest = QByteArray::fromHex(object.value(QStringLiteral("sha1")).toString().toLatin1());
+    mark.earlierDigest = QByteArray::fromHex(object.value(QStringLiteral("earlierSha1")).toString().toLatin1());
+    mark.date = QDateTime::fromMSecsSinceEpoch(qint64(object.value(QStringLiteral("date")).toDouble()));
+    if (mark.documentPath.isEmpty() || mark.file.inode == 0 || mark.digest.size() != 20)
+        return std::nullopt;
+    return mark;
+}
+
+bool writeWhole(int descriptor, const QByteArray &bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const ssize_t count = ::write(descriptor, bytes.constData() + written, size_t(bytes.size() - written));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        written += count;
+    }
+    return true;
+}
+
+// Waits a moment for the lock another write holds; false when it still
+// holds it.
+bool lockFor(int descriptor)
+{
+    for (int attempt = 0; attempt < lockAttempts; ++attempt) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            return true; // A file system without locks: no writer can hold one either.
+        ::usleep(lockAttemptMicroseconds);
+    }
+    return false;
+}
+
+} // namespace
+
+namespace WriteJournal {
+
+struct MarkAccess {
+    static LeftMark held(int descriptor, QString markPath, QString textPath, Mark mark)
+    {
+        return LeftMark(descriptor, std::move(markPath), std::move(textPath), std::move(mark));
+    }
+};
+
+// MARK: Marks held
+
+LeftMark::LeftMark(int descriptor, QString markPath, QString textPath, Mark mark)
+    : descriptor_(descriptor), markPath_(std::move(markPath)), textPath_(std::move(textPath)), mark_(std::move(mark))
+{
+}
+
+LeftMark::LeftMark(LeftMark &&other) noexcept
+    : descriptor_(std::exchange(other.descriptor_, -1)),
+      markPath_(std::move(other.markPath_)),
+      textPath_(std::move(other.textPath_)),
+      mark_(std::move(other.mark_))
+{
+}
+
+LeftMark &LeftMark::operator=(LeftMark &&other) noexcept
+{
+    if (this != &other) {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+        descriptor_ = std::exchange(other.descriptor_, -1);
+        markPath_ = std::move(other.markPath_);
+        textPath_ = std::move(other.textPath_);
+        mark_ = std::move(other.mark_);
+    }
+    return *this;
+}
+
+LeftMark::~LeftMark()
+{
+    // The lock goes with the descriptor: the mark is left for the next look.
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+std::variant<QByteArray, Error> LeftMark::text() const { return FileSystem::readFile(textPath_); }
+
+void LeftMark::clear()
+{
+    if (descriptor_ < 0)
+        return;
+    // The mark first: a text without one is nothing to finish.
+    QFile::remove(markPath_);
+    QFile::remove(textPath_);
+    ::close(std::exchange(descriptor_, -1));
+}
+
+std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted)
+{
+    std::vector<LeftMark> marks;
+    const std::optional<QString> folder = journalFolder();
+    if (!folder)
+        return marks;
+    const QDir journal(*folder);
+    // A mark is made under a hidden name and appears whole.
+    for (const QString &name : journal.entryList({QLatin1Char('*') + QLatin1String(markSuffix)}, QDir::Files)) {
+        const QString markPath = journal.filePath(name);
+        const int descriptor = ::open(QFile::encodeName(markPath).constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            continue;
+        std::variant<QByteArray, Error> record = FileSystem::readFile(markPath, 64 * 1024);
+        const QByteArray *bytes = std::get_if<QByteArray>(&record);
+        std::optional<Mark> mark = bytes ? markFrom(*bytes) : std::nullopt;
+        const QString textPath = journal.filePath(name.chopped(int(qstrlen(markSuffix))) + QLatin1String(textSuffix));
+        if (!mark) {
+            // Nothing can be finished by a mark that names nothing.
+            if (bytes && lockFor(descriptor)) {
+                QFile::remove(markPath);
+                QFile::remove(textPath);
+            }
+            ::close(descriptor);
+            continue;
+        }
+        struct stat status {};
+        // Held by a write still under way, or cleared by it meanwhile.
+        if ((wanted && !wanted(*mark)) || !lockFor(descriptor) || ::fstat(descriptor, &status) != 0
+            || status.st_nlink == 0) {
+            ::close(descriptor);
+            continue;
+        }
+        marks.push_back(MarkAccess::held(descriptor, markPath, textPath, std::move(*mark)));
+    }
+    std::sort(marks.begin(), marks.end(),
+              [](const LeftMark &a, const LeftMark &b) { return a.mark().date < b.mark().date; });
+    return marks;
+}
+
+// MARK: Journaled writes
+
+namespace {
+
+// The text and the mark of a write about to begin, the mark held until the
+// write ends.
+std::variant<LeftMark, Error> begin(const QString &documentPath, const QByteArray &bytes,
+                                    const FileSystem::FileIdentity &file, const QByteArray &earlierDigest)
+{
+    const std::optional<QString> folder = journalFolder();
+    if (!folder)
+        return journalError(documentPath, QCoreApplication::translate("WriteJournal", "There is no folder for app data."));
+    if (OptionalError error = prepareFolder(*folder))
+        return journalError(documentPath, error->localizedDescription);
+    const QString stem = *folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::Id128);
+    const QString textPath = stem + QLatin1String(textSuffix);
+    const QString markPath = stem + QLatin1String(markSuffix);
+    if (OptionalError error = FileSystem::writePrivately(textPath, bytes))
+        return journalError(documentPath, error->localizedDescription);
+
+    Mark mark;
+    mark.documentPath = QDir::cleanPath(documentPath);
+    mark.file = file;
+    mark.digest = digestOf(bytes);
+    mark.earlierDigest = earlierDigest;
+    mark.date = QDateTime::currentDateTime();
+    // Held before it has its name: no one takes the mark of a write under
+    // way for one that ended.
+    const QString hidden = *folder + QStringLiteral("/.") + QFileInfo(markPath).fileName();
+    const QByteArray hiddenName = QFile::encodeName(hidden);
+    const int descriptor = ::open(hiddenName.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    int systemError = descriptor < 0 ? errno : 0;
+    if (!systemError) {
+        ::flock(descriptor, LOCK_EX);
+        if (!writeWhole(descriptor, recordOf(mark)) || ::fsync(descriptor) != 0
+            || ::rename(hiddenName.constData(), QFile::encodeName(markPath).constData()) != 0)
+            systemError = errno ? errno : EIO;
+    }
+    if (systemError) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        QFile::remove(hidden);
+        QFile::remove(textPath);
+        return journalError(documentPath, systemReason(systemError));
+    }
+    FileSystem::syncFolder(*folder);
+    return MarkAccess::held(descriptor, markPath, textPath, std::move(mark));
+}
+
+} // namespace
+
+FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &bytes,
+                                       const std::optional<FileSystem::FileIdentity> &expected)
+{
+    std::optional<LeftMark> begun;
+    FileSystem::DocumentWrite written = FileSystem::writeDocumentInPlace(
+        path, bytes, expected,
+        [&](const FileSystem::FileIdentity &file, const QByteArray &previous) -> OptionalError {
+            std::variant<LeftMark, Error> mark = begin(path, bytes, file, digestOf(previous));
+            if (Error *error = std::get_if<Error>(&mark))
+                return AppDataProblems::reported(AppDataProblems::Kind::writeJournal, *error);
+            begun.emplace(std::move(std::get<LeftMark>(mark)));
+            return AppDataProblems::reported(AppDataProblems::Kind::writeJournal, std::nullopt);
+        });
+    if (!begun)
+        return written;
+    // A failed write put the earlier text back; only a file it could not
+    // mend keeps its mark, for the next launch.
+    if (!written.error) {
+        begun->clear();
+    } else {
+        std::variant<QByteArray, Error> now = FileSystem::readFile(path);
+        if (const QByteArray *contents = std::get_if<QByteArray>(&now);
+            contents && digestOf(*contents) == begun->mark().earlierDigest)
+            begun->clear();
+    }
+    return written;
+}
+
+} // namespace WriteJournal

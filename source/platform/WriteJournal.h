@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/Error.h"
+#include "platform/FileSystem.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <variant>
+#include <vector>
+
+// The journal of the writes that change a document's file where it is (a
+// file with other names, another owner's file, one in a folder that takes
+// no new file), which a process that ends halfway leaves half written.
+// Before the first byte of the file changes, the whole new text and its
+// SHA-1 are written and synced under the app's data folder ("Journal",
+// private to the user), and a mark that the write began; the mark goes once
+// the file is synced. A mark found while no write holds it was left by a run
+// that ended in the middle of the write: InterruptedWrites finishes it.
+//
+// Everything here touches the file system: call it on a pool thread.
+namespace WriteJournal {
+
+struct MarkAccess;
+
+// What a mark tells of the write it was made for.
+struct Mark {
+    QString documentPath;
+    // The file written (its device and inode): whichever of its names it
+    // has now.
+    FileSystem::FileIdentity file;
+    // The SHA-1 of the new text, and of the text the write replaced.
+    QByteArray digest;
+    QByteArray earlierDigest;
+    QDateTime date;
+};
+
+// Writes the bytes over the file where it is, as
+// FileSystem::writeDocumentInPlace does, journaled: a write that cannot be
+// journaled (no data folder, one that refuses writes) writes nothing.
+FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &bytes,
+                                       const std::optional<FileSystem::FileIdentity> &expected);
+
+// A mark whose write ended without clearing it, held by this object: no
+// other thread or process takes it meanwhile.
+class LeftMark {
+public:
+    LeftMark(LeftMark &&other) noexcept;
+    LeftMark &operator=(LeftMark &&other) noexcept;
+    LeftMark(const LeftMark &) = delete;
+    LeftMark &operator=(const LeftMark &) = delete;
+    ~LeftMark();
+
+    const Mark &mark() const { return mark_; }
+    // The new text as the journal holds it; check it against the digest.
+    std::variant<QByteArray, Error> text() const;
+    // The write is finished (or there is nothing left to finish): the mark
+    // and the text go.
+    void clear();
+
+private:
+    // Made by leftMarks, and by a journaled write for its own mark.
+    friend struct MarkAccess;
+    LeftMark(int descriptor, QString markPath, QString textPath, Mark mark);
+
+    int descriptor_ = -1;
+    QString markPath_;
+    QString textPath_;
+    Mark mark_;
+};
+
+// The marks that the function wants (all, without one) of writes that
+// ended without clearing them, oldest first. A write still under way (in
+// this process or another) is waited for a moment, and left out when it
+// goes on longer.
+std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted = {});
+
+} // namespace WriteJournal

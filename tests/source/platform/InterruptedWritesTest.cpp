@@ -1,0 +1,220 @@
+// Writes of a file in place that a process left half done, finished
+// afterwards: whole from the journal's copy, the earlier text put back from
+// the versions, another program's text since kept beside the write's, a
+// file that refuses writes tried again, a write still under way left alone.
+#include "TestSupport.h"
+
+#include "platform/FileSystem.h"
+#include "platform/FileVersions.h"
+#include "platform/InterruptedWrites.h"
+#include "platform/WriteJournal.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using Outcome = InterruptedWrites::Finished::Outcome;
+
+QByteArray lines(const char *word, int count)
+{
+    QByteArray text;
+    for (int line = 1; line <= count; ++line)
+        text += word + QByteArray(" line ") + QByteArray::number(line) + '\n';
+    return text;
+}
+
+// A file with the earlier text among its versions, as before the app writes
+// it in place, and the write of the new text that a process of its own
+// begins.
+struct InPlaceWrite {
+    TemporaryDataFolder data{TemporaryDataFolder::Versions::kept};
+    QTemporaryDir folder;
+    QString path = folder.filePath(QStringLiteral("Notes.md"));
+    QByteArray earlier = lines("earlier", 3000);
+    QByteArray text = lines("saved", 3500);
+    pid_t writer = -1;
+
+    InPlaceWrite()
+    {
+        writeFileContents(path, earlier);
+        FileVersions::keepOriginalVersion(path);
+    }
+    ~InPlaceWrite()
+    {
+        if (writer > 0) {
+            ::kill(writer, SIGKILL);
+            ::waitpid(writer, nullptr, 0);
+        }
+    }
+
+    // The writing process gets the signal halfway through the file: SIGKILL
+    // ends it there, SIGSTOP holds it.
+    bool writeHalf(int signal)
+    {
+        writer = ::fork();
+        if (writer == 0) {
+            FileSystem::Testing::WriteFault halfway;
+            halfway.path = path;
+            halfway.bytesBeforeFailing = text.size() / 2;
+            halfway.processSignal = signal;
+            FileSystem::Testing::setWriteFault(halfway);
+            WriteJournal::writeInPlace(path, text, FileSystem::identityOf(path));
+            ::_exit(0);
+        }
+        int status = 0;
+        if (writer < 0 || ::waitpid(writer, &status, signal == SIGSTOP ? WUNTRACED : 0) != writer)
+            return false;
+        if (signal == SIGKILL)
+            writer = -1;
+        return signal == SIGKILL ? WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL : WIFSTOPPED(status);
+    }
+    QString journal() const { return data.filePath(QStringLiteral("Journal")); }
+    QStringList marks() const { return QDir(journal()).entryList({QStringLiteral("*.mark")}, QDir::Files); }
+    QString copyOfText() const
+    {
+        const QStringList texts = QDir(journal()).entryList({QStringLiteral("*.text")}, QDir::Files);
+        return texts.size() == 1 ? QDir(journal()).filePath(texts.first()) : QString();
+    }
+};
+
+} // namespace
+
+class InterruptedWritesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void finishedOnceAndTold_data();
+    void finishedOnceAndTold();
+    void fileThatRefusesWritesIsTriedAgain();
+    void writeUnderWayIsLeftAlone();
+    void writeThatCannotBeJournaledWritesNothing();
+};
+
+void InterruptedWritesTest::finishedOnceAndTold_data()
+{
+    QTest::addColumn<QString>("since"); // what happened between the end of the process and the next look
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QString>("file"); // what the file holds afterwards: "text", "earlier", "other" or "half"
+    QTest::newRow("nothing") << "" << int(Outcome::completed) << "text";
+    QTest::newRow("the copy damaged") << "copy damaged" << int(Outcome::restored) << "earlier";
+    QTest::newRow("another program wrote the file")
+        << "file written" << int(Outcome::keptBoth) << "other";
+    QTest::newRow("the copy damaged, the versions gone")
+        << "copy damaged, versions gone" << int(Outcome::failed) << "half";
+}
+
+void InterruptedWritesTest::finishedOnceAndTold()
+{
+    QFETCH(QString, since);
+    QFETCH(int, outcome);
+    QFETCH(QString, file);
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGKILL));
+    const QByteArray half = fileContents(write.path);
+    QCOMPARE(half, write.text.left(write.text.size() / 2) + write.earlier.mid(write.text.size() / 2));
+    QCOMPARE(write.marks().size(), 1);
+    QCOMPARE(fileContents(write.copyOfText()), write.text);
+    const QByteArray other = lines("other", 10);
+    if (since.contains(QLatin1String("copy damaged")))
+        writeFileContents(write.copyOfText(), write.text.left(100));
+    if (since.contains(QLatin1String("versions gone")))
+        QVERIFY(QDir(write.data.filePath(QStringLiteral("Versions"))).removeRecursively());
+    if (since == QLatin1String("file written"))
+        writeFileContents(write.path, other);
+    const std::uint64_t inode = FileSystem::identityOf(write.path)->inode;
+
+    InterruptedWrites::finishAll();
+    const QByteArray expected = file == "text"      ? write.text
+                              : file == "earlier"   ? write.earlier
+                              : file == "other"     ? other
+                                                    : half;
+    QCOMPARE(fileContents(write.path), expected);
+    QCOMPARE(FileSystem::identityOf(write.path)->inode, inode);
+    QCOMPARE(write.marks().isEmpty(), outcome != int(Outcome::failed));
+    const QUrl url = QUrl::fromLocalFile(write.path);
+    if (outcome == int(Outcome::keptBoth))
+        QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)),
+                 QList<QByteArray>{write.text});
+    else
+        QVERIFY(FileVersions::unresolvedConflictVersionsOfItemAtURL(url).isEmpty());
+
+    // Told to the first window of the file, by any of its names, once.
+    const QString otherName = write.folder.filePath(QStringLiteral("Other name.md"));
+    QVERIFY(::link(QFile::encodeName(write.path).constData(), QFile::encodeName(otherName).constData()) == 0);
+    const std::optional<InterruptedWrites::Finished> told = InterruptedWrites::finishFor(otherName);
+    QVERIFY(told);
+    QCOMPARE(int(told->outcome), outcome);
+    QCOMPARE(told->error.has_value(), outcome == int(Outcome::failed));
+    if (outcome != int(Outcome::failed))
+        QVERIFY(!InterruptedWrites::finishFor(write.path));
+}
+
+// A file that cannot be written now keeps its mark, and the next look
+// finishes the write.
+void InterruptedWritesTest::fileThatRefusesWritesIsTriedAgain()
+{
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGKILL));
+    {
+        UnwritableFolder unwritable(write.folder.path(), {write.path});
+        if (!unwritable.isActive())
+            QSKIP("this file system cannot refuse writes to the tests");
+        const std::optional<InterruptedWrites::Finished> failed = InterruptedWrites::finishFor(write.path);
+        QVERIFY(failed);
+        QCOMPARE(failed->outcome, Outcome::failed);
+        QVERIFY(failed->error);
+        QCOMPARE(write.marks().size(), 1);
+    }
+    const std::optional<InterruptedWrites::Finished> finished = InterruptedWrites::finishFor(write.path);
+    QVERIFY(finished);
+    QCOMPARE(finished->outcome, Outcome::completed);
+    QCOMPARE(fileContents(write.path), write.text);
+    QVERIFY(write.marks().isEmpty());
+}
+
+// The mark of a write that another process still makes is no interrupted
+// write: it is left alone, and the write ends as it would.
+void InterruptedWritesTest::writeUnderWayIsLeftAlone()
+{
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGSTOP));
+    const QByteArray half = fileContents(write.path);
+    QVERIFY(half != write.text);
+    QVERIFY(!InterruptedWrites::finishFor(write.path));
+    QCOMPARE(fileContents(write.path), half);
+    QCOMPARE(write.marks().size(), 1);
+
+    ::kill(write.writer, SIGCONT);
+    int status = 0;
+    QCOMPARE(::waitpid(write.writer, &status, 0), write.writer);
+    write.writer = -1;
+    QVERIFY(WIFEXITED(status));
+    QCOMPARE(fileContents(write.path), write.text);
+    QVERIFY(write.marks().isEmpty());
+    QVERIFY(!InterruptedWrites::finishFor(write.path));
+}
+
+// Without its copy kept first a write in place could not be finished after
+// a crash: it is not begun.
+void InterruptedWritesTest::writeThatCannotBeJournaledWritesNothing()
+{
+    InPlaceWrite write;
+    QVERIFY(QDir().mkpath(write.journal()));
+    UnwritableFolder unwritable(write.journal());
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    const FileSystem::DocumentWrite written =
+        WriteJournal::writeInPlace(write.path, write.text, FileSystem::identityOf(write.path));
+    QVERIFY(written.error);
+    QVERIFY(written.error->localizedDescription.startsWith(QStringLiteral("“Notes.md” can only be written where it is")));
+    QCOMPARE(fileContents(write.path), write.earlier);
+}
+
+QTEST_GUILESS_MAIN(InterruptedWritesTest)
+#include "InterruptedWritesTest.moc"
