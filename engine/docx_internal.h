@@ -47,6 +47,9 @@ void docx_export_token_tree_raw(DString *body, const char *source, token *first,
 // text that is already XML (an entity, say). Inside a hyperlink's run they
 // write the bare text.
 void docx_print_run_properties(DString *body, const scratch_pad *pad);
+// Opens a run in a character style ("Link", "Code"), with the table's type
+// size where a table's text is set smaller.
+void docx_open_styled_run(DString *body, const scratch_pad *pad, const char *style);
 void docx_print_text_run(DString *body, const char *text, size_t length, const scratch_pad *pad);
 inline void docx_print_text_run(DString *body, const char *text, const scratch_pad *pad) {
   docx_print_text_run(body, text, __builtin_strlen(text), pad);

@@ -126,6 +126,7 @@ struct scratch_pad {
   uint32_t table_cell_index;
   char *table_align;  // NUL-terminated alignment letters, one per column
   uint32_t table_align_capacity;
+  int16_t table_half_points;  // the size of a table's text set smaller than the body's, or 0
 
   int16_t odf_block_type;
   int16_t note_text_depth;      // notes written where they are cited: texts being written

@@ -8,8 +8,9 @@
 #include <optional>
 #include <set>
 
-// Failures to write the files the app keeps for itself: recovery copies and
-// versions in its data folder, the settings with the record of its windows.
+// Failures to write the files the app keeps for itself: recovery copies,
+// versions and the journal of in-place writes in its data folder, the
+// settings with the record of its windows.
 // Documents may still save when these fail, but what the files protect is
 // gone (typing a killed app did not save, earlier versions, the windows of
 // the last run), and the user is told once, in a window, until the next
@@ -20,7 +21,7 @@ class AppDataProblems : public QObject {
 
 public:
     // The kinds of files, each mended by a write of its own kind.
-    enum class Kind { recoveryCopies, versions, settings };
+    enum class Kind { recoveryCopies, versions, settings, writeJournal };
 
     static AppDataProblems &shared();
 

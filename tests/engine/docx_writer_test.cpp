@@ -130,6 +130,22 @@ const docx_case cases[] = {
      "<w:jc w:val=\"center\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> c </w:t>",
      true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Strong\"/>", true},
+    // Columns take their width from their text, autofit in Word: a figure's
+    // column its figure's, a comment's column the rest of the line.
+    {"| n | comment |\n|--|--|\n| 1,210 | a comment that runs on for more than a dozen words, wider than a "
+     "line of the page in the type of the body |\n",
+     DOCX, DOCUMENT,
+     "<w:tblLayout w:type=\"autofit\"/>\n</w:tblPr>\n<w:tblGrid>\n<w:gridCol w:w=\"825\" />\n"
+     "<w:gridCol w:w=\"8195\" />",
+     true},
+    // A table too wide for the line in the body's type is set smaller, its
+    // cells' margins too.
+    {"| a | b | c | d | e | f | g | h |\n|--|--|--|--|--|--|--|--|\n"
+     "| €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | x |\n",
+     DOCX, DOCUMENT, "<w:sz w:val=\"18\"/>\n<w:szCs w:val=\"18\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\"> x", true},
+    {"| a | b | c | d | e | f | g | h |\n|--|--|--|--|--|--|--|--|\n"
+     "| €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | x |\n",
+     DOCX, DOCUMENT, "<w:tblCellMar>\n<w:left w:w=\"88\" w:type=\"dxa\"/>", true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT,
      "<w:pStyle w:val=\"Caption\"/>\n</w:pPr>\n<w:bookmarkStart w:id=\"5\" w:name=\"cap\"/>", true},
     // Notes: a repeated footnote reference carries no second mark.

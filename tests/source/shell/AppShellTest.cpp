@@ -471,14 +471,14 @@ struct stat statusOf(const QString &path)
 // copies, file checks) until released, in the order it was asked for: to
 // put a step of the user's between two pieces of work the machine would
 // otherwise do at once.
-class OrderedHeldPool {
+class OrderedPool {
 public:
-    OrderedHeldPool() : maximum_(QThreadPool::globalInstance()->maxThreadCount())
+    OrderedPool() : maximum_(QThreadPool::globalInstance()->maxThreadCount())
     {
         QThreadPool::globalInstance()->setMaxThreadCount(1);
         QThreadPool::globalInstance()->start([gate = gate_] { gate->acquire(); });
     }
-    ~OrderedHeldPool() { release(); }
+    ~OrderedPool() { release(); }
     void release()
     {
         if (std::exchange(released_, true))
@@ -646,7 +646,7 @@ void AppShellTest::launchDocumentGivesWayToTheUsersChoice()
     const QUrl chosen = QUrl::fromLocalFile(app.documentPath(QStringLiteral("Shortcuts.md")));
     {
         // Nothing is read until the user has chosen.
-        OrderedHeldPool held;
+        HeldPool held;
         app.launch(firstLaunch);
         app.root()->selectURL(chosen);
         QTRY_COMPARE(app.root()->selectedURLs(), QList<QUrl>{chosen});
@@ -2529,7 +2529,7 @@ void AppShellTest::closingAsksWithWhatBecameOfTheRecoveryCopy()
     textView->moveCursor(QTextCursor::End);
     {
         // The save New asks for, then the copy of the keys, in that order.
-        OrderedHeldPool pool;
+        OrderedPool pool;
         QTest::keyClicks(textView, QStringLiteral("Typed."));
         QTest::keyClick(app.scene()->windowHandle(), Qt::Key_N, Qt::ControlModifier);
         QTRY_COMPARE(editor->document()->recoveryCopy(), Document::RecoveryCopy::writing);
@@ -2576,7 +2576,7 @@ void AppShellTest::folderRenamedWhileTypingIsSaved()
     const QString moved = QDir(renamed).filePath(QStringLiteral("Notes.md"));
     {
         // The autosave after the pause, the folder renamed before it writes.
-        OrderedHeldPool pool;
+        OrderedPool pool;
         clock.advance(TextEditorViewController::autosaveMilliseconds);
         QVERIFY(QFile::rename(drafts, renamed));
     }
