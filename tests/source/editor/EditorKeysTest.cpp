@@ -769,9 +769,10 @@ void EditorKeysTest::oneBlinkingCaretInALongParagraph()
     for (int word = 0; word < 40000; ++word)
         text += QStringLiteral("word%1 ").arg(word % 10);
     text += QStringLiteral("\n\nAfter.\n");
-    // A desktop's blink (the test's platform has none).
+    // The caret steady first (the test's platform has no blink), so that a
+    // slow grab of the screen never meets it in its hidden half.
     const int flashTime = QApplication::cursorFlashTime();
-    QApplication::setCursorFlashTime(1000);
+    QApplication::setCursorFlashTime(0);
     const auto blinkBack = qScopeGuard([flashTime] { QApplication::setCursorFlashTime(flashTime); });
     Editor editor(Editor::Window::withMenus);
     TextView *view = openForEditing(editor, text.toUtf8());
@@ -811,7 +812,10 @@ void EditorKeysTest::oneBlinkingCaretInALongParagraph()
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(view->viewport()->width() / 3, caret.center().y() + 3 * caret.height()));
     QTRY_VERIFY(view->textCursor().position() != text.indexOf(QStringLiteral("word3")) + 2);
     QTRY_VERIFY(oneCaret());
-    // It blinks: shown, then not, then shown again.
+    // With a desktop's blink, a moved caret blinks: shown, then not, then
+    // shown again.
+    QApplication::setCursorFlashTime(1000);
+    QTest::keyClick(window, Qt::Key_Right);
     QTRY_VERIFY(caretColumns() == 0);
     QTRY_VERIFY(caretColumns() > 0);
 }
