@@ -55,10 +55,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() != QEvent::ShortcutOverride)
-            return false;
-        auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || widget->window() != window_)
+        if (event->type() != QEvent::ShortcutOverride || !isFocusChainOfWindow(watched))
             return false;
         // Checked at each key, so a focus change just before it counts.
         validate();
@@ -71,6 +68,23 @@ protected:
     }
 
 private:
+    // Whether `watched` is the window's focus widget (the window itself
+    // when none has the focus) or one of the widgets the key passes on to.
+    // The filter sees every object of the app, some of whose classes carry
+    // no type information (the web view's items), so `watched` is only
+    // compared here, never called.
+    bool isFocusChainOfWindow(const QObject *watched) const
+    {
+        QWidget *focus = window_->focusWidget();
+        for (QWidget *widget = focus ? focus : window_; widget; widget = widget->parentWidget()) {
+            if (widget == watched)
+                return true;
+            if (widget->isWindow())
+                break;
+        }
+        return false;
+    }
+
     QMainWindow *window_;
 };
 
