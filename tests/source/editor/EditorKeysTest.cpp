@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -249,6 +250,7 @@ private Q_SLOTS:
     void theSettingsShowWhereTheKeyboardIs();
     void theCaretIsDrawnAfterTheSettings_data();
     void theCaretIsDrawnAfterTheSettings();
+    void theViewShowsTheCaretAfterABigPaste();
 };
 
 void EditorKeysTest::undoAndRedoKeepThePlace_data()
@@ -926,6 +928,32 @@ void EditorKeysTest::theCaretIsDrawnAfterTheSettings()
         QTRY_COMPARE(QApplication::focusWidget(), view);
         QTRY_VERIFY2(caretDrawn(view), round);
     }
+}
+
+// Five megabytes pasted by the key: the view shows the caret at the end of
+// what came in, without a key typed after it.
+void EditorKeysTest::theViewShowsTheCaretAfterABigPaste()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    placeCaret(view, view->text().indexOf(QStringLiteral("## Section 3")));
+    QTRY_VERIFY(caretInView(view));
+    QString pasted;
+    for (int paragraph = 0; pasted.size() < 5'000'000; ++paragraph) {
+        pasted += QStringLiteral("Pasted paragraph %1 ").arg(paragraph);
+        for (int word = 0; word < 60; ++word)
+            pasted += QStringLiteral("word%1 ").arg(word % 10);
+        pasted += QStringLiteral("\n\n");
+    }
+    QApplication::clipboard()->setText(pasted);
+    const qsizetype before = view->document()->characterCount();
+    QTest::keyClick(view->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(view->document()->characterCount() >= before + pasted.size(), slowWorkTimeout);
+    QTRY_VERIFY(caretInView(view));
+    // It stays there.
+    QTest::qWait(500);
+    QVERIFY(caretInView(view));
 }
 
 int main(int argc, char *argv[])
