@@ -8,7 +8,8 @@ gives 2; the limit is 2.5. Instruction counts (callgrind) repeat exactly and
 decide; wall times (best of several runs) are shown beside them, since a
 shared machine makes them noisy. Notes that cite themselves and each other
 are written by every writer (HTML, EPUB, LaTeX, Beamer, Memoir,
-OpenDocument, DOCX), in a table of their own.
+OpenDocument, DOCX), in a table of their own; so are links, pictures and
+tags side by side on one line, whose destinations every writer measures.
 
     pathological.py --convert PATH [--size BYTES] [--runs N] [--no-callgrind]
                     [--only REGEX] [--timeout SECONDS] [--keep DIR] [--list]
@@ -270,6 +271,22 @@ NOTE_CASES = [
     ("notes-long-note-cited-often", notes_long_note_cited_often),
 ]
 
+# Links, pictures and tags side by side on one long line, with no space
+# between them: each destination is measured up to its own bracket, never
+# to the end of the line.
+
+def side_by_side(unit, head="", tail=""):
+    return lambda size: head + repeat_to(size, unit) + tail + "\n"
+
+
+SIDE_BY_SIDE_CASES = [
+    ("side-by-side-links", side_by_side("[a](b)")),
+    ("side-by-side-pictures", side_by_side("![a](b)")),
+    ("side-by-side-autolinks", side_by_side("<http://a.b>")),
+    # A minified HTML table pasted as one line.
+    ("side-by-side-tags", side_by_side("<tr><td>1</td><td>2</td></tr>", "<span>", "</span>")),
+]
+
 # Each writer with the extension bits the app gives it (notes always on).
 WRITERS = [
     ("html", 0, "0x214"), ("epub", 1, "0x214"), ("latex", 2, "0x212"), ("beamer", 3, "0x212"),
@@ -444,11 +461,13 @@ def main():
 
     cases = [(name, False, make) for name, make in CASES] + [(name, True, make) for name, make in TRANSCLUSION_CASES]
     note_cases = NOTE_CASES
+    side_cases = SIDE_BY_SIDE_CASES
     if options.only:
         cases = [c for c in cases if re.search(options.only, c[0])]
         note_cases = [c for c in note_cases if re.search(options.only, c[0])]
+        side_cases = [c for c in side_cases if re.search(options.only, c[0])]
     if options.list:
-        print("\n".join([c[0] for c in cases] + [c[0] for c in note_cases]))
+        print("\n".join([c[0] for c in cases] + [c[0] for c in note_cases] + [c[0] for c in side_cases]))
         return 0
 
     folder = options.keep or tempfile.mkdtemp(prefix="pathological-")
@@ -504,7 +523,11 @@ def main():
                 row += [cell(walls[1] * 1000, 1), cell(wall_growth), cell(ir_growth)]
             print("| " + " | ".join(row) + " |", flush=True)
         if note_cases:
-            failures += measure_note_cases(options, note_cases, folder, callgrind)
+            failures += measure_writer_cases(options, note_cases, folder, callgrind,
+                                             "Notes citing notes, through every writer")
+        if side_cases:
+            failures += measure_writer_cases(options, side_cases, folder, callgrind,
+                                             "Side by side on one line, through every writer")
     finally:
         if not options.keep:
             shutil.rmtree(folder, ignore_errors=True)
@@ -516,8 +539,8 @@ def main():
     return 0
 
 
-def measure_note_cases(options, note_cases, folder, callgrind):
-    """The note cases through every writer: one row a case, the judged growth and the doubled input's ms a writer."""
+def measure_writer_cases(options, writer_cases, folder, callgrind, title):
+    """Cases through every writer: one row a case, the judged growth and the doubled input's ms a writer."""
     package = os.path.join(folder, "package")
     empty = os.path.join(folder, "empty.md")
     base = {}
@@ -525,13 +548,13 @@ def measure_note_cases(options, note_cases, folder, callgrind):
         args = writer_command(options.convert, empty, writer, package)
         base[writer[0]] = (best_wall(args, options.runs), instructions(args) if callgrind else None)
     print()
-    print("Notes citing notes, through every writer: growth per doubling (%s), and ms of the doubled input."
-          % ("callgrind Ir" if callgrind else "wall"))
+    print("%s: growth per doubling (%s), and ms of the doubled input."
+          % (title, "callgrind Ir" if callgrind else "wall"))
     print()
     print("| case | bytes | " + " | ".join(w[0] for w in WRITERS) + " |")
     print("|---|--:|" + "--:|" * len(WRITERS))
     failures = []
-    for name, make in note_cases:
+    for name, make in writer_cases:
         paths, sizes = [], []
         for k, size in enumerate((options.size, 2 * options.size)):
             path = os.path.join(folder, "%s-%d.md" % (name, k))

@@ -10,6 +10,7 @@
 #include "md_engine.h"
 #include "position_map.h"
 #include "reference_lookup.h"
+#include "table_layout.h"
 #include "token_types.h"
 #include "utf8.h"
 #include "writer_shared.h"
@@ -196,7 +197,8 @@ void code_span(DString *body, DString *rels, const char *source, token *t, scrat
     return;
   }
   const bool suspended = docx_suspend_link_run(body, pad);
-  docx_put(body, "<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Code\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\">");
+  docx_open_styled_run(body, pad, "Code");
+  docx_put(body, "<w:t xml:space=\"preserve\">");
   docx_export_token_tree_raw(body, source, open, pad);
   docx_put(body, "</w:t>\n</w:r>\n");
   docx_resume_link_run(body, pad, suspended);
@@ -326,7 +328,7 @@ void list(DString *body, DString *rels, const char *source, token *t, scratch_pa
   pad_newlines(body, 2, pad);
   pad->trailing_newlines = 0;
   const int16_t level = ++pad->docx_list_level;
-  if (level == 0 && pad->docx_numbering_id < INT16_MAX) ++pad->docx_numbering_id;
+  if (level == 0 && pad->docx_numbering_id < INT32_MAX) ++pad->docx_numbering_id;
   docx_record_list_level(pad, level,
                          t->type == BLOCK_BULLET_LIST_TIGHT || t->type == BLOCK_BULLET_LIST_LOOSE);
   children(body, rels, source, t, pad);
@@ -424,6 +426,16 @@ void definition(DString *body, DString *rels, const char *source, token *t, scra
 // ---------------------------------------------------------------------------
 // Tables
 
+// The size of a table's text where it is set smaller than the body's.
+void table_type_size(DString *body, const scratch_pad *pad) {
+  if (!pad->table_half_points) return;
+  docx_put(body, "<w:sz w:val=\"");
+  docx_put_int(body, pad->table_half_points);
+  docx_put(body, "\"/>\n<w:szCs w:val=\"");
+  docx_put_int(body, pad->table_half_points);
+  docx_put(body, "\"/>\n");
+}
+
 void put_label_attribute(DString *body, const char *source, const token *t) {
   char *label = label_from_token(source, t);
   xml_print_escaped(body, label);
@@ -455,19 +467,77 @@ void table_caption(DString *body, DString *rels, const char *source, token *capt
   pad->trailing_newlines = 0;
 }
 
+// A table is laid out for the narrowest common page, A4 less inch margins,
+// in the body's type (11 points), no smaller than 7 points. A cell's
+// margins (108 twips at 11 points, smaller with smaller type) and borders
+// take an em a column; the body face may be a tenth wider than the
+// measure's.
+constexpr table_fit_request docx_table_line = {451, 1, 11, 7, 1.1};
+constexpr int docx_body_half_points = 22;
+constexpr int docx_cell_margin = 108;
+
+void twips(DString *body, double points) { docx_put_int(body, static_cast<long>(points * 20 + 0.5)); }
+
+// The column widths of a table from its text: the grid that LibreOffice
+// sets and Word starts its autofit from; and the type size the table's
+// text takes (none where the body's fits).
+void table_grid(DString *body, const char *source, const token *t, scratch_pad *pad, table_fit *fit) {
+  const uint32_t columns = pad->table_columns;
+  auto *extents = static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
+  auto *widths = static_cast<double *>(calloc(columns ? columns : 1, sizeof(double)));
+  if (extents && widths) {
+    table_measure_columns(source, t, columns, extents);
+    *fit = table_fit_columns(extents, columns, docx_table_line, widths);
+  }
+  docx_put(body, "<w:tblGrid>\n");
+  for (uint32_t i = 0; i < columns; ++i) {
+    docx_put(body, "<w:gridCol w:w=\"");
+    if (extents && widths)
+      twips(body, widths[i]);
+    else
+      docx_put(body, "1600");
+    docx_put(body, "\" />\n");
+  }
+  docx_put(body, "</w:tblGrid>\n");
+  free(extents);
+  free(widths);
+}
+
 void table(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
   const bool caption = table_has_caption(source, t->next);
-  docx_put(body,
-           "<w:tbl>\n<w:tblPr>\n<w:tblStyle w:val=\"TableNormal\"/>\n<w:tblW w:w=\"5000\" w:type=\"pct\"/>\n"
-           "<w:jc w:val=\"center\"/>\n<w:tblBorders>\n");
+  table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
+  // The grid follows the table's properties; it is measured first, as they
+  // give the table's width.
+  DString *grid = dstring_new(nullptr);
+  table_fit fit = {docx_table_line.size, docx_table_line.line_width, true};
+  table_grid(grid, source, t, pad, &fit);
+  docx_put(body, "<w:tbl>\n<w:tblPr>\n<w:tblStyle w:val=\"TableNormal\"/>\n");
+  // A table that fits takes the line's width; one wider even in the
+  // smallest type keeps its columns' width and runs into the margin.
+  if (fit.fits) {
+    docx_put(body, "<w:tblW w:w=\"5000\" w:type=\"pct\"/>\n");
+  } else {
+    docx_put(body, "<w:tblW w:w=\"");
+    twips(body, fit.width);
+    docx_put(body, "\" w:type=\"dxa\"/>\n");
+  }
+  docx_put(body, "<w:jc w:val=\"center\"/>\n<w:tblBorders>\n");
   static constexpr const char *borders[] = {"top", "left", "bottom", "right", "insideH", "insideV"};
   for (const char *border : borders) {
     docx_put(body, "<w:");
     dstring_append(body, border);
     docx_put(body, " w:val=\"single\" w:sz=\"1\" w:space=\"0\" w:color=\"000000\"/>\n");
   }
-  docx_put(body, "</w:tblBorders>\n");
+  docx_put(body, "</w:tblBorders>\n<w:tblLayout w:type=\"autofit\"/>\n");
+  if (fit.size < docx_table_line.size) {
+    const long margin = static_cast<long>(docx_cell_margin * fit.size / docx_table_line.size + 0.5);
+    docx_put(body, "<w:tblCellMar>\n<w:left w:w=\"");
+    docx_put_int(body, margin);
+    docx_put(body, "\" w:type=\"dxa\"/>\n<w:right w:w=\"");
+    docx_put_int(body, margin);
+    docx_put(body, "\" w:type=\"dxa\"/>\n</w:tblCellMar>\n");
+  }
   if (caption) {
     docx_put(body, "<w:tblCaption w:val=\"");
     put_label_attribute(body, source, t->next->child);
@@ -475,12 +545,13 @@ void table(DString *body, DString *rels, const char *source, token *t, scratch_p
   }
   docx_put(body, "</w:tblPr>\n");
   pad->trailing_newlines = 2;
-  table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
-  docx_put(body, "<w:tblGrid>\n");
-  for (uint32_t i = 0; i < pad->table_columns; ++i) docx_put(body, "<w:gridCol w:w=\"1600\" />\n");
-  docx_put(body, "</w:tblGrid>\n");
+  dstring_append_bytes(body, grid->buffer, grid->length);
+  dstring_free(grid, true);
   pad->trailing_newlines = 1;
+  const int half_points = static_cast<int>(fit.size * 2 + 0.5);
+  pad->table_half_points = half_points < docx_body_half_points ? static_cast<int16_t>(half_points) : 0;
   children(body, rels, source, t, pad);
+  pad->table_half_points = 0;
   pad_newlines(body, 1, pad);
   docx_put(body, "</w:tbl>\n");
   pad->trailing_newlines = 0;
@@ -523,6 +594,11 @@ void table_cell(DString *body, DString *rels, const char *source, token *t, scra
     case 'r':
     case 'R': docx_put(body, "<w:jc w:val=\"right\"/>\n"); break;
     default: break;
+  }
+  if (pad->table_half_points) {
+    docx_put(body, "<w:rPr>\n");
+    table_type_size(body, pad);
+    docx_put(body, "</w:rPr>\n");
   }
   docx_put(body, "</w:pPr>\n");
   children(body, rels, source, t, pad);
@@ -606,10 +682,19 @@ void docx_print_run_properties(DString *body, const scratch_pad *pad) {
   if (pad->docx_strong_depth > 0) docx_put(body, "<w:b/>\n<w:bCs/>\n");
   if (pad->docx_emphasis_depth > 0) docx_put(body, "<w:i/>\n<w:iCs/>\n");
   if (pad->docx_strike_depth > 0) docx_put(body, "<w:strike w:val=\"true\"/>\n");
+  table_type_size(body, pad);
   if (pad->docx_baseline_shift < 0)
     docx_put(body, "<w:vertAlign w:val=\"subscript\"/>\n");
   else if (pad->docx_baseline_shift > 0)
     docx_put(body, "<w:vertAlign w:val=\"superscript\"/>\n");
+  docx_put(body, "</w:rPr>\n");
+}
+
+void docx_open_styled_run(DString *body, const scratch_pad *pad, const char *style) {
+  docx_put(body, "<w:r>\n<w:rPr>\n<w:rStyle w:val=\"");
+  dstring_append(body, style);
+  docx_put(body, "\"/>\n");
+  table_type_size(body, pad);
   docx_put(body, "</w:rPr>\n");
 }
 
@@ -638,7 +723,8 @@ bool docx_suspend_link_run(DString *body, scratch_pad *pad) {
 
 void docx_resume_link_run(DString *body, scratch_pad *pad, bool suspended) {
   if (!suspended) return;
-  docx_put(body, "<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Link\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\">");
+  docx_open_styled_run(body, pad, "Link");
+  docx_put(body, "<w:t xml:space=\"preserve\">");
   pad->docx_in_hyperlink = 1;
 }
 
@@ -654,11 +740,18 @@ void docx_export_note_rest(DString *body, DString *rels, const char *source, con
 
 void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first,
                             scratch_pad *pad) {
-  writer_walk_siblings(first, pad, [&](token *t) { docx_export_token(body, rels, source, t, pad); });
+  writer_walk_siblings(first, pad, [&](token *t) {
+    docx_export_token(body, rels, source, t, pad);
+    docx_spill_large_part(body, pad);
+    docx_spill_large_part(rels, pad);
+  });
 }
 
 void docx_export_token_tree_raw(DString *body, const char *source, token *first, scratch_pad *pad) {
-  writer_walk_siblings(first, pad, [&](token *t) { docx_export_token_raw(body, source, t, pad); });
+  writer_walk_siblings(first, pad, [&](token *t) {
+    docx_export_token_raw(body, source, t, pad);
+    docx_spill_large_part(body, pad);
+  });
 }
 
 // The writer's table of contents: one line per token type, the work in the

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 
 #include "dstring.h"
 #include "scratch_pad.h"
@@ -19,6 +20,23 @@ inline void docx_put(DString *out, const char (&literal)[N]) {
 }
 inline void docx_put_int(DString *out, long value) { dstring_append_int(out, value); }
 
+// A part that goes to its file as it grows, so that a long document never
+// sits whole in memory, whatever its markup multiplies the text by (a run of
+// some sixty bytes for each character of a line of punctuation).
+struct docx_part_file {
+  DString *text;  // what has not gone to the file yet
+  FILE *file;     // none when it could not be opened or written
+  DString *path;
+};
+constexpr uint64_t DOCX_PART_SPILL_BYTES = 1 << 20;
+
+// Moves what a part holds into its file when the pad names the part among
+// its files; other buffers keep their text.
+void docx_spill_part(DString *part, scratch_pad *pad);
+inline void docx_spill_large_part(DString *part, scratch_pad *pad) {
+  if (part->length >= DOCX_PART_SPILL_BYTES) docx_spill_part(part, pad);
+}
+
 // Walks a chain: the depth guard of 1000 levels and the skip counter.
 void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first, scratch_pad *pad);
 void docx_export_token(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad);
@@ -29,6 +47,9 @@ void docx_export_token_tree_raw(DString *body, const char *source, token *first,
 // text that is already XML (an entity, say). Inside a hyperlink's run they
 // write the bare text.
 void docx_print_run_properties(DString *body, const scratch_pad *pad);
+// Opens a run in a character style ("Link", "Code"), with the table's type
+// size where a table's text is set smaller.
+void docx_open_styled_run(DString *body, const scratch_pad *pad, const char *style);
 void docx_print_text_run(DString *body, const char *text, size_t length, const scratch_pad *pad);
 inline void docx_print_text_run(DString *body, const char *text, const scratch_pad *pad) {
   docx_print_text_run(body, text, __builtin_strlen(text), pad);

@@ -35,8 +35,6 @@ void children_or_text(DString *body, DString *rels, const char *source, token *t
     docx_print_token_text_run(body, t, source, pad);
 }
 
-constexpr char link_run_start[] = "<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Link\"/>\n</w:rPr>\n";
-
 void external_hyperlink_start(DString *body, DString *rels, scratch_pad *pad, const char *target,
                               const char *tooltip) {
   const int id = docx_add_relationship(rels, pad, DOCX_RELATIONSHIP_TYPE("hyperlink"), target, true);
@@ -65,7 +63,7 @@ void docx_export_link(DString *body, DString *rels, const char *source, token *b
   } else {
     external_hyperlink_start(body, rels, pad, url, url);
   }
-  docx_put(body, link_run_start);
+  docx_open_styled_run(body, pad, "Link");
   docx_put(body, "<w:t xml:space=\"preserve\">");
   if (token *opener = bracket->child) {
     if (opener->len > 1 && opener->next) {
@@ -133,7 +131,7 @@ void docx_export_angle_link(DString *body, DString *rels, const char *source, to
       }
     }
     external_hyperlink_start(body, rels, pad, target ? target : url, url);
-    docx_put(body, link_run_start);
+    docx_open_styled_run(body, pad, "Link");
     docx_put(body, "<w:t>");
     xml_print_escaped(body, url);
     docx_put(body, "</w:t>\n</w:r>\n</w:hyperlink>\n");
@@ -217,7 +215,7 @@ void docx_export_glossary(DString *body, DString *rels, const char *source, toke
   const note_record *entry = static_cast<const note_record *>(pad->glossary_used->items[number - 1]);
   if (pad->docx_in_hyperlink) return xml_print_escaped(body, entry->clean_text);
   internal_hyperlink_start(body, "glossary_", number);
-  docx_put(body, link_run_start);
+  docx_open_styled_run(body, pad, "Link");
   docx_put(body, "<w:t xml:space=\"preserve\">");
   xml_print_escaped(body, entry->clean_text);
   docx_put(body, "</w:t>\n</w:r>\n</w:hyperlink>\n");
@@ -275,7 +273,7 @@ void docx_export_citation(DString *body, DString *rels, const char *source, toke
       docx_put_int(body, number);
     } else {
       internal_hyperlink_start(body, "citation_", number);
-      docx_put(body, link_run_start);
+      docx_open_styled_run(body, pad, "Link");
       if (locator_text) {
         docx_put(body, "<w:t xml:space=\"preserve\">");
         xml_print_escaped(body, locator_text);

@@ -18,9 +18,8 @@ constexpr int NUMBERING_LEVELS = 9;  // Word's levels 0 to 8
 
 DString *new_part() { return dstring_new(nullptr); }
 
-// Writes a part below the package folder, creating the folders on the way.
-// A failure is reported on standard error and in the result.
-bool write_part(const char *package_folder, const char *name, const DString *text) {
+// The path of a part below the package folder, its folders created on the way.
+DString *part_path(const char *package_folder, const char *name) {
   DString *path = dstring_new(package_folder ? package_folder : ".");
   for (const char *slash = strchr(name + 1, '/'); slash; slash = strchr(slash + 1, '/')) {
     DString *folder = dstring_new(path->buffer);
@@ -29,14 +28,48 @@ bool write_part(const char *package_folder, const char *name, const DString *tex
     dstring_free(folder, true);
   }
   dstring_append(path, name);
+  return path;
+}
+
+void report_failure(const DString *path) {
+  fprintf(stderr, "%s: %s\n", path->buffer, strerror(errno ? errno : EIO));
+}
+
+// Writes a part below the package folder. A failure is reported on standard
+// error and in the result.
+bool write_part(const char *package_folder, const char *name, const DString *text) {
+  DString *path = part_path(package_folder, name);
   bool written = false;
   errno = 0;
   if (FILE *file = fopen(path->buffer, "wb")) {
     written = fwrite(text->buffer, 1, text->length, file) == text->length;
     written = fclose(file) == 0 && written;
   }
-  if (!written) fprintf(stderr, "%s: %s\n", path->buffer, strerror(errno ? errno : EIO));
+  if (!written) report_failure(path);
   dstring_free(path, true);
+  return written;
+}
+
+// A part whose text goes to its file as it grows (docx_spill_part) and when
+// it is closed. A failure is reported once, when it happens.
+docx_part_file open_part_file(const char *package_folder, const char *name, DString *text) {
+  docx_part_file part{text, nullptr, part_path(package_folder, name)};
+  errno = 0;
+  part.file = fopen(part.path->buffer, "wb");
+  if (!part.file) report_failure(part.path);
+  return part;
+}
+
+bool close_part_file(docx_part_file *part) {
+  bool written = part->file != nullptr;
+  if (part->file) {
+    errno = 0;
+    written = fwrite(part->text->buffer, 1, part->text->length, part->file) == part->text->length;
+    written = fclose(part->file) == 0 && written;
+    if (!written) report_failure(part->path);
+  }
+  dstring_free(part->path, true);
+  *part = docx_part_file{};
   return written;
 }
 
@@ -210,6 +243,24 @@ void numbering(DString *part, const scratch_pad *pad) {
 
 }  // namespace
 
+void docx_spill_part(DString *part, scratch_pad *pad) {
+  for (docx_part_file *p = pad->docx_part_files; p && p->text; ++p) {
+    if (p->text != part) continue;
+    if (p->file) {
+      errno = 0;
+      if (fwrite(part->buffer, 1, part->length, p->file) != part->length) {
+        report_failure(p->path);
+        fclose(p->file);
+        p->file = nullptr;
+      }
+    }
+    // A part that cannot reach its file fails the export: its text is not kept.
+    part->length = 0;
+    part->buffer[0] = '\0';
+    return;
+  }
+}
+
 void docx_record_list_level(scratch_pad *pad, int level, bool bulleted) {
   if (!pad->docx_list_kinds || pad->docx_numbering_id < 1) return;
   const uint64_t needed = static_cast<uint64_t>(pad->docx_numbering_id) * NUMBERING_LEVELS;
@@ -239,6 +290,12 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   pad->docx_package_dir = package_folder;
   pad->item_paragraph_open = 0;
   pad->docx_copy_failed = 0;
+  docx_part_file files[] = {open_part_file(package_folder, "/word/document.xml", body),
+                            open_part_file(package_folder, "/word/_rels/document.xml.rels", rels),
+                            open_part_file(package_folder, "/word/footnotes.xml", notes),
+                            open_part_file(package_folder, "/word/_rels/footnotes.xml.rels", notes_rels),
+                            docx_part_file{}};
+  pad->docx_part_files = files;
 
   docx_export_token_tree(body, rels, source, root, pad);
   notes_and_lists(body, rels, notes, notes_rels, source, pad);
@@ -256,11 +313,9 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   numbering(numbering_part, pad);
 
   bool complete = write_part(package_folder, "/word/footer1.xml", footer_part);
-  complete = write_part(package_folder, "/word/footnotes.xml", notes) && complete;
-  complete = write_part(package_folder, "/word/_rels/footnotes.xml.rels", notes_rels) && complete;
   complete = write_part(package_folder, "/word/numbering.xml", numbering_part) && complete;
-  complete = write_part(package_folder, "/word/document.xml", body) && complete;
-  complete = write_part(package_folder, "/word/_rels/document.xml.rels", rels) && complete;
+  for (docx_part_file *part = files; part->text; ++part) complete = close_part_file(part) && complete;
+  pad->docx_part_files = nullptr;
   complete = complete && !pad->docx_copy_failed;
 
   for (DString *part : {body, rels, notes, notes_rels, footer_part, numbering_part, pad->docx_list_kinds})

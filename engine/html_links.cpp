@@ -186,9 +186,9 @@ stack *used_notes(const scratch_pad *pad, note_kind kind) {
 }
 
 // The entry of the used note `number` in the section of its kind.
-void note_item(DString *out, const char *source, scratch_pad *pad, note_kind kind, int16_t number) {
+void note_item(DString *out, const char *source, scratch_pad *pad, note_kind kind, int32_t number) {
   static constexpr const char *item_ids[] = {"<li id=\"fn:", "<li id=\"gn:", "<li id=\"cn:"};
-  int16_t *in_progress = kind == FOOTNOTES  ? &pad->footnote_in_progress
+  int32_t *in_progress = kind == FOOTNOTES  ? &pad->footnote_in_progress
                          : kind == GLOSSARY ? &pad->glossary_in_progress
                                             : &pad->citation_in_progress;
   const note_record *note = static_cast<const note_record *>(used_notes(pad, kind)->items[number - 1]);
@@ -205,7 +205,7 @@ void note_item(DString *out, const char *source, scratch_pad *pad, note_kind kin
   int paragraphs = 0;
   for (const token *t = note->content; t; t = t->next)
     if (t->type == BLOCK_PARAGRAPH) ++paragraphs;
-  pad->note_paragraphs_left = static_cast<int16_t>(paragraphs);
+  pad->note_paragraphs_left = paragraphs;
   *in_progress = number;
   html_export_token_tree(out, source, note->content, pad);
   *in_progress = 0;
@@ -426,13 +426,13 @@ void html_export_note_lists(DString *out, const char *source, scratch_pad *pad) 
   // note joins any more, and then put in order.
   const int16_t body_newlines = pad->trailing_newlines;
   DString *items[NOTE_KINDS];
-  int16_t written[NOTE_KINDS] = {};
+  int32_t written[NOTE_KINDS] = {};
   for (auto &section : items) section = dstring_new(nullptr);
   for (bool joined = true; joined;) {
     joined = false;
     for (int kind = 0; kind < NOTE_KINDS; ++kind) {
       const stack *used = used_notes(pad, static_cast<note_kind>(kind));
-      while (written[kind] < INT16_MAX && static_cast<uint64_t>(written[kind]) < used->count) {
+      while (written[kind] < INT32_MAX && static_cast<uint64_t>(written[kind]) < used->count) {
         note_item(items[kind], source, pad, static_cast<note_kind>(kind), ++written[kind]);
         joined = true;
       }

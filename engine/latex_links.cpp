@@ -414,7 +414,7 @@ void latex_export_citation(DString *out, const char *source, token *locator, tok
 void latex_export_bibliography_items(DString *out, const char *source, scratch_pad *pad) {
   stack *used = pad->citations_used;
   // Citations inside citations join the list while it is written.
-  for (uint64_t i = 1; i <= used->count && i <= INT16_MAX; ++i) {
+  for (uint64_t i = 1; i <= used->count && i <= INT32_MAX; ++i) {
     const note_record *note = static_cast<const note_record *>(used->items[i - 1]);
     pad_newlines(out, 2, pad);
     latex_put(out, "\\bibitem{");
@@ -422,7 +422,7 @@ void latex_export_bibliography_items(DString *out, const char *source, scratch_p
     latex_put(out, "}\n");
     pad->trailing_newlines = 6;
     pad->note_paragraphs_left = 0;
-    pad->citation_in_progress = static_cast<int16_t>(i);
+    pad->citation_in_progress = static_cast<int32_t>(i);
     latex_export_token_tree(out, source, note->content, pad);
   }
 }

@@ -76,13 +76,21 @@ inline constexpr const char latex_packages_text[] =
     // What is wider than the line (a table) is scaled down to fit it, and
     // what is taller than most of a page or slide to fit that: a float
     // cannot break across pages, and a frame cuts off what overflows it.
+    // On a portrait page, a table so wide that its type would come out
+    // smaller than about 7 points is turned a quarter, to run up the page,
+    // which may take most of it.
     "\\newsavebox{\\fitwidthbox}\n"
     "\\newlength{\\fittablewidth}\n"
+    "\\newlength{\\fitheight}\n"
     "\\newenvironment{fitwidth}{\\begin{lrbox}{\\fitwidthbox}}{\\end{lrbox}%\n"
+    "\\setlength{\\fitheight}{0.7\\textheight}%\n"
+    "\\ifdim\\wd\\fitwidthbox>1.55\\linewidth\\ifdim\\textheight>1.2\\linewidth"
+    "\\sbox{\\fitwidthbox}{\\rotatebox{90}{\\usebox{\\fitwidthbox}}}"
+    "\\setlength{\\fitheight}{0.85\\textheight}\\fi\\fi\n"
     "\\ifdim\\wd\\fitwidthbox>\\linewidth"
     "\\sbox{\\fitwidthbox}{\\resizebox{\\linewidth}{!}{\\usebox{\\fitwidthbox}}}\\fi\n"
-    "\\ifdim\\dimexpr\\ht\\fitwidthbox+\\dp\\fitwidthbox\\relax>0.7\\textheight"
-    "\\sbox{\\fitwidthbox}{\\resizebox*{!}{0.7\\textheight}{\\usebox{\\fitwidthbox}}}\\fi\n"
+    "\\ifdim\\dimexpr\\ht\\fitwidthbox+\\dp\\fitwidthbox\\relax>\\fitheight"
+    "\\sbox{\\fitwidthbox}{\\resizebox*{!}{\\fitheight}{\\usebox{\\fitwidthbox}}}\\fi\n"
     "\\usebox{\\fitwidthbox}}\n"
     // Footnotes, strike-outs and highlights also stand in headers and
     // captions; the bookmarks take their plain text.

@@ -1,5 +1,6 @@
 #include "latex_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "md_engine.h"
 #include "position_map.h"
 #include "reference_lookup.h"
+#include "table_layout.h"
 #include "token_types.h"
 #include "utf8.h"
 #include "writer_shared.h"
@@ -226,12 +228,6 @@ void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
 // ---------------------------------------------------------------------------
 // Tables
 
-// The columns a cell spans: one, or the length of a run of bars after it.
-uint32_t cell_span(const token *cell) {
-  const token *divider = cell->next;
-  return divider && divider->type == TABLE_DIVIDER && divider->len > 1 ? static_cast<uint32_t>(divider->len) : 1;
-}
-
 // The columns a table needs: its alignment letters, or more when a row
 // has more cells (a tabular refuses cells beyond its columns).
 uint32_t table_width(const token *table) {
@@ -241,7 +237,7 @@ uint32_t table_width(const token *table) {
       if (row->type != TABLE_ROW) continue;
       uint32_t cells = 0;
       for (const token *c = row->child; c; c = c->next)
-        if (c->type == TABLE_CELL) cells += cell_span(c);
+        if (c->type == TABLE_CELL) cells += table_cell_span(c);
       if (cells > widest) widest = cells;
     }
   return widest;
@@ -259,94 +255,45 @@ void widen_alignments(scratch_pad *pad, uint32_t width) {
   pad->table_align[pad->table_columns] = '\0';
 }
 
-// What a column shows, in characters: its longest cell and its longest
-// word that cannot be hyphenated (one with a figure, or code). Link targets
-// and reference labels are not shown, so not counted.
-struct column_extent {
-  uint32_t cell, rigid_word;
-};
-
-void measure_cell(const char *text, uint64_t length, column_extent *extent) {
-  uint32_t count = 0, shown = 0, word = 0;
-  bool code = false, rigid = false;
-  for (uint64_t i = 0; i < length; ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c == ']' && i + 2 < length && (text[i + 1] == '(' || text[i + 1] == '[')) {
-      const char close = text[i + 1] == '(' ? ')' : ']';
-      if (const void *end = memchr(text + i + 2, close, length - i - 2)) {
-        i = static_cast<uint64_t>(static_cast<const char *>(end) - text);
-        continue;
-      }
-    }
-    if (utf8_is_continuation(c)) continue;
-    if (c == ' ' || c == '\t') {
-      if (count) ++count;
-      word = 0;
-      rigid = false;
-      continue;
-    }
-    shown = ++count;
-    ++word;
-    if (c == '`') code = !code;
-    if (code || ascii_is_digit(c)) rigid = true;
-    if (rigid && word > extent->rigid_word) extent->rigid_word = word;
-    // Where a line may break inside a word.
-    if (code ? code_breaks_after(static_cast<char>(c)) : c == '-' || c == '/') {
-      word = 0;
-      rigid = false;
-    }
-  }
-  if (shown > extent->cell) extent->cell = shown;
-}
-
 // An alignment letter in upper case asks for a column that wraps its text.
 bool asks_wrapping(unsigned char letter) { return letter >= 'A' && letter <= 'Z'; }
 
-// A column whose cells are all this short keeps its natural width: wrapped,
-// a figure such as "€1,210.50" would stand wider than its column.
-constexpr uint32_t NARROW_CELL = 20;
-// Of a character in the table's type, in thousandths of an em: enough for
-// figures and most letters.
-constexpr uint32_t CHARACTER_WIDTH = 550;
+void put_ems(DString *out, uint64_t thousandths) {
+  dstring_append_printf(out, "%llu.%03lluem", static_cast<unsigned long long>(thousandths / 1000),
+                        static_cast<unsigned long long>(thousandths % 1000));
+}
 
 // Chooses whether each column wraps its text: a column of short cells keeps
 // its natural width (its letter in lower case) unless the alignment row asks
-// for wrapping (upper case). A column that wraps is at least as wide as the
-// longest word that cannot be hyphenated in any such column.
+// for wrapping (upper case). A column that wraps is at least a few words
+// wide, and as wide as its longest word. Where the columns' narrowest
+// widths add up to more than the line, the table is set that wide (and then
+// scaled, or turned, to fit): tabulary would rather break its words.
 void choose_columns(DString *out, const char *source, const token *table, scratch_pad *pad) {
   const uint32_t columns = pad->table_columns;
-  auto *extents = static_cast<column_extent *>(calloc(columns ? columns : 1, sizeof(column_extent)));
+  auto *extents = static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
   if (!extents) return latex_put(out, "\\setlength{\\fittablewidth}{\\linewidth}\n");
-  for (const token *section = table->child; section; section = section->next)
-    for (const token *row = section->child; row; row = row->next) {
-      if (row->type != TABLE_ROW) continue;
-      uint32_t column = 0;
-      for (const token *c = row->child; c && column < columns; c = c->next) {
-        if (c->type != TABLE_CELL) continue;
-        const uint32_t span = cell_span(c);
-        // A spanning cell's width is shared by its columns.
-        if (span == 1) measure_cell(source + c->start, c->len, &extents[column]);
-        column += span;
-      }
-    }
-  uint32_t longest_word = 0;
+  table_measure_columns(source, table, columns, extents);
+  uint32_t least_text = 0, wrapping = 0;
+  uint64_t natural = 0;
   for (uint32_t i = 0; i < columns; ++i) {
     const unsigned char letter = static_cast<unsigned char>(pad->table_align[i]);
-    const bool wraps = asks_wrapping(letter) || extents[i].cell > NARROW_CELL;
-    if (wraps && letter >= 'a' && letter <= 'z') pad->table_align[i] = static_cast<char>(letter - 'a' + 'A');
-    if (wraps && extents[i].rigid_word > longest_word) longest_word = extents[i].rigid_word;
+    const table_column_extent &e = extents[i];
+    if (!asks_wrapping(letter) && !table_column_wraps(e)) {
+      natural += e.line;
+      continue;
+    }
+    if (letter >= 'a' && letter <= 'z') pad->table_align[i] = static_cast<char>(letter - 'a' + 'A');
+    ++wrapping;
+    least_text = std::max(least_text, std::max(e.word, std::min(e.line, TABLE_TEXT_COLUMN_MINIMUM)));
   }
   free(extents);
-  if (!longest_word) return latex_put(out, "\\setlength{\\fittablewidth}{\\linewidth}\n");
-  const uint32_t width = longest_word * CHARACTER_WIDTH;
+  if (!wrapping) return latex_put(out, "\\setlength{\\fittablewidth}{\\linewidth}\n");
   latex_put(out, "\\setlength{\\tymin}{");
-  dstring_append_printf(out, "%u.%03uem", width / 1000, width % 1000);
-  // Where the columns' minimum widths add up to more than the line, the
-  // table is set that wide (and then scaled to fit): tabulary would
-  // rather shrink the minimum.
+  put_ems(out, least_text);
   latex_put(out, "}\n\\setlength{\\fittablewidth}{\\dimexpr");
-  dstring_append_int(out, columns);
-  latex_put(out, "\\tymin+");
+  put_ems(out, natural + static_cast<uint64_t>(wrapping) * least_text);
+  latex_put(out, "+");
   dstring_append_int(out, 2 * static_cast<long>(columns));
   latex_put(out, "\\tabcolsep\\relax}\n\\ifdim\\fittablewidth<\\linewidth\\setlength{\\fittablewidth}{\\linewidth}\\fi\n");
 }

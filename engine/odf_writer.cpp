@@ -9,6 +9,7 @@
 #include "labels.h"
 #include "md_engine.h"
 #include "reference_lookup.h"
+#include "table_layout.h"
 #include "token_types.h"
 #include "writer_shared.h"
 #include "writers.h"
@@ -204,14 +205,50 @@ void odf_export_token_raw(DString *out, const char *source, token *t, scratch_pa
 // ---------------------------------------------------------------------------
 // Tables
 
+// A table is laid out for an A4 page less margins of 2 cm, in the usual
+// 12-point type, no smaller than 7 points; a cell's padding and borders
+// take most of an em a column.
+constexpr table_fit_request odf_table_line = {481, 0.85, 12, 7, 1.1};
+
+// The columns, each with its share of the table's width, in whole per cent
+// ("MD-Column-1" to "MD-Column-100", which the enclosing document defines as
+// automatic styles of that share of its line as a length: LibreOffice gives
+// every column an equal share otherwise); and the size of the table's text
+// where it is smaller than the usual, in whole points.
+void table_columns(DString *out, const char *source, const token *t, scratch_pad *pad) {
+  const uint32_t columns = pad->table_columns;
+  auto *extents = static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
+  auto *widths = static_cast<double *>(calloc(columns ? columns : 1, sizeof(double)));
+  table_fit fit = {odf_table_line.size, 0, true};
+  if (extents && widths) {
+    table_measure_columns(source, t, columns, extents);
+    fit = table_fit_columns(extents, columns, odf_table_line, widths);
+  }
+  for (uint32_t i = 0; i < columns; ++i) {
+    if (!extents || !widths || fit.width <= 0) {
+      put(out, "<table:table-column/>\n");
+      continue;
+    }
+    const long share = static_cast<long>(100 * widths[i] / fit.width + 0.5);
+    put(out, "<table:table-column table:style-name=\"MD-Column-");
+    put_int(out, share < 1 ? 1 : share > 100 ? 100 : share);
+    put(out, "\"/>\n");
+  }
+  const int points = static_cast<int>(fit.size);
+  pad->table_half_points = points < odf_table_line.size ? static_cast<int16_t>(2 * points) : 0;
+  free(extents);
+  free(widths);
+}
+
 void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
   put(out, "<table:table>\n");
   pad->trailing_newlines = 2;
   table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
-  for (uint32_t i = 0; i < pad->table_columns; ++i) put(out, "<table:table-column/>\n");
+  table_columns(out, source, t, pad);
   pad->trailing_newlines = 1;
   children(out, source, t, pad);
+  pad->table_half_points = 0;
   pad_newlines(out, 1, pad);
   put(out, "</table:table>\n");
   const bool caption = table_has_caption(source, t->next);
@@ -278,7 +315,13 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
       put(out, " text:style-name=\"MD-Table\"");
   }
   put(out, ">");
+  if (pad->table_half_points) {
+    put(out, "<text:span text:style-name=\"MD-Table-Text-");
+    put_int(out, pad->table_half_points / 2);
+    put(out, "\">");
+  }
   children(out, source, t, pad);
+  if (pad->table_half_points) put(out, "</text:span>");
   put(out, "</text:p>\n</table:table-cell>\n");
   pad->table_cell_index += divider ? static_cast<uint32_t>(divider->len) : 1;
 }

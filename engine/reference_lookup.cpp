@@ -79,6 +79,16 @@ char *destination_copy(const char *d, size_t length) {
   return string_copy_max(d, length);
 }
 
+// The destination's length at p: its run of non-blank characters, cut at
+// `room` bytes. False when none starts at p, whatever the room. The scan
+// stops at the room's end: on a line of adjacent links or tags, each would
+// otherwise measure the whole rest of the line.
+bool measure_destination(const char *p, size_t room, size_t *length) {
+  const size_t run = scan_nonspace_run_max(p, room ? room : 1);
+  *length = run < room ? run : room;
+  return run != 0;
+}
+
 // Length of a link title that starts with its opening delimiter at p and
 // ends before `limit`, through the closing delimiter; 0 when there is none.
 size_t title_length(const char *p, const char *limit) {
@@ -102,12 +112,9 @@ link_record *inline_link(const char *source, const scratch_pad *pad, token *pare
   while (position < close && is_blank(source[position])) ++position;
 
   char *url = nullptr;
-  size_t measured = scan_nonspace_run(source + position);
-  if (measured) {
-    size_t length = position < close ? close - position : 0;
-    if (measured < length) length = measured;
-    const char *d = source + position;
-    url = destination_copy(d, length);
+  size_t length = 0;
+  if (measure_destination(source + position, position < close ? close - position : 0, &length)) {
+    url = destination_copy(source + position, length);
     position += length;
   }
 
@@ -302,9 +309,8 @@ int abbreviation_from_bracket(const char *source, scratch_pad *pad, token *t) {
 
 char *extract_url(const char *source, size_t start, size_t max_length, size_t *end, bool validate) {
   if (!source) return nullptr;
-  size_t length = scan_nonspace_run(source + start);
-  if (!length) return nullptr;
-  if (length > max_length) length = max_length;
+  size_t length = 0;
+  if (!measure_destination(source + start, max_length, &length)) return nullptr;
   if (end) *end = start + length;
   const char *d = source + start;
   char *raw = destination_copy(d, length);

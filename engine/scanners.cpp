@@ -78,6 +78,21 @@ static Cursor skip_visible(Cursor p) {
   }
 }
 
+// skip_visible that stops once it has reached `end` (a character that
+// begins before `end` is taken whole).
+static Cursor skip_visible_to(Cursor p, Cursor end) {
+  while (p < end) {
+    if (is_visible_ascii(*p)) {
+      p++;
+      continue;
+    }
+    size_t n = visible_char(p);
+    if (!n) break;
+    p += n;
+  }
+  return p;
+}
+
 static Cursor skip_byte(Cursor p, unsigned char b) {
   while (*p == b) p++;
   return p;
@@ -618,3 +633,8 @@ size_t scan_url(const char *c) {
 size_t scan_attributes(const char *c) { return run_tag_machine(bytes(c), kRunStart, 0, kAttributeRun); }
 
 size_t scan_nonspace_run(const char *c) { return distance(bytes(c), skip_visible(bytes(c))); }
+
+size_t scan_nonspace_run_max(const char *c, size_t max) {
+  const size_t n = distance(bytes(c), skip_visible_to(bytes(c), bytes(c) + max));
+  return n < max ? n : max;
+}

@@ -33,3 +33,7 @@ size_t scan_url(const char *c);
 size_t scan_email(const char *c);
 size_t scan_attributes(const char *c);
 size_t scan_nonspace_run(const char *c);
+// The same run, but at most `max` bytes of it: reads no further than the
+// character that reaches the `max`th byte, so a caller that caps the run
+// anyway does not pay for the rest of a long line.
+size_t scan_nonspace_run_max(const char *c, size_t max);

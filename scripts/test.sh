@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test: the normal build, the engine's tests
-# under ThreadSanitizer, every test under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then each fuzz target for a minute.
+# Sets up, builds and runs every test: the app as users build it, the
+# engine's tests under ThreadSanitizer, every test under AddressSanitizer and
+# UndefinedBehaviorSanitizer, then each fuzz target for a minute. The test
+# programs are compiled and run once, in the sanitizers' build: a second set
+# in the normal build would test the same code again at twice the cost.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -9,8 +11,7 @@ bash scripts/setup.sh
 jobs=$(nproc)
 
 cmake --preset default
-cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"
+cmake --build --preset default -j "$jobs" --target diduduv
 
 # The engine's thread tests under ThreadSanitizer (the engine alone: Qt is not
 # built for it).

@@ -17,7 +17,9 @@
 //     (reference_lookup.cpp): html_writer + html_links; latex_writer + latex_links, latex_frame
 //     (with the characters' LaTeX of latex_characters.h), latex_variants (Beamer, Memoir);
 //     odf_writer + odf_links; docx_body + docx_links, docx_pictures, docx_package (both office
-//     writers read picture files through picture_files); outline_export (OPML, ITMZ); epub_nav.
+//     writers read picture files through picture_files; the paper writers, LaTeX, OpenDocument and
+//     DOCX, size a table's columns and type through table_layout); outline_export (OPML, ITMZ);
+//     epub_nav.
 #pragma once
 
 #include <cstddef>

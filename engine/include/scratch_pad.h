@@ -74,11 +74,11 @@ struct scratch_pad {
   int16_t skip_count;
 
   // DOCX writer state.
-  int16_t docx_numbering_id;
+  int32_t docx_numbering_id;
   int16_t docx_list_level;
   int8_t docx_in_hyperlink;
-  int16_t docx_rel_counter;
-  int16_t docx_bookmark_counter;
+  int32_t docx_rel_counter;  // relationship and bookmark ids: one per link, picture, heading, note
+  int32_t docx_bookmark_counter;
   const char *docx_resource_dir;
   const char *docx_package_dir;
   int32_t docx_strong_depth;
@@ -86,28 +86,29 @@ struct scratch_pad {
   int32_t docx_strike_depth;
   int32_t docx_baseline_shift;
   int16_t item_paragraph_open;              // a list item has opened the paragraph its text continues
-  int16_t docx_drawing_counter;             // last drawing object id
+  int32_t docx_drawing_counter;             // last drawing object id
   DString *docx_list_kinds;                 // per numbering id, the kind of list met at each level
   const struct docx_settings *docx_caller;  // page numbers and picture sizes, from the caller
   int16_t docx_copy_failed;                 // a picture could not be copied into the package
+  struct docx_part_file *docx_part_files;   // parts that go to their files as they grow; none ends them
 
-  int16_t note_paragraphs_left;
+  int32_t note_paragraphs_left;
   stack *footnotes_used;           // note_record, in order of first use
   stack *footnotes_owned;          // inline footnotes made during this export
   string_table *footnotes_by_key;  // note_record of the engine
-  int16_t footnote_in_progress;
+  int32_t footnote_in_progress;  // note numbers count every note a document uses
   int32_t footnote_seed;
   int32_t label_seed;
   int32_t labels_drawn;
   stack *citations_used;
   stack *citations_owned;
   string_table *citations_by_key;
-  int16_t citation_in_progress;
+  int32_t citation_in_progress;
   char *bibtex_path;
   stack *glossary_used;
   stack *glossary_owned;
   string_table *glossary_by_key;
-  int16_t glossary_in_progress;
+  int32_t glossary_in_progress;
   stack *abbreviations_used;
   stack *abbreviations_owned;
   string_table *abbreviations_by_key;
@@ -125,6 +126,7 @@ struct scratch_pad {
   uint32_t table_cell_index;
   char *table_align;  // NUL-terminated alignment letters, one per column
   uint32_t table_align_capacity;
+  int16_t table_half_points;  // the size of a table's text set smaller than the body's, or 0
 
   int16_t odf_block_type;
   int16_t note_text_depth;      // notes written where they are cited: texts being written

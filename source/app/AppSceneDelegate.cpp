@@ -157,7 +157,7 @@ void AppSceneDelegate::sceneWillConnect(Scene &scene, const std::optional<UserAc
     if (!sample)
         return;
     root->setSceneWindow(&scene);
-    root->presentDocument(*sample, false, 0);
+    root->presentDocumentUnlessOvertaken(*sample, 0, root->userChoices());
     UserDefaults::standard().removeObjectForKey(QLatin1String(kRevealDefaultDocPrefKey));
     // Once means once, even when the app does not end normally.
     UserDefaults::standard().synchronize();
@@ -176,13 +176,14 @@ void AppSceneDelegate::restore(Scene &scene, const UserActivity &activity)
     DIDUDUV_LOG(QStringLiteral("Loaded scroll range position ") + QString::number(scrollPosition));
 
     QPointer<Scene> window(&scene);
+    const quint64 choices = rootViewController()->userChoices();
     runInBackground([bytes = data.toByteArray()] { return Bookmarks::resolve(bytes); },
-                    [this, window, scrollPosition](std::optional<Bookmarks::Resolved> resolved) {
+                    [this, window, scrollPosition, choices](std::optional<Bookmarks::Resolved> resolved) {
                         if (!window || !resolved)
                             return;
                         AppRootViewController *root = rootViewController();
                         root->setSceneWindow(window);
-                        root->presentDocument(resolved->url, false, scrollPosition);
+                        root->presentDocumentUnlessOvertaken(resolved->url, scrollPosition, choices);
                         if (resolved->isStale)
                             window->manager().deleteSavedUserActivities(
                                 {QLatin1String(stateRestorationActivityType)}, [] {

@@ -3,11 +3,14 @@
 #include "documents/FSFileManager.h"
 #include "documents/InterruptedSaveNotice.h"
 #include "documents/UnsavedTextGuard.h"
+#include "platform/BackgroundWork.h"
 #include "util/Strings.h"
 #include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QMessageBox>
+#include <QStorageInfo>
 #include <QTimer>
 #include <QWidget>
 
@@ -36,6 +39,8 @@ DocumentLifeCycle::DocumentLifeCycle(DocumentLifeCycleDelegate *delegate, QWidge
     // unsaved text show the user.
     connect(unsavedTextGuard_, &UnsavedTextGuard::documentSavedElsewhere, this,
             [this](const QUrl &url) { delegate_->documentURLDidChange(url); });
+    retrySaveTimer_.setInterval(failedSaveRetryMilliseconds);
+    connect(&retrySaveTimer_, &QTimer::timeout, this, &DocumentLifeCycle::retryFailedSave);
 }
 
 DocumentLifeCycle::~DocumentLifeCycle()
@@ -116,6 +121,7 @@ void DocumentLifeCycle::forgetDocument(bool clearText)
 {
     if (!document_)
         return;
+    retrySaveTimer_.stop();
     disconnect(documentStateConnection_);
     document_->disconnect(this);
     unsavedTextGuard_->setDocument(nullptr);
@@ -208,6 +214,37 @@ void DocumentLifeCycle::dismissEditorWithCompletionHandler(std::function<void()>
     });
 }
 
+void DocumentLifeCycle::retryFailedSave()
+{
+    TextDocument *document = document_.get();
+    if (!document || !(document->documentState() & Document::savingError)) {
+        retrySaveTimer_.stop();
+        return;
+    }
+    // A deleted file's text waits for Save Elsewhere….
+    if (!document->hasUnsavedChanges() || document->isFileDeleted())
+        return;
+    const OptionalError &error = document->lastError();
+    if (!error || error->code != FileErrorCode::writeOutOfSpace) {
+        saveDocument();
+        return;
+    }
+    // A full disk is tried again once it has room for the text at least (a
+    // UTF-8 byte or more for each character): each try keeps the text's
+    // recovery copy anew.
+    const qint64 least = document->text() ? document->text()->size() : 0;
+    QPointer<DocumentLifeCycle> self(this);
+    runInBackground(
+        [folder = QFileInfo(document->fileURL().toLocalFile()).absolutePath(), least] {
+            QStorageInfo disk(folder);
+            return disk.isValid() && disk.bytesAvailable() >= least;
+        },
+        [self, document](bool room) {
+            if (room && self && self->document_.get() == document)
+                self->saveDocument();
+        });
+}
+
 // MARK: Rename
 
 void DocumentLifeCycle::renameDocumentWithName(const QString &name, Completion completion)
@@ -220,8 +257,9 @@ void DocumentLifeCycle::renameDocumentWithName(const QString &name, Completion c
     // Nothing writes the file under its old name while it is renamed: the
     // rename waits for the document's reads and writes asked for before,
     // the saves and the close wait for the rename, and the document then
-    // writes to the new name at once. Otherwise a save in between would
-    // bring the old name back beside the new one.
+    // follows the new name at once (and writes its unsaved changes there).
+    // Otherwise a save in between would bring the old name back beside the
+    // new one.
     renameInProgress_ = true;
     TextDocument *document = document_.get();
     QPointer<DocumentLifeCycle> self(this);
@@ -245,11 +283,16 @@ void DocumentLifeCycle::renameDocumentWithName(const QString &name, Completion c
             // component, never a way out of the folder.
             FSFileManager::sharedManager().renameItemAtURL(
                 document->fileURL(), name, [self, document, finish](OptionalError error, std::optional<QUrl> url) {
-                    if (self && !error && url && self->document_.get() == document)
-                        document->saveToURL(*url, Document::SaveOperation::forOverwriting, [self](bool) {
-                            if (self)
-                                self->delegate_->updateTitle();
-                        });
+                    if (self && !error && url && self->document_.get() == document) {
+                        // Followed there (the title follows); written only
+                        // with changes to save.
+                        document->followMoveToURL(*url);
+                        if (document->hasUnsavedChanges())
+                            document->saveToURL(*url, Document::SaveOperation::forOverwriting, [self](bool) {
+                                if (self)
+                                    self->delegate_->updateTitle();
+                            });
+                    }
                     if (error && self)
                         self->presentAlert(tr("Error renaming file!"),
                                            FSFileManager::localizedDescriptionForError(*error));
@@ -266,6 +309,10 @@ void DocumentLifeCycle::documentStateChanged()
         return;
     const Document::State state = document_->documentState();
     const Document::State before = std::exchange(lastState_, state);
+    if (!(state & Document::savingError))
+        retrySaveTimer_.stop();
+    else if (!retrySaveTimer_.isActive())
+        retrySaveTimer_.start();
     if (state == Document::normal) {
         dismissConflictResolver();
         delegate_->documentStateDidChange(state, before);

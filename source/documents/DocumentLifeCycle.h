@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -53,8 +54,9 @@ public:
 };
 
 // The life of the document an editor screen shows: it opens the file,
-// saves when asked (after each pause in typing), closes, renames, follows
-// the document's states, shows the file's text when it changed outside (a
+// saves when asked (after each pause in typing) and, while a failed save
+// shows, again every few seconds (the disk may have room again), closes,
+// renames, follows the document's states, shows the file's text when it changed outside (a
 // revert), and puts a conflict between the file and unsaved text before the
 // user on the conflict screen. It owns the TextDocument and what is shown of
 // text that cannot be saved (UnsavedTextGuard); alerts and the conflict
@@ -64,6 +66,9 @@ class DocumentLifeCycle : public QObject {
 
 public:
     using Completion = std::function<void(bool success)>;
+
+    // From a failed save to the next try, and between tries.
+    static constexpr int failedSaveRetryMilliseconds = 5000;
 
     // The conflict screen of every document from now on. Until one is set,
     // a document in conflict with versions to choose from stays in conflict
@@ -134,6 +139,8 @@ public:
 
 private:
     void documentStateChanged();
+    // Tries a failed save again, when the disk may take it.
+    void retryFailedSave();
     void forgetDocument(bool clearText = false);
     void finishClosing(TextDocument *document, bool success, Completion completion);
     void dismissConflictResolver(std::function<void()> completion = {});
@@ -151,4 +158,6 @@ private:
     // The file is being renamed; saves and the close wait for it.
     bool renameInProgress_ = false;
     std::vector<std::function<void()>> afterRename_;
+    // Runs while the document's last save failed.
+    QTimer retrySaveTimer_;
 };

@@ -116,6 +116,12 @@ void UnsavedTextGuard::updateNotice()
         message = tr("Document saving failed.");
         if (const QString reason = reasonOf(document_->lastError()); !reason.isEmpty())
             message += QLatin1Char(' ') + reason;
+    } else if (document_->isFileReplacedByFolder()) {
+        bar_->setObjectName(QStringLiteral("fileDeletedBar"));
+        title = tr("Document replaced!");
+        message = tr("“%1” was replaced by a folder of the same name by another program. Its text is still here: "
+                     "save it elsewhere to keep it.")
+                      .arg(document_->fileURL().fileName());
     } else {
         bar_->setObjectName(QStringLiteral("fileDeletedBar"));
         title = tr("Document deleted!");
@@ -169,9 +175,46 @@ void UnsavedTextGuard::requestClose(std::function<void(bool)> decision)
 
 void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
 {
+    // What is said of the recovery copy is what became of it: a copy still
+    // being written (typing went on while the save failed) is waited for,
+    // and text that has none gets one first.
+    QPointer<Document> document = document_;
+    QPointer<UnsavedTextGuard> self(this);
+    const auto askAgain = [self, document, decision] {
+        if (self && self->document_ && self->document_ == document)
+            self->askBeforeClosing(decision);
+        else
+            decision(true);
+    };
+    switch (document->recoveryCopy()) {
+    case Document::RecoveryCopy::writing: {
+        // Not a connection of this guard's: a new document given to it
+        // meanwhile must not cut the wait short.
+        auto *waiting = new QObject(this);
+        const auto resume = [document, waiting, askAgain] {
+            if (document && document->recoveryCopy() == Document::RecoveryCopy::writing)
+                return;
+            if (document)
+                QObject::disconnect(document, nullptr, waiting, nullptr);
+            waiting->deleteLater();
+            askAgain();
+        };
+        connect(document, &Document::recoveryCopyChanged, waiting, resume);
+        connect(document, &QObject::destroyed, waiting, resume);
+        return;
+    }
+    case Document::RecoveryCopy::none:
+        document->keepTextForRecovery([askAgain](OptionalError) { askAgain(); });
+        return;
+    case Document::RecoveryCopy::kept:
+    case Document::RecoveryCopy::failed:
+        break;
+    }
     const QString name = document_->fileURL().fileName();
-    const QString title = document_->isFileDeleted() ? tr("“%1” was deleted by another program.").arg(name)
-                                                     : tr("“%1” could not be saved.").arg(name);
+    const QString title = document_->isFileReplacedByFolder()
+        ? tr("“%1” was replaced by a folder by another program.").arg(name)
+        : document_->isFileDeleted() ? tr("“%1” was deleted by another program.").arg(name)
+                                     : tr("“%1” could not be saved.").arg(name);
     // Closing is offered only over a copy that reached the disk.
     const bool kept = document_->recoveryCopy() == Document::RecoveryCopy::kept;
     QString message = reasonOf(document_->lastError());
@@ -196,7 +239,6 @@ void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
     alert->setDefaultButton(elsewhere);
     alert->setEscapeButton(keepOpen);
     applyInterfaceStyle(alert, ThemeManager::customStyleForCurrentTheme());
-    QPointer<UnsavedTextGuard> self(this);
     // Exactly one answer, whichever way the box goes.
     auto answered = std::make_shared<bool>(false);
     auto answer = [decision, answered](bool mayClose) {

@@ -133,12 +133,11 @@ QString pdfFileName(const QString &documentFilename)
     return Paths::deletingPathExtension(documentFilename) + QStringLiteral(".pdf");
 }
 
-bool writePdf(const StyledText &text, const QString &path)
+bool writePdf(const StyledText &text, const QString &path, const QPageSize &paper)
 {
     QPdfWriter writer(path);
     writer.setResolution(72);
-    writer.setPageLayout(
-        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+    writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
     return draw(text, writer) > 0;
 }
 

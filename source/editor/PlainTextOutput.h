@@ -7,14 +7,15 @@
 
 #include <optional>
 
+class QPageSize;
 class QPagedPaintDevice;
 class QPrinter;
 class TextView;
 
 // The document's source text as pages: a PDF of the plain text and its
 // printout, black on white in the editor's fonts and spacing, with 72-point
-// margins: the PDF on US Letter pages (612 × 792 points), the printout on the
-// printer's paper.
+// margins: the PDF on the paper of the page setup, as the app's other PDFs,
+// the printout on the printer's paper.
 namespace PlainTextOutput {
 
 // On every side of every page, in points.
@@ -47,8 +48,9 @@ int draw(const StyledText &text, QPagedPaintDevice &device);
 // without its extension, with one more extension removed.
 QString pdfFileName(const QString &documentFilename);
 
-// Writes the PDF; false when the file cannot be written. Any thread.
-bool writePdf(const StyledText &text, const QString &path);
+// Writes the PDF on pages of the paper's size; false when the file cannot
+// be written. Any thread.
+bool writePdf(const StyledText &text, const QString &path, const QPageSize &paper);
 
 // Prints on the printer (already set up by the print dialog); false when
 // painting on it could not begin.

@@ -25,6 +25,7 @@
 #include "editor/TextViewSearchMarks.h"
 #include "editor/TitleNavigationBar.h"
 #include "editor/WordCounterView.h"
+#include "export/PaperInfo.h"
 #include "platform/BackgroundWork.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
@@ -1462,9 +1463,12 @@ void TextEditorViewController::convertTextToPDFWithCompletionHandler(
     if (!outputFolder_ || !outputFolder_->isValid())
         outputFolder_ = std::make_unique<QTemporaryDir>();
     const QString path = outputFolder_->filePath(PlainTextOutput::pdfFileName(document()->filename()));
-    // Laid out from a copy, so the editor's text is not touched meanwhile.
-    runInBackground([copy = PlainTextOutput::copyOf(*textView_), path,
-                     valid = outputFolder_->isValid()] { return valid && PlainTextOutput::writePdf(copy, path); },
+    // Laid out from a copy, so the editor's text is not touched meanwhile,
+    // on the paper of the app's other PDFs.
+    const QPageSize paper = PaperInfo::exactPageSize(PaperInfo::sizeFor(PaperInfo::shared().paperSize()));
+    runInBackground([copy = PlainTextOutput::copyOf(*textView_), path, paper, valid = outputFolder_->isValid()] {
+        return valid && PlainTextOutput::writePdf(copy, path, paper);
+    },
                     [completion, path](bool written) {
                         completion(written ? std::optional<QUrl>(QUrl::fromLocalFile(path)) : std::nullopt);
                     });

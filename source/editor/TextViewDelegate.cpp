@@ -9,11 +9,19 @@
 #include <QTextCursor>
 #include <QTimer>
 
-TextViewEvents::TextViewEvents(TextView *textView, QWidget *screen) : QObject(screen), textView_(textView)
+TextViewEvents::TextViewEvents(TextView *textView, QWidget *screen)
+    : QObject(screen),
+      textView_(textView),
+      seenTextChanges_(textView->textChanges())
 {
     textView->installEventFilter(this);
     textView->viewport()->installEventFilter(this);
+    // Only a change of characters is an edit: a modifier key pressed alone
+    // (the Ctrl of Ctrl+Q) leaves the document unchanged.
     connect(textView, &TextView::textChanged, this, [this] {
+        if (!textView_ || textView_->textChanges() == seenTextChanges_)
+            return;
+        seenTextChanges_ = textView_->textChanges();
         if (programmatic_ == 0 && delegate_)
             delegate_->textViewDidChange();
     });

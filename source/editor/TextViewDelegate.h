@@ -74,6 +74,8 @@ private:
     QPointer<TextView> textView_;
     TextViewDelegate *delegate_ = nullptr;
     int programmatic_ = 0;
+    // The text view's count of changes as last reported.
+    quint64 seenTextChanges_ = 0;
     bool editing_ = false;
     QPoint pressPoint_;
     bool pressed_ = false;

@@ -25,8 +25,7 @@ constexpr qreal bandGap = 10;
 void setUpInPoints(QPdfWriter &writer, const QSizeF &paper)
 {
     writer.setResolution(72);
-    writer.setPageLayout(
-        QPageLayout(CustomPrintPageRenderer::exactPageSize(paper), QPageLayout::Portrait, QMarginsF()));
+    writer.setPageLayout(QPageLayout(PaperInfo::exactPageSize(paper), QPageLayout::Portrait, QMarginsF()));
     writer.setCreator(QString());
 }
 
@@ -106,13 +105,6 @@ CustomPrintPageRenderer::CustomPrintPageRenderer(PrintFormatter *formatter, Pape
     footerHeight_ = margins.bottom() + (paperInfo_.footer().isVisible() ? textHeight() : 0);
 }
 
-QPageSize CustomPrintPageRenderer::exactPageSize(const QSizeF &points)
-{
-    // Millimetres keep the fraction of a point that the paper sizes have,
-    // and the exact match keeps A4's 597.6 points from becoming 595.
-    return QPageSize(points * (25.4 / 72), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-}
-
 QFont CustomPrintPageRenderer::bandFont() { return FontManager::fontFor(FontManager::currentFontType(), 10); }
 
 qreal CustomPrintPageRenderer::textHeight() const
@@ -134,7 +126,8 @@ QPageLayout CustomPrintPageRenderer::pageLayout() const
 {
     const QMarginsF margins(printableRect_.left(), headerHeight_, paperRect_.width() - printableRect_.right(),
                             footerHeight_);
-    QPageLayout layout(exactPageSize(paperRect_.size()), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point);
+    QPageLayout layout(PaperInfo::exactPageSize(paperRect_.size()), QPageLayout::Portrait, QMarginsF(),
+                       QPageLayout::Point);
     // A layout refuses margins that leave no room; the paper is kept then.
     layout.setMode(QPageLayout::FullPageMode);
     layout.setMargins(margins);

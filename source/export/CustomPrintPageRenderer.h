@@ -59,8 +59,6 @@ public:
 
     // The band font: the editor's text family at 10 points.
     static QFont bandFont();
-    // A page size of exactly these points.
-    static QPageSize exactPageSize(const QSizeF &points);
 
 private:
     // One overlay page per page, holding only the band texts.

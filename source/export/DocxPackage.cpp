@@ -213,17 +213,25 @@ OptionalError addFontTable(const QString &packageRoot, const DocxPackageSettings
         return error;
 
     const QString relationsPath = packageRoot + QStringLiteral("/word/_rels/document.xml.rels");
-    std::optional<QString> relations = readFile(relationsPath);
-    const qsizetype end = relations ? relations->lastIndexOf(QLatin1String("</Relationships>")) : -1;
+    // The relationships end the file; a text of many links has many of
+    // them, so only the file's end is read and rewritten.
+    QFile relations(relationsPath);
+    const qint64 tailStart = std::max<qint64>(0, relations.size() - 4096);
+    QByteArray tail;
+    if (relations.open(QIODevice::ReadWrite) && relations.seek(tailStart))
+        tail = relations.readAll();
+    const qsizetype end = tail.lastIndexOf("</Relationships>");
     if (end < 0)
         return Error::fromSystem(std::error_code(ENOENT, std::generic_category()), Error::Access::reading,
                                  fileName(relationsPath));
     // The writer numbers its relationships; this id is not a number.
-    relations->insert(end,
-                      QStringLiteral("<Relationship Id=\"rIdFontTable\" "
-                                     "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
-                                     "fontTable\" Target=\"fontTable.xml\"/>\n"));
-    return writeFile(relationsPath, relations->toUtf8());
+    const QByteArray rest = "<Relationship Id=\"rIdFontTable\" "
+                            "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+                            "fontTable\" Target=\"fontTable.xml\"/>\n" +
+                            tail.mid(end);
+    if (!relations.seek(tailStart + end) || relations.write(rest) != rest.size() || !relations.flush())
+        return writeError(relationsPath, relations);
+    return std::nullopt;
 }
 
 OptionalError createDocxFile(const QString &packageRoot, const QString &archive, const QString &destination)
@@ -237,11 +245,11 @@ OptionalError createDocxFile(const QString &packageRoot, const QString &archive,
         const QString contentTypes = QStringLiteral("[Content_Types].xml");
         if (names.removeOne(contentTypes))
             names.prepend(contentTypes);
-        for (const QString &name : names) {
-            QFile part(packageRoot + QLatin1Char('/') + name);
-            if (!part.open(QIODevice::ReadOnly) || !zip.add(name, part.readAll()))
+        // Read from the files as the archive is written: a long text's body
+        // is many times its size.
+        for (const QString &name : names)
+            if (!zip.addFile(name, packageRoot + QLatin1Char('/') + name))
                 return DocXSavingErrors::error(DocXSavingErrors::compressionFailed);
-        }
         if (!zip.close())
             return DocXSavingErrors::error(DocXSavingErrors::compressionFailed);
     }

@@ -334,6 +334,9 @@ std::optional<QString> contentFault(const QByteArray &document)
     QStringList fragments;
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::Characters && !reader.isWhitespace() && bodyDepth >= 0
+            && !XhtmlAllowList::allowsText(open.last().vocabulary, open.last().name))
+            return QStringLiteral("text in %1").arg(open.last().name);
         if (token == QXmlStreamReader::EndElement) {
             open.removeLast();
             if (int(open.size()) < bodyDepth)

@@ -241,6 +241,13 @@ void PaperInfo::save() const
     UserDefaults::standard().setObject(QLatin1String(UserDefaults::Key::paperOptions), json);
 }
 
+QPageSize PaperInfo::exactPageSize(const QSizeF &points)
+{
+    // Millimetres keep the fraction of a point that the paper sizes have,
+    // and the exact match keeps A4's 597.6 points from becoming 595.
+    return QPageSize(points * (25.4 / 72), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+}
+
 QSizeF PaperInfo::sizeFor(PaperSize size) { return PaperSizes::pointSize(qint64(size)); }
 QSizeF PaperInfo::sizeWithRawValue(qint64 raw) { return PaperSizes::pointSize(raw); }
 double PaperInfo::marginValueFor(Margins::Values value) { return Margins::points(value); }

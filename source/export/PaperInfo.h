@@ -2,6 +2,7 @@
 
 #include <QMarginsF>
 #include <QObject>
+#include <QPageSize>
 #include <QSizeF>
 #include <QString>
 
@@ -106,6 +107,9 @@ public:
     void save() const;
 
     static QSizeF sizeFor(PaperSize size);
+    // A page size of exactly these points (A4 stays 597.6 points wide, not
+    // the 595 of Qt's own A4).
+    static QPageSize exactPageSize(const QSizeF &points);
     static QSizeF sizeWithRawValue(qint64 raw);
     static double marginValueFor(Margins::Values value);
 

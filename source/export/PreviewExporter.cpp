@@ -42,7 +42,7 @@ std::optional<QString> PreviewExporter::writeEmail(const QString &folder, const 
                                                    const QString &html) const
 {
     const QString target = QDir(folder).filePath(TextExports::fileName(title, QStringLiteral("eml")));
-    const QByteArray message = TextExports::emailMessage(title, html);
+    const QByteArray message = TextExports::emailMessage(title, TextExports::emailPage(html));
     if (folder.isEmpty() || FileSystem::writeAtomically(target, message, true))
         return std::nullopt;
     return target;

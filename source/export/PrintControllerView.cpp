@@ -44,7 +44,7 @@ bool PdfPrinting::print(const QByteArray &pdf, QPrinter &printer, QString *error
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF());
     const QSizeF firstPage = document.pagePointSize(first);
-    printer.setPageSize(CustomPrintPageRenderer::exactPageSize(firstPage));
+    printer.setPageSize(PaperInfo::exactPageSize(firstPage));
     QPainter painter;
     if (!painter.begin(&printer))
         return fail(QCoreApplication::translate("PrintControllerView", "The printer could not be started."));

@@ -150,6 +150,17 @@ TextExports::FileResult TextExports::writeLatex(const QString &text, const QStri
         folder, fileName(title, QStringLiteral("tex")), nullptr);
 }
 
+QString TextExports::emailPage(const QString &html)
+{
+    // The writer's diagram blocks: the source, escaped, in a division
+    // named after the fence's language.
+    static const QRegularExpression diagram(
+        QStringLiteral("<div class=\"((?:mermaid|flow)[^\"<>]*)\">([^<]*)</div>"));
+    QString page = html;
+    page.replace(diagram, QStringLiteral("<pre class=\"\\1\">\\2</pre>"));
+    return page;
+}
+
 QByteArray TextExports::emailMessage(const QString &subject, const QString &html)
 {
     QByteArray message;

@@ -49,6 +49,11 @@ FileResult writeHTML(const QString &text, const QString &documentPath, const QSt
 // The LaTeX document of the text, written as `writeHTML` does, with "tex".
 FileResult writeLatex(const QString &text, const QString &documentPath, const QString &folder, const QString &title);
 
+// The HTML page as an e-mail's body. A mail runs no scripts, so its
+// diagrams stay their source, kept line by line as the HTML export keeps
+// them: as preformatted text, which every mail program shows so (many drop
+// a page's style sheets).
+QString emailPage(const QString &html);
 // An unsent e-mail message (RFC 5322, MIME) with the subject and the HTML
 // page as its body, for the desktop's mail program to open as a draft.
 QByteArray emailMessage(const QString &subject, const QString &html);

@@ -1,12 +1,24 @@
 #include "export/WebEnginePrintFormatter.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QTimer>
 #include <QWebEngineScript>
 
 #include <memory>
 
 namespace {
+
+// The script that lays the page out for paper (tables fitted to the line,
+// headings kept with what follows), a function of the line's width.
+const QString &paperLayoutScript()
+{
+    static const QString script = [] {
+        QFile file(QStringLiteral(":/preview/paper-layout.js"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }();
+    return script;
+}
 
 // Starts a wait for the page's fonts: the page is laid out, so that every
 // font its text needs is asked for, and the wait ends when the document's
@@ -81,11 +93,25 @@ void WebEnginePrintFormatter::printToPdf(const QPageLayout &layout, std::functio
     // is printed once its fonts are there, fallback fonts of other scripts
     // included.
     QPointer<QWebEnginePage> page(page_);
-    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + fontWaitMilliseconds;
-    page_->runJavaScript(QLatin1String(startFontWaitScript), QWebEngineScript::ApplicationWorld,
-                         [page, layout, once, deadline](const QVariant &ready) {
-                             if (ready.toBool())
-                                 return print(page, layout, once);
-                             pollFonts(page, layout, once, deadline);
-                         });
+    const auto waitForFonts = [page, layout, once](const QVariant &) {
+        if (!page)
+            return finish(once, {});
+        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + fontWaitMilliseconds;
+        page->runJavaScript(QLatin1String(startFontWaitScript), QWebEngineScript::ApplicationWorld,
+                            [page, layout, once, deadline](const QVariant &ready) {
+                                if (ready.toBool())
+                                    return print(page, layout, once);
+                                pollFonts(page, layout, once, deadline);
+                            });
+    };
+    // The page is laid out for the paper's line first, in CSS pixels (96
+    // an inch), its smaller table type included in the fonts waited for; a
+    // script that fails leaves it as it was.
+    const QMarginsF margins = layout.marginsPoints();
+    const qreal line = (layout.fullRectPoints().width() - margins.left() - margins.right()) * 96 / 72;
+    if (paperLayoutScript().isEmpty())
+        return waitForFonts({});
+    page_->runJavaScript(
+        QStringLiteral("try { (%1)(%2); } catch (error) {}").arg(paperLayoutScript(), QString::number(line)),
+        waitForFonts);
 }

@@ -1,6 +1,9 @@
 #include "export/XhtmlAllowList.h"
 
+#include <algorithm>
+
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 
@@ -224,6 +227,25 @@ bool isToken(const QString &value)
 
 bool isOneOf(const QString &value, const char *list) { return words(list).contains(value); }
 
+// A character of an XML name, in any place of an NMTOKEN (the name
+// characters of XML 1.0, fifth edition).
+bool isNameCharacter(char32_t c)
+{
+    return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9') || c == U':' || c == U'_'
+        || c == U'-' || c == U'.' || c == 0xB7 || (c >= 0xC0 && c <= 0xD6) || (c >= 0xD8 && c <= 0xF6)
+        || (c >= 0xF8 && c <= 0x37D) || (c >= 0x37F && c <= 0x1FFF) || (c >= 0x200C && c <= 0x200D)
+        || (c >= 0x203F && c <= 0x2040) || (c >= 0x2070 && c <= 0x218F) || (c >= 0x2C00 && c <= 0x2FEF)
+        || (c >= 0x3001 && c <= 0xD7FF) || (c >= 0xF900 && c <= 0xFDCF) || (c >= 0xFDF0 && c <= 0xFFFD)
+        || (c >= 0x10000 && c <= 0xEFFFF);
+}
+
+bool isNameToken(const QString &token)
+{
+    const QList<uint> characters = token.toUcs4();
+    return !characters.isEmpty()
+        && std::all_of(characters.cbegin(), characters.cend(), [](uint c) { return isNameCharacter(c); });
+}
+
 // The form of the attributes whose values are not free text; true for the
 // rest.
 bool allowsValue(Vocabulary vocabulary, const QString &element, const QString &attribute, const QString &value)
@@ -234,6 +256,8 @@ bool allowsValue(Vocabulary vocabulary, const QString &element, const QString &a
         return isOneOf(value, "true false");
     if (attribute == QLatin1String("xml:space"))
         return isOneOf(value, "default preserve");
+    if (attribute == QLatin1String("class") && vocabulary != Vocabulary::xhtml)
+        return XhtmlAllowList::allowedClasses(vocabulary, value) == value;
     if (vocabulary == Vocabulary::svg)
         return attribute != QLatin1String("requiredExtensions")
             || value == QLatin1String("http://www.idpf.org/2007/ops");
@@ -348,6 +372,33 @@ bool allowsParent(Vocabulary vocabulary, const QString &element, const QString &
         words("address article aside blockquote details div dl fieldset figure footer form h1 h2 h3 h4 h5 h6 header "
               "hgroup hr main nav ol p pre section table ul figcaption");
     return !(phrasingOnly.contains(parent) && blocks.contains(element));
+}
+
+bool allowsText(Vocabulary vocabulary, const QString &element)
+{
+    static const QSet<QString> svg =
+        words("text tspan tref textPath altGlyph title desc style a foreignObject metadata");
+    static const QSet<QString> mathml = words("mi mn mo mtext ms annotation");
+    switch (vocabulary) {
+    case Vocabulary::svg:
+        return svg.contains(element);
+    case Vocabulary::mathml:
+        return mathml.contains(element);
+    case Vocabulary::xhtml:
+        break;
+    }
+    return true;
+}
+
+QString allowedClasses(Vocabulary vocabulary, const QString &value)
+{
+    if (vocabulary == Vocabulary::xhtml)
+        return value;
+    QStringList kept;
+    for (const QString &name : value.split(QRegularExpression(QStringLiteral("[ \\t\\n\\r]+")), Qt::SkipEmptyParts))
+        if (isNameToken(name))
+            kept << name;
+    return kept.join(QLatin1Char(' '));
 }
 
 bool allowsAttribute(Vocabulary vocabulary, const QString &element, const QString &attribute, const QString &value)

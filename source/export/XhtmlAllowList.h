@@ -28,5 +28,13 @@ bool allowsParent(Vocabulary vocabulary, const QString &element, const QString &
 // Whether the attribute (its name as written in XHTML, "xlink:" and "xml:"
 // prefixes included) with this value may stand on the element.
 bool allowsAttribute(Vocabulary vocabulary, const QString &element, const QString &attribute, const QString &value);
+// Whether the element may hold text: every XHTML element; of drawings and
+// formulas only those that show text (text, titles, identifiers, numbers,
+// operators...), the others hold elements alone.
+bool allowsText(Vocabulary vocabulary, const QString &element);
+// The classes of the value that the vocabulary takes: any for XHTML; for
+// drawings and formulas only the names made of name characters (XML's
+// NMTOKENs), joined by single spaces.
+QString allowedClasses(Vocabulary vocabulary, const QString &value);
 
 } // namespace XhtmlAllowList

@@ -218,6 +218,10 @@ private:
         case GUMBO_NODE_WHITESPACE:
         case GUMBO_NODE_CDATA: {
             QString text = XhtmlSerializer::withXmlCharactersOnly(QString::fromUtf8(node.v.text.text));
+            // A drawing's or formula's part that shows no text holds none:
+            // the text of a part left out there goes with it.
+            if (!XhtmlAllowList::allowsText(parent.vocabulary, parent.name) && !text.trimmed().isEmpty())
+                break;
             // A drawing's style sheet (a diagram's theme, which a document
             // can add to) names nothing outside the page.
             if (parent.vocabulary == Vocabulary::svg && parent.name == QLatin1String("style"))
@@ -237,7 +241,8 @@ private:
         const QString name = elementName(element);
         const Vocabulary vocabulary = vocabularyOf(element);
         const bool html = vocabulary == Vocabulary::xhtml;
-        if (html && droppedElements().contains(name))
+        // Scripts are left out in drawings too.
+        if ((html && droppedElements().contains(name)) || name == QLatin1String("script"))
             return;
         // An element a page may not hold, or not there, gives way to its
         // content.
@@ -255,6 +260,8 @@ private:
             if (std::optional<Attribute> written = keptAttribute(*attribute, vocabulary, name))
                 kept.append(*written);
         }
+        if (html && (name == QLatin1String("td") || name == QLatin1String("th")))
+            markRunningText(element, &kept);
         // A drawing's picture or reuse of a shape from outside the page
         // shows nothing in a book.
         const auto link = std::find_if(kept.cbegin(), kept.cend(), [](const Attribute &attribute) {
@@ -314,6 +321,24 @@ private:
         }
     }
 
+    // A table cell of running text, more than a short cell (a name, a
+    // figure) holds, is marked as such ("running-text"): the book's style
+    // sheet keeps its column a few words wide where the table is wider than
+    // the page.
+    static void markRunningText(const GumboElement &element, QList<Attribute> *kept)
+    {
+        const QString text = textOf(element.children).simplified();
+        if (text.size() <= 22 || !text.contains(QLatin1Char(' ')))
+            return;
+        const auto existing = std::find_if(kept->begin(), kept->end(), [](const Attribute &attribute) {
+            return attribute.name == QLatin1String("class");
+        });
+        if (existing == kept->end())
+            kept->append({QStringLiteral("class"), QStringLiteral("running-text")});
+        else
+            existing->value += QStringLiteral(" running-text");
+    }
+
     // Whether a drawing's link is named: by its title attribute or a title
     // element of its own.
     static bool hasTitle(const GumboElement &element, const QList<Attribute> &kept)
@@ -356,7 +381,7 @@ private:
                                            const QString &element)
     {
         QString name = QString::fromUtf8(attribute.name);
-        const QString value = QString::fromUtf8(attribute.value);
+        QString value = QString::fromUtf8(attribute.value);
         if (attribute.attr_namespace == GUMBO_ATTR_NAMESPACE_XMLNS || name == QLatin1String("xmlns"))
             return std::nullopt;
         if (attribute.attr_namespace == GUMBO_ATTR_NAMESPACE_XLINK
@@ -369,6 +394,13 @@ private:
         const bool html = vocabulary == Vocabulary::xhtml;
         if (html && element == QLatin1String("img") && name == QLatin1String("src"))
             return std::nullopt; // written by image()
+        // Drawings and formulas keep the classes they can name (a formula's
+        // class may be any text the document gave it).
+        if (name == QLatin1String("class")) {
+            value = XhtmlAllowList::allowedClasses(vocabulary, value);
+            if (value.isEmpty())
+                return std::nullopt;
+        }
         if (!isXmlName(name.mid(name.indexOf(QLatin1Char(':')) + 1))
             || !XhtmlAllowList::allowsAttribute(vocabulary, element, name, value))
             return std::nullopt;

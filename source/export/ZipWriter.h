@@ -24,12 +24,16 @@ public:
     // entry. False when the entry cannot be added (the archive is then
     // unusable: close() fails).
     bool add(const QString &name, const QByteArray &bytes, Compression compression = Compression::deflated);
+    // A file entry read from the file when the archive is written, so that
+    // a large part is never held in memory; the file must stay until then.
+    bool addFile(const QString &name, const QString &path, Compression compression = Compression::deflated);
     // Writes the archive; false when it cannot be written, and the partial
     // file is removed.
     bool close();
 
 private:
     void discard();
+    bool addSource(const QByteArray &entry, struct zip_source *source, Compression compression);
 
     QString path_;
     struct zip *archive_ = nullptr;

@@ -16,23 +16,37 @@ AppDataProblems &AppDataProblems::shared()
     return *problems;
 }
 
-void AppDataProblems::report(const Error &error)
+void AppDataProblems::report(Kind kind, const Error &error)
 {
     AppDataProblems &problems = shared();
     {
         QMutexLocker locker(&problems.mutex_);
+        problems.failing_.insert(kind);
         if (problems.first_)
             return;
         problems.first_ = error;
+        problems.taken_ = false;
     }
     QMetaObject::invokeMethod(
         &problems, [&problems] { emit problems.problemFound(); }, Qt::QueuedConnection);
 }
 
-OptionalError AppDataProblems::reported(OptionalError error)
+OptionalError AppDataProblems::reported(Kind kind, OptionalError error)
 {
-    if (error)
-        report(*error);
+    if (error) {
+        report(kind, *error);
+        return error;
+    }
+    AppDataProblems &problems = shared();
+    {
+        QMutexLocker locker(&problems.mutex_);
+        if (problems.failing_.erase(kind) == 0 || !problems.failing_.empty())
+            return error;
+        problems.first_.reset();
+        problems.taken_ = false;
+    }
+    QMetaObject::invokeMethod(
+        &problems, [&problems] { emit problems.problemsMended(); }, Qt::QueuedConnection);
     return error;
 }
 
@@ -41,6 +55,7 @@ void AppDataProblems::reset()
     QMutexLocker locker(&mutex_);
     first_.reset();
     taken_ = false;
+    failing_.clear();
 }
 
 std::optional<Error> AppDataProblems::takeFirstProblem()
@@ -50,4 +65,10 @@ std::optional<Error> AppDataProblems::takeFirstProblem()
         return std::nullopt;
     taken_ = true;
     return first_;
+}
+
+bool AppDataProblems::hasProblem()
+{
+    QMutexLocker locker(&mutex_);
+    return !failing_.empty();
 }

@@ -91,6 +91,16 @@ bool holdsKnownContents(const QString &path, const FileSystem::FileIdentity &cur
     return contents && digestOf(*contents) == *knownDigest;
 }
 
+// What is at the path as the document's file: a folder that took the
+// file's name is none (the file is gone).
+std::optional<FileSystem::FileIdentity> documentFileAt(const QString &path)
+{
+    std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
+    if (identity && FileSystem::isFolder(path))
+        return std::nullopt;
+    return identity;
+}
+
 // The file at the path followed, when it is the one in that state.
 std::shared_ptr<const FileSystem::FollowedFile> follow(const QString &path,
                                                        const std::optional<FileSystem::FileIdentity> &identity)
@@ -118,6 +128,8 @@ struct Document::WriteOutcome {
 struct Document::CheckOutcome {
     QString path;
     std::optional<FileSystem::FileIdentity> current;
+    // A folder took the file's name.
+    bool replacedByFolder = false;
     std::optional<QString> movedTo;
     // The file's time or size changed but its contents are those known.
     bool sameContents = false;
@@ -449,7 +461,7 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             // now is the one expected.
             std::optional<FileSystem::FileIdentity> compared = expected;
             if (expected) {
-                const std::optional<FileSystem::FileIdentity> current = FileSystem::identityOf(path);
+                const std::optional<FileSystem::FileIdentity> current = documentFileAt(path);
                 if (!current || !holdsKnownContents(path, *current, *expected, readDigest, compareContents)) {
                     outcome.changedMeanwhile = true;
                     outcome.identity = current;
@@ -473,9 +485,12 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             // what the next one needs to finish the write.
             if (written.needsWritingInPlace && keptBeforeWritingInPlace(path, replacedOrigin, readDigest))
                 written = WriteJournal::writeInPlace(path, bytes, compared);
-            if (written.changedMeanwhile) {
+            // Gone while it was written (its folder renamed or removed, a
+            // folder in its place): as if it had gone before.
+            if (written.changedMeanwhile || (written.error && expected && !documentFileAt(path))) {
                 outcome.changedMeanwhile = true;
-                outcome.identity = written.identity;
+                if (written.changedMeanwhile && !FileSystem::isFolder(path))
+                    outcome.identity = written.identity;
                 return outcome;
             }
             outcome.error = written.error;
@@ -729,6 +744,15 @@ void Document::performFileAccess(FileAccess access, std::function<OptionalError(
     });
 }
 
+void Document::followMoveToURL(const QUrl &url)
+{
+    enqueue([this, url](std::function<void()> finished) {
+        if (url != fileURL_)
+            presentedItemDidMoveToURL(url);
+        QMetaObject::invokeMethod(this, finished, Qt::QueuedConnection);
+    });
+}
+
 void Document::refreshConflictState(Completion completion)
 {
     enqueue([this, completion](std::function<void()> finished) {
@@ -909,7 +933,8 @@ void Document::checkFile()
         [path = fileURL_.toLocalFile(), known = knownFile_, knownDigest = knownDigest_, followed = followedFile_] {
             CheckOutcome outcome;
             outcome.path = path;
-            outcome.current = FileSystem::identityOf(path);
+            outcome.current = documentFileAt(path);
+            outcome.replacedByFolder = !outcome.current && FileSystem::isFolder(path);
             if (!outcome.current && known) {
                 // Moved by another program: wherever it went on its file
                 // system, or at least within its folder. Moved to the trash,
@@ -918,7 +943,7 @@ void Document::checkFile()
                     outcome.movedTo = followed->currentPath();
                 if (!outcome.movedTo)
                     outcome.movedTo = FileSystem::findSameFile(folderOf(path), *known);
-                if (outcome.movedTo && FileSystem::isInTrash(*outcome.movedTo))
+                if (outcome.movedTo && (FileSystem::isInTrash(*outcome.movedTo) || *outcome.movedTo == path))
                     outcome.movedTo.reset();
             }
             // Only the contents tell a change: a new time alone (touch, a
@@ -969,9 +994,18 @@ void Document::applyFileCheck(const CheckOutcome &outcome)
     } else if (!fileDeleted_) {
         // Not held open: its space goes back to the disk.
         followedFile_.reset();
+        fileReplacedByFolder_ = outcome.replacedByFolder;
         setFileDeleted(true);
         accommodatePresentedItemDeletionWithCompletionHandler([](OptionalError) {});
+    } else if (fileReplacedByFolder_ != outcome.replacedByFolder) {
+        fileReplacedByFolder_ = outcome.replacedByFolder;
+        emit fileDeletedChanged(true);
     }
+    // A save found the file gone: found again (moved, or back), it is saved
+    // where it is now, as any other save; not over a change of another
+    // program's, which is a conflict.
+    if (std::exchange(saveWhenFileFound_, false) && !fileDeleted_ && hasUnsavedChanges() && !(state_ & inConflict))
+        saveToURL(fileURL_, SaveOperation::forOverwriting);
 }
 
 void Document::presentedItemDidMoveToURL(const QUrl &newURL)
@@ -1010,6 +1044,7 @@ void Document::fileChangedBeforeSave(const std::optional<FileSystem::FileIdentit
         // the file is looked for once the document's work is done.
         keepRecoveryCopy();
         fileCheckPending_ = true;
+        saveWhenFileFound_ = true;
         return;
     }
     // As if the change had been seen before the save.

@@ -142,6 +142,9 @@ public:
     enum class FileAccess { reading, writing };
     void performFileAccess(FileAccess access, std::function<OptionalError()> work,
                            std::function<void(OptionalError)> completion);
+    // The app itself moved or renamed the file: the document follows it
+    // there in its turn (as when another program moved it), writing nothing.
+    void followMoveToURL(const QUrl &url);
     // Asks the version store again whether the file has unresolved conflict
     // versions, and sets or clears the conflict state accordingly.
     void refreshConflictState(Completion completion = {});
@@ -160,6 +163,8 @@ public:
     // the recovery store until it is saved elsewhere. Saves to the deleted
     // file's place fail.
     bool isFileDeleted() const { return fileDeleted_; }
+    // The file's name is taken by a folder now (it counts as deleted).
+    bool isFileReplacedByFolder() const { return fileDeleted_ && fileReplacedByFolder_; }
     // The text exists nowhere but here (and in its recovery copy): the file
     // was deleted, or saving failed with changes unsaved. Closing the
     // document now would leave the text only in the recovery store.
@@ -279,6 +284,9 @@ private:
     bool fileCheckRunning_ = false;
     bool fileCheckPending_ = false;
     bool fileDeleted_ = false;
+    bool fileReplacedByFolder_ = false;
+    // A save found the file gone; it saves again once the file is found.
+    bool saveWhenFileFound_ = false;
     std::optional<FileSystem::FileIdentity> knownFile_;
     // The file last read or written, wherever another program moves it.
     std::shared_ptr<const FileSystem::FollowedFile> followedFile_;

@@ -331,7 +331,7 @@ OptionalError savePruned(Index &index)
 OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
 {
     if (index.folder.isEmpty() || !preparePrivateFolder(index.folder))
-        return AppDataProblems::reported(storeError(index.itemPath));
+        return AppDataProblems::reported(AppDataProblems::Kind::versions, storeError(index.itemPath));
     entry.identifier = QUuid::createUuid().toString(QUuid::Id128);
     entry.name = Paths::deletingPathExtension(QFileInfo(index.itemPath).fileName());
     // Later than every version before it, so that the order of saves made
@@ -351,15 +351,15 @@ OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
                 other.identity.reset();
     const QString snapshot = snapshotPath(index.folder, entry.identifier);
     if (OptionalError error = FileSystem::writeAtomically(snapshot, bytes, false))
-        return AppDataProblems::reported(error);
+        return AppDataProblems::reported(AppDataProblems::Kind::versions, error);
     applyDocumentPermissions(snapshot, index.itemPath);
     index.entries.push_back(std::move(entry));
     // A copy the index does not list is no version: it goes again.
     if (OptionalError error = savePruned(index)) {
         QFile::remove(snapshot);
-        return AppDataProblems::reported(error);
+        return AppDataProblems::reported(AppDataProblems::Kind::versions, error);
     }
-    return std::nullopt;
+    return AppDataProblems::reported(AppDataProblems::Kind::versions, std::nullopt);
 }
 
 QString thisComputer() { return QSysInfo::machineHostName(); }

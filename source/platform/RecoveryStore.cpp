@@ -240,14 +240,14 @@ OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind ki
     if (!takeTurn(base, ticket))
         return std::nullopt;
     if (OptionalError error = prepareFolder(folder))
-        return AppDataProblems::reported(error);
+        return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, error);
     const QString stem = folder + QLatin1Char('/') + base;
     // The record first: a copy is listed only once its text is there too.
     OptionalError error = FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
                                                      recordOf(documentPath, QDateTime::currentMSecsSinceEpoch(), kind));
     if (!error)
         error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
-    return AppDataProblems::reported(copyError(error, folder));
+    return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, copyError(error, folder));
 }
 
 void discard(const QString &documentPath, quint64 ticket)
@@ -296,7 +296,7 @@ bool beginSession()
     const QString marker = QDir(*folder).filePath(QLatin1String(sessionMarker));
     const bool unclean = QFileInfo::exists(marker);
     // Told at once: no copy of this run could be kept.
-    if (AppDataProblems::reported(prepareFolder(*folder)))
+    if (AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, prepareFolder(*folder)))
         return unclean;
     // Temporary files of writes cut short, and records whose text never came.
     const QDir store(*folder);
@@ -315,7 +315,17 @@ bool beginSession()
         else
             setAsideLocked(*folder, copy);
     }
+    // One copy per document, its newest text: a writer who answers "Later"
+    // after every crash does not pile up a copy of the document per run.
+    QHash<QString, RecoveredText> newest;
+    for (const RecoveredText &copy : listLocked(*folder)) {
+        const QString document = QDir::cleanPath(copy.documentPath);
+        if (const auto older = newest.constFind(document); older != newest.constEnd())
+            removeLocked(*older);
+        newest.insert(document, copy);
+    }
     AppDataProblems::reported(
+        AppDataProblems::Kind::recoveryCopies,
         FileSystem::writePrivately(marker, QByteArray::number(QCoreApplication::applicationPid())));
     return unclean;
 }

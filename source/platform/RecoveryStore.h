@@ -19,7 +19,8 @@
 // At launch the copies of the run before are set aside from the documents
 // they belonged to (a new copy of the same document never replaces them),
 // and those worth it are offered; unsaved copies of a run that quit are
-// gone by then. Every copy is written whole or not at all (a temporary file
+// gone by then. Of the copies set aside, one per document is kept: the
+// newest. Every copy is written whole or not at all (a temporary file
 // beside it, flushed to the disk, then renamed), readable by the user alone.
 //
 // Everything here touches the file system: call it on a pool thread, except

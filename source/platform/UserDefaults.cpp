@@ -330,6 +330,5 @@ void UserDefaults::writeChanges()
         if (!error)
             writtenChanges_ = std::max(writtenChanges_, changes);
     }
-    if (error)
-        AppDataProblems::report(*error);
+    AppDataProblems::reported(AppDataProblems::Kind::settings, error);
 }

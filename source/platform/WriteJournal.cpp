@@ -279,9 +279,9 @@ FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &by
         [&](const FileSystem::FileIdentity &file, const QByteArray &previous) -> OptionalError {
             std::variant<LeftMark, Error> mark = begin(path, bytes, file, digestOf(previous));
             if (Error *error = std::get_if<Error>(&mark))
-                return AppDataProblems::reported(*error);
+                return AppDataProblems::reported(AppDataProblems::Kind::writeJournal, *error);
             begun.emplace(std::move(std::get<LeftMark>(mark)));
-            return std::nullopt;
+            return AppDataProblems::reported(AppDataProblems::Kind::writeJournal, std::nullopt);
         });
     if (!begun)
         return written;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr float sampleSize = 16.0f;
+constexpr float optionSampleSize = 16.0f;
 
 } // namespace
 
@@ -112,7 +112,7 @@ void PreviewFontOptionTableViewController::reloadData()
             SettingsRow *cell = cells_[section][row];
             const PreviewFont font = PreviewFontChoices::font({section, row});
             cell->setTitle(font.displayName());
-            cell->titleLabel()->setFont(PreviewFontChoices::sampleFont(font, sampleSize, labelFont));
+            cell->titleLabel()->setFont(PreviewFontChoices::sampleFont(font, optionSampleSize, labelFont));
             cell->setAccessory(current == PreviewFontChoices::IndexPath{section, row}
                                    ? SettingsRow::Accessory::checkmark
                                    : SettingsRow::Accessory::none);

@@ -30,7 +30,6 @@ const AlignmentEntry headingAlignments[] = {
 
 constexpr int textAlignmentCount = sizeof(textAlignments) / sizeof(textAlignments[0]);
 constexpr int headingAlignmentCount = sizeof(headingAlignments) / sizeof(headingAlignments[0]);
-constexpr int previewThemeCount = themesCount + 1;
 
 } // namespace
 

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int previewThemeCount = themesCount + 1;
-
 QList<PreviewMenuItem> alignmentMenu(const QList<std::pair<const char *, const char *>> &entries, const char *key,
                                      const char *comment)
 {

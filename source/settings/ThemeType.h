@@ -17,6 +17,8 @@ enum class ThemeType : int {
 inline constexpr ThemeType defaultTheme = ThemeType::light;
 // Rows of the editor theme list.
 inline constexpr int themesCount = 5;
+// The preview's themes: "Default" (the editor's own) and one per editor theme.
+inline constexpr int previewThemeCount = themesCount + 1;
 
 // 0..4 only; any other number (negative ones included) gives no theme.
 std::optional<ThemeType> themeTypeFromRawValue(qint64 rawValue);

@@ -91,6 +91,9 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     addTopBar(dataProblemBar_);
     connect(&AppDataProblems::shared(), &AppDataProblems::problemFound, this,
             &AppRootViewController::showAppDataProblem);
+    // Gone once every kind of file that failed was written again.
+    connect(&AppDataProblems::shared(), &AppDataProblems::problemsMended, dataProblemBar_, &QWidget::hide);
+    connect(dataProblemBar_, &NoticeBar::dismissed, this, [this] { dataProblemDismissed_ = true; });
     // Found before this window opened (the launch could not begin its run).
     showAppDataProblem();
     // The folders the user granted are places of the browser too.
@@ -130,6 +133,17 @@ TextDocument *AppRootViewController::documentOnScreen() const
 // takes the keyboard either way (a desktop shows no keyboard to hide).
 void AppRootViewController::presentDocument(const QUrl &url, bool, qsizetype scrollTo)
 {
+    present(url, scrollTo, std::nullopt);
+}
+
+void AppRootViewController::presentDocumentUnlessOvertaken(const QUrl &url, qsizetype scrollTo,
+                                                           quint64 choicesWhenAsked)
+{
+    present(url, scrollTo, choicesWhenAsked);
+}
+
+void AppRootViewController::present(const QUrl &url, qsizetype scrollTo, std::optional<quint64> choicesWhenAsked)
+{
     DIDUDUV_LOG(QStringLiteral("Opening a document at path: ") + url.toLocalFile());
     // Held until the open has been asked for; the document goes on alone.
     const BookmarkManager::AccessScope access(url);
@@ -146,14 +160,16 @@ void AppRootViewController::presentDocument(const QUrl &url, bool, qsizetype scr
     QPointer<NavigationDelegatingController> presented(navigation);
     QPointer<TextEditorViewController> opened(editor);
     const quint64 request = ++openRequests_;
-    editor->openFileAtURL(url, [self, presented, opened, url, request](bool success) {
+    editor->openFileAtURL(url, [self, presented, opened, url, request, choicesWhenAsked](bool success) {
         if (!self || !presented) {
             delete presented.data();
             return;
         }
         // Asked for after this one (the user's choice while the last run's
-        // document was still being read): the later one is shown.
-        if (request != self->openRequests_) {
+        // document was still being read): the later one is shown. Nor does
+        // what the app set out to show take the place of what the user
+        // chose in the browser meanwhile.
+        if (request != self->openRequests_ || (choicesWhenAsked && *choicesWhenAsked != self->userChoices())) {
             if (success && opened)
                 opened->closeDocumentWithCompletionHandler([presented](bool) { delete presented.data(); });
             else
@@ -542,7 +558,8 @@ void AppRootViewController::showAppDataProblem()
         problem->localizedDescription + QLatin1Char(' ')
             + tr("Until this is mended, typing since the last save is lost if the app ends unexpectedly, and no "
                  "earlier versions of documents are kept."));
-    dataProblemBar_->show();
+    // Mended meanwhile: nothing to tell.
+    dataProblemBar_->setVisible(!dataProblemDismissed_ && AppDataProblems::shared().hasProblem());
 }
 
 void AppRootViewController::viewDidAppear() { requestReviewIfNeeded(); }

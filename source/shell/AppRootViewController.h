@@ -53,6 +53,11 @@ public:
     void setSceneWindow(QWidget *window) { sceneWindow_ = window; }
 
     void presentDocument(const QUrl &url, bool startEditing, qsizetype scrollTo);
+    // Shows a document the app set out to show by itself (the first
+    // launch's sample, the last run's document) unless the user chose
+    // something in the browser since it was asked for, when userChoices()
+    // was choicesWhenAsked: what the user chose is not covered over.
+    void presentDocumentUnlessOvertaken(const QUrl &url, qsizetype scrollTo, quint64 choicesWhenAsked);
     void createNewDocumentNextToNeighbourURL(const QUrl &neighbourURL) override;
     void createNewDocument();
     void openDocument(const QUrl &url, bool inPlace);
@@ -99,10 +104,12 @@ protected:
 
 private:
     enum class AlertStyle { controllers, helpers };
+    void present(const QUrl &url, qsizetype scrollTo, std::optional<quint64> choicesWhenAsked);
     // Creates an empty document and shows it: in the editor given, when it
     // is still on screen without a document, else in a new one.
     void revealNewDocument(QPointer<TextEditorViewController> editor);
-    // Tells, once per run, that the app's own files cannot be written.
+    // Tells that the app's own files cannot be written, until they can
+    // again; a bar the user closed stays closed for the run.
     void showAppDataProblem();
     void showAlert(const char *title, const char *comment, const std::optional<QString> &message,
                    AlertStyle style = AlertStyle::controllers);
@@ -112,5 +119,6 @@ private:
     QUrl previewItem_;
     QPointer<QWidget> sceneWindow_;
     NoticeBar *dataProblemBar_;
+    bool dataProblemDismissed_ = false;
     std::optional<int> appliedBrowserStyle_;
 };

@@ -202,6 +202,9 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     model_->setReadOnly(true);
     connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { applySelection(); });
     connect(model_, &QFileSystemModel::rowsInserted, this, [this] { applySelection(); });
+    // Before the list's own handling, which would select a neighbour.
+    connect(model_, &QFileSystemModel::rowsAboutToBeRemoved, this,
+            &DocumentBrowserViewController::keepSelectionOfLeavingRows);
 
     listView_ = new QListView(browserPage_);
     listView_->setObjectName(QStringLiteral("documentList"));
@@ -219,7 +222,14 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     connect(listView_, &QWidget::customContextMenuRequested, this, &DocumentBrowserViewController::showContextMenu);
     setDefaultDocumentAspectRatio(aspectRatio_);
     connect(listView_, &QListView::activated, this, &DocumentBrowserViewController::activate);
-    connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] { updateActions(); });
+    connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection &selected) {
+                if (!selected.isEmpty()) {
+                    ++userChoices_;
+                    returningSelection_.clear();
+                }
+                updateActions();
+            });
 
     placeholder_ = new QLabel(tr("No documents folder"), browserPage_);
     placeholder_->setAlignment(Qt::AlignCenter);
@@ -237,7 +247,8 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
         return tool;
     };
     upButton_ = button(tr("‹ Back"), QStringLiteral("upButton"));
-    connect(upButton_, &QToolButton::clicked, this, [this] { openFolder(QFileInfo(currentFolder_).absolutePath()); });
+    connect(upButton_, &QToolButton::clicked, this,
+            [this] { openChosenFolder(QFileInfo(currentFolder_).absolutePath()); });
     folderLabel_ = new QLabel(bar);
     QFont titleFont = folderLabel_->font();
     titleFont.setBold(true);
@@ -304,7 +315,7 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     locationsList_->setObjectName(QStringLiteral("locations"));
     locationsList_->setFrameShape(QFrame::NoFrame);
     connect(locationsList_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { openFolder(item->data(Qt::UserRole).toString()); });
+            [this](QListWidgetItem *item) { openChosenFolder(item->data(Qt::UserRole).toString()); });
     auto *addLocation = new QToolButton(side);
     addLocation->setObjectName(QStringLiteral("addLocationButton"));
     addLocation->setDefaultAction(fileAction(QStringLiteral("addLocationAction")));
@@ -565,26 +576,57 @@ QList<QUrl> DocumentBrowserViewController::selectedURLs() const
 
 void DocumentBrowserViewController::selectURL(const QUrl &url)
 {
+    ++userChoices_;
+    returningSelection_.clear();
     pendingSelection_ = cleanAbsolute(url.toLocalFile());
     applySelection();
 }
 
+bool DocumentBrowserViewController::openChosenFolder(const QString &path)
+{
+    ++userChoices_;
+    return openFolder(path);
+}
+
+// An item that leaves the listing takes the selection with it: the list
+// would select its neighbour, which the user never chose (and a Delete
+// would then trash). A listing read before a rename or a move may come
+// after it and drop the item for a moment; listed again, it is selected
+// again.
+void DocumentBrowserViewController::keepSelectionOfLeavingRows(const QModelIndex &parent, int first, int last)
+{
+    const QModelIndex current = listView_->currentIndex();
+    if (!current.isValid() || current.parent() != parent || current.row() < first || current.row() > last)
+        return;
+    if (listView_->selectionModel()->isSelected(current))
+        returningSelection_ = model_->filePath(current);
+    listView_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
 void DocumentBrowserViewController::applySelection()
 {
-    if (pendingSelection_.isEmpty())
+    const QString wanted = pendingSelection_.isEmpty() ? returningSelection_ : pendingSelection_;
+    if (wanted.isEmpty())
         return;
-    const QString folder = QFileInfo(pendingSelection_).absolutePath();
-    if (folder != currentFolder_ && !openFolder(folder)) {
-        pendingSelection_.clear();
-        return;
+    if (pendingSelection_.isEmpty()) {
+        // Only in the folder shown, and only while nothing else is selected.
+        if (!listView_->selectionModel()->selectedIndexes().isEmpty())
+            return;
+    } else {
+        const QString folder = QFileInfo(wanted).absolutePath();
+        if (folder != currentFolder_ && !openFolder(folder)) {
+            pendingSelection_.clear();
+            return;
+        }
     }
-    const QModelIndex index = model_->index(pendingSelection_);
+    const QModelIndex index = model_->index(wanted);
     if (!index.isValid() || index.parent() != listView_->rootIndex())
         return; // not listed yet
     listView_->setCurrentIndex(index);
     listView_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);
     listView_->scrollTo(index);
     pendingSelection_.clear();
+    returningSelection_.clear();
 }
 
 void DocumentBrowserViewController::updateActions()
@@ -617,7 +659,7 @@ void DocumentBrowserViewController::activate(const QModelIndex &index)
         return;
     const QString path = model_->filePath(index);
     if (model_->isDir(index)) {
-        openFolder(path);
+        openChosenFolder(path);
         return;
     }
     pickDocuments({QUrl::fromLocalFile(path)});
@@ -625,6 +667,7 @@ void DocumentBrowserViewController::activate(const QModelIndex &index)
 
 void DocumentBrowserViewController::pickDocuments(const QList<QUrl> &urls)
 {
+    ++userChoices_;
     if (delegate_)
         delegate_->documentBrowserDidPickDocumentURLs(allowsPickingMultipleItems_ ? urls : urls.mid(0, 1));
 }
@@ -633,6 +676,7 @@ void DocumentBrowserViewController::createDocument()
 {
     if (!allowsDocumentCreation_ || !delegate_ || currentFolder_.isEmpty())
         return;
+    ++userChoices_;
     QPointer<DocumentBrowserViewController> self(this);
     delegate_->documentBrowserDidRequestDocumentCreation(
         [self](std::optional<QUrl> url, DocumentBrowserImportMode mode) {
@@ -662,6 +706,7 @@ void DocumentBrowserViewController::importDocuments(const QList<QUrl> &urls)
 {
     if (urls.isEmpty() || currentFolder_.isEmpty())
         return;
+    ++userChoices_;
     QPointer<DocumentBrowserViewController> self(this);
     FSFileManager::sharedManager().copyFilesAtURLs(
         urls, QUrl::fromLocalFile(currentFolder_), [self, urls](OptionalError error, QList<QUrl> copies) {
@@ -726,6 +771,7 @@ void DocumentBrowserViewController::importDocumentAtURL(const QUrl &url, const Q
 
 void DocumentBrowserViewController::renameItem(const QUrl &url, const QString &newName, Completion completion)
 {
+    ++userChoices_;
     QPointer<DocumentBrowserViewController> self(this);
     FSFileManager::sharedManager().renameItemAtURL(
         url, newName, [self, completion](OptionalError error, std::optional<QUrl> renamed) {

@@ -128,6 +128,10 @@ public:
     QList<QUrl> selectedURLs() const;
     // Selects the item once the listing shows it.
     void selectURL(const QUrl &url);
+    // The choices the user made here so far: items selected, opened,
+    // created, imported or renamed, folders opened. What the app set out to
+    // show by itself gives way to a choice made since.
+    quint64 userChoices() const { return userChoices_; }
 
     // Shows the document in the browser. A file outside the root folder is
     // copied into the folder shown when importIfNeeded is set (the
@@ -177,6 +181,8 @@ protected:
 private:
     void activate(const QModelIndex &index);
     void applySelection();
+    bool openChosenFolder(const QString &path);
+    void keepSelectionOfLeavingRows(const QModelIndex &parent, int first, int last);
     void updateActions();
     // The location the path lies in; empty for none.
     QString locationOf(const QString &path) const;
@@ -202,6 +208,10 @@ private:
     QStringList addedLocations_;
     QList<TrashedItem> lastTrashed_;
     QString pendingSelection_;
+    // The selected item that left the listing, selected again when it is
+    // back.
+    QString returningSelection_;
+    quint64 userChoices_ = 0;
 
     std::unique_ptr<QAbstractFileIconProvider> iconProvider_;
     QVBoxLayout *layout_;

@@ -35,7 +35,7 @@ bool isInside(const QString &path, const QString &folder)
     return path.startsWith(prefix);
 }
 
-QString realPath(const QString &path) { return QFileInfo(path).canonicalFilePath(); }
+QString canonicalPath(const QString &path) { return QFileInfo(path).canonicalFilePath(); }
 
 } // namespace
 
@@ -60,13 +60,13 @@ FileAccessProbe::Status FileAccessProbe::probe(const QUrl &url, const std::optio
     status.isImage = type.name().startsWith(QLatin1String("image/"));
     status.isDocument = type.inherits(QStringLiteral("text/plain"));
 
-    const QString real = realPath(path);
+    const QString real = canonicalPath(path);
     if (real.isEmpty())
         return status;
     bool inside =
-        documentFolder && documentFolder->isLocalFile() && isInside(real, realPath(documentFolder->toLocalFile()));
+        documentFolder && documentFolder->isLocalFile() && isInside(real, canonicalPath(documentFolder->toLocalFile()));
     if (!inside && bookmark && bookmark->isLocalFile())
-        inside = isInside(real, realPath(bookmark->toLocalFile()));
+        inside = isInside(real, canonicalPath(bookmark->toLocalFile()));
     // A regular file only: a pipe or a device would block or never end.
     const QFileInfo target(real);
     status.readable = inside && target.isFile() && target.isReadable() && target.size() <= maximumFileSize;

@@ -27,7 +27,7 @@
 
 namespace {
 
-QString translated(const char *text) { return QCoreApplication::translate("ImageManager", text); }
+QString managerText(const char *text) { return QCoreApplication::translate("ImageManager", text); }
 
 Error downloadError(int code, const QString &description)
 {
@@ -36,25 +36,25 @@ Error downloadError(int code, const QString &description)
 
 Error tooLargeError(qint64 limit)
 {
-    return downloadError(-1103, translated("The image is larger than %1 MB.").arg(limit / (1024 * 1024)));
+    return downloadError(-1103, managerText("The image is larger than %1 MB.").arg(limit / (1024 * 1024)));
 }
 
 Error notAnImageError(const QString &name)
 {
     return Error{QString::fromLatin1(ErrorDomain::cocoa), FileErrorCode::readCorruptFile,
-                 translated("The file “%1” couldn’t be opened because it isn’t an image.").arg(name)};
+                 managerText("The file “%1” couldn’t be opened because it isn’t an image.").arg(name)};
 }
 
 Error noTemporaryFolderError()
 {
     return Error{QString::fromLatin1(ErrorDomain::cocoa), FileErrorCode::writeUnknown,
-                 translated("The temporary folder couldn’t be created.")};
+                 managerText("The temporary folder couldn’t be created.")};
 }
 
 Error noSuchFileError(const QString &name)
 {
     return Error::posix(ENOENT,
-                        translated("The file “%1” couldn’t be opened because there is no such file.").arg(name));
+                        managerText("The file “%1” couldn’t be opened because there is no such file.").arg(name));
 }
 
 QString nameOf(const QUrl &url) { return url.fileName(QUrl::FullyDecoded); }
@@ -154,7 +154,7 @@ public:
             if (state->refusal)
                 return done(*state->refusal);
             if (reply->error() == QNetworkReply::OperationCanceledError)
-                return done(downloadError(-1001, translated("The request timed out.")));
+                return done(downloadError(-1001, managerText("The request timed out.")));
             if (reply->error() != QNetworkReply::NoError)
                 return done(downloadError(-1011 - int(reply->error()), reply->errorString()));
             state->body += reply->readAll();
@@ -327,7 +327,7 @@ void ImageManager::fetch(const QUrl &url, std::function<void(Bytes)> work)
         return;
     }
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")) {
-        work(downloadError(-1002, translated("The address “%1” is not supported.").arg(url.toDisplayString())));
+        work(downloadError(-1002, managerText("The address “%1” is not supported.").arg(url.toDisplayString())));
         return;
     }
     QThreadPool *queue = &loaderQueue_;

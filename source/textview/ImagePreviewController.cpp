@@ -57,7 +57,7 @@ QLineEdit *makeField(const QString &name, const QString &placeholder)
     return field;
 }
 
-QString translated(const char *text) { return QCoreApplication::translate("ImagePreviewController", text); }
+QString previewText(const char *text) { return QCoreApplication::translate("ImagePreviewController", text); }
 
 } // namespace
 
@@ -73,7 +73,7 @@ private:
 };
 
 ImagePreviewController::ImagePreviewController(ImageInspector *inspector, QWidget *parent)
-    : SettingsAppearanceViewController(translated("Image"), parent),
+    : SettingsAppearanceViewController(previewText("Image"), parent),
       inspector_(inspector),
       previewSource_(std::make_unique<PreviewSource>(inspector))
 {
@@ -89,26 +89,26 @@ ImagePreviewController::ImagePreviewController(ImageInspector *inspector, QWidge
     imageView_->setMinimumHeight(imageViewHeight);
     imageView_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     imageView_->setCursor(Qt::PointingHandCursor);
-    imageView_->setToolTip(translated("Preview"));
+    imageView_->setToolTip(previewText("Preview"));
     imageView_->installEventFilter(this);
     pictureRow->addControl(imageView_);
     pictureSection->addRow(pictureRow);
 
     SettingsSection *referenceSection = addSection();
-    urlTextField_ = makeField(QStringLiteral("urlTextField"), translated("Path or web address"));
-    titleTextField_ = makeField(QStringLiteral("titleTextField"), translated("Alternative text"));
-    referenceSection->addRow(translated("Address"))->addControl(urlTextField_);
-    referenceSection->addRow(translated("Title"))->addControl(titleTextField_);
+    urlTextField_ = makeField(QStringLiteral("urlTextField"), previewText("Path or web address"));
+    titleTextField_ = makeField(QStringLiteral("titleTextField"), previewText("Alternative text"));
+    referenceSection->addRow(previewText("Address"))->addControl(urlTextField_);
+    referenceSection->addRow(previewText("Title"))->addControl(titleTextField_);
 
     sizeSection_ = addSection();
-    widthTextField_ = makeField(QStringLiteral("widthTextField"), translated("Points"));
-    heightTextField_ = makeField(QStringLiteral("heightTextField"), translated("Points"));
+    widthTextField_ = makeField(QStringLiteral("widthTextField"), previewText("Points"));
+    heightTextField_ = makeField(QStringLiteral("heightTextField"), previewText("Points"));
     for (QLineEdit *field : {widthTextField_, heightTextField_}) {
         field->setValidator(new SizeValidator(field));
         field->setInputMethodHints(Qt::ImhDigitsOnly);
     }
-    sizeSection_->addRow(translated("Width"))->addControl(widthTextField_);
-    sizeSection_->addRow(translated("Height"))->addControl(heightTextField_);
+    sizeSection_->addRow(previewText("Width"))->addControl(widthTextField_);
+    sizeSection_->addRow(previewText("Height"))->addControl(heightTextField_);
 
     connect(titleTextField_, &QLineEdit::editingFinished, this,
             [this] { inspector_->setTitle(titleTextField_->text()); });
@@ -162,7 +162,7 @@ void ImagePreviewController::buildMenu()
 {
     menu_->clear();
     const auto add = [this](const char *title, const char *name, void (ImagePreviewController::*action)()) {
-        QAction *item = menu_->addAction(translated(title));
+        QAction *item = menu_->addAction(previewText(title));
         item->setObjectName(QLatin1String(name));
         QPointer<ImagePreviewController> self(this);
         connect(item, &QAction::triggered, this, [self, action] {
@@ -252,10 +252,10 @@ void ImagePreviewController::deleteImage()
     if (!inspector_->attachment())
         return;
     QMessageBox *question = Alerts::alertViewWithTitle(
-        translated("Delete Image?"), translated("This action cannot be undone."), Strings::cancel(), nullptr, this);
+        previewText("Delete Image?"), previewText("This action cannot be undone."), Strings::cancel(), nullptr, this);
     question->setObjectName(QStringLiteral("deleteImageAlert"));
     QPointer<ImagePreviewController> self(this);
-    QPushButton *image = question->addButton(translated("Delete Image"), QMessageBox::DestructiveRole);
+    QPushButton *image = question->addButton(previewText("Delete Image"), QMessageBox::DestructiveRole);
     image->setObjectName(QStringLiteral("deleteImageButton"));
     connect(image, &QAbstractButton::clicked, this, [self] {
         if (!self)
@@ -265,9 +265,9 @@ void ImagePreviewController::deleteImage()
     });
     if (inspector_->canDeleteFile()) {
         // The user sees which file goes to the trash.
-        question->setInformativeText(translated("This action cannot be undone.") + QStringLiteral("\n\n")
+        question->setInformativeText(previewText("This action cannot be undone.") + QStringLiteral("\n\n")
                                      + inspector_->filePath());
-        QPushButton *file = question->addButton(translated("Delete Image and File"), QMessageBox::DestructiveRole);
+        QPushButton *file = question->addButton(previewText("Delete Image and File"), QMessageBox::DestructiveRole);
         file->setObjectName(QStringLiteral("deleteImageAndFileButton"));
         connect(file, &QAbstractButton::clicked, this, [self] {
             if (!self)
@@ -317,7 +317,7 @@ QDialog *ImagePreviewController::present(TextView *textView, int position, const
     auto *window = new QDialog(parent);
     window->setObjectName(QStringLiteral("imageInspectorWindow"));
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowTitle(translated("Image"));
+    window->setWindowTitle(previewText("Image"));
     auto *page = new ImagePreviewController(new ImageInspector(textView, position, baseURL), window);
 
     // The bar: the menu, the title, Done.
@@ -338,12 +338,12 @@ QDialog *ImagePreviewController::present(TextView *textView, int position, const
     menuButton->setAutoRaise(true);
     menuButton->setPopupMode(QToolButton::InstantPopup);
     menuButton->setMenu(page->menu());
-    auto *title = new QLabel(translated("Image"), bar);
+    auto *title = new QLabel(previewText("Image"), bar);
     QFont titleFont = title->font();
     titleFont.setBold(true);
     title->setFont(titleFont);
     title->setAlignment(Qt::AlignCenter);
-    auto *done = new QPushButton(translated("Done"), bar);
+    auto *done = new QPushButton(previewText("Done"), bar);
     done->setObjectName(QStringLiteral("doneButton"));
     done->setFlat(true);
     done->setDefault(false);

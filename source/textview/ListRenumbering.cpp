@@ -1,11 +1,11 @@
 #include "textview/ListRenumbering.h"
 
 #include "markdown/KeptParse.h"
+#include "textview/TextLines.h"
 #include "textview/TokenWalk.h"
 
 namespace {
 
-bool meets(TextRange a, TextRange b) { return std::min(a.end(), b.end()) > std::max(a.location, b.location); }
 
 // The leading integer of the text, as a number's own reading does: blanks,
 // a sign, then digits up to the first other character.
@@ -57,16 +57,6 @@ struct Collector {
     }
 };
 
-// The whole lines the range touches.
-TextRange lineRange(const QString &text, TextRange range)
-{
-    const qsizetype start = range.location > 0 ? text.lastIndexOf(QLatin1Char('\n'), range.location - 1) + 1 : 0;
-    const qsizetype last = range.length > 0 ? range.end() - 1 : range.location;
-    qsizetype end = last < text.size() ? text.indexOf(QLatin1Char('\n'), last) : -1;
-    end = end < 0 ? text.size() : end + 1;
-    return TextRange{start, std::max<qsizetype>(end - start, 0)};
-}
-
 template <typename Token>
 std::optional<QList<ListRenumbering::Edit>> editsIn(const Token *root, const QString &text, TextRange bound,
                                                     TextRange *listBlockRange)
@@ -81,7 +71,7 @@ std::optional<QList<ListRenumbering::Edit>> editsIn(const Token *root, const QSt
     const QList<TextRange> &markers = collector.markers;
     if (markers.isEmpty())
         return std::nullopt;
-    const TextRange lines = lineRange(text, bound);
+    const TextRange lines = TextLines::lineRange(text, bound);
     qsizetype first = 0;
     for (qsizetype i = 1; i < markers.size(); ++i)
         if (meets(markers[i], lines)) {

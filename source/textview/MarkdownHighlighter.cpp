@@ -80,13 +80,21 @@ void retire(std::unique_ptr<KeptParse> parse, qsizetype backgroundThreshold)
     parsePool()->start([held = std::shared_ptr<KeptParse>(std::move(parse))]() mutable { held.reset(); });
 }
 
+// Posted to start a parse on the worker once what is pending is painted: a
+// paint is posted at low priority too, and an event of one priority comes
+// after those posted before it.
+QEvent::Type backgroundParseEvent()
+{
+    static const auto type = QEvent::Type(QEvent::registerEventType());
+    return type;
+}
+
 TextRange unionOf(TextRange a, TextRange b)
 {
     const qsizetype start = std::min(a.location, b.location);
     return TextRange{start, std::max(a.end(), b.end()) - start};
 }
 
-bool meets(TextRange a, TextRange b) { return std::min(a.end(), b.end()) > std::max(a.location, b.location); }
 
 // A long block is styled from what is on screen, and this much more on
 // either side, so that scrolling a little restyles nothing; its parts styled
@@ -395,7 +403,7 @@ void MarkdownHighlighter::processPendingChanges()
         parseNow();
         afterParse();
     } else {
-        startBackgroundParse();
+        postBackgroundParse();
     }
 }
 
@@ -419,6 +427,26 @@ bool MarkdownHighlighter::updateParseForEdits()
     ++stamp_;
     view()->setCodeBlocks(TokenStyler::codeBlocksOf(*parse_));
     emit parseUpdated();
+    return true;
+}
+
+// The worker's parse starts once the event loop has painted the change:
+// started at once, it would take the processor and the memory bus from the
+// paint of the key that asked for it.
+void MarkdownHighlighter::postBackgroundParse()
+{
+    if (std::exchange(parseStartPosted_, true))
+        return;
+    QCoreApplication::postEvent(this, new QEvent(backgroundParseEvent()), Qt::LowEventPriority);
+}
+
+bool MarkdownHighlighter::event(QEvent *event)
+{
+    if (event->type() != backgroundParseEvent())
+        return QObject::event(event);
+    parseStartPosted_ = false;
+    if (isActive_ && view() && !currentParse() && parsesOnWorker())
+        startBackgroundParse();
     return true;
 }
 
@@ -511,7 +539,7 @@ bool MarkdownHighlighter::waitForParse(int timeoutMilliseconds)
     QElapsedTimer timer;
     timer.start();
     processPendingChanges();
-    while (!currentParse() && (parseInFlight_ || pendingChange_) && timer.elapsed() < timeoutMilliseconds)
+    while (!currentParse() && (isParsing() || pendingChange_) && timer.elapsed() < timeoutMilliseconds)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     return currentParse() != nullptr;
 }

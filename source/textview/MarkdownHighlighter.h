@@ -65,8 +65,8 @@ public:
     const KeptParse *currentParse() const;
     // Counts the changes of characters; a parse of an older text is stale.
     quint64 generation() const { return generation_; }
-    // Whether a parse runs on the worker thread now.
-    bool isParsing() const { return parseInFlight_; }
+    // Whether a parse runs on the worker thread now, or is about to start.
+    bool isParsing() const { return parseInFlight_ || parseStartPosted_; }
 
     // Styles the text from scratch: everything on screen now, the rest as it
     // comes into view. Parses first when there is no current parse.
@@ -129,6 +129,9 @@ public:
     // its block.
     std::optional<Link> linkAt(int position) const;
 
+protected:
+    bool event(QEvent *event) override;
+
 signals:
     // The files the last pass could not read; none when there were none.
     void accessIssuesChanged(const std::optional<QList<QUrl>> &issues);
@@ -140,6 +143,7 @@ private:
     void contentsChange(int from, int charsRemoved, int charsAdded);
     void scheduleProcessing();
     void parseNow();
+    void postBackgroundParse();
     void startBackgroundParse();
     void backgroundParseFinished(const std::shared_ptr<ParseResult> &result);
     void backgroundParseDone();
@@ -213,6 +217,7 @@ private:
     std::optional<TextRange> focusRange_ = TextRange{0, 0};
     TextRange listBlockRange_;
     bool parseInFlight_ = false;
+    bool parseStartPosted_ = false;
     bool changedAgain_ = false;
     int lastBlockCount_ = 1;
     qsizetype backgroundParseThreshold_;

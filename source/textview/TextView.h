@@ -226,6 +226,10 @@ public:
     // Whether the change being made comes from the user's typing, pasting or
     // a replacement, rather than undo, redo or a new text.
     bool isUserEdit() const override { return userEdits_ > 0; }
+    // Changes of the characters so far. The text edit reports the text
+    // changed also after an edit step that changed none (a Ctrl or Shift
+    // pressed alone): only this count tells a real change.
+    quint64 textChanges() const { return textChanges_; }
 
     // HighlighterTextView
     QTextDocument *highlightedDocument() const override { return document(); }

@@ -34,7 +34,6 @@ TextRange intersection(TextRange a, TextRange b)
     return end > start ? TextRange{start, end - start} : TextRange{start, 0};
 }
 
-bool meets(TextRange a, TextRange b) { return intersection(a, b).length > 0; }
 
 TextRange unionOf(TextRange a, TextRange b)
 {

@@ -10,3 +10,9 @@ struct TextRange {
     qsizetype end() const { return location + length; }
     friend bool operator==(const TextRange &, const TextRange &) = default;
 };
+
+// Whether the two ranges share at least one character.
+inline bool meets(TextRange a, TextRange b)
+{
+    return qMin(a.end(), b.end()) > qMax(a.location, b.location);
+}

@@ -1,5 +1,6 @@
 #include "widgets/NavigationDelegatingController.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QStackedLayout>
 #include <QTimer>
@@ -53,6 +54,12 @@ PresentationSheet::PresentationSheet(NavigationDelegatingController *navigationC
 
 void PresentationSheet::present()
 {
+    // The window's Quit keeps its keys while the sheet is in front: a
+    // sheet that waits for a choice never holds the app open.
+    if (QWidget *window = parentWidget() ? parentWidget()->window() : nullptr)
+        for (QAction *action : window->findChildren<QAction *>())
+            if (action->menuRole() == QAction::QuitRole && !actions().contains(action))
+                addAction(action);
     open();
     navigationController_->setFocus();
 }

@@ -42,7 +42,8 @@ public:
     bool isModalInPresentation() const { return modalInPresentation_; }
     void setModalInPresentation(bool modal) { modalInPresentation_ = modal; }
 
-    // Shows the sheet over its parent window.
+    // Shows the sheet over its parent window; the window's Quit command
+    // still answers its keys meanwhile.
     void present();
     // Closes the sheet; the completion runs once it is gone from the screen.
     void dismiss(std::function<void()> completion = {});

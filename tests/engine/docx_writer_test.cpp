@@ -4,6 +4,7 @@
 
 #include <regex>
 #include <set>
+#include <vector>
 
 #include "docx_test_support.h"
 #include "export_test_support.h"
@@ -129,6 +130,22 @@ const docx_case cases[] = {
      "<w:jc w:val=\"center\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> c </w:t>",
      true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Strong\"/>", true},
+    // Columns take their width from their text, autofit in Word: a figure's
+    // column its figure's, a comment's column the rest of the line.
+    {"| n | comment |\n|--|--|\n| 1,210 | a comment that runs on for more than a dozen words, wider than a "
+     "line of the page in the type of the body |\n",
+     DOCX, DOCUMENT,
+     "<w:tblLayout w:type=\"autofit\"/>\n</w:tblPr>\n<w:tblGrid>\n<w:gridCol w:w=\"825\" />\n"
+     "<w:gridCol w:w=\"8195\" />",
+     true},
+    // A table too wide for the line in the body's type is set smaller, its
+    // cells' margins too.
+    {"| a | b | c | d | e | f | g | h |\n|--|--|--|--|--|--|--|--|\n"
+     "| €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | x |\n",
+     DOCX, DOCUMENT, "<w:sz w:val=\"18\"/>\n<w:szCs w:val=\"18\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\"> x", true},
+    {"| a | b | c | d | e | f | g | h |\n|--|--|--|--|--|--|--|--|\n"
+     "| €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | x |\n",
+     DOCX, DOCUMENT, "<w:tblCellMar>\n<w:left w:w=\"88\" w:type=\"dxa\"/>", true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT,
      "<w:pStyle w:val=\"Caption\"/>\n</w:pPr>\n<w:bookmarkStart w:id=\"5\" w:name=\"cap\"/>", true},
     // Notes: a repeated footnote reference carries no second mark.
@@ -237,6 +254,49 @@ TEST(DocxWriter, NotesCitingNotesGrowWithTheInput) {
     size_t written = 0;
     for (const auto &part : docx.parts) written += part.second.size();
     EXPECT_LE(written, linear_output_bound(shape.markdown.size())) << shape.name;
+  }
+}
+
+// The numbers after a prefix in a part, in the order they stand.
+std::vector<long> numbers_after(const std::string &part, const std::string &prefix) {
+  std::vector<long> numbers;
+  for (size_t at = 0; (at = part.find(prefix, at)) != std::string::npos;) {
+    at += prefix.size();
+    numbers.push_back(strtol(part.c_str() + at, nullptr, 10));
+  }
+  return numbers;
+}
+
+// Relationships and bookmarks draw their ids from one counter: with more
+// links than a 16-bit number counts, each still has an id of its own. The
+// parts, many times longer than the writer keeps in memory, reach their
+// files whole and in order.
+TEST(DocxWriter, EveryRelationshipAndBookmarkHasAnIdOfItsOwn) {
+  constexpr long links = 33000;
+  std::string text;
+  for (long i = 0; i < links; ++i) text += "[a](http://x/" + std::to_string(i) + ") ";
+  text += "[?G] [#C]\n\n[?G]: gee\n\n[#C]: cee\n";
+  docx_output out(text);
+  ASSERT_TRUE(out.complete);
+  const std::string &document = out.document();
+  EXPECT_EQ(document.rfind("<?xml", 0), 0u);
+  EXPECT_EQ(document.substr(document.size() - 14), "</w:document>\n");
+
+  const std::vector<long> hyperlinks = numbers_after(document, "<w:hyperlink r:id=\"rId");
+  ASSERT_EQ(hyperlinks.size(), size_t(links));
+  const std::string &relationships = out.relationships();
+  std::vector<long> targets = numbers_after(relationships, "Target=\"http://x/");
+  ASSERT_EQ(targets.size(), size_t(links));
+  const std::vector<long> relationship_ids = numbers_after(relationships, "Id=\"rId");
+  std::set<long> ids(relationship_ids.begin(), relationship_ids.end());
+  EXPECT_EQ(ids.size(), relationship_ids.size());
+  for (long i = 0; i < links; ++i) {
+    ASSERT_EQ(hyperlinks[i], i + 5) << i;
+    ASSERT_EQ(targets[i], i) << i;
+  }
+  for (long id : numbers_after(document, "<w:bookmarkStart w:id=\"")) {
+    EXPECT_GT(id, links + 4);
+    EXPECT_TRUE(ids.insert(id).second) << id;
   }
 }
 

@@ -1,8 +1,12 @@
 // Helpers shared by the engine's test suites.
 #pragma once
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine.h"
@@ -81,3 +85,28 @@ inline std::string block_structure(const token *first) {
   }
   return out;
 }
+
+// A copy of a text that ends its memory: the page after its last byte cannot
+// be read, so a reader that looks past the text (for a NUL, say) faults.
+struct text_before_unreadable_page {
+  char *pages = nullptr;
+  size_t length = 0;
+  const char *text = nullptr;
+  explicit text_before_unreadable_page(const std::string &s) {
+    const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    const size_t readable = (s.size() / page + 1) * page;
+    void *mapped = mmap(nullptr, readable + page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) return;
+    pages = static_cast<char *>(mapped);
+    length = readable + page;
+    mprotect(pages + readable, page, PROT_NONE);
+    char *at = pages + readable - s.size();
+    memcpy(at, s.data(), s.size());
+    text = at;
+  }
+  ~text_before_unreadable_page() {
+    if (pages) munmap(pages, length);
+  }
+  text_before_unreadable_page(const text_before_unreadable_page &) = delete;
+  text_before_unreadable_page &operator=(const text_before_unreadable_page &) = delete;
+};

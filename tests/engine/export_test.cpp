@@ -423,4 +423,51 @@ TEST(ReferenceLookup, FenceLanguageAndUrls) {
   }
 }
 
+// A destination is read no further than its closing bracket: on a line of
+// links or tags side by side, each would otherwise read the rest of the
+// line. Here the text ends at the bracket, with unreadable memory after it.
+TEST(ReferenceLookup, DestinationsAreReadOnlyUpToTheirBracket) {
+  text_before_unreadable_page autolink("<http://x.com>");
+  ASSERT_NE(autolink.text, nullptr);
+  size_t end = 0;
+  char *url = extract_url(autolink.text, 1, 12, &end, true);
+  EXPECT_EQ(text_or_none(url), "http://x.com");
+  EXPECT_EQ(end, 13u);
+  free(url);
+
+  const std::string far(5000, 'x');
+  struct link_case {
+    std::string markdown, url, title;
+  } cases[] = {
+      {"[a](b)", "b", "(none)"},
+      {"[a](<b>)", "b", "(none)"},
+      {"[a]()", "", "(none)"},
+      {"[a](b \"t\")", "b", "t"},
+      {"[a](b\"t\")", "b\"t\"", "(none)"},
+      {"[a](b(c))", "b(c)", "(none)"},
+      {"[[a](b)](c)", "c", "(none)"},
+      {"[a](\xC3\xA9)", "\xC3\xA9", "(none)"},
+      {"[a](" + far + ")", far, "(none)"},
+  };
+  for (const auto &c : cases) {
+    parsed p(c.markdown + "\n", notes);
+    token *bracket = p.root()->child ? p.root()->child->child : nullptr;
+    ASSERT_TRUE(bracket && bracket->type == PAIR_BRACKET) << c.markdown;
+    // The tree of the text; its bytes from the copy that ends at the ")".
+    text_before_unreadable_page copy(c.markdown);
+    ASSERT_NE(copy.text, nullptr);
+    scratch_pad *pad = scratch_pad_new(p.e(), FORMAT_HTML);
+    int16_t skip = 0;
+    bool temporary = false;
+    link_record *link = resolve_bracket_link(copy.text, pad, bracket, &skip, &temporary);
+    ASSERT_NE(link, nullptr) << c.markdown;
+    EXPECT_EQ(text_or_none(link->url), c.url) << c.markdown;
+    EXPECT_EQ(text_or_none(link->title), c.title) << c.markdown;
+    EXPECT_EQ(skip, 1);
+    EXPECT_TRUE(temporary);
+    link_free(link);
+    scratch_pad_free(pad);
+  }
+}
+
 }  // namespace

@@ -229,6 +229,22 @@ TEST(HtmlWriter, Links) {
       {"Title: Hi & bye\n\n[%Title] [%missing]\n", body, FORMAT_HTML, "<p>Hi &amp; bye [%missing]</p>"},
   });
 }
+// Links, images and tags side by side, with no space between them: each
+// destination ends at its own bracket.
+TEST(HtmlWriter, LinksAndTagsSideBySide) {
+  expect_html({
+      {"[a](b)[c](d)![e](f)[g][h][i][](j)x[k](<l>)\n\n[h]: /h\n", body, FORMAT_HTML,
+       "<p><a href=\"b\">a</a><a href=\"d\">c</a><img src=\"f\" alt=\"e\" /><a href=\"/h\">g</a>[i]<a "
+       "href=\"j\"></a>x<a href=\"l\">k</a></p>"},
+      {"[a](b \"t\")[c](d x=1)[e](f(g))[[h](i)](j)\n", body, FORMAT_HTML,
+       "<p><a href=\"b\" title=\"t\">a</a><a href=\"d\" x=\"1\">c</a><a href=\"f(g)\">e</a><a href=\"j\"><a "
+       "href=\"i\">h</a></a></p>"},
+      {"<span><td>1</td><td>2</td></span><http://a.b><http://c.d>x\n", body, FORMAT_HTML,
+       "<p><span><td>1</td><td>2</td></span><a href=\"http://a.b\">http://a.b</a><a "
+       "href=\"http://c.d\">http://c.d</a>x</p>"},
+  });
+}
+
 TEST(HtmlWriter, Images) {
   expect_html({
       {"![Alone *pic*](pic.png \"T\")\n", body, FORMAT_HTML,
@@ -375,6 +391,30 @@ TEST(HtmlWriter, NotesCitingNotesGrowWithTheInput) {
     for (int16_t format : {int16_t{FORMAT_HTML}, int16_t{FORMAT_EPUB}})
       EXPECT_LE(exported(shape.markdown, page, format).size(), linear_output_bound(shape.markdown.size()))
           << shape.name << " in format " << format;
+}
+
+// Every note a text cites is listed under the number its references show,
+// also past the 32,767 that a 16-bit count holds.
+TEST(HtmlWriter, EveryCitedNoteIsListed) {
+  constexpr int count = 32770;
+  std::string text, definitions;
+  for (int i = 1; i <= count; ++i) {
+    const std::string n = std::to_string(i);
+    text += "t[^" + n + "] [?g" + n + "] [#c" + n + "]\n";
+    definitions += "[^" + n + "]: f\n\n[?g" + n + "]: g\n\n[#c" + n + "]: c\n\n";
+  }
+  const std::string html = exported(text + "\n" + definitions, body);
+  const std::string last = std::to_string(count);
+  for (const std::string kind : {"fn", "gn", "cn"}) {
+    size_t items = 0;
+    for (size_t at = 0; (at = html.find("<li id=\"" + kind + ":", at)) != std::string::npos; ++at) ++items;
+    EXPECT_EQ(items, size_t{count}) << kind;
+    EXPECT_NE(html.find("<a href=\"#" + kind + ":" + last + "\" id=\"" + kind + "ref:" + last + "\""),
+              std::string::npos)
+        << kind;
+    EXPECT_NE(html.find("<li id=\"" + kind + ":" + last + "\">"), std::string::npos) << kind;
+    EXPECT_NE(html.find("<a href=\"#" + kind + "ref:" + last + "\""), std::string::npos) << kind;
+  }
 }
 
 TEST(HtmlWriter, Critic) {

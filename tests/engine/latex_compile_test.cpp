@@ -18,6 +18,7 @@
 #include "export_test_support.h"
 #include "latex_characters.h"
 #include "utf8.h"
+#include "wide_table_fixture.h"
 
 namespace {
 
@@ -607,6 +608,28 @@ TEST_F(LatexCompile, WideTablesStayOnThePage) {
     for (size_t at; (at = text.find("-\n")) != std::string::npos;) text.erase(at, 2);  // hyphenated words
     for (const std::string &word : table_words(wide_tables))
       EXPECT_NE(text.find(word), std::string::npos) << word << " is not on the page:\n" << text;
+    expect_readable_layout(name, run.format == FORMAT_BEAMER ? 5 : 36);
+  }
+}
+
+// The handed-in table of eleven columns is set without an overfull line:
+// its figures and short cells at their width, its comments wrapped in a
+// column of a few words a line, the whole turned and scaled to fit the page;
+// and every word of its cells is found whole in the PDF.
+TEST_F(LatexCompile, WideTableIsReadable) {
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  // Its header of level 3 opens a Beamer frame.
+  const std::string markdown = "##" + wide_table_document();
+  const std::vector<std::string> words = wide_table_words(markdown);
+  ASSERT_EQ(words.size(), 108u);
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("wide-table-") + run.name;
+    compile(name, markdown.c_str(), run.format, app_set);
+    if (HasFailure()) return;
+    EXPECT_EQ(log(name).find("Overfull"), std::string::npos) << log(name);
+    for (const std::string &word : words_not_whole_in(pdf_text(name), words))
+      ADD_FAILURE() << "«" << word << "» is not whole on the page";
     expect_readable_layout(name, run.format == FORMAT_BEAMER ? 5 : 36);
   }
 }

@@ -203,22 +203,24 @@ TEST(LatexWriter, Tables) {
       {"| a |\n|:-:+|\n", 0, FORMAT_LATEX, "{@{}C@{}}", true},
       // A row wider than the alignment row widens the table.
       {"| a | b |\n|--|--|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX, "{@{}lll@{}}", true},
-      // Columns of short cells (figures) keep their width; a column with a
-      // long cell wraps, at least as wide as its longest figure (here 9
-      // characters; words of letters hyphenate, a link's target is not
-      // shown), and the table is set wider than the line (then scaled) when
-      // its columns need it; the alignment row's upper case asks for wrapping.
+      // Columns of short cells (figures) keep their width on one line; a
+      // column with a long cell wraps, at least 8 ems wide (a link's target is
+      // not shown), and the table is set wider than the line (then scaled)
+      // when its columns need it: here the two short columns' 7.91 ems, the
+      // text column's 8 and the columns' separation; the alignment row's upper
+      // case asks for wrapping.
       {"| Region | Q1 2024 | Note |\n|:-|--:|--|\n| North | \u20AC1,210.50 | up by 12,345.67 on a "
        "[substantial](http://example.com/a/long/address) base |\n",
-       0, FORMAT_LATEX, "\\setlength{\\tymin}{4.950em}\n"
-       "\\setlength{\\fittablewidth}{\\dimexpr3\\tymin+6\\tabcolsep\\relax}\n"
+       0, FORMAT_LATEX, "\\setlength{\\tymin}{8.000em}\n"
+       "\\setlength{\\fittablewidth}{\\dimexpr15.910em+6\\tabcolsep\\relax}\n"
        "\\ifdim\\fittablewidth<\\linewidth\\setlength{\\fittablewidth}{\\linewidth}\\fi\n"
        "\\begin{fitwidth}\n\\begin{tabulary}{\\fittablewidth}{@{}lrL@{}}",
        true},
-      {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_LATEX, "\\setlength{\\tymin}{0.550em}\n", true},
+      // A column asked to wrap is no wider than its text on one line.
+      {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_LATEX, "\\setlength{\\tymin}{0.600em}\n", true},
       {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_LATEX, "\\begin{tabulary}{\\fittablewidth}{@{}Cl@{}}", true},
       {"| a |\n|--|\n| `a_long_name_without_breaks` and more words here |\n", 0, FORMAT_LATEX,
-       "\\setlength{\\tymin}{15.400em}", true},
+       "\\setlength{\\tymin}{15.600em}", true},
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption *one*][tab]\n", 0, FORMAT_LATEX,
        "\\small\n\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\setlength{\\fittablewidth}", true},
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption]\n", 0, FORMAT_LATEX,
@@ -302,6 +304,22 @@ TEST(LatexWriter, NotesAndCitations) {
        "\\def\\bibliocommand{\\bibliography{refs.bib}}\n", true},
   });
   expect_absent("No citation.\n", notes, FORMAT_LATEX, "thebibliography");
+}
+
+// The bibliography holds every cited entry, also past the 32,767 that a
+// 16-bit count holds.
+TEST(LatexWriter, TheBibliographyHoldsEveryCitation) {
+  constexpr int count = 32770;
+  std::string text, definitions;
+  for (int i = 1; i <= count; ++i) {
+    text += "[#c" + std::to_string(i) + "] ";
+    definitions += "[#c" + std::to_string(i) + "]: C.\n\n";
+  }
+  const std::string latex = exported(text + "\n\n" + definitions, notes, FORMAT_LATEX);
+  size_t items = 0;
+  for (size_t at = 0; (at = latex.find("\\bibitem{", at)) != std::string::npos; ++at) ++items;
+  EXPECT_EQ(items, size_t{count});
+  EXPECT_NE(latex.find("\\bibitem{c" + std::to_string(count) + "}"), std::string::npos);
 }
 
 TEST(LatexWriter, NotesCitingNotesGrowWithTheInput) {

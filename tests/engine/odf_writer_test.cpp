@@ -66,6 +66,17 @@ const odf_case cases[] = {
     {"| a | b |\n|--:|:-:|\n| c | d |\n", 0, "<text:p text:style-name=\"Table_20_Heading\"> a </text:p>",
      true},
     {"| a |\n|---|\n| c |\n[Cap][lab]\n", 0, "<text:p><text:bookmark-start text:name=\"lab\"/>Table ", true},
+    // Columns take their share of the width from their text (styles of the
+    // enclosing document), and a table too wide for the usual type smaller.
+    {"| n | comment |\n|--|--|\n| 1,210 | a comment that runs on for more than a dozen words, wider than a "
+     "line of the page in the type of the body |\n",
+     0, "<table:table-column table:style-name=\"MD-Column-9\"/>\n"
+     "<table:table-column table:style-name=\"MD-Column-91\"/>",
+     true},
+    {"| a | b | c | d | e | f | g | h |\n|--|--|--|--|--|--|--|--|\n"
+     "| €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | x |\n",
+     0, "<text:p text:style-name=\"MD-Table\"><text:span text:style-name=\"MD-Table-Text-10\"> x </text:span>",
+     true},
     {"| a |\n|---|\n| c |\n[Cap][lab]\n", 0,
      "</text:sequence>:Cap<text:bookmark-end text:name=\"lab\"/></text:p>", true},
     // Pictures.

@@ -4,14 +4,18 @@
 // are all in what it read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <map>
 #include <regex>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "office_test_support.h"
+#include "wide_table_fixture.h"
 
 namespace {
 
@@ -286,3 +290,57 @@ TEST(OfficeSoftware, ListItemsKeepTheirBlocksAndTasksTheirBoxes) {
 }
 
 }  // namespace
+
+// The handed-in table of eleven columns reads on LibreOffice's pages from
+// both formats: every word of its cells whole (no figure broken over lines,
+// no word over syllables), and the whole table on the page.
+TEST(OfficeSoftware, WideTableIsReadable) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdftotext is not installed";
+  const std::string markdown = wide_table_document();
+  const std::vector<std::string> words = wide_table_words(markdown);
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(markdown, "wide", folder.path, folder.path, "pdf", &log));
+  for (const char *name : {"wide_odt", "wide_docx"}) {
+    SCOPED_TRACE(name);
+    const fs::path pdf = folder.path / "out" / (std::string(name) + ".pdf");
+    const std::string text = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+    ASSERT_NE(text.find("Regional"), std::string::npos) << text << log;
+    for (const std::string &word : words_not_whole_in(text, words))
+      ADD_FAILURE() << "«" << word << "» is not whole on the page:\n" << text;
+    // Every word lies on its page: pdftotext's boxes in points.
+    const std::string boxes = run("pdftotext -bbox '" + pdf.string() + "' -");
+    const std::regex page_width("<page width=\"([\\d.]+)\""), word("<word xMin=\"([-\\d.]+)\" yMin=\"[-\\d.]+\" "
+                                                                     "xMax=\"([-\\d.]+)\"[^>]*>([^<]*)<");
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(boxes, found, page_width)) << boxes;
+    const double width = std::stod(found[1]);
+    // Where each column of the head starts (the first "Revenue" is the
+    // head's), and how far the comments reach (a wrapped line may start a
+    // space to the left of the first).
+    std::map<std::string, double> starts;
+    std::vector<std::pair<double, double>> spans;
+    for (auto at = std::sregex_iterator(boxes.begin(), boxes.end(), word); at != std::sregex_iterator();
+         ++at) {
+      const double left = std::stod((*at)[1]), right = std::stod((*at)[2]);
+      EXPECT_TRUE(left >= 0 && right <= width) << (*at)[3] << " is off the page";
+      starts.emplace((*at)[3], left);
+      spans.emplace_back(left, right);
+    }
+    double comment_end = 0;
+    for (const auto &[left, right] : spans)
+      if (left >= starts["Comment"] - 3) comment_end = std::max(comment_end, right);
+    // The columns take their widths from their text, not equal shares: a
+    // figure's column as wide as its figures, the score's narrower, the
+    // comment's the widest, several words a line.
+    ASSERT_TRUE(starts.count("Region") && starts.count("Change") && starts.count("Score") &&
+                starts.count("Comment"))
+        << boxes;
+    const double revenue = starts["Change"] - starts["Revenue"], score = starts["Comment"] - starts["Score"],
+                 comment = comment_end - starts["Comment"];
+    EXPECT_LT(score, revenue / 3 * 0.8) << "three revenue columns " << revenue << ", the score's " << score;
+    EXPECT_GT(comment, revenue / 3 * 1.2)
+        << "three revenue columns " << revenue << ", the comment's " << comment;
+  }
+}

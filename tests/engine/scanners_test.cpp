@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine_test_support.h"
+
 namespace {
 
 using Scanner = size_t (*)(const char *);
@@ -395,6 +397,28 @@ TEST(ScanInline, Table) {
       {run, "\xF4\x90\x80\x80", 0},
       {run, "", 0},
   });
+}
+
+// A run measured up to a limit: never longer than the limit, and read no
+// further than the character that reaches it, so a caller that caps the run
+// at a closing bracket does not read the rest of a long line.
+TEST(ScanInline, NonspaceRunUpToALimit) {
+  const struct {
+    const char *text;
+    size_t max;
+    size_t length;
+  } cases[] = {
+      {"abc def", 10, 3}, {"abcdef", 4, 4},       {"abc", 0, 0},         {"", 5, 0},
+      {" a", 5, 0},       {"a\xC3\xA9" "b", 2, 2}, {"a\xC3\xA9" "b", 3, 3}, {"ab\n", 10, 2},
+      {"a\x80" "b", 10, 1}, {"ab\xC2\xA0z", 9, 2},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(scan_nonspace_run_max(c.text, c.max), c.length) << "«" << c.text << "» " << c.max;
+  // Text without a NUL, followed by memory that cannot be read.
+  text_before_unreadable_page run("http://x.com>");
+  ASSERT_NE(run.text, nullptr);
+  EXPECT_EQ(scan_nonspace_run_max(run.text, 12), 12u);
+  EXPECT_EQ(scan_nonspace_run_max(run.text, 13), 13u);
 }
 
 // Every scanner at every offset of texts that end inside some construct, in

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <linux/fs.h>
@@ -242,6 +243,21 @@ bool anyFileHolds(const QString &folder, const QByteArray &bytes)
             return true;
     return false;
 }
+
+HeldPool::HeldPool() : threads_(QThreadPool::globalInstance()->maxThreadCount())
+{
+    QSemaphore started;
+    for (int i = 0; i < threads_; ++i)
+        QThreadPool::globalInstance()->start([this, &started] {
+            started.release();
+            release_.acquire();
+        });
+    started.acquire(threads_);
+}
+
+HeldPool::~HeldPool() { release(); }
+
+void HeldPool::release() { release_.release(std::exchange(threads_, 0)); }
 
 bool settle(int timeout)
 {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QJsonValue>
 #include <QList>
+#include <QSemaphore>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -172,6 +173,22 @@ bool anyFileHolds(const QString &folder, const QByteArray &bytes);
 // timer, another thread pool or another process is still to come. False
 // when the pool was still busy at the timeout.
 bool settle(int timeout = slowWorkTimeout);
+
+// Keeps every thread of the shared pool busy, so that work handed to it
+// waits, until released: what comes meanwhile comes first.
+class HeldPool {
+public:
+    HeldPool();
+    ~HeldPool();
+    HeldPool(const HeldPool &) = delete;
+    HeldPool &operator=(const HeldPool &) = delete;
+
+    void release();
+
+private:
+    int threads_;
+    QSemaphore release_;
+};
 
 class QObject;
 class QPixmap;

@@ -11,13 +11,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <QThreadPool>
 
 #include <atomic>
 #include <cerrno>
@@ -160,28 +158,6 @@ public:
 
 private:
     std::shared_ptr<std::atomic<bool>> released_ = std::make_shared<std::atomic<bool>>(false);
-};
-
-// Keeps every thread of the shared pool busy, so that work handed to it
-// waits, until released.
-class HeldPool {
-public:
-    HeldPool() : threads_(QThreadPool::globalInstance()->maxThreadCount())
-    {
-        QSemaphore started;
-        for (int i = 0; i < threads_; ++i)
-            QThreadPool::globalInstance()->start([this, &started] {
-                started.release();
-                release_.acquire();
-            });
-        started.acquire(threads_);
-    }
-    ~HeldPool() { release(); }
-    void release() { release_.release(std::exchange(threads_, 0)); }
-
-private:
-    int threads_;
-    QSemaphore release_;
 };
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "editor/PlainTextOutput.h"
 #include "editor/TextEditorViewController.h"
 #include "editor/TitleNavigationBar.h"
+#include "export/PaperInfo.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
@@ -724,7 +725,13 @@ void TextEditorTest::plainTextPdfAndPrint()
     QCOMPARE(QFileInfo(empty).fileName(), QStringLiteral("report.pdf"));
     QVERIFY(QFileInfo(empty).absolutePath() != QDir::tempPath());
     QCOMPARE(pdfPages(empty), 1);
-    QVERIFY(runTool("pdfinfo", {empty}).contains("612 x 792 pts"));
+    // On the paper of the page setup, as the app's other PDFs: A4 unless set.
+    // (A PDF of Qt's gives its pages whole points: 598 × 842.)
+    QVERIFY2(runTool("pdfinfo", {empty}).contains("598 x 842 pts (A4)"), qPrintable(runTool("pdfinfo", {empty})));
+    PaperInfo::shared().setPaperSize(PaperSize::usLetter);
+    const QString letter = convert();
+    PaperInfo::shared().setPaperSize(PaperSize::A4);
+    QVERIFY(runTool("pdfinfo", {letter}).contains("612 x 792 pts"));
 
     QString text;
     for (int line = 0; line < 200; ++line)
@@ -737,14 +744,14 @@ void TextEditorTest::plainTextPdfAndPrint()
     const int twice = pdfPages(convert());
     QVERIFY(twice > pages);
 
-    // Every word inside the 72-point margins of a 612 × 792 page.
+    // Every word inside the 72-point margins of a 598 × 842 page.
     const QString boxes = runTool("pdftotext", {"-bbox", longer, "-"});
     const QRegularExpression word("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\"");
     int words = 0;
     for (const QRegularExpressionMatch &match : word.globalMatch(boxes)) {
         ++words;
-        QVERIFY(match.captured(1).toDouble() >= 71.5 && match.captured(3).toDouble() <= 540.5);
-        QVERIFY(match.captured(2).toDouble() >= 71.5 && match.captured(4).toDouble() <= 720.5);
+        QVERIFY(match.captured(1).toDouble() >= 71.5 && match.captured(3).toDouble() <= 526.5);
+        QVERIFY(match.captured(2).toDouble() >= 71.5 && match.captured(4).toDouble() <= 770.5);
     }
     QVERIFY(words > 1000);
     QVERIFY(runTool("pdftotext", {longer, "-"}).contains("Line 199 of a text"));

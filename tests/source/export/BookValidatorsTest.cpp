@@ -145,6 +145,7 @@ private slots:
     void epubPassesEpubcheck();
     void epubOfDrawnPluginsPassesEpubcheck();
     void epubOfUntrustedPagePassesEpubcheck();
+    void epubOfScriptedDrawingsAndOddClassesPassesEpubcheck();
     void docxOpensInOfficeSoftware();
 };
 
@@ -250,6 +251,34 @@ print("coloured")
         QVERIFY2(page.contains(QLatin1String(kept)), kept);
     for (const char *gone : {"javascript:", ".png", "Only in the page."})
         QVERIFY2(!page.contains(QLatin1String(gone)), gone);
+    checkValidBook(book);
+}
+
+// Drawings that carry scripts and formulas whose classes hold quotes: the
+// book, made as the user makes it, leaves the scripts out and keeps only
+// classes a reader takes, and epubcheck finds nothing.
+void BookValidatorsTest::epubOfScriptedDrawingsAndOddClassesPassesEpubcheck()
+{
+    requireTool("epubcheck");
+    TemporaryPreferenceStore store;
+    TemporaryDataFolder data;
+    QTemporaryDir folder;
+    QString failure;
+    const QString text = QString::fromUtf8(
+        "# Scripted\n\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"20\" height=\"20\"><script>alert(1)</script>"
+        "<circle cx=\"10\" cy=\"10\" r=\"8\"/></svg>\n\n"
+        "<svg width=\"20\" height=\"20\"><script type=\"text/ecmascript\"><![CDATA[alert(2)]]></script>"
+        "<rect width=\"5\" height=\"5\" onclick=\"alert(3)\"/></svg>\n\n"
+        "A formula with classes: $\\class{a\"b}{x} + \\class{c'd e}{y}$.\n\n"
+        "<math><mi class='f\"g'>z</mi></math>\n");
+    const QString book = previewedBook("Scripted", text, {kMathEnabledPrefKey, kHighlightJsEnabledPrefKey},
+                                       "!!document.querySelector('mjx-container')", folder.path(), &failure);
+    QVERIFY2(!book.isEmpty(), qPrintable(failure));
+    const QString page = QString::fromUtf8(zipEntry(book, "OEBPS/main.xhtml"));
+    QVERIFY2(!page.contains(QLatin1String("alert")), qPrintable(page));
+    for (const char *kept : {"<circle", "<rect", "<mi class=\"e\">y</mi>", "<mi>z</mi>"})
+        QVERIFY2(page.contains(QLatin1String(kept)), qPrintable(page));
     checkValidBook(book);
 }
 

@@ -407,6 +407,14 @@ void EpubContainerTest::serialisesWellFormedXhtml_data()
         "</math>")
                                    << "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mrow><mi>a</mi></mrow>"
                                       "<mrow href=\"https://x.org/\"><mi>b</mi></mrow></math>";
+    QTest::newRow("a drawing's script, and text where a drawing shows none")
+        << QByteArray("<svg><script>alert(1)</script><g>stray<circle r=\"1\"/></g><text>kept</text></svg>")
+        << "<svg xmlns=\"http://www.w3.org/2000/svg\"><g><circle r=\"1\"></circle></g><text>kept</text></svg>";
+    QTest::newRow("classes a formula or a drawing cannot name")
+        << QByteArray("<math><mi class='a\"b ok'>x</mi><mi class=\"'\">y</mi></math>"
+                      "<svg><rect class=\"c&lt;d e\"/></svg><p class='a\"b'>z</p>")
+        << "<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi class=\"ok\">x</mi><mi>y</mi></math>"
+           "<svg xmlns=\"http://www.w3.org/2000/svg\"><rect class=\"e\"></rect></svg><p class=\"a&quot;b\">z</p>";
     QTest::newRow("values of fixed form")
         << QByteArray("<ol start=\"x\" type=\"q\" reversed><li value=\"-2\" dir=\"up\">a</li></ol>"
                       "<img src=\"p.png\" width=\"50%\" height=\"20\" aria-hidden=\"yes\">")
@@ -442,6 +450,13 @@ void EpubContainerTest::contentFaults_data()
     QTest::newRow("id twice") << QByteArray("<p id=\"a\"/><p id=\"a\"/>") << "id a twice";
     QTest::newRow("fragment") << QByteArray("<a href=\"#b\">b</a>") << "link to #b, which no element names";
     QTest::newRow("other namespace") << QByteArray("<x:y xmlns:x=\"urn:x\"/>") << "element y of namespace urn:x";
+    QTest::newRow("text in a drawing's group")
+        << QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"><g>alert(1)</g></svg>") << "text in g";
+    QTest::newRow("text in a formula's row")
+        << QByteArray("<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mrow>x</mrow></math>") << "text in mrow";
+    QTest::newRow("a formula's class with a quote")
+        << QByteArray("<math xmlns=\"http://www.w3.org/1998/Math/MathML\"><mi class=\"a&quot;b\">x</mi></math>")
+        << "attribute class=\"a\"b\" of mi";
     QTest::newRow("not well-formed") << QByteArray("<p>") << "*"; // the XML reader's words
 }
 

@@ -52,21 +52,16 @@ private Q_SLOTS:
         QWebEnginePage view(&profile);
         QSignalSpy loaded(&view, &QWebEnginePage::loadFinished);
         view.load(QUrl::fromLocalFile(*page.path));
-        QVERIFY(loaded.wait(20000));
+        QVERIFY(loaded.wait(webEngineTimeout));
         QVERIFY(loaded.first().first().toBool());
-        QVariant heading;
-        view.runJavaScript("document.querySelector('h1').textContent + '|' + document.title",
-                           [&](const QVariant &value) { heading = value; });
-        QVERIFY(QTest::qWaitFor([&] { return heading.isValid(); }, slowWorkTimeout));
-        QCOMPARE(heading.toString(), QStringLiteral("Exports of a Rich Sample|A <Rich> & \"Sample\""));
+        QCOMPARE(evaluateIn(view, QStringLiteral("document.querySelector('h1').textContent + '|' + document.title"))
+                     .toString(),
+                 QStringLiteral("Exports of a Rich Sample|A <Rich> & \"Sample\""));
         // The page draws no diagrams: a diagram shows its source, line by
         // line as written.
-        QVariant diagram;
-        view.runJavaScript("document.querySelector('div.mermaid').innerText",
-                           [&](const QVariant &value) { diagram = value; });
-        QVERIFY(QTest::qWaitFor([&] { return diagram.isValid(); }, 10000));
-        QCOMPARE(diagram.toString().trimmed(),
-                 QStringLiteral("graph LR\n    Text --> Engine --> Page\n    Page --> PDF"));
+        QCOMPARE(
+            evaluateIn(view, QStringLiteral("document.querySelector('div.mermaid').innerText")).toString().trimmed(),
+            QStringLiteral("graph LR\n    Text --> Engine --> Page\n    Page --> PDF"));
     }
 
     void latexSource()

@@ -41,6 +41,7 @@
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
+#include <QWebEngineView>
 
 #include <memory>
 #include <optional>
@@ -111,15 +112,6 @@ QString missingCharacters(const QString &found, const QString &expected)
     return missing;
 }
 
-// The values the script gives in the page, waited for.
-QVariant evaluateIn(QWebEnginePage &page, const QString &script)
-{
-    // Shared with the callback: it may come after a wait that gave up.
-    auto result = std::make_shared<std::optional<QVariant>>();
-    page.runJavaScript(script, [result](const QVariant &value) { *result = value; });
-    return QTest::qWaitFor([&] { return result->has_value(); }, slowWorkTimeout) ? **result : QVariant();
-}
-
 } // namespace
 
 // The export menu of the preview and what its items make of a rich sample:
@@ -149,8 +141,12 @@ private Q_SLOTS:
     void freshPdfOfTheText();
     void pdfHoldsWideTablesAndLongCode_data();
     void pdfHoldsWideTablesAndLongCode();
+    void wideTableReadsOnPaper_data();
+    void wideTableReadsOnPaper();
+    void headingsKeepWithWhatFollows();
     void bookScreens();
     void bookTakesWhatIsMarkedForIt();
+    void bookTableStaysOnThePage();
     void bookThatCannotBeMadeSaysSo();
 
 private:
@@ -158,6 +154,8 @@ private:
     // The PDF of the page the preview shows, or (`fresh`) of a page made
     // afresh off screen.
     std::optional<QString> exportedPdf(bool fresh = false);
+    // The PDF that printing the preview to a file gives.
+    std::optional<QString> printedPdf();
 
     std::unique_ptr<TemporaryPreferenceStore> store_;
     std::unique_ptr<TemporaryDataFolder> data_;
@@ -213,6 +211,25 @@ std::optional<QString> ExportsTest::exportedPdf(bool fresh)
     if (!QTest::qWaitFor([&] { return pdf.called; }, 30000))
         return std::nullopt;
     return pdf.result;
+}
+
+std::optional<QString> ExportsTest::printedPdf()
+{
+    const QString printed = documents_->filePath("printed.pdf");
+    preview_->performExportAction(MarkdownPreviewController::ExportAction::print);
+    const QList<PrintControllerView *> screens = preview_->findChildren<PrintControllerView *>();
+    if (screens.isEmpty())
+        return std::nullopt;
+    PrintControllerView *screen = screens.last();
+    screen->printController()->setPrinterPicker([&](QPrinter &printer, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    QSignalSpy finished(screen->printController(), &PrintInteractionController::finished);
+    screen->print();
+    const bool printedWell = finished.wait(30000) && finished.first().first().toBool();
+    return printedWell ? std::optional<QString>(printed) : std::nullopt;
 }
 
 void ExportsTest::menuItemsInOrder()
@@ -339,7 +356,7 @@ void ExportsTest::email()
     QVERIFY(composer.messageFile.isEmpty());
 
     composer.program = MailComposer::Program::messageFiles;
-    preview_->setSourceText("# Mail <Title>\n\nBody & more.\n");
+    preview_->setSourceText("# Mail <Title>\n\nBody & more.\n\n```mermaid\ngraph TD\n  A-->B\n```\n");
     preview_->sendAsEmail();
     QVERIFY(QTest::qWaitFor([&] { return !composer.messageFile.isEmpty(); }, 20000));
     QCOMPARE(QFileInfo(composer.messageFile).fileName(), QStringLiteral("Rich Sample.eml"));
@@ -349,6 +366,8 @@ void ExportsTest::email()
     const QString body = QString::fromUtf8(QByteArray::fromBase64(composer.message.mid(split + 4).replace("\r\n", "")));
     QVERIFY(body.startsWith("<!DOCTYPE html>"));
     QVERIFY(body.contains("Body &amp; more."));
+    // The diagram's source keeps its lines, as in the HTML export.
+    QVERIFY2(body.contains("<pre class=\"mermaid\">graph TD\n  A--&gt;B\n</pre>"), qPrintable(body));
     QCOMPARE(alerts.size(), 1);
 }
 
@@ -417,7 +436,7 @@ void ExportsTest::pdfCarriesPageNumbers()
     preview_->setSourceText("# Short\n");
     preview_->refreshWithFullReload(true);
     QSignalSpy loaded(preview_.get(), &MarkdownPreviewController::pageLoadFinished);
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(webEngineTimeout));
     QCOMPARE(exportedPdf(), pdf);
     QVERIFY(QFileInfo(*pdf).size() < first);
     QCOMPARE(pdfPageCount(*pdf), 1);
@@ -474,20 +493,10 @@ void ExportsTest::printingGivesTheSamePages()
     makePreview(QString::fromUtf8(fileContents(documents_->filePath("Rich Sample.md"))));
     const std::optional<QString> pdf = exportedPdf();
     QVERIFY(pdf);
-    const QString printed = documents_->filePath("printed.pdf");
-    preview_->performExportAction(MarkdownPreviewController::ExportAction::print);
-    PrintControllerView *screen = preview_->findChild<PrintControllerView *>();
-    QVERIFY(screen);
-    QVERIFY(!screen->form()->paperPicker());
-    screen->printController()->setPrinterPicker([&](QPrinter &printer, QWidget *) {
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(printed);
-        return true;
-    });
-    QSignalSpy finished(screen->printController(), &PrintInteractionController::finished);
-    screen->print();
-    QVERIFY(finished.wait(30000));
-    QVERIFY(finished.first().first().toBool());
+    const std::optional<QString> printedFile = printedPdf();
+    QVERIFY(printedFile);
+    const QString printed = *printedFile;
+    QVERIFY(!preview_->findChild<PrintControllerView *>()->form()->paperPicker());
     QCOMPARE(pdfPageCount(printed), pdfPageCount(*pdf));
     QCOMPARE(pdfPageSize(printed), pdfPageSize(*pdf));
     const auto words = [](const QList<QList<PdfWord>> &pages) {
@@ -566,10 +575,10 @@ void ExportsTest::printableViewTakesOneNavigation()
         QVERIFY(!error);
         ++second;
     });
-    QVERIFY(QTest::qWaitFor([&] { return second == 1; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return second == 1; }, webEngineTimeout));
     bool settled = false;
     view.whenSettled([&] { settled = true; });
-    QVERIFY(QTest::qWaitFor([&] { return settled; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return settled; }, webEngineTimeout));
     QTest::qWait(500);
     QCOMPARE(first, 0);
     QCOMPARE(second, 1);
@@ -577,11 +586,9 @@ void ExportsTest::printableViewTakesOneNavigation()
     // The picture comes through the image scheme, and may be drawn a moment
     // after the page settled.
     const auto askPage = [&view] {
-        auto answer = std::make_shared<QVariant>();
-        view.page()->runJavaScript(
-            "[document.querySelector('h1').textContent, document.querySelector('img').naturalWidth]",
-            [answer](const QVariant &value) { *answer = value; });
-        return QTest::qWaitFor([&] { return answer->isValid(); }, slowWorkTimeout) ? answer->toList() : QVariantList();
+        return evaluateIn(*view.page(),
+                          "[document.querySelector('h1').textContent, document.querySelector('img').naturalWidth]")
+            .toList();
     };
     QVariantList state;
     QVERIFY(QTest::qWaitFor([&] { return (state = askPage()).value(1).toInt() > 0; }, slowWorkTimeout));
@@ -723,6 +730,107 @@ void ExportsTest::pdfHoldsWideTablesAndLongCode()
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing '%1' in: %2").arg(missing, printed)));
 }
 
+void ExportsTest::wideTableReadsOnPaper_data()
+{
+    QTest::addColumn<int>("road"); // the shown page, a fresh page, printing
+    QTest::addColumn<int>("paper");
+    QTest::newRow("shown page, A4") << 0 << 0;
+    QTest::newRow("fresh page, A5") << 1 << 1;
+    QTest::newRow("shown page, A5") << 0 << 1;
+    QTest::newRow("printed, US Letter") << 2 << 3;
+}
+
+// The handed-in table of eleven columns, wider than any page at its natural
+// width, reads on paper: every word of its cells is a word of the PDF, whole
+// (no figure over lines, no word over letters), inside the margins; the
+// text around it keeps its size.
+void ExportsTest::wideTableReadsOnPaper()
+{
+    QFETCH(int, road);
+    QFETCH(int, paper);
+    setPaper(PaperSize(paper), PageAccessory::empty(), PageAccessory::empty(), 1.0);
+    const QString text = QString::fromUtf8(fileContents(documents_->filePath("Regional Figures.md")));
+    makePreview(text);
+    const std::optional<QString> pdf = road == 2 ? printedPdf() : exportedPdf(road == 1);
+    QVERIFY(pdf);
+    const QSizeF size = pdfPageSize(*pdf);
+    QStringList printed;
+    qreal bodyHeight = 0;
+    for (const QList<PdfWord> &page : pdfWords(*pdf))
+        for (const PdfWord &word : page) {
+            printed << word.text;
+            QVERIFY2(word.box.left() >= 72 - 0.5 && word.box.right() <= size.width() - 72 + 0.5,
+                     qPrintable(
+                         QStringLiteral("'%1' at %2 to %3").arg(word.text).arg(word.box.left()).arg(word.box.right())));
+            if (word.text == QLatin1String("dozen"))
+                bodyHeight = word.box.height();
+        }
+    QStringList broken;
+    for (const QString &line : text.split('\n'))
+        if (line.startsWith('|') && !line.contains("---"))
+            for (const QString &word : line.split(QRegularExpression("[|\\s]+"), Qt::SkipEmptyParts))
+                if (!printed.contains(word))
+                    broken << word;
+    QVERIFY2(broken.isEmpty(),
+             qPrintable(QStringLiteral("not whole: %1\nin: %2").arg(broken.join(' '), printed.join(' '))));
+
+    // The paragraph after the table is in the body's type, as without the
+    // table: the page is not scaled down with it.
+    preview_->setSourceText(QStringLiteral("The comment column holds a dozen words per row.\n"));
+    preview_->refreshWithFullReload(true);
+    QSignalSpy loaded(preview_.get(), &MarkdownPreviewController::pageLoadFinished);
+    QVERIFY(loaded.wait(20000));
+    const std::optional<QString> plain = road == 2 ? printedPdf() : exportedPdf(road == 1);
+    QVERIFY(plain);
+    qreal plainHeight = 0;
+    for (const PdfWord &word : pdfWords(*plain).value(0))
+        if (word.text == QLatin1String("dozen"))
+            plainHeight = word.box.height();
+    QVERIFY2(plainHeight > 0 && qAbs(bodyHeight - plainHeight) < 0.1,
+             qPrintable(QStringLiteral("%1 against %2").arg(bodyHeight).arg(plainHeight)));
+}
+
+// A heading is never the last thing on a page while the table or the code
+// after it starts the next: sections of a table or code block after text
+// of every length from one line to a page put some heading near a page's
+// foot whatever the fonts; each stands on the page of its block's first
+// words.
+void ExportsTest::headingsKeepWithWhatFollows()
+{
+    setPaper(PaperSize::A5, PageAccessory::empty(), PageAccessory::empty(), 1.0);
+    QString text;
+    for (int section = 1; section <= 24; ++section) {
+        text += QStringLiteral("Text");
+        for (int word = 0; word < section * 9; ++word)
+            text += QStringLiteral(" words");
+        text += QStringLiteral(".\n\n## Heading%1\n\n").arg(section);
+        if (section % 2)
+            text += QStringLiteral("| First%1 | b |\n|---|---|\n| 1 | 2 |\n| 3 | 4 |\n| 5 | 6 |\n| 7 | 8 |\n\n")
+                        .arg(section);
+        else
+            text += QStringLiteral("```\nFirst%1 line\nline\nline\nline\nline\nline\n```\n\n").arg(section);
+    }
+    makePreview(text);
+    const std::optional<QString> pdf = exportedPdf();
+    QVERIFY(pdf);
+    QHash<QString, int> pageOf;
+    const QList<QList<PdfWord>> pages = pdfWords(*pdf);
+    for (int page = 0; page < pages.size(); ++page)
+        for (const PdfWord &word : pages[page])
+            pageOf.insert(word.text, page);
+    QVERIFY(pages.size() > 4);
+    for (int section = 1; section <= 24; ++section) {
+        const QString heading = QStringLiteral("Heading%1").arg(section),
+                      first = QStringLiteral("First%1").arg(section);
+        QVERIFY2(pageOf.contains(heading) && pageOf.contains(first), qPrintable(heading));
+        QVERIFY2(pageOf[heading] == pageOf[first],
+                 qPrintable(QStringLiteral("%1 on page %2, its block on page %3")
+                                .arg(heading)
+                                .arg(pageOf[heading] + 1)
+                                .arg(pageOf[first] + 1)));
+    }
+}
+
 // EPUB and DOCX open their screens for the document; the book is made of
 // the page the preview shows.
 void ExportsTest::bookScreens()
@@ -768,7 +876,7 @@ void ExportsTest::bookTakesWhatIsMarkedForIt()
     QWebEnginePage reader;
     QSignalSpy loaded(&reader, &QWebEnginePage::loadFinished);
     reader.setContent(page, "application/xhtml+xml");
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(webEngineTimeout));
     const QVariantList looks =
         evaluateIn(reader,
                    "(function () {"
@@ -782,6 +890,42 @@ void ExportsTest::bookTakesWhatIsMarkedForIt()
     QCOMPARE(looks[0].toString(), QString::fromUtf8("\"\u2610\u00a0\""));
     QCOMPARE(looks[1].toString(), QString::fromUtf8("\"\u2611\u00a0\""));
     QVERIFY2(looks[2] != looks[3], qPrintable(looks[2].toString()));
+}
+
+// The handed-in table of eleven columns stays on a reader's page 700
+// pixels wide: it takes no more than the page's width, showing what does not
+// fit by scrolling within it, its comments wrap, and no cell breaks inside
+// a word or a figure.
+void ExportsTest::bookTableStaysOnThePage()
+{
+    makePreview(QString::fromUtf8(fileContents(documents_->filePath("Regional Figures.md"))));
+    const EpubExport epub = exportEpub(*preview_);
+    QVERIFY(epub.succeeded);
+    const QByteArray page = zipEntry(epub.screen->fileURL(), "OEBPS/main.xhtml");
+    QWebEngineView reader;
+    reader.resize(700, 900);
+    reader.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&reader));
+    QSignalSpy loaded(&reader, &QWebEngineView::loadFinished);
+    reader.setContent(page, "application/xhtml+xml");
+    QVERIFY(loaded.wait(20000));
+    const QVariantList looks =
+        evaluateIn(*reader.page(),
+                   "(function () {"
+                   "  var table = document.querySelector('table'), box = table.getBoundingClientRect();"
+                   "  var overflowing = Array.prototype.filter.call(document.querySelectorAll('td, th'),"
+                   "    function (cell) { return cell.scrollWidth > cell.clientWidth + 1; }).length;"
+                   "  var comment = document.querySelector('tbody tr td:last-child');"
+                   "  var lineHeight = parseFloat(getComputedStyle(comment).lineHeight);"
+                   "  return [document.documentElement.scrollWidth, box.right, overflowing,"
+                   "    comment.getBoundingClientRect().height / lineHeight]; })()")
+            .toList();
+    QCOMPARE(looks.size(), 4);
+    QVERIFY2(looks[0].toDouble() <= 700, qPrintable(looks[0].toString()));
+    QVERIFY2(looks[1].toDouble() <= 700, qPrintable(looks[1].toString()));
+    QCOMPARE(looks[2].toInt(), 0);
+    // Several words a line: the comment of 14 words takes at most 5 lines.
+    QVERIFY2(looks[3].toDouble() >= 2 && looks[3].toDouble() <= 5.5, qPrintable(looks[3].toString()));
 }
 
 // A book that cannot be made says so: here the folder it is written into

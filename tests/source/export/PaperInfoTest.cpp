@@ -40,7 +40,7 @@ QByteArray bodyPages(const QSizeF &paper, int count)
     QPdfWriter writer(&sink);
     writer.setResolution(72);
     writer.setPageLayout(
-        QPageLayout(CustomPrintPageRenderer::exactPageSize(paper), QPageLayout::Portrait, QMarginsF()));
+        QPageLayout(PaperInfo::exactPageSize(paper), QPageLayout::Portrait, QMarginsF()));
     QPainter painter(&writer);
     for (int page = 0; page < count; ++page) {
         if (page > 0)

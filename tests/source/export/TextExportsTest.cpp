@@ -129,6 +129,29 @@ private slots:
         QVERIFY(!empty.path && empty.error);
     }
 
+    // A mail's diagrams keep their source's lines as preformatted text;
+    // code, and a division of the document's own HTML, stay as they are.
+    void emailPage_data()
+    {
+        QTest::addColumn<QString>("html");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("mermaid") << "<p>a</p>\n<div class=\"mermaid\">graph TD\n  A--&gt;B\n</div>\n"
+                                 << "<p>a</p>\n<pre class=\"mermaid\">graph TD\n  A--&gt;B\n</pre>\n";
+        QTest::newRow("flowchart") << "<div class=\"flowchart\">st=&gt;start: Go\nst-&gt;e\n</div>"
+                                   << "<pre class=\"flowchart\">st=&gt;start: Go\nst-&gt;e\n</pre>";
+        QTest::newRow("two, and code between")
+            << "<div class=\"flow\">a\nb</div><pre><code>x\ny</code></pre><div class=\"mermaid\">c\nd</div>"
+            << "<pre class=\"flow\">a\nb</pre><pre><code>x\ny</code></pre><pre class=\"mermaid\">c\nd</pre>";
+        QTest::newRow("the document's own division")
+            << "<div class=\"mermaid\"><b>bold</b>\n</div>" << "<div class=\"mermaid\"><b>bold</b>\n</div>";
+    }
+    void emailPage()
+    {
+        QFETCH(QString, html);
+        QFETCH(QString, page);
+        QCOMPARE(TextExports::emailPage(html), page);
+    }
+
     // The subject is encoded whole, so a title cannot add a header; the
     // body is the page.
     void emailMessage()

@@ -96,7 +96,7 @@ void MarkdownPreviewControllerTest::fullLoadThenBodies()
     preview_->setSourceText(QStringLiteral("# One\n"));
     preview_->refreshWithFullReload(false);
     QCOMPARE(preview_->state(), int(MarkdownPreviewController::loading));
-    QVERIFY(loads.wait(20000));
+    QVERIFY(loads.wait(webEngineTimeout));
     QCOMPARE(preview_->state(), int(MarkdownPreviewController::loaded));
     const QUrl pageFile = *preview_->previewURL();
     QCOMPARE(pageFile.toLocalFile(), QDir(documents_->path()).filePath(preview_->previewFilename()));
@@ -105,7 +105,7 @@ void MarkdownPreviewControllerTest::fullLoadThenBodies()
     // A page exists: the body only.
     preview_->setSourceText(QStringLiteral("# Two\n\nline\nline\n"));
     preview_->refreshWithFullReload(false);
-    QVERIFY(bodies.wait(20000));
+    QVERIFY(bodies.wait(webEngineTimeout));
     QCOMPARE(loads.count(), 1);
     QCOMPARE(preview_->cachedLineCount(), 4);
     QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelector('h1').textContent")).toString(),
@@ -115,7 +115,7 @@ void MarkdownPreviewControllerTest::fullLoadThenBodies()
     // A full reload writes the same file again.
     preview_->setSourceText(QStringLiteral("# Three\n"));
     preview_->refreshWithFullReload(true);
-    QVERIFY(loads.wait(20000));
+    QVERIFY(loads.wait(webEngineTimeout));
     QCOMPARE(*preview_->previewURL(), pageFile);
     QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelector('h1').textContent")).toString(),
              QStringLiteral("Three"));
@@ -137,8 +137,8 @@ void MarkdownPreviewControllerTest::refreshDuringALoad()
     preview_->refreshWithFullReload(true);
     preview_->setSourceText(QStringLiteral("# B\n"));
     preview_->refreshWithFullReload(false);
-    QVERIFY(loads.wait(20000));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*preview_, heading).toString(), QStringLiteral("B"), 20000);
+    QVERIFY(loads.wait(webEngineTimeout));
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*preview_, heading).toString(), QStringLiteral("B"), webEngineTimeout);
     QVERIFY(loads.count() <= 2);
 
     // A body asked for while a page loads goes in once the page is there.
@@ -147,7 +147,7 @@ void MarkdownPreviewControllerTest::refreshDuringALoad()
     preview_->refreshWithFullReload(true);
     preview_->setSourceText(QStringLiteral("# D\n"));
     preview_->refreshWithFullReload(false);
-    QVERIFY(bodies.wait(20000));
+    QVERIFY(bodies.wait(webEngineTimeout));
     QCOMPARE(loads.count(), 1);
     QCOMPARE(evaluate(*preview_, heading).toString(), QStringLiteral("D"));
 
@@ -156,7 +156,7 @@ void MarkdownPreviewControllerTest::refreshDuringALoad()
         preview_->setSourceText(QStringLiteral("# E%1\n").arg(edit));
         preview_->refreshWithFullReload(false);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*preview_, heading).toString(), QStringLiteral("E19"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*preview_, heading).toString(), QStringLiteral("E19"), webEngineTimeout);
     QVERIFY(bodies.count() < 20);
 }
 
@@ -168,7 +168,7 @@ void MarkdownPreviewControllerTest::bodyBlocksReplacedInPlace()
         bodies.clear();
         preview_->setSourceText(text);
         preview_->refreshWithFullReload(false);
-        return bodies.wait(20000);
+        return bodies.wait(webEngineTimeout);
     };
     const QString paragraphs = QStringLiteral("Array.from(document.querySelectorAll('#content > p')).map(p => "
                                               "p.textContent).join('|')");
@@ -196,7 +196,7 @@ void MarkdownPreviewControllerTest::bodyBlocksReplacedInPlace()
     // A page that lost its blocks gets the whole body again.
     evaluate(*preview_, QStringLiteral("window.diduduvBody = null;"));
     QVERIFY(refreshBody(QStringLiteral("zero\n\n# A\n\nfive\n")));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*preview_, paragraphs).toString(), QStringLiteral("zero|five"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*preview_, paragraphs).toString(), QStringLiteral("zero|five"), webEngineTimeout);
     QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelectorAll('h1').length")).toInt(), 1);
 }
 
@@ -208,7 +208,7 @@ void MarkdownPreviewControllerTest::refreshIfNeededLoadsOnlyAStalePage()
     editor_->edit().setPlainText(QStringLiteral("text"));
     preview_->setSourceText(QStringLiteral("text"));
     preview_->refreshIfNeeded();
-    QVERIFY(loads.wait(20000));
+    QVERIFY(loads.wait(webEngineTimeout));
     scripts.clear();
     preview_->refreshIfNeeded();
     QTest::qWait(200);
@@ -217,7 +217,7 @@ void MarkdownPreviewControllerTest::refreshIfNeededLoadsOnlyAStalePage()
     // "EditorOptionDidChange" (the line width is the page's too) loads a
     // page on the screen again at once...
     NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::editorOptionDidChange));
-    QVERIFY(loads.wait(20000));
+    QVERIFY(loads.wait(webEngineTimeout));
     QCOMPARE(loads.count(), 2);
     // ...and makes one out of sight stale, loaded when it is shown.
     preview_->hide();
@@ -226,7 +226,7 @@ void MarkdownPreviewControllerTest::refreshIfNeededLoadsOnlyAStalePage()
     QTest::qWait(200);
     QCOMPARE(loads.count(), 2);
     preview_->refreshIfNeeded();
-    QVERIFY(loads.wait(20000));
+    QVERIFY(loads.wait(webEngineTimeout));
 }
 
 // The editor's text comes with the refresh it calls for, and is kept as it
@@ -242,7 +242,7 @@ void MarkdownPreviewControllerTest::textAndRefreshInOneCall()
     // As the preview is shown: a stale page is loaded whole.
     preview_->refreshWithSourceText(first, MarkdownPreviewController::Refresh::ifNeeded);
     QCOMPARE(preview_->sourceText().constData(), first.constData());
-    QVERIFY(loads.wait(20000));
+    QVERIFY(loads.wait(webEngineTimeout));
     // Shown again over a page that is up to date: only the scroll position.
     scripts.clear();
     preview_->refreshWithSourceText(first, MarkdownPreviewController::Refresh::ifNeeded);
@@ -252,7 +252,7 @@ void MarkdownPreviewControllerTest::textAndRefreshInOneCall()
     const QString second = QStringLiteral("# Two\n");
     preview_->refreshWithSourceText(second, MarkdownPreviewController::Refresh::body);
     QCOMPARE(preview_->sourceText().constData(), second.constData());
-    QVERIFY(bodies.wait(20000));
+    QVERIFY(bodies.wait(webEngineTimeout));
     QCOMPARE(loads.count(), 1);
     QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelector('h1').textContent")).toString(),
              QStringLiteral("Two"));
@@ -324,7 +324,7 @@ void MarkdownPreviewControllerTest::scrollOfALongDocument()
     scripts.clear();
     QSignalSpy loads(preview_.get(), &MarkdownPreviewController::pageLoadFinished);
     preview_->refreshWithFullReload(true);
-    QVERIFY(loads.wait(20000));
+    QVERIFY(loads.wait(webEngineTimeout));
     QCOMPARE(scrollScripts(scripts).size(), 1);
 
     // The page follows: its position is the middle too; the editor can
@@ -347,11 +347,11 @@ void MarkdownPreviewControllerTest::themeChangesReloadOnlyAFollowingPreview()
     UserDefaults::standard().setInteger(QLatin1String(kPreviewThemePrefKey), 0);
     UserDefaults::standard().setInteger(QLatin1String(theme_pref_key), 4);
     NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::themeDidChange));
-    QVERIFY(loads.wait(20000));
+    QVERIFY(loads.wait(webEngineTimeout));
     QCOMPARE(evaluate(*preview_, QStringLiteral("document.body.className")).toString(), QStringLiteral("black_theme"));
 
     NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::previewOptionDidChange));
-    QVERIFY(loads.wait(20000));
+    QVERIFY(loads.wait(webEngineTimeout));
 }
 
 void MarkdownPreviewControllerTest::accessIssuesButton()

@@ -150,7 +150,7 @@ void PreviewPageTest::bodyReplacementRendersAgain()
     preview_->setSourceText(QStringLiteral("# Second\r\n\r\n`It's \"quoted\" \\ text` $x^2$\r\n\r\n"
                                            "```mermaid\ngraph LR\n  A --> B\n```\n"));
     preview_->refreshWithFullReload(false);
-    QVERIFY(shown.wait(20000));
+    QVERIFY(shown.wait(webEngineTimeout));
     QCOMPARE(loads.count(), 0); // the body only
     QVERIFY(waitForScript(*preview_, QStringLiteral("document.querySelector('h1').textContent === 'Second'")));
     QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelector('code').textContent")).toString(),
@@ -238,7 +238,7 @@ void PreviewPageTest::hostileDocumentAchievesNothing()
     QSignalSpy shown(preview_.get(), &MarkdownPreviewController::bodyShown);
     preview_->setSourceText(text + QStringLiteral("\nagain\n"));
     preview_->refreshWithFullReload(false);
-    QVERIFY(shown.wait(20000));
+    QVERIFY(shown.wait(webEngineTimeout));
     QTest::qWait(500);
     QCOMPARE(
         evaluate(*preview_, QStringLiteral("[window.ranScript, window.ranHandler, window.fetched].join()")).toString(),

@@ -16,10 +16,26 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <optional>
+
+// How long a test waits for the web engine: it loads, runs and draws a page
+// in processes of its own, a core's worth of work each, and on a machine
+// busy with other work a page's load alone took half a minute.
+inline constexpr int webEngineTimeout = 3 * slowWorkTimeout;
+
+// The QTRY_ checks of the web engine's tests wait as long.
+#undef QTRY_VERIFY
+#define QTRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, webEngineTimeout)
+#undef QTRY_VERIFY2
+#define QTRY_VERIFY2(expr, messageExpression) QTRY_VERIFY2_WITH_TIMEOUT(expr, messageExpression, webEngineTimeout)
+#undef QTRY_COMPARE
+#define QTRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, webEngineTimeout)
 
 // The editor screen as the preview sees it: a document and a plain text
 // view standing in for the editor's text view.
@@ -44,21 +60,29 @@ private:
 };
 
 // The script's value in the preview's page, waited for.
-inline QVariant evaluate(MarkdownPreviewController &preview, const QString &script, int timeout = slowWorkTimeout)
+inline QVariant evaluate(MarkdownPreviewController &preview, const QString &script, int timeout = webEngineTimeout)
 {
-    QVariant result;
-    bool done = false;
-    preview.evaluateScript(script, [&](const QVariant &value, const std::optional<QString> &error) {
-        result = error ? QVariant(QStringLiteral("error: ") + *error) : value;
-        done = true;
+    // Shared with the callback: it may come after a wait that gave up.
+    auto result = std::make_shared<std::optional<QVariant>>();
+    preview.evaluateScript(script, [result](const QVariant &value, const std::optional<QString> &error) {
+        *result = error ? QVariant(QStringLiteral("error: ") + *error) : value;
     });
-    if (!QTest::qWaitFor([&done] { return done; }, timeout))
+    if (!QTest::qWaitFor([&result] { return result->has_value(); }, timeout))
         return {}; // no answer in time
-    return result;
+    return **result;
+}
+
+// The script's value in a web page, waited for.
+inline QVariant evaluateIn(QWebEnginePage &page, const QString &script, int timeout = webEngineTimeout)
+{
+    // Shared with the callback: it may come after a wait that gave up.
+    auto result = std::make_shared<std::optional<QVariant>>();
+    page.runJavaScript(script, [result](const QVariant &value) { *result = value; });
+    return QTest::qWaitFor([&result] { return result->has_value(); }, timeout) ? **result : QVariant();
 }
 
 // Waits until the script's value is true in the page.
-inline bool waitForScript(MarkdownPreviewController &preview, const QString &script, int timeout = 20000)
+inline bool waitForScript(MarkdownPreviewController &preview, const QString &script, int timeout = webEngineTimeout)
 {
     return QTest::qWaitFor([&] { return evaluate(preview, script).toBool(); }, timeout);
 }
@@ -66,7 +90,7 @@ inline bool waitForScript(MarkdownPreviewController &preview, const QString &scr
 // Waits until the page's plug-ins, all switched on, have drawn: every
 // diagram and flowchart drawn, every formula typeset and every code block
 // in a language highlight.js knows coloured.
-inline bool waitForPlugins(MarkdownPreviewController &preview, int timeout = 60000)
+inline bool waitForPlugins(MarkdownPreviewController &preview, int timeout = webEngineTimeout)
 {
     return waitForScript(preview, QStringLiteral(R"((function () {
     function all(selector, test) { return Array.prototype.every.call(document.querySelectorAll(selector), test); }
@@ -101,7 +125,7 @@ inline bool clickInPage(MarkdownPreviewController &preview, const QString &eleme
 }
 
 // A full load of the text, waited for; false when no load finished.
-inline bool loadPage(MarkdownPreviewController &preview, const QString &text, int timeout = 20000)
+inline bool loadPage(MarkdownPreviewController &preview, const QString &text, int timeout = webEngineTimeout)
 {
     preview.setSourceText(text);
     QSignalSpy finished(&preview, &MarkdownPreviewController::pageLoadFinished);
@@ -119,7 +143,7 @@ struct EpubExport {
     bool succeeded = false;
 };
 inline EpubExport exportEpub(MarkdownPreviewController &preview,
-                             const std::function<void(EpubOptionsController &)> &choose = {}, int timeout = 60000)
+                             const std::function<void(EpubOptionsController &)> &choose = {}, int timeout = webEngineTimeout)
 {
     EpubExport result;
     preview.performExportAction(MarkdownPreviewController::ExportAction::epub);

@@ -28,6 +28,7 @@
 #include "widgets/FilePreviewController.h"
 #include "widgets/NoticeBar.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -46,6 +47,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStorageInfo>
@@ -59,6 +61,7 @@
 #include <memory>
 
 #include <csignal>
+#include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -279,6 +282,34 @@ ConflictResolverViewController *shownResolver(QWidget *root)
     return found ? shown : nullptr;
 }
 
+// The window's File > Quit (Ctrl+Q where the desktop's keys have it).
+QAction *quitAction(QWidget *window)
+{
+    for (QAction *action : window->findChildren<QAction *>())
+        if (action->text() == QStringLiteral("Quit"))
+            return action;
+    return nullptr;
+}
+
+// Ctrl+Q as the user presses it: the keys reach the window (the Ctrl alone
+// first, which goes to the text), and Quit runs, by its shortcut where the
+// platform binds Ctrl+Q to it, else from the menu.
+void pressQuit(Scene *scene)
+{
+    QTest::keyClick(scene->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    if (!QKeySequence::keyBindings(QKeySequence::Quit).contains(QKeySequence(Qt::CTRL | Qt::Key_Q)))
+        quitAction(scene)->trigger();
+}
+
+// The conflict screen, when one shows now.
+QWidget *shownResolverOrNull(QWidget *root)
+{
+    for (auto *resolver : root->findChildren<ConflictResolverViewController *>())
+        if (resolver->isVisible())
+            return resolver;
+    return nullptr;
+}
+
 QString numberedLines(int count)
 {
     QString text;
@@ -319,6 +350,17 @@ bool recoveryCopyHolds(const QString &dataPath, const QByteArray &bytes)
         if (fileContents(store.filePath(name)) == bytes)
             return true;
     return false;
+}
+
+// Whether the editor's text is in its recovery copy, with no newer copy
+// being written. A change's copy is written a moment after it, maybe while
+// a save runs or a question about the copy is asked; after this, what is
+// said of the copy is what it holds.
+bool textKeptForRecovery(const App &app)
+{
+    TextEditorViewController *editor = app.editor();
+    return editor && editor->document()->recoveryCopy() == Document::RecoveryCopy::kept
+        && recoveryCopyHolds(app.dataPath(), editor->textView()->text().toUtf8());
 }
 
 // The app run as a program of its own (recovery_typing_child): on the
@@ -425,6 +467,74 @@ struct stat statusOf(const QString &path)
     return status;
 }
 
+// Holds back every piece of work on the shared thread pool (saves, recovery
+// copies, file checks) until released, in the order it was asked for: to
+// put a step of the user's between two pieces of work the machine would
+// otherwise do at once.
+class OrderedPool {
+public:
+    OrderedPool() : maximum_(QThreadPool::globalInstance()->maxThreadCount())
+    {
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        QThreadPool::globalInstance()->start([gate = gate_] { gate->acquire(); });
+    }
+    ~OrderedPool() { release(); }
+    void release()
+    {
+        if (std::exchange(released_, true))
+            return;
+        gate_->release();
+        // One after the other, as asked for; their outcomes reach the GUI
+        // thread in that order.
+        QThreadPool::globalInstance()->waitForDone();
+        QThreadPool::globalInstance()->setMaxThreadCount(maximum_);
+    }
+
+private:
+    int maximum_;
+    bool released_ = false;
+    std::shared_ptr<QSemaphore> gate_ = std::make_shared<QSemaphore>();
+};
+
+// The file's inode, bytes and modification time, to tell it was written.
+struct FileState {
+    ino_t inode = 0;
+    struct timespec modified {};
+    QByteArray bytes;
+
+    static FileState of(const QString &path)
+    {
+        struct stat status {};
+        ::stat(QFile::encodeName(path).constData(), &status);
+        return FileState{status.st_ino, status.st_mtim, fileContents(path)};
+    }
+    bool operator==(const FileState &other) const
+    {
+        return inode == other.inode && modified.tv_sec == other.modified.tv_sec
+            && modified.tv_nsec == other.modified.tv_nsec && bytes == other.bytes;
+    }
+    QByteArray describe() const
+    {
+        return "inode " + QByteArray::number(quint64(inode)) + ", modified " + QByteArray::number(modified.tv_sec) + "."
+            + QByteArray::number(modified.tv_nsec) + ", bytes \"" + bytes.toPercentEncoding(" ") + '"';
+    }
+};
+
+// Whether the file is as it was, and if not how it is now.
+#define QVERIFY_FILE_STATE(path, before)                                                                               \
+    do {                                                                                                               \
+        const FileState now = FileState::of(path);                                                                     \
+        QVERIFY2(now == (before), (now.describe() + " instead of " + (before).describe()).constData());                \
+    } while (false)
+
+// Gives the file a modification time in the past, to the nanosecond: any
+// write shows in it.
+void backdate(const QString &path)
+{
+    const struct timespec times[2] = {{1700000000, 123456789}, {1700000000, 123456789}};
+    QVERIFY(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0);
+}
+
 } // namespace
 
 class AppShellTest : public QObject {
@@ -432,9 +542,12 @@ class AppShellTest : public QObject {
 
 private Q_SLOTS:
     void firstLaunchRevealsTheSampleOnce();
+    void launchDocumentGivesWayToTheUsersChoice_data();
+    void launchDocumentGivesWayToTheUsersChoice();
     void createTypeSaveCloseAndReopenAtTheScrollPosition();
     void renameFromTheBrowser_data();
     void renameFromTheBrowser();
+    void selectionNeverMovesToANeighbour();
     void imagesAndPdfsOpenInTheViewer();
     void openFailureShowsAnAlert();
     void keyCommandsReachTheEditor();
@@ -477,6 +590,16 @@ private Q_SLOTS:
     void saveCutOffInPlaceIsFinishedAtTheNextLaunch_data();
     void saveCutOffInPlaceIsFinishedAtTheNextLaunch();
     void sameSizeEditWithItsTimePutBackIsAConflict();
+    void endingTheAppLeavesUnchangedDocumentsAlone_data();
+    void endingTheAppLeavesUnchangedDocumentsAlone();
+    void closingAsksWithWhatBecameOfTheRecoveryCopy();
+    void folderRenamedWhileTypingIsSaved();
+    void fileReplacedByAFolderKeepsTheText_data();
+    void fileReplacedByAFolderKeepsTheText();
+    void ctrlQWorksWhileTheConflictScreenShows();
+    void failedSaveIsTriedAgainWhenTheDiskHasRoom();
+    void appDataProblemBarGoesOnceWritesSucceed();
+    void recoveryCopiesDoNotPileUpAfterCrashes();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -502,6 +625,39 @@ void AppShellTest::firstLaunchRevealsTheSampleOnce()
     app.launch(true);
     QVERIFY(settle());
     QVERIFY(!app.root()->presentedViewController());
+}
+
+void AppShellTest::launchDocumentGivesWayToTheUsersChoice_data()
+{
+    QTest::addColumn<bool>("firstLaunch");
+    QTest::newRow("the first launch's sample") << true;
+    QTest::newRow("the last run's document") << false;
+}
+
+// What the launch shows by itself is still being read when the user
+// chooses a document in the browser: the user's choice stays on screen.
+void AppShellTest::launchDocumentGivesWayToTheUsersChoice()
+{
+    QFETCH(bool, firstLaunch);
+    App app;
+    if (!firstLaunch) {
+        QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "notes\n"));
+        app.quit();
+    }
+    const QUrl chosen = QUrl::fromLocalFile(app.documentPath(QStringLiteral("Shortcuts.md")));
+    {
+        // Nothing is read until the user has chosen.
+        HeldPool held;
+        app.launch(firstLaunch);
+        app.root()->selectURL(chosen);
+        QTRY_COMPARE(app.root()->selectedURLs(), QList<QUrl>{chosen});
+    }
+    QVERIFY(settle());
+    QVERIFY(!app.root()->presentedViewController());
+    QCOMPARE(app.root()->selectedURLs(), QList<QUrl>{chosen});
+    QCOMPARE(app.scene()->title(), QString());
+    // Once means once.
+    QVERIFY(!store().objectForKey(kRevealDefaultDocPrefKey).isValid());
 }
 
 void AppShellTest::createTypeSaveCloseAndReopenAtTheScrollPosition()
@@ -594,6 +750,39 @@ void AppShellTest::renameFromTheBrowser()
         QVERIFY(fileContains(app.documentPath(QStringLiteral("Taken.md")), "taken\n"));
         QVERIFY(!QFile::exists(QDir(app.documentsPath()).filePath(QStringLiteral("../Escaped.md"))));
     }
+}
+
+// The selected document leaves the folder for a while (another program
+// moves it, or a listing read before a rename comes late): the selection
+// goes with it, never to a neighbour that a Delete would then trash, and
+// comes back with it.
+void AppShellTest::selectionNeverMovesToANeighbour()
+{
+    App app;
+    QTemporaryDir elsewhere;
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    const QString away = elsewhere.filePath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    app.launch();
+    AppRootViewController *root = app.root();
+    const auto listed = [root, &notes] {
+        const QModelIndex folder = root->listView()->rootIndex();
+        const auto *model = qobject_cast<QFileSystemModel *>(root->listView()->model());
+        for (int row = 0; row < model->rowCount(folder); ++row)
+            if (model->filePath(model->index(row, 0, folder)) == notes)
+                return true;
+        return false;
+    };
+    root->selectURL(QUrl::fromLocalFile(notes));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(notes)});
+
+    QVERIFY(QFile::rename(notes, away));
+    QTRY_VERIFY(!listed());
+    QCOMPARE(root->selectedURLs(), QList<QUrl>());
+    QVERIFY(!root->fileAction(QStringLiteral("trashAction"))->isEnabled());
+
+    QVERIFY(QFile::rename(away, notes));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(notes)});
 }
 
 void AppShellTest::imagesAndPdfsOpenInTheViewer()
@@ -1048,6 +1237,7 @@ void AppShellTest::failedSaveIsShownAndKeepsTheWindow()
     // The failed save is shown when it happens, in the window; the text's
     // recovery copy was kept, and is said to be.
     app.editor()->textView()->setText(QStringLiteral("typed\n"));
+    QTRY_VERIFY(textKeptForRecovery(app));
     app.editor()->saveDocument();
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("savingErrorBar"));
     QVERIFY(bar);
@@ -1162,6 +1352,7 @@ void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
     if (!unwritable.isActive())
         QSKIP("this file system cannot refuse writes to the tests");
     app.editor()->textView()->setText(QStringLiteral("never saved\n"));
+    QTRY_VERIFY(textKeptForRecovery(app));
 
     // Quit, keeping a recovery copy.
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
@@ -2060,6 +2251,7 @@ void AppShellTest::newDocumentAsksFirstAndTypingGoesOn()
     QCOMPARE(QApplication::focusWidget(), textView);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" More."));
     QCOMPARE(textView->text(), QStringLiteral("saved\nTyped. More."));
+    QTRY_VERIFY(textKeptForRecovery(app));
 
     // New Document asks first; kept open, the document stays as it was.
     QWindow *window = app.scene()->windowHandle();
@@ -2082,6 +2274,7 @@ void AppShellTest::newDocumentAsksFirstAndTypingGoesOn()
     QTest::keyClicks(textView, QStringLiteral(" Again."));
     const QString typed = textView->text();
     QCOMPARE(typed, QStringLiteral("saved\nTyped. More. Again."));
+    QTRY_VERIFY(textKeptForRecovery(app));
 
     // Quit asks the same.
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
@@ -2293,6 +2486,359 @@ void AppShellTest::sameSizeEditWithItsTimePutBackIsAConflict()
     // earlier save stays in the history.
     QVERIFY(anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), "hers 1\n"));
     QVERIFY(versionContents(FileVersions::otherVersionsOfItemAtURL(url)).contains("mine 1\n"));
+}
+
+void AppShellTest::endingTheAppLeavesUnchangedDocumentsAlone_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("Ctrl+Q") << "quit";
+    QTest::newRow("the window's close") << "close";
+    QTest::newRow("logout (SIGTERM)") << "SIGTERM";
+    QTest::newRow("Ctrl+Q on a full disk") << "full disk";
+    QTest::newRow("renamed from the title, then Ctrl+Q") << "rename";
+}
+
+// A document opened and not touched is not written when the app ends,
+// however it ends: its file keeps its inode, its bytes and its modification
+// time, and a full disk does not hold the quit up.
+void AppShellTest::endingTheAppLeavesUnchangedDocumentsAlone()
+{
+    QFETCH(QString, ending);
+    App app;
+    std::unique_ptr<SmallFileSystem> disk;
+    QString path = app.documentPath(QStringLiteral("Notes.md"));
+    if (ending == "full disk") {
+        disk = std::make_unique<SmallFileSystem>(app.documentPath(QStringLiteral("Full")));
+        if (!disk->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk->refusal()));
+        path = QDir(disk->path()).filePath(QStringLiteral("Notes.md"));
+    }
+    writeFileContents(path, "notes\r\nwith Windows line ends\r\n");
+    backdate(path);
+    const FileState before = FileState::of(path);
+
+    if (ending == "SIGTERM") {
+        QTemporaryDir home;
+        TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+        child.start(QString(), {path});
+        QVERIFY2(child.waitForLine("typed"), child.output.constData());
+        QVERIFY(child.end(SIGTERM));
+        QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.process.exitCode(), 0);
+        QVERIFY_FILE_STATE(path, before);
+        return;
+    }
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(textSettled(app.editor()->textView()));
+    if (disk)
+        disk->fill();
+    if (ending == "rename") {
+        QLineEdit *field = app.editor()->titleBar()->titleField();
+        QTest::mouseClick(field, Qt::LeftButton);
+        QTRY_COMPARE(field->selectedText(), QStringLiteral("Notes"));
+        QTest::keyClicks(field, QStringLiteral("Renamed"));
+        QTest::keyClick(field, Qt::Key_Return);
+        QVERIFY(app.waitForEditor(QStringLiteral("Renamed.md")));
+        QTRY_COMPARE(app.scene()->title(), QStringLiteral("Renamed"));
+        QVERIFY(!QFile::exists(path));
+        path = app.documentPath(QStringLiteral("Renamed.md"));
+        app.editor()->textView()->setFocus();
+    }
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    QTRY_VERIFY(app.editor()->textView()->hasFocus());
+    if (ending == "close")
+        app.scene()->close();
+    else
+        pressQuit(app.scene());
+    // Nothing asks: the app ends.
+    QTRY_COMPARE(finished.count(), 1);
+    app.end();
+    QVERIFY_FILE_STATE(path, before);
+}
+
+// Typing into a file that refuses writes, and New at once: the save fails
+// while the copy of the last keys is still being written. The question
+// waits for that copy and tells what became of it, never a copy that
+// "could not be kept" without a reason.
+void AppShellTest::closingAsksWithWhatBecameOfTheRecoveryCopy()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "saved\n"));
+    QTemporaryDir other;
+    UnwritableFolder unwritable(other.path(), {path});
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    TextEditorViewController *editor = app.editor();
+    TextView *textView = editor->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    textView->moveCursor(QTextCursor::End);
+    {
+        // The save New asks for, then the copy of the keys, in that order.
+        OrderedPool pool;
+        QTest::keyClicks(textView, QStringLiteral("Typed."));
+        QTest::keyClick(app.scene()->windowHandle(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_COMPARE(editor->document()->recoveryCopy(), Document::RecoveryCopy::writing);
+    }
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(alert);
+    QVERIFY2(!alert->informativeText().contains(QStringLiteral("could not be kept")),
+             qPrintable(alert->informativeText()));
+    QCOMPARE(buttonTexts(alert),
+             (QStringList{QStringLiteral("Close, Keep a Recovery Copy"), QStringLiteral("Keep Open"),
+                          QStringLiteral("Save Elsewhere…")}));
+    QCOMPARE(editor->document()->recoveryCopy(), Document::RecoveryCopy::kept);
+    QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), "saved\nTyped."));
+    buttonNamed(alert, QStringLiteral("Keep Open"))->click();
+    QVERIFY(settle());
+    QCOMPARE(app.editor(), editor);
+    QCOMPARE(textView->text(), QStringLiteral("saved\nTyped."));
+}
+
+// Another program renames the document's folder while the writer types,
+// the save of the last keys meeting the rename: the document follows its
+// file, and that typing is saved in the renamed folder at once, without a
+// bar and without another key.
+void AppShellTest::folderRenamedWhileTypingIsSaved()
+{
+    // The autosave after the pause in typing runs when the test says.
+    ManualClock clock;
+    TextEditorViewController::setDefaultTimerClock(&clock);
+    const auto restoreClock = qScopeGuard([] { TextEditorViewController::setDefaultTimerClock(nullptr); });
+    App app;
+    const QString drafts = app.documentPath(QStringLiteral("Drafts"));
+    QVERIFY(QDir().mkpath(drafts));
+    const QString path = QDir(drafts).filePath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "notes\n");
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextEditorViewController *editor = app.editor();
+    TextView *textView = editor->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("Typed before the rename."));
+    const QString renamed = app.documentPath(QStringLiteral("Drafts 2024"));
+    const QString moved = QDir(renamed).filePath(QStringLiteral("Notes.md"));
+    {
+        // The autosave after the pause, the folder renamed before it writes.
+        OrderedPool pool;
+        clock.advance(TextEditorViewController::autosaveMilliseconds);
+        QVERIFY(QFile::rename(drafts, renamed));
+    }
+    QTRY_COMPARE(fileContents(moved), QByteArray("notes\nTyped before the rename."));
+    QCOMPARE(editor->document()->fileURL(), QUrl::fromLocalFile(moved));
+    QTRY_VERIFY(!editor->document()->hasUnsavedChanges());
+    QVERIFY(!shownBar(app.root(), QStringLiteral("savingErrorBar"), 0));
+    QVERIFY(!shownBar(app.root(), QStringLiteral("fileDeletedBar"), 0));
+    QVERIFY(!visibleAlert(app.root()));
+
+    // Typing after the rename is saved there too.
+    QTest::keyClicks(textView, QStringLiteral(" And after."));
+    clock.advance(TextEditorViewController::autosaveMilliseconds);
+    QTRY_COMPARE(fileContents(moved), QByteArray("notes\nTyped before the rename. And after."));
+    QVERIFY(!QFileInfo::exists(drafts));
+    app.quit();
+}
+
+void AppShellTest::fileReplacedByAFolderKeepsTheText_data()
+{
+    QTest::addColumn<bool>("unsaved");
+    QTest::newRow("nothing unsaved") << false;
+    QTest::newRow("unsaved typing") << true;
+}
+
+// Another program puts a folder in the place of the open document's file:
+// the window says so in a bar and keeps the text, editable, to be saved
+// elsewhere; no conflict screen, no silent return to the browser, and Quit
+// asks what to do with the text and ends the app.
+void AppShellTest::fileReplacedByAFolderKeepsTheText()
+{
+    QFETCH(bool, unsaved);
+    App app;
+    QTemporaryDir elsewhere;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "notes\n"));
+    TextEditorViewController *editor = app.editor();
+    TextView *textView = editor->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    QString text = QStringLiteral("notes\n");
+    textView->moveCursor(QTextCursor::End);
+    if (unsaved) {
+        QTest::keyClicks(textView, QStringLiteral("Typed."));
+        text += QStringLiteral("Typed.");
+    }
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QDir().mkdir(path));
+
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("fileDeletedBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Document replaced!"));
+    QVERIFY2(bar->message().contains(QStringLiteral("“Notes.md” was replaced by a folder")),
+             qPrintable(bar->message()));
+    QTRY_VERIFY(bar->message().endsWith(QStringLiteral("Until then it is kept in a recovery copy.")));
+    QVERIFY(barButton(bar, QStringLiteral("Save Elsewhere…")));
+    takeScreenshot(QStringLiteral("file-replaced-by-folder"));
+    QCOMPARE(app.editor(), editor);
+    QCOMPARE(textView->text(), text);
+    QVERIFY(!textView->isReadOnly());
+    QVERIFY(!(editor->document()->documentState() & Document::inConflict));
+    QVERIFY(!shownResolverOrNull(app.root()));
+    QVERIFY(!visibleAlert(app.root()));
+
+    // Typing goes on; Quit asks what to do with the text, and ends the app.
+    QTest::keyClicks(textView, QStringLiteral(" More."));
+    text += QStringLiteral(" More.");
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    pressQuit(app.scene());
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(alert);
+    QCOMPARE(alert->text(), QStringLiteral("“Notes.md” was replaced by a folder by another program."));
+    if (unsaved) {
+        buttonNamed(alert, QStringLiteral("Save Elsewhere…"))->click();
+        const QString saved = elsewhere.filePath(QStringLiteral("Notes.md"));
+        QVERIFY(saveElsewhereTo(app.root(), saved));
+        QTRY_COMPARE(fileContents(saved), text.toUtf8());
+        QTRY_COMPARE(finished.count(), 1);
+        QTRY_VERIFY(RecoveryStore::list().isEmpty());
+        app.end();
+    } else {
+        buttonNamed(alert, QStringLiteral("Close, Keep a Recovery Copy"))->click();
+        QTRY_COMPARE(finished.count(), 1);
+        app.end();
+        QCOMPARE(RecoveryStore::list().size(), 1);
+        QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), text.toUtf8());
+    }
+    QVERIFY(QFileInfo(path).isDir());
+}
+
+// The conflict screen in front, waiting for the writer's choice: Ctrl+Q
+// still quits, both sides kept for the next launch.
+void AppShellTest::ctrlQWorksWhileTheConflictScreenShows()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "base\n"));
+    // Ctrl+Q, as desktops bind Quit, also where this platform binds none.
+    QAction *quit = quitAction(app.scene());
+    QVERIFY(quit);
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    app.editor()->textView()->setText(QStringLiteral("mine\n"));
+    writeFileContents(path, "theirs\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    QVERIFY(QTest::qWaitForWindowActive(resolver->window()));
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    QTest::keyClick(resolver->window()->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    QTRY_COMPARE(finished.count(), 1);
+    app.end();
+    QCOMPARE(fileContents(path), QByteArray("theirs\n"));
+    QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(QUrl::fromLocalFile(path))),
+             QList<QByteArray>{"mine\n"});
+}
+
+// A save that failed on a full disk is tried again once the disk has room,
+// without the writer typing another key: the file gets the text and the
+// bar goes.
+void AppShellTest::failedSaveIsTriedAgainWhenTheDiskHasRoom()
+{
+    App app;
+    SmallFileSystem disk(app.documentPath(QStringLiteral("Full")));
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    const QString path = QDir(disk.path()).filePath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "notes\n");
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextView *textView = app.editor()->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    disk.fill();
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("Typed on a full disk."));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("savingErrorBar"),
+                              TextEditorViewController::autosaveMilliseconds + slowWorkTimeout);
+    QVERIFY(bar);
+    QCOMPARE(fileContents(path), QByteArray("notes\n"));
+
+    // Room again: the next try saves.
+    QVERIFY(settle());
+    disk.free();
+    QTRY_COMPARE_WITH_TIMEOUT(fileContents(path), QByteArray("notes\nTyped on a full disk."),
+                              DocumentLifeCycle::failedSaveRetryMilliseconds + slowWorkTimeout);
+    QTRY_VERIFY(!bar->isVisible());
+    QVERIFY(!app.editor()->document()->hasUnsavedChanges());
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+    app.quit();
+}
+
+// The data folder refuses the app's files at launch, then takes them
+// again: the bar that told of it goes as soon as the next recovery copy
+// and version are written.
+void AppShellTest::appDataProblemBarGoesOnceWritesSucceed()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "saved\n");
+    QVERIFY(QDir().mkpath(app.dataPath()));
+    UnwritableFolder data(app.dataPath());
+    if (!data.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    app.launch();
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Versions and recovery copies cannot be kept"));
+
+    data.release();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextView *textView = app.editor()->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("typed"));
+    QTest::keyClick(textView, Qt::Key_Return);
+    QTRY_COMPARE_WITH_TIMEOUT(fileContents(path), QByteArray("saved\ntyped\n"),
+                              TextEditorViewController::autosaveMilliseconds + slowWorkTimeout);
+    QTRY_VERIFY(!bar->isVisible());
+    QVERIFY(anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), "saved\n"));
+    app.quit();
+}
+
+// The app killed again and again with typing in one document, the writer
+// answering "Later" each time: one recovery copy of it is kept, its newest
+// text, and offered once.
+void AppShellTest::recoveryCopiesDoNotPileUpAfterCrashes()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    const QDir store(QDir(app.dataPath()).filePath(QStringLiteral("Recovery")));
+    QString typed;
+    for (int run = 1; run <= 3; ++run) {
+        typed = QStringLiteral("\nTyped in run %1.").arg(run);
+        TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+        child.start(typed, {notes});
+        QVERIFY2(child.waitForLine("typed"), child.output.constData());
+        QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), "notes\n" + typed.toUtf8()));
+        QVERIFY(child.end(SIGKILL));
+
+        // Offered at the next launch; "Later".
+        UserDefaults::setStandardStoreFile(settings);
+        app.launch();
+        QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        QVERIFY(alert);
+        QCOMPARE(alert->informativeText(),
+                 QStringLiteral("Text that was not saved was kept: “Notes.md”. Open it as new documents?"));
+        QCOMPARE(store.entryList({QStringLiteral("*.text")}, QDir::Files).size(), 1);
+        QVERIFY(recoveryCopyHolds(app.dataPath(), "notes\n" + typed.toUtf8()));
+        buttonNamed(alert, QStringLiteral("Later"))->click();
+        app.quit();
+    }
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
 }
 
 QTEST_MAIN(AppShellTest)

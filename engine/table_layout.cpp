@@ -1,0 +1,206 @@
+#include "table_layout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "token_types.h"
+#include "utf8.h"
+
+namespace {
+
+// Advances of the printable ASCII characters, from the space on, in
+// thousandths of an em of a common sans-serif face: a little wider than
+// the serif faces of LaTeX and most word processors, so a column is never
+// narrower than its words.
+constexpr uint16_t ascii_advance[95] = {
+    278,  278, 355, 556, 556, 889, 667, 191, 333, 333, 389, 584, 278, 333, 278, 278,  //  !"#$%&'()*+,-./
+    556,  556, 556, 556, 556, 556, 556, 556, 556, 556, 278, 278, 584, 584, 584, 556,  // 0-9 :;<=>?
+    1015, 667, 667, 722, 722, 667, 611, 778, 722, 278, 500, 667, 556, 833, 722, 778,  // @A-O
+    667,  778, 722, 667, 611, 722, 667, 944, 667, 667, 611, 278, 278, 278, 469, 556,  // P-Z [\]^_
+    333,  556, 556, 500, 556, 556, 278, 556, 556, 222, 222, 500, 222, 833, 556, 556,  // `a-o
+    556,  556, 333, 500, 278, 556, 500, 722, 500, 500, 500, 334, 260, 334, 584,       // p-z {|}~
+};
+
+constexpr uint32_t CODE_ADVANCE = 600;   // a typewriter face's every character
+constexpr uint32_t OTHER_ADVANCE = 600;  // letters beyond ASCII
+constexpr uint32_t WIDE_ADVANCE = 1000;  // ideographs, kana, hangul, emoji
+// Bold type is this many thousandths as wide.
+constexpr uint32_t BOLD_FACTOR = 1080;
+// A column whose cells are all this short keeps its natural width: wrapped,
+// a name or a figure would stand wider than its column anyway.
+constexpr uint32_t SHORT_CELL = 11000;
+
+// Characters set a full em wide, each a place where a line may break.
+bool is_wide(uint32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6) || c >= 0x1F300;
+}
+
+// Measures a cell's text as it is shown: emphasis, code and link markers
+// take no room, nor do link targets and reference labels.
+class cell_measure {
+ public:
+  explicit cell_measure(uint32_t factor) : factor_(factor) {}
+
+  void measure(const char *text, uint64_t length) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    for (uint64_t i = 0; i < length;) {
+      const unsigned char c = bytes[i];
+      if (!code_ && c == ']' && i + 2 < length && (text[i + 1] == '(' || text[i + 1] == '[')) {
+        const char close = text[i + 1] == '(' ? ')' : ']';
+        if (const void *end = memchr(text + i + 2, close, length - i - 2)) {
+          i = static_cast<uint64_t>(static_cast<const char *>(end) - text) + 1;
+          continue;
+        }
+      }
+      if (c == '`') {
+        code_ = !code_;
+        ++i;
+        continue;
+      }
+      if (!code_ &&
+          (c == '*' || c == '[' || c == ']' || (c == '!' && i + 1 < length && text[i + 1] == '['))) {
+        ++i;
+        continue;
+      }
+      if (!code_ && c == '\\' && i + 1 < length && ascii_is_punctuation(bytes[i + 1])) {
+        ++i;
+        continue;
+      }
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+        end_word();
+        if (line_) space_ += ascii_advance[0];
+        ++i;
+        continue;
+      }
+      size_t n = utf8_char_length(bytes + i, length - i);
+      uint32_t advance;
+      bool breaks_after = false;
+      if (n == 0) {
+        n = 1;
+        advance = OTHER_ADVANCE;
+      } else if (n == 1) {
+        advance = code_ ? CODE_ADVANCE : ascii_advance[c >= 32 && c < 127 ? c - 32 : 0];
+        // A line may break after a hyphen or a slash of text.
+        breaks_after = !code_ && (c == '-' || c == '/');
+      } else {
+        const uint32_t code_point = utf8_decode(bytes + i, n);
+        const bool wide = is_wide(code_point);
+        advance = wide ? WIDE_ADVANCE : code_ ? CODE_ADVANCE : OTHER_ADVANCE;
+        breaks_after = wide;
+        if (wide) end_word();
+      }
+      line_ += space_;
+      space_ = 0;
+      const uint32_t width = advance * factor_ / 1000;
+      line_ += width;
+      word_ += width;
+      if (breaks_after) end_word();
+      i += n;
+    }
+    end_word();
+  }
+
+  uint32_t widest_word() const { return widest_word_; }
+  uint32_t line() const { return line_; }
+
+ private:
+  void end_word() {
+    widest_word_ = std::max(widest_word_, word_);
+    word_ = 0;
+  }
+
+  uint32_t factor_;
+  bool code_ = false;
+  uint32_t line_ = 0, space_ = 0, word_ = 0, widest_word_ = 0;
+};
+
+// Rounded down to a half point.
+double half_points_below(double size) { return std::floor(size * 2 + 1e-9) / 2; }
+
+}  // namespace
+
+uint32_t table_cell_span(const token *cell) {
+  const token *divider = cell->next;
+  return divider && divider->type == TABLE_DIVIDER && divider->len > 1 ? static_cast<uint32_t>(divider->len)
+                                                                       : 1;
+}
+
+void table_measure_columns(const char *source, const token *table, uint32_t columns,
+                           table_column_extent *extents) {
+  for (const token *section = table->child; section; section = section->next) {
+    const uint32_t factor = section->type == BLOCK_TABLE_HEADER ? BOLD_FACTOR : 1000;
+    for (const token *row = section->child; row; row = row->next) {
+      if (row->type != TABLE_ROW) continue;
+      uint32_t column = 0;
+      for (const token *c = row->child; c && column < columns; c = c->next) {
+        if (c->type != TABLE_CELL) continue;
+        const uint32_t span = table_cell_span(c);
+        if (span == 1) {
+          cell_measure measure(factor);
+          measure.measure(source + c->start, c->len);
+          extents[column].word = std::max(extents[column].word, measure.widest_word());
+          extents[column].line = std::max(extents[column].line, measure.line());
+        }
+        column += span;
+      }
+    }
+  }
+}
+
+bool table_column_wraps(const table_column_extent &extent) { return extent.line > SHORT_CELL; }
+
+namespace {
+
+// The narrowest a column may be: its widest word, and for a column of text
+// a few words a line.
+double least_width(const table_column_extent &e) {
+  return table_column_wraps(e) ? std::max(e.word, std::min(e.line, TABLE_TEXT_COLUMN_MINIMUM)) : e.word;
+}
+
+// Gives the columns of one kind (wrapping or not) what the room allows of
+// what they lack to stand on one line, each in proportion to its lack.
+// Returns what is left of the room.
+double grow_columns(const table_column_extent *extents, uint32_t columns, bool wrapping, double em,
+                    double room, double *widths) {
+  double lacking = 0;
+  for (uint32_t i = 0; i < columns; ++i)
+    if (table_column_wraps(extents[i]) == wrapping)
+      lacking += (extents[i].line - least_width(extents[i])) * em;
+  if (room <= 0 || lacking <= 0) return room;
+  const double share = std::min(1.0, room / lacking);
+  for (uint32_t i = 0; i < columns; ++i)
+    if (table_column_wraps(extents[i]) == wrapping)
+      widths[i] += (extents[i].line - least_width(extents[i])) * em * share;
+  return room - lacking * share;
+}
+
+}  // namespace
+
+table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns,
+                            const table_fit_request &request, double *widths) {
+  double narrowest = 0;
+  for (uint32_t i = 0; i < columns; ++i) narrowest += least_width(extents[i]);
+  const double face = request.face_width > 0 ? request.face_width : 1;
+  // In ems of the table's type: the columns' text and their padding.
+  const double ems = narrowest * face / 1000 + request.cell_padding * columns;
+  const auto needed = [&](double size) { return ems * size; };
+
+  table_fit fit{request.size, 0, true};
+  if (needed(fit.size) > request.line_width && ems > 0)
+    fit.size = std::clamp(half_points_below(request.line_width / ems), request.smallest_size, request.size);
+  fit.fits = needed(fit.size) <= request.line_width + 1e-6;
+
+  // Every column at its narrowest; then, where the line has room, short
+  // cells go on one line, and then the columns of text grow toward theirs.
+  const double em = fit.size * face / 1000;
+  for (uint32_t i = 0; i < columns; ++i)
+    widths[i] = least_width(extents[i]) * em + request.cell_padding * fit.size;
+  double room = request.line_width - needed(fit.size);
+  room = grow_columns(extents, columns, false, em, room, widths);
+  room = grow_columns(extents, columns, true, em, room, widths);
+  fit.width = request.line_width - room;
+  return fit;
+}

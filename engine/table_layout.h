@@ -1,0 +1,57 @@
+// How a table's columns share a line of fixed width, as paper and word
+// processors set them: no cell breaks inside a word or a figure. Columns of
+// short cells (names, figures) keep their width on one line, columns of
+// running text wrap and take the rest, no narrower than a few words; when
+// that does not fit, the type gets smaller, down to a smallest size; what
+// still does not fit is the caller's to scale, turn or let run on.
+//
+// Widths are measured from the cells' text with the advances of a common
+// sans-serif face, in thousandths of an em of the table's type.
+#pragma once
+
+#include <cstdint>
+
+#include "token.h"
+
+struct table_column_extent {
+  uint32_t word;  // the widest run that no line may break: a word, a figure, code
+  uint32_t line;  // the widest cell set on one line
+};
+
+// The columns a cell spans: one, or the length of the run of bars after it.
+uint32_t table_cell_span(const token *cell);
+
+// Measures the first `columns` columns of a table token into `extents`
+// (zeroed by the caller). A cell spanning several columns is not counted:
+// its columns share it. The head's text is bold, so a little wider.
+void table_measure_columns(const char *source, const token *table, uint32_t columns,
+                           table_column_extent *extents);
+
+// Whether a column holds running text, which wraps; one of short cells is
+// set on one line.
+bool table_column_wraps(const table_column_extent &extent);
+
+// The narrowest a wrapping column is made, where the line allows: a few
+// words a line.
+constexpr uint32_t TABLE_TEXT_COLUMN_MINIMUM = 8000;
+
+// What the table is fitted into. Lengths in points.
+struct table_fit_request {
+  double line_width;     // the width the table may take
+  double cell_padding;   // added to every column, both sides together, in ems of the table's type
+  double size;           // the type size of the table where it fits
+  double smallest_size;  // the smallest the type may get
+  double face_width;     // the face's advances against the measure's (1 for the same)
+};
+
+struct table_fit {
+  double size;   // the type size chosen, in steps of half a point
+  double width;  // the table's width, padding included
+  bool fits;     // within the line at that size
+};
+
+// Chooses the type size and the width of every column (`widths`, points,
+// padding included). Where the table does not fit even at the smallest
+// size, every column has its narrowest width at that size.
+table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns,
+                            const table_fit_request &request, double *widths);
