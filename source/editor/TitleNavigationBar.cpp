@@ -6,6 +6,7 @@
 #include "settings/ThemeManager.h"
 
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -49,6 +50,9 @@ TitleNavigationBar::TitleNavigationBar(QWidget *parent) : QWidget(parent)
     titleField_->setAcceptDrops(false);
     titleField_->setValidator(new NameLengthValidator(titleField_));
     titleField_->installEventFilter(this);
+    // In a narrow window the name gives way down to an ellipsis (see
+    // paintNarrowTitle), not the bar's items.
+    titleField_->setMinimumWidth(QFontMetrics(titleField_->font()).horizontalAdvance(QChar(0x2026)) + 4);
     layout->addLayout(leftBox_);
     layout->addWidget(titleField_, 1);
     layout->addLayout(rightBox_);
@@ -114,9 +118,32 @@ bool TitleNavigationBar::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::DragEnter || event->type() == QEvent::Drop) {
             event->ignore();
             return true;
+        } else if (event->type() == QEvent::Paint && !titleField_->hasFocus()) {
+            return paintNarrowTitle();
         }
     }
     return false;
+}
+
+bool TitleNavigationBar::paintNarrowTitle()
+{
+    // A name wider than the field, while it is not being edited, is set
+    // smaller down to the least size, then ends in an ellipsis, rather than
+    // showing its end cut off at the field's edge.
+    constexpr qreal leastPointSize = 12;
+    constexpr int margin = 2;
+    const QRect area = titleField_->rect().adjusted(margin, 0, -margin, 0);
+    const QString name = titleField_->text();
+    QFont font = titleField_->font();
+    if (QFontMetricsF(font).horizontalAdvance(name) <= area.width())
+        return false; // the field draws it whole
+    while (font.pointSizeF() > leastPointSize && QFontMetricsF(font).horizontalAdvance(name) > area.width())
+        font.setPointSizeF(std::max(font.pointSizeF() - 1, leastPointSize));
+    QPainter painter(titleField_);
+    painter.setFont(font);
+    painter.setPen(titleField_->palette().color(QPalette::Text));
+    painter.drawText(area, Qt::AlignCenter, QFontMetrics(font).elidedText(name, Qt::ElideRight, area.width()));
+    return true;
 }
 
 void TitleNavigationBar::paintEvent(QPaintEvent *)

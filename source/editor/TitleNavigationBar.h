@@ -36,6 +36,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    bool paintNarrowTitle();
+
     QHBoxLayout *leftBox_;
     QHBoxLayout *rightBox_;
     QLineEdit *titleField_;

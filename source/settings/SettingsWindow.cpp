@@ -191,6 +191,18 @@ SettingsWindow::SettingsWindow(Root root, QWidget *parent) : QDialog(parent), ro
 
 SettingsWindow *SettingsWindow::current() { return sharedWindow(); }
 
+void SettingsWindow::done(int result)
+{
+    // A window system without a manager of its windows activates none when
+    // the active one goes, and one with a manager may pick another: the
+    // text there would keep its focus without a caret drawn.
+    const bool active = isActiveWindow();
+    const QPointer<QWidget> presenter = parentWidget() ? parentWidget()->window() : nullptr;
+    QDialog::done(result);
+    if (active && presenter && presenter->isVisible())
+        presenter->activateWindow();
+}
+
 SettingsWindow *SettingsWindow::showSettings(QWidget *presenter, Root root, HelpOptions::DocumentOpener documentOpener)
 {
     QPointer<SettingsWindow> &window = sharedWindow();

@@ -55,6 +55,10 @@ public:
     void pushViewController(SettingsAppearanceViewController *page);
     void popViewController();
 
+    // Closed, by Done, Escape or the window's own button: the window the
+    // settings were opened over has the keyboard again.
+    void done(int result) override;
+
     QToolButton *backButton() const { return backButton_; }
     QPushButton *doneButton() const { return doneButton_; }
     SegmentedControl *rootSwitch() const { return rootSwitch_; }

@@ -831,6 +831,9 @@ void DocumentBrowserViewController::presentViewController(QWidget *controller, s
     presented_ = controller;
     stack_->addWidget(controller);
     stack_->setCurrentWidget(controller);
+    // The browser's page behind it keeps no width of its own (its bar's
+    // buttons): the window narrows as far as the presented screen does.
+    browserPage_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     controller->setFocus();
     emit presentedViewControllerChanged();
     QTimer::singleShot(0, this, [completion] {
@@ -843,6 +846,7 @@ void DocumentBrowserViewController::dismissViewController(std::function<void()> 
 {
     if (QWidget *presented = presented_.data()) {
         presented_.clear();
+        browserPage_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         stack_->setCurrentWidget(browserPage_);
         stack_->removeWidget(presented);
         presented->hide();

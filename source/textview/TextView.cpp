@@ -1154,17 +1154,16 @@ void TextView::scrollCaretToVisible()
         // The moving end of a selection, where the next key acts: a
         // selection grown past the view's edge takes the view along.
         scrollTextRangeToVisible(TextRange{cursor.position(), 0}, true);
-        return;
-    }
-    if (selection.length > 0) {
+    } else if (selection.length > 0) {
         resetFocusDimming();
         ensureCursorVisible();
-        return;
+    } else {
+        // The caret to the focus line first, then the dimming of what is
+        // on screen there.
+        scrollRange(selection, documentFocusLineRect(), ScrollAnimation::largerJumps);
+        highlighter_->applyDimmingWithFocusRange(estimateFocusRange().value_or(TextRange{-1, 0}));
     }
-    // The caret to the focus line first, then the dimming of what is on
-    // screen there.
-    scrollRange(selection, documentFocusLineRect(), ScrollAnimation::largerJumps);
-    highlighter_->applyDimmingWithFocusRange(estimateFocusRange().value_or(TextRange{-1, 0}));
+    animatingCaretScroll_ = scrollAnimation_ && scrollAnimation_->state() == QAbstractAnimation::Running;
 }
 
 void TextView::scrollTextRangeToVisible(TextRange range, bool animated)
@@ -1213,6 +1212,7 @@ void TextView::setScrollValue(int value, bool animated)
 {
     QScrollBar *bar = verticalScrollBar();
     value = std::clamp(value, bar->minimum(), bar->maximum());
+    animatingCaretScroll_ = false;
     if (scrollAnimation_)
         scrollAnimation_->stop();
     if (!animated || value == bar->value() || !isVisible()) {
@@ -1230,14 +1230,21 @@ void TextView::setScrollValue(int value, bool animated)
         });
         // Any other scrolling ends the animation where it is.
         connect(bar, &QScrollBar::valueChanged, scrollAnimation_, [this] {
-            if (!animatingScroll_)
+            if (!animatingScroll_) {
                 scrollAnimation_->stop();
+                animatingCaretScroll_ = false;
+            }
         });
         // What came into view is dimmed as the rest.
         connect(scrollAnimation_, &QVariantAnimation::finished, this, [this] {
             const std::optional<TextRange> focus = highlighter_->focusRange();
             if (isTypewriterModeEnabled() && focus && focus->length > 0)
                 highlighter_->applyDimmingWithFocusRange(*focus);
+            // The blocks painted on the way were laid out and may have
+            // moved the caret from where the scroll was headed (after a
+            // long paste, far below): once more to where it is now.
+            if (std::exchange(animatingCaretScroll_, false))
+                scrollCaretToVisible();
         });
     }
     scrollAnimation_->setStartValue(bar->value());

@@ -320,6 +320,8 @@ private:
     InlineImageRenderer *images_;
     QVariantAnimation *scrollAnimation_ = nullptr;
     bool animatingScroll_ = false;
+    // The running scroll animation brings the caret into view.
+    bool animatingCaretScroll_ = false;
     // A press on an image, or on a selection that holds images, that may
     // become a drag.
     struct DragPress {

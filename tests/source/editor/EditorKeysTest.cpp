@@ -21,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -114,6 +115,19 @@ bool screenIsFresh(TextView *view)
 {
     QCoreApplication::processEvents();
     return shownPixels(view) == freshPixels(view);
+}
+
+// Whether the caret's colour shows in its box on the screen.
+bool caretDrawn(TextView *view)
+{
+    const QRect caret = view->caretRectForPosition(view->textCursor().position());
+    const QImage shown = shownPixels(view);
+    const QRgb colour = ThemeManager::currentStyle()->cursor_color.rgb();
+    for (int y = caret.top(); y <= caret.bottom(); ++y)
+        for (int x = caret.left(); x <= caret.right(); ++x)
+            if (shown.rect().contains(x, y) && shown.pixel(x, y) == colour)
+                return true;
+    return false;
 }
 
 // The app's settings window as the editor's Options screen, while it lives.
@@ -234,6 +248,9 @@ private Q_SLOTS:
     void menusKeepTheirCommandsHoweverOpened();
     void oneBlinkingCaretInALongParagraph();
     void theSettingsShowWhereTheKeyboardIs();
+    void theCaretIsDrawnAfterTheSettings_data();
+    void theCaretIsDrawnAfterTheSettings();
+    void theViewShowsTheCaretAfterABigPaste();
 };
 
 void EditorKeysTest::undoAndRedoKeepThePlace_data()
@@ -662,16 +679,6 @@ void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings()
     QTRY_VERIFY(caretInView(view));
     auto *options = editor.view->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton"));
     QVERIFY(options);
-    const QColor caretColour = ThemeManager::currentStyle()->cursor_color;
-    const auto caretDrawn = [view, &caretColour] {
-        const QRect caret = view->caretRectForPosition(view->textCursor().position());
-        const QImage shown = shownPixels(view);
-        for (int y = caret.top(); y <= caret.bottom(); ++y)
-            for (int x = caret.left(); x <= caret.right(); ++x)
-                if (shown.rect().contains(x, y) && shown.pixelColor(x, y).rgb() == caretColour.rgb())
-                    return true;
-        return false;
-    };
 
     for (int attempt = 1; attempt <= 4; ++attempt) {
         QTest::mouseClick(options, Qt::LeftButton);
@@ -684,7 +691,7 @@ void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings()
         const int caret = view->textCursor().position();
         QTest::keyClick(view->window()->windowHandle(), Qt::Key_Down);
         QVERIFY2(view->textCursor().position() > caret, qPrintable(QStringLiteral("try %1").arg(attempt)));
-        QTRY_VERIFY2(caretInView(view) && caretDrawn(), qPrintable(QStringLiteral("try %1").arg(attempt)));
+        QTRY_VERIFY2(caretInView(view) && caretDrawn(view), qPrintable(QStringLiteral("try %1").arg(attempt)));
     }
 }
 
@@ -868,15 +875,89 @@ void EditorKeysTest::theSettingsShowWhereTheKeyboardIs()
     QTest::keyClick(window, Qt::Key_Up);
     QCOMPARE(QApplication::focusWidget(), themes->rows()[0]);
 
-    // Escape: the text has the keyboard, its caret drawn.
+    // Escape: the text has the keyboard, its caret drawn before any key.
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_VERIFY(!settings);
     QTRY_COMPARE(QApplication::focusWidget(), view);
     QWindow *editorWindow = view->window()->windowHandle();
     QTRY_COMPARE(QGuiApplication::focusWindow(), editorWindow);
+    QTRY_VERIFY(caretInView(view) && caretDrawn(view));
     const int caret = view->textCursor().position();
     QTest::keyClick(editorWindow, Qt::Key_Down);
     QVERIFY(view->textCursor().position() > caret);
+}
+
+void EditorKeysTest::theCaretIsDrawnAfterTheSettings_data()
+{
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Ctrl+Comma, Escape") << true << true;
+    QTest::newRow("Ctrl+Comma, Done") << true << false;
+    QTest::newRow("Options, Escape") << false << true;
+    QTest::newRow("Options, Done") << false << false;
+}
+
+// The settings opened and closed at once, by their key and Escape or by
+// the buttons: the caret is drawn in the text before any other key.
+void EditorKeysTest::theCaretIsDrawnAfterTheSettings()
+{
+    QFETCH(bool, byKey);
+    QFETCH(bool, byEscape);
+    const SettingsScreen settingsScreen;
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    // Its key, as the app's window has it.
+    SettingsWindow::installSettingsAction(editor.mainWindow.get(), nullptr);
+    placeCaret(view, view->text().indexOf(QStringLiteral("## Section 2")));
+    QTRY_VERIFY(caretInView(view) && caretDrawn(view));
+    QWindow *editorWindow = view->window()->windowHandle();
+    auto *options = editor.view->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton"));
+    QVERIFY(options);
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        const QByteArray round = QByteArray("round ") + QByteArray::number(attempt);
+        if (byKey)
+            QTest::keyClick(editorWindow, Qt::Key_Comma, Qt::ControlModifier);
+        else
+            QTest::mouseClick(options, Qt::LeftButton);
+        QPointer<SettingsWindow> settings = SettingsWindow::current();
+        QVERIFY2(settings && settings->isVisible(), round);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), settings->windowHandle());
+        if (byEscape)
+            QTest::keyClick(settings->windowHandle(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(settings->doneButton(), Qt::LeftButton);
+        QTRY_VERIFY2(!settings, round);
+        QTRY_COMPARE(QGuiApplication::focusWindow(), editorWindow);
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        QTRY_VERIFY2(caretDrawn(view), round);
+    }
+}
+
+// Five megabytes pasted by the key: the view shows the caret at the end of
+// what came in, without a key typed after it.
+void EditorKeysTest::theViewShowsTheCaretAfterABigPaste()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, longDocument().toUtf8());
+    QVERIFY(view);
+    placeCaret(view, view->text().indexOf(QStringLiteral("## Section 3")));
+    QTRY_VERIFY(caretInView(view));
+    QString pasted;
+    for (int paragraph = 0; pasted.size() < 5'000'000; ++paragraph) {
+        pasted += QStringLiteral("Pasted paragraph %1 ").arg(paragraph);
+        for (int word = 0; word < 60; ++word)
+            pasted += QStringLiteral("word%1 ").arg(word % 10);
+        pasted += QStringLiteral("\n\n");
+    }
+    QApplication::clipboard()->setText(pasted);
+    const qsizetype before = view->document()->characterCount();
+    QTest::keyClick(view->window()->windowHandle(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(view->document()->characterCount() >= before + pasted.size(), slowWorkTimeout);
+    QTRY_VERIFY(caretInView(view));
+    // It stays there.
+    QTest::qWait(500);
+    QVERIFY(caretInView(view));
 }
 
 int main(int argc, char *argv[])

@@ -566,6 +566,7 @@ private Q_SLOTS:
     void unsavedTextOfferedAtTheNextLaunch();
     void typingOfferedAfterTheAppIsKilled();
     void titleAndKeyboardFollowTheDocumentOnScreen();
+    void aNarrowWindowElidesTheTitle();
     void deletedDocumentKeepsItsText();
     void outsideChangeReloadsInPlace();
     void twoAppsTypingIntoOneFile();
@@ -1428,6 +1429,53 @@ void AppShellTest::typingOfferedAfterTheAppIsKilled()
     QVERIFY(settle());
     QVERIFY(!visibleAlert(app.root()));
     QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+// The window narrowed to a phone's width (the browser's own bar, behind
+// the document, keeps it no wider): the bar's items keep their places and
+// a long name gives way, centred with an ellipsis instead of cut off at
+// the field's edge.
+void AppShellTest::aNarrowWindowElidesTheTitle()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes on the quarterly planning meeting.md"));
+    writeFileContents(path, "notes\n");
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes on the quarterly planning meeting.md")));
+    TitleNavigationBar *bar = app.editor()->titleBar();
+    QLineEdit *field = bar->titleField();
+    QTRY_VERIFY(app.editor()->textView()->hasFocus());
+    for (const int width : {360, 520}) {
+        // Once the window's least size follows the screen on it.
+        const auto narrowed = [&app, width] {
+            app.scene()->resize(width, 600);
+            return app.scene()->width() == width;
+        };
+        QTRY_VERIFY(narrowed());
+        QTRY_COMPARE(bar->width(), width);
+        for (QWidget *item : bar->leftItems() + bar->rightItems())
+            QVERIFY2(!item->geometry().intersects(field->geometry()) && bar->rect().contains(item->geometry()),
+                     qPrintable(item->objectName()));
+        // The columns that show the title's colour.
+        const QImage title = field->grab().toImage();
+        const QRgb ink = field->palette().color(QPalette::Text).rgb();
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < title.width(); ++x)
+            for (int y = 0; y < title.height(); ++y)
+                if (qAlpha(title.pixel(x, y)) > 0 && qGray(title.pixel(x, y)) <= qGray(ink) + 40) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                    break;
+                }
+        QVERIFY2(first >= 0, qPrintable(QStringLiteral("width %1").arg(width)));
+        const int left = first;
+        const int right = title.width() - 1 - last;
+        QVERIFY2(left >= 2 && right >= 2 && std::abs(left - right) <= 4,
+                 qPrintable(QStringLiteral("width %1: %2 free on the left, %3 on the right").arg(width).arg(left).arg(right)));
+        takeScreenshot(QStringLiteral("narrow-window-%1").arg(width));
+    }
 }
 
 void AppShellTest::titleAndKeyboardFollowTheDocumentOnScreen()
