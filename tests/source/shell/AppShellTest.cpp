@@ -470,7 +470,8 @@ struct stat statusOf(const QString &path)
 // Holds back every piece of work on the shared thread pool (saves, recovery
 // copies, file checks) until released, in the order it was asked for: to
 // put a step of the user's between two pieces of work the machine would
-// otherwise do at once.
+// otherwise do at once. Unlike the suite's HeldPool, which lets the work
+// held back run side by side, it runs that work one piece after another.
 class OrderedPool {
 public:
     OrderedPool() : maximum_(QThreadPool::globalInstance()->maxThreadCount())
