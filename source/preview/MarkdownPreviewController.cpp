@@ -14,6 +14,7 @@
 #include "util/Strings.h"
 #include "widgets/UiHelpers.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPainter>
 #include <QShortcut>
 #include <QStyle>
 #include <QThreadPool>
@@ -35,6 +37,27 @@
 #include <cmath>
 
 namespace {
+
+// A ring around the page while it holds the keyboard that Tab brought
+// there; the page draws rings around its links, but none around itself.
+class PageFocusFrame : public QWidget {
+public:
+    explicit PageFocusFrame(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("pageFocusFrame"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const int width = 2;
+        painter.setPen(QPen(palette().color(QPalette::Highlight), width));
+        painter.drawRect(QRectF(rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
+    }
+};
 
 // The key under which a script's thrown error comes back.
 const char scriptErrorKey[] = "diduduvScriptError";
@@ -144,6 +167,40 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
     layout->addWidget(bar_);
     layout->addWidget(webView_, 1);
 
+    // Tab goes along the bar as it reads, then into the page.
+    QWidget::setTabOrder(doneButton_, accessIssuesButton_);
+    QWidget::setTabOrder(accessIssuesButton_, smallerButton_);
+    QWidget::setTabOrder(smallerButton_, largerButton_);
+    QWidget::setTabOrder(largerButton_, settingsButton_);
+    QWidget::setTabOrder(settingsButton_, exportButton_);
+    QWidget::setTabOrder(exportButton_, webView_);
+    // The page passes the keyboard on from its last link only once the key
+    // was handled in its own process, after Qt stopped counting the move as
+    // one of the keyboard's: the window is told, or the button it lands on
+    // would draw no ring.
+    for (QToolButton *button : {doneButton_, accessIssuesButton_, smallerButton_, largerButton_, settingsButton_,
+                                exportButton_})
+        button->installEventFilter(this);
+    pageFocusFrame_ = new PageFocusFrame(this);
+    pageFocusFrame_->hide();
+    webView_->installEventFilter(this);
+    pageFocusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        const auto inPage = [this](QWidget *widget) {
+            return widget && (widget == webView_ || webView_->isAncestorOf(widget));
+        };
+        if (!inPage(now)) {
+            pageFocusFrame_->hide();
+            return;
+        }
+        // From the bar into the page with no button down: the keyboard
+        // brought it there.
+        if (old && bar_->isAncestorOf(old) && QGuiApplication::mouseButtons() == Qt::NoButton) {
+            pageFocusFrame_->setGeometry(webView_->geometry());
+            pageFocusFrame_->show();
+            pageFocusFrame_->raise();
+        }
+    });
+
     // The notice of Copy HTML, over the page.
     notificationPopup_ = new QLabel(this);
     notificationPopup_->setObjectName(QStringLiteral("notificationPopup"));
@@ -193,6 +250,9 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
 
 MarkdownPreviewController::~MarkdownPreviewController()
 {
+    // The window's close below moves the keyboard, after this is no longer
+    // a preview.
+    disconnect(pageFocusConnection_);
     renderer_->cancel();
     // The viewer's files go with it; the screens that print the page go
     // before the page.
@@ -474,6 +534,23 @@ bool MarkdownPreviewController::event(QEvent *event)
     if (event->type() == QEvent::WinIdChange && isWindow() && isVisible() && internalWinId())
         activateWindow();
     return QWidget::event(event);
+}
+
+bool MarkdownPreviewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == webView_) {
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
+            pageFocusFrame_->setGeometry(webView_->geometry());
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            static_cast<QWidget *>(watched)->update();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void MarkdownPreviewController::hideEvent(QHideEvent *event)

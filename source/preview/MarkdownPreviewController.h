@@ -210,6 +210,7 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
 
@@ -256,6 +257,8 @@ private:
     QToolButton *largerButton_;
     QToolButton *exportButton_;
     QLabel *notificationPopup_;
+    QWidget *pageFocusFrame_;
+    QMetaObject::Connection pageFocusConnection_;
     SettingsPresenter settingsPresenter_;
 
     std::unique_ptr<QTemporaryDir> exportFolder_;

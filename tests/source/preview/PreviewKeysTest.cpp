@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
+#include <QWebEngineView>
 #include <QWindow>
 
 namespace {
@@ -46,6 +47,17 @@ bool caretDrawn(TextView *view)
     return false;
 }
 
+// The app launched on the document above, in a window of 900 by 600.
+bool openKeysDocument(AppSession &session)
+{
+    session.launch(false);
+    writeFileContents(session.documentPath(QStringLiteral("Keys.md")), document);
+    session.window()->resize(900, 600);
+    qobject_cast<AppRootViewController *>(session.window()->rootViewController())
+        ->openDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Keys.md"))), false);
+    return session.waitForEditor(QStringLiteral("Keys.md"));
+}
+
 } // namespace
 
 class PreviewKeysTest : public QObject {
@@ -54,6 +66,7 @@ class PreviewKeysTest : public QObject {
 private slots:
     void theTextHasTheKeyboardAfterThePreview_data();
     void theTextHasTheKeyboardAfterThePreview();
+    void tabGoesRoundTheBarAndThePageWithTheKeyboardShown();
 };
 
 void PreviewKeysTest::theTextHasTheKeyboardAfterThePreview_data()
@@ -68,12 +81,7 @@ void PreviewKeysTest::theTextHasTheKeyboardAfterThePreview()
 {
     QFETCH(QString, closing);
     AppSession session;
-    session.launch(false);
-    writeFileContents(session.documentPath(QStringLiteral("Keys.md")), document);
-    session.window()->resize(900, 600);
-    qobject_cast<AppRootViewController *>(session.window()->rootViewController())
-        ->openDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Keys.md"))), false);
-    QVERIFY(session.waitForEditor(QStringLiteral("Keys.md")));
+    QVERIFY(openKeysDocument(session));
     TextEditorViewController *editor = session.editor();
     TextView *view = editor->textView();
     QVERIFY(view->markdownHighlighter()->waitForParse());
@@ -110,6 +118,63 @@ void PreviewKeysTest::theTextHasTheKeyboardAfterThePreview()
         QVERIFY2(view->textCursor().position() > before, round);
         QTRY_VERIFY2(caretDrawn(view), round);
     }
+    session.quit();
+}
+
+// Tab from the page goes along the bar as it reads and back into the page;
+// each stop shows that it has the keyboard: the button drawn otherwise than
+// without it, the page ringed.
+void PreviewKeysTest::tabGoesRoundTheBarAndThePageWithTheKeyboardShown()
+{
+    AppSession session;
+    // No link: the page has nothing of its own to stop at.
+    QVERIFY(openKeysDocument(session));
+    TextEditorViewController *editor = session.editor();
+    QTRY_COMPARE(QApplication::focusWidget(), editor->textView());
+    QTest::keyClick(editor->window()->windowHandle(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    auto *presenter = dynamic_cast<MarkdownPreviewPresenter *>(editor->previewController());
+    QVERIFY(presenter && presenter->previewController());
+    MarkdownPreviewController *preview = presenter->previewController();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), preview->windowHandle());
+    QVERIFY(waitForScript(*preview, QStringLiteral("document.body.textContent.indexOf('The third line') >= 0")));
+    QWidget *page = preview->findChild<QWebEngineView *>();
+    QVERIFY(page);
+    const auto pageHasKeyboard = [page] {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == page || page->isAncestorOf(focus));
+    };
+    QTRY_VERIFY(pageHasKeyboard());
+    QWidget *ring = preview->findChild<QWidget *>(QStringLiteral("pageFocusFrame"));
+    QVERIFY(ring);
+    QVERIFY2(!ring->isVisible(), "no ring while the page has the keyboard it opened with");
+
+    QList<QToolButton *> stops = {preview->doneButton(), preview->findChild<QToolButton *>(QStringLiteral("smallerText")),
+                                  preview->findChild<QToolButton *>(QStringLiteral("largerText"))};
+    if (preview->settingsButton()->isVisible())
+        stops << preview->settingsButton();
+    stops << preview->exportButton();
+    // Each button as it looks without the keyboard.
+    QList<QImage> unfocused;
+    for (QToolButton *button : stops)
+        unfocused << button->grab().toImage();
+
+    for (int round = 1; round <= 2; ++round) {
+        for (int index = 0; index < stops.size(); ++index) {
+            const QByteArray stop = "round " + QByteArray::number(round) + ", " + stops[index]->text().toUtf8();
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
+            QTRY_VERIFY2(QApplication::focusWidget() == stops[index], stop);
+            QTRY_VERIFY2(stops[index]->grab().toImage() != unfocused[index], stop);
+        }
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
+        QTRY_VERIFY2(pageHasKeyboard(), QByteArray::number(round));
+        QTRY_VERIFY2(ring->isVisible() && ring->geometry() == page->geometry(), QByteArray::number(round));
+    }
+    // Back the other way, and the page's ring goes with the keyboard.
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), stops.last());
+    QVERIFY(!ring->isVisible());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), stops[stops.size() - 2]);
     session.quit();
 }
 
