@@ -3,7 +3,10 @@
 # engine's tests under ThreadSanitizer, every test under AddressSanitizer and
 # UndefinedBehaviorSanitizer, then each fuzz target for a minute. The test
 # programs are compiled and run once, in the sanitizers' build: a second set
-# in the normal build would test the same code again at twice the cost.
+# in the normal build would test the same code again at twice the cost. That
+# build links the app's code as one shared library and keeps line tables only
+# (CMakePresets.json): a sixth of its time went to linking the app into each
+# test program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
