@@ -483,23 +483,18 @@ void twips(DString *body, double points) { docx_put_int(body, static_cast<long>(
 // text takes (none where the body's fits).
 void table_grid(DString *body, const char *source, const token *t, scratch_pad *pad, table_fit *fit) {
   const uint32_t columns = pad->table_columns;
-  auto *extents = static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
   auto *widths = static_cast<double *>(calloc(columns ? columns : 1, sizeof(double)));
-  if (extents && widths) {
-    table_measure_columns(source, t, columns, extents);
-    *fit = table_fit_columns(extents, columns, docx_table_line, widths);
-  }
+  const bool measured = widths && table_lay_out(source, t, columns, docx_table_line, widths, fit);
   docx_put(body, "<w:tblGrid>\n");
   for (uint32_t i = 0; i < columns; ++i) {
     docx_put(body, "<w:gridCol w:w=\"");
-    if (extents && widths)
+    if (measured)
       twips(body, widths[i]);
     else
       docx_put(body, "1600");
     docx_put(body, "\" />\n");
   }
   docx_put(body, "</w:tblGrid>\n");
-  free(extents);
   free(widths);
 }
 

@@ -217,15 +217,11 @@ constexpr table_fit_request odf_table_line = {481, 0.85, 12, 7, 1.1};
 // where it is smaller than the usual, in whole points.
 void table_columns(DString *out, const char *source, const token *t, scratch_pad *pad) {
   const uint32_t columns = pad->table_columns;
-  auto *extents = static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
   auto *widths = static_cast<double *>(calloc(columns ? columns : 1, sizeof(double)));
   table_fit fit = {odf_table_line.size, 0, true};
-  if (extents && widths) {
-    table_measure_columns(source, t, columns, extents);
-    fit = table_fit_columns(extents, columns, odf_table_line, widths);
-  }
+  const bool measured = widths && table_lay_out(source, t, columns, odf_table_line, widths, &fit);
   for (uint32_t i = 0; i < columns; ++i) {
-    if (!extents || !widths || fit.width <= 0) {
+    if (!measured || fit.width <= 0) {
       put(out, "<table:table-column/>\n");
       continue;
     }
@@ -236,7 +232,6 @@ void table_columns(DString *out, const char *source, const token *t, scratch_pad
   }
   const int points = static_cast<int>(fit.size);
   pad->table_half_points = points < odf_table_line.size ? static_cast<int16_t>(2 * points) : 0;
-  free(extents);
   free(widths);
 }
 

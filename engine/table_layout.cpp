@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "token_types.h"
@@ -203,4 +204,14 @@ table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns
   room = grow_columns(extents, columns, true, em, room, widths);
   fit.width = request.line_width - room;
   return fit;
+}
+
+bool table_lay_out(const char *source, const token *table, uint32_t columns, const table_fit_request &request,
+                   double *widths, table_fit *fit) {
+  auto *extents = static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
+  if (!extents) return false;
+  table_measure_columns(source, table, columns, extents);
+  *fit = table_fit_columns(extents, columns, request, widths);
+  free(extents);
+  return true;
 }

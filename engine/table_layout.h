@@ -55,3 +55,9 @@ struct table_fit {
 // size, every column has its narrowest width at that size.
 table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns,
                             const table_fit_request &request, double *widths);
+
+// Measures a table token's first `columns` columns and fits them: `widths`
+// and `fit` as `table_fit_columns` gives them. False, with neither set,
+// where the memory for the measure ran out.
+bool table_lay_out(const char *source, const token *table, uint32_t columns, const table_fit_request &request,
+                   double *widths, table_fit *fit);
