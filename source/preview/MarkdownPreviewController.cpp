@@ -12,6 +12,7 @@
 #include "settings/ThemeManager.h"
 #include "util/Log.h"
 #include "util/Strings.h"
+#include "widgets/FocusRing.h"
 #include "widgets/UiHelpers.h"
 
 #include <QApplication>
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
-#include <QPainter>
 #include <QShortcut>
 #include <QStyle>
 #include <QThreadPool>
@@ -37,27 +37,6 @@
 #include <cmath>
 
 namespace {
-
-// A ring around the page while it holds the keyboard that Tab brought
-// there; the page draws rings around its links, but none around itself.
-class PageFocusFrame : public QWidget {
-public:
-    explicit PageFocusFrame(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("pageFocusFrame"));
-        setAttribute(Qt::WA_TransparentForMouseEvents);
-        setFocusPolicy(Qt::NoFocus);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        const int width = 2;
-        painter.setPen(QPen(palette().color(QPalette::Highlight), width));
-        painter.drawRect(QRectF(rect()).adjusted(width / 2.0, width / 2.0, -width / 2.0, -width / 2.0));
-    }
-};
 
 // The key under which a script's thrown error comes back.
 const char scriptErrorKey[] = "diduduvScriptError";
@@ -181,9 +160,10 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
     for (QToolButton *button : {doneButton_, accessIssuesButton_, smallerButton_, largerButton_, settingsButton_,
                                 exportButton_})
         button->installEventFilter(this);
-    pageFocusFrame_ = new PageFocusFrame(this);
-    pageFocusFrame_->hide();
-    webView_->installEventFilter(this);
+    // The page draws rings around its links, but none around itself: a
+    // ring while it holds the keyboard that Tab brought there.
+    pageFocusFrame_ = new FocusRing(webView_, FocusRing::Showing::byOwner);
+    pageFocusFrame_->setObjectName(QStringLiteral("pageFocusFrame"));
     pageFocusConnection_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
         const auto inPage = [this](QWidget *widget) {
             return widget && (widget == webView_ || webView_->isAncestorOf(widget));
@@ -194,11 +174,8 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
         }
         // From the bar into the page with no button down: the keyboard
         // brought it there.
-        if (old && bar_->isAncestorOf(old) && QGuiApplication::mouseButtons() == Qt::NoButton) {
-            pageFocusFrame_->setGeometry(webView_->geometry());
-            pageFocusFrame_->show();
-            pageFocusFrame_->raise();
-        }
+        if (old && bar_->isAncestorOf(old) && QGuiApplication::mouseButtons() == Qt::NoButton)
+            pageFocusFrame_->showOverTarget();
     });
 
     // The notice of Copy HTML, over the page.
@@ -538,11 +515,6 @@ bool MarkdownPreviewController::event(QEvent *event)
 
 bool MarkdownPreviewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == webView_) {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Move)
-            pageFocusFrame_->setGeometry(webView_->geometry());
-        return QWidget::eventFilter(watched, event);
-    }
     if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {

@@ -22,6 +22,7 @@
 class FilePreviewController;
 class PreviewPage;
 class PreviewSchemeHandler;
+class FocusRing;
 class QLabel;
 class PreviewExports;
 class PrintFormatter;
@@ -257,7 +258,7 @@ private:
     QToolButton *largerButton_;
     QToolButton *exportButton_;
     QLabel *notificationPopup_;
-    QWidget *pageFocusFrame_;
+    FocusRing *pageFocusFrame_;
     QMetaObject::Connection pageFocusConnection_;
     SettingsPresenter settingsPresenter_;
 

@@ -8,6 +8,7 @@
 #include "platform/UserDefaults.h"
 #include "util/Images.h"
 #include "util/Urls.h"
+#include "widgets/FocusRing.h"
 #include "widgets/UiHelpers.h"
 
 #include <QAction>
@@ -291,6 +292,7 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     connect(createButton_, &QToolButton::clicked, this, &DocumentBrowserViewController::createDocument);
     createButton_->hide();
 
+    barButtons_ = {upButton_, openButton, importButton, newFolderButton, renameButton_, trashButton, moreButton};
     barLayout->addWidget(upButton_);
     barLayout->addWidget(folderLabel_, 1);
     barLayout->addWidget(openButton);
@@ -316,13 +318,13 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     locationsList_->setFrameShape(QFrame::NoFrame);
     connect(locationsList_, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *item) { openChosenFolder(item->data(Qt::UserRole).toString()); });
-    auto *addLocation = new QToolButton(side);
-    addLocation->setObjectName(QStringLiteral("addLocationButton"));
-    addLocation->setDefaultAction(fileAction(QStringLiteral("addLocationAction")));
-    addLocation->setAutoRaise(true);
+    addLocationButton_ = new QToolButton(side);
+    addLocationButton_->setObjectName(QStringLiteral("addLocationButton"));
+    addLocationButton_->setDefaultAction(fileAction(QStringLiteral("addLocationAction")));
+    addLocationButton_->setAutoRaise(true);
     sideLayout->addWidget(sideTitle);
     sideLayout->addWidget(locationsList_, 1);
-    sideLayout->addWidget(addLocation);
+    sideLayout->addWidget(addLocationButton_);
     side->setFixedWidth(200);
 
     // What was just moved to the trash, and the way back.
@@ -331,11 +333,11 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     auto *undoLayout = new QHBoxLayout(undoBar_);
     undoLayout->setContentsMargins(12, 6, 12, 6);
     undoLabel_ = new QLabel(undoBar_);
-    auto *undoButton = new QPushButton(tr("Undo"), undoBar_);
-    undoButton->setObjectName(QStringLiteral("undoTrashButton"));
-    connect(undoButton, &QPushButton::clicked, this, &DocumentBrowserViewController::undoTrash);
+    undoButton_ = new QPushButton(tr("Undo"), undoBar_);
+    undoButton_->setObjectName(QStringLiteral("undoTrashButton"));
+    connect(undoButton_, &QPushButton::clicked, this, &DocumentBrowserViewController::undoTrash);
     undoLayout->addWidget(undoLabel_, 1);
-    undoLayout->addWidget(undoButton);
+    undoLayout->addWidget(undoButton_);
     undoBar_->hide();
 
     auto *content = new QWidget(browserPage_);
@@ -361,8 +363,26 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     for (const QString &path : remembered.toStringList())
         if (!path.isEmpty() && !addedLocations_.contains(path))
             addedLocations_ << cleanAbsolute(path);
+    // Neither list shows the keyboard of its own: the locations have no
+    // frame, and the grid marks only an item that is current.
+    new FocusRing(locationsList_);
+    new FocusRing(listView_);
+    orderTabStops();
+
     reloadLocations();
     updateActions();
+}
+
+void DocumentBrowserViewController::orderTabStops()
+{
+    // As the window reads: the bar from left to right, the locations at the
+    // side, the documents, and the bar of what was just moved to the trash.
+    QList<QWidget *> stops(barButtons_.cbegin(), barButtons_.cend());
+    for (QToolButton *button : std::as_const(customButtons_))
+        stops << button;
+    stops << createButton_ << locationsList_ << addLocationButton_ << listView_ << undoButton_;
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops[i - 1], stops[i]);
 }
 
 void DocumentBrowserViewController::makeFileActions()
@@ -445,6 +465,7 @@ void DocumentBrowserViewController::setCustomActions(const QList<DocumentBrowser
         actionBar_->layout()->addWidget(button);
         customButtons_ << button;
     }
+    orderTabStops();
     updateActions();
 }
 
@@ -862,7 +883,14 @@ void DocumentBrowserViewController::dismissViewController(std::function<void()> 
     });
 }
 
-void DocumentBrowserViewController::addTopBar(QWidget *bar) { layout_->insertWidget(0, bar); }
+void DocumentBrowserViewController::addTopBar(QWidget *bar)
+{
+    layout_->insertWidget(0, bar);
+    // Read first, so reached first.
+    if (!barButtons_.isEmpty())
+        QWidget::setTabOrder(bar, barButtons_.first());
+    orderTabStops();
+}
 
 void DocumentBrowserViewController::showEvent(QShowEvent *event)
 {

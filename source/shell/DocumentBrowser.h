@@ -184,6 +184,8 @@ private:
     bool openChosenFolder(const QString &path);
     void keepSelectionOfLeavingRows(const QModelIndex &parent, int first, int last);
     void updateActions();
+    // Tab's way through the browser, as it reads.
+    void orderTabStops();
     // The location the path lies in; empty for none.
     QString locationOf(const QString &path) const;
     void showAlert(const QString &title, const QString &message);
@@ -228,6 +230,9 @@ private:
     QToolButton *createButton_;
     QToolButton *renameButton_;
     QListWidget *locationsList_;
+    QToolButton *addLocationButton_;
+    QList<QToolButton *> barButtons_;
+    QPushButton *undoButton_;
     QWidget *undoBar_;
     QLabel *undoLabel_;
     QList<QAction *> fileActions_;

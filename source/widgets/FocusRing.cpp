@@ -1,0 +1,62 @@
+#include "widgets/FocusRing.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+
+FocusRing::FocusRing(QWidget *target, Showing showing) : QWidget(target->parentWidget()), target_(target)
+{
+    setObjectName(QStringLiteral("focusRing"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    target->installEventFilter(this);
+    if (showing == Showing::whileFocused)
+        connect(qApp, &QApplication::focusChanged, this, [this] { setVisible(targetHasKeyboard()); follow(); });
+}
+
+void FocusRing::showOverTarget()
+{
+    follow();
+    show();
+}
+
+bool FocusRing::targetHasKeyboard() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return target_ && target_->isVisible() && focus && (focus == target_ || target_->isAncestorOf(focus));
+}
+
+void FocusRing::follow()
+{
+    if (!target_)
+        return;
+    setGeometry(target_->geometry());
+    raise();
+}
+
+bool FocusRing::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == target_) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+            follow();
+            break;
+        case QEvent::Hide:
+            hide();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusRing::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const qreal width = 2;
+    painter.setPen(QPen(palette().color(QPalette::Highlight), width));
+    painter.drawRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2));
+}

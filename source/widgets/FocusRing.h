@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// A ring around a widget that has the keyboard but shows it nowhere of its
+// own: a list without a frame, a grid whose items show it only once one is
+// current, a web page. The ring lies over the widget (a sibling of it, so
+// the widget's scrolling never moves it), follows its place and size, and
+// lets the mouse through.
+class FocusRing : public QWidget {
+    Q_OBJECT
+
+public:
+    // whileFocused: shown whenever the widget or one of its children has
+    // the keyboard. byOwner: shown and hidden by whoever made it.
+    enum class Showing { whileFocused, byOwner };
+
+    explicit FocusRing(QWidget *target, Showing showing = Showing::whileFocused);
+
+    QWidget *target() const { return target_; }
+    // Over the target now (byOwner).
+    void showOverTarget();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    bool targetHasKeyboard() const;
+    void follow();
+
+    QPointer<QWidget> target_;
+};
