@@ -1,6 +1,7 @@
 #include "export/BookExportMenu.h"
 
 #include "export/BookExportScreen.h"
+#include "platform/ScreenFit.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -9,7 +10,7 @@ BookExportMenu::BookExportMenu(const QString &title, QWidget *parent) : QDialog(
 {
     setWindowTitle(title);
     setModal(true);
-    resize(420, 560);
+    ScreenFit::resize(this, QSize(420, 560));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     stack_ = new QStackedWidget(this);

@@ -7,6 +7,7 @@
 #include "export/TextExports.h"
 #include "platform/BackgroundWork.h"
 #include "platform/FileSystem.h"
+#include "platform/ScreenFit.h"
 #include "preview/MarkdownUtilities.h"
 #include "util/Log.h"
 #include "widgets/FilePreviewController.h"
@@ -164,7 +165,7 @@ PDFPreviewView::PDFPreviewView(const QString &text, const QString &title, const 
 {
     setObjectName(QStringLiteral("pdfPreviewView"));
     setWindowTitle(tr("PDF"));
-    resize(720, 900);
+    ScreenFit::resize(this, QSize(720, 900));
     const QString url = QDir(exportFolder).filePath(TextExports::pdfFileName(title));
     pdfView_ = new MarkdownPDFView(text, title, parameters, url, this);
     progress_ = new QProgressBar(this);

@@ -1,6 +1,7 @@
 #include "platform/Scene.h"
 
 #include "platform/UserDefaults.h"
+#include "platform/ScreenFit.h"
 
 #include <QCloseEvent>
 #include <QEvent>
@@ -47,7 +48,7 @@ Scene::Scene(SceneManager &manager, QString persistentIdentifier)
     : manager_(manager),
       persistentIdentifier_(std::move(persistentIdentifier))
 {
-    resize(1024, 720);
+    ScreenFit::resize(this, QSize(1024, 720));
 }
 
 Scene::~Scene() = default;

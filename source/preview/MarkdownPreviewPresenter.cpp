@@ -2,6 +2,7 @@
 
 #include "documents/TextDocument.h"
 #include "editor/TextEditorViewController.h"
+#include "platform/ScreenFit.h"
 #include "preview/MarkdownPreviewController.h"
 #include "textview/TextView.h"
 
@@ -61,7 +62,7 @@ void MarkdownPreviewPresenter::present(QWidget *editorScreen, const QString &tex
         });
         // Beside the editor's window where the screen has room, else over it.
         const QRect editorWindow = editorScreen->window()->frameGeometry();
-        preview_->resize(720, editorWindow.height());
+        ScreenFit::resize(preview_.get(), QSize(720, editorWindow.height()));
         QPoint place = editorWindow.topRight() + QPoint(1, 0);
         if (const QScreen *screen = editorScreen->screen();
             screen && place.x() + preview_->width() > screen->availableGeometry().right())

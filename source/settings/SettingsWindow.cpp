@@ -1,5 +1,6 @@
 #include "settings/SettingsWindow.h"
 
+#include "platform/ScreenFit.h"
 #include "settings/EditingOptionsViewController.h"
 #include "settings/EditorSettingsViewController.h"
 #include "settings/FontFamilyViewController.h"
@@ -184,7 +185,7 @@ SettingsWindow::SettingsWindow(Root root, QWidget *parent) : QDialog(parent), ro
     connect(rootSwitch_, &SegmentedControl::valueChanged, this,
             [this](int index) { setRoot(index == 0 ? Root::editor : Root::preview); });
 
-    resize(560, 660);
+    ScreenFit::resize(this, QSize(560, 660));
     stack_ = {root == Root::editor ? static_cast<SettingsAppearanceViewController *>(editorRoot_) : previewRoot_};
     showTop();
 }

@@ -3,6 +3,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/ContentType.h"
 #include "platform/FileSystem.h"
+#include "platform/ScreenFit.h"
 #include "widgets/UiHelpers.h"
 
 #include <QBuffer>
@@ -146,7 +147,7 @@ FilePreviewController::FilePreviewController(QWidget *parent)
       opener_([](const QUrl &url) { return QDesktopServices::openUrl(url); })
 {
     setWindowModality(Qt::WindowModal);
-    resize(760, 900);
+    ScreenFit::resize(this, QSize(760, 900));
 
     pages_ = new QStackedWidget(this);
     messageLabel_ = new QLabel(tr("Loading…"), pages_);
