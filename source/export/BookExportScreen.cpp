@@ -63,6 +63,22 @@ QIcon rowCheckmark(bool checked)
     return QIcon(pixmap);
 }
 
+namespace {
+
+// The sheets' big button: white on the tint, and with the keyboard on it a
+// deeper blue, on which the white label keeps a contrast of 4.5:1 and more
+// in every theme, ringed in the theme's text colour.
+QString tintedButtonStyle()
+{
+    return QStringLiteral("QPushButton { background: rgb(0, 156, 255); color: white; border: 2px solid transparent;"
+                          " border-radius: 7px; }"
+                          "QPushButton:focus { background: rgb(0, 99, 199); border-color: %1; }"
+                          "QPushButton:disabled { background: rgba(0, 156, 255, 90); }")
+        .arg(colorName(ThemeManager::previewStyle()->normal_text_color));
+}
+
+} // namespace
+
 QWidget *makeBookScreenBar(const QString &title, QPushButton **closeButton, QWidget *parent)
 {
     const auto style = ThemeManager::previewStyle();
@@ -102,10 +118,7 @@ BookOptionsFrame makeBookOptionsFrame(QWidget *screen, const QString &title)
     frame.exportButton = new QPushButton(QObject::tr("Export"), screen);
     frame.exportButton->setObjectName(QStringLiteral("exportButton"));
     frame.exportButton->setMinimumSize(200, 40);
-    frame.exportButton->setStyleSheet(
-        QStringLiteral("QPushButton { background: rgb(0, 156, 255); color: white; border-radius: 7px; }"
-                       "QPushButton:focus { border: 2px solid %1; }")
-            .arg(colorName(ThemeManager::previewStyle()->normal_text_color)));
+    frame.exportButton->setStyleSheet(tintedButtonStyle());
     // Return exports, from anywhere on the sheet but another button.
     frame.exportButton->setDefault(true);
     layout->addWidget(frame.exportButton, 0, Qt::AlignHCenter);
@@ -141,9 +154,7 @@ BookExportScreen::BookExportScreen(const QString &title, QWidget *parent) : QWid
     shareButton_->setObjectName(QStringLiteral("shareButton"));
     shareButton_->setMinimumSize(200, 40);
     shareButton_->setEnabled(false);
-    shareButton_->setStyleSheet(
-        QStringLiteral("QPushButton { background: rgb(0, 156, 255); color: white; border-radius: 7px; }"
-                       "QPushButton:disabled { background: rgba(0, 156, 255, 90); }"));
+    shareButton_->setStyleSheet(tintedButtonStyle());
     connect(shareButton_, &QPushButton::clicked, this, &BookExportScreen::share);
     layout->addWidget(shareButton_, 0, Qt::AlignHCenter);
 }
