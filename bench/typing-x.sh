@@ -7,7 +7,17 @@
 # bench/typing.sh makes it).
 #
 #   bench/typing-x.sh [--keys N] [--long-keys N] [--rounds N] [--against PROGRAM]
-#                     [--cpus LIST] [CORPUS_DIR]
+#                     [--cpus LIST] [--paste MB] [--no-typing] [CORPUS_DIR]
+#
+# --paste MB also pastes MB megabytes of large.md (repeated as needed) into
+# a short document with Ctrl+V, timing the key until the window is painted,
+# then types a probe key every 100 ms for 3 s and times each: the longest is
+# the longest the window left a key unanswered while it took the text in,
+# with the processor time the program's GUI thread took until the first
+# probe was answered and until the last (what a machine with nothing else to
+# run would take at least).
+# --no-typing leaves the typing rows out. Each row gives the load average
+# (one minute) at its start: the machine may be shared.
 #
 # --against runs another build of the program (one built from an older
 # commit) on the same texts, each run right after this build's; --rounds
@@ -23,6 +33,8 @@ long_keys=
 rounds=1
 against=
 cpus=
+paste_mb=
+typing=1
 while [ $# -gt 0 ]; do
   case $1 in
     --keys) keys=$2; shift 2 ;;
@@ -30,7 +42,9 @@ while [ $# -gt 0 ]; do
     --rounds) rounds=$2; shift 2 ;;
     --against) against=$(realpath "$2"); shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0"; exit 0 ;;
+    --paste) paste_mb=$2; shift 2 ;;
+    --no-typing) typing=; shift ;;
+    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -42,6 +56,9 @@ fi
 
 cmake --preset default >/dev/null
 cmake --build --preset default --target diduduv >/dev/null || { echo "build failed" >&2; exit 1; }
+if [ -n "$paste_mb" ]; then
+  cmake --build --preset default --target clipboard_owner >/dev/null || { echo "build failed" >&2; exit 1; }
+fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir "$work/texts"
@@ -54,6 +71,16 @@ line = json.dumps(text.split('\n'), ensure_ascii=False, separators=(',', ':'))
 open(sys.argv[2] + '/long-line.md', 'w', encoding='utf-8').write(line[:1 << 20])
 PY
 cp "$corpus/medium.md" "$work/texts/"
+if [ -n "$paste_mb" ]; then
+  python3 - "$corpus/large.md" "$work/texts/pasted.md" "$paste_mb" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+size = int(float(sys.argv[3]) * (1 << 20))
+text = (data * (size // len(data) + 1))[:size]
+open(sys.argv[2], 'wb').write(text[:text.rfind(b'\n') + 1])
+PY
+  printf '# Pasted\n\nThe text goes here.\n' >"$work/texts/paste-into.md"
+fi
 builds=("this=$PWD/build/default/source/diduduv")
 [ -n "$against" ] && builds+=("against=$against")
 
@@ -79,23 +106,74 @@ run_one() { # PROGRAM FILE -> one result line
     ' run "$program" "$home/$file" "$file" "$PWD/bench/typing/xkeys.py"
 }
 
+paste_one() { # PROGRAM -> one result line
+  local program=$1 home
+  home=$(mktemp -d -p "$work")
+  mkdir -m 700 "$home/run"
+  cp "$work/texts/paste-into.md" "$home/"
+  HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" \
+    DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" CPUS="$cpus" \
+    xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+      unset QT_QPA_PLATFORM
+      pin=(); [ -n "$CPUS" ] && pin=(taskset -c "$CPUS")
+      "${pin[@]}" "$1" "$2" >/dev/null 2>&1 & pid=$!
+      window=$(timeout 120 xdotool search --sync --onlyvisible --name paste-into | head -1) || { echo "no window"; kill $pid; exit 0; }
+      coproc owner { "$3" "$4" 2>/dev/null; }
+      read -r -t 60 ready <&"${owner[0]}" || { echo "no clipboard"; kill $pid; exit 0; }
+      xdotool windowfocus --sync "$window"
+      sleep 3
+      xdotool key ctrl+End
+      sleep 1
+      python3 "$5" "$window" --paste --probes 30 --pid $pid
+      kill $pid $owner_PID; wait $pid 2>/dev/null || true
+    ' run "$program" "$home/paste-into.md" "$PWD/build/default/bench/typing/clipboard_owner" "$work/texts/pasted.md" \
+      "$PWD/bench/typing/xkeys.py"
+}
+
+load() { cut -d' ' -f1 /proc/loadavg; }
+
+files=()
+[ -n "$typing" ] && files=(medium.md large-1mb.md long-line.md)
 for round in $(seq "$rounds"); do
-  for file in medium.md large-1mb.md long-line.md; do
+  for file in "${files[@]}"; do
     for build in "${builds[@]}"; do
-      printf 'build=%s round=%s file=%s %s\n' "${build%%=*}" "$round" "$file" "$(run_one "${build#*=}" "$file")" >>"$work/results.txt"
+      printf 'build=%s round=%s file=%s load=%s %s\n' "${build%%=*}" "$round" "$file" "$(load)" \
+        "$(run_one "${build#*=}" "$file")" >>"$work/results.txt"
     done
   done
+  if [ -n "$paste_mb" ]; then
+    for build in "${builds[@]}"; do
+      printf 'build=%s round=%s load=%s %s\n' "${build%%=*}" "$round" "$(load)" "$(paste_one "${build#*=}")" \
+        >>"$work/paste.txt"
+    done
+  fi
 done
 
+if [ -n "$typing" ]; then
 python3 - "$work/results.txt" <<'PY'
 import statistics, sys
 rows = {}
 for line in open(sys.argv[1]):
     fields = dict(f.split('=', 1) for f in line.split() if '=' in f)
     rows.setdefault((fields['build'], fields['file']), []).append(fields)
-print('| build | file | key to paint ms (median / p99 / max) | keys missed |')
-print('|---|---|--:|--:|')
+print('| build | file | key to paint ms (median / p99 / max) | keys missed | load |')
+print('|---|---|--:|--:|--:|')
 for (build, file), runs in rows.items():
     value = lambda name: statistics.median(float(r.get(name, 'nan')) for r in runs)
-    print(f"| {build} | {file} | {value('median_ms'):.2f} / {value('p99_ms'):.2f} / {value('max_ms'):.2f} | {value('missed'):.0f} |")
+    loads = ' '.join(r['load'] for r in runs)
+    print(f"| {build} | {file} | {value('median_ms'):.2f} / {value('p99_ms'):.2f} / {value('max_ms'):.2f} | {value('missed'):.0f} | {loads} |")
 PY
+fi
+if [ -n "$paste_mb" ]; then
+python3 - "$work/paste.txt" "$paste_mb" <<'PY'
+import sys
+print(f'| build | round | paste of {sys.argv[2]} MB: key to paint ms | probe key to paint ms (median / max) | missed '
+      '| GUI thread processor ms (to the first probe / to the last) | load |')
+print('|---|--:|--:|--:|--:|--:|--:|')
+for line in open(sys.argv[1]):
+    f = dict(x.split('=', 1) for x in line.split() if '=' in x)
+    print(f"| {f['build']} | {f['round']} | {f.get('paste_ms', 'nan')} | {f.get('probe_median_ms', 'nan')} / "
+          f"{f.get('probe_max_ms', 'nan')} | {f.get('missed', 'nan')} | {f.get('first_answer_cpu_ms', 'nan')} / "
+          f"{f.get('gui_cpu_ms', 'nan')} | {f['load']} |")
+PY
+fi

@@ -4,13 +4,27 @@ key until the window is painted (XDamage): the key-to-paint latency a user
 sees, from outside the program.
 
     xkeys.py WINDOW_ID [--keys 150] [--interval 0.1]
+    xkeys.py WINDOW_ID --paste [--probes 30]
 
 Prints one line: keys=N median_ms=... p99_ms=... max_ms=... missed=N. A
 paint narrower than 4 pixels (a caret blinking) is not the key's.
+
+--paste presses Ctrl+V once (the clipboard's owner is someone else's
+business) and times it until the window is painted, then types a probe key
+every --interval and times each until its paint, for as long as --probes
+keys: the longest of those is the longest the window left a key unanswered
+while it took the pasted text in. Prints: paste_ms=... probes=N
+probe_median_ms=... probe_max_ms=... missed=N (a probe or the paste not
+painted within 120 s), and with --pid first_answer_cpu_ms=... and
+gui_cpu_ms=...: the processor time the program's GUI thread took from the
+paste to the first probe's paint (the paste and one key: what the paste
+holds the window for at least, on a machine with nothing else to run) and to
+the last probe's.
 Uses the X libraries through ctypes: no module to install.
 """
 import argparse
 import ctypes
+import os
 import select
 import statistics
 import time
@@ -46,6 +60,9 @@ def main():
     parser.add_argument('--keys', type=int, default=150)
     parser.add_argument('--interval', type=float, default=0.1)
     parser.add_argument('--key', default='x')
+    parser.add_argument('--paste', action='store_true')
+    parser.add_argument('--probes', type=int, default=30)
+    parser.add_argument('--pid', type=int, help="the program's process: its GUI thread's processor time is told")
     args = parser.parse_args()
 
     display = X.XOpenDisplay(None)
@@ -69,26 +86,66 @@ def main():
                 widths.append(ctypes.c_ushort.from_buffer(event, AREA_OFFSET + 4).value)
         return widths
 
-    X.XSync(display, 0)
-    latencies, missed = [], 0
-    for _ in range(args.keys):
+    def press(code, modifier=None, patience=2.0):
+        """Presses the key (with the modifier held) and waits for a paint:
+        the press's time and the milliseconds to the paint, or None."""
         paints()
         start = time.perf_counter()
-        XTEST.XTestFakeKeyEvent(display, keycode, 1, 0)
-        XTEST.XTestFakeKeyEvent(display, keycode, 0, 0)
+        if modifier:
+            XTEST.XTestFakeKeyEvent(display, modifier, 1, 0)
+        XTEST.XTestFakeKeyEvent(display, code, 1, 0)
+        XTEST.XTestFakeKeyEvent(display, code, 0, 0)
+        if modifier:
+            XTEST.XTestFakeKeyEvent(display, modifier, 0, 0)
         X.XFlush(display)
-        painted = None
-        while painted is None:
-            left = start + 2.0 - time.perf_counter()
+        while True:
+            left = start + patience - time.perf_counter()
             if left <= 0:
-                break
+                return start, None
             select.select([connection], [], [], left)
             if any(width >= 4 for width in paints()):
-                painted = time.perf_counter()
-        if painted is None:
+                return start, (time.perf_counter() - start) * 1000
+
+    def gui_cpu_ms():
+        """The processor time of the program's main (GUI) thread so far."""
+        if not args.pid:
+            return float('nan')
+        with open(f'/proc/{args.pid}/task/{args.pid}/stat') as stat:
+            fields = stat.read().rsplit(')', 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) * 1000 / os.sysconf('SC_CLK_TCK')
+
+    X.XSync(display, 0)
+    if args.paste:
+        cpu_before = gui_cpu_ms()
+        control = X.XKeysymToKeycode(display, X.XStringToKeysym(b'Control_L'))
+        v = X.XKeysymToKeycode(display, X.XStringToKeysym(b'v'))
+        _, paste = press(v, control, patience=120.0)
+        probes, missed = [], 0 if paste is not None else 1
+        first_answer_cpu = None
+        for _ in range(args.probes):
+            start, latency = press(keycode, patience=120.0)
+            if first_answer_cpu is None:
+                first_answer_cpu = gui_cpu_ms() - cpu_before
+            if latency is None:
+                missed += 1
+            else:
+                probes.append(latency)
+            time.sleep(max(0.0, start + args.interval - time.perf_counter()))
+        nan = float('nan')
+        print(f"paste_ms={paste if paste is not None else nan:.2f} probes={len(probes)} "
+              f"probe_median_ms={statistics.median(probes) if probes else nan:.2f} "
+              f"probe_max_ms={max(probes) if probes else nan:.2f} missed={missed} "
+              f"first_answer_cpu_ms={first_answer_cpu if first_answer_cpu is not None else nan:.0f} "
+              f"gui_cpu_ms={gui_cpu_ms() - cpu_before:.0f}")
+        return
+
+    latencies, missed = [], 0
+    for _ in range(args.keys):
+        start, latency = press(keycode)
+        if latency is None:
             missed += 1
         else:
-            latencies.append((painted - start) * 1000)
+            latencies.append(latency)
         time.sleep(max(0.0, start + args.interval - time.perf_counter()))
     latencies.sort()
     p99 = latencies[min(len(latencies) - 1, int(0.99 * (len(latencies) - 1) + 0.5))] if latencies else float('nan')
