@@ -145,11 +145,15 @@ class WindowsFitTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void everyWindowFitsALaptop_data();
     void everyWindowFitsALaptop();
     void theMainWindowAndThePreviewFitALaptop();
     void aWindowNeverOpensLargerThanItsScreen();
 };
+
+// The laptop's screen itself (the tests' offscreen screen is set to it).
+void WindowsFitTest::initTestCase() { QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1366, 768)); }
 
 void WindowsFitTest::everyWindowFitsALaptop_data()
 {
