@@ -9,8 +9,9 @@
 #   bench/typing-x.sh [--keys N] [--long-keys N] [--rounds N] [--against PROGRAM]
 #                     [--cpus LIST] [--paste MB] [--no-typing] [CORPUS_DIR]
 #
-# --paste MB also pastes MB megabytes of large.md (repeated as needed) into
-# a short document with Ctrl+V, timing the key until the window is painted,
+# --paste MB also pastes MB megabytes of large.md (repeated as needed), as
+# it is and as one line (its lines as a JSON array), into a short document
+# with Ctrl+V, timing the key until the window is painted,
 # then types a probe key every 100 ms for 3 s and times each: the longest is
 # the longest the window left a key unanswered while it took the text in,
 # with the processor time the program's GUI thread took until the first
@@ -44,7 +45,7 @@ while [ $# -gt 0 ]; do
     --cpus) cpus=$2; shift 2 ;;
     --paste) paste_mb=$2; shift 2 ;;
     --no-typing) typing=; shift ;;
-    -h|--help) sed -n '2,26p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,28p' "$0"; exit 0 ;;
     *) break ;;
   esac
 done
@@ -72,12 +73,15 @@ open(sys.argv[2] + '/long-line.md', 'w', encoding='utf-8').write(line[:1 << 20])
 PY
 cp "$corpus/medium.md" "$work/texts/"
 if [ -n "$paste_mb" ]; then
-  python3 - "$corpus/large.md" "$work/texts/pasted.md" "$paste_mb" <<'PY'
-import sys
+  python3 - "$corpus/large.md" "$work/texts" "$paste_mb" <<'PY'
+import json, sys
 data = open(sys.argv[1], 'rb').read()
 size = int(float(sys.argv[3]) * (1 << 20))
 text = (data * (size // len(data) + 1))[:size]
-open(sys.argv[2], 'wb').write(text[:text.rfind(b'\n') + 1])
+open(sys.argv[2] + '/pasted.md', 'wb').write(text[:text.rfind(b'\n') + 1])
+# The same as minified data: its lines as one JSON array, on one line.
+line = json.dumps(text.decode('utf-8', 'ignore').split('\n'), ensure_ascii=False, separators=(',', ':'))
+open(sys.argv[2] + '/pasted-line.md', 'w', encoding='utf-8').write(line[:size] + '\n')
 PY
   printf '# Pasted\n\nThe text goes here.\n' >"$work/texts/paste-into.md"
 fi
@@ -106,8 +110,8 @@ run_one() { # PROGRAM FILE -> one result line
     ' run "$program" "$home/$file" "$file" "$PWD/bench/typing/xkeys.py"
 }
 
-paste_one() { # PROGRAM -> one result line
-  local program=$1 home
+paste_one() { # PROGRAM TEXT -> one result line
+  local program=$1 text=$2 home
   home=$(mktemp -d -p "$work")
   mkdir -m 700 "$home/run"
   cp "$work/texts/paste-into.md" "$home/"
@@ -126,7 +130,7 @@ paste_one() { # PROGRAM -> one result line
       sleep 1
       python3 "$5" "$window" --paste --probes 30 --pid $pid
       kill $pid $owner_PID; wait $pid 2>/dev/null || true
-    ' run "$program" "$home/paste-into.md" "$PWD/build/default/bench/typing/clipboard_owner" "$work/texts/pasted.md" \
+    ' run "$program" "$home/paste-into.md" "$PWD/build/default/bench/typing/clipboard_owner" "$work/texts/$text" \
       "$PWD/bench/typing/xkeys.py"
 }
 
@@ -142,9 +146,11 @@ for round in $(seq "$rounds"); do
     done
   done
   if [ -n "$paste_mb" ]; then
-    for build in "${builds[@]}"; do
-      printf 'build=%s round=%s load=%s %s\n' "${build%%=*}" "$round" "$(load)" "$(paste_one "${build#*=}")" \
-        >>"$work/paste.txt"
+    for text in pasted.md pasted-line.md; do
+      for build in "${builds[@]}"; do
+        printf 'build=%s round=%s text=%s load=%s %s\n' "${build%%=*}" "$round" "$text" "$(load)" \
+          "$(paste_one "${build#*=}" "$text")" >>"$work/paste.txt"
+      done
     done
   fi
 done
@@ -167,12 +173,12 @@ fi
 if [ -n "$paste_mb" ]; then
 python3 - "$work/paste.txt" "$paste_mb" <<'PY'
 import sys
-print(f'| build | round | paste of {sys.argv[2]} MB: key to paint ms | probe key to paint ms (median / max) | missed '
-      '| GUI thread processor ms (to the first probe / to the last) | load |')
-print('|---|--:|--:|--:|--:|--:|--:|')
+print(f'| build | round | text | paste of {sys.argv[2]} MB: key to paint ms | probe key to paint ms (median / max) '
+      '| missed | GUI thread processor ms (to the first probe / to the last) | load |')
+print('|---|--:|---|--:|--:|--:|--:|--:|')
 for line in open(sys.argv[1]):
     f = dict(x.split('=', 1) for x in line.split() if '=' in x)
-    print(f"| {f['build']} | {f['round']} | {f.get('paste_ms', 'nan')} | {f.get('probe_median_ms', 'nan')} / "
+    print(f"| {f['build']} | {f['round']} | {f['text']} | {f.get('paste_ms', 'nan')} | {f.get('probe_median_ms', 'nan')} / "
           f"{f.get('probe_max_ms', 'nan')} | {f.get('missed', 'nan')} | {f.get('first_answer_cpu_ms', 'nan')} / "
           f"{f.get('gui_cpu_ms', 'nan')} | {f['load']} |")
 PY

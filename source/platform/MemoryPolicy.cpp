@@ -12,9 +12,19 @@
 // where what a parse freed stays with the process and the holes it leaves
 // among what lives grow with every parse. A fixed threshold keeps large
 // blocks going back to the system.
+//
+// Fixing it also fixes the heap's trim threshold, which the library raises
+// with its own (to twice it): left at 128 KiB, the heap gave pages back and
+// took them again for every piece of a long paragraph laid out (a few
+// hundred kilobytes of the text layout's buffers each), and each return
+// interrupts every processor the program runs on. A long line of 5 MB pasted
+// froze the window three times as long. Twice the fixed threshold, as the
+// library would have it.
 void MemoryPolicy::returnLargeBlocksToTheSystem()
 {
 #ifdef __GLIBC__
-    mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+    constexpr int largeBlock = 1024 * 1024;
+    mallopt(M_MMAP_THRESHOLD, largeBlock);
+    mallopt(M_TRIM_THRESHOLD, 2 * largeBlock);
 #endif
 }
