@@ -883,14 +883,7 @@ void DocumentBrowserViewController::dismissViewController(std::function<void()> 
     });
 }
 
-void DocumentBrowserViewController::addTopBar(QWidget *bar)
-{
-    layout_->insertWidget(0, bar);
-    // Read first, so reached first.
-    if (!barButtons_.isEmpty())
-        QWidget::setTabOrder(bar, barButtons_.first());
-    orderTabStops();
-}
+void DocumentBrowserViewController::addTopBar(QWidget *bar) { layout_->insertWidget(0, bar); }
 
 void DocumentBrowserViewController::showEvent(QShowEvent *event)
 {
