@@ -96,7 +96,7 @@ void task_box(DString *out, const char *source, token *item) {
   token *box = find_task_marker(marker, source);
   if (!box) return latex_put(out, "\\item ");
   box->type = SKIPPED;
-  const bool done = source[box->start + 1] != ' ';
+  const bool done = task_marker_ticked(box, source);
   const bool bullet = marker->type == BULLET_MARKER;
   latex_put(out, "\\item");
   dstring_append(out, bullet ? "[" : " ");

@@ -143,6 +143,9 @@ TEST(LatexWriter, TaskBoxes) {
   }
   // A link or a reference right after the marker is no box.
   expect_latex({
+      // Two characters make a ticked box; three are the item's words.
+      {"- [ab] two\n- [abc] three\n", notes, FORMAT_LATEX,
+       "\\item[$\\boxtimes$] two\n\n\\item {[abc]} three", true},
       {"- [x](http://example.com) link\n", notes, FORMAT_LATEX, "\\item \\href{http://example.com}{x}", true},
       {"- [x][] link\n\n[x]: http://example.com\n", notes, FORMAT_LATEX, "\\item \\href{http://example.com}{x}",
        true},
