@@ -422,6 +422,10 @@ class LatexCompile : public testing::Test {
     EXPECT_EQ(access((dir + "/" + name + ".pdf").c_str(), R_OK), 0) << "no PDF for " << name;
   }
 
+  // Compiles twice, as a finished document is (its references and its
+  // long tables' widths settle in the second run), and reads the log.
+  void compile_finished(const std::string &name, const char *markdown, int16_t format);
+
   // The PDF's text, as pdftotext extracts it.
   std::string pdf_text(const std::string &name) {
     const std::string command = "cd '" + dir + "' && pdftotext -enc UTF-8 " + name + ".pdf " + name + ".txt";
@@ -726,6 +730,41 @@ TEST_F(LatexCompile, HandedInDocumentIsReadable) {
 
     // Slides' titles stand close to the edge; a page's margins are an inch.
     expect_readable_layout(name, run.format == FORMAT_BEAMER ? 5 : 36);
+  }
+}
+
+// What a second run of pdflatex leaves in the log that a finished document
+// must not: labels defined twice, references or link targets missing,
+// entries defined twice, a table's notes lost.
+void expect_clean_log(const std::string &log) {
+  for (const char *fault : {"multiply defined", "undefined", "does not exist", "already been defined",
+                            "Ignoring empty anchor", "Overfull"})
+    EXPECT_EQ(log.find(fault), std::string::npos) << "the log says «" << fault << "»:\n" << log;
+}
+
+void LatexCompile::compile_finished(const std::string &name, const char *markdown, int16_t format) {
+  compile(name, markdown, format, app_set);
+  compile(name, markdown, format, app_set);
+  if (!HasFailure()) expect_clean_log(log(name));
+}
+
+// Abbreviations are listed after the glossary, as its entries are, so that
+// every reference to one reaches its name there.
+TEST_F(LatexCompile, AbbreviationsAreListed) {
+  const char markdown[] =
+      "### Terms\n\nWe [>BTO] and ship [>(JIT) just in time], as the [?widget] says, and [>BTO] again.\n\n"
+      "[>BTO]: Build to order\n\n[>CSS]: Cascading Style Sheets\n\n[?widget]: A small device.\n";
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("acronyms-") + run.name;
+    compile_finished(name, markdown, run.format);
+    if (HasFailure()) return;
+    const std::string text = collapsed(pdf_text(name));
+    const size_t list = text.find("Acronyms");
+    ASSERT_NE(list, std::string::npos) << "no list of acronyms:\n" << text;
+    EXPECT_LT(text.find("widget A small device."), list) << "the glossary does not come first:\n" << text;
+    for (const char *entry : {"BTO Build to order", "CSS Cascading Style Sheets", "JIT just in time"})
+      EXPECT_NE(text.find(entry, list), std::string::npos) << entry << " is not listed:\n" << text;
   }
 }
 

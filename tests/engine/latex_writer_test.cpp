@@ -369,10 +369,29 @@ TEST(LatexWriter, GlossaryAndAcronyms) {
        "\\begin{frame}[allowframebreaks]\n\\frametitle{\\glossaryname}\n\\begin{description}\n"
        "\\item[\\glstarget{a}{\\glossentryname{a}}] \\glossentrydesc{a}\n\\end{description}\n\\end{frame}",
        true},
+      // The acronyms follow, in order of definition, each name the target
+      // of its references; one whose key a glossary entry took is that
+      // entry's.
+      {"[>HTML] [?CSS] [>(BTO) Build to order]\n\n[>HTML]: Hypertext\n\n[>CSS]: Cascading Style Sheets\n\n"
+       "[?CSS]: Styles.\n",
+       document, FORMAT_LATEX,
+       "\\item[\\glstarget{CSS}{\\glossentryname{CSS}}] \\glossentrydesc{CSS}\n\\end{description}\n\n"
+       "\\glossarysection[\\acronymname]{\\acronymname}\n\\begin{description}\n"
+       "\\item[\\glstarget{HTML}{\\glossentryname{HTML}}] \\glossentrydesc{HTML}\n"
+       "\\item[\\glstarget{BTO}{\\glossentryname{BTO}}] \\glossentrydesc{BTO}\n"
+       "\\end{description}\n\n\\end{document}",
+       true},
+      {"### S\n\n[>HTML]\n\n[>HTML]: Hypertext\n", document, FORMAT_BEAMER,
+       "\\begin{frame}[allowframebreaks]\n\\frametitle{\\acronymname}\n\\begin{description}\n"
+       "\\item[\\glstarget{HTML}{\\glossentryname{HTML}}] \\glossentrydesc{HTML}\n\\end{description}\n"
+       "\\end{frame}",
+       true},
   });
-  // Without entries, or without the preamble that defines them, no list.
-  expect_absent("[>HTML]\n\n[>HTML]: Hypertext\n", document, FORMAT_LATEX, "glossentry");
+  // Without glossary entries no glossary; without the preamble that
+  // defines the entries, no list.
+  expect_absent("[>HTML]\n\n[>HTML]: Hypertext\n", document, FORMAT_LATEX, "glossaryname");
   expect_absent("[?a]\n\n[?a]: An a.\n", notes, FORMAT_LATEX, "glossentry");
+  expect_absent("[>HTML]\n\n[>HTML]: Hypertext\n", notes, FORMAT_LATEX, "glossentry");
 }
 
 TEST(LatexWriter, CriticMarkup) {
