@@ -107,12 +107,13 @@ inline constexpr const char latex_packages_text[] =
     // smaller in half points down to 7 points. A table too wide for that is
     // turned, on landscape pages after the current one, and set there with
     // its short cells whole at 7 points or more, or else at the size its
-    // narrowest columns need. The room left goes to the columns of short
-    // cells first, to the columns of text then, each in proportion to what
-    // it lacks (\tablecolumn). A thousand of the measure's units are an em
-    // of the type, or more where the type is wider (small sizes of Latin
-    // Modern are): \tableunit, taken from the letters and figures below,
-    // 35899 units in the measure. Registers, not lengths: a length's
+    // narrowest columns need, 2 points at the least. A column has half a
+    // unit of space on either side. The room left goes to the columns of
+    // short cells first, to the columns of text then, each in proportion
+    // to what it lacks (\tablecolumn). A thousand of the measure's units
+    // are an em of the type, or more where the type is wider (small sizes
+    // of Latin Modern are): \tableunit, taken from the letters and figures
+    // below, 35899 units in the measure. Registers, not lengths: a length's
     // assignment would read on for a "plus".
     "\\makeatletter\n"
     "\\newif\\iftableturned\n"
@@ -126,23 +127,25 @@ inline constexpr const char latex_packages_text[] =
     "\\def\\table@unit{\\setbox\\z@\\hbox{\\fontsize{\\strip@pt\\tableem}{\\strip@pt\\tableem}\\selectfont\n"
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789}%\n"
     "\\tableunit=\\dimexpr\\wd\\z@*1000/35899\\relax\\ifdim\\tableunit<\\tableem\\tableunit=\\tableem\\fi}\n"
-    // The largest size in half points, the body's at most, at which #1
-    // columns of #2 units together fit the line.
-    "\\def\\table@size#1#2{\\tableem=\\f@size\\p@\\relax\n"
-    "\\table@room=\\dimexpr\\linewidth-2\\tabcolsep*(#1-1)\\relax\\table@shrink{#2}}\n"
+    // The largest size in half points, the body's at most and 2 points at
+    // least, at which #1 columns of #2 units together, each with half a
+    // unit of space on either side, fit the line.
+    "\\def\\table@size#1#2{\\tableem=\\f@size\\p@\\relax\\table@room=\\linewidth\n"
+    "\\expandafter\\table@shrink\\expandafter{\\number\\numexpr#2+1000*(#1-1)\\relax}}\n"
     "\\def\\table@shrink#1{\\table@unit\\let\\table@next\\@gobble\n"
     "\\ifdim\\dimexpr\\tableunit*#1/1000\\relax>\\table@room\\ifdim\\tableem>2\\p@\n"
     "\\dimen@=\\dimexpr\\tableem*\\numexpr\\table@room\\relax"
     "/\\numexpr\\dimexpr\\tableunit*#1/1000\\relax\\relax\\relax\n"
     "\\dimen@=\\dimexpr.5\\p@*\\numexpr(\\dimen@-16383)/32768\\relax\\relax\n"
     "\\ifdim\\dimen@<\\tableem\\else\\dimen@=\\dimexpr\\tableem-.5\\p@\\relax\\fi\n"
+    "\\ifdim\\dimen@<2\\p@\\dimen@=2\\p@\\fi\n"
     "\\tableem=\\dimen@\\let\\table@next\\table@shrink\\fi\\fi\\table@next{#1}}\n"
     "\\def\\table@grow#1#2{#1=\\dimexpr\\tableunit*#2/1000\\relax\n"
     "\\ifdim#1>\\table@room#1=\\table@room\\fi\\ifdim#1<\\z@#1=\\z@\\fi\\advance\\table@room-#1\\relax}\n"
     "\\def\\table@set#1#2#3#4#5{\\normalsize\\table@size{#1}{#3}%\n"
     "\\ifdim\\tableem<7\\p@\\table@size{#1}{#2}\\ifdim\\tableem>7\\p@\\tableem=7\\p@\\table@unit\\fi\\fi\n"
-    "\\ifdim\\tableem<2\\p@\\tableem=2\\p@\\table@unit\\fi\n"
     "\\fontsize{\\strip@pt\\tableem}{\\strip@pt\\dimexpr1.2\\tableem\\relax}\\selectfont\n"
+    "\\tabcolsep=.5\\tableunit\n"
     "\\table@room=\\dimexpr\\linewidth-2\\tabcolsep*(#1-1)-\\tableunit*#2/1000\\relax\n"
     "\\tablelacks=#4\\relax\\tablelackt=#5\\relax\\table@grow\\tablegrows{#4}\\table@grow\\tablegrowt{#5}%\n"
     "\\LTleft=\\@totalleftmargin plus1fill\\relax\\LTright=\\z@ plus1fill\\relax\\hyphenpenalty\\@M}\n"

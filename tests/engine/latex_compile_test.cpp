@@ -833,6 +833,26 @@ TEST_F(LatexCompile, LongTableRunsOverPagesWithItsHead) {
   }
 }
 
+// A table of forty columns is too wide for any page even turned: it is
+// set as small as its width needs, and every cell reaches the page.
+TEST_F(LatexCompile, TableTooWideForAnyPageIsSetSmall) {
+  std::string head = "|", rule = "|", row = "|";
+  for (int column = 0; column < 40; ++column) {
+    head += " c" + std::to_string(column) + " |";
+    rule += "---|";
+    row += " " + std::to_string(1000 + column) + " |";
+  }
+  const std::string markdown = "### Forty columns\n\n" + head + "\n" + rule + "\n" + row + "\n";
+  for (const auto &run : {std::make_pair("forty-latex", FORMAT_LATEX), std::make_pair("forty-memoir", FORMAT_MEMOIR)}) {
+    SCOPED_TRACE(run.first);
+    compile(run.first, markdown.c_str(), run.second, app_set);
+    if (HasFailure()) return;
+    const std::string text = collapsed(pdf_text(run.first));
+    for (int column = 0; column < 40; ++column)
+      EXPECT_NE(text.find(std::to_string(1000 + column)), std::string::npos) << column << ":\n" << text;
+  }
+}
+
 // Notes in a table's head, rows and links, and a glossary entry and an
 // acronym defined in a cell: each note printed once, its mark the number of
 // its text, in every format; nothing defined twice.
