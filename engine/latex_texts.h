@@ -166,8 +166,14 @@ inline constexpr const char latex_packages_text[] =
     "\\ifnum#2>\\z@+\\csname tablegrow#3\\endcsname*#2/\\csname tablelack#3\\endcsname\\fi\\relax}\n"
     "\\newcommand*{\\tablecell}[1]{\\csname\\ifx r#1raggedleft\\else\\ifx c#1centering"
     "\\else raggedright\\fi\\fi\\endcsname\\arraybackslash}\n"
-    // Few rows at either end of a table stay with the rest, and a short
-    // table goes whole to the next page if it fits there.
+    // A table starts on a page only where its head and its first #1 rows
+    // (lines of its type) fit, else on the next: a short table stands
+    // whole, a long one leaves no row alone under its head. Its last rows
+    // rather stay together.
+    "\\newdimen\\table@keep\n"
+    "\\patchcmd{\\LT@start}{\\advance\\dimen@ -\\pagegoal}"
+    "{\\advance\\dimen@\\table@keep\\advance\\dimen@ -\\pagegoal}{}{}\n"
+    "\\newcommand*{\\tablekeeprows}[1]{\\table@keep=\\dimexpr\\baselineskip*(#1-1)\\relax}\n"
     "\\newcommand*{\\tablekeep}{\\noalign{\\penalty4000\\relax}}\n"
     // A table is typeset more than once (a box's trial runs, a repeated
     // head): in its cells a note stands as a mark, the number the #1th note

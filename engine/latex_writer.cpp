@@ -410,7 +410,7 @@ void boxed_table(DString *out, const char *source, token *t, scratch_pad *pad) {
 // width \tablecolumn gives it from the column's narrowest width and what it
 // lacks of its line, short cells ("s") or text ("t") as the column holds.
 void long_table_columns(DString *out, const char *source, const token *table, scratch_pad *pad,
-                        bool caption) {
+                        bool caption, uint32_t rows) {
   const uint32_t columns = pad->table_columns;
   auto *extents =
       static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
@@ -443,6 +443,9 @@ void long_table_columns(DString *out, const char *source, const token *table, sc
                         static_cast<unsigned long long>(lacking[0]),
                         static_cast<unsigned long long>(lacking[1]));
   if (!caption) latex_put(out, "\\tablewithoutcaption\n");
+  // A table of a few rows starts where all of them fit, a longer one
+  // where three do.
+  dstring_append_printf(out, "\\tablekeeprows{%u}\n", rows > 0 && rows <= 6 ? rows : 3);
   latex_put(out, "\\begin{longtable}{@{}");
   dstring_put(out, spec->buffer, spec->length);
   latex_put(out, "@{}}\n");
@@ -458,18 +461,17 @@ uint32_t count_rows(const token *section) {
 // A table in the text runs over pages with its head on each: a long table,
 // set at the body's size where its columns fit the line.
 void long_table(DString *out, const char *source, token *t, scratch_pad *pad, table_aside &aside) {
-  long_table_columns(out, source, t, pad, table_has_caption(source, t->next));
+  uint32_t rows = 0;
+  for (const token *section = t->child; section; section = section->next)
+    if (section->type == BLOCK_TABLE_SECTION) rows += count_rows(section);
+  long_table_columns(out, source, t, pad, table_has_caption(source, t->next), rows);
   // The first page's head: the caption, the rules and the head's rows.
   const bool caption = table_caption(out, source, t, pad);
   if (caption) latex_put(out, "\\\\\n");
   DString *head = dstring_new(nullptr);
-  uint32_t rows = 0;
   ++pad->latex_table_depth;
   for (token *section = t->child; section; section = section->next) {
-    if (section->type != BLOCK_TABLE_HEADER) {
-      rows += count_rows(section);
-      continue;
-    }
+    if (section->type != BLOCK_TABLE_HEADER) continue;
     pad->table_header_row = 1;
     for (token *row = section->child; row; row = row->next) latex_export_token(head, source, row, pad);
     pad->table_header_row = 0;
@@ -495,7 +497,7 @@ void long_table(DString *out, const char *source, token *t, scratch_pad *pad, ta
       if (row->type != TABLE_ROW) continue;
       aside.put_notes(out, "\\noalign{", "}\n");
       ++row_number;
-      if (row_number < rows && (row_number < 3 || rows - row_number < 3)) latex_put(out, "\\tablekeep\n");
+      if (row_number < rows && rows - row_number < 3) latex_put(out, "\\tablekeep\n");
     }
   }
   --pad->latex_table_depth;

@@ -439,6 +439,12 @@ class LatexCompile : public testing::Test {
   // table's rows stay rows.
   std::string layout_text(const std::string &name);
 
+  int page_count(const std::string &name) {
+    const std::string command = "cd '" + dir + "' && pdfinfo " + name + ".pdf | grep Pages > " + name + ".pages";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return std::atoi(read(dir + "/" + name + ".pages").c_str() + strlen("Pages:"));
+  }
+
   // The pages that are turned a quarter for reading (landscape pages).
   std::set<int> turned_pages(const std::string &name) {
     const std::string command = "cd '" + dir + "' && pdfinfo -f 1 -l 100000 " + name + ".pdf > " + name + ".info";
@@ -799,9 +805,7 @@ TEST_F(LatexCompile, LongTableRunsOverPagesWithItsHead) {
     SCOPED_TRACE(run.first);
     compile_finished(run.first, markdown.c_str(), run.second);
     if (HasFailure()) return;
-    const std::string command = "cd '" + dir + "' && pdfinfo " + run.first + ".pdf | grep Pages > pages.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0);
-    const int pages = std::atoi(read(dir + "/pages.txt").c_str() + strlen("Pages:"));
+    const int pages = page_count(run.first);
     EXPECT_GE(pages, 2);
     int pages_with_rows = 0;
     for (int page = 1; page <= pages; ++page) {
@@ -830,6 +834,30 @@ TEST_F(LatexCompile, LongTableRunsOverPagesWithItsHead) {
     }
     EXPECT_GT(body, 0);
     EXPECT_NEAR(rows, body, body * 0.02) << "the table's type is not the body's";
+  }
+}
+
+// A table of five rows is never split over two pages, wherever the text
+// before it ends: it goes whole to the next page where it does not fit.
+TEST_F(LatexCompile, ShortTableStaysWhole) {
+  std::string paragraph;
+  for (int sentence = 0; sentence < 6; ++sentence) paragraph += "Lorem ipsum dolor sit amet, consectetur elit. ";
+  for (int paragraphs = 4; paragraphs <= 9; ++paragraphs) {
+    SCOPED_TRACE(paragraphs);
+    std::string markdown = "### Text\n\n";
+    for (int i = 0; i < paragraphs; ++i) markdown += paragraph + "\n\n";
+    markdown += "| Row | Value |\n|---|---|\n";
+    for (int row = 1; row <= 5; ++row) markdown += "| row" + std::to_string(row) + " | " + std::to_string(row) + " |\n";
+    markdown += "\nAfter the table.\n";
+    const std::string name = "short-" + std::to_string(paragraphs);
+    compile_finished(name, markdown.c_str(), FORMAT_LATEX);
+    if (HasFailure()) return;
+    for (int page = 1; page <= page_count(name); ++page) {
+      const std::string text = page_text(dir, name, page);
+      int rows = 0;
+      for (int row = 1; row <= 5; ++row) rows += text.find("row" + std::to_string(row)) != std::string::npos;
+      EXPECT_TRUE(rows == 0 || rows == 5) << rows << " rows on page " << page << ":\n" << text;
+    }
   }
 }
 

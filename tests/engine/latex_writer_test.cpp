@@ -201,7 +201,7 @@ TEST(LatexWriter, Math) {
 TEST(LatexWriter, Tables) {
   expect_latex({
       {"| a | b | c |\n|:-|:-:|-:|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX,
-       "\\fittedtable{3}{1756}{1756}{0}{0}{%\n\\tablewithoutcaption\n"
+       "\\fittedtable{3}{1756}{1756}{0}{0}{%\n\\tablewithoutcaption\n\\tablekeeprows{1}\n"
        "\\begin{longtable}{@{}>{\\tablecell l}p{\\tablecolumn{600}{0}s}"
        ">{\\tablecell c}p{\\tablecolumn{600}{0}s}>{\\tablecell r}p{\\tablecolumn{556}{0}s}@{}}\n"
        "\\toprule\n a & b & c \\\\\n\\midrule\n\\endfirsthead\n"
@@ -219,7 +219,7 @@ TEST(LatexWriter, Tables) {
       {"| Region | Q1 2024 | Note |\n|:-|--:|--|\n| North | \u20AC1,210.50 | up by 12,345.67 on a "
        "[substantial](http://example.com/a/long/address) base |\n",
        0, FORMAT_LATEX,
-       "\\fittedtable{3}{15910}{15910}{0}{8900}{%\n\\tablewithoutcaption\n"
+       "\\fittedtable{3}{15910}{15910}{0}{8900}{%\n\\tablewithoutcaption\n\\tablekeeprows{1}\n"
        "\\begin{longtable}{@{}>{\\tablecell l}p{\\tablecolumn{3418}{0}s}"
        ">{\\tablecell r}p{\\tablecolumn{4492}{0}s}>{\\tablecell l}p{\\tablecolumn{8000}{8900}t}@{}}",
        true},
@@ -228,7 +228,7 @@ TEST(LatexWriter, Tables) {
       // The caption opens the first page's head; a table without one
       // counts apart.
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption *one*][tab]\n", 0, FORMAT_LATEX,
-       "{%\n\\begin{longtable}{@{}>{\\tablecell l}p{\\tablecolumn{600}{0}s}>{\\tablecell l}p{\\tablecolumn{600}{0}s}@{}}\n"
+       "{%\n\\tablekeeprows{1}\n\\begin{longtable}{@{}>{\\tablecell l}p{\\tablecolumn{600}{0}s}>{\\tablecell l}p{\\tablecolumn{600}{0}s}@{}}\n"
        "\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\\\\n\\toprule\n a & b \\\\\n",
        true},
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption]\n", 0, FORMAT_LATEX,
@@ -273,15 +273,19 @@ TEST(LatexWriter, TableUnitReadFromTheMeasuresLetters) {
       << document;
 }
 
-// Few rows at either end of a long table break from the rest.
+// A long table starts where its head and three rows fit, a table of six
+// rows or fewer where all of them do; its last rows rather stay together.
 TEST(LatexWriter, LongTableRowsKeptAtItsEnds) {
   std::string markdown = "| a |\n|--|\n";
   for (int row = 1; row <= 7; ++row) markdown += "| " + std::to_string(row) + " |\n";
   const std::string out = exported(markdown, 0, FORMAT_LATEX);
-  EXPECT_NE(out.find("\\endhead\n 1 \\\\\n\\tablekeep\n 2 \\\\\n\\tablekeep\n 3 \\\\\n 4 \\\\\n 5 \\\\\n"
+  EXPECT_NE(out.find("\\tablekeeprows{3}\n\\begin{longtable}"), std::string::npos) << out;
+  EXPECT_NE(out.find("\\endhead\n 1 \\\\\n 2 \\\\\n 3 \\\\\n 4 \\\\\n 5 \\\\\n"
                      "\\tablekeep\n 6 \\\\\n\\tablekeep\n 7 \\\\\n\\bottomrule"),
             std::string::npos)
       << out;
+  markdown.resize(markdown.rfind("| 7"));
+  EXPECT_NE(exported(markdown, 0, FORMAT_LATEX).find("\\tablekeeprows{6}\n"), std::string::npos);
 }
 
 // A table is typeset more than once (its head on every page, a box's trial
