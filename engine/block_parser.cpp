@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "block_finish.h"
 #include "block_grammar_tables.h"
@@ -81,20 +82,35 @@ bool is_html_paragraph(const md_engine *e, const token *first_line) {
   return length && length <= room;
 }
 
-// Whether the line after a link definition's first line is its title: the
-// first line ends at the destination and the next holds a quoted title
-// alone, indented or not (what the definition's record takes as its title).
-bool is_link_title_line(const char *source, const token *first, const token *next) {
+// Whether the line after a link definition's first line is its own: the
+// first line ends at the destination, and the next holds, indented or not,
+// a quoted title, then (but in compatibility mode) attributes, and nothing
+// else. That is what the definition's record takes from it.
+bool is_link_title_line(const md_engine *e, const token *first, const token *next) {
+  const char *source = e->source->buffer;
   const char *title = source + next->start;
   const char *end = title + next->len;
+  while (end > title && (end[-1] == '\n' || end[-1] == '\r')) --end;
   while (title < end && (*title == ' ' || *title == '\t')) ++title;
   if (title == end || (*title != '"' && *title != '\'')) return false;
+  const auto *close =
+      static_cast<const char *>(memchr(title + 1, *title, static_cast<size_t>(end - title - 1)));
+  if (!close) return false;
   DString *lines = dstring_new(nullptr);
   dstring_append_bytes(lines, source + first->start, first->len);
-  dstring_append_bytes(lines, title, static_cast<size_t>(end - title));
-  const bool taken = scan_link_definition_plain(lines->buffer) > first->len;
+  dstring_append_bytes(lines, title, static_cast<size_t>(close + 1 - title));
+  dstring_append_char(lines, '\n');
+  const bool titled = scan_link_definition_plain(lines->buffer) > first->len;
   dstring_free(lines, true);
-  return taken;
+  if (!titled) return false;
+  // After the title: blanks, or attributes and blanks.
+  DString *rest = dstring_new(nullptr);
+  dstring_append_bytes(rest, close + 1, static_cast<size_t>(end - close - 1));
+  size_t i = e->extensions & ext::compatibility_mode ? 0 : scan_attributes(rest->buffer);
+  while (i < rest->length && (rest->buffer[i] == ' ' || rest->buffer[i] == '\t')) ++i;
+  const bool own = i == rest->length;
+  dstring_free(rest, true);
+  return own;
 }
 
 // A link definition owns its first line and the title line after it. Lines
@@ -103,7 +119,7 @@ bool is_link_title_line(const char *source, const token *first, const token *nex
 // vanishing with the definition.
 token *split_off_text_after_link_definition(const md_engine *e, token *lines) {
   token *last_own = lines;
-  if (last_own->next && is_link_title_line(e->source->buffer, lines, lines->next)) last_own = last_own->next;
+  if (last_own->next && is_link_title_line(e, lines, lines->next)) last_own = last_own->next;
   token *text = last_own->next;
   if (!text) return nullptr;
   text->prev = nullptr;

@@ -215,6 +215,10 @@ void process_link_definition(md_engine *e, token *label) {
       return;
     }
     size_t length = scan_attributes(source + walk->start);
+    // Attributes end with the definition: a line after it is a paragraph.
+    const token *last = head->tail;
+    const uint64_t end = last->start + last->len;
+    if (walk->start + length > end) length = end > walk->start ? end - walk->start : 0;
     attributes = string_copy_max(source + walk->start, length);
   }
   if (link_record *link = link_new(source, label, clean_url, title, attributes, LINK_REFERENCE))

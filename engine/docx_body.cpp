@@ -351,7 +351,7 @@ docx_task docx_detect_task_item(token *marker, const char *source) {
   } else if (text && (text->type == SHORT_SPACES || text->type == FOUR_SPACES)) {
     text->type = SKIPPED;
   }
-  return source[box->start + 1] != ' ' ? DOCX_DONE_TASK : DOCX_OPEN_TASK;
+  return task_marker_ticked(box, source) ? DOCX_DONE_TASK : DOCX_OPEN_TASK;
 }
 
 void numbering_properties(DString *body, const scratch_pad *pad) {

@@ -115,11 +115,10 @@ void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (!box) {
     put(out, "<li>");
   } else {
-    bool unselected = source[box->start + 1] == ' ';
-    if (unselected)
-      put(out, "<li class='unselected'>");
-    else
+    if (task_marker_ticked(box, source))
       put(out, "<li class='selected'>");
+    else
+      put(out, "<li class='unselected'>");
     box->type = SKIPPED;
   }
   if (list_item_holds_blocks(t)) {

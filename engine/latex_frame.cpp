@@ -143,6 +143,17 @@ void each_glossary_entry(const scratch_pad *pad, claimed_keys &claimed, Visit vi
   free(entries);
 }
 
+// The abbreviations the document defines, in order of definition, each key
+// once and none whose key a glossary entry took: `visit(entry, abbreviation)`.
+template <typename Visit>
+void each_acronym(const scratch_pad *pad, claimed_keys &claimed, Visit visit) {
+  for (uint64_t i = 0; i < string_table_count(pad->abbreviations_by_key); ++i) {
+    const auto *entry = static_cast<const note_record *>(string_table_value_at(pad->abbreviations_by_key, i));
+    const char *abbreviation = entry->label ? entry->label : "";
+    if (claimed.claim(abbreviation)) visit(entry, abbreviation);
+  }
+}
+
 void glossary_definitions(DString *out, const char *source, scratch_pad *pad) {
   claimed_keys claimed;
   each_glossary_entry(pad, claimed, [&](const note_record *entry, const char *term) {
@@ -164,10 +175,7 @@ void glossary_definitions(DString *out, const char *source, scratch_pad *pad) {
     latex_put(out, "}\n\n");
   });
 
-  for (uint64_t i = 0; i < string_table_count(pad->abbreviations_by_key); ++i) {
-    const auto *entry = static_cast<const note_record *>(string_table_value_at(pad->abbreviations_by_key, i));
-    const char *abbreviation = entry->label ? entry->label : "";
-    if (!claimed.claim(abbreviation)) continue;
+  each_acronym(pad, claimed, [&](const note_record *entry, const char *abbreviation) {
     latex_put(out, "\\newacronym{");
     latex_print_glossary_key(out, abbreviation);
     latex_put(out, "}{");
@@ -175,7 +183,7 @@ void glossary_definitions(DString *out, const char *source, scratch_pad *pad) {
     latex_put(out, "}{");
     latex_print_escaped(out, entry->clean_text ? entry->clean_text : "");
     latex_put(out, "}\n\n");
-  }
+  });
 }
 
 void preamble(DString *out, const scratch_pad *pad) {
@@ -393,34 +401,76 @@ void latex_replace_malformed_utf8(DString *out, uint64_t from) {
   dstring_free(tail, true);
 }
 
+namespace {
+
+// A list of entries under a heading: the glossary, the acronyms. Each
+// entry's name is where its references link to.
+class entry_list {
+ public:
+  // The heading's title, and its title in the contents (after the
+  // commands that define it, if any).
+  entry_list(DString *out, scratch_pad *pad, const char *title, const char *contents_title,
+             const char *definitions = "")
+      : out_(out), pad_(pad), title_(title), contents_title_(contents_title), definitions_(definitions) {}
+  entry_list(const entry_list &) = delete;
+  entry_list &operator=(const entry_list &) = delete;
+  ~entry_list() {
+    if (!open_) return;
+    latex_put(out_, "\\end{description}");
+    if (pad_->output_format == FORMAT_BEAMER) latex_put(out_, "\n\\end{frame}");
+    pad_->trailing_newlines = 0;
+  }
+
+  void item(const char *term) {
+    if (!open_) start();
+    latex_put(out_, "\\item[\\glstarget{");
+    latex_print_glossary_key(out_, term);
+    latex_put(out_, "}{\\glossentryname{");
+    latex_print_glossary_key(out_, term);
+    latex_put(out_, "}}] \\glossentrydesc{");
+    latex_print_glossary_key(out_, term);
+    latex_put(out_, "}\n");
+  }
+
+ private:
+  void start() {
+    open_ = true;
+    pad_newlines(out_, 2, pad_);
+    if (pad_->output_format == FORMAT_BEAMER) {
+      latex_put(out_, "\\begin{frame}[allowframebreaks]\n\\frametitle{");
+      dstring_append(out_, title_);
+      latex_put(out_, "}\n");
+    } else {
+      dstring_append(out_, definitions_);
+      latex_put(out_, "\\glossarysection[");
+      dstring_append(out_, contents_title_);
+      latex_put(out_, "]{");
+      dstring_append(out_, title_);
+      latex_put(out_, "}\n");
+    }
+    latex_put(out_, "\\begin{description}\n");
+  }
+
+  DString *out_;
+  scratch_pad *pad_;
+  const char *title_, *contents_title_, *definitions_;
+  bool open_ = false;
+};
+
+}  // namespace
+
+// The glossary, then the acronyms, each entry as the frame defined it:
+// every reference to one links to its name there.
 void latex_export_glossary_list(DString *out, scratch_pad *pad) {
   claimed_keys claimed;
-  bool any = false;
-  each_glossary_entry(pad, claimed, [&](const note_record *, const char *term) {
-    if (!any) {
-      pad_newlines(out, 2, pad);
-      if (pad->output_format == FORMAT_BEAMER)
-        latex_put(out, "\\begin{frame}[allowframebreaks]\n\\frametitle{\\glossaryname}\n");
-      else
-        latex_put(out,
-                  "\\providecommand*{\\glossarytoctitle}{\\glossaryname}\n"
-                  "\\glossarysection[\\glossarytoctitle]{\\glossaryname}\n");
-      latex_put(out, "\\begin{description}\n");
-      any = true;
-    }
-    // The entry's name is where its references link to.
-    latex_put(out, "\\item[\\glstarget{");
-    latex_print_glossary_key(out, term);
-    latex_put(out, "}{\\glossentryname{");
-    latex_print_glossary_key(out, term);
-    latex_put(out, "}}] \\glossentrydesc{");
-    latex_print_glossary_key(out, term);
-    latex_put(out, "}\n");
-  });
-  if (!any) return;
-  latex_put(out, "\\end{description}");
-  if (pad->output_format == FORMAT_BEAMER) latex_put(out, "\n\\end{frame}");
-  pad->trailing_newlines = 0;
+  {
+    entry_list glossary(out, pad, "\\glossaryname", "\\glossarytoctitle",
+                        "\\providecommand*{\\glossarytoctitle}{\\glossaryname}\n");
+    each_glossary_entry(pad, claimed, [&](const note_record *, const char *term) { glossary.item(term); });
+  }
+  entry_list acronyms(out, pad, "\\acronymname", "\\acronymname");
+  each_acronym(pad, claimed,
+               [&](const note_record *, const char *abbreviation) { acronyms.item(abbreviation); });
 }
 
 void latex_export_bibliography(DString *out, const char *source, scratch_pad *pad) {

@@ -89,11 +89,19 @@ void latex_export_link(DString *out, const char *source, token *bracket, link_re
     opener->next->len += 1;
   }
   latex_export_token_tree(out, source, opener, pad);
-  latex_put(out, "}\\footnote{\\href{");
-  latex_print_url(out, url);
-  latex_put(out, "}{");
-  latex_print_escaped(out, url ? url : "");
-  latex_put(out, "}}");
+  latex_put(out, "}");
+  DString *note = latex_table_note_mark(out, pad);
+  if (note) {
+    latex_table_note_text(note, pad);
+  } else {
+    note = out;
+    latex_put(out, "\\footnote{");
+  }
+  latex_put(note, "\\href{");
+  latex_print_url(note, url);
+  latex_put(note, "}{");
+  latex_print_escaped(note, url ? url : "");
+  latex_put(note, "}}");
 }
 
 // Reads a percentage as a fraction, locale-free, in single precision.
@@ -326,16 +334,21 @@ void latex_export_footnote(DString *out, const char *source, token *t, scratch_p
   }
   if (pad->footnotes_used->count == before) return footnote_mark(out, number);
   const note_record *note = static_cast<const note_record *>(pad->footnotes_used->items[number - 1]);
+  DString *table_notes = latex_table_note_mark(out, pad);
   writer_first_citation(
       pad, {CITED_FOOTNOTE, number, note},
       [&](const cited_note &entry, bool deferred) {
         // A footnote cannot stand in another's text: one first cited there
         // follows it, numbered next, its mark only in that text.
-        dstring_append(out, deferred ? "\\stepcounter{footnote}\\footnotetext{" : "\\footnote{");
-        footnote_label(out, "\\label{", entry.number);
+        DString *text = table_notes ? table_notes : out;
+        if (table_notes)
+          latex_table_note_text(text, pad);
+        else
+          dstring_append(text, deferred ? "\\nextfootnotetext{" : "\\footnote{");
+        footnote_label(text, "\\label{", entry.number);
         pad->trailing_newlines = 2;
-        argument_chain(out, source, entry.note->content, pad);
-        latex_put(out, "}");
+        argument_chain(text, source, entry.note->content, pad);
+        latex_put(text, "}");
       },
       [&](const cited_note &entry) { footnote_mark(out, entry.number); });
 }
@@ -348,14 +361,20 @@ void latex_export_glossary(DString *out, const char *source, token *t, scratch_p
   const note_record *entry = static_cast<const note_record *>(pad->glossary_used->items[number - 1]);
   const char *term = entry->clean_text ? entry->clean_text : "";
   if (pad->glossary_used->count > used_before && pad->glossary_owned->count > owned_before) {
-    latex_put(out, "\\newglossaryentry{");
-    latex_print_glossary_key(out, term);
-    latex_put(out, "}{name=");
-    glossary_name(out, term);
-    latex_put(out, ", description={");
+    DString *definition = latex_definition_output(out, pad);
+    // Before a table, the description is no part of it.
+    DString *table_notes = pad->latex_table_notes;
+    pad->latex_table_notes = nullptr;
+    latex_put(definition, "\\newglossaryentry{");
+    latex_print_glossary_key(definition, term);
+    latex_put(definition, "}{name=");
+    glossary_name(definition, term);
+    latex_put(definition, ", description={");
     pad->trailing_newlines = 2;
-    argument_chain(out, source, entry->content, pad);
-    latex_put(out, "}}");
+    argument_chain(definition, source, entry->content, pad);
+    latex_put(definition, "}}");
+    if (definition != out) latex_put(definition, "\n");
+    pad->latex_table_notes = table_notes;
   }
   gls(out, term);
 }
@@ -366,13 +385,15 @@ void latex_export_abbreviation(DString *out, const char *source, token *t, scrat
   if (number < 0) return unresolved_term(out, source, t, pad, false);
   const note_record *entry = static_cast<const note_record *>(pad->abbreviations_used->items[number - 1]);
   if (pad->abbreviations_owned->count > owned_before) {
-    latex_put(out, "\\newacronym{");
-    latex_print_glossary_key(out, entry->label ? entry->label : "");
-    latex_put(out, "}{");
-    latex_print_escaped(out, entry->label ? entry->label : "");
-    latex_put(out, "}{");
-    latex_print_escaped(out, entry->clean_text ? entry->clean_text : "");
-    latex_put(out, "}");
+    DString *definition = latex_definition_output(out, pad);
+    latex_put(definition, "\\newacronym{");
+    latex_print_glossary_key(definition, entry->label ? entry->label : "");
+    latex_put(definition, "}{");
+    latex_print_escaped(definition, entry->label ? entry->label : "");
+    latex_put(definition, "}{");
+    latex_print_escaped(definition, entry->clean_text ? entry->clean_text : "");
+    latex_put(definition, "}");
+    if (definition != out) latex_put(definition, "\n");
   }
   gls(out, entry->label);
 }

@@ -51,6 +51,10 @@ inline constexpr const char latex_packages_text[] =
     "\\usepackage{amssymb}\n"
     "\\usepackage{graphicx}\n"
     "\\usepackage{tabulary}\n"
+    "\\usepackage{array}\n"
+    "\\usepackage{longtable}\n"
+    "\\usepackage{pdflscape}\n"
+    "\\usepackage{afterpage}\n"
     "\\usepackage{booktabs}\n"
     "\\usepackage{float}\n"
     "\\usepackage{xcolor}\n"
@@ -92,6 +96,99 @@ inline constexpr const char latex_packages_text[] =
     "\\ifdim\\dimexpr\\ht\\fitwidthbox+\\dp\\fitwidthbox\\relax>\\fitheight"
     "\\sbox{\\fitwidthbox}{\\resizebox*{!}{\\fitheight}{\\usebox{\\fitwidthbox}}}\\fi\n"
     "\\usebox{\\fitwidthbox}}\n"
+    // A table in the text runs over pages, its head repeated (slides and
+    // macro arguments keep the box above). Its type size and its columns'
+    // widths come from the columns' measures, in thousandths of an em of
+    // the measure's face, that \fittedtable takes before the table: the
+    // columns, their narrowest widths together, the same with the short
+    // cells whole, and what the columns of short cells and those of text
+    // lack to stand on one line. The type is the body's where the columns
+    // fit the line with their short cells (names, figures) whole, else
+    // smaller in half points down to 7 points. A table too wide for that is
+    // turned, on landscape pages after the current one, and set there with
+    // its short cells whole at 7 points or more, or else at the size its
+    // narrowest columns need, 2 points at the least. A column has half a
+    // unit of space on either side. The room left goes to the columns of
+    // short cells first, to the columns of text then, each in proportion
+    // to what it lacks (\tablecolumn). A thousand of the measure's units
+    // are an em of the type, or more where the type is wider (small sizes
+    // of Latin Modern are): \tableunit, taken from the letters and figures
+    // below, 35899 units in the measure. Registers, not lengths: a length's
+    // assignment would read on for a "plus".
+    "\\makeatletter\n"
+    "\\newif\\iftableturned\n"
+    "\\newdimen\\tableem\n"
+    "\\newdimen\\tableunit\n"
+    "\\newdimen\\table@room\n"
+    "\\newdimen\\tablegrows\n"
+    "\\newdimen\\tablegrowt\n"
+    "\\newcount\\tablelacks\n"
+    "\\newcount\\tablelackt\n"
+    "\\def\\table@unit{\\setbox\\z@\\hbox{\\fontsize{\\strip@pt\\tableem}{\\strip@pt\\tableem}\\selectfont\n"
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789}%\n"
+    "\\tableunit=\\dimexpr\\wd\\z@*1000/35899\\relax\\ifdim\\tableunit<\\tableem\\tableunit=\\tableem\\fi}\n"
+    // The largest size in half points, the body's at most and 2 points at
+    // least, at which #1 columns of #2 units together, each with half a
+    // unit of space on either side, fit the line.
+    "\\def\\table@size#1#2{\\tableem=\\f@size\\p@\\relax\\table@room=\\linewidth\n"
+    "\\expandafter\\table@shrink\\expandafter{\\number\\numexpr#2+1000*(#1-1)\\relax}}\n"
+    "\\def\\table@shrink#1{\\table@unit\\let\\table@next\\@gobble\n"
+    "\\ifdim\\dimexpr\\tableunit*#1/1000\\relax>\\table@room\\ifdim\\tableem>2\\p@\n"
+    "\\dimen@=\\dimexpr\\tableem*\\numexpr\\table@room\\relax"
+    "/\\numexpr\\dimexpr\\tableunit*#1/1000\\relax\\relax\\relax\n"
+    "\\dimen@=\\dimexpr.5\\p@*\\numexpr(\\dimen@-16383)/32768\\relax\\relax\n"
+    "\\ifdim\\dimen@<\\tableem\\else\\dimen@=\\dimexpr\\tableem-.5\\p@\\relax\\fi\n"
+    "\\ifdim\\dimen@<2\\p@\\dimen@=2\\p@\\fi\n"
+    "\\tableem=\\dimen@\\let\\table@next\\table@shrink\\fi\\fi\\table@next{#1}}\n"
+    "\\def\\table@grow#1#2{#1=\\dimexpr\\tableunit*#2/1000\\relax\n"
+    "\\ifdim#1>\\table@room#1=\\table@room\\fi\\ifdim#1<\\z@#1=\\z@\\fi\\advance\\table@room-#1\\relax}\n"
+    "\\def\\table@set#1#2#3#4#5{\\normalsize\\table@size{#1}{#3}%\n"
+    "\\ifdim\\tableem<7\\p@\\table@size{#1}{#2}\\ifdim\\tableem>7\\p@\\tableem=7\\p@\\table@unit\\fi\\fi\n"
+    "\\fontsize{\\strip@pt\\tableem}{\\strip@pt\\dimexpr1.2\\tableem\\relax}\\selectfont\n"
+    "\\tabcolsep=.5\\tableunit\n"
+    "\\table@room=\\dimexpr\\linewidth-2\\tabcolsep*(#1-1)-\\tableunit*#2/1000\\relax\n"
+    "\\tablelacks=#4\\relax\\tablelackt=#5\\relax\\table@grow\\tablegrows{#4}\\table@grow\\tablegrowt{#5}%\n"
+    "\\LTleft=\\@totalleftmargin plus1fill\\relax\\LTright=\\z@ plus1fill\\relax\\hyphenpenalty\\@M}\n"
+    "\\newcommand{\\fittedtable}[6]{\\par\\begingroup\\normalsize\\table@size{#1}{#3}%\n"
+    "\\ifdim\\tableem<7\\p@\\ifdim\\textheight>1.2\\linewidth\\tableturnedtrue\\fi\\fi\n"
+    "\\iftableturned\\expandafter\\@firstoftwo\\else\\expandafter\\@secondoftwo\\fi\n"
+    "{\\endgroup\\afterpage{\\begin{landscape}\\@totalleftmargin\\z@\\table@set{#1}{#2}{#3}{#4}{#5}#6"
+    "\\end{landscape}}}%\n"
+    "{\\table@set{#1}{#2}{#3}{#4}{#5}#6\\endgroup}\\par}\n"
+    // A long table counts as a table, captioned or not: one without a
+    // caption counts apart, with anchors of its own.
+    "\\newcounter{uncaptionedtable}\n"
+    "\\def\\tablewithoutcaption{\\let\\c@table\\c@uncaptionedtable"
+    "\\def\\theHtable{uncaptioned.\\arabic{table}}}\n"
+    // A column's width: the narrowest (#1), and its share by what it lacks
+    // (#2) of what its kind (#3, s or t) is given.
+    "\\newcommand*{\\tablecolumn}[3]{\\dimexpr\\tableunit*#1/1000"
+    "\\ifnum#2>\\z@+\\csname tablegrow#3\\endcsname*#2/\\csname tablelack#3\\endcsname\\fi\\relax}\n"
+    "\\newcommand*{\\tablecell}[1]{\\csname\\ifx r#1raggedleft\\else\\ifx c#1centering"
+    "\\else raggedright\\fi\\fi\\endcsname\\arraybackslash}\n"
+    // A table starts on a page only where its head and its first #1 rows
+    // (lines of its type) fit, else on the next: a short table stands
+    // whole, a long one leaves no row alone under its head. Its last rows
+    // rather stay together.
+    "\\newdimen\\table@keep\n"
+    "\\patchcmd{\\LT@start}{\\advance\\dimen@ -\\pagegoal}"
+    "{\\advance\\dimen@\\table@keep\\advance\\dimen@ -\\pagegoal}{}{}\n"
+    "\\newcommand*{\\tablekeeprows}[1]{\\table@keep=\\dimexpr\\baselineskip*(#1-1)\\relax}\n"
+    "\\newcommand*{\\tablekeep}{\\noalign{\\penalty4000\\relax}}\n"
+    // A table is typeset more than once (a box's trial runs, a repeated
+    // head): in its cells a note stands as a mark, the number the #1th note
+    // after the counter gets, and its text follows the row or the table.
+    "\\DeclareRobustCommand{\\tablenotemark}[1]{{\\advance\\c@footnote#1\\relax"
+    "\\textsuperscript{\\thefootnote}}}\n"
+    // The text of a note whose mark stands elsewhere, numbered next, with
+    // an anchor of its own for the links.
+    "\\newcommand{\\nextfootnotetext}{\\stepcounter{footnote}%\n"
+    "\\ifcsname c@Hfootnote\\endcsname\\stepcounter{Hfootnote}%\n"
+    "\\global\\let\\Hy@saved@currentHref\\@currentHref\\hyper@makecurrent{Hfootnote}%\n"
+    "\\global\\let\\Hy@footnote@currentHref\\@currentHref"
+    "\\global\\let\\@currentHref\\Hy@saved@currentHref\\fi\n"
+    "\\footnotetext}\n"
+    "\\makeatother\n"
     // Footnotes, strike-outs and highlights also stand in headers and
     // captions; the bookmarks take their plain text.
     "\\MakeRobust\\footnote\n"
@@ -105,7 +202,7 @@ inline constexpr const char latex_packages_text[] =
     // place to break, and stretch there to fill the line.
     "\\DeclareRobustCommand{\\codepointbox}[1]{{\\fboxsep=1pt\\fbox{\\scriptsize U+#1}}\\hskip0pt plus3pt\\relax}\n"
     "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}"
-    "\\def\\nocite#1{}"
+    "\\def\\nocite#1{}\\def\\tablenotemark#1{}"
     "\\def\\codepointbox#1{U+#1}}\n";
 
 // Cyrillic letters are typeset in the T2A encoding, Greek ones in LGR, each

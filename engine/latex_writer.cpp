@@ -96,7 +96,7 @@ void task_box(DString *out, const char *source, token *item) {
   token *box = find_task_marker(marker, source);
   if (!box) return latex_put(out, "\\item ");
   box->type = SKIPPED;
-  const bool done = source[box->start + 1] != ' ';
+  const bool done = task_marker_ticked(box, source);
   const bool bullet = marker->type == BULLET_MARKER;
   latex_put(out, "\\item");
   dstring_append(out, bullet ? "[" : " ");
@@ -311,35 +311,88 @@ void tabulary_start(DString *out, const scratch_pad *pad) {
   latex_put(out, "@{}} \\toprule\n");
 }
 
-void table(DString *out, const char *source, token *t, scratch_pad *pad) {
-  pad_newlines(out, 2, pad);
+// The caption paragraph after a table, as "\caption" and "\label": false
+// when the table has none.
+bool table_caption(DString *out, const char *source, token *t, scratch_pad *pad) {
+  if (!table_has_caption(source, t->next)) return false;
+  token *first = t->next->child;
+  token *label_bracket = first;
+  if (first->next && first->next->type == PAIR_BRACKET) {
+    label_bracket = first->next;
+    latex_put(out, "\\caption[");
+    const uint64_t inside = label_bracket->len >= 2 ? label_bracket->len - 2 : 0;
+    latex_print_option_text(out, source + label_bracket->start + 1, inside);
+    latex_put(out, "]{");
+  } else {
+    latex_put(out, "\\caption{");
+  }
+  hide_pair_markers(first);
+  latex_export_token_tree(out, source, first->child, pad);
+  char *label = label_from_token(source, label_bracket);
+  latex_put(out, "}\n\\label{");
+  latex_print_label(out, label);
+  latex_put(out, "}\n");
+  free(label);
+  return true;
+}
+
+// A table is typeset more than once (a box's trial runs, a head repeated
+// on every page): while it is written, what its cells would do each time
+// is kept aside, the texts of their notes for after the row or the table,
+// the glossary entries and acronyms they define for before it.
+class table_aside {
+ public:
+  explicit table_aside(scratch_pad *pad)
+      : pad_(pad),
+        notes_(pad->latex_table_notes),
+        count_(pad->latex_table_note_count),
+        definitions_(pad->latex_table_definitions) {
+    pad->latex_table_notes = dstring_new(nullptr);
+    pad->latex_table_note_count = 0;
+    pad->latex_table_definitions = dstring_new(nullptr);
+  }
+  table_aside(const table_aside &) = delete;
+  table_aside &operator=(const table_aside &) = delete;
+  ~table_aside() {
+    dstring_free(pad_->latex_table_notes, true);
+    dstring_free(pad_->latex_table_definitions, true);
+    pad_->latex_table_notes = notes_;
+    pad_->latex_table_note_count = count_;
+    pad_->latex_table_definitions = definitions_;
+  }
+
+  // The notes' texts marked so far, between `open` and `close`.
+  void put_notes(DString *out, const char *open, const char *close) {
+    DString *notes = pad_->latex_table_notes;
+    if (!notes->length) return;
+    dstring_append(out, open);
+    dstring_put(out, notes->buffer, notes->length);
+    dstring_append(out, close);
+    notes->length = 0;
+    notes->buffer[0] = '\0';
+    pad_->latex_table_note_count = 0;
+  }
+  void put_definitions(DString *out) {
+    const DString *definitions = pad_->latex_table_definitions;
+    dstring_put(out, definitions->buffer, definitions->length);
+  }
+
+ private:
+  scratch_pad *pad_;
+  DString *notes_;
+  int32_t count_;
+  DString *definitions_;
+};
+
+// Slides and macro arguments hold a table as a box: its columns set by
+// tabulary, scaled down or turned where it is wider than the line, and
+// made smaller where it is taller than most of a page or slide.
+void boxed_table(DString *out, const char *source, token *t, scratch_pad *pad) {
   latex_put(out, "\\begin{table}");
   dstring_append(out, latex_float_placement(pad));
   latex_put(out,
             "\n\\begin{minipage}{\\linewidth}\n\\setlength{\\tymax}{0.5\\linewidth}\n\\centering\n\\small\n");
-  const bool caption = table_has_caption(source, t->next);
-  if (caption) {
-    token *first = t->next->child;
-    token *label_bracket = first;
-    if (first->next && first->next->type == PAIR_BRACKET) {
-      label_bracket = first->next;
-      latex_put(out, "\\caption[");
-      const uint64_t inside = label_bracket->len >= 2 ? label_bracket->len - 2 : 0;
-      latex_print_option_text(out, source + label_bracket->start + 1, inside);
-      latex_put(out, "]{");
-    } else {
-      latex_put(out, "\\caption{");
-    }
-    hide_pair_markers(first);
-    latex_export_token_tree(out, source, first->child, pad);
-    char *label = label_from_token(source, label_bracket);
-    latex_put(out, "}\n\\label{");
-    latex_print_label(out, label);
-    latex_put(out, "}\n");
-    free(label);
-  }
-  table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
-  widen_alignments(pad, table_width(t));
+  const bool caption = table_caption(out, source, t, pad);
   choose_columns(out, source, t, pad);
   // A table wider than the line, even with its text wrapped, is scaled to fit.
   latex_put(out, "\\begin{fitwidth}\n");
@@ -351,6 +404,124 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 1, pad);
   latex_put(out, "\n\\end{tabulary}\n\\end{fitwidth}\n\\end{minipage}\n\\end{table}");
   pad->skip_count = caption ? 1 : 0;
+}
+
+// The long table's \fittedtable and its columns: each a paragraph of the
+// width \tablecolumn gives it from the column's narrowest width and what it
+// lacks of its line, short cells ("s") or text ("t") as the column holds.
+void long_table_columns(DString *out, const char *source, const token *table, scratch_pad *pad,
+                        bool caption, uint32_t rows) {
+  const uint32_t columns = pad->table_columns;
+  auto *extents =
+      static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
+  if (extents) table_measure_columns(source, table, columns, extents);
+  uint64_t narrowest = 0, whole = 0, lacking[2] = {0, 0};
+  DString *spec = dstring_new(nullptr);
+  for (uint32_t i = 0; i < columns; ++i) {
+    const unsigned char letter = static_cast<unsigned char>(pad->table_align[i]);
+    const table_column_extent e = extents ? extents[i] : table_column_extent{0, 0};
+    const bool text = asks_wrapping(letter) || table_column_wraps(e);
+    const uint32_t least = table_column_narrowest(e);
+    const uint32_t lack = e.line > least ? e.line - least : 0;
+    narrowest += least;
+    whole += text ? least : std::max(least, e.line);
+    lacking[text] += lack;
+    const char lower = static_cast<char>(ascii_lower(letter));
+    latex_put(spec, ">{\\tablecell ");
+    dstring_append_char(spec, lower == 'c' || lower == 'r' ? lower : 'l');
+    latex_put(spec, "}p{\\tablecolumn{");
+    dstring_append_int(spec, static_cast<long>(least));
+    latex_put(spec, "}{");
+    dstring_append_int(spec, static_cast<long>(lack));
+    latex_put(spec, "}");
+    dstring_append_char(spec, text ? 't' : 's');
+    latex_put(spec, "}");
+  }
+  free(extents);
+  dstring_append_printf(out, "\\fittedtable{%u}{%llu}{%llu}{%llu}{%llu}{%%\n", columns,
+                        static_cast<unsigned long long>(narrowest), static_cast<unsigned long long>(whole),
+                        static_cast<unsigned long long>(lacking[0]),
+                        static_cast<unsigned long long>(lacking[1]));
+  if (!caption) latex_put(out, "\\tablewithoutcaption\n");
+  // A table of a few rows starts where all of them fit, a longer one
+  // where three do.
+  dstring_append_printf(out, "\\tablekeeprows{%u}\n", rows > 0 && rows <= 6 ? rows : 3);
+  latex_put(out, "\\begin{longtable}{@{}");
+  dstring_put(out, spec->buffer, spec->length);
+  latex_put(out, "@{}}\n");
+  dstring_free(spec, true);
+}
+
+uint32_t count_rows(const token *section) {
+  uint32_t rows = 0;
+  for (const token *row = section->child; row; row = row->next) rows += row->type == TABLE_ROW;
+  return rows;
+}
+
+// A table in the text runs over pages with its head on each: a long table,
+// set at the body's size where its columns fit the line.
+void long_table(DString *out, const char *source, token *t, scratch_pad *pad, table_aside &aside) {
+  uint32_t rows = 0;
+  for (const token *section = t->child; section; section = section->next)
+    if (section->type == BLOCK_TABLE_SECTION) rows += count_rows(section);
+  long_table_columns(out, source, t, pad, table_has_caption(source, t->next), rows);
+  // The first page's head: the caption, the rules and the head's rows.
+  const bool caption = table_caption(out, source, t, pad);
+  if (caption) latex_put(out, "\\\\\n");
+  DString *head = dstring_new(nullptr);
+  ++pad->latex_table_depth;
+  for (token *section = t->child; section; section = section->next) {
+    if (section->type != BLOCK_TABLE_HEADER) continue;
+    pad->table_header_row = 1;
+    for (token *row = section->child; row; row = row->next) latex_export_token(head, source, row, pad);
+    pad->table_header_row = 0;
+    latex_put(head, "\\midrule\n");
+  }
+  // Every other page's head: the same rows.
+  latex_put(out, "\\toprule\n");
+  dstring_put(out, head->buffer, head->length);
+  latex_put(out, "\\endfirsthead\n\\toprule\n");
+  dstring_put(out, head->buffer, head->length);
+  latex_put(out, "\\endhead\n");
+  dstring_free(head, true);
+  aside.put_notes(out, "\\noalign{", "}\n");
+
+  uint32_t row_number = 0;
+  bool first_section = true;
+  for (token *section = t->child; section; section = section->next) {
+    if (section->type != BLOCK_TABLE_SECTION) continue;
+    if (!first_section) latex_put(out, "\\midrule\n");
+    first_section = false;
+    for (token *row = section->child; row; row = row->next) {
+      latex_export_token(out, source, row, pad);
+      if (row->type != TABLE_ROW) continue;
+      aside.put_notes(out, "\\noalign{", "}\n");
+      ++row_number;
+      if (row_number < rows && rows - row_number < 3) latex_put(out, "\\tablekeep\n");
+    }
+  }
+  --pad->latex_table_depth;
+  latex_put(out, "\\bottomrule\n\\end{longtable}}");
+  pad->skip_count = caption ? 1 : 0;
+}
+
+void table(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
+  widen_alignments(pad, table_width(t));
+  table_aside aside(pad);
+  DString *body = dstring_new(nullptr);
+  const bool boxed = pad->output_format == FORMAT_BEAMER || pad->latex_argument_depth > 0;
+  if (boxed)
+    boxed_table(body, source, t, pad);
+  else
+    long_table(body, source, t, pad, aside);
+  const int16_t skip = pad->skip_count;
+  aside.put_definitions(out);
+  dstring_put(out, body->buffer, body->length);
+  dstring_free(body, true);
+  aside.put_notes(out, "\n", "");
+  pad->skip_count = skip;
   pad->trailing_newlines = 0;
 }
 
@@ -725,6 +896,19 @@ void latex_export_argument_text(DString *out, const char *source, token *first, 
     }
   }
   dstring_free(text, true);
+}
+
+DString *latex_table_note_mark(DString *out, scratch_pad *pad) {
+  if (!pad->latex_table_notes || pad->note_text_depth > 0) return nullptr;
+  latex_put(out, "\\tablenotemark{");
+  dstring_append_int(out, pad->latex_table_note_count + 1);
+  latex_put(out, "}");
+  return pad->latex_table_notes;
+}
+
+void latex_table_note_text(DString *notes, scratch_pad *pad) {
+  ++pad->latex_table_note_count;
+  latex_put(notes, "\\nextfootnotetext{");
 }
 
 const char *latex_float_placement(const scratch_pad *pad) {

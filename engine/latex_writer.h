@@ -79,6 +79,18 @@ void latex_export_argument_text(DString *out, const char *source, token *first, 
 void latex_export_header_command(DString *out, const char *source, token *header, scratch_pad *pad,
                                  const char *command, bool random_labels);
 
+// A note first cited in a table's cell, where the table may be typeset
+// more than once: writes its mark and gives the table's notes, where its
+// text goes, numbered next (`latex_table_note_text` starts it). None
+// outside a table, and in a note's text, whose notes follow that note.
+DString *latex_table_note_mark(DString *out, scratch_pad *pad);
+void latex_table_note_text(DString *notes, scratch_pad *pad);
+// Where the definition of a glossary entry or an acronym goes: before the
+// table when it is cited in one.
+inline DString *latex_definition_output(DString *out, const scratch_pad *pad) {
+  return pad->latex_table_definitions ? pad->latex_table_definitions : out;
+}
+
 // Floats stay in place ("[H]") where they cannot float: in footnotes and
 // other macro arguments.
 const char *latex_float_placement(const scratch_pad *pad);

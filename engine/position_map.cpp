@@ -33,15 +33,18 @@ token *find_task_marker(token *marker, const char *source) {
   uint64_t box_start = marker->start + marker->len + 1;
   // The chain runs in source order: past the box's place, there is none.
   for (token *t = marker; t && t->start <= box_start; t = t->next) {
-    if (t->type != PAIR_BRACKET || t->start != box_start || t->len != 3) continue;
+    if (t->type != PAIR_BRACKET || t->start != box_start) continue;
+    // One or two bytes between the brackets, text from the first.
     const token *content = t->child ? t->child->next : nullptr;
-    if (!content || content->type != TEXT || content->len != 1) return nullptr;
-    const char inside = source[content->start];
-    if (inside != ' ' && inside != 'x' && inside != 'X') return nullptr;
+    if (t->len < 3 || t->len > 4 || !content || content->type != TEXT) return nullptr;
     // "[x][ref]", "[x](url)" and "[x]: url" are links: the words stay.
     const char after = source[t->start + t->len];
     if (after == '[' || after == '(' || after == ':') return nullptr;
     return t;
   }
   return nullptr;
+}
+
+bool task_marker_ticked(const token *box, const char *source) {
+  return !(box->len == 3 && source[box->start + 1] == ' ');
 }

@@ -153,13 +153,13 @@ void table_measure_columns(const char *source, const token *table, uint32_t colu
 
 bool table_column_wraps(const table_column_extent &extent) { return extent.line > SHORT_CELL; }
 
-namespace {
-
-// The narrowest a column may be: its widest word, and for a column of text
-// a few words a line.
-double least_width(const table_column_extent &e) {
+uint32_t table_column_narrowest(const table_column_extent &e) {
   return table_column_wraps(e) ? std::max(e.word, std::min(e.line, TABLE_TEXT_COLUMN_MINIMUM)) : e.word;
 }
+
+namespace {
+
+double least_width(const table_column_extent &e) { return table_column_narrowest(e); }
 
 // Gives the columns of one kind (wrapping or not) what the room allows of
 // what they lack to stand on one line, each in proportion to its lack.

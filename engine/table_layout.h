@@ -35,6 +35,10 @@ bool table_column_wraps(const table_column_extent &extent);
 // words a line.
 constexpr uint32_t TABLE_TEXT_COLUMN_MINIMUM = 8000;
 
+// The narrowest a column may be: its widest word, and for a column of text
+// a few words a line.
+uint32_t table_column_narrowest(const table_column_extent &extent);
+
 // What the table is fitted into. Lengths in points.
 struct table_fit_request {
   double line_width;     // the width the table may take

@@ -9,7 +9,11 @@
 // caller frees the result; nothing is stored when it cannot be allocated.
 void utf16_placeholder_text(const char *text, char **result);
 
-// The "[ ]", "[x]" or "[X]" box of a task-list item, given the item's
-// marker token and the source its offsets refer to. A bracket followed by a
-// link's second part ("[", "(" or ":") is a link, not a box.
+// The box of a task-list item ("[ ]", "[x]", any one or two bytes of text
+// in brackets), given the item's marker token and the source its offsets
+// refer to. A bracket followed by a link's second part ("[", "(" or ":") is
+// a link, not a box.
 token *find_task_marker(token *marker, const char *source);
+
+// Whether a task box is ticked: anything in it but a single space.
+bool task_marker_ticked(const token *box, const char *source);

@@ -140,6 +140,12 @@ struct scratch_pad {
   stack *open_sections;          // Beamer: headers whose frame or article block is open
   int16_t latex_argument_depth;  // nonzero while the output goes into a macro argument
   int16_t latex_table_depth;     // nonzero while a table's cells are written
+  // While a table is written: the texts of the notes marked in its cells,
+  // for after the row or the table, and how many; the glossary entries and
+  // acronyms its cells define, for before it.
+  DString *latex_table_notes;
+  int32_t latex_table_note_count;
+  DString *latex_table_definitions;
 };
 
 scratch_pad *scratch_pad_new(md_engine *e, int16_t format);

@@ -73,9 +73,10 @@ const docx_case cases[] = {
      "<w:ind w:left=\"1080\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">c</w:t>", true},
     {"> q\n\npara\n", DOCX, DOCUMENT, "<w:ind", false},
     {"- [X] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>", true},
-    // Other words in brackets, and a link's first part, are the item's text.
-    {"- [ab] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
-    {"- [ab] a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">ab</w:t>", true},
+    // Two characters make a ticked box; more words, and a link's first
+    // part, are the item's text.
+    {"- [ab] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>", true},
+    {"- [ab] a\n", DOCX, DOCUMENT, ">ab<", false},
     {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
     {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">V8</w:t>",
      true},

@@ -58,6 +58,12 @@ TEST(Definitions, LinkDefinitionsBecomeRecords) {
       {"[bar]: http://z.com\n  'Title'\n", "bar", "bar", "http://z.com", "Title", ""},
       {"[baz]: http://a.b class=x  width=3\n", "baz", "baz", "http://a.b", "(none)", "class=x;width=3"},
       {"[q]: /u \"T\" class=x\n", "q", "q", "/u", "T", "class=x"},
+      // The title and attributes may stand on the next line, indented or not.
+      {"[r]: http://x.org\n    \"T\" width=30\n", "r", "r", "http://x.org", "T", "width=30"},
+      {"[r]: http://x.org\n\t'T' class=a  id=b \n", "r", "r", "http://x.org", "T", "class=a;id=b"},
+      {"[r]: http://x.org\n\"T\" width=30\nwidth=40\n", "r", "r", "http://x.org", "T", "width=30"},
+      // Other text after the title keeps the line out of the definition.
+      {"[r]: http://x.org\n    \"T\" width=30 and more\n", "r", "r", "http://x.org", "(none)", ""},
   };
   for (const auto &c : cases) {
     prepared p(c.text, notes);
@@ -73,6 +79,10 @@ TEST(Definitions, LinkDefinitionsBecomeRecords) {
   // Attributes are refused in compatibility mode: no record at all.
   EXPECT_EQ(prepared("[q]: /u \"T\" class=x\n", compat).e()->links->count, 0u);
   EXPECT_EQ(prepared("[q]: /u \"T\"\n", compat).e()->links->count, 1u);
+  // There a title line with attributes is no part of the definition.
+  prepared titled("[q]: /u\n  \"T\" class=x\n", compat);
+  ASSERT_EQ(titled.e()->links->count, 1u);
+  EXPECT_EQ(static_cast<link_record *>(titled.e()->links->items[0])->title, nullptr);
 }
 
 TEST(Definitions, AttributeLists) {

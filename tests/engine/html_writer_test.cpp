@@ -56,9 +56,9 @@ TEST(HtmlWriter, Headers) {
       {"HTML Header Level: 2\nBase Header Level: 4\n\n# One\n", body, FORMAT_HTML, "<h2 id=\"one\">One</h2>"},
       {"HTML Header Level: 2\n\n# One\n", body, FORMAT_HTML_RECORDING_ASSETS, "<h1 id=\"one\">One</h1>"},
       // Closing hashes count only after a space or a tab; others are text.
-      {"# C#\n\n## Learn F#\n\n# Title #\n\n# Tab\t##\n\n# A #b\n", body, FORMAT_HTML,
-       "<h1 id=\"c\">C#</h1>\n\n<h2 id=\"learnf\">Learn F#</h2>\n\n<h1 id=\"title\">Title</h1>\n\n<h1 "
-       "id=\"tab\">Tab</h1>\n\n<h1 id=\"ab\">A #b</h1>"},
+      {"# foo#\n\n## Learn F#\n\n# Title #\n\n# Tab\t##\n\n# A #b\n\n# C\\#\n", body, FORMAT_HTML,
+       "<h1 id=\"foo\">foo</h1>\n\n<h2 id=\"learnf\">Learn F</h2>\n\n<h1 id=\"title\">Title</h1>\n\n<h1 "
+       "id=\"tab\">Tab</h1>\n\n<h1 id=\"ab\">A #b</h1>\n\n<h1 id=\"c\">C#</h1>"},
   });
 }
 TEST(HtmlWriter, Lists) {
@@ -66,10 +66,12 @@ TEST(HtmlWriter, Lists) {
       {"- [ ] open\n- [x] done\n- [X] also\n- plain\n", body, FORMAT_HTML,
        "<ul>\n<li class='unselected'> open</li>\n<li class='selected'> done</li>\n<li class='selected'> "
        "also</li>\n<li>plain</li>\n</ul>"},
-      // Only a space or an x makes a box, and a link's first part is none.
-      {"* [V8][]: the C++ library\n* [ab] text\n* [x](u) link\n\n[V8]: http://v8.dev\n", body, FORMAT_HTML,
-       "<ul>\n<li><a href=\"http://v8.dev\">V8</a>: the C++ library</li>\n<li>[ab] text</li>\n<li><a "
-       "href=\"u\">x</a> link</li>\n</ul>"},
+      // One or two bytes in brackets make a box, ticked unless a space;
+      // more words, and a link's first part, make none.
+      {"* [V8][]: the C++ library\n* [ab] text\n* [x](u) link\n* [ a] b\n* [abc] d\n\n[V8]: http://v8.dev\n", body,
+       FORMAT_HTML,
+       "<ul>\n<li><a href=\"http://v8.dev\">V8</a>: the C++ library</li>\n<li class='selected'> text</li>\n<li><a "
+       "href=\"u\">x</a> link</li>\n<li class='selected'> b</li>\n<li>[abc] d</li>\n</ul>"},
       // A line of table-row shape inside a list item is text.
       {"* a\n* b|c\n  more\n", body, FORMAT_HTML,
        "<ul>\n<li><p>a</p></li>\n<li><p>b|c</p>\n\n<p>more</p></li>\n</ul>"},

@@ -422,6 +422,10 @@ class LatexCompile : public testing::Test {
     EXPECT_EQ(access((dir + "/" + name + ".pdf").c_str(), R_OK), 0) << "no PDF for " << name;
   }
 
+  // Compiles twice, as a finished document is (its references and its
+  // long tables' widths settle in the second run), and reads the log.
+  void compile_finished(const std::string &name, const char *markdown, int16_t format);
+
   // The PDF's text, as pdftotext extracts it.
   std::string pdf_text(const std::string &name) {
     const std::string command = "cd '" + dir + "' && pdftotext -enc UTF-8 " + name + ".pdf " + name + ".txt";
@@ -431,18 +435,44 @@ class LatexCompile : public testing::Test {
 
   std::string log(const std::string &name) { return read(dir + "/" + name + ".log"); }
 
-  // Each word pdftotext finds on a page, with its box.
+  // The PDF's text as pdftotext lays it out, white space collapsed: a
+  // table's rows stay rows.
+  std::string layout_text(const std::string &name);
+
+  int page_count(const std::string &name) {
+    const std::string command = "cd '" + dir + "' && pdfinfo " + name + ".pdf | grep Pages > " + name + ".pages";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return std::atoi(read(dir + "/" + name + ".pages").c_str() + strlen("Pages:"));
+  }
+
+  // The pages that are turned a quarter for reading (landscape pages).
+  std::set<int> turned_pages(const std::string &name) {
+    const std::string command = "cd '" + dir + "' && pdfinfo -f 1 -l 100000 " + name + ".pdf > " + name + ".info";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::istringstream info(read(dir + "/" + name + ".info"));
+    std::set<int> turned;
+    int page = 0, rotation = 0;
+    for (std::string line; std::getline(info, line);)
+      if (sscanf(line.c_str(), "Page %d rot: %d", &page, &rotation) == 2 && rotation % 180) turned.insert(page);
+    return turned;
+  }
+
+  // Each word pdftotext finds on a page, with its box, as the page is read
+  // (a turned page's words stand across its height).
   struct placed_word {
     int page;
+    double page_width;
     double x_min, y_min, x_max, y_max;
     std::string text;
   };
-  std::vector<placed_word> pdf_words(const std::string &name, double *page_width) {
+  std::vector<placed_word> pdf_words(const std::string &name) {
     const std::string command = "cd '" + dir + "' && pdftotext -bbox " + name + ".pdf " + name + ".html";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     const std::string html = read(dir + "/" + name + ".html");
+    const std::set<int> turned = turned_pages(name);
     std::vector<placed_word> words;
     int page = 0;
+    double page_width = 0;
     const auto attribute = [&](size_t at, const char *key) {
       const size_t start = html.find(std::string(key) + "=\"", at) + strlen(key) + 2;
       return std::strtod(html.c_str() + start, nullptr);
@@ -450,10 +480,10 @@ class LatexCompile : public testing::Test {
     for (size_t at = 0; (at = html.find('<', at)) != std::string::npos; ++at) {
       if (html.compare(at, 6, "<page ") == 0) {
         ++page;
-        *page_width = attribute(at, "width");
+        page_width = attribute(at, turned.count(page) ? "height" : "width");
       } else if (html.compare(at, 6, "<word ") == 0) {
         const size_t text = html.find('>', at) + 1;
-        words.push_back({page, attribute(at, "xMin"), attribute(at, "yMin"), attribute(at, "xMax"),
+        words.push_back({page, page_width, attribute(at, "xMin"), attribute(at, "yMin"), attribute(at, "xMax"),
                          attribute(at, "yMax"), html.substr(text, html.find('<', text) - text)});
       }
     }
@@ -463,13 +493,13 @@ class LatexCompile : public testing::Test {
   // Nothing overprints anything else or runs into the page's side margins
   // (`margin` points, narrower than the document class's).
   void expect_readable_layout(const std::string &name, double margin) {
-    double width = 0;
-    const std::vector<placed_word> words = pdf_words(name, &width);
+    const std::vector<placed_word> words = pdf_words(name);
     EXPECT_FALSE(words.empty()) << name;
     for (size_t i = 0; i < words.size(); ++i) {
       const placed_word &a = words[i];
       EXPECT_GE(a.x_min, margin) << "«" << a.text << "» on page " << a.page << " runs into the left margin";
-      EXPECT_LE(a.x_max, width - margin) << "«" << a.text << "» on page " << a.page << " runs into the right margin";
+      EXPECT_LE(a.x_max, a.page_width - margin)
+          << "«" << a.text << "» on page " << a.page << " runs into the right margin";
       for (size_t j = i + 1; j < words.size() && words[j].page == a.page; ++j) {
         const placed_word &b = words[j];
         const double across = std::min(a.x_max, b.x_max) - std::max(a.x_min, b.x_min);
@@ -695,11 +725,7 @@ TEST_F(LatexCompile, HandedInDocumentIsReadable) {
     if (HasFailure()) return;
     EXPECT_EQ(log(name).find("Missing character"), std::string::npos) << "a font lacks a character";
 
-    const std::string layout = [&] {
-      const std::string command = "cd '" + dir + "' && pdftotext -layout -enc UTF-8 " + name + ".pdf " + name + ".lay";
-      EXPECT_EQ(std::system(command.c_str()), 0) << command;
-      return collapsed(read(dir + "/" + name + ".lay"));
-    }();
+    const std::string layout = layout_text(name);
     for (const auto &row : money_rows) {
       std::string cells;
       for (const char *cell : row) cells += std::string(cells.empty() ? "" : " ") + cell;
@@ -726,6 +752,187 @@ TEST_F(LatexCompile, HandedInDocumentIsReadable) {
 
     // Slides' titles stand close to the edge; a page's margins are an inch.
     expect_readable_layout(name, run.format == FORMAT_BEAMER ? 5 : 36);
+  }
+}
+
+std::string LatexCompile::layout_text(const std::string &name) {
+  const std::string command = "cd '" + dir + "' && pdftotext -layout -enc UTF-8 " + name + ".pdf " + name + ".lay";
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  return collapsed(read(dir + "/" + name + ".lay"));
+}
+
+// The text of one page of the PDF, white space collapsed.
+std::string page_text(const std::string &dir, const std::string &name, int page) {
+  const std::string txt = name + "-" + std::to_string(page) + ".txt";
+  const std::string command = "cd '" + dir + "' && pdftotext -enc UTF-8 -f " + std::to_string(page) + " -l " +
+                              std::to_string(page) + " " + name + ".pdf " + txt;
+  EXPECT_EQ(std::system(command.c_str()), 0) << command;
+  std::ifstream in(dir + "/" + txt, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return collapsed(text.str());
+}
+
+// What a second run of pdflatex leaves in the log that a finished document
+// must not: labels defined twice, references or link targets missing,
+// entries defined twice, a table's notes lost.
+void expect_clean_log(const std::string &log) {
+  for (const char *fault : {"multiply defined", "undefined", "does not exist", "already been defined",
+                            "Ignoring empty anchor", "Overfull"})
+    EXPECT_EQ(log.find(fault), std::string::npos) << "the log says «" << fault << "»:\n" << log;
+}
+
+void LatexCompile::compile_finished(const std::string &name, const char *markdown, int16_t format) {
+  compile(name, markdown, format, app_set);
+  compile(name, markdown, format, app_set);
+  if (!HasFailure()) expect_clean_log(log(name));
+}
+
+// A table taller than the page runs over pages at the body's type size,
+// its head on every page it takes: a stock list of 60 rows and 6 columns.
+// Slides keep a table on one slide.
+TEST_F(LatexCompile, LongTableRunsOverPagesWithItsHead) {
+  ASSERT_EQ(std::system("pdfinfo -v > /dev/null 2>&1"), 0) << "pdfinfo is missing: run scripts/setup.sh";
+  std::string markdown =
+      "### Inventory\n\nThe stock by item and region, after a table without a caption.\n\n| a | b |\n|--|--|\n"
+      "| 1 | 2 |\n\nThe stock:\n\n| Item | Region | Quantity | Price | Total | Note |\n"
+      "|:--|:--|--:|--:|--:|:--|\n";
+  for (int row = 1; row <= 60; ++row)
+    markdown += "| Item " + std::to_string(row) + " | North | " + std::to_string(row * 3) + " | " +
+                std::to_string(row) + ".50 | " + std::to_string(row * 4) + ".25 | ok |\n";
+  markdown += "\n[Stock by item][stock]\n\nAfter the table.\n";
+  for (const auto &run : {std::make_pair("long-latex", FORMAT_LATEX), std::make_pair("long-memoir", FORMAT_MEMOIR)}) {
+    SCOPED_TRACE(run.first);
+    compile_finished(run.first, markdown.c_str(), run.second);
+    if (HasFailure()) return;
+    const int pages = page_count(run.first);
+    EXPECT_GE(pages, 2);
+    int pages_with_rows = 0;
+    for (int page = 1; page <= pages; ++page) {
+      const std::string text = page_text(dir, run.first, page);
+      if (text.find("North") == std::string::npos) continue;
+      ++pages_with_rows;
+      EXPECT_NE(text.find("Item Region Quantity Price Total Note"), std::string::npos)
+          << "page " << page << " has rows without the head:\n" << text;
+    }
+    EXPECT_GE(pages_with_rows, 2);
+    // Memoir numbers tables within chapters.
+    const std::string first_page = page_text(dir, run.first, 1);
+    EXPECT_TRUE(first_page.find("Table 1: Stock by item") != std::string::npos ||
+                first_page.find("Table 0.1: Stock by item") != std::string::npos)
+        << "the first captioned table is not table 1:\n" << first_page;
+    const std::string all = layout_text(run.first);
+    for (int row = 1; row <= 60; ++row) {
+      const std::string cells = "Item " + std::to_string(row) + " North " + std::to_string(row * 3) + " ";
+      EXPECT_NE(all.find(cells), std::string::npos) << "row «" << cells << "» is not on the page";
+    }
+    // The rows' type is the body's: their words stand as tall.
+    double body = 0, rows = 0;
+    for (const placed_word &word : pdf_words(run.first)) {
+      if (word.text == "stock") body = word.y_max - word.y_min;
+      if (word.text == "North") rows = word.y_max - word.y_min;
+    }
+    EXPECT_GT(body, 0);
+    EXPECT_NEAR(rows, body, body * 0.02) << "the table's type is not the body's";
+  }
+}
+
+// A table of five rows is never split over two pages, wherever the text
+// before it ends: it goes whole to the next page where it does not fit.
+TEST_F(LatexCompile, ShortTableStaysWhole) {
+  std::string paragraph;
+  for (int sentence = 0; sentence < 6; ++sentence) paragraph += "Lorem ipsum dolor sit amet, consectetur elit. ";
+  for (int paragraphs = 4; paragraphs <= 9; ++paragraphs) {
+    SCOPED_TRACE(paragraphs);
+    std::string markdown = "### Text\n\n";
+    for (int i = 0; i < paragraphs; ++i) markdown += paragraph + "\n\n";
+    markdown += "| Row | Value |\n|---|---|\n";
+    for (int row = 1; row <= 5; ++row) markdown += "| row" + std::to_string(row) + " | " + std::to_string(row) + " |\n";
+    markdown += "\nAfter the table.\n";
+    const std::string name = "short-" + std::to_string(paragraphs);
+    compile_finished(name, markdown.c_str(), FORMAT_LATEX);
+    if (HasFailure()) return;
+    for (int page = 1; page <= page_count(name); ++page) {
+      const std::string text = page_text(dir, name, page);
+      int rows = 0;
+      for (int row = 1; row <= 5; ++row) rows += text.find("row" + std::to_string(row)) != std::string::npos;
+      EXPECT_TRUE(rows == 0 || rows == 5) << rows << " rows on page " << page << ":\n" << text;
+    }
+  }
+}
+
+// A table of forty columns is too wide for any page even turned: it is
+// set as small as its width needs, and every cell reaches the page.
+TEST_F(LatexCompile, TableTooWideForAnyPageIsSetSmall) {
+  std::string head = "|", rule = "|", row = "|";
+  for (int column = 0; column < 40; ++column) {
+    head += " c" + std::to_string(column) + " |";
+    rule += "---|";
+    row += " " + std::to_string(1000 + column) + " |";
+  }
+  const std::string markdown = "### Forty columns\n\n" + head + "\n" + rule + "\n" + row + "\n";
+  for (const auto &run : {std::make_pair("forty-latex", FORMAT_LATEX), std::make_pair("forty-memoir", FORMAT_MEMOIR)}) {
+    SCOPED_TRACE(run.first);
+    compile(run.first, markdown.c_str(), run.second, app_set);
+    if (HasFailure()) return;
+    const std::string text = collapsed(pdf_text(run.first));
+    for (int column = 0; column < 40; ++column)
+      EXPECT_NE(text.find(std::to_string(1000 + column)), std::string::npos) << column << ":\n" << text;
+  }
+}
+
+// Notes in a table's head, rows and links, and a glossary entry and an
+// acronym defined in a cell: each note printed once, its mark the number of
+// its text, in every format; nothing defined twice.
+TEST_F(LatexCompile, NotesInTablesArePrintedOnce) {
+  const char markdown[] =
+      "### Notes in cells\n\nBefore[^before].\n\n"
+      "| Name[^head] | Value |\n|---|---|\n| Alpha[^alpha] | one [site](http://x.org) |\n"
+      "| Beta[^beta] | two [?(widget) A small device.] and [>(BTO) Build to order] |\n"
+      "| Gamma[^alpha] | three |\n\n"
+      "After[^after] with [>BTO] and [?widget].\n\n"
+      "[^before]: Note before.\n\n[^head]: Note head.\n\n[^alpha]: Note alpha.\n\n[^beta]: Note beta.\n\n"
+      "[^after]: Note after.\n";
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("table-notes-") + run.name;
+    compile_finished(name, markdown, run.format);
+    if (HasFailure()) return;
+    const std::string text = layout_text(name);
+    // Each mark in the cell, and its number before its text, once.
+    const struct {
+      const char *mark, *note;
+    } notes[] = {{"Before1", "1 Note before."}, {"Name2", "2 Note head."},  {"Alpha3", "3 Note alpha."},
+                 {"site4", "4 http://x.org"},   {"Beta5", "5 Note beta."}, {"After6", "6 Note after."}};
+    for (const auto &note : notes) {
+      EXPECT_NE(text.find(note.mark), std::string::npos) << note.mark << " is not on the page:\n" << text;
+      const size_t at = text.find(note.note);
+      EXPECT_NE(at, std::string::npos) << note.note << " is not on the page:\n" << text;
+      if (at != std::string::npos) {
+        EXPECT_EQ(text.find(note.note + 2, at + 3), std::string::npos) << note.note << " twice:\n" << text;
+      }
+    }
+    EXPECT_NE(text.find("Gamma3"), std::string::npos) << "a note cited again has no mark:\n" << text;
+  }
+}
+
+// Abbreviations are listed after the glossary, as its entries are, so that
+// every reference to one reaches its name there.
+TEST_F(LatexCompile, AbbreviationsAreListed) {
+  const char markdown[] =
+      "### Terms\n\nWe [>BTO] and ship [>(JIT) just in time], as the [?widget] says, and [>BTO] again.\n\n"
+      "[>BTO]: Build to order\n\n[>CSS]: Cascading Style Sheets\n\n[?widget]: A small device.\n";
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("acronyms-") + run.name;
+    compile_finished(name, markdown, run.format);
+    if (HasFailure()) return;
+    const std::string text = collapsed(pdf_text(name));
+    const size_t list = text.find("Acronyms");
+    ASSERT_NE(list, std::string::npos) << "no list of acronyms:\n" << text;
+    EXPECT_LT(text.find("widget A small device."), list) << "the glossary does not come first:\n" << text;
+    for (const char *entry : {"BTO Build to order", "CSS Cascading Style Sheets", "JIT just in time"})
+      EXPECT_NE(text.find(entry, list), std::string::npos) << entry << " is not listed:\n" << text;
   }
 }
 

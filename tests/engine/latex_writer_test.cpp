@@ -143,6 +143,9 @@ TEST(LatexWriter, TaskBoxes) {
   }
   // A link or a reference right after the marker is no box.
   expect_latex({
+      // Two characters make a ticked box; three are the item's words.
+      {"- [ab] two\n- [abc] three\n", notes, FORMAT_LATEX,
+       "\\item[$\\boxtimes$] two\n\n\\item {[abc]} three", true},
       {"- [x](http://example.com) link\n", notes, FORMAT_LATEX, "\\item \\href{http://example.com}{x}", true},
       {"- [x][] link\n\n[x]: http://example.com\n", notes, FORMAT_LATEX, "\\item \\href{http://example.com}{x}",
        true},
@@ -189,48 +192,133 @@ TEST(LatexWriter, Math) {
   });
 }
 
+// A table in the text is a long table: it runs over pages, its head on
+// each. Its columns are paragraphs whose widths \tablecolumn takes from the
+// columns' measures (in thousandths of an em): the narrowest, and what the
+// column lacks to stand on one line; \fittedtable gets the columns, the
+// sums of the narrowest, the same with short cells whole, and of what the
+// short and the text columns lack.
 TEST(LatexWriter, Tables) {
   expect_latex({
       {"| a | b | c |\n|:-|:-:|-:|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX,
-       "\\begin{table}[htbp]\n\\begin{minipage}{\\linewidth}\n\\setlength{\\tymax}{0.5\\linewidth}"
-       "\n\\centering\n"
-       "\\small\n\\setlength{\\fittablewidth}{\\linewidth}\n\\begin{fitwidth}\n"
-       "\\begin{tabulary}{\\fittablewidth}{@{}lcr@{}} \\toprule\n a & b & c \\\\\n"
-       "\\midrule\n\n 1 & 2 & 3 \\\\\n"
-       "\\bottomrule\n\n\\end{tabulary}\n\\end{fitwidth}\n\\end{minipage}\n\\end{table}"},
+       "\\fittedtable{3}{1756}{1756}{0}{0}{%\n\\tablewithoutcaption\n\\tablekeeprows{1}\n"
+       "\\begin{longtable}{@{}>{\\tablecell l}p{\\tablecolumn{600}{0}s}"
+       ">{\\tablecell c}p{\\tablecolumn{600}{0}s}>{\\tablecell r}p{\\tablecolumn{556}{0}s}@{}}\n"
+       "\\toprule\n a & b & c \\\\\n\\midrule\n\\endfirsthead\n"
+       "\\toprule\n a & b & c \\\\\n\\midrule\n\\endhead\n"
+       " 1 & 2 & 3 \\\\\n\\bottomrule\n\\end{longtable}}"},
       {"| a || b |\n|:-|-:|:-:|\n", 0, FORMAT_LATEX, "\\multicolumn{2}{l}{ a }& b \\\\\n", true},
       {"| a | b |\n|--|--|\n| x || y |\n", 0, FORMAT_LATEX, "\\multicolumn{2}{c}{ x }& y \\\\\n", true},
-      {"| a |\n|:-:+|\n", 0, FORMAT_LATEX, "{@{}C@{}}", true},
+      // The alignment row's upper case asks for a column of text.
+      {"| a |\n|:-:+|\n", 0, FORMAT_LATEX, "{@{}>{\\tablecell c}p{\\tablecolumn{600}{0}t}@{}}", true},
       // A row wider than the alignment row widens the table.
-      {"| a | b |\n|--|--|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX, "{@{}lll@{}}", true},
-      // Columns of short cells (figures) keep their width on one line; a
-      // column with a long cell wraps, at least 8 ems wide (a link's target is
-      // not shown), and the table is set wider than the line (then scaled)
-      // when its columns need it: here the two short columns' 7.91 ems, the
-      // text column's 8 and the columns' separation; the alignment row's upper
-      // case asks for wrapping.
+      {"| a | b |\n|--|--|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX, "p{\\tablecolumn{556}{0}s}@{}}", true},
+      // Figures and short cells may stand whole (here the first two
+      // columns); a column with a long cell wraps, at least 8 ems wide (a
+      // link's target is not shown), and lacks 8.9 ems of its line.
       {"| Region | Q1 2024 | Note |\n|:-|--:|--|\n| North | \u20AC1,210.50 | up by 12,345.67 on a "
        "[substantial](http://example.com/a/long/address) base |\n",
-       0, FORMAT_LATEX, "\\setlength{\\tymin}{8.000em}\n"
-       "\\setlength{\\fittablewidth}{\\dimexpr15.910em+6\\tabcolsep\\relax}\n"
-       "\\ifdim\\fittablewidth<\\linewidth\\setlength{\\fittablewidth}{\\linewidth}\\fi\n"
-       "\\begin{fitwidth}\n\\begin{tabulary}{\\fittablewidth}{@{}lrL@{}}",
+       0, FORMAT_LATEX,
+       "\\fittedtable{3}{15910}{15910}{0}{8900}{%\n\\tablewithoutcaption\n\\tablekeeprows{1}\n"
+       "\\begin{longtable}{@{}>{\\tablecell l}p{\\tablecolumn{3418}{0}s}"
+       ">{\\tablecell r}p{\\tablecolumn{4492}{0}s}>{\\tablecell l}p{\\tablecolumn{8000}{8900}t}@{}}",
        true},
-      // A column asked to wrap is no wider than its text on one line.
-      {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_LATEX, "\\setlength{\\tymin}{0.600em}\n", true},
-      {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_LATEX, "\\begin{tabulary}{\\fittablewidth}{@{}Cl@{}}", true},
       {"| a |\n|--|\n| `a_long_name_without_breaks` and more words here |\n", 0, FORMAT_LATEX,
-       "\\setlength{\\tymin}{15.600em}", true},
+       "p{\\tablecolumn{15600}{9726}t}", true},
+      // The caption opens the first page's head; a table without one
+      // counts apart.
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption *one*][tab]\n", 0, FORMAT_LATEX,
-       "\\small\n\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\setlength{\\fittablewidth}", true},
+       "{%\n\\tablekeeprows{1}\n\\begin{longtable}{@{}>{\\tablecell l}p{\\tablecolumn{600}{0}s}>{\\tablecell l}p{\\tablecolumn{600}{0}s}@{}}\n"
+       "\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\\\\n\\toprule\n a & b \\\\\n",
+       true},
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption]\n", 0, FORMAT_LATEX,
        "\\caption{Caption}\n\\label{caption}\n", true},
       // Code in a cell may break after its punctuation; elsewhere it stays whole.
       {"| `a.b(c, d:e)` |\n|--|\n", 0, FORMAT_LATEX,
        "\\texttt{a.\\allowbreak{}b(\\allowbreak{}c,\\allowbreak{} d:\\allowbreak{}e)}", true},
       {"`a.b(c)`\n", 0, FORMAT_LATEX, "\\texttt{a.b(c)}"},
+      // Slides hold a table as a box: tabulary sets its columns, and it is
+      // scaled or turned where it is wider than the line.
+      {"| a | b | c |\n|:-|:-:|-:|\n| 1 | 2 | 3 |\n", 0, FORMAT_BEAMER,
+       "\\begin{table}[htbp]\n\\begin{minipage}{\\linewidth}\n\\setlength{\\tymax}{0.5\\linewidth}"
+       "\n\\centering\n"
+       "\\small\n\\setlength{\\fittablewidth}{\\linewidth}\n\\begin{fitwidth}\n"
+       "\\begin{tabulary}{\\fittablewidth}{@{}lcr@{}} \\toprule\n a & b & c \\\\\n"
+       "\\midrule\n\n 1 & 2 & 3 \\\\\n"
+       "\\bottomrule\n\n\\end{tabulary}\n\\end{fitwidth}\n\\end{minipage}\n\\end{table}"},
+      {"| Region | Q1 2024 | Note |\n|:-|--:|--|\n| North | \u20AC1,210.50 | up by 12,345.67 on a "
+       "[substantial](http://example.com/a/long/address) base |\n",
+       0, FORMAT_BEAMER, "\\setlength{\\tymin}{8.000em}\n"
+       "\\setlength{\\fittablewidth}{\\dimexpr15.910em+6\\tabcolsep\\relax}\n"
+       "\\ifdim\\fittablewidth<\\linewidth\\setlength{\\fittablewidth}{\\linewidth}\\fi\n"
+       "\\begin{fitwidth}\n\\begin{tabulary}{\\fittablewidth}{@{}lrL@{}}",
+       true},
+      {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_BEAMER, "\\setlength{\\tymin}{0.600em}\n", true},
+      {"| a | b |\n|:-:+|--|\n| 1 | 2 |\n", 0, FORMAT_BEAMER, "\\begin{tabulary}{\\fittablewidth}{@{}Cl@{}}", true},
+      {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption *one*][tab]\n", 0, FORMAT_BEAMER,
+       "\\small\n\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\setlength{\\fittablewidth}", true},
   });
   expect_absent("| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption]\n\nafter\n", 0, FORMAT_LATEX, "\n\nCaption");
+}
+
+// A long table's unit, a thousand of the measure's units, is read from a
+// line of letters and figures in the table's type: the preamble names that
+// line's measure, which is the measure's own.
+TEST(LatexWriter, TableUnitReadFromTheMeasuresLetters) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::string table = exported("| x |\n|--|\n| " + letters + " |\n", 0, FORMAT_LATEX);
+  EXPECT_NE(table.find("p{\\tablecolumn{35899}{0}t}"), std::string::npos) << table;
+  const std::string document = exported("x\n", ext::complete_document, FORMAT_LATEX);
+  EXPECT_NE(document.find(letters + "}%\n\\tableunit=\\dimexpr\\wd\\z@*1000/35899\\relax"), std::string::npos)
+      << document;
+}
+
+// A long table starts where its head and three rows fit, a table of six
+// rows or fewer where all of them do; its last rows rather stay together.
+TEST(LatexWriter, LongTableRowsKeptAtItsEnds) {
+  std::string markdown = "| a |\n|--|\n";
+  for (int row = 1; row <= 7; ++row) markdown += "| " + std::to_string(row) + " |\n";
+  const std::string out = exported(markdown, 0, FORMAT_LATEX);
+  EXPECT_NE(out.find("\\tablekeeprows{3}\n\\begin{longtable}"), std::string::npos) << out;
+  EXPECT_NE(out.find("\\endhead\n 1 \\\\\n 2 \\\\\n 3 \\\\\n 4 \\\\\n 5 \\\\\n"
+                     "\\tablekeep\n 6 \\\\\n\\tablekeep\n 7 \\\\\n\\bottomrule"),
+            std::string::npos)
+      << out;
+  markdown.resize(markdown.rfind("| 7"));
+  EXPECT_NE(exported(markdown, 0, FORMAT_LATEX).find("\\tablekeeprows{6}\n"), std::string::npos);
+}
+
+// A table is typeset more than once (its head on every page, a box's trial
+// runs): a note in a cell stands there as a mark, numbered after the notes
+// so far, and its text follows the row, or the head, or the boxed table,
+// once. A glossary entry or an acronym defined in a cell is defined before
+// the table.
+TEST(LatexWriter, NotesInTablesWrittenOnce) {
+  const char markdown[] =
+      "| Name[^h] | Value |\n|---|---|\n| Alpha[^a] | one [link](http://x.org)[^b] |\n"
+      "| Beta[^a] | [?(widget) A small device.] and [>(BTO) Build to order] |\n\n"
+      "[^h]: Head note.\n\n[^a]: Note alpha.\n\n[^b]: Note beta.\n";
+  expect_latex({
+      {markdown, notes, FORMAT_LATEX,
+       "\\newglossaryentry{widget}{name=widget, description={A small device.}}\n"
+       "\\newacronym{BTO}{BTO}{Build to order}\n\\fittedtable{",
+       true},
+      {markdown, notes, FORMAT_LATEX,
+       "\\toprule\n Name\\tablenotemark{1} & Value \\\\\n\\midrule\n\\endfirsthead\n"
+       "\\toprule\n Name\\tablenotemark{1} & Value \\\\\n\\midrule\n\\endhead\n"
+       "\\noalign{\\nextfootnotetext{\\label{Footnote:1}Head note.}}\n"
+       " Alpha\\tablenotemark{1} & one \\href{http://x.org}{link}\\tablenotemark{2}\\tablenotemark{3} \\\\\n"
+       "\\noalign{\\nextfootnotetext{\\label{Footnote:2}Note alpha.}"
+       "\\nextfootnotetext{\\href{http://x.org}{http:\\slash \\slash x.org}}"
+       "\\nextfootnotetext{\\label{Footnote:3}Note beta.}}\n\\tablekeep\n"
+       " Beta\\textsuperscript{\\ref{Footnote:2}} & \\gls{widget} and \\gls{BTO} \\\\\n\\bottomrule",
+       true},
+      {markdown, notes, FORMAT_BEAMER,
+       "\\end{table}\n\\nextfootnotetext{\\label{Footnote:1}Head note.}\\nextfootnotetext{\\label{Footnote:2}Note "
+       "alpha.}",
+       true},
+  });
+  expect_absent(markdown, notes, FORMAT_BEAMER, "\\footnote{");
 }
 
 TEST(LatexWriter, LinksAndImages) {
@@ -287,9 +375,9 @@ TEST(LatexWriter, NotesAndCitations) {
       {"a[^1] c[^3]\n\n[^1]: one[^2][^1]\n\n[^2]: two[^1][^3]\n\n[^3]: three\n", notes, FORMAT_LATEX,
        "a\\footnote{\\label{Footnote:1}one\\textsuperscript{\\ref{Footnote:2}}\\textsuperscript{\\ref{"
        "Footnote:1}}}"
-       "\\stepcounter{footnote}\\footnotetext{\\label{Footnote:2}two\\textsuperscript{\\ref{Footnote:1}}"
+       "\\nextfootnotetext{\\label{Footnote:2}two\\textsuperscript{\\ref{Footnote:1}}"
        "\\textsuperscript{\\ref{Footnote:3}}}"
-       "\\stepcounter{footnote}\\footnotetext{\\label{Footnote:3}three} "
+       "\\nextfootnotetext{\\label{Footnote:3}three} "
        "c\\textsuperscript{\\ref{Footnote:3}}"},
       {"a[^1]\n", 0, FORMAT_LATEX, "a{[\\^{}1]}"},
       {"[#key;] [p. 5][#key] [notcited][#key] [#key]\n\n[#key]: The Book.\n", notes, FORMAT_LATEX,
@@ -366,10 +454,29 @@ TEST(LatexWriter, GlossaryAndAcronyms) {
        "\\begin{frame}[allowframebreaks]\n\\frametitle{\\glossaryname}\n\\begin{description}\n"
        "\\item[\\glstarget{a}{\\glossentryname{a}}] \\glossentrydesc{a}\n\\end{description}\n\\end{frame}",
        true},
+      // The acronyms follow, in order of definition, each name the target
+      // of its references; one whose key a glossary entry took is that
+      // entry's.
+      {"[>HTML] [?CSS] [>(BTO) Build to order]\n\n[>HTML]: Hypertext\n\n[>CSS]: Cascading Style Sheets\n\n"
+       "[?CSS]: Styles.\n",
+       document, FORMAT_LATEX,
+       "\\item[\\glstarget{CSS}{\\glossentryname{CSS}}] \\glossentrydesc{CSS}\n\\end{description}\n\n"
+       "\\glossarysection[\\acronymname]{\\acronymname}\n\\begin{description}\n"
+       "\\item[\\glstarget{HTML}{\\glossentryname{HTML}}] \\glossentrydesc{HTML}\n"
+       "\\item[\\glstarget{BTO}{\\glossentryname{BTO}}] \\glossentrydesc{BTO}\n"
+       "\\end{description}\n\n\\end{document}",
+       true},
+      {"### S\n\n[>HTML]\n\n[>HTML]: Hypertext\n", document, FORMAT_BEAMER,
+       "\\begin{frame}[allowframebreaks]\n\\frametitle{\\acronymname}\n\\begin{description}\n"
+       "\\item[\\glstarget{HTML}{\\glossentryname{HTML}}] \\glossentrydesc{HTML}\n\\end{description}\n"
+       "\\end{frame}",
+       true},
   });
-  // Without entries, or without the preamble that defines them, no list.
-  expect_absent("[>HTML]\n\n[>HTML]: Hypertext\n", document, FORMAT_LATEX, "glossentry");
+  // Without glossary entries no glossary; without the preamble that
+  // defines the entries, no list.
+  expect_absent("[>HTML]\n\n[>HTML]: Hypertext\n", document, FORMAT_LATEX, "glossaryname");
   expect_absent("[?a]\n\n[?a]: An a.\n", notes, FORMAT_LATEX, "glossentry");
+  expect_absent("[>HTML]\n\n[>HTML]: Hypertext\n", notes, FORMAT_LATEX, "glossentry");
 }
 
 TEST(LatexWriter, CriticMarkup) {

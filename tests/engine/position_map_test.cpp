@@ -60,9 +60,12 @@ TEST(PositionMap, TaskMarkers) {
       {"-  [ ] x\n", nullptr},
       {"- [abc] x\n", nullptr},
       {"- plain\n", nullptr},
-      // Any other text in the brackets is the item's own words.
-      {"- [ab] text\n", nullptr},
-      {"- [y] text\n", nullptr},
+      // Any one or two bytes of text make a box; more are the item's words.
+      {"- [ab] text\n", "[ab]"},
+      {"- [y] text\n", "[y]"},
+      {"- [ a] text\n", "[ a]"},
+      {"- [\u00E9] text\n", "[\u00E9]"},
+      {"- [I'm] text\n", nullptr},
       {"- [  ] text\n", nullptr},
       // A link's first part is no box.
       {"* [V8][]: the C++ library\n\n[V8]: http://v8.dev\n", nullptr},

@@ -77,6 +77,21 @@ const kept_case cases[] = {
      "# comment\n- item\n> quote\n1. one", "# comment\n- item\n> quote\n1. one"},
 };
 
+// A title and attributes on the line after a link definition's address
+// belong to the definition, in every writer: the link carries them and no
+// paragraph shows them.
+TEST(WritersKeepTheText, LinkDefinitionTitleLineIsTheDefinitions) {
+  for (const char *markdown : {"[r]: http://x.org\n    \"T\" width=30\n\nSee [r].\n",
+                               "[r]: http://x.org\n\"T\" width=30\nSee [r].\n"}) {
+    const std::string html = exported(markdown, ext::preview_body_set);
+    EXPECT_NE(html.find("<a href=\"http://x.org\" title=\"T\" width=\"30\">r</a>"), std::string::npos)
+        << markdown << "\nHTML:\n" << html;
+    for (const std::string &out : {html, exported(markdown, ext::full_page_set, FORMAT_LATEX),
+                                   odf_text(exported(markdown, ext::notes, FORMAT_ODF)), docx_text(markdown)})
+      EXPECT_EQ(out.find("width=30"), std::string::npos) << markdown << "\nshows the title line:\n" << out;
+  }
+}
+
 TEST(WritersKeepTheText, InEveryFormat) {
   for (const kept_case &c : cases) {
     const std::string html = exported(c.markdown, ext::preview_body_set);

@@ -157,11 +157,13 @@ private slots:
         row("open rest", "- [ ] open\n", "open", "fg=none nostrike");
         row("two spaces: no box", "-  [ ] x\n", "[ ]", "nolink roman");
         row("ordered task box", "1. [x] done\n", "x", "link=taskmark://0");
-        // Only a space or an x is a box; a link's first part stays a link.
+        // One or two characters make a box; a link's first part stays a link.
         row("reference link item", "* [V8][]: the C++ library\n\n[V8]: http://v8.dev\n", "V8", "fg=link_title nolink");
         row("reference link item text", "* [V8][]: the C++ library\n\n[V8]: http://v8.dev\n", ": the C++ library",
             "fg=none nostrike");
-        row("two letters: no box", "* [ab] text\n", "[ab] text", "nolink nostrike roman");
+        row("two letters: a box", "* [ab] text\n", "ab", "link=taskmark://0");
+        row("two letters: rest struck", "* [ab] text\n", " text", "fg=task_complete strike");
+        row("three letters: no box", "* [abc] text\n", "[abc] text", "nolink nostrike roman");
         row("x link: no box", "- [x](u) text\n", "x", "fg=link_title nolink");
         row("x link text", "- [x](u) text\n", " text", "fg=none nostrike");
         // Strikethrough, emphasis, code
@@ -178,7 +180,7 @@ private slots:
         row("heading", "# Title\n", "Title", "bold");
         row("heading marker", "# Title\n", "# ", "fg=H bold");
         row("closing heading marker", "# Title #\n", "##1", "fg=H bold");
-        row("hash ending a heading's word", "# C#\n", "C##0", "fg=none bold");
+        row("hash ending a heading's word closes it", "# foo#\n", "##1", "fg=H bold");
         row("heading label", "# Title [label]\n", "[label]", "fg=H nolink");
         row("setext heading", "Title\n=====\n", "Title", "bold");
         row("block quote", "> quote\n", "quote", "fg=O");
