@@ -83,6 +83,14 @@ void setPaper(PaperSize size, const PageAccessory &header, const PageAccessory &
 
 PageAccessory pageNumbers(PageNumbersAlignment alignment) { return {PageAccessoryType::pageNumber, alignment, {}}; }
 
+// Whether a PDF's pages are the paper's size, to pdfinfo's hundredths of a
+// point.
+bool onPaper(const QString &pdf, PaperSize paper)
+{
+    const QSizeF size = pdfPageSize(pdf), expected = PaperInfo::sizeFor(paper);
+    return qAbs(size.width() - expected.width()) < 0.01 && qAbs(size.height() - expected.height()) < 0.01;
+}
+
 template <typename Result> struct Waited {
     bool called = false;
     Result result;
@@ -377,10 +385,12 @@ void ExportsTest::pdfCarriesPageNumbers_data()
     QTest::addColumn<bool>("inFooter");
     QTest::addColumn<int>("alignment");
     QTest::addColumn<double>("margin");
-    QTest::addColumn<QSizeF>("points");
-    QTest::newRow("A4, footer centre") << 0 << true << 1 << 1.0 << QSizeF(597.6, 842.4);
-    QTest::newRow("Letter, header right") << 3 << false << 2 << 0.5 << QSizeF(612, 792);
-    QTest::newRow("A5, footer left, no margin") << 1 << true << 0 << 0.0 << QSizeF(417.6, 597.6);
+    QTest::newRow("A4, footer centre") << 0 << true << 1 << 1.0;
+    QTest::newRow("Letter, header right") << 3 << false << 2 << 0.5;
+    QTest::newRow("A5, footer left, no margin") << 1 << true << 0 << 0.0;
+    QTest::newRow("B5, header centre") << 2 << false << 1 << 0.75;
+    QTest::newRow("US Legal, footer right") << 4 << true << 2 << 1.0;
+    QTest::newRow("JIS B5, header left") << 5 << false << 0 << 1.5;
 }
 
 // The PDF of the shown page on the chosen paper, sound, with its number on
@@ -391,7 +401,7 @@ void ExportsTest::pdfCarriesPageNumbers()
     QFETCH(bool, inFooter);
     QFETCH(int, alignment);
     QFETCH(double, margin);
-    QFETCH(QSizeF, points);
+    const QSizeF points = PaperInfo::sizeFor(PaperSize(paper));
     setPaper(PaperSize(paper), inFooter ? PageAccessory::empty() : pageNumbers(PageNumbersAlignment(alignment)),
              inFooter ? pageNumbers(PageNumbersAlignment(alignment)) : PageAccessory::empty(), margin);
     makePreview(QString::fromUtf8(fileContents(documents_->filePath("Rich Sample.md"))));
@@ -399,9 +409,8 @@ void ExportsTest::pdfCarriesPageNumbers()
     QVERIFY(pdf);
     QCOMPARE(QFileInfo(*pdf).fileName(), QStringLiteral("Rich Sample.pdf"));
     QVERIFY(qpdfChecks(*pdf));
-    const QSizeF size = pdfPageSize(*pdf);
-    QVERIFY2(qAbs(size.width() - points.width()) < 0.01 && qAbs(size.height() - points.height()) < 0.01,
-             qPrintable(pdfInfo(*pdf)));
+    // On the paper exactly (A4 is 595.28 by 841.89 points).
+    QVERIFY2(onPaper(*pdf, PaperSize(paper)), qPrintable(pdfInfo(*pdf)));
 
     const CustomPrintPageRenderer renderer(nullptr);
     const QList<QList<PdfWord>> pages = pdfWords(*pdf);
@@ -446,7 +455,7 @@ void ExportsTest::pageImages_data()
 {
     QTest::addColumn<int>("paper");
     QTest::addColumn<QSize>("pixels");
-    QTest::newRow("A4") << 0 << QSize(1660, 2340);
+    QTest::newRow("A4") << 0 << QSize(1653, 2338);
     QTest::newRow("US Letter") << 3 << QSize(1700, 2200);
 }
 
@@ -520,7 +529,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()) && viewer->isLoaded(); }, 30000));
     QCOMPARE(viewer->kind(), FilePreviewController::Kind::pdf);
     const QString pdf = viewer->currentItem().toLocalFile();
-    QCOMPARE(pdfPageSize(pdf), QSizeF(597.6, 842.4));
+    QVERIFY2(onPaper(pdf, PaperSize::A4), qPrintable(pdfInfo(pdf)));
 
     // Page Setup over the viewer: the paper changes when the form closes.
     QPushButton *pageSetup = viewer->findChild<QPushButton *>("pageSetup");
@@ -536,7 +545,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     QVERIFY(rerendered.wait(30000));
     QVERIFY(rerendered.first().first().toBool());
     QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout));
-    QCOMPARE(pdfPageSize(viewer->currentItem().toLocalFile()), QSizeF(612, 792));
+    QVERIFY(onPaper(viewer->currentItem().toLocalFile(), PaperSize::usLetter));
     QCOMPARE(UserDefaults::standard().dataForKey(UserDefaults::Key::paperOptions).has_value(), true);
 
     // Two changes at once: one rendering, then one more, ending on the last.
@@ -548,7 +557,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     QVERIFY(QTest::qWaitFor([&] { return rerendered.size() == 2; }, 30000));
     QTest::qWait(200);
     QCOMPARE(rerendered.size(), 2);
-    QCOMPARE(pdfPageSize(pdf), QSizeF(612, 1008));
+    QVERIFY(onPaper(pdf, PaperSize::usLegal));
 
     viewer->reject();
     QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(pdf); }, slowWorkTimeout));
@@ -666,7 +675,7 @@ void ExportsTest::freshPdfOfTheText()
     preview_->setSourceText("# Fresher\n\nA formula: $x^2$.\n");
     const std::optional<QString> pdf = exportedPdf(true);
     QVERIFY(pdf);
-    QCOMPARE(pdfPageSize(*pdf), QSizeF(496.8, 705.6));
+    QVERIFY2(onPaper(*pdf, PaperSize::B5), qPrintable(pdfInfo(*pdf)));
     QStringList words;
     for (const PdfWord &word : pdfWords(*pdf).value(0))
         words << word.text;
