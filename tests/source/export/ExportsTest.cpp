@@ -152,6 +152,8 @@ private Q_SLOTS:
     void wideTableReadsOnPaper_data();
     void wideTableReadsOnPaper();
     void headingsKeepWithWhatFollows();
+    void lettersAreWholeOnPaper_data();
+    void lettersAreWholeOnPaper();
     void bookScreens();
     void bookTakesWhatIsMarkedForIt();
     void bookTableStaysOnThePage();
@@ -797,6 +799,51 @@ void ExportsTest::wideTableReadsOnPaper()
             plainHeight = word.box.height();
     QVERIFY2(plainHeight > 0 && qAbs(bodyHeight - plainHeight) < 0.1,
              qPrintable(QStringLiteral("%1 against %2").arg(bodyHeight).arg(plainHeight)));
+}
+
+void ExportsTest::lettersAreWholeOnPaper_data()
+{
+    QTest::addColumn<int>("road"); // the shown page, a fresh page, printing
+    QTest::addColumn<int>("font"); // kPreviewFontTypePrefKey
+    QTest::newRow("shown page, default font") << 0 << 0;
+    QTest::newRow("fresh page, default font") << 1 << 0;
+    QTest::newRow("printed, default font") << 2 << 0;
+    QTest::newRow("shown page, Helvetica Neue") << 0 << 2;
+    QTest::newRow("shown page, Courier") << 0 << 12;
+    QTest::newRow("shown page, system") << 0 << 5;
+}
+
+// Vietnamese reads whole on paper, in the text and the code of the page,
+// whatever font the preview takes: each letter with its marks on it (the
+// acute of "ế" is not over the next letter), each word's letters in order,
+// the words apart.
+void ExportsTest::lettersAreWholeOnPaper()
+{
+    QFETCH(int, road);
+    QFETCH(int, font);
+    UserDefaults::standard().setInteger(QLatin1String(kPreviewFontTypePrefKey), font);
+    const QString words = QStringLiteral("Ti\u1EBFng Vi\u1EC7t: Nguy\u1EC5n \u0111\u01B0\u1EDDng "
+                                         "H\u00E0 N\u1ED9i, ng\u01B0\u1EDDi \u1EDF \u0111\u00E2y.");
+    const QString decomposed = words.normalized(QString::NormalizationForm_D);
+    makePreview(QStringLiteral("# ") + words + QStringLiteral("\n\n") + words + QStringLiteral("\n\n") + decomposed
+                + QStringLiteral("\n\n    ") + words + QStringLiteral("\n"));
+    const std::optional<QString> pdf = road == 2 ? printedPdf() : exportedPdf(road == 1);
+    QVERIFY(pdf);
+    // The page, for a person to look at.
+    if (const QByteArray folder = qgetenv("DIDUDUV_PICTURES"); !folder.isEmpty())
+        QFile::copy(*pdf,
+                    QStringLiteral("%1/letters-%2.pdf").arg(QString::fromLocal8Bit(folder), QTest::currentDataTag()));
+    const QList<PdfWord> page = pdfWords(*pdf).value(0);
+    QStringList printed;
+    for (const PdfWord &word : page)
+        printed << word.text.normalized(QString::NormalizationForm_C);
+    const QString text = printed.join(' ');
+    // The heading, the paragraph (written whole and in pieces) and the code.
+    QVERIFY2(text.count(words) == 4, qPrintable(text));
+    for (qsizetype i = 1; i < page.size(); ++i)
+        if (qAbs(page[i].box.top() - page[i - 1].box.top()) < 1)
+            QVERIFY2(page[i].box.left() >= page[i - 1].box.right() - 0.5,
+                     qPrintable(page[i - 1].text + " overlaps " + page[i].text));
 }
 
 // A heading is never the last thing on a page while the table or the code
