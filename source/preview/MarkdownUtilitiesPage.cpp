@@ -188,6 +188,13 @@ QString MarkdownUtilities::pageTemplate()
 QString MarkdownUtilities::headingAlignment() { return HeadingAlignment::current().cssValue(); }
 QString MarkdownUtilities::textAlignment() { return PreviewTextAlignment::current().cssValue(); }
 
+QString MarkdownUtilities::tableCellAlignmentRule()
+{
+    return PreviewTextAlignment::current() == PreviewTextAlignment::justify
+        ? QStringLiteral("th, td { text-align: start; }")
+        : QString();
+}
+
 QString MarkdownUtilities::buildCoreCSS(const ContentParameters &parameters, bool exporting)
 {
     // The families the editor shows for the chosen fonts, then a generic
@@ -198,6 +205,8 @@ QString MarkdownUtilities::buildCoreCSS(const ContentParameters &parameters, boo
         + QLatin1Char(' ') + text.families + QStringLiteral("; margin: 0; text-align: ") + textAlignment()
         + QStringLiteral("; }\n");
     css += QStringLiteral("h1, h2, h3, h4, h5, h6 { text-align: ") + headingAlignment() + QStringLiteral("; }\n");
+    if (const QString cells = tableCellAlignmentRule(); !cells.isEmpty())
+        css += cells + QLatin1Char('\n');
     css += QStringLiteral("pre, code { font-family: ") + code.families + QStringLiteral("; }\n");
     if (!exporting)
         css += QStringLiteral("#content { max-width: ") + QString::number(Preferences::lineWidth())

@@ -18,6 +18,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
+#include "settings/PreviewOptions.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -43,6 +44,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -152,6 +154,7 @@ private Q_SLOTS:
     void wideTableReadsOnPaper_data();
     void wideTableReadsOnPaper();
     void headingsKeepWithWhatFollows();
+    void tableCellsAreRagged();
     void lettersAreWholeOnPaper_data();
     void lettersAreWholeOnPaper();
     void bookScreens();
@@ -799,6 +802,50 @@ void ExportsTest::wideTableReadsOnPaper()
             plainHeight = word.box.height();
     QVERIFY2(plainHeight > 0 && qAbs(bodyHeight - plainHeight) < 0.1,
              qPrintable(QStringLiteral("%1 against %2").arg(bodyHeight).arg(plainHeight)));
+}
+
+// Text that is justified is not justified in a table's cells, too narrow
+// for it: in a narrow column of running text (seven columns of figures
+// beside it) the words of every line stand one space apart.
+void ExportsTest::tableCellsAreRagged()
+{
+    QCOMPARE(PreviewTextAlignment::current(), PreviewTextAlignment::justify);
+    const QString sentence =
+        QStringLiteral("Costs rose sharply in the second quarter as freight and energy prices climbed while the new "
+                       "warehouse was still being fitted out for the autumn");
+    QString table = QStringLiteral("| A | B | C | D | E | F | G | Note |\n|--:|--:|--:|--:|--:|--:|--:|---|\n|");
+    for (int column = 0; column < 7; ++column)
+        table += QStringLiteral(" \u20AC%1,210,000 |").arg(column + 1);
+    table += QLatin1Char(' ') + sentence + QStringLiteral(" |\n");
+    makePreview(table);
+    const std::optional<QString> pdf = exportedPdf();
+    QVERIFY(pdf);
+    const QStringList words = sentence.split(' ');
+    const QList<PdfWord> page = pdfWords(*pdf).value(0);
+    // The sentence's words in order, each after the one before it (words
+    // set wide apart read as columns, out of order).
+    QList<PdfWord> found;
+    for (const PdfWord &word : page)
+        if (found.size() < words.size() && word.text == words[found.size()])
+            found << word;
+    QStringList printed;
+    for (const PdfWord &word : page)
+        printed << word.text;
+    QVERIFY2(found.size() == words.size(), qPrintable(printed.join(' ')));
+    // A space apart: the gaps between the words of a line are one size on
+    // every line (a justified line stretches its own).
+    int lines = 1;
+    QList<qreal> gaps;
+    for (qsizetype i = 1; i < found.size(); ++i) {
+        if (qAbs(found[i].box.top() - found[i - 1].box.top()) > 1)
+            ++lines;
+        else
+            gaps << found[i].box.left() - found[i - 1].box.right();
+    }
+    QVERIFY(!gaps.isEmpty());
+    const auto [least, most] = std::minmax_element(gaps.cbegin(), gaps.cend());
+    QVERIFY2(*most - *least < 0.5, qPrintable(QStringLiteral("gaps from %1 to %2 points").arg(*least).arg(*most)));
+    QVERIFY2(lines >= 4, qPrintable(QString::number(lines))); // the column is narrow
 }
 
 void ExportsTest::lettersAreWholeOnPaper_data()
