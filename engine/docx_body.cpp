@@ -5,6 +5,7 @@
 #include "definitions.h"
 #include "docx_internal.h"
 #include "docx_texts.h"
+#include "docx_writer.h"
 #include "html_texts.h"
 #include "labels.h"
 #include "md_engine.h"
@@ -467,24 +468,40 @@ void table_caption(DString *body, DString *rels, const char *source, token *capt
   pad->trailing_newlines = 0;
 }
 
-// A table is laid out for the narrowest common page, A4 less inch margins,
-// in the body's type (11 points), no smaller than 7 points. A cell's
-// margins (108 twips at 11 points, smaller with smaller type) and borders
-// take an em a column; the body face may be a tenth wider than the
-// measure's.
-constexpr table_fit_request docx_table_line = {451, 1, 11, 7, 1.1};
+// A table is laid out for the line of the page (the paper less its side
+// margins), in the body's type (11 points), no smaller than 7 points. A
+// cell's margins (0.4 em a side) and borders take 0.85 em a column.
+// Measured in the body font, every advance gets a fiftieth more for the
+// reader's rounding; measured in the common face, a tenth more, as the body
+// font may be that much wider.
+constexpr table_fit_request docx_table_type = {0, 0.85, 11, 7, 1.1};
+constexpr double docx_body_font_width = 1.02;
 constexpr int docx_body_half_points = 22;
-constexpr int docx_cell_margin = 108;
+constexpr double docx_cell_margin = 0.4;
+
+// What a table is fitted into, and the face it is measured in (none where
+// the caller does not measure the body font).
+table_fit_request docx_table_request(const scratch_pad *pad, table_face *face) {
+  table_fit_request request = docx_table_type;
+  const docx_page &page = docx_page_of(pad);
+  request.line_width = page.width - page.left - page.right;
+  const docx_settings *caller = pad->docx_caller;
+  *face =
+      table_face{caller ? caller->body_advance : nullptr, caller ? caller->body_advance_context : nullptr};
+  if (face->advance) request.face_width = docx_body_font_width;
+  return request;
+}
 
 void twips(DString *body, double points) { docx_put_int(body, static_cast<long>(points * 20 + 0.5)); }
 
 // The column widths of a table from its text: the grid that LibreOffice
 // sets and Word starts its autofit from; and the type size the table's
 // text takes (none where the body's fits).
-void table_grid(DString *body, const char *source, const token *t, scratch_pad *pad, table_fit *fit) {
+void table_grid(DString *body, const char *source, const token *t, scratch_pad *pad,
+                const table_fit_request &request, const table_face &face, table_fit *fit) {
   const uint32_t columns = pad->table_columns;
   auto *widths = static_cast<double *>(calloc(columns ? columns : 1, sizeof(double)));
-  const bool measured = widths && table_lay_out(source, t, columns, docx_table_line, widths, fit);
+  const bool measured = widths && table_lay_out(source, t, columns, request, widths, fit, &face);
   docx_put(body, "<w:tblGrid>\n");
   for (uint32_t i = 0; i < columns; ++i) {
     docx_put(body, "<w:gridCol w:w=\"");
@@ -505,8 +522,10 @@ void table(DString *body, DString *rels, const char *source, token *t, scratch_p
   // The grid follows the table's properties; it is measured first, as they
   // give the table's width.
   DString *grid = dstring_new(nullptr);
-  table_fit fit = {docx_table_line.size, docx_table_line.line_width, true};
-  table_grid(grid, source, t, pad, &fit);
+  table_face face;
+  const table_fit_request request = docx_table_request(pad, &face);
+  table_fit fit = {request.size, request.line_width, true};
+  table_grid(grid, source, t, pad, request, face, &fit);
   docx_put(body, "<w:tbl>\n<w:tblPr>\n<w:tblStyle w:val=\"TableNormal\"/>\n");
   // A table that fits takes the line's width; one wider even in the
   // smallest type keeps its columns' width and runs into the margin.
@@ -524,15 +543,12 @@ void table(DString *body, DString *rels, const char *source, token *t, scratch_p
     dstring_append(body, border);
     docx_put(body, " w:val=\"single\" w:sz=\"1\" w:space=\"0\" w:color=\"000000\"/>\n");
   }
-  docx_put(body, "</w:tblBorders>\n<w:tblLayout w:type=\"autofit\"/>\n");
-  if (fit.size < docx_table_line.size) {
-    const long margin = static_cast<long>(docx_cell_margin * fit.size / docx_table_line.size + 0.5);
-    docx_put(body, "<w:tblCellMar>\n<w:left w:w=\"");
-    docx_put_int(body, margin);
-    docx_put(body, "\" w:type=\"dxa\"/>\n<w:right w:w=\"");
-    docx_put_int(body, margin);
-    docx_put(body, "\" w:type=\"dxa\"/>\n</w:tblCellMar>\n");
-  }
+  docx_put(body, "</w:tblBorders>\n<w:tblLayout w:type=\"autofit\"/>\n<w:tblCellMar>\n<w:left w:w=\"");
+  const double margin = docx_cell_margin * fit.size;
+  twips(body, margin);
+  docx_put(body, "\" w:type=\"dxa\"/>\n<w:right w:w=\"");
+  twips(body, margin);
+  docx_put(body, "\" w:type=\"dxa\"/>\n</w:tblCellMar>\n");
   if (caption) {
     docx_put(body, "<w:tblCaption w:val=\"");
     put_label_attribute(body, source, t->next->child);
@@ -576,7 +592,40 @@ void table_row(DString *body, DString *rels, const char *source, token *t, scrat
   docx_put(body, "</w:tr>\n");
 }
 
+bool is_space_token(const token *t) {
+  return t->type == SHORT_SPACES || t->type == FOUR_SPACES || t->type == TAB;
+}
+bool is_space(char c) { return c == ' ' || c == '\t'; }
+
+// A cell's text without the spaces between it and its bars. A word
+// processor keeps them: the text would stand a space off its edge, and a
+// figure set right would need a space more than its column gives it.
+void trim_cell_spaces(const char *source, token *cell) {
+  token *last = nullptr;
+  for (token *c = cell->child; c; c = c->next) {
+    last = c;
+    if (c->type == TEXT) {
+      while (c->len && is_space(source[c->start])) ++c->start, --c->len;
+      if (c->len) break;
+    } else if (!is_space_token(c)) {
+      break;
+    }
+    c->type = SKIPPED;
+  }
+  while (last && last->next) last = last->next;
+  for (token *c = last; c && c->type != SKIPPED; c = c->prev) {
+    if (c->type == TEXT) {
+      while (c->len && is_space(source[c->start + c->len - 1])) --c->len;
+      if (c->len) break;
+    } else if (!is_space_token(c)) {
+      break;
+    }
+    c->type = SKIPPED;
+  }
+}
+
 void table_cell(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  trim_cell_spaces(source, t);
   docx_put(body, "<w:tc>\n<w:p>\n<w:pPr>\n");
   if (pad->table_header_row) docx_put(body, "<w:pStyle w:val=\"Strong\"/>\n");
   docx_put(body, "<w:spacing w:before=\"0\" w:after=\"0\"/>\n");

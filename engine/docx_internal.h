@@ -97,3 +97,8 @@ constexpr long DOCX_LIST_HANGING = 360;
 // Numbering: records that the list of the current numbering id has a list of
 // this kind at this level.
 void docx_record_list_level(scratch_pad *pad, int level, bool bulleted);
+
+// The caller's page when it is one a reader can lay out (a positive size,
+// margins that leave room), else A4 with margins of an inch.
+struct docx_page;
+const docx_page &docx_page_of(const scratch_pad *pad);

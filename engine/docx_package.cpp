@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -171,6 +172,29 @@ void notes_and_lists(DString *body, DString *rels, DString *notes, DString *note
   }
 }
 
+// The paper and the margins the tables were measured for, so that a reader
+// lays out the same line (without them it takes its own default paper).
+// The footer stands in the bottom margin, at most half an inch from the
+// paper's edge; the header likewise.
+void page_setup(DString *body, const docx_page &page) {
+  const struct {
+    const char *before;
+    double points;
+  } lengths[] = {{"<w:pgSz w:w=\"", page.width},
+                 {"\" w:h=\"", page.height},
+                 {"\"/>\n<w:pgMar w:top=\"", page.top},
+                 {"\" w:right=\"", page.right},
+                 {"\" w:bottom=\"", page.bottom},
+                 {"\" w:left=\"", page.left},
+                 {"\" w:header=\"", page.top < 72 ? page.top / 2 : 36},
+                 {"\" w:footer=\"", page.bottom < 72 ? page.bottom / 2 : 36}};
+  for (const auto &length : lengths) {
+    dstring_append(body, length.before);
+    docx_put_int(body, static_cast<long>(length.points * 20 + 0.5));  // twips
+  }
+  docx_put(body, "\" w:gutter=\"0\"/>\n");
+}
+
 void footer(DString *part, const docx_settings *caller) {
   docx_put(part, DOCX_XML_DECLARATION_STANDALONE "<w:ftr" DOCX_ROOT_NAMESPACES ">\n\t<w:p>\n\t\t<w:pPr>\n");
   if (caller && caller->page_numbers) {
@@ -270,6 +294,19 @@ void docx_record_list_level(scratch_pad *pad, int level, bool bulleted) {
   if (!kind) kind = bulleted ? 'b' : 'd';
 }
 
+const docx_page &docx_page_of(const scratch_pad *pad) {
+  const docx_settings *caller = pad->docx_caller;
+  if (!caller) return DOCX_DEFAULT_PAGE;
+  const docx_page &p = caller->page;
+  const auto length = [](double v, double most) { return std::isfinite(v) && v >= 0 && v <= most; };
+  // Lengths a reader takes: up to 22 inches of paper.
+  constexpr double largest = 22 * 72;
+  const bool sound = length(p.width, largest) && length(p.height, largest) && length(p.top, largest) &&
+                     length(p.bottom, largest) && length(p.left, largest) && length(p.right, largest) &&
+                     p.left + p.right + 36 <= p.width && p.top + p.bottom + 36 <= p.height;
+  return sound ? p : DOCX_DEFAULT_PAGE;
+}
+
 bool docx_export_document(const char *source, token *root, scratch_pad *pad, const char *resource_folder,
                           const char *package_folder) {
   if (!source || !pad) return false;
@@ -304,8 +341,9 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
       docx_add_relationship(rels, pad, DOCX_RELATIONSHIP_TYPE("footer"), "footer1.xml", false);
   docx_put(body, "<w:sectPr>\n<w:footerReference r:id=\"rId");
   docx_put_int(body, footer_id);
-  docx_put(body,
-           "\" w:type=\"default\"/>\n<w:pgNumType w:start=\"1\"/>\n</w:sectPr>\n</w:body>\n</w:document>\n");
+  docx_put(body, "\" w:type=\"default\"/>\n");
+  page_setup(body, docx_page_of(pad));
+  docx_put(body, "<w:pgNumType w:start=\"1\"/>\n</w:sectPr>\n</w:body>\n</w:document>\n");
   docx_put(rels, "</Relationships>\n");
   docx_put(notes, "</w:footnotes>\n");
   docx_put(notes_rels, "</Relationships>\n");

@@ -40,10 +40,12 @@ bool is_wide(uint32_t c) {
 }
 
 // Measures a cell's text as it is shown: emphasis, code and link markers
-// take no room, nor do link targets and reference labels.
+// take no room, nor do link targets and reference labels. Text between
+// strong markers is bold.
 class cell_measure {
  public:
-  explicit cell_measure(uint32_t factor) : factor_(factor) {}
+  cell_measure(const table_face *face, bool bold)
+      : face_(face && face->advance ? face : nullptr), bold_(bold) {}
 
   void measure(const char *text, uint64_t length) {
     const auto *bytes = reinterpret_cast<const unsigned char *>(text);
@@ -61,8 +63,14 @@ class cell_measure {
         ++i;
         continue;
       }
-      if (!code_ &&
-          (c == '*' || c == '[' || c == ']' || (c == '!' && i + 1 < length && text[i + 1] == '['))) {
+      if (!code_ && c == '*') {
+        uint64_t run = 1;
+        while (i + run < length && text[i + run] == '*') ++run;
+        if (run >= 2) strong_ = !strong_;
+        i += run;
+        continue;
+      }
+      if (!code_ && (c == '[' || c == ']' || (c == '!' && i + 1 < length && text[i + 1] == '['))) {
         ++i;
         continue;
       }
@@ -72,30 +80,31 @@ class cell_measure {
       }
       if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
         end_word();
-        if (line_) space_ += ascii_advance[0];
+        if (line_) space_ += face_ ? advance(' ') : ascii_advance[0];
         ++i;
         continue;
       }
       size_t n = utf8_char_length(bytes + i, length - i);
-      uint32_t advance;
+      uint32_t width;
       bool breaks_after = false;
       if (n == 0) {
         n = 1;
-        advance = OTHER_ADVANCE;
+        width = code_ ? CODE_ADVANCE : advance(0xFFFD);
       } else if (n == 1) {
-        advance = code_ ? CODE_ADVANCE : ascii_advance[c >= 32 && c < 127 ? c - 32 : 0];
+        width = code_ ? CODE_ADVANCE : advance(c);
         // A line may break after a hyphen or a slash of text.
         breaks_after = !code_ && (c == '-' || c == '/');
       } else {
         const uint32_t code_point = utf8_decode(bytes + i, n);
         const bool wide = is_wide(code_point);
-        advance = wide ? WIDE_ADVANCE : code_ ? CODE_ADVANCE : OTHER_ADVANCE;
+        width = code_ && !wide ? CODE_ADVANCE : advance(code_point);
         breaks_after = wide;
         if (wide) end_word();
       }
+      // The common face's bold is a little wider than its regular.
+      if (!face_ && (bold_ || strong_)) width = width * BOLD_FACTOR / 1000;
       line_ += space_;
       space_ = 0;
-      const uint32_t width = advance * factor_ / 1000;
       line_ += width;
       word_ += width;
       if (breaks_after) end_word();
@@ -108,13 +117,21 @@ class cell_measure {
   uint32_t line() const { return line_; }
 
  private:
+  // A character's advance in the face, or in the common face's regular.
+  uint32_t advance(uint32_t code_point) const {
+    if (face_) return face_->advance(code_point, bold_ || strong_, face_->context);
+    if (code_point < 128) return ascii_advance[code_point >= 32 && code_point < 127 ? code_point - 32 : 0];
+    return is_wide(code_point) ? WIDE_ADVANCE : OTHER_ADVANCE;
+  }
+
   void end_word() {
     widest_word_ = std::max(widest_word_, word_);
     word_ = 0;
   }
 
-  uint32_t factor_;
-  bool code_ = false;
+  const table_face *face_;
+  bool bold_;
+  bool code_ = false, strong_ = false;
   uint32_t line_ = 0, space_ = 0, word_ = 0, widest_word_ = 0;
 };
 
@@ -130,9 +147,9 @@ uint32_t table_cell_span(const token *cell) {
 }
 
 void table_measure_columns(const char *source, const token *table, uint32_t columns,
-                           table_column_extent *extents) {
+                           table_column_extent *extents, const table_face *face) {
   for (const token *section = table->child; section; section = section->next) {
-    const uint32_t factor = section->type == BLOCK_TABLE_HEADER ? BOLD_FACTOR : 1000;
+    const bool bold = section->type == BLOCK_TABLE_HEADER;
     for (const token *row = section->child; row; row = row->next) {
       if (row->type != TABLE_ROW) continue;
       uint32_t column = 0;
@@ -140,7 +157,7 @@ void table_measure_columns(const char *source, const token *table, uint32_t colu
         if (c->type != TABLE_CELL) continue;
         const uint32_t span = table_cell_span(c);
         if (span == 1) {
-          cell_measure measure(factor);
+          cell_measure measure(face, bold);
           measure.measure(source + c->start, c->len);
           extents[column].word = std::max(extents[column].word, measure.widest_word());
           extents[column].line = std::max(extents[column].line, measure.line());
@@ -159,22 +176,29 @@ uint32_t table_column_narrowest(const table_column_extent &e) {
 
 namespace {
 
-double least_width(const table_column_extent &e) { return table_column_narrowest(e); }
+// The narrowest a column may be: its widest word, and for a column of text
+// a share (all, unless the line is short of room) of what a few words a
+// line take beyond that.
+double least_width(const table_column_extent &e, double text_share) {
+  if (!table_column_wraps(e)) return e.word;
+  const double few_words = table_column_narrowest(e);
+  return e.word + (few_words - e.word) * text_share;
+}
 
 // Gives the columns of one kind (wrapping or not) what the room allows of
 // what they lack to stand on one line, each in proportion to its lack.
 // Returns what is left of the room.
-double grow_columns(const table_column_extent *extents, uint32_t columns, bool wrapping, double em,
-                    double room, double *widths) {
+double grow_columns(const table_column_extent *extents, uint32_t columns, bool wrapping, double text_share,
+                    double em, double room, double *widths) {
   double lacking = 0;
   for (uint32_t i = 0; i < columns; ++i)
     if (table_column_wraps(extents[i]) == wrapping)
-      lacking += (extents[i].line - least_width(extents[i])) * em;
+      lacking += (extents[i].line - least_width(extents[i], text_share)) * em;
   if (room <= 0 || lacking <= 0) return room;
   const double share = std::min(1.0, room / lacking);
   for (uint32_t i = 0; i < columns; ++i)
     if (table_column_wraps(extents[i]) == wrapping)
-      widths[i] += (extents[i].line - least_width(extents[i])) * em * share;
+      widths[i] += (extents[i].line - least_width(extents[i], text_share)) * em * share;
   return room - lacking * share;
 }
 
@@ -182,35 +206,47 @@ double grow_columns(const table_column_extent *extents, uint32_t columns, bool w
 
 table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns,
                             const table_fit_request &request, double *widths) {
-  double narrowest = 0;
-  for (uint32_t i = 0; i < columns; ++i) narrowest += least_width(extents[i]);
+  // In thousandths of an em: the columns' widest words, and what the
+  // columns of text take beyond theirs for a few words a line.
+  double words = 0, few_words = 0;
+  for (uint32_t i = 0; i < columns; ++i) {
+    words += least_width(extents[i], 0);
+    few_words += least_width(extents[i], 1) - least_width(extents[i], 0);
+  }
   const double face = request.face_width > 0 ? request.face_width : 1;
+  const double line = request.line_width;
   // In ems of the table's type: the columns' text and their padding.
-  const double ems = narrowest * face / 1000 + request.cell_padding * columns;
-  const auto needed = [&](double size) { return ems * size; };
+  const auto ems = [&](double text_share) {
+    return (words + few_words * text_share) * face / 1000 + request.cell_padding * columns;
+  };
 
   table_fit fit{request.size, 0, true};
-  if (needed(fit.size) > request.line_width && ems > 0)
-    fit.size = std::clamp(half_points_below(request.line_width / ems), request.smallest_size, request.size);
-  fit.fits = needed(fit.size) <= request.line_width + 1e-6;
+  if (ems(1) * fit.size > line && ems(1) > 0)
+    fit.size = std::clamp(half_points_below(line / ems(1)), request.smallest_size, request.size);
+  // In the smallest type, the columns of text give up their few words a
+  // line, down to their widest words, before the table passes the line.
+  double text_share = 1;
+  if (ems(1) * fit.size > line && few_words > 0)
+    text_share = std::clamp((line / fit.size - ems(0)) / (few_words * face / 1000), 0.0, 1.0);
+  fit.fits = ems(text_share) * fit.size <= line + 1e-6;
 
   // Every column at its narrowest; then, where the line has room, short
   // cells go on one line, and then the columns of text grow toward theirs.
   const double em = fit.size * face / 1000;
   for (uint32_t i = 0; i < columns; ++i)
-    widths[i] = least_width(extents[i]) * em + request.cell_padding * fit.size;
-  double room = request.line_width - needed(fit.size);
-  room = grow_columns(extents, columns, false, em, room, widths);
-  room = grow_columns(extents, columns, true, em, room, widths);
-  fit.width = request.line_width - room;
+    widths[i] = least_width(extents[i], text_share) * em + request.cell_padding * fit.size;
+  double room = line - ems(text_share) * fit.size;
+  room = grow_columns(extents, columns, false, text_share, em, room, widths);
+  room = grow_columns(extents, columns, true, text_share, em, room, widths);
+  fit.width = line - room;
   return fit;
 }
 
 bool table_lay_out(const char *source, const token *table, uint32_t columns, const table_fit_request &request,
-                   double *widths, table_fit *fit) {
+                   double *widths, table_fit *fit, const table_face *face) {
   auto *extents = static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
   if (!extents) return false;
-  table_measure_columns(source, table, columns, extents);
+  table_measure_columns(source, table, columns, extents, face);
   *fit = table_fit_columns(extents, columns, request, widths);
   free(extents);
   return true;

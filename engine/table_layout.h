@@ -2,16 +2,26 @@
 // processors set them: no cell breaks inside a word or a figure. Columns of
 // short cells (names, figures) keep their width on one line, columns of
 // running text wrap and take the rest, no narrower than a few words; when
-// that does not fit, the type gets smaller, down to a smallest size; what
+// that does not fit, the type gets smaller, down to a smallest size, and
+// then the columns of text narrower, down to their longest words; what
 // still does not fit is the caller's to scale, turn or let run on.
 //
-// Widths are measured from the cells' text with the advances of a common
-// sans-serif face, in thousandths of an em of the table's type.
+// Widths are measured from the cells' text, in thousandths of an em of the
+// table's type: with the advances of the face the text is set in where the
+// caller can give them, else with those of a common sans-serif face.
 #pragma once
 
 #include <cstdint>
 
 #include "token.h"
+
+// The face a table's text is set in: the advance of a character in
+// thousandths of an em, in the regular or the bold weight. Code keeps a
+// typewriter face's advances.
+struct table_face {
+  uint32_t (*advance)(uint32_t code_point, bool bold, void *context);
+  void *context;
+};
 
 struct table_column_extent {
   uint32_t word;  // the widest run that no line may break: a word, a figure, code
@@ -22,10 +32,11 @@ struct table_column_extent {
 uint32_t table_cell_span(const token *cell);
 
 // Measures the first `columns` columns of a table token into `extents`
-// (zeroed by the caller). A cell spanning several columns is not counted:
-// its columns share it. The head's text is bold, so a little wider.
+// (zeroed by the caller), in the face where one is given. A cell spanning
+// several columns is not counted: its columns share it. The head's text is
+// bold, and so is strong text, so a little wider.
 void table_measure_columns(const char *source, const token *table, uint32_t columns,
-                           table_column_extent *extents);
+                           table_column_extent *extents, const table_face *face = nullptr);
 
 // Whether a column holds running text, which wraps; one of short cells is
 // set on one line.
@@ -56,12 +67,13 @@ struct table_fit {
 
 // Chooses the type size and the width of every column (`widths`, points,
 // padding included). Where the table does not fit even at the smallest
-// size, every column has its narrowest width at that size.
+// size with its columns of text at their longest words, every column has
+// that narrowest width at that size.
 table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns,
                             const table_fit_request &request, double *widths);
 
-// Measures a table token's first `columns` columns and fits them: `widths`
-// and `fit` as `table_fit_columns` gives them. False, with neither set,
-// where the memory for the measure ran out.
+// Measures a table token's first `columns` columns (in the face where one
+// is given) and fits them: `widths` and `fit` as `table_fit_columns` gives
+// them. False, with neither set, where the memory for the measure ran out.
 bool table_lay_out(const char *source, const token *table, uint32_t columns, const table_fit_request &request,
-                   double *widths, table_fit *fit);
+                   double *widths, table_fit *fit, const table_face *face = nullptr);

@@ -24,8 +24,23 @@ struct docx_picture_info {
 // when the file is no picture the caller can read.
 using docx_picture_probe = bool (*)(const char *path, docx_picture_info *info, void *context);
 
-// The caller's settings: the page-number preferences and the picture reader.
-// Without a reader no picture is written.
+// The advance of a character in the body font, in thousandths of an em, in
+// its regular or its bold face.
+using docx_advance_probe = uint32_t (*)(uint32_t code_point, bool bold, void *context);
+
+// The paper and its margins, in points.
+struct docx_page {
+  double width, height;
+  double top, bottom, left, right;
+};
+
+// A4 with margins of an inch.
+constexpr docx_page DOCX_DEFAULT_PAGE = {595.276, 841.89, 72, 72, 72, 72};
+
+// The caller's settings: the page-number preferences, the picture reader,
+// the page, and the body font's advances. Without a reader no picture is
+// written; without advances tables are measured with those of a common
+// sans-serif face, a little widened.
 struct docx_settings {
   bool page_numbers;
   int page_number_alignment;  // 1 centre, 2 right, anything else left
@@ -33,6 +48,9 @@ struct docx_settings {
   void *probe_context;
   const stack
       *granted_folders;  // besides the resource folder, where pictures may be read (paths; may be none)
+  docx_page page = DOCX_DEFAULT_PAGE;
+  docx_advance_probe body_advance = nullptr;
+  void *body_advance_context = nullptr;
 };
 
 // Writes "word/document.xml" with its relationships, "word/footnotes.xml"

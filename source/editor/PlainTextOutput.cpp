@@ -1,9 +1,13 @@
 #include "editor/PlainTextOutput.h"
 
+#include "export/PaperInfo.h"
+#include "export/PdfPages.h"
+#include "platform/FileSystem.h"
 #include "textview/BlockStyle.h"
 #include "textview/TextView.h"
 #include "util/Urls.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -71,7 +75,7 @@ QList<qsizetype> pageStarts(const QList<qreal> &lineHeights, qreal frameHeight)
     return starts;
 }
 
-int draw(const StyledText &text, QPagedPaintDevice &device)
+int draw(const StyledText &text, QPagedPaintDevice &device, QList<char32_t> *beyondBasicPlane)
 {
     // Laid out in the device's units, measured in points on its sheet.
     const qreal unit = device.logicalDpiY() / 72.0;
@@ -120,6 +124,11 @@ int draw(const StyledText &text, QPagedPaintDevice &device)
         for (qsizetype index = starts[page]; index < end; ++index) {
             const QTextLine line = layouts[size_t(lines[index].block)]->lineAt(lines[index].line);
             line.draw(&painter, QPointF(margin * unit - line.position().x(), y - line.position().y()));
+            if (beyondBasicPlane)
+                for (char32_t c :
+                     text.blocks[lines[index].block].text.mid(line.textStart(), line.textLength()).toUcs4())
+                    if (c > 0xFFFF)
+                        beyondBasicPlane->append(c);
             y += heights[index];
         }
         painter.restore();
@@ -133,12 +142,25 @@ QString pdfFileName(const QString &documentFilename)
     return Paths::deletingPathExtension(documentFilename) + QStringLiteral(".pdf");
 }
 
-bool writePdf(const StyledText &text, const QString &path, const QPageSize &paper)
+bool writePdf(const StyledText &text, const QString &path, const QSizeF &paper)
 {
-    QPdfWriter writer(path);
-    writer.setResolution(72);
-    writer.setPageLayout(QPageLayout(paper, QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
-    return draw(text, writer) > 0;
+    QByteArray pages;
+    QList<char32_t> beyondBasicPlane;
+    {
+        QBuffer sink(&pages);
+        sink.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&sink);
+        writer.setResolution(72);
+        writer.setCreator(QString());
+        writer.setPageLayout(
+            QPageLayout(PaperInfo::exactPageSize(paper), QPageLayout::Portrait, QMarginsF(), QPageLayout::Point));
+        if (draw(text, writer, &beyondBasicPlane) == 0)
+            return false;
+    }
+    // Qt's writer sets the paper in whole points and leaves emoji out of
+    // the text.
+    const std::optional<QByteArray> finished = PdfPages::finishedQtPdf(pages, paper, beyondBasicPlane);
+    return finished && !FileSystem::writeAtomically(path, *finished, true);
 }
 
 bool print(const StyledText &text, QPrinter &printer)

@@ -2,12 +2,12 @@
 
 #include <QFont>
 #include <QList>
+#include <QSizeF>
 #include <QString>
 #include <QTextLayout>
 
 #include <optional>
 
-class QPageSize;
 class QPagedPaintDevice;
 class QPrinter;
 class TextView;
@@ -42,15 +42,17 @@ StyledText copyOf(const TextView &textView);
 QList<qsizetype> pageStarts(const QList<qreal> &lineHeights, qreal frameHeight);
 
 // Draws the pages on a device that has begun none; the number of pages.
-int draw(const StyledText &text, QPagedPaintDevice &device);
+// The characters beyond the Basic Multilingual Plane drawn go to
+// `beyondBasicPlane` in the order they are drawn, where it is given.
+int draw(const StyledText &text, QPagedPaintDevice &device, QList<char32_t> *beyondBasicPlane = nullptr);
 
 // "notes.md" → "notes.pdf", "report.final.md" → "report.pdf": the name
 // without its extension, with one more extension removed.
 QString pdfFileName(const QString &documentFilename);
 
-// Writes the PDF on pages of the paper's size; false when the file cannot
-// be written. Any thread.
-bool writePdf(const StyledText &text, const QString &path, const QPageSize &paper);
+// Writes the PDF on pages of the paper's size (points); false when the file
+// cannot be written. Any thread.
+bool writePdf(const StyledText &text, const QString &path, const QSizeF &paper);
 
 // Prints on the printer (already set up by the print dialog); false when
 // painting on it could not begin.

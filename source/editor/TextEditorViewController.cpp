@@ -1465,7 +1465,7 @@ void TextEditorViewController::convertTextToPDFWithCompletionHandler(
     const QString path = outputFolder_->filePath(PlainTextOutput::pdfFileName(document()->filename()));
     // Laid out from a copy, so the editor's text is not touched meanwhile,
     // on the paper of the app's other PDFs.
-    const QPageSize paper = PaperInfo::exactPageSize(PaperInfo::sizeFor(PaperInfo::shared().paperSize()));
+    const QSizeF paper = PaperInfo::sizeFor(PaperInfo::shared().paperSize());
     runInBackground([copy = PlainTextOutput::copyOf(*textView_), path, paper, valid = outputFolder_->isValid()] {
         return valid && PlainTextOutput::writePdf(copy, path, paper);
     },

@@ -1,5 +1,6 @@
 #include "export/CustomPrintPageRenderer.h"
 
+#include "export/PdfPages.h"
 #include "settings/FontManager.h"
 #include "util/Log.h"
 
@@ -11,7 +12,6 @@
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-#include <qpdf/QPDFWriter.hh>
 
 #include <algorithm>
 #include <cmath>
@@ -70,24 +70,6 @@ bool mergeOverlay(QPDF &pdf, QPDF &overlay)
         page.addPageContents(QPDFObjectHandle::newStream(&pdf, "\nQ\n" + content), false);
     }
     return true;
-}
-
-// Gives every page exactly the paper's size. The web engine rounds the sheet
-// it is given to whole millimetres (A4's 597.6 points come back as 598.08);
-// the page keeps its top edge, where its layout starts.
-void fitPagesToPaper(QPDF &pdf, const QSizeF &paper)
-{
-    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-        const QPDFObjectHandle::Rectangle media = page.getMediaBox().getArrayAsRectangle();
-        const QPDFObjectHandle::Rectangle fitted(media.llx, media.ury - paper.height(), media.llx + paper.width(),
-                                                 media.ury);
-        const QPDFObjectHandle box = QPDFObjectHandle::newFromRectangle(fitted);
-        QPDFObjectHandle object = page.getObjectHandle();
-        object.replaceKey("/MediaBox", box);
-        for (const char *key : {"/CropBox", "/TrimBox", "/BleedBox", "/ArtBox"})
-            if (object.hasKey(key))
-                object.replaceKey(key, box);
-    }
 }
 
 } // namespace
@@ -194,7 +176,7 @@ std::optional<QByteArray> CustomPrintPageRenderer::drawBands(const QByteArray &p
         const size_t count = QPDFPageDocumentHelper(pdf).getAllPages().size();
         if (count == 0)
             return pages;
-        fitPagesToPaper(pdf, paperRect_.size());
+        PdfPages::fitToPaper(pdf, paperRect_.size());
         // The overlay's streams are copied when the pages are written: it
         // lives until then.
         QPDF overlay;
@@ -205,12 +187,7 @@ std::optional<QByteArray> CustomPrintPageRenderer::drawBands(const QByteArray &p
             if (!mergeOverlay(pdf, overlay))
                 return std::nullopt;
         }
-        QPDFWriter writer(pdf);
-        writer.setOutputMemory();
-        writer.setStaticID(false);
-        writer.write();
-        auto buffer = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char *>(buffer->getBuffer()), qsizetype(buffer->getSize()));
+        return PdfPages::written(pdf);
     } catch (const std::exception &error) {
         DIDUDUV_LOG(QStringLiteral("The page bands could not be drawn: ") + QString::fromLocal8Bit(error.what()));
         return std::nullopt;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "export/PaperInfo.h"
 #include "platform/Error.h"
 #include "settings/FontManager.h"
 
+#include <QMarginsF>
+#include <QSizeF>
 #include <QString>
 
 // Errors of the package itself; they carry no text of their own and read as
@@ -23,9 +26,14 @@ struct DocxPackageSettings {
     FontManager::Generic fontKind = FontManager::Generic::sansSerif;
     bool pageNumbers = false;
     int pageNumbersAlignment = 0; // 0 left, 1 centre, 2 right
+    // The page in points: the paper and margins of the page setup, which
+    // the file names and its tables are fitted to.
+    QSizeF paper = PaperInfo::sizeFor(PaperSize::A4);
+    QMarginsF margins = Margins::defaultMargins().inPoints();
 
     // The stored options: the body font of "kDocxFontPrefKey", as the
-    // font database draws it, and the page-number keys.
+    // font database draws it, the page-number keys, and the shared page
+    // setup. On the GUI thread, which owns the page setup.
     static DocxPackageSettings fromPreferences();
 };
 

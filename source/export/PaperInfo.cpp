@@ -15,14 +15,21 @@ namespace {
 
 struct PaperRow {
     const char *name;
-    QSizeF millimeters;
-    QSizeF inches;
+    QSizeF millimeters; // as the page setup shows them, whole
+    QSizeF points;      // the paper's own size
 };
 
-// Inches rounded to one decimal; points are computed from them.
+constexpr qreal pointsPerMillimeter = 72 / 25.4;
+
+// The papers of millimetres are those millimetres; the US papers are whole
+// inches, which the page setup shows rounded to millimetres.
 constexpr PaperRow paperRows[] = {
-    {"A4", {210, 297}, {8.3, 11.7}},      {"A5", {148, 210}, {5.8, 8.3}},      {"B5", {176, 250}, {6.9, 9.8}},
-    {"US Letter", {216, 279}, {8.5, 11}}, {"US Legal", {216, 356}, {8.5, 14}}, {"JIS B5", {182, 257}, {7.2, 10.1}},
+    {"A4", {210, 297}, QSizeF(210, 297) * pointsPerMillimeter},
+    {"A5", {148, 210}, QSizeF(148, 210) * pointsPerMillimeter},
+    {"B5", {176, 250}, QSizeF(176, 250) * pointsPerMillimeter},
+    {"US Letter", {216, 279}, {8.5 * 72, 11 * 72}},
+    {"US Legal", {216, 356}, {8.5 * 72, 14 * 72}},
+    {"JIS B5", {182, 257}, QSizeF(182, 257) * pointsPerMillimeter},
 };
 
 const PaperRow *rowFor(qint64 raw)
@@ -102,7 +109,7 @@ QSizeF PaperSizes::millimeterSize(qint64 raw)
 QSizeF PaperSizes::pointSize(qint64 raw)
 {
     const PaperRow *row = rowFor(raw);
-    return row ? QSizeF(row->inches.width() * 72, row->inches.height() * 72) : QSizeF(0, 0);
+    return row ? row->points : QSizeF(0, 0);
 }
 
 QString PaperSizes::description(qint64 raw)
@@ -244,7 +251,7 @@ void PaperInfo::save() const
 QPageSize PaperInfo::exactPageSize(const QSizeF &points)
 {
     // Millimetres keep the fraction of a point that the paper sizes have,
-    // and the exact match keeps A4's 597.6 points from becoming 595.
+    // and the exact match keeps them from becoming Qt's whole points.
     return QPageSize(points * (25.4 / 72), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
 }
 

@@ -18,8 +18,8 @@ std::optional<PaperSize> fromRawValue(qint64 raw);
 // "A4", "US Letter"...; empty for a raw value outside the cases.
 QString name(qint64 raw);
 QSizeF millimeterSize(qint64 raw);
-// The inch size rounded to one decimal, times 72 (A4: 597.6 × 842.4); 0 × 0
-// outside the cases.
+// The paper's size in points (A4: 595.28 × 841.89, US Letter: 612 × 792);
+// 0 × 0 outside the cases.
 QSizeF pointSize(qint64 raw);
 // "210 mm x 297 mm" in the locale's digits.
 QString description(qint64 raw);
@@ -107,7 +107,7 @@ public:
     void save() const;
 
     static QSizeF sizeFor(PaperSize size);
-    // A page size of exactly these points (A4 stays 597.6 points wide, not
+    // A page size of exactly these points (A4 is 595.28 points wide, not
     // the 595 of Qt's own A4).
     static QPageSize exactPageSize(const QSizeF &points);
     static QSizeF sizeWithRawValue(qint64 raw);

@@ -98,7 +98,7 @@ QString TextExports::htmlCSS()
                  QString::asprintf("%.0fpx", double(FontManager::previewFontSize())),
                  MarkdownUtilities::headingAlignment(), MarkdownUtilities::textAlignment());
     return variables + resourceText(QStringLiteral("html.css")) + resourceText(QStringLiteral("common.css"))
-        + QLatin1Char('\n');
+        + MarkdownUtilities::tableCellAlignmentRule() + QLatin1Char('\n');
 }
 
 QString TextExports::epubCSS() { return Strings::minify(resourceText(QStringLiteral("epub.css"))); }

@@ -110,6 +110,10 @@ public:
     // The text-align values of the heading and body alignment preferences.
     static QString headingAlignment();
     static QString textAlignment();
+    // A table's cells are too narrow to justify (their words would stand
+    // far apart): the rule that sets them ragged where the text is
+    // justified, else nothing.
+    static QString tableCellAlignmentRule();
 
     // The policy that lets only the page's own scripts (the nonce, or the
     // app's library scheme) run, and lets the page load nothing but its

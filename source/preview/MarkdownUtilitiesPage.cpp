@@ -4,6 +4,7 @@
 
 #include "platform/BackgroundWork.h"
 #include "preview/PreviewSchemeHandler.h"
+#include "preview/WholeLetterFaces.h"
 #include "settings/FontManager.h"
 #include "settings/Preferences.h"
 #include "settings/PreviewOptions.h"
@@ -187,21 +188,34 @@ QString MarkdownUtilities::pageTemplate()
 QString MarkdownUtilities::headingAlignment() { return HeadingAlignment::current().cssValue(); }
 QString MarkdownUtilities::textAlignment() { return PreviewTextAlignment::current().cssValue(); }
 
+QString MarkdownUtilities::tableCellAlignmentRule()
+{
+    return PreviewTextAlignment::current() == PreviewTextAlignment::justify
+        ? QStringLiteral("th, td { text-align: start; }")
+        : QString();
+}
+
 QString MarkdownUtilities::buildCoreCSS(const ContentParameters &parameters, bool exporting)
 {
     // The families the editor shows for the chosen fonts, then a generic
-    // family of the same kind.
+    // family, drawn with every letter whole.
+    const WholeLetterFaces::Page text = WholeLetterFaces::forFont(FontManager::previewShownFont());
+    const WholeLetterFaces::Page code = WholeLetterFaces::forFont(FontManager::previewCodeShownFont());
     QString css = QStringLiteral("body { font: ") + QString::asprintf("%.0fpx", double(FontManager::printFontSize()))
-        + QLatin1Char(' ') + FontManager::cssFamilies(FontManager::previewShownFont())
-        + QStringLiteral("; margin: 0; text-align: ") + textAlignment() + QStringLiteral("; }\n");
-    css += QStringLiteral("h1, h2, h3, h4, h5, h6 { text-align: ") + headingAlignment() + QStringLiteral("; }\n");
-    css += QStringLiteral("pre, code { font-family: ") + FontManager::cssFamilies(FontManager::previewCodeShownFont())
+        + QLatin1Char(' ') + text.families + QStringLiteral("; margin: 0; text-align: ") + textAlignment()
         + QStringLiteral("; }\n");
+    css += QStringLiteral("h1, h2, h3, h4, h5, h6 { text-align: ") + headingAlignment() + QStringLiteral("; }\n");
+    if (const QString cells = tableCellAlignmentRule(); !cells.isEmpty())
+        css += cells + QLatin1Char('\n');
+    css += QStringLiteral("pre, code { font-family: ") + code.families + QStringLiteral("; }\n");
     if (!exporting)
         css += QStringLiteral("#content { max-width: ") + QString::number(Preferences::lineWidth())
             + QStringLiteral("ch; padding: ") + decimal(qMax<qreal>(parameters.insets.top, 10))
             + QStringLiteral("px 7ch; }\n");
-    css += QLatin1Char('\n') + fontFaceRules();
+    css += QLatin1Char('\n') + text.rules;
+    if (code.rules != text.rules)
+        css += code.rules;
+    css += fontFaceRules();
     return css;
 }
 

@@ -128,25 +128,39 @@ const docx_case cases[] = {
     // Tables.
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:tblCaption w:val=\"cap\"/>", true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT,
-     "<w:jc w:val=\"center\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> c </w:t>",
+     "<w:jc w:val=\"center\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">c</w:t>",
      true},
+    // A cell's text without the spaces around it, which a word processor
+    // would set: a figure set right would need room for a space more.
+    {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "> </w:t>\n</w:r>\n</w:p>", false},
+    {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> ", false},
+    {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">f</w:t>", true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Strong\"/>", true},
     // Columns take their width from their text, autofit in Word: a figure's
-    // column its figure's, a comment's column the rest of the line.
+    // column its figure's, a comment's column the rest of the line (A4 less
+    // margins of an inch, where the caller names no page); a cell's margins
+    // 0.4 em a side.
     {"| n | comment |\n|--|--|\n| 1,210 | a comment that runs on for more than a dozen words, wider than a "
      "line of the page in the type of the body |\n",
      DOCX, DOCUMENT,
-     "<w:tblLayout w:type=\"autofit\"/>\n</w:tblPr>\n<w:tblGrid>\n<w:gridCol w:w=\"825\" />\n"
-     "<w:gridCol w:w=\"8195\" />",
+     "<w:tblLayout w:type=\"autofit\"/>\n<w:tblCellMar>\n<w:left w:w=\"88\" w:type=\"dxa\"/>\n<w:right w:w=\"88\" "
+     "w:type=\"dxa\"/>\n</w:tblCellMar>\n</w:tblPr>\n<w:tblGrid>\n<w:gridCol w:w=\"792\" />\n<w:gridCol w:w=\"8233\" />",
      true},
     // A table too wide for the line in the body's type is set smaller, its
     // cells' margins too.
     {"| a | b | c | d | e | f | g | h |\n|--|--|--|--|--|--|--|--|\n"
      "| €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | x |\n",
-     DOCX, DOCUMENT, "<w:sz w:val=\"18\"/>\n<w:szCs w:val=\"18\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\"> x", true},
+     DOCX, DOCUMENT, "<w:sz w:val=\"19\"/>\n<w:szCs w:val=\"19\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\">x", true},
     {"| a | b | c | d | e | f | g | h |\n|--|--|--|--|--|--|--|--|\n"
      "| €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | x |\n",
-     DOCX, DOCUMENT, "<w:tblCellMar>\n<w:left w:w=\"88\" w:type=\"dxa\"/>", true},
+     DOCX, DOCUMENT, "<w:tblCellMar>\n<w:left w:w=\"76\" w:type=\"dxa\"/>", true},
+    // The page the tables are laid out for: A4 with margins of an inch where
+    // the caller names none.
+    {"x\n", DOCX, DOCUMENT,
+     "<w:footerReference r:id=\"rId5\" w:type=\"default\"/>\n<w:pgSz w:w=\"11906\" w:h=\"16838\"/>\n<w:pgMar "
+     "w:top=\"1440\" w:right=\"1440\" w:bottom=\"1440\" w:left=\"1440\" w:header=\"720\" w:footer=\"720\" "
+     "w:gutter=\"0\"/>\n<w:pgNumType w:start=\"1\"/>\n</w:sectPr>",
+     true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT,
      "<w:pStyle w:val=\"Caption\"/>\n</w:pPr>\n<w:bookmarkStart w:id=\"5\" w:name=\"cap\"/>", true},
     // Notes: a repeated footnote reference carries no second mark.
@@ -318,6 +332,68 @@ TEST(DocxWriter, FooterFollowsThePageNumberSettings) {
     const std::string &footer = out.parts["word/footer1.xml"];
     EXPECT_NE(footer.find(c.fragment), std::string::npos) << footer;
     EXPECT_EQ(footer.find("PAGE \\* MERGEFORMAT") != std::string::npos, c.numbers);
+  }
+}
+
+// The file names the caller's paper and margins, and its tables are laid
+// out for that line in the caller's body font: a table that fits the line
+// in the common face's advances is set smaller in a font twice as wide, and
+// on a narrower line. A page a reader cannot lay out is taken as A4.
+TEST(DocxWriter, TablesFitTheCallersPageInTheCallersFont) {
+  const std::string table =
+      "| Region | Revenue | Change | Comment |\n|--|--:|--:|--|\n"
+      "| Northeast | €1,210,000 | +7.4% | Strong renewals among large accounts offset slower growth |\n";
+  const auto size_of = [](const std::string &document) {
+    const std::smatch found = [&] {
+      std::smatch m;
+      std::regex_search(document, m, std::regex("<w:sz w:val=\"(\\d+)\"/>"));
+      return m;
+    }();
+    return found.empty() ? 22 : std::stoi(found[1]);
+  };
+  const auto grid_width = [](const std::string &document) {
+    long width = 0;
+    const std::regex column("<w:gridCol w:w=\"(\\d+)\" />");
+    for (std::sregex_iterator at(document.begin(), document.end(), column), end; at != end; ++at)
+      width += std::stol((*at)[1]);
+    return width;
+  };
+
+  docx_settings letter = default_docx_settings();
+  letter.page = docx_page{612, 792, 36, 54, 72, 90};
+  docx_output on_letter(table, ext::docx_body_set, letter);
+  EXPECT_NE(on_letter.document().find("<w:pgSz w:w=\"12240\" w:h=\"15840\"/>\n<w:pgMar w:top=\"720\" "
+                                      "w:right=\"1800\" w:bottom=\"1080\" w:left=\"1440\" w:header=\"360\" "
+                                      "w:footer=\"540\" w:gutter=\"0\"/>"),
+            std::string::npos)
+      << on_letter.document();
+  EXPECT_EQ(size_of(on_letter.document()), 22);
+  // (Each column's width is rounded to a twip.)
+  EXPECT_LE(grid_width(on_letter.document()), (612 - 72 - 90) * 20 + 4);
+
+  // Twice as wide as the common face: the same table in smaller type, still
+  // within the line.
+  docx_settings wide = letter;
+  wide.body_advance = [](uint32_t, bool bold, void *) -> uint32_t { return bold ? 1200 : 1100; };
+  docx_output in_wide(table, ext::docx_body_set, wide);
+  EXPECT_LT(size_of(in_wide.document()), 22);
+  EXPECT_GE(size_of(in_wide.document()), 14);
+  EXPECT_LE(grid_width(in_wide.document()), (612 - 72 - 90) * 20 + 4);
+
+  // A narrow line: smaller type again.
+  docx_settings narrow = letter;
+  narrow.page.left = narrow.page.right = 200;
+  docx_output on_narrow(table, ext::docx_body_set, narrow);
+  EXPECT_LT(size_of(on_narrow.document()), 22);
+  EXPECT_LE(grid_width(on_narrow.document()), (612 - 400) * 20 + 4);
+
+  for (const docx_page page : {docx_page{0, 0, 0, 0, 0, 0}, docx_page{612, 792, 72, 72, 400, 400},
+                               docx_page{-612, 792, 72, 72, 72, 72}, docx_page{1e300, 792, 72, 72, 72, 72}}) {
+    docx_settings odd = default_docx_settings();
+    odd.page = page;
+    docx_output out(table, ext::docx_body_set, odd);
+    EXPECT_NE(out.document().find("<w:pgSz w:w=\"11906\" w:h=\"16838\"/>"), std::string::npos)
+        << page.width << " x " << page.height;
   }
 }
 

@@ -293,10 +293,27 @@ TEST(OfficeSoftware, ListItemsKeepTheirBlocksAndTasksTheirBoxes) {
 
 // The handed-in table of eleven columns reads on LibreOffice's pages from
 // both formats: every word of its cells whole (no figure broken over lines,
-// no word over syllables), and the whole table on the page.
+// no word over syllables), and the whole table on the page; so does a table
+// of six columns of short figures. The DOCX is on the page its tables were
+// laid out for, A4 where the caller names none.
 TEST(OfficeSoftware, WideTableIsReadable) {
   ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
       << "LibreOffice (soffice) or pdftotext is not installed";
+  {
+    const std::string markdown = wide_table_document("Sample Measurements");
+    temporary_folder folder;
+    std::string log;
+    ASSERT_TRUE(convert_with_libreoffice(markdown, "figures", folder.path, folder.path, "pdf", &log));
+    for (const char *name : {"figures_odt", "figures_docx"}) {
+      const fs::path pdf = folder.path / "out" / (std::string(name) + ".pdf");
+      const std::string text = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+      ASSERT_NE(text.find("Sample"), std::string::npos) << name << "\n" << text << log;
+      for (const std::string &word : words_not_whole_in(text, wide_table_words(markdown)))
+        ADD_FAILURE() << name << ": «" << word << "» is not whole on the page:\n" << text;
+    }
+    const std::string info = run("pdfinfo '" + (folder.path / "out" / "figures_docx.pdf").string() + "'");
+    EXPECT_NE(info.find("Page size:       595.304 x 841.89 pts (A4)"), std::string::npos) << info;  // twips
+  }
   const std::string markdown = wide_table_document();
   const std::vector<std::string> words = wide_table_words(markdown);
   temporary_folder folder;

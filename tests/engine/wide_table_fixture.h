@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
-inline std::string wide_table_document() {
+// Also a table of six columns of short figures ("0.120"), each of which a
+// word processor must keep on one line.
+inline std::string wide_table_document(const std::string &name = "Regional Figures") {
   std::ifstream in(std::filesystem::path(DIDUDUV_SOURCE_DIR) / "tests" / "source" / "export" / "exports" /
-                   "Regional Figures.md");
+                   (name + ".md"));
   std::stringstream text;
   text << in.rdbuf();
   return text.str();

@@ -13,6 +13,7 @@
 #include "editor/TextEditorViewController.h"
 #include "editor/TitleNavigationBar.h"
 #include "export/PaperInfo.h"
+#include "export/PdfTestSupport.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
@@ -725,13 +726,20 @@ void TextEditorTest::plainTextPdfAndPrint()
     QCOMPARE(QFileInfo(empty).fileName(), QStringLiteral("report.pdf"));
     QVERIFY(QFileInfo(empty).absolutePath() != QDir::tempPath());
     QCOMPARE(pdfPages(empty), 1);
-    // On the paper of the page setup, as the app's other PDFs: A4 unless set.
-    // (A PDF of Qt's gives its pages whole points: 598 × 842.)
-    QVERIFY2(runTool("pdfinfo", {empty}).contains("598 x 842 pts (A4)"), qPrintable(runTool("pdfinfo", {empty})));
-    PaperInfo::shared().setPaperSize(PaperSize::usLetter);
-    const QString letter = convert();
+    // On the paper of the page setup, as the app's other PDFs, to the
+    // fraction of a point (Qt's writer alone gives whole points): A4 unless
+    // set.
+    QCOMPARE(PaperInfo::shared().paperSize(), PaperSize::A4);
+    QVERIFY2(qAbs(pdfPageSize(empty).width() - 595.276) < 0.01 && qAbs(pdfPageSize(empty).height() - 841.89) < 0.01,
+             qPrintable(runTool("pdfinfo", {empty})));
+    for (PaperSize paper : PaperSizes::allCases()) {
+        PaperInfo::shared().setPaperSize(paper);
+        const QString written = convert();
+        const QSizeF expected = PaperInfo::sizeFor(paper), size = pdfPageSize(written);
+        QVERIFY2(qAbs(size.width() - expected.width()) < 0.01 && qAbs(size.height() - expected.height()) < 0.01,
+                 qPrintable(PaperSizes::name(qint64(paper)) + ": " + runTool("pdfinfo", {written})));
+    }
     PaperInfo::shared().setPaperSize(PaperSize::A4);
-    QVERIFY(runTool("pdfinfo", {letter}).contains("612 x 792 pts"));
 
     QString text;
     for (int line = 0; line < 200; ++line)
@@ -744,14 +752,14 @@ void TextEditorTest::plainTextPdfAndPrint()
     const int twice = pdfPages(convert());
     QVERIFY(twice > pages);
 
-    // Every word inside the 72-point margins of a 598 × 842 page.
+    // Every word inside the 72-point margins of an A4 page.
     const QString boxes = runTool("pdftotext", {"-bbox", longer, "-"});
     const QRegularExpression word("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\"");
     int words = 0;
     for (const QRegularExpressionMatch &match : word.globalMatch(boxes)) {
         ++words;
-        QVERIFY(match.captured(1).toDouble() >= 71.5 && match.captured(3).toDouble() <= 526.5);
-        QVERIFY(match.captured(2).toDouble() >= 71.5 && match.captured(4).toDouble() <= 770.5);
+        QVERIFY(match.captured(1).toDouble() >= 71.5 && match.captured(3).toDouble() <= 595.28 - 71.5);
+        QVERIFY(match.captured(2).toDouble() >= 71.5 && match.captured(4).toDouble() <= 841.89 - 71.5);
     }
     QVERIFY(words > 1000);
     QVERIFY(runTool("pdftotext", {longer, "-"}).contains("Line 199 of a text"));
@@ -781,20 +789,31 @@ void TextEditorTest::plainTextPdfAndPrint()
 void TextEditorTest::plainTextPdfDrawsEveryScript()
 {
     // A script the editor's font lacks is drawn in the face the desktop has
-    // for it, and read back as the same characters.
+    // for it, and read back as the same characters: also a letter with two
+    // marks the editor's font lacks whole, and emoji beyond the Basic
+    // Multilingual Plane, which Qt's PDF writer alone draws but leaves out
+    // of the text.
     Editor editor;
     QVERIFY(editor.open("Scripts.md", ""));
-    editor.text()->setPlainText(QStringLiteral("Latin \u4E2D\u6587 \u65E5\u672C\u8A9E \u041A\u0438\u0440\n"
-                                               "# \u4E2D\u6587 heading\n"));
+    editor.text()->setPlainText(
+        QStringLiteral("Latin \u4E2D\u6587 \u65E5\u672C\u8A9E \u041A\u0438\u0440\n"
+                       "# \u4E2D\u6587 heading\n"
+                       "Ti\u1EBFng Vi\u1EC7t \U0001F600 smiles, \U0001F0A1 plays \U0001F60A \U0001F600 again\n"));
     std::optional<std::optional<QUrl>> result;
     editor.view->convertTextToPDFWithCompletionHandler([&result](std::optional<QUrl> url) { result = url; });
     QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, slowWorkTimeout) && *result);
     const QString pdf = (*result)->toLocalFile();
+    // The page, for a person to look at.
+    if (const QByteArray folder = qgetenv("DIDUDUV_PICTURES"); !folder.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/plain-text-scripts.pdf"));
     const QString fonts = runTool("pdffonts", {pdf});
     QVERIFY2(fonts.contains("WenQuanYi"), qPrintable(fonts));
     const QString text = runTool("pdftotext", {pdf, "-"});
     QVERIFY2(text.contains(QStringLiteral("Latin \u4E2D\u6587 \u65E5\u672C\u8A9E \u041A\u0438\u0440")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("# \u4E2D\u6587 heading")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral(
+                 "Ti\u1EBFng Vi\u1EC7t \U0001F600 smiles, \U0001F0A1 plays \U0001F60A \U0001F600 again")),
+             qPrintable(text));
 }
 
 void TextEditorTest::textColumnFollowsTheLineWidth()

@@ -3,11 +3,13 @@
 // with every plug-in's content as the preview draws it; unzip tests both
 // archives, xmllint reads every XML part, LibreOffice converts the DOCX and
 // its text has the words, list numbers and notes, and python-docx opens it.
+#include "PdfTestSupport.h"
 #include "TestSupport.h"
 #include "export/BookTestSupport.h"
 #include "export/DocxPackage.h"
 #include "export/EpubBookMaker.h"
 #include "export/EpubContainer.h"
+#include "export/PaperInfo.h"
 #include "export/PreviewExporter.h"
 #include "platform/UserDefaults.h"
 #include "preview/PreviewTestSupport.h"
@@ -147,6 +149,7 @@ private slots:
     void epubOfUntrustedPagePassesEpubcheck();
     void epubOfScriptedDrawingsAndOddClassesPassesEpubcheck();
     void docxOpensInOfficeSoftware();
+    void docxTablesReadInOfficeSoftware();
 };
 
 void BookValidatorsTest::epubPassesEpubcheck()
@@ -331,6 +334,101 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
                  .match(page)
                  .hasMatch(),
              qPrintable(page));
+}
+
+// The words of a document's table rows, between the bars.
+QStringList tableWords(const QString &markdown)
+{
+    QStringList words;
+    for (const QString &line : markdown.split('\n'))
+        if (line.startsWith('|') && !line.contains("---"))
+            words << line.split(QRegularExpression("[|\\s]+"), Qt::SkipEmptyParts);
+    return words;
+}
+
+// Wide tables as LibreOffice lays out the DOCX the app writes, in the body
+// font the options name and on the paper of the page setup: no cell breaks
+// inside a word or a figure, the page the paper's size, and every word
+// within the paper's margins where the table fits the line in 7-point type
+// (else on the paper, the table reaching into the margins).
+void BookValidatorsTest::docxTablesReadInOfficeSoftware()
+{
+    requireTool("soffice");
+    requireTool("pdftotext");
+    TemporaryPreferenceStore store;
+    QTemporaryDir out;
+    const struct {
+        const char *document;
+        int font; // kDocxFontPrefKey
+        PaperSize paper;
+        double margin; // inches
+        bool fits;
+    } cases[] = {
+        {"Regional Figures", 0, PaperSize::A4, 1.0, true},
+        {"Sample Measurements", 0, PaperSize::A4, 1.0, true},
+        {"Regional Figures", 4, PaperSize::usLetter, 0.5, true},
+        {"Regional Figures", 2, PaperSize::A5, 0.75, false},
+        {"Quarterly Report", 1, PaperSize::B5, 1.0, false},
+        {"Sample Measurements", 3, PaperSize::jisB5, 1.5, true},
+    };
+    QStringList docxFiles;
+    for (int index = 0; index < int(std::size(cases)); ++index) {
+        const auto &c = cases[index];
+        UserDefaults::standard().setInteger(QLatin1String(kDocxFontPrefKey), c.font);
+        PaperInfo &paper = PaperInfo::shared();
+        paper.setPaperSize(c.paper);
+        paper.setMargins({c.margin, c.margin, c.margin, c.margin});
+        const QString text =
+            QString::fromUtf8(fileContents(QDir(DIDUDUV_EXPORT_SAMPLES).filePath(c.document + QStringLiteral(".md"))));
+        const QString docx = out.filePath(QStringLiteral("table%1.docx").arg(index));
+        const OptionalError error =
+            DocxPackage::convertToDOCX(text, out.path(), docx, DocxPackageSettings::fromPreferences());
+        QVERIFY2(!error, error ? qPrintable(error->localizedDescription) : "");
+        docxFiles << docx;
+    }
+    const Run office = run("timeout",
+                           QStringList{"600", "soffice", "--headless", "--norestore",
+                                       "-env:UserInstallation=file://" + out.path() + "/profile", "--convert-to", "pdf",
+                                       "--outdir", out.path()}
+                               + docxFiles,
+                           650000);
+    // The pages, for a person to look at.
+    if (const QByteArray folder = qgetenv("DIDUDUV_PICTURES"); !folder.isEmpty())
+        for (int index = 0; index < int(std::size(cases)); ++index)
+            for (const char *extension : {".pdf", ".docx"})
+                QFile::copy(out.filePath(QStringLiteral("table%1").arg(index) + extension),
+                            QString::fromLocal8Bit(folder) + QStringLiteral("/docx-table%1").arg(index) + extension);
+    for (int index = 0; index < int(std::size(cases)); ++index) {
+        const auto &c = cases[index];
+        const QString name =
+            QStringLiteral("%1, font %2, %3").arg(c.document).arg(c.font).arg(PaperSizes::name(qint64(c.paper)));
+        const QString pdf = out.filePath(QStringLiteral("table%1.pdf").arg(index));
+        QVERIFY2(QFile::exists(pdf), qPrintable(name + ": " + office.output));
+        const QSizeF paper = PaperInfo::sizeFor(c.paper);
+        const QSizeF size = pdfPageSize(pdf);
+        QVERIFY2(qAbs(size.width() - paper.width()) < 0.1 && qAbs(size.height() - paper.height()) < 0.1,
+                 qPrintable(name + ": " + pdfInfo(pdf)));
+        QStringList printed;
+        const qreal margin = c.fits ? c.margin * 72 : 0;
+        for (const QList<PdfWord> &page : pdfWords(pdf))
+            for (const PdfWord &word : page) {
+                printed << word.text;
+                QVERIFY2(word.box.left() >= margin - 1 && word.box.right() <= size.width() - margin + 1,
+                         qPrintable(QStringLiteral("%1: '%2' at %3 to %4")
+                                        .arg(name, word.text)
+                                        .arg(word.box.left())
+                                        .arg(word.box.right())));
+            }
+        QStringList broken;
+        const QString text =
+            QString::fromUtf8(fileContents(QDir(DIDUDUV_EXPORT_SAMPLES).filePath(c.document + QStringLiteral(".md"))));
+        for (const QString &word : tableWords(text))
+            if (!printed.contains(word))
+                broken << word;
+        QVERIFY2(
+            broken.isEmpty(),
+            qPrintable(QStringLiteral("%1: not whole: %2\nin: %3").arg(name, broken.join(' '), printed.join(' '))));
+    }
 }
 
 PREVIEW_TEST_MAIN(BookValidatorsTest)

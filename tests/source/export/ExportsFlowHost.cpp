@@ -152,7 +152,8 @@ bool run(const QString &samples, const QString &output)
     if (!picture(output + "/pdf-a4-footer.png"))
         return fail("no picture of the PDF with page numbers");
     const QString pdf = viewer->currentItem().toLocalFile();
-    if (pdfPageSize(pdf) != QSizeF(597.6, 842.4))
+    const QSizeF a4 = PaperInfo::sizeFor(PaperSize::A4), size = pdfPageSize(pdf);
+    if (qAbs(size.width() - a4.width()) > 0.01 || qAbs(size.height() - a4.height()) > 0.01)
         return fail("the PDF is not A4");
 
     // Another paper.

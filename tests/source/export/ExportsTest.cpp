@@ -18,6 +18,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
+#include "settings/PreviewOptions.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -43,6 +44,7 @@
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -82,6 +84,14 @@ void setPaper(PaperSize size, const PageAccessory &header, const PageAccessory &
 }
 
 PageAccessory pageNumbers(PageNumbersAlignment alignment) { return {PageAccessoryType::pageNumber, alignment, {}}; }
+
+// Whether a PDF's pages are the paper's size, to pdfinfo's hundredths of a
+// point.
+bool onPaper(const QString &pdf, PaperSize paper)
+{
+    const QSizeF size = pdfPageSize(pdf), expected = PaperInfo::sizeFor(paper);
+    return qAbs(size.width() - expected.width()) < 0.01 && qAbs(size.height() - expected.height()) < 0.01;
+}
 
 template <typename Result> struct Waited {
     bool called = false;
@@ -144,6 +154,9 @@ private Q_SLOTS:
     void wideTableReadsOnPaper_data();
     void wideTableReadsOnPaper();
     void headingsKeepWithWhatFollows();
+    void tableCellsAreRagged();
+    void lettersAreWholeOnPaper_data();
+    void lettersAreWholeOnPaper();
     void bookScreens();
     void bookTakesWhatIsMarkedForIt();
     void bookTableStaysOnThePage();
@@ -377,10 +390,12 @@ void ExportsTest::pdfCarriesPageNumbers_data()
     QTest::addColumn<bool>("inFooter");
     QTest::addColumn<int>("alignment");
     QTest::addColumn<double>("margin");
-    QTest::addColumn<QSizeF>("points");
-    QTest::newRow("A4, footer centre") << 0 << true << 1 << 1.0 << QSizeF(597.6, 842.4);
-    QTest::newRow("Letter, header right") << 3 << false << 2 << 0.5 << QSizeF(612, 792);
-    QTest::newRow("A5, footer left, no margin") << 1 << true << 0 << 0.0 << QSizeF(417.6, 597.6);
+    QTest::newRow("A4, footer centre") << 0 << true << 1 << 1.0;
+    QTest::newRow("Letter, header right") << 3 << false << 2 << 0.5;
+    QTest::newRow("A5, footer left, no margin") << 1 << true << 0 << 0.0;
+    QTest::newRow("B5, header centre") << 2 << false << 1 << 0.75;
+    QTest::newRow("US Legal, footer right") << 4 << true << 2 << 1.0;
+    QTest::newRow("JIS B5, header left") << 5 << false << 0 << 1.5;
 }
 
 // The PDF of the shown page on the chosen paper, sound, with its number on
@@ -391,7 +406,7 @@ void ExportsTest::pdfCarriesPageNumbers()
     QFETCH(bool, inFooter);
     QFETCH(int, alignment);
     QFETCH(double, margin);
-    QFETCH(QSizeF, points);
+    const QSizeF points = PaperInfo::sizeFor(PaperSize(paper));
     setPaper(PaperSize(paper), inFooter ? PageAccessory::empty() : pageNumbers(PageNumbersAlignment(alignment)),
              inFooter ? pageNumbers(PageNumbersAlignment(alignment)) : PageAccessory::empty(), margin);
     makePreview(QString::fromUtf8(fileContents(documents_->filePath("Rich Sample.md"))));
@@ -399,9 +414,8 @@ void ExportsTest::pdfCarriesPageNumbers()
     QVERIFY(pdf);
     QCOMPARE(QFileInfo(*pdf).fileName(), QStringLiteral("Rich Sample.pdf"));
     QVERIFY(qpdfChecks(*pdf));
-    const QSizeF size = pdfPageSize(*pdf);
-    QVERIFY2(qAbs(size.width() - points.width()) < 0.01 && qAbs(size.height() - points.height()) < 0.01,
-             qPrintable(pdfInfo(*pdf)));
+    // On the paper exactly (A4 is 595.28 by 841.89 points).
+    QVERIFY2(onPaper(*pdf, PaperSize(paper)), qPrintable(pdfInfo(*pdf)));
 
     const CustomPrintPageRenderer renderer(nullptr);
     const QList<QList<PdfWord>> pages = pdfWords(*pdf);
@@ -446,7 +460,7 @@ void ExportsTest::pageImages_data()
 {
     QTest::addColumn<int>("paper");
     QTest::addColumn<QSize>("pixels");
-    QTest::newRow("A4") << 0 << QSize(1660, 2340);
+    QTest::newRow("A4") << 0 << QSize(1653, 2338);
     QTest::newRow("US Letter") << 3 << QSize(1700, 2200);
 }
 
@@ -520,7 +534,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()) && viewer->isLoaded(); }, 30000));
     QCOMPARE(viewer->kind(), FilePreviewController::Kind::pdf);
     const QString pdf = viewer->currentItem().toLocalFile();
-    QCOMPARE(pdfPageSize(pdf), QSizeF(597.6, 842.4));
+    QVERIFY2(onPaper(pdf, PaperSize::A4), qPrintable(pdfInfo(pdf)));
 
     // Page Setup over the viewer: the paper changes when the form closes.
     QPushButton *pageSetup = viewer->findChild<QPushButton *>("pageSetup");
@@ -536,7 +550,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     QVERIFY(rerendered.wait(30000));
     QVERIFY(rerendered.first().first().toBool());
     QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout));
-    QCOMPARE(pdfPageSize(viewer->currentItem().toLocalFile()), QSizeF(612, 792));
+    QVERIFY(onPaper(viewer->currentItem().toLocalFile(), PaperSize::usLetter));
     QCOMPARE(UserDefaults::standard().dataForKey(UserDefaults::Key::paperOptions).has_value(), true);
 
     // Two changes at once: one rendering, then one more, ending on the last.
@@ -548,7 +562,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     QVERIFY(QTest::qWaitFor([&] { return rerendered.size() == 2; }, 30000));
     QTest::qWait(200);
     QCOMPARE(rerendered.size(), 2);
-    QCOMPARE(pdfPageSize(pdf), QSizeF(612, 1008));
+    QVERIFY(onPaper(pdf, PaperSize::usLegal));
 
     viewer->reject();
     QVERIFY(QTest::qWaitFor([&] { return !QFile::exists(pdf); }, slowWorkTimeout));
@@ -666,7 +680,7 @@ void ExportsTest::freshPdfOfTheText()
     preview_->setSourceText("# Fresher\n\nA formula: $x^2$.\n");
     const std::optional<QString> pdf = exportedPdf(true);
     QVERIFY(pdf);
-    QCOMPARE(pdfPageSize(*pdf), QSizeF(496.8, 705.6));
+    QVERIFY2(onPaper(*pdf, PaperSize::B5), qPrintable(pdfInfo(*pdf)));
     QStringList words;
     for (const PdfWord &word : pdfWords(*pdf).value(0))
         words << word.text;
@@ -788,6 +802,95 @@ void ExportsTest::wideTableReadsOnPaper()
             plainHeight = word.box.height();
     QVERIFY2(plainHeight > 0 && qAbs(bodyHeight - plainHeight) < 0.1,
              qPrintable(QStringLiteral("%1 against %2").arg(bodyHeight).arg(plainHeight)));
+}
+
+// Text that is justified is not justified in a table's cells, too narrow
+// for it: in a narrow column of running text (seven columns of figures
+// beside it) the words of every line stand one space apart.
+void ExportsTest::tableCellsAreRagged()
+{
+    QCOMPARE(PreviewTextAlignment::current(), PreviewTextAlignment::justify);
+    const QString sentence =
+        QStringLiteral("Costs rose sharply in the second quarter as freight and energy prices climbed while the new "
+                       "warehouse was still being fitted out for the autumn");
+    QString table = QStringLiteral("| A | B | C | D | E | F | G | Note |\n|--:|--:|--:|--:|--:|--:|--:|---|\n|");
+    for (int column = 0; column < 7; ++column)
+        table += QStringLiteral(" \u20AC%1,210,000 |").arg(column + 1);
+    table += QLatin1Char(' ') + sentence + QStringLiteral(" |\n");
+    makePreview(table);
+    const std::optional<QString> pdf = exportedPdf();
+    QVERIFY(pdf);
+    const QStringList words = sentence.split(' ');
+    const QList<PdfWord> page = pdfWords(*pdf).value(0);
+    // The sentence's words in order, each after the one before it (words
+    // set wide apart read as columns, out of order).
+    QList<PdfWord> found;
+    for (const PdfWord &word : page)
+        if (found.size() < words.size() && word.text == words[found.size()])
+            found << word;
+    QStringList printed;
+    for (const PdfWord &word : page)
+        printed << word.text;
+    QVERIFY2(found.size() == words.size(), qPrintable(printed.join(' ')));
+    // A space apart: the gaps between the words of a line are one size on
+    // every line (a justified line stretches its own).
+    int lines = 1;
+    QList<qreal> gaps;
+    for (qsizetype i = 1; i < found.size(); ++i) {
+        if (qAbs(found[i].box.top() - found[i - 1].box.top()) > 1)
+            ++lines;
+        else
+            gaps << found[i].box.left() - found[i - 1].box.right();
+    }
+    QVERIFY(!gaps.isEmpty());
+    const auto [least, most] = std::minmax_element(gaps.cbegin(), gaps.cend());
+    QVERIFY2(*most - *least < 0.5, qPrintable(QStringLiteral("gaps from %1 to %2 points").arg(*least).arg(*most)));
+    QVERIFY2(lines >= 4, qPrintable(QString::number(lines))); // the column is narrow
+}
+
+void ExportsTest::lettersAreWholeOnPaper_data()
+{
+    QTest::addColumn<int>("road"); // the shown page, a fresh page, printing
+    QTest::addColumn<int>("font"); // kPreviewFontTypePrefKey
+    QTest::newRow("shown page, default font") << 0 << 0;
+    QTest::newRow("fresh page, default font") << 1 << 0;
+    QTest::newRow("printed, default font") << 2 << 0;
+    QTest::newRow("shown page, Helvetica Neue") << 0 << 2;
+    QTest::newRow("shown page, Courier") << 0 << 12;
+    QTest::newRow("shown page, system") << 0 << 5;
+}
+
+// Vietnamese reads whole on paper, in the text and the code of the page,
+// whatever font the preview takes: each letter with its marks on it (the
+// acute of "ế" is not over the next letter), each word's letters in order,
+// the words apart.
+void ExportsTest::lettersAreWholeOnPaper()
+{
+    QFETCH(int, road);
+    QFETCH(int, font);
+    UserDefaults::standard().setInteger(QLatin1String(kPreviewFontTypePrefKey), font);
+    const QString words = QStringLiteral("Ti\u1EBFng Vi\u1EC7t: Nguy\u1EC5n \u0111\u01B0\u1EDDng "
+                                         "H\u00E0 N\u1ED9i, ng\u01B0\u1EDDi \u1EDF \u0111\u00E2y.");
+    const QString decomposed = words.normalized(QString::NormalizationForm_D);
+    makePreview(QStringLiteral("# ") + words + QStringLiteral("\n\n") + words + QStringLiteral("\n\n") + decomposed
+                + QStringLiteral("\n\n    ") + words + QStringLiteral("\n"));
+    const std::optional<QString> pdf = road == 2 ? printedPdf() : exportedPdf(road == 1);
+    QVERIFY(pdf);
+    // The page, for a person to look at.
+    if (const QByteArray folder = qgetenv("DIDUDUV_PICTURES"); !folder.isEmpty())
+        QFile::copy(*pdf,
+                    QStringLiteral("%1/letters-%2.pdf").arg(QString::fromLocal8Bit(folder), QTest::currentDataTag()));
+    const QList<PdfWord> page = pdfWords(*pdf).value(0);
+    QStringList printed;
+    for (const PdfWord &word : page)
+        printed << word.text.normalized(QString::NormalizationForm_C);
+    const QString text = printed.join(' ');
+    // The heading, the paragraph (written whole and in pieces) and the code.
+    QVERIFY2(text.count(words) == 4, qPrintable(text));
+    for (qsizetype i = 1; i < page.size(); ++i)
+        if (qAbs(page[i].box.top() - page[i - 1].box.top()) < 1)
+            QVERIFY2(page[i].box.left() >= page[i - 1].box.right() - 0.5,
+                     qPrintable(page[i - 1].text + " overlaps " + page[i].text));
 }
 
 // A heading is never the last thing on a page while the table or the code

@@ -63,11 +63,24 @@ class PaperInfoTest : public QObject {
 private slots:
     void paperSizesAreTheTable()
     {
-        QCOMPARE(PaperInfo::sizeFor(PaperSize::A4), QSizeF(597.6, 842.4));
+        // The papers' own sizes: millimetres, or whole inches for the US
+        // papers.
+        const struct {
+            PaperSize paper;
+            QSizeF points;
+        } papers[] = {{PaperSize::A4, {595.28, 841.89}}, {PaperSize::A5, {419.53, 595.28}},
+                      {PaperSize::B5, {498.9, 708.66}},  {PaperSize::usLetter, {612, 792}},
+                      {PaperSize::usLegal, {612, 1008}}, {PaperSize::jisB5, {515.91, 728.5}}};
+        for (const auto &[paper, points] : papers) {
+            const QSizeF size = PaperInfo::sizeFor(paper);
+            QVERIFY2(qAbs(size.width() - points.width()) < 0.01 && qAbs(size.height() - points.height()) < 0.01,
+                     qPrintable(PaperSizes::name(qint64(paper))));
+            const QSizeF millimetres = PaperSizes::millimeterSize(qint64(paper));
+            QVERIFY(qAbs(size.width() * 25.4 / 72 - millimetres.width()) < 0.5);
+            QVERIFY(qAbs(size.height() * 25.4 / 72 - millimetres.height()) < 0.5);
+        }
         QCOMPARE(PaperInfo::sizeWithRawValue(3), QSizeF(612, 792));
         QCOMPARE(PaperInfo::sizeWithRawValue(7), QSizeF(0, 0));
-        QCOMPARE(PaperInfo::sizeWithRawValue(1).width(), 5.8 * 72);
-        QCOMPARE(PaperInfo::sizeWithRawValue(5).height(), 10.1 * 72);
         QCOMPARE(PaperSizes::name(4), QStringLiteral("US Legal"));
         QCOMPARE(PaperSizes::name(-1), QString());
         QCOMPARE(PaperSizes::allCases().size(), 6);
@@ -152,10 +165,11 @@ private slots:
         QTest::addColumn<bool>("header");
         QTest::addColumn<QRectF>("printable");
         QTest::addColumn<bool>("headerBandIsMarginPlusLine");
-        QTest::newRow("A4 defaults") << 0 << 1.0 << false << QRectF(72, 0, 453.6, 842.4) << false;
+        const QSizeF a4 = PaperInfo::sizeFor(PaperSize::A4);
+        QTest::newRow("A4 defaults") << 0 << 1.0 << false << QRectF(72, 0, a4.width() - 144, a4.height()) << false;
         QTest::newRow("Letter half inch") << 3 << 0.5 << false << QRectF(36, 0, 540, 792) << false;
-        QTest::newRow("header") << 0 << 1.0 << true << QRectF(72, 0, 453.6, 842.4) << true;
-        QTest::newRow("header, no margin") << 0 << 0.0 << true << QRectF(0, 0, 597.6, 842.4) << true;
+        QTest::newRow("header") << 0 << 1.0 << true << QRectF(72, 0, a4.width() - 144, a4.height()) << true;
+        QTest::newRow("header, no margin") << 0 << 0.0 << true << QRectF(QPointF(0, 0), a4) << true;
     }
     void rendererGeometry()
     {
@@ -215,9 +229,11 @@ private slots:
 
         const QList<QList<PdfWord>> pages = pdfWords(*stamped);
         QCOMPARE(pages.size(), 3);
-        const QRectF band = inFooter ? QRectF(0, 842.4 - renderer.footerHeight(), 597.6, renderer.footerHeight())
-                                     : QRectF(0, 0, 597.6, renderer.headerHeight());
-        const qreal left = margin * 72, right = 597.6 - margin * 72;
+        const QSizeF paper = renderer.paperRect().size();
+        const QRectF band = inFooter
+            ? QRectF(0, paper.height() - renderer.footerHeight(), paper.width(), renderer.footerHeight())
+            : QRectF(0, 0, paper.width(), renderer.headerHeight());
+        const qreal left = margin * 72, right = paper.width() - margin * 72;
         for (int page = 0; page < 3; ++page) {
             QStringList texts;
             const PdfWord *number = nullptr;
@@ -229,7 +245,7 @@ private slots:
             QVERIFY2(texts.contains("Body"), qPrintable(texts.join(' ')));
             QVERIFY2(number, qPrintable(texts.join(' ')));
             QVERIFY(number->box.top() >= band.top() - 1 && number->box.bottom() <= band.bottom() + 1);
-            QVERIFY(number->box.top() >= -1 && number->box.bottom() <= 842.4 + 1);
+            QVERIFY(number->box.top() >= -1 && number->box.bottom() <= paper.height() + 1);
             const qreal centre = number->box.center().x();
             if (alignment == 0)
                 QVERIFY(number->box.left() < left + 8);

@@ -97,6 +97,11 @@ private slots:
         QVERIFY(css.contains("var(--html-font-name)")); // html.css
         QVERIFY(css.contains("#content {"));            // common.css
         QVERIFY(css.endsWith("\n"));
+        // Table cells are set ragged where the text is justified, as
+        // justified they would stand their words far apart.
+        QVERIFY(!css.contains("th, td { text-align"));
+        defaults.setInteger(kPreviewTextAlignmentPrefKey, 0);
+        QVERIFY(TextExports::htmlCSS().endsWith("th, td { text-align: start; }\n"));
         const QString epub = TextExports::epubCSS();
         QVERIFY(epub.contains("img { max-width: 100%; height: auto; }"));
         QVERIFY(!epub.contains('\n'));

@@ -4,6 +4,7 @@
 #include "preview/MarkdownPreviewController.h"
 #include "preview/MarkdownUtilities.h"
 #include "settings/PreferenceKeys.h"
+#include "settings/PreviewOptions.h"
 #include "settings/ThemeManager.h"
 
 #include "token_types.h"
@@ -207,11 +208,22 @@ void MarkdownUtilitiesTest::coreStyleSheet_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("defaults") << QVariantMap() << false
-                              << QStringList{"text-align: justify; }\n",
-                                             "h1, h2, h3, h4, h5, h6 { text-align: left; }\n",
-                                             "#content { max-width: 64ch; padding: 10.0px 7ch; }\n",
-                                             // The editor's Menlo, as drawn here.
-                                             "pre, code { font-family: \"DejaVu Sans Mono\", monospace; }\n"};
+                              << QStringList{
+                                     "text-align: justify; }\n", "h1, h2, h3, h4, h5, h6 { text-align: left; }\n",
+                                     "#content { max-width: 64ch; padding: 10.0px 7ch; }\n",
+                                     // Table cells are not justified.
+                                     "th, td { text-align: start; }\n",
+                                     // The editor's Menlo, as drawn here: its faces again, for the
+                                     // letters it has whole and without its combining marks, which
+                                     // take room of their own; the letters it lacks from a family of
+                                     // another face than its own generic's.
+                                     "pre, code { font-family: \"DejaVu Sans Mono\", sans-serif; }\n",
+                                     "@font-face {\n    font-family: \"DejaVu Sans Mono\";\n"
+                                     "    src: local(\"DejaVu Sans Mono\"), local(\"DejaVuSansMono\");\n"
+                                     "    font-weight: normal;\n    font-style: normal;\n"
+                                     "    unicode-range: U+20-7e, U+a0-1c3, ",
+                                     "    src: local(\"DejaVu Sans Mono Bold\"), local(\"DejaVuSansMono-Bold\");\n"
+                                     "    font-weight: bold;\n    font-style: normal;\n"};
     QTest::newRow("alignment out of range")
         << QVariantMap{{kPreviewTextAlignmentPrefKey, 7}, {kPreviewHeaderAlignmentPrefKey, 5}} << false
         << QStringList{"text-align: justify; }", "h1, h2, h3, h4, h5, h6 { text-align: left; }"};
@@ -244,6 +256,8 @@ void MarkdownUtilitiesTest::coreStyleSheet()
     for (const QString &part : expected)
         QVERIFY2(css.contains(part), qPrintable(css));
     QCOMPARE(css.contains(QLatin1String("#content")), !exporting);
+    QCOMPARE(css.contains(QLatin1String("th, td { text-align: start; }")),
+             PreviewTextAlignment::current() == PreviewTextAlignment::justify);
     QVERIFY(css.endsWith(QLatin1String("font-style: oblique;\n}\n")));
     parameters.insets.top = 12.5;
     QVERIFY(MarkdownUtilities::buildCoreCSS(parameters, false).contains(QLatin1String("padding: 12.5px 7ch;")));

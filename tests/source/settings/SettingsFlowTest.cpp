@@ -247,7 +247,7 @@ void SettingsFlowTest::everyChangeReachesTheOpenEditorAndPreview()
     emit top<PreviewFontOptionTableViewController>(*window)->cell({3, 0})->activated(); // Menlo
     window->backButton()->click();
     QCOMPARE(previewRoot->fontNameRow()->valueText(), QStringLiteral("Menlo"));
-    QTRY_COMPARE(looksOf(editor, &preview).previewFont, QStringLiteral("\"DejaVu Sans Mono\", monospace"));
+    QTRY_COMPARE(looksOf(editor, &preview).previewFont, QStringLiteral("\"DejaVu Sans Mono\", sans-serif"));
     emit previewRoot->row(PreviewOptionsViewController::Destination::plugins)->activated();
     top<PreviewPluginsViewController>(*window)->switchFor(PreviewPlugins::Switch::mermaid)->click();
     QCOMPARE(lastValue<int>(previewTheme), 3);

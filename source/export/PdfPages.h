@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QSizeF>
+
+#include <optional>
+
+class QPDF;
+
+// Finishing touches to the PDFs the app makes, read and written with libqpdf:
+// pages exactly on the paper of the page setup, and text that reads back as
+// the characters drawn.
+namespace PdfPages {
+
+// Gives every page exactly the paper's size, in fractions of a point as the
+// paper has them: the web engine rounds the sheet it is given to whole
+// millimetres and Qt's PDF writer to whole points. Each page keeps its top
+// edge, where its layout starts.
+void fitToPaper(QPDF &pdf, const QSizeF &paper);
+
+// Qt's PDF writer maps the glyphs of each font back to characters of the
+// Basic Multilingual Plane only: a character beyond it (an emoji, say) is
+// drawn but not in the text that readers copy or search. Its glyphs are
+// numbered in the order they are first drawn, and such glyphs appear in the
+// pages' content in the order their characters were drawn: given those
+// characters (`drawn`, in drawing order), each glyph gets its character.
+// Nothing changes where the glyphs and the characters do not pair up one
+// for one. False where nothing was changed.
+bool mapCharactersBeyondTheBasicPlane(QPDF &pdf, const QList<char32_t> &drawn);
+
+// The document as a file's bytes; throws as libqpdf does.
+QByteArray written(QPDF &pdf);
+
+// A PDF written by Qt's PDF writer, on the paper and with the characters
+// beyond the Basic Multilingual Plane in its text; none when it cannot be
+// read or written.
+std::optional<QByteArray> finishedQtPdf(const QByteArray &pdf, const QSizeF &paper, const QList<char32_t> &drawn);
+
+} // namespace PdfPages
