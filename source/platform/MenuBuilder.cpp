@@ -167,8 +167,13 @@ MenuBuilder::MenuBuilder(QMainWindow *window, SystemHandlers handlers, System sy
     menus_[int(Menu::file)] = bar->addMenu(tr("&File"));
     menus_[int(Menu::edit)] = bar->addMenu(tr("&Edit"));
     menus_[int(Menu::format)] = bar->addMenu(tr("F&ormat"));
-    for (QMenu *menu : menus_)
+    for (QMenu *menu : menus_) {
         QObject::connect(menu, &QMenu::aboutToShow, window, [window] { validateCommands(window); });
+        // Once the menu is gone: Escape in it hands the keys to the bar
+        // after the menu hides. Sliding to the next menu keeps the bar.
+        QObject::connect(menu, &QMenu::aboutToHide, window,
+                         [window] { ResponderChain::leaveMenuBar(window); }, Qt::QueuedConnection);
+    }
 
     // The platform's own commands.
     QMenu *file = menus_[int(Menu::file)];

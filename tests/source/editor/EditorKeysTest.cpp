@@ -4,7 +4,8 @@
 // Up page with the caret in view, a growing selection takes the view along,
 // a moving caret leaves nothing behind, every line keeps its own height
 // while the user scrolls and types, the text has the keyboard back after
-// the settings, and the menus keep their commands however they are opened.
+// the settings and after a menu, and the menus keep their commands however
+// they are opened.
 // What is on screen is compared with what a fresh paint of the same text
 // draws.
 #include "EditorFixture.h"
@@ -246,6 +247,8 @@ private Q_SLOTS:
     void theTextHasTheKeyboardAfterTheSettings_data();
     void theTextHasTheKeyboardAfterTheSettings();
     void menusKeepTheirCommandsHoweverOpened();
+    void theTextHasTheKeyboardAfterAMenu_data();
+    void theTextHasTheKeyboardAfterAMenu();
     void oneBlinkingCaretInALongParagraph();
     void theSettingsShowWhereTheKeyboardIs();
     void theCaretIsDrawnAfterTheSettings_data();
@@ -696,8 +699,7 @@ void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings()
 }
 
 // The main menu opened as a user opens it: by a click, by sliding from one
-// open menu to the next, and by a click after Escape left the menu bar
-// with the keyboard. Each time the commands of the text being edited are
+// open menu to the next, and by a click after Escape closed a menu. Each time the commands of the text being edited are
 // enabled, as they are for a menu opened straight from the text.
 void EditorKeysTest::menusKeepTheirCommandsHoweverOpened()
 {
@@ -746,7 +748,7 @@ void EditorKeysTest::menusKeepTheirCommandsHoweverOpened()
     QTRY_VERIFY(format->menu()->isVisible());
     QCOMPARE(disabledIn(format, formatting), QStringList());
 
-    // Escape leaves the menu bar with the keyboard; a click opens Edit.
+    // Escape closes the menus; a click opens Edit.
     QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY(!format->menu()->isVisible());
     QTest::mouseClick(window, Qt::LeftButton, {}, at(edit));
@@ -765,6 +767,57 @@ void EditorKeysTest::menusKeepTheirCommandsHoweverOpened()
     QTRY_VERIFY(!editMenu->isVisible());
     QCOMPARE(view->text(), QStringLiteral("Start.\n"));
     QTRY_COMPARE(QApplication::focusWidget(), view);
+}
+
+void EditorKeysTest::theTextHasTheKeyboardAfterAMenu_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("closing");
+    for (const QString &menu : {QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Format")})
+        for (const QString &closing : {QStringLiteral("Escape"), QStringLiteral("click on its title")})
+            QTest::addRow("%s, %s", qPrintable(menu), qPrintable(closing)) << menu << closing;
+    QTest::newRow("by Alt+F, Escape") << QStringLiteral("File by key") << QStringLiteral("Escape");
+}
+
+// A menu of the menu bar opened and closed without a choice: the text has
+// the keyboard back at once, its caret drawn, and the next keys type.
+void EditorKeysTest::theTextHasTheKeyboardAfterAMenu()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, closing);
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Start.\n");
+    QVERIFY(view);
+    placeCaret(view, 5);
+    QTRY_VERIFY(caretDrawn(view));
+    QWindow *window = editor.mainWindow->windowHandle();
+    QMenuBar *bar = editor.mainWindow->menuBar();
+    QAction *title = nullptr;
+    for (QAction *action : bar->actions())
+        if (menu.startsWith(action->text().remove(QLatin1Char('&'))))
+            title = action;
+    QVERIFY(title);
+    const QPoint at = window->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(title).center()));
+
+    for (int round = 1; round <= 2; ++round) {
+        if (menu.endsWith(QLatin1String("by key")))
+            QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+        else
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(title->menu()->isVisible());
+        if (closing == QLatin1String("Escape")) {
+            QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(title->menu()->windowHandle(), Qt::LeftButton, {},
+                              title->menu()->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(title).center())));
+        }
+        QTRY_VERIFY(!title->menu()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        QTRY_VERIFY2(caretDrawn(view), qPrintable(QStringLiteral("round %1").arg(round)));
+        QTest::keyClick(window, 'a');
+        QTest::keyClick(window, 'b');
+        QCOMPARE(view->text(), round == 1 ? QStringLiteral("Startab.\n") : QStringLiteral("Startabab.\n"));
+    }
 }
 
 // A paragraph of a few hundred thousand characters, laid out in pieces:
