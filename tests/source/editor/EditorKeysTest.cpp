@@ -10,7 +10,10 @@
 // draws.
 #include "EditorFixture.h"
 
+#include "editor/TextSearchController.h"
+#include "editor/TextSearchView.h"
 #include "editor/TitleNavigationBar.h"
+#include "settings/Preferences.h"
 #include "settings/SettingsWindow.h"
 #include "settings/ThemeManager.h"
 #include "settings/SettingsViewController.h"
@@ -251,6 +254,7 @@ private Q_SLOTS:
     void theTextHasTheKeyboardAfterAMenu();
     void oneBlinkingCaretInALongParagraph();
     void theSettingsShowWhereTheKeyboardIs();
+    void theSearchBarShowsWhereTheKeyboardIs();
     void theCaretIsDrawnAfterTheSettings_data();
     void theCaretIsDrawnAfterTheSettings();
     void theViewShowsTheCaretAfterABigPaste();
@@ -938,6 +942,55 @@ void EditorKeysTest::theSettingsShowWhereTheKeyboardIs()
     const int caret = view->textCursor().position();
     QTest::keyClick(editorWindow, Qt::Key_Down);
     QVERIFY(view->textCursor().position() > caret);
+}
+
+// The search bar with its replace row, gone round by Tab: each stop is
+// ringed while it has the keyboard, the fields as the buttons.
+void EditorKeysTest::theSearchBarShowsWhereTheKeyboardIs()
+{
+    Editor editor(Editor::Window::withMenus);
+    Preferences::setSearchUsesReplace(true);
+    Preferences::setSearchString(QStringLiteral("river"));
+    Preferences::setReplaceString(QString());
+    TextView *view = openForEditing(editor, "A river and a river.\n");
+    QVERIFY(view);
+    QWindow *window = editor.mainWindow->windowHandle();
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = editor.view->textSearchController();
+    QVERIFY(bar);
+    QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
+    // Matches, so that Replace and Replace All take the keyboard.
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QTRY_VERIFY(bar->replaceButton()->isEnabled());
+    TextSearchView *search = bar->view();
+    const QList<QWidget *> stops = search->keyboardStops();
+    QVERIFY(stops.contains(search->replaceField()) && stops.contains(search->replaceAllButton()));
+    QStringList unmarked;
+    for (int stop = 0; stop < stops.size(); ++stop) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QCOMPARE(focus, stops[(stop + 1) % stops.size()]);
+        // And as it looks once the keyboard is at another stop (in the
+        // text it would close the bar).
+        QCoreApplication::processEvents();
+        const QImage with = focus->grab().toImage();
+        stops[focus == stops[0] ? 1 : 0]->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QImage without = focus->grab().toImage();
+        // Across its width, as a ring is: not a caret alone, one or two
+        // columns of pixels.
+        int columns = 0;
+        for (int x = 0; x < with.width(); ++x)
+            for (int y = 0; y < with.height(); ++y)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    ++columns;
+                    break;
+                }
+        if (columns < with.width() / 2)
+            unmarked << focus->objectName();
+        focus->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1String(", "))));
 }
 
 void EditorKeysTest::theCaretIsDrawnAfterTheSettings_data()
