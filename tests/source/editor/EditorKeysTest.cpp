@@ -13,8 +13,10 @@
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
 #include "editor/TitleNavigationBar.h"
+#include "platform/ButtonKeys.h"
 #include "settings/Preferences.h"
 #include "settings/SettingsWindow.h"
+#include "settings/StructureSettingsViewController.h"
 #include "settings/ThemeManager.h"
 #include "settings/SettingsViewController.h"
 #include "settings/ThemeTableViewController.h"
@@ -22,6 +24,7 @@
 #include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
+#include "widgets/SettingsControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -145,6 +148,18 @@ struct SettingsScreen {
     ~SettingsScreen() { TextEditorViewController::setScreenFactory(TextEditorViewController::Screen::settings, {}); }
 };
 
+// The settings opened by the editor's Options button, once in front.
+SettingsWindow *openSettingsByOptions(const Editor &editor)
+{
+    QTest::mouseClick(editor.view->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton")),
+                      Qt::LeftButton);
+    SettingsWindow *settings = SettingsWindow::current();
+    if (!settings || !settings->isVisible()
+        || !QTest::qWaitFor([settings] { return settings->isActiveWindow(); }, slowWorkTimeout))
+        return nullptr;
+    return settings;
+}
+
 // The key with the time it was pressed, as the window system reports it.
 void pressAt(TextView *view, Qt::Key key, const QString &text, quint64 timestamp)
 {
@@ -234,6 +249,8 @@ private Q_SLOTS:
     {
         // A steady caret: the pictures compare pixel for pixel.
         QApplication::setCursorFlashTime(0);
+        // The desktop's keys for buttons, as the app's start installs them.
+        ButtonKeys::install();
     }
 
     void undoAndRedoKeepThePlace_data();
@@ -255,6 +272,7 @@ private Q_SLOTS:
     void oneBlinkingCaretInALongParagraph();
     void theSettingsShowWhereTheKeyboardIs();
     void theSearchBarShowsWhereTheKeyboardIs();
+    void theSettingsSwitchesAnswerSpaceAndTheArrows();
     void theCaretIsDrawnAfterTheSettings_data();
     void theCaretIsDrawnAfterTheSettings();
     void theViewShowsTheCaretAfterABigPaste();
@@ -893,11 +911,8 @@ void EditorKeysTest::theSettingsShowWhereTheKeyboardIs()
     Editor editor(Editor::Window::withMenus);
     TextView *view = openForEditing(editor, longDocument().toUtf8());
     QVERIFY(view);
-    QTest::mouseClick(editor.view->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton")),
-                      Qt::LeftButton);
-    QPointer<SettingsWindow> settings = SettingsWindow::current();
-    QVERIFY(settings && settings->isVisible());
-    QTRY_VERIFY(settings->isActiveWindow());
+    QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
+    QVERIFY(settings);
     QWindow *window = settings->windowHandle();
     // Each of the first stops, the Done button among them, looks otherwise
     // with the keyboard than without it.
@@ -993,22 +1008,75 @@ void EditorKeysTest::theSearchBarShowsWhereTheKeyboardIs()
     QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1String(", "))));
 }
 
+// The settings' switches by the keyboard, the Editor/Preview switch as the
+// indentation's: Left and Up pick the segment before the one with the
+// keyboard, Right and Down the one after it; Space and Return pick it, or
+// switch to the other one when it is picked already. The keyboard goes
+// with the pick.
+void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
+{
+    const SettingsScreen settingsScreen;
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(openForEditing(editor, "Text.\n"));
+    QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
+    QVERIFY(settings);
+    QWindow *window = settings->windowHandle();
+    // On the segment, the key; the segment picked then, and the one with
+    // the keyboard.
+    const struct {
+        int on;
+        Qt::Key key;
+        int picked;
+        int focus;
+    } presses[] = {
+        {0, Qt::Key_Right, 1, 1}, {1, Qt::Key_Left, 0, 0},   {0, Qt::Key_Down, 1, 1},  {1, Qt::Key_Up, 0, 0},
+        {1, Qt::Key_Space, 1, 1}, {0, Qt::Key_Space, 0, 0},  {0, Qt::Key_Space, 1, 1}, {1, Qt::Key_Return, 0, 0},
+        {1, Qt::Key_Return, 1, 1}, {1, Qt::Key_Right, 1, 1}, {0, Qt::Key_Left, 1, 0},  {1, Qt::Key_Left, 0, 0},
+    };
+    const auto check = [&](SegmentedControl *control, const char *name) {
+        QCOMPARE(control->selectedSegmentIndex(), 0);
+        for (const auto &press : presses) {
+            control->button(press.on)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(window, press.key);
+            const QByteArray what = QByteArray(name) + ", on " + QByteArray::number(press.on) + ": "
+                + QKeySequence(press.key).toString().toUtf8();
+            QVERIFY2(control->selectedSegmentIndex() == press.picked, what);
+            QVERIFY2(QApplication::focusWidget() == control->button(press.focus), what);
+        }
+    };
+    SegmentedControl *root = settings->rootSwitch();
+    check(root, "Editor/Preview");
+    QCOMPARE(settings->root(), SettingsWindow::Root::editor);
+    QTest::keyClick(window, Qt::Key_Right);
+    QCOMPARE(settings->root(), SettingsWindow::Root::preview);
+    QTest::keyClick(window, Qt::Key_Left);
+
+    auto *structure = new StructureSettingsViewController;
+    settings->pushViewController(structure);
+    check(structure->indentOptionSegmentedControl(), "Indent With");
+    check(structure->tabKeyOptionSegmentedControl(), "Tab Key");
+    QCOMPARE(Preferences::indentByTabKey(), false);
+    settings->close();
+}
+
 void EditorKeysTest::theCaretIsDrawnAfterTheSettings_data()
 {
     QTest::addColumn<bool>("byKey");
-    QTest::addColumn<bool>("byEscape");
-    QTest::newRow("Ctrl+Comma, Escape") << true << true;
-    QTest::newRow("Ctrl+Comma, Done") << true << false;
-    QTest::newRow("Options, Escape") << false << true;
-    QTest::newRow("Options, Done") << false << false;
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("Ctrl+Comma, Escape") << true << QStringLiteral("Escape");
+    QTest::newRow("Ctrl+Comma, Done") << true << QStringLiteral("Done");
+    QTest::newRow("Options, Escape") << false << QStringLiteral("Escape");
+    QTest::newRow("Options, Done") << false << QStringLiteral("Done");
+    QTest::newRow("Ctrl+Comma, Return on Done") << true << QStringLiteral("Return on Done");
 }
 
-// The settings opened and closed at once, by their key and Escape or by
-// the buttons: the caret is drawn in the text before any other key.
+// The settings opened and closed at once, by their key and Escape, by
+// the buttons, or by Return on Done with the keyboard: the caret is drawn
+// in the text before any other key.
 void EditorKeysTest::theCaretIsDrawnAfterTheSettings()
 {
     QFETCH(bool, byKey);
-    QFETCH(bool, byEscape);
+    QFETCH(QString, closing);
     const SettingsScreen settingsScreen;
     Editor editor(Editor::Window::withMenus);
     TextView *view = openForEditing(editor, longDocument().toUtf8());
@@ -1029,10 +1097,15 @@ void EditorKeysTest::theCaretIsDrawnAfterTheSettings()
         QPointer<SettingsWindow> settings = SettingsWindow::current();
         QVERIFY2(settings && settings->isVisible(), round);
         QTRY_COMPARE(QGuiApplication::focusWindow(), settings->windowHandle());
-        if (byEscape)
+        if (closing == QLatin1String("Escape")) {
             QTest::keyClick(settings->windowHandle(), Qt::Key_Escape);
-        else
+        } else if (closing == QLatin1String("Done")) {
             QTest::mouseClick(settings->doneButton(), Qt::LeftButton);
+        } else {
+            // Reached by Tab, ringed.
+            settings->doneButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(settings->windowHandle(), Qt::Key_Return);
+        }
         QTRY_VERIFY2(!settings, round);
         QTRY_COMPARE(QGuiApplication::focusWindow(), editorWindow);
         QTRY_COMPARE(QApplication::focusWidget(), view);
