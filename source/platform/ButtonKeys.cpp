@@ -43,9 +43,11 @@ namespace ButtonKeys {
 
 void install()
 {
-    if (!qApp || qApp->findChild<ReturnPressesButtons *>(QLatin1String(filterName), Qt::FindDirectChildrenOnly))
+    // An app without widgets has no buttons.
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || app->findChild<ReturnPressesButtons *>(QLatin1String(filterName), Qt::FindDirectChildrenOnly))
         return;
-    qApp->installEventFilter(new ReturnPressesButtons(qApp));
+    app->installEventFilter(new ReturnPressesButtons(app));
 }
 
 } // namespace ButtonKeys
