@@ -334,6 +334,9 @@ void TextEditorViewController::registerCommands()
     commands->on(Command::insertImageReference, [this](QObject *sender) { insertImageReference(sender); });
     commands->validateWith(Command::insertImageReference,
                            [this](CommandValidation &validation) { validation.enabled = isTextViewFirstResponder(); });
+    commands->on(Command::renameDocument, [this](QObject *sender) { beginRenaming(sender); });
+    commands->validateWith(Command::renameDocument,
+                           [this](CommandValidation &validation) { validation.enabled = textFieldShouldBeginEditing(); });
     commands->on(Command::increaseSize, [this](QObject *sender) { increaseSize(sender); });
     commands->on(Command::decreaseSize, [this](QObject *sender) { decreaseSize(sender); });
     if (previewController_)
@@ -999,9 +1002,21 @@ void TextEditorViewController::textFieldDidBeginEditing()
     QTimer::singleShot(0, field, [field, start, length] { field->setSelection(int(start), int(length)); });
 }
 
+void TextEditorViewController::beginRenaming(QObject *)
+{
+    QLineEdit *field = titleBar_->titleField();
+    if (field->hasFocus() || !textFieldShouldBeginEditing())
+        return;
+    if (isTextViewFirstResponder())
+        lendKeyboard();
+    field->setFocus(Qt::ShortcutFocusReason);
+}
+
 void TextEditorViewController::textFieldDidEndEditing()
 {
     resignTextView();
+    // Back to the text, when the name was reached from there by its key.
+    takeKeyboardBack();
     if (!document())
         return;
     const QString oldName = document()->filename();

@@ -104,6 +104,8 @@ Qt::Key keyFor(const QString &input)
         return Qt::Key_Up;
     if (input == QLatin1String(KeyInput::downArrow))
         return Qt::Key_Down;
+    if (input == QLatin1String(KeyInput::f2))
+        return Qt::Key_F2;
     if (input == QLatin1String("\r"))
         return Qt::Key_Return;
     if (input == QLatin1String("\t"))

@@ -39,6 +39,8 @@ const char *commandName(Command command)
         return "increaseSize";
     case Command::decreaseSize:
         return "decreaseSize";
+    case Command::renameDocument:
+        return "renameDocument";
     case Command::toggleTypewriterMode:
         return "toggleTypewriterMode";
     case Command::insertHeading:

@@ -273,6 +273,8 @@ private Q_SLOTS:
     void theSettingsShowWhereTheKeyboardIs();
     void theSearchBarShowsWhereTheKeyboardIs();
     void theSettingsSwitchesAnswerSpaceAndTheArrows();
+    void theNameIsRenamedByTheKeyboard_data();
+    void theNameIsRenamedByTheKeyboard();
     void theCaretIsDrawnAfterTheSettings_data();
     void theCaretIsDrawnAfterTheSettings();
     void theViewShowsTheCaretAfterABigPaste();
@@ -1057,6 +1059,65 @@ void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
     check(structure->tabKeyOptionSegmentedControl(), "Tab Key");
     QCOMPARE(Preferences::indentByTabKey(), false);
     settings->close();
+}
+
+void EditorKeysTest::theNameIsRenamedByTheKeyboard_data()
+{
+    QTest::addColumn<QString>("reached");
+    QTest::addColumn<Qt::Key>("ending");
+    QTest::newRow("F2, Return") << QStringLiteral("F2") << Qt::Key_Return;
+    QTest::newRow("F2, Escape") << QStringLiteral("F2") << Qt::Key_Escape;
+    QTest::newRow("File menu, Return") << QStringLiteral("menu") << Qt::Key_Return;
+}
+
+// From the text, F2 or the File menu's Rename puts the keyboard in the
+// title field with the name (without its extension) selected, and the field
+// shows it; the typed name renames the document when Return or Escape ends
+// the editing, as in the field clicked, and the text has the keyboard
+// again, its caret drawn.
+void EditorKeysTest::theNameIsRenamedByTheKeyboard()
+{
+    QFETCH(QString, reached);
+    QFETCH(Qt::Key, ending);
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Text.\n");
+    QVERIFY(view);
+    placeCaret(view, 4);
+    QTRY_VERIFY(caretDrawn(view));
+    QLineEdit *field = editor.titleField();
+    const QImage unfocused = field->grab().toImage();
+    QWindow *window = editor.mainWindow->windowHandle();
+    if (reached == QLatin1String("F2")) {
+        QTest::keyClick(window, Qt::Key_F2);
+    } else {
+        QMenuBar *bar = editor.mainWindow->menuBar();
+        QAction *file = bar->actions().first();
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          window->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(file).center())));
+        QTRY_VERIFY(file->menu()->isVisible());
+        QAction *rename = nullptr;
+        for (QAction *action : file->menu()->actions())
+            if (action->text() == QLatin1String("Rename..."))
+                rename = action;
+        QVERIFY(rename && rename->isEnabled());
+        QCOMPARE(rename->shortcut(), QKeySequence(Qt::Key_F2));
+        QTest::mouseClick(file->menu()->windowHandle(), Qt::LeftButton, {},
+                          file->menu()->actionGeometry(rename).center());
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QTRY_COMPARE(field->selectedText(), QStringLiteral("Text"));
+    QVERIFY(field->grab().toImage() != unfocused);
+
+    for (const char letter : QByteArrayLiteral("Renamed"))
+        QTest::keyClick(window, letter);
+    QTest::keyClick(window, ending);
+    QTRY_VERIFY(QFile::exists(editor.path(QStringLiteral("Renamed.md"))));
+    QTRY_COMPARE(editor.view->document()->fileURL().fileName(), QStringLiteral("Renamed.md"));
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    QCOMPARE(view->textCursor().position(), 4);
+    QTRY_VERIFY(caretDrawn(view));
+    QTest::keyClick(window, 'X');
+    QCOMPARE(view->text(), QStringLiteral("TextX.\n"));
 }
 
 void EditorKeysTest::theCaretIsDrawnAfterTheSettings_data()
