@@ -354,6 +354,11 @@ void LayoutManager::layOutLongBlocksSlice()
     QTextBlock block = document()->findBlockByNumber(aheadBlock_);
     for (; block.isValid(); block = block.next()) {
         aheadBlock_ = block.blockNumber();
+        // A text of many short blocks is gone through a slice at a time too.
+        if (clock.nsecsElapsed() >= sliceNanoseconds) {
+            aheadTimer_->start();
+            return;
+        }
         if (!isLongBlock(block))
             continue;
         LongBlockLayout *pieces = longLayoutOf(block);
