@@ -2,10 +2,11 @@
 # The editor's search: searching and counting a string in the first
 # megabyte of large.md (cut at a line end) through the search bar, and
 # Replace All of 10,000 matches (the start of large.md up to the 10,000th
-# "the") followed by one undo, and the statistics of the first megabyte. Reports the GUI thread's longest single wait
-# (budget: 16 ms for a search), the search's time from start to taken
-# result, and Qt's own QTextDocument::find over the same document as the
-# peer in the same run.
+# "the") followed by one undo, the statistics of the first megabyte, and
+# the jump to a match at the end of that megabyte put on one line. Reports
+# the GUI thread's longest single wait (budget: 16 ms for a search), the
+# search's time from start to taken result, and Qt's own
+# QTextDocument::find over the same document as the peer in the same run.
 #
 #   bench/search.sh [--runs N] [CORPUS_DIR]
 #
@@ -43,6 +44,9 @@ ends = [m.end() for m in re.finditer('the', text, re.IGNORECASE)]
 if len(ends) < 10000:
     sys.exit('large.md holds fewer than 10,000 "the"')
 open(sys.argv[2] + '/the-10000.md', 'wb').write(text[:ends[9999]].encode('utf-8'))
+# The same megabyte on one line (minified data), its one match at the end.
+line = first[:first.rfind(b'\n')].replace(b'\n', b' ')
+open(sys.argv[2] + '/one-line-1mb.md', 'wb').write(line + b' zyxwv.\n')
 PY
 
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
@@ -52,6 +56,7 @@ export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work"
   done
   "$bench" --file "$work/the-10000.md" --mode replace --string the --replacement THOSE --runs "$runs" 2>/dev/null
   "$bench" --file "$work/large-1mb.md" --mode statistics --string any --runs "$runs" 2>/dev/null
+  "$bench" --file "$work/one-line-1mb.md" --mode far --string zyxwv --runs "$runs" 2>/dev/null
 } > "$work/results.txt"
 
 python3 - "$work/results.txt" <<'PY'
@@ -76,6 +81,14 @@ for r in rows:
           f"one undo {float(r['undo_ms']):.1f} ms, restores the text: {r['undo_restores']}; "
           f"peer (one replacement per match, each its own undo step) {float(r['peer_one_by_one_ms']):.1f} ms, "
           f"ours/peer {float(r['replace_all_ms']) / float(r['peer_one_by_one_ms']):.2f}")
+for r in rows:
+    if r['mode'] != 'far':
+        continue
+    print(f"The match at the end of the megabyte on one line ({int(r['bytes']) / 1e6:.2f} MB), from the view at the top, "
+          f"the bar open half a second: shown and selected {float(r['search_to_shown_ms']):.1f} ms after the search "
+          f"started, GUI thread longest wait {float(r['gui_max_ms']):.1f} ms, shown: {r['shown']}; "
+          f"peer (Qt's text edit finding it from the end) {float(r['peer_find_and_show_ms']):.1f} ms, "
+          f"ours/peer {float(r['search_to_shown_ms']) / float(r['peer_find_and_show_ms']):.2f}")
 for r in rows:
     if r['mode'] != 'statistics':
         continue

@@ -7,6 +7,7 @@
 //   search_bench --file FILE --mode search --string STRING [--runs N]
 //   search_bench --file FILE --mode replace --string STRING --replacement TEXT [--runs N]
 //   search_bench --file FILE --mode statistics --string any [--runs N]
+//   search_bench --file FILE --mode far --string STRING [--runs N]
 //
 // "gui_max_ms" is the longest the GUI thread spent on one event while the
 // search (or the replacement) was under way: the longest the user waits.
@@ -20,6 +21,7 @@
 #include "editor/TextStatisticsObject.h"
 #include "editor/TextViewSearchMarks.h"
 #include "platform/UserDefaults.h"
+#include "textview/LayoutManager.h"
 #include "textview/TextView.h"
 
 #include <QApplication>
@@ -30,6 +32,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTimer>
 
 #include <algorithm>
@@ -92,6 +95,80 @@ qsizetype peerFindCount(QTextDocument *document, const QString &string)
     return count;
 }
 
+// The view on the screen with the text, once what its showing set off is
+// done.
+void showText(TextView &view, const QString &text)
+{
+    view.resize(900, 700);
+    view.setText(text);
+    view.show();
+    settle(1000);
+}
+
+// The last match of a text on one line (a megabyte of minified data), from
+// a view just opened at its top, as the editor wires the search: from the
+// search's start to the match selected and on the screen, and the GUI
+// thread's longest wait on the way (the search's answer and the jump to it
+// are one event). Each run in a new view, whose paragraph is laid out only
+// as far as it was looked at.
+int runFar(TimedApplication &app, const QString &text, const QString &string, int runs)
+{
+    QList<double> totals, gui;
+    bool shown = true;
+    qsizetype matches = 0;
+    for (int run = 0; run < runs; ++run) {
+        TextView view;
+        showText(view, text);
+        TextViewSearchMarks marks(&view);
+        // The bar opened: the long paragraph is laid out ahead while the
+        // user types the string.
+        view.layoutManager()->setLaysOutLongBlocksAhead(true);
+        settle(TextSearchController::searchTimerInterval);
+        EditorSearchDelegate::Hooks hooks;
+        hooks.scrollTextRangeToVisible = [&view](TextRange range, bool) { view.centreRangeIfHidden(range); };
+        EditorSearchDelegate delegate(EditorTextView(&view), &marks, hooks);
+        // Goes with its view.
+        auto &controller = *new TextSearchController;
+        controller.setTextView(EditorTextView(&view));
+        controller.setDelegate(&delegate);
+        app.longest = 0;
+        app.recording = true;
+        QElapsedTimer timer;
+        timer.start();
+        controller.performSearchAction(string);
+        app.longest = std::max(app.longest, timer.nsecsElapsed() / 1e6);
+        if (!waitForResult(controller))
+            return 1;
+        totals << timer.nsecsElapsed() / 1e6;
+        settle(50); // the paint of the place jumped to
+        app.recording = false;
+        gui << app.longest;
+        matches = controller.searchResultsArray().size();
+        const TextRange match = controller.searchResultsArray().value(controller.selectedMatchIndex() - 1);
+        shown = shown && EditorTextView(&view).selectedRange() == match
+            && view.viewport()->rect().contains(view.caretRectForPosition(int(match.location)));
+        delete controller.view();
+    }
+    // The peer: Qt's own text edit finding the last match from the end and
+    // bringing it into view.
+    QTextEdit peer;
+    peer.resize(900, 700);
+    peer.setPlainText(text);
+    peer.show();
+    settle(1000);
+    QElapsedTimer timer;
+    timer.start();
+    peer.moveCursor(QTextCursor::End);
+    peer.find(string, QTextDocument::FindBackward);
+    QCoreApplication::processEvents();
+    const double peerMs = timer.nsecsElapsed() / 1e6;
+    std::printf("mode=far string=%s bytes=%lld matches=%lld search_to_shown_ms=%.2f gui_max_ms=%.2f shown=%s "
+                "peer_find_and_show_ms=%.2f\n",
+                qPrintable(string), static_cast<long long>(text.toUtf8().size()), static_cast<long long>(matches),
+                median(totals), *std::max_element(gui.begin(), gui.end()), shown ? "yes" : "no", peerMs);
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -122,11 +199,10 @@ int main(int argc, char **argv)
     // The app's defaults, not the user's settings.
     QTemporaryDir settings;
     UserDefaults::setStandardStoreFile(settings.filePath(QStringLiteral("settings.ini")));
+    if (mode == QLatin1String("far"))
+        return runFar(app, text, string, runs);
     TextView view;
-    view.resize(900, 700);
-    view.setText(text);
-    view.show();
-    settle(1000);
+    showText(view, text);
     TextViewSearchMarks marks(&view);
     EditorSearchDelegate delegate(EditorTextView(&view), &marks, {});
     auto *controller = new TextSearchController;

@@ -8,6 +8,7 @@
 #include "platform/AppDataProblems.h"
 #include "platform/BackgroundWork.h"
 #include "platform/Bundle.h"
+#include "platform/ButtonKeys.h"
 #include "platform/FileVersions.h"
 #include "platform/InterruptedWrites.h"
 #include "platform/RecoveryStore.h"
@@ -45,6 +46,7 @@ DiduduvAppDelegate::DiduduvAppDelegate(QString buildNumber)
 bool DiduduvAppDelegate::applicationWillFinishLaunching()
 {
     preparePreferences();
+    ButtonKeys::install();
     return true;
 }
 

@@ -26,7 +26,8 @@ public:
     // The build number is the running build's unless a test gives another.
     explicit DiduduvAppDelegate(QString buildNumber = QString());
 
-    // Runs preparePreferences; true.
+    // Runs preparePreferences and installs the desktop's keys for buttons
+    // (ButtonKeys); true.
     bool applicationWillFinishLaunching();
 
     // Every launch: inline images off and missing sizes restored. First

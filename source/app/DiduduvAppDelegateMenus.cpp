@@ -24,6 +24,8 @@ KeyCommandMenu DiduduvAppDelegate::fileMenu()
                 {title("New Document"), "n", command, Command::createNewFile},
                 {title("Open Document"), "o", command, Command::openFile},
                 {title("Markdown Preview"), "p", commandAlternate, Command::showMarkdownPreview},
+                // The document's name in the title bar, to be edited there.
+                {title("Rename..."), KeyInput::f2, {}, Command::renameDocument},
             }};
 }
 

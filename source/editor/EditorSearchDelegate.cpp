@@ -50,12 +50,11 @@ void EditorSearchDelegate::textSearchControllerMoveToMatchPositionAt(const std::
         notify(noResultsTitle());
         return;
     }
-    if (hooks_.scrollTextRangeToVisible) {
+    // Selected: where the user goes on from, by typing over it or after
+    // the bar is closed.
+    textView_.setSelectedRange(*range);
+    if (hooks_.scrollTextRangeToVisible)
         hooks_.scrollTextRangeToVisible(*range, animated);
-    } else {
-        textView_.setSelectedRange({range->location, 0});
-        textView_.ensureCursorVisible();
-    }
     if (marks_)
         marks_->markFocusedMatchRange(*range);
     // The eye finds the match after the jump, and the scroll bar tells

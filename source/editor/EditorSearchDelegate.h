@@ -12,8 +12,8 @@
 class MatchFlash;
 class SearchMarking;
 
-// What the editor does for its search bar: it marks the matches, brings the
-// current one into view, marks it and flashes it, makes the replacements
+// What the editor does for its search bar: it marks the matches, selects
+// the current one, brings it into view, marks it and flashes it, makes the replacements
 // (all of them as one step of the undo history) and tells the result in a
 // notice.
 //
@@ -25,9 +25,8 @@ public:
     struct Hooks {
         // A notice for a moment (the editor's momentary notice).
         std::function<void(const QString &title, const QIcon &icon)> showMomentaryHUD;
-        // Brings the range into view. By default the caret goes to the
-        // range's start (typing goes on at the match once the bar closes)
-        // and the view scrolls to it.
+        // Brings the range, selected already, into view. By default the
+        // text edit's own scrolling to the selection's end does.
         std::function<void(TextRange range, bool animated)> scrollTextRangeToVisible;
         // Takes the bar off the screen and forgets its controller.
         std::function<void(bool animated)> removeSearchBar;

@@ -1,5 +1,7 @@
 #include "editor/EditorTextView.h"
 
+#include "textview/TextView.h"
+
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -78,7 +80,13 @@ void EditorTextView::setExtraSelections(const QList<QTextEdit::ExtraSelection> &
         rich_->setExtraSelections(selections);
 }
 
-QRect EditorTextView::cursorRect(const QTextCursor &cursor) const { ON_VIEW(cursorRect(cursor), QRect()); }
+QRect EditorTextView::cursorRect(const QTextCursor &cursor) const
+{
+    // The editor's view knows where its long paragraphs' lines are.
+    if (const auto *view = qobject_cast<const TextView *>(rich_.data()))
+        return view->cursorRect(cursor);
+    ON_VIEW(cursorRect(cursor), QRect());
+}
 
 QTextCursor EditorTextView::cursorForPosition(const QPoint &point) const
 {

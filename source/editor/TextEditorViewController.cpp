@@ -36,6 +36,7 @@
 #include "settings/Preferences.h"
 #include "settings/ThemeManager.h"
 #include "textview/ImagePreviewController.h"
+#include "textview/LayoutManager.h"
 #include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
@@ -333,6 +334,9 @@ void TextEditorViewController::registerCommands()
     commands->on(Command::insertImageReference, [this](QObject *sender) { insertImageReference(sender); });
     commands->validateWith(Command::insertImageReference,
                            [this](CommandValidation &validation) { validation.enabled = isTextViewFirstResponder(); });
+    commands->on(Command::renameDocument, [this](QObject *sender) { beginRenaming(sender); });
+    commands->validateWith(Command::renameDocument,
+                           [this](CommandValidation &validation) { validation.enabled = textFieldShouldBeginEditing(); });
     commands->on(Command::increaseSize, [this](QObject *sender) { increaseSize(sender); });
     commands->on(Command::decreaseSize, [this](QObject *sender) { decreaseSize(sender); });
     if (previewController_)
@@ -998,9 +1002,21 @@ void TextEditorViewController::textFieldDidBeginEditing()
     QTimer::singleShot(0, field, [field, start, length] { field->setSelection(int(start), int(length)); });
 }
 
+void TextEditorViewController::beginRenaming(QObject *)
+{
+    QLineEdit *field = titleBar_->titleField();
+    if (field->hasFocus() || !textFieldShouldBeginEditing())
+        return;
+    if (isTextViewFirstResponder())
+        lendKeyboard();
+    field->setFocus(Qt::ShortcutFocusReason);
+}
+
 void TextEditorViewController::textFieldDidEndEditing()
 {
     resignTextView();
+    // Back to the text, when the name was reached from there by its key.
+    takeKeyboardBack();
     if (!document())
         return;
     const QString oldName = document()->filename();
@@ -1158,6 +1174,9 @@ void TextEditorViewController::showSearchBar(QObject *)
     controller->setTextView(EditorTextView(textView_));
     controller->setDelegate(searchDelegate_, searchDelegate_);
     textSearchController_ = controller;
+    // A match far into a long paragraph is shown at once, not after the
+    // paragraph is laid out as far as the match.
+    textView_->layoutManager()->setLaysOutLongBlocksAhead(true);
     // Above the symbol bar; the field takes the keyboard when it shows.
     static_cast<QVBoxLayout *>(bottomBars_->layout())->insertWidget(0, controller->view());
     controller->view()->show();
@@ -1176,6 +1195,7 @@ void TextEditorViewController::removeSearchBar()
         return;
     textSearchController_.clear();
     controller->setDelegate(nullptr);
+    textView_->layoutManager()->setLaysOutLongBlocksAhead(false);
     // The bar's fields give up the keyboard as it closes: the window then
     // has no focus widget, and the editor's commands no responder.
     const QWidget *focus = window()->focusWidget();
@@ -1192,22 +1212,7 @@ void TextEditorViewController::removeSearchBar()
     }
 }
 
-void TextEditorViewController::scrollTextRangeToVisible(TextRange range)
-{
-    QScrollBar *bar = textView_->verticalScrollBar();
-    QTextCursor at(textView_->document());
-    at.setPosition(int(std::clamp<qsizetype>(range.location, 0, textView_->document()->characterCount() - 1)));
-    // Twice: the text on the way may be laid out only when it is reached,
-    // and then be taller than estimated.
-    for (int pass = 0; pass < 2; ++pass) {
-        const QRect place = textView_->cursorRect(at);
-        const int height = textView_->viewport()->height();
-        const int margin = std::min(place.height() * 2, height / 4);
-        if (place.top() >= margin && place.bottom() <= height - margin)
-            return;
-        bar->setValue(bar->value() + place.center().y() - height / 2);
-    }
-}
+void TextEditorViewController::scrollTextRangeToVisible(TextRange range) { textView_->centreRangeIfHidden(range); }
 
 bool TextEditorViewController::textStatisticsViewVisible() const
 {

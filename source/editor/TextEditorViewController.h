@@ -144,6 +144,11 @@ public:
     {
         lifeCycle_->renameDocumentWithName(name, std::move(completion));
     }
+    // The keyboard goes to the title field, where the name is edited as
+    // after a click there (Return or Escape ends it and renames); the text
+    // has it again afterwards when it had it before. Nothing while the
+    // field may not be edited.
+    void beginRenaming(QObject *sender = nullptr);
     static QString convertWindowsLineEndingsToUnix(const QString &text)
     {
         return DocumentLifeCycle::convertWindowsLineEndingsToUnix(text);

@@ -141,15 +141,21 @@ void TextSearchView::updateAppearance()
     setPalette(palette);
     setAutoFillBackground(true);
 
+    // The field and the button that have the keyboard are ringed in the
+    // caret's colour: a thin caret beside an empty field's placeholder is
+    // easily missed, and a flat button draws no focus of its own.
+    const QString ring = style->cursor_color.name(QColor::HexRgb);
     for (QLineEdit *field : {searchField_, replaceField_}) {
         field->setPalette(palette);
         field->setFrame(false);
         field->setMinimumHeight(27);
-        field->setStyleSheet(
-            QStringLiteral("QLineEdit { border-radius: 6px; padding: 0 4px; background: rgba(%1, %2, %3, 26); }")
-                .arg(text.red())
-                .arg(text.green())
-                .arg(text.blue()));
+        field->setStyleSheet(QStringLiteral("QLineEdit { border: 2px solid transparent; border-radius: 6px; "
+                                            "padding: 0 2px; background: rgba(%1, %2, %3, 26); }"
+                                            "QLineEdit:focus { border-color: %4; }")
+                                 .arg(text.red())
+                                 .arg(text.green())
+                                 .arg(text.blue())
+                                 .arg(ring));
     }
     searchIcon_->setIcon(EditorIcons::icon(EditorIcons::Symbol::magnifier, text));
     replaceIcon_->setIcon(EditorIcons::icon(EditorIcons::Symbol::replace, text));
@@ -160,10 +166,18 @@ void TextSearchView::updateAppearance()
     optionsButton_->setIcon(EditorIcons::icon(EditorIcons::Symbol::ellipsis, text));
     closeButton_->setIcon(EditorIcons::icon(EditorIcons::Symbol::close, text));
 
-    QPalette tinted = palette;
-    tinted.setColor(QPalette::ButtonText, style->cursor_color);
+    const QColor disabled = withAlpha(text, 0.3);
     for (QPushButton *button : {replaceButton_, replaceAllButton_})
-        button->setPalette(tinted);
+        button->setStyleSheet(
+            QStringLiteral("QPushButton { color: %1; border: 2px solid transparent; border-radius: 6px; "
+                           "padding: 2px 6px; background: transparent; outline: none; }"
+                           "QPushButton:focus { border-color: %1; }"
+                           "QPushButton:disabled { color: rgba(%2, %3, %4, %5); }")
+                .arg(ring)
+                .arg(disabled.red())
+                .arg(disabled.green())
+                .arg(disabled.blue())
+                .arg(disabled.alpha()));
     update();
 }
 

@@ -21,6 +21,7 @@ enum class Command {
     insertImageReference,
     increaseSize,
     decreaseSize,
+    renameDocument,
 
     // The text view's.
     toggleTypewriterMode,

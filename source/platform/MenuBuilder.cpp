@@ -104,6 +104,8 @@ Qt::Key keyFor(const QString &input)
         return Qt::Key_Up;
     if (input == QLatin1String(KeyInput::downArrow))
         return Qt::Key_Down;
+    if (input == QLatin1String(KeyInput::f2))
+        return Qt::Key_F2;
     if (input == QLatin1String("\r"))
         return Qt::Key_Return;
     if (input == QLatin1String("\t"))
@@ -167,8 +169,13 @@ MenuBuilder::MenuBuilder(QMainWindow *window, SystemHandlers handlers, System sy
     menus_[int(Menu::file)] = bar->addMenu(tr("&File"));
     menus_[int(Menu::edit)] = bar->addMenu(tr("&Edit"));
     menus_[int(Menu::format)] = bar->addMenu(tr("F&ormat"));
-    for (QMenu *menu : menus_)
+    for (QMenu *menu : menus_) {
         QObject::connect(menu, &QMenu::aboutToShow, window, [window] { validateCommands(window); });
+        // Once the menu is gone: Escape in it hands the keys to the bar
+        // after the menu hides. Sliding to the next menu keeps the bar.
+        QObject::connect(menu, &QMenu::aboutToHide, window,
+                         [window] { ResponderChain::leaveMenuBar(window); }, Qt::QueuedConnection);
+    }
 
     // The platform's own commands.
     QMenu *file = menus_[int(Menu::file)];

@@ -31,6 +31,7 @@ namespace KeyInput {
 inline constexpr char escape[] = "UIKeyInputEscape";
 inline constexpr char upArrow[] = "UIKeyInputUpArrow";
 inline constexpr char downArrow[] = "UIKeyInputDownArrow";
+inline constexpr char f2[] = "UIKeyInputF2";
 } // namespace KeyInput
 
 // A command of the main menu: a title (a command with an empty title works

@@ -39,6 +39,8 @@ const char *commandName(Command command)
         return "increaseSize";
     case Command::decreaseSize:
         return "decreaseSize";
+    case Command::renameDocument:
+        return "renameDocument";
     case Command::toggleTypewriterMode:
         return "toggleTypewriterMode";
     case Command::insertHeading:
@@ -250,6 +252,20 @@ QWidget *firstResponder(QWidget *window)
             focus = memory->last;
     }
     return answersIn(focus, window) ? focus : window;
+}
+
+void leaveMenuBar(QWidget *window)
+{
+    if (!window || !qobject_cast<QMenuBar *>(window->focusWidget()) || QApplication::activePopupWidget())
+        return;
+    const auto *memory =
+        window->findChild<FocusMemory *>(QLatin1String(focusMemoryName), Qt::FindDirectChildrenOnly);
+    QWidget *last = memory ? memory->last.data() : nullptr;
+    // The bar leaves its keyboard mode as it loses the focus.
+    if (answersIn(last, window) && last->isEnabled())
+        last->setFocus(Qt::MenuBarFocusReason);
+    else
+        window->focusWidget()->clearFocus();
 }
 
 QWidget *targetForCommand(Command command, QWidget *window) { return targetFrom(command, firstResponder(window)); }

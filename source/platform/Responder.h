@@ -67,6 +67,10 @@ namespace ResponderChain {
 // aside.
 void followFocus(QWidget *window);
 QWidget *firstResponder(QWidget *window);
+// The widget that last had the keyboard has it again when the menu bar
+// kept it after its menu closed (Escape leaves the bar holding the keys,
+// with no caret anywhere); nothing while a menu is open.
+void leaveMenuBar(QWidget *window);
 // The first widget of the chain that answers the command; none when no one
 // does.
 QWidget *targetForCommand(Command command, QWidget *window);

@@ -2,6 +2,7 @@
 
 #include "textview/BlockStyle.h"
 
+#include <QElapsedTimer>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
@@ -9,6 +10,7 @@
 #include <QTextFrame>
 #include <QTextLayout>
 #include <QTextObjectInterface>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -302,7 +304,7 @@ void LayoutManager::ensureBlockLaidOut(const QTextBlock &block)
     setBlockHeight(number, height);
 }
 
-void LayoutManager::setBlockHeight(int number, qreal height)
+void LayoutManager::setBlockHeight(int number, qreal height, qreal changedFrom)
 {
     const auto at = size_t(number);
     if (at >= heights_.size() || height == heights_[at])
@@ -312,8 +314,68 @@ void LayoutManager::setBlockHeight(int number, qreal height)
     heightSum_ += height - heights_[at];
     heights_[at] = height;
     validTops_ = std::min(validTops_, at);
-    emit update(QRectF(0, blockTop(number), std::max<qreal>(width_, 1), everything.height()));
+    const qreal top = changedFrom >= 0 ? changedFrom : blockTop(number);
+    emit update(QRectF(0, top, std::max<qreal>(width_, 1), everything.height()));
     postSizeCheck();
+}
+
+void LayoutManager::setLaysOutLongBlocksAhead(bool ahead)
+{
+    if (!ahead) {
+        delete std::exchange(aheadTimer_, nullptr);
+        return;
+    }
+    if (!aheadTimer_) {
+        aheadTimer_ = new QTimer(this);
+        aheadTimer_->setSingleShot(true);
+        aheadTimer_->setInterval(0);
+        connect(aheadTimer_, &QTimer::timeout, this, &LayoutManager::layOutLongBlocksSlice);
+    }
+    resumeLayingOutAhead(0);
+}
+
+bool LayoutManager::laysOutLongBlocksAhead() const { return aheadTimer_ != nullptr; }
+
+void LayoutManager::resumeLayingOutAhead(int fromBlock)
+{
+    if (!aheadTimer_)
+        return;
+    aheadBlock_ = std::min(aheadBlock_, std::max(fromBlock, 0));
+    aheadTimer_->start();
+}
+
+void LayoutManager::layOutLongBlocksSlice()
+{
+    // Short enough that a key pressed meanwhile waits unnoticed: a few
+    // pieces.
+    constexpr qint64 sliceNanoseconds = 2'000'000;
+    QElapsedTimer clock;
+    clock.start();
+    QTextBlock block = document()->findBlockByNumber(aheadBlock_);
+    for (; block.isValid(); block = block.next()) {
+        aheadBlock_ = block.blockNumber();
+        // A text of many short blocks is gone through a slice at a time too.
+        if (clock.nsecsElapsed() >= sliceNanoseconds) {
+            aheadTimer_->start();
+            return;
+        }
+        if (!isLongBlock(block))
+            continue;
+        LongBlockLayout *pieces = longLayoutOf(block);
+        if (pieces->isComplete(block))
+            continue;
+        const LongBlockLayout::Setup setup = longSetup(block);
+        // Only what lies below the lines laid out so far changes.
+        const qreal laidOutBottom = blockTop(aheadBlock_) + pieces->laidOutHeight();
+        while (!pieces->isComplete(block) && clock.nsecsElapsed() < sliceNanoseconds)
+            pieces->extend(block, setup, pieces->laidOutLength(), -1);
+        setBlockHeight(aheadBlock_, pieces->height() + paragraphStyleOf(block).paragraphSpacing, laidOutBottom);
+        if (!pieces->isComplete(block)) {
+            aheadTimer_->start();
+            return;
+        }
+    }
+    aheadBlock_ = document()->blockCount();
 }
 
 void LayoutManager::postSizeCheck()
@@ -353,6 +415,7 @@ void LayoutManager::resetAll()
     validTops_ = 0;
     emit update(everything);
     emitSizeIfChanged();
+    resumeLayingOutAhead(0);
 }
 
 void LayoutManager::documentChanged(int from, int charsRemoved, int charsAdded)
@@ -434,6 +497,8 @@ void LayoutManager::documentChanged(int from, int charsRemoved, int charsAdded)
     const qreal bottom = newHeight == oldHeight ? oldTop + newHeight : everything.height();
     emit update(QRectF(0, oldTop, std::max<qreal>(width_, 1), bottom - oldTop));
     emitSizeIfChanged();
+    // The edit may have taken pieces of a long block away, or made one.
+    resumeLayingOutAhead(firstNumber);
 }
 
 void LayoutManager::updateTops(int upTo) const

@@ -18,6 +18,7 @@
 
 class QTextBlock;
 class QTextLine;
+class QTimer;
 
 // The editor's document layout. It places every line of a block at a fixed
 // pitch (the text line height, or more for a taller line such as an inline
@@ -69,6 +70,15 @@ public:
     // Lays out the blocks that meet the rectangle (document coordinates),
     // so that drawing it changes no height.
     void ensureLaidOut(const QRectF &rect);
+    // Tells the document's size now rather than from the event loop, for
+    // a scroll to a place a layout just measured; not while laying out.
+    void flushDocumentSize() { emitSizeIfChanged(); }
+    // While on, the long blocks are laid out to their ends a short slice
+    // at a time whenever the event loop is idle, and again after an edit
+    // took pieces away: a jump far into one (to a match of the search)
+    // then finds it laid out instead of laying out a megabyte first.
+    void setLaysOutLongBlocksAhead(bool ahead);
+    bool laysOutLongBlocksAhead() const;
     // The characters of the blocks that meet the rectangle, from the
     // heights known now (no additional layout).
     TextRange characterRangeFor(const QRectF &rect) const;
@@ -173,8 +183,12 @@ private:
     LongBlockLayout::Setup longSetup(const QTextBlock &block);
     // The block layout's line (invalid: none) as a placed line.
     PlacedLine placedBlockLine(const QTextBlock &block, const QRectF &blockRect, const QTextLine &line) const;
-    // The block's height changed (laid out, or more of a long block).
-    void setBlockHeight(int number, qreal height);
+    // The block's height changed (laid out, or more of a long block): what
+    // lies from changedFrom down (document y; the block's top when
+    // negative) is drawn again.
+    void setBlockHeight(int number, qreal height, qreal changedFrom = -1);
+    void layOutLongBlocksSlice();
+    void resumeLayingOutAhead(int fromBlock);
 
     Metrics metrics_;
     QList<CodeBlockItem> codeBlocks_;
@@ -196,4 +210,7 @@ private:
     // The long blocks' pieces, by block number.
     std::map<int, std::unique_ptr<LongBlockLayout>> longBlocks_;
     int steadyCaret_ = -1;
+    // Lays out long blocks ahead while on; the block to go on from.
+    QTimer *aheadTimer_ = nullptr;
+    int aheadBlock_ = 0;
 };

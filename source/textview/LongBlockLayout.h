@@ -17,7 +17,9 @@ class QTextBlock;
 // at that length takes seconds after each change; here a change lays out
 // again only the pieces from the line before it until its lines fall where
 // they fell before, and the paragraph is laid out only as far as it is
-// asked for: what lies beyond counts with an estimated height until then.
+// asked for (or ahead, a few pieces at a time while the app is idle, see
+// LayoutManager::setLaysOutLongBlocksAhead): what lies beyond counts with
+// an estimated height until then.
 //
 // A piece starts where a line of the whole paragraph starts, so that it
 // wraps exactly as the paragraph does (a line's breaks depend on the text
@@ -67,6 +69,10 @@ public:
     // rest.
     qreal height() const { return coveredHeight_ + restHeight_; }
     bool isComplete(const QTextBlock &block) const;
+    // The characters from the paragraph's start laid out so far, and their
+    // height.
+    int laidOutLength() const { return covered(); }
+    qreal laidOutHeight() const { return coveredHeight_; }
 
     // Lays out the paragraph at least up to the position (in it) and down to
     // y (from its top); false when nothing more was laid out.

@@ -574,6 +574,18 @@ QRectF TextView::caretBox(int position) const
     return QRectF(x, placed.top, layout_->metrics().cursorWidth, std::min(layout_->metrics().cursorHeight, placed.pitch));
 }
 
+QRect TextView::cursorRect(const QTextCursor &cursor) const
+{
+    if (!(layout_->hasLongBlocks() && layout_->isLongBlock(cursor.block())))
+        return QTextEdit::cursorRect(cursor);
+    const LayoutManager::PlacedLine placed = layout_->placedLine(cursor.position());
+    if (!placed.line.isValid())
+        return QTextEdit::cursorRect(cursor);
+    const qreal x = placed.origin.x() + placed.line.cursorToX(cursor.position() - placed.textStart);
+    const QRectF box(x, placed.origin.y() + placed.line.y(), cursorWidth(), placed.line.height());
+    return box.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect();
+}
+
 void TextView::ensureControlRectVisible(const QRectF &rect)
 {
     QRectF visible = rect;
@@ -1190,6 +1202,24 @@ void TextView::scrollTextRangeToVisible(TextRange range, bool animated)
     else // one line stays in view above the caret
         delta = caret.top() - (frame.top() + int(std::lround(textLineHeight())));
     setScrollValue(verticalScrollBar()->value() + delta, animated);
+}
+
+void TextView::centreRangeIfHidden(TextRange range)
+{
+    QTextCursor at(document());
+    at.setPosition(int(std::clamp<qsizetype>(range.location, 0, document()->characterCount() - 1)));
+    // Twice: the text on the way may be laid out only when it is reached
+    // (restyled as it comes into view), and then be taller than estimated.
+    for (int pass = 0; pass < 2; ++pass) {
+        const QRect place = cursorRect(at);
+        // The scroll bar's range follows the height the layout found.
+        layout_->flushDocumentSize();
+        const int height = viewport()->height();
+        const int margin = std::min(place.height() * 2, height / 4);
+        if (place.top() >= margin && place.bottom() <= height - margin)
+            return;
+        setScrollValue(verticalScrollBar()->value() + place.center().y() - height / 2, false);
+    }
 }
 
 void TextView::scrollRange(TextRange range, const QRect &rect, ScrollAnimation animation)

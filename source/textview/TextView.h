@@ -108,6 +108,12 @@ public:
     // The caret's rectangle at the position (viewport coordinates): a full
     // line box tall.
     QRect caretRectForPosition(int position) const;
+    // The text edit's rectangle of the cursor's position (viewport
+    // coordinates), also in a long block, whose own layout the text edit
+    // finds empty (it would answer the block's top left corner).
+    using QTextEdit::cursorRect;
+    QRect cursorRect(const QTextCursor &cursor) const;
+    QRect cursorRect() const { return cursorRect(textCursor()); }
 
     // Search marks: extra selections over the text, which leave the text's
     // own styling (code backgrounds too) as it is.
@@ -151,6 +157,10 @@ public:
     // keeps the view): no caret scrolling follows.
     void cancelCaretScroll() { caretScrollPending_ = false; }
     void scrollTextRangeToVisible(TextRange range, bool animated = true);
+    // Brings the range's start into view without moving the caret: the
+    // view scrolls only when it is not well inside, and then centres it.
+    // At once, wherever the range is (far down a long block too).
+    void centreRangeIfHidden(TextRange range);
     // How scrollRange animates: only jumps of a caret's height or more
     // (never at the end of the text), always, or never.
     enum class ScrollAnimation { largerJumps = 1, always = 2, never = 0 };

@@ -356,8 +356,48 @@ SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent) :
                                                            : QStringLiteral("middle"));
         group_->addButton(button, i);
         layout->addWidget(button);
+        button->installEventFilter(this);
     }
     connect(group_, &QButtonGroup::idClicked, this, &SegmentedControl::valueChanged);
+}
+
+bool SegmentedControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    const int at = group_->id(qobject_cast<QAbstractButton *>(watched));
+    if (at < 0 || key->modifiers() != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    int to = -1;
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        to = at - 1;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        to = at + 1;
+        break;
+    case Qt::Key_Space:
+        to = at == selectedSegmentIndex() ? (at + 1) % count() : at;
+        break;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
+    // The release of a key whose press picked: the button's own Space
+    // would click it.
+    if (event->type() == QEvent::KeyPress && to >= 0 && to < count())
+        pickByKey(to);
+    return true;
+}
+
+void SegmentedControl::pickByKey(int index)
+{
+    QAbstractButton *button = group_->button(index);
+    if (!button->isChecked())
+        button->click();
+    button->setFocus(Qt::TabFocusReason);
 }
 
 int SegmentedControl::count() const { return static_cast<int>(group_->buttons().size()); }

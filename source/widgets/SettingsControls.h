@@ -118,7 +118,10 @@ private:
 };
 
 // A row of segments of which at most one is selected; valueChanged reports
-// the user's picks only.
+// the user's picks only. By the keyboard it is a switch: on a segment,
+// Left and Up pick the one before it, Right and Down the one after it,
+// and Space picks it, or the next one (after the last, the first) when it
+// is picked already; the keyboard goes with the pick.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 
@@ -137,7 +140,12 @@ public:
 signals:
     void valueChanged(int index);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void pickByKey(int index);
+
     QButtonGroup *group_;
 };
 

@@ -115,6 +115,7 @@ private slots:
     void aNewThemeReachesTheOpenControls();
     void replaceByTheKeyboard();
     void theFoundMatchFlashesInALongParagraph();
+    void aFarMatchInAMegabyteParagraphIsShownAndSelected();
 };
 
 void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
@@ -141,16 +142,15 @@ void EditorControlsFlowTest::searchStepReplaceAllAndUndo()
     QCOMPARE(bar->counterLabel()->text(), QStringLiteral("5 ")); // "Rivers" too
     QCOMPARE(editor.text()->searchHighlightRanges().size(), 5);
 
-    // Return steps through the matches, past the last to the first; the
-    // caret stays where it was.
-    const int caret = editor.text()->textCursor().position();
+    // Return steps through the matches, past the last to the first, each
+    // selected in its turn.
     QList<qsizetype> marked;
     for (int step = 0; step < 4; ++step) {
         QTest::keyClick(bar->searchField(), Qt::Key_Return);
         marked << editor.text()->markedMatchRange().value_or(TextRange{-1, 0}).location;
+        QCOMPARE(EditorTextView(editor.text()).selectedRange(), (TextRange{marked.last(), 5}));
     }
     QCOMPARE(marked, (QList<qsizetype>{12, 55, 66, 85}));
-    QCOMPARE(editor.text()->textCursor().position(), caret);
     // Ctrl+Shift+G goes back.
     QTest::keyClick(bar->searchField(), Qt::Key_G, Qt::ControlModifier | Qt::ShiftModifier);
     QCOMPARE(editor.text()->markedMatchRange()->location, 66);
@@ -659,6 +659,46 @@ void EditorControlsFlowTest::theFoundMatchFlashesInALongParagraph()
     QVERIFY(view->viewport()->rect().contains(start));
     QCOMPARE(pieces.first().left(), start.translated(viewport).left());
     QVERIFY(qAbs(pieces.first().right() - end.translated(viewport).left()) <= 2);
+}
+
+// A match at the end of a megabyte on one line (laid out in pieces, as
+// far as it is looked at) is selected and in view as soon as the search
+// finds it, as in a short text; after Escape the caret is there.
+void EditorControlsFlowTest::aFarMatchInAMegabyteParagraphIsShownAndSelected()
+{
+    Editor editor(Editor::Window::withMenus);
+    QByteArray text = "# Far\n\n";
+    for (int word = 0; text.size() < 1'000'000; ++word)
+        text += word % 7 ? "word " : "longerword, ";
+    text += "NEEDLE at the end.\n";
+    QVERIFY(editor.open("Far.md", text));
+    editor.edit();
+    TextView *view = editor.text();
+    QVERIFY(view->layoutManager()->hasLongBlocks());
+    QWindow *window = editor.view->window()->windowHandle();
+    QTest::keyClick(window, Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(view->textCursor().position(), 0);
+    TextSearchController *bar = openSearchBar(editor);
+    QVERIFY(bar);
+    QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
+    type(editor, "NEEDLE");
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QVERIFY(taken.wait(slowWorkTimeout));
+    const TextRange match{text.indexOf("NEEDLE"), 6};
+    const auto shownAndSelected = [&] {
+        const QTextCursor cursor = view->textCursor();
+        const QRect viewport = view->viewport()->rect();
+        return cursor.selectionStart() == match.location && cursor.selectionEnd() == match.end()
+            && viewport.contains(view->caretRectForPosition(int(match.location)))
+            && viewport.contains(view->caretRectForPosition(int(match.end())));
+    };
+    // Not after a wait: with the answer.
+    QVERIFY(shownAndSelected());
+    type(editor, {Qt::Key_Return});
+    QVERIFY(shownAndSelected());
+    type(editor, {Qt::Key_Escape});
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    QVERIFY(shownAndSelected());
 }
 
 QTEST_MAIN(EditorControlsFlowTest)

@@ -4,13 +4,19 @@
 // Up page with the caret in view, a growing selection takes the view along,
 // a moving caret leaves nothing behind, every line keeps its own height
 // while the user scrolls and types, the text has the keyboard back after
-// the settings, and the menus keep their commands however they are opened.
+// the settings and after a menu, and the menus keep their commands however
+// they are opened.
 // What is on screen is compared with what a fresh paint of the same text
 // draws.
 #include "EditorFixture.h"
 
+#include "editor/TextSearchController.h"
+#include "editor/TextSearchView.h"
 #include "editor/TitleNavigationBar.h"
+#include "platform/ButtonKeys.h"
+#include "settings/Preferences.h"
 #include "settings/SettingsWindow.h"
+#include "settings/StructureSettingsViewController.h"
 #include "settings/ThemeManager.h"
 #include "settings/SettingsViewController.h"
 #include "settings/ThemeTableViewController.h"
@@ -18,6 +24,7 @@
 #include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
+#include "widgets/SettingsControls.h"
 
 #include <QAction>
 #include <QApplication>
@@ -141,6 +148,18 @@ struct SettingsScreen {
     ~SettingsScreen() { TextEditorViewController::setScreenFactory(TextEditorViewController::Screen::settings, {}); }
 };
 
+// The settings opened by the editor's Options button, once in front.
+SettingsWindow *openSettingsByOptions(const Editor &editor)
+{
+    QTest::mouseClick(editor.view->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton")),
+                      Qt::LeftButton);
+    SettingsWindow *settings = SettingsWindow::current();
+    if (!settings || !settings->isVisible()
+        || !QTest::qWaitFor([settings] { return settings->isActiveWindow(); }, slowWorkTimeout))
+        return nullptr;
+    return settings;
+}
+
 // The key with the time it was pressed, as the window system reports it.
 void pressAt(TextView *view, Qt::Key key, const QString &text, quint64 timestamp)
 {
@@ -230,6 +249,8 @@ private Q_SLOTS:
     {
         // A steady caret: the pictures compare pixel for pixel.
         QApplication::setCursorFlashTime(0);
+        // The desktop's keys for buttons, as the app's start installs them.
+        ButtonKeys::install();
     }
 
     void undoAndRedoKeepThePlace_data();
@@ -246,8 +267,14 @@ private Q_SLOTS:
     void theTextHasTheKeyboardAfterTheSettings_data();
     void theTextHasTheKeyboardAfterTheSettings();
     void menusKeepTheirCommandsHoweverOpened();
+    void theTextHasTheKeyboardAfterAMenu_data();
+    void theTextHasTheKeyboardAfterAMenu();
     void oneBlinkingCaretInALongParagraph();
     void theSettingsShowWhereTheKeyboardIs();
+    void theSearchBarShowsWhereTheKeyboardIs();
+    void theSettingsSwitchesAnswerSpaceAndTheArrows();
+    void theNameIsRenamedByTheKeyboard_data();
+    void theNameIsRenamedByTheKeyboard();
     void theCaretIsDrawnAfterTheSettings_data();
     void theCaretIsDrawnAfterTheSettings();
     void theViewShowsTheCaretAfterABigPaste();
@@ -696,8 +723,7 @@ void EditorKeysTest::theTextHasTheKeyboardAfterTheSettings()
 }
 
 // The main menu opened as a user opens it: by a click, by sliding from one
-// open menu to the next, and by a click after Escape left the menu bar
-// with the keyboard. Each time the commands of the text being edited are
+// open menu to the next, and by a click after Escape closed a menu. Each time the commands of the text being edited are
 // enabled, as they are for a menu opened straight from the text.
 void EditorKeysTest::menusKeepTheirCommandsHoweverOpened()
 {
@@ -746,7 +772,7 @@ void EditorKeysTest::menusKeepTheirCommandsHoweverOpened()
     QTRY_VERIFY(format->menu()->isVisible());
     QCOMPARE(disabledIn(format, formatting), QStringList());
 
-    // Escape leaves the menu bar with the keyboard; a click opens Edit.
+    // Escape closes the menus; a click opens Edit.
     QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
     QTRY_VERIFY(!format->menu()->isVisible());
     QTest::mouseClick(window, Qt::LeftButton, {}, at(edit));
@@ -765,6 +791,57 @@ void EditorKeysTest::menusKeepTheirCommandsHoweverOpened()
     QTRY_VERIFY(!editMenu->isVisible());
     QCOMPARE(view->text(), QStringLiteral("Start.\n"));
     QTRY_COMPARE(QApplication::focusWidget(), view);
+}
+
+void EditorKeysTest::theTextHasTheKeyboardAfterAMenu_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("closing");
+    for (const QString &menu : {QStringLiteral("File"), QStringLiteral("Edit"), QStringLiteral("Format")})
+        for (const QString &closing : {QStringLiteral("Escape"), QStringLiteral("click on its title")})
+            QTest::addRow("%s, %s", qPrintable(menu), qPrintable(closing)) << menu << closing;
+    QTest::newRow("by Alt+F, Escape") << QStringLiteral("File by key") << QStringLiteral("Escape");
+}
+
+// A menu of the menu bar opened and closed without a choice: the text has
+// the keyboard back at once, its caret drawn, and the next keys type.
+void EditorKeysTest::theTextHasTheKeyboardAfterAMenu()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, closing);
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Start.\n");
+    QVERIFY(view);
+    placeCaret(view, 5);
+    QTRY_VERIFY(caretDrawn(view));
+    QWindow *window = editor.mainWindow->windowHandle();
+    QMenuBar *bar = editor.mainWindow->menuBar();
+    QAction *title = nullptr;
+    for (QAction *action : bar->actions())
+        if (menu.startsWith(action->text().remove(QLatin1Char('&'))))
+            title = action;
+    QVERIFY(title);
+    const QPoint at = window->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(title).center()));
+
+    for (int round = 1; round <= 2; ++round) {
+        if (menu.endsWith(QLatin1String("by key")))
+            QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+        else
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(title->menu()->isVisible());
+        if (closing == QLatin1String("Escape")) {
+            QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+        } else {
+            QTest::mouseClick(title->menu()->windowHandle(), Qt::LeftButton, {},
+                              title->menu()->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(title).center())));
+        }
+        QTRY_VERIFY(!title->menu()->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+        QTRY_VERIFY2(caretDrawn(view), qPrintable(QStringLiteral("round %1").arg(round)));
+        QTest::keyClick(window, 'a');
+        QTest::keyClick(window, 'b');
+        QCOMPARE(view->text(), round == 1 ? QStringLiteral("Startab.\n") : QStringLiteral("Startabab.\n"));
+    }
 }
 
 // A paragraph of a few hundred thousand characters, laid out in pieces:
@@ -836,11 +913,8 @@ void EditorKeysTest::theSettingsShowWhereTheKeyboardIs()
     Editor editor(Editor::Window::withMenus);
     TextView *view = openForEditing(editor, longDocument().toUtf8());
     QVERIFY(view);
-    QTest::mouseClick(editor.view->titleBar()->findChild<QToolButton *>(QStringLiteral("optionsButton")),
-                      Qt::LeftButton);
-    QPointer<SettingsWindow> settings = SettingsWindow::current();
-    QVERIFY(settings && settings->isVisible());
-    QTRY_VERIFY(settings->isActiveWindow());
+    QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
+    QVERIFY(settings);
     QWindow *window = settings->windowHandle();
     // Each of the first stops, the Done button among them, looks otherwise
     // with the keyboard than without it.
@@ -887,22 +961,183 @@ void EditorKeysTest::theSettingsShowWhereTheKeyboardIs()
     QVERIFY(view->textCursor().position() > caret);
 }
 
+// The search bar with its replace row, gone round by Tab: each stop is
+// ringed while it has the keyboard, the fields as the buttons.
+void EditorKeysTest::theSearchBarShowsWhereTheKeyboardIs()
+{
+    Editor editor(Editor::Window::withMenus);
+    Preferences::setSearchUsesReplace(true);
+    Preferences::setSearchString(QStringLiteral("river"));
+    Preferences::setReplaceString(QString());
+    TextView *view = openForEditing(editor, "A river and a river.\n");
+    QVERIFY(view);
+    QWindow *window = editor.mainWindow->windowHandle();
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = editor.view->textSearchController();
+    QVERIFY(bar);
+    QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
+    // Matches, so that Replace and Replace All take the keyboard.
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QTRY_VERIFY(bar->replaceButton()->isEnabled());
+    TextSearchView *search = bar->view();
+    const QList<QWidget *> stops = search->keyboardStops();
+    QVERIFY(stops.contains(search->replaceField()) && stops.contains(search->replaceAllButton()));
+    QStringList unmarked;
+    for (int stop = 0; stop < stops.size(); ++stop) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QCOMPARE(focus, stops[(stop + 1) % stops.size()]);
+        // And as it looks once the keyboard is at another stop (in the
+        // text it would close the bar).
+        QCoreApplication::processEvents();
+        const QImage with = focus->grab().toImage();
+        stops[focus == stops[0] ? 1 : 0]->setFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+        const QImage without = focus->grab().toImage();
+        // Across its width, as a ring is: not a caret alone, one or two
+        // columns of pixels.
+        int columns = 0;
+        for (int x = 0; x < with.width(); ++x)
+            for (int y = 0; y < with.height(); ++y)
+                if (with.pixel(x, y) != without.pixel(x, y)) {
+                    ++columns;
+                    break;
+                }
+        if (columns < with.width() / 2)
+            unmarked << focus->objectName();
+        focus->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1String(", "))));
+}
+
+// The settings' switches by the keyboard, the Editor/Preview switch as the
+// indentation's: Left and Up pick the segment before the one with the
+// keyboard, Right and Down the one after it; Space and Return pick it, or
+// switch to the other one when it is picked already. The keyboard goes
+// with the pick.
+void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
+{
+    const SettingsScreen settingsScreen;
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(openForEditing(editor, "Text.\n"));
+    QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
+    QVERIFY(settings);
+    QWindow *window = settings->windowHandle();
+    // On the segment, the key; the segment picked then, and the one with
+    // the keyboard.
+    const struct {
+        int on;
+        Qt::Key key;
+        int picked;
+        int focus;
+    } presses[] = {
+        {0, Qt::Key_Right, 1, 1}, {1, Qt::Key_Left, 0, 0},   {0, Qt::Key_Down, 1, 1},  {1, Qt::Key_Up, 0, 0},
+        {1, Qt::Key_Space, 1, 1}, {0, Qt::Key_Space, 0, 0},  {0, Qt::Key_Space, 1, 1}, {1, Qt::Key_Return, 0, 0},
+        {1, Qt::Key_Return, 1, 1}, {1, Qt::Key_Right, 1, 1}, {0, Qt::Key_Left, 1, 0},  {1, Qt::Key_Left, 0, 0},
+    };
+    const auto check = [&](SegmentedControl *control, const char *name) {
+        QCOMPARE(control->selectedSegmentIndex(), 0);
+        for (const auto &press : presses) {
+            control->button(press.on)->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(window, press.key);
+            const QByteArray what = QByteArray(name) + ", on " + QByteArray::number(press.on) + ": "
+                + QKeySequence(press.key).toString().toUtf8();
+            QVERIFY2(control->selectedSegmentIndex() == press.picked, what);
+            QVERIFY2(QApplication::focusWidget() == control->button(press.focus), what);
+        }
+    };
+    SegmentedControl *root = settings->rootSwitch();
+    check(root, "Editor/Preview");
+    QCOMPARE(settings->root(), SettingsWindow::Root::editor);
+    QTest::keyClick(window, Qt::Key_Right);
+    QCOMPARE(settings->root(), SettingsWindow::Root::preview);
+    QTest::keyClick(window, Qt::Key_Left);
+
+    auto *structure = new StructureSettingsViewController;
+    settings->pushViewController(structure);
+    check(structure->indentOptionSegmentedControl(), "Indent With");
+    check(structure->tabKeyOptionSegmentedControl(), "Tab Key");
+    QCOMPARE(Preferences::indentByTabKey(), false);
+    settings->close();
+}
+
+void EditorKeysTest::theNameIsRenamedByTheKeyboard_data()
+{
+    QTest::addColumn<QString>("reached");
+    QTest::addColumn<Qt::Key>("ending");
+    QTest::newRow("F2, Return") << QStringLiteral("F2") << Qt::Key_Return;
+    QTest::newRow("F2, Escape") << QStringLiteral("F2") << Qt::Key_Escape;
+    QTest::newRow("File menu, Return") << QStringLiteral("menu") << Qt::Key_Return;
+}
+
+// From the text, F2 or the File menu's Rename puts the keyboard in the
+// title field with the name (without its extension) selected, and the field
+// shows it; the typed name renames the document when Return or Escape ends
+// the editing, as in the field clicked, and the text has the keyboard
+// again, its caret drawn.
+void EditorKeysTest::theNameIsRenamedByTheKeyboard()
+{
+    QFETCH(QString, reached);
+    QFETCH(Qt::Key, ending);
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Text.\n");
+    QVERIFY(view);
+    placeCaret(view, 4);
+    QTRY_VERIFY(caretDrawn(view));
+    QLineEdit *field = editor.titleField();
+    const QImage unfocused = field->grab().toImage();
+    QWindow *window = editor.mainWindow->windowHandle();
+    if (reached == QLatin1String("F2")) {
+        QTest::keyClick(window, Qt::Key_F2);
+    } else {
+        QMenuBar *bar = editor.mainWindow->menuBar();
+        QAction *file = bar->actions().first();
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          window->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(file).center())));
+        QTRY_VERIFY(file->menu()->isVisible());
+        QAction *rename = nullptr;
+        for (QAction *action : file->menu()->actions())
+            if (action->text() == QLatin1String("Rename..."))
+                rename = action;
+        QVERIFY(rename && rename->isEnabled());
+        QCOMPARE(rename->shortcut(), QKeySequence(Qt::Key_F2));
+        QTest::mouseClick(file->menu()->windowHandle(), Qt::LeftButton, {},
+                          file->menu()->actionGeometry(rename).center());
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), field);
+    QTRY_COMPARE(field->selectedText(), QStringLiteral("Text"));
+    QVERIFY(field->grab().toImage() != unfocused);
+
+    for (const char letter : QByteArrayLiteral("Renamed"))
+        QTest::keyClick(window, letter);
+    QTest::keyClick(window, ending);
+    QTRY_VERIFY(QFile::exists(editor.path(QStringLiteral("Renamed.md"))));
+    QTRY_COMPARE(editor.view->document()->fileURL().fileName(), QStringLiteral("Renamed.md"));
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    QCOMPARE(view->textCursor().position(), 4);
+    QTRY_VERIFY(caretDrawn(view));
+    QTest::keyClick(window, 'X');
+    QCOMPARE(view->text(), QStringLiteral("TextX.\n"));
+}
+
 void EditorKeysTest::theCaretIsDrawnAfterTheSettings_data()
 {
     QTest::addColumn<bool>("byKey");
-    QTest::addColumn<bool>("byEscape");
-    QTest::newRow("Ctrl+Comma, Escape") << true << true;
-    QTest::newRow("Ctrl+Comma, Done") << true << false;
-    QTest::newRow("Options, Escape") << false << true;
-    QTest::newRow("Options, Done") << false << false;
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("Ctrl+Comma, Escape") << true << QStringLiteral("Escape");
+    QTest::newRow("Ctrl+Comma, Done") << true << QStringLiteral("Done");
+    QTest::newRow("Options, Escape") << false << QStringLiteral("Escape");
+    QTest::newRow("Options, Done") << false << QStringLiteral("Done");
+    QTest::newRow("Ctrl+Comma, Return on Done") << true << QStringLiteral("Return on Done");
 }
 
-// The settings opened and closed at once, by their key and Escape or by
-// the buttons: the caret is drawn in the text before any other key.
+// The settings opened and closed at once, by their key and Escape, by
+// the buttons, or by Return on Done with the keyboard: the caret is drawn
+// in the text before any other key.
 void EditorKeysTest::theCaretIsDrawnAfterTheSettings()
 {
     QFETCH(bool, byKey);
-    QFETCH(bool, byEscape);
+    QFETCH(QString, closing);
     const SettingsScreen settingsScreen;
     Editor editor(Editor::Window::withMenus);
     TextView *view = openForEditing(editor, longDocument().toUtf8());
@@ -923,10 +1158,15 @@ void EditorKeysTest::theCaretIsDrawnAfterTheSettings()
         QPointer<SettingsWindow> settings = SettingsWindow::current();
         QVERIFY2(settings && settings->isVisible(), round);
         QTRY_COMPARE(QGuiApplication::focusWindow(), settings->windowHandle());
-        if (byEscape)
+        if (closing == QLatin1String("Escape")) {
             QTest::keyClick(settings->windowHandle(), Qt::Key_Escape);
-        else
+        } else if (closing == QLatin1String("Done")) {
             QTest::mouseClick(settings->doneButton(), Qt::LeftButton);
+        } else {
+            // Reached by Tab, ringed.
+            settings->doneButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(settings->windowHandle(), Qt::Key_Return);
+        }
         QTRY_VERIFY2(!settings, round);
         QTRY_COMPARE(QGuiApplication::focusWindow(), editorWindow);
         QTRY_COMPARE(QApplication::focusWidget(), view);

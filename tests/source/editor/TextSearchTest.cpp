@@ -491,7 +491,7 @@ void TextSearchTest::editorMovesAndNotifies()
     delegate.textSearchControllerDidUpdateWithMatches({{13, 5}});
     delegate.textSearchControllerMoveToMatchPositionAt(TextRange{13, 5}, true);
     QCOMPARE(marks.markedMatchRange(), std::optional(TextRange{13, 5}));
-    QCOMPARE(view.textCursor().position(), 13);
+    QCOMPARE(EditorTextView(&view).selectedRange(), (TextRange{13, 5}));
 
     delegate.textSearchControllerReplace(QStringLiteral("hit"), {13, 5});
     QCOMPARE(view.toPlainText(), QStringLiteral("first\nsecond hit\n"));

@@ -35,8 +35,8 @@ public:
     explicit RecordingScreen(QWidget *parent) : QWidget(parent)
     {
         answer(this, "screen",
-               {Command::createNewFile, Command::openFile, Command::showMarkdownPreview, Command::toggleEditing,
-                Command::cancel, Command::insertImageReference});
+               {Command::createNewFile, Command::openFile, Command::showMarkdownPreview, Command::renameDocument,
+                Command::toggleEditing, Command::cancel, Command::insertImageReference});
     }
 };
 
@@ -138,7 +138,7 @@ void MenuBuilderTest::menusListTheTitledCommands()
     const QList<QMenu *> menus = w.window.menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(menus.size(), 3);
     QCOMPARE(titles(menus[0]),
-             (QStringList{"New Document", "Open Document", "Markdown Preview", "-", "Close Window", "Quit"}));
+             (QStringList{"New Document", "Open Document", "Markdown Preview", "Rename...", "-", "Close Window", "Quit"}));
     QCOMPARE(titles(menus[1]),
              (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-", "Toggle Typewriter Mode",
                           "Start Editing", "Find...", "Find Next", "Find Previous", "Replace All", "Go to...",
@@ -179,7 +179,7 @@ void MenuBuilderTest::menusListTheTitledCommands()
     QMap<QString, int> perMenu;
     for (QAction *action : MenuBuilder::actionsOf(&w.window))
         perMenu[action->property("menuIdentifier").toString()]++;
-    QCOMPARE(perMenu.value(MenuID::file), 3);
+    QCOMPARE(perMenu.value(MenuID::file), 4);
     QCOMPARE(perMenu.value(MenuID::edit), 10);
     QCOMPARE(perMenu.value(MenuID::format), 34);
 
@@ -207,6 +207,7 @@ void MenuBuilderTest::keyCommandsReachTheirResponder_data()
         {"textView", Qt::Key_N, ctrl, "screen:createNewFile"},
         {"textView", Qt::Key_O, ctrl, "screen:openFile"},
         {"textView", Qt::Key_P, ctrl | alt, "screen:showMarkdownPreview"},
+        {"textView", Qt::Key_F2, 0, "screen:renameDocument"},
         {"textView", Qt::Key_T, ctrl | alt, "textView:toggleTypewriterMode"},
         {"textView", Qt::Key_Return, ctrl, "screen:toggleEditing"},
         {"textView", Qt::Key_Escape, 0, "screen:cancel"},
@@ -244,6 +245,7 @@ void MenuBuilderTest::keyCommandsReachTheirResponder_data()
         {"browser", Qt::Key_Escape, 0, ""},
         {"browser", Qt::Key_Tab, 0, ""},
         {"browser", Qt::Key_L, ctrl, ""},
+        {"browser", Qt::Key_F2, 0, ""},
     };
     for (const auto &row : rows)
         QTest::addRow(

@@ -1,8 +1,9 @@
 // The keyboard around the preview, on the whole app: the preview opened by
-// its shortcut has the keyboard, and closed by Done, Escape or its
-// shortcut it gives the keyboard back to the text, the caret drawn there
-// and the arrow keys moving it. Run offscreen and on a virtual X display,
-// where the window system decides which window has the keyboard.
+// its shortcut has the keyboard, and closed by Done (clicked, or pressed
+// by Return), Escape or its shortcut it gives the keyboard back to the
+// text, the caret drawn there and the arrow keys moving it. Run offscreen
+// and on a virtual X display, where the window system decides which window
+// has the keyboard.
 #include "AppSession.h"
 #include "preview/PreviewTestSupport.h"
 
@@ -75,6 +76,7 @@ void PreviewKeysTest::theTextHasTheKeyboardAfterThePreview_data()
     QTest::newRow("Done") << QStringLiteral("done");
     QTest::newRow("Escape") << QStringLiteral("escape");
     QTest::newRow("its shortcut") << QStringLiteral("shortcut");
+    QTest::newRow("Return on Done") << QStringLiteral("return");
 }
 
 void PreviewKeysTest::theTextHasTheKeyboardAfterThePreview()
@@ -105,8 +107,13 @@ void PreviewKeysTest::theTextHasTheKeyboardAfterThePreview()
             QTest::mouseClick(preview->doneButton(), Qt::LeftButton);
         else if (closing == QLatin1String("escape"))
             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Escape);
-        else
+        else if (closing == QLatin1String("shortcut"))
             QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+        else {
+            // Done reached by Tab, ringed, and Return.
+            preview->doneButton()->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Return);
+        }
         QTRY_VERIFY2(!preview->isVisible(), round);
 
         // The editor's window has the keyboard, the text has it there, the

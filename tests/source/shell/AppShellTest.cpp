@@ -54,6 +54,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QThreadPool>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
@@ -601,6 +602,7 @@ private Q_SLOTS:
     void failedSaveIsTriedAgainWhenTheDiskHasRoom();
     void appDataProblemBarGoesOnceWritesSucceed();
     void recoveryCopiesDoNotPileUpAfterCrashes();
+    void returnPressesTheBrowsersButtons();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -2840,6 +2842,48 @@ void AppShellTest::recoveryCopiesDoNotPileUpAfterCrashes()
         app.quit();
     }
     QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+}
+
+// Return on a button of the browser's bar that has the keyboard presses
+// it, as Space does: New Folder asks for the folder's name, Organize opens
+// its menu.
+void AppShellTest::returnPressesTheBrowsersButtons()
+{
+    App app;
+    app.launch();
+    AppRootViewController *root = app.root();
+    QWindow *window = app.scene()->windowHandle();
+    const auto pressReturnOn = [&](const char *name) {
+        auto *button = root->findChild<QToolButton *>(QLatin1String(name));
+        QVERIFY(button && button->isVisible());
+        // Reached by Tab, in the window in front.
+        QTRY_VERIFY(button->isActiveWindow());
+        button->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), button);
+        QTest::keyClick(window, Qt::Key_Return);
+    };
+    // The menu runs its own event loop until it closes: seen and closed
+    // from there.
+    auto *menu = root->findChild<QMenu *>(QStringLiteral("fileMenu"));
+    QVERIFY(menu);
+    bool menuShown = false;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, menu, [&] {
+        if (menu->isVisible()) {
+            menuShown = true;
+            QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+        }
+    });
+    watch.start(10);
+    pressReturnOn("fileMenuButton");
+    QTRY_VERIFY(menuShown && !menu->isVisible());
+    watch.stop();
+
+    pressReturnOn("newFolderButton");
+    QInputDialog *naming = nullptr;
+    QTRY_VERIFY((naming = root->findChild<QInputDialog *>(QStringLiteral("renameDialog"))) && naming->isVisible());
+    naming->reject();
+    app.quit();
 }
 
 QTEST_MAIN(AppShellTest)

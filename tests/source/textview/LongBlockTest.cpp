@@ -149,6 +149,54 @@ private slots:
         }
     }
 
+    // Laid out ahead (while the search bar is open), a long paragraph is
+    // laid out to its end with nothing asking for it: its height is the
+    // whole layout's, and it wraps as Qt wraps it whole, also after an
+    // edit at its start took the pieces after it away (text without a
+    // space). Turned off, the layout waits to be asked again.
+    void laidOutAheadAsTheWholeParagraph_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("prose") << paragraphOf(QStringLiteral("The quick brown fox, jumps over 12 lazy dogs; "), 200000);
+        QTest::newRow("minified") << paragraphOf(QStringLiteral("{\"id\":17,\"tags\":[\"alpha\",\"beta\"],\"v\":0.5},"),
+                                                 200000);
+    }
+    void laidOutAheadAsTheWholeParagraph()
+    {
+        QFETCH(QString, text);
+        view->markdownHighlighter()->deactivate();
+        LayoutManager *layout = view->layoutManager();
+        // The height of the paragraph laid out whole, in a view alike.
+        const auto wholeHeight = [this](const QString &whole) {
+            TextView reference;
+            reference.markdownHighlighter()->deactivate();
+            reference.resize(view->size());
+            reference.show();
+            reference.setText(whole);
+            reference.layoutManager()->placedLine(int(whole.size()));
+            return reference.layoutManager()->documentSize().height();
+        };
+        view->setText(text);
+        const qreal estimated = layout->documentSize().height();
+        const qreal whole = wholeHeight(text);
+        QVERIFY(estimated != whole);
+        layout->setLaysOutLongBlocksAhead(true);
+        QTRY_COMPARE(layout->documentSize().height(), whole);
+        QCOMPARE(lineStartsOf(*view, view->document()->firstBlock()), wholeLineStarts(*view, text));
+
+        QTextCursor cursor(view->document());
+        cursor.insertText(QStringLiteral("x"));
+        const QString edited = QLatin1Char('x') + text;
+        QTRY_COMPARE(layout->documentSize().height(), wholeHeight(edited));
+        QCOMPARE(lineStartsOf(*view, view->document()->firstBlock()), wholeLineStarts(*view, edited));
+
+        layout->setLaysOutLongBlocksAhead(false);
+        view->setText(text);
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+        QCOMPARE(layout->documentSize().height(), estimated);
+    }
+
     // Typing, moving and deleting in a long line (long enough to be parsed
     // on the worker) changes exactly the characters typed and deleted;
     // undo takes every change back and redo makes them again; what is saved

@@ -1,0 +1,11 @@
+#pragma once
+
+// The keys of a Linux desktop for buttons: Return and Enter press the push
+// or tool button that has the keyboard, as Space does (a window's default
+// button answers Return only while no other button has the keyboard).
+namespace ButtonKeys {
+
+// Once for the app, before its first window; again does nothing.
+void install();
+
+} // namespace ButtonKeys
