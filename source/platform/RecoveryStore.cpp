@@ -3,6 +3,7 @@
 #include "platform/AppDataFolder.h"
 #include "platform/AppDataProblems.h"
 #include "platform/FileSystem.h"
+#include "platform/FileVersions.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -167,7 +169,9 @@ QList<RecoveryStore::RecoveredText> listLocked(const QString &folder)
     for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(recordSuffix)}, QDir::Files))
         if (std::optional<RecoveryStore::RecoveredText> copy = readCopy(store, name))
             copies << *copy;
-    std::sort(
+    // Copies kept within one millisecond stay in the order of their names,
+    // which a copy set aside later numbers higher.
+    std::stable_sort(
         copies.begin(), copies.end(),
         [](const RecoveryStore::RecoveredText &a, const RecoveryStore::RecoveredText &b) { return a.date < b.date; });
     return copies;
@@ -205,6 +209,24 @@ void setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &c
         return;
     }
     QFile::remove(recordPathOf(copy));
+}
+
+// Whether the copy's text is byte for byte somewhere the writer finds it
+// without the copy: in the document's file, among its versions, or in a
+// newer copy of it kept already (whose texts are the set, which this one's
+// joins).
+bool textKeptElsewhere(const RecoveryStore::RecoveredText &copy, const QByteArray &text, QSet<QByteArray> &newerTexts)
+{
+    const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Sha1);
+    if (newerTexts.contains(digest))
+        return true;
+    newerTexts.insert(digest);
+    if (copy.documentPath.isEmpty())
+        return false;
+    std::variant<QByteArray, Error> saved = FileSystem::readFile(copy.documentPath);
+    if (const QByteArray *file = std::get_if<QByteArray>(&saved); file && *file == text)
+        return true;
+    return FileVersions::contentsWithDigest(copy.documentPath, digest) == text;
 }
 
 } // namespace
@@ -315,15 +337,6 @@ bool beginSession()
         else
             setAsideLocked(*folder, copy);
     }
-    // One copy per document, its newest text: a writer who answers "Later"
-    // after every crash does not pile up a copy of the document per run.
-    QHash<QString, RecoveredText> newest;
-    for (const RecoveredText &copy : listLocked(*folder)) {
-        const QString document = QDir::cleanPath(copy.documentPath);
-        if (const auto older = newest.constFind(document); older != newest.constEnd())
-            removeLocked(*older);
-        newest.insert(document, copy);
-    }
     AppDataProblems::reported(
         AppDataProblems::Kind::recoveryCopies,
         FileSystem::writePrivately(marker, QByteArray::number(QCoreApplication::applicationPid())));
@@ -342,21 +355,23 @@ void endSession()
 QList<RecoveredText> copiesToOffer()
 {
     QList<RecoveredText> offered;
-    for (RecoveredText copy : list()) {
+    // Newest first: a copy whose text another kept copy of the document
+    // holds as well goes, the newest of them staying.
+    QList<RecoveredText> copies = list();
+    std::reverse(copies.begin(), copies.end());
+    QHash<QString, QSet<QByteArray>> keptTexts;
+    for (RecoveredText copy : copies) {
         if (!copy.fromEarlierRun)
             continue;
-        const std::optional<FileSystem::FileIdentity> file = FileSystem::identityOf(copy.documentPath);
-        if (file) {
-            // Nothing to recover: the file holds that text.
-            std::variant<QByteArray, Error> kept = FileSystem::readFile(copy.contentsPath);
-            std::variant<QByteArray, Error> saved = FileSystem::readFile(copy.documentPath);
-            if (std::holds_alternative<QByteArray>(kept) && std::holds_alternative<QByteArray>(saved)
-                && std::get<QByteArray>(kept) == std::get<QByteArray>(saved)) {
-                remove(copy);
-                continue;
-            }
-            copy.olderThanFile = file->modificationNanoseconds / 1000000 > copy.date.toMSecsSinceEpoch();
+        std::variant<QByteArray, Error> kept = FileSystem::readFile(copy.contentsPath);
+        // Offered all the same: it is not known to be anywhere else.
+        const QByteArray *text = std::get_if<QByteArray>(&kept);
+        if (text && textKeptElsewhere(copy, *text, keptTexts[QDir::cleanPath(copy.documentPath)])) {
+            remove(copy);
+            continue;
         }
+        if (const std::optional<FileSystem::FileIdentity> file = FileSystem::identityOf(copy.documentPath))
+            copy.olderThanFile = file->modificationNanoseconds / 1000000 > copy.date.toMSecsSinceEpoch();
         offered << copy;
     }
     return offered;

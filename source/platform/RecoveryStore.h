@@ -19,9 +19,13 @@
 // At launch the copies of the run before are set aside from the documents
 // they belonged to (a new copy of the same document never replaces them),
 // and those worth it are offered; unsaved copies of a run that quit are
-// gone by then. Of the copies set aside, one per document is kept: the
-// newest. Every copy is written whole or not at all (a temporary file
-// beside it, flushed to the disk, then renamed), readable by the user alone.
+// gone by then. A copy set aside stays, through any number of later runs
+// and crashes, until the user opens it or its text is found, byte for byte,
+// somewhere else the user finds it: in the document's file, among its
+// versions, or in a newer copy of the same document (so copies of one text
+// do not pile up). Every copy is written whole or not at all (a temporary
+// file beside it, flushed to the disk, then renamed), readable by the user
+// alone.
 //
 // Everything here touches the file system: call it on a pool thread, except
 // keepsCopies, nextTicket and the session calls at launch and quit.
@@ -77,8 +81,9 @@ void remove(const RecoveredText &copy);
 bool beginSession();
 void endSession();
 
-// The copies of earlier runs to offer the user now. Those whose text is
-// the file's own text are removed.
+// The copies of earlier runs to offer the user now, newest first. Those
+// whose text is kept elsewhere (the file, a version, a newer copy of the
+// same document) are removed.
 QList<RecoveredText> copiesToOffer();
 
 } // namespace RecoveryStore

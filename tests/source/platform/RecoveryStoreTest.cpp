@@ -24,6 +24,7 @@ private Q_SLOTS:
     void launchOffers_data();
     void launchOffers();
     void copiesOfTheRunBeforeStayApart();
+    void copiesPutOffSurviveLaterCrashes();
     void copiesThatCannotBeKeptSaySo();
 };
 
@@ -174,6 +175,52 @@ void RecoveryStoreTest::copiesOfTheRunBeforeStayApart()
     QCOMPARE(fileContents(copies.first().contentsPath), QByteArray("typed before the kill"));
     RecoveryStore::remove(copies.first());
     QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+// The writer answers "Later" after a crash, saves other text and the app
+// is killed again: every run's copy is offered, newest first, until its
+// text is in the file, in a version or in a newer copy of its own.
+void RecoveryStoreTest::copiesPutOffSurviveLaterCrashes()
+{
+    Fixture fixture;
+    writeFileContents(fixture.path, "saved\n");
+    QVERIFY(!RecoveryStore::beginSession());
+    const auto crashWithCopy = [&](const QByteArray &typed) {
+        QVERIFY(!RecoveryStore::keep(fixture.path, typed, Kind::unsaved));
+        QVERIFY(RecoveryStore::beginSession());
+    };
+    const auto offeredTexts = [] {
+        QList<QByteArray> texts;
+        for (const RecoveryStore::RecoveredText &copy : RecoveryStore::copiesToOffer())
+            texts << fileContents(copy.contentsPath);
+        return texts;
+    };
+    crashWithCopy("saved\nQZXA");
+    QCOMPARE(offeredTexts(), QList<QByteArray>{"saved\nQZXA"});
+
+    // "Later"; typed and saved, typed again, killed.
+    QVERIFY(!RecoveryStore::keep(fixture.path, "saved\nQZXB", Kind::unsaved));
+    saveKeepingVersion(fixture.path, "saved\nQZXB");
+    RecoveryStore::discard(fixture.path);
+    crashWithCopy("saved\nQZXB QZXC");
+    QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
+    QCOMPARE(copies.size(), 2);
+    QCOMPARE(fileContents(copies.at(0).contentsPath), QByteArray("saved\nQZXB QZXC"));
+    QCOMPARE(fileContents(copies.at(1).contentsPath), QByteArray("saved\nQZXA"));
+    QVERIFY(copies.at(0).date > copies.at(1).date);
+
+    // The same text kept by another crash is one copy, not two; a copy whose
+    // text a save kept among the versions and one the file holds go.
+    crashWithCopy("saved\nQZXA");
+    crashWithCopy("saved\nQZXD");
+    saveKeepingVersion(fixture.path, "saved\nQZXD");
+    saveKeepingVersion(fixture.path, "saved\nQZXE");
+    crashWithCopy("saved\nQZXE");
+    QCOMPARE(offeredTexts(), (QList<QByteArray>{"saved\nQZXA", "saved\nQZXB QZXC"}));
+    QCOMPARE(RecoveryStore::list().size(), 2);
+    // Opened (or removed otherwise by the writer), a copy is gone for good.
+    RecoveryStore::remove(RecoveryStore::copiesToOffer().first());
+    QCOMPARE(offeredTexts(), QList<QByteArray>{"saved\nQZXB QZXC"});
 }
 
 // No copy is claimed that is not on the disk: with the store off, without a

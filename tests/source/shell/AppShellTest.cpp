@@ -45,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -435,6 +436,19 @@ private:
     QProcessEnvironment environment_;
 };
 
+// The app as a program of its own (TypingApp) on the app's folders and the
+// settings in the home: it opens the document, types (as the options ask),
+// and is killed once its recovery copy holds what it should.
+void typeUntilKilled(const App &app, const QTemporaryDir &home, const QString &document, const QString &typed,
+                     const QByteArray &kept, const QStringList &options = {})
+{
+    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    child.start(typed, {document}, options);
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
+    QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), kept));
+    QVERIFY(child.end(SIGKILL));
+}
+
 // The unresolved conflict sides in the version store of an app (another
 // process) whose data folder is the one given; asked while no app runs here.
 QList<QByteArray> conflictSidesIn(const QString &dataPath, const QString &documentPath)
@@ -601,6 +615,7 @@ private Q_SLOTS:
     void failedSaveIsTriedAgainWhenTheDiskHasRoom();
     void appDataProblemBarGoesOnceWritesSucceed();
     void recoveryCopiesDoNotPileUpAfterCrashes();
+    void copyPutOffWithLaterSurvivesTheNextCrash();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -2807,9 +2822,9 @@ void AppShellTest::appDataProblemBarGoesOnceWritesSucceed()
     app.quit();
 }
 
-// The app killed again and again with typing in one document, the writer
-// answering "Later" each time: one recovery copy of it is kept, its newest
-// text, and offered once.
+// The app killed again and again with the same typing in one document,
+// the writer answering "Later" each time: one recovery copy of that text is
+// kept, and offered once.
 void AppShellTest::recoveryCopiesDoNotPileUpAfterCrashes()
 {
     QTemporaryDir home;
@@ -2818,14 +2833,11 @@ void AppShellTest::recoveryCopiesDoNotPileUpAfterCrashes()
     const QString notes = app.documentPath(QStringLiteral("Notes.md"));
     writeFileContents(notes, "notes\n");
     const QDir store(QDir(app.dataPath()).filePath(QStringLiteral("Recovery")));
-    QString typed;
+    const QString typed = QStringLiteral("\nTyped before the kill.");
     for (int run = 1; run <= 3; ++run) {
-        typed = QStringLiteral("\nTyped in run %1.").arg(run);
-        TypingApp child(app.documentsPath(), app.dataPath(), home.path());
-        child.start(typed, {notes});
-        QVERIFY2(child.waitForLine("typed"), child.output.constData());
-        QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), "notes\n" + typed.toUtf8()));
-        QVERIFY(child.end(SIGKILL));
+        typeUntilKilled(app, home, notes, typed, "notes\n" + typed.toUtf8());
+        if (QTest::currentTestFailed())
+            return;
 
         // Offered at the next launch; "Later".
         UserDefaults::setStandardStoreFile(settings);
@@ -2840,6 +2852,48 @@ void AppShellTest::recoveryCopiesDoNotPileUpAfterCrashes()
         app.quit();
     }
     QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+}
+
+// Killed with typing unsaved; at the next launch the writer answers
+// "Later", types, saves, types more and the app is killed again: the next
+// launch offers both texts, the newest first, each with the time it was
+// kept, and opens both.
+void AppShellTest::copyPutOffWithLaterSurvivesTheNextCrash()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
+    typeUntilKilled(app, home, notes, QStringLiteral(" QZXB"), "notes\n QZXB QZXC",
+                    {QStringLiteral("--later"), QStringLiteral("--then-save-and-type"), QStringLiteral(" QZXC")});
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(fileContents(notes), QByteArray("notes\n QZXB"));
+
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(alert);
+    const QString offer = alert->informativeText();
+    const QRegularExpression kept(QStringLiteral("“Notes.md” \\(kept (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)\\)"));
+    QStringList dates;
+    for (QRegularExpressionMatchIterator match = kept.globalMatch(offer); match.hasNext();)
+        dates << match.next().captured(1);
+    QVERIFY2(dates.size() == 2 && dates.at(0) >= dates.at(1), qPrintable(offer));
+    takeScreenshot(QStringLiteral("recovery-offer-after-later"));
+    buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
+    // The newest opens; both are documents now, and no copy is left.
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text(), QStringLiteral("notes\n QZXB QZXC"));
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+    QStringList recovered;
+    for (const QString &name : QDir(app.documentsPath()).entryList({QStringLiteral("Notes (Recovered*")}, QDir::Files))
+        recovered << QString::fromUtf8(fileContents(app.documentPath(name)));
+    recovered.sort();
+    QCOMPARE(recovered, (QStringList{QStringLiteral("notes\n QZXA"), QStringLiteral("notes\n QZXB QZXC")}));
+    app.quit();
 }
 
 QTEST_MAIN(AppShellTest)
