@@ -1,6 +1,7 @@
 #include "platform/InterruptedWrites.h"
 
 #include "platform/FileVersions.h"
+#include "platform/RecoveryStore.h"
 #include "platform/WriteJournal.h"
 
 #include <QCoreApplication>
@@ -33,6 +34,14 @@ QList<Kept> &keptOutcomes()
 {
     static QList<Kept> kept;
     return kept;
+}
+
+// Whether a mark that cannot be read was found since the launch (its text
+// kept); taken with the mutex held.
+bool &unreadableMarkFound()
+{
+    static bool found = false;
+    return found;
 }
 
 // Whether the file holds what a write in place of the text over the earlier
@@ -132,6 +141,32 @@ void finishMarks(const std::function<bool(const WriteJournal::Mark &)> &wanted)
             keptOutcomes().append(Kept{*finished});
 }
 
+// A mark that cannot be read names no file to finish, but its text is the
+// whole text of that save: it goes to the recovery copies before the mark
+// may go. A later version's mark stays for that version; its text is
+// offered once.
+void keepTextsOfUnreadableMarks()
+{
+    for (WriteJournal::LeftMark &left : WriteJournal::unreadableMarks()) {
+        const bool laterVersion = left.reading() == WriteJournal::LeftMark::Reading::laterVersion;
+        if (laterVersion && left.textOffered())
+            continue;
+        std::variant<QByteArray, Error> text = left.text();
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&text)) {
+            // Kept for the next look when no copy can be made now.
+            if (RecoveryStore::keepInterruptedSave(*bytes, left.mark().date))
+                continue;
+        } else if (FileSystem::itemExists(left.textPath())) {
+            continue;
+        }
+        unreadableMarkFound() = true;
+        if (laterVersion)
+            left.setTextOffered();
+        else
+            left.clear();
+    }
+}
+
 } // namespace
 
 namespace InterruptedWrites {
@@ -142,6 +177,13 @@ void finishAll()
         return;
     QMutexLocker lock(&turnMutex());
     finishMarks({});
+    keepTextsOfUnreadableMarks();
+}
+
+bool foundUnreadableMarks()
+{
+    QMutexLocker lock(&turnMutex());
+    return unreadableMarkFound();
 }
 
 std::optional<Finished> finishFor(const QString &path)

@@ -17,7 +17,10 @@
 // that another program changed since keeps its text, and the write's text is
 // kept beside it as a conflict version. A write that cannot be finished now
 // (the file refuses writes) is tried again the next time. What was done is
-// kept until the document's window tells the user.
+// kept until the document's window tells the user. A write whose mark
+// cannot be read (cut short or garbled since, or made by a later version of
+// the app) names no file to finish: its text is kept as a recovery copy of
+// an unknown document (RecoveryStore), which the launch offers and tells of.
 //
 // Everything here touches the file system: call it on a pool thread. Calls
 // from several threads take turns.
@@ -50,6 +53,9 @@ struct Finished {
 // Finishes every interrupted write (at launch). Nothing while the app keeps
 // no versions: no write in place was made then.
 void finishAll();
+// Whether a write whose mark cannot be read was found since the launch,
+// its text kept as a recovery copy.
+bool foundUnreadableMarks();
 // Finishes the interrupted writes of the file at the path (by any of its
 // names), and gives what was done to it since the launch that no window told
 // yet (the newest), which counts as told from now on.

@@ -116,14 +116,32 @@ OptionalError prepareFolder(const QString &folder)
     return std::nullopt;
 }
 
+QString kindCode(RecoveryStore::Kind kind)
+{
+    switch (kind) {
+    case RecoveryStore::Kind::unsaved:
+        return QStringLiteral("unsaved");
+    case RecoveryStore::Kind::interruptedSave:
+        return QStringLiteral("interrupted");
+    case RecoveryStore::Kind::unsavable:
+        break;
+    }
+    return QStringLiteral("unsavable");
+}
+
 QByteArray recordOf(const QString &documentPath, qint64 date, RecoveryStore::Kind kind)
 {
-    const QJsonObject record{
-        {QLatin1String(pathField), QDir::cleanPath(documentPath)},
-        {QLatin1String(dateField), double(date)},
-        {QLatin1String(kindField),
-         kind == RecoveryStore::Kind::unsaved ? QStringLiteral("unsaved") : QStringLiteral("unsavable")}};
+    const QJsonObject record{{QLatin1String(pathField), QDir::cleanPath(documentPath)},
+                             {QLatin1String(dateField), double(date)},
+                             {QLatin1String(kindField), kindCode(kind)}};
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+bool fileContentsAre(const QString &path, const QByteArray &bytes)
+{
+    std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
+    const QByteArray *read = std::get_if<QByteArray>(&contents);
+    return read && *read == bytes;
 }
 
 QString stemOf(const QString &fileName, const char *suffix) { return fileName.chopped(int(qstrlen(suffix))); }
@@ -139,7 +157,12 @@ std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QS
     const QJsonObject object = QJsonDocument::fromJson(*bytes).object();
     RecoveryStore::RecoveredText copy;
     copy.documentPath = object.value(QLatin1String(pathField)).toString();
-    if (copy.documentPath.isEmpty())
+    const QString kind = object.value(QLatin1String(kindField)).toString();
+    copy.kind = kind == kindCode(RecoveryStore::Kind::unsaved)       ? RecoveryStore::Kind::unsaved
+              : kind == kindCode(RecoveryStore::Kind::interruptedSave) ? RecoveryStore::Kind::interruptedSave
+                                                                     : RecoveryStore::Kind::unsavable;
+    // Only the text of an interrupted save may belong to no known document.
+    if (copy.documentPath.isEmpty() != (copy.kind == RecoveryStore::Kind::interruptedSave))
         return std::nullopt;
     const QString stem = stemOf(recordName, recordSuffix);
     const QString base = baseName(copy.documentPath);
@@ -154,9 +177,6 @@ std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QS
     copy.fromEarlierRun = numbered;
     copy.contentsPath = store.filePath(stem + QLatin1String(contentsSuffix));
     copy.date = QDateTime::fromMSecsSinceEpoch(qint64(object.value(QLatin1String(dateField)).toDouble()));
-    copy.kind = object.value(QLatin1String(kindField)).toString() == QLatin1String("unsaved")
-        ? RecoveryStore::Kind::unsaved
-        : RecoveryStore::Kind::unsavable;
     if (!QFileInfo(copy.contentsPath).isFile())
         return std::nullopt;
     return copy;
@@ -191,21 +211,29 @@ void removeLocked(const RecoveryStore::RecoveredText &copy)
 // Moves the copy of the run before aside under a name of its own. At every
 // step one whole copy is listed: the record is copied first, then the text
 // follows it, then the old record goes.
-void setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &copy)
+// The name of a new copy of an earlier run of the document, made at the
+// date: numbered after the date, the next number when taken.
+QString earlierRunStem(const QString &folder, const QString &documentPath, const QDateTime &date)
 {
-    const QString base = baseName(copy.documentPath);
-    qint64 number = std::max<qint64>(copy.date.toMSecsSinceEpoch(), 1);
+    const QString base = baseName(documentPath);
+    qint64 number = std::max<qint64>(date.toMSecsSinceEpoch(), 1);
     auto stem = [&] { return QDir(folder).filePath(base + QLatin1Char('-') + QString::number(number)); };
     while (FileSystem::itemExists(stem() + QLatin1String(recordSuffix))
            || FileSystem::itemExists(stem() + QLatin1String(contentsSuffix)))
         ++number;
-    if (FileSystem::writePrivately(stem() + QLatin1String(recordSuffix),
+    return stem();
+}
+
+void setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &copy)
+{
+    const QString stem = earlierRunStem(folder, copy.documentPath, copy.date);
+    if (FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
                                    recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind)))
         return;
     if (::rename(QFile::encodeName(copy.contentsPath).constData(),
-                 QFile::encodeName(stem() + QLatin1String(contentsSuffix)).constData())
+                 QFile::encodeName(stem + QLatin1String(contentsSuffix)).constData())
         != 0) {
-        QFile::remove(stem() + QLatin1String(recordSuffix));
+        QFile::remove(stem + QLatin1String(recordSuffix));
         return;
     }
     QFile::remove(recordPathOf(copy));
@@ -267,6 +295,27 @@ OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind ki
     // The record first: a copy is listed only once its text is there too.
     OptionalError error = FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
                                                      recordOf(documentPath, QDateTime::currentMSecsSinceEpoch(), kind));
+    if (!error)
+        error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
+    return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, copyError(error, folder));
+}
+
+OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date)
+{
+    if (OptionalError error = unavailable())
+        return error;
+    const QString folder = *storeFolder();
+    QMutexLocker lock(&storeMutex());
+    // Offered already, under its document's name or as such a save's.
+    for (const RecoveredText &copy : listLocked(folder))
+        if (fileContentsAre(copy.contentsPath, bytes))
+            return std::nullopt;
+    if (OptionalError error = prepareFolder(folder))
+        return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, error);
+    const QString stem = earlierRunStem(folder, QString(), date);
+    // The record first: a copy is listed only once its text is there too.
+    OptionalError error = FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
+                                                     recordOf(QString(), date.toMSecsSinceEpoch(), Kind::interruptedSave));
     if (!error)
         error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
     return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, copyError(error, folder));

@@ -31,10 +31,14 @@
 // keepsCopies, nextTicket and the session calls at launch and quit.
 namespace RecoveryStore {
 
-enum class Kind { unsaved, unsavable };
+// unsaved and unsavable as above; interruptedSave: the text of a save that
+// a run of the app ended in the middle of, whose document is not known
+// (the journal's note of it cannot be read), kept as a copy of an earlier
+// run with no document.
+enum class Kind { unsaved, unsavable, interruptedSave };
 
 struct RecoveredText {
-    // Where the text belonged.
+    // Where the text belonged; empty when that is not known.
     QString documentPath;
     // Where the copy is.
     QString contentsPath;
@@ -68,6 +72,10 @@ OptionalError unavailable();
 // user once per run, AppDataProblems). A ticket of 0 takes the next one.
 OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind kind = Kind::unsavable,
                    quint64 ticket = 0);
+// Keeps the text of a save of an unknown document, made at the date, as a
+// copy of an earlier run (offered at this launch); nothing when a copy
+// holds that text already (of any document).
+OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date);
 // The text is saved: the document's copy of this run goes.
 void discard(const QString &documentPath, quint64 ticket = 0);
 // Every copy kept, oldest first.

@@ -24,6 +24,13 @@ namespace {
 
 constexpr char markSuffix[] = ".mark";
 constexpr char textSuffix[] = ".text";
+// Beside a mark this run cannot read but must leave (a newer version's):
+// its text was offered once already.
+constexpr char offeredSuffix[] = ".offered";
+
+// The format of the marks this version writes; a mark of a later one is
+// left to the version that made it.
+constexpr int markFormat = 1;
 
 // A write of another thread or process may hold its mark this long before
 // it counts as still under way.
@@ -68,6 +75,7 @@ QString text(std::uint64_t value) { return QString::number(value); }
 QByteArray recordOf(const WriteJournal::Mark &mark)
 {
     const QJsonObject record{
+        {QStringLiteral("format"), markFormat},
         {QStringLiteral("path"), mark.documentPath},
         // As text: JSON numbers lose 64-bit precision.
         {QStringLiteral("device"), text(mark.file.device)},
@@ -76,6 +84,14 @@ QByteArray recordOf(const WriteJournal::Mark &mark)
         {QStringLiteral("earlierSha1"), QString::fromLatin1(mark.earlierDigest.toHex())},
         {QStringLiteral("date"), double(mark.date.toMSecsSinceEpoch())}};
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+// A mark of a later version (its format is one this version does not
+// know); marks made before formats were numbered are of the first.
+bool isOfLaterVersion(const QByteArray &record)
+{
+    const QJsonValue format = QJsonDocument::fromJson(record).object().value(QStringLiteral("format"));
+    return format.isDouble() && format.toDouble() > markFormat;
 }
 
 std::optional<WriteJournal::Mark> markFrom(const QByteArray &record)
@@ -126,16 +142,21 @@ bool lockFor(int descriptor)
 namespace WriteJournal {
 
 struct MarkAccess {
-    static LeftMark held(int descriptor, QString markPath, QString textPath, Mark mark)
+    static LeftMark held(int descriptor, QString markPath, QString textPath, Mark mark,
+                         LeftMark::Reading reading = LeftMark::Reading::whole)
     {
-        return LeftMark(descriptor, std::move(markPath), std::move(textPath), std::move(mark));
+        return LeftMark(descriptor, std::move(markPath), std::move(textPath), std::move(mark), reading);
     }
 };
 
 // MARK: Marks held
 
-LeftMark::LeftMark(int descriptor, QString markPath, QString textPath, Mark mark)
-    : descriptor_(descriptor), markPath_(std::move(markPath)), textPath_(std::move(textPath)), mark_(std::move(mark))
+LeftMark::LeftMark(int descriptor, QString markPath, QString textPath, Mark mark, Reading reading)
+    : descriptor_(descriptor),
+      markPath_(std::move(markPath)),
+      textPath_(std::move(textPath)),
+      mark_(std::move(mark)),
+      reading_(reading)
 {
 }
 
@@ -143,7 +164,8 @@ LeftMark::LeftMark(LeftMark &&other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
       markPath_(std::move(other.markPath_)),
       textPath_(std::move(other.textPath_)),
-      mark_(std::move(other.mark_))
+      mark_(std::move(other.mark_)),
+      reading_(other.reading_)
 {
 }
 
@@ -156,6 +178,7 @@ LeftMark &LeftMark::operator=(LeftMark &&other) noexcept
         markPath_ = std::move(other.markPath_);
         textPath_ = std::move(other.textPath_);
         mark_ = std::move(other.mark_);
+        reading_ = other.reading_;
     }
     return *this;
 }
@@ -171,7 +194,8 @@ std::variant<QByteArray, Error> LeftMark::text() const { return FileSystem::read
 
 void LeftMark::clear()
 {
-    if (descriptor_ < 0)
+    // A later version's write is that version's to finish.
+    if (descriptor_ < 0 || reading_ == Reading::laterVersion)
         return;
     // The mark first: a text without one is nothing to finish.
     QFile::remove(markPath_);
@@ -179,7 +203,21 @@ void LeftMark::clear()
     ::close(std::exchange(descriptor_, -1));
 }
 
-std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted)
+bool LeftMark::textOffered() const
+{
+    return FileSystem::itemExists(markPath_.chopped(int(qstrlen(markSuffix))) + QLatin1String(offeredSuffix));
+}
+
+void LeftMark::setTextOffered()
+{
+    FileSystem::writePrivately(markPath_.chopped(int(qstrlen(markSuffix))) + QLatin1String(offeredSuffix), {});
+}
+
+namespace {
+
+// The marks of the journal that ended without being cleared, of the kind
+// the reading wants, held; oldest first.
+std::vector<LeftMark> heldMarks(bool readable, const std::function<bool(const Mark &)> &wanted)
 {
     std::vector<LeftMark> marks;
     const std::optional<QString> folder = journalFolder();
@@ -194,30 +232,36 @@ std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted)
             continue;
         std::variant<QByteArray, Error> record = FileSystem::readFile(markPath, 64 * 1024);
         const QByteArray *bytes = std::get_if<QByteArray>(&record);
-        std::optional<Mark> mark = bytes ? markFrom(*bytes) : std::nullopt;
+        std::optional<Mark> mark = bytes && !isOfLaterVersion(*bytes) ? markFrom(*bytes) : std::nullopt;
         const QString textPath = journal.filePath(name.chopped(int(qstrlen(markSuffix))) + QLatin1String(textSuffix));
+        LeftMark::Reading reading = LeftMark::Reading::whole;
         if (!mark) {
-            // Nothing can be finished by a mark that names nothing.
-            if (bytes && lockFor(descriptor)) {
-                QFile::remove(markPath);
-                QFile::remove(textPath);
-            }
-            ::close(descriptor);
-            continue;
+            // A mark that cannot be read names no file (cut short or
+            // garbled since, or of a later version): only its text is left
+            // to keep, and its time.
+            reading = bytes && isOfLaterVersion(*bytes) ? LeftMark::Reading::laterVersion : LeftMark::Reading::damaged;
+            mark = Mark();
+            mark->date = QFileInfo(markPath).lastModified();
         }
         struct stat status {};
         // Held by a write still under way, or cleared by it meanwhile.
-        if ((wanted && !wanted(*mark)) || !lockFor(descriptor) || ::fstat(descriptor, &status) != 0
-            || status.st_nlink == 0) {
+        if (!bytes || readable != (reading == LeftMark::Reading::whole) || (readable && wanted && !wanted(*mark))
+            || !lockFor(descriptor) || ::fstat(descriptor, &status) != 0 || status.st_nlink == 0) {
             ::close(descriptor);
             continue;
         }
-        marks.push_back(MarkAccess::held(descriptor, markPath, textPath, std::move(*mark)));
+        marks.push_back(MarkAccess::held(descriptor, markPath, textPath, std::move(*mark), reading));
     }
     std::sort(marks.begin(), marks.end(),
               [](const LeftMark &a, const LeftMark &b) { return a.mark().date < b.mark().date; });
     return marks;
 }
+
+} // namespace
+
+std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted) { return heldMarks(true, wanted); }
+
+std::vector<LeftMark> unreadableMarks() { return heldMarks(false, {}); }
 
 // MARK: Journaled writes
 

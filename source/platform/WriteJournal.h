@@ -48,28 +48,43 @@ FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &by
 // other thread or process takes it meanwhile.
 class LeftMark {
 public:
+    // Whether the mark could be read: whole; cut short or garbled since it
+    // was made (by a fault of the disk or another program), so that it names
+    // no file; or made by a later version of the app, in a form this one
+    // does not know, which it leaves to that version.
+    enum class Reading { whole, damaged, laterVersion };
+
     LeftMark(LeftMark &&other) noexcept;
     LeftMark &operator=(LeftMark &&other) noexcept;
     LeftMark(const LeftMark &) = delete;
     LeftMark &operator=(const LeftMark &) = delete;
     ~LeftMark();
 
+    // What the mark tells; of one that cannot be read, only its date (the
+    // time its file was last written).
     const Mark &mark() const { return mark_; }
+    Reading reading() const { return reading_; }
     // The new text as the journal holds it; check it against the digest.
     std::variant<QByteArray, Error> text() const;
+    const QString &textPath() const { return textPath_; }
     // The write is finished (or there is nothing left to finish): the mark
-    // and the text go.
+    // and the text go. A later version's stay.
     void clear();
+    // Of a mark that stays (a later version's): whether its text was given
+    // to the user already, and that it was.
+    bool textOffered() const;
+    void setTextOffered();
 
 private:
     // Made by leftMarks, and by a journaled write for its own mark.
     friend struct MarkAccess;
-    LeftMark(int descriptor, QString markPath, QString textPath, Mark mark);
+    LeftMark(int descriptor, QString markPath, QString textPath, Mark mark, Reading reading);
 
     int descriptor_ = -1;
     QString markPath_;
     QString textPath_;
     Mark mark_;
+    Reading reading_ = Reading::whole;
 };
 
 // The marks that the function wants (all, without one) of writes that
@@ -77,5 +92,9 @@ private:
 // this process or another) is waited for a moment, and left out when it
 // goes on longer.
 std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted = {});
+// The marks that cannot be read (damaged, or a later version's) of writes
+// that ended without clearing them, oldest first, held as leftMarks holds
+// them.
+std::vector<LeftMark> unreadableMarks();
 
 } // namespace WriteJournal

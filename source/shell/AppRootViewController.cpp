@@ -94,6 +94,10 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     // Gone once every kind of file that failed was written again.
     connect(&AppDataProblems::shared(), &AppDataProblems::problemsMended, dataProblemBar_, &QWidget::hide);
     connect(dataProblemBar_, &NoticeBar::dismissed, this, [this] { dataProblemDismissed_ = true; });
+    unknownInterruptedSaveBar_ = new NoticeBar(this);
+    unknownInterruptedSaveBar_->setObjectName(QStringLiteral("unknownInterruptedSaveBar"));
+    unknownInterruptedSaveBar_->hide();
+    addTopBar(unknownInterruptedSaveBar_);
     // Found before this window opened (the launch could not begin its run).
     showAppDataProblem();
     // The folders the user granted are places of the browser too.
@@ -457,7 +461,8 @@ QStringList AppRootViewController::recoveredTextNames(const QList<RecoveryStore:
     QStringList names;
     for (const RecoveryStore::RecoveredText &copy : copies) {
         const QFileInfo document(copy.documentPath);
-        QString name = QStringLiteral("“%1”").arg(document.fileName());
+        QString name = copy.documentPath.isEmpty() ? tr("the text of a save of an unknown document")
+                                                   : QStringLiteral("“%1”").arg(document.fileName());
         const auto samePath = [&](const RecoveryStore::RecoveredText &other) {
             return QDir::cleanPath(other.documentPath) == QDir::cleanPath(copy.documentPath);
         };
@@ -466,7 +471,7 @@ QStringList AppRootViewController::recoveredTextNames(const QList<RecoveryStore:
         };
         // Copies of one name are told apart by their folder, copies of one
         // file by the time they were kept.
-        if (count(sameName) > count(samePath)) {
+        if (!copy.documentPath.isEmpty() && count(sameName) > count(samePath)) {
             QString folder = document.absolutePath();
             const QString home = QDir::homePath();
             if (folder == home || folder.startsWith(home + QLatin1Char('/')))
@@ -494,10 +499,23 @@ void AppRootViewController::offerRecoveredText()
             for (RecoveryStore::RecoveredText &copy : copies)
                 if (const std::optional<QDateTime> saved = InterruptedWrites::savedTextDate(copy.documentPath))
                     copy.olderThanFile = *saved > copy.date;
-            return copies;
+            return std::make_pair(copies, InterruptedWrites::foundUnreadableMarks());
         },
-        [self](QList<RecoveryStore::RecoveredText> copies) {
-            if (!self || copies.isEmpty())
+        [self](std::pair<QList<RecoveryStore::RecoveredText>, bool> found) {
+            if (!self)
+                return;
+            // The document such a save was writing may be half written, and
+            // which one it is only the writer may know.
+            if (found.second) {
+                self->unknownInterruptedSaveBar_->setNotice(
+                    tr("Interrupted save found!"),
+                    tr("The app ended in the middle of saving a document, and its note of which document that was "
+                       "could not be read: that document may be half written. The whole text of that save was kept "
+                       "and is offered as recovered text."));
+                self->unknownInterruptedSaveBar_->show();
+            }
+            const QList<RecoveryStore::RecoveredText> &copies = found.first;
+            if (copies.isEmpty())
                 return;
             const QStringList names = recoveredTextNames(copies);
             QMessageBox *alert =
@@ -519,9 +537,13 @@ void AppRootViewController::offerRecoveredText()
                             std::variant<QByteArray, Error> bytes = FileSystem::readFile(copy.contentsPath);
                             if (!std::holds_alternative<QByteArray>(bytes))
                                 continue;
-                            const QString folder =
-                                documents.isEmpty() ? QFileInfo(copy.documentPath).absolutePath() : documents;
-                            const QString name = QFileInfo(copy.documentPath).fileName();
+                            const bool known = !copy.documentPath.isEmpty();
+                            const QString folder = !documents.isEmpty() ? documents
+                                : known                                 ? QFileInfo(copy.documentPath).absolutePath()
+                                                                        : QDir::homePath();
+                            const QString name = known ? QFileInfo(copy.documentPath).fileName()
+                                                       : tr("Interrupted Save") + QLatin1Char('.')
+                                    + FSFileManager::defaultFileExtension();
                             const QString extension = Paths::pathExtension(name);
                             const QString recovered = Paths::deletingPathExtension(name)
                                 + QStringLiteral(" (Recovered)")

@@ -73,7 +73,8 @@ public:
     void offerRecoveredText();
     // How the offer names each copy: its file's name, with the folder when
     // another copy has the same name, and the time it was kept when another
-    // copy is of the same file.
+    // copy is of the same file; the text of a save whose document is not
+    // known as such.
     static QStringList recoveredTextNames(const QList<RecoveryStore::RecoveredText> &copies);
     // Stores the theme the user chose for the desktop's appearance and,
     // when that changed the theme, posts "ThemeDidChange".
@@ -120,5 +121,8 @@ private:
     QPointer<QWidget> sceneWindow_;
     NoticeBar *dataProblemBar_;
     bool dataProblemDismissed_ = false;
+    // Tells of a save of a document not known any more (its note in the
+    // journal cannot be read), whose text the offer holds.
+    NoticeBar *unknownInterruptedSaveBar_;
     std::optional<int> appliedBrowserStyle_;
 };

@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
 #include "platform/InterruptedWrites.h"
+#include "platform/RecoveryStore.h"
 #include "platform/WriteJournal.h"
 
 #include <QDir>
@@ -94,6 +95,8 @@ private slots:
     void fileThatRefusesWritesIsTriedAgain();
     void writeUnderWayIsLeftAlone();
     void writeThatCannotBeJournaledWritesNothing();
+    void unreadableMarkKeepsItsText_data();
+    void unreadableMarkKeepsItsText();
 };
 
 void InterruptedWritesTest::finishedOnceAndTold_data()
@@ -214,6 +217,54 @@ void InterruptedWritesTest::writeThatCannotBeJournaledWritesNothing()
     QVERIFY(written.error);
     QVERIFY(written.error->localizedDescription.startsWith(QStringLiteral("“Notes.md” can only be written where it is")));
     QCOMPARE(fileContents(write.path), write.earlier);
+}
+
+void InterruptedWritesTest::unreadableMarkKeepsItsText_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("cut short") << "cut short";
+    QTest::newRow("garbled") << "garbled";
+    QTest::newRow("of a later version") << "later version";
+}
+
+// A mark that cannot be read names no file to finish: the half-written file
+// stays as it is, but the whole text of the save is kept as a recovery copy
+// of an unknown document, offered at this launch. A later version's mark
+// stays for that version, and its text is offered once.
+void InterruptedWritesTest::unreadableMarkKeepsItsText()
+{
+    QFETCH(QString, damage);
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGKILL));
+    const QByteArray half = fileContents(write.path);
+    QCOMPARE(write.marks().size(), 1);
+    const QString mark = QDir(write.journal()).filePath(write.marks().first());
+    const QByteArray record = fileContents(mark);
+    if (damage == "cut short")
+        writeFileContents(mark, record.left(record.size() / 2));
+    else if (damage == "garbled")
+        writeFileContents(mark, QByteArray(record.size(), '\0'));
+    else
+        writeFileContents(mark, QByteArray(record).replace("\"format\":1", "\"format\":2"));
+    const bool stays = damage == "later version";
+
+    InterruptedWrites::finishAll();
+    QVERIFY(InterruptedWrites::foundUnreadableMarks());
+    QCOMPARE(fileContents(write.path), half);
+    QCOMPARE(write.marks().size(), stays ? 1 : 0);
+    QCOMPARE(write.copyOfText().isEmpty(), !stays);
+    QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(copies.first().kind, RecoveryStore::Kind::interruptedSave);
+    QVERIFY(copies.first().documentPath.isEmpty());
+    QCOMPARE(fileContents(copies.first().contentsPath), write.text);
+    QVERIFY(!InterruptedWrites::finishFor(write.path));
+
+    // Looked at again, once the text was taken: not offered again.
+    RecoveryStore::remove(copies.first());
+    InterruptedWrites::finishAll();
+    QVERIFY(RecoveryStore::copiesToOffer().isEmpty());
+    QCOMPARE(write.marks().size(), stays ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(InterruptedWritesTest)

@@ -449,6 +449,43 @@ void typeUntilKilled(const App &app, const QTemporaryDir &home, const QString &d
     QVERIFY(child.end(SIGKILL));
 }
 
+// A document with a second name (a hard link), which the app writes where
+// it is, and a save of it cut off halfway.
+struct SaveCutOffInPlace {
+    QString notes;
+    QString otherName;
+    QByteArray old;
+    QByteArray saved;
+    QByteArray halfWritten;
+    QDir journal;
+};
+
+// The app, as a program of its own (TypingApp), types at the start of the
+// document; its save stops halfway through the file and the program ends
+// there, as a killed one does.
+void cutOffSaveInPlace(const App &app, const QTemporaryDir &home, SaveCutOffInPlace &cut, int lines = 8000)
+{
+    cut.notes = app.documentPath(QStringLiteral("Notes.md"));
+    cut.otherName = app.documentPath(QStringLiteral("Second name.md"));
+    cut.old = numberedLines(lines).toUtf8();
+    writeFileContents(cut.notes, cut.old);
+    QVERIFY(::link(QFile::encodeName(cut.notes).constData(), QFile::encodeName(cut.otherName).constData()) == 0);
+    const QString typed = QStringLiteral("Typed at the start ✓\n");
+    cut.saved = typed.toUtf8() + cut.old;
+    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    child.start(typed, {cut.notes},
+                {QStringLiteral("--at-start"), QStringLiteral("--cut-off-writes-after"),
+                 QString::number(cut.saved.size() / 2)});
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
+    QVERIFY(child.process.waitForFinished(TextEditorViewController::autosaveMilliseconds + 2 * slowWorkTimeout));
+    QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+    cut.halfWritten = fileContents(cut.notes);
+    QCOMPARE(cut.halfWritten.size(), cut.old.size());
+    QCOMPARE(cut.halfWritten.left(cut.saved.size() / 2), cut.saved.left(cut.saved.size() / 2));
+    QVERIFY(cut.halfWritten != cut.old && cut.halfWritten != cut.saved);
+    cut.journal = QDir(QDir(app.dataPath()).filePath(QStringLiteral("Journal")));
+}
+
 // The unresolved conflict sides in the version store of an app (another
 // process) whose data folder is the one given; asked while no app runs here.
 QList<QByteArray> conflictSidesIn(const QString &dataPath, const QString &documentPath)
@@ -616,6 +653,7 @@ private Q_SLOTS:
     void appDataProblemBarGoesOnceWritesSucceed();
     void recoveryCopiesDoNotPileUpAfterCrashes();
     void copyPutOffWithLaterSurvivesTheNextCrash();
+    void cutShortJournalMarkKeepsTheSavedText();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -2405,28 +2443,15 @@ void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch()
     QTemporaryDir home;
     const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
     App app(settings);
-    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
-    const QString otherName = app.documentPath(QStringLiteral("Second name.md"));
-    const QByteArray old = numberedLines(8000).toUtf8();
-    writeFileContents(notes, old);
-    QVERIFY(::link(QFile::encodeName(notes).constData(), QFile::encodeName(otherName).constData()) == 0);
-    const QString typed = QStringLiteral("Typed at the start ✓\n");
-    const QByteArray saved = typed.toUtf8() + old;
-
-    // The program types at the start; its save stops halfway through the
-    // file and the program ends there.
-    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
-    child.start(typed, {notes},
-                {QStringLiteral("--at-start"), QStringLiteral("--cut-off-writes-after"),
-                 QString::number(saved.size() / 2)});
-    QVERIFY2(child.waitForLine("typed"), child.output.constData());
-    QVERIFY(child.process.waitForFinished(TextEditorViewController::autosaveMilliseconds + 2 * slowWorkTimeout));
-    QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
-    const QByteArray halfWritten = fileContents(notes);
-    QCOMPARE(halfWritten.size(), old.size());
-    QCOMPARE(halfWritten.left(saved.size() / 2), saved.left(saved.size() / 2));
-    QVERIFY(halfWritten != old && halfWritten != saved);
-    const QDir journal(QDir(app.dataPath()).filePath(QStringLiteral("Journal")));
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut);
+    if (QTest::currentTestFailed())
+        return;
+    const QString &notes = cut.notes;
+    const QString &otherName = cut.otherName;
+    const QByteArray &old = cut.old;
+    const QByteArray &saved = cut.saved;
+    const QDir &journal = cut.journal;
     const QStringList copies = journal.entryList({QStringLiteral("*.text")}, QDir::Files);
     QCOMPARE(copies.size(), 1);
     QCOMPARE(fileContents(journal.filePath(copies.first())), saved);
@@ -2893,6 +2918,49 @@ void AppShellTest::copyPutOffWithLaterSurvivesTheNextCrash()
         recovered << QString::fromUtf8(fileContents(app.documentPath(name)));
     recovered.sort();
     QCOMPARE(recovered, (QStringList{QStringLiteral("notes\n QZXA"), QStringLiteral("notes\n QZXB QZXC")}));
+    app.quit();
+}
+
+// The app ends in the middle of writing a document in place (it has a
+// second name), and its note of that save is then cut short: the next
+// launch cannot tell which file the save was writing. It says so in the
+// window, and the whole text of the save is offered; the file stays as it
+// is.
+void AppShellTest::cutShortJournalMarkKeepsTheSavedText()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut, 4000);
+    if (QTest::currentTestFailed())
+        return;
+    const QString &notes = cut.notes;
+    const QByteArray &saved = cut.saved;
+    const QByteArray &halfWritten = cut.halfWritten;
+    const QDir &journal = cut.journal;
+    const QStringList marks = journal.entryList({QStringLiteral("*.mark")}, QDir::Files);
+    QCOMPARE(marks.size(), 1);
+    const QByteArray mark = fileContents(journal.filePath(marks.first()));
+    writeFileContents(journal.filePath(marks.first()), mark.left(mark.size() / 2));
+    // Only the save's own copy holds its text.
+    QVERIFY(QDir(QDir(app.dataPath()).filePath(QStringLiteral("Recovery"))).removeRecursively());
+
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Interrupted save found!"));
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(alert);
+    QVERIFY2(alert->informativeText().contains(QStringLiteral("the text of a save of an unknown document")),
+             qPrintable(alert->informativeText()));
+    takeScreenshot(QStringLiteral("interrupted-save-of-an-unknown-document"));
+    QCOMPARE(fileContents(notes), halfWritten);
+    buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Interrupted Save (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), saved);
+    QVERIFY(journal.entryList({QStringLiteral("*.mark"), QStringLiteral("*.text")}, QDir::Files).isEmpty());
     app.quit();
 }
 
