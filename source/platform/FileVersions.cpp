@@ -546,6 +546,18 @@ std::optional<QByteArray> contentsWithDigest(const QString &path, const QByteArr
     return std::nullopt;
 }
 
+std::optional<QDateTime> dateSavedByThisApp(const QString &path, const QByteArray &digest)
+{
+    if (!keepsVersions())
+        return std::nullopt;
+    QMutexLocker lock(&storeMutex());
+    const Index index = loadIndex(QDir::cleanPath(path));
+    for (auto entry = index.entries.rbegin(); entry != index.entries.rend(); ++entry)
+        if (!entry->conflict && entry->origin == FileVersion::Origin::savedByThisApp && entry->digest == digest)
+            return QDateTime::fromMSecsSinceEpoch(entry->dateMilliseconds);
+    return std::nullopt;
+}
+
 OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes)
 {
     if (!keepsVersions())

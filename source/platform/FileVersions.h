@@ -109,6 +109,10 @@ OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes);
 // The contents of a version of the file whose SHA-1 is the digest; none
 // when the store holds none (whole).
 std::optional<QByteArray> contentsWithDigest(const QString &path, const QByteArray &digest);
+// When this app last saved contents with that SHA-1 to the file (its
+// newest version of them saved by this app); none when it kept no such
+// version.
+std::optional<QDateTime> dateSavedByThisApp(const QString &path, const QByteArray &digest);
 // Writes the version's contents over the file (atomically; in place,
 // journaled, once the file's contents are kept, where a new file would lose
 // the file's other names, owner or group) and keeps them as the file's

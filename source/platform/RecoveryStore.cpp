@@ -257,6 +257,24 @@ bool textKeptElsewhere(const RecoveryStore::RecoveredText &copy, const QByteArra
     return FileVersions::contentsWithDigest(copy.documentPath, digest) == text;
 }
 
+// Older than the file only when the file's text is known to come after the
+// copy's: a save of this app's, kept among the versions, made after the
+// copy. A file's time alone tells nothing of its text.
+RecoveryStore::RecoveredText::AgainstFile againstFile(const RecoveryStore::RecoveredText &copy,
+                                                      const FileSystem::FileIdentity &file)
+{
+    using AgainstFile = RecoveryStore::RecoveredText::AgainstFile;
+    std::variant<QByteArray, Error> saved = FileSystem::readFile(copy.documentPath);
+    if (const QByteArray *text = std::get_if<QByteArray>(&saved)) {
+        const std::optional<QDateTime> savedDate = FileVersions::dateSavedByThisApp(
+            copy.documentPath, QCryptographicHash::hash(*text, QCryptographicHash::Sha1));
+        if (savedDate && *savedDate > copy.date)
+            return AgainstFile::olderThanFile;
+    }
+    return file.modificationNanoseconds / 1000000 > copy.date.toMSecsSinceEpoch() ? AgainstFile::fileWrittenSince
+                                                                                  : AgainstFile::differs;
+}
+
 } // namespace
 
 namespace RecoveryStore {
@@ -420,7 +438,7 @@ QList<RecoveredText> copiesToOffer()
             continue;
         }
         if (const std::optional<FileSystem::FileIdentity> file = FileSystem::identityOf(copy.documentPath))
-            copy.olderThanFile = file->modificationNanoseconds / 1000000 > copy.date.toMSecsSinceEpoch();
+            copy.againstFile = againstFile(copy, *file);
         offered << copy;
     }
     return offered;

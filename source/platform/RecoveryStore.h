@@ -46,9 +46,14 @@ struct RecoveredText {
     Kind kind = Kind::unsavable;
     // Kept by an earlier run of the app.
     bool fromEarlierRun = false;
-    // The document's file changed after the copy was made: the copy is the
-    // older text, not the newer.
-    bool olderThanFile = false;
+    // What is known of the copy's text against the file's (which differs):
+    // nothing more (the file was not written since the copy was kept); the
+    // file holds text this app saved after the copy was kept, so the copy
+    // is the older text; or the file was written after the copy was kept,
+    // but what it holds is not known to be newer (another program, or a
+    // save that changed no byte before it was cut off).
+    enum class AgainstFile { differs, olderThanFile, fileWrittenSince };
+    AgainstFile againstFile = AgainstFile::differs;
 };
 
 // Off until the app turns it on at launch, so that programs and tests that

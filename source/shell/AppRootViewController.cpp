@@ -480,8 +480,14 @@ QStringList AppRootViewController::recoveredTextNames(const QList<RecoveryStore:
         }
         if (count(samePath) > 1)
             name = tr("%1 (kept %2)").arg(name, copy.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        // Never offered as the newer text when the file changed after it.
-        names << (copy.olderThanFile ? tr("%1 (older than the file)").arg(name) : name);
+        // Never offered as the newer text when the file's text came after
+        // it; nor as the older when only the file's time did.
+        using AgainstFile = RecoveryStore::RecoveredText::AgainstFile;
+        if (copy.againstFile == AgainstFile::olderThanFile)
+            name = tr("%1 (older than the file)").arg(name);
+        else if (copy.againstFile == AgainstFile::fileWrittenSince)
+            name = tr("%1 (differs from the file)").arg(name);
+        names << name;
     }
     return names;
 }
@@ -498,7 +504,8 @@ void AppRootViewController::offerRecoveredText()
             QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
             for (RecoveryStore::RecoveredText &copy : copies)
                 if (const std::optional<QDateTime> saved = InterruptedWrites::savedTextDate(copy.documentPath))
-                    copy.olderThanFile = *saved > copy.date;
+                    copy.againstFile = *saved > copy.date ? RecoveryStore::RecoveredText::AgainstFile::olderThanFile
+                                                          : RecoveryStore::RecoveredText::AgainstFile::differs;
             return std::make_pair(copies, InterruptedWrites::foundUnreadableMarks());
         },
         [self](std::pair<QList<RecoveryStore::RecoveredText>, bool> found) {

@@ -14,6 +14,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(RecoveryStore::Kind)
+Q_DECLARE_METATYPE(RecoveryStore::RecoveredText::AgainstFile)
 
 class RecoveryStoreTest : public QObject {
     Q_OBJECT
@@ -99,36 +100,55 @@ void RecoveryStoreTest::laterRequestsWin()
 
 void RecoveryStoreTest::launchOffers_data()
 {
+    using AgainstFile = RecoveryStore::RecoveredText::AgainstFile;
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("quit");    // the run that kept the copy quit; else it was killed
     QTest::addColumn<QString>("file"); // the document's file at the next launch
     QTest::addColumn<bool>("offered");
-    QTest::addColumn<bool>("older");
-    QTest::newRow("typing, the app quit") << Kind::unsaved << true << "other text" << false << false;
-    QTest::newRow("typing, the app killed") << Kind::unsaved << false << "other text" << true << false;
-    QTest::newRow("typing, killed, the file holds it") << Kind::unsaved << false << "same text" << false << false;
-    QTest::newRow("typing, killed, the file saved later") << Kind::unsaved << false << "saved later" << true << true;
-    QTest::newRow("not savable, the app quit") << Kind::unsavable << true << "other text" << true << false;
-    QTest::newRow("not savable, the file deleted") << Kind::unsavable << true << "deleted" << true << false;
+    QTest::addColumn<AgainstFile>("against");
+    QTest::newRow("typing, the app quit") << Kind::unsaved << true << "other text" << false << AgainstFile::differs;
+    QTest::newRow("typing, the app killed") << Kind::unsaved << false << "other text" << true << AgainstFile::differs;
+    QTest::newRow("typing, killed, the file holds it")
+        << Kind::unsaved << false << "same text" << false << AgainstFile::differs;
+    QTest::newRow("typing, killed, the app saved later")
+        << Kind::unsaved << false << "saved later" << true << AgainstFile::olderThanFile;
+    QTest::newRow("typing, killed, another program wrote later")
+        << Kind::unsaved << false << "written later" << true << AgainstFile::fileWrittenSince;
+    QTest::newRow("typing, killed, only the file's time moved")
+        << Kind::unsaved << false << "touched" << true << AgainstFile::fileWrittenSince;
+    QTest::newRow("not savable, the app quit") << Kind::unsavable << true << "other text" << true << AgainstFile::differs;
+    QTest::newRow("not savable, the file deleted")
+        << Kind::unsavable << true << "deleted" << true << AgainstFile::differs;
 }
 
 void RecoveryStoreTest::launchOffers()
 {
+    using AgainstFile = RecoveryStore::RecoveredText::AgainstFile;
     QFETCH(Kind, kind);
     QFETCH(bool, quit);
     QFETCH(QString, file);
     QFETCH(bool, offered);
-    QFETCH(bool, older);
+    QFETCH(AgainstFile, against);
     Fixture fixture;
     writeFileContents(fixture.path, "saved\n");
     QVERIFY(!RecoveryStore::beginSession());
     const QByteArray typed = file == "same text" ? QByteArray("saved\n") : QByteArray("typed\n");
     QVERIFY(!RecoveryStore::keep(fixture.path, typed, kind));
-    if (file == "saved later") {
-        writeFileContents(fixture.path, "saved later\n");
+    const auto later = [&] {
         QFile saved(fixture.path);
         QVERIFY(saved.open(QIODevice::ReadWrite));
         QVERIFY(saved.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+    };
+    if (file == "saved later") {
+        // A version made after the copy, not within its millisecond.
+        const qint64 kept = RecoveryStore::list().first().date.toMSecsSinceEpoch();
+        QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > kept);
+        saveKeepingVersion(fixture.path, "saved later\n");
+    } else if (file == "written later") {
+        writeFileContents(fixture.path, "written later\n");
+        later();
+    } else if (file == "touched") {
+        later();
     } else if (file == "deleted") {
         QVERIFY(QFile::remove(fixture.path));
     }
@@ -143,7 +163,7 @@ void RecoveryStoreTest::launchOffers()
     if (offered) {
         QCOMPARE(copies.first().documentPath, fixture.path);
         QCOMPARE(fileContents(copies.first().contentsPath), typed);
-        QCOMPARE(copies.first().olderThanFile, older);
+        QCOMPARE(copies.first().againstFile, against);
         QVERIFY(copies.first().fromEarlierRun);
     } else {
         QVERIFY(RecoveryStore::list().isEmpty());

@@ -654,6 +654,8 @@ private Q_SLOTS:
     void recoveryCopiesDoNotPileUpAfterCrashes();
     void copyPutOffWithLaterSurvivesTheNextCrash();
     void cutShortJournalMarkKeepsTheSavedText();
+    void recoveryOfferSaysOlderOnlyWhenKnown_data();
+    void recoveryOfferSaysOlderOnlyWhenKnown();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -2961,6 +2963,56 @@ void AppShellTest::cutShortJournalMarkKeepsTheSavedText()
     QVERIFY(app.waitForEditor(QStringLiteral("Interrupted Save (Recovered).md")));
     QCOMPARE(app.editor()->textView()->text().toUtf8(), saved);
     QVERIFY(journal.entryList({QStringLiteral("*.mark"), QStringLiteral("*.text")}, QDir::Files).isEmpty());
+    app.quit();
+}
+
+void AppShellTest::recoveryOfferSaysOlderOnlyWhenKnown_data()
+{
+    QTest::addColumn<QString>("since"); // what happened to the file after the kill
+    QTest::addColumn<QString>("name");
+    QTest::newRow("nothing") << "" << "“Notes.md”";
+    QTest::newRow("only its time moved") << "touched" << "“Notes.md” (differs from the file)";
+    QTest::newRow("saved by the app") << "saved" << "“Notes.md” (older than the file)";
+}
+
+// Killed with typing unsaved: the offer calls the copy older than the file
+// only when the file's text is known to come after it (the app saved it
+// later), not when only the file's time moved (a save that reserved its
+// room and was killed before it wrote a byte, a touch).
+void AppShellTest::recoveryOfferSaysOlderOnlyWhenKnown()
+{
+    QFETCH(QString, since);
+    QFETCH(QString, name);
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 killed = QDateTime::currentMSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > killed);
+    if (since == "touched") {
+        QCOMPARE(QProcess::execute(QStringLiteral("touch"), {notes}), 0);
+    } else if (since == "saved") {
+        // Another run saved other text.
+        UserDefaults::setStandardStoreFile(settings);
+        app.launch();
+        QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        QVERIFY(alert);
+        buttonNamed(alert, QStringLiteral("Later"))->click();
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+        QVERIFY(typeAndSave(app.editor(), QStringLiteral("notes\nsaved later\n")));
+        app.quit();
+    }
+
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(alert);
+    QCOMPARE(alert->informativeText(),
+             QStringLiteral("Text that was not saved was kept: %1. Open it as new documents?").arg(name));
     app.quit();
 }
 
