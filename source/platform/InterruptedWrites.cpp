@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
 #include <QList>
 #include <QMutex>
 
@@ -58,12 +59,13 @@ bool leftByTheWrite(const QByteArray &found, const QByteArray &text, const QByte
 
 Error unfinishedError(const QString &reason) { return Error::posix(EIO, reason); }
 
-InterruptedWrites::Finished finishedAs(const WriteJournal::Mark &mark, InterruptedWrites::Finished::Outcome outcome,
+InterruptedWrites::Finished finishedAs(const WriteJournal::Mark &mark, const QString &path,
+                                       InterruptedWrites::Finished::Outcome outcome,
                                        OptionalError error = std::nullopt,
                                        std::optional<FileSystem::FileIdentity> state = std::nullopt)
 {
     InterruptedWrites::Finished finished;
-    finished.documentPath = mark.documentPath;
+    finished.documentPath = path;
     finished.file = mark.file;
     finished.outcome = outcome;
     finished.error = std::move(error);
@@ -72,14 +74,34 @@ InterruptedWrites::Finished finishedAs(const WriteJournal::Mark &mark, Interrupt
     return finished;
 }
 
-// Finishes the write of the mark held; none when there was nothing to tell.
-std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left)
+// A name the file written has now (its device and inode): the one it was
+// written by, the one given (another name of it being opened), or another
+// in the same folder (renamed, or a hard link beside it).
+std::optional<QString> currentNameOf(const WriteJournal::Mark &mark, const QString &opened)
+{
+    for (const QString &name : {mark.documentPath, opened}) {
+        const std::optional<FileSystem::FileIdentity> identity =
+            name.isEmpty() ? std::nullopt : FileSystem::identityOf(name);
+        if (identity && identity->isSameFile(mark.file))
+            return QDir::cleanPath(name);
+    }
+    return FileSystem::findSameFile(QFileInfo(mark.documentPath).absolutePath(), mark.file);
+}
+
+// Finishes the write of the mark held, found by any name of its file (or
+// the one being opened); none when there was nothing to tell.
+std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, const QString &opened = QString())
 {
     using Outcome = InterruptedWrites::Finished::Outcome;
     const WriteJournal::Mark &mark = left.mark();
-    const QString &path = mark.documentPath;
+    const std::optional<QString> name = currentNameOf(mark, opened);
+    const QString path = name.value_or(mark.documentPath);
+    const auto finishedAs = [&](Outcome outcome, OptionalError error = std::nullopt,
+                                std::optional<FileSystem::FileIdentity> state = std::nullopt) {
+        return ::finishedAs(mark, path, outcome, std::move(error), state);
+    };
     const std::optional<FileSystem::FileIdentity> current = FileSystem::identityOf(path);
-    if (!current || !current->isSameFile(mark.file)) {
+    if (!name || !current || !current->isSameFile(mark.file)) {
         // Gone, or another file has its name: nothing of this write's is
         // there to mend. Its text waits for the file's return while versions
         // of that age are kept.
@@ -89,7 +111,7 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left)
     }
     std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
     if (const Error *error = std::get_if<Error>(&contents))
-        return finishedAs(mark, Outcome::failed, *error);
+        return finishedAs(Outcome::failed, *error);
     const QByteArray &found = std::get<QByteArray>(contents);
     // Whole already: the run ended after the write and before the mark went.
     if (digestOf(found) == mark.digest) {
@@ -101,20 +123,24 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left)
     const QByteArray *text = std::get_if<QByteArray>(&journaled);
     if (text && digestOf(*text) != mark.digest)
         text = nullptr;
-    const std::optional<QByteArray> earlier = FileVersions::contentsWithDigest(path, mark.earlierDigest);
+    // The text from before the write is among the versions of the name it
+    // was written by.
+    std::optional<QByteArray> earlier = FileVersions::contentsWithDigest(path, mark.earlierDigest);
+    if (!earlier)
+        earlier = FileVersions::contentsWithDigest(mark.documentPath, mark.earlierDigest);
     const bool halfWritten = text && earlier && leftByTheWrite(found, *text, *earlier);
     if (text && earlier && !halfWritten) {
         // Another program's text since: it stays, and the write's is the
         // other side of a conflict.
         FileVersions::keepSavedVersion(path, found, *current, FileVersion::Origin::changedOutside);
         if (OptionalError error = FileVersions::keepConflictVersion(path, *text))
-            return finishedAs(mark, Outcome::failed, error);
+            return finishedAs(Outcome::failed, error);
         left.clear();
-        return finishedAs(mark, Outcome::keptBoth, std::nullopt, current);
+        return finishedAs(Outcome::keptBoth, std::nullopt, current);
     }
     const QByteArray *replacement = text ? text : (earlier ? &*earlier : nullptr);
     if (!replacement)
-        return finishedAs(mark, Outcome::failed,
+        return finishedAs(Outcome::failed,
                           unfinishedError(QCoreApplication::translate(
                               "InterruptedWrites",
                               "Neither the copy of the saved text nor the text from before the save could be read.")));
@@ -125,19 +151,19 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left)
     if (found != *replacement) {
         const FileSystem::DocumentWrite written = FileSystem::writeDocumentInPlace(path, *replacement, current);
         if (written.error)
-            return finishedAs(mark, Outcome::failed, written.error);
+            return finishedAs(Outcome::failed, written.error);
         finished = written.identity;
     }
     if (finished)
         FileVersions::keepSavedVersion(path, *replacement, *finished);
     left.clear();
-    return finishedAs(mark, text ? Outcome::completed : Outcome::restored, std::nullopt, finished);
+    return finishedAs(text ? Outcome::completed : Outcome::restored, std::nullopt, finished);
 }
 
-void finishMarks(const std::function<bool(const WriteJournal::Mark &)> &wanted)
+void finishMarks(const std::function<bool(const WriteJournal::Mark &)> &wanted, const QString &opened = QString())
 {
     for (WriteJournal::LeftMark &left : WriteJournal::leftMarks(wanted))
-        if (std::optional<InterruptedWrites::Finished> finished = finish(left))
+        if (std::optional<InterruptedWrites::Finished> finished = finish(left, opened))
             keptOutcomes().append(Kept{*finished});
 }
 
@@ -196,7 +222,7 @@ std::optional<Finished> finishFor(const QString &path)
         return QDir::cleanPath(documentPath) == cleanPath || (identity && identity->isSameFile(file));
     };
     QMutexLocker lock(&turnMutex());
-    finishMarks([&](const WriteJournal::Mark &mark) { return sameFile(mark.documentPath, mark.file); });
+    finishMarks([&](const WriteJournal::Mark &mark) { return sameFile(mark.documentPath, mark.file); }, cleanPath);
     std::optional<Finished> untold;
     for (Kept &kept : keptOutcomes()) {
         if (kept.told || !sameFile(kept.finished.documentPath, kept.finished.file))

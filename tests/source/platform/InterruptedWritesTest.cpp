@@ -95,6 +95,7 @@ private slots:
     void fileThatRefusesWritesIsTriedAgain();
     void writeUnderWayIsLeftAlone();
     void writeThatCannotBeJournaledWritesNothing();
+    void writeOfAFileKnownByAnotherNameIsFinished();
     void unreadableMarkKeepsItsText_data();
     void unreadableMarkKeepsItsText();
 };
@@ -217,6 +218,28 @@ void InterruptedWritesTest::writeThatCannotBeJournaledWritesNothing()
     QVERIFY(written.error);
     QVERIFY(written.error->localizedDescription.startsWith(QStringLiteral("“Notes.md” can only be written where it is")));
     QCOMPARE(fileContents(write.path), write.earlier);
+}
+
+// The name the file was written by is gone; another name of the same file
+// (a hard link in another folder) is opened: the write is finished there,
+// and told to it.
+void InterruptedWritesTest::writeOfAFileKnownByAnotherNameIsFinished()
+{
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGKILL));
+    QVERIFY(QDir(write.folder.path()).mkdir(QStringLiteral("Elsewhere")));
+    const QString otherName = write.folder.filePath(QStringLiteral("Elsewhere/Other name.md"));
+    QVERIFY(::link(QFile::encodeName(write.path).constData(), QFile::encodeName(otherName).constData()) == 0);
+    QVERIFY(QFile::remove(write.path));
+
+    InterruptedWrites::finishAll();
+    QCOMPARE(write.marks().size(), 1);
+    const std::optional<InterruptedWrites::Finished> told = InterruptedWrites::finishFor(otherName);
+    QVERIFY(told);
+    QCOMPARE(told->outcome, Outcome::completed);
+    QCOMPARE(told->documentPath, otherName);
+    QCOMPARE(fileContents(otherName), write.text);
+    QVERIFY(write.marks().isEmpty());
 }
 
 void InterruptedWritesTest::unreadableMarkKeepsItsText_data()

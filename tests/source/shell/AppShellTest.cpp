@@ -463,12 +463,14 @@ struct SaveCutOffInPlace {
 // The app, as a program of its own (TypingApp), types at the start of the
 // document; its save stops halfway through the file and the program ends
 // there, as a killed one does.
-void cutOffSaveInPlace(const App &app, const QTemporaryDir &home, SaveCutOffInPlace &cut, int lines = 8000)
+void cutOffSaveInPlace(const App &app, const QTemporaryDir &home, SaveCutOffInPlace &cut, int lines = 8000,
+                       const QString &otherName = QStringLiteral("Second name.md"))
 {
     cut.notes = app.documentPath(QStringLiteral("Notes.md"));
-    cut.otherName = app.documentPath(QStringLiteral("Second name.md"));
+    cut.otherName = app.documentPath(otherName);
     cut.old = numberedLines(lines).toUtf8();
     writeFileContents(cut.notes, cut.old);
+    QVERIFY(QDir().mkpath(QFileInfo(cut.otherName).absolutePath()));
     QVERIFY(::link(QFile::encodeName(cut.notes).constData(), QFile::encodeName(cut.otherName).constData()) == 0);
     const QString typed = QStringLiteral("Typed at the start ✓\n");
     cut.saved = typed.toUtf8() + cut.old;
@@ -656,6 +658,7 @@ private Q_SLOTS:
     void cutShortJournalMarkKeepsTheSavedText();
     void recoveryOfferSaysOlderOnlyWhenKnown_data();
     void recoveryOfferSaysOlderOnlyWhenKnown();
+    void halfWrittenFileOpenedByAnotherNameIsFinished();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -3013,6 +3016,35 @@ void AppShellTest::recoveryOfferSaysOlderOnlyWhenKnown()
     QVERIFY(alert);
     QCOMPARE(alert->informativeText(),
              QStringLiteral("Text that was not saved was kept: %1. Open it as new documents?").arg(name));
+    app.quit();
+}
+
+// A save of a document with a second name (in another folder) is cut off
+// halfway, and the name it was saved by is removed: the writer opens the
+// file by its other name, and finds it whole with the window saying why.
+void AppShellTest::halfWrittenFileOpenedByAnotherNameIsFinished()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut, 8000, QStringLiteral("Elsewhere/Second name.md"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFile::remove(cut.notes));
+
+    UserDefaults::setStandardStoreFile(settings);
+    store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
+    app.launch();
+    app.pick(cut.otherName);
+    QVERIFY(app.waitForEditor(QStringLiteral("Second name.md")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Save finished!"));
+    QVERIFY(bar->message().contains(QStringLiteral("“Second name.md”")));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
+    QCOMPARE(fileContents(cut.otherName), cut.saved);
+    QVERIFY(cut.journal.entryList({QStringLiteral("*.mark")}, QDir::Files).isEmpty());
     app.quit();
 }
 
