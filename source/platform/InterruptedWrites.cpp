@@ -202,6 +202,7 @@ void finishAll()
     if (!FileVersions::keepsVersions())
         return;
     QMutexLocker lock(&turnMutex());
+    WriteJournal::removeLeftovers();
     finishMarks({});
     keepTextsOfUnreadableMarks();
 }

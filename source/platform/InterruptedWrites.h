@@ -50,8 +50,9 @@ struct Finished {
     std::optional<FileSystem::FileIdentity> state;
 };
 
-// Finishes every interrupted write (at launch). Nothing while the app keeps
-// no versions: no write in place was made then.
+// Finishes every interrupted write (at launch), after removing what writes
+// that ended before they changed a file left in the journal. Nothing while
+// the app keeps no versions: no write in place was made then.
 void finishAll();
 // Whether a write whose mark cannot be read was found since the launch,
 // its text kept as a recovery copy.

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
@@ -263,6 +264,34 @@ std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted)
 
 std::vector<LeftMark> unreadableMarks() { return heldMarks(false, {}); }
 
+void removeLeftovers()
+{
+    const std::optional<QString> folder = journalFolder();
+    if (!folder || !QFileInfo(*folder).isDir())
+        return;
+    const QDir journal(*folder);
+    const int making = ::open(QFile::encodeName(*folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (making < 0)
+        return;
+    // A write making its text and mark now: another time.
+    if (::flock(making, LOCK_EX | LOCK_NB) != 0) {
+        ::close(making);
+        return;
+    }
+    // The text or mark of a write that ended before the mark had its name
+    // (so before the file changed), hidden or not; and the note that a
+    // mark's text was offered, once the mark is gone.
+    for (const QString &name : journal.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(journal.filePath(name));
+    for (const char *suffix : {textSuffix, offeredSuffix})
+        for (const QString &name : journal.entryList({QLatin1Char('*') + QLatin1String(suffix)}, QDir::Files)) {
+            const QString mark = name.chopped(int(qstrlen(suffix))) + QLatin1String(markSuffix);
+            if (!FileSystem::itemExists(journal.filePath(mark)))
+                QFile::remove(journal.filePath(name));
+        }
+    ::close(making);
+}
+
 // MARK: Journaled writes
 
 namespace {
@@ -280,6 +309,18 @@ std::variant<LeftMark, Error> begin(const QString &documentPath, const QByteArra
     const QString stem = *folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::Id128);
     const QString textPath = stem + QLatin1String(textSuffix);
     const QString markPath = stem + QLatin1String(markSuffix);
+    // The folder is held, shared, by every write while it makes its text
+    // and mark (hidden until whole), and by the look for what is left over
+    // alone: what is hidden then was left by a write that ended there. It
+    // is let go once the mark has its name, whatever happens.
+    const int making = ::open(QFile::encodeName(*folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (making >= 0)
+        while (::flock(making, LOCK_SH) != 0 && errno == EINTR) {
+        }
+    const auto doneMaking = qScopeGuard([making] {
+        if (making >= 0)
+            ::close(making);
+    });
     if (OptionalError error = FileSystem::writePrivately(textPath, bytes))
         return journalError(documentPath, error->localizedDescription);
 

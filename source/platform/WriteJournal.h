@@ -96,5 +96,9 @@ std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted 
 // that ended without clearing them, oldest first, held as leftMarks holds
 // them.
 std::vector<LeftMark> unreadableMarks();
+// Removes what writes that ended before they began to change a file left
+// in the journal (a text or mark not whole, a text whose mark never came),
+// unless a write is making its text and mark now. At launch.
+void removeLeftovers();
 
 } // namespace WriteJournal

@@ -54,14 +54,15 @@ struct InPlaceWrite {
         }
     }
 
-    // The writing process gets the signal halfway through the file: SIGKILL
-    // ends it there, SIGSTOP holds it.
-    bool writeHalf(int signal)
+    // The writing process gets the signal halfway through the file (or
+    // through the journal's copy of the new text): SIGKILL ends it there,
+    // SIGSTOP holds it.
+    bool writeHalf(int signal, bool inTheJournal = false)
     {
         writer = ::fork();
         if (writer == 0) {
             FileSystem::Testing::WriteFault halfway;
-            halfway.path = path;
+            halfway.path = inTheJournal ? journal() : path;
             halfway.bytesBeforeFailing = text.size() / 2;
             halfway.processSignal = signal;
             FileSystem::Testing::setWriteFault(halfway);
@@ -74,6 +75,15 @@ struct InPlaceWrite {
         if (signal == SIGKILL)
             writer = -1;
         return signal == SIGKILL ? WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL : WIFSTOPPED(status);
+    }
+    // The process held by SIGSTOP goes on and ends as it would.
+    bool goOn()
+    {
+        ::kill(writer, SIGCONT);
+        int status = 0;
+        const bool ended = ::waitpid(writer, &status, 0) == writer;
+        writer = -1;
+        return ended && WIFEXITED(status);
     }
     QString journal() const { return data.filePath(QStringLiteral("Journal")); }
     QStringList marks() const { return QDir(journal()).entryList({QStringLiteral("*.mark")}, QDir::Files); }
@@ -96,6 +106,7 @@ private slots:
     void writeUnderWayIsLeftAlone();
     void writeThatCannotBeJournaledWritesNothing();
     void writeOfAFileKnownByAnotherNameIsFinished();
+    void leftoversOfWritesThatNeverBeganGo();
     void unreadableMarkKeepsItsText_data();
     void unreadableMarkKeepsItsText();
 };
@@ -194,11 +205,7 @@ void InterruptedWritesTest::writeUnderWayIsLeftAlone()
     QCOMPARE(fileContents(write.path), half);
     QCOMPARE(write.marks().size(), 1);
 
-    ::kill(write.writer, SIGCONT);
-    int status = 0;
-    QCOMPARE(::waitpid(write.writer, &status, 0), write.writer);
-    write.writer = -1;
-    QVERIFY(WIFEXITED(status));
+    QVERIFY(write.goOn());
     QCOMPARE(fileContents(write.path), write.text);
     QVERIFY(write.marks().isEmpty());
     QVERIFY(!InterruptedWrites::finishFor(write.path));
@@ -240,6 +247,33 @@ void InterruptedWritesTest::writeOfAFileKnownByAnotherNameIsFinished()
     QCOMPARE(told->documentPath, otherName);
     QCOMPARE(fileContents(otherName), write.text);
     QVERIFY(write.marks().isEmpty());
+}
+
+// A process killed while it kept the new text in the journal, before the
+// file changed, leaves a hidden copy the size of the document: the next
+// look removes it, with a mark never given its name and a text whose mark
+// never came. What a write still under way holds stays.
+void InterruptedWritesTest::leftoversOfWritesThatNeverBeganGo()
+{
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGKILL, true));
+    QCOMPARE(fileContents(write.path), write.earlier);
+    const QDir journal(write.journal());
+    QCOMPARE(journal.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    writeFileContents(journal.filePath(QStringLiteral(".0123456789abcdef0123456789abcdef.mark")), "{}");
+    writeFileContents(journal.filePath(QStringLiteral("0123456789abcdef0123456789abcdef.text")), write.text);
+    InterruptedWrites::finishAll();
+    QCOMPARE(journal.entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(fileContents(write.path), write.earlier);
+
+    QVERIFY(write.writeHalf(SIGSTOP, true));
+    const QStringList underWay = journal.entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(underWay.size(), 1);
+    InterruptedWrites::finishAll();
+    QCOMPARE(journal.entryList(QDir::Files | QDir::Hidden), underWay);
+    QVERIFY(write.goOn());
+    QCOMPARE(fileContents(write.path), write.text);
+    QCOMPARE(journal.entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void InterruptedWritesTest::unreadableMarkKeepsItsText_data()
