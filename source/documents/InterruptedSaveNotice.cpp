@@ -24,6 +24,8 @@ void InterruptedSaveNotice::show(const std::optional<InterruptedWrites::Finished
 QString InterruptedSaveNotice::title(const InterruptedWrites::Finished &finished)
 {
     using Outcome = InterruptedWrites::Finished::Outcome;
+    if (finished.byAnotherCopy && finished.outcome == Outcome::failed)
+        return tr("Document half written!");
     switch (finished.outcome) {
     case Outcome::completed:
         return tr("Save finished!");
@@ -40,6 +42,16 @@ QString InterruptedSaveNotice::title(const InterruptedWrites::Finished &finished
 QString InterruptedSaveNotice::message(const InterruptedWrites::Finished &finished, const QString &fileName)
 {
     using Outcome = InterruptedWrites::Finished::Outcome;
+    if (finished.byAnotherCopy) {
+        if (finished.outcome == Outcome::completed)
+            return tr("Another copy of the app ended in the middle of saving “%1” and left the file half written. "
+                      "The save was finished now from the copy that app kept for it: the file holds the whole text "
+                      "of that save.")
+                .arg(fileName);
+        return tr("Another copy of the app ended in the middle of saving “%1” and left the file half written: the "
+                  "text here is not whole. %2 That copy of the app finishes the save when it opens the file again.")
+            .arg(fileName, finished.error ? finished.error->localizedDescription : QString());
+    }
     switch (finished.outcome) {
     case Outcome::completed:
         return tr("The app ended in the middle of saving “%1” and left the file half written. The save was finished "

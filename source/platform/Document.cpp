@@ -326,9 +326,10 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
     runInBackground(
         [url, purpose, reader = fileReader()] {
             ReadOutcome outcome;
-            // A write of the file that a run of the app left half done is
-            // finished before the file is read.
-            if (purpose == ReadPurpose::opening)
+            // A write of the file that a run of the app (this one's or
+            // another copy's) left half done is finished before the file is
+            // read.
+            if (purpose != ReadPurpose::reverting)
                 outcome.finishedWrite = InterruptedWrites::finishFor(url.toLocalFile());
             // Taken before reading: a change during the read then shows as a
             // change afterwards.
@@ -380,11 +381,11 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
                 // What was read is what the next save overwrites.
                 self->previousContentsKept_ = false;
                 self->previousContentsChangedOutside_ = reverting;
+                self->finishedInterruptedWrite_ = outcome.finishedWrite;
                 if (reverting) {
                     if (moved)
                         self->watchFile();
                 } else {
-                    self->finishedInterruptedWrite_ = outcome.finishedWrite;
                     self->setFileDeleted(false);
                     self->changeState(closed, false);
                     self->startFollowingFile();
@@ -461,6 +462,7 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             // now is the one expected.
             std::optional<FileSystem::FileIdentity> compared = expected;
             if (expected) {
+                InterruptedWrites::finishNotedWriteOf(path);
                 const std::optional<FileSystem::FileIdentity> current = documentFileAt(path);
                 if (!current || !holdsKnownContents(path, *current, *expected, readDigest, compareContents)) {
                     outcome.changedMeanwhile = true;
@@ -933,6 +935,10 @@ void Document::checkFile()
         [path = fileURL_.toLocalFile(), known = knownFile_, knownDigest = knownDigest_, followed = followedFile_] {
             CheckOutcome outcome;
             outcome.path = path;
+            // Another copy of the app that ended in the middle of writing the
+            // file left a note on it: the file is finished first, and what
+            // is seen then is that copy's whole text.
+            InterruptedWrites::finishNotedWriteOf(path);
             outcome.current = documentFileAt(path);
             outcome.replacedByFolder = !outcome.current && FileSystem::isFolder(path);
             if (!outcome.current && known) {

@@ -30,6 +30,9 @@ struct FileVersion {
         changedOutside,
         // This app's unsaved text when the file changed outside it.
         unsavedChanges,
+        // What a file held that a write in place left half done (noted on
+        // the file, WriteJournal::NoteOnFile): never a whole text.
+        halfWritten,
     };
 
     // The file this is a version of.

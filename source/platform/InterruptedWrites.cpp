@@ -115,6 +115,7 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
     const QByteArray &found = std::get<QByteArray>(contents);
     // Whole already: the run ended after the write and before the mark went.
     if (digestOf(found) == mark.digest) {
+        WriteJournal::removeNoteFromFile(path, mark.digest);
         FileVersions::keepSavedVersion(path, found, *current);
         left.clear();
         return std::nullopt;
@@ -132,6 +133,7 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
     if (text && earlier && !halfWritten) {
         // Another program's text since: it stays, and the write's is the
         // other side of a conflict.
+        WriteJournal::removeNoteFromFile(path, mark.digest);
         FileVersions::keepSavedVersion(path, found, *current, FileVersion::Origin::changedOutside);
         if (OptionalError error = FileVersions::keepConflictVersion(path, *text))
             return finishedAs(Outcome::failed, error);
@@ -154,17 +156,76 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
             return finishedAs(Outcome::failed, written.error);
         finished = written.identity;
     }
+    WriteJournal::removeNoteFromFile(path, mark.digest);
     if (finished)
         FileVersions::keepSavedVersion(path, *replacement, *finished);
     left.clear();
     return finishedAs(text ? Outcome::completed : Outcome::restored, std::nullopt, finished);
 }
 
+// A write in place that another copy of the app (with a journal of its
+// own) left half done, met by its note on the file: finished from the text
+// that copy's journal keeps, when it can be read here (the file then holds
+// what that copy would have made of it); else told as half written. What
+// the file held is kept among its versions, as half written, never as a
+// whole text. A write still under way (its writer holds the file's turn)
+// is left alone; so is one of this app's own journal, which it finishes.
+std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
+{
+    using Outcome = InterruptedWrites::Finished::Outcome;
+    const std::optional<WriteJournal::NoteOnFile> note = WriteJournal::noteOnFile(path);
+    if (!note || WriteJournal::isOwnText(note->textPath) || !FileSystem::waitForWriteTurn(path))
+        return std::nullopt;
+    const std::optional<FileSystem::FileIdentity> current = FileSystem::identityOf(path);
+    std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
+    const QByteArray *found = std::get_if<QByteArray>(&contents);
+    if (!current || !found)
+        return std::nullopt;
+    // Whole: its writer ended before the first byte or after the last.
+    if (digestOf(*found) == note->digest || digestOf(*found) == note->earlierDigest) {
+        WriteJournal::removeNoteFromFile(path, note->digest);
+        return std::nullopt;
+    }
+    InterruptedWrites::Finished finished;
+    finished.documentPath = path;
+    finished.file = *current;
+    finished.date = note->date;
+    finished.byAnotherCopy = true;
+    FileVersions::keepSavedVersion(path, *found, *current, FileVersion::Origin::halfWritten);
+    std::variant<QByteArray, Error> journaled =
+        note->textPath.isEmpty() ? std::variant<QByteArray, Error>(Error::posix(ENOENT, QString()))
+                                 : FileSystem::readFile(note->textPath);
+    const QByteArray *text = std::get_if<QByteArray>(&journaled);
+    if (!text || digestOf(*text) != note->digest) {
+        finished.outcome = Outcome::failed;
+        finished.error = unfinishedError(QCoreApplication::translate(
+            "InterruptedWrites", "The copy of the saved text that the other copy of the app kept cannot be read here."));
+        return finished;
+    }
+    const FileSystem::DocumentWrite written = FileSystem::writeDocumentInPlace(path, *text, current);
+    if (written.error) {
+        finished.outcome = Outcome::failed;
+        finished.error = written.error;
+        return finished;
+    }
+    WriteJournal::removeNoteFromFile(path, note->digest);
+    if (written.identity)
+        FileVersions::keepSavedVersion(path, *text, *written.identity);
+    finished.outcome = Outcome::completed;
+    finished.state = written.identity;
+    return finished;
+}
+
+void keepOutcome(std::optional<InterruptedWrites::Finished> finished)
+{
+    if (finished)
+        keptOutcomes().append(Kept{*finished});
+}
+
 void finishMarks(const std::function<bool(const WriteJournal::Mark &)> &wanted, const QString &opened = QString())
 {
     for (WriteJournal::LeftMark &left : WriteJournal::leftMarks(wanted))
-        if (std::optional<InterruptedWrites::Finished> finished = finish(left, opened))
-            keptOutcomes().append(Kept{*finished});
+        keepOutcome(finish(left, opened));
 }
 
 // A mark that cannot be read names no file to finish, but its text is the
@@ -224,6 +285,7 @@ std::optional<Finished> finishFor(const QString &path)
     };
     QMutexLocker lock(&turnMutex());
     finishMarks([&](const WriteJournal::Mark &mark) { return sameFile(mark.documentPath, mark.file); }, cleanPath);
+    keepOutcome(finishNotedWrite(cleanPath));
     std::optional<Finished> untold;
     for (Kept &kept : keptOutcomes()) {
         if (kept.told || !sameFile(kept.finished.documentPath, kept.finished.file))
@@ -232,6 +294,14 @@ std::optional<Finished> finishFor(const QString &path)
         untold = kept.finished;
     }
     return untold;
+}
+
+void finishNotedWriteOf(const QString &path)
+{
+    if (!FileVersions::keepsVersions() || !WriteJournal::noteOnFile(path))
+        return;
+    QMutexLocker lock(&turnMutex());
+    keepOutcome(finishNotedWrite(QDir::cleanPath(path)));
 }
 
 std::optional<QDateTime> savedTextDate(const QString &path)

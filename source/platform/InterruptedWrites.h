@@ -48,6 +48,9 @@ struct Finished {
     QDateTime date;
     // The file's state once the write was finished or undone.
     std::optional<FileSystem::FileIdentity> state;
+    // The write was another copy's of the app (with a data folder of its
+    // own), met by its note on the file (WriteJournal::NoteOnFile).
+    bool byAnotherCopy = false;
 };
 
 // Finishes every interrupted write (at launch), after removing what writes
@@ -58,9 +61,13 @@ void finishAll();
 // its text kept as a recovery copy.
 bool foundUnreadableMarks();
 // Finishes the interrupted writes of the file at the path (by any of its
-// names), and gives what was done to it since the launch that no window told
-// yet (the newest), which counts as told from now on.
+// names), also one that another copy of the app left on it, and gives what
+// was done to it since the launch that no window told yet (the newest),
+// which counts as told from now on.
 std::optional<Finished> finishFor(const QString &path);
+// Finishes a write that another copy of the app left on the file at the
+// path, when one is noted on it; what was done waits for finishFor.
+void finishNotedWriteOf(const QString &path);
 // When the text the file holds was saved, while it is as a finished write
 // of this launch left it: the time that write began; the beginning of time
 // for one whose earlier text was put back (older than anything of that run).

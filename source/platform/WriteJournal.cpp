@@ -33,6 +33,9 @@ constexpr char offeredSuffix[] = ".offered";
 // left to the version that made it.
 constexpr int markFormat = 1;
 
+// The extended attribute of a file being written in place.
+constexpr char noteAttribute[] = "diduduv.unfinished-write";
+
 // A write of another thread or process may hold its mark this long before
 // it counts as still under way.
 constexpr int lockAttempts = 500;
@@ -355,6 +358,36 @@ std::variant<LeftMark, Error> begin(const QString &documentPath, const QByteArra
 
 } // namespace
 
+std::optional<NoteOnFile> noteOnFile(const QString &path)
+{
+    const std::optional<QByteArray> value = FileSystem::fileAttribute(path, noteAttribute);
+    if (!value)
+        return std::nullopt;
+    const QJsonObject object = QJsonDocument::fromJson(*value).object();
+    NoteOnFile note;
+    note.digest = QByteArray::fromHex(object.value(QStringLiteral("sha1")).toString().toLatin1());
+    note.earlierDigest = QByteArray::fromHex(object.value(QStringLiteral("earlierSha1")).toString().toLatin1());
+    note.textPath = object.value(QStringLiteral("text")).toString();
+    note.date = QDateTime::fromMSecsSinceEpoch(qint64(object.value(QStringLiteral("date")).toDouble()));
+    // A note that cannot be read still tells that a write began: it names
+    // no text to finish it with.
+    if (note.digest.size() != 20)
+        note.digest.clear();
+    return note;
+}
+
+bool isOwnText(const QString &textPath)
+{
+    const std::optional<QString> folder = journalFolder();
+    return folder && QFileInfo(textPath).absolutePath() == QFileInfo(*folder).absoluteFilePath();
+}
+
+void removeNoteFromFile(const QString &path, const QByteArray &digest)
+{
+    if (const std::optional<NoteOnFile> note = noteOnFile(path); note && note->digest == digest)
+        FileSystem::removeFileAttribute(path, noteAttribute);
+}
+
 FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &bytes,
                                        const std::optional<FileSystem::FileIdentity> &expected)
 {
@@ -366,19 +399,26 @@ FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &by
             if (Error *error = std::get_if<Error>(&mark))
                 return AppDataProblems::reported(AppDataProblems::Kind::writeJournal, *error);
             begun.emplace(std::move(std::get<LeftMark>(mark)));
+            // Told to other copies of the app too, where the file system
+            // keeps such notes; the journal is enough for this one's.
+            const QJsonObject note{
+                {QStringLiteral("format"), markFormat},
+                {QStringLiteral("sha1"), QString::fromLatin1(begun->mark().digest.toHex())},
+                {QStringLiteral("earlierSha1"), QString::fromLatin1(begun->mark().earlierDigest.toHex())},
+                {QStringLiteral("text"), begun->textPath()},
+                {QStringLiteral("date"), double(begun->mark().date.toMSecsSinceEpoch())}};
+            FileSystem::setFileAttribute(path, noteAttribute, QJsonDocument(note).toJson(QJsonDocument::Compact));
             return AppDataProblems::reported(AppDataProblems::Kind::writeJournal, std::nullopt);
         });
     if (!begun)
         return written;
     // A failed write put the earlier text back; only a file it could not
-    // mend keeps its mark, for the next launch.
-    if (!written.error) {
+    // mend keeps its mark (and its note), for the next launch.
+    std::variant<QByteArray, Error> now = written.error ? FileSystem::readFile(path) : QByteArray();
+    const QByteArray *contents = std::get_if<QByteArray>(&now);
+    if (!written.error || (contents && digestOf(*contents) == begun->mark().earlierDigest)) {
+        removeNoteFromFile(path, begun->mark().digest);
         begun->clear();
-    } else {
-        std::variant<QByteArray, Error> now = FileSystem::readFile(path);
-        if (const QByteArray *contents = std::get_if<QByteArray>(&now);
-            contents && digestOf(*contents) == begun->mark().earlierDigest)
-            begun->clear();
     }
     return written;
 }

@@ -38,9 +38,30 @@ struct Mark {
     QDateTime date;
 };
 
+// What a write in place leaves on the file itself while it runs, for any
+// copy of the app that meets the file, whatever its data folder (an
+// extended attribute, which every name of the file shares): that the write
+// began, the SHA-1 of its new text and of the text it replaces, and where
+// its writer's journal keeps the new text. It goes when the write ends; one
+// left there tells of a write that a run ended in the middle of. File
+// systems without extended attributes keep none.
+struct NoteOnFile {
+    QByteArray digest;
+    QByteArray earlierDigest;
+    QString textPath;
+    QDateTime date;
+};
+std::optional<NoteOnFile> noteOnFile(const QString &path);
+// Removes the note of the write whose new text has the digest.
+void removeNoteFromFile(const QString &path, const QByteArray &digest);
+// Whether a note's text is in this app's own journal (whose marks finish
+// its writes).
+bool isOwnText(const QString &textPath);
+
 // Writes the bytes over the file where it is, as
-// FileSystem::writeDocumentInPlace does, journaled: a write that cannot be
-// journaled (no data folder, one that refuses writes) writes nothing.
+// FileSystem::writeDocumentInPlace does, journaled (and noted on the file):
+// a write that cannot be journaled (no data folder, one that refuses
+// writes) writes nothing.
 FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &bytes,
                                        const std::optional<FileSystem::FileIdentity> &expected);
 

@@ -143,8 +143,12 @@ void InterruptedWritesTest::finishedOnceAndTold()
     if (since == QLatin1String("file written"))
         writeFileContents(write.path, other);
     const std::uint64_t inode = FileSystem::identityOf(write.path)->inode;
+    // Noted on the file too, for other copies of the app, where the file
+    // system keeps such notes.
+    const bool noted = WriteJournal::noteOnFile(write.path).has_value();
 
     InterruptedWrites::finishAll();
+    QCOMPARE(WriteJournal::noteOnFile(write.path).has_value(), noted && outcome == int(Outcome::failed));
     const QByteArray expected = file == "text"      ? write.text
                               : file == "earlier"   ? write.earlier
                               : file == "other"     ? other
@@ -208,6 +212,7 @@ void InterruptedWritesTest::writeUnderWayIsLeftAlone()
     QVERIFY(write.goOn());
     QCOMPARE(fileContents(write.path), write.text);
     QVERIFY(write.marks().isEmpty());
+    QVERIFY(!WriteJournal::noteOnFile(write.path));
     QVERIFY(!InterruptedWrites::finishFor(write.path));
 }
 

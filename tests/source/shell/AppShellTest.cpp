@@ -462,10 +462,13 @@ struct SaveCutOffInPlace {
 
 // The app, as a program of its own (TypingApp), types at the start of the
 // document; its save stops halfway through the file and the program ends
-// there, as a killed one does.
+// there, as a killed one does. It keeps its data in the folder given (the
+// app's own when none is).
 void cutOffSaveInPlace(const App &app, const QTemporaryDir &home, SaveCutOffInPlace &cut, int lines = 8000,
-                       const QString &otherName = QStringLiteral("Second name.md"))
+                       const QString &otherName = QStringLiteral("Second name.md"), QString dataPath = QString())
 {
+    if (dataPath.isEmpty())
+        dataPath = app.dataPath();
     cut.notes = app.documentPath(QStringLiteral("Notes.md"));
     cut.otherName = app.documentPath(otherName);
     cut.old = numberedLines(lines).toUtf8();
@@ -474,7 +477,7 @@ void cutOffSaveInPlace(const App &app, const QTemporaryDir &home, SaveCutOffInPl
     QVERIFY(::link(QFile::encodeName(cut.notes).constData(), QFile::encodeName(cut.otherName).constData()) == 0);
     const QString typed = QStringLiteral("Typed at the start ✓\n");
     cut.saved = typed.toUtf8() + cut.old;
-    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    TypingApp child(app.documentsPath(), dataPath, home.path());
     child.start(typed, {cut.notes},
                 {QStringLiteral("--at-start"), QStringLiteral("--cut-off-writes-after"),
                  QString::number(cut.saved.size() / 2)});
@@ -485,7 +488,7 @@ void cutOffSaveInPlace(const App &app, const QTemporaryDir &home, SaveCutOffInPl
     QCOMPARE(cut.halfWritten.size(), cut.old.size());
     QCOMPARE(cut.halfWritten.left(cut.saved.size() / 2), cut.saved.left(cut.saved.size() / 2));
     QVERIFY(cut.halfWritten != cut.old && cut.halfWritten != cut.saved);
-    cut.journal = QDir(QDir(app.dataPath()).filePath(QStringLiteral("Journal")));
+    cut.journal = QDir(QDir(dataPath).filePath(QStringLiteral("Journal")));
 }
 
 // The unresolved conflict sides in the version store of an app (another
@@ -659,6 +662,8 @@ private Q_SLOTS:
     void recoveryOfferSaysOlderOnlyWhenKnown_data();
     void recoveryOfferSaysOlderOnlyWhenKnown();
     void halfWrittenFileOpenedByAnotherNameIsFinished();
+    void anotherCopysHalfWrittenFileIsNeverTakenAsWhole_data();
+    void anotherCopysHalfWrittenFileIsNeverTakenAsWhole();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -3045,6 +3050,102 @@ void AppShellTest::halfWrittenFileOpenedByAnotherNameIsFinished()
     QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
     QCOMPARE(fileContents(cut.otherName), cut.saved);
     QVERIFY(cut.journal.entryList({QStringLiteral("*.mark")}, QDir::Files).isEmpty());
+    app.quit();
+}
+
+void AppShellTest::anotherCopysHalfWrittenFileIsNeverTakenAsWhole_data()
+{
+    QTest::addColumn<bool>("copyReadable"); // the other copy's journal can be read here
+    QTest::addColumn<bool>("typing");       // the document here has unsaved text when the file is torn
+    QTest::newRow("opened, its copy of the save readable") << true << false;
+    QTest::newRow("opened, its copy of the save gone") << false << false;
+    QTest::newRow("open with unsaved text, its copy readable") << true << true;
+    QTest::newRow("open with unsaved text, its copy gone") << false << true;
+}
+
+// Another copy of the app, with a data folder of its own, ends in the middle
+// of writing a file in place (it has a second name). This copy meets the
+// file as it opens it, or as it follows it with unsaved text: it finishes
+// the save from the other copy's journal where it can read it, and tells.
+// Where it cannot, it says the file is half written, never offers it as a
+// side of the conflict and keeps it among the versions only as half
+// written.
+void AppShellTest::anotherCopysHalfWrittenFileIsNeverTakenAsWhole()
+{
+    QFETCH(bool, copyReadable);
+    QFETCH(bool, typing);
+    QTemporaryDir home;
+    QTemporaryDir otherHome;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    if (typing) {
+        // Open on the text the other copy finds.
+        QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), numberedLines(8000).toUtf8()));
+        // Unsaved text that no pause in typing saves meanwhile.
+        app.editor()->document()->updateChangeCount(Document::ChangeKind::done);
+    }
+    // The document looks at its file only once the test let it go on, after
+    // the other copy's journal was made what the row wants.
+    auto gate = std::make_shared<QSemaphore>();
+    if (typing)
+        app.editor()->document()->performFileAccess(
+            Document::FileAccess::reading,
+            [gate] {
+                gate->acquire();
+                return OptionalError();
+            },
+            {});
+    auto release = qScopeGuard([gate] { gate->release(); });
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, otherHome, cut, 8000, QStringLiteral("Second name.md"), otherHome.filePath(QStringLiteral("data")));
+    if (QTest::currentTestFailed())
+        return;
+    if (!FileSystem::fileAttribute(cut.notes, "diduduv.unfinished-write"))
+        QSKIP("this file system keeps no notes on files");
+    if (!copyReadable)
+        for (const QString &name : cut.journal.entryList({QStringLiteral("*.text")}, QDir::Files))
+            QVERIFY(QFile::remove(cut.journal.filePath(name)));
+    const QString versions = QDir(app.dataPath()).filePath(QStringLiteral("Versions"));
+    const auto tornKeptOnlyAsHalfWritten = [&] {
+        for (const FileVersion &version : FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(notes)))
+            if (fileContents(version.url.toLocalFile()) == cut.halfWritten
+                && version.origin != FileVersion::Origin::halfWritten)
+                return false;
+        return true;
+    };
+
+    if (typing) {
+        release.dismiss();
+        gate->release();
+        ConflictResolverViewController *resolver = shownResolver(app.root());
+        QVERIFY(resolver);
+        const ConflictResolverViewController::Cell file = resolver->cellForRow(0);
+        QCOMPARE(file.title, copyReadable ? QStringLiteral("Changed outside Diduduv (the file on disk)")
+                                          : QStringLiteral("Half written by a save that was cut off (the file on disk)"));
+        QCOMPARE(resolver->isChoosable(0), copyReadable);
+        resolver->selectRow(0);
+        QCOMPARE(resolver->doneButton()->isEnabled(), copyReadable);
+        takeScreenshot(copyReadable ? QStringLiteral("conflict-after-another-copys-save-finished")
+                                    : QStringLiteral("conflict-with-a-half-written-file"));
+    } else {
+        app.launch();
+        app.pick(notes);
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+        NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->title(), copyReadable ? QStringLiteral("Save finished!") : QStringLiteral("Document half written!"));
+        QVERIFY2(bar->message().startsWith(QStringLiteral("Another copy of the app ended in the middle of saving "
+                                                          "“Notes.md”")),
+                 qPrintable(bar->message()));
+        QCOMPARE(app.editor()->textView()->text().toUtf8(), copyReadable ? cut.saved : cut.halfWritten);
+        takeScreenshot(copyReadable ? QStringLiteral("another-copys-save-finished")
+                                    : QStringLiteral("another-copys-save-half-written"));
+    }
+    QCOMPARE(fileContents(notes), copyReadable ? cut.saved : cut.halfWritten);
+    QCOMPARE(fileContents(cut.otherName), fileContents(notes));
+    QVERIFY(tornKeptOnlyAsHalfWritten());
+    QVERIFY(anyFileHolds(versions, cut.halfWritten));
     app.quit();
 }
 
