@@ -124,9 +124,14 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
     const QByteArray *text = std::get_if<QByteArray>(&journaled);
     if (text && digestOf(*text) != mark.digest)
         text = nullptr;
+    // Ended before the first byte changed: the file holds the text from
+    // before the write, whole.
+    const bool earlierWhole = digestOf(found) == mark.earlierDigest;
     // The text from before the write is among the versions of the name it
     // was written by.
-    std::optional<QByteArray> earlier = FileVersions::contentsWithDigest(path, mark.earlierDigest);
+    std::optional<QByteArray> earlier = earlierWhole ? std::optional<QByteArray>(found) : std::nullopt;
+    if (!earlier)
+        earlier = FileVersions::contentsWithDigest(path, mark.earlierDigest);
     if (!earlier)
         earlier = FileVersions::contentsWithDigest(mark.documentPath, mark.earlierDigest);
     const bool halfWritten = text && earlier && leftByTheWrite(found, *text, *earlier);
@@ -147,7 +152,7 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
                               "InterruptedWrites",
                               "Neither the copy of the saved text nor the text from before the save could be read.")));
     // What cannot be told for what the write left stays among the versions.
-    if (!halfWritten)
+    if (!halfWritten && !earlierWhole)
         FileVersions::keepSavedVersion(path, found, *current, FileVersion::Origin::changedOutside);
     std::optional<FileSystem::FileIdentity> finished = current;
     if (found != *replacement) {
@@ -160,7 +165,9 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
     if (finished)
         FileVersions::keepSavedVersion(path, *replacement, *finished);
     left.clear();
-    return finishedAs(text ? Outcome::completed : Outcome::restored, std::nullopt, finished);
+    InterruptedWrites::Finished done = finishedAs(text ? Outcome::completed : Outcome::restored, std::nullopt, finished);
+    done.foundHalfWritten = !earlierWhole;
+    return done;
 }
 
 // A write in place that another copy of the app (with a journal of its

@@ -51,6 +51,9 @@ struct Finished {
     // The write was another copy's of the app (with a data folder of its
     // own), met by its note on the file (WriteJournal::NoteOnFile).
     bool byAnotherCopy = false;
+    // What was found: the file half written, or (false) still whole with
+    // its text from before the write, which ended before its first byte.
+    bool foundHalfWritten = true;
 };
 
 // Finishes every interrupted write (at launch), after removing what writes

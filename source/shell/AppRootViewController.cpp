@@ -525,11 +525,12 @@ void AppRootViewController::offerRecoveredText()
             if (copies.isEmpty())
                 return;
             const QStringList names = recoveredTextNames(copies);
-            QMessageBox *alert =
-                Alerts::alertViewWithTitle(tr("Recovered Text"),
-                                           tr("Text that was not saved was kept: %1. Open it as new documents?")
-                                               .arg(names.join(QStringLiteral(", "))),
-                                           tr("Later"), nullptr, self);
+            const QString question =
+                copies.size() == 1 ? tr("Open it as a new document?") : tr("Open them as new documents?");
+            QMessageBox *alert = Alerts::alertViewWithTitle(
+                tr("Recovered Text"),
+                tr("Text that was not saved was kept: %1. %2").arg(names.join(QStringLiteral(", ")), question),
+                tr("Later"), nullptr, self);
             alert->setObjectName(QStringLiteral("recoveryAlert"));
             QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);
             alert->setDefaultButton(open);

@@ -57,13 +57,13 @@ struct InPlaceWrite {
     // The writing process gets the signal halfway through the file (or
     // through the journal's copy of the new text): SIGKILL ends it there,
     // SIGSTOP holds it.
-    bool writeHalf(int signal, bool inTheJournal = false)
+    bool writeHalf(int signal, bool inTheJournal = false, qint64 bytesWritten = -1)
     {
         writer = ::fork();
         if (writer == 0) {
             FileSystem::Testing::WriteFault halfway;
             halfway.path = inTheJournal ? journal() : path;
-            halfway.bytesBeforeFailing = text.size() / 2;
+            halfway.bytesBeforeFailing = bytesWritten >= 0 ? bytesWritten : text.size() / 2;
             halfway.processSignal = signal;
             FileSystem::Testing::setWriteFault(halfway);
             WriteJournal::writeInPlace(path, text, FileSystem::identityOf(path));
@@ -122,6 +122,11 @@ void InterruptedWritesTest::finishedOnceAndTold_data()
         << "file written" << int(Outcome::keptBoth) << "other";
     QTest::newRow("the copy damaged, the versions gone")
         << "copy damaged, versions gone" << int(Outcome::failed) << "half";
+    // Ended before the write's first byte: the file held its earlier text,
+    // whole, and is told so.
+    QTest::newRow("nothing written") << "nothing written" << int(Outcome::completed) << "text";
+    QTest::newRow("nothing written, the copy damaged, the versions gone")
+        << "nothing written, copy damaged, versions gone" << int(Outcome::restored) << "earlier";
 }
 
 void InterruptedWritesTest::finishedOnceAndTold()
@@ -130,9 +135,10 @@ void InterruptedWritesTest::finishedOnceAndTold()
     QFETCH(int, outcome);
     QFETCH(QString, file);
     InPlaceWrite write;
-    QVERIFY(write.writeHalf(SIGKILL));
+    const qint64 cutAt = since.startsWith(QLatin1String("nothing written")) ? 0 : write.text.size() / 2;
+    QVERIFY(write.writeHalf(SIGKILL, false, cutAt));
     const QByteArray half = fileContents(write.path);
-    QCOMPARE(half, write.text.left(write.text.size() / 2) + write.earlier.mid(write.text.size() / 2));
+    QCOMPARE(half, write.text.left(cutAt) + write.earlier.mid(cutAt));
     QCOMPARE(write.marks().size(), 1);
     QCOMPARE(fileContents(write.copyOfText()), write.text);
     const QByteArray other = lines("other", 10);
@@ -169,6 +175,7 @@ void InterruptedWritesTest::finishedOnceAndTold()
     const std::optional<InterruptedWrites::Finished> told = InterruptedWrites::finishFor(otherName);
     QVERIFY(told);
     QCOMPARE(int(told->outcome), outcome);
+    QCOMPARE(told->foundHalfWritten, cutAt > 0);
     QCOMPARE(told->error.has_value(), outcome == int(Outcome::failed));
     if (outcome != int(Outcome::failed))
         QVERIFY(!InterruptedWrites::finishFor(write.path));

@@ -465,7 +465,8 @@ struct SaveCutOffInPlace {
 // there, as a killed one does. It keeps its data in the folder given (the
 // app's own when none is).
 void cutOffSaveInPlace(const App &app, const QTemporaryDir &home, SaveCutOffInPlace &cut, int lines = 8000,
-                       const QString &otherName = QStringLiteral("Second name.md"), QString dataPath = QString())
+                       const QString &otherName = QStringLiteral("Second name.md"), QString dataPath = QString(),
+                       qint64 bytesWritten = -1)
 {
     if (dataPath.isEmpty())
         dataPath = app.dataPath();
@@ -478,16 +479,16 @@ void cutOffSaveInPlace(const App &app, const QTemporaryDir &home, SaveCutOffInPl
     const QString typed = QStringLiteral("Typed at the start ✓\n");
     cut.saved = typed.toUtf8() + cut.old;
     TypingApp child(app.documentsPath(), dataPath, home.path());
+    if (bytesWritten < 0)
+        bytesWritten = cut.saved.size() / 2;
     child.start(typed, {cut.notes},
-                {QStringLiteral("--at-start"), QStringLiteral("--cut-off-writes-after"),
-                 QString::number(cut.saved.size() / 2)});
+                {QStringLiteral("--at-start"), QStringLiteral("--cut-off-writes-after"), QString::number(bytesWritten)});
     QVERIFY2(child.waitForLine("typed"), child.output.constData());
     QVERIFY(child.process.waitForFinished(TextEditorViewController::autosaveMilliseconds + 2 * slowWorkTimeout));
     QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
     cut.halfWritten = fileContents(cut.notes);
-    QCOMPARE(cut.halfWritten.size(), cut.old.size());
-    QCOMPARE(cut.halfWritten.left(cut.saved.size() / 2), cut.saved.left(cut.saved.size() / 2));
-    QVERIFY(cut.halfWritten != cut.old && cut.halfWritten != cut.saved);
+    QCOMPARE(cut.halfWritten, cut.saved.left(bytesWritten) + cut.old.mid(bytesWritten));
+    QVERIFY(cut.halfWritten != cut.saved);
     cut.journal = QDir(QDir(dataPath).filePath(QStringLiteral("Journal")));
 }
 
@@ -2438,8 +2439,11 @@ void AppShellTest::recoveryOfferTellsCopiesApart()
 void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch_data()
 {
     QTest::addColumn<bool>("copyWhole");
-    QTest::newRow("the copy of the save whole") << true;
-    QTest::newRow("the copy of the save damaged") << false;
+    QTest::addColumn<bool>("nothingWritten"); // the app ended before the save's first byte
+    QTest::newRow("the copy of the save whole") << true << false;
+    QTest::newRow("the copy of the save damaged") << false << false;
+    QTest::newRow("ended before the first byte") << true << true;
+    QTest::newRow("ended before the first byte, the copy damaged") << false << true;
 }
 
 // A document with a second name (a hard link) is written where it is; the
@@ -2450,11 +2454,12 @@ void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch_data()
 void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch()
 {
     QFETCH(bool, copyWhole);
+    QFETCH(bool, nothingWritten);
     QTemporaryDir home;
     const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
     App app(settings);
     SaveCutOffInPlace cut;
-    cutOffSaveInPlace(app, home, cut);
+    cutOffSaveInPlace(app, home, cut, 8000, QStringLiteral("Second name.md"), QString(), nothingWritten ? 0 : -1);
     if (QTest::currentTestFailed())
         return;
     const QString &notes = cut.notes;
@@ -2476,15 +2481,22 @@ void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch()
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
     QVERIFY(bar);
-    QCOMPARE(bar->title(), copyWhole ? QStringLiteral("Save finished!") : QStringLiteral("Earlier text put back!"));
+    QCOMPARE(bar->title(), copyWhole        ? QStringLiteral("Save finished!")
+                           : nothingWritten ? QStringLiteral("Save not finished!")
+                                            : QStringLiteral("Earlier text put back!"));
     QVERIFY(bar->message().contains(QStringLiteral("“Notes.md”")));
+    // Told from what was found: the file half written, or still whole.
+    QVERIFY2(bar->message().contains(nothingWritten ? QStringLiteral("before it changed the file")
+                                                    : QStringLiteral("left the file half written")),
+             qPrintable(bar->message()));
     QCOMPARE(app.editor()->textView()->text().toUtf8(), whole);
     QCOMPARE(fileContents(notes), whole);
     QCOMPARE(fileContents(otherName), whole);
     QCOMPARE(statusOf(notes).st_nlink, nlink_t(2));
     QVERIFY(journal.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
     QTRY_COMPARE(app.scene()->focusWidget(), app.editor()->textView());
-    takeScreenshot(copyWhole ? QStringLiteral("save-finished") : QStringLiteral("earlier-text-put-back"));
+    if (!nothingWritten)
+        takeScreenshot(copyWhole ? QStringLiteral("save-finished") : QStringLiteral("earlier-text-put-back"));
 
     // The typed text is offered only where the file lacks it, and then as
     // newer than the file's.
@@ -2880,7 +2892,7 @@ void AppShellTest::recoveryCopiesDoNotPileUpAfterCrashes()
         QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
         QVERIFY(alert);
         QCOMPARE(alert->informativeText(),
-                 QStringLiteral("Text that was not saved was kept: “Notes.md”. Open it as new documents?"));
+                 QStringLiteral("Text that was not saved was kept: “Notes.md”. Open it as a new document?"));
         QCOMPARE(store.entryList({QStringLiteral("*.text")}, QDir::Files).size(), 1);
         QVERIFY(recoveryCopyHolds(app.dataPath(), "notes\n" + typed.toUtf8()));
         buttonNamed(alert, QStringLiteral("Later"))->click();
@@ -2917,6 +2929,7 @@ void AppShellTest::copyPutOffWithLaterSurvivesTheNextCrash()
     for (QRegularExpressionMatchIterator match = kept.globalMatch(offer); match.hasNext();)
         dates << match.next().captured(1);
     QVERIFY2(dates.size() == 2 && dates.at(0) >= dates.at(1), qPrintable(offer));
+    QVERIFY2(offer.endsWith(QStringLiteral(". Open them as new documents?")), qPrintable(offer));
     takeScreenshot(QStringLiteral("recovery-offer-after-later"));
     buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
     // The newest opens; both are documents now, and no copy is left.
@@ -3020,7 +3033,7 @@ void AppShellTest::recoveryOfferSaysOlderOnlyWhenKnown()
     QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
     QVERIFY(alert);
     QCOMPARE(alert->informativeText(),
-             QStringLiteral("Text that was not saved was kept: %1. Open it as new documents?").arg(name));
+             QStringLiteral("Text that was not saved was kept: %1. Open it as a new document?").arg(name));
     app.quit();
 }
 
