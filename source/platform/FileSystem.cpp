@@ -609,6 +609,14 @@ DocumentWrite writeDocument(const QString &path, const QByteArray &bytes, const 
     return writeNewFile(path, bytes, true, 0666 & ~creationMask(), Writing::document, expected);
 }
 
+OptionalError checkFolderTakesFiles(const QString &folder)
+{
+    const QString probe = QDir(folder).filePath(QStringLiteral(".probe-%1").arg(QCoreApplication::applicationPid()));
+    OptionalError error = writePrivately(probe, QByteArray(1, '\n'));
+    QFile::remove(probe);
+    return error;
+}
+
 OptionalError writePrivately(const QString &path, const QByteArray &bytes)
 {
     return writeNewFile(path, bytes, true, S_IRUSR | S_IWUSR, Writing::other, std::nullopt).error;

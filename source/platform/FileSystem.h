@@ -141,6 +141,10 @@ bool waitForWriteTurn(const QString &path);
 // Brings the folder's entries (a rename, a new or removed name) to the disk.
 void syncFolder(const QString &folder);
 
+// Whether the folder takes a new file now: one is written whole (as
+// writePrivately writes) and removed again.
+OptionalError checkFolderTakesFiles(const QString &folder);
+
 // writeAtomically(path, bytes, true) for the app's private data: a file it
 // creates is readable and writable by the user alone.
 OptionalError writePrivately(const QString &path, const QByteArray &bytes);

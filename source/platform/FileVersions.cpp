@@ -721,6 +721,18 @@ OptionalError moveVersionsOfItem(const QString &fromPath, const QString &toPath)
     return saveIndex(source);
 }
 
+OptionalError writeAgain()
+{
+    const std::optional<QString> data = AppDataFolder::path();
+    if (!keepsVersions() || !data)
+        return std::nullopt;
+    const QString store = *data + QStringLiteral("/Versions");
+    if (!preparePrivateFolder(store))
+        return Error::posix(EACCES, QCoreApplication::translate("FileVersions", "The folder “%1” can’t be made.")
+                                        .arg(QDir::toNativeSeparators(store)));
+    return FileSystem::checkFolderTakesFiles(store);
+}
+
 void removeExpiredVersions()
 {
     const std::optional<QString> data = AppDataFolder::path();

@@ -134,6 +134,9 @@ OptionalError moveVersionsOfItem(const QString &fromPath, const QString &toPath)
 // The beginning of the version's text, on one line, at most maxCharacters
 // long; empty when it cannot be read.
 QString excerptOf(const FileVersion &version, int maxCharacters = 160);
+// Writes again, after versions could not be kept: a probe of the store's
+// folder. Its outcome is told as the versions' (AppDataProblems).
+OptionalError writeAgain();
 // Applies the bounds to the versions of every document, also of those no
 // longer saved (moved or deleted by others), so nothing stays past its age.
 void removeExpiredVersions();

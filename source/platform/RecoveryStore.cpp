@@ -27,6 +27,8 @@
 namespace {
 
 std::atomic<bool> keepsCopiesFlag{false};
+// Between the beginning of the run and its end.
+std::atomic<bool> sessionRunning{false};
 std::atomic<quint64> lastTicket{0};
 
 QMutex &storeMutex()
@@ -384,6 +386,7 @@ bool beginSession()
     QMutexLocker lock(&storeMutex());
     const QString marker = QDir(*folder).filePath(QLatin1String(sessionMarker));
     const bool unclean = QFileInfo::exists(marker);
+    sessionRunning.store(true);
     // Told at once: no copy of this run could be kept.
     if (AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, prepareFolder(*folder)))
         return unclean;
@@ -416,7 +419,25 @@ void endSession()
     if (!keepsCopies() || !folder)
         return;
     QMutexLocker lock(&storeMutex());
+    sessionRunning.store(false);
     QFile::remove(QDir(*folder).filePath(QLatin1String(sessionMarker)));
+}
+
+OptionalError writeAgain()
+{
+    if (unavailable())
+        return std::nullopt;
+    const QString folder = *storeFolder();
+    QMutexLocker lock(&storeMutex());
+    if (OptionalError error = prepareFolder(folder))
+        return error;
+    const QString marker = QDir(folder).filePath(QLatin1String(sessionMarker));
+    // A run whose record could not be written would be taken for one that
+    // quit, and its typing not offered after a crash.
+    if (sessionRunning.load() && !FileSystem::itemExists(marker))
+        return copyError(FileSystem::writePrivately(marker, QByteArray::number(QCoreApplication::applicationPid())),
+                         folder);
+    return copyError(FileSystem::checkFolderTakesFiles(folder), folder);
 }
 
 QList<RecoveredText> copiesToOffer()

@@ -94,6 +94,11 @@ void remove(const RecoveredText &copy);
 bool beginSession();
 void endSession();
 
+// Writes again, after the store could not be written: the record that the
+// run is under way when its beginning could not write it, else a probe of
+// the folder. Its outcome is told as the store's (AppDataProblems).
+OptionalError writeAgain();
+
 // The copies of earlier runs to offer the user now, newest first. Those
 // whose text is kept elsewhere (the file, a version, a newer copy of the
 // same document) are removed.

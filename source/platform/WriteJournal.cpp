@@ -61,6 +61,26 @@ Error journalError(const QString &documentPath, const QString &reason)
 
 QString systemReason(int systemError) { return QString::fromLocal8Bit(std::strerror(systemError)); }
 
+// Why a write in the journal failed, naming the folder to mend rather than
+// one of the journal's own files (named by hashes, which tell the user
+// nothing), with the system's reason.
+QString folderReason(const QString &folder, QString reason)
+{
+    if (!reason.endsWith(QLatin1Char('.')))
+        reason += QLatin1Char('.');
+    return QCoreApplication::translate("WriteJournal", "No file can be written in the folder “%1”: %2")
+        .arg(QDir::toNativeSeparators(folder), reason);
+}
+
+// The same for a failed write's error, which names the file.
+QString folderReason(const QString &folder, const Error &error)
+{
+    const QString &description = error.localizedDescription;
+    const qsizetype quoted = description.indexOf(QStringLiteral("” "));
+    const qsizetype reason = quoted < 0 ? -1 : description.indexOf(QStringLiteral(": "), quoted);
+    return folderReason(folder, reason >= 0 ? description.mid(reason + 2) : description);
+}
+
 // The folder, private to the user whatever the process's file-creation mask.
 OptionalError prepareFolder(const QString &folder)
 {
@@ -267,6 +287,19 @@ std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted)
 
 std::vector<LeftMark> unreadableMarks() { return heldMarks(false, {}); }
 
+OptionalError writeAgain()
+{
+    const std::optional<QString> folder = journalFolder();
+    if (!folder)
+        return std::nullopt;
+    OptionalError error = prepareFolder(*folder);
+    if (error)
+        error->localizedDescription = folderReason(*folder, error->localizedDescription);
+    else if ((error = FileSystem::checkFolderTakesFiles(*folder)))
+        error->localizedDescription = folderReason(*folder, *error);
+    return error;
+}
+
 void removeLeftovers()
 {
     const std::optional<QString> folder = journalFolder();
@@ -308,7 +341,7 @@ std::variant<LeftMark, Error> begin(const QString &documentPath, const QByteArra
     if (!folder)
         return journalError(documentPath, QCoreApplication::translate("WriteJournal", "There is no folder for app data."));
     if (OptionalError error = prepareFolder(*folder))
-        return journalError(documentPath, error->localizedDescription);
+        return journalError(documentPath, folderReason(*folder, error->localizedDescription));
     const QString stem = *folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::Id128);
     const QString textPath = stem + QLatin1String(textSuffix);
     const QString markPath = stem + QLatin1String(markSuffix);
@@ -325,7 +358,7 @@ std::variant<LeftMark, Error> begin(const QString &documentPath, const QByteArra
             ::close(making);
     });
     if (OptionalError error = FileSystem::writePrivately(textPath, bytes))
-        return journalError(documentPath, error->localizedDescription);
+        return journalError(documentPath, folderReason(*folder, *error));
 
     Mark mark;
     mark.documentPath = QDir::cleanPath(documentPath);
@@ -350,7 +383,7 @@ std::variant<LeftMark, Error> begin(const QString &documentPath, const QByteArra
             ::close(descriptor);
         QFile::remove(hidden);
         QFile::remove(textPath);
-        return journalError(documentPath, systemReason(systemError));
+        return journalError(documentPath, folderReason(*folder, systemReason(systemError)));
     }
     FileSystem::syncFolder(*folder);
     return MarkAccess::held(descriptor, markPath, textPath, std::move(mark));

@@ -117,6 +117,9 @@ std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted 
 // that ended without clearing them, oldest first, held as leftMarks holds
 // them.
 std::vector<LeftMark> unreadableMarks();
+// Writes again, after the journal could not be written: a probe of its
+// folder. Its outcome is told as the journal's (AppDataProblems).
+OptionalError writeAgain();
 // Removes what writes that ended before they began to change a file left
 // in the journal (a text or mark not whole, a text whose mark never came),
 // unless a write is making its text and mark now. At launch.

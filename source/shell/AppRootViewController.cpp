@@ -91,8 +91,17 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     addTopBar(dataProblemBar_);
     connect(&AppDataProblems::shared(), &AppDataProblems::problemFound, this,
             &AppRootViewController::showAppDataProblem);
+    // What it says follows what fails.
+    connect(&AppDataProblems::shared(), &AppDataProblems::problemsChanged, this,
+            &AppRootViewController::showAppDataProblem);
     // Gone once every kind of file that failed was written again.
-    connect(&AppDataProblems::shared(), &AppDataProblems::problemsMended, dataProblemBar_, &QWidget::hide);
+    connect(&AppDataProblems::shared(), &AppDataProblems::problemsMended, this, [this] {
+        // Failing again since the signal was sent: the bar stays.
+        if (AppDataProblems::shared().hasProblem())
+            return;
+        dataProblemBar_->hide();
+        showsDataProblems_ = false;
+    });
     connect(dataProblemBar_, &NoticeBar::dismissed, this, [this] { dataProblemDismissed_ = true; });
     unknownInterruptedSaveBar_ = new NoticeBar(this);
     unknownInterruptedSaveBar_->setObjectName(QStringLiteral("unknownInterruptedSaveBar"));
@@ -578,18 +587,82 @@ void AppRootViewController::offerRecoveredText()
         });
 }
 
+std::pair<QString, QString>
+AppRootViewController::appDataProblemNotice(const std::map<AppDataProblems::Kind, Error> &problems,
+                                            const std::set<AppDataProblems::Kind> &working)
+{
+    using Kind = AppDataProblems::Kind;
+    const auto fails = [&problems](Kind kind) { return problems.count(kind) > 0; };
+    const auto works = [&working](Kind kind) { return working.count(kind) > 0; };
+    QString title = tr("The app’s own files cannot be written");
+    if (problems.size() == 1 || (problems.size() == 2 && fails(Kind::recoveryCopies) && fails(Kind::versions))) {
+        if (problems.size() == 2)
+            title = tr("Versions and recovery copies cannot be kept");
+        else if (fails(Kind::recoveryCopies))
+            title = tr("Recovery copies cannot be kept");
+        else if (fails(Kind::versions))
+            title = tr("Versions cannot be kept");
+        else if (fails(Kind::settings))
+            title = tr("Settings cannot be saved");
+        else
+            title = tr("Some documents cannot be saved");
+    }
+    // Why each fails, then what is lost until it is mended, then what is
+    // still kept.
+    QStringList reasons;
+    QStringList lost;
+    for (const auto &[kind, error] : problems) {
+        reasons << error.localizedDescription;
+        switch (kind) {
+        case Kind::recoveryCopies:
+            lost << tr("typing since the last save is lost if the app ends unexpectedly");
+            break;
+        case Kind::versions:
+            lost << tr("no earlier versions of documents are kept");
+            break;
+        case Kind::writeJournal:
+            lost << tr("documents that can only be written where they are (a file with other names, another "
+                       "owner’s file, or one in a folder that takes no new file) are not saved, their text staying "
+                       "open");
+            break;
+        case Kind::settings:
+            lost << tr("changed settings and the windows to reopen are not kept for the next launch");
+            break;
+        }
+    }
+    QString message = reasons.join(QLatin1Char(' '));
+    if (!lost.isEmpty())
+        message += QLatin1Char(' ') + tr("Until this is mended, %1.").arg(lost.join(QStringLiteral("; ")));
+    // Only what was written since it failed, or this run before.
+    if (works(Kind::recoveryCopies) && works(Kind::versions))
+        message += QLatin1Char(' ') + tr("Recovery copies of typing and earlier versions of documents are still kept.");
+    else if (works(Kind::recoveryCopies))
+        message += QLatin1Char(' ') + tr("Recovery copies of typing are still kept.");
+    else if (works(Kind::versions))
+        message += QLatin1Char(' ') + tr("Earlier versions of documents are still kept.");
+    return {title, message};
+}
+
 void AppRootViewController::showAppDataProblem()
 {
-    const std::optional<Error> problem = AppDataProblems::shared().takeFirstProblem();
-    if (!problem)
+    AppDataProblems &problems = AppDataProblems::shared();
+    // Told in one window: the first to take the problem.
+    if (!showsDataProblems_ && !problems.takeFirstProblem())
         return;
-    dataProblemBar_->setNotice(
-        tr("Versions and recovery copies cannot be kept"),
-        problem->localizedDescription + QLatin1Char(' ')
-            + tr("Until this is mended, typing since the last save is lost if the app ends unexpectedly, and no "
-                 "earlier versions of documents are kept."));
+    showsDataProblems_ = true;
+    const std::map<AppDataProblems::Kind, Error> failing = problems.problems();
     // Mended meanwhile: nothing to tell.
-    dataProblemBar_->setVisible(!dataProblemDismissed_ && AppDataProblems::shared().hasProblem());
+    if (failing.empty()) {
+        dataProblemBar_->hide();
+        return;
+    }
+    std::set<AppDataProblems::Kind> working;
+    for (AppDataProblems::Kind kind : {AppDataProblems::Kind::recoveryCopies, AppDataProblems::Kind::versions})
+        if (problems.isWorking(kind))
+            working.insert(kind);
+    const auto [title, message] = appDataProblemNotice(failing, working);
+    dataProblemBar_->setNotice(title, message);
+    dataProblemBar_->setVisible(!dataProblemDismissed_);
 }
 
 void AppRootViewController::viewDidAppear() { requestReviewIfNeeded(); }

@@ -665,6 +665,8 @@ private Q_SLOTS:
     void halfWrittenFileOpenedByAnotherNameIsFinished();
     void anotherCopysHalfWrittenFileIsNeverTakenAsWhole_data();
     void anotherCopysHalfWrittenFileIsNeverTakenAsWhole();
+    void journalFolderThatRefusesWritesIsNamed();
+    void appDataProblemBarGoesOnceTheDiskHasRoom();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -2239,11 +2241,13 @@ void AppShellTest::homeThatRefusesWritesIsToldOncePerLaunch()
     app.launch();
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
     QVERIFY(bar);
-    QCOMPARE(bar->title(), QStringLiteral("Versions and recovery copies cannot be kept"));
-    // Why: the first of the app's files that could not be written.
+    // What fails, each with its reason (the launch writes recovery copies
+    // and settings; versions only once a document is saved).
+    QTRY_COMPARE(bar->title(), QStringLiteral("The app’s own files cannot be written"));
     QVERIFY2(bar->message().contains(QStringLiteral("Recovery” can’t be made: "))
-                 || bar->message().contains(QStringLiteral("preferences.ini” couldn’t be written: ")),
+                 && bar->message().contains(QStringLiteral("preferences.ini” couldn’t be written: ")),
              qPrintable(bar->message()));
+    QVERIFY(!bar->message().contains(QStringLiteral("still kept")));
     QVERIFY(!visibleAlert(app.root()));
     takeScreenshot(QStringLiteral("home-refuses-writes"));
 
@@ -2852,7 +2856,7 @@ void AppShellTest::appDataProblemBarGoesOnceWritesSucceed()
     app.launch();
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
     QVERIFY(bar);
-    QCOMPARE(bar->title(), QStringLiteral("Versions and recovery copies cannot be kept"));
+    QCOMPARE(bar->title(), QStringLiteral("Recovery copies cannot be kept"));
 
     data.release();
     app.pick(path);
@@ -3159,6 +3163,86 @@ void AppShellTest::anotherCopysHalfWrittenFileIsNeverTakenAsWhole()
     QCOMPARE(fileContents(cut.otherName), fileContents(notes));
     QVERIFY(tornKeptOnlyAsHalfWritten());
     QVERIFY(anyFileHolds(versions, cut.halfWritten));
+    app.quit();
+}
+
+// The journal's folder refuses writes: a document that can only be written
+// where it is (it has a second name) is not saved, and the bar says so,
+// naming that folder, and that recovery copies and versions are still kept.
+void AppShellTest::journalFolderThatRefusesWritesIsNamed()
+{
+    App app;
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    QVERIFY(::link(QFile::encodeName(notes).constData(),
+                   QFile::encodeName(app.documentPath(QStringLiteral("Second name.md"))).constData())
+            == 0);
+    const QString journal = QDir(app.dataPath()).filePath(QStringLiteral("Journal"));
+    QVERIFY(QDir().mkpath(journal));
+    UnwritableFolder unwritable(journal);
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    app.launch();
+    app.pick(notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    app.editor()->textView()->setText(QStringLiteral("notes\ntyped\n"));
+    app.editor()->saveDocument();
+    QVERIFY(shownBar(app.root(), QStringLiteral("savingErrorBar")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Some documents cannot be saved"));
+    QVERIFY2(bar->message().contains(QStringLiteral("No file can be written in the folder “%1”: ").arg(journal)),
+             qPrintable(bar->message()));
+    QTRY_VERIFY2(bar->message().endsWith(QStringLiteral("Recovery copies of typing and earlier versions of "
+                                                        "documents are still kept.")),
+                 qPrintable(bar->message()));
+    QVERIFY(!bar->message().contains(QStringLiteral("typing since the last save is lost")));
+    QVERIFY(!bar->message().contains(QStringLiteral(".text")));
+    QTRY_VERIFY(textKeptForRecovery(app));
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    takeScreenshot(QStringLiteral("journal-folder-refuses-writes"));
+    unwritable.release();
+    app.quit();
+    QCOMPARE(fileContents(notes), QByteArray("notes\ntyped\n"));
+}
+
+// The disk that holds the app's data, its settings and the document fills
+// up: the document, its recovery copy, its versions and the settings cannot
+// be written. Once it has room, the next save goes through, and with it the
+// rest is written again: the bar goes, whatever kind failed.
+void AppShellTest::appDataProblemBarGoesOnceTheDiskHasRoom()
+{
+    QTemporaryDir folder;
+    SmallFileSystem disk(folder.filePath(QStringLiteral("disk")));
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    App app(QDir(disk.path()).filePath(QStringLiteral("config/Diduduv.ini")));
+    DataFolderAt data(QDir(disk.path()).filePath(QStringLiteral("data")));
+    const QString path = QDir(disk.path()).filePath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "notes\n");
+    app.launch();
+    QVERIFY(settle());
+    disk.fill();
+    // The window's record cannot be written as the document opens.
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextView *textView = app.editor()->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("Typed on a full disk."));
+    QVERIFY(shownBar(app.root(), QStringLiteral("savingErrorBar"),
+                     TextEditorViewController::autosaveMilliseconds + slowWorkTimeout));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(bar);
+    QTRY_VERIFY2(AppDataProblems::shared().problems().count(AppDataProblems::Kind::settings),
+                 qPrintable(bar->message()));
+
+    QVERIFY(settle());
+    disk.free();
+    QTRY_COMPARE_WITH_TIMEOUT(fileContents(path), QByteArray("notes\nTyped on a full disk."),
+                              DocumentLifeCycle::failedSaveRetryMilliseconds + slowWorkTimeout);
+    QTRY_VERIFY2(!bar->isVisible(), qPrintable(bar->message()));
+    QVERIFY(!AppDataProblems::shared().hasProblem());
     app.quit();
 }
 
