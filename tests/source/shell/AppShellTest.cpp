@@ -436,6 +436,13 @@ private:
     QProcessEnvironment environment_;
 };
 
+// Launches the app on the settings file (another run may have written it).
+void launchWithSettings(App &app, const QString &settings)
+{
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+}
+
 // The app as a program of its own (TypingApp) on the app's folders and the
 // settings in the home: it opens the document, types (as the options ask),
 // and is killed once its recovery copy holds what it should.
@@ -667,6 +674,8 @@ private Q_SLOTS:
     void anotherCopysHalfWrittenFileIsNeverTakenAsWhole();
     void journalFolderThatRefusesWritesIsNamed();
     void appDataProblemBarGoesOnceTheDiskHasRoom();
+    void endedByTheDesktopWhileTheTextCannotBeSaved_data();
+    void endedByTheDesktopWhileTheTextCannotBeSaved();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -3243,6 +3252,66 @@ void AppShellTest::appDataProblemBarGoesOnceTheDiskHasRoom()
                               DocumentLifeCycle::failedSaveRetryMilliseconds + slowWorkTimeout);
     QTRY_VERIFY2(!bar->isVisible(), qPrintable(bar->message()));
     QVERIFY(!AppDataProblems::shared().hasProblem());
+    app.quit();
+}
+
+void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved_data()
+{
+    QTest::addColumn<bool>("asked"); // the question about the text shows when the session ends
+    QTest::newRow("a logout (SIGTERM) after typing") << false;
+    QTest::newRow("a logout while the question shows") << true;
+}
+
+// The document's file refuses writes, and the desktop session ends (a
+// logout, a shutdown) with text that cannot be saved, also while the
+// question about it shows: the app asks nothing more, keeps the text in its
+// recovery copy, as "Close, Keep a Recovery Copy" does, and ends. The next
+// launch offers the text.
+void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
+{
+    QFETCH(bool, asked);
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    UnwritableFolder unwritable(app.documentsPath(), {notes});
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    const QByteArray typed = "notes\n\nTyped before the logout.";
+    if (asked) {
+        launchWithSettings(app, settings);
+        app.pick(notes);
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+        app.editor()->textView()->setText(QString::fromUtf8(typed));
+        QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+        app.scenes().terminate();
+        QPointer<QMessageBox> alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+        QVERIFY(alert);
+        app.scenes().terminateWithSession();
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!alert || !alert->isVisible());
+        app.end();
+    } else {
+        TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+        child.start(QStringLiteral("\nTyped before the logout."), {notes});
+        QVERIFY2(child.waitForLine("typed"), child.output.constData());
+        QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), typed));
+        QVERIFY(child.end(SIGTERM));
+        QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.process.exitCode(), 0);
+    }
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    QVERIFY(recoveryCopyHolds(app.dataPath(), typed));
+    unwritable.release();
+
+    launchWithSettings(app, settings);
+    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(offer);
+    QVERIFY2(offer->informativeText().contains(QStringLiteral("“Notes.md”")), qPrintable(offer->informativeText()));
+    buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), typed);
     app.quit();
 }
 
