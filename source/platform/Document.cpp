@@ -351,6 +351,7 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
             if (purpose == ReadPurpose::followingChange && self->hasUnsavedChanges()) {
                 // Changed while the file was read: never replaced by it.
                 self->knownFile_ = outcome.identity;
+                self->knownDigest_ = outcome.digest;
                 self->changeState(editingDisabled, false);
                 self->enableEditing();
                 self->takeOutsideChangeAsConflict();
@@ -474,19 +475,29 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             if (keepPrevious)
                 FileVersions::keepOriginalVersion(path, *keepPrevious, readDigest);
             FileSystem::DocumentWrite written;
-            if (replace) {
-                written = FileSystem::writeDocument(path, bytes, compared);
-            } else {
-                written.error = FileSystem::writeAtomically(path, bytes, false);
-                written.identity = FileSystem::identityOf(path);
+            for (int attempt = 1;; ++attempt) {
+                if (replace) {
+                    written = FileSystem::writeDocument(path, bytes, compared);
+                } else {
+                    written.error = FileSystem::writeAtomically(path, bytes, false);
+                    written.identity = FileSystem::identityOf(path);
+                }
+                // A file that a new one cannot replace (its folder takes no
+                // new file, it has other names, an owner or group a new file
+                // cannot have) is written in place, once the version store
+                // holds what it replaces, and journaled: a run that ends
+                // halfway leaves what the next one needs to finish the write.
+                if (written.needsWritingInPlace && keptBeforeWritingInPlace(path, replacedOrigin, readDigest))
+                    written = WriteJournal::writeInPlace(path, bytes, compared);
+                // Only the file's time moved since it was compared (another
+                // copy of the app reserved room for a write and ended before
+                // its first byte): its bytes are the same, and are written
+                // over. Other changes are another program's.
+                if (!written.changedMeanwhile || !written.identity || !compared || attempt == 3
+                    || !holdsKnownContents(path, *written.identity, *compared, readDigest, true))
+                    break;
+                compared = written.identity;
             }
-            // A file that a new one cannot replace (its folder takes no new
-            // file, it has other names, an owner or group a new file cannot
-            // have) is written in place, once the version store holds what
-            // it replaces, and journaled: a run that ends halfway leaves
-            // what the next one needs to finish the write.
-            if (written.needsWritingInPlace && keptBeforeWritingInPlace(path, replacedOrigin, readDigest))
-                written = WriteJournal::writeInPlace(path, bytes, compared);
             // Gone while it was written (its folder renamed or removed, a
             // folder in its place): as if it had gone before.
             if (written.changedMeanwhile || (written.error && expected && !documentFileAt(path))) {
@@ -726,21 +737,34 @@ void Document::performFileAccess(FileAccess access, std::function<OptionalError(
 {
     enqueue([this, access, work, completion](std::function<void()> finished) {
         QPointer<Document> self(this);
+        struct Outcome {
+            OptionalError error;
+            std::optional<FileSystem::FileIdentity> identity;
+            std::optional<QByteArray> digest;
+        };
         runInBackground(
             [work, access, path = fileURL_.toLocalFile()] {
-                OptionalError error = work();
+                Outcome outcome;
+                outcome.error = work();
                 // Only what it wrote itself: a change by another program
-                // meanwhile must still be seen.
-                return std::make_pair(error,
-                                      access == FileAccess::writing ? FileSystem::identityOf(path) : std::nullopt);
+                // meanwhile must still be seen. What the file holds now is
+                // what a touch of it later is compared with.
+                if (access == FileAccess::writing) {
+                    outcome.identity = FileSystem::identityOf(path);
+                    std::variant<QByteArray, Error> bytes = FileSystem::readFile(path);
+                    if (const QByteArray *contents = std::get_if<QByteArray>(&bytes))
+                        outcome.digest = digestOf(*contents);
+                }
+                return outcome;
             },
-            [self, completion, finished](std::pair<OptionalError, std::optional<FileSystem::FileIdentity>> outcome) {
-                if (self && outcome.second) {
-                    self->knownFile_ = outcome.second;
+            [self, completion, finished](Outcome outcome) {
+                if (self && outcome.identity) {
+                    self->knownFile_ = outcome.identity;
+                    self->knownDigest_ = outcome.digest;
                     self->watchFile();
                 }
                 if (completion)
-                    completion(outcome.first);
+                    completion(outcome.error);
                 finished();
             });
     });

@@ -64,6 +64,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -676,6 +677,7 @@ private Q_SLOTS:
     void appDataProblemBarGoesOnceTheDiskHasRoom();
     void endedByTheDesktopWhileTheTextCannotBeSaved_data();
     void endedByTheDesktopWhileTheTextCannotBeSaved();
+    void fileWhoseTimeAloneMovedDuringASaveIsWrittenOver();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -3312,6 +3314,52 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
     buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
     QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
     QCOMPARE(app.editor()->textView()->text().toUtf8(), typed);
+    app.quit();
+}
+
+// While the app saves a document it writes in place (the file has a second
+// name), another copy of the app holds the file's turn, reserves room for a
+// write of its own (which moves the file's time) and ends before its first
+// byte: the save finds the same bytes and goes through. No conflict.
+void AppShellTest::fileWhoseTimeAloneMovedDuringASaveIsWrittenOver()
+{
+    App app;
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    QVERIFY(::link(QFile::encodeName(notes).constData(),
+                   QFile::encodeName(app.documentPath(QStringLiteral("Second name.md"))).constData())
+            == 0);
+    app.launch();
+    app.pick(notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    const int other = ::open(QFile::encodeName(notes).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(other >= 0);
+    auto closeOther = qScopeGuard([other] { ::close(other); });
+    const int locked = ::flock(other, LOCK_EX);
+    QCOMPARE(locked, 0);
+    bool saved = false;
+    bool done = false;
+    app.editor()->textView()->setText(QStringLiteral("notes\ntyped\n"));
+    app.editor()->saveDocument([&](bool success) {
+        saved = success;
+        done = true;
+    });
+    // The file as it was is kept: the save compared it and waits for its
+    // turn to write it.
+    QTRY_VERIFY(anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), "notes\n"));
+    const std::optional<FileSystem::FileIdentity> before = FileSystem::identityOf(notes);
+    QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > before->modificationNanoseconds / 1000000 + 10);
+    const int reserved = ::fallocate(other, FALLOC_FL_KEEP_SIZE, 0, 1 << 20);
+    QCOMPARE(reserved, 0);
+    QVERIFY(FileSystem::identityOf(notes) != before);
+    closeOther.dismiss();
+    ::close(other);
+    QTRY_VERIFY(done);
+    QVERIFY(saved);
+    QCOMPARE(fileContents(notes), QByteArray("notes\ntyped\n"));
+    QVERIFY(settle());
+    QVERIFY(!shownResolverOrNull(app.root()));
+    QVERIFY(!(app.editor()->document()->documentState() & Document::inConflict));
     app.quit();
 }
 
