@@ -437,6 +437,15 @@ private:
     QProcessEnvironment environment_;
 };
 
+// Writes the document and gives it a second name beside it (a hard link):
+// the app writes it where it is.
+bool writeWithSecondName(const QString &path, const QByteArray &contents)
+{
+    writeFileContents(path, contents);
+    const QString second = QFileInfo(path).dir().filePath(QStringLiteral("Second name.md"));
+    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0;
+}
+
 // Launches the app on the settings file (another run may have written it).
 void launchWithSettings(App &app, const QString &settings)
 {
@@ -3184,10 +3193,7 @@ void AppShellTest::journalFolderThatRefusesWritesIsNamed()
 {
     App app;
     const QString notes = app.documentPath(QStringLiteral("Notes.md"));
-    writeFileContents(notes, "notes\n");
-    QVERIFY(::link(QFile::encodeName(notes).constData(),
-                   QFile::encodeName(app.documentPath(QStringLiteral("Second name.md"))).constData())
-            == 0);
+    QVERIFY(writeWithSecondName(notes, "notes\n"));
     const QString journal = QDir(app.dataPath()).filePath(QStringLiteral("Journal"));
     QVERIFY(QDir().mkpath(journal));
     UnwritableFolder unwritable(journal);
@@ -3325,10 +3331,7 @@ void AppShellTest::fileWhoseTimeAloneMovedDuringASaveIsWrittenOver()
 {
     App app;
     const QString notes = app.documentPath(QStringLiteral("Notes.md"));
-    writeFileContents(notes, "notes\n");
-    QVERIFY(::link(QFile::encodeName(notes).constData(),
-                   QFile::encodeName(app.documentPath(QStringLiteral("Second name.md"))).constData())
-            == 0);
+    QVERIFY(writeWithSecondName(notes, "notes\n"));
     app.launch();
     app.pick(notes);
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
