@@ -170,18 +170,21 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
     return done;
 }
 
-// A write in place that another copy of the app (with a journal of its
-// own) left half done, met by its note on the file: finished from the text
-// that copy's journal keeps, when it can be read here (the file then holds
-// what that copy would have made of it); else told as half written. What
-// the file held is kept among its versions, as half written, never as a
-// whole text. A write still under way (its writer holds the file's turn)
-// is left alone; so is one of this app's own journal, which it finishes.
+// A write in place left half done that the journal cannot finish, met by
+// its note on the file: another copy's of the app (with a journal of its
+// own), or one of this app's whose mark could not be read (its text went to
+// the recovery copies). It is finished from the text the note names, when
+// it can be read here, or from a recovery copy of that text (the file then
+// holds what the write would have made of it); else told as half written.
+// What the file held is kept among its versions, as half written, never as
+// a whole text. A write still under way (its writer holds the file's turn)
+// is left alone; so is one that this app's journal still holds.
 std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
 {
     using Outcome = InterruptedWrites::Finished::Outcome;
     const std::optional<WriteJournal::NoteOnFile> note = WriteJournal::noteOnFile(path);
-    if (!note || WriteJournal::isOwnText(note->textPath) || !FileSystem::waitForWriteTurn(path))
+    const bool own = note && WriteJournal::isOwnText(note->textPath);
+    if (!note || (own && FileSystem::itemExists(note->textPath)) || !FileSystem::waitForWriteTurn(path))
         return std::nullopt;
     const std::optional<FileSystem::FileIdentity> current = FileSystem::identityOf(path);
     std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
@@ -197,16 +200,25 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
     finished.documentPath = path;
     finished.file = *current;
     finished.date = note->date;
-    finished.byAnotherCopy = true;
+    finished.byAnotherCopy = !own;
     FileVersions::keepSavedVersion(path, *found, *current, FileVersion::Origin::halfWritten);
     std::variant<QByteArray, Error> journaled =
         note->textPath.isEmpty() ? std::variant<QByteArray, Error>(Error::posix(ENOENT, QString()))
                                  : FileSystem::readFile(note->textPath);
     const QByteArray *text = std::get_if<QByteArray>(&journaled);
-    if (!text || digestOf(*text) != note->digest) {
+    if (text && digestOf(*text) != note->digest)
+        text = nullptr;
+    const std::optional<QByteArray> recovered =
+        text || note->digest.isEmpty() ? std::nullopt : RecoveryStore::textWithDigest(note->digest);
+    if (!text && recovered)
+        text = &*recovered;
+    if (!text) {
         finished.outcome = Outcome::failed;
-        finished.error = unfinishedError(QCoreApplication::translate(
-            "InterruptedWrites", "The copy of the saved text that the other copy of the app kept cannot be read here."));
+        finished.error = unfinishedError(
+            own ? QCoreApplication::translate("InterruptedWrites", "The copy of the saved text could not be read.")
+                : QCoreApplication::translate("InterruptedWrites",
+                                              "The copy of the saved text that the other copy of the app kept "
+                                              "cannot be read here."));
         return finished;
     }
     const FileSystem::DocumentWrite written = FileSystem::writeDocumentInPlace(path, *text, current);
@@ -218,6 +230,8 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
     WriteJournal::removeNoteFromFile(path, note->digest);
     if (written.identity)
         FileVersions::keepSavedVersion(path, *text, *written.identity);
+    if (recovered)
+        RecoveryStore::forgetInterruptedSave(note->digest);
     finished.outcome = Outcome::completed;
     finished.state = written.identity;
     return finished;
@@ -292,6 +306,9 @@ std::optional<Finished> finishFor(const QString &path)
     };
     QMutexLocker lock(&turnMutex());
     finishMarks([&](const WriteJournal::Mark &mark) { return sameFile(mark.documentPath, mark.file); }, cleanPath);
+    // A mark that cannot be read may have been this file's: its text goes
+    // to the recovery copies first, where the note on the file finds it.
+    keepTextsOfUnreadableMarks();
     keepOutcome(finishNotedWrite(cleanPath));
     std::optional<Finished> untold;
     for (Kept &kept : keptOutcomes()) {

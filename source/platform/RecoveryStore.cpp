@@ -341,6 +341,29 @@ OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date
     return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, copyError(error, folder));
 }
 
+std::optional<QByteArray> textWithDigest(const QByteArray &digest)
+{
+    for (const RecoveredText &copy : list()) {
+        std::variant<QByteArray, Error> text = FileSystem::readFile(copy.contentsPath);
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&text);
+            bytes && QCryptographicHash::hash(*bytes, QCryptographicHash::Sha1) == digest)
+            return *bytes;
+    }
+    return std::nullopt;
+}
+
+void forgetInterruptedSave(const QByteArray &digest)
+{
+    for (const RecoveredText &copy : list()) {
+        if (copy.kind != Kind::interruptedSave)
+            continue;
+        std::variant<QByteArray, Error> text = FileSystem::readFile(copy.contentsPath);
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&text);
+            bytes && QCryptographicHash::hash(*bytes, QCryptographicHash::Sha1) == digest)
+            remove(copy);
+    }
+}
+
 void discard(const QString &documentPath, quint64 ticket)
 {
     const std::optional<QString> folder = storeFolder();

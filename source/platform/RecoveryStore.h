@@ -81,6 +81,12 @@ OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind ki
 // copy of an earlier run (offered at this launch); nothing when a copy
 // holds that text already (of any document).
 OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date);
+// The text of a copy kept whose SHA-1 is the digest; none when no copy
+// holds it.
+std::optional<QByteArray> textWithDigest(const QByteArray &digest);
+// The save whose text has the digest was finished in its document's file:
+// the copies of that text that named no document go (it is in the file).
+void forgetInterruptedSave(const QByteArray &digest);
 // The text is saved: the document's copy of this run goes.
 void discard(const QString &documentPath, quint64 ticket = 0);
 // Every copy kept, oldest first.

@@ -327,7 +327,21 @@ void InterruptedWritesTest::unreadableMarkKeepsItsText()
     QCOMPARE(copies.first().kind, RecoveryStore::Kind::interruptedSave);
     QVERIFY(copies.first().documentPath.isEmpty());
     QCOMPARE(fileContents(copies.first().contentsPath), write.text);
-    QVERIFY(!InterruptedWrites::finishFor(write.path));
+
+    // Opened, the file is known by the note the write left on it (where the
+    // file system keeps notes): it is finished from that copy. A later
+    // version's write stays that version's.
+    const bool noted = WriteJournal::noteOnFile(write.path).has_value();
+    const std::optional<InterruptedWrites::Finished> told = InterruptedWrites::finishFor(write.path);
+    QCOMPARE(told.has_value(), noted && !stays);
+    if (told) {
+        QCOMPARE(told->outcome, Outcome::completed);
+        QVERIFY(!told->byAnotherCopy);
+        QCOMPARE(fileContents(write.path), write.text);
+        QVERIFY(!WriteJournal::noteOnFile(write.path));
+    } else {
+        QCOMPARE(fileContents(write.path), half);
+    }
 
     // Looked at again, once the text was taken: not offered again.
     RecoveryStore::remove(copies.first());

@@ -2969,10 +2969,11 @@ void AppShellTest::copyPutOffWithLaterSurvivesTheNextCrash()
 }
 
 // The app ends in the middle of writing a document in place (it has a
-// second name), and its note of that save is then cut short: the next
-// launch cannot tell which file the save was writing. It says so in the
-// window, and the whole text of the save is offered; the file stays as it
-// is.
+// second name), and its note of that save in the journal is then cut
+// short: the next launch cannot tell which file the save was writing. It
+// says so in the window, and the whole text of the save is offered. Opened,
+// the file is known by the note the save left on it, and finished from that
+// text.
 void AppShellTest::cutShortJournalMarkKeepsTheSavedText()
 {
     QTemporaryDir home;
@@ -2993,7 +2994,9 @@ void AppShellTest::cutShortJournalMarkKeepsTheSavedText()
     // Only the save's own copy holds its text.
     QVERIFY(QDir(QDir(app.dataPath()).filePath(QStringLiteral("Recovery"))).removeRecursively());
 
+    // The document is not opened by the launch: the offer comes first.
     UserDefaults::setStandardStoreFile(settings);
+    store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
     app.launch();
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
     QVERIFY(bar);
@@ -3004,10 +3007,27 @@ void AppShellTest::cutShortJournalMarkKeepsTheSavedText()
              qPrintable(alert->informativeText()));
     takeScreenshot(QStringLiteral("interrupted-save-of-an-unknown-document"));
     QCOMPARE(fileContents(notes), halfWritten);
-    buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
-    QVERIFY(app.waitForEditor(QStringLiteral("Interrupted Save (Recovered).md")));
-    QCOMPARE(app.editor()->textView()->text().toUtf8(), saved);
     QVERIFY(journal.entryList({QStringLiteral("*.mark"), QStringLiteral("*.text")}, QDir::Files).isEmpty());
+    buttonNamed(alert, QStringLiteral("Later"))->click();
+
+    app.pick(notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    if (!FileSystem::fileAttribute(notes, "diduduv.unfinished-write") && fileContents(notes) == halfWritten)
+        QSKIP("this file system keeps no notes on files");
+    NoticeBar *finished = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+    QVERIFY(finished);
+    QCOMPARE(finished->title(), QStringLiteral("Save finished!"));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), saved);
+    QCOMPARE(fileContents(notes), saved);
+    QCOMPARE(fileContents(cut.otherName), saved);
+    takeScreenshot(QStringLiteral("interrupted-save-of-an-unknown-document-finished"));
+
+    // The text is in the file now: nothing more to offer.
+    app.quit();
+    launchWithSettings(app, settings);
+    QVERIFY(settle());
+    QVERIFY(!visibleAlert(app.root()));
+    QVERIFY(RecoveryStore::list().isEmpty());
     app.quit();
 }
 
