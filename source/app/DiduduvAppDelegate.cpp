@@ -66,6 +66,7 @@ void DiduduvAppDelegate::prepareDocumentServices()
     });
     // Before the first window offers what the last run left.
     RecoveryStore::beginSession();
+    InterruptedWrites::beginRun();
     runInBackground(
         [] {
             // Saves in place that the last run left half done are finished

@@ -279,6 +279,13 @@ void keepTextsOfUnreadableMarks()
 
 namespace InterruptedWrites {
 
+void beginRun()
+{
+    QMutexLocker lock(&turnMutex());
+    keptOutcomes().clear();
+    unreadableMarkFound() = false;
+}
+
 void finishAll()
 {
     if (!FileVersions::keepsVersions())

@@ -56,6 +56,8 @@ struct Finished {
     bool foundHalfWritten = true;
 };
 
+// A new run of the app (its launch): nothing was found or done yet.
+void beginRun();
 // Finishes every interrupted write (at launch), after removing what writes
 // that ended before they changed a file left in the journal. Nothing while
 // the app keeps no versions: no write in place was made then.
