@@ -1,6 +1,7 @@
 #include "platform/InterruptedWrites.h"
 
 #include "platform/FileVersions.h"
+#include "platform/NotificationCenter.h"
 #include "platform/RecoveryStore.h"
 #include "platform/WriteJournal.h"
 
@@ -37,12 +38,18 @@ QList<Kept> &keptOutcomes()
     return kept;
 }
 
-// Whether a mark that cannot be read was found since the launch (its text
-// kept); taken with the mutex held.
-bool &unreadableMarkFound()
+// Writes whose mark could not be read found since the launch (their texts
+// kept), and how many of them were finished since in a file that a note
+// named; taken with the mutex held.
+struct UnknownWrites {
+    int found = 0;
+    int finished = 0;
+};
+
+UnknownWrites &unknownWrites()
 {
-    static bool found = false;
-    return found;
+    static UnknownWrites writes;
+    return writes;
 }
 
 // Whether the file holds what a write in place of the text over the earlier
@@ -230,8 +237,15 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
     WriteJournal::removeNoteFromFile(path, note->digest);
     if (written.identity)
         FileVersions::keepSavedVersion(path, *text, *written.identity);
-    if (recovered)
+    // One of this app's saves whose mark could not be read: known now.
+    if (recovered) {
         RecoveryStore::forgetInterruptedSave(note->digest);
+        if (own) {
+            ++unknownWrites().finished;
+            NotificationCenter::defaultCenter().post(
+                QLatin1String(InterruptedWrites::unknownWriteFinishedNotification));
+        }
+    }
     finished.outcome = Outcome::completed;
     finished.state = written.identity;
     return finished;
@@ -267,7 +281,7 @@ void keepTextsOfUnreadableMarks()
         } else if (FileSystem::itemExists(left.textPath())) {
             continue;
         }
-        unreadableMarkFound() = true;
+        ++unknownWrites().found;
         if (laterVersion)
             left.setTextOffered();
         else
@@ -283,7 +297,7 @@ void beginRun()
 {
     QMutexLocker lock(&turnMutex());
     keptOutcomes().clear();
-    unreadableMarkFound() = false;
+    unknownWrites() = UnknownWrites();
 }
 
 void finishAll()
@@ -296,10 +310,10 @@ void finishAll()
     keepTextsOfUnreadableMarks();
 }
 
-bool foundUnreadableMarks()
+bool hasUnknownWrites()
 {
     QMutexLocker lock(&turnMutex());
-    return unreadableMarkFound();
+    return unknownWrites().found > unknownWrites().finished;
 }
 
 std::optional<Finished> finishFor(const QString &path)

@@ -62,9 +62,13 @@ void beginRun();
 // that ended before they changed a file left in the journal. Nothing while
 // the app keeps no versions: no write in place was made then.
 void finishAll();
-// Whether a write whose mark cannot be read was found since the launch,
-// its text kept as a recovery copy.
-bool foundUnreadableMarks();
+// Whether writes whose mark cannot be read were found since the launch
+// (their texts kept as recovery copies) that no note on a file let finish
+// since: the documents they were writing are not known.
+bool hasUnknownWrites();
+// Posted (NotificationCenter) when such a write was finished in a file that
+// its note named: which document it was writing is known now.
+inline constexpr char unknownWriteFinishedNotification[] = "DiduduvUnknownWriteFinished";
 // Finishes the interrupted writes of the file at the path (by any of its
 // names), also one that another copy of the app left on it, and gives what
 // was done to it since the launch that no window told yet (the newest),

@@ -107,6 +107,17 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     unknownInterruptedSaveBar_->setObjectName(QStringLiteral("unknownInterruptedSaveBar"));
     unknownInterruptedSaveBar_->hide();
     addTopBar(unknownInterruptedSaveBar_);
+    // Gone once every such save was finished in its document (its window
+    // tells that).
+    NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(InterruptedWrites::unknownWriteFinishedNotification), this, [this](const Notification &) {
+            QPointer<AppRootViewController> self(this);
+            runInBackground([] { return InterruptedWrites::hasUnknownWrites(); },
+                            [self](bool unknown) {
+                                if (self && !unknown)
+                                    self->unknownInterruptedSaveBar_->hide();
+                            });
+        });
     // Found before this window opened (the launch could not begin its run).
     showAppDataProblem();
     // The folders the user granted are places of the browser too.
@@ -507,15 +518,19 @@ void AppRootViewController::offerRecoveredText()
     runInBackground(
         [] {
             // The copies are compared with whole files: saves the last run
-            // left half done are finished first, and a file such a save
-            // wrote is as new as its text, not as its time.
+            // left half done are finished first (also those only a note on
+            // the file tells of), and a file such a save wrote is as new as
+            // its text, not as its time.
             InterruptedWrites::finishAll();
+            for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
+                if (copy.fromEarlierRun && !copy.documentPath.isEmpty())
+                    InterruptedWrites::finishNotedWriteOf(copy.documentPath);
             QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
             for (RecoveryStore::RecoveredText &copy : copies)
                 if (const std::optional<QDateTime> saved = InterruptedWrites::savedTextDate(copy.documentPath))
                     copy.againstFile = *saved > copy.date ? RecoveryStore::RecoveredText::AgainstFile::olderThanFile
                                                           : RecoveryStore::RecoveredText::AgainstFile::differs;
-            return std::make_pair(copies, InterruptedWrites::foundUnreadableMarks());
+            return std::make_pair(copies, InterruptedWrites::hasUnknownWrites());
         },
         [self](std::pair<QList<RecoveryStore::RecoveredText>, bool> found) {
             if (!self)

@@ -317,8 +317,9 @@ void InterruptedWritesTest::unreadableMarkKeepsItsText()
         writeFileContents(mark, QByteArray(record).replace("\"format\":1", "\"format\":2"));
     const bool stays = damage == "later version";
 
+    InterruptedWrites::beginRun();
     InterruptedWrites::finishAll();
-    QVERIFY(InterruptedWrites::foundUnreadableMarks());
+    QVERIFY(InterruptedWrites::hasUnknownWrites());
     QCOMPARE(fileContents(write.path), half);
     QCOMPARE(write.marks().size(), stays ? 1 : 0);
     QCOMPARE(write.copyOfText().isEmpty(), !stays);
@@ -334,6 +335,8 @@ void InterruptedWritesTest::unreadableMarkKeepsItsText()
     const bool noted = WriteJournal::noteOnFile(write.path).has_value();
     const std::optional<InterruptedWrites::Finished> told = InterruptedWrites::finishFor(write.path);
     QCOMPARE(told.has_value(), noted && !stays);
+    // Which document the write was for is known once it is finished.
+    QCOMPARE(InterruptedWrites::hasUnknownWrites(), !told);
     if (told) {
         QCOMPARE(told->outcome, Outcome::completed);
         QVERIFY(!told->byAnotherCopy);

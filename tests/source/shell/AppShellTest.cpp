@@ -3020,6 +3020,8 @@ void AppShellTest::cutShortJournalMarkKeepsTheSavedText()
     QCOMPARE(app.editor()->textView()->text().toUtf8(), saved);
     QCOMPARE(fileContents(notes), saved);
     QCOMPARE(fileContents(cut.otherName), saved);
+    // Its document is known now: the bar that said it was not goes.
+    QTRY_VERIFY(!bar->isVisible());
     takeScreenshot(QStringLiteral("interrupted-save-of-an-unknown-document-finished"));
 
     // The text is in the file now: nothing more to offer.
