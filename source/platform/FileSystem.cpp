@@ -277,8 +277,9 @@ OptionalError setFileAttribute(const QString &path, const char *name, const QByt
     const QByteArray attribute = QByteArray("user.") + name;
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     std::error_code error = descriptor < 0 ? lastSystemError() : std::error_code();
-    if (!error && (::fsetxattr(descriptor, attribute.constData(), value.constData(), size_t(value.size()), 0) != 0
-                   || ::fsync(descriptor) != 0))
+    if (!error
+        && (::fsetxattr(descriptor, attribute.constData(), value.constData(), size_t(value.size()), 0) != 0
+            || ::fsync(descriptor) != 0))
         error = lastSystemError();
     if (descriptor >= 0)
         ::close(descriptor);

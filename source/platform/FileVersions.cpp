@@ -374,8 +374,7 @@ QString thisComputer() { return QSysInfo::machineHostName(); }
 FileVersion::Origin originOfContents(const QString &path, const QByteArray &digest, FileVersion::Origin origin)
 {
     const std::optional<WriteJournal::NoteOnFile> note = WriteJournal::noteOnFile(path);
-    return note && digest != note->digest && digest != note->earlierDigest ? FileVersion::Origin::halfWritten
-                                                                            : origin;
+    return note && digest != note->digest && digest != note->earlierDigest ? FileVersion::Origin::halfWritten : origin;
 }
 
 FileVersion versionFrom(const Index &index, const Entry &entry)
@@ -465,8 +464,8 @@ std::optional<FileVersion> currentVersionOfItemAtURL(const QUrl &url)
     if (WriteJournal::noteOnFile(path)) {
         std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
         if (const QByteArray *bytes = std::get_if<QByteArray>(&contents))
-            version.origin = originOfContents(path, QCryptographicHash::hash(*bytes, QCryptographicHash::Sha1),
-                                              version.origin);
+            version.origin =
+                originOfContents(path, QCryptographicHash::hash(*bytes, QCryptographicHash::Sha1), version.origin);
     }
     return version;
 }
@@ -546,8 +545,8 @@ OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origi
     Entry entry;
     entry.identity = identity;
     // Another writer's text is never labelled as this app's.
-    entry.origin = originOfContents(
-        itemPath, digest, readDigest && *readDigest != digest ? FileVersion::Origin::changedOutside : origin);
+    entry.origin = originOfContents(itemPath, digest,
+                                    readDigest && *readDigest != digest ? FileVersion::Origin::changedOutside : origin);
     return addEntry(index, std::move(entry), bytes);
 }
 
@@ -728,8 +727,9 @@ OptionalError writeAgain()
         return std::nullopt;
     const QString store = *data + QStringLiteral("/Versions");
     if (!preparePrivateFolder(store))
-        return Error::posix(EACCES, QCoreApplication::translate("FileVersions", "The folder “%1” can’t be made.")
-                                        .arg(QDir::toNativeSeparators(store)));
+        return Error::posix(EACCES,
+                            QCoreApplication::translate("FileVersions", "The folder “%1” can’t be made.")
+                                .arg(QDir::toNativeSeparators(store)));
     return FileSystem::checkFolderTakesFiles(store);
 }
 

@@ -67,8 +67,7 @@ bool leftByTheWrite(const QByteArray &found, const QByteArray &text, const QByte
 Error unfinishedError(const QString &reason) { return Error::posix(EIO, reason); }
 
 InterruptedWrites::Finished finishedAs(const WriteJournal::Mark &mark, const QString &path,
-                                       InterruptedWrites::Finished::Outcome outcome,
-                                       OptionalError error = std::nullopt,
+                                       InterruptedWrites::Finished::Outcome outcome, OptionalError error = std::nullopt,
                                        std::optional<FileSystem::FileIdentity> state = std::nullopt)
 {
     InterruptedWrites::Finished finished;
@@ -172,7 +171,8 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
     if (finished)
         FileVersions::keepSavedVersion(path, *replacement, *finished);
     left.clear();
-    InterruptedWrites::Finished done = finishedAs(text ? Outcome::completed : Outcome::restored, std::nullopt, finished);
+    InterruptedWrites::Finished done =
+        finishedAs(text ? Outcome::completed : Outcome::restored, std::nullopt, finished);
     done.foundHalfWritten = !earlierWhole;
     return done;
 }
@@ -209,9 +209,9 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
     finished.date = note->date;
     finished.byAnotherCopy = !own;
     FileVersions::keepSavedVersion(path, *found, *current, FileVersion::Origin::halfWritten);
-    std::variant<QByteArray, Error> journaled =
-        note->textPath.isEmpty() ? std::variant<QByteArray, Error>(Error::posix(ENOENT, QString()))
-                                 : FileSystem::readFile(note->textPath);
+    std::variant<QByteArray, Error> journaled = note->textPath.isEmpty()
+        ? std::variant<QByteArray, Error>(Error::posix(ENOENT, QString()))
+        : FileSystem::readFile(note->textPath);
     const QByteArray *text = std::get_if<QByteArray>(&journaled);
     if (text && digestOf(*text) != note->digest)
         text = nullptr;

@@ -160,9 +160,9 @@ std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QS
     RecoveryStore::RecoveredText copy;
     copy.documentPath = object.value(QLatin1String(pathField)).toString();
     const QString kind = object.value(QLatin1String(kindField)).toString();
-    copy.kind = kind == kindCode(RecoveryStore::Kind::unsaved)       ? RecoveryStore::Kind::unsaved
-              : kind == kindCode(RecoveryStore::Kind::interruptedSave) ? RecoveryStore::Kind::interruptedSave
-                                                                     : RecoveryStore::Kind::unsavable;
+    copy.kind = kind == kindCode(RecoveryStore::Kind::unsaved)   ? RecoveryStore::Kind::unsaved
+        : kind == kindCode(RecoveryStore::Kind::interruptedSave) ? RecoveryStore::Kind::interruptedSave
+                                                                 : RecoveryStore::Kind::unsavable;
     // Only the text of an interrupted save may belong to no known document.
     if (copy.documentPath.isEmpty() != (copy.kind == RecoveryStore::Kind::interruptedSave))
         return std::nullopt;
@@ -334,8 +334,8 @@ OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date
         return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, error);
     const QString stem = earlierRunStem(folder, QString(), date);
     // The record first: a copy is listed only once its text is there too.
-    OptionalError error = FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
-                                                     recordOf(QString(), date.toMSecsSinceEpoch(), Kind::interruptedSave));
+    OptionalError error = FileSystem::writePrivately(
+        stem + QLatin1String(recordSuffix), recordOf(QString(), date.toMSecsSinceEpoch(), Kind::interruptedSave));
     if (!error)
         error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
     return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, copyError(error, folder));

@@ -573,9 +573,9 @@ void AppRootViewController::offerRecoveredText()
                             const QString folder = !documents.isEmpty() ? documents
                                 : known                                 ? QFileInfo(copy.documentPath).absolutePath()
                                                                         : QDir::homePath();
-                            const QString name = known ? QFileInfo(copy.documentPath).fileName()
-                                                       : tr("Interrupted Save") + QLatin1Char('.')
-                                    + FSFileManager::defaultFileExtension();
+                            const QString name = known
+                                ? QFileInfo(copy.documentPath).fileName()
+                                : tr("Interrupted Save") + QLatin1Char('.') + FSFileManager::defaultFileExtension();
                             const QString extension = Paths::pathExtension(name);
                             const QString recovered = Paths::deletingPathExtension(name)
                                 + QStringLiteral(" (Recovered)")

@@ -116,7 +116,8 @@ void RecoveryStoreTest::launchOffers_data()
         << Kind::unsaved << false << "written later" << true << AgainstFile::fileWrittenSince;
     QTest::newRow("typing, killed, only the file's time moved")
         << Kind::unsaved << false << "touched" << true << AgainstFile::fileWrittenSince;
-    QTest::newRow("not savable, the app quit") << Kind::unsavable << true << "other text" << true << AgainstFile::differs;
+    QTest::newRow("not savable, the app quit")
+        << Kind::unsavable << true << "other text" << true << AgainstFile::differs;
     QTest::newRow("not savable, the file deleted")
         << Kind::unsavable << true << "deleted" << true << AgainstFile::differs;
 }

@@ -498,8 +498,9 @@ void cutOffSaveInPlace(const App &app, const QTemporaryDir &home, SaveCutOffInPl
     TypingApp child(app.documentsPath(), dataPath, home.path());
     if (bytesWritten < 0)
         bytesWritten = cut.saved.size() / 2;
-    child.start(typed, {cut.notes},
-                {QStringLiteral("--at-start"), QStringLiteral("--cut-off-writes-after"), QString::number(bytesWritten)});
+    child.start(
+        typed, {cut.notes},
+        {QStringLiteral("--at-start"), QStringLiteral("--cut-off-writes-after"), QString::number(bytesWritten)});
     QVERIFY2(child.waitForLine("typed"), child.output.constData());
     QVERIFY(child.process.waitForFinished(TextEditorViewController::autosaveMilliseconds + 2 * slowWorkTimeout));
     QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
@@ -2505,9 +2506,10 @@ void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch()
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
     QVERIFY(bar);
-    QCOMPARE(bar->title(), copyWhole        ? QStringLiteral("Save finished!")
-                           : nothingWritten ? QStringLiteral("Save not finished!")
-                                            : QStringLiteral("Earlier text put back!"));
+    QCOMPARE(bar->title(),
+             copyWhole            ? QStringLiteral("Save finished!")
+                 : nothingWritten ? QStringLiteral("Save not finished!")
+                                  : QStringLiteral("Earlier text put back!"));
     QVERIFY(bar->message().contains(QStringLiteral("“Notes.md”")));
     // Told from what was found: the file half written, or still whole.
     QVERIFY2(bar->message().contains(nothingWritten ? QStringLiteral("before it changed the file")
@@ -3037,9 +3039,12 @@ void AppShellTest::recoveryOfferSaysOlderOnlyWhenKnown_data()
 {
     QTest::addColumn<QString>("since"); // what happened to the file after the kill
     QTest::addColumn<QString>("name");
-    QTest::newRow("nothing") << "" << "“Notes.md”";
-    QTest::newRow("only its time moved") << "touched" << "“Notes.md” (differs from the file)";
-    QTest::newRow("saved by the app") << "saved" << "“Notes.md” (older than the file)";
+    QTest::newRow("nothing") << ""
+                             << "“Notes.md”";
+    QTest::newRow("only its time moved") << "touched"
+                                         << "“Notes.md” (differs from the file)";
+    QTest::newRow("saved by the app") << "saved"
+                                      << "“Notes.md” (older than the file)";
 }
 
 // Killed with typing unsaved: the offer calls the copy older than the file
@@ -3148,16 +3153,16 @@ void AppShellTest::anotherCopysHalfWrittenFileIsNeverTakenAsWhole()
     // the other copy's journal was made what the row wants.
     auto gate = std::make_shared<QSemaphore>();
     if (typing)
-        app.editor()->document()->performFileAccess(
-            Document::FileAccess::reading,
-            [gate] {
-                gate->acquire();
-                return OptionalError();
-            },
-            {});
+        app.editor()->document()->performFileAccess(Document::FileAccess::reading,
+                                                    [gate] {
+                                                        gate->acquire();
+                                                        return OptionalError();
+                                                    },
+                                                    {});
     auto release = qScopeGuard([gate] { gate->release(); });
     SaveCutOffInPlace cut;
-    cutOffSaveInPlace(app, otherHome, cut, 8000, QStringLiteral("Second name.md"), otherHome.filePath(QStringLiteral("data")));
+    cutOffSaveInPlace(app, otherHome, cut, 8000, QStringLiteral("Second name.md"),
+                      otherHome.filePath(QStringLiteral("data")));
     if (QTest::currentTestFailed())
         return;
     if (!FileSystem::fileAttribute(cut.notes, "diduduv.unfinished-write"))
@@ -3180,8 +3185,9 @@ void AppShellTest::anotherCopysHalfWrittenFileIsNeverTakenAsWhole()
         ConflictResolverViewController *resolver = shownResolver(app.root());
         QVERIFY(resolver);
         const ConflictResolverViewController::Cell file = resolver->cellForRow(0);
-        QCOMPARE(file.title, copyReadable ? QStringLiteral("Changed outside Diduduv (the file on disk)")
-                                          : QStringLiteral("Half written by a save that was cut off (the file on disk)"));
+        QCOMPARE(file.title,
+                 copyReadable ? QStringLiteral("Changed outside Diduduv (the file on disk)")
+                              : QStringLiteral("Half written by a save that was cut off (the file on disk)"));
         QCOMPARE(resolver->isChoosable(0), copyReadable);
         resolver->selectRow(0);
         QCOMPARE(resolver->doneButton()->isEnabled(), copyReadable);
@@ -3193,7 +3199,8 @@ void AppShellTest::anotherCopysHalfWrittenFileIsNeverTakenAsWhole()
         QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
         NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
         QVERIFY(bar);
-        QCOMPARE(bar->title(), copyReadable ? QStringLiteral("Save finished!") : QStringLiteral("Document half written!"));
+        QCOMPARE(bar->title(),
+                 copyReadable ? QStringLiteral("Save finished!") : QStringLiteral("Document half written!"));
         QVERIFY2(bar->message().startsWith(QStringLiteral("Another copy of the app ended in the middle of saving "
                                                           "“Notes.md”")),
                  qPrintable(bar->message()));

@@ -126,8 +126,8 @@ int main(int argc, char **argv)
         QMessageBox *offer = nullptr;
         const bool offered = QTest::qWaitFor(
             [&] {
-                for (QMessageBox *box : scenes.frontmostScene()->findChildren<QMessageBox *>(
-                         QStringLiteral("recoveryAlert")))
+                for (QMessageBox *box :
+                     scenes.frontmostScene()->findChildren<QMessageBox *>(QStringLiteral("recoveryAlert")))
                     if (box->isVisible())
                         offer = box;
                 return offer != nullptr;
