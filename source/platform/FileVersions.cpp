@@ -371,10 +371,13 @@ QString thisComputer() { return QSysInfo::machineHostName(); }
 // Contents of the file that a write in place noted on it left half done
 // (neither its text from before nor its new one) are kept as such, never
 // as a whole text of any origin.
-FileVersion::Origin originOfContents(const QString &path, const QByteArray &digest, FileVersion::Origin origin)
+FileVersion::Origin originOfContents(const QString &path, const QByteArray &bytes, FileVersion::Origin origin)
 {
     const std::optional<WriteJournal::NoteOnFile> note = WriteJournal::noteOnFile(path);
-    return note && digest != note->digest && digest != note->earlierDigest ? FileVersion::Origin::halfWritten : origin;
+    if (!note || !note->mayHaveLeft(bytes, nullptr))
+        return origin;
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    return digest != note->digest && digest != note->earlierDigest ? FileVersion::Origin::halfWritten : origin;
 }
 
 FileVersion versionFrom(const Index &index, const Entry &entry)
@@ -464,8 +467,7 @@ std::optional<FileVersion> currentVersionOfItemAtURL(const QUrl &url)
     if (WriteJournal::noteOnFile(path)) {
         std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
         if (const QByteArray *bytes = std::get_if<QByteArray>(&contents))
-            version.origin =
-                originOfContents(path, QCryptographicHash::hash(*bytes, QCryptographicHash::Sha1), version.origin);
+            version.origin = originOfContents(path, *bytes, version.origin);
     }
     return version;
 }
@@ -519,7 +521,7 @@ OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, con
     }
     Entry entry;
     entry.identity = identity;
-    entry.origin = origin == FileVersion::Origin::savedByThisApp ? origin : originOfContents(itemPath, digest, origin);
+    entry.origin = origin == FileVersion::Origin::savedByThisApp ? origin : originOfContents(itemPath, bytes, origin);
     return addEntry(index, std::move(entry), bytes);
 }
 
@@ -545,7 +547,7 @@ OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origi
     Entry entry;
     entry.identity = identity;
     // Another writer's text is never labelled as this app's.
-    entry.origin = originOfContents(itemPath, digest,
+    entry.origin = originOfContents(itemPath, bytes,
                                     readDigest && *readDigest != digest ? FileVersion::Origin::changedOutside : origin);
     return addEntry(index, std::move(entry), bytes);
 }

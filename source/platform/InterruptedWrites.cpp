@@ -203,12 +203,6 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
         WriteJournal::removeNoteFromFile(path, note->digest);
         return std::nullopt;
     }
-    InterruptedWrites::Finished finished;
-    finished.documentPath = path;
-    finished.file = *current;
-    finished.date = note->date;
-    finished.byAnotherCopy = !own;
-    FileVersions::keepSavedVersion(path, *found, *current, FileVersion::Origin::halfWritten);
     std::variant<QByteArray, Error> journaled = note->textPath.isEmpty()
         ? std::variant<QByteArray, Error>(Error::posix(ENOENT, QString()))
         : FileSystem::readFile(note->textPath);
@@ -219,6 +213,18 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
         text || note->digest.isEmpty() ? std::nullopt : RecoveryStore::textWithDigest(note->digest);
     if (!text && recovered)
         text = &*recovered;
+    // Written whole by another program since (in place, so the note
+    // stayed): its text is the file's, and the note tells nothing now.
+    if (!note->mayHaveLeft(*found, text)) {
+        WriteJournal::removeNoteFromFile(path, note->digest);
+        return std::nullopt;
+    }
+    InterruptedWrites::Finished finished;
+    finished.documentPath = path;
+    finished.file = *current;
+    finished.date = note->date;
+    finished.byAnotherCopy = !own;
+    FileVersions::keepSavedVersion(path, *found, *current, FileVersion::Origin::halfWritten);
     if (!text) {
         finished.outcome = Outcome::failed;
         finished.error = unfinishedError(

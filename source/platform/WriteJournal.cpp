@@ -400,6 +400,13 @@ std::optional<NoteOnFile> noteOnFile(const QString &path)
     NoteOnFile note;
     note.digest = QByteArray::fromHex(object.value(QStringLiteral("sha1")).toString().toLatin1());
     note.earlierDigest = QByteArray::fromHex(object.value(QStringLiteral("earlierSha1")).toString().toLatin1());
+    bool known = false;
+    note.size = object.value(QStringLiteral("size")).toString().toLongLong(&known);
+    if (!known)
+        note.size = -1;
+    note.earlierSize = object.value(QStringLiteral("earlierSize")).toString().toLongLong(&known);
+    if (!known)
+        note.earlierSize = -1;
     note.textPath = object.value(QStringLiteral("text")).toString();
     note.date = QDateTime::fromMSecsSinceEpoch(qint64(object.value(QStringLiteral("date")).toDouble()));
     // A note that cannot be read still tells that a write began: it names
@@ -407,6 +414,25 @@ std::optional<NoteOnFile> noteOnFile(const QString &path)
     if (note.digest.size() != 20)
         note.digest.clear();
     return note;
+}
+
+bool NoteOnFile::mayHaveLeft(const QByteArray &found, const QByteArray *text) const
+{
+    if (earlierSize < 0 || size < 0)
+        return true;
+    // The write goes from the start and sets the size last: until then the
+    // file is the earlier one's size, or longer where the new text is.
+    const qsizetype longest = std::max(size, earlierSize);
+    if (found.size() < earlierSize || found.size() > longest)
+        return false;
+    if (!text)
+        return true;
+    // Some of the new text was written (none written leaves the earlier
+    // text whole), and beyond the earlier text's end only new text.
+    qsizetype written = 0;
+    while (written < std::min(found.size(), text->size()) && found.at(written) == text->at(written))
+        ++written;
+    return written > 0 && (found.size() == earlierSize || found.size() <= written);
 }
 
 bool isOwnText(const QString &textPath)
@@ -438,6 +464,8 @@ FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &by
                 {QStringLiteral("format"), markFormat},
                 {QStringLiteral("sha1"), QString::fromLatin1(begun->mark().digest.toHex())},
                 {QStringLiteral("earlierSha1"), QString::fromLatin1(begun->mark().earlierDigest.toHex())},
+                {QStringLiteral("size"), text(std::uint64_t(bytes.size()))},
+                {QStringLiteral("earlierSize"), text(std::uint64_t(previous.size()))},
                 {QStringLiteral("text"), begun->textPath()},
                 {QStringLiteral("date"), double(begun->mark().date.toMSecsSinceEpoch())}};
             FileSystem::setFileAttribute(path, noteAttribute, QJsonDocument(note).toJson(QJsonDocument::Compact));

@@ -48,8 +48,18 @@ struct Mark {
 struct NoteOnFile {
     QByteArray digest;
     QByteArray earlierDigest;
+    // The sizes of the new text and of the one it replaces; -1 when not
+    // known.
+    qint64 size = -1;
+    qint64 earlierSize = -1;
     QString textPath;
     QDateTime date;
+
+    // Whether the file's bytes may be what the write left when it stopped
+    // (the new text up to some byte, the earlier one's size or more), with
+    // the new text when it can be read: a note left on a file that another
+    // program wrote whole since is stale.
+    bool mayHaveLeft(const QByteArray &found, const QByteArray *text) const;
 };
 std::optional<NoteOnFile> noteOnFile(const QString &path);
 // Removes the note of the write whose new text has the digest.

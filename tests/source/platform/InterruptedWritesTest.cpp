@@ -107,6 +107,7 @@ private slots:
     void writeThatCannotBeJournaledWritesNothing();
     void writeOfAFileKnownByAnotherNameIsFinished();
     void leftoversOfWritesThatNeverBeganGo();
+    void noteOfAWriteAnotherProgramWroteOverIsDropped();
     void unreadableMarkKeepsItsText_data();
     void unreadableMarkKeepsItsText();
 };
@@ -286,6 +287,27 @@ void InterruptedWritesTest::leftoversOfWritesThatNeverBeganGo()
     QVERIFY(write.goOn());
     QCOMPARE(fileContents(write.path), write.text);
     QCOMPARE(journal.entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A copy of the app with another data folder meets a file whose note tells
+// of a write cut off, but another program wrote the file whole since, in
+// place (the note stayed): its text stays, as it is, and is no half-written
+// version; the note goes.
+void InterruptedWritesTest::noteOfAWriteAnotherProgramWroteOverIsDropped()
+{
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGKILL));
+    if (!WriteJournal::noteOnFile(write.path))
+        QSKIP("this file system keeps no notes on files");
+    const QByteArray other = lines("other", 10);
+    writeFileContents(write.path, other);
+    QVERIFY(WriteJournal::noteOnFile(write.path));
+
+    TemporaryDataFolder anotherCopy(TemporaryDataFolder::Versions::kept);
+    QVERIFY(!InterruptedWrites::finishFor(write.path));
+    QCOMPARE(fileContents(write.path), other);
+    QVERIFY(!WriteJournal::noteOnFile(write.path));
+    QVERIFY(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(write.path)).isEmpty());
 }
 
 void InterruptedWritesTest::unreadableMarkKeepsItsText_data()
