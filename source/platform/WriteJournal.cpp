@@ -147,6 +147,19 @@ bool writeWhole(int descriptor, const QByteArray &bytes)
     return true;
 }
 
+// The folder is held, shared, by every write while it makes its text and
+// mark (hidden until whole), and by the look for what is left over alone:
+// what is hidden then was left by a write that ended there. Closing the
+// descriptor given lets it go; -1 when it cannot be held.
+int holdWhileMaking(const QString &folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0)
+        while (::flock(descriptor, LOCK_SH) != 0 && errno == EINTR) {
+        }
+    return descriptor;
+}
+
 // Waits a moment for the lock another write holds; false when it still
 // holds it.
 bool lockFor(int descriptor)
@@ -293,10 +306,16 @@ OptionalError writeAgain()
     if (!folder)
         return std::nullopt;
     OptionalError error = prepareFolder(*folder);
-    if (error)
+    if (error) {
         error->localizedDescription = folderReason(*folder, error->localizedDescription);
-    else if ((error = FileSystem::checkFolderTakesFiles(*folder)))
+        return error;
+    }
+    // Its file is hidden while it is made, as a write's text is.
+    const int making = holdWhileMaking(*folder);
+    if ((error = FileSystem::checkFolderTakesFiles(*folder)))
         error->localizedDescription = folderReason(*folder, *error);
+    if (making >= 0)
+        ::close(making);
     return error;
 }
 
@@ -345,14 +364,8 @@ std::variant<LeftMark, Error> begin(const QString &documentPath, const QByteArra
     const QString stem = *folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::Id128);
     const QString textPath = stem + QLatin1String(textSuffix);
     const QString markPath = stem + QLatin1String(markSuffix);
-    // The folder is held, shared, by every write while it makes its text
-    // and mark (hidden until whole), and by the look for what is left over
-    // alone: what is hidden then was left by a write that ended there. It
-    // is let go once the mark has its name, whatever happens.
-    const int making = ::open(QFile::encodeName(*folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (making >= 0)
-        while (::flock(making, LOCK_SH) != 0 && errno == EINTR) {
-        }
+    // Let go once the mark has its name, whatever happens.
+    const int making = holdWhileMaking(*folder);
     const auto doneMaking = qScopeGuard([making] {
         if (making >= 0)
             ::close(making);
