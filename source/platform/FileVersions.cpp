@@ -374,7 +374,7 @@ QString thisComputer() { return QSysInfo::machineHostName(); }
 FileVersion::Origin originOfContents(const QString &path, const QByteArray &bytes, FileVersion::Origin origin)
 {
     const std::optional<WriteJournal::NoteOnFile> note = WriteJournal::noteOnFile(path);
-    if (!note || !note->mayHaveLeft(bytes, nullptr))
+    if (!note || note->ofLaterVersion || !note->mayHaveLeft(bytes, nullptr))
         return origin;
     const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
     return digest != note->digest && digest != note->earlierDigest ? FileVersion::Origin::halfWritten : origin;

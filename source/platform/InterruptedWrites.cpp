@@ -191,7 +191,8 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
     using Outcome = InterruptedWrites::Finished::Outcome;
     const std::optional<WriteJournal::NoteOnFile> note = WriteJournal::noteOnFile(path);
     const bool own = note && WriteJournal::isOwnText(note->textPath);
-    if (!note || (own && FileSystem::itemExists(note->textPath)) || !FileSystem::waitForWriteTurn(path))
+    if (!note || note->ofLaterVersion || (own && FileSystem::itemExists(note->textPath))
+        || !FileSystem::waitForWriteTurn(path))
         return std::nullopt;
     const std::optional<FileSystem::FileIdentity> current = FileSystem::identityOf(path);
     std::variant<QByteArray, Error> contents = FileSystem::readFile(path);

@@ -411,6 +411,7 @@ std::optional<NoteOnFile> noteOnFile(const QString &path)
         return std::nullopt;
     const QJsonObject object = QJsonDocument::fromJson(*value).object();
     NoteOnFile note;
+    note.ofLaterVersion = isOfLaterVersion(*value);
     note.digest = QByteArray::fromHex(object.value(QStringLiteral("sha1")).toString().toLatin1());
     note.earlierDigest = QByteArray::fromHex(object.value(QStringLiteral("earlierSha1")).toString().toLatin1());
     bool known = false;

@@ -54,6 +54,9 @@ struct NoteOnFile {
     qint64 earlierSize = -1;
     QString textPath;
     QDateTime date;
+    // Made by a later version of the app, in a form this one does not know:
+    // that version's to finish.
+    bool ofLaterVersion = false;
 
     // Whether the file's bytes may be what the write left when it stopped
     // (the new text up to some byte, the earlier one's size or more), with
