@@ -3253,9 +3253,10 @@ void AppShellTest::journalFolderThatRefusesWritesIsNamed()
 }
 
 // The disk that holds the app's data, its settings and the document fills
-// up: the document, its recovery copy, its versions and the settings cannot
-// be written. Once it has room, the next save goes through, and with it the
-// rest is written again: the bar goes, whatever kind failed.
+// up: the document and its recovery copy cannot be written (nor, as it
+// happens, its versions and the settings). Once it has room, the next save
+// goes through, and with it the rest is written again: the bar goes,
+// whatever kind failed.
 void AppShellTest::appDataProblemBarGoesOnceTheDiskHasRoom()
 {
     QTemporaryDir folder;
@@ -3269,7 +3270,6 @@ void AppShellTest::appDataProblemBarGoesOnceTheDiskHasRoom()
     app.launch();
     QVERIFY(settle());
     disk.fill();
-    // The window's record cannot be written as the document opens.
     app.pick(path);
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
     TextView *textView = app.editor()->textView();
@@ -3280,7 +3280,8 @@ void AppShellTest::appDataProblemBarGoesOnceTheDiskHasRoom()
                      TextEditorViewController::autosaveMilliseconds + slowWorkTimeout));
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
     QVERIFY(bar);
-    QTRY_VERIFY2(AppDataProblems::shared().problems().count(AppDataProblems::Kind::settings),
+    // Among them the recovery copies, which no save writes again.
+    QTRY_VERIFY2(AppDataProblems::shared().problems().count(AppDataProblems::Kind::recoveryCopies),
                  qPrintable(bar->message()));
 
     QVERIFY(settle());
