@@ -80,7 +80,7 @@ SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const Didu
 void AppSceneDelegate::followSessionEnd(SceneManager &scenes)
 {
     auto *sessionEnd = new SessionEnd(&scenes);
-    QObject::connect(sessionEnd, &SessionEnd::requested, &scenes, [&scenes](int) { scenes.terminate(); });
+    QObject::connect(sessionEnd, &SessionEnd::requested, &scenes, [&scenes](int) { scenes.terminateWithSession(); });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &scenes,
                      [&scenes](QSessionManager &) { scenes.saveForSessionEnd(); });
 }
@@ -289,6 +289,16 @@ void AppSceneDelegate::sceneShouldDisconnect(Scene &scene, std::function<void(bo
     scene.raise();
     scene.activateWindow();
     editor->unsavedTextGuard()->requestClose(std::move(decision));
+}
+
+void AppSceneDelegate::sceneWillEndWithSession(Scene &, std::function<void()> done)
+{
+    TextEditorViewController *editor = rootViewController()->textEditorViewController();
+    if (!editor || !editor->document()) {
+        done();
+        return;
+    }
+    editor->unsavedTextGuard()->keepForSessionEnd(std::move(done));
 }
 
 void AppSceneDelegate::saveOpenDocument(Scene &scene)

@@ -50,6 +50,9 @@ public:
     void sceneShouldSaveForSessionEnd(Scene &scene) override;
     // A window whose text could not be saved stays until the user decided.
     void sceneShouldDisconnect(Scene &scene, std::function<void(bool)> decision) override;
+    // At a logout nothing is asked: text that cannot be saved goes to its
+    // recovery copy.
+    void sceneWillEndWithSession(Scene &scene, std::function<void()> done) override;
 
 private:
     void loadCloudContainer();

@@ -14,6 +14,7 @@
 #include "platform/RecoveryStore.h"
 #include "platform/Scene.h"
 #include "platform/UserDefaults.h"
+#include "platform/WriteJournal.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
 #include "shell/AppRootViewController.h"
@@ -55,9 +56,19 @@ void DiduduvAppDelegate::prepareDocumentServices()
     FileVersions::setKeepsVersions(true);
     RecoveryStore::setKeepsCopies(true);
     // A new run: a folder that refuses the run's files is told once more.
-    AppDataProblems::shared().reset();
+    AppDataProblems &problems = AppDataProblems::shared();
+    problems.reset();
+    // Written again once a write of another kind goes through.
+    problems.setMend(AppDataProblems::Kind::recoveryCopies, &RecoveryStore::writeAgain);
+    problems.setMend(AppDataProblems::Kind::versions, &FileVersions::writeAgain);
+    problems.setMend(AppDataProblems::Kind::writeJournal, &WriteJournal::writeAgain);
+    problems.setMend(AppDataProblems::Kind::settings, [] {
+        UserDefaults::standard().synchronize();
+        return UserDefaults::standard().lastWriteError();
+    });
     // Before the first window offers what the last run left.
     RecoveryStore::beginSession();
+    InterruptedWrites::beginRun();
     runInBackground(
         [] {
             // Saves in place that the last run left half done are finished

@@ -348,6 +348,10 @@ void DocumentLifeCycle::didRevertDocumentWith(bool success)
         return;
     // Line ends as an open gives them.
     delegate_->documentDidRevert(convertWindowsLineEndingsToUnix(document_->text().value_or(QString())));
+    // Another copy of the app's save, cut off, finished before the text
+    // was taken.
+    if (document_->finishedInterruptedWrite())
+        interruptedSaveNotice_->show(document_->finishedInterruptedWrite(), document_->fileURL().fileName());
 }
 
 // MARK: Conflicts

@@ -24,11 +24,13 @@ void InterruptedSaveNotice::show(const std::optional<InterruptedWrites::Finished
 QString InterruptedSaveNotice::title(const InterruptedWrites::Finished &finished)
 {
     using Outcome = InterruptedWrites::Finished::Outcome;
+    if (finished.byAnotherCopy && finished.outcome == Outcome::failed)
+        return tr("Document half written!");
     switch (finished.outcome) {
     case Outcome::completed:
         return tr("Save finished!");
     case Outcome::restored:
-        return tr("Earlier text put back!");
+        return finished.foundHalfWritten ? tr("Earlier text put back!") : tr("Save not finished!");
     case Outcome::keptBoth:
         return tr("Both texts kept!");
     case Outcome::failed:
@@ -40,12 +42,32 @@ QString InterruptedSaveNotice::title(const InterruptedWrites::Finished &finished
 QString InterruptedSaveNotice::message(const InterruptedWrites::Finished &finished, const QString &fileName)
 {
     using Outcome = InterruptedWrites::Finished::Outcome;
+    if (finished.byAnotherCopy) {
+        if (finished.outcome == Outcome::completed)
+            return tr("Another copy of the app ended in the middle of saving “%1” and left the file half written. "
+                      "The save was finished now from the copy that app kept for it: the file holds the whole text "
+                      "of that save.")
+                .arg(fileName);
+        return tr("Another copy of the app ended in the middle of saving “%1” and left the file half written: the "
+                  "text here is not whole. %2 That copy of the app finishes the save when it opens the file again.")
+            .arg(fileName, finished.error ? finished.error->localizedDescription : QString());
+    }
     switch (finished.outcome) {
     case Outcome::completed:
+        if (!finished.foundHalfWritten)
+            return tr("The app ended in the middle of saving “%1”, before it changed the file, which still held its "
+                      "text from before that save. The save was finished now from the copy kept for it: the file "
+                      "holds the whole text of that save.")
+                .arg(fileName);
         return tr("The app ended in the middle of saving “%1” and left the file half written. The save was finished "
                   "now from the copy kept for it: the file holds the whole text of that save.")
             .arg(fileName);
     case Outcome::restored:
+        if (!finished.foundHalfWritten)
+            return tr("The app ended in the middle of saving “%1”, before it changed the file, which holds its text "
+                      "from before that save, whole. The copy kept for that save could not be read, so the save could "
+                      "not be finished.")
+                .arg(fileName);
         return tr("The app ended in the middle of saving “%1” and left the file half written. The copy kept for that "
                   "save could not be read, so the file’s text from before it was put back from its versions.")
             .arg(fileName);

@@ -173,43 +173,89 @@ void UnsavedTextGuard::requestClose(std::function<void(bool)> decision)
     });
 }
 
-void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
+void UnsavedTextGuard::keepForSessionEnd(std::function<void()> done)
 {
-    // What is said of the recovery copy is what became of it: a copy still
-    // being written (typing went on while the save failed) is waited for,
-    // and text that has none gets one first.
+    // A question on screen is not waited for.
+    if (alert_)
+        alert_->close();
+    Document *document = document_;
+    if (!document || (document->documentState() & Document::closed)) {
+        done();
+        return;
+    }
+    QPointer<UnsavedTextGuard> self(this);
+    if (document->isFileDeleted()) {
+        document->keepTextForRecovery([done](OptionalError) { done(); });
+        return;
+    }
+    if (!document->hasUnsavedChanges() || document->holdsConflictSides()) {
+        done();
+        return;
+    }
+    document->saveToURL(document->fileURL(), Document::SaveOperation::forOverwriting, [self, done](bool saved) {
+        if (saved || !self || !self->document_ || !self->document_->needsSavingElsewhere()) {
+            done();
+            return;
+        }
+        self->afterRecoveryCopy(done);
+    });
+}
+
+void UnsavedTextGuard::afterRecoveryCopy(std::function<void()> then)
+{
     QPointer<Document> document = document_;
     QPointer<UnsavedTextGuard> self(this);
-    const auto askAgain = [self, document, decision] {
+    const auto again = [self, document, then] {
         if (self && self->document_ && self->document_ == document)
-            self->askBeforeClosing(decision);
+            self->afterRecoveryCopy(then);
         else
-            decision(true);
+            then();
     };
     switch (document->recoveryCopy()) {
     case Document::RecoveryCopy::writing: {
         // Not a connection of this guard's: a new document given to it
         // meanwhile must not cut the wait short.
         auto *waiting = new QObject(this);
-        const auto resume = [document, waiting, askAgain] {
+        const auto resume = [document, waiting, again] {
             if (document && document->recoveryCopy() == Document::RecoveryCopy::writing)
                 return;
             if (document)
                 QObject::disconnect(document, nullptr, waiting, nullptr);
             waiting->deleteLater();
-            askAgain();
+            again();
         };
         connect(document, &Document::recoveryCopyChanged, waiting, resume);
         connect(document, &QObject::destroyed, waiting, resume);
         return;
     }
     case Document::RecoveryCopy::none:
-        document->keepTextForRecovery([askAgain](OptionalError) { askAgain(); });
+        document->keepTextForRecovery([again](OptionalError) { again(); });
         return;
     case Document::RecoveryCopy::kept:
     case Document::RecoveryCopy::failed:
-        break;
+        then();
+        return;
     }
+}
+
+void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
+{
+    // What is said of the recovery copy is what became of it: a copy still
+    // being written (typing went on while the save failed) is waited for,
+    // and text that has none gets one first.
+    const Document::RecoveryCopy copy = document_->recoveryCopy();
+    if (copy == Document::RecoveryCopy::writing || copy == Document::RecoveryCopy::none) {
+        QPointer<Document> document = document_;
+        QPointer<UnsavedTextGuard> self(this);
+        afterRecoveryCopy([self, document, decision] {
+            if (self && self->document_ && self->document_ == document)
+                self->askBeforeClosing(decision);
+            else
+                decision(true);
+        });
+        return;
+    }
+    QPointer<UnsavedTextGuard> self(this);
     const QString name = document_->fileURL().fileName();
     const QString title = document_->isFileReplacedByFolder()
         ? tr("“%1” was replaced by a folder by another program.").arg(name)

@@ -40,6 +40,12 @@ public:
     // whether to close keeping that copy. The decision is true when the
     // window may close.
     void requestClose(std::function<void(bool mayClose)> decision);
+    // The desktop session ends: nothing is asked (a question on screen goes
+    // unanswered); unsaved changes are saved and, when the text cannot be
+    // saved where it belongs, it is kept in its recovery copy, as "Close,
+    // Keep a Recovery Copy" keeps it. Done runs once that is over, whatever
+    // became of the copy.
+    void keepForSessionEnd(std::function<void()> done);
     // Asks the user for a place and saves the text there; the document then
     // belongs to that file. The completion tells whether it was saved.
     void saveElsewhere(std::function<void(bool saved)> completion = {});
@@ -63,6 +69,9 @@ private:
     QString recoverySentence();
     void showAlert(QMessageBox *alert);
     void askBeforeClosing(std::function<void(bool)> decision);
+    // Runs the function once the document's recovery copy is written (or
+    // failed), writing one first when it has none.
+    void afterRecoveryCopy(std::function<void()> then);
 
     QPointer<QWidget> host_;
     QPointer<Document> document_;

@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 #include <QThread>
+#include <QThreadPool>
+
+#include <vector>
 
 AppDataProblems &AppDataProblems::shared()
 {
@@ -19,16 +22,24 @@ AppDataProblems &AppDataProblems::shared()
 void AppDataProblems::report(Kind kind, const Error &error)
 {
     AppDataProblems &problems = shared();
+    bool first = false;
+    bool changed = false;
     {
         QMutexLocker locker(&problems.mutex_);
-        problems.failing_.insert(kind);
-        if (problems.first_)
-            return;
-        problems.first_ = error;
-        problems.taken_ = false;
+        problems.working_.erase(kind);
+        changed = problems.failing_.emplace(kind, error).second;
+        if (!problems.first_) {
+            problems.first_ = error;
+            problems.taken_ = false;
+            first = true;
+        }
     }
-    QMetaObject::invokeMethod(
-        &problems, [&problems] { emit problems.problemFound(); }, Qt::QueuedConnection);
+    if (changed)
+        QMetaObject::invokeMethod(
+            &problems, [&problems] { emit problems.problemsChanged(); }, Qt::QueuedConnection);
+    if (first)
+        QMetaObject::invokeMethod(
+            &problems, [&problems] { emit problems.problemFound(); }, Qt::QueuedConnection);
 }
 
 OptionalError AppDataProblems::reported(Kind kind, OptionalError error)
@@ -38,16 +49,54 @@ OptionalError AppDataProblems::reported(Kind kind, OptionalError error)
         return error;
     }
     AppDataProblems &problems = shared();
+    bool wasFailing = false;
+    bool firstWorking = false;
+    bool mended = false;
+    bool othersFailing = false;
     {
         QMutexLocker locker(&problems.mutex_);
-        if (problems.failing_.erase(kind) == 0 || !problems.failing_.empty())
-            return error;
-        problems.first_.reset();
-        problems.taken_ = false;
+        wasFailing = problems.failing_.erase(kind) > 0;
+        // Known to work from now on: what the window says is still kept.
+        firstWorking = problems.working_.insert(kind).second;
+        othersFailing = !problems.failing_.empty();
+        if (wasFailing && !othersFailing) {
+            problems.first_.reset();
+            problems.taken_ = false;
+            mended = true;
+        }
     }
-    QMetaObject::invokeMethod(
-        &problems, [&problems] { emit problems.problemsMended(); }, Qt::QueuedConnection);
+    if (wasFailing || (firstWorking && othersFailing))
+        QMetaObject::invokeMethod(
+            &problems, [&problems] { emit problems.problemsChanged(); }, Qt::QueuedConnection);
+    if (mended)
+        QMetaObject::invokeMethod(
+            &problems, [&problems] { emit problems.problemsMended(); }, Qt::QueuedConnection);
+    // A write went through: what failed may go through now as well.
+    if (othersFailing)
+        problems.mendOthers();
     return error;
+}
+
+void AppDataProblems::mendOthers()
+{
+    std::vector<std::pair<Kind, std::function<OptionalError()>>> mends;
+    {
+        QMutexLocker locker(&mutex_);
+        if (mending_)
+            return;
+        for (const auto &[kind, error] : failing_)
+            if (const auto mend = mends_.find(kind); mend != mends_.end() && mend->second)
+                mends.emplace_back(kind, mend->second);
+        if (mends.empty())
+            return;
+        mending_ = true;
+    }
+    QThreadPool::globalInstance()->start([this, mends] {
+        for (const auto &[kind, mend] : mends)
+            reported(kind, mend());
+        QMutexLocker locker(&mutex_);
+        mending_ = false;
+    });
 }
 
 void AppDataProblems::reset()
@@ -56,6 +105,7 @@ void AppDataProblems::reset()
     first_.reset();
     taken_ = false;
     failing_.clear();
+    working_.clear();
 }
 
 std::optional<Error> AppDataProblems::takeFirstProblem()
@@ -71,4 +121,22 @@ bool AppDataProblems::hasProblem()
 {
     QMutexLocker locker(&mutex_);
     return !failing_.empty();
+}
+
+std::map<AppDataProblems::Kind, Error> AppDataProblems::problems()
+{
+    QMutexLocker locker(&mutex_);
+    return failing_;
+}
+
+bool AppDataProblems::isWorking(Kind kind)
+{
+    QMutexLocker locker(&mutex_);
+    return working_.count(kind) > 0;
+}
+
+void AppDataProblems::setMend(Kind kind, std::function<OptionalError()> mend)
+{
+    QMutexLocker locker(&mutex_);
+    mends_[kind] = std::move(mend);
 }

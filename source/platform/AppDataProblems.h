@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <QObject>
 
+#include <functional>
+#include <map>
 #include <optional>
 #include <set>
 
@@ -12,10 +14,13 @@
 // versions and the journal of in-place writes in its data folder, the
 // settings with the record of its windows.
 // Documents may still save when these fail, but what the files protect is
-// gone (typing a killed app did not save, earlier versions, the windows of
-// the last run), and the user is told once, in a window, until the next
-// write of each kind that failed succeeds (the disk has room again, the
-// folder takes writes again); a failure after that is told again.
+// gone (typing a killed app did not save, earlier versions, documents that
+// can only be written where they are, the windows of the last run), and the
+// user is told once, in a window, until the next write of each kind that
+// failed succeeds (the disk has room again, the folder takes writes again);
+// a failure after that is told again. A write of one kind that succeeds
+// while others fail has the others written again (their mends): the disk
+// that was full may have room for all of them now.
 class AppDataProblems : public QObject {
     Q_OBJECT
 
@@ -37,18 +42,34 @@ public:
     std::optional<Error> takeFirstProblem();
     // Some kind of file cannot be written now.
     bool hasProblem();
+    // The kinds that cannot be written now, each with its first failure
+    // since it was last well.
+    std::map<Kind, Error> problems();
+    // Whether the last write of the kind this run went through.
+    bool isWorking(Kind kind);
+    // How files of the kind are written again (off the GUI thread) once a
+    // write of another kind succeeded; its outcome counts as the kind's.
+    void setMend(Kind kind, std::function<OptionalError()> mend);
 
 signals:
     // The first failure since every kind was last well, on the GUI thread.
     void problemFound();
+    // The kinds that fail changed (one more, or one fewer), or a kind was
+    // written for the first time this run, on the GUI thread.
+    void problemsChanged();
     // Every kind that failed was written since, on the GUI thread.
     void problemsMended();
 
 private:
     AppDataProblems() = default;
+    // Has the failing kinds written again, unless that runs already.
+    void mendOthers();
 
     QMutex mutex_;
     std::optional<Error> first_;
     bool taken_ = false;
-    std::set<Kind> failing_;
+    std::map<Kind, Error> failing_;
+    std::set<Kind> working_;
+    std::map<Kind, std::function<OptionalError()>> mends_;
+    bool mending_ = false;
 };

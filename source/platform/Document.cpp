@@ -326,9 +326,10 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
     runInBackground(
         [url, purpose, reader = fileReader()] {
             ReadOutcome outcome;
-            // A write of the file that a run of the app left half done is
-            // finished before the file is read.
-            if (purpose == ReadPurpose::opening)
+            // A write of the file that a run of the app (this one's or
+            // another copy's) left half done is finished before the file is
+            // read.
+            if (purpose != ReadPurpose::reverting)
                 outcome.finishedWrite = InterruptedWrites::finishFor(url.toLocalFile());
             // Taken before reading: a change during the read then shows as a
             // change afterwards.
@@ -350,6 +351,7 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
             if (purpose == ReadPurpose::followingChange && self->hasUnsavedChanges()) {
                 // Changed while the file was read: never replaced by it.
                 self->knownFile_ = outcome.identity;
+                self->knownDigest_ = outcome.digest;
                 self->changeState(editingDisabled, false);
                 self->enableEditing();
                 self->takeOutsideChangeAsConflict();
@@ -380,11 +382,11 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
                 // What was read is what the next save overwrites.
                 self->previousContentsKept_ = false;
                 self->previousContentsChangedOutside_ = reverting;
+                self->finishedInterruptedWrite_ = outcome.finishedWrite;
                 if (reverting) {
                     if (moved)
                         self->watchFile();
                 } else {
-                    self->finishedInterruptedWrite_ = outcome.finishedWrite;
                     self->setFileDeleted(false);
                     self->changeState(closed, false);
                     self->startFollowingFile();
@@ -461,6 +463,7 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             // now is the one expected.
             std::optional<FileSystem::FileIdentity> compared = expected;
             if (expected) {
+                InterruptedWrites::finishNotedWriteOf(path);
                 const std::optional<FileSystem::FileIdentity> current = documentFileAt(path);
                 if (!current || !holdsKnownContents(path, *current, *expected, readDigest, compareContents)) {
                     outcome.changedMeanwhile = true;
@@ -472,19 +475,29 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             if (keepPrevious)
                 FileVersions::keepOriginalVersion(path, *keepPrevious, readDigest);
             FileSystem::DocumentWrite written;
-            if (replace) {
-                written = FileSystem::writeDocument(path, bytes, compared);
-            } else {
-                written.error = FileSystem::writeAtomically(path, bytes, false);
-                written.identity = FileSystem::identityOf(path);
+            for (int attempt = 1;; ++attempt) {
+                if (replace) {
+                    written = FileSystem::writeDocument(path, bytes, compared);
+                } else {
+                    written.error = FileSystem::writeAtomically(path, bytes, false);
+                    written.identity = FileSystem::identityOf(path);
+                }
+                // A file that a new one cannot replace (its folder takes no
+                // new file, it has other names, an owner or group a new file
+                // cannot have) is written in place, once the version store
+                // holds what it replaces, and journaled: a run that ends
+                // halfway leaves what the next one needs to finish the write.
+                if (written.needsWritingInPlace && keptBeforeWritingInPlace(path, replacedOrigin, readDigest))
+                    written = WriteJournal::writeInPlace(path, bytes, compared);
+                // Only the file's time moved since it was compared (another
+                // copy of the app reserved room for a write and ended before
+                // its first byte): its bytes are the same, and are written
+                // over. Other changes are another program's.
+                if (!written.changedMeanwhile || !written.identity || !compared || attempt == 3
+                    || !holdsKnownContents(path, *written.identity, *compared, readDigest, true))
+                    break;
+                compared = written.identity;
             }
-            // A file that a new one cannot replace (its folder takes no new
-            // file, it has other names, an owner or group a new file cannot
-            // have) is written in place, once the version store holds what
-            // it replaces, and journaled: a run that ends halfway leaves
-            // what the next one needs to finish the write.
-            if (written.needsWritingInPlace && keptBeforeWritingInPlace(path, replacedOrigin, readDigest))
-                written = WriteJournal::writeInPlace(path, bytes, compared);
             // Gone while it was written (its folder renamed or removed, a
             // folder in its place): as if it had gone before.
             if (written.changedMeanwhile || (written.error && expected && !documentFileAt(path))) {
@@ -724,21 +737,34 @@ void Document::performFileAccess(FileAccess access, std::function<OptionalError(
 {
     enqueue([this, access, work, completion](std::function<void()> finished) {
         QPointer<Document> self(this);
+        struct Outcome {
+            OptionalError error;
+            std::optional<FileSystem::FileIdentity> identity;
+            std::optional<QByteArray> digest;
+        };
         runInBackground(
             [work, access, path = fileURL_.toLocalFile()] {
-                OptionalError error = work();
+                Outcome outcome;
+                outcome.error = work();
                 // Only what it wrote itself: a change by another program
-                // meanwhile must still be seen.
-                return std::make_pair(error,
-                                      access == FileAccess::writing ? FileSystem::identityOf(path) : std::nullopt);
+                // meanwhile must still be seen. What the file holds now is
+                // what a touch of it later is compared with.
+                if (access == FileAccess::writing) {
+                    outcome.identity = FileSystem::identityOf(path);
+                    std::variant<QByteArray, Error> bytes = FileSystem::readFile(path);
+                    if (const QByteArray *contents = std::get_if<QByteArray>(&bytes))
+                        outcome.digest = digestOf(*contents);
+                }
+                return outcome;
             },
-            [self, completion, finished](std::pair<OptionalError, std::optional<FileSystem::FileIdentity>> outcome) {
-                if (self && outcome.second) {
-                    self->knownFile_ = outcome.second;
+            [self, completion, finished](Outcome outcome) {
+                if (self && outcome.identity) {
+                    self->knownFile_ = outcome.identity;
+                    self->knownDigest_ = outcome.digest;
                     self->watchFile();
                 }
                 if (completion)
-                    completion(outcome.first);
+                    completion(outcome.error);
                 finished();
             });
     });
@@ -933,6 +959,10 @@ void Document::checkFile()
         [path = fileURL_.toLocalFile(), known = knownFile_, knownDigest = knownDigest_, followed = followedFile_] {
             CheckOutcome outcome;
             outcome.path = path;
+            // Another copy of the app that ended in the middle of writing the
+            // file left a note on it: the file is finished first, and what
+            // is seen then is that copy's whole text.
+            InterruptedWrites::finishNotedWriteOf(path);
             outcome.current = documentFileAt(path);
             outcome.replacedByFolder = !outcome.current && FileSystem::isFolder(path);
             if (!outcome.current && known) {

@@ -104,8 +104,10 @@ public:
     std::optional<FileSystem::FileIdentity> fileIdentity() const { return knownFile_; }
     // The error of the last failed read or save.
     OptionalError lastError() const { return lastError_; }
-    // What the open did to a write of the file in place that a run of the
-    // app left half done (InterruptedWrites); none when there was none.
+    // What the last read of the file (the open, or the reload of a change
+    // by another program) did to a write of it in place that a run of the
+    // app, or another copy of it, left half done (InterruptedWrites); none
+    // when there was none.
     const std::optional<InterruptedWrites::Finished> &finishedInterruptedWrite() const
     {
         return finishedInterruptedWrite_;

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -249,6 +250,48 @@ std::optional<QString> FollowedFile::currentPath() const
     if (::lstat(QFile::encodeName(path).constData(), &named) != 0 || !identityFrom(named).isSameFile(identity_))
         return std::nullopt;
     return path;
+}
+
+std::optional<QByteArray> fileAttribute(const QString &path, const char *name)
+{
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray attribute = QByteArray("user.") + name;
+    for (;;) {
+        const ssize_t size = ::getxattr(file.constData(), attribute.constData(), nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(qsizetype(size), Qt::Uninitialized);
+        const ssize_t read = ::getxattr(file.constData(), attribute.constData(), value.data(), size_t(value.size()));
+        // Grown meanwhile: asked again.
+        if (read < 0 && errno == ERANGE)
+            continue;
+        if (read < 0)
+            return std::nullopt;
+        value.truncate(qsizetype(read));
+        return value;
+    }
+}
+
+OptionalError setFileAttribute(const QString &path, const char *name, const QByteArray &value)
+{
+    const QByteArray attribute = QByteArray("user.") + name;
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    std::error_code error = descriptor < 0 ? lastSystemError() : std::error_code();
+    if (!error
+        && (::fsetxattr(descriptor, attribute.constData(), value.constData(), size_t(value.size()), 0) != 0
+            || ::fsync(descriptor) != 0))
+        error = lastSystemError();
+    if (descriptor >= 0)
+        ::close(descriptor);
+    if (error)
+        return writeError(error, path);
+    return std::nullopt;
+}
+
+void removeFileAttribute(const QString &path, const char *name)
+{
+    const QByteArray attribute = QByteArray("user.") + name;
+    ::removexattr(QFile::encodeName(path).constData(), attribute.constData());
 }
 
 bool isInTrash(const QString &path)
@@ -542,6 +585,21 @@ FileSystem::DocumentWrite writeNewFile(const QString &path, const QByteArray &by
 
 } // namespace
 
+bool waitForWriteTurn(const QString &path)
+{
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0)
+        return true;
+    bool free = false;
+    for (int attempt = 0; attempt < 200 && !free; ++attempt) {
+        free = ::flock(descriptor, LOCK_SH | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR);
+        if (!free)
+            ::usleep(10000);
+    }
+    ::close(descriptor);
+    return free;
+}
+
 OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace)
 {
     return writeNewFile(path, bytes, replace, 0666 & ~creationMask(), Writing::other, std::nullopt).error;
@@ -550,6 +608,14 @@ OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool
 DocumentWrite writeDocument(const QString &path, const QByteArray &bytes, const std::optional<FileIdentity> &expected)
 {
     return writeNewFile(path, bytes, true, 0666 & ~creationMask(), Writing::document, expected);
+}
+
+OptionalError checkFolderTakesFiles(const QString &folder)
+{
+    const QString probe = QDir(folder).filePath(QStringLiteral(".probe-%1").arg(QCoreApplication::applicationPid()));
+    OptionalError error = writePrivately(probe, QByteArray(1, '\n'));
+    QFile::remove(probe);
+    return error;
 }
 
 OptionalError writePrivately(const QString &path, const QByteArray &bytes)
@@ -575,10 +641,13 @@ DocumentWrite writeDocumentInPlace(const QString &path, const QByteArray &bytes,
         error = lastSystemError();
     else if (!S_ISREG(status.st_mode))
         error = std::make_error_code(S_ISDIR(status.st_mode) ? std::errc::is_a_directory : std::errc::invalid_argument);
-    if (!error && expected) {
-        // In this app's turn: the file at the name is still the one
-        // expected, in the state expected.
+    // The whole write in this app's turn: another run of the app that meets
+    // the file meanwhile knows it is being written.
+    if (!error)
         takeTurn(descriptor);
+    if (!error && expected) {
+        // The file at the name is still the one expected, in the state
+        // expected.
         const std::optional<FileIdentity> now = identityOf(path);
         if (::fstat(descriptor, &status) != 0 || now != expected || identityFrom(status) != *expected) {
             ::close(descriptor);

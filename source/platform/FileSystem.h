@@ -61,6 +61,15 @@ private:
     FileIdentity identity_;
 };
 
+// Extended attributes of the user's namespace ("user.NAME"), which every
+// name of a file shares and which stay with it through writes in place:
+// none where there is none, or where the file system keeps none.
+std::optional<QByteArray> fileAttribute(const QString &path, const char *name);
+// Sets the attribute and brings it to the disk; an error where the file
+// system keeps none (or the user may not write the file).
+OptionalError setFileAttribute(const QString &path, const char *name, const QByteArray &value);
+void removeFileAttribute(const QString &path, const char *name);
+
 // Whether the path is in one of the desktop's trash folders (the home
 // trash, or one at the top of a mounted file system).
 bool isInTrash(const QString &path);
@@ -125,8 +134,16 @@ struct DocumentWrite {
 // (needsWritingInPlace).
 DocumentWrite writeDocument(const QString &path, const QByteArray &bytes, const std::optional<FileIdentity> &expected);
 
+// Waits a moment while another run of this app writes the file (in its
+// turn, as the writes below take it); false when it still does.
+bool waitForWriteTurn(const QString &path);
+
 // Brings the folder's entries (a rename, a new or removed name) to the disk.
 void syncFolder(const QString &folder);
+
+// Whether the folder takes a new file now: one is written whole (as
+// writePrivately writes) and removed again.
+OptionalError checkFolderTakesFiles(const QString &folder);
 
 // writeAtomically(path, bytes, true) for the app's private data: a file it
 // creates is readable and writable by the user alone.
@@ -137,8 +154,9 @@ OptionalError writePrivately(const QString &path, const QByteArray &bytes);
 // atomic: keep a copy of the file before. Space for the bytes is taken
 // before the first byte is written where the file system allows, and when a
 // step fails after that the old contents are put back as far as the disk
-// lets them. With an expected state, the file is compared with it as
-// writeDocument compares it, in this app's turn.
+// lets them. The write runs in this app's turn (other runs writing the
+// file wait). With an expected state, the file is compared with it as
+// writeDocument compares it.
 //
 // The step before the first byte changes, in that turn, once the file (in
 // its state now) was compared and what it holds now was read: an error it

@@ -105,6 +105,8 @@ QString originCode(FileVersion::Origin origin)
         return QStringLiteral("unsaved");
     case FileVersion::Origin::savedByThisApp:
         return QStringLiteral("saved");
+    case FileVersion::Origin::halfWritten:
+        return QStringLiteral("half");
     case FileVersion::Origin::fileOnDisk:
     case FileVersion::Origin::unknown:
         break;
@@ -122,6 +124,8 @@ FileVersion::Origin originFromCode(const QString &code, bool conflict)
         return FileVersion::Origin::unsavedChanges;
     if (code == QLatin1String("saved"))
         return FileVersion::Origin::savedByThisApp;
+    if (code == QLatin1String("half"))
+        return FileVersion::Origin::halfWritten;
     if (!code.isEmpty())
         return FileVersion::Origin::unknown;
     // Stores written before origins were kept: conflicts were the app's
@@ -364,6 +368,18 @@ OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
 
 QString thisComputer() { return QSysInfo::machineHostName(); }
 
+// Contents of the file that a write in place noted on it left half done
+// (neither its text from before nor its new one) are kept as such, never
+// as a whole text of any origin.
+FileVersion::Origin originOfContents(const QString &path, const QByteArray &bytes, FileVersion::Origin origin)
+{
+    const std::optional<WriteJournal::NoteOnFile> note = WriteJournal::noteOnFile(path);
+    if (!note || note->ofLaterVersion || !note->mayHaveLeft(bytes, nullptr))
+        return origin;
+    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    return digest != note->digest && digest != note->earlierDigest ? FileVersion::Origin::halfWritten : origin;
+}
+
 FileVersion versionFrom(const Index &index, const Entry &entry)
 {
     FileVersion version;
@@ -417,6 +433,8 @@ QString FileVersion::localizedOrigin() const
         return QCoreApplication::translate("FileVersions", "Changed outside Diduduv");
     case Origin::unsavedChanges:
         return QCoreApplication::translate("FileVersions", "Unsaved changes in Diduduv");
+    case Origin::halfWritten:
+        return QCoreApplication::translate("FileVersions", "Half written by a save that was cut off");
     case Origin::unknown:
         break;
     }
@@ -446,6 +464,11 @@ std::optional<FileVersion> currentVersionOfItemAtURL(const QUrl &url)
     version.localizedNameOfSavingComputer = thisComputer();
     version.origin = FileVersion::Origin::fileOnDisk;
     version.size = identity->size;
+    if (WriteJournal::noteOnFile(path)) {
+        std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&contents))
+            version.origin = originOfContents(path, *bytes, version.origin);
+    }
     return version;
 }
 
@@ -498,7 +521,7 @@ OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, con
     }
     Entry entry;
     entry.identity = identity;
-    entry.origin = origin;
+    entry.origin = origin == FileVersion::Origin::savedByThisApp ? origin : originOfContents(itemPath, bytes, origin);
     return addEntry(index, std::move(entry), bytes);
 }
 
@@ -524,7 +547,8 @@ OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origi
     Entry entry;
     entry.identity = identity;
     // Another writer's text is never labelled as this app's.
-    entry.origin = readDigest && *readDigest != digest ? FileVersion::Origin::changedOutside : origin;
+    entry.origin = originOfContents(itemPath, bytes,
+                                    readDigest && *readDigest != digest ? FileVersion::Origin::changedOutside : origin);
     return addEntry(index, std::move(entry), bytes);
 }
 
@@ -543,6 +567,18 @@ std::optional<QByteArray> contentsWithDigest(const QString &path, const QByteArr
             contents && QCryptographicHash::hash(*contents, QCryptographicHash::Sha1) == digest)
             return *contents;
     }
+    return std::nullopt;
+}
+
+std::optional<QDateTime> dateSavedByThisApp(const QString &path, const QByteArray &digest)
+{
+    if (!keepsVersions())
+        return std::nullopt;
+    QMutexLocker lock(&storeMutex());
+    const Index index = loadIndex(QDir::cleanPath(path));
+    for (auto entry = index.entries.rbegin(); entry != index.entries.rend(); ++entry)
+        if (!entry->conflict && entry->origin == FileVersion::Origin::savedByThisApp && entry->digest == digest)
+            return QDateTime::fromMSecsSinceEpoch(entry->dateMilliseconds);
     return std::nullopt;
 }
 
@@ -684,6 +720,19 @@ OptionalError moveVersionsOfItem(const QString &fromPath, const QString &toPath)
         return error;
     source.entries = std::move(unmoved);
     return saveIndex(source);
+}
+
+OptionalError writeAgain()
+{
+    const std::optional<QString> data = AppDataFolder::path();
+    if (!keepsVersions() || !data)
+        return std::nullopt;
+    const QString store = *data + QStringLiteral("/Versions");
+    if (!preparePrivateFolder(store))
+        return Error::posix(EACCES,
+                            QCoreApplication::translate("FileVersions", "The folder “%1” can’t be made.")
+                                .arg(QDir::toNativeSeparators(store)));
+    return FileSystem::checkFolderTakesFiles(store);
 }
 
 void removeExpiredVersions()

@@ -30,6 +30,9 @@ struct FileVersion {
         changedOutside,
         // This app's unsaved text when the file changed outside it.
         unsavedChanges,
+        // What a file held that a write in place left half done (noted on
+        // the file, WriteJournal::NoteOnFile): never a whole text.
+        halfWritten,
     };
 
     // The file this is a version of.
@@ -109,6 +112,10 @@ OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes);
 // The contents of a version of the file whose SHA-1 is the digest; none
 // when the store holds none (whole).
 std::optional<QByteArray> contentsWithDigest(const QString &path, const QByteArray &digest);
+// When this app last saved contents with that SHA-1 to the file (its
+// newest version of them saved by this app); none when it kept no such
+// version.
+std::optional<QDateTime> dateSavedByThisApp(const QString &path, const QByteArray &digest);
 // Writes the version's contents over the file (atomically; in place,
 // journaled, once the file's contents are kept, where a new file would lose
 // the file's other names, owner or group) and keeps them as the file's
@@ -127,6 +134,9 @@ OptionalError moveVersionsOfItem(const QString &fromPath, const QString &toPath)
 // The beginning of the version's text, on one line, at most maxCharacters
 // long; empty when it cannot be read.
 QString excerptOf(const FileVersion &version, int maxCharacters = 160);
+// Writes again, after versions could not be kept: a probe of the store's
+// folder. Its outcome is told as the versions' (AppDataProblems).
+OptionalError writeAgain();
 // Applies the bounds to the versions of every document, also of those no
 // longer saved (moved or deleted by others), so nothing stays past its age.
 void removeExpiredVersions();

@@ -17,7 +17,10 @@
 // that another program changed since keeps its text, and the write's text is
 // kept beside it as a conflict version. A write that cannot be finished now
 // (the file refuses writes) is tried again the next time. What was done is
-// kept until the document's window tells the user.
+// kept until the document's window tells the user. A write whose mark
+// cannot be read (cut short or garbled since, or made by a later version of
+// the app) names no file to finish: its text is kept as a recovery copy of
+// an unknown document (RecoveryStore), which the launch offers and tells of.
 //
 // Everything here touches the file system: call it on a pool thread. Calls
 // from several threads take turns.
@@ -45,15 +48,35 @@ struct Finished {
     QDateTime date;
     // The file's state once the write was finished or undone.
     std::optional<FileSystem::FileIdentity> state;
+    // The write was another copy's of the app (with a data folder of its
+    // own), met by its note on the file (WriteJournal::NoteOnFile).
+    bool byAnotherCopy = false;
+    // What was found: the file half written, or (false) still whole with
+    // its text from before the write, which ended before its first byte.
+    bool foundHalfWritten = true;
 };
 
-// Finishes every interrupted write (at launch). Nothing while the app keeps
-// no versions: no write in place was made then.
+// A new run of the app (its launch): nothing was found or done yet.
+void beginRun();
+// Finishes every interrupted write (at launch), after removing what writes
+// that ended before they changed a file left in the journal. Nothing while
+// the app keeps no versions: no write in place was made then.
 void finishAll();
+// Whether writes whose mark cannot be read were found since the launch
+// (their texts kept as recovery copies) that no note on a file let finish
+// since: the documents they were writing are not known.
+bool hasUnknownWrites();
+// Posted (NotificationCenter) when such a write was finished in a file that
+// its note named: which document it was writing is known now.
+inline constexpr char unknownWriteFinishedNotification[] = "DiduduvUnknownWriteFinished";
 // Finishes the interrupted writes of the file at the path (by any of its
-// names), and gives what was done to it since the launch that no window told
-// yet (the newest), which counts as told from now on.
+// names), also one that another copy of the app left on it, and gives what
+// was done to it since the launch that no window told yet (the newest),
+// which counts as told from now on.
 std::optional<Finished> finishFor(const QString &path);
+// Finishes a write that another copy of the app left on the file at the
+// path, when one is noted on it; what was done waits for finishFor.
+void finishNotedWriteOf(const QString &path);
 // When the text the file holds was saved, while it is as a finished write
 // of this launch left it: the time that write began; the beginning of time
 // for one whose earlier text was put back (older than anything of that run).

@@ -3,6 +3,7 @@
 #include "platform/AppDataFolder.h"
 #include "platform/AppDataProblems.h"
 #include "platform/FileSystem.h"
+#include "platform/FileVersions.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QSet>
 
 #include <algorithm>
 #include <atomic>
@@ -25,6 +27,8 @@
 namespace {
 
 std::atomic<bool> keepsCopiesFlag{false};
+// Between the beginning of the run and its end.
+std::atomic<bool> sessionRunning{false};
 std::atomic<quint64> lastTicket{0};
 
 QMutex &storeMutex()
@@ -114,14 +118,32 @@ OptionalError prepareFolder(const QString &folder)
     return std::nullopt;
 }
 
+QString kindCode(RecoveryStore::Kind kind)
+{
+    switch (kind) {
+    case RecoveryStore::Kind::unsaved:
+        return QStringLiteral("unsaved");
+    case RecoveryStore::Kind::interruptedSave:
+        return QStringLiteral("interrupted");
+    case RecoveryStore::Kind::unsavable:
+        break;
+    }
+    return QStringLiteral("unsavable");
+}
+
 QByteArray recordOf(const QString &documentPath, qint64 date, RecoveryStore::Kind kind)
 {
-    const QJsonObject record{
-        {QLatin1String(pathField), QDir::cleanPath(documentPath)},
-        {QLatin1String(dateField), double(date)},
-        {QLatin1String(kindField),
-         kind == RecoveryStore::Kind::unsaved ? QStringLiteral("unsaved") : QStringLiteral("unsavable")}};
+    const QJsonObject record{{QLatin1String(pathField), QDir::cleanPath(documentPath)},
+                             {QLatin1String(dateField), double(date)},
+                             {QLatin1String(kindField), kindCode(kind)}};
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+bool fileContentsAre(const QString &path, const QByteArray &bytes)
+{
+    std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
+    const QByteArray *read = std::get_if<QByteArray>(&contents);
+    return read && *read == bytes;
 }
 
 QString stemOf(const QString &fileName, const char *suffix) { return fileName.chopped(int(qstrlen(suffix))); }
@@ -137,7 +159,12 @@ std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QS
     const QJsonObject object = QJsonDocument::fromJson(*bytes).object();
     RecoveryStore::RecoveredText copy;
     copy.documentPath = object.value(QLatin1String(pathField)).toString();
-    if (copy.documentPath.isEmpty())
+    const QString kind = object.value(QLatin1String(kindField)).toString();
+    copy.kind = kind == kindCode(RecoveryStore::Kind::unsaved)   ? RecoveryStore::Kind::unsaved
+        : kind == kindCode(RecoveryStore::Kind::interruptedSave) ? RecoveryStore::Kind::interruptedSave
+                                                                 : RecoveryStore::Kind::unsavable;
+    // Only the text of an interrupted save may belong to no known document.
+    if (copy.documentPath.isEmpty() != (copy.kind == RecoveryStore::Kind::interruptedSave))
         return std::nullopt;
     const QString stem = stemOf(recordName, recordSuffix);
     const QString base = baseName(copy.documentPath);
@@ -152,9 +179,6 @@ std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QS
     copy.fromEarlierRun = numbered;
     copy.contentsPath = store.filePath(stem + QLatin1String(contentsSuffix));
     copy.date = QDateTime::fromMSecsSinceEpoch(qint64(object.value(QLatin1String(dateField)).toDouble()));
-    copy.kind = object.value(QLatin1String(kindField)).toString() == QLatin1String("unsaved")
-        ? RecoveryStore::Kind::unsaved
-        : RecoveryStore::Kind::unsavable;
     if (!QFileInfo(copy.contentsPath).isFile())
         return std::nullopt;
     return copy;
@@ -167,7 +191,9 @@ QList<RecoveryStore::RecoveredText> listLocked(const QString &folder)
     for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(recordSuffix)}, QDir::Files))
         if (std::optional<RecoveryStore::RecoveredText> copy = readCopy(store, name))
             copies << *copy;
-    std::sort(
+    // Copies kept within one millisecond stay in the order of their names,
+    // which a copy set aside later numbers higher.
+    std::stable_sort(
         copies.begin(), copies.end(),
         [](const RecoveryStore::RecoveredText &a, const RecoveryStore::RecoveredText &b) { return a.date < b.date; });
     return copies;
@@ -187,24 +213,68 @@ void removeLocked(const RecoveryStore::RecoveredText &copy)
 // Moves the copy of the run before aside under a name of its own. At every
 // step one whole copy is listed: the record is copied first, then the text
 // follows it, then the old record goes.
-void setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &copy)
+// The name of a new copy of an earlier run of the document, made at the
+// date: numbered after the date, the next number when taken.
+QString earlierRunStem(const QString &folder, const QString &documentPath, const QDateTime &date)
 {
-    const QString base = baseName(copy.documentPath);
-    qint64 number = std::max<qint64>(copy.date.toMSecsSinceEpoch(), 1);
+    const QString base = baseName(documentPath);
+    qint64 number = std::max<qint64>(date.toMSecsSinceEpoch(), 1);
     auto stem = [&] { return QDir(folder).filePath(base + QLatin1Char('-') + QString::number(number)); };
     while (FileSystem::itemExists(stem() + QLatin1String(recordSuffix))
            || FileSystem::itemExists(stem() + QLatin1String(contentsSuffix)))
         ++number;
-    if (FileSystem::writePrivately(stem() + QLatin1String(recordSuffix),
+    return stem();
+}
+
+void setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &copy)
+{
+    const QString stem = earlierRunStem(folder, copy.documentPath, copy.date);
+    if (FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
                                    recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind)))
         return;
     if (::rename(QFile::encodeName(copy.contentsPath).constData(),
-                 QFile::encodeName(stem() + QLatin1String(contentsSuffix)).constData())
+                 QFile::encodeName(stem + QLatin1String(contentsSuffix)).constData())
         != 0) {
-        QFile::remove(stem() + QLatin1String(recordSuffix));
+        QFile::remove(stem + QLatin1String(recordSuffix));
         return;
     }
     QFile::remove(recordPathOf(copy));
+}
+
+// Whether the copy's text is byte for byte somewhere the writer finds it
+// without the copy: in the document's file, among its versions, or in a
+// newer copy of it kept already (whose texts are the set, which this one's
+// joins).
+bool textKeptElsewhere(const RecoveryStore::RecoveredText &copy, const QByteArray &text, QSet<QByteArray> &newerTexts)
+{
+    const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Sha1);
+    if (newerTexts.contains(digest))
+        return true;
+    newerTexts.insert(digest);
+    if (copy.documentPath.isEmpty())
+        return false;
+    std::variant<QByteArray, Error> saved = FileSystem::readFile(copy.documentPath);
+    if (const QByteArray *file = std::get_if<QByteArray>(&saved); file && *file == text)
+        return true;
+    return FileVersions::contentsWithDigest(copy.documentPath, digest) == text;
+}
+
+// Older than the file only when the file's text is known to come after the
+// copy's: a save of this app's, kept among the versions, made after the
+// copy. A file's time alone tells nothing of its text.
+RecoveryStore::RecoveredText::AgainstFile againstFile(const RecoveryStore::RecoveredText &copy,
+                                                      const FileSystem::FileIdentity &file)
+{
+    using AgainstFile = RecoveryStore::RecoveredText::AgainstFile;
+    std::variant<QByteArray, Error> saved = FileSystem::readFile(copy.documentPath);
+    if (const QByteArray *text = std::get_if<QByteArray>(&saved)) {
+        const std::optional<QDateTime> savedDate = FileVersions::dateSavedByThisApp(
+            copy.documentPath, QCryptographicHash::hash(*text, QCryptographicHash::Sha1));
+        if (savedDate && *savedDate > copy.date)
+            return AgainstFile::olderThanFile;
+    }
+    return file.modificationNanoseconds / 1000000 > copy.date.toMSecsSinceEpoch() ? AgainstFile::fileWrittenSince
+                                                                                  : AgainstFile::differs;
 }
 
 } // namespace
@@ -248,6 +318,50 @@ OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind ki
     if (!error)
         error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
     return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, copyError(error, folder));
+}
+
+OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date)
+{
+    if (OptionalError error = unavailable())
+        return error;
+    const QString folder = *storeFolder();
+    QMutexLocker lock(&storeMutex());
+    // Offered already, under its document's name or as such a save's.
+    for (const RecoveredText &copy : listLocked(folder))
+        if (fileContentsAre(copy.contentsPath, bytes))
+            return std::nullopt;
+    if (OptionalError error = prepareFolder(folder))
+        return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, error);
+    const QString stem = earlierRunStem(folder, QString(), date);
+    // The record first: a copy is listed only once its text is there too.
+    OptionalError error = FileSystem::writePrivately(
+        stem + QLatin1String(recordSuffix), recordOf(QString(), date.toMSecsSinceEpoch(), Kind::interruptedSave));
+    if (!error)
+        error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
+    return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, copyError(error, folder));
+}
+
+std::optional<QByteArray> textWithDigest(const QByteArray &digest)
+{
+    for (const RecoveredText &copy : list()) {
+        std::variant<QByteArray, Error> text = FileSystem::readFile(copy.contentsPath);
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&text);
+            bytes && QCryptographicHash::hash(*bytes, QCryptographicHash::Sha1) == digest)
+            return *bytes;
+    }
+    return std::nullopt;
+}
+
+void forgetInterruptedSave(const QByteArray &digest)
+{
+    for (const RecoveredText &copy : list()) {
+        if (copy.kind != Kind::interruptedSave)
+            continue;
+        std::variant<QByteArray, Error> text = FileSystem::readFile(copy.contentsPath);
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&text);
+            bytes && QCryptographicHash::hash(*bytes, QCryptographicHash::Sha1) == digest)
+            remove(copy);
+    }
 }
 
 void discard(const QString &documentPath, quint64 ticket)
@@ -295,6 +409,7 @@ bool beginSession()
     QMutexLocker lock(&storeMutex());
     const QString marker = QDir(*folder).filePath(QLatin1String(sessionMarker));
     const bool unclean = QFileInfo::exists(marker);
+    sessionRunning.store(true);
     // Told at once: no copy of this run could be kept.
     if (AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, prepareFolder(*folder)))
         return unclean;
@@ -315,15 +430,6 @@ bool beginSession()
         else
             setAsideLocked(*folder, copy);
     }
-    // One copy per document, its newest text: a writer who answers "Later"
-    // after every crash does not pile up a copy of the document per run.
-    QHash<QString, RecoveredText> newest;
-    for (const RecoveredText &copy : listLocked(*folder)) {
-        const QString document = QDir::cleanPath(copy.documentPath);
-        if (const auto older = newest.constFind(document); older != newest.constEnd())
-            removeLocked(*older);
-        newest.insert(document, copy);
-    }
     AppDataProblems::reported(
         AppDataProblems::Kind::recoveryCopies,
         FileSystem::writePrivately(marker, QByteArray::number(QCoreApplication::applicationPid())));
@@ -336,27 +442,47 @@ void endSession()
     if (!keepsCopies() || !folder)
         return;
     QMutexLocker lock(&storeMutex());
+    sessionRunning.store(false);
     QFile::remove(QDir(*folder).filePath(QLatin1String(sessionMarker)));
+}
+
+OptionalError writeAgain()
+{
+    if (unavailable())
+        return std::nullopt;
+    const QString folder = *storeFolder();
+    QMutexLocker lock(&storeMutex());
+    if (OptionalError error = prepareFolder(folder))
+        return error;
+    const QString marker = QDir(folder).filePath(QLatin1String(sessionMarker));
+    // A run whose record could not be written would be taken for one that
+    // quit, and its typing not offered after a crash.
+    if (sessionRunning.load() && !FileSystem::itemExists(marker))
+        return copyError(FileSystem::writePrivately(marker, QByteArray::number(QCoreApplication::applicationPid())),
+                         folder);
+    return copyError(FileSystem::checkFolderTakesFiles(folder), folder);
 }
 
 QList<RecoveredText> copiesToOffer()
 {
     QList<RecoveredText> offered;
-    for (RecoveredText copy : list()) {
+    // Newest first: a copy whose text another kept copy of the document
+    // holds as well goes, the newest of them staying.
+    QList<RecoveredText> copies = list();
+    std::reverse(copies.begin(), copies.end());
+    QHash<QString, QSet<QByteArray>> keptTexts;
+    for (RecoveredText copy : copies) {
         if (!copy.fromEarlierRun)
             continue;
-        const std::optional<FileSystem::FileIdentity> file = FileSystem::identityOf(copy.documentPath);
-        if (file) {
-            // Nothing to recover: the file holds that text.
-            std::variant<QByteArray, Error> kept = FileSystem::readFile(copy.contentsPath);
-            std::variant<QByteArray, Error> saved = FileSystem::readFile(copy.documentPath);
-            if (std::holds_alternative<QByteArray>(kept) && std::holds_alternative<QByteArray>(saved)
-                && std::get<QByteArray>(kept) == std::get<QByteArray>(saved)) {
-                remove(copy);
-                continue;
-            }
-            copy.olderThanFile = file->modificationNanoseconds / 1000000 > copy.date.toMSecsSinceEpoch();
+        std::variant<QByteArray, Error> kept = FileSystem::readFile(copy.contentsPath);
+        // Offered all the same: it is not known to be anywhere else.
+        const QByteArray *text = std::get_if<QByteArray>(&kept);
+        if (text && textKeptElsewhere(copy, *text, keptTexts[QDir::cleanPath(copy.documentPath)])) {
+            remove(copy);
+            continue;
         }
+        if (const std::optional<FileSystem::FileIdentity> file = FileSystem::identityOf(copy.documentPath))
+            copy.againstFile = againstFile(copy, *file);
         offered << copy;
     }
     return offered;

@@ -19,18 +19,26 @@
 // At launch the copies of the run before are set aside from the documents
 // they belonged to (a new copy of the same document never replaces them),
 // and those worth it are offered; unsaved copies of a run that quit are
-// gone by then. Of the copies set aside, one per document is kept: the
-// newest. Every copy is written whole or not at all (a temporary file
-// beside it, flushed to the disk, then renamed), readable by the user alone.
+// gone by then. A copy set aside stays, through any number of later runs
+// and crashes, until the user opens it or its text is found, byte for byte,
+// somewhere else the user finds it: in the document's file, among its
+// versions, or in a newer copy of the same document (so copies of one text
+// do not pile up). Every copy is written whole or not at all (a temporary
+// file beside it, flushed to the disk, then renamed), readable by the user
+// alone.
 //
 // Everything here touches the file system: call it on a pool thread, except
 // keepsCopies, nextTicket and the session calls at launch and quit.
 namespace RecoveryStore {
 
-enum class Kind { unsaved, unsavable };
+// unsaved and unsavable as above; interruptedSave: the text of a save that
+// a run of the app ended in the middle of, whose document is not known
+// (the journal's note of it cannot be read), kept as a copy of an earlier
+// run with no document.
+enum class Kind { unsaved, unsavable, interruptedSave };
 
 struct RecoveredText {
-    // Where the text belonged.
+    // Where the text belonged; empty when that is not known.
     QString documentPath;
     // Where the copy is.
     QString contentsPath;
@@ -38,9 +46,14 @@ struct RecoveredText {
     Kind kind = Kind::unsavable;
     // Kept by an earlier run of the app.
     bool fromEarlierRun = false;
-    // The document's file changed after the copy was made: the copy is the
-    // older text, not the newer.
-    bool olderThanFile = false;
+    // What is known of the copy's text against the file's (which differs):
+    // nothing more (the file was not written since the copy was kept); the
+    // file holds text this app saved after the copy was kept, so the copy
+    // is the older text; or the file was written after the copy was kept,
+    // but what it holds is not known to be newer (another program, or a
+    // save that changed no byte before it was cut off).
+    enum class AgainstFile { differs, olderThanFile, fileWrittenSince };
+    AgainstFile againstFile = AgainstFile::differs;
 };
 
 // Off until the app turns it on at launch, so that programs and tests that
@@ -64,6 +77,16 @@ OptionalError unavailable();
 // user once per run, AppDataProblems). A ticket of 0 takes the next one.
 OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind kind = Kind::unsavable,
                    quint64 ticket = 0);
+// Keeps the text of a save of an unknown document, made at the date, as a
+// copy of an earlier run (offered at this launch); nothing when a copy
+// holds that text already (of any document).
+OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date);
+// The text of a copy kept whose SHA-1 is the digest; none when no copy
+// holds it.
+std::optional<QByteArray> textWithDigest(const QByteArray &digest);
+// The save whose text has the digest was finished in its document's file:
+// the copies of that text that named no document go (it is in the file).
+void forgetInterruptedSave(const QByteArray &digest);
 // The text is saved: the document's copy of this run goes.
 void discard(const QString &documentPath, quint64 ticket = 0);
 // Every copy kept, oldest first.
@@ -77,8 +100,14 @@ void remove(const RecoveredText &copy);
 bool beginSession();
 void endSession();
 
-// The copies of earlier runs to offer the user now. Those whose text is
-// the file's own text are removed.
+// Writes again, after the store could not be written: the record that the
+// run is under way when its beginning could not write it, else a probe of
+// the folder. Its outcome is told as the store's (AppDataProblems).
+OptionalError writeAgain();
+
+// The copies of earlier runs to offer the user now, newest first. Those
+// whose text is kept elsewhere (the file, a version, a newer copy of the
+// same document) are removed.
 QList<RecoveredText> copiesToOffer();
 
 } // namespace RecoveryStore

@@ -331,14 +331,48 @@ void SceneManager::terminate()
     saveSceneSessions();
     askScenesToDisconnect(scenes_, [this](bool agreed) {
         askingToTerminate_ = false;
-        if (!agreed)
+        // Ended with the session meanwhile.
+        if (!agreed || terminating_ || endingWithSession_)
             return;
-        saveSceneSessions();
-        terminating_ = true;
-        for (Scene *scene : connectedScenes())
-            disconnect(scene);
-        finishIfDone();
+        disconnectAllAndFinish();
     });
+}
+
+void SceneManager::terminateWithSession()
+{
+    if (terminating_ || endingWithSession_)
+        return;
+    endingWithSession_ = true;
+    saveSceneSessions();
+    endScenesWithSession(scenes_, [this] {
+        if (!terminating_)
+            disconnectAllAndFinish();
+    });
+}
+
+void SceneManager::endScenesWithSession(QList<QPointer<Scene>> scenes, std::function<void()> done)
+{
+    while (!scenes.isEmpty() && (!scenes.first() || !scenes.first()->delegate_))
+        scenes.removeFirst();
+    if (scenes.isEmpty()) {
+        done();
+        return;
+    }
+    const QPointer<Scene> scene = scenes.takeFirst();
+    QPointer<SceneManager> self(this);
+    scene->delegate_->sceneWillEndWithSession(*scene, [self, scenes, done] {
+        if (self)
+            self->endScenesWithSession(scenes, done);
+    });
+}
+
+void SceneManager::disconnectAllAndFinish()
+{
+    saveSceneSessions();
+    terminating_ = true;
+    for (Scene *scene : connectedScenes())
+        disconnect(scene);
+    finishIfDone();
 }
 
 void SceneManager::disconnect(Scene *scene)

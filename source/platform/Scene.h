@@ -63,6 +63,13 @@ public:
         (void)scene;
         decision(true);
     }
+    // The desktop session ends (a logout, a shutdown) and the scene goes
+    // whatever it holds: it keeps that without asking, then calls done.
+    virtual void sceneWillEndWithSession(Scene &scene, std::function<void()> done)
+    {
+        (void)scene;
+        done();
+    }
 };
 
 class SceneManager;
@@ -154,6 +161,11 @@ public:
     // disconnects them all and ends the app when their work is done. A scene
     // that must stay keeps the app running, with every window open.
     void terminate();
+    // The desktop session ends: every scene keeps what it holds without
+    // asking (sceneWillEndWithSession), then all disconnect and the app
+    // ends, also while terminate() waits for an answer. Nothing keeps it
+    // running: a logout never waits on the app.
+    void terminateWithSession();
 
 signals:
     // The app has nothing left to do and may end.
@@ -179,6 +191,12 @@ private:
     void finishIfDone();
     // Asks the scenes one after the other; true once all agreed.
     void askScenesToDisconnect(QList<QPointer<Scene>> scenes, std::function<void(bool)> decision);
+    // Has the scenes keep what they hold for the session's end, one after
+    // the other.
+    void endScenesWithSession(QList<QPointer<Scene>> scenes, std::function<void()> done);
+    // Saves the state and disconnects every scene; the app ends once their
+    // work is done.
+    void disconnectAllAndFinish();
 
     static QList<Session> readSessions();
     static void writeSessions(const QList<Session> &sessions);
@@ -192,5 +210,6 @@ private:
     int backgroundTasks_ = 0;
     bool terminating_ = false;
     bool askingToTerminate_ = false;
+    bool endingWithSession_ = false;
     bool finished_ = false;
 };

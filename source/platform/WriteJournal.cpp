@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
@@ -24,6 +25,16 @@ namespace {
 
 constexpr char markSuffix[] = ".mark";
 constexpr char textSuffix[] = ".text";
+// Beside a mark this run cannot read but must leave (a newer version's):
+// its text was offered once already.
+constexpr char offeredSuffix[] = ".offered";
+
+// The format of the marks this version writes; a mark of a later one is
+// left to the version that made it.
+constexpr int markFormat = 1;
+
+// The extended attribute of a file being written in place.
+constexpr char noteAttribute[] = "diduduv.unfinished-write";
 
 // A write of another thread or process may hold its mark this long before
 // it counts as still under way.
@@ -50,6 +61,26 @@ Error journalError(const QString &documentPath, const QString &reason)
 
 QString systemReason(int systemError) { return QString::fromLocal8Bit(std::strerror(systemError)); }
 
+// Why a write in the journal failed, naming the folder to mend rather than
+// one of the journal's own files (named by hashes, which tell the user
+// nothing), with the system's reason.
+QString folderReason(const QString &folder, QString reason)
+{
+    if (!reason.endsWith(QLatin1Char('.')))
+        reason += QLatin1Char('.');
+    return QCoreApplication::translate("WriteJournal", "No file can be written in the folder “%1”: %2")
+        .arg(QDir::toNativeSeparators(folder), reason);
+}
+
+// The same for a failed write's error, which names the file.
+QString folderReason(const QString &folder, const Error &error)
+{
+    const QString &description = error.localizedDescription;
+    const qsizetype quoted = description.indexOf(QStringLiteral("” "));
+    const qsizetype reason = quoted < 0 ? -1 : description.indexOf(QStringLiteral(": "), quoted);
+    return folderReason(folder, reason >= 0 ? description.mid(reason + 2) : description);
+}
+
 // The folder, private to the user whatever the process's file-creation mask.
 OptionalError prepareFolder(const QString &folder)
 {
@@ -68,6 +99,7 @@ QString text(std::uint64_t value) { return QString::number(value); }
 QByteArray recordOf(const WriteJournal::Mark &mark)
 {
     const QJsonObject record{
+        {QStringLiteral("format"), markFormat},
         {QStringLiteral("path"), mark.documentPath},
         // As text: JSON numbers lose 64-bit precision.
         {QStringLiteral("device"), text(mark.file.device)},
@@ -76,6 +108,14 @@ QByteArray recordOf(const WriteJournal::Mark &mark)
         {QStringLiteral("earlierSha1"), QString::fromLatin1(mark.earlierDigest.toHex())},
         {QStringLiteral("date"), double(mark.date.toMSecsSinceEpoch())}};
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+// A mark of a later version (its format is one this version does not
+// know); marks made before formats were numbered are of the first.
+bool isOfLaterVersion(const QByteArray &record)
+{
+    const QJsonValue format = QJsonDocument::fromJson(record).object().value(QStringLiteral("format"));
+    return format.isDouble() && format.toDouble() > markFormat;
 }
 
 std::optional<WriteJournal::Mark> markFrom(const QByteArray &record)
@@ -107,6 +147,19 @@ bool writeWhole(int descriptor, const QByteArray &bytes)
     return true;
 }
 
+// The folder is held, shared, by every write while it makes its text and
+// mark (hidden until whole), and by the look for what is left over alone:
+// what is hidden then was left by a write that ended there. Closing the
+// descriptor given lets it go; -1 when it cannot be held.
+int holdWhileMaking(const QString &folder)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0)
+        while (::flock(descriptor, LOCK_SH) != 0 && errno == EINTR) {
+        }
+    return descriptor;
+}
+
 // Waits a moment for the lock another write holds; false when it still
 // holds it.
 bool lockFor(int descriptor)
@@ -126,16 +179,21 @@ bool lockFor(int descriptor)
 namespace WriteJournal {
 
 struct MarkAccess {
-    static LeftMark held(int descriptor, QString markPath, QString textPath, Mark mark)
+    static LeftMark held(int descriptor, QString markPath, QString textPath, Mark mark,
+                         LeftMark::Reading reading = LeftMark::Reading::whole)
     {
-        return LeftMark(descriptor, std::move(markPath), std::move(textPath), std::move(mark));
+        return LeftMark(descriptor, std::move(markPath), std::move(textPath), std::move(mark), reading);
     }
 };
 
 // MARK: Marks held
 
-LeftMark::LeftMark(int descriptor, QString markPath, QString textPath, Mark mark)
-    : descriptor_(descriptor), markPath_(std::move(markPath)), textPath_(std::move(textPath)), mark_(std::move(mark))
+LeftMark::LeftMark(int descriptor, QString markPath, QString textPath, Mark mark, Reading reading)
+    : descriptor_(descriptor),
+      markPath_(std::move(markPath)),
+      textPath_(std::move(textPath)),
+      mark_(std::move(mark)),
+      reading_(reading)
 {
 }
 
@@ -143,7 +201,8 @@ LeftMark::LeftMark(LeftMark &&other) noexcept
     : descriptor_(std::exchange(other.descriptor_, -1)),
       markPath_(std::move(other.markPath_)),
       textPath_(std::move(other.textPath_)),
-      mark_(std::move(other.mark_))
+      mark_(std::move(other.mark_)),
+      reading_(other.reading_)
 {
 }
 
@@ -156,6 +215,7 @@ LeftMark &LeftMark::operator=(LeftMark &&other) noexcept
         markPath_ = std::move(other.markPath_);
         textPath_ = std::move(other.textPath_);
         mark_ = std::move(other.mark_);
+        reading_ = other.reading_;
     }
     return *this;
 }
@@ -171,7 +231,8 @@ std::variant<QByteArray, Error> LeftMark::text() const { return FileSystem::read
 
 void LeftMark::clear()
 {
-    if (descriptor_ < 0)
+    // A later version's write is that version's to finish.
+    if (descriptor_ < 0 || reading_ == Reading::laterVersion)
         return;
     // The mark first: a text without one is nothing to finish.
     QFile::remove(markPath_);
@@ -179,7 +240,21 @@ void LeftMark::clear()
     ::close(std::exchange(descriptor_, -1));
 }
 
-std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted)
+bool LeftMark::textOffered() const
+{
+    return FileSystem::itemExists(markPath_.chopped(int(qstrlen(markSuffix))) + QLatin1String(offeredSuffix));
+}
+
+void LeftMark::setTextOffered()
+{
+    FileSystem::writePrivately(markPath_.chopped(int(qstrlen(markSuffix))) + QLatin1String(offeredSuffix), {});
+}
+
+namespace {
+
+// The marks of the journal that ended without being cleared, of the kind
+// the reading wants, held; oldest first.
+std::vector<LeftMark> heldMarks(bool readable, const std::function<bool(const Mark &)> &wanted)
 {
     std::vector<LeftMark> marks;
     const std::optional<QString> folder = journalFolder();
@@ -194,29 +269,82 @@ std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted)
             continue;
         std::variant<QByteArray, Error> record = FileSystem::readFile(markPath, 64 * 1024);
         const QByteArray *bytes = std::get_if<QByteArray>(&record);
-        std::optional<Mark> mark = bytes ? markFrom(*bytes) : std::nullopt;
+        std::optional<Mark> mark = bytes && !isOfLaterVersion(*bytes) ? markFrom(*bytes) : std::nullopt;
         const QString textPath = journal.filePath(name.chopped(int(qstrlen(markSuffix))) + QLatin1String(textSuffix));
+        LeftMark::Reading reading = LeftMark::Reading::whole;
         if (!mark) {
-            // Nothing can be finished by a mark that names nothing.
-            if (bytes && lockFor(descriptor)) {
-                QFile::remove(markPath);
-                QFile::remove(textPath);
-            }
-            ::close(descriptor);
-            continue;
+            // A mark that cannot be read names no file (cut short or
+            // garbled since, or of a later version): only its text is left
+            // to keep, and its time.
+            reading = bytes && isOfLaterVersion(*bytes) ? LeftMark::Reading::laterVersion : LeftMark::Reading::damaged;
+            mark = Mark();
+            mark->date = QFileInfo(markPath).lastModified();
         }
         struct stat status {};
         // Held by a write still under way, or cleared by it meanwhile.
-        if ((wanted && !wanted(*mark)) || !lockFor(descriptor) || ::fstat(descriptor, &status) != 0
-            || status.st_nlink == 0) {
+        if (!bytes || readable != (reading == LeftMark::Reading::whole) || (readable && wanted && !wanted(*mark))
+            || !lockFor(descriptor) || ::fstat(descriptor, &status) != 0 || status.st_nlink == 0) {
             ::close(descriptor);
             continue;
         }
-        marks.push_back(MarkAccess::held(descriptor, markPath, textPath, std::move(*mark)));
+        marks.push_back(MarkAccess::held(descriptor, markPath, textPath, std::move(*mark), reading));
     }
     std::sort(marks.begin(), marks.end(),
               [](const LeftMark &a, const LeftMark &b) { return a.mark().date < b.mark().date; });
     return marks;
+}
+
+} // namespace
+
+std::vector<LeftMark> leftMarks(const std::function<bool(const Mark &)> &wanted) { return heldMarks(true, wanted); }
+
+std::vector<LeftMark> unreadableMarks() { return heldMarks(false, {}); }
+
+OptionalError writeAgain()
+{
+    const std::optional<QString> folder = journalFolder();
+    if (!folder)
+        return std::nullopt;
+    OptionalError error = prepareFolder(*folder);
+    if (error) {
+        error->localizedDescription = folderReason(*folder, error->localizedDescription);
+        return error;
+    }
+    // Its file is hidden while it is made, as a write's text is.
+    const int making = holdWhileMaking(*folder);
+    if ((error = FileSystem::checkFolderTakesFiles(*folder)))
+        error->localizedDescription = folderReason(*folder, *error);
+    if (making >= 0)
+        ::close(making);
+    return error;
+}
+
+void removeLeftovers()
+{
+    const std::optional<QString> folder = journalFolder();
+    if (!folder || !QFileInfo(*folder).isDir())
+        return;
+    const QDir journal(*folder);
+    const int making = ::open(QFile::encodeName(*folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (making < 0)
+        return;
+    // A write making its text and mark now: another time.
+    if (::flock(making, LOCK_EX | LOCK_NB) != 0) {
+        ::close(making);
+        return;
+    }
+    // The text or mark of a write that ended before the mark had its name
+    // (so before the file changed), hidden or not; and the note that a
+    // mark's text was offered, once the mark is gone.
+    for (const QString &name : journal.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(journal.filePath(name));
+    for (const char *suffix : {textSuffix, offeredSuffix})
+        for (const QString &name : journal.entryList({QLatin1Char('*') + QLatin1String(suffix)}, QDir::Files)) {
+            const QString mark = name.chopped(int(qstrlen(suffix))) + QLatin1String(markSuffix);
+            if (!FileSystem::itemExists(journal.filePath(mark)))
+                QFile::remove(journal.filePath(name));
+        }
+    ::close(making);
 }
 
 // MARK: Journaled writes
@@ -232,12 +360,18 @@ std::variant<LeftMark, Error> begin(const QString &documentPath, const QByteArra
     if (!folder)
         return journalError(documentPath, QCoreApplication::translate("WriteJournal", "There is no folder for app data."));
     if (OptionalError error = prepareFolder(*folder))
-        return journalError(documentPath, error->localizedDescription);
+        return journalError(documentPath, folderReason(*folder, error->localizedDescription));
     const QString stem = *folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::Id128);
     const QString textPath = stem + QLatin1String(textSuffix);
     const QString markPath = stem + QLatin1String(markSuffix);
+    // Let go once the mark has its name, whatever happens.
+    const int making = holdWhileMaking(*folder);
+    const auto doneMaking = qScopeGuard([making] {
+        if (making >= 0)
+            ::close(making);
+    });
     if (OptionalError error = FileSystem::writePrivately(textPath, bytes))
-        return journalError(documentPath, error->localizedDescription);
+        return journalError(documentPath, folderReason(*folder, *error));
 
     Mark mark;
     mark.documentPath = QDir::cleanPath(documentPath);
@@ -262,13 +396,70 @@ std::variant<LeftMark, Error> begin(const QString &documentPath, const QByteArra
             ::close(descriptor);
         QFile::remove(hidden);
         QFile::remove(textPath);
-        return journalError(documentPath, systemReason(systemError));
+        return journalError(documentPath, folderReason(*folder, systemReason(systemError)));
     }
     FileSystem::syncFolder(*folder);
     return MarkAccess::held(descriptor, markPath, textPath, std::move(mark));
 }
 
 } // namespace
+
+std::optional<NoteOnFile> noteOnFile(const QString &path)
+{
+    const std::optional<QByteArray> value = FileSystem::fileAttribute(path, noteAttribute);
+    if (!value)
+        return std::nullopt;
+    const QJsonObject object = QJsonDocument::fromJson(*value).object();
+    NoteOnFile note;
+    note.ofLaterVersion = isOfLaterVersion(*value);
+    note.digest = QByteArray::fromHex(object.value(QStringLiteral("sha1")).toString().toLatin1());
+    note.earlierDigest = QByteArray::fromHex(object.value(QStringLiteral("earlierSha1")).toString().toLatin1());
+    bool known = false;
+    note.size = object.value(QStringLiteral("size")).toString().toLongLong(&known);
+    if (!known)
+        note.size = -1;
+    note.earlierSize = object.value(QStringLiteral("earlierSize")).toString().toLongLong(&known);
+    if (!known)
+        note.earlierSize = -1;
+    note.textPath = object.value(QStringLiteral("text")).toString();
+    note.date = QDateTime::fromMSecsSinceEpoch(qint64(object.value(QStringLiteral("date")).toDouble()));
+    // A note that cannot be read still tells that a write began: it names
+    // no text to finish it with.
+    if (note.digest.size() != 20)
+        note.digest.clear();
+    return note;
+}
+
+bool NoteOnFile::mayHaveLeft(const QByteArray &found, const QByteArray *text) const
+{
+    if (earlierSize < 0 || size < 0)
+        return true;
+    // The write goes from the start and sets the size last: until then the
+    // file is the earlier one's size, or longer where the new text is.
+    const qsizetype longest = std::max(size, earlierSize);
+    if (found.size() < earlierSize || found.size() > longest)
+        return false;
+    if (!text)
+        return true;
+    // Some of the new text was written (none written leaves the earlier
+    // text whole), and beyond the earlier text's end only new text.
+    qsizetype written = 0;
+    while (written < std::min(found.size(), text->size()) && found.at(written) == text->at(written))
+        ++written;
+    return written > 0 && (found.size() == earlierSize || found.size() <= written);
+}
+
+bool isOwnText(const QString &textPath)
+{
+    const std::optional<QString> folder = journalFolder();
+    return folder && QFileInfo(textPath).absolutePath() == QFileInfo(*folder).absoluteFilePath();
+}
+
+void removeNoteFromFile(const QString &path, const QByteArray &digest)
+{
+    if (const std::optional<NoteOnFile> note = noteOnFile(path); note && note->digest == digest)
+        FileSystem::removeFileAttribute(path, noteAttribute);
+}
 
 FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &bytes,
                                        const std::optional<FileSystem::FileIdentity> &expected)
@@ -281,19 +472,28 @@ FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &by
             if (Error *error = std::get_if<Error>(&mark))
                 return AppDataProblems::reported(AppDataProblems::Kind::writeJournal, *error);
             begun.emplace(std::move(std::get<LeftMark>(mark)));
+            // Told to other copies of the app too, where the file system
+            // keeps such notes; the journal is enough for this one's.
+            const QJsonObject note{
+                {QStringLiteral("format"), markFormat},
+                {QStringLiteral("sha1"), QString::fromLatin1(begun->mark().digest.toHex())},
+                {QStringLiteral("earlierSha1"), QString::fromLatin1(begun->mark().earlierDigest.toHex())},
+                {QStringLiteral("size"), text(std::uint64_t(bytes.size()))},
+                {QStringLiteral("earlierSize"), text(std::uint64_t(previous.size()))},
+                {QStringLiteral("text"), begun->textPath()},
+                {QStringLiteral("date"), double(begun->mark().date.toMSecsSinceEpoch())}};
+            FileSystem::setFileAttribute(path, noteAttribute, QJsonDocument(note).toJson(QJsonDocument::Compact));
             return AppDataProblems::reported(AppDataProblems::Kind::writeJournal, std::nullopt);
         });
     if (!begun)
         return written;
     // A failed write put the earlier text back; only a file it could not
-    // mend keeps its mark, for the next launch.
-    if (!written.error) {
+    // mend keeps its mark (and its note), for the next launch.
+    std::variant<QByteArray, Error> now = written.error ? FileSystem::readFile(path) : QByteArray();
+    const QByteArray *contents = std::get_if<QByteArray>(&now);
+    if (!written.error || (contents && digestOf(*contents) == begun->mark().earlierDigest)) {
+        removeNoteFromFile(path, begun->mark().digest);
         begun->clear();
-    } else {
-        std::variant<QByteArray, Error> now = FileSystem::readFile(path);
-        if (const QByteArray *contents = std::get_if<QByteArray>(&now);
-            contents && digestOf(*contents) == begun->mark().earlierDigest)
-            begun->clear();
     }
     return written;
 }

@@ -91,9 +91,33 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     addTopBar(dataProblemBar_);
     connect(&AppDataProblems::shared(), &AppDataProblems::problemFound, this,
             &AppRootViewController::showAppDataProblem);
+    // What it says follows what fails.
+    connect(&AppDataProblems::shared(), &AppDataProblems::problemsChanged, this,
+            &AppRootViewController::showAppDataProblem);
     // Gone once every kind of file that failed was written again.
-    connect(&AppDataProblems::shared(), &AppDataProblems::problemsMended, dataProblemBar_, &QWidget::hide);
+    connect(&AppDataProblems::shared(), &AppDataProblems::problemsMended, this, [this] {
+        // Failing again since the signal was sent: the bar stays.
+        if (AppDataProblems::shared().hasProblem())
+            return;
+        dataProblemBar_->hide();
+        showsDataProblems_ = false;
+    });
     connect(dataProblemBar_, &NoticeBar::dismissed, this, [this] { dataProblemDismissed_ = true; });
+    unknownInterruptedSaveBar_ = new NoticeBar(this);
+    unknownInterruptedSaveBar_->setObjectName(QStringLiteral("unknownInterruptedSaveBar"));
+    unknownInterruptedSaveBar_->hide();
+    addTopBar(unknownInterruptedSaveBar_);
+    // Gone once every such save was finished in its document (its window
+    // tells that).
+    NotificationCenter::defaultCenter().addObserver(
+        QLatin1String(InterruptedWrites::unknownWriteFinishedNotification), this, [this](const Notification &) {
+            QPointer<AppRootViewController> self(this);
+            runInBackground([] { return InterruptedWrites::hasUnknownWrites(); },
+                            [self](bool unknown) {
+                                if (self && !unknown)
+                                    self->unknownInterruptedSaveBar_->hide();
+                            });
+        });
     // Found before this window opened (the launch could not begin its run).
     showAppDataProblem();
     // The folders the user granted are places of the browser too.
@@ -457,7 +481,8 @@ QStringList AppRootViewController::recoveredTextNames(const QList<RecoveryStore:
     QStringList names;
     for (const RecoveryStore::RecoveredText &copy : copies) {
         const QFileInfo document(copy.documentPath);
-        QString name = QStringLiteral("“%1”").arg(document.fileName());
+        QString name = copy.documentPath.isEmpty() ? tr("the text of a save of an unknown document")
+                                                   : QStringLiteral("“%1”").arg(document.fileName());
         const auto samePath = [&](const RecoveryStore::RecoveredText &other) {
             return QDir::cleanPath(other.documentPath) == QDir::cleanPath(copy.documentPath);
         };
@@ -466,7 +491,7 @@ QStringList AppRootViewController::recoveredTextNames(const QList<RecoveryStore:
         };
         // Copies of one name are told apart by their folder, copies of one
         // file by the time they were kept.
-        if (count(sameName) > count(samePath)) {
+        if (!copy.documentPath.isEmpty() && count(sameName) > count(samePath)) {
             QString folder = document.absolutePath();
             const QString home = QDir::homePath();
             if (folder == home || folder.startsWith(home + QLatin1Char('/')))
@@ -475,8 +500,14 @@ QStringList AppRootViewController::recoveredTextNames(const QList<RecoveryStore:
         }
         if (count(samePath) > 1)
             name = tr("%1 (kept %2)").arg(name, copy.date.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-        // Never offered as the newer text when the file changed after it.
-        names << (copy.olderThanFile ? tr("%1 (older than the file)").arg(name) : name);
+        // Never offered as the newer text when the file's text came after
+        // it; nor as the older when only the file's time did.
+        using AgainstFile = RecoveryStore::RecoveredText::AgainstFile;
+        if (copy.againstFile == AgainstFile::olderThanFile)
+            name = tr("%1 (older than the file)").arg(name);
+        else if (copy.againstFile == AgainstFile::fileWrittenSince)
+            name = tr("%1 (differs from the file)").arg(name);
+        names << name;
     }
     return names;
 }
@@ -487,24 +518,43 @@ void AppRootViewController::offerRecoveredText()
     runInBackground(
         [] {
             // The copies are compared with whole files: saves the last run
-            // left half done are finished first, and a file such a save
-            // wrote is as new as its text, not as its time.
+            // left half done are finished first (also those only a note on
+            // the file tells of), and a file such a save wrote is as new as
+            // its text, not as its time.
             InterruptedWrites::finishAll();
+            for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
+                if (copy.fromEarlierRun && !copy.documentPath.isEmpty())
+                    InterruptedWrites::finishNotedWriteOf(copy.documentPath);
             QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
             for (RecoveryStore::RecoveredText &copy : copies)
                 if (const std::optional<QDateTime> saved = InterruptedWrites::savedTextDate(copy.documentPath))
-                    copy.olderThanFile = *saved > copy.date;
-            return copies;
+                    copy.againstFile = *saved > copy.date ? RecoveryStore::RecoveredText::AgainstFile::olderThanFile
+                                                          : RecoveryStore::RecoveredText::AgainstFile::differs;
+            return std::make_pair(copies, InterruptedWrites::hasUnknownWrites());
         },
-        [self](QList<RecoveryStore::RecoveredText> copies) {
-            if (!self || copies.isEmpty())
+        [self](std::pair<QList<RecoveryStore::RecoveredText>, bool> found) {
+            if (!self)
+                return;
+            // The document such a save was writing may be half written, and
+            // which one it is only the writer may know.
+            if (found.second) {
+                self->unknownInterruptedSaveBar_->setNotice(
+                    tr("Interrupted save found!"),
+                    tr("The app ended in the middle of saving a document, and its note of which document that was "
+                       "could not be read: that document may be half written. The whole text of that save was kept "
+                       "and is offered as recovered text."));
+                self->unknownInterruptedSaveBar_->show();
+            }
+            const QList<RecoveryStore::RecoveredText> &copies = found.first;
+            if (copies.isEmpty())
                 return;
             const QStringList names = recoveredTextNames(copies);
-            QMessageBox *alert =
-                Alerts::alertViewWithTitle(tr("Recovered Text"),
-                                           tr("Text that was not saved was kept: %1. Open it as new documents?")
-                                               .arg(names.join(QStringLiteral(", "))),
-                                           tr("Later"), nullptr, self);
+            const QString question =
+                copies.size() == 1 ? tr("Open it as a new document?") : tr("Open them as new documents?");
+            QMessageBox *alert = Alerts::alertViewWithTitle(
+                tr("Recovered Text"),
+                tr("Text that was not saved was kept: %1. %2").arg(names.join(QStringLiteral(", ")), question),
+                tr("Later"), nullptr, self);
             alert->setObjectName(QStringLiteral("recoveryAlert"));
             QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);
             alert->setDefaultButton(open);
@@ -519,9 +569,13 @@ void AppRootViewController::offerRecoveredText()
                             std::variant<QByteArray, Error> bytes = FileSystem::readFile(copy.contentsPath);
                             if (!std::holds_alternative<QByteArray>(bytes))
                                 continue;
-                            const QString folder =
-                                documents.isEmpty() ? QFileInfo(copy.documentPath).absolutePath() : documents;
-                            const QString name = QFileInfo(copy.documentPath).fileName();
+                            const bool known = !copy.documentPath.isEmpty();
+                            const QString folder = !documents.isEmpty() ? documents
+                                : known                                 ? QFileInfo(copy.documentPath).absolutePath()
+                                                                        : QDir::homePath();
+                            const QString name = known
+                                ? QFileInfo(copy.documentPath).fileName()
+                                : tr("Interrupted Save") + QLatin1Char('.') + FSFileManager::defaultFileExtension();
                             const QString extension = Paths::pathExtension(name);
                             const QString recovered = Paths::deletingPathExtension(name)
                                 + QStringLiteral(" (Recovered)")
@@ -548,18 +602,82 @@ void AppRootViewController::offerRecoveredText()
         });
 }
 
+std::pair<QString, QString>
+AppRootViewController::appDataProblemNotice(const std::map<AppDataProblems::Kind, Error> &problems,
+                                            const std::set<AppDataProblems::Kind> &working)
+{
+    using Kind = AppDataProblems::Kind;
+    const auto fails = [&problems](Kind kind) { return problems.count(kind) > 0; };
+    const auto works = [&working](Kind kind) { return working.count(kind) > 0; };
+    QString title = tr("The app’s own files cannot be written");
+    if (problems.size() == 1 || (problems.size() == 2 && fails(Kind::recoveryCopies) && fails(Kind::versions))) {
+        if (problems.size() == 2)
+            title = tr("Versions and recovery copies cannot be kept");
+        else if (fails(Kind::recoveryCopies))
+            title = tr("Recovery copies cannot be kept");
+        else if (fails(Kind::versions))
+            title = tr("Versions cannot be kept");
+        else if (fails(Kind::settings))
+            title = tr("Settings cannot be saved");
+        else
+            title = tr("Some documents cannot be saved");
+    }
+    // Why each fails, then what is lost until it is mended, then what is
+    // still kept.
+    QStringList reasons;
+    QStringList lost;
+    for (const auto &[kind, error] : problems) {
+        reasons << error.localizedDescription;
+        switch (kind) {
+        case Kind::recoveryCopies:
+            lost << tr("typing since the last save is lost if the app ends unexpectedly");
+            break;
+        case Kind::versions:
+            lost << tr("no earlier versions of documents are kept");
+            break;
+        case Kind::writeJournal:
+            lost << tr("documents that can only be written where they are (a file with other names, another "
+                       "owner’s file, or one in a folder that takes no new file) are not saved, their text staying "
+                       "open");
+            break;
+        case Kind::settings:
+            lost << tr("changed settings and the windows to reopen are not kept for the next launch");
+            break;
+        }
+    }
+    QString message = reasons.join(QLatin1Char(' '));
+    if (!lost.isEmpty())
+        message += QLatin1Char(' ') + tr("Until this is mended, %1.").arg(lost.join(QStringLiteral("; ")));
+    // Only what was written since it failed, or this run before.
+    if (works(Kind::recoveryCopies) && works(Kind::versions))
+        message += QLatin1Char(' ') + tr("Recovery copies of typing and earlier versions of documents are still kept.");
+    else if (works(Kind::recoveryCopies))
+        message += QLatin1Char(' ') + tr("Recovery copies of typing are still kept.");
+    else if (works(Kind::versions))
+        message += QLatin1Char(' ') + tr("Earlier versions of documents are still kept.");
+    return {title, message};
+}
+
 void AppRootViewController::showAppDataProblem()
 {
-    const std::optional<Error> problem = AppDataProblems::shared().takeFirstProblem();
-    if (!problem)
+    AppDataProblems &problems = AppDataProblems::shared();
+    // Told in one window: the first to take the problem.
+    if (!showsDataProblems_ && !problems.takeFirstProblem())
         return;
-    dataProblemBar_->setNotice(
-        tr("Versions and recovery copies cannot be kept"),
-        problem->localizedDescription + QLatin1Char(' ')
-            + tr("Until this is mended, typing since the last save is lost if the app ends unexpectedly, and no "
-                 "earlier versions of documents are kept."));
+    showsDataProblems_ = true;
+    const std::map<AppDataProblems::Kind, Error> failing = problems.problems();
     // Mended meanwhile: nothing to tell.
-    dataProblemBar_->setVisible(!dataProblemDismissed_ && AppDataProblems::shared().hasProblem());
+    if (failing.empty()) {
+        dataProblemBar_->hide();
+        return;
+    }
+    std::set<AppDataProblems::Kind> working;
+    for (AppDataProblems::Kind kind : {AppDataProblems::Kind::recoveryCopies, AppDataProblems::Kind::versions})
+        if (problems.isWorking(kind))
+            working.insert(kind);
+    const auto [title, message] = appDataProblemNotice(failing, working);
+    dataProblemBar_->setNotice(title, message);
+    dataProblemBar_->setVisible(!dataProblemDismissed_);
 }
 
 void AppRootViewController::viewDidAppear() { requestReviewIfNeeded(); }

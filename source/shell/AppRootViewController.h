@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/TextEditorPresenter.h"
+#include "platform/AppDataProblems.h"
 #include "platform/RecoveryStore.h"
 #include "shell/DocumentBrowser.h"
 #include "widgets/FilePreviewController.h"
@@ -11,6 +12,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 class NoticeBar;
 class TextDocument;
@@ -73,8 +75,14 @@ public:
     void offerRecoveredText();
     // How the offer names each copy: its file's name, with the folder when
     // another copy has the same name, and the time it was kept when another
-    // copy is of the same file.
+    // copy is of the same file; the text of a save whose document is not
+    // known as such.
     static QStringList recoveredTextNames(const QList<RecoveryStore::RecoveredText> &copies);
+    // What the bar says of the app's own files that cannot be written: the
+    // title, then why each kind fails, what is lost until it is mended and
+    // what is still kept (of the kinds known to work).
+    static std::pair<QString, QString> appDataProblemNotice(const std::map<AppDataProblems::Kind, Error> &problems,
+                                                            const std::set<AppDataProblems::Kind> &working);
     // Stores the theme the user chose for the desktop's appearance and,
     // when that changed the theme, posts "ThemeDidChange".
     static void switchThemeIfNeeded();
@@ -120,5 +128,10 @@ private:
     QPointer<QWidget> sceneWindow_;
     NoticeBar *dataProblemBar_;
     bool dataProblemDismissed_ = false;
+    // This window tells of the app's own files (it took the problem first).
+    bool showsDataProblems_ = false;
+    // Tells of a save of a document not known any more (its note in the
+    // journal cannot be read), whose text the offer holds.
+    NoticeBar *unknownInterruptedSaveBar_;
     std::optional<int> appliedBrowserStyle_;
 };

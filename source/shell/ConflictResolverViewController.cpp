@@ -110,7 +110,10 @@ ConflictResolverViewController::Cell ConflictResolverViewController::cellForRow(
     if (!versions_ || row < 0 || row >= versions_->size())
         return cell;
     const FileVersion &version = versions_->at(row);
-    if (version.isCurrent()) {
+    if (version.isCurrent() && version.origin == FileVersion::Origin::halfWritten) {
+        // A save cut off in the middle: no text to keep.
+        cell.title = tr("Half written by a save that was cut off (the file on disk)");
+    } else if (version.isCurrent()) {
         // In a conflict the file holds what another program wrote.
         cell.title = tr("Changed outside Diduduv (the file on disk)");
     } else if (!version.localizedOrigin().isEmpty()) {
@@ -127,11 +130,21 @@ ConflictResolverViewController::Cell ConflictResolverViewController::cellForRow(
     return cell;
 }
 
-bool ConflictResolverViewController::shouldHighlightRow(int row) const { return selectedRow_ != row; }
+bool ConflictResolverViewController::shouldHighlightRow(int row) const
+{
+    return selectedRow_ != row && isChoosable(row);
+}
+
+bool ConflictResolverViewController::isChoosable(int row) const
+{
+    // A half-written file is never kept as if it were a whole text.
+    return versions_ && row >= 0 && row < versions_->size()
+        && !(versions_->at(row).isCurrent() && versions_->at(row).origin == FileVersion::Origin::halfWritten);
+}
 
 void ConflictResolverViewController::selectRow(int row)
 {
-    if (row < 0 || row >= numberOfRows())
+    if (row < 0 || row >= numberOfRows() || !isChoosable(row))
         return;
     selectedRow_ = row;
     doneButton_->setEnabled(true);

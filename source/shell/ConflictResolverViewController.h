@@ -62,8 +62,12 @@ public:
     int numberOfRows() const;
     Cell cellForRow(int row) const;
     bool shouldHighlightRow(int row) const;
+    // Whether the row's version may be kept: not the file on disk while a
+    // save cut off in the middle left it half written.
+    bool isChoosable(int row) const;
 
-    // The user taps the row: it gets the checkmark and Done is enabled.
+    // The user taps the row: it gets the checkmark and Done is enabled
+    // (when it may be chosen).
     void selectRow(int row);
     void cancel();
     void done();

@@ -7,6 +7,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
 #include "platform/InterruptedWrites.h"
+#include "platform/RecoveryStore.h"
 #include "platform/WriteJournal.h"
 
 #include <QDir>
@@ -53,15 +54,16 @@ struct InPlaceWrite {
         }
     }
 
-    // The writing process gets the signal halfway through the file: SIGKILL
-    // ends it there, SIGSTOP holds it.
-    bool writeHalf(int signal)
+    // The writing process gets the signal halfway through the file (or
+    // through the journal's copy of the new text): SIGKILL ends it there,
+    // SIGSTOP holds it.
+    bool writeHalf(int signal, bool inTheJournal = false, qint64 bytesWritten = -1)
     {
         writer = ::fork();
         if (writer == 0) {
             FileSystem::Testing::WriteFault halfway;
-            halfway.path = path;
-            halfway.bytesBeforeFailing = text.size() / 2;
+            halfway.path = inTheJournal ? journal() : path;
+            halfway.bytesBeforeFailing = bytesWritten >= 0 ? bytesWritten : text.size() / 2;
             halfway.processSignal = signal;
             FileSystem::Testing::setWriteFault(halfway);
             WriteJournal::writeInPlace(path, text, FileSystem::identityOf(path));
@@ -73,6 +75,15 @@ struct InPlaceWrite {
         if (signal == SIGKILL)
             writer = -1;
         return signal == SIGKILL ? WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL : WIFSTOPPED(status);
+    }
+    // The process held by SIGSTOP goes on and ends as it would.
+    bool goOn()
+    {
+        ::kill(writer, SIGCONT);
+        int status = 0;
+        const bool ended = ::waitpid(writer, &status, 0) == writer;
+        writer = -1;
+        return ended && WIFEXITED(status);
     }
     QString journal() const { return data.filePath(QStringLiteral("Journal")); }
     QStringList marks() const { return QDir(journal()).entryList({QStringLiteral("*.mark")}, QDir::Files); }
@@ -94,6 +105,11 @@ private slots:
     void fileThatRefusesWritesIsTriedAgain();
     void writeUnderWayIsLeftAlone();
     void writeThatCannotBeJournaledWritesNothing();
+    void writeOfAFileKnownByAnotherNameIsFinished();
+    void leftoversOfWritesThatNeverBeganGo();
+    void noteOfAWriteAnotherProgramWroteOverIsDropped();
+    void unreadableMarkKeepsItsText_data();
+    void unreadableMarkKeepsItsText();
 };
 
 void InterruptedWritesTest::finishedOnceAndTold_data()
@@ -107,6 +123,11 @@ void InterruptedWritesTest::finishedOnceAndTold_data()
         << "file written" << int(Outcome::keptBoth) << "other";
     QTest::newRow("the copy damaged, the versions gone")
         << "copy damaged, versions gone" << int(Outcome::failed) << "half";
+    // Ended before the write's first byte: the file held its earlier text,
+    // whole, and is told so.
+    QTest::newRow("nothing written") << "nothing written" << int(Outcome::completed) << "text";
+    QTest::newRow("nothing written, the copy damaged, the versions gone")
+        << "nothing written, copy damaged, versions gone" << int(Outcome::restored) << "earlier";
 }
 
 void InterruptedWritesTest::finishedOnceAndTold()
@@ -115,9 +136,10 @@ void InterruptedWritesTest::finishedOnceAndTold()
     QFETCH(int, outcome);
     QFETCH(QString, file);
     InPlaceWrite write;
-    QVERIFY(write.writeHalf(SIGKILL));
+    const qint64 cutAt = since.startsWith(QLatin1String("nothing written")) ? 0 : write.text.size() / 2;
+    QVERIFY(write.writeHalf(SIGKILL, false, cutAt));
     const QByteArray half = fileContents(write.path);
-    QCOMPARE(half, write.text.left(write.text.size() / 2) + write.earlier.mid(write.text.size() / 2));
+    QCOMPARE(half, write.text.left(cutAt) + write.earlier.mid(cutAt));
     QCOMPARE(write.marks().size(), 1);
     QCOMPARE(fileContents(write.copyOfText()), write.text);
     const QByteArray other = lines("other", 10);
@@ -128,8 +150,12 @@ void InterruptedWritesTest::finishedOnceAndTold()
     if (since == QLatin1String("file written"))
         writeFileContents(write.path, other);
     const std::uint64_t inode = FileSystem::identityOf(write.path)->inode;
+    // Noted on the file too, for other copies of the app, where the file
+    // system keeps such notes.
+    const bool noted = WriteJournal::noteOnFile(write.path).has_value();
 
     InterruptedWrites::finishAll();
+    QCOMPARE(WriteJournal::noteOnFile(write.path).has_value(), noted && outcome == int(Outcome::failed));
     const QByteArray expected = file == "text"      ? write.text
                               : file == "earlier"   ? write.earlier
                               : file == "other"     ? other
@@ -150,6 +176,7 @@ void InterruptedWritesTest::finishedOnceAndTold()
     const std::optional<InterruptedWrites::Finished> told = InterruptedWrites::finishFor(otherName);
     QVERIFY(told);
     QCOMPARE(int(told->outcome), outcome);
+    QCOMPARE(told->foundHalfWritten, cutAt > 0);
     QCOMPARE(told->error.has_value(), outcome == int(Outcome::failed));
     if (outcome != int(Outcome::failed))
         QVERIFY(!InterruptedWrites::finishFor(write.path));
@@ -190,13 +217,10 @@ void InterruptedWritesTest::writeUnderWayIsLeftAlone()
     QCOMPARE(fileContents(write.path), half);
     QCOMPARE(write.marks().size(), 1);
 
-    ::kill(write.writer, SIGCONT);
-    int status = 0;
-    QCOMPARE(::waitpid(write.writer, &status, 0), write.writer);
-    write.writer = -1;
-    QVERIFY(WIFEXITED(status));
+    QVERIFY(write.goOn());
     QCOMPARE(fileContents(write.path), write.text);
     QVERIFY(write.marks().isEmpty());
+    QVERIFY(!WriteJournal::noteOnFile(write.path));
     QVERIFY(!InterruptedWrites::finishFor(write.path));
 }
 
@@ -214,6 +238,141 @@ void InterruptedWritesTest::writeThatCannotBeJournaledWritesNothing()
     QVERIFY(written.error);
     QVERIFY(written.error->localizedDescription.startsWith(QStringLiteral("“Notes.md” can only be written where it is")));
     QCOMPARE(fileContents(write.path), write.earlier);
+}
+
+// The name the file was written by is gone; another name of the same file
+// (a hard link in another folder) is opened: the write is finished there,
+// and told to it.
+void InterruptedWritesTest::writeOfAFileKnownByAnotherNameIsFinished()
+{
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGKILL));
+    QVERIFY(QDir(write.folder.path()).mkdir(QStringLiteral("Elsewhere")));
+    const QString otherName = write.folder.filePath(QStringLiteral("Elsewhere/Other name.md"));
+    QVERIFY(::link(QFile::encodeName(write.path).constData(), QFile::encodeName(otherName).constData()) == 0);
+    QVERIFY(QFile::remove(write.path));
+
+    InterruptedWrites::finishAll();
+    QCOMPARE(write.marks().size(), 1);
+    const std::optional<InterruptedWrites::Finished> told = InterruptedWrites::finishFor(otherName);
+    QVERIFY(told);
+    QCOMPARE(told->outcome, Outcome::completed);
+    QCOMPARE(told->documentPath, otherName);
+    QCOMPARE(fileContents(otherName), write.text);
+    QVERIFY(write.marks().isEmpty());
+}
+
+// A process killed while it kept the new text in the journal, before the
+// file changed, leaves a hidden copy the size of the document: the next
+// look removes it, with a mark never given its name and a text whose mark
+// never came. What a write still under way holds stays.
+void InterruptedWritesTest::leftoversOfWritesThatNeverBeganGo()
+{
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGKILL, true));
+    QCOMPARE(fileContents(write.path), write.earlier);
+    const QDir journal(write.journal());
+    QCOMPARE(journal.entryList(QDir::Files | QDir::Hidden).size(), 1);
+    writeFileContents(journal.filePath(QStringLiteral(".0123456789abcdef0123456789abcdef.mark")), "{}");
+    writeFileContents(journal.filePath(QStringLiteral("0123456789abcdef0123456789abcdef.text")), write.text);
+    InterruptedWrites::finishAll();
+    QCOMPARE(journal.entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(fileContents(write.path), write.earlier);
+
+    QVERIFY(write.writeHalf(SIGSTOP, true));
+    const QStringList underWay = journal.entryList(QDir::Files | QDir::Hidden);
+    QCOMPARE(underWay.size(), 1);
+    InterruptedWrites::finishAll();
+    QCOMPARE(journal.entryList(QDir::Files | QDir::Hidden), underWay);
+    QVERIFY(write.goOn());
+    QCOMPARE(fileContents(write.path), write.text);
+    QCOMPARE(journal.entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
+// A copy of the app with another data folder meets a file whose note tells
+// of a write cut off, but another program wrote the file whole since, in
+// place (the note stayed): its text stays, as it is, and is no half-written
+// version; the note goes.
+void InterruptedWritesTest::noteOfAWriteAnotherProgramWroteOverIsDropped()
+{
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGKILL));
+    if (!WriteJournal::noteOnFile(write.path))
+        QSKIP("this file system keeps no notes on files");
+    const QByteArray other = lines("other", 10);
+    writeFileContents(write.path, other);
+    QVERIFY(WriteJournal::noteOnFile(write.path));
+
+    TemporaryDataFolder anotherCopy(TemporaryDataFolder::Versions::kept);
+    QVERIFY(!InterruptedWrites::finishFor(write.path));
+    QCOMPARE(fileContents(write.path), other);
+    QVERIFY(!WriteJournal::noteOnFile(write.path));
+    QVERIFY(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(write.path)).isEmpty());
+}
+
+void InterruptedWritesTest::unreadableMarkKeepsItsText_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("cut short") << "cut short";
+    QTest::newRow("garbled") << "garbled";
+    QTest::newRow("of a later version") << "later version";
+}
+
+// A mark that cannot be read names no file to finish: the half-written file
+// stays as it is, but the whole text of the save is kept as a recovery copy
+// of an unknown document, offered at this launch. A later version's mark
+// stays for that version, and its text is offered once.
+void InterruptedWritesTest::unreadableMarkKeepsItsText()
+{
+    QFETCH(QString, damage);
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGKILL));
+    const QByteArray half = fileContents(write.path);
+    QCOMPARE(write.marks().size(), 1);
+    const QString mark = QDir(write.journal()).filePath(write.marks().first());
+    const QByteArray record = fileContents(mark);
+    if (damage == "cut short")
+        writeFileContents(mark, record.left(record.size() / 2));
+    else if (damage == "garbled")
+        writeFileContents(mark, QByteArray(record.size(), '\0'));
+    else
+        writeFileContents(mark, QByteArray(record).replace("\"format\":1", "\"format\":2"));
+    const bool stays = damage == "later version";
+
+    InterruptedWrites::beginRun();
+    InterruptedWrites::finishAll();
+    QVERIFY(InterruptedWrites::hasUnknownWrites());
+    QCOMPARE(fileContents(write.path), half);
+    QCOMPARE(write.marks().size(), stays ? 1 : 0);
+    QCOMPARE(write.copyOfText().isEmpty(), !stays);
+    QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(copies.first().kind, RecoveryStore::Kind::interruptedSave);
+    QVERIFY(copies.first().documentPath.isEmpty());
+    QCOMPARE(fileContents(copies.first().contentsPath), write.text);
+
+    // Opened, the file is known by the note the write left on it (where the
+    // file system keeps notes): it is finished from that copy. A later
+    // version's write stays that version's.
+    const bool noted = WriteJournal::noteOnFile(write.path).has_value();
+    const std::optional<InterruptedWrites::Finished> told = InterruptedWrites::finishFor(write.path);
+    QCOMPARE(told.has_value(), noted && !stays);
+    // Which document the write was for is known once it is finished.
+    QCOMPARE(InterruptedWrites::hasUnknownWrites(), !told);
+    if (told) {
+        QCOMPARE(told->outcome, Outcome::completed);
+        QVERIFY(!told->byAnotherCopy);
+        QCOMPARE(fileContents(write.path), write.text);
+        QVERIFY(!WriteJournal::noteOnFile(write.path));
+    } else {
+        QCOMPARE(fileContents(write.path), half);
+    }
+
+    // Looked at again, once the text was taken: not offered again.
+    RecoveryStore::remove(copies.first());
+    InterruptedWrites::finishAll();
+    QVERIFY(RecoveryStore::copiesToOffer().isEmpty());
+    QCOMPARE(write.marks().size(), stays ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(InterruptedWritesTest)

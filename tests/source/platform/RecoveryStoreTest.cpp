@@ -14,6 +14,7 @@
 #include <QTest>
 
 Q_DECLARE_METATYPE(RecoveryStore::Kind)
+Q_DECLARE_METATYPE(RecoveryStore::RecoveredText::AgainstFile)
 
 class RecoveryStoreTest : public QObject {
     Q_OBJECT
@@ -24,6 +25,7 @@ private Q_SLOTS:
     void launchOffers_data();
     void launchOffers();
     void copiesOfTheRunBeforeStayApart();
+    void copiesPutOffSurviveLaterCrashes();
     void copiesThatCannotBeKeptSaySo();
 };
 
@@ -98,36 +100,56 @@ void RecoveryStoreTest::laterRequestsWin()
 
 void RecoveryStoreTest::launchOffers_data()
 {
+    using AgainstFile = RecoveryStore::RecoveredText::AgainstFile;
     QTest::addColumn<Kind>("kind");
     QTest::addColumn<bool>("quit");    // the run that kept the copy quit; else it was killed
     QTest::addColumn<QString>("file"); // the document's file at the next launch
     QTest::addColumn<bool>("offered");
-    QTest::addColumn<bool>("older");
-    QTest::newRow("typing, the app quit") << Kind::unsaved << true << "other text" << false << false;
-    QTest::newRow("typing, the app killed") << Kind::unsaved << false << "other text" << true << false;
-    QTest::newRow("typing, killed, the file holds it") << Kind::unsaved << false << "same text" << false << false;
-    QTest::newRow("typing, killed, the file saved later") << Kind::unsaved << false << "saved later" << true << true;
-    QTest::newRow("not savable, the app quit") << Kind::unsavable << true << "other text" << true << false;
-    QTest::newRow("not savable, the file deleted") << Kind::unsavable << true << "deleted" << true << false;
+    QTest::addColumn<AgainstFile>("against");
+    QTest::newRow("typing, the app quit") << Kind::unsaved << true << "other text" << false << AgainstFile::differs;
+    QTest::newRow("typing, the app killed") << Kind::unsaved << false << "other text" << true << AgainstFile::differs;
+    QTest::newRow("typing, killed, the file holds it")
+        << Kind::unsaved << false << "same text" << false << AgainstFile::differs;
+    QTest::newRow("typing, killed, the app saved later")
+        << Kind::unsaved << false << "saved later" << true << AgainstFile::olderThanFile;
+    QTest::newRow("typing, killed, another program wrote later")
+        << Kind::unsaved << false << "written later" << true << AgainstFile::fileWrittenSince;
+    QTest::newRow("typing, killed, only the file's time moved")
+        << Kind::unsaved << false << "touched" << true << AgainstFile::fileWrittenSince;
+    QTest::newRow("not savable, the app quit")
+        << Kind::unsavable << true << "other text" << true << AgainstFile::differs;
+    QTest::newRow("not savable, the file deleted")
+        << Kind::unsavable << true << "deleted" << true << AgainstFile::differs;
 }
 
 void RecoveryStoreTest::launchOffers()
 {
+    using AgainstFile = RecoveryStore::RecoveredText::AgainstFile;
     QFETCH(Kind, kind);
     QFETCH(bool, quit);
     QFETCH(QString, file);
     QFETCH(bool, offered);
-    QFETCH(bool, older);
+    QFETCH(AgainstFile, against);
     Fixture fixture;
     writeFileContents(fixture.path, "saved\n");
     QVERIFY(!RecoveryStore::beginSession());
     const QByteArray typed = file == "same text" ? QByteArray("saved\n") : QByteArray("typed\n");
     QVERIFY(!RecoveryStore::keep(fixture.path, typed, kind));
-    if (file == "saved later") {
-        writeFileContents(fixture.path, "saved later\n");
+    const auto later = [&] {
         QFile saved(fixture.path);
         QVERIFY(saved.open(QIODevice::ReadWrite));
         QVERIFY(saved.setFileTime(QDateTime::currentDateTime().addSecs(10), QFileDevice::FileModificationTime));
+    };
+    if (file == "saved later") {
+        // A version made after the copy, not within its millisecond.
+        const qint64 kept = RecoveryStore::list().first().date.toMSecsSinceEpoch();
+        QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > kept);
+        saveKeepingVersion(fixture.path, "saved later\n");
+    } else if (file == "written later") {
+        writeFileContents(fixture.path, "written later\n");
+        later();
+    } else if (file == "touched") {
+        later();
     } else if (file == "deleted") {
         QVERIFY(QFile::remove(fixture.path));
     }
@@ -142,7 +164,7 @@ void RecoveryStoreTest::launchOffers()
     if (offered) {
         QCOMPARE(copies.first().documentPath, fixture.path);
         QCOMPARE(fileContents(copies.first().contentsPath), typed);
-        QCOMPARE(copies.first().olderThanFile, older);
+        QCOMPARE(copies.first().againstFile, against);
         QVERIFY(copies.first().fromEarlierRun);
     } else {
         QVERIFY(RecoveryStore::list().isEmpty());
@@ -174,6 +196,52 @@ void RecoveryStoreTest::copiesOfTheRunBeforeStayApart()
     QCOMPARE(fileContents(copies.first().contentsPath), QByteArray("typed before the kill"));
     RecoveryStore::remove(copies.first());
     QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+// The writer answers "Later" after a crash, saves other text and the app
+// is killed again: every run's copy is offered, newest first, until its
+// text is in the file, in a version or in a newer copy of its own.
+void RecoveryStoreTest::copiesPutOffSurviveLaterCrashes()
+{
+    Fixture fixture;
+    writeFileContents(fixture.path, "saved\n");
+    QVERIFY(!RecoveryStore::beginSession());
+    const auto crashWithCopy = [&](const QByteArray &typed) {
+        QVERIFY(!RecoveryStore::keep(fixture.path, typed, Kind::unsaved));
+        QVERIFY(RecoveryStore::beginSession());
+    };
+    const auto offeredTexts = [] {
+        QList<QByteArray> texts;
+        for (const RecoveryStore::RecoveredText &copy : RecoveryStore::copiesToOffer())
+            texts << fileContents(copy.contentsPath);
+        return texts;
+    };
+    crashWithCopy("saved\nQZXA");
+    QCOMPARE(offeredTexts(), QList<QByteArray>{"saved\nQZXA"});
+
+    // "Later"; typed and saved, typed again, killed.
+    QVERIFY(!RecoveryStore::keep(fixture.path, "saved\nQZXB", Kind::unsaved));
+    saveKeepingVersion(fixture.path, "saved\nQZXB");
+    RecoveryStore::discard(fixture.path);
+    crashWithCopy("saved\nQZXB QZXC");
+    QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
+    QCOMPARE(copies.size(), 2);
+    QCOMPARE(fileContents(copies.at(0).contentsPath), QByteArray("saved\nQZXB QZXC"));
+    QCOMPARE(fileContents(copies.at(1).contentsPath), QByteArray("saved\nQZXA"));
+    QVERIFY(copies.at(0).date > copies.at(1).date);
+
+    // The same text kept by another crash is one copy, not two; a copy whose
+    // text a save kept among the versions and one the file holds go.
+    crashWithCopy("saved\nQZXA");
+    crashWithCopy("saved\nQZXD");
+    saveKeepingVersion(fixture.path, "saved\nQZXD");
+    saveKeepingVersion(fixture.path, "saved\nQZXE");
+    crashWithCopy("saved\nQZXE");
+    QCOMPARE(offeredTexts(), (QList<QByteArray>{"saved\nQZXA", "saved\nQZXB QZXC"}));
+    QCOMPARE(RecoveryStore::list().size(), 2);
+    // Opened (or removed otherwise by the writer), a copy is gone for good.
+    RecoveryStore::remove(RecoveryStore::copiesToOffer().first());
+    QCOMPARE(offeredTexts(), QList<QByteArray>{"saved\nQZXB QZXC"});
 }
 
 // No copy is claimed that is not on the disk: with the store off, without a

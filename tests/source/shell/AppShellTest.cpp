@@ -45,6 +45,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QSemaphore>
@@ -64,6 +65,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -436,6 +438,79 @@ private:
     QProcessEnvironment environment_;
 };
 
+// Writes the document and gives it a second name beside it (a hard link):
+// the app writes it where it is.
+bool writeWithSecondName(const QString &path, const QByteArray &contents)
+{
+    writeFileContents(path, contents);
+    const QString second = QFileInfo(path).dir().filePath(QStringLiteral("Second name.md"));
+    return ::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()) == 0;
+}
+
+// Launches the app on the settings file (another run may have written it).
+void launchWithSettings(App &app, const QString &settings)
+{
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+}
+
+// The app as a program of its own (TypingApp) on the app's folders and the
+// settings in the home: it opens the document, types (as the options ask),
+// and is killed once its recovery copy holds what it should.
+void typeUntilKilled(const App &app, const QTemporaryDir &home, const QString &document, const QString &typed,
+                     const QByteArray &kept, const QStringList &options = {})
+{
+    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    child.start(typed, {document}, options);
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
+    QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), kept));
+    QVERIFY(child.end(SIGKILL));
+}
+
+// A document with a second name (a hard link), which the app writes where
+// it is, and a save of it cut off halfway.
+struct SaveCutOffInPlace {
+    QString notes;
+    QString otherName;
+    QByteArray old;
+    QByteArray saved;
+    QByteArray halfWritten;
+    QDir journal;
+};
+
+// The app, as a program of its own (TypingApp), types at the start of the
+// document; its save stops halfway through the file and the program ends
+// there, as a killed one does. It keeps its data in the folder given (the
+// app's own when none is).
+void cutOffSaveInPlace(const App &app, const QTemporaryDir &home, SaveCutOffInPlace &cut, int lines = 8000,
+                       const QString &otherName = QStringLiteral("Second name.md"), QString dataPath = QString(),
+                       qint64 bytesWritten = -1)
+{
+    if (dataPath.isEmpty())
+        dataPath = app.dataPath();
+    cut.notes = app.documentPath(QStringLiteral("Notes.md"));
+    cut.otherName = app.documentPath(otherName);
+    cut.old = numberedLines(lines).toUtf8();
+    writeFileContents(cut.notes, cut.old);
+    QVERIFY(QDir().mkpath(QFileInfo(cut.otherName).absolutePath()));
+    QVERIFY(::link(QFile::encodeName(cut.notes).constData(), QFile::encodeName(cut.otherName).constData()) == 0);
+    const QString typed = QStringLiteral("Typed at the start ✓\n");
+    cut.saved = typed.toUtf8() + cut.old;
+    TypingApp child(app.documentsPath(), dataPath, home.path());
+    if (bytesWritten < 0)
+        bytesWritten = cut.saved.size() / 2;
+    child.start(
+        typed, {cut.notes},
+        {QStringLiteral("--at-start"), QStringLiteral("--cut-off-writes-after"), QString::number(bytesWritten)});
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
+    QVERIFY(child.process.waitForFinished(TextEditorViewController::autosaveMilliseconds + 2 * slowWorkTimeout));
+    QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+    cut.halfWritten = fileContents(cut.notes);
+    QCOMPARE(cut.halfWritten, cut.saved.left(bytesWritten) + cut.old.mid(bytesWritten));
+    QVERIFY(cut.halfWritten != cut.saved);
+    cut.journal = QDir(QDir(dataPath).filePath(QStringLiteral("Journal")));
+}
+
 // The unresolved conflict sides in the version store of an app (another
 // process) whose data folder is the one given; asked while no app runs here.
 QList<QByteArray> conflictSidesIn(const QString &dataPath, const QString &documentPath)
@@ -603,6 +678,18 @@ private Q_SLOTS:
     void appDataProblemBarGoesOnceWritesSucceed();
     void recoveryCopiesDoNotPileUpAfterCrashes();
     void returnPressesTheBrowsersButtons();
+    void copyPutOffWithLaterSurvivesTheNextCrash();
+    void cutShortJournalMarkKeepsTheSavedText();
+    void recoveryOfferSaysOlderOnlyWhenKnown_data();
+    void recoveryOfferSaysOlderOnlyWhenKnown();
+    void halfWrittenFileOpenedByAnotherNameIsFinished();
+    void anotherCopysHalfWrittenFileIsNeverTakenAsWhole_data();
+    void anotherCopysHalfWrittenFileIsNeverTakenAsWhole();
+    void journalFolderThatRefusesWritesIsNamed();
+    void appDataProblemBarGoesOnceTheDiskHasRoom();
+    void endedByTheDesktopWhileTheTextCannotBeSaved_data();
+    void endedByTheDesktopWhileTheTextCannotBeSaved();
+    void fileWhoseTimeAloneMovedDuringASaveIsWrittenOver();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -2177,11 +2264,13 @@ void AppShellTest::homeThatRefusesWritesIsToldOncePerLaunch()
     app.launch();
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
     QVERIFY(bar);
-    QCOMPARE(bar->title(), QStringLiteral("Versions and recovery copies cannot be kept"));
-    // Why: the first of the app's files that could not be written.
+    // What fails, each with its reason (the launch writes recovery copies
+    // and settings; versions only once a document is saved).
+    QTRY_COMPARE(bar->title(), QStringLiteral("The app’s own files cannot be written"));
     QVERIFY2(bar->message().contains(QStringLiteral("Recovery” can’t be made: "))
-                 || bar->message().contains(QStringLiteral("preferences.ini” couldn’t be written: ")),
+                 && bar->message().contains(QStringLiteral("preferences.ini” couldn’t be written: ")),
              qPrintable(bar->message()));
+    QVERIFY(!bar->message().contains(QStringLiteral("still kept")));
     QVERIFY(!visibleAlert(app.root()));
     takeScreenshot(QStringLiteral("home-refuses-writes"));
 
@@ -2377,8 +2466,11 @@ void AppShellTest::recoveryOfferTellsCopiesApart()
 void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch_data()
 {
     QTest::addColumn<bool>("copyWhole");
-    QTest::newRow("the copy of the save whole") << true;
-    QTest::newRow("the copy of the save damaged") << false;
+    QTest::addColumn<bool>("nothingWritten"); // the app ended before the save's first byte
+    QTest::newRow("the copy of the save whole") << true << false;
+    QTest::newRow("the copy of the save damaged") << false << false;
+    QTest::newRow("ended before the first byte") << true << true;
+    QTest::newRow("ended before the first byte, the copy damaged") << false << true;
 }
 
 // A document with a second name (a hard link) is written where it is; the
@@ -2389,31 +2481,19 @@ void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch_data()
 void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch()
 {
     QFETCH(bool, copyWhole);
+    QFETCH(bool, nothingWritten);
     QTemporaryDir home;
     const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
     App app(settings);
-    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
-    const QString otherName = app.documentPath(QStringLiteral("Second name.md"));
-    const QByteArray old = numberedLines(8000).toUtf8();
-    writeFileContents(notes, old);
-    QVERIFY(::link(QFile::encodeName(notes).constData(), QFile::encodeName(otherName).constData()) == 0);
-    const QString typed = QStringLiteral("Typed at the start ✓\n");
-    const QByteArray saved = typed.toUtf8() + old;
-
-    // The program types at the start; its save stops halfway through the
-    // file and the program ends there.
-    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
-    child.start(typed, {notes},
-                {QStringLiteral("--at-start"), QStringLiteral("--cut-off-writes-after"),
-                 QString::number(saved.size() / 2)});
-    QVERIFY2(child.waitForLine("typed"), child.output.constData());
-    QVERIFY(child.process.waitForFinished(TextEditorViewController::autosaveMilliseconds + 2 * slowWorkTimeout));
-    QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
-    const QByteArray halfWritten = fileContents(notes);
-    QCOMPARE(halfWritten.size(), old.size());
-    QCOMPARE(halfWritten.left(saved.size() / 2), saved.left(saved.size() / 2));
-    QVERIFY(halfWritten != old && halfWritten != saved);
-    const QDir journal(QDir(app.dataPath()).filePath(QStringLiteral("Journal")));
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut, 8000, QStringLiteral("Second name.md"), QString(), nothingWritten ? 0 : -1);
+    if (QTest::currentTestFailed())
+        return;
+    const QString &notes = cut.notes;
+    const QString &otherName = cut.otherName;
+    const QByteArray &old = cut.old;
+    const QByteArray &saved = cut.saved;
+    const QDir &journal = cut.journal;
     const QStringList copies = journal.entryList({QStringLiteral("*.text")}, QDir::Files);
     QCOMPARE(copies.size(), 1);
     QCOMPARE(fileContents(journal.filePath(copies.first())), saved);
@@ -2428,15 +2508,23 @@ void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch()
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
     QVERIFY(bar);
-    QCOMPARE(bar->title(), copyWhole ? QStringLiteral("Save finished!") : QStringLiteral("Earlier text put back!"));
+    QCOMPARE(bar->title(),
+             copyWhole            ? QStringLiteral("Save finished!")
+                 : nothingWritten ? QStringLiteral("Save not finished!")
+                                  : QStringLiteral("Earlier text put back!"));
     QVERIFY(bar->message().contains(QStringLiteral("“Notes.md”")));
+    // Told from what was found: the file half written, or still whole.
+    QVERIFY2(bar->message().contains(nothingWritten ? QStringLiteral("before it changed the file")
+                                                    : QStringLiteral("left the file half written")),
+             qPrintable(bar->message()));
     QCOMPARE(app.editor()->textView()->text().toUtf8(), whole);
     QCOMPARE(fileContents(notes), whole);
     QCOMPARE(fileContents(otherName), whole);
     QCOMPARE(statusOf(notes).st_nlink, nlink_t(2));
     QVERIFY(journal.entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
     QTRY_COMPARE(app.scene()->focusWidget(), app.editor()->textView());
-    takeScreenshot(copyWhole ? QStringLiteral("save-finished") : QStringLiteral("earlier-text-put-back"));
+    if (!nothingWritten)
+        takeScreenshot(copyWhole ? QStringLiteral("save-finished") : QStringLiteral("earlier-text-put-back"));
 
     // The typed text is offered only where the file lacks it, and then as
     // newer than the file's.
@@ -2792,7 +2880,7 @@ void AppShellTest::appDataProblemBarGoesOnceWritesSucceed()
     app.launch();
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
     QVERIFY(bar);
-    QCOMPARE(bar->title(), QStringLiteral("Versions and recovery copies cannot be kept"));
+    QCOMPARE(bar->title(), QStringLiteral("Recovery copies cannot be kept"));
 
     data.release();
     app.pick(path);
@@ -2809,9 +2897,9 @@ void AppShellTest::appDataProblemBarGoesOnceWritesSucceed()
     app.quit();
 }
 
-// The app killed again and again with typing in one document, the writer
-// answering "Later" each time: one recovery copy of it is kept, its newest
-// text, and offered once.
+// The app killed again and again with the same typing in one document,
+// the writer answering "Later" each time: one recovery copy of that text is
+// kept, and offered once.
 void AppShellTest::recoveryCopiesDoNotPileUpAfterCrashes()
 {
     QTemporaryDir home;
@@ -2820,14 +2908,11 @@ void AppShellTest::recoveryCopiesDoNotPileUpAfterCrashes()
     const QString notes = app.documentPath(QStringLiteral("Notes.md"));
     writeFileContents(notes, "notes\n");
     const QDir store(QDir(app.dataPath()).filePath(QStringLiteral("Recovery")));
-    QString typed;
+    const QString typed = QStringLiteral("\nTyped before the kill.");
     for (int run = 1; run <= 3; ++run) {
-        typed = QStringLiteral("\nTyped in run %1.").arg(run);
-        TypingApp child(app.documentsPath(), app.dataPath(), home.path());
-        child.start(typed, {notes});
-        QVERIFY2(child.waitForLine("typed"), child.output.constData());
-        QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), "notes\n" + typed.toUtf8()));
-        QVERIFY(child.end(SIGKILL));
+        typeUntilKilled(app, home, notes, typed, "notes\n" + typed.toUtf8());
+        if (QTest::currentTestFailed())
+            return;
 
         // Offered at the next launch; "Later".
         UserDefaults::setStandardStoreFile(settings);
@@ -2835,7 +2920,7 @@ void AppShellTest::recoveryCopiesDoNotPileUpAfterCrashes()
         QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
         QVERIFY(alert);
         QCOMPARE(alert->informativeText(),
-                 QStringLiteral("Text that was not saved was kept: “Notes.md”. Open it as new documents?"));
+                 QStringLiteral("Text that was not saved was kept: “Notes.md”. Open it as a new document?"));
         QCOMPARE(store.entryList({QStringLiteral("*.text")}, QDir::Files).size(), 1);
         QVERIFY(recoveryCopyHolds(app.dataPath(), "notes\n" + typed.toUtf8()));
         buttonNamed(alert, QStringLiteral("Later"))->click();
@@ -2883,6 +2968,474 @@ void AppShellTest::returnPressesTheBrowsersButtons()
     QInputDialog *naming = nullptr;
     QTRY_VERIFY((naming = root->findChild<QInputDialog *>(QStringLiteral("renameDialog"))) && naming->isVisible());
     naming->reject();
+}
+
+// Killed with typing unsaved; at the next launch the writer answers
+// "Later", types, saves, types more and the app is killed again: the next
+// launch offers both texts, the newest first, each with the time it was
+// kept, and opens both.
+void AppShellTest::copyPutOffWithLaterSurvivesTheNextCrash()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
+    typeUntilKilled(app, home, notes, QStringLiteral(" QZXB"), "notes\n QZXB QZXC",
+                    {QStringLiteral("--later"), QStringLiteral("--then-save-and-type"), QStringLiteral(" QZXC")});
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(fileContents(notes), QByteArray("notes\n QZXB"));
+
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(alert);
+    const QString offer = alert->informativeText();
+    const QRegularExpression kept(QStringLiteral("“Notes.md” \\(kept (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)\\)"));
+    QStringList dates;
+    for (QRegularExpressionMatchIterator match = kept.globalMatch(offer); match.hasNext();)
+        dates << match.next().captured(1);
+    QVERIFY2(dates.size() == 2 && dates.at(0) >= dates.at(1), qPrintable(offer));
+    QVERIFY2(offer.endsWith(QStringLiteral(". Open them as new documents?")), qPrintable(offer));
+    takeScreenshot(QStringLiteral("recovery-offer-after-later"));
+    buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
+    // The newest opens; both are documents now, and no copy is left.
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text(), QStringLiteral("notes\n QZXB QZXC"));
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+    QStringList recovered;
+    for (const QString &name : QDir(app.documentsPath()).entryList({QStringLiteral("Notes (Recovered*")}, QDir::Files))
+        recovered << QString::fromUtf8(fileContents(app.documentPath(name)));
+    recovered.sort();
+    QCOMPARE(recovered, (QStringList{QStringLiteral("notes\n QZXA"), QStringLiteral("notes\n QZXB QZXC")}));
+    app.quit();
+}
+
+// The app ends in the middle of writing a document in place (it has a
+// second name), and its note of that save in the journal is then cut
+// short: the next launch cannot tell which file the save was writing. It
+// says so in the window, and the whole text of the save is offered. Opened,
+// the file is known by the note the save left on it, and finished from that
+// text.
+void AppShellTest::cutShortJournalMarkKeepsTheSavedText()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut, 4000);
+    if (QTest::currentTestFailed())
+        return;
+    const QString &notes = cut.notes;
+    const QByteArray &saved = cut.saved;
+    const QByteArray &halfWritten = cut.halfWritten;
+    const QDir &journal = cut.journal;
+    const QStringList marks = journal.entryList({QStringLiteral("*.mark")}, QDir::Files);
+    QCOMPARE(marks.size(), 1);
+    const QByteArray mark = fileContents(journal.filePath(marks.first()));
+    writeFileContents(journal.filePath(marks.first()), mark.left(mark.size() / 2));
+    // Only the save's own copy holds its text.
+    QVERIFY(QDir(QDir(app.dataPath()).filePath(QStringLiteral("Recovery"))).removeRecursively());
+
+    // The document is not opened by the launch: the offer comes first.
+    UserDefaults::setStandardStoreFile(settings);
+    store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
+    app.launch();
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Interrupted save found!"));
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(alert);
+    QVERIFY2(alert->informativeText().contains(QStringLiteral("the text of a save of an unknown document")),
+             qPrintable(alert->informativeText()));
+    takeScreenshot(QStringLiteral("interrupted-save-of-an-unknown-document"));
+    QCOMPARE(fileContents(notes), halfWritten);
+    QVERIFY(journal.entryList({QStringLiteral("*.mark"), QStringLiteral("*.text")}, QDir::Files).isEmpty());
+    buttonNamed(alert, QStringLiteral("Later"))->click();
+
+    app.pick(notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    if (!FileSystem::fileAttribute(notes, "diduduv.unfinished-write") && fileContents(notes) == halfWritten)
+        QSKIP("this file system keeps no notes on files");
+    NoticeBar *finished = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+    QVERIFY(finished);
+    QCOMPARE(finished->title(), QStringLiteral("Save finished!"));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), saved);
+    QCOMPARE(fileContents(notes), saved);
+    QCOMPARE(fileContents(cut.otherName), saved);
+    // Its document is known now: the bar that said it was not goes.
+    QTRY_VERIFY(!bar->isVisible());
+    takeScreenshot(QStringLiteral("interrupted-save-of-an-unknown-document-finished"));
+
+    // The text is in the file now: nothing more to offer.
+    app.quit();
+    launchWithSettings(app, settings);
+    QVERIFY(settle());
+    QVERIFY(!visibleAlert(app.root()));
+    QVERIFY(RecoveryStore::list().isEmpty());
+    app.quit();
+}
+
+void AppShellTest::recoveryOfferSaysOlderOnlyWhenKnown_data()
+{
+    QTest::addColumn<QString>("since"); // what happened to the file after the kill
+    QTest::addColumn<QString>("name");
+    QTest::newRow("nothing") << ""
+                             << "“Notes.md”";
+    QTest::newRow("only its time moved") << "touched"
+                                         << "“Notes.md” (differs from the file)";
+    QTest::newRow("saved by the app") << "saved"
+                                      << "“Notes.md” (older than the file)";
+}
+
+// Killed with typing unsaved: the offer calls the copy older than the file
+// only when the file's text is known to come after it (the app saved it
+// later), not when only the file's time moved (a save that reserved its
+// room and was killed before it wrote a byte, a touch).
+void AppShellTest::recoveryOfferSaysOlderOnlyWhenKnown()
+{
+    QFETCH(QString, since);
+    QFETCH(QString, name);
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
+    if (QTest::currentTestFailed())
+        return;
+    const qint64 killed = QDateTime::currentMSecsSinceEpoch();
+    QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > killed);
+    if (since == "touched") {
+        QCOMPARE(QProcess::execute(QStringLiteral("touch"), {notes}), 0);
+    } else if (since == "saved") {
+        // Another run saved other text.
+        UserDefaults::setStandardStoreFile(settings);
+        app.launch();
+        QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        QVERIFY(alert);
+        buttonNamed(alert, QStringLiteral("Later"))->click();
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+        QVERIFY(typeAndSave(app.editor(), QStringLiteral("notes\nsaved later\n")));
+        app.quit();
+    }
+
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(alert);
+    QCOMPARE(alert->informativeText(),
+             QStringLiteral("Text that was not saved was kept: %1. Open it as a new document?").arg(name));
+    app.quit();
+}
+
+// A save of a document with a second name (in another folder) is cut off
+// halfway, and the name it was saved by is removed: the writer opens the
+// file by its other name, and finds it whole with the window saying why.
+void AppShellTest::halfWrittenFileOpenedByAnotherNameIsFinished()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut, 8000, QStringLiteral("Elsewhere/Second name.md"));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QFile::remove(cut.notes));
+
+    UserDefaults::setStandardStoreFile(settings);
+    store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
+    app.launch();
+    app.pick(cut.otherName);
+    QVERIFY(app.waitForEditor(QStringLiteral("Second name.md")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Save finished!"));
+    QVERIFY(bar->message().contains(QStringLiteral("“Second name.md”")));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
+    QCOMPARE(fileContents(cut.otherName), cut.saved);
+    QVERIFY(cut.journal.entryList({QStringLiteral("*.mark")}, QDir::Files).isEmpty());
+    app.quit();
+}
+
+void AppShellTest::anotherCopysHalfWrittenFileIsNeverTakenAsWhole_data()
+{
+    QTest::addColumn<bool>("copyReadable"); // the other copy's journal can be read here
+    QTest::addColumn<bool>("typing");       // the document here has unsaved text when the file is torn
+    QTest::newRow("opened, its copy of the save readable") << true << false;
+    QTest::newRow("opened, its copy of the save gone") << false << false;
+    QTest::newRow("open with unsaved text, its copy readable") << true << true;
+    QTest::newRow("open with unsaved text, its copy gone") << false << true;
+}
+
+// Another copy of the app, with a data folder of its own, ends in the middle
+// of writing a file in place (it has a second name). This copy meets the
+// file as it opens it, or as it follows it with unsaved text: it finishes
+// the save from the other copy's journal where it can read it, and tells.
+// Where it cannot, it says the file is half written, never offers it as a
+// side of the conflict and keeps it among the versions only as half
+// written.
+void AppShellTest::anotherCopysHalfWrittenFileIsNeverTakenAsWhole()
+{
+    QFETCH(bool, copyReadable);
+    QFETCH(bool, typing);
+    QTemporaryDir home;
+    QTemporaryDir otherHome;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    if (typing) {
+        // Open on the text the other copy finds.
+        QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), numberedLines(8000).toUtf8()));
+        // Unsaved text that no pause in typing saves meanwhile.
+        app.editor()->document()->updateChangeCount(Document::ChangeKind::done);
+    }
+    // The document looks at its file only once the test let it go on, after
+    // the other copy's journal was made what the row wants.
+    auto gate = std::make_shared<QSemaphore>();
+    if (typing)
+        app.editor()->document()->performFileAccess(Document::FileAccess::reading,
+                                                    [gate] {
+                                                        gate->acquire();
+                                                        return OptionalError();
+                                                    },
+                                                    {});
+    auto release = qScopeGuard([gate] { gate->release(); });
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, otherHome, cut, 8000, QStringLiteral("Second name.md"),
+                      otherHome.filePath(QStringLiteral("data")));
+    if (QTest::currentTestFailed())
+        return;
+    if (!FileSystem::fileAttribute(cut.notes, "diduduv.unfinished-write"))
+        QSKIP("this file system keeps no notes on files");
+    if (!copyReadable)
+        for (const QString &name : cut.journal.entryList({QStringLiteral("*.text")}, QDir::Files))
+            QVERIFY(QFile::remove(cut.journal.filePath(name)));
+    const QString versions = QDir(app.dataPath()).filePath(QStringLiteral("Versions"));
+    const auto tornKeptOnlyAsHalfWritten = [&] {
+        for (const FileVersion &version : FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(notes)))
+            if (fileContents(version.url.toLocalFile()) == cut.halfWritten
+                && version.origin != FileVersion::Origin::halfWritten)
+                return false;
+        return true;
+    };
+
+    if (typing) {
+        release.dismiss();
+        gate->release();
+        ConflictResolverViewController *resolver = shownResolver(app.root());
+        QVERIFY(resolver);
+        const ConflictResolverViewController::Cell file = resolver->cellForRow(0);
+        QCOMPARE(file.title,
+                 copyReadable ? QStringLiteral("Changed outside Diduduv (the file on disk)")
+                              : QStringLiteral("Half written by a save that was cut off (the file on disk)"));
+        QCOMPARE(resolver->isChoosable(0), copyReadable);
+        resolver->selectRow(0);
+        QCOMPARE(resolver->doneButton()->isEnabled(), copyReadable);
+        takeScreenshot(copyReadable ? QStringLiteral("conflict-after-another-copys-save-finished")
+                                    : QStringLiteral("conflict-with-a-half-written-file"));
+    } else {
+        app.launch();
+        app.pick(notes);
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+        NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->title(),
+                 copyReadable ? QStringLiteral("Save finished!") : QStringLiteral("Document half written!"));
+        QVERIFY2(bar->message().startsWith(QStringLiteral("Another copy of the app ended in the middle of saving "
+                                                          "“Notes.md”")),
+                 qPrintable(bar->message()));
+        QCOMPARE(app.editor()->textView()->text().toUtf8(), copyReadable ? cut.saved : cut.halfWritten);
+        takeScreenshot(copyReadable ? QStringLiteral("another-copys-save-finished")
+                                    : QStringLiteral("another-copys-save-half-written"));
+    }
+    QCOMPARE(fileContents(notes), copyReadable ? cut.saved : cut.halfWritten);
+    QCOMPARE(fileContents(cut.otherName), fileContents(notes));
+    QVERIFY(tornKeptOnlyAsHalfWritten());
+    QVERIFY(anyFileHolds(versions, cut.halfWritten));
+    app.quit();
+}
+
+// The journal's folder refuses writes: a document that can only be written
+// where it is (it has a second name) is not saved, and the bar says so,
+// naming that folder, and that recovery copies and versions are still kept.
+void AppShellTest::journalFolderThatRefusesWritesIsNamed()
+{
+    App app;
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(writeWithSecondName(notes, "notes\n"));
+    const QString journal = QDir(app.dataPath()).filePath(QStringLiteral("Journal"));
+    QVERIFY(QDir().mkpath(journal));
+    UnwritableFolder unwritable(journal);
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    app.launch();
+    app.pick(notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    app.editor()->textView()->setText(QStringLiteral("notes\ntyped\n"));
+    app.editor()->saveDocument();
+    QVERIFY(shownBar(app.root(), QStringLiteral("savingErrorBar")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Some documents cannot be saved"));
+    QVERIFY2(bar->message().contains(QStringLiteral("No file can be written in the folder “%1”: ").arg(journal)),
+             qPrintable(bar->message()));
+    QTRY_VERIFY2(bar->message().endsWith(QStringLiteral("Recovery copies of typing and earlier versions of "
+                                                        "documents are still kept.")),
+                 qPrintable(bar->message()));
+    QVERIFY(!bar->message().contains(QStringLiteral("typing since the last save is lost")));
+    QVERIFY(!bar->message().contains(QStringLiteral(".text")));
+    QTRY_VERIFY(textKeptForRecovery(app));
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    takeScreenshot(QStringLiteral("journal-folder-refuses-writes"));
+    unwritable.release();
+    app.quit();
+    QCOMPARE(fileContents(notes), QByteArray("notes\ntyped\n"));
+}
+
+// The disk that holds the app's data, its settings and the document fills
+// up: the document and its recovery copy cannot be written (nor, as it
+// happens, its versions and the settings). Once it has room, the next save
+// goes through, and with it the rest is written again: the bar goes,
+// whatever kind failed.
+void AppShellTest::appDataProblemBarGoesOnceTheDiskHasRoom()
+{
+    QTemporaryDir folder;
+    SmallFileSystem disk(folder.filePath(QStringLiteral("disk")));
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    App app(QDir(disk.path()).filePath(QStringLiteral("config/Diduduv.ini")));
+    DataFolderAt data(QDir(disk.path()).filePath(QStringLiteral("data")));
+    const QString path = QDir(disk.path()).filePath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "notes\n");
+    app.launch();
+    QVERIFY(settle());
+    disk.fill();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextView *textView = app.editor()->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("Typed on a full disk."));
+    QVERIFY(shownBar(app.root(), QStringLiteral("savingErrorBar"),
+                     TextEditorViewController::autosaveMilliseconds + slowWorkTimeout));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(bar);
+    // Among them the recovery copies, which no save writes again.
+    QTRY_VERIFY2(AppDataProblems::shared().problems().count(AppDataProblems::Kind::recoveryCopies),
+                 qPrintable(bar->message()));
+
+    QVERIFY(settle());
+    disk.free();
+    QTRY_COMPARE_WITH_TIMEOUT(fileContents(path), QByteArray("notes\nTyped on a full disk."),
+                              DocumentLifeCycle::failedSaveRetryMilliseconds + slowWorkTimeout);
+    QTRY_VERIFY2(!bar->isVisible(), qPrintable(bar->message()));
+    QVERIFY(!AppDataProblems::shared().hasProblem());
+    app.quit();
+}
+
+void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved_data()
+{
+    QTest::addColumn<bool>("asked"); // the question about the text shows when the session ends
+    QTest::newRow("a logout (SIGTERM) after typing") << false;
+    QTest::newRow("a logout while the question shows") << true;
+}
+
+// The document's file refuses writes, and the desktop session ends (a
+// logout, a shutdown) with text that cannot be saved, also while the
+// question about it shows: the app asks nothing more, keeps the text in its
+// recovery copy, as "Close, Keep a Recovery Copy" does, and ends. The next
+// launch offers the text.
+void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
+{
+    QFETCH(bool, asked);
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    UnwritableFolder unwritable(app.documentsPath(), {notes});
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    const QByteArray typed = "notes\n\nTyped before the logout.";
+    if (asked) {
+        launchWithSettings(app, settings);
+        app.pick(notes);
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+        app.editor()->textView()->setText(QString::fromUtf8(typed));
+        QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+        app.scenes().terminate();
+        QPointer<QMessageBox> alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+        QVERIFY(alert);
+        app.scenes().terminateWithSession();
+        QTRY_COMPARE(finished.count(), 1);
+        QVERIFY(!alert || !alert->isVisible());
+        app.end();
+    } else {
+        TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+        child.start(QStringLiteral("\nTyped before the logout."), {notes});
+        QVERIFY2(child.waitForLine("typed"), child.output.constData());
+        QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), typed));
+        QVERIFY(child.end(SIGTERM));
+        QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.process.exitCode(), 0);
+    }
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    QVERIFY(recoveryCopyHolds(app.dataPath(), typed));
+    unwritable.release();
+
+    launchWithSettings(app, settings);
+    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(offer);
+    QVERIFY2(offer->informativeText().contains(QStringLiteral("“Notes.md”")), qPrintable(offer->informativeText()));
+    buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), typed);
+    app.quit();
+}
+
+// While the app saves a document it writes in place (the file has a second
+// name), another copy of the app holds the file's turn, reserves room for a
+// write of its own (which moves the file's time) and ends before its first
+// byte: the save finds the same bytes and goes through. No conflict.
+void AppShellTest::fileWhoseTimeAloneMovedDuringASaveIsWrittenOver()
+{
+    App app;
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(writeWithSecondName(notes, "notes\n"));
+    app.launch();
+    app.pick(notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    const int other = ::open(QFile::encodeName(notes).constData(), O_RDWR | O_CLOEXEC);
+    QVERIFY(other >= 0);
+    auto closeOther = qScopeGuard([other] { ::close(other); });
+    const int locked = ::flock(other, LOCK_EX);
+    QCOMPARE(locked, 0);
+    bool saved = false;
+    bool done = false;
+    app.editor()->textView()->setText(QStringLiteral("notes\ntyped\n"));
+    app.editor()->saveDocument([&](bool success) {
+        saved = success;
+        done = true;
+    });
+    // The file as it was is kept: the save compared it and waits for its
+    // turn to write it.
+    QTRY_VERIFY(anyFileHolds(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), "notes\n"));
+    const std::optional<FileSystem::FileIdentity> before = FileSystem::identityOf(notes);
+    QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > before->modificationNanoseconds / 1000000 + 10);
+    const int reserved = ::fallocate(other, FALLOC_FL_KEEP_SIZE, 0, 1 << 20);
+    QCOMPARE(reserved, 0);
+    QVERIFY(FileSystem::identityOf(notes) != before);
+    closeOther.dismiss();
+    ::close(other);
+    QTRY_VERIFY(done);
+    QVERIFY(saved);
+    QCOMPARE(fileContents(notes), QByteArray("notes\ntyped\n"));
+    QVERIFY(settle());
+    QVERIFY(!shownResolverOrNull(app.root()));
+    QVERIFY(!(app.editor()->document()->documentState() & Document::inConflict));
     app.quit();
 }
 

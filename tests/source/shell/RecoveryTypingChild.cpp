@@ -10,10 +10,13 @@
 // both sides, brought to the front and painted. With --at-start it types at
 // the start of the text instead. With --cut-off-writes-after BYTES it ends
 // as a killed program would once a write to the last document's file has
-// written that many bytes (a save cut off in the middle).
+// written that many bytes (a save cut off in the middle). With --later it
+// answers the offer of text the run before could not save with "Later"
+// first. With --then-save-and-type MORE it saves once the text is typed,
+// and then types MORE.
 //
-//   recovery_typing_child [--on-input] [--at-start] [--cut-off-writes-after BYTES]
-//                         SETTINGS_FILE TEXT DOCUMENT...
+//   recovery_typing_child [--on-input] [--at-start] [--later] [--cut-off-writes-after BYTES]
+//                         [--then-save-and-type MORE] SETTINGS_FILE TEXT DOCUMENT...
 #include "TestSupport.h"
 
 #include "app/AppSceneDelegate.h"
@@ -28,7 +31,9 @@
 #include "textview/TextView.h"
 #include "widgets/NavigationDelegatingController.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTest>
 #include <QTimer>
 
@@ -97,12 +102,16 @@ int main(int argc, char **argv)
     };
     const bool onInput = option("--on-input");
     const bool atStart = option("--at-start");
+    const bool later = option("--later");
     std::optional<qint64> cutOffAfter;
     if (option("--cut-off-writes-after") && arguments.size() > 1)
         cutOffAfter = arguments.takeAt(1).toLongLong();
+    std::optional<QString> typedAfterSaving;
+    if (option("--then-save-and-type") && arguments.size() > 1)
+        typedAfterSaving = arguments.takeAt(1);
     if (arguments.size() < 4)
-        return fail("usage: recovery_typing_child [--on-input] [--at-start] [--cut-off-writes-after BYTES] "
-                    "SETTINGS_FILE TEXT DOCUMENT...");
+        return fail("usage: recovery_typing_child [--on-input] [--at-start] [--later] [--cut-off-writes-after BYTES] "
+                    "[--then-save-and-type MORE] SETTINGS_FILE TEXT DOCUMENT...");
     UserDefaults::setStandardStoreFile(arguments.at(1));
 
     DiduduvAppDelegate delegate(QStringLiteral("1"));
@@ -113,6 +122,23 @@ int main(int argc, char **argv)
     scenes.connectScenes();
     if (!QTest::qWaitForWindowActive(scenes.frontmostScene(), slowWorkTimeout))
         return fail("no active window");
+    if (later) {
+        QMessageBox *offer = nullptr;
+        const bool offered = QTest::qWaitFor(
+            [&] {
+                for (QMessageBox *box :
+                     scenes.frontmostScene()->findChildren<QMessageBox *>(QStringLiteral("recoveryAlert")))
+                    if (box->isVisible())
+                        offer = box;
+                return offer != nullptr;
+            },
+            slowWorkTimeout);
+        if (!offered)
+            return fail("no offer of recovered text");
+        for (QAbstractButton *button : offer->buttons())
+            if (button->text() == QStringLiteral("Later"))
+                button->click();
+    }
 
     for (const QString &path : arguments.mid(3)) {
         scenes.openURLContexts({OpenURLContext{QUrl::fromLocalFile(path), true}});
@@ -148,11 +174,21 @@ int main(int argc, char **argv)
         FileSystem::Testing::setWriteFault(cutOff);
     }
     QTest::keyClick(keyboard, atStart ? Qt::Key_Home : Qt::Key_End, Qt::ControlModifier);
-    for (const QChar character : arguments.at(2)) {
-        if (character == QLatin1Char('\n'))
-            QTest::keyClick(keyboard, Qt::Key_Return);
-        else
-            QTest::sendKeyEvent(QTest::Click, keyboard, Qt::Key_unknown, QString(character), Qt::NoModifier);
+    const auto type = [keyboard](const QString &text) {
+        for (const QChar character : text) {
+            if (character == QLatin1Char('\n'))
+                QTest::keyClick(keyboard, Qt::Key_Return);
+            else
+                QTest::sendKeyEvent(QTest::Click, keyboard, Qt::Key_unknown, QString(character), Qt::NoModifier);
+        }
+    };
+    type(arguments.at(2));
+    if (typedAfterSaving) {
+        bool saved = false;
+        editor->saveDocument([&saved](bool success) { saved = success; });
+        if (!QTest::qWaitFor([&saved] { return saved; }, slowWorkTimeout))
+            return fail("the document was not saved");
+        type(*typedAfterSaving);
     }
     say("typed");
     return DiduduvAppDelegate::runUntilQuit(scenes);
