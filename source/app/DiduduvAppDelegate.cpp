@@ -9,6 +9,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/Bundle.h"
 #include "platform/ButtonKeys.h"
+#include "platform/DialogFocus.h"
 #include "platform/FileVersions.h"
 #include "platform/InterruptedWrites.h"
 #include "platform/RecoveryStore.h"
@@ -48,6 +49,7 @@ bool DiduduvAppDelegate::applicationWillFinishLaunching()
 {
     preparePreferences();
     ButtonKeys::install();
+    DialogFocus::install();
     return true;
 }
 

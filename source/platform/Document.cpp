@@ -7,7 +7,6 @@
 #include "platform/WriteJournal.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMimeDatabase>
@@ -21,8 +20,6 @@ constexpr int fileCheckDelayMilliseconds = 250;
 constexpr int defaultAutosaveMilliseconds = 20000;
 
 QString folderOf(const QString &path) { return QFileInfo(path).absolutePath(); }
-
-QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); }
 
 void discardRecoveryCopy(const QString &documentPath, quint64 ticket)
 {
@@ -88,7 +85,7 @@ bool holdsKnownContents(const QString &path, const FileSystem::FileIdentity &cur
         return false;
     std::variant<QByteArray, Error> bytes = FileSystem::readFile(path);
     const QByteArray *contents = std::get_if<QByteArray>(&bytes);
-    return contents && digestOf(*contents) == *knownDigest;
+    return contents && FileSystem::digestOf(*contents) == *knownDigest;
 }
 
 // What is at the path as the document's file: a folder that took the
@@ -339,7 +336,7 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
             if (const Error *error = std::get_if<Error>(&bytes)) {
                 outcome.result = *error;
             } else {
-                outcome.digest = digestOf(std::get<QByteArray>(bytes));
+                outcome.digest = FileSystem::digestOf(std::get<QByteArray>(bytes));
                 outcome.result = reader(url, std::get<QByteArray>(bytes));
             }
             outcome.unresolvedConflicts = hasUnresolvedConflicts(url);
@@ -515,7 +512,7 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             }
             outcome.identity = written.identity;
             outcome.followed = follow(path, outcome.identity);
-            outcome.digest = digestOf(bytes);
+            outcome.digest = FileSystem::digestOf(bytes);
             RecoveryStore::discard(documentPath, recoveryTicket);
             // A version that cannot be kept does not fail the save. A new
             // file's first contents (nothing yet) are not worth one.
@@ -753,7 +750,7 @@ void Document::performFileAccess(FileAccess access, std::function<OptionalError(
                     outcome.identity = FileSystem::identityOf(path);
                     std::variant<QByteArray, Error> bytes = FileSystem::readFile(path);
                     if (const QByteArray *contents = std::get_if<QByteArray>(&bytes))
-                        outcome.digest = digestOf(*contents);
+                        outcome.digest = FileSystem::digestOf(*contents);
                 }
                 return outcome;
             },

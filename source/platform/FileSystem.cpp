@@ -3,6 +3,7 @@
 #include "util/Urls.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -382,6 +383,8 @@ std::error_code copyItem(const QString &from, const QString &to)
     fs::copy_file(source, destination, fs::copy_options::none, error);
     return error;
 }
+
+QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); }
 
 std::variant<QByteArray, Error> readFile(const QString &path, qint64 maximumBytes)
 {

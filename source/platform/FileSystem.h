@@ -93,6 +93,9 @@ std::error_code copyItem(const QString &from, const QString &to);
 // The whole file, or its first bytes up to the maximum when one is given.
 // Only regular files are read; a pipe or device never blocks the call.
 std::variant<QByteArray, Error> readFile(const QString &path, qint64 maximumBytes = -1);
+// The SHA-1 of the bytes: how a document, its journal and the writes it
+// left half done tell one text from another.
+QByteArray digestOf(const QByteArray &bytes);
 
 // Writes the bytes so that the file holds either its old or its new content
 // at every moment, also when the process dies during the write: the bytes go

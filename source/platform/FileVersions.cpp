@@ -344,7 +344,7 @@ OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
     if (!index.entries.empty())
         entry.dateMilliseconds = std::max(entry.dateMilliseconds, index.entries.back().dateMilliseconds + 1);
     entry.computer = QSysInfo::machineHostName();
-    entry.digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    entry.digest = FileSystem::digestOf(bytes);
     entry.bytes = bytes.size();
     // A file in this state holds these contents now, not those of a version
     // made when it was in the same state (another program's edit that kept
@@ -376,7 +376,7 @@ FileVersion::Origin originOfContents(const QString &path, const QByteArray &byte
     const std::optional<WriteJournal::NoteOnFile> note = WriteJournal::noteOnFile(path);
     if (!note || note->ofLaterVersion || !note->mayHaveLeft(bytes, nullptr))
         return origin;
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    const QByteArray digest = FileSystem::digestOf(bytes);
     return digest != note->digest && digest != note->earlierDigest ? FileVersion::Origin::halfWritten : origin;
 }
 
@@ -506,7 +506,7 @@ OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, con
     const QString itemPath = QDir::cleanPath(path);
     QMutexLocker lock(&storeMutex());
     Index index = loadIndex(itemPath);
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    const QByteArray digest = FileSystem::digestOf(bytes);
     // The same text saved again is the newest version once more.
     for (auto entry = index.entries.rbegin(); entry != index.entries.rend(); ++entry) {
         if (entry->conflict)
@@ -538,7 +538,7 @@ OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origi
     if (const Error *error = std::get_if<Error>(&contents))
         return *error;
     const QByteArray &bytes = std::get<QByteArray>(contents);
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    const QByteArray digest = FileSystem::digestOf(bytes);
     QMutexLocker lock(&storeMutex());
     Index index = loadIndex(itemPath);
     for (const Entry &entry : index.entries)
@@ -564,7 +564,7 @@ std::optional<QByteArray> contentsWithDigest(const QString &path, const QByteArr
         std::variant<QByteArray, Error> bytes = FileSystem::readFile(snapshotPath(index.folder, entry->identifier));
         // A copy damaged since is no copy of those contents.
         if (const QByteArray *contents = std::get_if<QByteArray>(&bytes);
-            contents && QCryptographicHash::hash(*contents, QCryptographicHash::Sha1) == digest)
+            contents && FileSystem::digestOf(*contents) == digest)
             return *contents;
     }
     return std::nullopt;
@@ -590,7 +590,7 @@ OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes)
     Index index = loadIndex(QDir::cleanPath(path));
     // The same unsaved text in conflict again (the file changed once more)
     // is one side, not two.
-    const QByteArray digest = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    const QByteArray digest = FileSystem::digestOf(bytes);
     for (const Entry &entry : index.entries)
         if (entry.conflict && !entry.resolved && entry.digest == digest)
             return std::nullopt;

@@ -6,7 +6,6 @@
 #include "platform/WriteJournal.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
@@ -17,8 +16,6 @@
 #include <functional>
 
 namespace {
-
-QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); }
 
 struct Kept {
     InterruptedWrites::Finished finished;
@@ -120,7 +117,7 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
         return finishedAs(Outcome::failed, *error);
     const QByteArray &found = std::get<QByteArray>(contents);
     // Whole already: the run ended after the write and before the mark went.
-    if (digestOf(found) == mark.digest) {
+    if (FileSystem::digestOf(found) == mark.digest) {
         WriteJournal::removeNoteFromFile(path, mark.digest);
         FileVersions::keepSavedVersion(path, found, *current);
         left.clear();
@@ -128,11 +125,11 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
     }
     std::variant<QByteArray, Error> journaled = left.text();
     const QByteArray *text = std::get_if<QByteArray>(&journaled);
-    if (text && digestOf(*text) != mark.digest)
+    if (text && FileSystem::digestOf(*text) != mark.digest)
         text = nullptr;
     // Ended before the first byte changed: the file holds the text from
     // before the write, whole.
-    const bool earlierWhole = digestOf(found) == mark.earlierDigest;
+    const bool earlierWhole = FileSystem::digestOf(found) == mark.earlierDigest;
     // The text from before the write is among the versions of the name it
     // was written by.
     std::optional<QByteArray> earlier = earlierWhole ? std::optional<QByteArray>(found) : std::nullopt;
@@ -200,7 +197,7 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
     if (!current || !found)
         return std::nullopt;
     // Whole: its writer ended before the first byte or after the last.
-    if (digestOf(*found) == note->digest || digestOf(*found) == note->earlierDigest) {
+    if (FileSystem::digestOf(*found) == note->digest || FileSystem::digestOf(*found) == note->earlierDigest) {
         WriteJournal::removeNoteFromFile(path, note->digest);
         return std::nullopt;
     }
@@ -208,7 +205,7 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
         ? std::variant<QByteArray, Error>(Error::posix(ENOENT, QString()))
         : FileSystem::readFile(note->textPath);
     const QByteArray *text = std::get_if<QByteArray>(&journaled);
-    if (text && digestOf(*text) != note->digest)
+    if (text && FileSystem::digestOf(*text) != note->digest)
         text = nullptr;
     const std::optional<QByteArray> recovered =
         text || note->digest.isEmpty() ? std::nullopt : RecoveryStore::textWithDigest(note->digest);

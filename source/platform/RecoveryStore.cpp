@@ -247,7 +247,7 @@ void setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &c
 // joins).
 bool textKeptElsewhere(const RecoveryStore::RecoveredText &copy, const QByteArray &text, QSet<QByteArray> &newerTexts)
 {
-    const QByteArray digest = QCryptographicHash::hash(text, QCryptographicHash::Sha1);
+    const QByteArray digest = FileSystem::digestOf(text);
     if (newerTexts.contains(digest))
         return true;
     newerTexts.insert(digest);
@@ -269,7 +269,7 @@ RecoveryStore::RecoveredText::AgainstFile againstFile(const RecoveryStore::Recov
     std::variant<QByteArray, Error> saved = FileSystem::readFile(copy.documentPath);
     if (const QByteArray *text = std::get_if<QByteArray>(&saved)) {
         const std::optional<QDateTime> savedDate = FileVersions::dateSavedByThisApp(
-            copy.documentPath, QCryptographicHash::hash(*text, QCryptographicHash::Sha1));
+            copy.documentPath, FileSystem::digestOf(*text));
         if (savedDate && *savedDate > copy.date)
             return AgainstFile::olderThanFile;
     }
@@ -346,7 +346,7 @@ std::optional<QByteArray> textWithDigest(const QByteArray &digest)
     for (const RecoveredText &copy : list()) {
         std::variant<QByteArray, Error> text = FileSystem::readFile(copy.contentsPath);
         if (const QByteArray *bytes = std::get_if<QByteArray>(&text);
-            bytes && QCryptographicHash::hash(*bytes, QCryptographicHash::Sha1) == digest)
+            bytes && FileSystem::digestOf(*bytes) == digest)
             return *bytes;
     }
     return std::nullopt;
@@ -359,7 +359,7 @@ void forgetInterruptedSave(const QByteArray &digest)
             continue;
         std::variant<QByteArray, Error> text = FileSystem::readFile(copy.contentsPath);
         if (const QByteArray *bytes = std::get_if<QByteArray>(&text);
-            bytes && QCryptographicHash::hash(*bytes, QCryptographicHash::Sha1) == digest)
+            bytes && FileSystem::digestOf(*bytes) == digest)
             remove(copy);
     }
 }

@@ -4,7 +4,6 @@
 #include "platform/AppDataProblems.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,8 +39,6 @@ constexpr char noteAttribute[] = "diduduv.unfinished-write";
 // it counts as still under way.
 constexpr int lockAttempts = 500;
 constexpr int lockAttemptMicroseconds = 10000;
-
-QByteArray digestOf(const QByteArray &bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1); }
 
 std::optional<QString> journalFolder()
 {
@@ -376,7 +373,7 @@ std::variant<LeftMark, Error> begin(const QString &documentPath, const QByteArra
     Mark mark;
     mark.documentPath = QDir::cleanPath(documentPath);
     mark.file = file;
-    mark.digest = digestOf(bytes);
+    mark.digest = FileSystem::digestOf(bytes);
     mark.earlierDigest = earlierDigest;
     mark.date = QDateTime::currentDateTime();
     // Held before it has its name: no one takes the mark of a write under
@@ -468,7 +465,7 @@ FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &by
     FileSystem::DocumentWrite written = FileSystem::writeDocumentInPlace(
         path, bytes, expected,
         [&](const FileSystem::FileIdentity &file, const QByteArray &previous) -> OptionalError {
-            std::variant<LeftMark, Error> mark = begin(path, bytes, file, digestOf(previous));
+            std::variant<LeftMark, Error> mark = begin(path, bytes, file, FileSystem::digestOf(previous));
             if (Error *error = std::get_if<Error>(&mark))
                 return AppDataProblems::reported(AppDataProblems::Kind::writeJournal, *error);
             begun.emplace(std::move(std::get<LeftMark>(mark)));
@@ -491,7 +488,7 @@ FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &by
     // mend keeps its mark (and its note), for the next launch.
     std::variant<QByteArray, Error> now = written.error ? FileSystem::readFile(path) : QByteArray();
     const QByteArray *contents = std::get_if<QByteArray>(&now);
-    if (!written.error || (contents && digestOf(*contents) == begun->mark().earlierDigest)) {
+    if (!written.error || (contents && FileSystem::digestOf(*contents) == begun->mark().earlierDigest)) {
         removeNoteFromFile(path, begun->mark().digest);
         begun->clear();
     }

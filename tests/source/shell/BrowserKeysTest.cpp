@@ -10,6 +10,8 @@
 #include "shell/AppRootViewController.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QPointer>
 #include <QImage>
 #include <QListView>
 #include <QPushButton>
@@ -37,6 +39,8 @@ class BrowserKeysTest : public QObject {
 
 private slots:
     void tabGoesAsTheWindowReadsAndEveryStopIsMarked();
+    void theGridHasTheKeyboardAfterADialog_data();
+    void theGridHasTheKeyboardAfterADialog();
 };
 
 void BrowserKeysTest::tabGoesAsTheWindowReadsAndEveryStopIsMarked()
@@ -92,6 +96,115 @@ void BrowserKeysTest::tabGoesAsTheWindowReadsAndEveryStopIsMarked()
     // Back the other way.
     QTest::keyClick(window->windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
     QTRY_COMPARE(QApplication::focusWidget(), stops[(at + stops.size() - 1) % stops.size()]);
+    session.quit();
+}
+
+void BrowserKeysTest::theGridHasTheKeyboardAfterADialog_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("closing");
+    for (const char *dialog : {"New Folder", "Rename", "Move To", "Open", "Import", "Add Location", "Versions",
+                               "Unable to Rename", "Unable to Open Document"})
+        for (const char *closing : {"Escape", "Cancel"})
+            QTest::addRow("%s, %s", dialog, closing) << QString::fromLatin1(dialog) << QString::fromLatin1(closing);
+    // A file dialog takes Return as opening what its field names; these
+    // close on it.
+    for (const char *dialog : {"New Folder", "Rename", "Unable to Rename"})
+        QTest::addRow("%s, Return", dialog) << QString::fromLatin1(dialog) << QStringLiteral("Return");
+    QTest::addRow("New Folder, window closed") << QStringLiteral("New Folder") << QStringLiteral("window closed");
+}
+
+// Every dialog, question and alert the browser opens, closed in each way:
+// the browser's window is in front again, the grid has the keyboard, and
+// an arrow key moves its current item.
+void BrowserKeysTest::theGridHasTheKeyboardAfterADialog()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, closing);
+    AppSession session;
+    for (const char *name : {"Notes.md", "Plans.md", "Tasks.md"})
+        writeFileContents(session.documentPath(QLatin1String(name)), "text\n");
+    session.launch(false);
+    Scene *window = session.window();
+    window->resize(1000, 640);
+    auto *root = qobject_cast<AppRootViewController *>(window->rootViewController());
+    QVERIFY(root);
+    QListView *grid = root->listView();
+    const QUrl notes = QUrl::fromLocalFile(session.documentPath(QStringLiteral("Notes.md")));
+    root->selectURL(notes);
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{notes});
+    grid->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QWindow *browser = window->windowHandle();
+    const auto click = [root](const char *name) {
+        auto *button = root->findChild<QToolButton *>(QLatin1String(name));
+        QVERIFY2(button && button->isEnabled(), name);
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    // The dialog in front, with the keyboard.
+    const auto opened = [] { return QApplication::activeModalWidget(); };
+
+    if (dialog == QLatin1String("New Folder")) {
+        QTest::keyClick(browser, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    } else if (dialog.startsWith(QLatin1String("Rename")) || dialog == QLatin1String("Unable to Rename")) {
+        QTest::keyClick(browser, Qt::Key_F2);
+    } else if (dialog == QLatin1String("Move To")) {
+        QTest::keyClick(browser, Qt::Key_O, Qt::ControlModifier | Qt::ShiftModifier);
+    } else if (dialog == QLatin1String("Open")) {
+        click("openButton");
+    } else if (dialog == QLatin1String("Import")) {
+        click("importButton");
+    } else if (dialog == QLatin1String("Add Location")) {
+        click("addLocationButton");
+    } else if (dialog == QLatin1String("Versions")) {
+        click("VersionsBrowser");
+    } else if (dialog == QLatin1String("Unable to Open Document")) {
+        root->presentDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Gone.md"))), false, 0);
+    }
+    QTRY_VERIFY(opened());
+    if (dialog == QLatin1String("Unable to Rename")) {
+        // A name no file can have: the alert that says so.
+        QPointer<QWidget> renaming = opened();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), renaming->windowHandle());
+        QTest::keyClicks(renaming->focusWidget(), QStringLiteral("a/b"));
+        QTest::keyClick(renaming->windowHandle(), Qt::Key_Return);
+        QTRY_VERIFY(opened() && opened() != renaming);
+    }
+    QPointer<QWidget> shown = opened();
+    QTRY_COMPARE(QGuiApplication::focusWindow(), shown->windowHandle());
+    QVERIFY(settle());
+    takeScreenshot(QStringLiteral("browser-dialog-") + dialog);
+
+    if (closing == QLatin1String("Escape")) {
+        QTest::keyClick(shown->windowHandle(), Qt::Key_Escape);
+    } else if (closing == QLatin1String("Return")) {
+        QTest::keyClick(shown->windowHandle(), Qt::Key_Return);
+    } else if (closing == QLatin1String("window closed")) {
+        shown->windowHandle()->close();
+    } else {
+        // Cancel, or the alert's one button.
+        QList<QAbstractButton *> buttons;
+        for (QAbstractButton *button : shown->findChildren<QAbstractButton *>())
+            if (button->isVisible() && qobject_cast<QPushButton *>(button))
+                buttons << button;
+        QAbstractButton *cancel = buttons.size() == 1 ? buttons.first() : nullptr;
+        for (QAbstractButton *button : std::as_const(buttons))
+            if (button->text().remove(QLatin1Char('&')) == QLatin1String("Cancel"))
+                cancel = button;
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
+    QTRY_VERIFY(!shown || !shown->isVisible());
+    QTRY_VERIFY(!opened());
+    QTRY_COMPARE(QGuiApplication::focusWindow(), browser);
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QVERIFY(settle());
+    takeScreenshot(QStringLiteral("browser-after-") + dialog + QStringLiteral(", ") + closing);
+    const int before = grid->currentIndex().row();
+    const int rows = grid->model()->rowCount(grid->rootIndex());
+    QVERIFY(rows > 1);
+    QTest::keyClick(browser, before + 1 < rows ? Qt::Key_Right : Qt::Key_Left);
+    QTRY_VERIFY(grid->currentIndex().row() != before);
     session.quit();
 }
 
