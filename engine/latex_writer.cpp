@@ -409,8 +409,8 @@ void boxed_table(DString *out, const char *source, token *t, scratch_pad *pad) {
 // The long table's \fittedtable and its columns: each a paragraph of the
 // width \tablecolumn gives it from the column's narrowest width and what it
 // lacks of its line, short cells ("s") or text ("t") as the column holds.
-void long_table_columns(DString *out, const char *source, const token *table, scratch_pad *pad,
-                        bool caption, uint32_t rows) {
+void long_table_columns(DString *out, const char *source, const token *table, scratch_pad *pad, bool caption,
+                        uint32_t rows) {
   const uint32_t columns = pad->table_columns;
   auto *extents =
       static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));

@@ -335,8 +335,9 @@ void TextEditorViewController::registerCommands()
     commands->validateWith(Command::insertImageReference,
                            [this](CommandValidation &validation) { validation.enabled = isTextViewFirstResponder(); });
     commands->on(Command::renameDocument, [this](QObject *sender) { beginRenaming(sender); });
-    commands->validateWith(Command::renameDocument,
-                           [this](CommandValidation &validation) { validation.enabled = textFieldShouldBeginEditing(); });
+    commands->validateWith(Command::renameDocument, [this](CommandValidation &validation) {
+        validation.enabled = textFieldShouldBeginEditing();
+    });
     commands->on(Command::increaseSize, [this](QObject *sender) { increaseSize(sender); });
     commands->on(Command::decreaseSize, [this](QObject *sender) { decreaseSize(sender); });
     if (previewController_)

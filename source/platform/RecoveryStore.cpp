@@ -268,8 +268,8 @@ RecoveryStore::RecoveredText::AgainstFile againstFile(const RecoveryStore::Recov
     using AgainstFile = RecoveryStore::RecoveredText::AgainstFile;
     std::variant<QByteArray, Error> saved = FileSystem::readFile(copy.documentPath);
     if (const QByteArray *text = std::get_if<QByteArray>(&saved)) {
-        const std::optional<QDateTime> savedDate = FileVersions::dateSavedByThisApp(
-            copy.documentPath, FileSystem::digestOf(*text));
+        const std::optional<QDateTime> savedDate =
+            FileVersions::dateSavedByThisApp(copy.documentPath, FileSystem::digestOf(*text));
         if (savedDate && *savedDate > copy.date)
             return AgainstFile::olderThanFile;
     }
@@ -345,8 +345,7 @@ std::optional<QByteArray> textWithDigest(const QByteArray &digest)
 {
     for (const RecoveredText &copy : list()) {
         std::variant<QByteArray, Error> text = FileSystem::readFile(copy.contentsPath);
-        if (const QByteArray *bytes = std::get_if<QByteArray>(&text);
-            bytes && FileSystem::digestOf(*bytes) == digest)
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&text); bytes && FileSystem::digestOf(*bytes) == digest)
             return *bytes;
     }
     return std::nullopt;
@@ -358,8 +357,7 @@ void forgetInterruptedSave(const QByteArray &digest)
         if (copy.kind != Kind::interruptedSave)
             continue;
         std::variant<QByteArray, Error> text = FileSystem::readFile(copy.contentsPath);
-        if (const QByteArray *bytes = std::get_if<QByteArray>(&text);
-            bytes && FileSystem::digestOf(*bytes) == digest)
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&text); bytes && FileSystem::digestOf(*bytes) == digest)
             remove(copy);
     }
 }

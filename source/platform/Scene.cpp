@@ -1,7 +1,7 @@
 #include "platform/Scene.h"
 
-#include "platform/UserDefaults.h"
 #include "platform/ScreenFit.h"
+#include "platform/UserDefaults.h"
 
 #include <QCloseEvent>
 #include <QEvent>

@@ -95,15 +95,14 @@ QString text(std::uint64_t value) { return QString::number(value); }
 
 QByteArray recordOf(const WriteJournal::Mark &mark)
 {
-    const QJsonObject record{
-        {QStringLiteral("format"), markFormat},
-        {QStringLiteral("path"), mark.documentPath},
-        // As text: JSON numbers lose 64-bit precision.
-        {QStringLiteral("device"), text(mark.file.device)},
-        {QStringLiteral("inode"), text(mark.file.inode)},
-        {QStringLiteral("sha1"), QString::fromLatin1(mark.digest.toHex())},
-        {QStringLiteral("earlierSha1"), QString::fromLatin1(mark.earlierDigest.toHex())},
-        {QStringLiteral("date"), double(mark.date.toMSecsSinceEpoch())}};
+    const QJsonObject record{{QStringLiteral("format"), markFormat},
+                             {QStringLiteral("path"), mark.documentPath},
+                             // As text: JSON numbers lose 64-bit precision.
+                             {QStringLiteral("device"), text(mark.file.device)},
+                             {QStringLiteral("inode"), text(mark.file.inode)},
+                             {QStringLiteral("sha1"), QString::fromLatin1(mark.digest.toHex())},
+                             {QStringLiteral("earlierSha1"), QString::fromLatin1(mark.earlierDigest.toHex())},
+                             {QStringLiteral("date"), double(mark.date.toMSecsSinceEpoch())}};
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
@@ -463,8 +462,7 @@ FileSystem::DocumentWrite writeInPlace(const QString &path, const QByteArray &by
 {
     std::optional<LeftMark> begun;
     FileSystem::DocumentWrite written = FileSystem::writeDocumentInPlace(
-        path, bytes, expected,
-        [&](const FileSystem::FileIdentity &file, const QByteArray &previous) -> OptionalError {
+        path, bytes, expected, [&](const FileSystem::FileIdentity &file, const QByteArray &previous) -> OptionalError {
             std::variant<LeftMark, Error> mark = begin(path, bytes, file, FileSystem::digestOf(previous));
             if (Error *error = std::get_if<Error>(&mark))
                 return AppDataProblems::reported(AppDataProblems::Kind::writeJournal, *error);

@@ -12,7 +12,10 @@ FocusRing::FocusRing(QWidget *target, Showing showing) : QWidget(target->parentW
     hide();
     target->installEventFilter(this);
     if (showing == Showing::whileFocused)
-        connect(qApp, &QApplication::focusChanged, this, [this] { setVisible(targetHasKeyboard()); follow(); });
+        connect(qApp, &QApplication::focusChanged, this, [this] {
+            setVisible(targetHasKeyboard());
+            follow();
+        });
 }
 
 void FocusRing::showOverTarget()

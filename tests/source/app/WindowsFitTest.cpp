@@ -118,15 +118,18 @@ template <typename Page, typename Destination> void open(SettingsWindow &window,
     emit page->destinationRequested(destination);
 }
 
-QByteArray describe(const QSize &size) { return QByteArray::number(size.width()) + "×" + QByteArray::number(size.height()); }
+QByteArray describe(const QSize &size)
+{
+    return QByteArray::number(size.width()) + "×" + QByteArray::number(size.height());
+}
 
 // The controls a user reaches: buttons and menus shown on the window.
 QList<QWidget *> controlsOf(QWidget *window)
 {
     QList<QWidget *> controls;
     for (QWidget *widget : window->findChildren<QWidget *>())
-        if ((qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget)) && widget->isVisibleTo(window)
-            && widget->window() == window)
+        if ((qobject_cast<QAbstractButton *>(widget) || qobject_cast<QComboBox *>(widget))
+            && widget->isVisibleTo(window) && widget->window() == window)
             controls << widget;
     return controls;
 }
@@ -217,9 +220,8 @@ void WindowsFitTest::everyWindowFitsALaptop_data()
                                        QStringLiteral("Notes"));
     });
     QTest::newRow("EPUB options") << Opening([](Setting &setting) -> QWidget * {
-        return EpubExportMenu::present(&setting.presenter,
-                                       EpubDocument{QStringLiteral("Text.\n"), QStringLiteral("Notes"),
-                                                    setting.documentPath});
+        return EpubExportMenu::present(
+            &setting.presenter, EpubDocument{QStringLiteral("Text.\n"), QStringLiteral("Notes"), setting.documentPath});
     });
     QTest::newRow("DOCX export") << Opening([](Setting &setting) -> QWidget * {
         DocxExportMenu *menu = DocxExportMenu::present(&setting.presenter, QStringLiteral("Text.\n"),
@@ -241,8 +243,8 @@ void WindowsFitTest::everyWindowFitsALaptop_data()
         return sheet;
     });
     QTest::newRow("versions") << Opening([](Setting &setting) -> QWidget * {
-        QDialog *sheet = VersionsBrowserController::makeVersionsBrowser(
-            QUrl::fromLocalFile(setting.documentPath), &setting.presenter);
+        QDialog *sheet = VersionsBrowserController::makeVersionsBrowser(QUrl::fromLocalFile(setting.documentPath),
+                                                                        &setting.presenter);
         sheet->open();
         return sheet;
     });
@@ -257,7 +259,7 @@ void WindowsFitTest::everyWindowFitsALaptop_data()
     });
     QTest::newRow("conflict") << Opening([](Setting &setting) -> QWidget * {
         QDialog *sheet = ConflictResolverViewController::makeResolverSheet(QUrl::fromLocalFile(setting.documentPath),
-                                                                          nullptr, &setting.presenter);
+                                                                           nullptr, &setting.presenter);
         sheet->open();
         return sheet;
     });
@@ -303,12 +305,13 @@ void checkFitsALaptop(QWidget *window)
             place = QRect(control->mapTo(window, QPoint()), control->size());
             const QRect viewport(area->viewport()->mapTo(window, QPoint()), area->viewport()->size());
             if (place.height() <= viewport.height())
-                QVERIFY2(viewport.contains(place), "out of its scroll area's view: " + control->objectName().toUtf8()
-                             + " " + control->metaObject()->className());
+                QVERIFY2(viewport.contains(place),
+                         "out of its scroll area's view: " + control->objectName().toUtf8() + " "
+                             + control->metaObject()->className());
         }
-        QVERIFY2(shown.contains(place), "off the window: " + control->objectName().toUtf8() + " "
-                     + control->metaObject()->className() + " at y " + QByteArray::number(place.bottom()) + " of "
-                     + QByteArray::number(shown.height()));
+        QVERIFY2(shown.contains(place),
+                 "off the window: " + control->objectName().toUtf8() + " " + control->metaObject()->className()
+                     + " at y " + QByteArray::number(place.bottom()) + " of " + QByteArray::number(shown.height()));
     }
 }
 
@@ -348,9 +351,10 @@ void WindowsFitTest::aWindowNeverOpensLargerThanItsScreen()
     QCOMPARE(ScreenFit::fitted(QSize(2000, 500), QSize(1366, 680)), QSize(1366, 500));
     QCOMPARE(ScreenFit::fitted(QSize(720, 900), QSize()), QSize(720, 900));
     const QSize room = ScreenFit::roomOn(QGuiApplication::primaryScreen());
-    QCOMPARE(room, QGuiApplication::primaryScreen()->availableGeometry().size()
-                       - QSize(ScreenFit::assumedFrame.left() + ScreenFit::assumedFrame.right(),
-                               ScreenFit::assumedFrame.top() + ScreenFit::assumedFrame.bottom()));
+    QCOMPARE(room,
+             QGuiApplication::primaryScreen()->availableGeometry().size()
+                 - QSize(ScreenFit::assumedFrame.left() + ScreenFit::assumedFrame.right(),
+                         ScreenFit::assumedFrame.top() + ScreenFit::assumedFrame.bottom()));
     QWidget window;
     ScreenFit::resize(&window, QSize(720, 5000));
     QCOMPARE(window.size(), QSize(720, room.height()));

@@ -15,10 +15,10 @@
 #include "editor/TitleNavigationBar.h"
 #include "platform/ButtonKeys.h"
 #include "settings/Preferences.h"
+#include "settings/SettingsViewController.h"
 #include "settings/SettingsWindow.h"
 #include "settings/StructureSettingsViewController.h"
 #include "settings/ThemeManager.h"
-#include "settings/SettingsViewController.h"
 #include "settings/ThemeTableViewController.h"
 #include "textview/LayoutManager.h"
 #include "textview/MarkdownEditingCommands.h"
@@ -1031,8 +1031,8 @@ void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
         int picked;
         int focus;
     } presses[] = {
-        {0, Qt::Key_Right, 1, 1}, {1, Qt::Key_Left, 0, 0},   {0, Qt::Key_Down, 1, 1},  {1, Qt::Key_Up, 0, 0},
-        {1, Qt::Key_Space, 1, 1}, {0, Qt::Key_Space, 0, 0},  {0, Qt::Key_Space, 1, 1}, {1, Qt::Key_Return, 0, 0},
+        {0, Qt::Key_Right, 1, 1},  {1, Qt::Key_Left, 0, 0},  {0, Qt::Key_Down, 1, 1},  {1, Qt::Key_Up, 0, 0},
+        {1, Qt::Key_Space, 1, 1},  {0, Qt::Key_Space, 0, 0}, {0, Qt::Key_Space, 1, 1}, {1, Qt::Key_Return, 0, 0},
         {1, Qt::Key_Return, 1, 1}, {1, Qt::Key_Right, 1, 1}, {0, Qt::Key_Left, 1, 0},  {1, Qt::Key_Left, 0, 0},
     };
     const auto check = [&](SegmentedControl *control, const char *name) {

@@ -137,8 +137,9 @@ void MenuBuilderTest::menusListTheTitledCommands()
     Window w;
     const QList<QMenu *> menus = w.window.menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(menus.size(), 3);
-    QCOMPARE(titles(menus[0]),
-             (QStringList{"New Document", "Open Document", "Markdown Preview", "Rename...", "-", "Close Window", "Quit"}));
+    QCOMPARE(
+        titles(menus[0]),
+        (QStringList{"New Document", "Open Document", "Markdown Preview", "Rename...", "-", "Close Window", "Quit"}));
     QCOMPARE(titles(menus[1]),
              (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-", "Toggle Typewriter Mode",
                           "Start Editing", "Find...", "Find Next", "Find Previous", "Replace All", "Go to...",

@@ -107,14 +107,16 @@ void ExportLabelContrastTest::theFocusedLabelKeepsItsContrast_data()
     QTest::addColumn<int>("theme");
     QTest::addColumn<Screen>("screen");
     const QList<std::pair<const char *, Screen>> screens = {
-        {"preview bar", [](QList<QPointer<QWidget>> &keep) {
+        {"preview bar",
+         [](QList<QPointer<QWidget>> &keep) {
              auto *preview = new MarkdownPreviewController;
              keep << preview;
              preview->resize(720, 400);
              preview->show();
              return Label{preview->exportButton(), ThemeManager::previewStyle()->toolbar_tint};
          }},
-        {"PDF sheet", [](QList<QPointer<QWidget>> &keep) {
+        {"PDF sheet",
+         [](QList<QPointer<QWidget>> &keep) {
              auto *sheet = new PDFPreviewView(QStringLiteral("Text.\n"), QStringLiteral("Notes"), ContentParameters(),
                                               QDir::tempPath());
              keep << sheet;
@@ -125,7 +127,8 @@ void ExportLabelContrastTest::theFocusedLabelKeepsItsContrast_data()
                      exportButton = button;
              return Label{exportButton, exportButton->palette().color(QPalette::ButtonText)};
          }},
-        {"DOCX sheet", [](QList<QPointer<QWidget>> &keep) {
+        {"DOCX sheet",
+         [](QList<QPointer<QWidget>> &keep) {
              DocxExportMenu *menu =
                  DocxExportMenu::present(nullptr, QStringLiteral("Text.\n"), QString(), QStringLiteral("Notes"));
              keep << menu;
@@ -150,15 +153,15 @@ void ExportLabelContrastTest::theFocusedLabelKeepsItsContrast()
     const QImage focused = shownFocused(label.button);
     QVERIFY(!focused.isNull());
     takeScreenshot(QStringLiteral("focused-export-")
-                   + QString::fromUtf8(QTest::currentDataTag()).replace(QRegularExpression(QStringLiteral("\\W+")),
-                                                                        QStringLiteral("-")));
+                   + QString::fromUtf8(QTest::currentDataTag())
+                         .replace(QRegularExpression(QStringLiteral("\\W+")), QStringLiteral("-")));
     // The label is drawn in its colour, and stands on a colour it reads on.
     QVERIFY2(pixelsNear(focused, label.colour, 24) > 0, qPrintable(label.colour.name()));
     const QColor behind = background(focused);
     const double ratio = contrast(label.colour, behind);
-    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 on %2: %3:1")
-                                          .arg(label.colour.name(), behind.name())
-                                          .arg(ratio, 0, 'f', 2)));
+    QVERIFY2(
+        ratio >= 4.5,
+        qPrintable(QStringLiteral("%1 on %2: %3:1").arg(label.colour.name(), behind.name()).arg(ratio, 0, 'f', 2)));
     for (const QPointer<QWidget> &window : keep)
         delete window.data();
 }
