@@ -83,6 +83,21 @@ void giveKeyboardBack(QWidget *dialog)
     });
 }
 
+// The window system told of a window's activation after the window closed
+// (a menu shut at once, as it opened): the keyboard goes back to the window
+// it was opened over instead of staying with a window no one sees.
+void takeBackStaleActivation(QWidget *closed)
+{
+    const KeyboardReturn *back = KeyboardReturn::of(closed);
+    QPointer<QWidget> window =
+        back ? back->window.data() : (closed->parentWidget() ? closed->parentWidget()->window() : nullptr);
+    QTimer::singleShot(0, qApp, [window, closed = QPointer<QWidget>(closed)] {
+        if (window && window->isVisible() && QApplication::activeWindow() == closed
+            && !QApplication::activePopupWidget())
+            window->activateWindow();
+    });
+}
+
 class DialogFocusFilter : public QObject {
 public:
     explicit DialogFocusFilter(QObject *parent) : QObject(parent) { setObjectName(QLatin1String(dialogFilterName)); }
@@ -90,6 +105,12 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        if (event->type() == QEvent::WindowActivate) {
+            if (watched->isWidgetType() && static_cast<QWidget *>(watched)->isWindow()
+                && !static_cast<QWidget *>(watched)->isVisible())
+                takeBackStaleActivation(static_cast<QWidget *>(watched));
+            return false;
+        }
         // Not the window system's own showing and hiding (a window
         // minimised and restored).
         if ((event->type() != QEvent::Show && event->type() != QEvent::Hide) || event->spontaneous()
@@ -98,7 +119,7 @@ protected:
         auto *widget = static_cast<QWidget *>(watched);
         if (!isDialog(widget))
             return false;
-    if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show)
             rememberWhereFrom(widget);
         else
             giveKeyboardBack(widget);

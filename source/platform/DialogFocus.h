@@ -8,7 +8,8 @@
 // manager (or offscreen) no window would be active, and no key would reach
 // anything. A dialog that opens as another closes (an alert about what the
 // first one asked) passes the keyboard back to where the first one would
-// have.
+// have. A window the window system makes active after it closed (a menu shut
+// before its activation arrived) gives the activation back the same way.
 namespace DialogFocus {
 
 // Once for the app, before its first window; again does nothing.

@@ -11,9 +11,10 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QPointer>
 #include <QImage>
 #include <QListView>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -41,7 +42,43 @@ private slots:
     void tabGoesAsTheWindowReadsAndEveryStopIsMarked();
     void theGridHasTheKeyboardAfterADialog_data();
     void theGridHasTheKeyboardAfterADialog();
+    void theGridHasTheKeyboardWhenAMenuIsMadeActiveAfterItClosed();
 };
+
+namespace {
+
+// The browser over three documents, the grid with the keyboard.
+QListView *browseWithTheGridFocused(AppSession &session)
+{
+    for (const char *name : {"Notes.md", "Plans.md", "Tasks.md"})
+        writeFileContents(session.documentPath(QLatin1String(name)), "text\n");
+    session.launch(false);
+    Scene *window = session.window();
+    window->resize(1000, 640);
+    auto *root = qobject_cast<AppRootViewController *>(window->rootViewController());
+    if (!root)
+        return nullptr;
+    QListView *grid = root->listView();
+    const QUrl notes = QUrl::fromLocalFile(session.documentPath(QStringLiteral("Notes.md")));
+    root->selectURL(notes);
+    grid->setFocus(Qt::OtherFocusReason);
+    return grid;
+}
+
+// The browser's window is in front, the grid has the keyboard, and an arrow
+// key moves its current item.
+void checkTheGridAnswersTheKeys(QListView *grid, QWindow *browser)
+{
+    QTRY_COMPARE(QGuiApplication::focusWindow(), browser);
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    const int before = grid->currentIndex().row();
+    const int rows = grid->model()->rowCount(grid->rootIndex());
+    QVERIFY(rows > 1);
+    QTest::keyClick(browser, before + 1 < rows ? Qt::Key_Right : Qt::Key_Left);
+    QTRY_VERIFY(grid->currentIndex().row() != before);
+}
+
+} // namespace
 
 void BrowserKeysTest::tabGoesAsTheWindowReadsAndEveryStopIsMarked()
 {
@@ -62,9 +99,9 @@ void BrowserKeysTest::tabGoesAsTheWindowReadsAndEveryStopIsMarked()
 
     // Reading order; the bar's Back is off at the top of a location.
     QList<QWidget *> stops;
-    for (const char *name : {"upButton", "openButton", "importButton", "newFolderButton", "renameButton", "trashButton",
-                             "fileMenuButton", "VersionsBrowser", "createButton", "locations", "addLocationButton",
-                             "documentList", "undoTrashButton"}) {
+    for (const char *name :
+         {"upButton", "openButton", "importButton", "newFolderButton", "renameButton", "trashButton", "fileMenuButton",
+          "VersionsBrowser", "createButton", "locations", "addLocationButton", "documentList", "undoTrashButton"}) {
         auto *stop = root->findChild<QWidget *>(QLatin1String(name));
         QVERIFY2(stop, name);
         if (stop->isVisible() && stop->isEnabled())
@@ -122,18 +159,12 @@ void BrowserKeysTest::theGridHasTheKeyboardAfterADialog()
     QFETCH(QString, dialog);
     QFETCH(QString, closing);
     AppSession session;
-    for (const char *name : {"Notes.md", "Plans.md", "Tasks.md"})
-        writeFileContents(session.documentPath(QLatin1String(name)), "text\n");
-    session.launch(false);
+    QListView *grid = browseWithTheGridFocused(session);
+    QVERIFY(grid);
     Scene *window = session.window();
-    window->resize(1000, 640);
     auto *root = qobject_cast<AppRootViewController *>(window->rootViewController());
-    QVERIFY(root);
-    QListView *grid = root->listView();
     const QUrl notes = QUrl::fromLocalFile(session.documentPath(QStringLiteral("Notes.md")));
-    root->selectURL(notes);
     QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{notes});
-    grid->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), grid);
     QWindow *browser = window->windowHandle();
     const auto click = [root](const char *name) {
@@ -200,11 +231,26 @@ void BrowserKeysTest::theGridHasTheKeyboardAfterADialog()
     QTRY_COMPARE(QApplication::focusWidget(), grid);
     QVERIFY(settle());
     takeScreenshot(QStringLiteral("browser-after-") + dialog + QStringLiteral(", ") + closing);
-    const int before = grid->currentIndex().row();
-    const int rows = grid->model()->rowCount(grid->rootIndex());
-    QVERIFY(rows > 1);
-    QTest::keyClick(browser, before + 1 < rows ? Qt::Key_Right : Qt::Key_Left);
-    QTRY_VERIFY(grid->currentIndex().row() != before);
+    checkTheGridAnswersTheKeys(grid, browser);
+    session.quit();
+}
+
+// A menu closed at once (Escape as it opens, on a busy machine) can be made
+// active by the window system only after it closed: the keyboard comes back
+// to the browser's window instead of staying with a menu no one sees.
+void BrowserKeysTest::theGridHasTheKeyboardWhenAMenuIsMadeActiveAfterItClosed()
+{
+    AppSession session;
+    QListView *grid = browseWithTheGridFocused(session);
+    QVERIFY(grid);
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    auto *menu = session.window()->findChild<QMenu *>(QStringLiteral("fileMenu"));
+    QVERIFY(menu);
+    menu->popup(session.window()->mapToGlobal(QPoint(20, 20)));
+    QTRY_VERIFY(menu->isVisible());
+    menu->hide();
+    QApplication::setActiveWindow(menu);
+    checkTheGridAnswersTheKeys(grid, session.window()->windowHandle());
     session.quit();
 }
 
