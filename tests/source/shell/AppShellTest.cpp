@@ -2910,7 +2910,10 @@ void AppShellTest::recoveryCopiesDoNotPileUpAfterCrashes()
     const QDir store(QDir(app.dataPath()).filePath(QStringLiteral("Recovery")));
     const QString typed = QStringLiteral("\nTyped before the kill.");
     for (int run = 1; run <= 3; ++run) {
-        typeUntilKilled(app, home, notes, typed, "notes\n" + typed.toUtf8());
+        // From the second run on, the copy put off is offered as the app
+        // starts: answered Later, as the writer did before.
+        const QStringList answer = run > 1 ? QStringList{QStringLiteral("--later")} : QStringList();
+        typeUntilKilled(app, home, notes, typed, "notes\n" + typed.toUtf8(), answer);
         if (QTest::currentTestFailed())
             return;
 

@@ -163,7 +163,7 @@ int main(int argc, char **argv)
         char line[64];
         if (!std::fgets(line, sizeof line, stdin))
             return fail("no input");
-    } else if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == keyboard; })) {
+    } else if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == keyboard; }, slowWorkTimeout)) {
         return fail("the text does not have the keyboard");
     }
     if (cutOffAfter) {
