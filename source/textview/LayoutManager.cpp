@@ -245,6 +245,15 @@ LongBlockLayout::Setup LayoutManager::longSetup(const QTextBlock &block)
         line.setPosition(QPointF(indentFor(style, first), y + textLineShift(line)));
         return linePitch(line, style);
     };
+    // A character at a time: the document gives out a part of its text only
+    // through a cursor, which measures the whole block it is in.
+    setup.read = [document = document(), start = block.position()](int from, int to) {
+        QString text(to - from, Qt::Uninitialized);
+        QChar *out = text.data();
+        for (int position = start + from; position < start + to; ++position)
+            *out++ = document->characterAt(position);
+        return text;
+    };
     return setup;
 }
 
@@ -321,27 +330,81 @@ void LayoutManager::setBlockHeight(int number, qreal height, qreal changedFrom)
 
 void LayoutManager::setLaysOutLongBlocksAhead(bool ahead)
 {
-    if (!ahead) {
-        delete std::exchange(aheadTimer_, nullptr);
-        return;
-    }
-    if (!aheadTimer_) {
-        aheadTimer_ = new QTimer(this);
-        aheadTimer_->setSingleShot(true);
-        aheadTimer_->setInterval(0);
-        connect(aheadTimer_, &QTimer::timeout, this, &LayoutManager::layOutLongBlocksSlice);
-    }
-    resumeLayingOutAhead(0);
+    laysOutAhead_ = ahead;
+    if (ahead)
+        resumeLayingOutAhead(0);
 }
-
-bool LayoutManager::laysOutLongBlocksAhead() const { return aheadTimer_ != nullptr; }
 
 void LayoutManager::resumeLayingOutAhead(int fromBlock)
 {
-    if (!aheadTimer_)
+    if (!laysOutAhead_)
         return;
     aheadBlock_ = std::min(aheadBlock_, std::max(fromBlock, 0));
-    aheadTimer_->start();
+    startSlices();
+}
+
+void LayoutManager::layOutLongBlockUpTo(int position, qreal above)
+{
+    awaitedPosition_ = position;
+    awaitedHeight_ = above;
+    startSlices();
+}
+
+bool LayoutManager::isWithinReach(int position, qreal above) const
+{
+    // A few pieces: what a key may lay out and still be answered at once.
+    constexpr int reachCharacters = 16 * LongBlockLayout::pieceCharacters;
+    return !longBlockToLayOut(position, above, reachCharacters).first.isValid();
+}
+
+std::pair<QTextBlock, int> LayoutManager::longBlockToLayOut(int position, qreal above, int slack) const
+{
+    QTextBlock block = document()->findBlock(position);
+    int offset = position - block.position();
+    qreal height = 0;
+    while (block.isValid()) {
+        if (isLongBlock(block)) {
+            const auto found = longBlocks_.find(block.blockNumber());
+            const int laidOut = found == longBlocks_.end() ? 0 : found->second->laidOutLength();
+            if (laidOut < block.length() - 1 && offset >= laidOut + slack)
+                return {block, offset};
+        }
+        const auto number = size_t(block.blockNumber());
+        if (height >= above || number >= heights_.size())
+            break;
+        height += heights_[number];
+        // What lies above shows down to its end.
+        block = block.previous();
+        offset = block.length() - 1;
+    }
+    return {};
+}
+
+void LayoutManager::startSlices()
+{
+    if (!sliceTimer_) {
+        sliceTimer_ = new QTimer(this);
+        sliceTimer_->setSingleShot(true);
+        sliceTimer_->setInterval(0);
+        connect(sliceTimer_, &QTimer::timeout, this, &LayoutManager::layOutLongBlocksSlice);
+    }
+    sliceTimer_->start();
+}
+
+bool LayoutManager::layOutLongBlockWhile(const QTextBlock &block, int offset, const std::function<bool()> &goOn)
+{
+    if (!block.isValid() || !isLongBlock(block))
+        return true;
+    ensureBlockLaidOut(block);
+    LongBlockLayout *pieces = longLayoutOf(block);
+    const int number = block.blockNumber();
+    if (pieces->isComplete(block) || pieces->laidOutLength() > offset)
+        return true;
+    // Only what lies below the lines laid out so far changes.
+    const qreal laidOutBottom = blockTop(number) + pieces->laidOutHeight();
+    const bool reached = pieces->extendWhile(block, longSetup(block), offset, goOn);
+    setBlockHeight(number, pieces->height() + paragraphStyleOf(block).paragraphSpacing, laidOutBottom);
+    return reached;
 }
 
 void LayoutManager::layOutLongBlocksSlice()
@@ -351,31 +414,33 @@ void LayoutManager::layOutLongBlocksSlice()
     constexpr qint64 sliceNanoseconds = 2'000'000;
     QElapsedTimer clock;
     clock.start();
-    QTextBlock block = document()->findBlockByNumber(aheadBlock_);
-    for (; block.isValid(); block = block.next()) {
-        aheadBlock_ = block.blockNumber();
-        // A text of many short blocks is gone through a slice at a time too.
-        if (clock.nsecsElapsed() >= sliceNanoseconds) {
-            aheadTimer_->start();
-            return;
+    const auto timeLeft = [&clock] { return clock.nsecsElapsed() < sliceNanoseconds; };
+    if (awaitedPosition_ >= 0) {
+        for (;;) {
+            const auto [block, offset] = longBlockToLayOut(awaitedPosition_, awaitedHeight_, 0);
+            if (!block.isValid())
+                break;
+            if (!timeLeft() || !layOutLongBlockWhile(block, offset, timeLeft)) {
+                sliceTimer_->start();
+                return;
+            }
         }
-        if (!isLongBlock(block))
-            continue;
-        LongBlockLayout *pieces = longLayoutOf(block);
-        if (pieces->isComplete(block))
-            continue;
-        const LongBlockLayout::Setup setup = longSetup(block);
-        // Only what lies below the lines laid out so far changes.
-        const qreal laidOutBottom = blockTop(aheadBlock_) + pieces->laidOutHeight();
-        while (!pieces->isComplete(block) && clock.nsecsElapsed() < sliceNanoseconds)
-            pieces->extend(block, setup, pieces->laidOutLength(), -1);
-        setBlockHeight(aheadBlock_, pieces->height() + paragraphStyleOf(block).paragraphSpacing, laidOutBottom);
-        if (!pieces->isComplete(block)) {
-            aheadTimer_->start();
-            return;
-        }
+        awaitedPosition_ = -1;
+        emit longBlockLaidOut();
     }
-    aheadBlock_ = document()->blockCount();
+    if (laysOutAhead_) {
+        QTextBlock block = document()->findBlockByNumber(aheadBlock_);
+        for (; block.isValid(); block = block.next()) {
+            aheadBlock_ = block.blockNumber();
+            // A text of many short blocks is gone through a slice at a time
+            // too.
+            if (!timeLeft() || !layOutLongBlockWhile(block, block.length(), timeLeft)) {
+                sliceTimer_->start();
+                return;
+            }
+        }
+        aheadBlock_ = document()->blockCount();
+    }
 }
 
 void LayoutManager::postSizeCheck()

@@ -14,6 +14,7 @@
 
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QTextBlock;
@@ -78,7 +79,16 @@ public:
     // took pieces away: a jump far into one (to a match of the search)
     // then finds it laid out instead of laying out a megabyte first.
     void setLaysOutLongBlocksAhead(bool ahead);
-    bool laysOutLongBlocksAhead() const;
+    // Lays out what a view showing the position, and the height above it,
+    // would lay out of long blocks (the one holding it up to it, those
+    // above to their ends), a short slice at a time whenever the event loop
+    // is idle, then emits longBlockLaidOut: a view that waits to show the
+    // position (the caret at the end of a megabyte pasted as one line)
+    // answers keys meanwhile.
+    void layOutLongBlockUpTo(int position, qreal above);
+    // Whether that view would lay out no more than a key can wait for; with
+    // no height, whether the line holding the position is found so.
+    bool isWithinReach(int position, qreal above = 0) const;
     // The characters of the blocks that meet the rectangle, from the
     // heights known now (no additional layout).
     TextRange characterRangeFor(const QRectF &rect) const;
@@ -145,6 +155,11 @@ public:
     QRectF frameBoundingRect(QTextFrame *frame) const override;
     QRectF blockBoundingRect(const QTextBlock &block) const override;
 
+signals:
+    // The block holding the position asked for by layOutLongBlockUpTo is
+    // laid out up to it.
+    void longBlockLaidOut();
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
     void resizeInlineObject(QTextInlineObject item, int position, const QTextFormat &format) override;
@@ -187,7 +202,16 @@ private:
     // lies from changedFrom down (document y; the block's top when
     // negative) is drawn again.
     void setBlockHeight(int number, qreal height, qreal changedFrom = -1);
+    // The nearest long block that a view showing the position and the
+    // height above it lays out more than slack characters of, and the
+    // offset in it the view needs laid out; an invalid block when none.
+    std::pair<QTextBlock, int> longBlockToLayOut(int position, qreal above, int slack) const;
+    void startSlices();
     void layOutLongBlocksSlice();
+    // Lays the long block out a piece after another while goOn says so,
+    // until the offset (in it) is laid out; whether it is (or the block is
+    // not long).
+    bool layOutLongBlockWhile(const QTextBlock &block, int offset, const std::function<bool()> &goOn);
     void resumeLayingOutAhead(int fromBlock);
 
     Metrics metrics_;
@@ -210,7 +234,12 @@ private:
     // The long blocks' pieces, by block number.
     std::map<int, std::unique_ptr<LongBlockLayout>> longBlocks_;
     int steadyCaret_ = -1;
-    // Lays out long blocks ahead while on; the block to go on from.
-    QTimer *aheadTimer_ = nullptr;
+    // Lays out long blocks a slice at a time: all of them while laying
+    // out ahead (from the block to go on from), and up to the position a
+    // view waits for.
+    QTimer *sliceTimer_ = nullptr;
+    bool laysOutAhead_ = false;
     int aheadBlock_ = 0;
+    int awaitedPosition_ = -1;
+    qreal awaitedHeight_ = 0;
 };

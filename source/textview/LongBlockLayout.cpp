@@ -20,19 +20,13 @@ constexpr int piecesPerEdit = 4;
 
 } // namespace
 
-// The paragraph's text and the highlighter's formats over it, read once for
-// all the pieces one call lays out.
+// The paragraph's length and the highlighter's formats over it, read once
+// for all the pieces one call lays out.
 class LongBlockLayout::Text {
 public:
     explicit Text(const QTextBlock &block) : block_(block) {}
 
     int length() const { return std::max(block_.length() - 1, 0); }
-    const QString &characters()
-    {
-        if (!text_)
-            text_ = block_.text();
-        return *text_;
-    }
     // The formats over [from, to), from `from` on.
     QList<QTextLayout::FormatRange> formats(int from, int to)
     {
@@ -50,7 +44,6 @@ public:
 
 private:
     const QTextBlock &block_;
-    std::optional<QString> text_;
     std::optional<QList<QTextLayout::FormatRange>> formats_;
 };
 
@@ -69,7 +62,7 @@ LongBlockLayout::Piece LongBlockLayout::layOutPiece(Text &text, const Setup &set
         Piece piece;
         piece.start = start;
         piece.length = end - start;
-        piece.layout = std::make_unique<QTextLayout>(text.characters().mid(start, end - start), setup.font);
+        piece.layout = std::make_unique<QTextLayout>(setup.read(start, end), setup.font);
         QTextLayout &layout = *piece.layout;
         layout.setTextOption(setup.option);
         layout.setFormats(text.formats(start, end));
@@ -128,6 +121,21 @@ bool LongBlockLayout::extend(const QTextBlock &block, const Setup &setup, int po
 {
     Text text(block);
     return extendText(text, setup, position, y);
+}
+
+bool LongBlockLayout::extendWhile(const QTextBlock &block, const Setup &setup, int position,
+                                  const std::function<bool()> &goOn)
+{
+    Text text(block);
+    const int length = text.length();
+    bool grew = false;
+    while (covered() < length && covered() <= position && goOn()) {
+        append(layOutPiece(text, setup, covered(), {}));
+        grew = true;
+    }
+    if (grew || pieces_.empty())
+        estimateRest(length);
+    return covered() >= length || covered() > position;
 }
 
 bool LongBlockLayout::extendText(Text &text, const Setup &setup, int position, qreal y)

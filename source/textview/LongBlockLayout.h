@@ -18,8 +18,8 @@ class QTextBlock;
 // again only the pieces from the line before it until its lines fall where
 // they fell before, and the paragraph is laid out only as far as it is
 // asked for (or ahead, a few pieces at a time while the app is idle, see
-// LayoutManager::setLaysOutLongBlocksAhead): what lies beyond counts with
-// an estimated height until then.
+// LayoutManager::setLaysOutLongBlocksAhead and layOutLongBlockUpTo): what
+// lies beyond counts with an estimated height until then.
 //
 // A piece starts where a line of the whole paragraph starts, so that it
 // wraps exactly as the paragraph does (a line's breaks depend on the text
@@ -30,11 +30,15 @@ public:
     // Sets the line's width and position (y is its top in the paragraph)
     // as the layout places a line of a block; its pitch.
     using PlaceLine = std::function<qreal(QTextLine &line, bool firstOfParagraph, qreal y)>;
+    // The paragraph's characters [from, to): a piece reads its own, never
+    // the whole paragraph (a copy of megabytes for each call).
+    using ReadText = std::function<QString(int from, int to)>;
 
     struct Setup {
         QFont font;
         QTextOption option;
         PlaceLine place;
+        ReadText read;
     };
 
     // A line of the paragraph and the layout holding it.
@@ -77,6 +81,9 @@ public:
     // Lays out the paragraph at least up to the position (in it) and down to
     // y (from its top); false when nothing more was laid out.
     bool extend(const QTextBlock &block, const Setup &setup, int position, qreal y);
+    // Lays out a piece after another while goOn says so, until the position
+    // (in the paragraph) is laid out; whether it is.
+    bool extendWhile(const QTextBlock &block, const Setup &setup, int position, const std::function<bool()> &goOn);
     // The characters [at, at + removed) of the paragraph became
     // [at, at + added) (or only their formats changed, when both are
     // equal): the lines from the one before them are laid out again, until

@@ -260,6 +260,18 @@ TextView::TextView(QWidget *parent) : QTextEdit(parent)
         if (userEdits_ == 0)
             flushCaretScroll();
     });
+    // A caret far into a long block (the end of a megabyte pasted as one
+    // line) is shown once the block is laid out up to it, a slice at a time
+    // meanwhile; until then the view stays and answers keys.
+    connect(layout_, &LayoutManager::longBlockLaidOut, this, [this] {
+        if (!std::exchange(caretAwaitsLayout_, false))
+            return;
+        postCaretRepaint();
+        if (window()->focusWidget() == this)
+            scrollCaretToVisible();
+        else
+            ensureCursorVisible();
+    });
     // Scrolling by hand in typewriter mode leaves the focus: nothing is
     // dimmed until the caret moves again.
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
@@ -590,6 +602,8 @@ void TextView::ensureControlRectVisible(const QRectF &rect)
 {
     QRectF visible = rect;
     const QTextCursor cursor = textCursor();
+    if (awaitsCaretLayout())
+        return;
     if (layout_->hasLongBlocks() && layout_->isLongBlock(cursor.block())) {
         // The caret's text line, as the text edit would give it.
         const LayoutManager::PlacedLine placed = layout_->placedLine(cursor.position());
@@ -606,13 +620,30 @@ void TextView::repaintLongBlockCaret()
 {
     const QTextCursor cursor = textCursor();
     if (layout_->hasLongBlocks() && layout_->isLongBlock(cursor.block()))
-        updateDocumentArea(caretBox(cursor.position()));
+        updateDocumentArea(shownCaretBox(cursor.position()));
+}
+
+bool TextView::awaitsCaretLayout()
+{
+    const int position = textCursor().position();
+    if (layout_->isWithinReach(position, viewport()->height()))
+        return false;
+    caretAwaitsLayout_ = true;
+    layout_->layOutLongBlockUpTo(position, viewport()->height());
+    return true;
+}
+
+QRectF TextView::shownCaretBox(int position) const
+{
+    return layout_->isWithinReach(position) ? caretBox(position) : QRectF();
 }
 
 QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    if (query == Qt::ImCursorRectangle && layout_->hasLongBlocks() && layout_->isLongBlock(textCursor().block()))
-        return caretRectForPosition(textCursor().position());
+    if (query == Qt::ImCursorRectangle && layout_->hasLongBlocks() && layout_->isLongBlock(textCursor().block())) {
+        const QRectF caret = shownCaretBox(textCursor().position());
+        return caret.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect();
+    }
     return QTextEdit::inputMethodQuery(query);
 }
 
@@ -648,7 +679,7 @@ void TextView::repaintCaretArea()
     else
         longCaretBlink_.stop();
     const int end = document()->characterCount() - 1;
-    const ShownCaret now{cursor.position(), cursor.anchor(), caretBox(cursor.position())};
+    const ShownCaret now{cursor.position(), cursor.anchor(), shownCaretBox(cursor.position())};
     if (shownCaret_.position >= 0 && (shownCaret_.position != shownCaret_.anchor || cursor.hasSelection())) {
         // The selection's line boxes from where its ends were to where they
         // are, the column wide.
@@ -658,9 +689,15 @@ void TextView::repaintCaretArea()
             from = std::min({from, shownCaret_.anchor, now.anchor});
             to = std::max({to, shownCaret_.anchor, now.anchor});
         }
-        const QRectF first = layout_->lineRectForPosition(std::clamp(from, 0, end));
-        const QRectF last = layout_->lineRectForPosition(std::clamp(to, 0, end));
-        if (!first.isNull() && !last.isNull())
+        from = std::clamp(from, 0, end);
+        to = std::clamp(to, 0, end);
+        // Ends not laid out yet: the whole view, rather than lay them out.
+        const bool reached = layout_->isWithinReach(from) && layout_->isWithinReach(to);
+        const QRectF first = reached ? layout_->lineRectForPosition(from) : QRectF();
+        const QRectF last = reached ? layout_->lineRectForPosition(to) : QRectF();
+        if (!reached)
+            viewport()->update();
+        else if (!first.isNull() && !last.isNull())
             updateDocumentArea(QRectF(0, first.top(), layout_->documentSize().width(), last.bottom() - first.top()));
     }
     if (now.box != shownCaret_.box) {
@@ -736,7 +773,7 @@ void TextView::timerEvent(QTimerEvent *event)
     } else {
         longCaretShown_ = !longCaretShown_;
     }
-    updateDocumentArea(caretBox(textCursor().position()));
+    updateDocumentArea(shownCaretBox(textCursor().position()));
 }
 
 void TextView::paintEvent(QPaintEvent *event)
@@ -750,7 +787,7 @@ void TextView::paintEvent(QPaintEvent *event)
     // The caret is a line box tall, more than the edit repaints it by (as it
     // blinks): a repaint that cuts it asks for the rest. Only the part in
     // the view: a caret cut off by an edge would ask again forever.
-    const QRect caret = caretRectForPosition(textCursor().position()) & viewport()->rect();
+    const QRect caret = shownCaretBox(textCursor().position()).translated(-scroll).toAlignedRect() & viewport()->rect();
     if (!caret.isEmpty() && event->rect().intersects(caret) && !QRegion(caret).subtracted(event->region()).isEmpty())
         viewport()->update(caret);
     QTextEdit::paintEvent(event);
@@ -870,7 +907,9 @@ void TextView::movePage(bool down, QTextCursor::MoveMode mode)
     const int height = viewport()->height();
     const int margin = std::min(int(std::ceil(layout_->metrics().lineHeight)), height / 2);
     QTextCursor cursor = textCursor();
-    const QRect caret = caretRectForPosition(cursor.position());
+    // A caret whose line is still being laid out (far into a long block just
+    // pasted) is not measured: the view's page is what moves.
+    const QRect caret = layout_->isWithinReach(cursor.position()) ? caretRectForPosition(cursor.position()) : QRect();
     const int y = std::clamp(caret.isNull() ? margin : caret.center().y(), margin, std::max(margin, height - margin));
     const int page = std::max(bar->pageStep(), 1) * (down ? 1 : -1);
     // What comes into view is laid out before the caret is placed in it.
@@ -1158,7 +1197,7 @@ void TextView::scrollCaretToVisible()
     // while a popup or a dialog over the window has the keyboard for a
     // moment (the shortcuts grid, a file picker): what they insert comes
     // into view too.
-    if (window()->focusWidget() != this)
+    if (window()->focusWidget() != this || awaitsCaretLayout())
         return;
     const QTextCursor cursor = textCursor();
     const TextRange selection{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()};
@@ -1284,8 +1323,10 @@ void TextView::setScrollValue(int value, bool animated)
 
 void TextView::wheelEvent(QWheelEvent *event)
 {
-    // The user's own scrolling ends a restored place and a caret scroll.
+    // The user's own scrolling ends a restored place and a caret scroll,
+    // also one that waits for the caret's line to be laid out.
     restoredLocation_.reset();
+    caretAwaitsLayout_ = false;
     if (scrollAnimation_)
         scrollAnimation_->stop();
     QTextEdit::wheelEvent(event);

@@ -308,6 +308,12 @@ private:
     void caretMoved();
     // The caret's box at the position, in document coordinates.
     QRectF caretBox(int position) const;
+    // The same, for drawing it: null while a long block is still laid out
+    // up to the position, which would take longer than a key may wait.
+    QRectF shownCaretBox(int position) const;
+    // Whether bringing the caret into view waits for its long block to be
+    // laid out up to it (which is then asked for).
+    bool awaitsCaretLayout();
     // Repaints the area (document coordinates) where it is in view.
     void updateDocumentArea(const QRectF &area);
     void postCaretRepaint();
@@ -352,6 +358,9 @@ private:
     };
     VerticalGoal verticalGoal_;
     bool caretScrollPending_ = false;
+    // The caret is brought into view once its long block is laid out up to
+    // it.
+    bool caretAwaitsLayout_ = false;
     // The caret and the selection's ends as last repainted.
     struct ShownCaret {
         int position = -1;

@@ -7,6 +7,8 @@
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -260,6 +262,54 @@ private slots:
         QCOMPARE(view->text(), edited);
         QVERIFY(view->markdownHighlighter()->waitForParse(20000));
         QCOMPARE(view->sharedText(), edited);
+    }
+
+    // Half a megabyte pasted as one line is laid out a slice at a time
+    // before the view goes to the caret at its end (or on the line after
+    // it): the paste, and a paint, leave the view where it was and the line
+    // laid out only where it shows; keys typed meanwhile land at the caret;
+    // then the view shows the caret.
+    void aLongLinePastedIsShownOnceLaidOutUpToTheCaret_data()
+    {
+        QTest::addColumn<QString>("after");
+        QTest::newRow("caret at the line's end") << QString();
+        QTest::newRow("caret on the line after it") << QStringLiteral("\n");
+    }
+    void aLongLinePastedIsShownOnceLaidOutUpToTheCaret()
+    {
+        QFETCH(QString, after);
+        const QString before = QStringLiteral("# Pasted\n\nThe text goes here.\n");
+        view->setText(before);
+        view->setFocus();
+        QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
+        const QString pasted =
+            paragraphOf(QStringLiteral("[{\"k\":\"some value\",\"n\":[1,2,3]},"), 512 * 1024) + after;
+        QGuiApplication::clipboard()->setText(pasted);
+        QScrollBar *bar = view->verticalScrollBar();
+        const int top = bar->value();
+        LayoutManager *layout = view->layoutManager();
+        const int height = view->viewport()->height();
+        bool movedEarly = false;
+        const QMetaObject::Connection moves = connect(bar, &QScrollBar::valueChanged, this, [&] {
+            movedEarly = movedEarly || !layout->isWithinReach(view->textCursor().position(), height);
+        });
+
+        QTest::keyClick(view.get(), Qt::Key_V, Qt::ControlModifier);
+        const int caret = int(before.size() + pasted.size());
+        QCOMPARE(view->textCursor().position(), caret);
+        view->viewport()->repaint();
+        QCOMPARE(bar->value(), top);
+        QVERIFY(!layout->isWithinReach(caret, height));
+        QTest::keyClicks(view.get(), QStringLiteral("xy"));
+        QCOMPARE(view->text(), before + pasted + QStringLiteral("xy"));
+
+        // Asked without laying anything out, which the caret's rectangle
+        // would do.
+        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > top && layout->isWithinReach(caret + 2, height), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(view->viewport()->rect().contains(view->caretRectForPosition(caret + 2)), 20000);
+        disconnect(moves);
+        QVERIFY2(!movedEarly, "the view moved before the line was laid out up to the caret");
+        QCOMPARE(view->text(), before + pasted + QStringLiteral("xy"));
     }
 
     // Up and Down go from line to line of the pieces, keeping their column,
