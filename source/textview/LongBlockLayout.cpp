@@ -127,22 +127,20 @@ bool LongBlockLayout::extendWhile(const QTextBlock &block, const Setup &setup, i
                                   const std::function<bool()> &goOn)
 {
     Text text(block);
-    const int length = text.length();
-    bool grew = false;
-    while (covered() < length && covered() <= position && goOn()) {
-        append(layOutPiece(text, setup, covered(), {}));
-        grew = true;
-    }
-    if (grew || pieces_.empty())
-        estimateRest(length);
-    return covered() >= length || covered() > position;
+    growWhile(text, setup, [&] { return covered() <= position && goOn(); });
+    return covered() >= text.length() || covered() > position;
 }
 
 bool LongBlockLayout::extendText(Text &text, const Setup &setup, int position, qreal y)
 {
+    return growWhile(text, setup, [&] { return covered() <= position || coveredHeight_ <= y; });
+}
+
+bool LongBlockLayout::growWhile(Text &text, const Setup &setup, const std::function<bool()> &more)
+{
     const int length = text.length();
     bool grew = false;
-    while (covered() < length && (covered() <= position || coveredHeight_ <= y)) {
+    while (covered() < length && more()) {
         append(layOutPiece(text, setup, covered(), {}));
         grew = true;
     }

@@ -119,6 +119,9 @@ private:
     // at one of the sorted positions, the piece ends there.
     static Piece layOutPiece(Text &text, const Setup &setup, int start, const std::vector<int> &stops);
     bool extendText(Text &text, const Setup &setup, int position, qreal y);
+    // Appends pieces while there is text left and `more` says so; whether
+    // any was.
+    bool growWhile(Text &text, const Setup &setup, const std::function<bool()> &more);
     void append(Piece piece);
     void estimateRest(int length);
     size_t pieceAt(int position) const;

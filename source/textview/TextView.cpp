@@ -568,12 +568,15 @@ bool TextView::isAtTop() const { return verticalScrollBar()->value() <= vertical
 
 bool TextView::isAtBottom() const { return verticalScrollBar()->maximum() - verticalScrollBar()->value() < 10; }
 
-QRect TextView::caretRectForPosition(int position) const
+QRect TextView::caretRectForPosition(int position) const { return viewportRectOf(caretBox(position)); }
+
+QRect TextView::shownCaretRect(int position) const { return viewportRectOf(shownCaretBox(position)); }
+
+QRect TextView::viewportRectOf(const QRectF &box) const
 {
-    const QRectF caret = caretBox(position);
-    if (caret.isNull())
+    if (box.isNull())
         return QRect();
-    return caret.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect();
+    return box.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect();
 }
 
 QRectF TextView::caretBox(int position) const
@@ -640,10 +643,8 @@ QRectF TextView::shownCaretBox(int position) const
 
 QVariant TextView::inputMethodQuery(Qt::InputMethodQuery query) const
 {
-    if (query == Qt::ImCursorRectangle && layout_->hasLongBlocks() && layout_->isLongBlock(textCursor().block())) {
-        const QRectF caret = shownCaretBox(textCursor().position());
-        return caret.translated(-horizontalScrollBar()->value(), -verticalScrollBar()->value()).toAlignedRect();
-    }
+    if (query == Qt::ImCursorRectangle && layout_->hasLongBlocks() && layout_->isLongBlock(textCursor().block()))
+        return shownCaretRect(textCursor().position());
     return QTextEdit::inputMethodQuery(query);
 }
 
@@ -691,14 +692,16 @@ void TextView::repaintCaretArea()
         }
         from = std::clamp(from, 0, end);
         to = std::clamp(to, 0, end);
-        // Ends not laid out yet: the whole view, rather than lay them out.
-        const bool reached = layout_->isWithinReach(from) && layout_->isWithinReach(to);
-        const QRectF first = reached ? layout_->lineRectForPosition(from) : QRectF();
-        const QRectF last = reached ? layout_->lineRectForPosition(to) : QRectF();
-        if (!reached)
+        if (layout_->isWithinReach(from) && layout_->isWithinReach(to)) {
+            const QRectF first = layout_->lineRectForPosition(from);
+            const QRectF last = layout_->lineRectForPosition(to);
+            if (!first.isNull() && !last.isNull())
+                updateDocumentArea(
+                    QRectF(0, first.top(), layout_->documentSize().width(), last.bottom() - first.top()));
+        } else {
+            // Ends not laid out yet: the whole view, rather than lay them out.
             viewport()->update();
-        else if (!first.isNull() && !last.isNull())
-            updateDocumentArea(QRectF(0, first.top(), layout_->documentSize().width(), last.bottom() - first.top()));
+        }
     }
     if (now.box != shownCaret_.box) {
         updateDocumentArea(shownCaret_.box);
@@ -787,7 +790,7 @@ void TextView::paintEvent(QPaintEvent *event)
     // The caret is a line box tall, more than the edit repaints it by (as it
     // blinks): a repaint that cuts it asks for the rest. Only the part in
     // the view: a caret cut off by an edge would ask again forever.
-    const QRect caret = shownCaretBox(textCursor().position()).translated(-scroll).toAlignedRect() & viewport()->rect();
+    const QRect caret = shownCaretRect(textCursor().position()) & viewport()->rect();
     if (!caret.isEmpty() && event->rect().intersects(caret) && !QRegion(caret).subtracted(event->region()).isEmpty())
         viewport()->update(caret);
     QTextEdit::paintEvent(event);
@@ -909,7 +912,7 @@ void TextView::movePage(bool down, QTextCursor::MoveMode mode)
     QTextCursor cursor = textCursor();
     // A caret whose line is still being laid out (far into a long block just
     // pasted) is not measured: the view's page is what moves.
-    const QRect caret = layout_->isWithinReach(cursor.position()) ? caretRectForPosition(cursor.position()) : QRect();
+    const QRect caret = shownCaretRect(cursor.position());
     const int y = std::clamp(caret.isNull() ? margin : caret.center().y(), margin, std::max(margin, height - margin));
     const int page = std::max(bar->pageStep(), 1) * (down ? 1 : -1);
     // What comes into view is laid out before the caret is placed in it.

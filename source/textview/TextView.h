@@ -311,6 +311,9 @@ private:
     // The same, for drawing it: null while a long block is still laid out
     // up to the position, which would take longer than a key may wait.
     QRectF shownCaretBox(int position) const;
+    QRect shownCaretRect(int position) const;
+    // The box (document coordinates) in viewport coordinates; null for null.
+    QRect viewportRectOf(const QRectF &box) const;
     // Whether bringing the caret into view waits for its long block to be
     // laid out up to it (which is then asked for).
     bool awaitsCaretLayout();
