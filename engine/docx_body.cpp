@@ -494,38 +494,53 @@ table_fit_request docx_table_request(const scratch_pad *pad, table_face *face) {
 
 void twips(DString *body, double points) { docx_put_int(body, static_cast<long>(points * 20 + 0.5)); }
 
-// The column widths of a table from its text: the grid that LibreOffice
-// sets and Word starts its autofit from; and the type size the table's
-// text takes (none where the body's fits).
-void table_grid(DString *body, const char *source, const token *t, scratch_pad *pad,
-                const table_fit_request &request, const table_face &face, table_fit *fit) {
+// The column widths of a table from its text (`widths`, points): the grid
+// that LibreOffice sets and Word starts its autofit from; and the type size
+// the table's text takes (none where the body's fits). A table too wide for
+// the line even in the smallest type stands on the paper turned, where the
+// document can turn it; one too wide for that line too has its columns of
+// text break their words to stay on the paper. False where it could not be
+// measured.
+bool table_widths(DString *body, DString *rels, const char *source, const token *t, scratch_pad *pad,
+                  double *widths, table_fit *fit) {
+  table_face face;
+  table_fit_request request = docx_table_request(pad, &face);
+  *fit = {request.size, request.line_width, true, false};
   const uint32_t columns = pad->table_columns;
-  auto *widths = static_cast<double *>(calloc(columns ? columns : 1, sizeof(double)));
-  const bool measured = widths && table_lay_out(source, t, columns, request, widths, fit, &face);
+  bool measured = widths && table_lay_out(source, t, columns, request, widths, fit, &face);
+  docx_page turned;
+  const bool turns =
+      measured && !fit->fits && docx_can_turn_page(body, pad) && docx_turned_page(pad, &turned);
+  if (turns) {
+    request.line_width = turned.width - turned.left - turned.right;
+    request.break_words = true;
+    measured = table_lay_out(source, t, columns, request, widths, fit, &face);
+  }
+  docx_turn_page(body, rels, pad, turns);
+  return measured;
+}
+
+void table_grid(DString *body, const double *widths, uint32_t columns) {
   docx_put(body, "<w:tblGrid>\n");
   for (uint32_t i = 0; i < columns; ++i) {
     docx_put(body, "<w:gridCol w:w=\"");
-    if (measured)
+    if (widths)
       twips(body, widths[i]);
     else
       docx_put(body, "1600");
     docx_put(body, "\" />\n");
   }
   docx_put(body, "</w:tblGrid>\n");
-  free(widths);
 }
 
 void table(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
   const bool caption = table_has_caption(source, t->next);
   table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
-  // The grid follows the table's properties; it is measured first, as they
-  // give the table's width.
-  DString *grid = dstring_new(nullptr);
-  table_face face;
-  const table_fit_request request = docx_table_request(pad, &face);
-  table_fit fit = {request.size, request.line_width, true};
-  table_grid(grid, source, t, pad, request, face, &fit);
+  const uint32_t columns = pad->table_columns;
+  auto *widths = static_cast<double *>(calloc(columns ? columns : 1, sizeof(double)));
+  table_fit fit;
+  const bool measured = table_widths(body, rels, source, t, pad, widths, &fit);
   docx_put(body, "<w:tbl>\n<w:tblPr>\n<w:tblStyle w:val=\"TableNormal\"/>\n");
   // A table that fits takes the line's width; one wider even in the
   // smallest type keeps its columns' width and runs into the margin.
@@ -543,7 +558,12 @@ void table(DString *body, DString *rels, const char *source, token *t, scratch_p
     dstring_append(body, border);
     docx_put(body, " w:val=\"single\" w:sz=\"1\" w:space=\"0\" w:color=\"000000\"/>\n");
   }
-  docx_put(body, "</w:tblBorders>\n<w:tblLayout w:type=\"autofit\"/>\n<w:tblCellMar>\n<w:left w:w=\"");
+  // Columns narrower than their words keep their widths: Word's autofit
+  // would widen them to their words, off the paper.
+  if (fit.breaks_words)
+    docx_put(body, "</w:tblBorders>\n<w:tblLayout w:type=\"fixed\"/>\n<w:tblCellMar>\n<w:left w:w=\"");
+  else
+    docx_put(body, "</w:tblBorders>\n<w:tblLayout w:type=\"autofit\"/>\n<w:tblCellMar>\n<w:left w:w=\"");
   const double margin = docx_cell_margin * fit.size;
   twips(body, margin);
   docx_put(body, "\" w:type=\"dxa\"/>\n<w:right w:w=\"");
@@ -555,9 +575,8 @@ void table(DString *body, DString *rels, const char *source, token *t, scratch_p
     docx_put(body, "\"/>\n");
   }
   docx_put(body, "</w:tblPr>\n");
-  pad->trailing_newlines = 2;
-  dstring_append_bytes(body, grid->buffer, grid->length);
-  dstring_free(grid, true);
+  table_grid(body, measured ? widths : nullptr, columns);
+  free(widths);
   pad->trailing_newlines = 1;
   const int half_points = static_cast<int>(fit.size * 2 + 0.5);
   pad->table_half_points = half_points < docx_body_half_points ? static_cast<int16_t>(half_points) : 0;
@@ -624,9 +643,23 @@ void trim_cell_spaces(const char *source, token *cell) {
   }
 }
 
+// A cell spanning columns takes their lines of the grid: without it a
+// reader sets the row's cells one column each, off the columns above.
+void cell_span(DString *body, const token *cell, const scratch_pad *pad) {
+  const uint32_t index = pad->table_cell_index, columns = pad->table_columns;
+  uint32_t span = table_cell_span(cell);
+  if (index < columns && span > columns - index) span = columns - index;
+  if (span < 2) return;
+  docx_put(body, "<w:tcPr>\n<w:gridSpan w:val=\"");
+  docx_put_int(body, span);
+  docx_put(body, "\"/>\n</w:tcPr>\n");
+}
+
 void table_cell(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   trim_cell_spaces(source, t);
-  docx_put(body, "<w:tc>\n<w:p>\n<w:pPr>\n");
+  docx_put(body, "<w:tc>\n");
+  cell_span(body, t, pad);
+  docx_put(body, "<w:p>\n<w:pPr>\n");
   if (pad->table_header_row) docx_put(body, "<w:pStyle w:val=\"Strong\"/>\n");
   docx_put(body, "<w:spacing w:before=\"0\" w:after=\"0\"/>\n");
   const char letter = table_cell_alignment(pad, 'l');
@@ -658,6 +691,23 @@ void other_token(DString *body, DString *rels, const char *source, token *t, scr
     children(body, rels, source, t, pad);
   else
     writer_report_unknown_token(source, t, false);
+}
+
+// The blocks that stand on the paper as it is: all but tables (which turn
+// it where they need) and blocks that show nothing.
+bool ends_turned_page(uint16_t type) {
+  switch (type) {
+    case BLOCK_TABLE:
+    case BLOCK_TABLE_HEADER:
+    case BLOCK_TABLE_SECTION:
+    case BLOCK_EMPTY:
+    case BLOCK_HTML:
+    case BLOCK_METADATA:
+    case BLOCK_TOC:
+    case BLOCK_LINK_DEFINITION:
+    case BLOCK_ABBREVIATION_DEFINITION: return false;
+    default: return token_is_block(type);
+  }
 }
 
 // One token of a code span, inside the span's text element.
@@ -772,6 +822,20 @@ void docx_resume_link_run(DString *body, scratch_pad *pad, bool suspended) {
   pad->docx_in_hyperlink = 1;
 }
 
+void docx_figure_caption(DString *body, DString *rels, const char *source, token *image, int16_t skip,
+                         scratch_pad *pad) {
+  token *opener = image->child;
+  if (!opener || !opener->mate || opener->next == opener->mate) return;  // no text to show
+  // What follows the link's part is the paragraph's line end: nothing to write.
+  token *after = image->next;
+  for (int16_t i = 0; i < skip && after; ++i) after = after->next;
+  for (; after; after = after->next) after->type = SKIPPED;
+  hide_pair_markers(image);
+  docx_put(body, "</w:p>\n<w:p>\n");
+  block_properties(body, "Caption", pad);
+  children(body, rels, source, image, pad);
+}
+
 void docx_export_note_rest(DString *body, DString *rels, const char *source, const token *content,
                            uint16_t kind, scratch_pad *pad) {
   if (!content || !content->next) return;
@@ -802,6 +866,7 @@ void docx_export_token_tree_raw(DString *body, const char *source, token *first,
 // helpers above.
 void docx_export_token(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   if (!t) return;
+  if (pad->docx_page_turned && ends_turned_page(t->type)) docx_turn_page(body, rels, pad, false);
   switch (t->type) {
     // CriticMarkup spans keep their text, their markers written as typed.
     case DOCUMENT:

@@ -27,6 +27,7 @@ struct docx_part_file {
   DString *text;  // what has not gone to the file yet
   FILE *file;     // none when it could not be opened or written
   DString *path;
+  uint64_t spilled;  // bytes that went to the file
 };
 constexpr uint64_t DOCX_PART_SPILL_BYTES = 1 << 20;
 
@@ -82,6 +83,12 @@ void docx_export_citation(DString *body, DString *rels, const char *source, toke
 struct link_record;
 void docx_export_image(DString *body, DString *rels, const link_record *link, scratch_pad *pad);
 
+// The caption under a picture that stands alone in its paragraph (`skip`
+// siblings after it are its link's): the picture's text, in a paragraph of
+// its own after the picture's.
+void docx_figure_caption(DString *body, DString *rels, const char *source, token *image, int16_t skip,
+                         scratch_pad *pad);
+
 // The notes' bodies: a paragraph style by note kind (109 footnote, 110
 // glossary, 111 citation) for the paragraphs after a note's first.
 void docx_export_note_rest(DString *body, DString *rels, const char *source, const token *content,
@@ -102,3 +109,16 @@ void docx_record_list_level(scratch_pad *pad, int level, bool bulleted);
 // margins that leave room), else A4 with margins of an inch.
 struct docx_page;
 const docx_page &docx_page_of(const scratch_pad *pad);
+
+// Sections. A table too wide for the paper's width stands on the paper
+// turned, in a section of its own, which ends before the next block that
+// is not such a table. Only the document's part has sections (a note's
+// text stands on the page of its mark).
+bool docx_can_turn_page(const DString *part, const scratch_pad *pad);
+// The page turned, when it is taller than wide; false when it is not.
+bool docx_turned_page(const scratch_pad *pad, docx_page *turned);
+// Sets what follows on the paper turned or not: the section written so far
+// ends unless it holds nothing yet.
+void docx_turn_page(DString *body, DString *rels, scratch_pad *pad, bool turned);
+// The properties of the section that ends here.
+void docx_section_properties(DString *body, DString *rels, scratch_pad *pad);

@@ -106,8 +106,11 @@ void docx_export_bracket(DString *body, DString *rels, const char *source, token
 }
 
 void docx_export_image_bracket(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
-  if (!writer_bracket_link(source, pad, t,
-                           [&](link_record *link, int16_t) { docx_export_image(body, rels, link, pad); }))
+  if (!writer_bracket_link(source, pad, t, [&](link_record *link, int16_t skip) {
+        docx_export_image(body, rels, link, pad);
+        if (!pad->docx_in_hyperlink && image_stands_alone(t, skip))
+          docx_figure_caption(body, rels, source, t, skip, pad);
+      }))
     children(body, rels, source, t, pad);
 }
 
@@ -190,16 +193,17 @@ void docx_export_footnote(DString *body, DString *rels, const char *source, toke
     return;
   }
   const bool suspended = docx_suspend_link_run(body, pad);
-  if (pad->note_text_depth > 0) {
-    docx_put(body, "<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n<w:t>");
-    docx_put_int(body, number);
-    docx_put(body, "</w:t>\n</w:r>\n");
-  } else if (pad->footnotes_used->count > before) {
+  if (pad->note_text_depth == 0 && pad->footnotes_used->count > before) {
     footnote_reference(body, number);
     reference_footnotes_cited_inside(
         body, source, static_cast<const note_record *>(pad->footnotes_used->items[number - 1]), pad);
   } else {
-    docx_put(body, "<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n</w:r>\n");
+    // A note has one reference mark; a later citation, and one inside a
+    // note's text, shows its number as the mark shows it (notes are
+    // numbered in the order their marks stand).
+    docx_put(body, "<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n<w:t>");
+    docx_put_int(body, number);
+    docx_put(body, "</w:t>\n</w:r>\n");
   }
   docx_resume_link_run(body, pad, suspended);
 }

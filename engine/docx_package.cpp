@@ -54,7 +54,7 @@ bool write_part(const char *package_folder, const char *name, const DString *tex
 // A part whose text goes to its file as it grows (docx_spill_part) and when
 // it is closed. A failure is reported once, when it happens.
 docx_part_file open_part_file(const char *package_folder, const char *name, DString *text) {
-  docx_part_file part{text, nullptr, part_path(package_folder, name)};
+  docx_part_file part{text, nullptr, part_path(package_folder, name), 0};
   errno = 0;
   part.file = fopen(part.path->buffer, "wb");
   if (!part.file) report_failure(part.path);
@@ -176,18 +176,19 @@ void notes_and_lists(DString *body, DString *rels, DString *notes, DString *note
 // lays out the same line (without them it takes its own default paper).
 // The footer stands in the bottom margin, at most half an inch from the
 // paper's edge; the header likewise.
-void page_setup(DString *body, const docx_page &page) {
+void page_setup(DString *body, const docx_page &page, bool turned) {
   const struct {
     const char *before;
     double points;
-  } lengths[] = {{"<w:pgSz w:w=\"", page.width},
-                 {"\" w:h=\"", page.height},
-                 {"\"/>\n<w:pgMar w:top=\"", page.top},
-                 {"\" w:right=\"", page.right},
-                 {"\" w:bottom=\"", page.bottom},
-                 {"\" w:left=\"", page.left},
-                 {"\" w:header=\"", page.top < 72 ? page.top / 2 : 36},
-                 {"\" w:footer=\"", page.bottom < 72 ? page.bottom / 2 : 36}};
+  } lengths[] = {
+      {"<w:pgSz w:w=\"", page.width},
+      {"\" w:h=\"", page.height},
+      {turned ? "\" w:orient=\"landscape\"/>\n<w:pgMar w:top=\"" : "\"/>\n<w:pgMar w:top=\"", page.top},
+      {"\" w:right=\"", page.right},
+      {"\" w:bottom=\"", page.bottom},
+      {"\" w:left=\"", page.left},
+      {"\" w:header=\"", page.top < 72 ? page.top / 2 : 36},
+      {"\" w:footer=\"", page.bottom < 72 ? page.bottom / 2 : 36}};
   for (const auto &length : lengths) {
     dstring_append(body, length.before);
     docx_put_int(body, static_cast<long>(length.points * 20 + 0.5));  // twips
@@ -265,11 +266,75 @@ void numbering(DString *part, const scratch_pad *pad) {
   docx_put(part, "</w:numbering>");
 }
 
+const docx_part_file *part_file_of(const DString *part, const scratch_pad *pad) {
+  for (const docx_part_file *p = pad->docx_part_files; p && p->text; ++p)
+    if (p->text == part) return p;
+  return nullptr;
+}
+
+// Where the part's text ends, counting what went to its file.
+uint64_t part_offset(const DString *part, const scratch_pad *pad) {
+  const docx_part_file *file = part_file_of(part, pad);
+  return (file ? file->spilled : 0) + part->length;
+}
+
+// Whether the part holds nothing but white space from the offset on.
+bool blank_since(const DString *part, const scratch_pad *pad, uint64_t offset) {
+  const uint64_t written = part_offset(part, pad) - offset;
+  if (written > part->length) return false;
+  for (uint64_t i = part->length - written; i < part->length; ++i)
+    if (part->buffer[i] != '\n' && part->buffer[i] != ' ' && part->buffer[i] != '\t') return false;
+  return true;
+}
+
 }  // namespace
+
+bool docx_can_turn_page(const DString *part, const scratch_pad *pad) {
+  return pad->docx_part_files && pad->docx_part_files[0].text == part && pad->note_text_depth == 0;
+}
+
+bool docx_turned_page(const scratch_pad *pad, docx_page *turned) {
+  const docx_page &page = docx_page_of(pad);
+  if (page.height <= page.width) return false;
+  *turned = docx_page{page.height, page.width, page.top, page.bottom, page.left, page.right};
+  return true;
+}
+
+void docx_section_properties(DString *body, DString *rels, scratch_pad *pad) {
+  if (!pad->docx_footer_id)
+    pad->docx_footer_id =
+        docx_add_relationship(rels, pad, DOCX_RELATIONSHIP_TYPE("footer"), "footer1.xml", false);
+  docx_put(body, "<w:sectPr>\n<w:footerReference r:id=\"rId");
+  docx_put_int(body, pad->docx_footer_id);
+  docx_put(body, "\" w:type=\"default\"/>\n");
+  docx_page turned;
+  const bool turn = pad->docx_page_turned && docx_turned_page(pad, &turned);
+  page_setup(body, turn ? turned : docx_page_of(pad), turn);
+  // The pages are numbered on from the first section.
+  if (pad->docx_sections_ended == 0) docx_put(body, "<w:pgNumType w:start=\"1\"/>\n");
+  docx_put(body, "</w:sectPr>\n");
+}
+
+void docx_turn_page(DString *body, DString *rels, scratch_pad *pad, bool turned) {
+  if (!pad->docx_page_turned == !turned) return;
+  if (!blank_since(body, pad, pad->docx_section_start)) {
+    // A section ends with a paragraph that holds its properties: one that
+    // takes no room, so that it moves nothing to a page of its own.
+    docx_put(body,
+             "<w:p>\n<w:pPr>\n<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
+             "w:lineRule=\"exact\"/>\n");
+    docx_section_properties(body, rels, pad);
+    docx_put(body, "</w:pPr>\n</w:p>\n");
+    ++pad->docx_sections_ended;
+    pad->docx_section_start = part_offset(body, pad);
+  }
+  pad->docx_page_turned = turned ? 1 : 0;
+}
 
 void docx_spill_part(DString *part, scratch_pad *pad) {
   for (docx_part_file *p = pad->docx_part_files; p && p->text; ++p) {
     if (p->text != part) continue;
+    p->spilled += part->length;
     if (p->file) {
       errno = 0;
       if (fwrite(part->buffer, 1, part->length, p->file) != part->length) {
@@ -334,16 +399,17 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
                             docx_part_file{}};
   pad->docx_part_files = files;
 
+  pad->docx_footer_id = 0;
+  pad->docx_sections_ended = 0;
+  pad->docx_page_turned = 0;
+  pad->docx_section_start = part_offset(body, pad);
+
   docx_export_token_tree(body, rels, source, root, pad);
+  docx_turn_page(body, rels, pad, false);
   notes_and_lists(body, rels, notes, notes_rels, source, pad);
 
-  const int footer_id =
-      docx_add_relationship(rels, pad, DOCX_RELATIONSHIP_TYPE("footer"), "footer1.xml", false);
-  docx_put(body, "<w:sectPr>\n<w:footerReference r:id=\"rId");
-  docx_put_int(body, footer_id);
-  docx_put(body, "\" w:type=\"default\"/>\n");
-  page_setup(body, docx_page_of(pad));
-  docx_put(body, "<w:pgNumType w:start=\"1\"/>\n</w:sectPr>\n</w:body>\n</w:document>\n");
+  docx_section_properties(body, rels, pad);
+  docx_put(body, "</w:body>\n</w:document>\n");
   docx_put(rels, "</Relationships>\n");
   docx_put(notes, "</w:footnotes>\n");
   docx_put(notes_rels, "</Relationships>\n");

@@ -158,6 +158,7 @@ void put_points(DString *out, double points) {
 struct picture_frame {
   double percent;        // of the text's width; 0 for a fixed width
   double width, height;  // points; a height of 0 is unknown
+  bool height_given;     // rather than following the width in the picture's proportions
 };
 
 constexpr double TEXT_WIDTH_POINTS = 453.26;  // the widest picture, as in DOCX (6.3 in)
@@ -171,10 +172,10 @@ picture_frame frame_for(const link_record *link, const scratch_pad *pad) {
   uint32_t pixels_across = 0, pixels_down = 0;
   const bool known = picture_pixel_size(link->url, pad, &pixels_across, &pixels_down);
   const double ratio = known ? static_cast<double>(pixels_down) / pixels_across : 0;
-  picture_frame frame{width.percent, width.points, height.points};
+  picture_frame frame{width.percent, width.points, height.points, height.points > 0};
   if (frame.percent) {
     frame.width = TEXT_WIDTH_POINTS * frame.percent / 100;
-    frame.height = known ? frame.width * ratio : 0;
+    if (!frame.height) frame.height = known ? frame.width * ratio : 0;
   } else if (frame.width) {
     if (!frame.height && known) frame.height = frame.width * ratio;
   } else if (known) {
@@ -185,7 +186,7 @@ picture_frame frame_for(const link_record *link, const scratch_pad *pad) {
       frame.height = frame.width * ratio;
     }
   } else {
-    frame = {100, TEXT_WIDTH_POINTS, 0};
+    frame = {100, TEXT_WIDTH_POINTS, 0, false};
   }
   return frame;
 }
@@ -202,8 +203,10 @@ void export_image(DString *out, const char *source, token *picture, const link_r
   put(out, " svg:width=\"");
   put_points(out, frame.width);
   put(out, "\">\n<draw:text-box><text:p><draw:frame text:anchor-type=\"as-char\" draw:z-index=\"1\"");
-  // A share of the text's width: the picture fills its frame, which follows the text.
-  if (frame.percent || !frame.height) put(out, " style:rel-width=\"100%\" style:rel-height=\"scale\"");
+  // A share of the text's width: the picture fills its frame, which follows
+  // the text; its height follows its width unless the height is given.
+  if (frame.percent || !frame.height) put(out, " style:rel-width=\"100%\"");
+  if ((frame.percent || !frame.height) && !frame.height_given) put(out, " style:rel-height=\"scale\"");
   put(out, " svg:width=\"");
   put_points(out, frame.width);
   put(out, "\"");

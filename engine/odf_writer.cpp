@@ -218,7 +218,7 @@ constexpr table_fit_request odf_table_line = {481, 0.85, 12, 7, 1.1};
 void table_columns(DString *out, const char *source, const token *t, scratch_pad *pad) {
   const uint32_t columns = pad->table_columns;
   auto *widths = static_cast<double *>(calloc(columns ? columns : 1, sizeof(double)));
-  table_fit fit = {odf_table_line.size, 0, true};
+  table_fit fit = {odf_table_line.size, 0, true, false};
   const bool measured = widths && table_lay_out(source, t, columns, odf_table_line, widths, &fit);
   for (uint32_t i = 0; i < columns; ++i) {
     if (!measured || fit.width <= 0) {

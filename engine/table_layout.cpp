@@ -202,6 +202,36 @@ double grow_columns(const table_column_extent *extents, uint32_t columns, bool w
   return room - lacking * share;
 }
 
+// A column of text that breaks its words keeps this many thousandths of an
+// em, a few letters a line.
+constexpr double BROKEN_TEXT_COLUMN = 3000;
+
+// Narrows a table wider than the line to the line: first its columns of
+// text, each in proportion to what it has above a few letters, and where
+// that is not enough every column by the same share. Short cells keep
+// their words as long as the columns of text can give the room.
+void break_words(const table_column_extent *extents, uint32_t columns, double line, double em, double *widths,
+                 table_fit *fit) {
+  double excess = fit->width - line;
+  double spare = 0;
+  for (uint32_t i = 0; i < columns; ++i)
+    if (table_column_wraps(extents[i])) spare += std::max(0.0, widths[i] - BROKEN_TEXT_COLUMN * em);
+  if (spare > 0) {
+    const double share = std::min(1.0, excess / spare);
+    for (uint32_t i = 0; i < columns; ++i)
+      if (table_column_wraps(extents[i]))
+        widths[i] -= std::max(0.0, widths[i] - BROKEN_TEXT_COLUMN * em) * share;
+    excess -= spare * share;
+  }
+  if (excess > 1e-9) {
+    const double scale = line / (line + excess);
+    for (uint32_t i = 0; i < columns; ++i) widths[i] *= scale;
+  }
+  fit->width = line;
+  fit->fits = true;
+  fit->breaks_words = true;
+}
+
 }  // namespace
 
 table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns,
@@ -220,7 +250,7 @@ table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns
     return (words + few_words * text_share) * face / 1000 + request.cell_padding * columns;
   };
 
-  table_fit fit{request.size, 0, true};
+  table_fit fit{request.size, 0, true, false};
   if (ems(1) * fit.size > line && ems(1) > 0)
     fit.size = std::clamp(half_points_below(line / ems(1)), request.smallest_size, request.size);
   // In the smallest type, the columns of text give up their few words a
@@ -239,6 +269,8 @@ table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns
   room = grow_columns(extents, columns, false, text_share, em, room, widths);
   room = grow_columns(extents, columns, true, text_share, em, room, widths);
   fit.width = line - room;
+  if (!fit.fits && request.break_words)
+    break_words(extents, columns, line, fit.size * face / 1000, widths, &fit);
   return fit;
 }
 

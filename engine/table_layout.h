@@ -57,18 +57,23 @@ struct table_fit_request {
   double size;           // the type size of the table where it fits
   double smallest_size;  // the smallest the type may get
   double face_width;     // the face's advances against the measure's (1 for the same)
+  // Where the table does not fit even in the smallest type, its columns of
+  // text break their words (down to a few ems), and then every column
+  // gives up a share of its width, so that it fits.
+  bool break_words = false;
 };
 
 struct table_fit {
-  double size;   // the type size chosen, in steps of half a point
-  double width;  // the table's width, padding included
-  bool fits;     // within the line at that size
+  double size;        // the type size chosen, in steps of half a point
+  double width;       // the table's width, padding included
+  bool fits;          // within the line at that size
+  bool breaks_words;  // some column is narrower than its widest word
 };
 
 // Chooses the type size and the width of every column (`widths`, points,
 // padding included). Where the table does not fit even at the smallest
 // size with its columns of text at their longest words, every column has
-// that narrowest width at that size.
+// that narrowest width at that size, unless the request breaks words.
 table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns,
                             const table_fit_request &request, double *widths);
 

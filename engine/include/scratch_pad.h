@@ -91,6 +91,10 @@ struct scratch_pad {
   const struct docx_settings *docx_caller;  // page numbers and picture sizes, from the caller
   int16_t docx_copy_failed;                 // a picture could not be copied into the package
   struct docx_part_file *docx_part_files;   // parts that go to their files as they grow; none ends them
+  int32_t docx_footer_id;                   // the footer's relationship, made when a section first names it
+  int32_t docx_sections_ended;
+  int8_t docx_page_turned;      // the section being written sets its pages on the paper turned
+  uint64_t docx_section_start;  // where its text starts in the document's part
 
   int32_t note_paragraphs_left;
   stack *footnotes_used;           // note_record, in order of first use

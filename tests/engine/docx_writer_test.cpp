@@ -8,6 +8,7 @@
 
 #include "docx_test_support.h"
 #include "export_test_support.h"
+#include "wide_table_fixture.h"
 
 namespace {
 
@@ -136,6 +137,14 @@ const docx_case cases[] = {
     {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> ", false},
     {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">f</w:t>", true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Strong\"/>", true},
+    // A cell spanning columns spans them on the grid, as far as the grid goes.
+    {"| a | b | c |\n|--|--|--|\n| Total || 12 |\n", DOCX, DOCUMENT,
+     "<w:tc>\n<w:tcPr>\n<w:gridSpan w:val=\"2\"/>\n</w:tcPr>\n<w:p>\n<w:pPr>\n<w:spacing w:before=\"0\" "
+     "w:after=\"0\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">Total</w:t>",
+     true},
+    {"| a | b | c |\n|--|--|--|\n| Total || 12 |\n", DOCX, DOCUMENT, "<w:gridSpan w:val=\"1\"/>", false},
+    {"| a | b |\n|--|--|\n| x | y |||\n", DOCX, DOCUMENT, "<w:gridSpan", false},
+    {"| a | b |\n|--|--|\n| wide ||||\n", DOCX, DOCUMENT, "<w:gridSpan w:val=\"2\"/>", true},
     // Columns take their width from their text, autofit in Word: a figure's
     // column its figure's, a comment's column the rest of the line (A4 less
     // margins of an inch, where the caller names no page); a cell's margins
@@ -163,9 +172,27 @@ const docx_case cases[] = {
      true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT,
      "<w:pStyle w:val=\"Caption\"/>\n</w:pPr>\n<w:bookmarkStart w:id=\"5\" w:name=\"cap\"/>", true},
-    // Notes: a repeated footnote reference carries no second mark.
-    {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, DOCUMENT, "<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n</w:r>",
+    // A picture standing alone has its text as a caption under it; one in
+    // a line of text has none. The caption keeps a list item's indent.
+    {"![The reading room](room.png)\n", DOCX, DOCUMENT,
+     "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"Caption\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
+     "xml:space=\"preserve\">The reading room</w:t>\n</w:r>\n</w:p>",
      true},
+    {"![The reading room](room.png)\n", DOCX, DOCUMENT, "![", false},
+    {"See ![room](room.png) here.\n", DOCX, DOCUMENT, "Caption", false},
+    {"![](room.png)\n", DOCX, DOCUMENT, "Caption", false},
+    {"- item\n\n    ![The *reading* room](room.png)\n", DOCX, DOCUMENT,
+     "<w:pStyle w:val=\"Caption\"/>\n<w:ind w:left=\"720\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
+     "xml:space=\"preserve\">The </w:t>\n</w:r>\n<w:r>\n<w:rPr>\n<w:i/>",
+     true},
+    // Notes: a repeated footnote reference shows the note's number, as the
+    // first mark does.
+    {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, DOCUMENT,
+     "<w:footnoteReference w:id=\"1\"/>\n</w:r>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> "
+     "b</w:t>\n</w:r>\n<w:r>\n<w:rPr>\n<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n<w:t>1</w:t>\n</w:r>",
+     true},
+    {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, DOCUMENT, "<w:vertAlign w:val=\"superscript\"/>\n</w:rPr>\n</w:r>",
+     false},
     {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, FOOTNOTES, "<w:footnote w:id=\"1\">", true},
     {"a[^n] b[^n]\n\n[^n]: Note.\n", DOCX, FOOTNOTES, "<w:footnote w:id=\"2\">", false},
     // Word takes footnote references only in the body: a footnote first cited
@@ -397,6 +424,116 @@ TEST(DocxWriter, TablesFitTheCallersPageInTheCallersFont) {
   }
 }
 
+size_t occurrences(const std::string &text, const std::string &fragment) {
+  size_t count = 0;
+  for (size_t at = 0; (at = text.find(fragment, at)) != std::string::npos; at += fragment.size()) ++count;
+  return count;
+}
+
+// The lines of a text, each indented by `spaces`.
+std::string indented(const std::string &text, int spaces) {
+  std::string result;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) result += std::string(spaces, ' ') + line + "\n";
+  return result;
+}
+
+// The widths of each table's grid, in twips.
+std::vector<long> grid_widths(const std::string &document) {
+  std::vector<long> widths;
+  const std::regex grid("<w:tblGrid>([\\s\\S]*?)</w:tblGrid>"), column("<w:gridCol w:w=\"(\\d+)\" />");
+  for (std::sregex_iterator g(document.begin(), document.end(), grid), end; g != end; ++g) {
+    const std::string columns = (*g)[1];
+    long width = 0;
+    for (std::sregex_iterator c(columns.begin(), columns.end(), column); c != end; ++c)
+      width += std::stol((*c)[1]);
+    widths.push_back(width);
+  }
+  return widths;
+}
+
+// The section properties of a document, in order, and what stands before each.
+std::vector<std::string> sections_of(const std::string &document) {
+  std::vector<std::string> sections;
+  const std::regex section("<w:sectPr>[\\s\\S]*?</w:sectPr>");
+  for (std::sregex_iterator at(document.begin(), document.end(), section), end; at != end; ++at)
+    sections.push_back(at->str());
+  return sections;
+}
+
+// A table too wide for the page's width even in the smallest type stands on
+// the page turned, in a section of its own (the pages numbered on, the same
+// footer), on the turned page's line; tables too wide in a row share it.
+// One too wide for that line too has its columns of text break their words:
+// its columns keep the widths that sum to the line. A note's text and a
+// paper already wider than high turn nothing.
+TEST(DocxWriter, TablesTooWideForThePageTurnIt) {
+  const std::string wide = figures_table(16);
+  constexpr long portrait_line = 11906 - 2 * 1440, turned_line = 16838 - 2 * 1440;
+  const std::string portrait = "<w:pgSz w:w=\"11906\" w:h=\"16838\"/>";
+  const std::string turned = "<w:pgSz w:w=\"16838\" w:h=\"11906\" w:orient=\"landscape\"/>";
+  const std::string numbered = "<w:pgNumType w:start=\"1\"/>";
+  {
+    docx_output out("Before.\n\n" + wide + "\nAfter.\n");
+    const std::string &document = out.document();
+    const std::vector<std::string> sections = sections_of(document);
+    ASSERT_EQ(sections.size(), 3u) << document;
+    EXPECT_NE(sections[0].find(portrait), std::string::npos) << sections[0];
+    EXPECT_NE(sections[0].find(numbered), std::string::npos) << sections[0];
+    EXPECT_NE(sections[1].find(turned), std::string::npos) << sections[1];
+    EXPECT_NE(sections[2].find(portrait), std::string::npos) << sections[2];
+    for (const std::string *later : {&sections[1], &sections[2]})
+      EXPECT_EQ(later->find("pgNumType"), std::string::npos) << *later;
+    for (const std::string &section : sections)
+      EXPECT_NE(section.find("<w:footerReference r:id=\"rId5\" w:type=\"default\"/>"), std::string::npos)
+          << section;
+    // Before, the table between the two breaks, after.
+    const size_t before = document.find(">Before.<"), first_break = document.find("<w:sectPr>"),
+                 table = document.find("<w:tbl>"),
+                 second_break = document.find("<w:sectPr>", first_break + 1),
+                 after = document.find(">After.<");
+    EXPECT_TRUE(before < first_break && first_break < table && table < second_break && second_break < after);
+    const std::vector<long> widths = grid_widths(document);
+    ASSERT_EQ(widths.size(), 1u);
+    EXPECT_GT(widths[0], portrait_line);
+    EXPECT_LE(widths[0], turned_line + 16);
+    EXPECT_NE(document.find("<w:tblW w:w=\"5000\" w:type=\"pct\"/>"), std::string::npos);
+    EXPECT_NE(
+        out.relationships().find("Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                 "relationships/footer\" Target=\"footer1.xml\""),
+        std::string::npos);
+  }
+  {
+    // First in the document, three in a row with their captions, one of
+    // forty columns too wide for the turned page.
+    docx_output out(wide + "[Sixteen]\n\n" + figures_table(40) + "[Forty]\n\n" + wide);
+    const std::string &document = out.document();
+    const std::vector<std::string> sections = sections_of(document);
+    ASSERT_EQ(sections.size(), 2u) << document;
+    EXPECT_LT(document.find(">Forty<"), document.find("<w:sectPr>"));
+    EXPECT_NE(sections[0].find(turned), std::string::npos) << sections[0];
+    EXPECT_NE(sections[0].find(numbered), std::string::npos) << sections[0];
+    EXPECT_NE(sections[1].find(portrait), std::string::npos) << sections[1];
+    const std::vector<long> widths = grid_widths(document);
+    ASSERT_EQ(widths.size(), 3u);
+    for (long width : widths) EXPECT_LE(width, turned_line + 40);
+    EXPECT_GE(widths[1], turned_line - 40);
+    EXPECT_EQ(occurrences(document, "<w:tblW w:w=\"5000\" w:type=\"pct\"/>"), 3u);
+    EXPECT_EQ(occurrences(document, "<w:tblLayout w:type=\"fixed\"/>"), 1u);
+  }
+  {
+    // In a note, on a paper wider than high: the page as it is.
+    docx_output in_note("Text[^n].\n\n[^n]: A note.\n\n" + indented(wide, 4));
+    EXPECT_EQ(in_note.document().find("landscape"), std::string::npos);
+    EXPECT_EQ(in_note.parts[FOOTNOTES].find("sectPr"), std::string::npos);
+    EXPECT_NE(in_note.parts[FOOTNOTES].find("<w:gridCol"), std::string::npos);
+    docx_settings across = default_docx_settings();
+    across.page = docx_page{841.89, 595.276, 72, 72, 72, 72};
+    docx_output on_wide_paper("Before.\n\n" + figures_table(30) + "\nAfter.\n", ext::docx_body_set, across);
+    EXPECT_EQ(sections_of(on_wide_paper.document()).size(), 1u) << on_wide_paper.document();
+  }
+}
+
 // Every numbering id and level the body uses is one the numbering part
 // defines, also for lists inside block quotes and notes.
 TEST(DocxWriter, NumberingPartDefinesEveryListTheBodyUses) {
@@ -468,7 +605,10 @@ TEST(DocxWriter, SizesTurnsAndMirrorsPictures) {
       {"a.png",
        png_header(100, 50),
        "![Alt](a.png)",
-       {"<wp:extent cx=\"1270000\" cy=\"635000\"/>", "<a:xfrm>", "descr=\"a.png\""}},
+       {"<wp:extent cx=\"1270000\" cy=\"635000\"/>", "<a:xfrm>", "descr=\"a.png\"",
+        "</w:drawing>\n</w:r>\n</w:p>\n<w:p>\n<w:pPr>\n<w:pStyle "
+        "w:val=\"Caption\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n"
+        "<w:t xml:space=\"preserve\">Alt</w:t>"}},
       {"b.png", png_header(453, 10), "![](b.png)", {"<wp:extent cx=\"5753100\""}},
       {"c.png", png_header(908, 454), "![](c.png)", {"<wp:extent cx=\"5756500\" cy=\"2878250\"/>"}},
       {"d d.png", png_header(10, 10), "![](d%20d.png)", {"<wp:extent cx=\"127000\" cy=\"127000\"/>"}},

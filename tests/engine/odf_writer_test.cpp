@@ -158,8 +158,8 @@ TEST(OdfWriter, WritesTheFragmentsOfEachConstruct) {
   }
 }
 
-// A picture's frame is as wide as its attributes say, else as the picture
-// is; a side not given follows the picture's proportions, as the caller's
+// A picture's frame is as wide and as high as its attributes say, else as
+// the picture is; a side not given follows the picture's proportions, as the caller's
 // reader measures the file (24 by 12 pixels here). Without them the picture
 // fills its frame's width, its height scaled.
 TEST(OdfWriter, PicturesTakeTheirSizeOrTheirProportions) {
@@ -177,6 +177,9 @@ TEST(OdfWriter, PicturesTakeTheirSizeOrTheirProportions) {
        "svg:width=\"144.00pt\" svg:height=\"28.35pt\">"},
       {"![p](picture.png width=\"50%\")", "style:rel-width=\"50%\" svg:width=\"226.63pt\">",
        "style:rel-width=\"100%\" style:rel-height=\"scale\" svg:width=\"226.63pt\" svg:height=\"113.32pt\">"},
+      // A share of the width and a height: the height as given.
+      {"![p](picture.png width=\"50%\" height=20px)", "style:rel-width=\"50%\" svg:width=\"226.63pt\">",
+       "style:rel-width=\"100%\" svg:width=\"226.63pt\" svg:height=\"20.00pt\">"},
       {"![p](missing.png)", "style:rel-width=\"100%\" svg:width=\"453.26pt\">",
        "style:rel-width=\"100%\" style:rel-height=\"scale\" svg:width=\"453.26pt\">"},
       // A picture outside the document's folder is not read.

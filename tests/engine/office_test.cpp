@@ -171,7 +171,9 @@ TEST(OfficeSoftware, PicturesAppearWhateverTheirSize) {
       << "LibreOffice (soffice) or pdfimages is not installed";
   const struct {
     const char *markdown;
-    double width, height;  // points as drawn; 0 where the text's width decides
+    // Points as drawn; a width of 0 where the text's width decides, the
+    // height then the picture's proportions' unless given.
+    double width, height;
   } pictures[] = {
       {"![no size](picture.png)", 24, 12},
       {"Inline ![no size](picture.png) picture.", 24, 12},
@@ -181,6 +183,7 @@ TEST(OfficeSoftware, PicturesAppearWhateverTheirSize) {
       {"![high](picture.png height=60px)", 120, 60},
       {"![both](picture.png width=100px height=20px)", 100, 20},
       {"![centimetres](picture.png width=5cm)", 141.73, 70.87},
+      {"![half, not high](picture.png width=\"50%\" height=20px)", 0, 20},
   };
   std::string text;
   for (const auto &p : pictures) text += std::string(p.markdown) + "\n\n";
@@ -215,7 +218,10 @@ TEST(OfficeSoftware, PicturesAppearWhateverTheirSize) {
       EXPECT_NEAR(height, expected.height, expected.height / 10) << expected.markdown << "\n" << list;
     } else {
       EXPECT_GT(width, 100) << expected.markdown << "\n" << list;
-      EXPECT_NEAR(width, 2 * height, width / 10) << expected.markdown << "\n" << list;
+      if (expected.height)
+        EXPECT_NEAR(height, expected.height, expected.height / 10) << expected.markdown << "\n" << list;
+      else
+        EXPECT_NEAR(width, 2 * height, width / 10) << expected.markdown << "\n" << list;
     }
   }
   EXPECT_EQ(index, std::size(pictures)) << list << log;
@@ -289,7 +295,99 @@ TEST(OfficeSoftware, ListItemsKeepTheirBlocksAndTasksTheirBoxes) {
     EXPECT_EQ(at.count(absent), 0u) << absent << " is on the page";
 }
 
+// A word of a PDF's page with its box, in points.
+struct placed_word {
+  int page;
+  double page_width, page_height;
+  double left, top, right;
+  std::string text;
+};
+
+std::vector<placed_word> placed_words(const fs::path &pdf) {
+  const std::string boxes = run("pdftotext -bbox '" + pdf.string() + "' -");
+  std::vector<placed_word> words;
+  const std::regex item(
+      "<page width=\"([\\d.]+)\" height=\"([\\d.]+)\">|<word xMin=\"([-\\d.]+)\" "
+      "yMin=\"([-\\d.]+)\" xMax=\"([-\\d.]+)\"[^>]*>([^<]*)</word>");
+  int page = 0;
+  double width = 0, height = 0;
+  for (std::sregex_iterator at(boxes.begin(), boxes.end(), item), end; at != end; ++at) {
+    if ((*at)[1].matched) {
+      ++page;
+      width = std::stod((*at)[1]);
+      height = std::stod((*at)[2]);
+      continue;
+    }
+    words.push_back(
+        {page, width, height, std::stod((*at)[3]), std::stod((*at)[4]), std::stod((*at)[5]), (*at)[6]});
+  }
+  return words;
+}
+
 }  // namespace
+
+// A table too wide for the page's width even in the smallest type stands
+// in Word on the page turned (a section of its own, the text around it on
+// upright pages): every word of its cells whole and on the paper. One too
+// wide for the turned page too stays on the paper, its columns narrower
+// than their figures.
+TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdftotext is not installed";
+  const std::string sixteen = figures_table(16);
+  const std::string text = "Before the tables.\n\n" + sixteen + "\nBetween the tables.\n\n" +
+                           figures_table(40) + "\nAfter the tables.\n";
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(text, "turned", folder.path, folder.path, "pdf", &log));
+  const fs::path pdf = folder.path / "out" / "turned_docx.pdf";
+  const std::vector<placed_word> words = placed_words(pdf);
+  ASSERT_FALSE(words.empty()) << log;
+  const auto page_of = [&](const std::string &word) {
+    for (const placed_word &w : words)
+      if (w.text == word) return w;
+    ADD_FAILURE() << word << " is not on any page";
+    return placed_word{};
+  };
+  const auto upright = [](const placed_word &w) { return w.page_height > w.page_width; };
+  EXPECT_TRUE(upright(page_of("Before")));
+  EXPECT_TRUE(upright(page_of("Between")));
+  EXPECT_TRUE(upright(page_of("After")));
+  EXPECT_FALSE(upright(page_of("T15"))) << "the sixteen columns' page";
+  EXPECT_FALSE(upright(page_of("T39"))) << "the forty columns' page";
+  EXPECT_LT(page_of("Before").page, page_of("T15").page);
+  EXPECT_LT(page_of("T15").page, page_of("Between").page);
+  EXPECT_LT(page_of("Between").page, page_of("T39").page);
+  EXPECT_LT(page_of("T39").page, page_of("After").page);
+  for (const placed_word &w : words)
+    EXPECT_TRUE(w.left >= 0 && w.right <= w.page_width) << w.text << " is off page " << w.page;
+  const std::string page_text = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+  for (const std::string &word : words_not_whole_in(page_text, wide_table_words(sixteen)))
+    ADD_FAILURE() << "«" << word << "» is not whole on the page:\n" << page_text;
+}
+
+// Word shows what other formats show: a picture's caption under it, the
+// number of a note cited again, and a cell spanning two columns in the
+// place of those columns.
+TEST(OfficeSoftware, WordShowsCaptionsRepeatedNoteMarksAndSpannedCells) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdftotext is not installed";
+  const std::string text =
+      "A first mention[^n] and a later one[^n].\n\n[^n]: The note.\n\n![The reading room](picture.png)\n\n"
+      "| Item | Cost | Tax |\n|:--|--:|--:|\n| Paper | 10.00 | 2.00 |\n| Total || 12.00 |\n";
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(text, "shown", office_sample_folder(), folder.path, "pdf", &log));
+  const fs::path pdf = folder.path / "out" / "shown_docx.pdf";
+  const std::string page_text = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+  EXPECT_NE(page_text.find("The reading room"), std::string::npos) << page_text << log;
+  EXPECT_NE(page_text.find("a later one1."), std::string::npos) << page_text;
+  std::map<std::string, double> rights;
+  for (const placed_word &w : placed_words(pdf)) rights.emplace(w.text, w.right);
+  ASSERT_TRUE(rights.count("2.00") && rights.count("10.00") && rights.count("12.00")) << page_text;
+  EXPECT_NEAR(rights["12.00"], rights["2.00"], 1.0) << "the total stands under the tax column";
+  EXPECT_GT(rights["12.00"], rights["10.00"] + 20);
+}
 
 // The handed-in table of eleven columns reads on LibreOffice's pages from
 // both formats: every word of its cells whole (no figure broken over lines,

@@ -21,6 +21,24 @@ inline std::string wide_table_document(const std::string &name = "Regional Figur
   return text.str();
 }
 
+// A table of `columns` columns: a station's name, then in three rows figures
+// such as "1,101,000", each of which a word processor must keep on one line.
+inline std::string figures_table(int columns) {
+  std::string table = "| Station |", rule = "|---|";
+  for (int c = 1; c < columns; ++c) {
+    table += " T" + std::to_string(c) + " |";
+    rule += "---:|";
+  }
+  table += "\n" + rule + "\n";
+  for (int r = 1; r <= 3; ++r) {
+    table += "| Northeast |";
+    for (int c = 1; c < columns; ++c)
+      table += " " + std::to_string(r) + "," + std::to_string(100 + c) + ",000 |";
+    table += "\n";
+  }
+  return table;
+}
+
 // The words of the table's cells (its rows' text between the bars).
 inline std::vector<std::string> wide_table_words(const std::string &markdown) {
   std::vector<std::string> words;

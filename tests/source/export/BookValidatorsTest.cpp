@@ -348,9 +348,9 @@ QStringList tableWords(const QString &markdown)
 
 // Wide tables as LibreOffice lays out the DOCX the app writes, in the body
 // font the options name and on the paper of the page setup: no cell breaks
-// inside a word or a figure, the page the paper's size, and every word
-// within the paper's margins where the table fits the line in 7-point type
-// (else on the paper, the table reaching into the margins).
+// inside a word or a figure, every word within its page's margins, and the
+// pages the paper's size: upright where the table fits the line in 7-point
+// type, else the table's page the paper turned.
 void BookValidatorsTest::docxTablesReadInOfficeSoftware()
 {
     requireTool("soffice");
@@ -362,7 +362,7 @@ void BookValidatorsTest::docxTablesReadInOfficeSoftware()
         int font; // kDocxFontPrefKey
         PaperSize paper;
         double margin; // inches
-        bool fits;
+        bool upright;
     } cases[] = {
         {"Regional Figures", 0, PaperSize::A4, 1.0, true},
         {"Sample Measurements", 0, PaperSize::A4, 1.0, true},
@@ -405,13 +405,21 @@ void BookValidatorsTest::docxTablesReadInOfficeSoftware()
         const QString pdf = out.filePath(QStringLiteral("table%1.pdf").arg(index));
         QVERIFY2(QFile::exists(pdf), qPrintable(name + ": " + office.output));
         const QSizeF paper = PaperInfo::sizeFor(c.paper);
-        const QSizeF size = pdfPageSize(pdf);
-        QVERIFY2(qAbs(size.width() - paper.width()) < 0.1 && qAbs(size.height() - paper.height()) < 0.1,
-                 qPrintable(name + ": " + pdfInfo(pdf)));
+        const QList<QSizeF> sizes = pdfPageSizes(pdf);
+        const QList<QList<PdfWord>> pages = pdfWords(pdf);
+        QVERIFY2(!sizes.isEmpty() && sizes.size() == pages.size(), qPrintable(name + ": " + pdfInfo(pdf)));
+        const auto near = [](QSizeF a, QSizeF b) {
+            return qAbs(a.width() - b.width()) < 0.1 && qAbs(a.height() - b.height()) < 0.1;
+        };
+        QVERIFY2(near(sizes.first(), paper), qPrintable(name + ": " + pdfInfo(pdf)));
         QStringList printed;
-        const qreal margin = c.fits ? c.margin * 72 : 0;
-        for (const QList<PdfWord> &page : pdfWords(pdf))
-            for (const PdfWord &word : page) {
+        const qreal margin = c.margin * 72;
+        bool turned = false;
+        for (qsizetype index = 0; index < pages.size(); ++index) {
+            const QSizeF size = sizes[index];
+            QVERIFY2(near(size, paper) || near(size, paper.transposed()), qPrintable(name + ": " + pdfInfo(pdf)));
+            turned = turned || !near(size, paper);
+            for (const PdfWord &word : pages[index]) {
                 printed << word.text;
                 QVERIFY2(word.box.left() >= margin - 1 && word.box.right() <= size.width() - margin + 1,
                          qPrintable(QStringLiteral("%1: '%2' at %3 to %4")
@@ -419,6 +427,8 @@ void BookValidatorsTest::docxTablesReadInOfficeSoftware()
                                         .arg(word.box.left())
                                         .arg(word.box.right())));
             }
+        }
+        QVERIFY2(turned == !c.upright, qPrintable(name));
         QStringList broken;
         const QString text =
             QString::fromUtf8(fileContents(QDir(DIDUDUV_EXPORT_SAMPLES).filePath(c.document + QStringLiteral(".md"))));

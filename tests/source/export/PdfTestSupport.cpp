@@ -64,4 +64,14 @@ QSizeF pdfPageSize(const QString &path)
     return match.hasMatch() ? QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()) : QSizeF();
 }
 
+QList<QSizeF> pdfPageSizes(const QString &path)
+{
+    QList<QSizeF> sizes;
+    const QString info = run("pdfinfo", {"-f", "1", "-l", QString::number(pdfPageCount(path)), path});
+    static const QRegularExpression page("Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts");
+    for (const QRegularExpressionMatch &match : page.globalMatch(info))
+        sizes.append(QSizeF(match.captured(1).toDouble(), match.captured(2).toDouble()));
+    return sizes;
+}
+
 bool qpdfChecks(const QString &path) { return QProcess::execute("qpdf", {"--check", path}) == 0; }

@@ -22,5 +22,7 @@ QString pdfInfo(const QString &path);
 int pdfPageCount(const QString &path);
 // The size of the first page in points, as pdfinfo reports it.
 QSizeF pdfPageSize(const QString &path);
+// The size of every page, in order.
+QList<QSizeF> pdfPageSizes(const QString &path);
 // Whether qpdf finds the file sound.
 bool qpdfChecks(const QString &path);
