@@ -3,8 +3,10 @@
 #include "export/PaperInfo.h"
 #include "export/PdfPages.h"
 #include "platform/FileSystem.h"
-#include "textview/BlockStyle.h"
+#include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
+#include "textview/TokenStyler.h"
+#include "textview/WholeTextStyle.h"
 #include "util/Urls.h"
 
 #include <QBuffer>
@@ -49,15 +51,34 @@ StyledText copyOf(const TextView &textView)
     copy.paragraphSpacing = TextView::paragraphSpacing() * pagePointsPerAppPoint;
     for (QTextBlock block = textView.document()->begin(); block.isValid(); block = block.next()) {
         StyledText::Block copied{block.text(), {}};
-        // The document's own formats, then the highlighter's on top.
+        // The document's own formats; the highlighter's go on top later.
         for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
             const QTextFragment piece = fragment.fragment();
             copied.formats.append({piece.position() - block.position(), piece.length(), piece.charFormat()});
         }
-        copied.formats.append(BlockStyle::formatsOf(block));
         copy.blocks.append(std::move(copied));
     }
+    if (const MarkdownHighlighter *highlighter = textView.markdownHighlighter())
+        copy.styling = std::make_shared<const StylingContext>(highlighter->detachedStylingContext());
     return copy;
+}
+
+void styleWholeText(StyledText &text)
+{
+    if (!text.styling)
+        return;
+    // The text as the highlighter parses it: its blocks, each line ending in LF.
+    QString whole;
+    for (qsizetype index = 0; index < text.blocks.size(); ++index) {
+        if (index > 0)
+            whole += QLatin1Char('\n');
+        whole += text.blocks[index].text;
+    }
+    // Over the document's own formats.
+    const QList<QList<QTextLayout::FormatRange>> styles = WholeTextStyle::paragraphFormats(whole, *text.styling);
+    for (qsizetype index = 0; index < text.blocks.size() && index < styles.size(); ++index)
+        text.blocks[index].formats.append(styles[index]);
+    text.styling.reset();
 }
 
 QList<qsizetype> pageStarts(const QList<qreal> &lineHeights, qreal frameHeight)
@@ -142,8 +163,9 @@ QString pdfFileName(const QString &documentFilename)
     return Paths::deletingPathExtension(documentFilename) + QStringLiteral(".pdf");
 }
 
-bool writePdf(const StyledText &text, const QString &path, const QSizeF &paper)
+bool writePdf(StyledText text, const QString &path, const QSizeF &paper)
 {
+    styleWholeText(text);
     QByteArray pages;
     QList<char32_t> beyondBasicPlane;
     {

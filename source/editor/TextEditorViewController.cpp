@@ -1506,21 +1506,38 @@ void TextEditorViewController::convertTextToPDF()
     });
 }
 
-bool TextEditorViewController::printRawTextOn(QPrinter &printer)
+void TextEditorViewController::printRawTextOn(std::shared_ptr<QPrinter> printer, std::function<void(bool)> completion)
 {
-    printer.setDocName(document() ? document()->filename() : QString());
-    return PlainTextOutput::print(PlainTextOutput::copyOf(*textView_), printer);
+    printer->setDocName(document() ? document()->filename() : QString());
+    const QSizeF paper = PaperInfo::sizeFor(PaperInfo::shared().paperSize());
+    // A PDF file is the one Convert to PDF writes, on the paper to the
+    // fraction of a point.
+    const QString file = printer->outputFormat() == QPrinter::PdfFormat ? printer->outputFileName() : QString();
+    runInBackground(
+        [copy = PlainTextOutput::copyOf(*textView_), file, paper]() mutable {
+            if (!file.isEmpty())
+                return std::make_pair(PlainTextOutput::writePdf(std::move(copy), file, paper),
+                                      PlainTextOutput::StyledText{});
+            PlainTextOutput::styleWholeText(copy);
+            return std::make_pair(true, std::move(copy));
+        },
+        [printer, completion, file](std::pair<bool, PlainTextOutput::StyledText> styled) {
+            completion(file.isEmpty() ? PlainTextOutput::print(styled.second, *printer) : styled.first);
+        });
 }
 
 void TextEditorViewController::printRawText()
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setPageSize(PaperInfo::exactPageSize(PaperInfo::sizeFor(PaperInfo::shared().paperSize())));
     auto *dialog = new QPrintDialog(printer.get(), this);
     dialog->setObjectName(QStringLiteral("printDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QDialog::accepted, this, [this, printer] {
-        if (!printRawTextOn(*printer))
-            presentAlert(this, tr("Printing failed."), tr("The printer could not be used."));
+        printRawTextOn(printer, [self = QPointer<TextEditorViewController>(this)](bool printed) {
+            if (self && !printed)
+                presentAlert(self, tr("Printing failed."), tr("The printer could not be used."));
+        });
     });
     dialog->open();
 }

@@ -292,7 +292,10 @@ public:
     QUrl previewItemURL() const { return previewItemURL_; }
     // Asks for a printer, then prints the plain text.
     void printRawText();
-    bool printRawTextOn(QPrinter &printer);
+    // Prints the plain text, styled off the GUI thread, on the page setup's
+    // paper: to a PDF file as Convert to PDF writes it, on a printer drawn
+    // on it. The completion learns whether it printed.
+    void printRawTextOn(std::shared_ptr<QPrinter> printer, std::function<void(bool)> completion);
 
     // FilePreviewDataSource (the plain-text PDF)
     int numberOfPreviewItems() override { return 1; }

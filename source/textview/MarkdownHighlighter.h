@@ -3,6 +3,7 @@
 #include "markdown/KeptParse.h"
 #include "platform/WeakDelegate.h"
 #include "textview/BlockStyle.h"
+#include "textview/CanvasFormats.h"
 #include "textview/CodeSyntax.h"
 #include "textview/TextAttributes.h"
 #include "util/TextRange.h"
@@ -95,6 +96,10 @@ public:
     void resetDimming();
     void resetSavedFocusRange() { focusRange_.reset(); }
 
+    // What a pass styles with now, for styling a copy of the text on another
+    // thread (WholeTextStyle): no file is looked at there.
+    StylingContext detachedStylingContext() const;
+
     // Files named by images and transclusions that cannot be read and that
     // no bookmark covers, from the last pass.
     const QList<QUrl> &accessIssuesList() const { return accessIssues_; }
@@ -169,7 +174,6 @@ private:
     // around it, added to the formats and links made now.
     void keepStyledAround(BlockStyle &style, const QList<QTextLayout::FormatRange> &old, int from, int to,
                           QList<QTextLayout::FormatRange> *formats, QList<BlockStyle::Link> *links);
-    QTextCharFormat formatFor(quint32 key, QRgb foreground, QRgb background, const StylingContext &context);
     // None once the owner is gone.
     HighlighterTextView *view() const { return view_.get(); }
     QTextDocument *document() const;
@@ -224,7 +228,5 @@ private:
     QList<QUrl> accessIssues_;
     QHash<QString, std::shared_ptr<CodeSyntax>> syntax_;
     FileAccessProbe *probe_;
-    // Formats made so far, by looks; made again when the code font changes.
-    QHash<std::pair<quint64, quint64>, QTextCharFormat> formats_;
-    QFont formatsCodeFont_;
+    CanvasFormats canvasFormats_;
 };

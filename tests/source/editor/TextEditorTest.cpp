@@ -31,6 +31,7 @@
 #include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -43,6 +44,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <memory>
 
 namespace {
 
@@ -121,6 +124,7 @@ private Q_SLOTS:
     void notices();
     void commands();
     void plainTextPdfAndPrint();
+    void plainTextPdfStylesTheWholeText();
     void plainTextPdfDrawsEveryScript();
     void textColumnFollowsTheLineWidth();
     void smartQuotesAndDashesAsTyped();
@@ -774,16 +778,70 @@ void TextEditorTest::plainTextPdfAndPrint()
     viewer->reject();
     QTRY_VERIFY(!QFile::exists(shown));
 
-    // Printing goes through the printer, here one that writes a PDF file.
+    // Printing goes through the printer, here one that writes a PDF file:
+    // the PDF of Convert to PDF, on the page setup's paper to the fraction
+    // of a point, whatever paper the printer was given.
     QTemporaryDir folder;
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(folder.filePath("printed.pdf"));
-    printer.setPageSize(QPageSize(QPageSize::Letter));
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(folder.filePath("printed.pdf"));
+    printer->setPageSize(QPageSize(QPageSize::Letter));
     editor.text()->setPlainText(text);
-    QVERIFY(editor.view->printRawTextOn(printer));
-    QCOMPARE(pdfPages(folder.filePath("printed.pdf")), pages);
-    QVERIFY(runTool("pdfinfo", {folder.filePath("printed.pdf")}).contains("612 x 792 pts"));
+    std::optional<bool> printed;
+    editor.view->printRawTextOn(printer, [&printed](bool done) { printed = done; });
+    QVERIFY(QTest::qWaitFor([&] { return printed.has_value(); }, slowWorkTimeout));
+    QVERIFY(*printed);
+    const QString printedFile = folder.filePath("printed.pdf");
+    QCOMPARE(pdfPages(printedFile), pages);
+    QVERIFY2(qAbs(pdfPageSize(printedFile).width() - 595.276) < 0.01
+                 && qAbs(pdfPageSize(printedFile).height() - 841.89) < 0.01,
+             qPrintable(runTool("pdfinfo", {printedFile})));
+}
+
+void TextEditorTest::plainTextPdfStylesTheWholeText()
+{
+    // The editor styles what comes into view; the PDF and the printout
+    // show every heading as the screen would, the one on screen and one
+    // never scrolled to alike: in the bold face of the text's family.
+    Editor editor;
+    QVERIFY(editor.open("Long.md", ""));
+    QString text;
+    for (int line = 0; line < 400; ++line)
+        text += QStringLiteral("Plain line %1 of the text.\n").arg(line);
+    editor.text()->setPlainText(QStringLiteral("# Topheading\n\n") + text
+                                + QStringLiteral("\n# Farheading\n\nLast words.\n"));
+    QVERIFY(editor.text()->markdownHighlighter()->waitForParse());
+    std::optional<std::optional<QUrl>> converted;
+    editor.view->convertTextToPDFWithCompletionHandler([&converted](std::optional<QUrl> url) { converted = url; });
+    QVERIFY(QTest::qWaitFor([&] { return converted.has_value(); }, slowWorkTimeout) && *converted);
+    QTemporaryDir folder;
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(folder.filePath("printed.pdf"));
+    std::optional<bool> printed;
+    editor.view->printRawTextOn(printer, [&printed](bool done) { printed = done; });
+    QVERIFY(QTest::qWaitFor([&] { return printed.has_value(); }, slowWorkTimeout) && *printed);
+
+    for (const QString &pdf : {(*converted)->toLocalFile(), folder.filePath("printed.pdf")}) {
+        // Each line of text with its face, as pdftohtml reads them: the
+        // family's name, and the text in <b> where the face is its bold.
+        const QString xml = runTool("pdftohtml", {"-xml", "-i", "-stdout", pdf});
+        QHash<QString, QString> families;
+        static const QRegularExpression fontspec("<fontspec id=\"(\\d+)\"[^>]* family=\"([^\"]+)\"");
+        for (const QRegularExpressionMatch &match : fontspec.globalMatch(xml))
+            families.insert(match.captured(1), match.captured(2));
+        const auto faceOf = [&](const QString &words) {
+            const QRegularExpressionMatch line =
+                QRegularExpression("<text [^>]*font=\"(\\d+)\"[^>]*>(<b>)?" + QRegularExpression::escape(words))
+                    .match(xml);
+            return line.hasMatch() ? families.value(line.captured(1)) + (line.hasCaptured(2) ? " bold" : "")
+                                   : QString();
+        };
+        const QString plain = faceOf("Plain line 399");
+        QVERIFY2(!plain.isEmpty() && !plain.endsWith(" bold"), qPrintable(xml.left(2000)));
+        for (const QString &heading : {QStringLiteral("# Topheading"), QStringLiteral("# Farheading")})
+            QVERIFY2(faceOf(heading) == plain + " bold", qPrintable(pdf + ": " + heading + " in " + faceOf(heading)));
+    }
 }
 
 void TextEditorTest::plainTextPdfDrawsEveryScript()
