@@ -2,6 +2,7 @@
 
 #include "documents/FSFileManager.h"
 #include "documents/InterruptedSaveNotice.h"
+#include "documents/OpenedFileNotice.h"
 #include "documents/UnsavedTextGuard.h"
 #include "platform/BackgroundWork.h"
 #include "util/Strings.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStorageInfo>
 #include <QTimer>
 #include <QWidget>
@@ -33,12 +35,17 @@ DocumentLifeCycle::DocumentLifeCycle(DocumentLifeCycleDelegate *delegate, QWidge
     : delegate_(delegate),
       screen_(screen),
       unsavedTextGuard_(new UnsavedTextGuard(screen)),
-      interruptedSaveNotice_(new InterruptedSaveNotice(screen))
+      interruptedSaveNotice_(new InterruptedSaveNotice(screen)),
+      openedFileNotice_(new OpenedFileNotice(screen))
 {
     // The one owner of what a failed save, a deleted file and closing over
     // unsaved text show the user.
-    connect(unsavedTextGuard_, &UnsavedTextGuard::documentSavedElsewhere, this,
-            [this](const QUrl &url) { delegate_->documentURLDidChange(url); });
+    connect(unsavedTextGuard_, &UnsavedTextGuard::documentSavedElsewhere, this, [this](const QUrl &url) {
+        openedFileNotice_->hideReadOnly();
+        delegate_->documentURLDidChange(url);
+    });
+    connect(openedFileNotice_->saveElsewhereButton(), &QPushButton::clicked, unsavedTextGuard_,
+            [this] { unsavedTextGuard_->saveElsewhere(); });
     retrySaveTimer_.setInterval(failedSaveRetryMilliseconds);
     connect(&retrySaveTimer_, &QTimer::timeout, this, &DocumentLifeCycle::retryFailedSave);
 }
@@ -87,6 +94,7 @@ void DocumentLifeCycle::openFileAtURL(const QUrl &url, Completion completion)
     document_->setDelegate(delegate_, screen_);
     unsavedTextGuard_->setDocument(document_.get());
     interruptedSaveNotice_->show(std::nullopt, QString());
+    openedFileNotice_->show(nullptr);
     // The editor saves after each pause in typing; the document does not
     // save on a timer of its own.
     document_->setAutosaveInterval(0);
@@ -105,6 +113,8 @@ void DocumentLifeCycle::openFileAtURL(const QUrl &url, Completion completion)
                 self->delegate_->documentDidOpen(convertWindowsLineEndingsToUnix(document->text().value_or(QString())));
                 self->interruptedSaveNotice_->show(document->finishedInterruptedWrite(),
                                                    document->fileURL().fileName());
+                // Before the first save changes the file's bytes.
+                self->openedFileNotice_->show(document);
             } else {
                 self->lastOpenError_ = document->lastError();
                 self->forgetDocument();
@@ -348,6 +358,7 @@ void DocumentLifeCycle::didRevertDocumentWith(bool success)
         return;
     // Line ends as an open gives them.
     delegate_->documentDidRevert(convertWindowsLineEndingsToUnix(document_->text().value_or(QString())));
+    openedFileNotice_->showAfterRevert(document_.get());
     // Another copy of the app's save, cut off, finished before the text
     // was taken.
     if (document_->finishedInterruptedWrite())

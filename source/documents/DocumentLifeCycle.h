@@ -19,6 +19,7 @@
 #include <vector>
 
 class InterruptedSaveNotice;
+class OpenedFileNotice;
 class QWidget;
 class UnsavedTextGuard;
 
@@ -134,6 +135,9 @@ public:
     // Tells, as the document opens, what was done to a save of its file that
     // a run of the app left half done.
     InterruptedSaveNotice *interruptedSaveNotice() const { return interruptedSaveNotice_; }
+    // Tells, as the document opens, that its file was not read as plain
+    // UTF-8 or cannot be written.
+    OpenedFileNotice *openedFileNotice() const { return openedFileNotice_; }
     // The conflict screen presented last.
     PresentationSheet *resolveConflictManager() const { return resolveConflictManager_; }
 
@@ -155,6 +159,7 @@ private:
     OptionalError lastOpenError_;
     UnsavedTextGuard *unsavedTextGuard_;
     InterruptedSaveNotice *interruptedSaveNotice_;
+    OpenedFileNotice *openedFileNotice_;
     // The file is being renamed; saves and the close wait for it.
     bool renameInProgress_ = false;
     std::vector<std::function<void()>> afterRename_;

@@ -7,7 +7,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QStringEncoder>
 
 namespace {
 
@@ -18,15 +17,6 @@ Error unknownEncodingError(const QUrl &url)
                                              "The file “%1” couldn’t be opened because the text encoding of its "
                                              "contents can’t be determined.")
                      .arg(url.fileName())};
-}
-
-std::optional<QByteArray> encodedAsUTF8(const QString &text)
-{
-    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
-    QByteArray bytes = utf8.encode(text);
-    if (utf8.hasError())
-        return std::nullopt;
-    return bytes;
 }
 
 } // namespace
@@ -56,15 +46,22 @@ Document::ReadResult TextDocument::decodeContents(const QUrl &url, const QByteAr
     std::optional<DecodedText> decoded = TextDecoding::decodeDetectingEncoding(bytes);
     if (!decoded)
         return unknownEncodingError(url);
-    return QVariant(decoded->text);
+    return QVariant::fromValue(std::move(*decoded));
 }
 
 Document::FileReader TextDocument::fileReader() const { return &TextDocument::decodeContents; }
 
 bool TextDocument::loadFromContents(const QVariant &contents, const QString &, Error *error)
 {
+    if (contents.typeId() == qMetaTypeId<DecodedText>()) {
+        DecodedText decoded = contents.value<DecodedText>();
+        text_ = std::move(decoded.text);
+        reading_ = decoded.reading;
+        return true;
+    }
     if (contents.typeId() == QMetaType::QString) {
         text_ = contents.toString();
+        reading_ = TextReading{};
         return true;
     }
     if (contents.typeId() == QMetaType::QByteArray) {
@@ -74,6 +71,7 @@ bool TextDocument::loadFromContents(const QVariant &contents, const QString &, E
             return false;
         }
         text_ = std::move(decoded);
+        reading_ = TextReading{};
     }
     return true;
 }
@@ -85,7 +83,7 @@ std::optional<QByteArray> TextDocument::contentsForType(const QString &, Error *
     else if (!text_ && currentSaveOperation() == SaveOperation::forCreating)
         text_ = QString();
     if (text_)
-        if (std::optional<QByteArray> bytes = encodedAsUTF8(*text_))
+        if (std::optional<QByteArray> bytes = TextDecoding::encodeUTF8(*text_, reading_.strayBytes > 0))
             return bytes;
     *error = Error::posix(
         0, QCoreApplication::translate("TextDocument", "Saving error. Corrupted content.", "Error description."));
@@ -101,7 +99,7 @@ Document::ContentsProducer TextDocument::recoveryContents()
         return {};
     // QString is shared, not copied: the GUI thread pays nothing for the
     // text's size.
-    return [text = *text] { return encodedAsUTF8(text); };
+    return [text = *text, strayBytes = reading_.strayBytes > 0] { return TextDecoding::encodeUTF8(text, strayBytes); };
 }
 
 void TextDocument::didRevert(bool success)

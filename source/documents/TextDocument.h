@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Document.h"
+#include "platform/TextDecoding.h"
 #include "platform/WeakDelegate.h"
 
 #include <QPointer>
@@ -30,7 +31,8 @@ public:
 };
 
 // A plain-text document. It reads its file with encoding detection and
-// writes UTF-8; the text to write comes from its delegate.
+// writes UTF-8; the text to write comes from its delegate. Stray bytes of a
+// UTF-8 file are written back as they were read.
 class TextDocument : public Document {
     Q_OBJECT
 
@@ -52,21 +54,25 @@ public:
     QString filename() const;
     QString fileExtension() const;
 
-    // Reads the file as text in the encoding it is found to be in; the
-    // encoding is not kept. Runs on a pool thread.
+    // How the file was last read (its encoding, a byte-order mark, stray
+    // bytes); plain UTF-8 before a read and for contents given as a string.
+    const TextReading &reading() const { return reading_; }
+
+    // Reads the file as text in the encoding it is found to be in. Runs on
+    // a pool thread.
     static ReadResult readFromURL(const QUrl &url);
     // The same for bytes already read.
     static ReadResult decodeContents(const QUrl &url, const QByteArray &bytes);
 
 protected:
     FileReader fileReader() const override;
-    // A string (what readFromURL gave) is taken as it is; bytes must be
-    // valid UTF-8.
+    // Decoded text (what readFromURL gives) and a string are taken as they
+    // are; bytes must be valid UTF-8.
     bool loadFromContents(const QVariant &contents, const QString &typeName, Error *error) override;
-    // The delegate's text as UTF-8. Without a delegate (none set, or gone)
-    // the text last read or saved is written again, and a new file being
-    // created gets an empty text; a file is never overwritten by an empty
-    // text because the delegate is missing.
+    // The delegate's text as UTF-8, stray bytes as they were read. Without
+    // a delegate (none set, or gone) the text last read or saved is written
+    // again, and a new file being created gets an empty text; a file is
+    // never overwritten by an empty text because the delegate is missing.
     std::optional<QByteArray> contentsForType(const QString &typeName, Error *error) override;
     // The delegate's text, shared with the pool thread that encodes it.
     ContentsProducer recoveryContents() override;
@@ -79,5 +85,6 @@ protected:
 
 private:
     std::optional<QString> text_;
+    TextReading reading_;
     WeakDelegate<TextDocumentDelegate> delegate_;
 };

@@ -122,6 +122,12 @@ void UnsavedTextGuard::updateNotice()
         message = tr("“%1” was replaced by a folder of the same name by another program. Its text is still here: "
                      "save it elsewhere to keep it.")
                       .arg(document_->fileURL().fileName());
+    } else if (document_->isFileUnreachable()) {
+        bar_->setObjectName(QStringLiteral("fileDeletedBar"));
+        title = tr("Document out of reach!");
+        message = tr("“%1” can no longer be reached: its disk was unmounted or removed, or its folder can no longer "
+                     "be opened. Its text is still here: save it elsewhere to keep it.")
+                      .arg(document_->fileURL().fileName());
     } else {
         bar_->setObjectName(QStringLiteral("fileDeletedBar"));
         title = tr("Document deleted!");
@@ -259,11 +265,17 @@ void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
     const QString name = document_->fileURL().fileName();
     const QString title = document_->isFileReplacedByFolder()
         ? tr("“%1” was replaced by a folder by another program.").arg(name)
-        : document_->isFileDeleted() ? tr("“%1” was deleted by another program.").arg(name)
-                                     : tr("“%1” could not be saved.").arg(name);
+        : document_->isFileUnreachable() ? tr("“%1” can no longer be reached.").arg(name)
+        : document_->isFileDeleted()     ? tr("“%1” was deleted by another program.").arg(name)
+                                         : tr("“%1” could not be saved.").arg(name);
     // Closing is offered only over a copy that reached the disk.
     const bool kept = document_->recoveryCopy() == Document::RecoveryCopy::kept;
-    QString message = reasonOf(document_->lastError());
+    // The heading says what became of a file that is gone; a failed save's
+    // reason is told beneath it.
+    QString message = document_->isFileUnreachable()
+        ? tr("Its disk was unmounted or removed, or its folder can no longer be opened.")
+        : document_->isFileDeleted() ? QString()
+                                     : reasonOf(document_->lastError());
     if (!message.isEmpty())
         message += QStringLiteral("\n\n");
     if (kept)

@@ -2,6 +2,7 @@
 
 #include "access/BookmarkManager.h"
 #include "documents/InterruptedSaveNotice.h"
+#include "documents/OpenedFileNotice.h"
 #include "documents/UnsavedTextGuard.h"
 #include "editor/AccessoryButton.h"
 #include "editor/EditorIcons.h"
@@ -205,9 +206,12 @@ TextEditorViewController::TextEditorViewController(QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(titleBar_);
     // A failed save or a deleted file is told here, under the title, while
-    // the text keeps the keyboard; so is a save the last run left half done.
+    // the text keeps the keyboard; so is a save the last run left half done,
+    // and a file that cannot be written or was not read as plain UTF-8.
     layout->addWidget(unsavedTextGuard()->noticeBar());
     layout->addWidget(lifeCycle_->interruptedSaveNotice()->noticeBar());
+    layout->addWidget(lifeCycle_->openedFileNotice()->readOnlyBar());
+    layout->addWidget(lifeCycle_->openedFileNotice()->encodingBar());
     layout->addWidget(textArea_, 1);
     layout->addWidget(bottomBars_);
 

@@ -31,11 +31,24 @@ void discardRecoveryCopy(const QString &documentPath, quint64 ticket)
         [](bool) {});
 }
 
-Error fileDeletedError(const QUrl &url)
+// Why the file's place takes no save: what became of the file.
+Error fileGoneError(const QUrl &url, bool replacedByFolder, bool unreachable)
 {
+    const QString name = url.fileName();
+    if (replacedByFolder)
+        return Error::posix(
+            EISDIR,
+            QCoreApplication::translate("Document", "The file “%1” was replaced by a folder by another program.")
+                .arg(name));
+    if (unreachable)
+        return Error::posix(ENOENT,
+                            QCoreApplication::translate("Document",
+                                                        "The file “%1” can no longer be reached: its disk "
+                                                        "was unmounted or removed, or its folder can no longer "
+                                                        "be opened.")
+                                .arg(name));
     return Error::posix(
-        ENOENT,
-        QCoreApplication::translate("Document", "The file “%1” was deleted by another program.").arg(url.fileName()));
+        ENOENT, QCoreApplication::translate("Document", "The file “%1” was deleted by another program.").arg(name));
 }
 
 } // namespace
@@ -51,6 +64,7 @@ struct Document::ReadOutcome {
     // What was done to a write of the file that a run of the app left half
     // done, when the document opens.
     std::optional<InterruptedWrites::Finished> finishedWrite;
+    bool readOnly = false;
 };
 
 namespace {
@@ -127,6 +141,8 @@ struct Document::CheckOutcome {
     std::optional<FileSystem::FileIdentity> current;
     // A folder took the file's name.
     bool replacedByFolder = false;
+    // The file is still there, but its name no longer leads to it.
+    bool unreachable = false;
     std::optional<QString> movedTo;
     // The file's time or size changed but its contents are those known.
     bool sameContents = false;
@@ -338,6 +354,7 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
             } else {
                 outcome.digest = FileSystem::digestOf(std::get<QByteArray>(bytes));
                 outcome.result = reader(url, std::get<QByteArray>(bytes));
+                outcome.readOnly = !FileSystem::isWritable(url.toLocalFile());
             }
             outcome.unresolvedConflicts = hasUnresolvedConflicts(url);
             return outcome;
@@ -370,6 +387,7 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
                 self->knownFile_ = outcome.identity;
                 self->knownDigest_ = outcome.digest;
                 self->followedFile_ = outcome.followed;
+                self->fileReadOnly_ = outcome.readOnly;
                 self->changeCount_ = 0;
                 self->updateAutosaveTimer();
                 // A copy of unsaved text that the file's text replaced goes.
@@ -424,7 +442,7 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
     if (ownFile && fileDeleted_ && operation == SaveOperation::forOverwriting) {
         // Writing the file back would undo the other program's deletion
         // behind the user's back: the text waits in its recovery copy.
-        lastError_ = fileDeletedError(url);
+        lastError_ = fileGoneError(url, fileReplacedByFolder_, fileUnreachable_);
         keepRecoveryCopy(*bytes);
         QMetaObject::invokeMethod(
             this, [completion] { completion(false); }, Qt::QueuedConnection);
@@ -554,6 +572,7 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             self->knownFile_ = outcome.identity;
             self->knownDigest_ = outcome.digest;
             self->followedFile_ = outcome.followed;
+            self->fileReadOnly_ = false;
             if (keepPrevious || moved)
                 self->previousContentsKept_ = true;
             if (moved)
@@ -972,6 +991,8 @@ void Document::checkFile()
                     outcome.movedTo = FileSystem::findSameFile(folderOf(path), *known);
                 if (outcome.movedTo && (FileSystem::isInTrash(*outcome.movedTo) || *outcome.movedTo == path))
                     outcome.movedTo.reset();
+                outcome.unreachable = !outcome.movedTo && !outcome.replacedByFolder && followed
+                    && followed->identity().isSameFile(*known) && followed->isOutOfReach();
             }
             // Only the contents tell a change: a new time alone (touch, a
             // program writing the same text back) is none.
@@ -1022,10 +1043,14 @@ void Document::applyFileCheck(const CheckOutcome &outcome)
         // Not held open: its space goes back to the disk.
         followedFile_.reset();
         fileReplacedByFolder_ = outcome.replacedByFolder;
+        fileUnreachable_ = outcome.unreachable;
         setFileDeleted(true);
         accommodatePresentedItemDeletionWithCompletionHandler([](OptionalError) {});
     } else if (fileReplacedByFolder_ != outcome.replacedByFolder) {
+        // What was found first stands otherwise: the file is no longer held
+        // to tell.
         fileReplacedByFolder_ = outcome.replacedByFolder;
+        fileUnreachable_ = fileUnreachable_ && !outcome.replacedByFolder;
         emit fileDeletedChanged(true);
     }
     // A save found the file gone: found again (moved, or back), it is saved

@@ -167,6 +167,13 @@ public:
     bool isFileDeleted() const { return fileDeleted_; }
     // The file's name is taken by a folder now (it counts as deleted).
     bool isFileReplacedByFolder() const { return fileDeleted_ && fileReplacedByFolder_; }
+    // The file was not deleted, but its name leads to it no more: the disk
+    // that holds it was unmounted, or its folder cannot be entered (it
+    // counts as deleted).
+    bool isFileUnreachable() const { return fileDeleted_ && fileUnreachable_; }
+    // The file could be read but not written when the document last read
+    // it (its permissions, or a read-only disk): saves to it fail.
+    bool isFileReadOnly() const { return fileReadOnly_; }
     // The text exists nowhere but here (and in its recovery copy): the file
     // was deleted, or saving failed with changes unsaved. Closing the
     // document now would leave the text only in the recovery store.
@@ -287,6 +294,8 @@ private:
     bool fileCheckPending_ = false;
     bool fileDeleted_ = false;
     bool fileReplacedByFolder_ = false;
+    bool fileUnreachable_ = false;
+    bool fileReadOnly_ = false;
     // A save found the file gone; it saves again once the file is found.
     bool saveWhenFileFound_ = false;
     std::optional<FileSystem::FileIdentity> knownFile_;

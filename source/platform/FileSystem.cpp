@@ -233,7 +233,7 @@ FollowedFile::FollowedFile(int descriptor, const FileIdentity &identity) : descr
 
 FollowedFile::~FollowedFile() { ::close(descriptor_); }
 
-std::optional<QString> FollowedFile::currentPath() const
+std::optional<QByteArray> FollowedFile::lastName() const
 {
     struct stat status {};
     if (::fstat(descriptor_, &status) != 0 || status.st_nlink == 0)
@@ -245,12 +245,31 @@ std::optional<QString> FollowedFile::currentPath() const
     const ssize_t length = ::readlink(link.constData(), name, sizeof name);
     if (length <= 0 || size_t(length) >= sizeof name)
         return std::nullopt;
-    const QString path = QFile::decodeName(QByteArray(name, qsizetype(length)));
+    return QByteArray(name, qsizetype(length));
+}
+
+bool FollowedFile::leadsHere(const QByteArray &name) const
+{
     // Only a name that is this file's, not one another file took since.
     struct stat named {};
-    if (::lstat(QFile::encodeName(path).constData(), &named) != 0 || !identityFrom(named).isSameFile(identity_))
+    return ::lstat(name.constData(), &named) == 0 && identityFrom(named).isSameFile(identity_);
+}
+
+std::optional<QString> FollowedFile::currentPath() const
+{
+    const std::optional<QByteArray> name = lastName();
+    if (!name || !leadsHere(*name))
         return std::nullopt;
-    return path;
+    return QFile::decodeName(*name);
+}
+
+bool FollowedFile::isOutOfReach() const
+{
+    // A removed name is shown with this mark; one on a disk unmounted
+    // meanwhile is shown from that disk's top, and one in a folder that can
+    // no longer be entered as it was.
+    const std::optional<QByteArray> name = lastName();
+    return name && !name->endsWith(" (deleted)") && !leadsHere(*name);
 }
 
 std::optional<QByteArray> fileAttribute(const QString &path, const char *name)
@@ -315,6 +334,8 @@ bool isFolder(const QString &path)
     struct stat status {};
     return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
+
+bool isWritable(const QString &path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
 
 QString freeName(const QString &name, const QString &folderPath)
 {

@@ -53,9 +53,16 @@ public:
     // Where the file is now; none when no name is left to it (deleted, or
     // moved to another file system, which copies it).
     std::optional<QString> currentPath() const;
+    // The file still has a name, but none that leads to it from here: the
+    // disk that holds it was unmounted (lazily, while the file was held), or
+    // a folder on its way can no longer be entered.
+    bool isOutOfReach() const;
 
 private:
     FollowedFile(int descriptor, const FileIdentity &identity);
+    // The name the kernel knows the file by; none when it has none left.
+    std::optional<QByteArray> lastName() const;
+    bool leadsHere(const QByteArray &name) const;
 
     int descriptor_;
     FileIdentity identity_;
@@ -78,6 +85,8 @@ bool isInTrash(const QString &path);
 // dangling one (its name is taken all the same).
 bool itemExists(const QString &path);
 bool isFolder(const QString &path);
+// Whether the user may write the file (its permissions, its disk).
+bool isWritable(const QString &path);
 // The name itself when nothing in the folder has it, else the first free
 // "stem n.extension" for n = 1, 2, ... An empty name stays empty.
 QString freeName(const QString &name, const QString &folderPath);

@@ -1,6 +1,7 @@
 #include "platform/TextDecoding.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <array>
 
@@ -69,6 +70,112 @@ std::optional<QString> decodeWindowsLatin1(const QByteArray &bytes)
     return text;
 }
 
+// A stray byte of a UTF-8 file (always 0x80 or above: every byte below is
+// UTF-8) stands in the text as a character of the private use area that the
+// file itself does not hold: U+EF80 for 0x80 up to U+EFFF for 0xFF.
+constexpr char16_t strayByteOffset = 0xEF00;
+constexpr char16_t firstStrayByteCharacter = 0xEF80;
+constexpr char16_t lastStrayByteCharacter = 0xEFFF;
+
+bool standsForStrayByte(char32_t character)
+{
+    return character >= firstStrayByteCharacter && character <= lastStrayByteCharacter;
+}
+
+// The length of the well-formed UTF-8 sequence the bytes begin with (the
+// standard's table of well-formed sequences: no overlong forms, no
+// surrogates, nothing above U+10FFFF); 0 when they begin with none.
+int wellFormedSequenceLength(const unsigned char *bytes, qsizetype available)
+{
+    const unsigned char lead = bytes[0];
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    unsigned char secondLow = 0x80;
+    unsigned char secondHigh = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            secondLow = 0xA0;
+        else if (lead == 0xED)
+            secondHigh = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            secondLow = 0x90;
+        else if (lead == 0xF4)
+            secondHigh = 0x8F;
+    } else {
+        return 0;
+    }
+    if (available < length || bytes[1] < secondLow || bytes[1] > secondHigh)
+        return 0;
+    for (int index = 2; index < length; ++index)
+        if (bytes[index] < 0x80 || bytes[index] > 0xBF)
+            return 0;
+    return length;
+}
+
+char32_t decodedSequence(const unsigned char *bytes, int length)
+{
+    static constexpr unsigned char leadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    char32_t character = bytes[0] & leadBits[length];
+    for (int index = 1; index < length; ++index)
+        character = (character << 6) | (bytes[index] & 0x3F);
+    return character;
+}
+
+struct StrayBytesReading {
+    QString text;
+    qsizetype strayBytes = 0;
+    // Characters of two to four bytes: what tells UTF-8 from another
+    // encoding.
+    qsizetype longCharacters = 0;
+};
+
+// Reads UTF-8 keeping each byte that is not part of a well-formed sequence
+// as the character that stands for it. None when the file holds one of
+// those characters itself: they could not be told apart.
+std::optional<StrayBytesReading> decodeKeepingStrayBytes(QByteArrayView bytes)
+{
+    StrayBytesReading reading;
+    reading.text.reserve(bytes.size());
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype at = 0; at < bytes.size();) {
+        const int length = wellFormedSequenceLength(data + at, bytes.size() - at);
+        if (length == 0) {
+            reading.text += QChar(char16_t(strayByteOffset + data[at]));
+            ++reading.strayBytes;
+            ++at;
+            continue;
+        }
+        const char32_t character = decodedSequence(data + at, length);
+        if (standsForStrayByte(character))
+            return std::nullopt;
+        if (QChar::requiresSurrogates(character)) {
+            reading.text += QChar(QChar::highSurrogate(character));
+            reading.text += QChar(QChar::lowSurrogate(character));
+        } else {
+            reading.text += QChar(char16_t(character));
+        }
+        if (length > 1)
+            ++reading.longCharacters;
+        at += length;
+    }
+    return reading;
+}
+
+std::optional<QByteArray> encodeStrictly(QStringView text)
+{
+    QStringEncoder utf8(QStringEncoder::Utf8, QStringEncoder::Flag::Stateless);
+    QByteArray bytes = utf8.encode(text);
+    if (utf8.hasError())
+        return std::nullopt;
+    return bytes;
+}
+
 struct ByteOrderMark {
     QByteArrayView bytes;
     QStringConverter::Encoding decoder;
@@ -97,15 +204,47 @@ std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes)
             decodeStrictly(mark.decoder, QByteArrayView(bytes).sliced(mark.bytes.size()));
         if (!text)
             return std::nullopt;
-        return DecodedText{*text, mark.encoding};
+        return DecodedText{*text, TextReading{mark.encoding, true}};
     }
     if (std::optional<QString> text = decodeUTF8(bytes))
-        return DecodedText{*text, TextEncoding::utf8};
+        return DecodedText{*text, TextReading{}};
+    // A few bytes that are not UTF-8 among many characters that are (a
+    // stray byte, a cut-off sequence) do not make the file another
+    // encoding's: read so, every character of it would change at the first
+    // save. Text in another encoding holds few or no well-formed sequences
+    // among its bytes above 0x7F.
+    if (std::optional<StrayBytesReading> reading = decodeKeepingStrayBytes(bytes);
+        reading && reading->longCharacters >= reading->strayBytes)
+        return DecodedText{std::move(reading->text), TextReading{TextEncoding::utf8, false, reading->strayBytes}};
     if (std::optional<QString> text = decodeWindowsLatin1(bytes))
-        return DecodedText{*text, TextEncoding::windowsLatin1};
+        return DecodedText{*text, TextReading{TextEncoding::windowsLatin1}};
     return std::nullopt;
 }
 
 std::optional<QString> decodeUTF8(const QByteArray &bytes) { return decodeStrictly(QStringConverter::Utf8, bytes); }
+
+std::optional<QByteArray> encodeUTF8(const QString &text, bool strayBytes)
+{
+    if (!strayBytes)
+        return encodeStrictly(text);
+    // The runs between the characters that stand for stray bytes are
+    // ordinary text; those characters are never half of a surrogate pair.
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    const QStringView view(text);
+    qsizetype runStart = 0;
+    for (qsizetype at = 0; at <= view.size(); ++at) {
+        if (at < view.size() && !standsForStrayByte(view[at].unicode()))
+            continue;
+        std::optional<QByteArray> run = encodeStrictly(view.sliced(runStart, at - runStart));
+        if (!run)
+            return std::nullopt;
+        bytes += *run;
+        if (at < view.size())
+            bytes += char(view[at].unicode() - strayByteOffset);
+        runStart = at + 1;
+    }
+    return bytes;
+}
 
 } // namespace TextDecoding

@@ -4,6 +4,7 @@
 #include "documents/NewDocumentFile.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/BackgroundWork.h"
+#include "platform/TextDecoding.h"
 #include "platform/ThumbnailGenerator.h"
 #include "settings/ThemeManager.h"
 #include "shell/AppRootViewController.h"
@@ -398,7 +399,10 @@ void VersionPreviewViewController::save()
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->open();
     };
-    makeNewDocumentFile(name, textView_->toPlainText().toUtf8(),
+    // Bytes of the version that are not UTF-8 stay as they were.
+    const QString text = textView_->toPlainText();
+    makeNewDocumentFile(name,
+                        TextDecoding::encodeUTF8(text, document()->reading().strayBytes > 0).value_or(text.toUtf8()),
                         [root, showFailure, dismissSheet](NewDocumentFile file) {
                             if (file.error)
                                 showFailure(*file.error);

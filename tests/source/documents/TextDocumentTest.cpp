@@ -57,6 +57,18 @@ public:
     using TextDocument::TextDocument;
 };
 
+// How the document read its file, in words.
+QString describe(const TextReading &reading)
+{
+    static const char *const names[] = {"utf-8", "utf-16le", "utf-16be", "utf-32le", "utf-32be", "windows latin-1"};
+    QString described = QString::fromLatin1(names[int(reading.encoding)]);
+    if (reading.byteOrderMark)
+        described += QStringLiteral(" with mark");
+    if (reading.strayBytes > 0)
+        described += QStringLiteral(", stray bytes: %1").arg(reading.strayBytes);
+    return described;
+}
+
 QByteArray encoded(QStringConverter::Encoding encoding, const QString &text)
 {
     QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
@@ -204,34 +216,57 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("readable");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reading");
 
     const QString sample = QStringLiteral("Grüße, café — 😀\nzweite Zeile\n");
-    QTest::newRow("utf-8") << sample.toUtf8() << true << sample;
-    QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + sample.toUtf8() << true << sample;
-    QTest::newRow("utf-16 little-endian") << encoded(QStringConverter::Utf16LE, sample) << true << sample;
-    QTest::newRow("utf-16 big-endian") << encoded(QStringConverter::Utf16BE, sample) << true << sample;
-    QTest::newRow("utf-32 little-endian") << encoded(QStringConverter::Utf32LE, sample) << true << sample;
+    QTest::newRow("utf-8") << sample.toUtf8() << true << sample << "utf-8";
+    QTest::newRow("utf-8 with mark") << QByteArray("\xEF\xBB\xBF") + sample.toUtf8() << true << sample
+                                     << "utf-8 with mark";
+    QTest::newRow("utf-16 little-endian")
+        << encoded(QStringConverter::Utf16LE, sample) << true << sample << "utf-16le with mark";
+    QTest::newRow("utf-16 big-endian") << encoded(QStringConverter::Utf16BE, sample) << true << sample
+                                       << "utf-16be with mark";
+    QTest::newRow("utf-32 little-endian")
+        << encoded(QStringConverter::Utf32LE, sample) << true << sample << "utf-32le with mark";
     QTest::newRow("latin-1") << QByteArray("caf\xE9 cr\xE8me br\xFBl\xE9\n") << true
-                             << QStringLiteral("café crème brûlé\n");
+                             << QStringLiteral("café crème brûlé\n") << "windows latin-1";
     QTest::newRow("windows latin-1") << QByteArray("\x93quoted\x94 \x80 5\x96"
                                                    "6")
-                                     << true << QStringLiteral("“quoted” € 5–6");
-    QTest::newRow("crlf kept") << QByteArray("one\r\ntwo\r\n\r\n") << true << QStringLiteral("one\r\ntwo\r\n\r\n");
-    QTest::newRow("mixed line ends kept") << QByteArray("a\rb\nc\r\n") << true << QStringLiteral("a\rb\nc\r\n");
-    QTest::newRow("empty") << QByteArray() << true << QString();
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << false << QString();
-    QTest::newRow("byte undefined in windows latin-1") << QByteArray("abc\x81") << false << QString();
+                                     << true << QStringLiteral("“quoted” € 5–6") << "windows latin-1";
+    // A pair of Latin-1 letters that happens to be a UTF-8 sequence, among
+    // letters that are not.
+    QTest::newRow("latin-1 with a utf-8 pair")
+        << QByteArray("\xC3\xA9t\xE9 \xE0 la plage") << true << QStringLiteral("Ã©té à la plage") << "windows latin-1";
+    // Stray bytes of a UTF-8 file are characters of their own, written back
+    // as those bytes.
+    QTest::newRow("utf-8, a stray byte") << QByteArray("caf\xC3\xA9 \xFF cr\xC3\xA8me\n") << true
+                                         << QStringLiteral("café \uEFFF crème\n") << "utf-8, stray bytes: 1";
+    QTest::newRow("utf-8, a cut-off character")
+        << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                      "e \xE2\x82")
+        << true << QStringLiteral("Grüße \uEFE2\uEF82") << "utf-8, stray bytes: 2";
+    // The file holds a sign that stands for a stray byte: it is not read
+    // with its stray bytes.
+    QTest::newRow("utf-8 holding a stray byte's sign")
+        << QByteArray("\xEE\xBE\x80 caf\xC3\xA9 \xFF") << true << QStringLiteral("î¾€ cafÃ© ÿ") << "windows latin-1";
+    QTest::newRow("crlf kept") << QByteArray("one\r\ntwo\r\n\r\n") << true << QStringLiteral("one\r\ntwo\r\n\r\n")
+                               << "utf-8";
+    QTest::newRow("mixed line ends kept")
+        << QByteArray("a\rb\nc\r\n") << true << QStringLiteral("a\rb\nc\r\n") << "utf-8";
+    QTest::newRow("empty") << QByteArray() << true << QString() << "utf-8";
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << false << QString() << QString();
+    QTest::newRow("byte undefined in windows latin-1") << QByteArray("abc\x81") << false << QString() << QString();
     QTest::newRow("utf-8 mark, broken bytes") << QByteArray("\xEF\xBB\xBF"
                                                             "a\xFF")
-                                              << false << QString();
+                                              << false << QString() << QString();
     QTest::newRow("utf-16 mark, odd length") << QByteArray("\xFF\xFE"
                                                            "a")
-                                             << false << QString();
+                                             << false << QString() << QString();
     QTest::newRow("utf-16 mark, lone surrogate") << QByteArray("\xFF\xFE"
                                                                "a\0\x00\xD8"
                                                                "b\0",
                                                                8)
-                                                 << false << QString();
+                                                 << false << QString() << QString();
 }
 
 void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
@@ -239,6 +274,7 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
     QFETCH(QByteArray, bytes);
     QFETCH(bool, readable);
     QFETCH(QString, text);
+    QFETCH(QString, reading);
     QTemporaryDir folder;
     const QString path = folder.filePath("Document.md");
     writeFileContents(path, bytes);
@@ -253,14 +289,16 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
         return;
     }
     QCOMPARE(document.text(), text);
+    QCOMPARE(describe(document.reading()), reading);
     QCOMPARE(document.documentState(), Document::State(Document::normal));
 
-    // Saved as UTF-8 without a mark, line ends untouched.
+    // Saved as UTF-8 without a mark, line ends untouched, stray bytes as
+    // they were.
     RecordingDelegate delegate;
     delegate.textToSave = *document.text();
     document.setDelegate(&delegate);
     QVERIFY(save(document));
-    QCOMPARE(fileContents(path), text.toUtf8());
+    QCOMPARE(fileContents(path), document.reading().strayBytes > 0 ? bytes : text.toUtf8());
 }
 
 void TextDocumentTest::loadsOnlyValidUTF8Bytes()

@@ -66,6 +66,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,13 +119,17 @@ public:
     }
 
     // Launches with the document, written with the contents, open in the
-    // editor.
+    // editor: in the documents folder, or at the path given.
     bool launchEditing(const QString &name, const QByteArray &contents)
     {
-        writeFileContents(documentPath(name), contents);
+        return launchEditingAt(documentPath(name), contents);
+    }
+    bool launchEditingAt(const QString &path, const QByteArray &contents)
+    {
+        writeFileContents(path, contents);
         launch();
-        pick(documentPath(name));
-        return waitForEditor(name);
+        pick(path);
+        return waitForEditor(QFileInfo(path).fileName());
     }
 
     SceneManager &scenes() { return *scenes_; }
@@ -260,6 +265,36 @@ bool saveElsewhereTo(QWidget *root, const QString &path)
     static_cast<QDialog *>(dialog)->accept();
     return true;
 }
+
+// Types the text at the end of the text view, once it has the keyboard.
+bool typeAtTheEnd(TextView *textView, const QString &text)
+{
+    if (!QTest::qWaitFor([textView] { return textView->hasFocus(); }, slowWorkTimeout))
+        return false;
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, text);
+    return true;
+}
+
+// Saves the editor's document now (as after a pause in typing) and waits
+// for the save's end, whatever its outcome.
+bool trySaving(TextEditorViewController *editor)
+{
+    bool ended = false;
+    editor->saveDocument([&ended](bool) { ended = true; });
+    return QTest::qWaitFor([&ended] { return ended; }, slowWorkTimeout);
+}
+
+// Autosaves after a pause in typing run when the test advances the clock.
+class ManualAutosave {
+public:
+    ManualAutosave() { TextEditorViewController::setDefaultTimerClock(&clock_); }
+    ~ManualAutosave() { TextEditorViewController::setDefaultTimerClock(nullptr); }
+    void advance() { clock_.advance(TextEditorViewController::autosaveMilliseconds); }
+
+private:
+    ManualClock clock_;
+};
 
 // Puts the text in the editor as typing would and saves it.
 bool typeAndSave(TextEditorViewController *editor, const QString &text)
@@ -673,6 +708,10 @@ private Q_SLOTS:
     void folderRenamedWhileTypingIsSaved();
     void fileReplacedByAFolderKeepsTheText_data();
     void fileReplacedByAFolderKeepsTheText();
+    void fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes_data();
+    void fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes();
+    void readOnlyFileIsToldWhenItOpens();
+    void unmountedDiskIsToldOutOfReach();
     void ctrlQWorksWhileTheConflictScreenShows();
     void failedSaveIsTriedAgainWhenTheDiskHasRoom();
     void appDataProblemBarGoesOnceWritesSucceed();
@@ -2779,14 +2818,18 @@ void AppShellTest::fileReplacedByAFolderKeepsTheText()
     QVERIFY(!shownResolverOrNull(app.root()));
     QVERIFY(!visibleAlert(app.root()));
 
-    // Typing goes on; Quit asks what to do with the text, and ends the app.
+    // Typing goes on, and the save after it finds no file to write; Quit
+    // asks what to do with the text, saying what became of the file, and
+    // ends the app.
     QTest::keyClicks(textView, QStringLiteral(" More."));
     text += QStringLiteral(" More.");
+    QVERIFY(trySaving(editor));
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
     pressQuit(app.scene());
     QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
     QVERIFY(alert);
     QCOMPARE(alert->text(), QStringLiteral("“Notes.md” was replaced by a folder by another program."));
+    QVERIFY2(!alert->informativeText().contains(QStringLiteral("deleted")), qPrintable(alert->informativeText()));
     if (unsaved) {
         buttonNamed(alert, QStringLiteral("Save Elsewhere…"))->click();
         const QString saved = elsewhere.filePath(QStringLiteral("Notes.md"));
@@ -2803,6 +2846,135 @@ void AppShellTest::fileReplacedByAFolderKeepsTheText()
         QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), text.toUtf8());
     }
     QVERIFY(QFileInfo(path).isDir());
+}
+
+void AppShellTest::fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray stray("Caf\xC3\xA9 cr\xC3\xA8me \xFF br\xC3\xBBl\xC3\xA9"
+                           "e\n");
+    QTest::newRow("utf-8 with a stray byte") << stray << "Not all UTF-8!"
+                                             << "“Notes.md” is UTF-8 but for one byte that is not" << stray + "Typed.";
+    QTest::newRow("windows latin-1") << QByteArray("Caf\xE9 cr\xE8me \x93"
+                                                   "br\xFBl\xE9"
+                                                   "e\x94\n")
+                                     << "Read as Windows Latin-1!"
+                                     << "“Notes.md” is not UTF-8: it was read as Windows Latin-1."
+                                     << QStringLiteral("Café crème “brûlée”\nTyped.").toUtf8();
+}
+
+// A file that is not plain UTF-8 says so in its window before anything is
+// saved: how it was read and what a save writes. Typed into elsewhere and
+// saved, what the writer did not touch keeps its bytes: a stray byte of a
+// UTF-8 file and every accented letter around it; a Windows Latin-1 file
+// is written as UTF-8, as the bar said.
+void AppShellTest::fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, title);
+    QFETCH(QString, told);
+    QFETCH(QByteArray, saved);
+    ManualAutosave autosave;
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), bytes));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("encodingBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), title);
+    QVERIFY2(bar->message().startsWith(told), qPrintable(bar->message()));
+    QVERIFY2(bar->message().contains(QStringLiteral("Saving writes UTF-8")), qPrintable(bar->message()));
+    if (QTest::currentDataTag() == QByteArrayView("utf-8 with a stray byte"))
+        takeScreenshot(QStringLiteral("stray-byte-notice"));
+    QCOMPARE(fileContents(path), bytes);
+
+    QVERIFY(typeAtTheEnd(app.editor()->textView(), QStringLiteral("Typed.")));
+    // Its recovery copy holds the bytes a save writes.
+    QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), saved));
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), saved);
+    app.quit();
+}
+
+// A file that can be read but not written says so when it opens, not at
+// the first save after typing; its text can be saved elsewhere from there.
+void AppShellTest::readOnlyFileIsToldWhenItOpens()
+{
+    // No autosave fails meanwhile.
+    ManualAutosave autosave;
+    App app;
+    QTemporaryDir elsewhere;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "notes\n");
+    app.launch();
+    UnwritableFolder unwritable(app.documentsPath(), {path});
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("readOnlyBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Document read-only!"));
+    QVERIFY2(bar->message().startsWith(QStringLiteral("“Notes.md” can be read but not written")),
+             qPrintable(bar->message()));
+    takeScreenshot(QStringLiteral("read-only-notice"));
+    QVERIFY(!shownBar(app.root(), QStringLiteral("encodingBar"), 0));
+
+    // The keys go on into the text; saved elsewhere from the bar, the text
+    // belongs to a file that takes saves, and the bar goes.
+    TextView *textView = app.editor()->textView();
+    QVERIFY(typeAtTheEnd(textView, QStringLiteral("Typed.")));
+    QCOMPARE(textView->text(), QStringLiteral("notes\nTyped."));
+    barButton(bar, QStringLiteral("Save Elsewhere…"))->click();
+    const QString kept = elsewhere.filePath(QStringLiteral("Notes.md"));
+    QVERIFY(saveElsewhereTo(app.root(), kept));
+    QTRY_COMPARE(fileContents(kept), QByteArray("notes\nTyped."));
+    QTRY_COMPARE(app.editor()->document()->fileURL(), QUrl::fromLocalFile(kept));
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(fileContents(path), QByteArray("notes\n"));
+    unwritable.release();
+    app.quit();
+}
+
+// The disk that holds the open document is unmounted lazily (the file
+// still there, its name leading nowhere): the window says the file can no
+// longer be reached, not that another program deleted it, and so does the
+// question at Quit.
+void AppShellTest::unmountedDiskIsToldOutOfReach()
+{
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no file system to unmount: ") + disk.refusal()));
+    App app;
+    QVERIFY(app.launchEditingAt(QDir(disk.path()).filePath(QStringLiteral("Notes.md")), "notes\n"));
+    TextView *textView = app.editor()->textView();
+    QVERIFY(typeAtTheEnd(textView, QStringLiteral("Typed.")));
+    QVERIFY(::umount2(QFile::encodeName(disk.path()).constData(), MNT_DETACH) == 0);
+    QVERIFY(trySaving(app.editor()));
+
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("fileDeletedBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Document out of reach!"));
+    QVERIFY2(bar->message().startsWith(QStringLiteral("“Notes.md” can no longer be reached")),
+             qPrintable(bar->message()));
+    QTRY_VERIFY(bar->message().endsWith(QStringLiteral("Until then it is kept in a recovery copy.")));
+    takeScreenshot(QStringLiteral("file-out-of-reach"));
+    QCOMPARE(textView->text(), QStringLiteral("notes\nTyped."));
+    QVERIFY(!textView->isReadOnly());
+
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    pressQuit(app.scene());
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(alert);
+    QCOMPARE(alert->text(), QStringLiteral("“Notes.md” can no longer be reached."));
+    QVERIFY2(!alert->informativeText().contains(QStringLiteral("deleted")), qPrintable(alert->informativeText()));
+    buttonNamed(alert, QStringLiteral("Close, Keep a Recovery Copy"))->click();
+    QTRY_COMPARE(finished.count(), 1);
+    app.end();
+    QCOMPARE(RecoveryStore::list().size(), 1);
+    QCOMPARE(fileContents(RecoveryStore::list().first().contentsPath), QByteArray("notes\nTyped."));
 }
 
 // The conflict screen in front, waiting for the writer's choice: Ctrl+Q

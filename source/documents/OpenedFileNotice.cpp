@@ -1,0 +1,123 @@
+#include "documents/OpenedFileNotice.h"
+
+#include "documents/TextDocument.h"
+#include "widgets/NoticeBar.h"
+
+#include <QPushButton>
+#include <QWidget>
+
+namespace {
+
+QString encodingName(TextEncoding encoding)
+{
+    switch (encoding) {
+    case TextEncoding::utf8:
+        return QStringLiteral("UTF-8");
+    case TextEncoding::utf16LittleEndian:
+        return QStringLiteral("UTF-16 (little-endian)");
+    case TextEncoding::utf16BigEndian:
+        return QStringLiteral("UTF-16 (big-endian)");
+    case TextEncoding::utf32LittleEndian:
+        return QStringLiteral("UTF-32 (little-endian)");
+    case TextEncoding::utf32BigEndian:
+        return QStringLiteral("UTF-32 (big-endian)");
+    case TextEncoding::windowsLatin1:
+        return QStringLiteral("Windows Latin-1");
+    }
+    return QString();
+}
+
+} // namespace
+
+OpenedFileNotice::OpenedFileNotice(QWidget *host)
+    : QObject(host),
+      encodingBar_(new NoticeBar(host)),
+      readOnlyBar_(new NoticeBar(host))
+{
+    encodingBar_->setObjectName(QStringLiteral("encodingBar"));
+    readOnlyBar_->setObjectName(QStringLiteral("readOnlyBar"));
+    saveElsewhere_ = readOnlyBar_->addButton(tr("Save Elsewhere…"));
+    saveElsewhere_->setObjectName(QStringLiteral("saveElsewhereButton"));
+    encodingBar_->hide();
+    readOnlyBar_->hide();
+}
+
+void OpenedFileNotice::show(const TextDocument *document)
+{
+    if (!document) {
+        shownReading_ = TextReading{};
+        encodingBar_->hide();
+        readOnlyBar_->hide();
+        return;
+    }
+    const QString fileName = document->fileURL().fileName();
+    showEncoding(document->reading(), fileName);
+    if (document->isFileReadOnly()) {
+        readOnlyBar_->setNotice(readOnlyTitle(), readOnlyMessage(fileName));
+        // Shown without taking the keyboard: typing goes on in the text.
+        readOnlyBar_->show();
+    } else {
+        readOnlyBar_->hide();
+    }
+}
+
+void OpenedFileNotice::showAfterRevert(const TextDocument *document)
+{
+    if (document && document->reading() != shownReading_)
+        showEncoding(document->reading(), document->fileURL().fileName());
+}
+
+void OpenedFileNotice::hideReadOnly() { readOnlyBar_->hide(); }
+
+void OpenedFileNotice::showEncoding(const TextReading &reading, const QString &fileName)
+{
+    shownReading_ = reading;
+    if (reading.isPlainUTF8()) {
+        encodingBar_->hide();
+        return;
+    }
+    encodingBar_->setNotice(encodingTitle(reading), encodingMessage(reading, fileName));
+    encodingBar_->show();
+}
+
+QString OpenedFileNotice::encodingTitle(const TextReading &reading)
+{
+    if (reading.isPlainUTF8())
+        return QString();
+    if (reading.strayBytes > 0)
+        return tr("Not all UTF-8!");
+    if (reading.encoding == TextEncoding::utf8)
+        return tr("Byte-order mark!");
+    return tr("Read as %1!").arg(encodingName(reading.encoding));
+}
+
+QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QString &fileName)
+{
+    if (reading.isPlainUTF8())
+        return QString();
+    if (reading.strayBytes == 1)
+        return tr("“%1” is UTF-8 but for one byte that is not, shown as a box. Saving writes UTF-8 and puts that "
+                  "byte back as it was: what you do not change keeps its bytes.")
+            .arg(fileName);
+    if (reading.strayBytes > 1)
+        return tr("“%1” is UTF-8 but for %2 bytes that are not, each shown as a box. Saving writes UTF-8 and puts "
+                  "those bytes back as they were: what you do not change keeps its bytes.")
+            .arg(fileName)
+            .arg(reading.strayBytes);
+    if (reading.encoding == TextEncoding::utf8)
+        return tr("“%1” is UTF-8 and begins with a byte-order mark. Saving writes UTF-8 without the mark: the first "
+                  "save leaves it out.")
+            .arg(fileName);
+    return tr("“%1” is not UTF-8: it was read as %2. Saving writes UTF-8: the first save writes the whole file in "
+              "UTF-8, which programs that expect %2 may not read.")
+        .arg(fileName, encodingName(reading.encoding));
+}
+
+QString OpenedFileNotice::readOnlyTitle() { return tr("Document read-only!"); }
+
+QString OpenedFileNotice::readOnlyMessage(const QString &fileName)
+{
+    return tr("“%1” can be read but not written: what you change here cannot be saved to it. Save it elsewhere to "
+              "keep your changes.")
+        .arg(fileName);
+}

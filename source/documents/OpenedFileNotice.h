@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/TextDecoding.h"
+
+#include <QObject>
+#include <QString>
+
+class NoticeBar;
+class QPushButton;
+class QWidget;
+class TextDocument;
+
+// What the user is told, in the window of a document that opens, about its
+// file before anything is saved to it: that it was read as something other
+// than plain UTF-8 and what a save writes then, and that it cannot be
+// written. A bar under the title for each, until the user closes it or
+// another document opens; the text keeps the keyboard.
+class OpenedFileNotice : public QObject {
+    Q_OBJECT
+
+public:
+    explicit OpenedFileNotice(QWidget *host);
+
+    // The host lays them out where they show.
+    NoticeBar *encodingBar() const { return encodingBar_; }
+    NoticeBar *readOnlyBar() const { return readOnlyBar_; }
+    // "Save Elsewhere…" of the read-only bar.
+    QPushButton *saveElsewhereButton() const { return saveElsewhere_; }
+
+    // Shows what the document's last read found; none hides both bars.
+    void show(const TextDocument *document);
+    // The document was read again: the encoding bar shows again only when
+    // the file is now read otherwise than before.
+    void showAfterRevert(const TextDocument *document);
+    // The text now belongs to a file that was written.
+    void hideReadOnly();
+
+    // The bars' words; an empty title when there is nothing to tell.
+    static QString encodingTitle(const TextReading &reading);
+    static QString encodingMessage(const TextReading &reading, const QString &fileName);
+    static QString readOnlyTitle();
+    static QString readOnlyMessage(const QString &fileName);
+
+private:
+    void showEncoding(const TextReading &reading, const QString &fileName);
+
+    NoticeBar *encodingBar_;
+    NoticeBar *readOnlyBar_;
+    QPushButton *saveElsewhere_;
+    TextReading shownReading_;
+};
