@@ -89,12 +89,6 @@ QEvent::Type backgroundParseEvent()
     return type;
 }
 
-TextRange unionOf(TextRange a, TextRange b)
-{
-    const qsizetype start = std::min(a.location, b.location);
-    return TextRange{start, std::max(a.end(), b.end()) - start};
-}
-
 
 // A long block is styled from what is on screen, and this much more on
 // either side, so that scrolling a little restyles nothing; its parts styled

@@ -35,12 +35,6 @@ TextRange intersection(TextRange a, TextRange b)
 }
 
 
-TextRange unionOf(TextRange a, TextRange b)
-{
-    const qsizetype start = std::min(a.location, b.location);
-    return TextRange{start, std::max(a.end(), b.end()) - start};
-}
-
 bool isType(const KeptToken *t, uint16_t type) { return t && t->type == type; }
 
 // The characters of the range.

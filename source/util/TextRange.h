@@ -16,3 +16,10 @@ inline bool meets(TextRange a, TextRange b)
 {
     return qMin(a.end(), b.end()) > qMax(a.location, b.location);
 }
+
+// The smallest range that holds both.
+inline TextRange unionOf(TextRange a, TextRange b)
+{
+    const qsizetype start = qMin(a.location, b.location);
+    return TextRange{start, qMax(a.end(), b.end()) - start};
+}
