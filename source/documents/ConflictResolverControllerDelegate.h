@@ -1,10 +1,14 @@
 #pragma once
 
+#include "platform/Error.h"
 #include "platform/FileVersions.h"
 
+#include <QDateTime>
+#include <QString>
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 class ConflictResolverViewController;
 class PresentationSheet;
@@ -21,8 +25,26 @@ public:
     virtual void conflictResolverControllerCanceled(ConflictResolverViewController *) {}
 };
 
+// What the conflict screen is told of a conflict over the text in the
+// editor (another program changed the file while the writer typed), beside
+// what the version store lists.
+struct ConflictInEditor {
+    // The writer may be typing as the screen appears: until they turn to
+    // it, the keys they type go on into the text.
+    bool overEditorText = false;
+    // Why no version holds the other program's text (the file's), or the
+    // text in the editor; none when one does. The screen says so plainly,
+    // and lists the text in the editor itself when no version holds it.
+    OptionalError otherSideNotKept;
+    OptionalError textNotKept;
+    // The beginning of the text in the editor, and when the conflict came.
+    QString textExcerpt;
+    std::optional<QDateTime> found;
+};
+
 // Makes the conflict screen for the file, in the sheet presented over the
 // presenter, reporting to the delegate (which lives as long as the
 // presenter). The shell provides its screen.
-using ConflictResolverFactory = std::function<PresentationSheet *(
-    const QUrl &fileURL, ConflictResolverControllerDelegate *delegate, QWidget *presenter)>;
+using ConflictResolverFactory =
+    std::function<PresentationSheet *(const QUrl &fileURL, ConflictResolverControllerDelegate *delegate,
+                                      QWidget *presenter, const ConflictInEditor &conflict)>;

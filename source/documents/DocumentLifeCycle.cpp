@@ -58,8 +58,13 @@ DocumentLifeCycle::~DocumentLifeCycle()
 
 bool DocumentLifeCycle::canBeginEditing() const
 {
-    return document_ && !document_->fileURL().isEmpty()
-        && !(document_->documentState() & (Document::closed | Document::inConflict | Document::editingDisabled));
+    if (!document_ || document_->fileURL().isEmpty())
+        return false;
+    const Document::State state = document_->documentState();
+    // Keys typed as a conflict comes land in the text, which is the
+    // writer's side of it.
+    return !(state & (Document::closed | Document::editingDisabled))
+        && (!(state & Document::inConflict) || document_->isInConflictWithItsText());
 }
 
 QString DocumentLifeCycle::convertWindowsLineEndingsToUnix(const QString &text)
@@ -384,7 +389,8 @@ void DocumentLifeCycle::resolveVersionsConflict()
         [self, document, conflicts](OptionalError) {
             if (!self || self->document_.get() != document)
                 return;
-            if (conflicts->isEmpty()) {
+            const bool overText = document->isInConflictWithItsText();
+            if (conflicts->isEmpty() && !overText) {
                 self->resolveVersionsConflictWithVersion(std::nullopt);
                 return;
             }
@@ -393,7 +399,18 @@ void DocumentLifeCycle::resolveVersionsConflict()
             const ConflictResolverFactory &factory = conflictResolverFactory();
             if (!factory || !self->screen_)
                 return;
-            PresentationSheet *sheet = factory(document->fileURL(), self->delegate_, self->screen_);
+            ConflictInEditor conflict;
+            conflict.overEditorText = overText;
+            if (overText) {
+                conflict.otherSideNotKept = document->otherSideNotKept();
+                conflict.textNotKept = document->textNotKept();
+                // The text is a side to choose whatever the store lists.
+                if (conflicts->isEmpty() && !conflict.textNotKept)
+                    conflict.textNotKept = FileVersions::notKeptError();
+                conflict.textExcerpt = FileVersions::excerptOfText(self->delegate_->getDataToSave());
+                conflict.found = QDateTime::currentDateTime();
+            }
+            PresentationSheet *sheet = factory(document->fileURL(), self->delegate_, self->screen_, conflict);
             self->resolveConflictManager_ = sheet;
             if (sheet)
                 sheet->present();
@@ -408,12 +425,27 @@ void DocumentLifeCycle::resolveVersionsConflictWithVersion(const std::optional<F
     QPointer<DocumentLifeCycle> self(this);
     // The document keeps the side not chosen among the file's versions and
     // shows the file's text when it changed.
-    document->resolveConflictWithVersion(version, [self, document](OptionalError error) {
-        if (!error || !self || self->document_.get() != document)
+    document->resolveConflictWithVersion(version, [self, document](const Document::ConflictResolution &resolution) {
+        if (!self || self->document_.get() != document)
             return;
+        if (!resolution.error) {
+            // No version could hold the side not chosen: the writer learns
+            // where it is.
+            if (!resolution.keptBeside.isEmpty()) {
+                QMessageBox *alert = Alerts::alertViewWithTitle(
+                    tr("Both Texts Kept"),
+                    tr("The text you did not keep is in “%1”, beside “%2”.")
+                        .arg(QFileInfo(resolution.keptBeside).fileName(), document->fileURL().fileName()),
+                    self->screen_);
+                alert->setObjectName(QStringLiteral("keptBesideAlert"));
+                alert->setAttribute(Qt::WA_DeleteOnClose);
+                alert->open();
+            }
+            return;
+        }
         QMessageBox *alert = Alerts::alertViewWithTitle(
             tr("Unable to Resolve the Conflict!", "AlertView title."),
-            FSFileManager::localizedDescriptionForError(*error), Strings::ok(),
+            FSFileManager::localizedDescriptionForError(*resolution.error), Strings::ok(),
             [self] {
                 // The choice again, or Cancel.
                 if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
@@ -437,10 +469,44 @@ void DocumentLifeCycle::conflictResolverControllerDidChooseVersion(const FileVer
 void DocumentLifeCycle::conflictResolverControllerCanceled()
 {
     QPointer<DocumentLifeCycle> self(this);
-    dismissConflictResolver();
-    closeDocumentWithCompletionHandler([self](bool) {
-        if (self)
-            self->delegate_->dismissEditor({});
+    const auto closeAndDismiss = [self](const QString &title, const QString &message) {
+        if (!self)
+            return;
+        self->dismissConflictResolver();
+        self->closeDocumentWithCompletionHandler([self, title, message](bool) {
+            if (!self)
+                return;
+            if (title.isEmpty())
+                self->delegate_->dismissEditor({});
+            else
+                self->delegate_->dismissEditorAndTell(title, message);
+        });
+    };
+    TextDocument *document = document_.get();
+    if (!document || !(document->documentState() & Document::inConflict)) {
+        closeAndDismiss(QString(), QString());
+        return;
+    }
+    // The text waits as its side of the conflict before the document goes,
+    // and the writer is told where.
+    const QString name = document->fileURL().fileName();
+    document->keepConflictText([self, document, name, closeAndDismiss](const Document::KeptConflictText &kept) {
+        if (!self || self->document_.get() != document)
+            return;
+        const QString where = UnsavedTextGuard::whereConflictTextsAre(kept, name);
+        if (kept.place == Document::KeptConflictText::Place::nowhere) {
+            // Nothing else holds the text: it stays here, with the choice.
+            QWidget *front = self->resolveConflictManager_ && self->resolveConflictManager_->isVisible()
+                ? static_cast<QWidget *>(self->resolveConflictManager_)
+                : self->screen_.data();
+            QMessageBox *alert = Alerts::alertViewWithTitle(
+                tr("“%1” Stays Open").arg(name), where + QLatin1Char(' ') + tr("Choose which text to keep."), front);
+            alert->setObjectName(QStringLiteral("conflictTextNotKeptAlert"));
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->open();
+            return;
+        }
+        closeAndDismiss(tr("Conflict Not Resolved"), tr("“%1” was closed.").arg(name) + QLatin1Char(' ') + where);
     });
 }
 

@@ -52,6 +52,9 @@ public:
     virtual void updateTitle() = 0;
     // Takes the editor off the screen; the completion runs once it went.
     virtual void dismissEditor(std::function<void()> completion) = 0;
+    // Takes the editor off the screen, then tells the writer, over what
+    // shows then, what became of the document.
+    virtual void dismissEditorAndTell(const QString &title, const QString &message) = 0;
 };
 
 // The life of the document an editor screen shows: it opens the file,
@@ -81,8 +84,9 @@ public:
 
     // The open document; none before an open and after a close.
     TextDocument *document() const { return document_.get(); }
-    // Whether the document is open with a file, and neither closed, in
-    // conflict nor being updated.
+    // Whether the document is open with a file, neither closed nor being
+    // updated, and not in a conflict kept from an earlier run (in a
+    // conflict over the text in the editor, typing goes on).
     bool canBeginEditing() const;
 
     // CRLF line ends as LF; lone carriage returns stay.
@@ -111,13 +115,15 @@ public:
     // Gives the file the new name (extension included); an error is shown
     // in an alert and the completion gets false.
     void renameDocumentWithName(const QString &name, Completion completion = {});
-    // While the document is in conflict its text is read-only, and the
-    // user chooses the side to keep on the conflict screen (presented once
-    // at a time), or it is resolved at once with the file's side when
-    // there is no conflict version to choose from.
+    // While the document is in conflict the user chooses the side to keep
+    // on the conflict screen (presented once at a time), also when the
+    // version store kept neither side; it is resolved at once with the
+    // file's side only when there is nothing to choose from (no conflict
+    // version, no text typed over the other program's).
     void resolveVersionsConflict();
     // Keeps the version (none: the file as it is now) in the file, the side
-    // not chosen kept among the file's versions, marks the conflicts
+    // not chosen kept among the file's versions (or, where none can hold
+    // it, beside the file, which the user is told), marks the conflicts
     // resolved and shows the file's text. A step that fails is told to the
     // user; from there the document stays in conflict.
     void resolveVersionsConflictWithVersion(const std::optional<FileVersion> &version);
@@ -125,6 +131,9 @@ public:
     // What the editor passes on from the document and the conflict screen.
     void didRevertDocumentWith(bool success);
     void conflictResolverControllerDidChooseVersion(const FileVersion &version);
+    // Cancel on the conflict screen: the text is kept as its side, the
+    // document closes and the editor goes, and the writer is told where
+    // each text is; kept nowhere, the document stays open.
     void conflictResolverControllerCanceled();
 
     // Why the last open failed.

@@ -161,8 +161,19 @@ void UnsavedTextGuard::requestClose(std::function<void(bool)> decision)
         });
         return;
     }
-    // In conflict both sides wait in the version store.
-    if (!document->hasUnsavedChanges() || document->holdsConflictSides()) {
+    // In conflict nothing is saved: the text is kept as its side, and the
+    // writer hears where both wait.
+    if (document->documentState() & Document::inConflict) {
+        document->keepConflictText([self, document, decision](const Document::KeptConflictText &kept) {
+            if (!self || self->document_ != document) {
+                decision(true);
+                return;
+            }
+            self->askBeforeClosingInConflict(kept, decision);
+        });
+        return;
+    }
+    if (!document->hasUnsavedChanges()) {
         decision(true);
         return;
     }
@@ -194,7 +205,11 @@ void UnsavedTextGuard::keepForSessionEnd(std::function<void()> done)
         document->keepTextForRecovery([done](OptionalError) { done(); });
         return;
     }
-    if (!document->hasUnsavedChanges() || document->holdsConflictSides()) {
+    if (document->documentState() & Document::inConflict) {
+        document->keepConflictText([done](const Document::KeptConflictText &) { done(); });
+        return;
+    }
+    if (!document->hasUnsavedChanges()) {
         done();
         return;
     }
@@ -297,17 +312,8 @@ void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
     alert->setDefaultButton(elsewhere);
     alert->setEscapeButton(keepOpen);
     applyInterfaceStyle(alert, ThemeManager::customStyleForCurrentTheme());
-    // Exactly one answer, whichever way the box goes.
-    auto answered = std::make_shared<bool>(false);
-    auto answer = [decision, answered](bool mayClose) {
-        if (!std::exchange(*answered, true))
-            decision(mayClose);
-    };
     // A button answers now or, for "Save Elsewhere…", once the file is saved.
-    auto buttonClicked = std::make_shared<bool>(false);
-    for (QPushButton *button : {elsewhere, keepOpen, close})
-        if (button)
-            connect(button, &QPushButton::clicked, this, [buttonClicked] { *buttonClicked = true; });
+    const std::function<void(bool)> answer = answerOnce(alert, decision);
     connect(elsewhere, &QPushButton::clicked, this, [self, answer] {
         if (!self) {
             answer(false);
@@ -318,12 +324,71 @@ void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
     if (close)
         connect(close, &QPushButton::clicked, this, [answer] { answer(true); });
     connect(keepOpen, &QPushButton::clicked, this, [answer] { answer(false); });
+    showAlert(alert);
+}
+
+std::function<void(bool)> UnsavedTextGuard::answerOnce(QMessageBox *alert, std::function<void(bool)> decision)
+{
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [decision, answered](bool mayClose) {
+        if (!std::exchange(*answered, true))
+            decision(mayClose);
+    };
+    auto buttonClicked = std::make_shared<bool>(false);
+    for (QAbstractButton *button : alert->buttons())
+        connect(button, &QAbstractButton::clicked, this, [buttonClicked] { *buttonClicked = true; });
     connect(alert, &QObject::destroyed, this, [answer, buttonClicked] {
         // Closed without a button: the window stays.
         if (!*buttonClicked)
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(), [answer] { answer(false); }, Qt::QueuedConnection);
     });
+    return answer;
+}
+
+QString UnsavedTextGuard::whereConflictTextsAre(const Document::KeptConflictText &kept, const QString &fileName)
+{
+    const QString file = tr("The file keeps the text another program wrote.");
+    switch (kept.place) {
+    case Document::KeptConflictText::Place::versions:
+        return file + QLatin1Char(' ')
+            + tr("Your text is kept with the document’s versions, and the choice between the two comes back when "
+                 "“%1” is opened again.")
+                  .arg(fileName);
+    case Document::KeptConflictText::Place::recoveryCopy:
+        return file + QLatin1Char(' ') + tr("Your text is kept in a recovery copy, offered again at the next launch.");
+    case Document::KeptConflictText::Place::besideTheFile:
+        return file + QLatin1Char(' ')
+            + tr("Your text is kept beside it, in “%1”.").arg(QFileInfo(kept.path).fileName());
+    case Document::KeptConflictText::Place::nowhere:
+        break;
+    }
+    return file + QLatin1Char(' ') + tr("Your text could not be kept anywhere else: %1").arg(reasonOf(kept.error));
+}
+
+void UnsavedTextGuard::askBeforeClosingInConflict(const Document::KeptConflictText &kept,
+                                                  std::function<void(bool)> decision)
+{
+    const QString name = document_->fileURL().fileName();
+    const bool keptSomewhere = kept.place != Document::KeptConflictText::Place::nowhere;
+    auto *alert = new QMessageBox(host_);
+    alert->setObjectName(QStringLiteral("conflictCloseAlert"));
+    const QString title = tr("The conflict over “%1” is not resolved.").arg(name);
+    alert->setWindowTitle(title);
+    alert->setText(title);
+    alert->setInformativeText(whereConflictTextsAre(kept, name) + QStringLiteral("\n\n")
+                              + (keptSomewhere ? tr("Close now, or keep the window open to choose which text to keep?")
+                                               : tr("The window stays open until you choose which text to keep.")));
+    QPushButton *keepOpen = alert->addButton(tr("Keep Open"), QMessageBox::RejectRole);
+    QPushButton *close =
+        keptSomewhere ? alert->addButton(tr("Close, Keep Both Texts"), QMessageBox::AcceptRole) : nullptr;
+    alert->setDefaultButton(close ? close : keepOpen);
+    alert->setEscapeButton(keepOpen);
+    applyInterfaceStyle(alert, ThemeManager::customStyleForCurrentTheme());
+    const std::function<void(bool)> answer = answerOnce(alert, decision);
+    if (close)
+        connect(close, &QPushButton::clicked, this, [answer] { answer(true); });
+    connect(keepOpen, &QPushButton::clicked, this, [answer] { answer(false); });
     showAlert(alert);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Document.h"
+
 #include <QMessageBox>
 #include <QObject>
 #include <QPointer>
@@ -7,7 +9,6 @@
 
 #include <functional>
 
-class Document;
 class NoticeBar;
 class QWidget;
 
@@ -37,7 +38,10 @@ public:
     // another document takes this one's place: saves unsaved changes and,
     // when the text cannot be saved where it belongs, asks whether to save
     // it elsewhere or keep the window, and, when its recovery copy was kept,
-    // whether to close keeping that copy. The decision is true when the
+    // whether to close keeping that copy. A document in conflict is not
+    // saved: its text is kept as its side of the conflict, and the writer is
+    // told where each text waits and asked whether to close (not offered
+    // when the text could be kept nowhere). The decision is true when the
     // window may close.
     void requestClose(std::function<void(bool mayClose)> decision);
     // The desktop session ends: nothing is asked (a question on screen goes
@@ -49,6 +53,11 @@ public:
     // Asks the user for a place and saves the text there; the document then
     // belongs to that file. The completion tells whether it was saved.
     void saveElsewhere(std::function<void(bool saved)> completion = {});
+
+    // Where the two texts of a conflict over the file wait once its window
+    // closes, in words: the other program's in the file, the writer's where
+    // it was kept.
+    static QString whereConflictTextsAre(const Document::KeptConflictText &kept, const QString &fileName);
 
     // The alert shown now, if any (for tests and screenshots).
     QMessageBox *visibleAlert() const { return alert_; }
@@ -69,6 +78,11 @@ private:
     QString recoverySentence();
     void showAlert(QMessageBox *alert);
     void askBeforeClosing(std::function<void(bool)> decision);
+    void askBeforeClosingInConflict(const Document::KeptConflictText &kept, std::function<void(bool)> decision);
+    // Exactly one answer, whichever way the alert goes: what its buttons
+    // give it (the caller connects them, once they are all added), or false
+    // when it closes without a button.
+    std::function<void(bool)> answerOnce(QMessageBox *alert, std::function<void(bool)> decision);
     // Runs the function once the document's recovery copy is written (or
     // failed), writing one first when it has none.
     void afterRecoveryCopy(std::function<void()> then);

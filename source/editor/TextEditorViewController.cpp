@@ -121,11 +121,12 @@ bool isPassingFocusChange(const QEvent *event)
     return reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
 }
 
-void presentAlert(QWidget *parent, const QString &title, const std::optional<QString> &message)
+QMessageBox *presentAlert(QWidget *parent, const QString &title, const std::optional<QString> &message)
 {
     QMessageBox *alert = Alerts::alertViewWithTitle(title, message, parent);
     alert->setAttribute(Qt::WA_DeleteOnClose);
     alert->open();
+    return alert;
 }
 
 } // namespace
@@ -619,6 +620,15 @@ void TextEditorViewController::dismissEditor(std::function<void()> completion)
         completion();
 }
 
+void TextEditorViewController::dismissEditorAndTell(const QString &title, const QString &message)
+{
+    QPointer<QWidget> root = rootViewController() ? rootViewController()->presentingScreen() : nullptr;
+    dismissEditor([root, title, message] {
+        if (root)
+            presentAlert(root, title, message)->setObjectName(QStringLiteral("documentClosedAlert"));
+    });
+}
+
 void TextEditorViewController::documentStateDidChange(Document::State state, Document::State)
 {
     if (state == Document::normal) {
@@ -631,7 +641,10 @@ void TextEditorViewController::documentStateDidChange(Document::State state, Doc
         resignTitleField();
     }
     if (state & Document::inConflict) {
-        resignTextView();
+        // A conflict over the text being typed leaves it the keyboard: the
+        // keys still coming land in it.
+        if (!document() || !document()->isInConflictWithItsText())
+            resignTextView();
         resignTitleField();
     }
     // A failed save is told in the guard's bar, with the offer to save

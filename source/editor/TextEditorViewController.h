@@ -342,6 +342,7 @@ private:
     void applyEditability() override;
     void updateTitle() override;
     void dismissEditor(std::function<void()> completion) override;
+    void dismissEditorAndTell(const QString &title, const QString &message) override;
     void dismissPresentedScreen();
     void presentScreen(Screen screen, QWidget *anchor);
     bool textFieldShouldBeginEditing();

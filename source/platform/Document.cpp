@@ -5,8 +5,10 @@
 #include "platform/InterruptedWrites.h"
 #include "platform/RecoveryStore.h"
 #include "platform/WriteJournal.h"
+#include "util/Urls.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QMimeDatabase>
@@ -50,6 +52,36 @@ Error fileGoneError(const QUrl &url, bool replacedByFolder, bool unreachable)
     return Error::posix(
         ENOENT, QCoreApplication::translate("Document", "The file “%1” was deleted by another program.").arg(name));
 }
+
+// A side of a conflict that no version holds, in a new file beside the
+// document named for where it came from ("Notes (Changed Outside).md"),
+// under the first free name; its path, or why it could not be written.
+std::variant<QString, Error> keepBeside(const QString &documentPath, const QString &origin, const QByteArray &bytes)
+{
+    const QFileInfo document(documentPath);
+    const QString extension = Paths::pathExtension(document.fileName());
+    const QString stem = Paths::deletingPathExtension(document.fileName()) + QStringLiteral(" (%1)").arg(origin);
+    Error failure = Error::posix(EEXIST);
+    for (int number = 1; number <= 100; ++number) {
+        const QString name = (number == 1 ? stem : stem + QLatin1Char(' ') + QString::number(number))
+            + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+        const QString path = document.dir().filePath(name);
+        if (FileSystem::itemExists(path))
+            continue;
+        OptionalError error = FileSystem::writeCopyOfDocument(documentPath, path, bytes);
+        if (!error)
+            return path;
+        failure = *error;
+        // Taken meanwhile: the next name.
+        if (!FileSystem::itemExists(path))
+            break;
+    }
+    return failure;
+}
+
+QString changedOutsideLabel() { return QCoreApplication::translate("Document", "Changed Outside"); }
+
+QString unsavedChangesLabel() { return QCoreApplication::translate("Document", "Unsaved Changes"); }
 
 } // namespace
 
@@ -278,7 +310,8 @@ void Document::autosaveWithCompletionHandler(Completion completion)
     enqueue([this, completion](std::function<void()> finished) {
         if (fileDeleted_ && hasUnsavedChanges())
             keepRecoveryCopy();
-        if (!hasUnsavedChanges() || holdsConflictSides() || fileDeleted_) {
+        // In conflict the file is the other side until the user chose.
+        if (!hasUnsavedChanges() || (state_ & inConflict) || fileDeleted_) {
             QMetaObject::invokeMethod(
                 this,
                 [completion, finished] {
@@ -309,8 +342,14 @@ void Document::closeWithCompletionHandler(Completion completion)
                 completion(success);
             finished();
         };
-        if (hasUnsavedChanges() && !(state_ & closed) && !fileDeleted_ && !holdsConflictSides()) {
+        if (hasUnsavedChanges() && !(state_ & closed) && !fileDeleted_ && !(state_ & inConflict)) {
             performSave(fileURL_, SaveOperation::forOverwriting, finish);
+            return;
+        }
+        // Nothing is written over the other side of a conflict: the text
+        // waits for the user's choice after the next open.
+        if (isInConflictWithItsText()) {
+            keepConflictTextNow([finish](const KeptConflictText &) { finish(true); });
             return;
         }
         // The text of a deleted file goes nowhere but its recovery copy.
@@ -390,6 +429,11 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
                 self->fileReadOnly_ = outcome.readOnly;
                 self->changeCount_ = 0;
                 self->updateAutosaveTimer();
+                // The text is the file's now: a conflict is the store's alone.
+                self->conflictWithText_ = false;
+                self->otherSideNotKept_.reset();
+                self->textNotKept_.reset();
+                self->keptTextDigest_.reset();
                 // A copy of unsaved text that the file's text replaced goes.
                 if (self->recoveryCopyPath_)
                     self->scheduleRecoveryCopy();
@@ -439,6 +483,12 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
     }
     const int savedChanges = changeCount_;
     const bool ownFile = url == fileURL_;
+    // The file holds the other side of a conflict until the user chose.
+    if (ownFile && (state_ & inConflict) && operation == SaveOperation::forOverwriting) {
+        QMetaObject::invokeMethod(
+            this, [completion] { completion(false); }, Qt::QueuedConnection);
+        return;
+    }
     if (ownFile && fileDeleted_ && operation == SaveOperation::forOverwriting) {
         // Writing the file back would undo the other program's deletion
         // behind the user's back: the text waits in its recovery copy.
@@ -630,7 +680,10 @@ void Document::writeRecoveryCopy()
         return;
     }
     if (hasUnsavedChanges() || needsSavingElsewhere()) {
-        keepRecoveryContents(needsSavingElsewhere() ? RecoveryStore::Kind::unsavable : RecoveryStore::Kind::unsaved,
+        // Text in conflict cannot be saved where it belongs until the user
+        // chose: its copy outlives a quit too.
+        const bool unsavable = needsSavingElsewhere() || isInConflictWithItsText();
+        keepRecoveryContents(unsavable ? RecoveryStore::Kind::unsavable : RecoveryStore::Kind::unsaved,
                              recoveryContents(), true);
         return;
     }
@@ -811,19 +864,129 @@ void Document::refreshConflictState(Completion completion)
 }
 
 void Document::resolveConflictWithVersion(const std::optional<FileVersion> &version,
-                                          std::function<void(OptionalError)> completion)
+                                          std::function<void(ConflictResolution)> completion)
 {
-    if (!(state_ & inConflict)) {
+    const auto deliver = [this, completion](ConflictResolution resolution) {
         if (completion)
             QMetaObject::invokeMethod(
-                this, [completion] { completion(std::nullopt); }, Qt::QueuedConnection);
+                this, [completion, resolution] { completion(resolution); }, Qt::QueuedConnection);
+    };
+    if (!(state_ & inConflict)) {
+        deliver({});
         return;
     }
+    // This side of the conflict is the text as it is now, typing that came
+    // after its version was kept included.
+    std::optional<QByteArray> text;
+    if (conflictWithText_) {
+        Error error;
+        text = textToKeep(&error);
+        if (!text) {
+            deliver({error, QString()});
+            return;
+        }
+    }
+    if (version && version->isInMemory()) {
+        resolveWithText(completion);
+        return;
+    }
+    // Whether the version chosen is the one the store keeps of this text.
+    auto isThisText = std::make_shared<bool>(false);
+    QPointer<Document> self(this);
+    performFileAccess(
+        FileAccess::reading,
+        [version, isThisText, kept = conflictWithText_ ? keptTextDigest_ : std::nullopt]() -> OptionalError {
+            if (kept && version && version->isConflict && version->origin == FileVersion::Origin::unsavedChanges) {
+                std::variant<QByteArray, Error> bytes = FileSystem::readFile(version->url.toLocalFile());
+                const QByteArray *contents = std::get_if<QByteArray>(&bytes);
+                *isThisText = contents && FileSystem::digestOf(*contents) == *kept;
+            }
+            return std::nullopt;
+        },
+        [self, version, text, isThisText, completion](OptionalError) {
+            if (!self)
+                return;
+            if (*isThisText)
+                self->resolveWithText(completion);
+            else
+                self->resolveWithFileSide(version, text, completion);
+        });
+}
+
+void Document::resolveWithText(std::function<void(ConflictResolution)> completion)
+{
+    auto resolution = std::make_shared<ConflictResolution>();
+    QPointer<Document> self(this);
+    performFileAccess(
+        FileAccess::reading,
+        [path = fileURL_.toLocalFile(), url = fileURL_, otherSideKept = !otherSideNotKept_, seen = knownDigest_,
+         resolution]() -> OptionalError {
+            // The other program's text, which no version holds, is kept
+            // beside the file before the file is written over. Changed
+            // again since it was seen, it is not: the save meets the change,
+            // a conflict anew.
+            if (!otherSideKept && documentFileAt(path)) {
+                std::variant<QByteArray, Error> bytes = FileSystem::readFile(path);
+                if (const Error *error = std::get_if<Error>(&bytes))
+                    return *error;
+                const QByteArray &other = std::get<QByteArray>(bytes);
+                if (!seen || FileSystem::digestOf(other) == *seen) {
+                    std::variant<QString, Error> beside = keepBeside(path, changedOutsideLabel(), other);
+                    if (const Error *error = std::get_if<Error>(&beside))
+                        return *error;
+                    resolution->keptBeside = std::get<QString>(beside);
+                }
+            }
+            for (const FileVersion &conflict : FileVersions::unresolvedConflictVersionsOfItemAtURL(url))
+                if (OptionalError error = FileVersions::setResolved(conflict, true))
+                    return error;
+            return std::nullopt;
+        },
+        [self, resolution, completion](OptionalError error) {
+            if (!self)
+                return;
+            resolution->error = error;
+            if (error) {
+                if (completion)
+                    completion(*resolution);
+                return;
+            }
+            self->conflictWithText_ = false;
+            self->setConflictFromStore(false);
+            // A save that fails now is told as any failed save; one that
+            // meets another change of the file is a conflict anew.
+            self->saveToURL(self->fileURL_, SaveOperation::forOverwriting, [resolution, completion](bool) {
+                if (completion)
+                    completion(*resolution);
+            });
+        });
+}
+
+void Document::resolveWithFileSide(const std::optional<FileVersion> &version, const std::optional<QByteArray> &text,
+                                   std::function<void(ConflictResolution)> completion)
+{
     auto replaced = std::make_shared<bool>(false);
+    auto resolution = std::make_shared<ConflictResolution>();
+    const bool textKept = text && !textNotKept_ && keptTextDigest_ == FileSystem::digestOf(*text);
     QPointer<Document> self(this);
     performFileAccess(
         FileAccess::writing,
-        [url = fileURL_, version, replaced, expected = knownFile_]() -> OptionalError {
+        [url = fileURL_, version, text, textKept, replacing = keptTextDigest_, replaced, resolution,
+         expected = knownFile_]() -> OptionalError {
+            // The text here is the side not chosen: kept among the versions
+            // (with the other conflict versions, below), else beside the
+            // file.
+            if (text && !textKept) {
+                const OptionalError notKept = FileVersions::keepsVersions()
+                    ? FileVersions::keepConflictVersion(url.toLocalFile(), *text, replacing)
+                    : OptionalError(FileVersions::notKeptError());
+                if (notKept) {
+                    std::variant<QString, Error> beside = keepBeside(url.toLocalFile(), unsavedChangesLabel(), *text);
+                    if (const Error *error = std::get_if<Error>(&beside))
+                        return *error;
+                    resolution->keptBeside = std::get<QString>(beside);
+                }
+            }
             // Each step only once the one before succeeded: a version that
             // cannot take the file's place leaves every version kept. Nor
             // does a file changed again since the user saw it.
@@ -843,60 +1006,166 @@ void Document::resolveConflictWithVersion(const std::optional<FileVersion> &vers
             }
             return std::nullopt;
         },
-        [self, replaced, completion](OptionalError error) {
-            if (!self) {
-                if (completion)
-                    completion(error);
-                return;
-            }
-            if (!error) {
-                // The document's unsaved text is the side the user did not
-                // keep, or is the file now: the file's text is shown.
-                // Unsaved text the store could not keep stays, to be saved.
-                if (*replaced || (self->hasUnsavedChanges() && self->holdsConflictSides()))
+        [self, replaced, resolution, completion, withText = text.has_value()](OptionalError error) {
+            resolution->error = error;
+            if (self && !error) {
+                // The text here is the side the user did not keep, or is the
+                // file now: the file's text is shown.
+                self->conflictWithText_ = false;
+                if (*replaced || withText)
                     self->revertToContentsOfURL(self->fileURL_);
                 else
                     self->refreshConflictState();
             }
             if (completion)
-                completion(error);
+                completion(*resolution);
         });
 }
 
-void Document::setConflictFromStore(bool unresolved)
-{
-    conflictSidesKept_ = unresolved;
-    changeState(inConflict, unresolved);
-}
+void Document::setConflictFromStore(bool unresolved) { changeState(inConflict, unresolved); }
 
 void Document::keepConflictSides()
 {
     Error error;
-    const std::optional<QByteArray> unsaved = contentsForType(fileType(), &error);
-    if (!unsaved)
-        return;
-    enqueue([this, unsaved = *unsaved](std::function<void()> finished) {
+    const std::optional<QByteArray> unsaved = textToKeep(&error);
+    const OptionalError unwritable = unsaved ? std::nullopt : OptionalError(error);
+    struct Kept {
+        OptionalError otherSideNotKept;
+        OptionalError textNotKept;
+        std::optional<QByteArray> textDigest;
+        // The file's side as it was read.
+        std::optional<FileSystem::FileIdentity> file;
+        std::optional<QByteArray> fileDigest;
+    };
+    enqueue([this, unsaved, unwritable](std::function<void()> finished) {
         QPointer<Document> self(this);
         runInBackground(
-            [path = fileURL_.toLocalFile(), unsaved, ticket = RecoveryStore::nextTicket()] {
+            [path = fileURL_.toLocalFile(), unsaved, unwritable, replacing = keptTextDigest_,
+             ticket = RecoveryStore::nextTicket()] {
+                Kept kept;
+                const bool keeps = FileVersions::keepsVersions();
                 // The file's side first: it may change again at any time.
-                const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
+                kept.file = FileSystem::identityOf(path);
                 std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
-                if (const QByteArray *bytes = std::get_if<QByteArray>(&contents); bytes && identity)
-                    FileVersions::keepSavedVersion(path, *bytes, *identity, FileVersion::Origin::changedOutside);
-                OptionalError error = FileVersions::keepConflictVersion(path, unsaved);
+                if (const Error *error = std::get_if<Error>(&contents)) {
+                    kept.otherSideNotKept = *error;
+                } else if (kept.file) {
+                    const QByteArray &bytes = std::get<QByteArray>(contents);
+                    kept.fileDigest = FileSystem::digestOf(bytes);
+                    kept.otherSideNotKept = keeps
+                        ? FileVersions::keepSavedVersion(path, bytes, *kept.file, FileVersion::Origin::changedOutside)
+                        : OptionalError(FileVersions::notKeptError());
+                }
+                if (!unsaved) {
+                    kept.textNotKept = unwritable;
+                    return kept;
+                }
+                kept.textNotKept = keeps ? FileVersions::keepConflictVersion(path, *unsaved, replacing)
+                                         : OptionalError(FileVersions::notKeptError());
+                if (!kept.textNotKept)
+                    kept.textDigest = FileSystem::digestOf(*unsaved);
                 // The unsaved side is kept somewhere, whatever happens to the
                 // document meanwhile.
-                if (error)
-                    RecoveryStore::keep(path, unsaved, RecoveryStore::Kind::unsavable, ticket);
-                return error;
+                else
+                    RecoveryStore::keep(path, *unsaved, RecoveryStore::Kind::unsavable, ticket);
+                return kept;
             },
-            [self, finished](OptionalError error) {
-                if (self)
-                    self->conflictSidesKept_ = !error;
+            [self, finished](Kept kept) {
+                if (self) {
+                    self->otherSideNotKept_ = kept.otherSideNotKept;
+                    self->textNotKept_ = kept.textNotKept;
+                    if (kept.textDigest)
+                        self->keptTextDigest_ = kept.textDigest;
+                    // The file's text, as the other side, is what a save of
+                    // the text chosen over it expects to find.
+                    if (kept.file && kept.file == self->knownFile_)
+                        self->knownDigest_ = kept.fileDigest;
+                }
                 finished();
             });
     });
+}
+
+std::optional<QByteArray> Document::textToKeep(Error *error)
+{
+    const ContentsProducer contents = recoveryContents();
+    std::optional<QByteArray> bytes = contents ? contents() : std::nullopt;
+    if (!bytes)
+        *error = Error::posix(EILSEQ, QCoreApplication::translate("Document", "The text cannot be written as a file."));
+    return bytes;
+}
+
+void Document::keepConflictText(std::function<void(KeptConflictText)> completion)
+{
+    enqueue([this, completion](std::function<void()> finished) {
+        keepConflictTextNow([completion, finished](const KeptConflictText &kept) {
+            if (completion)
+                completion(kept);
+            finished();
+        });
+    });
+}
+
+void Document::keepConflictTextNow(std::function<void(KeptConflictText)> completion)
+{
+    const auto deliver = [this, completion](KeptConflictText kept) {
+        QMetaObject::invokeMethod(
+            this, [completion, kept] { completion(kept); }, Qt::QueuedConnection);
+    };
+    // Opened in conflict: both sides are the store's.
+    if (!isInConflictWithItsText()) {
+        deliver({KeptConflictText::Place::versions, QString(), std::nullopt});
+        return;
+    }
+    Error error;
+    const std::optional<QByteArray> text = textToKeep(&error);
+    if (!text) {
+        deliver({KeptConflictText::Place::nowhere, QString(), error});
+        return;
+    }
+    const QByteArray digest = FileSystem::digestOf(*text);
+    if (!textNotKept_ && keptTextDigest_ == digest) {
+        deliver({KeptConflictText::Place::versions, QString(), std::nullopt});
+        return;
+    }
+    const QString path = fileURL_.toLocalFile();
+    QPointer<Document> self(this);
+    runInBackground(
+        [path, text = *text, replacing = keptTextDigest_]() -> OptionalError {
+            if (!FileVersions::keepsVersions())
+                return FileVersions::notKeptError();
+            return FileVersions::keepConflictVersion(path, text, replacing);
+        },
+        [self, path, text = *text, digest, completion](OptionalError notKept) {
+            if (!self) {
+                completion({KeptConflictText::Place::nowhere, QString(), notKept});
+                return;
+            }
+            self->textNotKept_ = notKept;
+            if (!notKept) {
+                self->keptTextDigest_ = digest;
+                completion({KeptConflictText::Place::versions, QString(), std::nullopt});
+                return;
+            }
+            // Else a copy offered at the next launch, else a file beside
+            // the document.
+            self->keepRecoveryContents(
+                RecoveryStore::Kind::unsavable, [text] { return std::optional<QByteArray>(text); }, false,
+                [path, text, completion](OptionalError copyError) {
+                    if (!copyError) {
+                        completion({KeptConflictText::Place::recoveryCopy, QString(), std::nullopt});
+                        return;
+                    }
+                    runInBackground(
+                        [path, text] { return keepBeside(path, unsavedChangesLabel(), text); },
+                        [completion](std::variant<QString, Error> beside) {
+                            if (const QString *copy = std::get_if<QString>(&beside))
+                                completion({KeptConflictText::Place::besideTheFile, *copy, std::nullopt});
+                            else
+                                completion({KeptConflictText::Place::nowhere, QString(), std::get<Error>(beside)});
+                        });
+                });
+        });
 }
 
 void Document::setState(State state)
@@ -1083,9 +1352,11 @@ void Document::presentedItemDidChange()
 
 void Document::takeOutsideChangeAsConflict()
 {
-    // Both sides are kept before anyone learns of the conflict.
-    if (FileVersions::keepsVersions())
-        keepConflictSides();
+    // Both sides are kept before anyone learns of the conflict, as far as
+    // the store can keep them; a conflict it cannot keep is one all the
+    // same.
+    conflictWithText_ = true;
+    keepConflictSides();
     changeState(inConflict, true);
 }
 

@@ -52,10 +52,12 @@ class QFileSystemWatcher;
 // While the app keeps versions (FileVersions), the file as it was when
 // opened is kept before the first save overwrites it, every save keeps a
 // copy of what it wrote, and a conflict keeps both sides: the file's new
-// contents and the document's unsaved text as a conflict version. From then
-// until the conflict is resolved the document writes nothing to its file on
-// its own (autosave, close), so neither side is lost; a document whose file
-// has unresolved conflict versions opens in conflict.
+// contents and the document's unsaved text as a conflict version. A
+// conflict is a conflict whether or not the store can keep them: from then
+// until the user chose, the document writes nothing to its file on its own
+// (autosave, close), so neither side is lost, and the side not chosen that
+// no version holds is kept in a file beside the document. A document whose
+// file has unresolved conflict versions opens in conflict.
 //
 // Text that cannot be saved where it belongs (a failed save, a deleted
 // file) is kept in the recovery store (RecoveryStore) until it is saved
@@ -150,16 +152,49 @@ public:
     // Asks the version store again whether the file has unresolved conflict
     // versions, and sets or clears the conflict state accordingly.
     void refreshConflictState(Completion completion = {});
-    // In conflict with both sides in the version store: nothing is written
-    // to the file until the user chose, and the unsaved text may go.
-    bool holdsConflictSides() const { return (state_ & inConflict) && conflictSidesKept_; }
+    // In conflict over the text as it is here: another program changed the
+    // file while the document had unsaved text. That text stays editable
+    // (what is typed as the conflict shows is kept) and is, as it is when
+    // the user chooses, this side of the conflict. A document that opens in
+    // conflict (kept by an earlier run) has only the versions' sides.
+    bool isInConflictWithItsText() const { return (state_ & inConflict) && conflictWithText_; }
+    // Why the version store keeps no version of the other program's text
+    // (the file's side of that conflict), or of the document's text; none
+    // when it keeps one.
+    const OptionalError &otherSideNotKept() const { return otherSideNotKept_; }
+    const OptionalError &textNotKept() const { return textNotKept_; }
+
+    // Where the document's text, as its side of a conflict, waits for the
+    // user's choice.
+    struct KeptConflictText {
+        enum class Place { versions, recoveryCopy, besideTheFile, nowhere };
+        Place place = Place::nowhere;
+        // The copy beside the file.
+        QString path;
+        // Why it is kept nowhere.
+        OptionalError error;
+    };
+    // Keeps the text as it is now as the document's side of the conflict,
+    // unless it is kept so already: among the versions, else in a recovery
+    // copy (offered at the next launch), else in a file beside the
+    // document. The completion gets where, on the GUI thread.
+    void keepConflictText(std::function<void(KeptConflictText)> completion);
+
+    // What resolving a conflict did: why it stopped, and the file made
+    // beside the document for the side not chosen that no version holds.
+    struct ConflictResolution {
+        OptionalError error;
+        QString keptBeside;
+    };
     // Resolves the conflict with the version (none: the file as it is now):
     // it takes the file's place when it is another one, the conflict
     // versions become ordinary versions of the history (the side not chosen
-    // stays there), and the document shows the file's text. Stops at the
-    // first step that fails; the document then stays in conflict.
+    // stays there), and the document shows the file's text. The document's
+    // own side (its conflict version, or the text itself when no version
+    // holds it) is the text as it is now, which is saved. Stops at the first
+    // step that fails; the document then stays in conflict.
     void resolveConflictWithVersion(const std::optional<FileVersion> &version,
-                                    std::function<void(OptionalError)> completion = {});
+                                    std::function<void(ConflictResolution)> completion = {});
 
     // Another program deleted the file; the text is still open and kept in
     // the recovery store until it is saved elsewhere. Saves to the deleted
@@ -247,6 +282,16 @@ private:
     void changeState(StateFlag flag, bool on) { setState(on ? (state_ | flag) : (state_ & ~State(flag))); }
     void setConflictFromStore(bool unresolved);
     void keepConflictSides();
+    // The text as it is now, as the recovery copies keep it (a copy that
+    // is not a save: it does not become the document's saved text).
+    std::optional<QByteArray> textToKeep(Error *error);
+    // keepConflictText in the operation running now.
+    void keepConflictTextNow(std::function<void(KeptConflictText)> completion);
+    // The user chose the document's text: the other side is kept, the
+    // conflict ends and the text is saved.
+    void resolveWithText(std::function<void(ConflictResolution)> completion);
+    void resolveWithFileSide(const std::optional<FileVersion> &version, const std::optional<QByteArray> &text,
+                             std::function<void(ConflictResolution)> completion);
     // The file changed outside while there is unsaved text.
     void takeOutsideChangeAsConflict();
     // A save found the file changed since it was last read or written (in
@@ -308,7 +353,13 @@ private:
     // where they came from when not.
     bool previousContentsKept_ = false;
     bool previousContentsChangedOutside_ = false;
-    bool conflictSidesKept_ = false;
+    // The conflict is over the document's text (isInConflictWithItsText);
+    // what the store did not keep of it, and the SHA-1 of the text it keeps
+    // as the document's side.
+    bool conflictWithText_ = false;
+    OptionalError otherSideNotKept_;
+    OptionalError textNotKept_;
+    std::optional<QByteArray> keptTextDigest_;
 
     QTimer autosaveTimer_;
     QTimer recoveryTimer_;

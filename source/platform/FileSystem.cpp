@@ -634,6 +634,15 @@ DocumentWrite writeDocument(const QString &path, const QByteArray &bytes, const 
     return writeNewFile(path, bytes, true, 0666 & ~creationMask(), Writing::document, expected);
 }
 
+OptionalError writeCopyOfDocument(const QString &documentPath, const QString &path, const QByteArray &bytes)
+{
+    struct stat document {};
+    const mode_t open = ::stat(QFile::encodeName(documentPath).constData(), &document) == 0
+        ? (document.st_mode & 0666) | S_IRUSR | S_IWUSR
+        : S_IRUSR | S_IWUSR;
+    return writeNewFile(path, bytes, false, open & ~creationMask(), Writing::other, std::nullopt).error;
+}
+
 OptionalError checkFolderTakesFiles(const QString &folder)
 {
     const QString probe = QDir(folder).filePath(QStringLiteral(".probe-%1").arg(QCoreApplication::applicationPid()));

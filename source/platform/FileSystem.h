@@ -119,6 +119,10 @@ QByteArray digestOf(const QByteArray &bytes);
 // permissions of the one it replaces where the user may give them.
 OptionalError writeAtomically(const QString &path, const QByteArray &bytes, bool replace);
 
+// writeAtomically(path, bytes, false) for a copy of a document's text made
+// beside it: the new file is no more open than the document.
+OptionalError writeCopyOfDocument(const QString &documentPath, const QString &path, const QByteArray &bytes);
+
 // What a write of a document's file found and did.
 struct DocumentWrite {
     // Why nothing was written (also in the two cases below).

@@ -441,6 +441,17 @@ QString FileVersion::localizedOrigin() const
     return QString();
 }
 
+FileVersion FileVersion::inMemory(const QUrl &itemURL, const std::optional<QDateTime> &date)
+{
+    FileVersion version;
+    version.itemURL = itemURL;
+    version.localizedName = Paths::deletingPathExtension(itemURL.fileName());
+    version.modificationDate = date;
+    version.isConflict = true;
+    version.origin = Origin::unsavedChanges;
+    return version;
+}
+
 namespace FileVersions {
 
 bool keepsVersions() { return keepsVersionsFlag.load(); }
@@ -582,7 +593,8 @@ std::optional<QDateTime> dateSavedByThisApp(const QString &path, const QByteArra
     return std::nullopt;
 }
 
-OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes)
+OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes,
+                                  const std::optional<QByteArray> &replacing)
 {
     if (!keepsVersions())
         return std::nullopt;
@@ -594,10 +606,24 @@ OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes)
     for (const Entry &entry : index.entries)
         if (entry.conflict && !entry.resolved && entry.digest == digest)
             return std::nullopt;
+    // The text typed on since its earlier state was kept is one side too:
+    // that state goes once this one is kept.
+    std::vector<Entry> replaced;
+    if (replacing) {
+        const auto isReplaced = [&replacing](const Entry &entry) {
+            return entry.conflict && !entry.resolved && entry.digest == *replacing;
+        };
+        std::copy_if(index.entries.begin(), index.entries.end(), std::back_inserter(replaced), isReplaced);
+        index.entries.erase(std::remove_if(index.entries.begin(), index.entries.end(), isReplaced),
+                            index.entries.end());
+    }
     Entry entry;
     entry.conflict = true;
     entry.origin = FileVersion::Origin::unsavedChanges;
-    return addEntry(index, std::move(entry), bytes);
+    if (OptionalError error = addEntry(index, std::move(entry), bytes))
+        return error;
+    removeSnapshots(index.folder, replaced);
+    return std::nullopt;
 }
 
 OptionalError replaceItemAtURL(const FileVersion &version, const QUrl &url,
@@ -646,7 +672,7 @@ OptionalError removeOtherVersionsOfItemAtURL(const QUrl &url)
 
 OptionalError removeVersion(const FileVersion &version)
 {
-    if (!keepsVersions() || version.isCurrent())
+    if (!keepsVersions() || version.identifier.isEmpty())
         return std::nullopt;
     QMutexLocker lock(&storeMutex());
     Index index = loadIndex(cleanItemPath(version.itemURL));
@@ -669,17 +695,25 @@ QString excerptOf(const FileVersion &version, int maxCharacters)
     std::variant<QByteArray, Error> contents =
         FileSystem::readFile(version.url.toLocalFile(), qint64(maxCharacters) * 4 + 64);
     const QByteArray *bytes = std::get_if<QByteArray>(&contents);
-    if (!bytes)
-        return QString();
-    QString text = QString::fromUtf8(*bytes).simplified();
-    if (text.size() > maxCharacters)
-        text = text.left(maxCharacters - 1).trimmed() + QChar(0x2026);
-    return text;
+    return bytes ? excerptOfText(QString::fromUtf8(*bytes), maxCharacters) : QString();
+}
+
+QString excerptOfText(const QString &text, int maxCharacters)
+{
+    QString excerpt = text.left(qsizetype(maxCharacters) * 4 + 64).simplified();
+    if (excerpt.size() > maxCharacters)
+        excerpt = excerpt.left(maxCharacters - 1).trimmed() + QChar(0x2026);
+    return excerpt;
+}
+
+Error notKeptError()
+{
+    return Error::posix(ENOTSUP, QCoreApplication::translate("FileVersions", "No versions of documents are kept."));
 }
 
 OptionalError setResolved(const FileVersion &version, bool resolved)
 {
-    if (!keepsVersions() || version.isCurrent())
+    if (!keepsVersions() || version.identifier.isEmpty())
         return std::nullopt;
     QMutexLocker lock(&storeMutex());
     Index index = loadIndex(cleanItemPath(version.itemURL));

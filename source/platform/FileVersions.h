@@ -55,7 +55,11 @@ struct FileVersion {
 
     // The origin in words ("Saved by Diduduv"); empty for an unknown one.
     QString localizedOrigin() const;
-    bool isCurrent() const { return identifier.isEmpty(); }
+    bool isCurrent() const { return identifier.isEmpty() && !isConflict; }
+    // The document's own text as it is in its editor, in no file: its side
+    // of a conflict when the store could keep no version of it.
+    bool isInMemory() const { return identifier.isEmpty() && isConflict; }
+    static FileVersion inMemory(const QUrl &itemURL, const std::optional<QDateTime> &date);
     bool operator==(const FileVersion &) const = default;
 };
 
@@ -107,8 +111,11 @@ OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, con
 // that is known), else as changed outside the app.
 OptionalError keepOriginalVersion(const QString &path, FileVersion::Origin origin = FileVersion::Origin::asOpened,
                                   const std::optional<QByteArray> &readDigest = std::nullopt);
-// The document's side of a conflict.
-OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes);
+// The document's side of a conflict; once kept, it replaces the unresolved
+// conflict version whose SHA-1 is `replacing` (an earlier state of the same
+// text), if any.
+OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes,
+                                  const std::optional<QByteArray> &replacing = std::nullopt);
 // The contents of a version of the file whose SHA-1 is the digest; none
 // when the store holds none (whole).
 std::optional<QByteArray> contentsWithDigest(const QString &path, const QByteArray &digest);
@@ -134,6 +141,10 @@ OptionalError moveVersionsOfItem(const QString &fromPath, const QString &toPath)
 // The beginning of the version's text, on one line, at most maxCharacters
 // long; empty when it cannot be read.
 QString excerptOf(const FileVersion &version, int maxCharacters = 160);
+// The same of a text.
+QString excerptOfText(const QString &text, int maxCharacters = 160);
+// Why nothing is kept while the app keeps no versions.
+Error notKeptError();
 // Writes again, after versions could not be kept: a probe of the store's
 // folder. Its outcome is told as the versions' (AppDataProblems).
 OptionalError writeAgain();

@@ -4,6 +4,7 @@
 #include "platform/BackgroundWork.h"
 #include "settings/ThemeManager.h"
 #include "util/Dates.h"
+#include "widgets/TypingPassThrough.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -21,6 +22,9 @@ ConflictResolverViewController::ConflictResolverViewController(QWidget *parent) 
     barLayout->setContentsMargins(8, 6, 8, 6);
     auto *cancelButton = new QPushButton(tr("Cancel"), bar);
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    // Return presses Done, once a row is marked; Cancel only when it has
+    // the keyboard.
+    cancelButton->setAutoDefault(false);
     connect(cancelButton, &QPushButton::clicked, this, &ConflictResolverViewController::cancel);
     auto *title = new QLabel(tr("Resolve Conflict"), bar);
     title->setAlignment(Qt::AlignCenter);
@@ -30,6 +34,7 @@ ConflictResolverViewController::ConflictResolverViewController(QWidget *parent) 
     doneButton_ = new QPushButton(tr("Done"), bar);
     doneButton_->setObjectName(QStringLiteral("doneButton"));
     doneButton_->setEnabled(false);
+    doneButton_->setDefault(true);
     connect(doneButton_, &QPushButton::clicked, this, &ConflictResolverViewController::done);
     barLayout->addWidget(cancelButton);
     barLayout->addWidget(title, 1);
@@ -43,18 +48,34 @@ ConflictResolverViewController::ConflictResolverViewController(QWidget *parent) 
     table_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     table_->setSelectionMode(QAbstractItemView::NoSelection);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab goes on to the buttons.
+    table_->setTabKeyNavigation(false);
     connect(table_, &QTableWidget::cellClicked, this, [this](int row, int) { selectRow(row); });
+    // The arrow keys mark the row they come to.
+    connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int) {
+        if (row >= 0 && selectedRow_ != row)
+            selectRow(row);
+    });
+    setFocusProxy(table_);
+
+    noteLabel_ = new QLabel(this);
+    noteLabel_->setObjectName(QStringLiteral("conflictNote"));
+    noteLabel_->setWordWrap(true);
+    noteLabel_->setContentsMargins(10, 6, 10, 6);
+    noteLabel_->hide();
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
+    layout->addWidget(noteLabel_);
     layout->addWidget(table_, 1);
 }
 
 PresentationSheet *ConflictResolverViewController::makeResolverSheet(const QUrl &fileURL,
                                                                      ConflictResolverControllerDelegate *delegate,
-                                                                     QWidget *presenter)
+                                                                     QWidget *presenter,
+                                                                     const ConflictInEditor &conflict)
 {
     auto *resolver = new ConflictResolverViewController;
     auto *sheet = new PresentationSheet(new NavigationDelegatingController(resolver), presenter);
@@ -62,7 +83,19 @@ PresentationSheet *ConflictResolverViewController::makeResolverSheet(const QUrl 
     sheet->setWindowTitle(resolver->tr("Resolve Conflict"));
     // Ended by Done or Cancel only.
     sheet->setModalInPresentation(true);
-    sheet->resize(460, 260);
+    resolver->setConflictInEditor(conflict);
+    sheet->resize(460, resolver->note().isEmpty() ? 260 : 340);
+    if (conflict.overEditorText) {
+        sheet->setPassesTypingBelow(true);
+        auto *hint = new QLabel(resolver->tr("Typing goes on in your text until you turn here: press Esc in the "
+                                             "text, or click this window."),
+                                resolver);
+        hint->setObjectName(QStringLiteral("typingHint"));
+        hint->setWordWrap(true);
+        hint->setContentsMargins(10, 4, 10, 6);
+        resolver->layout()->addWidget(hint);
+        QObject::connect(sheet->typingPassThrough(), &TypingPassThrough::turnedTo, hint, &QWidget::hide);
+    }
     resolver->setFileURL(fileURL);
     resolver->setDelegate(delegate, presenter);
     return sheet;
@@ -95,11 +128,50 @@ void ConflictResolverViewController::setFileURL(const QUrl &url)
         [self, listing](std::pair<QList<FileVersion>, QStringList> listed) {
             if (!self || self->listing_ != listing)
                 return;
-            self->versions_ = listed.first;
-            self->excerpts_ = listed.second;
-            self->reloadData();
-            emit self->versionsChanged();
+            self->setVersions(listed.first, listed.second);
         });
+}
+
+void ConflictResolverViewController::setVersions(QList<FileVersion> versions, QStringList excerpts)
+{
+    // The text in the editor, which no version holds, is this side.
+    if (conflict_.textNotKept && !fileURL_.isEmpty()) {
+        versions << FileVersion::inMemory(fileURL_, conflict_.found);
+        excerpts << conflict_.textExcerpt;
+    }
+    versions_ = versions;
+    excerpts_ = excerpts;
+    reloadData();
+    emit versionsChanged();
+}
+
+void ConflictResolverViewController::setConflictInEditor(const ConflictInEditor &conflict)
+{
+    conflict_ = conflict;
+    noteLabel_->setText(note());
+    noteLabel_->setVisible(!noteLabel_->text().isEmpty());
+}
+
+QString ConflictResolverViewController::note() const
+{
+    const auto reason = [](const OptionalError &error) { return error ? error->localizedDescription : QString(); };
+    const OptionalError &other = conflict_.otherSideNotKept;
+    const OptionalError &text = conflict_.textNotKept;
+    // The same store failed for both (its reasons may name each copy).
+    if (other && text)
+        return tr("No version of either text could be kept: %1 The one you do not keep is saved in a file beside "
+                  "the document.")
+            .arg(reason(other));
+    QStringList sentences;
+    if (other)
+        sentences << tr("No version of the other program’s text could be kept: %1 If you keep your text, the other "
+                        "program’s is saved in a file beside the document.")
+                         .arg(reason(other));
+    if (text)
+        sentences << tr("No version of your text could be kept: %1 If you keep the other program’s, yours is saved "
+                        "in a file beside the document.")
+                         .arg(reason(text));
+    return sentences.join(QLatin1Char(' '));
 }
 
 int ConflictResolverViewController::numberOfRows() const { return versions_ ? int(versions_->size()) : 0; }
@@ -116,6 +188,8 @@ ConflictResolverViewController::Cell ConflictResolverViewController::cellForRow(
     } else if (version.isCurrent()) {
         // In a conflict the file holds what another program wrote.
         cell.title = tr("Changed outside Diduduv (the file on disk)");
+    } else if (version.isInMemory()) {
+        cell.title = tr("Unsaved changes in Diduduv (the text in the window)");
     } else if (!version.localizedOrigin().isEmpty()) {
         cell.title = version.localizedOrigin();
     } else {

@@ -13,14 +13,19 @@
 
 #include <optional>
 
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
 // The versions of a document in conflict: the file as it is now first, then
 // the unresolved conflict versions, each told by where it came from (the
 // file changed outside the app, this app's unsaved changes), how long ago,
-// and the beginning of its text. The user marks one and confirms it with Done, or
-// cancels; the screen reports either to its delegate and changes no file.
+// and the beginning of its text; the text in the editor itself when no
+// version holds it, with a note that says which side no version holds. The
+// user marks one (a click, or the arrow keys) and confirms it with Done (or
+// Return), or cancels; the screen reports either to its delegate and
+// changes no file. Over text being typed, the screen appears without taking
+// the keyboard: typing goes on in the text until the writer turns to it.
 class ConflictResolverViewController : public QWidget {
     Q_OBJECT
 
@@ -43,7 +48,7 @@ public:
     // lives as long as the presenter): the ConflictResolverFactory of the
     // app's editors.
     static PresentationSheet *makeResolverSheet(const QUrl &fileURL, ConflictResolverControllerDelegate *delegate,
-                                                QWidget *presenter);
+                                                QWidget *presenter, const ConflictInEditor &conflict = {});
 
     // Not owned; none once `lifetime` (when given) is destroyed.
     ConflictResolverControllerDelegate *delegate() const;
@@ -53,6 +58,12 @@ public:
     // Every assignment lists the versions again (on a pool thread; the
     // table follows when they come).
     void setFileURL(const QUrl &url);
+    // What is known of a conflict over the text in the editor: said in the
+    // note, and that text listed after the versions when no version holds
+    // it.
+    void setConflictInEditor(const ConflictInEditor &conflict);
+    // The note on what no version holds; empty when every side is kept.
+    QString note() const;
 
     // None until listed.
     const std::optional<QList<FileVersion>> &versions() const { return versions_; }
@@ -80,6 +91,8 @@ protected:
 
 private:
     void reloadData();
+    // The versions listed, and the text in the editor after them.
+    void setVersions(QList<FileVersion> versions, QStringList excerpts);
 
     WeakDelegate<ConflictResolverControllerDelegate> delegate_;
     QUrl fileURL_;
@@ -87,6 +100,8 @@ private:
     std::optional<QList<FileVersion>> versions_;
     QStringList excerpts_;
     std::optional<int> selectedRow_;
+    ConflictInEditor conflict_;
+    QLabel *noteLabel_;
     QPushButton *doneButton_;
     QTableWidget *table_;
 };

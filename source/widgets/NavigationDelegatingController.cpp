@@ -1,5 +1,7 @@
 #include "widgets/NavigationDelegatingController.h"
 
+#include "widgets/TypingPassThrough.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QStackedLayout>
@@ -52,6 +54,18 @@ PresentationSheet::PresentationSheet(NavigationDelegatingController *navigationC
     layout->addWidget(navigationController_);
 }
 
+void PresentationSheet::setPassesTypingBelow(bool passes)
+{
+    if (passes == (typingPassThrough_ != nullptr))
+        return;
+    if (passes) {
+        typingPassThrough_ = new TypingPassThrough(this);
+    } else {
+        delete typingPassThrough_;
+        typingPassThrough_ = nullptr;
+    }
+}
+
 void PresentationSheet::present()
 {
     // The window's Quit keeps its keys while the sheet is in front: a
@@ -60,7 +74,16 @@ void PresentationSheet::present()
         for (QAction *action : window->findChildren<QAction *>())
             if (action->menuRole() == QAction::QuitRole && !actions().contains(action))
                 addAction(action);
-    open();
+    if (typingPassThrough_) {
+        // Neither modal nor made active: a window that blocks the one below
+        // loses the keys sent to that one before the window system gives
+        // the keyboard to the sheet.
+        setWindowModality(Qt::NonModal);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        show();
+    } else {
+        open();
+    }
     navigationController_->setFocus();
 }
 

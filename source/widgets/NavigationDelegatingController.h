@@ -7,6 +7,7 @@
 #include <functional>
 
 class QStackedLayout;
+class TypingPassThrough;
 
 // The container of the editor screen (and of the preview): a stack of
 // screens of which the top one is shown.
@@ -41,6 +42,12 @@ public:
     NavigationDelegatingController *navigationController() const { return navigationController_; }
     bool isModalInPresentation() const { return modalInPresentation_; }
     void setModalInPresentation(bool modal) { modalInPresentation_ = modal; }
+    // A sheet that may appear while the user types in the window below:
+    // presented, it takes neither the keyboard nor the window's input, and
+    // what is typed before the user turns to it goes on into the text
+    // (TypingPassThrough). None for other sheets.
+    void setPassesTypingBelow(bool passes);
+    TypingPassThrough *typingPassThrough() const { return typingPassThrough_; }
 
     // Shows the sheet over its parent window; the window's Quit command
     // still answers its keys meanwhile.
@@ -56,4 +63,5 @@ public:
 private:
     NavigationDelegatingController *navigationController_;
     bool modalInPresentation_ = false;
+    TypingPassThrough *typingPassThrough_ = nullptr;
 };

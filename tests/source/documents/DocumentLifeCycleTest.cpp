@@ -61,6 +61,11 @@ public:
         if (completion)
             completion();
     }
+    void dismissEditorAndTell(const QString &, const QString &message) override
+    {
+        events << QStringLiteral("told: ") + message;
+        dismissEditor({});
+    }
 
     void didRevertDocumentWith(bool success) override { lifeCycle.didRevertDocumentWith(success); }
     void documentURLDidChange(const QUrl &) override {}
@@ -99,13 +104,14 @@ struct StandInConflictScreens {
 
     StandInConflictScreens()
     {
-        DocumentLifeCycle::setConflictResolverFactory(
-            [this](const QUrl &url, ConflictResolverControllerDelegate *delegate, QWidget *presenter) {
-                files << url;
-                delegates << delegate;
-                shown = new PresentationSheet(new NavigationDelegatingController(new QWidget), presenter);
-                return shown.data();
-            });
+        DocumentLifeCycle::setConflictResolverFactory([this](const QUrl &url,
+                                                             ConflictResolverControllerDelegate *delegate,
+                                                             QWidget *presenter, const ConflictInEditor &) {
+            files << url;
+            delegates << delegate;
+            shown = new PresentationSheet(new NavigationDelegatingController(new QWidget), presenter);
+            return shown.data();
+        });
     }
     ~StandInConflictScreens() { DocumentLifeCycle::setConflictResolverFactory({}); }
 };
@@ -176,9 +182,11 @@ private slots:
         QVERIFY(!screen.lifeCycle.document());
     }
 
-    // A change outside over unsaved text is a conflict: read-only, put
-    // before the user on the conflict screen over the editor's screen; the
-    // side chosen is then shown, or Cancel closes and dismisses.
+    // A change outside over unsaved text is a conflict, put before the user
+    // on the conflict screen over the editor's screen, while typing goes on
+    // in the text; the side chosen is then shown, or Cancel keeps the text
+    // as typed until then as the conflict's side, closes, dismisses, and
+    // says where the texts are.
     void conflictGoesToTheConflictScreen_data()
     {
         QTest::addColumn<bool>("cancel");
@@ -199,7 +207,8 @@ private slots:
         screen.type(QStringLiteral("mine\n"));
         writeFileContents(path, "theirs\n");
         QTRY_VERIFY(!screen.states.isEmpty() && (screen.states.last() & Document::inConflict));
-        QVERIFY(!screen.editable);
+        QVERIFY(screen.editable);
+        screen.type(QStringLiteral("more\n"));
         QTRY_VERIFY(screens.shown && screens.shown->isVisible());
         QCOMPARE(screens.files, QList<QUrl>{QUrl::fromLocalFile(path)});
         QCOMPARE(screens.delegates.first(), static_cast<ConflictResolverControllerDelegate *>(&screen));
@@ -209,6 +218,13 @@ private slots:
             screen.conflictResolverControllerCanceled(nullptr);
             QTRY_COMPARE(screen.dismissals, 1);
             QVERIFY(!screen.lifeCycle.document());
+            QVERIFY2(screen.events.last().startsWith(
+                         QStringLiteral("told: “Shared.md” was closed. The file keeps the text another program "
+                                        "wrote. Your text is kept with the document’s versions")),
+                     qPrintable(screen.events.last()));
+            QCOMPARE(fileContents(path), QByteArray("theirs\n"));
+            QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(QUrl::fromLocalFile(path))),
+                     QList<QByteArray>{"base\nmine\nmore\n"});
             return;
         }
         const std::optional<FileVersion> file = FileVersions::currentVersionOfItemAtURL(QUrl::fromLocalFile(path));

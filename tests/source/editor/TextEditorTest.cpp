@@ -374,8 +374,9 @@ void TextEditorTest::outsideChangeWhileEditingIsAConflict()
     QTest::keyClicks(editor.text(), "mine ");
     writeFileContents(editor.path("Shared.md"), "theirs\n");
     QTRY_VERIFY(editor.view->document()->documentState() & Document::inConflict);
-    QVERIFY(editor.text()->isReadOnly());
-    QVERIFY(!editor.view->isTextViewFirstResponder());
+    // The text keeps the keyboard: typing goes on into the writer's side.
+    QVERIFY(!editor.text()->isReadOnly());
+    QVERIFY(editor.view->isTextViewFirstResponder());
     QTRY_VERIFY(editor.view->resolveConflictManager() && editor.view->resolveConflictManager()->isVisible());
     auto *resolver = editor.view->resolveConflictManager()->findChild<ConflictResolverViewController *>();
     QTRY_COMPARE(resolver->numberOfRows(), 2);

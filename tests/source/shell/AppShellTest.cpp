@@ -35,6 +35,7 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -712,7 +713,12 @@ private Q_SLOTS:
     void fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes();
     void readOnlyFileIsToldWhenItOpens();
     void unmountedDiskIsToldOutOfReach();
+    void ctrlQWorksWhileTheConflictScreenShows_data();
     void ctrlQWorksWhileTheConflictScreenShows();
+    void outsideWriteWhileNoVersionCanBeKeptIsAConflict_data();
+    void outsideWriteWhileNoVersionCanBeKeptIsAConflict();
+    void keysTypedAsTheConflictScreenAppearsGoToTheText_data();
+    void keysTypedAsTheConflictScreenAppearsGoToTheText();
     void failedSaveIsTriedAgainWhenTheDiskHasRoom();
     void appDataProblemBarGoesOnceWritesSucceed();
     void recoveryCopiesDoNotPileUpAfterCrashes();
@@ -1277,13 +1283,14 @@ void AppShellTest::outsideChangeWithUnsavedEdits()
     saveKeepingVersion(other, "other 2\n");
     TextEditorViewController *editor = app.editor();
 
-    // Typed here, changed there: the conflict screen comes, the text waits
-    // read-only, and both sides are kept.
+    // Typed here, changed there: the conflict screen comes, the text stays
+    // editable (it is the writer's side), and both sides are kept.
     editor->textView()->setText(QStringLiteral("mine\n"));
     writeFileContents(path, "theirs\n");
     ConflictResolverViewController *resolver = shownResolver(app.root());
     QVERIFY(resolver);
-    QVERIFY(editor->textView()->isReadOnly());
+    QVERIFY(!editor->textView()->isReadOnly());
+    QVERIFY(resolver->note().isEmpty());
     if (row == 0)
         takeScreenshot(QStringLiteral("conflict"));
     const QUrl url = QUrl::fromLocalFile(path);
@@ -1292,10 +1299,10 @@ void AppShellTest::outsideChangeWithUnsavedEdits()
 
     resolver->selectRow(row);
     QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
-    QTRY_VERIFY(!editor->textView()->isReadOnly());
-    QCOMPARE(editor->textView()->text(), QString::fromUtf8(kept));
-    QCOMPARE(fileContents(path), kept);
-    QVERIFY(!(editor->document()->documentState() & Document::inConflict));
+    QTRY_VERIFY(!(editor->document()->documentState() & Document::inConflict));
+    QTRY_COMPARE(editor->textView()->text(), QString::fromUtf8(kept));
+    QTRY_COMPARE(fileContents(path), kept);
+    QVERIFY(!editor->textView()->isReadOnly());
     QTRY_VERIFY(!editor->resolveConflictManager());
     QVERIFY(FileVersions::unresolvedConflictVersionsOfItemAtURL(url).isEmpty());
     QCOMPARE(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(other))),
@@ -1337,15 +1344,19 @@ void AppShellTest::failedResolutionKeepsBothSides()
     QCOMPARE(fileContents(path), QByteArray("theirs\n"));
     QCOMPARE(FileVersions::unresolvedConflictVersionsOfItemAtURL(url).size(), 1);
     QVERIFY(app.editor()->document()->documentState() & Document::inConflict);
-    QVERIFY(app.editor()->textView()->isReadOnly());
 
-    // OK brings the choice back; Cancel closes the document as it is, and
-    // the conflict waits for the next open.
+    // OK brings the choice back; Cancel closes the document as it is, says
+    // so, and the conflict waits for the next open.
     alert->buttons().first()->click();
     resolver = shownResolver(app.root());
     QVERIFY(resolver);
     QTest::mouseClick(resolver->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
     QTRY_VERIFY(!app.root()->presentedViewController());
+    QMessageBox *told = shownAlert(app.root(), QStringLiteral("documentClosedAlert"));
+    QVERIFY(told);
+    QVERIFY2(told->informativeText().contains(QStringLiteral("Your text is kept with the document’s versions")),
+             qPrintable(told->informativeText()));
+    told->buttons().first()->click();
     QCOMPARE(fileContents(path), QByteArray("theirs\n"));
     QCOMPARE(FileVersions::unresolvedConflictVersionsOfItemAtURL(url).size(), 1);
     app.pick(path);
@@ -1733,7 +1744,7 @@ void AppShellTest::outsideChangeReloadsInPlace()
 // Two copies of the app (two users of a shared or synced folder, each with
 // a home of their own) type into one file at the same moment, and both
 // autosave an instant apart: neither text is replaced behind its writer's
-// back. One is in the file; the other stays in its window, read-only, with
+// back. One is in the file; the other stays in its window, with
 // the conflict screen over it, both sides kept.
 void AppShellTest::twoAppsTypingIntoOneFile()
 {
@@ -2978,11 +2989,27 @@ void AppShellTest::unmountedDiskIsToldOutOfReach()
 }
 
 // The conflict screen in front, waiting for the writer's choice: Ctrl+Q
-// still quits, both sides kept for the next launch.
+// still quits, once the writer heard where their text waits (with the
+// document's versions, or, where none can be kept, in a recovery copy
+// offered at the next launch) and said to close; the file keeps the other
+// program's text.
+void AppShellTest::ctrlQWorksWhileTheConflictScreenShows_data()
+{
+    QTest::addColumn<bool>("versionsKept");
+    QTest::newRow("versions kept") << true;
+    QTest::newRow("no version can be kept") << false;
+}
+
 void AppShellTest::ctrlQWorksWhileTheConflictScreenShows()
 {
-    App app;
+    QFETCH(bool, versionsKept);
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
     const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    // A plain file where the versions' folder should be.
+    if (!versionsKept)
+        writeFileContents(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), "not a folder\n");
     QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "base\n"));
     // Ctrl+Q, as desktops bind Quit, also where this platform binds none.
     QAction *quit = quitAction(app.scene());
@@ -2992,14 +3019,240 @@ void AppShellTest::ctrlQWorksWhileTheConflictScreenShows()
     writeFileContents(path, "theirs\n");
     ConflictResolverViewController *resolver = shownResolver(app.root());
     QVERIFY(resolver);
-    QVERIFY(QTest::qWaitForWindowActive(resolver->window()));
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
-    QTest::keyClick(resolver->window()->windowHandle(), Qt::Key_Q, Qt::ControlModifier);
+    // Where the window system sends it: the screen, or the window below,
+    // whichever has the keyboard.
+    QWindow *keyboard = QGuiApplication::focusWindow() ? QGuiApplication::focusWindow() : app.scene()->windowHandle();
+    QTest::keyClick(keyboard, Qt::Key_Q, Qt::ControlModifier);
+    QMessageBox *asked = shownAlert(app.root(), QStringLiteral("conflictCloseAlert"));
+    QVERIFY(asked);
+    QCOMPARE(asked->text(), QStringLiteral("The conflict over “Notes.md” is not resolved."));
+    const QString where = versionsKept
+        ? QStringLiteral("Your text is kept with the document’s versions, and the choice between the two comes back "
+                         "when “Notes.md” is opened again.")
+        : QStringLiteral("Your text is kept in a recovery copy, offered again at the next launch.");
+    QVERIFY2(
+        asked->informativeText().startsWith(QStringLiteral("The file keeps the text another program wrote. ") + where),
+        qPrintable(asked->informativeText()));
+    QCOMPARE(buttonTexts(asked), (QStringList{QStringLiteral("Close, Keep Both Texts"), QStringLiteral("Keep Open")}));
+    QCOMPARE(finished.count(), 0);
+    buttonNamed(asked, QStringLiteral("Close, Keep Both Texts"))->click();
     QTRY_COMPARE(finished.count(), 1);
     app.end();
     QCOMPARE(fileContents(path), QByteArray("theirs\n"));
-    QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(QUrl::fromLocalFile(path))),
-             QList<QByteArray>{"mine\n"});
+    if (versionsKept) {
+        QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(QUrl::fromLocalFile(path))),
+                 QList<QByteArray>{"mine\n"});
+        return;
+    }
+    // Offered at the next launch.
+    launchWithSettings(app, settings);
+    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(offer);
+    QVERIFY(recoveryCopyHolds(app.dataPath(), "mine\n"));
+    buttonNamed(offer, QStringLiteral("Later"))->click();
+    app.quit();
+}
+
+// The app's data folder cannot keep versions (a plain file where their
+// folder should be, the folder refusing writes, its disk full) when another
+// program writes the open document under the writer's typing, in place or
+// by a file renamed over it: the conflict screen comes all the same and says
+// that no version could be kept, nothing is written over the other
+// program's text until the writer chooses, and the text not chosen is kept
+// beside the document, which the writer is told.
+void AppShellTest::outsideWriteWhileNoVersionCanBeKeptIsAConflict_data()
+{
+    QTest::addColumn<QString>("store");    // how the data folder fails
+    QTest::addColumn<bool>("renamedOver"); // the other program renames a file of its own over the document
+    QTest::addColumn<bool>("keepMine");    // the writer keeps their text, else the other program's
+    QTest::newRow("no Versions folder, written in place, mine kept") << "file" << false << true;
+    QTest::newRow("no Versions folder, renamed over, theirs kept") << "file" << true << false;
+    QTest::newRow("data folder refuses writes, in place, mine kept") << "read-only" << false << true;
+    QTest::newRow("data folder's disk full, renamed over, mine kept") << "full" << true << true;
+}
+
+void AppShellTest::outsideWriteWhileNoVersionCanBeKeptIsAConflict()
+{
+    QFETCH(QString, store);
+    QFETCH(bool, renamedOver);
+    QFETCH(bool, keepMine);
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "base\n");
+    QVERIFY(QDir().mkpath(app.dataPath()));
+    std::unique_ptr<UnwritableFolder> unwritable;
+    std::unique_ptr<SmallFileSystem> disk;
+    std::unique_ptr<DataFolderAt> dataOnDisk;
+    if (store == QLatin1String("file")) {
+        writeFileContents(QDir(app.dataPath()).filePath(QStringLiteral("Versions")), "not a folder\n");
+    } else if (store == QLatin1String("read-only")) {
+        unwritable = std::make_unique<UnwritableFolder>(app.dataPath());
+        if (!unwritable->isActive())
+            QSKIP("this file system cannot refuse writes to the tests");
+    } else {
+        disk = std::make_unique<SmallFileSystem>();
+        if (!disk->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk->refusal()));
+        dataOnDisk = std::make_unique<DataFolderAt>(QDir(disk->path()).filePath(QStringLiteral("data")));
+    }
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    if (disk) {
+        QVERIFY(settle());
+        disk->fill();
+    }
+    TextEditorViewController *editor = app.editor();
+    TextView *textView = editor->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("mine"));
+    const QByteArray mine = "base\nmine";
+    if (renamedOver) {
+        const QString written = app.documentPath(QStringLiteral(".Notes.md.other"));
+        writeFileContents(written, "OTHER\n");
+        QVERIFY(::rename(QFile::encodeName(written).constData(), QFile::encodeName(path).constData()) == 0);
+    } else {
+        writeFileContents(path, "OTHER\n");
+    }
+
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    QCOMPARE(resolver->cellForRow(0).excerpt, QStringLiteral("OTHER"));
+    QCOMPARE(resolver->cellForRow(1).excerpt, QStringLiteral("base mine"));
+    auto *note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
+    QVERIFY(note && note->isVisible());
+    QVERIFY2(note->text().startsWith(QStringLiteral("No version of either text could be kept: "))
+                 && note->text().endsWith(QStringLiteral("The one you do not keep is saved in a file beside the "
+                                                         "document.")),
+             qPrintable(note->text()));
+    takeScreenshot(QStringLiteral("conflict-without-versions"));
+    // Nothing goes over the other program's text meanwhile.
+    bool saveAnswered = false;
+    editor->saveDocument([&saveAnswered](bool) { saveAnswered = true; });
+    QTRY_VERIFY(saveAnswered);
+    QVERIFY(settle());
+    QCOMPARE(fileContents(path), QByteArray("OTHER\n"));
+
+    resolver->selectRow(keepMine ? 1 : 0);
+    QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
+    QMessageBox *told = shownAlert(app.root(), QStringLiteral("keptBesideAlert"));
+    QVERIFY(told);
+    const QString beside =
+        keepMine ? QStringLiteral("Notes (Changed Outside).md") : QStringLiteral("Notes (Unsaved Changes).md");
+    QCOMPARE(told->informativeText(),
+             QStringLiteral("The text you did not keep is in “%1”, beside “Notes.md”.").arg(beside));
+    QTRY_COMPARE(fileContents(path), keepMine ? mine : QByteArray("OTHER\n"));
+    QCOMPARE(fileContents(app.documentPath(beside)), keepMine ? QByteArray("OTHER\n") : mine);
+    QTRY_COMPARE(textView->text(), QString::fromUtf8(keepMine ? mine : QByteArray("OTHER\n")));
+    QVERIFY(!(editor->document()->documentState() & Document::inConflict));
+    told->buttons().first()->click();
+    if (disk)
+        disk->free();
+    app.quit();
+}
+
+// Keys typed as the conflict screen comes land in the text, whichever
+// window the window system sends them to meanwhile (the editor's, or the
+// screen's once it has the keyboard), and neither Return nor Space presses
+// one of its buttons. The writer then turns to the screen (Escape in the
+// text) and keeps their text, all of it, by the keys alone; or cancels,
+// and is told where each text is.
+void AppShellTest::keysTypedAsTheConflictScreenAppearsGoToTheText_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("the writer's text kept") << false;
+    QTest::newRow("cancelled") << true;
+}
+
+void AppShellTest::keysTypedAsTheConflictScreenAppearsGoToTheText()
+{
+    QFETCH(bool, cancel);
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "base\n"));
+    TextEditorViewController *editor = app.editor();
+    TextView *textView = editor->textView();
+    QTRY_VERIFY(textView->hasFocus());
+    textView->moveCursor(QTextCursor::End);
+    QWindow *window = app.scene()->windowHandle();
+    const auto type = [](QWindow *to, const QString &keys) {
+        for (const QChar key : keys)
+            QTest::keyClick(to, key.toLatin1());
+    };
+    type(window, QStringLiteral("mine"));
+    // The conflict comes in the middle of a word: the keys that follow at
+    // once, before its screen shows, land in the text.
+    bool typedAsItCame = false;
+    Document *document = editor->document();
+    connect(document, &Document::documentStateChanged, this, [&] {
+        if ((document->documentState() & Document::inConflict) && !std::exchange(typedAsItCame, true)) {
+            type(window, QStringLiteral(" on"));
+            QTest::keyClick(window, Qt::Key_Return);
+        }
+    });
+    writeFileContents(path, "theirs\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    QVERIFY(typedAsItCame);
+    // The screen leaves the window below its keys, and what the screen
+    // gets before the writer turns to it goes on to the text.
+    type(window, QStringLiteral("and"));
+    QWindow *sheet = resolver->window()->windowHandle();
+    type(sheet, QStringLiteral(" on"));
+    QTest::keyClick(sheet, Qt::Key_Return);
+    QTest::keyClick(sheet, Qt::Key_Space);
+    type(sheet, QStringLiteral("x"));
+    const QString typed = QStringLiteral("base\nmine on\nand on\n x");
+    QCOMPARE(textView->text(), typed);
+    QVERIFY(resolver->isVisible());
+    QVERIFY(!resolver->selectedRow());
+    QCOMPARE(app.editor(), editor);
+    QVERIFY(editor->document()->documentState() & Document::inConflict);
+    QVERIFY(!visibleAlert(app.root()));
+    QCOMPARE(fileContents(path), QByteArray("theirs\n"));
+    takeScreenshot(QStringLiteral("conflict-while-typing"));
+
+    // Escape in the text turns to the screen.
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::activeWindow(), resolver->window());
+    QVERIFY(!resolver->findChild<QLabel *>(QStringLiteral("typingHint"))->isVisible());
+    const QUrl url = QUrl::fromLocalFile(path);
+    if (cancel) {
+        // Tab goes round to Cancel; Space presses it.
+        auto *cancelButton = resolver->findChild<QPushButton *>(QStringLiteral("cancelButton"));
+        QTest::keyClick(sheet, Qt::Key_Tab);
+        QTRY_VERIFY(cancelButton->hasFocus());
+        QTest::keyClick(sheet, Qt::Key_Space);
+        QMessageBox *told = shownAlert(app.root(), QStringLiteral("documentClosedAlert"));
+        QVERIFY(told);
+        QCOMPARE(told->informativeText(),
+                 QStringLiteral("“Notes.md” was closed. The file keeps the text another program wrote. Your text is "
+                                "kept with the document’s versions, and the choice between the two comes back when "
+                                "“Notes.md” is opened again."));
+        QVERIFY(!app.editor());
+        QCOMPARE(fileContents(path), QByteArray("theirs\n"));
+        QCOMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)),
+                 QList<QByteArray>{typed.toUtf8()});
+        told->buttons().first()->click();
+        return;
+    }
+    // Down marks the file's row, Down again the writer's text, Return keeps
+    // it: the whole of it, what came after the conflict included.
+    QTest::keyClick(sheet, Qt::Key_Down);
+    QTest::keyClick(sheet, Qt::Key_Down);
+    QCOMPARE(resolver->selectedRow(), std::optional<int>(1));
+    QTest::keyClick(sheet, Qt::Key_Return);
+    QTRY_COMPARE(fileContents(path), typed.toUtf8());
+    QTRY_VERIFY(!editor->resolveConflictManager());
+    QVERIFY(!(editor->document()->documentState() & Document::inConflict));
+    QCOMPARE(textView->text(), typed);
+    QVERIFY(versionContents(FileVersions::otherVersionsOfItemAtURL(url)).contains("theirs\n"));
+    // The keyboard is the text's again.
+    QTRY_VERIFY(textView->hasFocus());
+    type(window, QStringLiteral("!"));
+    QCOMPARE(textView->text(), typed + QLatin1Char('!'));
 }
 
 // A save that failed on a full disk is tried again once the disk has room,
@@ -3430,7 +3683,18 @@ void AppShellTest::anotherCopysHalfWrittenFileIsNeverTakenAsWhole()
     QCOMPARE(fileContents(cut.otherName), fileContents(notes));
     QVERIFY(tornKeptOnlyAsHalfWritten());
     QVERIFY(anyFileHolds(versions, cut.halfWritten));
-    app.quit();
+    if (!typing) {
+        app.quit();
+        return;
+    }
+    // Quit says where the text in conflict waits, and closes when told to.
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminate();
+    QMessageBox *asked = shownAlert(app.root(), QStringLiteral("conflictCloseAlert"));
+    QVERIFY(asked);
+    buttonNamed(asked, QStringLiteral("Close, Keep Both Texts"))->click();
+    QTRY_COMPARE(finished.count(), 1);
+    app.end();
 }
 
 // The journal's folder refuses writes: a document that can only be written
