@@ -56,9 +56,9 @@ TEST(HtmlWriter, Headers) {
       {"HTML Header Level: 2\nBase Header Level: 4\n\n# One\n", body, FORMAT_HTML, "<h2 id=\"one\">One</h2>"},
       {"HTML Header Level: 2\n\n# One\n", body, FORMAT_HTML_RECORDING_ASSETS, "<h1 id=\"one\">One</h1>"},
       // Closing hashes count only after a space or a tab; others are text.
-      {"# foo#\n\n## Learn F#\n\n# Title #\n\n# Tab\t##\n\n# A #b\n\n# C\\#\n", body, FORMAT_HTML,
-       "<h1 id=\"foo\">foo</h1>\n\n<h2 id=\"learnf\">Learn F</h2>\n\n<h1 id=\"title\">Title</h1>\n\n<h1 "
-       "id=\"tab\">Tab</h1>\n\n<h1 id=\"ab\">A #b</h1>\n\n<h1 id=\"c\">C#</h1>"},
+      {"# foo#\n\n## Learn F#\n\n# Title #\n\n# Tab\t##\n\n# A #b\n\n# C\\#\n\n# E#\n", body, FORMAT_HTML,
+       "<h1 id=\"foo\">foo#</h1>\n\n<h2 id=\"learnf\">Learn F#</h2>\n\n<h1 id=\"title\">Title</h1>\n\n<h1 "
+       "id=\"tab\">Tab</h1>\n\n<h1 id=\"ab\">A #b</h1>\n\n<h1 id=\"c\">C#</h1>\n\n<h1 id=\"e\">E#</h1>"},
   });
 }
 TEST(HtmlWriter, Lists) {

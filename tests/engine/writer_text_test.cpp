@@ -69,6 +69,9 @@ const kept_case cases[] = {
      "See a."},
     {"[a]: http://x.org \"T\"\n\"U\"\n[a]\n", "&quot;U&quot;", "''U''", "\"U\"\n"},
     {"[a]: http://x.org\n(not a title)\n", "(not a title)", "(not a title)", "(not a title)"},
+    // A "#" glued to a heading's last word is its text; only hashes after a space close it.
+    {"# C#\n", ">C#</h1>", "{C\\#}", "C#"},
+    {"## Learn F# ##\n", ">Learn F#</h2>", "{Learn F\\#}", "Learn F#"},
     // Code keeps its indentation, its runs of spaces and its Markdown marks.
     {"```\nif (x)  {\n    y = 1;\n\t}\n```\n", "if (x)  {\n    y = 1;\n\t}", "if (x)  {\n    y = 1;\n\t}",
      "if (x)  {\n    y = 1;\n\t}"},
