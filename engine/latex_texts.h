@@ -251,6 +251,37 @@ inline constexpr const char latex_vietnamese_text[] =
     "\\fi\n"
     "\\pdfstringdefDisableCommands{\\def\\vietnameseletter#1#2{#2}}\n";
 
+// A letter the fonts have no glyph for is built from pieces, which a PDF
+// reader would take for several characters (an "h" and a period for ḥ): the
+// PDF names the letter they make, so that the text is copied and searched
+// as written. A mark of no width at either end gives the name the letter's
+// place on the line. An accent above one the letter has is raised by the
+// height that one adds; an accent below is set under the letter as LaTeX
+// sets a dot below, brought down from where it stands over a small letter;
+// a stroke is a rule at #2 of the letter's height, from #3 of its width and
+// #4 of its width long.
+inline constexpr const char latex_built_text[] =
+    "\\usepackage{accsupp}\n"
+    "\\makeatletter\n"
+    "\\DeclareRobustCommand{\\builtletter}[2]{\\TextOrMath{\\built@letter{#1}{#2}}"
+    "{\\text{\\built@letter{#1}{#2}}}}\n"
+    "\\def\\built@letter#1#2{\\leavevmode\\BeginAccSupp{method=hex,unicode,ActualText=#1}"
+    "\\textcompwordmark#2\\textcompwordmark\\EndAccSupp{}}\n"
+    "\\DeclareRobustCommand{\\accentover}[2]{\\hmode@bgroup\\setbox\\z@\\hbox{#2}"
+    "\\dimen@=\\dimexpr\\ht\\z@-1ex\\relax\n"
+    "\\ooalign{\\box\\z@\\crcr\\hidewidth\\kern\\strip@pt\\fontdimen1\\font\\dimen@"
+    "\\kern\\strip@pt\\fontdimen1\\font\\dimen@\n"
+    "\\raise\\dimen@\\hbox{\\char#1}\\hidewidth\\crcr}\\egroup}\n"
+    "\\DeclareRobustCommand{\\accentunder}[2]{\\hmode@bgroup\\setbox\\tw@\\hbox{\\lower1ex\\hbox{\\char#1}}"
+    "\\dp\\tw@\\z@\n"
+    "\\o@lign{\\relax#2\\crcr\\hidewidth\\ltx@sh@ft{-1ex}\\box\\tw@\\hidewidth}\\egroup}\n"
+    "\\DeclareRobustCommand{\\strokedletter}[4]{\\hmode@bgroup\\vphantom{#1}\\sbox\\z@{#1}"
+    "\\ooalign{#1\\cr\\kern#3\\wd\\z@\n"
+    "\\vrule height\\dimexpr#2\\ht\\z@+.1ex\\relax depth-#2\\ht\\z@ width#4\\wd\\z@\\hidewidth\\cr}"
+    "\\egroup}\n"
+    "\\makeatother\n"
+    "\\pdfstringdefDisableCommands{\\def\\builtletter#1#2{#2}}\n";
+
 // Beamer's footnotes may hold several paragraphs, as elsewhere.
 inline constexpr const char beamer_packages_text[] =
     "\\makeatletter\n"

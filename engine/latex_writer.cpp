@@ -1044,7 +1044,7 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case COLON: latex_put(out, ":"); break;
     case EQUALS: latex_put(out, "="); break;
     case PIPE_RUN: pipe_run(out, t); break;
-    case SLASH: latex_put(out, "\\slash "); break;
+    case SLASH: latex_put(out, "\\slash{}"); break;
     case HASH_1:
     case HASH_2:
     case HASH_3:
@@ -1200,7 +1200,7 @@ void latex_export_token_tt(DString *out, const char *source, token *t, scratch_p
       return;
     case MATH_DOLLAR: latex_put(out, "\\$"); return;
     case MATH_DOUBLE_DOLLAR: latex_put(out, "\\$\\$"); return;
-    case SLASH: latex_put(out, "\\slash "); return;
+    case SLASH: latex_put(out, "\\slash{}"); return;
     case CARET:
       latex_put(out, "\\^{}");
       latex_export_token_tree_tt(out, source, t->child, pad);
@@ -1256,7 +1256,7 @@ void latex_print_char(DString *out, char c) {
     case '^': latex_put(out, "\\^{}"); return;
     case '|': latex_put(out, "\\textbar{}"); return;
     case '~': latex_put(out, "\\ensuremath{\\sim}"); return;
-    case '/': latex_put(out, "\\slash "); return;
+    case '/': latex_put(out, "\\slash{}"); return;
     case '<': latex_put(out, "$<$"); return;
     case '>': latex_put(out, "$>$"); return;
     default: break;

@@ -604,6 +604,51 @@ TEST_F(LatexCompile, EveryTableCharacterCompiles) {
   }
 }
 
+// The letters of living languages that the fonts have no glyph for
+// (Maltese, Catalan, Sami, Welsh, transliteration, pinyin, Latvian,
+// Lithuanian, Croatian), and µ: the table gives each a form.
+const char *const built_letters[] = {
+    "\u00B5", "\u0126", "\u0127", "\u013F", "\u0140", "\u0166", "\u0167", "\u1E80", "\u1E81", "\u1E82",
+    "\u1E83", "\u1E84", "\u1E85", "\u1E0D", "\u1E25", "\u1E37", "\u1E43", "\u1E47", "\u1E5B", "\u1E63",
+    "\u1E6D", "\u1E93", "\u01D6", "\u01D8", "\u01DA", "\u01DC", "\u1E08", "\u1E14", "\u1E68", "\u1E12",
+    "\u1E00", "\u1E2A", "\u1E1C", "\u1E5D", "\u0122", "\u0173", "\u0110",
+};
+
+// The text reads back from the PDF as written. Every letter is itself, one
+// the fonts have no glyph for too (built from a letter and its accents, or
+// a bar or a dot): the Latin letters of the table and those above, in text
+// and in code. The marks of writing direction write nothing, a line
+// separator breaks the line, and a slash keeps the spaces around it.
+TEST_F(LatexCompile, TextReadsBackAsWritten) {
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  std::vector<std::string> letters(std::begin(built_letters), std::end(built_letters));
+  for (const latex_character &c : latex_characters) {
+    const bool latin =
+        (c.code_point >= 0xC0 && c.code_point < 0x250) || (c.code_point >= 0x1E00 && c.code_point < 0x1F00);
+    if (!latin || c.code_point == 0xD7 || c.code_point == 0xF7) continue;
+    char bytes[4];
+    letters.emplace_back(bytes, utf8_encode(c.code_point, bytes));
+  }
+  std::string markdown =
+      "### Letters\n\nMarks: x\u200E\u200F\u202A\u202B\u202C\u202D\u202Ey "
+      "before\u2028after\n\npeace / world and/or\n\n";
+  std::string code = "```\n";
+  for (const std::string &letter : letters) {
+    markdown += "x" + letter + "x\n\n";
+    code += "c" + letter + "c\n";
+  }
+  compile("letters", (markdown + code + "```\n").c_str(), FORMAT_LATEX, app_set);
+  if (HasFailure()) return;
+  const std::string text = pdf_text("letters");
+  EXPECT_EQ(text.find("U+"), std::string::npos) << "a letter is a box:\n" << text;
+  for (const std::string &letter : letters) {
+    EXPECT_NE(text.find("x" + letter + "x"), std::string::npos) << letter << " does not read back:\n" << text;
+    EXPECT_NE(text.find("c" + letter + "c"), std::string::npos) << letter << " does not read back in code";
+  }
+  EXPECT_NE(text.find("Marks: xy before\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("peace / world and/or"), std::string::npos) << text;
+}
+
 // The words (runs of ASCII letters and digits) of a table's rows, without
 // the labels of reference links.
 std::set<std::string> table_words(const std::string &markdown) {

@@ -37,7 +37,7 @@ void expect_absent(const std::string &markdown, uint64_t extensions, int16_t for
 TEST(LatexWriter, Escaping) {
   expect_latex({
       {"x # $ % & _ { } ^ ~ < > | / x\n", notes, FORMAT_LATEX,
-       "x \\# \\$ \\% \\& \\_ \\{ \\} \\^{} \\ensuremath{\\sim} < > \\textbar{} \\slash  x"},
+       "x \\# \\$ \\% \\& \\_ \\{ \\} \\^{} \\ensuremath{\\sim} < > \\textbar{} \\slash{} x"},
       {"\\# \\$ \\% \\& \\_ \\{ \\} \\\\ \\^ \\~ \\< \\> \\| a\\ b\n", notes, FORMAT_LATEX,
        "\\# \\$ \\% \\& \\_ \\{ \\} \\textbackslash{} \\^{} \\ensuremath{\\sim} $<$ $>$ \\textbar{} a~b"},
       // Entities are the characters they name; one that names none, and
@@ -309,7 +309,7 @@ TEST(LatexWriter, NotesInTablesWrittenOnce) {
        "\\noalign{\\nextfootnotetext{\\label{Footnote:1}Head note.}}\n"
        " Alpha\\tablenotemark{1} & one \\href{http://x.org}{link}\\tablenotemark{2}\\tablenotemark{3} \\\\\n"
        "\\noalign{\\nextfootnotetext{\\label{Footnote:2}Note alpha.}"
-       "\\nextfootnotetext{\\href{http://x.org}{http:\\slash \\slash x.org}}"
+       "\\nextfootnotetext{\\href{http://x.org}{http:\\slash{}\\slash{}x.org}}"
        "\\nextfootnotetext{\\label{Footnote:3}Note beta.}}\n\\tablekeep\n"
        " Beta\\textsuperscript{\\ref{Footnote:2}} & \\gls{widget} and \\gls{BTO} \\\\\n\\bottomrule",
        true},
@@ -324,15 +324,15 @@ TEST(LatexWriter, NotesInTablesWrittenOnce) {
 TEST(LatexWriter, LinksAndImages) {
   expect_latex({
       {"[text](http://x.com/a_b)\n", 0, FORMAT_LATEX,
-       "\\href{http://x.com/a_b}{text}\\footnote{\\href{http://x.com/a_b}{http:\\slash \\slash x.com\\slash "
+       "\\href{http://x.com/a_b}{text}\\footnote{\\href{http://x.com/a_b}{http:\\slash{}\\slash{}x.com\\slash{}"
        "a\\_b}}"},
       {"# Intro\n\nSee [the intro](#intro) and [](#intro).\n", 0, FORMAT_LATEX,
        "See the intro (\\autoref{intro}) and \\autoref{intro}.", true},
       {"[ref] and [undefined]\n\n[ref]: http://x.org\n", 0, FORMAT_LATEX,
-       "\\href{http://x.org}{ref}\\footnote{\\href{http://x.org}{http:\\slash \\slash x.org}} and "
+       "\\href{http://x.org}{ref}\\footnote{\\href{http://x.org}{http:\\slash{}\\slash{}x.org}} and "
        "{[undefined]}"},
       {"<http://x.com/~u> <a@b.org>\n", 0, FORMAT_LATEX,
-       "\\href{http://x.com/~u}{http:\\slash \\slash x.com\\slash \\ensuremath{\\sim}u} "
+       "\\href{http://x.com/~u}{http:\\slash{}\\slash{}x.com\\slash{}\\ensuremath{\\sim}u} "
        "\\href{mailto:a@b.org}{a@b.org}"},
       {"a <!-- \\textit{raw} --> b\n", 0, FORMAT_LATEX, "a  b"},
       // Targets keep to their argument.
