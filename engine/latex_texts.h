@@ -166,15 +166,22 @@ inline constexpr const char latex_packages_text[] =
     "\\ifnum#2>\\z@+\\csname tablegrow#3\\endcsname*#2/\\csname tablelack#3\\endcsname\\fi\\relax}\n"
     "\\newcommand*{\\tablecell}[1]{\\csname\\ifx r#1raggedleft\\else\\ifx c#1centering"
     "\\else raggedright\\fi\\fi\\endcsname\\arraybackslash}\n"
-    // A table starts on a page only where its head and its first #1 rows
-    // (lines of its type) fit, else on the next: a short table stands
-    // whole, a long one leaves no row alone under its head. Its last rows
-    // rather stay together.
+    // A long table starts on a page only where its head and its first #1
+    // rows (lines of its type) fit, else on the next, so that no row stands
+    // alone under its head; a short one only where all its rows fit, as
+    // they are set (one taller than a page as a long one). A page never
+    // ends between a table's last two rows: a finite penalty would not
+    // hold them, as every break between rows leaves a page as short of its
+    // goal.
     "\\newdimen\\table@keep\n"
+    "\\newif\\iftablewhole\n"
     "\\patchcmd{\\LT@start}{\\advance\\dimen@ -\\pagegoal}"
-    "{\\advance\\dimen@\\table@keep\\advance\\dimen@ -\\pagegoal}{}{}\n"
+    "{\\iftablewhole\\ifdim\\dimexpr\\ht\\z@+\\dp\\z@\\relax<\\textheight"
+    "\\table@keep=\\dimexpr\\ht\\z@+\\dp\\z@-\\ht\\tw@-\\dp\\tw@\\relax\\fi\\fi\n"
+    "\\advance\\dimen@\\table@keep\\advance\\dimen@ -\\pagegoal}{}{}\n"
     "\\newcommand*{\\tablekeeprows}[1]{\\table@keep=\\dimexpr\\baselineskip*(#1-1)\\relax}\n"
-    "\\newcommand*{\\tablekeep}{\\noalign{\\penalty4000\\relax}}\n"
+    "\\newcommand*{\\tablekeepwhole}{\\tablekeeprows{3}\\tablewholetrue}\n"
+    "\\newcommand*{\\tablekeep}{\\noalign{\\penalty\\@M}}\n"
     // A table is typeset more than once (a box's trial runs, a repeated
     // head): in its cells a note stands as a mark, the number the #1th note
     // after the counter gets, and its text follows the row or the table.

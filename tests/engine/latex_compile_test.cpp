@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export_test_support.h"
@@ -438,6 +439,8 @@ class LatexCompile : public testing::Test {
   // The PDF's text as pdftotext lays it out, white space collapsed: a
   // table's rows stay rows.
   std::string layout_text(const std::string &name);
+
+  std::vector<std::vector<int>> rows_per_page(const std::string &name, int chapters, int (*rows)(int chapter));
 
   int page_count(const std::string &name) {
     const std::string command = "cd '" + dir + "' && pdfinfo " + name + ".pdf | grep Pages > " + name + ".pages";
@@ -903,6 +906,63 @@ TEST_F(LatexCompile, ShortTableStaysWhole) {
       for (int row = 1; row <= 5; ++row) rows += text.find("row" + std::to_string(row)) != std::string::npos;
       EXPECT_TRUE(rows == 0 || rows == 5) << rows << " rows on page " << page << ":\n" << text;
     }
+  }
+}
+
+// Tables that end a line lower in each chapter (each chapter starts a
+// page): `rows(chapter)` rows of words "t<chapter>r<row>", the last with a
+// note. Gives, for each table, the number of its rows on each page it
+// stands on, in page order.
+std::vector<std::vector<int>> LatexCompile::rows_per_page(const std::string &name, int chapters,
+                                                          int (*rows)(int chapter)) {
+  std::string markdown;
+  for (int chapter = 0; chapter < chapters; ++chapter) {
+    const std::string label = "t" + std::to_string(chapter) + "r";
+    markdown += "## Chapter " + std::to_string(chapter) + "\n\n";
+    for (int line = 0; line < chapter; ++line) markdown += "A line of text.\n\n";
+    markdown += "| Row | Value |\n|---|---|\n";
+    for (int row = 1; row <= rows(chapter); ++row)
+      markdown += "| " + label + std::to_string(row) + (row == rows(chapter) ? "[^" + label + "]" : "") + " | " +
+                  std::to_string(row) + " |\n";
+    markdown += "\n[^" + label + "]: The note of table " + std::to_string(chapter) + ".\n\n";
+  }
+  compile(name, markdown.c_str(), FORMAT_LATEX, app_set);
+  std::vector<std::vector<int>> counts(static_cast<size_t>(chapters));
+  int last_page = 0;
+  std::vector<int> on_page(static_cast<size_t>(chapters));
+  const auto flush = [&] {
+    for (size_t table = 0; table < counts.size(); ++table)
+      if (on_page[table]) counts[table].push_back(std::exchange(on_page[table], 0));
+  };
+  for (const placed_word &word : pdf_words(name)) {
+    if (word.page != last_page) flush();
+    last_page = word.page;
+    int table = 0, row = 0;
+    if (sscanf(word.text.c_str(), "t%dr%d", &table, &row) == 2 && table >= 0 && table < chapters)
+      ++on_page[static_cast<size_t>(table)];
+  }
+  flush();
+  return counts;
+}
+
+// A table of up to ten rows is never split over two pages, wherever the
+// text before it ends: it goes whole to the next page where it does not
+// fit, its note after it. A longer table runs over pages, but its last
+// row never stands alone on a page under the repeated head.
+TEST_F(LatexCompile, TablesKeepTheirRowsTogether) {
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  const auto short_rows = [](int chapter) { return 7 + chapter % 4; };
+  const std::vector<std::vector<int>> short_tables = rows_per_page("short-tables", 36, short_rows);
+  for (size_t table = 0; table < short_tables.size(); ++table)
+    EXPECT_EQ(short_tables[table], std::vector<int>{short_rows(static_cast<int>(table))})
+        << "table " << table << " is split";
+  const auto long_rows = [](int chapter) { return 30 + chapter; };
+  const std::vector<std::vector<int>> long_tables = rows_per_page("long-tables", 36, long_rows);
+  for (size_t table = 0; table < long_tables.size(); ++table) {
+    int total = 0;
+    for (int rows : long_tables[table]) total += rows;
+    EXPECT_EQ(total, long_rows(static_cast<int>(table))) << "table " << table << " lacks rows";
+    EXPECT_GE(long_tables[table].back(), 2) << "table " << table << " leaves its last row alone";
   }
 }
 
