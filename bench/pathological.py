@@ -269,6 +269,8 @@ NOTE_CASES = [
     ("notes-fan-out", notes_fan_out),
     ("notes-all-cite-all", notes_all_cite_all),
     ("notes-long-note-cited-often", notes_long_note_cited_often),
+    # Each reference holds the next: a note in a note, as deep as the line is long.
+    ("notes-nested-references", lambda s: one_line(s, "[^", "x", "]")),
 ]
 
 # Links, pictures and tags side by side on one long line, with no space

@@ -86,22 +86,46 @@ bool is_html_paragraph(const md_engine *e, const token *first_line) {
 // first line ends at the destination, and the next holds, indented or not,
 // a quoted title, then (but in compatibility mode) attributes, and nothing
 // else. That is what the definition's record takes from it.
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Whether a link definition's first line ends at a destination in angle
+// brackets, which may hold spaces ("<http://x.y/a b>"): after the label's
+// "]:" and blanks, "<", the address, the first ">" and only blanks.
+bool ends_at_angle_destination(const char *line, size_t length) {
+  const char *end = line + length;
+  while (end > line && (end[-1] == '\n' || end[-1] == '\r')) --end;
+  const char *colon = static_cast<const char *>(memmem(line, static_cast<size_t>(end - line), "]:", 2));
+  if (!colon) return false;
+  const char *at = colon + 2;
+  while (at < end && is_blank(*at)) ++at;
+  if (at == end || *at != '<') return false;
+  const auto *close = static_cast<const char *>(memchr(at, '>', static_cast<size_t>(end - at)));
+  if (!close) return false;
+  for (at = close + 1; at < end && is_blank(*at);) ++at;
+  return at == end;
+}
+
 bool is_link_title_line(const md_engine *e, const token *first, const token *next) {
   const char *source = e->source->buffer;
   const char *title = source + next->start;
   const char *end = title + next->len;
   while (end > title && (end[-1] == '\n' || end[-1] == '\r')) --end;
-  while (title < end && (*title == ' ' || *title == '\t')) ++title;
+  while (title < end && is_blank(*title)) ++title;
   if (title == end || (*title != '"' && *title != '\'')) return false;
   const auto *close =
       static_cast<const char *>(memchr(title + 1, *title, static_cast<size_t>(end - title - 1)));
   if (!close) return false;
-  DString *lines = dstring_new(nullptr);
-  dstring_append_bytes(lines, source + first->start, first->len);
-  dstring_append_bytes(lines, title, static_cast<size_t>(close + 1 - title));
-  dstring_append_char(lines, '\n');
-  const bool titled = scan_link_definition_plain(lines->buffer) > first->len;
-  dstring_free(lines, true);
+  // The scanner reads a destination as one run of visible characters; one
+  // in angle brackets may hold spaces.
+  bool titled = ends_at_angle_destination(source + first->start, first->len);
+  if (!titled) {
+    DString *lines = dstring_new(nullptr);
+    dstring_append_bytes(lines, source + first->start, first->len);
+    dstring_append_bytes(lines, title, static_cast<size_t>(close + 1 - title));
+    dstring_append_char(lines, '\n');
+    titled = scan_link_definition_plain(lines->buffer) > first->len;
+    dstring_free(lines, true);
+  }
   if (!titled) return false;
   // After the title: blanks, or attributes and blanks.
   DString *rest = dstring_new(nullptr);

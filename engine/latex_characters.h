@@ -10,17 +10,23 @@
 // stand-ins (box drawing as the ASCII lines of a text diagram, so code
 // keeps its columns); the few that Latin Modern's typewriter lacks (™, ℠,
 // ‱, Ĳ, ĳ, ẞ) take the roman font's, so that code shows them too. A
-// ligature of the presentation forms (ﬁ) is its letters. A character
-// without an entry is shown as its code point in a box. Every form works in
-// text, in math and as a code listing's literate.
+// ligature of the presentation forms (ﬁ) is its letters. A Latin letter
+// the fonts have no glyph for is built: from its letter and the accents of
+// its Unicode decomposition (an accent above one already there raised,
+// one below set as LaTeX sets a bar below), or a letter with a bar or a
+// dot; the PDF tells its readers which letter it is. The marks of writing
+// direction write nothing, the line and paragraph separators a line
+// break. A character without an entry is shown as its code point in a box.
+// Every form works in text, in math and as a code listing's literate.
 #pragma once
 // clang-format off
 
 #include <cstddef>
 #include <cstdint>
 
-// The font encoding a character's form is typeset in, beyond the usual ones.
-enum latex_script : uint8_t { LATEX_LATIN, LATEX_CYRILLIC, LATEX_GREEK, LATEX_VIETNAMESE };
+// The font encoding a character's form is typeset in, beyond the usual
+// ones, or a letter built from pieces that a reader of the PDF is told.
+enum latex_script : uint8_t { LATEX_LATIN, LATEX_CYRILLIC, LATEX_GREEK, LATEX_VIETNAMESE, LATEX_BUILT };
 
 struct latex_character {
   uint32_t code_point;
@@ -51,6 +57,7 @@ inline constexpr latex_character latex_characters[] = {
     {0x00B2, "\\texttwosuperior"},  // ² superscript two
     {0x00B3, "\\textthreesuperior"},  // ³ superscript three
     {0x00B4, "\\textasciiacute"},  // ´ acute accent
+    {0x00B5, "\\textmu"},  // µ micro sign
     {0x00B6, "\\textparagraph"},  // ¶ pilcrow sign
     {0x00B7, "\\textperiodcentered"},  // · middle dot
     {0x00B8, "\\c\\ "},  // ¸ cedilla
@@ -125,94 +132,99 @@ inline constexpr latex_character latex_characters[] = {
     {0x00FD, "\\'y"},  // ý latin small letter y with acute
     {0x00FE, "\\th"},  // þ latin small letter thorn
     {0x00FF, "\\\"y"},  // ÿ latin small letter y with diaeresis
-    {0x0100, "\\=A"},  // Ā latin capital letter a with macron
-    {0x0101, "\\=a"},  // ā latin small letter a with macron
+    {0x0100, "\\=A", LATEX_BUILT},  // Ā latin capital letter a with macron
+    {0x0101, "\\=a", LATEX_BUILT},  // ā latin small letter a with macron
     {0x0102, "\\u A"},  // Ă latin capital letter a with breve
     {0x0103, "\\u a"},  // ă latin small letter a with breve
     {0x0104, "\\k A"},  // Ą latin capital letter a with ogonek
     {0x0105, "\\k a"},  // ą latin small letter a with ogonek
     {0x0106, "\\'C"},  // Ć latin capital letter c with acute
     {0x0107, "\\'c"},  // ć latin small letter c with acute
-    {0x0108, "\\^C"},  // Ĉ latin capital letter c with circumflex
-    {0x0109, "\\^c"},  // ĉ latin small letter c with circumflex
-    {0x010A, "\\.C"},  // Ċ latin capital letter c with dot above
-    {0x010B, "\\.c"},  // ċ latin small letter c with dot above
+    {0x0108, "\\^C", LATEX_BUILT},  // Ĉ latin capital letter c with circumflex
+    {0x0109, "\\^c", LATEX_BUILT},  // ĉ latin small letter c with circumflex
+    {0x010A, "\\.C", LATEX_BUILT},  // Ċ latin capital letter c with dot above
+    {0x010B, "\\.c", LATEX_BUILT},  // ċ latin small letter c with dot above
     {0x010C, "\\v C"},  // Č latin capital letter c with caron
     {0x010D, "\\v c"},  // č latin small letter c with caron
     {0x010E, "\\v D"},  // Ď latin capital letter d with caron
     {0x010F, "\\v d"},  // ď latin small letter d with caron
-    {0x0110, "\\DJ"},  // Đ latin capital letter d with stroke
-    {0x0111, "\\dj"},  // đ latin small letter d with stroke
-    {0x0112, "\\=E"},  // Ē latin capital letter e with macron
-    {0x0113, "\\=e"},  // ē latin small letter e with macron
-    {0x0114, "\\u E"},  // Ĕ latin capital letter e with breve
-    {0x0115, "\\u e"},  // ĕ latin small letter e with breve
-    {0x0116, "\\.E"},  // Ė latin capital letter e with dot above
-    {0x0117, "\\.e"},  // ė latin small letter e with dot above
+    {0x0110, "\\DJ", LATEX_BUILT},  // Đ latin capital letter d with stroke
+    {0x0111, "\\dj", LATEX_BUILT},  // đ latin small letter d with stroke
+    {0x0112, "\\=E", LATEX_BUILT},  // Ē latin capital letter e with macron
+    {0x0113, "\\=e", LATEX_BUILT},  // ē latin small letter e with macron
+    {0x0114, "\\u E", LATEX_BUILT},  // Ĕ latin capital letter e with breve
+    {0x0115, "\\u e", LATEX_BUILT},  // ĕ latin small letter e with breve
+    {0x0116, "\\.E", LATEX_BUILT},  // Ė latin capital letter e with dot above
+    {0x0117, "\\.e", LATEX_BUILT},  // ė latin small letter e with dot above
     {0x0118, "\\k E"},  // Ę latin capital letter e with ogonek
     {0x0119, "\\k e"},  // ę latin small letter e with ogonek
     {0x011A, "\\v E"},  // Ě latin capital letter e with caron
     {0x011B, "\\v e"},  // ě latin small letter e with caron
-    {0x011C, "\\^G"},  // Ĝ latin capital letter g with circumflex
-    {0x011D, "\\^g"},  // ĝ latin small letter g with circumflex
+    {0x011C, "\\^G", LATEX_BUILT},  // Ĝ latin capital letter g with circumflex
+    {0x011D, "\\^g", LATEX_BUILT},  // ĝ latin small letter g with circumflex
     {0x011E, "\\u G"},  // Ğ latin capital letter g with breve
     {0x011F, "\\u g"},  // ğ latin small letter g with breve
-    {0x0120, "\\.G"},  // Ġ latin capital letter g with dot above
-    {0x0121, "\\.g"},  // ġ latin small letter g with dot above
-    {0x0122, "\\c G"},  // Ģ latin capital letter g with cedilla
-    {0x0123, "\\c g"},  // ģ latin small letter g with cedilla
-    {0x0124, "\\^H"},  // Ĥ latin capital letter h with circumflex
-    {0x0125, "\\^h"},  // ĥ latin small letter h with circumflex
-    {0x0128, "\\~I"},  // Ĩ latin capital letter i with tilde
-    {0x0129, "\\~\\i"},  // ĩ latin small letter i with tilde
-    {0x012A, "\\=I"},  // Ī latin capital letter i with macron
-    {0x012B, "\\=\\i"},  // ī latin small letter i with macron
-    {0x012C, "\\u I"},  // Ĭ latin capital letter i with breve
-    {0x012D, "\\u\\i"},  // ĭ latin small letter i with breve
-    {0x012E, "\\k I"},  // Į latin capital letter i with ogonek
-    {0x012F, "\\k i"},  // į latin small letter i with ogonek
+    {0x0120, "\\.G", LATEX_BUILT},  // Ġ latin capital letter g with dot above
+    {0x0121, "\\.g", LATEX_BUILT},  // ġ latin small letter g with dot above
+    {0x0122, "\\c G", LATEX_BUILT},  // Ģ latin capital letter g with cedilla
+    {0x0123, "\\c g", LATEX_BUILT},  // ģ latin small letter g with cedilla
+    {0x0124, "\\^H", LATEX_BUILT},  // Ĥ latin capital letter h with circumflex
+    {0x0125, "\\^h", LATEX_BUILT},  // ĥ latin small letter h with circumflex
+    {0x0126, "\\strokedletter{H}{.7}{.1}{.8}", LATEX_BUILT},  // Ħ latin capital letter h with stroke
+    {0x0127, "\\strokedletter{h}{.7}{.075}{.4}", LATEX_BUILT},  // ħ latin small letter h with stroke
+    {0x0128, "\\~I", LATEX_BUILT},  // Ĩ latin capital letter i with tilde
+    {0x0129, "\\~\\i", LATEX_BUILT},  // ĩ latin small letter i with tilde
+    {0x012A, "\\=I", LATEX_BUILT},  // Ī latin capital letter i with macron
+    {0x012B, "\\=\\i", LATEX_BUILT},  // ī latin small letter i with macron
+    {0x012C, "\\u I", LATEX_BUILT},  // Ĭ latin capital letter i with breve
+    {0x012D, "\\u\\i", LATEX_BUILT},  // ĭ latin small letter i with breve
+    {0x012E, "\\k I", LATEX_BUILT},  // Į latin capital letter i with ogonek
+    {0x012F, "\\k i", LATEX_BUILT},  // į latin small letter i with ogonek
     {0x0130, "\\.I"},  // İ latin capital letter i with dot above
     {0x0131, "\\i"},  // ı latin small letter dotless i
     {0x0132, "\\textrm{\\IJ}"},  // Ĳ latin capital ligature ij
     {0x0133, "\\textrm{\\ij}"},  // ĳ latin small ligature ij
-    {0x0134, "\\^J"},  // Ĵ latin capital letter j with circumflex
-    {0x0135, "\\^\\j"},  // ĵ latin small letter j with circumflex
-    {0x0136, "\\c K"},  // Ķ latin capital letter k with cedilla
-    {0x0137, "\\c k"},  // ķ latin small letter k with cedilla
+    {0x0134, "\\^J", LATEX_BUILT},  // Ĵ latin capital letter j with circumflex
+    {0x0135, "\\^\\j", LATEX_BUILT},  // ĵ latin small letter j with circumflex
+    {0x0136, "\\c K", LATEX_BUILT},  // Ķ latin capital letter k with cedilla
+    {0x0137, "\\c k", LATEX_BUILT},  // ķ latin small letter k with cedilla
     {0x0139, "\\'L"},  // Ĺ latin capital letter l with acute
     {0x013A, "\\'l"},  // ĺ latin small letter l with acute
-    {0x013B, "\\c L"},  // Ļ latin capital letter l with cedilla
-    {0x013C, "\\c l"},  // ļ latin small letter l with cedilla
+    {0x013B, "\\c L", LATEX_BUILT},  // Ļ latin capital letter l with cedilla
+    {0x013C, "\\c l", LATEX_BUILT},  // ļ latin small letter l with cedilla
     {0x013D, "\\v L"},  // Ľ latin capital letter l with caron
     {0x013E, "\\v l"},  // ľ latin small letter l with caron
+    {0x013F, "\\ooalign{L\\crcr\\hidewidth\\textperiodcentered\\hidewidth\\crcr}", LATEX_BUILT},  // Ŀ latin capital letter l with middle dot
+    {0x0140, "l\\kern-.05em\\textperiodcentered\\kern-.05em", LATEX_BUILT},  // ŀ latin small letter l with middle dot
     {0x0141, "\\L"},  // Ł latin capital letter l with stroke
     {0x0142, "\\l"},  // ł latin small letter l with stroke
     {0x0143, "\\'N"},  // Ń latin capital letter n with acute
     {0x0144, "\\'n"},  // ń latin small letter n with acute
-    {0x0145, "\\c N"},  // Ņ latin capital letter n with cedilla
-    {0x0146, "\\c n"},  // ņ latin small letter n with cedilla
+    {0x0145, "\\c N", LATEX_BUILT},  // Ņ latin capital letter n with cedilla
+    {0x0146, "\\c n", LATEX_BUILT},  // ņ latin small letter n with cedilla
     {0x0147, "\\v N"},  // Ň latin capital letter n with caron
     {0x0148, "\\v n"},  // ň latin small letter n with caron
+    {0x0149, "\\textquoteright n", LATEX_BUILT},  // ŉ latin small letter n preceded by apostrophe
     {0x014A, "\\NG"},  // Ŋ latin capital letter eng
     {0x014B, "\\ng"},  // ŋ latin small letter eng
-    {0x014C, "\\=O"},  // Ō latin capital letter o with macron
-    {0x014D, "\\=o"},  // ō latin small letter o with macron
-    {0x014E, "\\u O"},  // Ŏ latin capital letter o with breve
-    {0x014F, "\\u o"},  // ŏ latin small letter o with breve
+    {0x014C, "\\=O", LATEX_BUILT},  // Ō latin capital letter o with macron
+    {0x014D, "\\=o", LATEX_BUILT},  // ō latin small letter o with macron
+    {0x014E, "\\u O", LATEX_BUILT},  // Ŏ latin capital letter o with breve
+    {0x014F, "\\u o", LATEX_BUILT},  // ŏ latin small letter o with breve
     {0x0150, "\\H O"},  // Ő latin capital letter o with double acute
     {0x0151, "\\H o"},  // ő latin small letter o with double acute
     {0x0152, "\\OE"},  // Œ latin capital ligature oe
     {0x0153, "\\oe"},  // œ latin small ligature oe
     {0x0154, "\\'R"},  // Ŕ latin capital letter r with acute
     {0x0155, "\\'r"},  // ŕ latin small letter r with acute
-    {0x0156, "\\c R"},  // Ŗ latin capital letter r with cedilla
-    {0x0157, "\\c r"},  // ŗ latin small letter r with cedilla
+    {0x0156, "\\c R", LATEX_BUILT},  // Ŗ latin capital letter r with cedilla
+    {0x0157, "\\c r", LATEX_BUILT},  // ŗ latin small letter r with cedilla
     {0x0158, "\\v R"},  // Ř latin capital letter r with caron
     {0x0159, "\\v r"},  // ř latin small letter r with caron
     {0x015A, "\\'S"},  // Ś latin capital letter s with acute
     {0x015B, "\\'s"},  // ś latin small letter s with acute
-    {0x015C, "\\^S"},  // Ŝ latin capital letter s with circumflex
-    {0x015D, "\\^s"},  // ŝ latin small letter s with circumflex
+    {0x015C, "\\^S", LATEX_BUILT},  // Ŝ latin capital letter s with circumflex
+    {0x015D, "\\^s", LATEX_BUILT},  // ŝ latin small letter s with circumflex
     {0x015E, "\\c S"},  // Ş latin capital letter s with cedilla
     {0x015F, "\\c s"},  // ş latin small letter s with cedilla
     {0x0160, "\\v S"},  // Š latin capital letter s with caron
@@ -221,22 +233,24 @@ inline constexpr latex_character latex_characters[] = {
     {0x0163, "\\c t"},  // ţ latin small letter t with cedilla
     {0x0164, "\\v T"},  // Ť latin capital letter t with caron
     {0x0165, "\\v t"},  // ť latin small letter t with caron
-    {0x0168, "\\~U"},  // Ũ latin capital letter u with tilde
-    {0x0169, "\\~u"},  // ũ latin small letter u with tilde
-    {0x016A, "\\=U"},  // Ū latin capital letter u with macron
-    {0x016B, "\\=u"},  // ū latin small letter u with macron
-    {0x016C, "\\u U"},  // Ŭ latin capital letter u with breve
-    {0x016D, "\\u u"},  // ŭ latin small letter u with breve
+    {0x0166, "\\strokedletter{T}{.45}{.3}{.4}", LATEX_BUILT},  // Ŧ latin capital letter t with stroke
+    {0x0167, "\\strokedletter{t}{.35}{.05}{.75}", LATEX_BUILT},  // ŧ latin small letter t with stroke
+    {0x0168, "\\~U", LATEX_BUILT},  // Ũ latin capital letter u with tilde
+    {0x0169, "\\~u", LATEX_BUILT},  // ũ latin small letter u with tilde
+    {0x016A, "\\=U", LATEX_BUILT},  // Ū latin capital letter u with macron
+    {0x016B, "\\=u", LATEX_BUILT},  // ū latin small letter u with macron
+    {0x016C, "\\u U", LATEX_BUILT},  // Ŭ latin capital letter u with breve
+    {0x016D, "\\u u", LATEX_BUILT},  // ŭ latin small letter u with breve
     {0x016E, "\\r U"},  // Ů latin capital letter u with ring above
     {0x016F, "\\r u"},  // ů latin small letter u with ring above
     {0x0170, "\\H U"},  // Ű latin capital letter u with double acute
     {0x0171, "\\H u"},  // ű latin small letter u with double acute
-    {0x0172, "\\k U"},  // Ų latin capital letter u with ogonek
-    {0x0173, "\\k u"},  // ų latin small letter u with ogonek
-    {0x0174, "\\^W"},  // Ŵ latin capital letter w with circumflex
-    {0x0175, "\\^w"},  // ŵ latin small letter w with circumflex
-    {0x0176, "\\^Y"},  // Ŷ latin capital letter y with circumflex
-    {0x0177, "\\^y"},  // ŷ latin small letter y with circumflex
+    {0x0172, "\\k U", LATEX_BUILT},  // Ų latin capital letter u with ogonek
+    {0x0173, "\\k u", LATEX_BUILT},  // ų latin small letter u with ogonek
+    {0x0174, "\\^W", LATEX_BUILT},  // Ŵ latin capital letter w with circumflex
+    {0x0175, "\\^w", LATEX_BUILT},  // ŵ latin small letter w with circumflex
+    {0x0176, "\\^Y", LATEX_BUILT},  // Ŷ latin capital letter y with circumflex
+    {0x0177, "\\^y", LATEX_BUILT},  // ŷ latin small letter y with circumflex
     {0x0178, "\\\"Y"},  // Ÿ latin capital letter y with diaeresis
     {0x0179, "\\'Z"},  // Ź latin capital letter z with acute
     {0x017A, "\\'z"},  // ź latin small letter z with acute
@@ -244,45 +258,81 @@ inline constexpr latex_character latex_characters[] = {
     {0x017C, "\\.z"},  // ż latin small letter z with dot above
     {0x017D, "\\v Z"},  // Ž latin capital letter z with caron
     {0x017E, "\\v z"},  // ž latin small letter z with caron
-    {0x0192, "\\textflorin"},  // ƒ latin small letter f with hook
+    {0x0192, "\\textflorin", LATEX_BUILT},  // ƒ latin small letter f with hook
     {0x01A0, "\\OHORN", LATEX_VIETNAMESE},  // Ơ latin capital letter o with horn
     {0x01A1, "\\ohorn", LATEX_VIETNAMESE},  // ơ latin small letter o with horn
     {0x01AF, "\\UHORN", LATEX_VIETNAMESE},  // Ư latin capital letter u with horn
     {0x01B0, "\\uhorn", LATEX_VIETNAMESE},  // ư latin small letter u with horn
-    {0x01C4, "D\\v Z"},  // Ǆ latin capital letter dz with caron
-    {0x01C5, "D\\v z"},  // ǅ latin capital letter d with small letter z with caron
-    {0x01C6, "d\\v z"},  // ǆ latin small letter dz with caron
-    {0x01C7, "LJ"},  // Ǉ latin capital letter lj
-    {0x01C8, "Lj"},  // ǈ latin capital letter l with small letter j
-    {0x01C9, "lj"},  // ǉ latin small letter lj
-    {0x01CA, "NJ"},  // Ǌ latin capital letter nj
-    {0x01CB, "Nj"},  // ǋ latin capital letter n with small letter j
-    {0x01CC, "nj"},  // ǌ latin small letter nj
-    {0x01CD, "\\v A"},  // Ǎ latin capital letter a with caron
-    {0x01CE, "\\v a"},  // ǎ latin small letter a with caron
-    {0x01CF, "\\v I"},  // Ǐ latin capital letter i with caron
-    {0x01D0, "\\v \\i"},  // ǐ latin small letter i with caron
-    {0x01D1, "\\v O"},  // Ǒ latin capital letter o with caron
-    {0x01D2, "\\v o"},  // ǒ latin small letter o with caron
-    {0x01D3, "\\v U"},  // Ǔ latin capital letter u with caron
-    {0x01D4, "\\v u"},  // ǔ latin small letter u with caron
-    {0x01E2, "\\=\\AE"},  // Ǣ latin capital letter ae with macron
-    {0x01E3, "\\=\\ae"},  // ǣ latin small letter ae with macron
-    {0x01E6, "\\v G"},  // Ǧ latin capital letter g with caron
-    {0x01E7, "\\v g"},  // ǧ latin small letter g with caron
-    {0x01E8, "\\v K"},  // Ǩ latin capital letter k with caron
-    {0x01E9, "\\v k"},  // ǩ latin small letter k with caron
-    {0x01EA, "\\k O"},  // Ǫ latin capital letter o with ogonek
-    {0x01EB, "\\k o"},  // ǫ latin small letter o with ogonek
-    {0x01F0, "\\v\\j"},  // ǰ latin small letter j with caron
-    {0x01F4, "\\'G"},  // Ǵ latin capital letter g with acute
-    {0x01F5, "\\'g"},  // ǵ latin small letter g with acute
-    {0x0218, "\\textcommabelow S"},  // Ș latin capital letter s with comma below
-    {0x0219, "\\textcommabelow s"},  // ș latin small letter s with comma below
-    {0x021A, "\\textcommabelow T"},  // Ț latin capital letter t with comma below
-    {0x021B, "\\textcommabelow t"},  // ț latin small letter t with comma below
-    {0x0232, "\\=Y"},  // Ȳ latin capital letter y with macron
-    {0x0233, "\\=y"},  // ȳ latin small letter y with macron
+    {0x01C4, "D\\v Z", LATEX_BUILT},  // Ǆ latin capital letter dz with caron
+    {0x01C5, "D\\v z", LATEX_BUILT},  // ǅ latin capital letter d with small letter z with caron
+    {0x01C6, "d\\v z", LATEX_BUILT},  // ǆ latin small letter dz with caron
+    {0x01C7, "LJ", LATEX_BUILT},  // Ǉ latin capital letter lj
+    {0x01C8, "Lj", LATEX_BUILT},  // ǈ latin capital letter l with small letter j
+    {0x01C9, "lj", LATEX_BUILT},  // ǉ latin small letter lj
+    {0x01CA, "NJ", LATEX_BUILT},  // Ǌ latin capital letter nj
+    {0x01CB, "Nj", LATEX_BUILT},  // ǋ latin capital letter n with small letter j
+    {0x01CC, "nj", LATEX_BUILT},  // ǌ latin small letter nj
+    {0x01CD, "\\v A", LATEX_BUILT},  // Ǎ latin capital letter a with caron
+    {0x01CE, "\\v a", LATEX_BUILT},  // ǎ latin small letter a with caron
+    {0x01CF, "\\v I", LATEX_BUILT},  // Ǐ latin capital letter i with caron
+    {0x01D0, "\\v \\i", LATEX_BUILT},  // ǐ latin small letter i with caron
+    {0x01D1, "\\v O", LATEX_BUILT},  // Ǒ latin capital letter o with caron
+    {0x01D2, "\\v o", LATEX_BUILT},  // ǒ latin small letter o with caron
+    {0x01D3, "\\v U", LATEX_BUILT},  // Ǔ latin capital letter u with caron
+    {0x01D4, "\\v u", LATEX_BUILT},  // ǔ latin small letter u with caron
+    {0x01D5, "\\accentover{9}{\\\"U}", LATEX_BUILT},  // Ǖ latin capital letter u with diaeresis and macron
+    {0x01D6, "\\accentover{9}{\\\"u}", LATEX_BUILT},  // ǖ latin small letter u with diaeresis and macron
+    {0x01D7, "\\accentover{1}{\\\"U}", LATEX_BUILT},  // Ǘ latin capital letter u with diaeresis and acute
+    {0x01D8, "\\accentover{1}{\\\"u}", LATEX_BUILT},  // ǘ latin small letter u with diaeresis and acute
+    {0x01D9, "\\accentover{7}{\\\"U}", LATEX_BUILT},  // Ǚ latin capital letter u with diaeresis and caron
+    {0x01DA, "\\accentover{7}{\\\"u}", LATEX_BUILT},  // ǚ latin small letter u with diaeresis and caron
+    {0x01DB, "\\accentover{0}{\\\"U}", LATEX_BUILT},  // Ǜ latin capital letter u with diaeresis and grave
+    {0x01DC, "\\accentover{0}{\\\"u}", LATEX_BUILT},  // ǜ latin small letter u with diaeresis and grave
+    {0x01DE, "\\accentover{9}{\\\"A}", LATEX_BUILT},  // Ǟ latin capital letter a with diaeresis and macron
+    {0x01DF, "\\accentover{9}{\\\"a}", LATEX_BUILT},  // ǟ latin small letter a with diaeresis and macron
+    {0x01E0, "\\accentover{9}{\\.A}", LATEX_BUILT},  // Ǡ latin capital letter a with dot above and macron
+    {0x01E1, "\\accentover{9}{\\.a}", LATEX_BUILT},  // ǡ latin small letter a with dot above and macron
+    {0x01E2, "\\=\\AE", LATEX_BUILT},  // Ǣ latin capital letter ae with macron
+    {0x01E3, "\\=\\ae", LATEX_BUILT},  // ǣ latin small letter ae with macron
+    {0x01E6, "\\v G", LATEX_BUILT},  // Ǧ latin capital letter g with caron
+    {0x01E7, "\\v g", LATEX_BUILT},  // ǧ latin small letter g with caron
+    {0x01E8, "\\v K", LATEX_BUILT},  // Ǩ latin capital letter k with caron
+    {0x01E9, "\\v k", LATEX_BUILT},  // ǩ latin small letter k with caron
+    {0x01EA, "\\k O", LATEX_BUILT},  // Ǫ latin capital letter o with ogonek
+    {0x01EB, "\\k o", LATEX_BUILT},  // ǫ latin small letter o with ogonek
+    {0x01EC, "\\k{\\=O}", LATEX_BUILT},  // Ǭ latin capital letter o with ogonek and macron
+    {0x01ED, "\\k{\\=o}", LATEX_BUILT},  // ǭ latin small letter o with ogonek and macron
+    {0x01F0, "\\v\\j", LATEX_BUILT},  // ǰ latin small letter j with caron
+    {0x01F4, "\\'G", LATEX_BUILT},  // Ǵ latin capital letter g with acute
+    {0x01F5, "\\'g", LATEX_BUILT},  // ǵ latin small letter g with acute
+    {0x01F8, "\\`N", LATEX_BUILT},  // Ǹ latin capital letter n with grave
+    {0x01F9, "\\`n", LATEX_BUILT},  // ǹ latin small letter n with grave
+    {0x01FA, "\\accentover{1}{\\r A}", LATEX_BUILT},  // Ǻ latin capital letter a with ring above and acute
+    {0x01FB, "\\accentover{1}{\\r a}", LATEX_BUILT},  // ǻ latin small letter a with ring above and acute
+    {0x01FC, "\\'\\AE", LATEX_BUILT},  // Ǽ latin capital letter ae with acute
+    {0x01FD, "\\'\\ae", LATEX_BUILT},  // ǽ latin small letter ae with acute
+    {0x01FE, "\\'\\O", LATEX_BUILT},  // Ǿ latin capital letter o with stroke and acute
+    {0x01FF, "\\'\\o", LATEX_BUILT},  // ǿ latin small letter o with stroke and acute
+    {0x0218, "\\textcommabelow S", LATEX_BUILT},  // Ș latin capital letter s with comma below
+    {0x0219, "\\textcommabelow s", LATEX_BUILT},  // ș latin small letter s with comma below
+    {0x021A, "\\textcommabelow T", LATEX_BUILT},  // Ț latin capital letter t with comma below
+    {0x021B, "\\textcommabelow t", LATEX_BUILT},  // ț latin small letter t with comma below
+    {0x021E, "\\v H", LATEX_BUILT},  // Ȟ latin capital letter h with caron
+    {0x021F, "\\v h", LATEX_BUILT},  // ȟ latin small letter h with caron
+    {0x0226, "\\.A", LATEX_BUILT},  // Ȧ latin capital letter a with dot above
+    {0x0227, "\\.a", LATEX_BUILT},  // ȧ latin small letter a with dot above
+    {0x0228, "\\c E", LATEX_BUILT},  // Ȩ latin capital letter e with cedilla
+    {0x0229, "\\c e", LATEX_BUILT},  // ȩ latin small letter e with cedilla
+    {0x022A, "\\accentover{9}{\\\"O}", LATEX_BUILT},  // Ȫ latin capital letter o with diaeresis and macron
+    {0x022B, "\\accentover{9}{\\\"o}", LATEX_BUILT},  // ȫ latin small letter o with diaeresis and macron
+    {0x022C, "\\accentover{9}{\\~O}", LATEX_BUILT},  // Ȭ latin capital letter o with tilde and macron
+    {0x022D, "\\accentover{9}{\\~o}", LATEX_BUILT},  // ȭ latin small letter o with tilde and macron
+    {0x022E, "\\.O", LATEX_BUILT},  // Ȯ latin capital letter o with dot above
+    {0x022F, "\\.o", LATEX_BUILT},  // ȯ latin small letter o with dot above
+    {0x0230, "\\accentover{9}{\\.O}", LATEX_BUILT},  // Ȱ latin capital letter o with dot above and macron
+    {0x0231, "\\accentover{9}{\\.o}", LATEX_BUILT},  // ȱ latin small letter o with dot above and macron
+    {0x0232, "\\=Y", LATEX_BUILT},  // Ȳ latin capital letter y with macron
+    {0x0233, "\\=y", LATEX_BUILT},  // ȳ latin small letter y with macron
     {0x0237, "\\j"},  // ȷ latin small letter dotless j
     {0x02C2, "\\ensuremath{<}"},  // ˂ modifier letter left arrowhead
     {0x02C3, "\\ensuremath{>}"},  // ˃ modifier letter right arrowhead
@@ -569,28 +619,161 @@ inline constexpr latex_character latex_characters[] = {
     {0x04F8, "\\\"\\CYRERY", LATEX_CYRILLIC},  // Ӹ cyrillic capital letter yeru with diaeresis
     {0x04F9, "\\\"\\cyrery", LATEX_CYRILLIC},  // ӹ cyrillic small letter yeru with diaeresis
     {0x0E3F, "\\textbaht"},  // ฿ thai currency symbol baht
-    {0x1E02, "\\.B"},  // Ḃ latin capital letter b with dot above
-    {0x1E03, "\\.b"},  // ḃ latin small letter b with dot above
-    {0x1E0D, "\\d d"},  // ḍ latin small letter d with dot below
-    {0x1E1E, "\\.F"},  // Ḟ latin capital letter f with dot above
-    {0x1E1F, "\\.f"},  // ḟ latin small letter f with dot above
-    {0x1E20, "\\=G"},  // Ḡ latin capital letter g with macron
-    {0x1E21, "\\=g"},  // ḡ latin small letter g with macron
-    {0x1E25, "\\d h"},  // ḥ latin small letter h with dot below
-    {0x1E30, "\\'K"},  // Ḱ latin capital letter k with acute
-    {0x1E31, "\\'k"},  // ḱ latin small letter k with acute
-    {0x1E37, "\\d l"},  // ḷ latin small letter l with dot below
-    {0x1E43, "\\d m"},  // ṃ latin small letter m with dot below
-    {0x1E45, "\\.n"},  // ṅ latin small letter n with dot above
-    {0x1E47, "\\d n"},  // ṇ latin small letter n with dot below
-    {0x1E5B, "\\d r"},  // ṛ latin small letter r with dot below
-    {0x1E63, "\\d s"},  // ṣ latin small letter s with dot below
-    {0x1E6D, "\\d t"},  // ṭ latin small letter t with dot below
-    {0x1E8E, "\\.Y"},  // Ẏ latin capital letter y with dot above
-    {0x1E8F, "\\.y"},  // ẏ latin small letter y with dot above
-    {0x1E90, "\\^Z"},  // Ẑ latin capital letter z with circumflex
-    {0x1E91, "\\^z"},  // ẑ latin small letter z with circumflex
-    {0x1E9E, "\\textrm{\\SS}"},  // ẞ latin capital letter sharp s
+    {0x1E00, "\\accentunder{6}{A}", LATEX_BUILT},  // Ḁ latin capital letter a with ring below
+    {0x1E01, "\\accentunder{6}{a}", LATEX_BUILT},  // ḁ latin small letter a with ring below
+    {0x1E02, "\\.B", LATEX_BUILT},  // Ḃ latin capital letter b with dot above
+    {0x1E03, "\\.b", LATEX_BUILT},  // ḃ latin small letter b with dot above
+    {0x1E04, "\\d B", LATEX_BUILT},  // Ḅ latin capital letter b with dot below
+    {0x1E05, "\\d b", LATEX_BUILT},  // ḅ latin small letter b with dot below
+    {0x1E06, "\\b B", LATEX_BUILT},  // Ḇ latin capital letter b with line below
+    {0x1E07, "\\b b", LATEX_BUILT},  // ḇ latin small letter b with line below
+    {0x1E08, "\\c{\\'C}", LATEX_BUILT},  // Ḉ latin capital letter c with cedilla and acute
+    {0x1E09, "\\c{\\'c}", LATEX_BUILT},  // ḉ latin small letter c with cedilla and acute
+    {0x1E0A, "\\.D", LATEX_BUILT},  // Ḋ latin capital letter d with dot above
+    {0x1E0B, "\\.d", LATEX_BUILT},  // ḋ latin small letter d with dot above
+    {0x1E0C, "\\d D", LATEX_BUILT},  // Ḍ latin capital letter d with dot below
+    {0x1E0D, "\\d d", LATEX_BUILT},  // ḍ latin small letter d with dot below
+    {0x1E0E, "\\b D", LATEX_BUILT},  // Ḏ latin capital letter d with line below
+    {0x1E0F, "\\b d", LATEX_BUILT},  // ḏ latin small letter d with line below
+    {0x1E10, "\\c D", LATEX_BUILT},  // Ḑ latin capital letter d with cedilla
+    {0x1E11, "\\c d", LATEX_BUILT},  // ḑ latin small letter d with cedilla
+    {0x1E12, "\\accentunder{2}{D}", LATEX_BUILT},  // Ḓ latin capital letter d with circumflex below
+    {0x1E13, "\\accentunder{2}{d}", LATEX_BUILT},  // ḓ latin small letter d with circumflex below
+    {0x1E14, "\\accentover{0}{\\=E}", LATEX_BUILT},  // Ḕ latin capital letter e with macron and grave
+    {0x1E15, "\\accentover{0}{\\=e}", LATEX_BUILT},  // ḕ latin small letter e with macron and grave
+    {0x1E16, "\\accentover{1}{\\=E}", LATEX_BUILT},  // Ḗ latin capital letter e with macron and acute
+    {0x1E17, "\\accentover{1}{\\=e}", LATEX_BUILT},  // ḗ latin small letter e with macron and acute
+    {0x1E18, "\\accentunder{2}{E}", LATEX_BUILT},  // Ḙ latin capital letter e with circumflex below
+    {0x1E19, "\\accentunder{2}{e}", LATEX_BUILT},  // ḙ latin small letter e with circumflex below
+    {0x1E1A, "\\accentunder{3}{E}", LATEX_BUILT},  // Ḛ latin capital letter e with tilde below
+    {0x1E1B, "\\accentunder{3}{e}", LATEX_BUILT},  // ḛ latin small letter e with tilde below
+    {0x1E1C, "\\c{\\u E}", LATEX_BUILT},  // Ḝ latin capital letter e with cedilla and breve
+    {0x1E1D, "\\c{\\u e}", LATEX_BUILT},  // ḝ latin small letter e with cedilla and breve
+    {0x1E1E, "\\.F", LATEX_BUILT},  // Ḟ latin capital letter f with dot above
+    {0x1E1F, "\\.f", LATEX_BUILT},  // ḟ latin small letter f with dot above
+    {0x1E20, "\\=G", LATEX_BUILT},  // Ḡ latin capital letter g with macron
+    {0x1E21, "\\=g", LATEX_BUILT},  // ḡ latin small letter g with macron
+    {0x1E22, "\\.H", LATEX_BUILT},  // Ḣ latin capital letter h with dot above
+    {0x1E23, "\\.h", LATEX_BUILT},  // ḣ latin small letter h with dot above
+    {0x1E24, "\\d H", LATEX_BUILT},  // Ḥ latin capital letter h with dot below
+    {0x1E25, "\\d h", LATEX_BUILT},  // ḥ latin small letter h with dot below
+    {0x1E26, "\\\"H", LATEX_BUILT},  // Ḧ latin capital letter h with diaeresis
+    {0x1E27, "\\\"h", LATEX_BUILT},  // ḧ latin small letter h with diaeresis
+    {0x1E28, "\\c H", LATEX_BUILT},  // Ḩ latin capital letter h with cedilla
+    {0x1E29, "\\c h", LATEX_BUILT},  // ḩ latin small letter h with cedilla
+    {0x1E2A, "\\accentunder{8}{H}", LATEX_BUILT},  // Ḫ latin capital letter h with breve below
+    {0x1E2B, "\\accentunder{8}{h}", LATEX_BUILT},  // ḫ latin small letter h with breve below
+    {0x1E2C, "\\accentunder{3}{I}", LATEX_BUILT},  // Ḭ latin capital letter i with tilde below
+    {0x1E2D, "\\accentunder{3}{i}", LATEX_BUILT},  // ḭ latin small letter i with tilde below
+    {0x1E2E, "\\accentover{1}{\\\"I}", LATEX_BUILT},  // Ḯ latin capital letter i with diaeresis and acute
+    {0x1E2F, "\\accentover{1}{\\\"\\i}", LATEX_BUILT},  // ḯ latin small letter i with diaeresis and acute
+    {0x1E30, "\\'K", LATEX_BUILT},  // Ḱ latin capital letter k with acute
+    {0x1E31, "\\'k", LATEX_BUILT},  // ḱ latin small letter k with acute
+    {0x1E32, "\\d K", LATEX_BUILT},  // Ḳ latin capital letter k with dot below
+    {0x1E33, "\\d k", LATEX_BUILT},  // ḳ latin small letter k with dot below
+    {0x1E34, "\\b K", LATEX_BUILT},  // Ḵ latin capital letter k with line below
+    {0x1E35, "\\b k", LATEX_BUILT},  // ḵ latin small letter k with line below
+    {0x1E36, "\\d L", LATEX_BUILT},  // Ḷ latin capital letter l with dot below
+    {0x1E37, "\\d l", LATEX_BUILT},  // ḷ latin small letter l with dot below
+    {0x1E38, "\\d{\\=L}", LATEX_BUILT},  // Ḹ latin capital letter l with dot below and macron
+    {0x1E39, "\\d{\\=l}", LATEX_BUILT},  // ḹ latin small letter l with dot below and macron
+    {0x1E3A, "\\b L", LATEX_BUILT},  // Ḻ latin capital letter l with line below
+    {0x1E3B, "\\b l", LATEX_BUILT},  // ḻ latin small letter l with line below
+    {0x1E3C, "\\accentunder{2}{L}", LATEX_BUILT},  // Ḽ latin capital letter l with circumflex below
+    {0x1E3D, "\\accentunder{2}{l}", LATEX_BUILT},  // ḽ latin small letter l with circumflex below
+    {0x1E3E, "\\'M", LATEX_BUILT},  // Ḿ latin capital letter m with acute
+    {0x1E3F, "\\'m", LATEX_BUILT},  // ḿ latin small letter m with acute
+    {0x1E40, "\\.M", LATEX_BUILT},  // Ṁ latin capital letter m with dot above
+    {0x1E41, "\\.m", LATEX_BUILT},  // ṁ latin small letter m with dot above
+    {0x1E42, "\\d M", LATEX_BUILT},  // Ṃ latin capital letter m with dot below
+    {0x1E43, "\\d m", LATEX_BUILT},  // ṃ latin small letter m with dot below
+    {0x1E44, "\\.N", LATEX_BUILT},  // Ṅ latin capital letter n with dot above
+    {0x1E45, "\\.n", LATEX_BUILT},  // ṅ latin small letter n with dot above
+    {0x1E46, "\\d N", LATEX_BUILT},  // Ṇ latin capital letter n with dot below
+    {0x1E47, "\\d n", LATEX_BUILT},  // ṇ latin small letter n with dot below
+    {0x1E48, "\\b N", LATEX_BUILT},  // Ṉ latin capital letter n with line below
+    {0x1E49, "\\b n", LATEX_BUILT},  // ṉ latin small letter n with line below
+    {0x1E4A, "\\accentunder{2}{N}", LATEX_BUILT},  // Ṋ latin capital letter n with circumflex below
+    {0x1E4B, "\\accentunder{2}{n}", LATEX_BUILT},  // ṋ latin small letter n with circumflex below
+    {0x1E4C, "\\accentover{1}{\\~O}", LATEX_BUILT},  // Ṍ latin capital letter o with tilde and acute
+    {0x1E4D, "\\accentover{1}{\\~o}", LATEX_BUILT},  // ṍ latin small letter o with tilde and acute
+    {0x1E4E, "\\accentover{4}{\\~O}", LATEX_BUILT},  // Ṏ latin capital letter o with tilde and diaeresis
+    {0x1E4F, "\\accentover{4}{\\~o}", LATEX_BUILT},  // ṏ latin small letter o with tilde and diaeresis
+    {0x1E50, "\\accentover{0}{\\=O}", LATEX_BUILT},  // Ṑ latin capital letter o with macron and grave
+    {0x1E51, "\\accentover{0}{\\=o}", LATEX_BUILT},  // ṑ latin small letter o with macron and grave
+    {0x1E52, "\\accentover{1}{\\=O}", LATEX_BUILT},  // Ṓ latin capital letter o with macron and acute
+    {0x1E53, "\\accentover{1}{\\=o}", LATEX_BUILT},  // ṓ latin small letter o with macron and acute
+    {0x1E54, "\\'P", LATEX_BUILT},  // Ṕ latin capital letter p with acute
+    {0x1E55, "\\'p", LATEX_BUILT},  // ṕ latin small letter p with acute
+    {0x1E56, "\\.P", LATEX_BUILT},  // Ṗ latin capital letter p with dot above
+    {0x1E57, "\\.p", LATEX_BUILT},  // ṗ latin small letter p with dot above
+    {0x1E58, "\\.R", LATEX_BUILT},  // Ṙ latin capital letter r with dot above
+    {0x1E59, "\\.r", LATEX_BUILT},  // ṙ latin small letter r with dot above
+    {0x1E5A, "\\d R", LATEX_BUILT},  // Ṛ latin capital letter r with dot below
+    {0x1E5B, "\\d r", LATEX_BUILT},  // ṛ latin small letter r with dot below
+    {0x1E5C, "\\d{\\=R}", LATEX_BUILT},  // Ṝ latin capital letter r with dot below and macron
+    {0x1E5D, "\\d{\\=r}", LATEX_BUILT},  // ṝ latin small letter r with dot below and macron
+    {0x1E5E, "\\b R", LATEX_BUILT},  // Ṟ latin capital letter r with line below
+    {0x1E5F, "\\b r", LATEX_BUILT},  // ṟ latin small letter r with line below
+    {0x1E60, "\\.S", LATEX_BUILT},  // Ṡ latin capital letter s with dot above
+    {0x1E61, "\\.s", LATEX_BUILT},  // ṡ latin small letter s with dot above
+    {0x1E62, "\\d S", LATEX_BUILT},  // Ṣ latin capital letter s with dot below
+    {0x1E63, "\\d s", LATEX_BUILT},  // ṣ latin small letter s with dot below
+    {0x1E64, "\\accentover{10}{\\'S}", LATEX_BUILT},  // Ṥ latin capital letter s with acute and dot above
+    {0x1E65, "\\accentover{10}{\\'s}", LATEX_BUILT},  // ṥ latin small letter s with acute and dot above
+    {0x1E66, "\\accentover{10}{\\v S}", LATEX_BUILT},  // Ṧ latin capital letter s with caron and dot above
+    {0x1E67, "\\accentover{10}{\\v s}", LATEX_BUILT},  // ṧ latin small letter s with caron and dot above
+    {0x1E68, "\\d{\\.S}", LATEX_BUILT},  // Ṩ latin capital letter s with dot below and dot above
+    {0x1E69, "\\d{\\.s}", LATEX_BUILT},  // ṩ latin small letter s with dot below and dot above
+    {0x1E6A, "\\.T", LATEX_BUILT},  // Ṫ latin capital letter t with dot above
+    {0x1E6B, "\\.t", LATEX_BUILT},  // ṫ latin small letter t with dot above
+    {0x1E6C, "\\d T", LATEX_BUILT},  // Ṭ latin capital letter t with dot below
+    {0x1E6D, "\\d t", LATEX_BUILT},  // ṭ latin small letter t with dot below
+    {0x1E6E, "\\b T", LATEX_BUILT},  // Ṯ latin capital letter t with line below
+    {0x1E6F, "\\b t", LATEX_BUILT},  // ṯ latin small letter t with line below
+    {0x1E70, "\\accentunder{2}{T}", LATEX_BUILT},  // Ṱ latin capital letter t with circumflex below
+    {0x1E71, "\\accentunder{2}{t}", LATEX_BUILT},  // ṱ latin small letter t with circumflex below
+    {0x1E72, "\\accentunder{4}{U}", LATEX_BUILT},  // Ṳ latin capital letter u with diaeresis below
+    {0x1E73, "\\accentunder{4}{u}", LATEX_BUILT},  // ṳ latin small letter u with diaeresis below
+    {0x1E74, "\\accentunder{3}{U}", LATEX_BUILT},  // Ṵ latin capital letter u with tilde below
+    {0x1E75, "\\accentunder{3}{u}", LATEX_BUILT},  // ṵ latin small letter u with tilde below
+    {0x1E76, "\\accentunder{2}{U}", LATEX_BUILT},  // Ṷ latin capital letter u with circumflex below
+    {0x1E77, "\\accentunder{2}{u}", LATEX_BUILT},  // ṷ latin small letter u with circumflex below
+    {0x1E78, "\\accentover{1}{\\~U}", LATEX_BUILT},  // Ṹ latin capital letter u with tilde and acute
+    {0x1E79, "\\accentover{1}{\\~u}", LATEX_BUILT},  // ṹ latin small letter u with tilde and acute
+    {0x1E7A, "\\accentover{4}{\\=U}", LATEX_BUILT},  // Ṻ latin capital letter u with macron and diaeresis
+    {0x1E7B, "\\accentover{4}{\\=u}", LATEX_BUILT},  // ṻ latin small letter u with macron and diaeresis
+    {0x1E7C, "\\~V", LATEX_BUILT},  // Ṽ latin capital letter v with tilde
+    {0x1E7D, "\\~v", LATEX_BUILT},  // ṽ latin small letter v with tilde
+    {0x1E7E, "\\d V", LATEX_BUILT},  // Ṿ latin capital letter v with dot below
+    {0x1E7F, "\\d v", LATEX_BUILT},  // ṿ latin small letter v with dot below
+    {0x1E80, "\\`W", LATEX_BUILT},  // Ẁ latin capital letter w with grave
+    {0x1E81, "\\`w", LATEX_BUILT},  // ẁ latin small letter w with grave
+    {0x1E82, "\\'W", LATEX_BUILT},  // Ẃ latin capital letter w with acute
+    {0x1E83, "\\'w", LATEX_BUILT},  // ẃ latin small letter w with acute
+    {0x1E84, "\\\"W", LATEX_BUILT},  // Ẅ latin capital letter w with diaeresis
+    {0x1E85, "\\\"w", LATEX_BUILT},  // ẅ latin small letter w with diaeresis
+    {0x1E86, "\\.W", LATEX_BUILT},  // Ẇ latin capital letter w with dot above
+    {0x1E87, "\\.w", LATEX_BUILT},  // ẇ latin small letter w with dot above
+    {0x1E88, "\\d W", LATEX_BUILT},  // Ẉ latin capital letter w with dot below
+    {0x1E89, "\\d w", LATEX_BUILT},  // ẉ latin small letter w with dot below
+    {0x1E8A, "\\.X", LATEX_BUILT},  // Ẋ latin capital letter x with dot above
+    {0x1E8B, "\\.x", LATEX_BUILT},  // ẋ latin small letter x with dot above
+    {0x1E8C, "\\\"X", LATEX_BUILT},  // Ẍ latin capital letter x with diaeresis
+    {0x1E8D, "\\\"x", LATEX_BUILT},  // ẍ latin small letter x with diaeresis
+    {0x1E8E, "\\.Y", LATEX_BUILT},  // Ẏ latin capital letter y with dot above
+    {0x1E8F, "\\.y", LATEX_BUILT},  // ẏ latin small letter y with dot above
+    {0x1E90, "\\^Z", LATEX_BUILT},  // Ẑ latin capital letter z with circumflex
+    {0x1E91, "\\^z", LATEX_BUILT},  // ẑ latin small letter z with circumflex
+    {0x1E92, "\\d Z", LATEX_BUILT},  // Ẓ latin capital letter z with dot below
+    {0x1E93, "\\d z", LATEX_BUILT},  // ẓ latin small letter z with dot below
+    {0x1E94, "\\b Z", LATEX_BUILT},  // Ẕ latin capital letter z with line below
+    {0x1E95, "\\b z", LATEX_BUILT},  // ẕ latin small letter z with line below
+    {0x1E96, "\\b h", LATEX_BUILT},  // ẖ latin small letter h with line below
+    {0x1E97, "\\\"t", LATEX_BUILT},  // ẗ latin small letter t with diaeresis
+    {0x1E98, "\\r w", LATEX_BUILT},  // ẘ latin small letter w with ring above
+    {0x1E99, "\\r y", LATEX_BUILT},  // ẙ latin small letter y with ring above
+    {0x1E9E, "\\textrm{\\SS}", LATEX_BUILT},  // ẞ latin capital letter sharp s
     {0x1EA0, "\\d A", LATEX_VIETNAMESE},  // Ạ latin capital letter a with dot below
     {0x1EA1, "\\d a", LATEX_VIETNAMESE},  // ạ latin small letter a with dot below
     {0x1EA2, "\\h A", LATEX_VIETNAMESE},  // Ả latin capital letter a with hook above
@@ -673,8 +856,8 @@ inline constexpr latex_character latex_characters[] = {
     {0x1EEF, "\\~\\uhorn", LATEX_VIETNAMESE},  // ữ latin small letter u with horn and tilde
     {0x1EF0, "\\d\\UHORN", LATEX_VIETNAMESE},  // Ự latin capital letter u with horn and dot below
     {0x1EF1, "\\d\\uhorn", LATEX_VIETNAMESE},  // ự latin small letter u with horn and dot below
-    {0x1EF2, "\\`Y"},  // Ỳ latin capital letter y with grave
-    {0x1EF3, "\\`y"},  // ỳ latin small letter y with grave
+    {0x1EF2, "\\`Y", LATEX_BUILT},  // Ỳ latin capital letter y with grave
+    {0x1EF3, "\\`y", LATEX_BUILT},  // ỳ latin small letter y with grave
     {0x1EF4, "\\d Y", LATEX_VIETNAMESE},  // Ỵ latin capital letter y with dot below
     {0x1EF5, "\\d y", LATEX_VIETNAMESE},  // ỵ latin small letter y with dot below
     {0x1EF6, "\\h Y", LATEX_VIETNAMESE},  // Ỷ latin capital letter y with hook above
@@ -921,6 +1104,8 @@ inline constexpr latex_character latex_characters[] = {
     {0x200B, "\\hspace{0pt}"},  // zero width space
     {0x200C, "\\textcompwordmark"},  // zero width non-joiner
     {0x200D, ""},  // zero width joiner
+    {0x200E, ""},  // left-to-right mark
+    {0x200F, ""},  // right-to-left mark
     {0x2010, "-"},  // ‐ hyphen
     {0x2011, "\\mbox{-}"},  // ‑ non-breaking hyphen
     {0x2012, "\\textendash"},  // ‒ figure dash
@@ -938,6 +1123,13 @@ inline constexpr latex_character latex_characters[] = {
     {0x2021, "\\textdaggerdbl"},  // ‡ double dagger
     {0x2022, "\\textbullet"},  // • bullet
     {0x2026, "\\textellipsis"},  // … horizontal ellipsis
+    {0x2028, "\\TextOrMath{\\leavevmode\\newline}{}"},  // line separator
+    {0x2029, "\\TextOrMath{\\leavevmode\\newline}{}"},  // paragraph separator
+    {0x202A, ""},  // left-to-right embedding
+    {0x202B, ""},  // right-to-left embedding
+    {0x202C, ""},  // pop directional formatting
+    {0x202D, ""},  // left-to-right override
+    {0x202E, ""},  // right-to-left override
     {0x202F, "\\nobreak\\thinspace"},  // narrow no-break space
     {0x2030, "\\textperthousand"},  // ‰ per mille sign
     {0x2031, "\\textrm{\\textpertenthousand}"},  // ‱ per ten thousand sign

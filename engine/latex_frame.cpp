@@ -263,6 +263,7 @@ const char *script_command(latex_script script) {
   switch (script) {
     case LATEX_CYRILLIC: return "\\cyrillicletter{%04X}{";
     case LATEX_GREEK: return "\\greekletter{%04X}{";
+    case LATEX_BUILT: return "\\builtletter{%04X}{";
     default: return "\\vietnameseletter{%04X}{";
   }
 }
@@ -270,7 +271,7 @@ const char *script_command(latex_script script) {
 // What a character becomes: the table's LaTeX, or its code point in a box.
 // A Cyrillic, Greek or Vietnamese letter goes through its script's command,
 // which picks the font encoding (or the box where TeX lacks it) and the
-// math form.
+// math form; a built letter through the one that names it for the PDF.
 void put_character(DString *out, uint32_t code_point) {
   const latex_character *entry = character_entry(code_point);
   if (!entry) return dstring_append_printf(out, "\\codepointbox{%04X}", code_point);
@@ -287,7 +288,7 @@ void put_character(DString *out, uint32_t code_point) {
 
 // The commands of the scripts whose letters the text holds.
 void declare_scripts(DString *out, const uint64_t *seen) {
-  bool held[LATEX_VIETNAMESE + 1] = {};
+  bool held[LATEX_BUILT + 1] = {};
   each_marked(seen, [&](uint32_t code_point) {
     if (const latex_character *entry = character_entry(code_point)) held[entry->script] = true;
   });
@@ -295,6 +296,7 @@ void declare_scripts(DString *out, const uint64_t *seen) {
   if (held[LATEX_CYRILLIC]) latex_put(out, latex_cyrillic_text);
   if (held[LATEX_GREEK]) latex_put(out, latex_greek_text);
   if (held[LATEX_VIETNAMESE]) latex_put(out, latex_vietnamese_text);
+  if (held[LATEX_BUILT]) latex_put(out, latex_built_text);
 }
 
 // Every character beyond ASCII that the document holds (or that the writer

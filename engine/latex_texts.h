@@ -166,15 +166,22 @@ inline constexpr const char latex_packages_text[] =
     "\\ifnum#2>\\z@+\\csname tablegrow#3\\endcsname*#2/\\csname tablelack#3\\endcsname\\fi\\relax}\n"
     "\\newcommand*{\\tablecell}[1]{\\csname\\ifx r#1raggedleft\\else\\ifx c#1centering"
     "\\else raggedright\\fi\\fi\\endcsname\\arraybackslash}\n"
-    // A table starts on a page only where its head and its first #1 rows
-    // (lines of its type) fit, else on the next: a short table stands
-    // whole, a long one leaves no row alone under its head. Its last rows
-    // rather stay together.
+    // A long table starts on a page only where its head and its first #1
+    // rows (lines of its type) fit, else on the next, so that no row stands
+    // alone under its head; a short one only where all its rows fit, as
+    // they are set (one taller than a page as a long one). A page never
+    // ends between a table's last two rows: a finite penalty would not
+    // hold them, as every break between rows leaves a page as short of its
+    // goal.
     "\\newdimen\\table@keep\n"
+    "\\newif\\iftablewhole\n"
     "\\patchcmd{\\LT@start}{\\advance\\dimen@ -\\pagegoal}"
-    "{\\advance\\dimen@\\table@keep\\advance\\dimen@ -\\pagegoal}{}{}\n"
+    "{\\iftablewhole\\ifdim\\dimexpr\\ht\\z@+\\dp\\z@\\relax<\\textheight"
+    "\\table@keep=\\dimexpr\\ht\\z@+\\dp\\z@-\\ht\\tw@-\\dp\\tw@\\relax\\fi\\fi\n"
+    "\\advance\\dimen@\\table@keep\\advance\\dimen@ -\\pagegoal}{}{}\n"
     "\\newcommand*{\\tablekeeprows}[1]{\\table@keep=\\dimexpr\\baselineskip*(#1-1)\\relax}\n"
-    "\\newcommand*{\\tablekeep}{\\noalign{\\penalty4000\\relax}}\n"
+    "\\newcommand*{\\tablekeepwhole}{\\tablekeeprows{3}\\tablewholetrue}\n"
+    "\\newcommand*{\\tablekeep}{\\noalign{\\penalty\\@M}}\n"
     // A table is typeset more than once (a box's trial runs, a repeated
     // head): in its cells a note stands as a mark, the number the #1th note
     // after the counter gets, and its text follows the row or the table.
@@ -250,6 +257,37 @@ inline constexpr const char latex_vietnamese_text[] =
     "\\DeclareRobustCommand{\\vietnameseletter}[2]{\\codepointbox{#1}}\n"
     "\\fi\n"
     "\\pdfstringdefDisableCommands{\\def\\vietnameseletter#1#2{#2}}\n";
+
+// A letter the fonts have no glyph for is built from pieces, which a PDF
+// reader would take for several characters (an "h" and a period for ḥ): the
+// PDF names the letter they make, so that the text is copied and searched
+// as written. A mark of no width at either end gives the name the letter's
+// place on the line. An accent above one the letter has is raised by the
+// height that one adds; an accent below is set under the letter as LaTeX
+// sets a dot below, brought down from where it stands over a small letter;
+// a stroke is a rule at #2 of the letter's height, from #3 of its width and
+// #4 of its width long.
+inline constexpr const char latex_built_text[] =
+    "\\usepackage{accsupp}\n"
+    "\\makeatletter\n"
+    "\\DeclareRobustCommand{\\builtletter}[2]{\\TextOrMath{\\built@letter{#1}{#2}}"
+    "{\\text{\\built@letter{#1}{#2}}}}\n"
+    "\\def\\built@letter#1#2{\\leavevmode\\BeginAccSupp{method=hex,unicode,ActualText=#1}"
+    "\\textcompwordmark#2\\textcompwordmark\\EndAccSupp{}}\n"
+    "\\DeclareRobustCommand{\\accentover}[2]{\\hmode@bgroup\\setbox\\z@\\hbox{#2}"
+    "\\dimen@=\\dimexpr\\ht\\z@-1ex\\relax\n"
+    "\\ooalign{\\box\\z@\\crcr\\hidewidth\\kern\\strip@pt\\fontdimen1\\font\\dimen@"
+    "\\kern\\strip@pt\\fontdimen1\\font\\dimen@\n"
+    "\\raise\\dimen@\\hbox{\\char#1}\\hidewidth\\crcr}\\egroup}\n"
+    "\\DeclareRobustCommand{\\accentunder}[2]{\\hmode@bgroup\\setbox\\tw@\\hbox{\\lower1ex\\hbox{\\char#1}}"
+    "\\dp\\tw@\\z@\n"
+    "\\o@lign{\\relax#2\\crcr\\hidewidth\\ltx@sh@ft{-1ex}\\box\\tw@\\hidewidth}\\egroup}\n"
+    "\\DeclareRobustCommand{\\strokedletter}[4]{\\hmode@bgroup\\vphantom{#1}\\sbox\\z@{#1}"
+    "\\ooalign{#1\\cr\\kern#3\\wd\\z@\n"
+    "\\vrule height\\dimexpr#2\\ht\\z@+.1ex\\relax depth-#2\\ht\\z@ width#4\\wd\\z@\\hidewidth\\cr}"
+    "\\egroup}\n"
+    "\\makeatother\n"
+    "\\pdfstringdefDisableCommands{\\def\\builtletter#1#2{#2}}\n";
 
 // Beamer's footnotes may hold several paragraphs, as elsewhere.
 inline constexpr const char beamer_packages_text[] =

@@ -406,11 +406,15 @@ void boxed_table(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad->skip_count = caption ? 1 : 0;
 }
 
+// A table of up to this many rows is never split over two pages, unless
+// taller than a page: split, it is hard to read.
+constexpr uint32_t SHORT_TABLE_ROWS = 10;
+
 // The long table's \fittedtable and its columns: each a paragraph of the
 // width \tablecolumn gives it from the column's narrowest width and what it
 // lacks of its line, short cells ("s") or text ("t") as the column holds.
 void long_table_columns(DString *out, const char *source, const token *table, scratch_pad *pad, bool caption,
-                        uint32_t rows) {
+                        bool kept_whole) {
   const uint32_t columns = pad->table_columns;
   auto *extents =
       static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
@@ -445,7 +449,10 @@ void long_table_columns(DString *out, const char *source, const token *table, sc
   if (!caption) latex_put(out, "\\tablewithoutcaption\n");
   // A table of a few rows starts where all of them fit, a longer one
   // where three do.
-  dstring_append_printf(out, "\\tablekeeprows{%u}\n", rows > 0 && rows <= 6 ? rows : 3);
+  if (kept_whole)
+    latex_put(out, "\\tablekeepwhole\n");
+  else
+    latex_put(out, "\\tablekeeprows{3}\n");
   latex_put(out, "\\begin{longtable}{@{}");
   dstring_put(out, spec->buffer, spec->length);
   latex_put(out, "@{}}\n");
@@ -464,7 +471,10 @@ void long_table(DString *out, const char *source, token *t, scratch_pad *pad, ta
   uint32_t rows = 0;
   for (const token *section = t->child; section; section = section->next)
     if (section->type == BLOCK_TABLE_SECTION) rows += count_rows(section);
-  long_table_columns(out, source, t, pad, table_has_caption(source, t->next), rows);
+  // A short table's notes follow it: their texts would take room on the
+  // page that the table, moving whole, did not count on.
+  const bool kept_whole = rows <= SHORT_TABLE_ROWS;
+  long_table_columns(out, source, t, pad, table_has_caption(source, t->next), kept_whole);
   // The first page's head: the caption, the rules and the head's rows.
   const bool caption = table_caption(out, source, t, pad);
   if (caption) latex_put(out, "\\\\\n");
@@ -484,7 +494,7 @@ void long_table(DString *out, const char *source, token *t, scratch_pad *pad, ta
   dstring_put(out, head->buffer, head->length);
   latex_put(out, "\\endhead\n");
   dstring_free(head, true);
-  aside.put_notes(out, "\\noalign{", "}\n");
+  if (!kept_whole) aside.put_notes(out, "\\noalign{", "}\n");
 
   uint32_t row_number = 0;
   bool first_section = true;
@@ -495,9 +505,9 @@ void long_table(DString *out, const char *source, token *t, scratch_pad *pad, ta
     for (token *row = section->child; row; row = row->next) {
       latex_export_token(out, source, row, pad);
       if (row->type != TABLE_ROW) continue;
-      aside.put_notes(out, "\\noalign{", "}\n");
+      if (!kept_whole) aside.put_notes(out, "\\noalign{", "}\n");
       ++row_number;
-      if (row_number < rows && rows - row_number < 3) latex_put(out, "\\tablekeep\n");
+      if (row_number + 1 == rows) latex_put(out, "\\tablekeep\n");
     }
   }
   --pad->latex_table_depth;
@@ -1044,7 +1054,7 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case COLON: latex_put(out, ":"); break;
     case EQUALS: latex_put(out, "="); break;
     case PIPE_RUN: pipe_run(out, t); break;
-    case SLASH: latex_put(out, "\\slash "); break;
+    case SLASH: latex_put(out, "\\slash{}"); break;
     case HASH_1:
     case HASH_2:
     case HASH_3:
@@ -1200,7 +1210,7 @@ void latex_export_token_tt(DString *out, const char *source, token *t, scratch_p
       return;
     case MATH_DOLLAR: latex_put(out, "\\$"); return;
     case MATH_DOUBLE_DOLLAR: latex_put(out, "\\$\\$"); return;
-    case SLASH: latex_put(out, "\\slash "); return;
+    case SLASH: latex_put(out, "\\slash{}"); return;
     case CARET:
       latex_put(out, "\\^{}");
       latex_export_token_tree_tt(out, source, t->child, pad);
@@ -1256,7 +1266,7 @@ void latex_print_char(DString *out, char c) {
     case '^': latex_put(out, "\\^{}"); return;
     case '|': latex_put(out, "\\textbar{}"); return;
     case '~': latex_put(out, "\\ensuremath{\\sim}"); return;
-    case '/': latex_put(out, "\\slash "); return;
+    case '/': latex_put(out, "\\slash{}"); return;
     case '<': latex_put(out, "$<$"); return;
     case '>': latex_put(out, "$>$"); return;
     default: break;

@@ -485,14 +485,15 @@ bool is_atx_header(const token *marker, const token *line, const unsigned char *
   return utf8_char_length(text + content, end - content) > 0;
 }
 
-// A run of hashes that ends the line closes the header, also one that
-// follows a word ("# foo#"); an escaped "\#" stays text.
-void mark_atx_header(token *marker) {
+// A closing run of hashes counts only after a space or tab: the "#" glued
+// to a word ("# C#", "# foo#") is the heading's text.
+void mark_atx_header(token *marker, const unsigned char *text) {
   marker->type = static_cast<uint16_t>(marker->type + (HEADER_MARKER_1 - HASH_1));
   token *last = nullptr;
   for (token *t = marker->next; t; t = t->next)
     if (!token_is_space_run(t->type) && !(t->type >= HARD_LINE_BREAK && t->type <= LINE_END)) last = t;
-  if (last && token_is_hash_run(last->type))
+  if (last && token_is_hash_run(last->type) &&
+      (text[last->start - 1] == ' ' || text[last->start - 1] == '\t'))
     last->type = static_cast<uint16_t>(last->type + (HEADER_MARKER_1 - HASH_1));
 }
 
@@ -649,7 +650,7 @@ void classify_line(md_engine *e, token *line) {
     case HASH_6:
       if (is_atx_header(t, line, text)) {
         type = static_cast<uint16_t>(LINE_ATX_1 + (t->type - HASH_1));
-        mark_atx_header(t);
+        mark_atx_header(t, text);
       }
       break;
     case TOC_MARKER:

@@ -237,10 +237,24 @@ link_record *resolve_bracket_link(const char *source, scratch_pad *pad, token *b
   return link;
 }
 
-int footnote_from_bracket(const char *source, scratch_pad *pad, token *t) {
+namespace {
+
+// The defined footnote a reference names. One that holds another reference
+// names none, as a link's bracket holding one does not: its note is made of
+// what it holds. Its text holds the text of every reference nested in it,
+// and looking that up at each level would read the square of their depth.
+note_record *named_footnote(const char *source, const scratch_pad *pad, const token *t) {
+  if (holds_nested_reference(t)) return nullptr;
   char *text = text_inside_pair(source, t);
   auto *note = static_cast<note_record *>(find_by_clean_or_label(pad->footnotes_by_key, text, true));
   free(text);
+  return note;
+}
+
+}  // namespace
+
+int footnote_from_bracket(const char *source, scratch_pad *pad, token *t) {
+  note_record *note = named_footnote(source, pad, t);
   hide_delimiters(t);
   if (note) return use_note(pad->footnotes_used, note);
   // An undefined footnote is written where it stands.
@@ -249,10 +263,7 @@ int footnote_from_bracket(const char *source, scratch_pad *pad, token *t) {
 }
 
 bool footnote_bracket_is_defined(const char *source, const scratch_pad *pad, const token *t) {
-  char *text = text_inside_pair(source, t);
-  const bool defined = find_by_clean_or_label(pad->footnotes_by_key, text, true) != nullptr;
-  free(text);
-  return defined;
+  return named_footnote(source, pad, t) != nullptr;
 }
 
 int citation_from_bracket(const char *source, scratch_pad *pad, token *t) {

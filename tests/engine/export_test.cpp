@@ -62,6 +62,8 @@ TEST(Definitions, LinkDefinitionsBecomeRecords) {
       {"[r]: http://x.org\n    \"T\" width=30\n", "r", "r", "http://x.org", "T", "width=30"},
       {"[r]: http://x.org\n\t'T' class=a  id=b \n", "r", "r", "http://x.org", "T", "class=a;id=b"},
       {"[r]: http://x.org\n\"T\" width=30\nwidth=40\n", "r", "r", "http://x.org", "T", "width=30"},
+      {"[a]: <http://x.y/a b>\n\"T4\"\n", "a", "a", "http://x.y/a b", "T4", ""},
+      {"[a]: <http://x.y/a b>  \n  'T4' id=b\n", "a", "a", "http://x.y/a b", "T4", "id=b"},
       // Other text after the title keeps the line out of the definition.
       {"[r]: http://x.org\n    \"T\" width=30 and more\n", "r", "r", "http://x.org", "(none)", ""},
   };

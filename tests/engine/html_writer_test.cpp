@@ -56,9 +56,9 @@ TEST(HtmlWriter, Headers) {
       {"HTML Header Level: 2\nBase Header Level: 4\n\n# One\n", body, FORMAT_HTML, "<h2 id=\"one\">One</h2>"},
       {"HTML Header Level: 2\n\n# One\n", body, FORMAT_HTML_RECORDING_ASSETS, "<h1 id=\"one\">One</h1>"},
       // Closing hashes count only after a space or a tab; others are text.
-      {"# foo#\n\n## Learn F#\n\n# Title #\n\n# Tab\t##\n\n# A #b\n\n# C\\#\n", body, FORMAT_HTML,
-       "<h1 id=\"foo\">foo</h1>\n\n<h2 id=\"learnf\">Learn F</h2>\n\n<h1 id=\"title\">Title</h1>\n\n<h1 "
-       "id=\"tab\">Tab</h1>\n\n<h1 id=\"ab\">A #b</h1>\n\n<h1 id=\"c\">C#</h1>"},
+      {"# foo#\n\n## Learn F#\n\n# Title #\n\n# Tab\t##\n\n# A #b\n\n# C\\#\n\n# E#\n", body, FORMAT_HTML,
+       "<h1 id=\"foo\">foo#</h1>\n\n<h2 id=\"learnf\">Learn F#</h2>\n\n<h1 id=\"title\">Title</h1>\n\n<h1 "
+       "id=\"tab\">Tab</h1>\n\n<h1 id=\"ab\">A #b</h1>\n\n<h1 id=\"c\">C#</h1>\n\n<h1 id=\"e\">E#</h1>"},
   });
 }
 TEST(HtmlWriter, Lists) {
@@ -339,6 +339,15 @@ TEST(HtmlWriter, Notes) {
        "class='nohighlight'>HTML\n</code></pre>"},
       {"x[^1] [?T] [>A] [#c]\n\n[^1]: n\n", ext::snippet | ext::critic_markup, FORMAT_HTML,
        "<p>x<a href=\"n\">^1</a> [?T] [>A] [#c]</p>"},
+      // A reference that holds another names no note: its own note holds the other's mark.
+      {"a[^[^x]] b[^x]\n\n[^x]: Note x.\n", body, FORMAT_HTML,
+       "<p>a<a href=\"#fn:1\" id=\"fnref:1\" title=\"see footnote\" class=\"footnote\"><sup>1</sup></a> b<a "
+       "href=\"#fn:2\" id=\"fnref:2\" title=\"see footnote\" class=\"footnote\"><sup>2</sup></a></p>\n\n<div "
+       "class=\"footnotes\">\n<hr />\n<ol>\n\n<li id=\"fn:1\">\n<p><a href=\"#fn:2\" title=\"see footnote\" "
+       "class=\"footnote\"><sup>2</sup></a> <a href=\"#fnref:1\" title=\"return to body\" "
+       "class=\"reversefootnote\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n<li id=\"fn:2\">\n<p>Note x. <a "
+       "href=\"#fnref:2\" title=\"return to body\" "
+       "class=\"reversefootnote\">&#160;&#8617;&#xfe0e;</a></p>\n</li>\n\n</ol>\n</div>"},
   });
 }
 

@@ -13,6 +13,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "export_test_support.h"
@@ -439,6 +440,8 @@ class LatexCompile : public testing::Test {
   // table's rows stay rows.
   std::string layout_text(const std::string &name);
 
+  std::vector<std::vector<int>> rows_per_page(const std::string &name, int chapters, int (*rows)(int chapter));
+
   int page_count(const std::string &name) {
     const std::string command = "cd '" + dir + "' && pdfinfo " + name + ".pdf | grep Pages > " + name + ".pages";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
@@ -602,6 +605,51 @@ TEST_F(LatexCompile, EveryTableCharacterCompiles) {
   if (!HasFailure()) {
     EXPECT_EQ(log("table-characters").find("Missing character"), std::string::npos);
   }
+}
+
+// The letters of living languages that the fonts have no glyph for
+// (Maltese, Catalan, Sami, Welsh, transliteration, pinyin, Latvian,
+// Lithuanian, Croatian), and µ: the table gives each a form.
+const char *const built_letters[] = {
+    "\u00B5", "\u0126", "\u0127", "\u013F", "\u0140", "\u0166", "\u0167", "\u1E80", "\u1E81", "\u1E82",
+    "\u1E83", "\u1E84", "\u1E85", "\u1E0D", "\u1E25", "\u1E37", "\u1E43", "\u1E47", "\u1E5B", "\u1E63",
+    "\u1E6D", "\u1E93", "\u01D6", "\u01D8", "\u01DA", "\u01DC", "\u1E08", "\u1E14", "\u1E68", "\u1E12",
+    "\u1E00", "\u1E2A", "\u1E1C", "\u1E5D", "\u0122", "\u0173", "\u0110",
+};
+
+// The text reads back from the PDF as written. Every letter is itself, one
+// the fonts have no glyph for too (built from a letter and its accents, or
+// a bar or a dot): the Latin letters of the table and those above, in text
+// and in code. The marks of writing direction write nothing, a line
+// separator breaks the line, and a slash keeps the spaces around it.
+TEST_F(LatexCompile, TextReadsBackAsWritten) {
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  std::vector<std::string> letters(std::begin(built_letters), std::end(built_letters));
+  for (const latex_character &c : latex_characters) {
+    const bool latin =
+        (c.code_point >= 0xC0 && c.code_point < 0x250) || (c.code_point >= 0x1E00 && c.code_point < 0x1F00);
+    if (!latin || c.code_point == 0xD7 || c.code_point == 0xF7) continue;
+    char bytes[4];
+    letters.emplace_back(bytes, utf8_encode(c.code_point, bytes));
+  }
+  std::string markdown =
+      "### Letters\n\nMarks: x\u200E\u200F\u202A\u202B\u202C\u202D\u202Ey "
+      "before\u2028after\n\npeace / world and/or\n\n";
+  std::string code = "```\n";
+  for (const std::string &letter : letters) {
+    markdown += "x" + letter + "x\n\n";
+    code += "c" + letter + "c\n";
+  }
+  compile("letters", (markdown + code + "```\n").c_str(), FORMAT_LATEX, app_set);
+  if (HasFailure()) return;
+  const std::string text = pdf_text("letters");
+  EXPECT_EQ(text.find("U+"), std::string::npos) << "a letter is a box:\n" << text;
+  for (const std::string &letter : letters) {
+    EXPECT_NE(text.find("x" + letter + "x"), std::string::npos) << letter << " does not read back:\n" << text;
+    EXPECT_NE(text.find("c" + letter + "c"), std::string::npos) << letter << " does not read back in code";
+  }
+  EXPECT_NE(text.find("Marks: xy before\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("peace / world and/or"), std::string::npos) << text;
 }
 
 // The words (runs of ASCII letters and digits) of a table's rows, without
@@ -858,6 +906,63 @@ TEST_F(LatexCompile, ShortTableStaysWhole) {
       for (int row = 1; row <= 5; ++row) rows += text.find("row" + std::to_string(row)) != std::string::npos;
       EXPECT_TRUE(rows == 0 || rows == 5) << rows << " rows on page " << page << ":\n" << text;
     }
+  }
+}
+
+// Tables that end a line lower in each chapter (each chapter starts a
+// page): `rows(chapter)` rows of words "t<chapter>r<row>", the last with a
+// note. Gives, for each table, the number of its rows on each page it
+// stands on, in page order.
+std::vector<std::vector<int>> LatexCompile::rows_per_page(const std::string &name, int chapters,
+                                                          int (*rows)(int chapter)) {
+  std::string markdown;
+  for (int chapter = 0; chapter < chapters; ++chapter) {
+    const std::string label = "t" + std::to_string(chapter) + "r";
+    markdown += "## Chapter " + std::to_string(chapter) + "\n\n";
+    for (int line = 0; line < chapter; ++line) markdown += "A line of text.\n\n";
+    markdown += "| Row | Value |\n|---|---|\n";
+    for (int row = 1; row <= rows(chapter); ++row)
+      markdown += "| " + label + std::to_string(row) + (row == rows(chapter) ? "[^" + label + "]" : "") + " | " +
+                  std::to_string(row) + " |\n";
+    markdown += "\n[^" + label + "]: The note of table " + std::to_string(chapter) + ".\n\n";
+  }
+  compile(name, markdown.c_str(), FORMAT_LATEX, app_set);
+  std::vector<std::vector<int>> counts(static_cast<size_t>(chapters));
+  int last_page = 0;
+  std::vector<int> on_page(static_cast<size_t>(chapters));
+  const auto flush = [&] {
+    for (size_t table = 0; table < counts.size(); ++table)
+      if (on_page[table]) counts[table].push_back(std::exchange(on_page[table], 0));
+  };
+  for (const placed_word &word : pdf_words(name)) {
+    if (word.page != last_page) flush();
+    last_page = word.page;
+    int table = 0, row = 0;
+    if (sscanf(word.text.c_str(), "t%dr%d", &table, &row) == 2 && table >= 0 && table < chapters)
+      ++on_page[static_cast<size_t>(table)];
+  }
+  flush();
+  return counts;
+}
+
+// A table of up to ten rows is never split over two pages, wherever the
+// text before it ends: it goes whole to the next page where it does not
+// fit, its note after it. A longer table runs over pages, but its last
+// row never stands alone on a page under the repeated head.
+TEST_F(LatexCompile, TablesKeepTheirRowsTogether) {
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  const auto short_rows = [](int chapter) { return 7 + chapter % 4; };
+  const std::vector<std::vector<int>> short_tables = rows_per_page("short-tables", 36, short_rows);
+  for (size_t table = 0; table < short_tables.size(); ++table)
+    EXPECT_EQ(short_tables[table], std::vector<int>{short_rows(static_cast<int>(table))})
+        << "table " << table << " is split";
+  const auto long_rows = [](int chapter) { return 30 + chapter; };
+  const std::vector<std::vector<int>> long_tables = rows_per_page("long-tables", 36, long_rows);
+  for (size_t table = 0; table < long_tables.size(); ++table) {
+    int total = 0;
+    for (int rows : long_tables[table]) total += rows;
+    EXPECT_EQ(total, long_rows(static_cast<int>(table))) << "table " << table << " lacks rows";
+    EXPECT_GE(long_tables[table].back(), 2) << "table " << table << " leaves its last row alone";
   }
 }
 

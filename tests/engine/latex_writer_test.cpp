@@ -37,7 +37,7 @@ void expect_absent(const std::string &markdown, uint64_t extensions, int16_t for
 TEST(LatexWriter, Escaping) {
   expect_latex({
       {"x # $ % & _ { } ^ ~ < > | / x\n", notes, FORMAT_LATEX,
-       "x \\# \\$ \\% \\& \\_ \\{ \\} \\^{} \\ensuremath{\\sim} < > \\textbar{} \\slash  x"},
+       "x \\# \\$ \\% \\& \\_ \\{ \\} \\^{} \\ensuremath{\\sim} < > \\textbar{} \\slash{} x"},
       {"\\# \\$ \\% \\& \\_ \\{ \\} \\\\ \\^ \\~ \\< \\> \\| a\\ b\n", notes, FORMAT_LATEX,
        "\\# \\$ \\% \\& \\_ \\{ \\} \\textbackslash{} \\^{} \\ensuremath{\\sim} $<$ $>$ \\textbar{} a~b"},
       // Entities are the characters they name; one that names none, and
@@ -201,7 +201,7 @@ TEST(LatexWriter, Math) {
 TEST(LatexWriter, Tables) {
   expect_latex({
       {"| a | b | c |\n|:-|:-:|-:|\n| 1 | 2 | 3 |\n", 0, FORMAT_LATEX,
-       "\\fittedtable{3}{1756}{1756}{0}{0}{%\n\\tablewithoutcaption\n\\tablekeeprows{1}\n"
+       "\\fittedtable{3}{1756}{1756}{0}{0}{%\n\\tablewithoutcaption\n\\tablekeepwhole\n"
        "\\begin{longtable}{@{}>{\\tablecell l}p{\\tablecolumn{600}{0}s}"
        ">{\\tablecell c}p{\\tablecolumn{600}{0}s}>{\\tablecell r}p{\\tablecolumn{556}{0}s}@{}}\n"
        "\\toprule\n a & b & c \\\\\n\\midrule\n\\endfirsthead\n"
@@ -219,7 +219,7 @@ TEST(LatexWriter, Tables) {
       {"| Region | Q1 2024 | Note |\n|:-|--:|--|\n| North | \u20AC1,210.50 | up by 12,345.67 on a "
        "[substantial](http://example.com/a/long/address) base |\n",
        0, FORMAT_LATEX,
-       "\\fittedtable{3}{15910}{15910}{0}{8900}{%\n\\tablewithoutcaption\n\\tablekeeprows{1}\n"
+       "\\fittedtable{3}{15910}{15910}{0}{8900}{%\n\\tablewithoutcaption\n\\tablekeepwhole\n"
        "\\begin{longtable}{@{}>{\\tablecell l}p{\\tablecolumn{3418}{0}s}"
        ">{\\tablecell r}p{\\tablecolumn{4492}{0}s}>{\\tablecell l}p{\\tablecolumn{8000}{8900}t}@{}}",
        true},
@@ -228,7 +228,7 @@ TEST(LatexWriter, Tables) {
       // The caption opens the first page's head; a table without one
       // counts apart.
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption *one*][tab]\n", 0, FORMAT_LATEX,
-       "{%\n\\tablekeeprows{1}\n\\begin{longtable}{@{}>{\\tablecell l}p{\\tablecolumn{600}{0}s}>{\\tablecell l}p{\\tablecolumn{600}{0}s}@{}}\n"
+       "{%\n\\tablekeepwhole\n\\begin{longtable}{@{}>{\\tablecell l}p{\\tablecolumn{600}{0}s}>{\\tablecell l}p{\\tablecolumn{600}{0}s}@{}}\n"
        "\\caption[tab]{Caption \\emph{one}}\n\\label{tab}\n\\\\\n\\toprule\n a & b \\\\\n",
        true},
       {"| a | b |\n|--|--|\n| 1 | 2 |\n\n[Caption]\n", 0, FORMAT_LATEX,
@@ -273,45 +273,58 @@ TEST(LatexWriter, TableUnitReadFromTheMeasuresLetters) {
       << document;
 }
 
-// A long table starts where its head and three rows fit, a table of six
-// rows or fewer where all of them do; its last rows rather stay together.
+// A long table starts where its head and three rows fit, a table of ten
+// rows or fewer where all of them do; a page never ends between the last
+// two rows.
 TEST(LatexWriter, LongTableRowsKeptAtItsEnds) {
   std::string markdown = "| a |\n|--|\n";
-  for (int row = 1; row <= 7; ++row) markdown += "| " + std::to_string(row) + " |\n";
+  for (int row = 1; row <= 11; ++row) markdown += "| " + std::to_string(row) + " |\n";
   const std::string out = exported(markdown, 0, FORMAT_LATEX);
   EXPECT_NE(out.find("\\tablekeeprows{3}\n\\begin{longtable}"), std::string::npos) << out;
-  EXPECT_NE(out.find("\\endhead\n 1 \\\\\n 2 \\\\\n 3 \\\\\n 4 \\\\\n 5 \\\\\n"
-                     "\\tablekeep\n 6 \\\\\n\\tablekeep\n 7 \\\\\n\\bottomrule"),
+  EXPECT_NE(out.find("\\endhead\n 1 \\\\\n 2 \\\\\n 3 \\\\\n 4 \\\\\n 5 \\\\\n 6 \\\\\n 7 \\\\\n 8 \\\\\n 9 \\\\\n"
+                     " 10 \\\\\n\\tablekeep\n 11 \\\\\n\\bottomrule"),
             std::string::npos)
       << out;
-  markdown.resize(markdown.rfind("| 7"));
-  EXPECT_NE(exported(markdown, 0, FORMAT_LATEX).find("\\tablekeeprows{6}\n"), std::string::npos);
+  markdown.resize(markdown.rfind("| 11"));
+  EXPECT_NE(exported(markdown, 0, FORMAT_LATEX).find("\\tablekeepwhole\n"), std::string::npos);
 }
 
 // A table is typeset more than once (its head on every page, a box's trial
 // runs): a note in a cell stands there as a mark, numbered after the notes
 // so far, and its text follows the row, or the head, or the boxed table,
-// once. A glossary entry or an acronym defined in a cell is defined before
-// the table.
+// once; a short table's notes all follow the table. A glossary entry or an
+// acronym defined in a cell is defined before the table.
 TEST(LatexWriter, NotesInTablesWrittenOnce) {
   const char markdown[] =
       "| Name[^h] | Value |\n|---|---|\n| Alpha[^a] | one [link](http://x.org)[^b] |\n"
       "| Beta[^a] | [?(widget) A small device.] and [>(BTO) Build to order] |\n\n"
       "[^h]: Head note.\n\n[^a]: Note alpha.\n\n[^b]: Note beta.\n";
+  std::string long_table = markdown;
+  for (int row = 0; row < 9; ++row) long_table.insert(long_table.find("\n\n"), "\n| x | y |");
   expect_latex({
       {markdown, notes, FORMAT_LATEX,
        "\\newglossaryentry{widget}{name=widget, description={A small device.}}\n"
        "\\newacronym{BTO}{BTO}{Build to order}\n\\fittedtable{",
        true},
-      {markdown, notes, FORMAT_LATEX,
+      {long_table.c_str(), notes, FORMAT_LATEX,
        "\\toprule\n Name\\tablenotemark{1} & Value \\\\\n\\midrule\n\\endfirsthead\n"
        "\\toprule\n Name\\tablenotemark{1} & Value \\\\\n\\midrule\n\\endhead\n"
        "\\noalign{\\nextfootnotetext{\\label{Footnote:1}Head note.}}\n"
        " Alpha\\tablenotemark{1} & one \\href{http://x.org}{link}\\tablenotemark{2}\\tablenotemark{3} \\\\\n"
        "\\noalign{\\nextfootnotetext{\\label{Footnote:2}Note alpha.}"
-       "\\nextfootnotetext{\\href{http://x.org}{http:\\slash \\slash x.org}}"
-       "\\nextfootnotetext{\\label{Footnote:3}Note beta.}}\n\\tablekeep\n"
-       " Beta\\textsuperscript{\\ref{Footnote:2}} & \\gls{widget} and \\gls{BTO} \\\\\n\\bottomrule",
+       "\\nextfootnotetext{\\href{http://x.org}{http:\\slash{}\\slash{}x.org}}"
+       "\\nextfootnotetext{\\label{Footnote:3}Note beta.}}\n"
+       " Beta\\textsuperscript{\\ref{Footnote:2}} & \\gls{widget} and \\gls{BTO} \\\\\n x & y \\\\\n",
+       true},
+      {markdown, notes, FORMAT_LATEX,
+       "\\endhead\n"
+       " Alpha\\tablenotemark{2} & one \\href{http://x.org}{link}\\tablenotemark{3}\\tablenotemark{4} \\\\\n"
+       "\\tablekeep\n"
+       " Beta\\textsuperscript{\\ref{Footnote:2}} & \\gls{widget} and \\gls{BTO} \\\\\n\\bottomrule\n"
+       "\\end{longtable}}\n\\nextfootnotetext{\\label{Footnote:1}Head note.}"
+       "\\nextfootnotetext{\\label{Footnote:2}Note alpha.}"
+       "\\nextfootnotetext{\\href{http://x.org}{http:\\slash{}\\slash{}x.org}}"
+       "\\nextfootnotetext{\\label{Footnote:3}Note beta.}",
        true},
       {markdown, notes, FORMAT_BEAMER,
        "\\end{table}\n\\nextfootnotetext{\\label{Footnote:1}Head note.}\\nextfootnotetext{\\label{Footnote:2}Note "
@@ -324,15 +337,15 @@ TEST(LatexWriter, NotesInTablesWrittenOnce) {
 TEST(LatexWriter, LinksAndImages) {
   expect_latex({
       {"[text](http://x.com/a_b)\n", 0, FORMAT_LATEX,
-       "\\href{http://x.com/a_b}{text}\\footnote{\\href{http://x.com/a_b}{http:\\slash \\slash x.com\\slash "
+       "\\href{http://x.com/a_b}{text}\\footnote{\\href{http://x.com/a_b}{http:\\slash{}\\slash{}x.com\\slash{}"
        "a\\_b}}"},
       {"# Intro\n\nSee [the intro](#intro) and [](#intro).\n", 0, FORMAT_LATEX,
        "See the intro (\\autoref{intro}) and \\autoref{intro}.", true},
       {"[ref] and [undefined]\n\n[ref]: http://x.org\n", 0, FORMAT_LATEX,
-       "\\href{http://x.org}{ref}\\footnote{\\href{http://x.org}{http:\\slash \\slash x.org}} and "
+       "\\href{http://x.org}{ref}\\footnote{\\href{http://x.org}{http:\\slash{}\\slash{}x.org}} and "
        "{[undefined]}"},
       {"<http://x.com/~u> <a@b.org>\n", 0, FORMAT_LATEX,
-       "\\href{http://x.com/~u}{http:\\slash \\slash x.com\\slash \\ensuremath{\\sim}u} "
+       "\\href{http://x.com/~u}{http:\\slash{}\\slash{}x.com\\slash{}\\ensuremath{\\sim}u} "
        "\\href{mailto:a@b.org}{a@b.org}"},
       {"a <!-- \\textit{raw} --> b\n", 0, FORMAT_LATEX, "a  b"},
       // Targets keep to their argument.

@@ -69,6 +69,9 @@ const kept_case cases[] = {
      "See a."},
     {"[a]: http://x.org \"T\"\n\"U\"\n[a]\n", "&quot;U&quot;", "''U''", "\"U\"\n"},
     {"[a]: http://x.org\n(not a title)\n", "(not a title)", "(not a title)", "(not a title)"},
+    // A "#" glued to a heading's last word is its text; only hashes after a space close it.
+    {"# C#\n", ">C#</h1>", "{C\\#}", "C#"},
+    {"## Learn F# ##\n", ">Learn F#</h2>", "{Learn F\\#}", "Learn F#"},
     // Code keeps its indentation, its runs of spaces and its Markdown marks.
     {"```\nif (x)  {\n    y = 1;\n\t}\n```\n", "if (x)  {\n    y = 1;\n\t}", "if (x)  {\n    y = 1;\n\t}",
      "if (x)  {\n    y = 1;\n\t}"},
@@ -81,10 +84,18 @@ const kept_case cases[] = {
 // belong to the definition, in every writer: the link carries them and no
 // paragraph shows them.
 TEST(WritersKeepTheText, LinkDefinitionTitleLineIsTheDefinitions) {
-  for (const char *markdown : {"[r]: http://x.org\n    \"T\" width=30\n\nSee [r].\n",
-                               "[r]: http://x.org\n\"T\" width=30\nSee [r].\n"}) {
+  const struct {
+    const char *markdown, *address;
+  } cases[] = {
+      {"[r]: http://x.org\n    \"T\" width=30\n\nSee [r].\n", "http://x.org"},
+      {"[r]: http://x.org\n\"T\" width=30\nSee [r].\n", "http://x.org"},
+      // An address in angle brackets may hold a space.
+      {"[r]: <http://x.org/a b>\n\"T\" width=30\n\nSee [r].\n", "http://x.org/a b"},
+  };
+  for (const auto &[markdown, address] : cases) {
     const std::string html = exported(markdown, ext::preview_body_set);
-    EXPECT_NE(html.find("<a href=\"http://x.org\" title=\"T\" width=\"30\">r</a>"), std::string::npos)
+    EXPECT_NE(html.find("<a href=\"" + std::string(address) + "\" title=\"T\" width=\"30\">r</a>"),
+              std::string::npos)
         << markdown << "\nHTML:\n" << html;
     for (const std::string &out : {html, exported(markdown, ext::full_page_set, FORMAT_LATEX),
                                    odf_text(exported(markdown, ext::notes, FORMAT_ODF)), docx_text(markdown)})

@@ -68,9 +68,9 @@ void GoToMenuTest::rowsAreTheTopLevelHeadings_data()
     QTest::newRow("closing hashes cut, the space before them kept")
         << "# Title #\n## Two\t##  \n"
         << QStringList{"Start@0", "62 Title @2", "63 Two @13", "End@21"};
-    QTest::newRow("a hash ending a word closes the heading")
+    QTest::newRow("a hash ending a word is the heading's")
         << "# foo#\n## Learn F#\n"
-        << QStringList{"Start@0", "62 foo@2", "63 Learn F@10", "End@18"};
+        << QStringList{"Start@0", "62 foo#@2", "63 Learn F#@10", "End@18"};
     QTest::newRow("underlined, without its underline") << "Title\n===\n\nSub\n---\n"
                                                        << QStringList{"Start@0", "78 Title@0", "79 Sub@11", "End@18"};
     QTest::newRow("underlined over two lines") << "Line one\nline two\n===\n"

@@ -180,7 +180,8 @@ private slots:
         row("heading", "# Title\n", "Title", "bold");
         row("heading marker", "# Title\n", "# ", "fg=H bold");
         row("closing heading marker", "# Title #\n", "##1", "fg=H bold");
-        row("hash ending a heading's word closes it", "# foo#\n", "##1", "fg=H bold");
+        row("hash ending a heading's word", "# foo#\n", "foo##0", "fg=none bold");
+        row("hash ending C#", "# C#\n", "C##0", "fg=none bold");
         row("heading label", "# Title [label]\n", "[label]", "fg=H nolink");
         row("setext heading", "Title\n=====\n", "Title", "bold");
         row("block quote", "> quote\n", "quote", "fg=O");
