@@ -154,7 +154,21 @@ void ConflictResolverViewController::setConflictInEditor(const ConflictInEditor 
 
 QString ConflictResolverViewController::note() const
 {
-    const auto reason = [](const OptionalError &error) { return error ? error->localizedDescription : QString(); };
+    // The store's own message names its internal files; the writer needs
+    // only why nothing could be kept.
+    const auto reason = [](const OptionalError &error) {
+        if (!error)
+            return QString();
+        switch (error->code) {
+        case FileErrorCode::writeOutOfSpace:
+            return tr("the disk that holds the app’s data is full.");
+        case FileErrorCode::writeNoPermission:
+        case FileErrorCode::writeVolumeReadOnly:
+            return tr("the app’s data folder refuses writes.");
+        default:
+            return error->localizedDescription;
+        }
+    };
     const OptionalError &other = conflict_.otherSideNotKept;
     const OptionalError &text = conflict_.textNotKept;
     // The same store failed for both (its reasons may name each copy).
