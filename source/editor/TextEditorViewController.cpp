@@ -615,6 +615,12 @@ void TextEditorViewController::dismissEditor(std::function<void()> completion)
         completion();
 }
 
+void TextEditorViewController::openDocumentInPlace(const QUrl &url)
+{
+    if (TextEditorPresenter *root = rootViewController())
+        root->openDocumentInPlace(url);
+}
+
 void TextEditorViewController::documentStateDidChange(Document::State state, Document::State)
 {
     if (state == Document::normal) {

@@ -339,6 +339,7 @@ private:
     void applyEditability() override;
     void updateTitle() override;
     void dismissEditor(std::function<void()> completion) override;
+    void openDocumentInPlace(const QUrl &url) override;
     void dismissPresentedScreen();
     void presentScreen(Screen screen, QWidget *anchor);
     bool textFieldShouldBeginEditing();

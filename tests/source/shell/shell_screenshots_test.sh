@@ -11,7 +11,9 @@
 # done, the offer of copies put off with "Later" across crashes, the bar of
 # a save whose note could not be read, another copy's half-written file met
 # on opening and in a conflict, the bar of a journal folder that refuses
-# writes); checks that none is blank.
+# writes, a half-written file kept from being saved over with the text of
+# its save offered, the bar of a save whose text could not be kept yet);
+# checks that none is blank.
 # Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
 set -euo pipefail
 tests=$1
@@ -29,15 +31,16 @@ xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
   twoAppsTypingIntoOneFile \
   saveCutOffInPlaceIsFinishedAtTheNextLaunch copyPutOffWithLaterSurvivesTheNextCrash \
   cutShortJournalMarkKeepsTheSavedText anotherCopysHalfWrittenFileIsNeverTakenAsWhole \
-  journalFolderThatRefusesWritesIsNamed
+  journalFolderThatRefusesWritesIsNamed halfWrittenFileOfALaterVersionsSaveIsHeld launchThatCannotKeepASavesTextSaysSo
 names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
   browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard home-refuses-writes
   recovery-offer-two-copies conflict-two-writers
   save-finished earlier-text-put-back recovery-offer-after-later interrupted-save-of-an-unknown-document
   another-copys-save-finished another-copys-save-half-written conflict-after-another-copys-save-finished
-  conflict-with-a-half-written-file journal-folder-refuses-writes interrupted-save-of-an-unknown-document-finished"
+  conflict-with-a-half-written-file journal-folder-refuses-writes interrupted-save-of-an-unknown-document-finished
+  half-written-file-with-its-kept-text"
 # Only where the machine lets the test mount a small file system to fill.
-for name in full-disk full-home-disk quit-without-recovery-copy; do
+for name in full-disk full-home-disk quit-without-recovery-copy interrupted-save-whose-text-cannot-be-kept; do
   if [ -e "$output/$name.png" ]; then names="$names $name"; fi
 done
 for name in $names; do
