@@ -77,6 +77,9 @@ void DiduduvAppDelegate::prepareDocumentServices()
             // first, with the versions they may need still there.
             InterruptedWrites::finishAll();
             FileVersions::removeExpiredVersions();
+            // What a run killed in the middle of writing a recovered text
+            // left beside the new document.
+            RecoveryStore::removeLeftoversOfDocumentWrites();
             return BookmarkManager::shared() != nullptr;
         },
         [](bool) {});

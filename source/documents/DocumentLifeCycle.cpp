@@ -3,8 +3,11 @@
 #include "documents/FSFileManager.h"
 #include "documents/InterruptedSaveNotice.h"
 #include "documents/OpenedFileNotice.h"
+#include "documents/RecoveredDocument.h"
 #include "documents/UnsavedTextGuard.h"
 #include "platform/BackgroundWork.h"
+#include "platform/FileSystem.h"
+#include "platform/RecoveryStore.h"
 #include "util/Strings.h"
 #include "widgets/UiHelpers.h"
 
@@ -48,6 +51,14 @@ DocumentLifeCycle::DocumentLifeCycle(DocumentLifeCycleDelegate *delegate, QWidge
             [this] { unsavedTextGuard_->saveElsewhere(); });
     retrySaveTimer_.setInterval(failedSaveRetryMilliseconds);
     connect(&retrySaveTimer_, &QTimer::timeout, this, &DocumentLifeCycle::retryFailedSave);
+    // The user's say over a file a save cut off left half written.
+    connect(interruptedSaveNotice_, &InterruptedSaveNotice::writingOverRequested, this, [this] {
+        if (!document_)
+            return;
+        document_->allowWritingOverHalfWrittenFile();
+        saveDocument();
+    });
+    connect(interruptedSaveNotice_, &InterruptedSaveNotice::keptTextRequested, this, &DocumentLifeCycle::openKeptText);
 }
 
 DocumentLifeCycle::~DocumentLifeCycle()
@@ -236,8 +247,9 @@ void DocumentLifeCycle::retryFailedSave()
         retrySaveTimer_.stop();
         return;
     }
-    // A deleted file's text waits for Save Elsewhere….
-    if (!document->hasUnsavedChanges() || document->isFileDeleted())
+    // A deleted file's text waits for Save Elsewhere…, and a half-written
+    // file's for the user's choice.
+    if (!document->hasUnsavedChanges() || document->isFileDeleted() || document->holdsHalfWrittenFile())
         return;
     const OptionalError &error = document->lastError();
     if (!error || error->code != FileErrorCode::writeOutOfSpace) {
@@ -257,6 +269,33 @@ void DocumentLifeCycle::retryFailedSave()
         [self, document](bool room) {
             if (room && self && self->document_.get() == document)
                 self->saveDocument();
+        });
+}
+
+void DocumentLifeCycle::openKeptText(const QString &keptTextPath)
+{
+    const QString documentPath = document_ ? document_->fileURL().toLocalFile() : QString();
+    QPointer<DocumentLifeCycle> self(this);
+    runInBackground(
+        [keptTextPath, documentPath, documents = FSFileManager::getDocumentsDirectoryPath()] {
+            std::variant<QByteArray, Error> text = FileSystem::readFile(keptTextPath);
+            if (const Error *error = std::get_if<Error>(&text))
+                return std::variant<QString, Error>(*error);
+            std::variant<QString, Error> made =
+                RecoveredDocument::write(std::get<QByteArray>(text), documentPath, documents);
+            // A document now: no longer offered as a save's recovered text.
+            if (std::holds_alternative<QString>(made))
+                RecoveryStore::forgetInterruptedSave(FileSystem::digestOf(std::get<QByteArray>(text)));
+            return made;
+        },
+        [self](std::variant<QString, Error> made) {
+            if (!self)
+                return;
+            if (const Error *error = std::get_if<Error>(&made)) {
+                self->presentAlert(tr("Unable to Open the Kept Text!"), error->localizedDescription);
+                return;
+            }
+            self->delegate_->openDocumentInPlace(QUrl::fromLocalFile(std::get<QString>(made)));
         });
 }
 

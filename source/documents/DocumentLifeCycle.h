@@ -55,6 +55,9 @@ public:
     // Takes the editor off the screen, then tells the writer, over what
     // shows then, what became of the document.
     virtual void dismissEditorAndTell(const QString &title, const QString &message) = 0;
+    // Opens the document at the URL (a text the user asked to recover) in
+    // this document's place; nothing where no other document can open.
+    virtual void openDocumentInPlace(const QUrl &) {}
 };
 
 // The life of the document an editor screen shows: it opens the file,
@@ -158,6 +161,9 @@ private:
     void finishClosing(TextDocument *document, bool success, Completion completion);
     void dismissConflictResolver(std::function<void()> completion = {});
     void presentAlert(const QString &title, const QString &message);
+    // Writes the whole text of a save that was cut off, kept at the path, as
+    // a new document next to the others, and opens it.
+    void openKeptText(const QString &keptTextPath);
 
     DocumentLifeCycleDelegate *delegate_;
     QPointer<QWidget> screen_;

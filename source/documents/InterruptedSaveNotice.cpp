@@ -2,12 +2,23 @@
 
 #include "widgets/NoticeBar.h"
 
+#include <QPushButton>
 #include <QWidget>
 
-InterruptedSaveNotice::InterruptedSaveNotice(QWidget *host) : QObject(host), bar_(new NoticeBar(host))
+InterruptedSaveNotice::InterruptedSaveNotice(QWidget *host)
+    : QObject(host),
+      bar_(new NoticeBar(host)),
+      openKeptText_(bar_->addButton(tr("Open Kept Text"))),
+      saveOver_(bar_->addButton(tr("Save Over It")))
 {
     bar_->setObjectName(QStringLiteral("interruptedSaveBar"));
     bar_->hide();
+    connect(openKeptText_, &QPushButton::clicked, this, [this] { emit keptTextRequested(keptTextPath_); });
+    connect(saveOver_, &QPushButton::clicked, this, [this] {
+        // The user chose: the bar has nothing more to tell.
+        bar_->hide();
+        emit writingOverRequested();
+    });
 }
 
 void InterruptedSaveNotice::show(const std::optional<InterruptedWrites::Finished> &finished, const QString &fileName)
@@ -16,6 +27,9 @@ void InterruptedSaveNotice::show(const std::optional<InterruptedWrites::Finished
         bar_->hide();
         return;
     }
+    keptTextPath_ = finished->keptTextPath;
+    openKeptText_->setVisible(!keptTextPath_.isEmpty());
+    saveOver_->setVisible(finished->leftHalfWritten());
     bar_->setNotice(title(*finished), message(*finished, fileName));
     // Shown without taking the keyboard: typing goes on in the text.
     bar_->show();
@@ -24,7 +38,7 @@ void InterruptedSaveNotice::show(const std::optional<InterruptedWrites::Finished
 QString InterruptedSaveNotice::title(const InterruptedWrites::Finished &finished)
 {
     using Outcome = InterruptedWrites::Finished::Outcome;
-    if (finished.byAnotherCopy && finished.outcome == Outcome::failed)
+    if (finished.leftHalfWritten())
         return tr("Document half written!");
     switch (finished.outcome) {
     case Outcome::completed:
@@ -36,10 +50,22 @@ QString InterruptedSaveNotice::title(const InterruptedWrites::Finished &finished
     case Outcome::failed:
         break;
     }
-    return tr("Document damaged!");
+    return tr("Save not finished!");
 }
 
 QString InterruptedSaveNotice::message(const InterruptedWrites::Finished &finished, const QString &fileName)
+{
+    QString said = whatWasDone(finished, fileName);
+    if (!finished.keptTextPath.isEmpty())
+        said += QLatin1Char(' ') + tr("Open Kept Text opens the whole text of that save as a new document.");
+    if (finished.leftHalfWritten())
+        said += QLatin1Char(' ')
+            + tr("Your changes are not saved over the file until you choose Save Over It; a recovery copy keeps them "
+                 "meanwhile.");
+    return said;
+}
+
+QString InterruptedSaveNotice::whatWasDone(const InterruptedWrites::Finished &finished, const QString &fileName)
 {
     using Outcome = InterruptedWrites::Finished::Outcome;
     if (finished.byAnotherCopy) {
@@ -78,7 +104,11 @@ QString InterruptedSaveNotice::message(const InterruptedWrites::Finished &finish
     case Outcome::failed:
         break;
     }
-    return tr("The app ended in the middle of saving “%1” and left the file half written. It could not be mended "
-              "now: %2 It is tried again the next time the file opens; its earlier texts are among its versions.")
+    if (!finished.foundHalfWritten)
+        return tr("The app ended in the middle of saving “%1”, and another program changed the file since. Its text "
+                  "stays in the file; the text of that save could not be kept beside it: %2")
+            .arg(fileName, finished.error ? finished.error->localizedDescription : QString());
+    return tr("The app ended in the middle of saving “%1” and left the file half written. It could not be "
+              "finished now: %2 Its earlier texts are among its versions.")
         .arg(fileName, finished.error ? finished.error->localizedDescription : QString());
 }

@@ -21,4 +21,7 @@ public:
     virtual void dismissTextEditor(std::function<void()> completion) = 0;
     // Creates a new document in the folder of the neighbour and opens it.
     virtual void createNewDocumentNextToNeighbourURL(const QUrl &neighbourURL) = 0;
+    // Opens the document at the URL in the editor's place; the editor's
+    // document is saved and closed first.
+    virtual void openDocumentInPlace(const QUrl &url) = 0;
 };

@@ -629,6 +629,12 @@ void TextEditorViewController::dismissEditorAndTell(const QString &title, const 
     });
 }
 
+void TextEditorViewController::openDocumentInPlace(const QUrl &url)
+{
+    if (TextEditorPresenter *root = rootViewController())
+        root->openDocumentInPlace(url);
+}
+
 void TextEditorViewController::documentStateDidChange(Document::State state, Document::State)
 {
     if (state == Document::normal) {

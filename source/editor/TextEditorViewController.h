@@ -343,6 +343,7 @@ private:
     void updateTitle() override;
     void dismissEditor(std::function<void()> completion) override;
     void dismissEditorAndTell(const QString &title, const QString &message) override;
+    void openDocumentInPlace(const QUrl &url) override;
     void dismissPresentedScreen();
     void presentScreen(Screen screen, QWidget *anchor);
     bool textFieldShouldBeginEditing();

@@ -79,6 +79,11 @@ OptionalError AppDataProblems::reported(Kind kind, OptionalError error)
 
 void AppDataProblems::mendOthers()
 {
+    // The app is ending (the settings' last write comes as their store goes,
+    // after the application): its thread pool is gone or going, and nothing
+    // is left to keep.
+    if (QCoreApplication::closingDown())
+        return;
     std::vector<std::pair<Kind, std::function<OptionalError()>>> mends;
     {
         QMutexLocker locker(&mutex_);

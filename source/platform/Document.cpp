@@ -33,6 +33,15 @@ void discardRecoveryCopy(const QString &documentPath, quint64 ticket)
         [](bool) {});
 }
 
+Error halfWrittenFileError(const QUrl &url)
+{
+    return Error::posix(EBUSY,
+                        QCoreApplication::translate("Document",
+                                                    "“%1” was left half written by a save that was cut off, "
+                                                    "and is not saved over until you choose to.")
+                            .arg(url.fileName()));
+}
+
 // Why the file's place takes no save: what became of the file.
 Error fileGoneError(const QUrl &url, bool replacedByFolder, bool unreachable)
 {
@@ -442,6 +451,7 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
                 self->previousContentsKept_ = false;
                 self->previousContentsChangedOutside_ = reverting;
                 self->finishedInterruptedWrite_ = outcome.finishedWrite;
+                self->halfWrittenFileHeld_ = outcome.finishedWrite && outcome.finishedWrite->leftHalfWritten();
                 if (reverting) {
                     if (moved)
                         self->watchFile();
@@ -494,6 +504,16 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
         // behind the user's back: the text waits in its recovery copy.
         lastError_ = fileGoneError(url, fileReplacedByFolder_, fileUnreachable_);
         keepRecoveryCopy(*bytes);
+        QMetaObject::invokeMethod(
+            this, [completion] { completion(false); }, Qt::QueuedConnection);
+        return;
+    }
+    if (ownFile && halfWrittenFileHeld_ && operation == SaveOperation::forOverwriting) {
+        // What is left of the save that was cut off stays until the user
+        // chose: the text waits in its recovery copy.
+        lastError_ = halfWrittenFileError(url);
+        keepRecoveryCopy(*bytes);
+        changeState(savingError, true);
         QMetaObject::invokeMethod(
             this, [completion] { completion(false); }, Qt::QueuedConnection);
         return;
@@ -623,6 +643,8 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
             self->knownDigest_ = outcome.digest;
             self->followedFile_ = outcome.followed;
             self->fileReadOnly_ = false;
+            // The file written is whole.
+            self->halfWrittenFileHeld_ = false;
             if (keepPrevious || moved)
                 self->previousContentsKept_ = true;
             if (moved)

@@ -40,7 +40,9 @@ class QFileSystemWatcher;
 // compared just before the write (other runs of the app saving the same file
 // wait their turn), its contents too while there is unsaved text (an edit
 // that kept the file's size and time), and a change found there is taken as
-// a change by another program. While the document is open it follows
+// a change by another program. Nor does it write over a file that a save
+// cut off left half written, until the user chose to. While the document
+// is open it follows
 // its file: a rename or a move to another folder of its file system
 // updates fileURL (moved to the trash, it counts as deleted), a change by
 // another program reloads the document, or marks it in conflict when it has
@@ -114,6 +116,13 @@ public:
     {
         return finishedInterruptedWrite_;
     }
+    // That write left the file half written and nothing settled it: the
+    // document does not write over the file until the user chose to (a save
+    // of it fails meanwhile, keeping the text in its recovery copy). Another
+    // read of the file (it changed outside, or is reverted) or a save
+    // elsewhere ends the wait.
+    bool holdsHalfWrittenFile() const { return halfWrittenFileHeld_; }
+    void allowWritingOverHalfWrittenFile() { halfWrittenFileHeld_ = false; }
 
     bool hasUnsavedChanges() const { return changeCount_ != 0; }
     void updateChangeCount(ChangeKind kind);
@@ -327,6 +336,7 @@ private:
     int changeCount_ = 0;
     OptionalError lastError_;
     std::optional<InterruptedWrites::Finished> finishedInterruptedWrite_;
+    bool halfWrittenFileHeld_ = false;
     std::optional<SaveOperation> currentSaveOperation_;
 
     std::deque<Operation> operations_;

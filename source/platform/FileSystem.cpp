@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace fs = std::filesystem;
 
@@ -191,6 +192,26 @@ void syncFolder(const QString &folder)
         return;
     ::fsync(descriptor);
     ::close(descriptor);
+}
+
+FolderHold::FolderHold(const QString &folder, Kind kind)
+    : descriptor_(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+{
+    if (descriptor_ < 0)
+        return;
+    if (kind == Kind::alone) {
+        if (::flock(descriptor_, LOCK_EX | LOCK_NB) != 0)
+            ::close(std::exchange(descriptor_, -1));
+        return;
+    }
+    while (::flock(descriptor_, LOCK_SH) != 0 && errno == EINTR) {
+    }
+}
+
+FolderHold::~FolderHold()
+{
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
 }
 
 std::optional<FileIdentity> identityOf(const QString &path)

@@ -157,6 +157,28 @@ bool waitForWriteTurn(const QString &path);
 // Brings the folder's entries (a rename, a new or removed name) to the disk.
 void syncFolder(const QString &folder);
 
+// A folder of the app's own where files are made under hidden names (the
+// temporary files of the writes above) by several threads and processes:
+// each maker holds it, shared, while it makes its files, and the look for
+// what makers that ended left there holds it alone, so that it never takes
+// a file still being made. Held for the life of the object.
+class FolderHold {
+public:
+    // Shared, waiting for it (whileMaking); or alone, only when no maker
+    // holds it now.
+    enum class Kind { whileMaking, alone };
+    FolderHold(const QString &folder, Kind kind);
+    ~FolderHold();
+    FolderHold(const FolderHold &) = delete;
+    FolderHold &operator=(const FolderHold &) = delete;
+
+    // Whether it is held (a folder that cannot be opened is not).
+    bool isHeld() const { return descriptor_ >= 0; }
+
+private:
+    int descriptor_ = -1;
+};
+
 // Whether the folder takes a new file now: one is written whole (as
 // writePrivately writes) and removed again.
 OptionalError checkFolderTakesFiles(const QString &folder);

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QMap>
 #include <QMutex>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,18 +37,33 @@ QList<Kept> &keptOutcomes()
     return kept;
 }
 
-// Writes whose mark could not be read found since the launch (their texts
-// kept), and how many of them were finished since in a file that a note
-// named; taken with the mutex held.
-struct UnknownWrites {
-    int found = 0;
-    int finished = 0;
+// Writes whose mark could not be read found since the launch: the texts
+// kept as recovery copies (by digest), those of them found in their files
+// since (finished by a note on the file, or known by what the file held),
+// and the marks whose texts could not be kept yet (they stay in the
+// journal), with why; taken with the mutex held.
+struct FoundUnknownWrites {
+    QSet<QByteArray> kept;
+    QSet<QByteArray> known;
+    QMap<QString, Error> notKept;
 };
 
-UnknownWrites &unknownWrites()
+FoundUnknownWrites &foundUnknownWrites()
 {
-    static UnknownWrites writes;
+    static FoundUnknownWrites writes;
     return writes;
+}
+
+// A write whose mark could not be read (the one given, when it is still in
+// the journal) was found in its file: which document it was writing is
+// known now.
+void unknownWriteFound(const QByteArray &digest, const QString &markPath = QString())
+{
+    FoundUnknownWrites &writes = foundUnknownWrites();
+    if (!markPath.isEmpty())
+        writes.notKept.remove(markPath);
+    writes.known.insert(digest);
+    NotificationCenter::defaultCenter().post(QLatin1String(InterruptedWrites::unknownWriteFinishedNotification));
 }
 
 // Whether the file holds what a write in place of the text over the earlier
@@ -62,6 +79,14 @@ bool leftByTheWrite(const QByteArray &found, const QByteArray &text, const QByte
 }
 
 Error unfinishedError(const QString &reason) { return Error::posix(EIO, reason); }
+
+Error laterVersionsWrite()
+{
+    return unfinishedError(QCoreApplication::translate(
+        "InterruptedWrites",
+        "The app’s note of that save was made by a later version of the app, which finishes the "
+        "save when it opens the file; this version leaves it to that one."));
+}
 
 InterruptedWrites::Finished finishedAs(const WriteJournal::Mark &mark, const QString &path,
                                        InterruptedWrites::Finished::Outcome outcome, OptionalError error = std::nullopt,
@@ -143,8 +168,12 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
         // other side of a conflict.
         WriteJournal::removeNoteFromFile(path, mark.digest);
         FileVersions::keepSavedVersion(path, found, *current, FileVersion::Origin::changedOutside);
-        if (OptionalError error = FileVersions::keepConflictVersion(path, *text))
-            return finishedAs(Outcome::failed, error);
+        if (OptionalError error = FileVersions::keepConflictVersion(path, *text)) {
+            // The file holds that program's text, whole.
+            InterruptedWrites::Finished failed = finishedAs(Outcome::failed, error);
+            failed.foundHalfWritten = false;
+            return failed;
+        }
         left.clear();
         return finishedAs(Outcome::keptBoth, std::nullopt, current);
     }
@@ -160,8 +189,12 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
     std::optional<FileSystem::FileIdentity> finished = current;
     if (found != *replacement) {
         const FileSystem::DocumentWrite written = FileSystem::writeDocumentInPlace(path, *replacement, current);
-        if (written.error)
-            return finishedAs(Outcome::failed, written.error);
+        if (written.error) {
+            InterruptedWrites::Finished failed = finishedAs(Outcome::failed, written.error);
+            if (text)
+                failed.keptTextPath = left.textPath();
+            return failed;
+        }
         finished = written.identity;
     }
     WriteJournal::removeNoteFromFile(path, mark.digest);
@@ -174,28 +207,57 @@ std::optional<InterruptedWrites::Finished> finish(WriteJournal::LeftMark &left, 
     return done;
 }
 
+// The file's state and bytes, read now; none when either cannot be had.
+struct FileNow {
+    FileSystem::FileIdentity identity;
+    QByteArray bytes;
+};
+
+std::optional<FileNow> readNow(const QString &path)
+{
+    const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
+    std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
+    const QByteArray *bytes = std::get_if<QByteArray>(&contents);
+    if (!identity || !bytes)
+        return std::nullopt;
+    return FileNow{*identity, *bytes};
+}
+
 // A write in place left half done that the journal cannot finish, met by
 // its note on the file: another copy's of the app (with a journal of its
 // own), or one of this app's whose mark could not be read (its text went to
-// the recovery copies). It is finished from the text the note names, when
-// it can be read here, or from a recovery copy of that text (the file then
-// holds what the write would have made of it); else told as half written.
-// What the file held is kept among its versions, as half written, never as
-// a whole text. A write still under way (its writer holds the file's turn)
-// is left alone; so is one that this app's journal still holds.
+// the recovery copies, or stays in the journal where none could be kept).
+// It is finished from the text the note names, when it can be read here,
+// or from a recovery copy of that text (the file then holds what the write
+// would have made of it); else told as half written. A write whose mark
+// says it is a later version's is that version's to finish: told as half
+// written, with its text kept. What the file held is kept among its
+// versions, as half written, never as a whole text. A write still under
+// way (its writer holds the file's turn) is left alone; so is one that this
+// app's journal finishes.
 std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
 {
     using Outcome = InterruptedWrites::Finished::Outcome;
     const std::optional<WriteJournal::NoteOnFile> note = WriteJournal::noteOnFile(path);
     const bool own = note && WriteJournal::isOwnText(note->textPath);
-    if (!note || note->ofLaterVersion || (own && FileSystem::itemExists(note->textPath))
-        || !FileSystem::waitForWriteTurn(path))
+    if (!note || note->ofLaterVersion)
         return std::nullopt;
-    const std::optional<FileSystem::FileIdentity> current = FileSystem::identityOf(path);
-    std::variant<QByteArray, Error> contents = FileSystem::readFile(path);
-    const QByteArray *found = std::get_if<QByteArray>(&contents);
-    if (!current || !found)
+    // This app's journal holds the text: the write's mark could not be read.
+    std::optional<WriteJournal::LeftMark> unreadable;
+    if (own && FileSystem::itemExists(note->textPath)) {
+        for (WriteJournal::LeftMark &left : WriteJournal::unreadableMarks())
+            if (left.textPath() == note->textPath)
+                unreadable.emplace(std::move(left));
+        if (!unreadable)
+            return std::nullopt;
+    }
+    if (!FileSystem::waitForWriteTurn(path))
         return std::nullopt;
+    const std::optional<FileNow> now = readNow(path);
+    if (!now)
+        return std::nullopt;
+    const std::optional<FileSystem::FileIdentity> current = now->identity;
+    const QByteArray *found = &now->bytes;
     // Whole: its writer ended before the first byte or after the last.
     if (FileSystem::digestOf(*found) == note->digest || FileSystem::digestOf(*found) == note->earlierDigest) {
         WriteJournal::removeNoteFromFile(path, note->digest);
@@ -223,6 +285,14 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
     finished.date = note->date;
     finished.byAnotherCopy = !own;
     FileVersions::keepSavedVersion(path, *found, *current, FileVersion::Origin::halfWritten);
+    if (unreadable && unreadable->reading() == WriteJournal::LeftMark::Reading::laterVersion) {
+        // Which document it is, is known now; the save stays that version's.
+        unknownWriteFound(note->digest);
+        finished.outcome = Outcome::failed;
+        finished.keptTextPath = text ? unreadable->textPath() : QString();
+        finished.error = laterVersionsWrite();
+        return finished;
+    }
     if (!text) {
         finished.outcome = Outcome::failed;
         finished.error = unfinishedError(
@@ -236,20 +306,124 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
     if (written.error) {
         finished.outcome = Outcome::failed;
         finished.error = written.error;
+        if (unreadable)
+            finished.keptTextPath = unreadable->textPath();
         return finished;
     }
     WriteJournal::removeNoteFromFile(path, note->digest);
     if (written.identity)
         FileVersions::keepSavedVersion(path, *text, *written.identity);
     // One of this app's saves whose mark could not be read: known now.
-    if (recovered) {
+    if (unreadable || recovered) {
         RecoveryStore::forgetInterruptedSave(note->digest);
-        if (own) {
-            ++unknownWrites().finished;
-            NotificationCenter::defaultCenter().post(
-                QLatin1String(InterruptedWrites::unknownWriteFinishedNotification));
+        if (own)
+            unknownWriteFound(note->digest, unreadable ? unreadable->markPath() : QString());
+        if (unreadable)
+            unreadable->clear();
+    }
+    finished.outcome = Outcome::completed;
+    finished.state = written.identity;
+    return finished;
+}
+
+// A file that a save whose mark cannot be read left half written, which no
+// note on the file tells of (the note is gone, or the file system keeps
+// none): known by what it holds, the beginning of that save's text and,
+// from there on, the text from before the save, which the file's versions
+// hold (it was kept before the file was written in place). Finished from
+// that save's text, which the journal still holds (no copy of it could be
+// kept, or its mark is a later version's, which stays that version's to
+// finish) or a recovery copy.
+std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &path)
+{
+    using Outcome = InterruptedWrites::Finished::Outcome;
+    struct Candidate {
+        QByteArray text;
+        QByteArray digest;
+        QDateTime date;
+        QString keptPath;
+        WriteJournal::LeftMark *mark = nullptr;
+    };
+    std::vector<WriteJournal::LeftMark> marks = WriteJournal::unreadableMarks();
+    std::vector<Candidate> candidates;
+    QSet<QByteArray> digests;
+    for (WriteJournal::LeftMark &left : marks) {
+        std::variant<QByteArray, Error> text = left.text();
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&text)) {
+            candidates.push_back(
+                Candidate{*bytes, FileSystem::digestOf(*bytes), left.mark().date, left.textPath(), &left});
+            digests.insert(candidates.back().digest);
         }
     }
+    for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list()) {
+        if (copy.kind != RecoveryStore::Kind::interruptedSave)
+            continue;
+        std::variant<QByteArray, Error> text = FileSystem::readFile(copy.contentsPath);
+        const QByteArray *bytes = std::get_if<QByteArray>(&text);
+        if (bytes && !digests.contains(FileSystem::digestOf(*bytes)))
+            candidates.push_back(Candidate{*bytes, FileSystem::digestOf(*bytes), copy.date, copy.contentsPath});
+    }
+    if (candidates.empty())
+        return std::nullopt;
+    const std::optional<FileNow> now = readNow(path);
+    if (!now)
+        return std::nullopt;
+    const std::optional<FileSystem::FileIdentity> current = now->identity;
+    const QByteArray *found = &now->bytes;
+    const QList<FileVersion> versions = FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(path));
+    const Candidate *match = nullptr;
+    for (const Candidate &candidate : candidates) {
+        // Some of the save's text is in the file, and not all of it.
+        qsizetype written = 0;
+        while (written < std::min(found->size(), candidate.text.size())
+               && found->at(written) == candidate.text.at(written))
+            ++written;
+        if (written == 0 || *found == candidate.text)
+            continue;
+        for (const FileVersion &version : versions) {
+            if (version.origin == FileVersion::Origin::halfWritten || version.isConflict)
+                continue;
+            // From where the save stopped the file holds the earlier text.
+            const bool sizeFits = found->size() > written ? version.size == found->size() : version.size <= written;
+            if (version.size > 0 && !sizeFits)
+                continue;
+            std::variant<QByteArray, Error> earlier = FileSystem::readFile(version.url.toLocalFile());
+            const QByteArray *bytes = std::get_if<QByteArray>(&earlier);
+            if (bytes && *bytes != *found && leftByTheWrite(*found, candidate.text, *bytes)) {
+                match = &candidate;
+                break;
+            }
+        }
+        if (match)
+            break;
+    }
+    if (!match)
+        return std::nullopt;
+    InterruptedWrites::Finished finished;
+    finished.documentPath = path;
+    finished.file = *current;
+    finished.date = match->date;
+    FileVersions::keepSavedVersion(path, *found, *current, FileVersion::Origin::halfWritten);
+    if (match->mark && match->mark->reading() == WriteJournal::LeftMark::Reading::laterVersion) {
+        unknownWriteFound(match->digest);
+        finished.outcome = Outcome::failed;
+        finished.keptTextPath = match->keptPath;
+        finished.error = laterVersionsWrite();
+        return finished;
+    }
+    const FileSystem::DocumentWrite written = FileSystem::writeDocumentInPlace(path, match->text, current);
+    if (written.error) {
+        finished.outcome = Outcome::failed;
+        finished.error = written.error;
+        finished.keptTextPath = match->keptPath;
+        return finished;
+    }
+    if (written.identity)
+        FileVersions::keepSavedVersion(path, match->text, *written.identity);
+    RecoveryStore::forgetInterruptedSave(match->digest);
+    unknownWriteFound(match->digest, match->mark ? match->mark->markPath() : QString());
+    if (match->mark)
+        match->mark->clear();
     finished.outcome = Outcome::completed;
     finished.state = written.identity;
     return finished;
@@ -270,22 +444,30 @@ void finishMarks(const std::function<bool(const WriteJournal::Mark &)> &wanted, 
 // A mark that cannot be read names no file to finish, but its text is the
 // whole text of that save: it goes to the recovery copies before the mark
 // may go. A later version's mark stays for that version; its text is
-// offered once.
+// offered once. A text that cannot be kept now stays in the journal, and
+// why is told.
 void keepTextsOfUnreadableMarks()
 {
+    FoundUnknownWrites &writes = foundUnknownWrites();
     for (WriteJournal::LeftMark &left : WriteJournal::unreadableMarks()) {
         const bool laterVersion = left.reading() == WriteJournal::LeftMark::Reading::laterVersion;
         if (laterVersion && left.textOffered())
             continue;
         std::variant<QByteArray, Error> text = left.text();
+        QByteArray digest = left.markPath().toUtf8();
         if (const QByteArray *bytes = std::get_if<QByteArray>(&text)) {
             // Kept for the next look when no copy can be made now.
-            if (RecoveryStore::keepInterruptedSave(*bytes, left.mark().date))
+            if (OptionalError error = RecoveryStore::keepInterruptedSave(*bytes, left.mark().date)) {
+                writes.notKept.insert(left.markPath(), *error);
                 continue;
+            }
+            digest = FileSystem::digestOf(*bytes);
         } else if (FileSystem::itemExists(left.textPath())) {
+            writes.notKept.insert(left.markPath(), std::get<Error>(text));
             continue;
         }
-        ++unknownWrites().found;
+        writes.notKept.remove(left.markPath());
+        writes.kept.insert(digest);
         if (laterVersion)
             left.setTextOffered();
         else
@@ -301,7 +483,7 @@ void beginRun()
 {
     QMutexLocker lock(&turnMutex());
     keptOutcomes().clear();
-    unknownWrites() = UnknownWrites();
+    foundUnknownWrites() = FoundUnknownWrites();
 }
 
 void finishAll()
@@ -314,10 +496,15 @@ void finishAll()
     keepTextsOfUnreadableMarks();
 }
 
-bool hasUnknownWrites()
+UnknownWrites unknownWrites()
 {
     QMutexLocker lock(&turnMutex());
-    return unknownWrites().found > unknownWrites().finished;
+    const FoundUnknownWrites &writes = foundUnknownWrites();
+    UnknownWrites found;
+    found.found = !(writes.kept - writes.known).isEmpty() || !writes.notKept.isEmpty();
+    if (!writes.notKept.isEmpty())
+        found.textsNotKept = writes.notKept.first();
+    return found;
 }
 
 std::optional<Finished> finishFor(const QString &path)
@@ -334,7 +521,10 @@ std::optional<Finished> finishFor(const QString &path)
     // A mark that cannot be read may have been this file's: its text goes
     // to the recovery copies first, where the note on the file finds it.
     keepTextsOfUnreadableMarks();
-    keepOutcome(finishNotedWrite(cleanPath));
+    std::optional<Finished> noted = finishNotedWrite(cleanPath);
+    if (!noted)
+        noted = finishUnknownWrite(cleanPath);
+    keepOutcome(noted);
     std::optional<Finished> untold;
     for (Kept &kept : keptOutcomes()) {
         if (kept.told || !sameFile(kept.finished.documentPath, kept.finished.file))

@@ -20,7 +20,11 @@
 // kept until the document's window tells the user. A write whose mark
 // cannot be read (cut short or garbled since, or made by a later version of
 // the app) names no file to finish: its text is kept as a recovery copy of
-// an unknown document (RecoveryStore), which the launch offers and tells of.
+// an unknown document (RecoveryStore), which the launch offers and tells of
+// (a text that cannot be kept yet stays in the journal, and that is told).
+// Its file is found when it opens: by the note the write left on it, or by
+// what it holds (the beginning of that text, then the text from before the
+// write, which its versions hold).
 //
 // Everything here touches the file system: call it on a pool thread. Calls
 // from several threads take turns.
@@ -52,8 +56,16 @@ struct Finished {
     // own), met by its note on the file (WriteJournal::NoteOnFile).
     bool byAnotherCopy = false;
     // What was found: the file half written, or (false) still whole with
-    // its text from before the write, which ended before its first byte.
+    // its text from before the write, which ended before its first byte
+    // (or another program's text since).
     bool foundHalfWritten = true;
+    // Where the whole text of a write that was not finished is kept (in the
+    // journal, or as a recovery copy), for the user to take; empty when it
+    // cannot be read here.
+    QString keptTextPath;
+
+    // The file is left half written: nothing settled the write.
+    bool leftHalfWritten() const { return outcome == Outcome::failed && foundHalfWritten; }
 };
 
 // A new run of the app (its launch): nothing was found or done yet.
@@ -62,12 +74,19 @@ void beginRun();
 // that ended before they changed a file left in the journal. Nothing while
 // the app keeps no versions: no write in place was made then.
 void finishAll();
-// Whether writes whose mark cannot be read were found since the launch
-// (their texts kept as recovery copies) that no note on a file let finish
-// since: the documents they were writing are not known.
-bool hasUnknownWrites();
-// Posted (NotificationCenter) when such a write was finished in a file that
-// its note named: which document it was writing is known now.
+// Writes whose mark cannot be read, found since the launch, that were not
+// found in their files since: the documents they were writing are not
+// known.
+struct UnknownWrites {
+    bool found = false;
+    // Why the texts of some could not be kept as recovery copies yet (they
+    // stay in the journal); none when every text was kept.
+    OptionalError textsNotKept;
+};
+UnknownWrites unknownWrites();
+// Posted (NotificationCenter) when such a write was found in its file (and
+// finished, unless a later version of the app is to finish it): which
+// document it was writing is known now.
 inline constexpr char unknownWriteFinishedNotification[] = "DiduduvUnknownWriteFinished";
 // Finishes the interrupted writes of the file at the path (by any of its
 // names), also one that another copy of the app left on it, and gives what

@@ -14,15 +14,20 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -37,6 +42,27 @@ QMutex &storeMutex()
     return mutex;
 }
 
+// This run of the app: its name in the store's files (made when first
+// needed), and its marker while it is held. Taken with the mutex held.
+struct Run {
+    QString name;
+    int marker = -1;
+};
+
+Run &currentRun()
+{
+    static Run run;
+    return run;
+}
+
+const QString &runName()
+{
+    Run &run = currentRun();
+    if (run.name.isEmpty())
+        run.name = QUuid::createUuid().toString(QUuid::Id128);
+    return run.name;
+}
+
 // The ticket of the last request carried out, by copy.
 QHash<QString, quint64> &latestTickets()
 {
@@ -46,8 +72,19 @@ QHash<QString, quint64> &latestTickets()
 
 constexpr char contentsSuffix[] = ".text";
 constexpr char recordSuffix[] = ".json";
-// Present while the app runs; left behind when it did not quit.
-constexpr char sessionMarker[] = "running";
+// Each run's marker, held (locked) by the run while it lives and removed
+// when it quits: one left behind, no longer held, is a run that was killed
+// or crashed. Runs of the app on one data folder (two logins sharing a
+// home) each have their own.
+constexpr char runSuffix[] = ".run";
+// The one marker of all runs that earlier versions kept; left behind when
+// such a run did not quit.
+constexpr char sharedSessionMarker[] = "running";
+// A recovered text being written as a document: the write's temporary file
+// beside the document is the app's own until the write ends.
+constexpr char documentWriteSuffix[] = ".writing";
+// Between a run's copies and its name.
+constexpr QChar runSeparator = QLatin1Char('~');
 
 constexpr char pathField[] = "path";
 constexpr char dateField[] = "date";
@@ -62,12 +99,28 @@ std::optional<QString> storeFolder()
 }
 
 // The name of a document's copy: the document's path hashed, so one
-// document has one copy at a time. Copies of earlier runs add "-" and a
-// number.
+// document has one copy at a time in a run. The copy of a run adds "~" and
+// the run's name (copies of earlier versions of the app add nothing), a
+// copy set aside from an earlier run "-" and a number.
 QString baseName(const QString &documentPath)
 {
     return QString::fromLatin1(
         QCryptographicHash::hash(QDir::cleanPath(documentPath).toUtf8(), QCryptographicHash::Sha1).toHex());
+}
+
+// The stem of this run's copy of the document, in the folder.
+QString runStem(const QString &folder, const QString &documentPath)
+{
+    return folder + QLatin1Char('/') + baseName(documentPath) + runSeparator + runName();
+}
+
+// The run a file of the store (a copy's, a note's) belongs to: the part of
+// its name after "~"; empty for none.
+QString runOf(const QString &path)
+{
+    const QString name = QFileInfo(path).completeBaseName();
+    const qsizetype separator = name.indexOf(runSeparator);
+    return separator < 0 ? QString() : name.mid(separator + 1);
 }
 
 // Carried out only when no later request about the copy was.
@@ -117,6 +170,103 @@ OptionalError prepareFolder(const QString &folder)
     ::chmod(name.constData(), S_IRWXU);
     return std::nullopt;
 }
+
+Error storeError(const QString &folder, int systemError)
+{
+    return Error::posix(systemError,
+                        QCoreApplication::translate("RecoveryStore", "No copy can be written in the folder “%1”: %2.")
+                            .arg(folder, QString::fromLocal8Bit(std::strerror(systemError))));
+}
+
+// Makes this run's marker and holds it for the run's life. It is held
+// before it has its name, so that no launch takes it for the marker of a
+// run that ended. An empty file: a full disk still takes it.
+OptionalError holdRunMarkerLocked(const QString &folder)
+{
+    Run &run = currentRun();
+    if (run.marker >= 0)
+        return std::nullopt;
+    const QString name = runName() + QLatin1String(runSuffix);
+    const QByteArray hidden = QFile::encodeName(QDir(folder).filePath(QLatin1Char('.') + name));
+    const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
+    const int descriptor = ::open(hidden.constData(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0)
+        return storeError(folder, errno);
+    // A file system without locks holds none: the marker tells all the same
+    // that the run did not quit, should it end.
+    ::flock(descriptor, LOCK_EX | LOCK_NB);
+    if (::rename(hidden.constData(), QFile::encodeName(QDir(folder).filePath(name)).constData()) != 0) {
+        const int systemError = errno;
+        ::close(descriptor);
+        ::unlink(hidden.constData());
+        return storeError(folder, systemError);
+    }
+    FileSystem::syncFolder(folder);
+    run.marker = descriptor;
+    return std::nullopt;
+}
+
+// What became of the runs of the app whose files are in the store: under
+// way (this one, or another on the same data folder), ended without
+// quitting (killed, crashed: its marker is left and no longer held), or
+// quit (its marker is gone). The markers of runs that ended are held here
+// until they go (removeEndedMarkers) or this object does.
+class RunsSeen {
+public:
+    enum class State { running, ended, quit };
+
+    explicit RunsSeen(QString folder) : folder_(std::move(folder)) {}
+    ~RunsSeen()
+    {
+        for (const auto &[descriptor, path] : ended_)
+            ::close(descriptor);
+    }
+    RunsSeen(const RunsSeen &) = delete;
+    RunsSeen &operator=(const RunsSeen &) = delete;
+
+    State stateOf(const QString &run)
+    {
+        if (run == currentRun().name)
+            return State::running;
+        if (const auto known = states_.constFind(run); known != states_.constEnd())
+            return *known;
+        return states_[run] = look(run);
+    }
+    bool anyEnded() const { return !ended_.empty(); }
+    // Once the files of the runs that ended were dealt with.
+    void removeEndedMarkers()
+    {
+        for (const auto &[descriptor, path] : std::exchange(ended_, {})) {
+            QFile::remove(path);
+            ::close(descriptor);
+        }
+    }
+
+private:
+    State look(const QString &run)
+    {
+        const QString path = QDir(folder_).filePath(run + QLatin1String(runSuffix));
+        const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (descriptor < 0)
+            return State::quit;
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+            ::close(descriptor);
+            return State::running;
+        }
+        // Taken meanwhile by another launch, which removed it.
+        struct stat status {};
+        if (::fstat(descriptor, &status) != 0 || status.st_nlink == 0) {
+            ::close(descriptor);
+            return State::quit;
+        }
+        ended_.emplace_back(descriptor, path);
+        return State::ended;
+    }
+
+    QString folder_;
+    QHash<QString, State> states_;
+    std::vector<std::pair<int, QString>> ended_;
+};
 
 QString kindCode(RecoveryStore::Kind kind)
 {
@@ -169,7 +319,8 @@ std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QS
     const QString stem = stemOf(recordName, recordSuffix);
     const QString base = baseName(copy.documentPath);
     bool numbered = false;
-    if (stem != base) {
+    const bool ofARun = stem.size() > base.size() + 1 && stem.startsWith(base + runSeparator);
+    if (stem != base && !ofARun) {
         if (!stem.startsWith(base + QLatin1Char('-')))
             return std::nullopt;
         stem.mid(base.size() + 1).toULongLong(&numbered);
@@ -228,6 +379,7 @@ QString earlierRunStem(const QString &folder, const QString &documentPath, const
 
 void setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &copy)
 {
+    const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
     const QString stem = earlierRunStem(folder, copy.documentPath, copy.date);
     if (FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
                                    recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind)))
@@ -277,6 +429,37 @@ RecoveryStore::RecoveredText::AgainstFile againstFile(const RecoveryStore::Recov
                                                                                   : AgainstFile::differs;
 }
 
+// The note that a recovered text is being written as the document.
+QString documentWriteNote(const QString &folder, const QString &documentPath)
+{
+    return folder + QLatin1Char('/') + baseName(documentPath) + runSeparator + runName()
+        + QLatin1String(documentWriteSuffix);
+}
+
+// Removes what a write of a recovered text as the document at the path
+// left when its run ended in the middle of it: its temporary file beside
+// the document (".NAME.XXXXXX"), the user's own, made since the note. A
+// file of another shape, another owner's or an older one is the writer's.
+void removeLeftoversOfDocumentWrite(const QString &documentPath, const QDateTime &noted)
+{
+    const QFileInfo document(documentPath);
+    const QDir folder = document.dir();
+    const QString prefix = QLatin1Char('.') + document.fileName() + QLatin1Char('.');
+    static const QRegularExpression temporaryEnd(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    for (const QString &name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!name.startsWith(prefix) || !temporaryEnd.match(name.mid(prefix.size())).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(folder.filePath(name));
+        struct stat status {};
+        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
+        // The file's time comes from a coarser clock than the note's.
+        const qint64 made = qint64(status.st_mtim.tv_sec) * 1000 + status.st_mtim.tv_nsec / 1000000;
+        if (made >= noted.toMSecsSinceEpoch() - 1000)
+            ::unlink(path.constData());
+    }
+}
+
 } // namespace
 
 namespace RecoveryStore {
@@ -311,7 +494,13 @@ OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind ki
         return std::nullopt;
     if (OptionalError error = prepareFolder(folder))
         return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, error);
-    const QString stem = folder + QLatin1Char('/') + base;
+    // A copy of a run that may end without quitting is offered then only
+    // when its marker tells so.
+    if (sessionRunning.load())
+        if (OptionalError error = holdRunMarkerLocked(folder))
+            return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, error);
+    const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
+    const QString stem = runStem(folder, documentPath);
     // The record first: a copy is listed only once its text is there too.
     OptionalError error = FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
                                                      recordOf(documentPath, QDateTime::currentMSecsSinceEpoch(), kind));
@@ -332,12 +521,17 @@ OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date
             return std::nullopt;
     if (OptionalError error = prepareFolder(folder))
         return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, error);
+    const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
     const QString stem = earlierRunStem(folder, QString(), date);
     // The record first: a copy is listed only once its text is there too.
     OptionalError error = FileSystem::writePrivately(
         stem + QLatin1String(recordSuffix), recordOf(QString(), date.toMSecsSinceEpoch(), Kind::interruptedSave));
     if (!error)
         error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
+    // Nothing of a copy that could not be kept stays: the next try makes a
+    // new one.
+    if (error)
+        QFile::remove(stem + QLatin1String(recordSuffix));
     return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, copyError(error, folder));
 }
 
@@ -370,10 +564,10 @@ void discard(const QString &documentPath, quint64 ticket)
     if (ticket == 0)
         ticket = nextTicket();
     QMutexLocker lock(&storeMutex());
-    const QString base = baseName(documentPath);
-    if (!takeTurn(base, ticket))
+    if (!takeTurn(baseName(documentPath), ticket))
         return;
-    const QString stem = *folder + QLatin1Char('/') + base;
+    // This run's copy only: another run's of the same document is its own.
+    const QString stem = runStem(*folder, documentPath);
     QFile::remove(stem + QLatin1String(recordSuffix));
     QFile::remove(stem + QLatin1String(contentsSuffix));
 }
@@ -405,32 +599,51 @@ bool beginSession()
     if (!keepsCopies() || !folder)
         return false;
     QMutexLocker lock(&storeMutex());
-    const QString marker = QDir(*folder).filePath(QLatin1String(sessionMarker));
-    const bool unclean = QFileInfo::exists(marker);
+    // A run of this process before (tests launch again) ends as a killed
+    // one does: its marker stays, no longer held.
+    Run &run = currentRun();
+    if (run.marker >= 0)
+        ::close(run.marker);
+    run = Run();
     sessionRunning.store(true);
     // Told at once: no copy of this run could be kept.
     if (AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, prepareFolder(*folder)))
-        return unclean;
-    // Temporary files of writes cut short, and records whose text never came.
+        return false;
     const QDir store(*folder);
-    for (const QString &name : store.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
-        QFile::remove(store.filePath(name));
-    for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(recordSuffix)}, QDir::Files))
-        if (!QFileInfo(store.filePath(stemOf(name, recordSuffix) + QLatin1String(contentsSuffix))).isFile())
+    // Temporary files of writes cut short, and records whose text never
+    // came; not while another run of the app writes its copies.
+    if (const FileSystem::FolderHold alone(*folder, FileSystem::FolderHold::Kind::alone); alone.isHeld()) {
+        for (const QString &name : store.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
             QFile::remove(store.filePath(name));
+        for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(recordSuffix)}, QDir::Files))
+            if (!QFileInfo(store.filePath(stemOf(name, recordSuffix) + QLatin1String(contentsSuffix))).isFile())
+                QFile::remove(store.filePath(name));
+    }
+    RunsSeen runs(*folder);
+    for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(runSuffix)}, QDir::Files))
+        runs.stateOf(stemOf(name, runSuffix));
+    const bool sharedMarkerLeft = FileSystem::itemExists(store.filePath(QLatin1String(sharedSessionMarker)));
     for (const RecoveredText &copy : listLocked(*folder)) {
         if (copy.fromEarlierRun)
             continue;
+        const QString owner = runOf(copy.contentsPath);
+        const RunsSeen::State state = !owner.isEmpty() ? runs.stateOf(owner)
+            : sharedMarkerLeft                         ? RunsSeen::State::ended
+                                                       : RunsSeen::State::quit;
+        // Another run's, under way.
+        if (state == RunsSeen::State::running)
+            continue;
         // A run that quit saved its documents or kept what it could not
         // save; what it typed before is in the files.
-        if (copy.kind == Kind::unsaved && !unclean)
+        if (copy.kind == Kind::unsaved && state == RunsSeen::State::quit)
             removeLocked(copy);
         else
             setAsideLocked(*folder, copy);
     }
-    AppDataProblems::reported(
-        AppDataProblems::Kind::recoveryCopies,
-        FileSystem::writePrivately(marker, QByteArray::number(QCoreApplication::applicationPid())));
+    const bool unclean = runs.anyEnded() || sharedMarkerLeft;
+    runs.removeEndedMarkers();
+    QFile::remove(store.filePath(QLatin1String(sharedSessionMarker)));
+    AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, holdRunMarkerLocked(*folder));
     return unclean;
 }
 
@@ -441,7 +654,12 @@ void endSession()
         return;
     QMutexLocker lock(&storeMutex());
     sessionRunning.store(false);
-    QFile::remove(QDir(*folder).filePath(QLatin1String(sessionMarker)));
+    // Gone before it is let go: no launch takes it for a run that ended.
+    Run &run = currentRun();
+    if (run.marker >= 0) {
+        QFile::remove(QDir(*folder).filePath(run.name + QLatin1String(runSuffix)));
+        ::close(std::exchange(run.marker, -1));
+    }
 }
 
 OptionalError writeAgain()
@@ -452,13 +670,58 @@ OptionalError writeAgain()
     QMutexLocker lock(&storeMutex());
     if (OptionalError error = prepareFolder(folder))
         return error;
-    const QString marker = QDir(folder).filePath(QLatin1String(sessionMarker));
-    // A run whose record could not be written would be taken for one that
+    // A run whose marker could not be made would be taken for one that
     // quit, and its typing not offered after a crash.
-    if (sessionRunning.load() && !FileSystem::itemExists(marker))
-        return copyError(FileSystem::writePrivately(marker, QByteArray::number(QCoreApplication::applicationPid())),
-                         folder);
+    if (sessionRunning.load() && currentRun().marker < 0)
+        return holdRunMarkerLocked(folder);
     return copyError(FileSystem::checkFolderTakesFiles(folder), folder);
+}
+
+void beginWritingDocument(const QString &documentPath)
+{
+    if (unavailable())
+        return;
+    const QString folder = *storeFolder();
+    QMutexLocker lock(&storeMutex());
+    if (prepareFolder(folder) || (sessionRunning.load() && holdRunMarkerLocked(folder)))
+        return;
+    const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
+    const QJsonObject note{{QLatin1String(pathField), QDir::cleanPath(documentPath)},
+                           {QLatin1String(dateField), double(QDateTime::currentMSecsSinceEpoch())}};
+    FileSystem::writePrivately(documentWriteNote(folder, documentPath),
+                               QJsonDocument(note).toJson(QJsonDocument::Compact));
+}
+
+void endWritingDocument(const QString &documentPath)
+{
+    if (unavailable())
+        return;
+    QMutexLocker lock(&storeMutex());
+    QFile::remove(documentWriteNote(*storeFolder(), documentPath));
+}
+
+void removeLeftoversOfDocumentWrites()
+{
+    if (unavailable())
+        return;
+    const QString folder = *storeFolder();
+    QMutexLocker lock(&storeMutex());
+    const QDir store(folder);
+    RunsSeen runs(folder);
+    for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(documentWriteSuffix)}, QDir::Files)) {
+        // A write under way, in this run or another.
+        if (runs.stateOf(runOf(name)) == RunsSeen::State::running)
+            continue;
+        std::variant<QByteArray, Error> note = FileSystem::readFile(store.filePath(name), 64 * 1024);
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&note)) {
+            const QJsonObject object = QJsonDocument::fromJson(*bytes).object();
+            const QString path = object.value(QLatin1String(pathField)).toString();
+            if (!path.isEmpty())
+                removeLeftoversOfDocumentWrite(
+                    path, QDateTime::fromMSecsSinceEpoch(qint64(object.value(QLatin1String(dateField)).toDouble())));
+        }
+        QFile::remove(store.filePath(name));
+    }
 }
 
 QList<RecoveredText> copiesToOffer()

@@ -16,10 +16,10 @@
 //  - unsaved: what the user typed since the last save, kept a moment after
 //    typing and removed by the next save. It outlives the run only when the
 //    app did not quit (it was killed or crashed).
-// At launch the copies of the run before are set aside from the documents
-// they belonged to (a new copy of the same document never replaces them),
-// and those worth it are offered; unsaved copies of a run that quit are
-// gone by then. A copy set aside stays, through any number of later runs
+// At launch the copies of the runs that ended are set aside from the
+// documents they belonged to (a new copy of the same document never
+// replaces them), and those worth it are offered; unsaved copies of a run
+// that quit are gone by then. A copy set aside stays, through any number of later runs
 // and crashes, until the user opens it or its text is found, byte for byte,
 // somewhere else the user finds it: in the document's file, among its
 // versions, or in a newer copy of the same document (so copies of one text
@@ -72,9 +72,9 @@ quint64 nextTicket();
 // folder); none when copies can be kept.
 OptionalError unavailable();
 
-// Keeps the bytes as the document's copy, replacing the one before: written
-// and synced to the disk, or the error tells why not (and is told to the
-// user once per run, AppDataProblems). A ticket of 0 takes the next one.
+// Keeps the bytes as this run's copy of the document, replacing the one before:
+// written and synced to the disk, or the error tells why not (and is told to
+// the user once per run, AppDataProblems). A ticket of 0 takes the next one.
 OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind kind = Kind::unsavable,
                    quint64 ticket = 0);
 // Keeps the text of a save of an unknown document, made at the date, as a
@@ -94,16 +94,29 @@ QList<RecoveredText> list();
 void remove(const RecoveredText &copy);
 
 // The app's run, for the app's own launch and quit: begun before the first
-// window (true when the run before did not quit), ended when the app quits
-// with every document saved or kept. A store that cannot be written at the
-// beginning is told to the user (AppDataProblems).
+// window (true when a run before did not quit), ended when the app quits
+// with every document saved or kept. Each run keeps its own copies and its
+// own marker, held while it lives: several runs may share the data folder
+// (a home used by two logins), and what one finds or does at its launch
+// and quit never touches another's that is under way. A store that cannot
+// be written at the beginning is told to the user (AppDataProblems).
 bool beginSession();
 void endSession();
 
-// Writes again, after the store could not be written: the record that the
-// run is under way when its beginning could not write it, else a probe of
-// the folder. Its outcome is told as the store's (AppDataProblems).
+// Writes again, after the store could not be written: the run's marker
+// when its beginning could not make it, else a probe of the folder. Its
+// outcome is told as the store's (AppDataProblems).
 OptionalError writeAgain();
+
+// A recovered text is about to be written as a new document at the path:
+// should the run end in the middle of the write, a later launch removes the
+// temporary file it leaves beside the document.
+void beginWritingDocument(const QString &documentPath);
+// That write is over (written, or failed and cleaned up after itself).
+void endWritingDocument(const QString &documentPath);
+// Removes what writes of recovered texts left beside their documents when
+// their runs ended in the middle of them (killed, crashed). At launch.
+void removeLeftoversOfDocumentWrites();
 
 // The copies of earlier runs to offer the user now, newest first. Those
 // whose text is kept elsewhere (the file, a version, a newer copy of the

@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QScopeGuard>
 #include <QUuid>
 
 #include <algorithm>
@@ -141,19 +140,6 @@ bool writeWhole(int descriptor, const QByteArray &bytes)
         written += count;
     }
     return true;
-}
-
-// The folder is held, shared, by every write while it makes its text and
-// mark (hidden until whole), and by the look for what is left over alone:
-// what is hidden then was left by a write that ended there. Closing the
-// descriptor given lets it go; -1 when it cannot be held.
-int holdWhileMaking(const QString &folder)
-{
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0)
-        while (::flock(descriptor, LOCK_SH) != 0 && errno == EINTR) {
-        }
-    return descriptor;
 }
 
 // Waits a moment for the lock another write holds; false when it still
@@ -307,11 +293,9 @@ OptionalError writeAgain()
         return error;
     }
     // Its file is hidden while it is made, as a write's text is.
-    const int making = holdWhileMaking(*folder);
+    const FileSystem::FolderHold making(*folder, FileSystem::FolderHold::Kind::whileMaking);
     if ((error = FileSystem::checkFolderTakesFiles(*folder)))
         error->localizedDescription = folderReason(*folder, *error);
-    if (making >= 0)
-        ::close(making);
     return error;
 }
 
@@ -321,14 +305,10 @@ void removeLeftovers()
     if (!folder || !QFileInfo(*folder).isDir())
         return;
     const QDir journal(*folder);
-    const int making = ::open(QFile::encodeName(*folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (making < 0)
-        return;
     // A write making its text and mark now: another time.
-    if (::flock(making, LOCK_EX | LOCK_NB) != 0) {
-        ::close(making);
+    const FileSystem::FolderHold alone(*folder, FileSystem::FolderHold::Kind::alone);
+    if (!alone.isHeld())
         return;
-    }
     // The text or mark of a write that ended before the mark had its name
     // (so before the file changed), hidden or not; and the note that a
     // mark's text was offered, once the mark is gone.
@@ -340,7 +320,6 @@ void removeLeftovers()
             if (!FileSystem::itemExists(journal.filePath(mark)))
                 QFile::remove(journal.filePath(name));
         }
-    ::close(making);
 }
 
 // MARK: Journaled writes
@@ -361,11 +340,7 @@ std::variant<LeftMark, Error> begin(const QString &documentPath, const QByteArra
     const QString textPath = stem + QLatin1String(textSuffix);
     const QString markPath = stem + QLatin1String(markSuffix);
     // Let go once the mark has its name, whatever happens.
-    const int making = holdWhileMaking(*folder);
-    const auto doneMaking = qScopeGuard([making] {
-        if (making >= 0)
-            ::close(making);
-    });
+    const FileSystem::FolderHold making(*folder, FileSystem::FolderHold::Kind::whileMaking);
     if (OptionalError error = FileSystem::writePrivately(textPath, bytes))
         return journalError(documentPath, folderReason(*folder, *error));
 

@@ -101,6 +101,7 @@ public:
     // The new text as the journal holds it; check it against the digest.
     std::variant<QByteArray, Error> text() const;
     const QString &textPath() const { return textPath_; }
+    const QString &markPath() const { return markPath_; }
     // The write is finished (or there is nothing left to finish): the mark
     // and the text go. A later version's stay.
     void clear();

@@ -3,6 +3,7 @@
 #include "access/BookmarkManager.h"
 #include "documents/FSFileManager.h"
 #include "documents/NewDocumentFile.h"
+#include "documents/RecoveredDocument.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/AppDataProblems.h"
 #include "platform/BackgroundWork.h"
@@ -112,9 +113,9 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     NotificationCenter::defaultCenter().addObserver(
         QLatin1String(InterruptedWrites::unknownWriteFinishedNotification), this, [this](const Notification &) {
             QPointer<AppRootViewController> self(this);
-            runInBackground([] { return InterruptedWrites::hasUnknownWrites(); },
-                            [self](bool unknown) {
-                                if (self && !unknown)
+            runInBackground([] { return InterruptedWrites::unknownWrites(); },
+                            [self](InterruptedWrites::UnknownWrites unknown) {
+                                if (self && !unknown.found)
                                     self->unknownInterruptedSaveBar_->hide();
                             });
         });
@@ -512,6 +513,41 @@ QStringList AppRootViewController::recoveredTextNames(const QList<RecoveryStore:
     return names;
 }
 
+QString AppRootViewController::recoveredTextOffer(const QList<RecoveryStore::RecoveredText> &copies)
+{
+    const QString question = copies.size() == 1 ? tr("Open it as a new document?") : tr("Open them as new documents?");
+    return tr("Text that was not saved was kept: %1. %2")
+        .arg(recoveredTextNames(copies).join(QStringLiteral(", ")), question);
+}
+
+QString AppRootViewController::recoveredTextsGone(const QList<RecoveryStore::RecoveredText> &copies)
+{
+    QStringList sentences;
+    for (const RecoveryStore::RecoveredText &copy : copies)
+        sentences << (copy.documentPath.isEmpty()
+                          ? tr("The text of a save of an unknown document is no longer kept as recovered text: that "
+                               "save was finished meanwhile in its document, which holds the whole text now.")
+                          : tr("The recovered text of “%1” is no longer kept: it was opened meanwhile by another "
+                               "copy of the app, or found in its document.")
+                                .arg(QFileInfo(copy.documentPath).fileName()));
+    return sentences.join(QLatin1Char(' '));
+}
+
+std::pair<QString, QString> AppRootViewController::unknownInterruptedSaveNotice(const OptionalError &textsNotKept)
+{
+    QString message = tr("The app ended in the middle of saving a document, and its note of which document that was "
+                         "could not be read: that document may be half written.");
+    if (textsNotKept)
+        message += QLatin1Char(' ')
+            + tr("The whole text of that save could not be kept as recovered text yet: %1 It stays in the app’s "
+                 "journal, to be offered at the next launch that can keep it; until then, a document the app finds "
+                 "half written is not saved over without your choice.")
+                  .arg(textsNotKept->localizedDescription);
+    else
+        message += QLatin1Char(' ') + tr("The whole text of that save was kept and is offered as recovered text.");
+    return {tr("Interrupted save found!"), message};
+}
+
 void AppRootViewController::offerRecoveredText()
 {
     QPointer<AppRootViewController> self(this);
@@ -530,71 +566,91 @@ void AppRootViewController::offerRecoveredText()
                 if (const std::optional<QDateTime> saved = InterruptedWrites::savedTextDate(copy.documentPath))
                     copy.againstFile = *saved > copy.date ? RecoveryStore::RecoveredText::AgainstFile::olderThanFile
                                                           : RecoveryStore::RecoveredText::AgainstFile::differs;
-            return std::make_pair(copies, InterruptedWrites::hasUnknownWrites());
+            return std::make_pair(copies, InterruptedWrites::unknownWrites());
         },
-        [self](std::pair<QList<RecoveryStore::RecoveredText>, bool> found) {
+        [self](std::pair<QList<RecoveryStore::RecoveredText>, InterruptedWrites::UnknownWrites> found) {
             if (!self)
                 return;
             // The document such a save was writing may be half written, and
             // which one it is only the writer may know.
-            if (found.second) {
-                self->unknownInterruptedSaveBar_->setNotice(
-                    tr("Interrupted save found!"),
-                    tr("The app ended in the middle of saving a document, and its note of which document that was "
-                       "could not be read: that document may be half written. The whole text of that save was kept "
-                       "and is offered as recovered text."));
+            if (found.second.found) {
+                const auto [title, message] = unknownInterruptedSaveNotice(found.second.textsNotKept);
+                self->unknownInterruptedSaveBar_->setNotice(title, message);
                 self->unknownInterruptedSaveBar_->show();
             }
-            const QList<RecoveryStore::RecoveredText> &copies = found.first;
-            if (copies.isEmpty())
+            if (found.first.isEmpty())
                 return;
-            const QStringList names = recoveredTextNames(copies);
-            const QString question =
-                copies.size() == 1 ? tr("Open it as a new document?") : tr("Open them as new documents?");
-            QMessageBox *alert = Alerts::alertViewWithTitle(
-                tr("Recovered Text"),
-                tr("Text that was not saved was kept: %1. %2").arg(names.join(QStringLiteral(", ")), question),
-                tr("Later"), nullptr, self);
+            // What the offer holds: a copy taken meanwhile (its save was
+            // finished in its document) leaves it.
+            auto offered = std::make_shared<QList<RecoveryStore::RecoveredText>>(found.first);
+            QMessageBox *alert = Alerts::alertViewWithTitle(tr("Recovered Text"), recoveredTextOffer(*offered),
+                                                            tr("Later"), nullptr, self);
             alert->setObjectName(QStringLiteral("recoveryAlert"));
             QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);
             alert->setDefaultButton(open);
-            connect(open, &QPushButton::clicked, self, [self, copies] {
+            QPointer<QMessageBox> shownOffer(alert);
+            NotificationCenter::defaultCenter().addObserver(
+                QLatin1String(InterruptedWrites::unknownWriteFinishedNotification), alert,
+                [offered, shownOffer](const Notification &) {
+                    runInBackground(
+                        [copies = *offered] {
+                            QList<RecoveryStore::RecoveredText> kept;
+                            for (const RecoveryStore::RecoveredText &copy : copies)
+                                if (FileSystem::itemExists(copy.contentsPath))
+                                    kept << copy;
+                            return kept;
+                        },
+                        [offered, shownOffer](QList<RecoveryStore::RecoveredText> kept) {
+                            if (!shownOffer || !shownOffer->isVisible() || kept.size() == offered->size())
+                                return;
+                            *offered = kept;
+                            if (kept.isEmpty())
+                                shownOffer->close();
+                            else
+                                shownOffer->setInformativeText(recoveredTextOffer(kept));
+                        });
+                });
+            connect(open, &QPushButton::clicked, self, [self, offered] {
                 if (!self)
                     return;
-                const QString documents = self->rootFolder();
+                struct Opened {
+                    QList<QUrl> documents;
+                    // Copies gone before they were opened.
+                    QList<RecoveryStore::RecoveredText> gone;
+                };
                 runInBackground(
-                    [copies, documents] {
-                        QList<QUrl> documentsMade;
+                    [copies = *offered, documents = self->rootFolder()] {
+                        Opened opened;
                         for (const RecoveryStore::RecoveredText &copy : copies) {
                             std::variant<QByteArray, Error> bytes = FileSystem::readFile(copy.contentsPath);
-                            if (!std::holds_alternative<QByteArray>(bytes))
+                            if (!std::holds_alternative<QByteArray>(bytes)) {
+                                if (!FileSystem::itemExists(copy.contentsPath))
+                                    opened.gone << copy;
                                 continue;
-                            const bool known = !copy.documentPath.isEmpty();
-                            const QString folder = !documents.isEmpty() ? documents
-                                : known                                 ? QFileInfo(copy.documentPath).absolutePath()
-                                                                        : QDir::homePath();
-                            const QString name = known
-                                ? QFileInfo(copy.documentPath).fileName()
-                                : tr("Interrupted Save") + QLatin1Char('.') + FSFileManager::defaultFileExtension();
-                            const QString extension = Paths::pathExtension(name);
-                            const QString recovered = Paths::deletingPathExtension(name)
-                                + QStringLiteral(" (Recovered)")
-                                + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
-                            const QString path = QDir(folder).filePath(
-                                FSFileManager::uniqueNameWithInitialName(recovered, folder).value_or(recovered));
+                            }
                             // A copy that cannot be written yet is offered again.
-                            if (FileSystem::writeAtomically(path, std::get<QByteArray>(bytes), false))
-                                continue;
-                            RecoveryStore::remove(copy);
-                            documentsMade << QUrl::fromLocalFile(path);
+                            std::variant<QString, Error> made =
+                                RecoveredDocument::write(std::get<QByteArray>(bytes), copy.documentPath, documents);
+                            if (const QString *path = std::get_if<QString>(&made)) {
+                                RecoveryStore::remove(copy);
+                                opened.documents << QUrl::fromLocalFile(*path);
+                            }
                         }
-                        return documentsMade;
+                        return opened;
                     },
-                    [self](QList<QUrl> documentsMade) {
-                        if (!self || documentsMade.isEmpty())
+                    [self](Opened opened) {
+                        if (!self)
                             return;
+                        if (!opened.gone.isEmpty()) {
+                            QMessageBox *told =
+                                Alerts::alertViewWithTitle(tr("Recovered Text"), recoveredTextsGone(opened.gone), self);
+                            told->setObjectName(QStringLiteral("recoveredTextGoneAlert"));
+                            told->setAttribute(Qt::WA_DeleteOnClose);
+                            told->open();
+                        }
                         // In place of a document on screen, which is saved first.
-                        self->openDocument(documentsMade.first(), true);
+                        if (!opened.documents.isEmpty())
+                            self->openDocument(opened.documents.first(), true);
                     });
             });
             alert->setAttribute(Qt::WA_DeleteOnClose);

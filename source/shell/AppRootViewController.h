@@ -61,6 +61,7 @@ public:
     // was choicesWhenAsked: what the user chose is not covered over.
     void presentDocumentUnlessOvertaken(const QUrl &url, qsizetype scrollTo, quint64 choicesWhenAsked);
     void createNewDocumentNextToNeighbourURL(const QUrl &neighbourURL) override;
+    void openDocumentInPlace(const QUrl &url) override { openDocument(url, true); }
     void createNewDocument();
     void openDocument(const QUrl &url, bool inPlace);
     void presentQuickLook(const QUrl &url);
@@ -78,6 +79,15 @@ public:
     // copy is of the same file; the text of a save whose document is not
     // known as such.
     static QStringList recoveredTextNames(const QList<RecoveryStore::RecoveredText> &copies);
+    // The offer's text, naming the copies.
+    static QString recoveredTextOffer(const QList<RecoveryStore::RecoveredText> &copies);
+    // What is said of copies that went between the offer and the writer's
+    // answer.
+    static QString recoveredTextsGone(const QList<RecoveryStore::RecoveredText> &copies);
+    // The bar's title and message about saves whose document is not known
+    // (their marks could not be read): their texts kept and offered, or
+    // (with the reason) not kept yet.
+    static std::pair<QString, QString> unknownInterruptedSaveNotice(const OptionalError &textsNotKept);
     // What the bar says of the app's own files that cannot be written: the
     // title, then why each kind fails, what is lost until it is mended and
     // what is still kept (of the kinds known to work).

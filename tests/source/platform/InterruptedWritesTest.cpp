@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,6 +111,7 @@ private slots:
     void noteOfAWriteAnotherProgramWroteOverIsDropped();
     void unreadableMarkKeepsItsText_data();
     void unreadableMarkKeepsItsText();
+    void textThatCannotBeKeptStaysInTheJournal();
 };
 
 void InterruptedWritesTest::finishedOnceAndTold_data()
@@ -313,18 +315,23 @@ void InterruptedWritesTest::noteOfAWriteAnotherProgramWroteOverIsDropped()
 void InterruptedWritesTest::unreadableMarkKeepsItsText_data()
 {
     QTest::addColumn<QString>("damage");
-    QTest::newRow("cut short") << "cut short";
-    QTest::newRow("garbled") << "garbled";
-    QTest::newRow("of a later version") << "later version";
+    QTest::addColumn<bool>("noteKept"); // the note the write left on the file is still there
+    QTest::newRow("cut short") << "cut short" << true;
+    QTest::newRow("garbled") << "garbled" << true;
+    QTest::newRow("of a later version") << "later version" << true;
+    QTest::newRow("cut short, the note on the file gone") << "cut short" << false;
+    QTest::newRow("of a later version, the note on the file gone") << "later version" << false;
 }
 
 // A mark that cannot be read names no file to finish: the half-written file
 // stays as it is, but the whole text of the save is kept as a recovery copy
 // of an unknown document, offered at this launch. A later version's mark
-// stays for that version, and its text is offered once.
+// stays for that version, and its text is offered once. Opened, the file is
+// known by the note on it, or else by what it holds.
 void InterruptedWritesTest::unreadableMarkKeepsItsText()
 {
     QFETCH(QString, damage);
+    QFETCH(bool, noteKept);
     InPlaceWrite write;
     QVERIFY(write.writeHalf(SIGKILL));
     const QByteArray half = fileContents(write.path);
@@ -338,10 +345,13 @@ void InterruptedWritesTest::unreadableMarkKeepsItsText()
     else
         writeFileContents(mark, QByteArray(record).replace("\"format\":1", "\"format\":2"));
     const bool stays = damage == "later version";
+    if (!noteKept)
+        FileSystem::removeFileAttribute(write.path, "diduduv.unfinished-write");
 
     InterruptedWrites::beginRun();
     InterruptedWrites::finishAll();
-    QVERIFY(InterruptedWrites::hasUnknownWrites());
+    QVERIFY(InterruptedWrites::unknownWrites().found);
+    QVERIFY(!InterruptedWrites::unknownWrites().textsNotKept);
     QCOMPARE(fileContents(write.path), half);
     QCOMPARE(write.marks().size(), stays ? 1 : 0);
     QCOMPARE(write.copyOfText().isEmpty(), !stays);
@@ -352,20 +362,24 @@ void InterruptedWritesTest::unreadableMarkKeepsItsText()
     QCOMPARE(fileContents(copies.first().contentsPath), write.text);
 
     // Opened, the file is known by the note the write left on it (where the
-    // file system keeps notes): it is finished from that copy. A later
-    // version's write stays that version's.
-    const bool noted = WriteJournal::noteOnFile(write.path).has_value();
+    // file system keeps notes), or by its text: the beginning of the save's,
+    // then the one from before, among its versions. It is finished from the
+    // copy. A later version's write stays that version's: the file is told
+    // as half written, with the save's text kept.
     const std::optional<InterruptedWrites::Finished> told = InterruptedWrites::finishFor(write.path);
-    QCOMPARE(told.has_value(), noted && !stays);
-    // Which document the write was for is known once it is finished.
-    QCOMPARE(InterruptedWrites::hasUnknownWrites(), !told);
-    if (told) {
+    QVERIFY(told);
+    QVERIFY(!told->byAnotherCopy);
+    // Which document the write was for is known now.
+    QVERIFY(!InterruptedWrites::unknownWrites().found);
+    if (stays) {
+        QCOMPARE(told->outcome, Outcome::failed);
+        QVERIFY(told->leftHalfWritten());
+        QCOMPARE(fileContents(told->keptTextPath), write.text);
+        QCOMPARE(fileContents(write.path), half);
+    } else {
         QCOMPARE(told->outcome, Outcome::completed);
-        QVERIFY(!told->byAnotherCopy);
         QCOMPARE(fileContents(write.path), write.text);
         QVERIFY(!WriteJournal::noteOnFile(write.path));
-    } else {
-        QCOMPARE(fileContents(write.path), half);
     }
 
     // Looked at again, once the text was taken: not offered again.
@@ -373,6 +387,42 @@ void InterruptedWritesTest::unreadableMarkKeepsItsText()
     InterruptedWrites::finishAll();
     QVERIFY(RecoveryStore::copiesToOffer().isEmpty());
     QCOMPARE(write.marks().size(), stays ? 1 : 0);
+}
+
+// The text of a save whose mark cannot be read, when no recovery copy can
+// be kept (the disk of the app's data is full): it stays in the journal,
+// why is told, and no part of a copy is left. The file, known by what it
+// holds, is finished from the journal.
+void InterruptedWritesTest::textThatCannotBeKeptStaysInTheJournal()
+{
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGKILL));
+    QCOMPARE(write.marks().size(), 1);
+    const QString mark = QDir(write.journal()).filePath(write.marks().first());
+    writeFileContents(mark, fileContents(mark).left(40));
+    FileSystem::removeFileAttribute(write.path, "diduduv.unfinished-write");
+    const QString recovery = write.data.filePath(QStringLiteral("Recovery"));
+    QVERIFY(QDir().mkpath(recovery));
+    // A record gets through, no text does.
+    FailingWrites full(recovery, int(FileSystem::Testing::WriteFault::Step::write), ENOSPC, 100);
+
+    InterruptedWrites::beginRun();
+    InterruptedWrites::finishAll();
+    InterruptedWrites::finishAll();
+    const InterruptedWrites::UnknownWrites unknown = InterruptedWrites::unknownWrites();
+    QVERIFY(unknown.found);
+    QVERIFY(unknown.textsNotKept);
+    QVERIFY2(unknown.textsNotKept->localizedDescription.contains(QStringLiteral("No space left on device")),
+             qPrintable(unknown.textsNotKept->localizedDescription));
+    QCOMPARE(QDir(recovery).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(write.marks().size(), 1);
+
+    const std::optional<InterruptedWrites::Finished> told = InterruptedWrites::finishFor(write.path);
+    QVERIFY(told);
+    QCOMPARE(told->outcome, Outcome::completed);
+    QCOMPARE(fileContents(write.path), write.text);
+    QVERIFY(write.marks().isEmpty());
+    QVERIFY(!InterruptedWrites::unknownWrites().found);
 }
 
 QTEST_GUILESS_MAIN(InterruptedWritesTest)

@@ -10,8 +10,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 
 Q_DECLARE_METATYPE(RecoveryStore::Kind)
 Q_DECLARE_METATYPE(RecoveryStore::RecoveredText::AgainstFile)
@@ -26,6 +32,7 @@ private Q_SLOTS:
     void launchOffers();
     void copiesOfTheRunBeforeStayApart();
     void copiesPutOffSurviveLaterCrashes();
+    void eachRunKeepsItsOwnCopies();
     void copiesThatCannotBeKeptSaySo();
 };
 
@@ -242,6 +249,53 @@ void RecoveryStoreTest::copiesPutOffSurviveLaterCrashes()
     // Opened (or removed otherwise by the writer), a copy is gone for good.
     RecoveryStore::remove(RecoveryStore::copiesToOffer().first());
     QCOMPARE(offeredTexts(), QList<QByteArray>{"saved\nQZXB QZXC"});
+}
+
+// Runs of the app on one data folder (a home that two logins share) each
+// keep their own copies: a launch leaves those of a run under way alone, a
+// run that quits takes only its own away, and the copy of a run that was
+// killed is offered at the next launch.
+void RecoveryStoreTest::eachRunKeepsItsOwnCopies()
+{
+    Fixture fixture;
+    writeFileContents(fixture.path, "saved\n");
+    // The other run, in a process of its own: it keeps its typing and waits
+    // there until it is killed.
+    const pid_t other = ::fork();
+    if (other == 0) {
+        RecoveryStore::beginSession();
+        RecoveryStore::keep(fixture.path, "typed in the other run", Kind::unsaved);
+        ::raise(SIGSTOP);
+        ::_exit(0);
+    }
+    int status = 0;
+    QVERIFY(other > 0 && ::waitpid(other, &status, WUNTRACED) == other && WIFSTOPPED(status));
+    bool otherRuns = true;
+    const auto killOther = [&otherRuns, other] {
+        if (!std::exchange(otherRuns, false))
+            return;
+        ::kill(other, SIGKILL);
+        ::waitpid(other, nullptr, 0);
+    };
+    const auto stopOther = qScopeGuard(killOther);
+
+    // This run types into the same document, saves it and quits.
+    QVERIFY(!RecoveryStore::beginSession());
+    QVERIFY(RecoveryStore::copiesToOffer().isEmpty());
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed here", Kind::unsaved));
+    RecoveryStore::discard(fixture.path);
+    QCOMPARE(onlyCopy(), QByteArray("typed in the other run"));
+    RecoveryStore::endSession();
+    QVERIFY(!RecoveryStore::beginSession());
+    QVERIFY(RecoveryStore::copiesToOffer().isEmpty());
+    RecoveryStore::endSession();
+    QCOMPARE(onlyCopy(), QByteArray("typed in the other run"));
+
+    killOther();
+    QVERIFY(RecoveryStore::beginSession());
+    const QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(fileContents(copies.first().contentsPath), QByteArray("typed in the other run"));
 }
 
 // No copy is claimed that is not on the disk: with the store off, without a

@@ -696,6 +696,7 @@ private Q_SLOTS:
     void browserLocationsBeyondTheDocumentsFolder();
     void fullHomeDiskPromisesNoCopyAndKeepsTheWindow();
     void settingsStayWholeWhenQuittingOnAFullDisk();
+    void quitEndsOnceTheDiskHasRoomAgain();
     void homeThatRefusesWritesIsToldOncePerLaunch();
     void newDocumentAsksFirstAndTypingGoesOn();
     void recoveryOfferTellsCopiesApart_data();
@@ -724,12 +725,17 @@ private Q_SLOTS:
     void recoveryCopiesDoNotPileUpAfterCrashes();
     void returnPressesTheBrowsersButtons();
     void copyPutOffWithLaterSurvivesTheNextCrash();
+    void anotherRunQuittingLeavesThisRunsCopy();
+    void killWhileWritingRecoveredTextLeavesNothingBehind();
+    void recoveryOfferFollowsCopiesThatGo();
     void cutShortJournalMarkKeepsTheSavedText();
     void recoveryOfferSaysOlderOnlyWhenKnown_data();
     void recoveryOfferSaysOlderOnlyWhenKnown();
     void halfWrittenFileOpenedByAnotherNameIsFinished();
     void anotherCopysHalfWrittenFileIsNeverTakenAsWhole_data();
     void anotherCopysHalfWrittenFileIsNeverTakenAsWhole();
+    void halfWrittenFileOfALaterVersionsSaveIsHeld();
+    void launchThatCannotKeepASavesTextSaysSo();
     void journalFolderThatRefusesWritesIsNamed();
     void appDataProblemBarGoesOnceTheDiskHasRoom();
     void endedByTheDesktopWhileTheTextCannotBeSaved_data();
@@ -2297,6 +2303,29 @@ void AppShellTest::settingsStayWholeWhenQuittingOnAFullDisk()
     UserDefaults::setStandardStoreFile(QString());
 }
 
+// The disk of the app's data and settings full while the writer types, and
+// room again as the app quits (after its last write of the settings
+// failed): the app saves the document and ends.
+void AppShellTest::quitEndsOnceTheDiskHasRoomAgain()
+{
+    QTemporaryDir home;
+    App app;
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    const QString typed = QStringLiteral("\nTyped while the home's disk was full.");
+    TypingApp child(app.documentsPath(), home.filePath(QStringLiteral("data")), home.path());
+    child.start(typed, {notes}, {QStringLiteral("--full-disk-under"), home.path()});
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
+
+    // Quit as a logout asks: the process ends, however long a busy machine
+    // takes.
+    ::kill(static_cast<pid_t>(child.process.processId()), SIGTERM);
+    QVERIFY(child.process.waitForFinished(3 * slowWorkTimeout));
+    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process.exitCode(), 0);
+    QCOMPARE(fileContents(notes), QStringLiteral("notes\n").append(typed).toUtf8());
+}
+
 // A home folder that refuses writes: the documents save, but no recovery
 // copy, version or window record can be kept. The window says so across
 // its top, once per launch, without an alert.
@@ -3441,6 +3470,155 @@ void AppShellTest::copyPutOffWithLaterSurvivesTheNextCrash()
     app.quit();
 }
 
+// Two runs of the app on one data folder that do not see each other (a
+// home that two logins share, each with a runtime folder of its own): the
+// second quits while the first still runs, then the first types and is
+// killed. Its typing is offered at the next launch.
+void AppShellTest::anotherRunQuittingLeavesThisRunsCopy()
+{
+    QTemporaryDir home;
+    QTemporaryDir otherRuntime;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    const QString other = app.documentPath(QStringLiteral("Other.md"));
+    writeFileContents(notes, "notes\n");
+    writeFileContents(other, "other\n");
+    const QString typed = QStringLiteral("\nTyped after the other login quit.");
+    const QByteArray expected = QStringLiteral("notes\n").append(typed).toUtf8();
+
+    TypingApp first(app.documentsPath(), app.dataPath(), home.path());
+    first.start(typed, {notes}, {QStringLiteral("--on-input")});
+    QVERIFY2(first.waitForLine("ready"), first.output.constData());
+    TypingApp second(app.documentsPath(), app.dataPath(), home.path());
+    QProcessEnvironment environment = second.process.processEnvironment();
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path());
+    second.process.setProcessEnvironment(environment);
+    second.start(QStringLiteral("\nTyped in the other login."), {other});
+    QVERIFY2(second.waitForLine("typed"), second.output.constData());
+    // Quit, as the desktop's logout quits it.
+    QVERIFY(second.end(SIGTERM));
+    QCOMPARE(second.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.process.exitCode(), 0);
+
+    first.process.write("type\n");
+    QVERIFY2(first.waitForLine("typed"), first.output.constData());
+    QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), expected));
+    QVERIFY(first.end(SIGKILL));
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(alert);
+    QVERIFY2(alert->informativeText().contains(QStringLiteral("“Notes.md”")), qPrintable(alert->informativeText()));
+    QVERIFY(recoveryCopyHolds(app.dataPath(), expected));
+    app.quit();
+}
+
+// The app is killed while it writes a recovered text as a new document:
+// the next launch offers the text again and removes the temporary file the
+// write left in the documents folder, never a file of the writer's own.
+void AppShellTest::killWhileWritingRecoveredTextLeavesNothingBehind()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
+    if (QTest::currentTestFailed())
+        return;
+    // Hidden files of the writer's own: one of the same shape, older, and
+    // one of another shape.
+    const QStringList writers = {QStringLiteral(".Notes (Recovered).md.Wr1tEr"),
+                                 QStringLiteral(".Notes (Recovered).md.kept")};
+    for (const QString &name : writers) {
+        writeFileContents(app.documentPath(name), "the writer's\n");
+        backdate(app.documentPath(name));
+    }
+    const QString recovered = app.documentPath(QStringLiteral("Notes (Recovered).md"));
+    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    child.start(QString(), {notes}, {QStringLiteral("--open-recovered-killed-writing"), recovered});
+    QVERIFY(child.process.waitForFinished(3 * slowWorkTimeout));
+    QCOMPARE(child.process.exitStatus(), QProcess::CrashExit);
+    const auto hidden = [&] {
+        QStringList names = QDir(app.documentsPath())
+                                .entryList({QStringLiteral(".Notes (Recovered).md.*")}, QDir::Files | QDir::Hidden);
+        names.sort();
+        return names;
+    };
+    QCOMPARE(hidden().size(), writers.size() + 1);
+    QVERIFY(!QFileInfo::exists(recovered));
+
+    UserDefaults::setStandardStoreFile(settings);
+    app.launch();
+    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(alert);
+    QTRY_COMPARE(hidden(), writers);
+    buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text(), QStringLiteral("notes\n QZXA"));
+    QCOMPARE(hidden(), writers);
+    app.quit();
+}
+
+// The offer lists only the copies that are still kept: one whose save is
+// finished in its document meanwhile leaves it (the offer goes with the
+// last one), and one taken by another copy of the app before the writer
+// answered is told of.
+void AppShellTest::recoveryOfferFollowsCopiesThatGo()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut, 4000);
+    if (QTest::currentTestFailed())
+        return;
+    if (!FileSystem::fileAttribute(cut.notes, "diduduv.unfinished-write"))
+        QSKIP("this file system keeps no notes on files");
+    const QStringList marks = cut.journal.entryList({QStringLiteral("*.mark")}, QDir::Files);
+    QCOMPARE(marks.size(), 1);
+    const QByteArray mark = fileContents(cut.journal.filePath(marks.first()));
+    writeFileContents(cut.journal.filePath(marks.first()), mark.left(mark.size() / 2));
+    QVERIFY(QDir(QDir(app.dataPath()).filePath(QStringLiteral("Recovery"))).removeRecursively());
+
+    UserDefaults::setStandardStoreFile(settings);
+    store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
+    app.launch();
+    QPointer<QMessageBox> alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(alert);
+    QVERIFY(alert->informativeText().contains(QStringLiteral("the text of a save of an unknown document")));
+    // The writer opens the half-written document before answering: the
+    // save is finished there, and the offer of its text goes.
+    app.pick(cut.notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(shownBar(app.root(), QStringLiteral("interruptedSaveBar")));
+    QCOMPARE(fileContents(cut.notes), cut.saved);
+    QTRY_VERIFY(!alert || !alert->isVisible());
+    app.quit();
+
+    // A copy of an earlier run that another copy of the app takes while the
+    // offer shows: the answer says what became of it.
+    RecoveryStore::setKeepsCopies(true);
+    RecoveryStore::beginSession();
+    QVERIFY(!RecoveryStore::keep(cut.notes, "never saved\n"));
+    RecoveryStore::endSession();
+    launchWithSettings(app, settings);
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+    for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
+        RecoveryStore::remove(copy);
+    buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
+    QMessageBox *told = shownAlert(app.root(), QStringLiteral("recoveredTextGoneAlert"));
+    QVERIFY(told);
+    QVERIFY2(told->informativeText().contains(QStringLiteral("The recovered text of “Notes.md” is no longer kept")),
+             qPrintable(told->informativeText()));
+    QVERIFY(!QFileInfo::exists(app.documentPath(QStringLiteral("Notes (Recovered).md"))));
+    told->close();
+    app.quit();
+}
+
 // The app ends in the middle of writing a document in place (it has a
 // second name), and its note of that save in the journal is then cut
 // short: the next launch cannot tell which file the save was writing. It
@@ -3683,6 +3861,29 @@ void AppShellTest::anotherCopysHalfWrittenFileIsNeverTakenAsWhole()
     QCOMPARE(fileContents(cut.otherName), fileContents(notes));
     QVERIFY(tornKeptOnlyAsHalfWritten());
     QVERIFY(anyFileHolds(versions, cut.halfWritten));
+    if (!copyReadable && !typing) {
+        // Until the writer chooses, what is typed is not saved over the
+        // half-written file; then it is.
+        TextView *textView = app.editor()->textView();
+        textView->setFocus();
+        textView->moveCursor(QTextCursor::End);
+        QTest::keyClicks(textView, QStringLiteral("Typed on the half text."));
+        app.editor()->saveDocument();
+        NoticeBar *held = shownBar(app.root(), QStringLiteral("savingErrorBar"));
+        QVERIFY(held);
+        QVERIFY2(held->message().contains(QStringLiteral("“Notes.md” was left half written by a save that was cut off, "
+                                                         "and is not saved over until you choose to.")),
+                 qPrintable(held->message()));
+        QVERIFY(settle());
+        QCOMPARE(fileContents(notes), cut.halfWritten);
+        NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+        QVERIFY(bar && barButton(bar, QStringLiteral("Save Over It")));
+        QVERIFY(!barButton(bar, QStringLiteral("Open Kept Text"))->isVisible());
+        barButton(bar, QStringLiteral("Save Over It"))->click();
+        QTRY_COMPARE(fileContents(notes), textView->text().toUtf8());
+        QTRY_VERIFY(!held->isVisible());
+        QCOMPARE(fileContents(cut.otherName), fileContents(notes));
+    }
     if (!typing) {
         app.quit();
         return;
@@ -3695,6 +3896,127 @@ void AppShellTest::anotherCopysHalfWrittenFileIsNeverTakenAsWhole()
     buttonNamed(asked, QStringLiteral("Close, Keep Both Texts"))->click();
     QTRY_COMPARE(finished.count(), 1);
     app.end();
+}
+
+// A save cut off halfway whose mark in the journal says a later version of
+// the app made it (which this version leaves to that one), while the note
+// on the file itself names the file: the document's window says that it is
+// half written and offers the save's whole text, and nothing is saved over
+// the file until the writer chooses.
+void AppShellTest::halfWrittenFileOfALaterVersionsSaveIsHeld()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut, 4000);
+    if (QTest::currentTestFailed())
+        return;
+    if (!FileSystem::fileAttribute(cut.notes, "diduduv.unfinished-write"))
+        QSKIP("this file system keeps no notes on files");
+    const QStringList marks = cut.journal.entryList({QStringLiteral("*.mark")}, QDir::Files);
+    QCOMPARE(marks.size(), 1);
+    const QString mark = cut.journal.filePath(marks.first());
+    writeFileContents(mark, fileContents(mark).replace("\"format\":1", "\"format\":9"));
+    // Only the save's own copy holds its text.
+    QVERIFY(QDir(QDir(app.dataPath()).filePath(QStringLiteral("Recovery"))).removeRecursively());
+
+    UserDefaults::setStandardStoreFile(settings);
+    store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
+    app.launch();
+    NoticeBar *unknown = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
+    QVERIFY(unknown);
+    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(offer);
+    buttonNamed(offer, QStringLiteral("Later"))->click();
+    app.pick(cut.notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Document half written!"));
+    QVERIFY2(bar->message().startsWith(QStringLiteral("The app ended in the middle of saving “Notes.md” and left the "
+                                                      "file half written.")),
+             qPrintable(bar->message()));
+    QVERIFY(barButton(bar, QStringLiteral("Open Kept Text"))->isVisible());
+    QVERIFY(barButton(bar, QStringLiteral("Save Over It"))->isVisible());
+    // Its document is known now.
+    QTRY_VERIFY(!unknown->isVisible());
+    takeScreenshot(QStringLiteral("half-written-file-with-its-kept-text"));
+
+    TextView *textView = app.editor()->textView();
+    textView->setFocus();
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClicks(textView, QStringLiteral("Typed on the half text."));
+    app.editor()->saveDocument();
+    QVERIFY(shownBar(app.root(), QStringLiteral("savingErrorBar")));
+    QVERIFY(settle());
+    QCOMPARE(fileContents(cut.notes), cut.halfWritten);
+
+    // The save's whole text, as a new document: the half text typed into
+    // is asked about first, and kept.
+    barButton(bar, QStringLiteral("Open Kept Text"))->click();
+    QMessageBox *asked = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(asked);
+    buttonNamed(asked, QStringLiteral("Close, Keep a Recovery Copy"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
+    QCOMPARE(fileContents(cut.notes), cut.halfWritten);
+    app.quit();
+}
+
+// The app ends in the middle of a save in place; its mark of the save in
+// the journal is cut short and the note on the file is gone, and the disk
+// of the app's data is all but full at the next launch: the launch says at
+// once that a document may be half written and that the save's whole text
+// could not be kept yet, and leaves no record without its text. Opened,
+// the document is known by what it holds, and finished from the journal.
+void AppShellTest::launchThatCannotKeepASavesTextSaysSo()
+{
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString data = QDir(disk.path()).filePath(QStringLiteral("data"));
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut, 2000, QStringLiteral("Second name.md"), data);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList marks = cut.journal.entryList({QStringLiteral("*.mark")}, QDir::Files);
+    QCOMPARE(marks.size(), 1);
+    const QString mark = cut.journal.filePath(marks.first());
+    writeFileContents(mark, fileContents(mark).left(40));
+    FileSystem::removeFileAttribute(cut.notes, "diduduv.unfinished-write");
+    // Only the save's own copy holds its text; the disk has room for a
+    // record, none for the text.
+    QVERIFY(QDir(QDir(data).filePath(QStringLiteral("Recovery"))).removeRecursively());
+    disk.fill(2 * 4096);
+
+    DataFolderAt dataFolder(data);
+    UserDefaults::setStandardStoreFile(settings);
+    store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
+    app.launch();
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Interrupted save found!"));
+    QVERIFY2(bar->message().contains(QStringLiteral("could not be kept as recovered text yet: "))
+                 && bar->message().contains(QStringLiteral("No space left on device")),
+             qPrintable(bar->message()));
+    takeScreenshot(QStringLiteral("interrupted-save-whose-text-cannot-be-kept"));
+    QVERIFY(settle());
+    QVERIFY(QDir(QDir(data).filePath(QStringLiteral("Recovery"))).entryList({QStringLiteral("*.json")}).isEmpty());
+    QCOMPARE(fileContents(cut.notes), cut.halfWritten);
+
+    app.pick(cut.notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    NoticeBar *finished = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+    QVERIFY(finished);
+    QCOMPARE(finished->title(), QStringLiteral("Save finished!"));
+    QCOMPARE(fileContents(cut.notes), cut.saved);
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
+    QTRY_VERIFY(!bar->isVisible());
+    app.quit();
 }
 
 // The journal's folder refuses writes: a document that can only be written

@@ -13,10 +13,16 @@
 // written that many bytes (a save cut off in the middle). With --later it
 // answers the offer of text the run before could not save with "Later"
 // first. With --then-save-and-type MORE it saves once the text is typed,
-// and then types MORE.
+// and then types MORE. With --full-disk-under FOLDER every write under the
+// folder fails as on a full disk from the time the documents are open until
+// the app has quit; the disk has room again as the process ends. With
+// --open-recovered-killed-writing PATH it answers the offer with "Open
+// Recovered Text" and ends as a killed program would in the middle of
+// writing the file at the path.
 //
 //   recovery_typing_child [--on-input] [--at-start] [--later] [--cut-off-writes-after BYTES]
-//                         [--then-save-and-type MORE] SETTINGS_FILE TEXT DOCUMENT...
+//                         [--then-save-and-type MORE] [--full-disk-under FOLDER]
+//                         [--open-recovered-killed-writing PATH] SETTINGS_FILE TEXT DOCUMENT...
 #include "TestSupport.h"
 
 #include "app/AppSceneDelegate.h"
@@ -37,6 +43,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -109,9 +116,16 @@ int main(int argc, char **argv)
     std::optional<QString> typedAfterSaving;
     if (option("--then-save-and-type") && arguments.size() > 1)
         typedAfterSaving = arguments.takeAt(1);
+    std::optional<QString> fullDisk;
+    if (option("--full-disk-under") && arguments.size() > 1)
+        fullDisk = arguments.takeAt(1);
+    std::optional<QString> killedWriting;
+    if (option("--open-recovered-killed-writing") && arguments.size() > 1)
+        killedWriting = arguments.takeAt(1);
     if (arguments.size() < 4)
         return fail("usage: recovery_typing_child [--on-input] [--at-start] [--later] [--cut-off-writes-after BYTES] "
-                    "[--then-save-and-type MORE] SETTINGS_FILE TEXT DOCUMENT...");
+                    "[--then-save-and-type MORE] [--full-disk-under FOLDER] [--open-recovered-killed-writing PATH] "
+                    "SETTINGS_FILE TEXT DOCUMENT...");
     UserDefaults::setStandardStoreFile(arguments.at(1));
 
     DiduduvAppDelegate delegate(QStringLiteral("1"));
@@ -122,7 +136,7 @@ int main(int argc, char **argv)
     scenes.connectScenes();
     if (!QTest::qWaitForWindowActive(scenes.frontmostScene(), slowWorkTimeout))
         return fail("no active window");
-    if (later) {
+    const auto answerOffer = [&scenes](const QString &answer) {
         QMessageBox *offer = nullptr;
         const bool offered = QTest::qWaitFor(
             [&] {
@@ -133,11 +147,24 @@ int main(int argc, char **argv)
                 return offer != nullptr;
             },
             slowWorkTimeout);
-        if (!offered)
+        if (offered)
+            for (QAbstractButton *button : offer->buttons())
+                if (button->text() == answer)
+                    button->click();
+        return offered;
+    };
+    if (later && !answerOffer(QStringLiteral("Later")))
+        return fail("no offer of recovered text");
+    if (killedWriting) {
+        FileSystem::Testing::WriteFault killed;
+        killed.path = *killedWriting;
+        killed.bytesBeforeFailing = 3;
+        killed.processSignal = SIGKILL;
+        FileSystem::Testing::setWriteFault(killed);
+        if (!answerOffer(QStringLiteral("Open Recovered Text")))
             return fail("no offer of recovered text");
-        for (QAbstractButton *button : offer->buttons())
-            if (button->text() == QStringLiteral("Later"))
-                button->click();
+        QTest::qWait(3 * slowWorkTimeout);
+        return fail("the recovered text was written whole");
     }
 
     for (const QString &path : arguments.mid(3)) {
@@ -166,6 +193,12 @@ int main(int argc, char **argv)
     } else if (!QTest::qWaitFor([&] { return QApplication::focusWidget() == keyboard; }, slowWorkTimeout)) {
         return fail("the text does not have the keyboard");
     }
+    if (fullDisk) {
+        FileSystem::Testing::WriteFault full;
+        full.path = *fullDisk;
+        full.systemError = ENOSPC;
+        FileSystem::Testing::setWriteFault(full);
+    }
     if (cutOffAfter) {
         FileSystem::Testing::WriteFault cutOff;
         cutOff.path = arguments.last();
@@ -191,5 +224,8 @@ int main(int argc, char **argv)
         type(*typedAfterSaving);
     }
     say("typed");
-    return DiduduvAppDelegate::runUntilQuit(scenes);
+    const int status = DiduduvAppDelegate::runUntilQuit(scenes);
+    if (fullDisk)
+        FileSystem::Testing::setWriteFault(std::nullopt);
+    return status;
 }

@@ -13,8 +13,10 @@
 # on opening and in a conflict, the bar of a journal folder that refuses
 # writes, a file not read as plain UTF-8, a read-only file, a file on a
 # disk unmounted meanwhile, the conflict screen of a data folder that keeps
-# no versions and the one that came while the writer typed); checks that
-# none is blank.
+# no versions and the one that came while the writer typed, a half-written
+# file kept from being saved over with the text of its save offered, the
+# bar of a save whose text could not be kept yet); checks that none is
+# blank.
 # Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
 set -euo pipefail
 tests=$1
@@ -34,16 +36,19 @@ xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
   cutShortJournalMarkKeepsTheSavedText anotherCopysHalfWrittenFileIsNeverTakenAsWhole \
   journalFolderThatRefusesWritesIsNamed fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes readOnlyFileIsToldWhenItOpens \
   unmountedDiskIsToldOutOfReach outsideWriteWhileNoVersionCanBeKeptIsAConflict \
-  keysTypedAsTheConflictScreenAppearsGoToTheText
+  keysTypedAsTheConflictScreenAppearsGoToTheText halfWrittenFileOfALaterVersionsSaveIsHeld \
+  launchThatCannotKeepASavesTextSaysSo
 names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
   browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard home-refuses-writes
   recovery-offer-two-copies conflict-two-writers
   save-finished earlier-text-put-back recovery-offer-after-later interrupted-save-of-an-unknown-document
   another-copys-save-finished another-copys-save-half-written conflict-after-another-copys-save-finished
   conflict-with-a-half-written-file journal-folder-refuses-writes interrupted-save-of-an-unknown-document-finished
-  stray-byte-notice read-only-notice conflict-without-versions conflict-while-typing"
+  stray-byte-notice read-only-notice conflict-without-versions conflict-while-typing
+  half-written-file-with-its-kept-text"
 # Only where the machine lets the test mount a small file system (to fill or unmount).
-for name in full-disk full-home-disk quit-without-recovery-copy file-out-of-reach; do
+for name in full-disk full-home-disk quit-without-recovery-copy file-out-of-reach \
+  interrupted-save-whose-text-cannot-be-kept; do
   if [ -e "$output/$name.png" ]; then names="$names $name"; fi
 done
 for name in $names; do
