@@ -12,6 +12,7 @@ namespace MenuID {
 inline constexpr char file[] = "com.divodeduze.zadivudide.menu.file";
 inline constexpr char edit[] = "com.divodeduze.zadivudide.menu.edit";
 inline constexpr char format[] = "com.divodeduze.zadivudide.menu.format";
+inline constexpr char share[] = "com.divodeduze.zadivudide.menu.share";
 } // namespace MenuID
 
 // The application's start-up: before the first window opens it brings the
@@ -54,11 +55,14 @@ public:
     static int runUntilQuit(SceneManager &scenes);
 
     // Adds the app's commands to a window's main menu: its File commands at
-    // the start of the File menu, its Edit and Format commands at the end of
-    // those menus. Other menu systems are left as they are.
+    // the start of the File menu, followed by the editor's Share menu, its
+    // Edit and Format commands at the end of those menus. Other menu systems
+    // are left as they are.
     void buildMenuWithBuilder(MenuBuilder &builder) const;
-    // The three child menus, titles localized at each call.
+    // The child menus, titles localized at each call.
     static KeyCommandMenu fileMenu();
+    // What the editor's Share button offers, for the keyboard.
+    static KeyCommandMenu shareMenu();
     static KeyCommandMenu editMenu();
     static KeyCommandMenu formatMenu();
 

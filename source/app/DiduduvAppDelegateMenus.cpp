@@ -29,6 +29,18 @@ KeyCommandMenu DiduduvAppDelegate::fileMenu()
             }};
 }
 
+KeyCommandMenu DiduduvAppDelegate::shareMenu()
+{
+    // Titled as the Share button's menu; no keys of their own.
+    return {QLatin1String(MenuID::share),
+            {
+                {title("Copy"), QString(), {}, Command::copyText},
+                {title("Convert to PDF"), QString(), {}, Command::convertTextToPDF},
+                {title("Print"), QString(), {}, Command::printRawText},
+            },
+            title("Share")};
+}
+
 KeyCommandMenu DiduduvAppDelegate::editMenu()
 {
     return {QLatin1String(MenuID::edit),
@@ -92,6 +104,7 @@ void DiduduvAppDelegate::buildMenuWithBuilder(MenuBuilder &builder) const
 {
     if (builder.system() != MenuBuilder::System::main)
         return;
+    builder.insertChildMenuAtStartOfMenu(shareMenu(), MenuBuilder::Menu::file);
     builder.insertChildMenuAtStartOfMenu(fileMenu(), MenuBuilder::Menu::file);
     builder.insertChildMenuAtEndOfMenu(editMenu(), MenuBuilder::Menu::edit);
     builder.insertChildMenuAtEndOfMenu(formatMenu(), MenuBuilder::Menu::format);

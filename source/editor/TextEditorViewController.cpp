@@ -384,6 +384,19 @@ void TextEditorViewController::registerCommands()
     commands->on(Command::displayShortcutsBar, [this](QObject *sender) { displayShortcutsBar(sender); });
     commands->validateWith(Command::displayShortcutsBar,
                            [this](CommandValidation &validation) { validation.enabled = canBeginEditing(); });
+    // The Share menu's commands, as the menu bar offers them.
+    for (const auto &[command, share] :
+         {std::pair{Command::copyText, &TextEditorViewController::copyText},
+          std::pair{Command::convertTextToPDF, &TextEditorViewController::convertTextToPDF},
+          std::pair{Command::printRawText, &TextEditorViewController::printRawText}}) {
+        commands->on(command, [this, share] {
+            if (!prepareToShare())
+                return;
+            resignTitleField();
+            (this->*share)();
+        });
+        commands->validateWith(command, hasDocument);
+    }
     commands->on(Command::toggleSymbolBar, [this] { toggleSymbolBar(); });
     commands->on(Command::insertFileReference, [this] { insertFileReference(); });
     commands->validateWith(Command::insertFileReference,
@@ -960,14 +973,17 @@ void TextEditorViewController::signRefusedKeystroke()
 void TextEditorViewController::keyPressEvent(QKeyEvent *event)
 {
     // Keys that type reach the text while it is not being edited too: they
-    // start editing again, or say why they cannot.
+    // start editing again, or say why they cannot. So do the keys that move
+    // its caret, which is drawn meanwhile.
     // Only keys meant for the screen or passed up by the text view: those of
     // the title field or a search field are theirs.
     const QString typed = event->text();
     const QWidget *focus = window() ? window()->focusWidget() : nullptr;
     const bool typing = !typed.isEmpty() && typed != QLatin1String("\x1b") && (focus == this || focus == textView_)
         && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
-    if (!typing) {
+    const bool moving = focus == this && TextView::movesCaret(event)
+        && !(event->modifiers() & (Qt::AltModifier | Qt::MetaModifier)) && canBeginEditing();
+    if (!typing && !moving) {
         QWidget::keyPressEvent(event);
         return;
     }
@@ -988,6 +1004,25 @@ void TextEditorViewController::keyPressEvent(QKeyEvent *event)
     forwardingKey_ = false;
 }
 
+void TextEditorViewController::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // Tab into the screen, from the title field, is into the text.
+    const bool tabbed = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (tabbed && canBeginEditing()) {
+        textView_->setFocus(event->reason());
+        return;
+    }
+    // The keys that type go on to the text: its caret shows where.
+    textView_->setTypingForwarded(true);
+}
+
+void TextEditorViewController::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    textView_->setTypingForwarded(false);
+}
+
 // MARK: Title field
 
 bool TextEditorViewController::eventFilter(QObject *watched, QEvent *event)
@@ -1005,7 +1040,7 @@ bool TextEditorViewController::eventFilter(QObject *watched, QEvent *event)
             }
         } else if (event->type() == QEvent::FocusOut && renaming_ && !isPassingFocusChange(event)) {
             renaming_ = false;
-            textFieldDidEndEditing();
+            textFieldDidEndEditing(static_cast<QFocusEvent *>(event)->reason());
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -1036,9 +1071,10 @@ void TextEditorViewController::beginRenaming(QObject *)
     field->setFocus(Qt::ShortcutFocusReason);
 }
 
-void TextEditorViewController::textFieldDidEndEditing()
+void TextEditorViewController::textFieldDidEndEditing(Qt::FocusReason reason)
 {
-    resignTextView();
+    if (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+        resignTextView();
     // Back to the text, when the name was reached from there by its key.
     takeKeyboardBack();
     if (!document())
@@ -1464,12 +1500,19 @@ QWidget *TextEditorViewController::makeIdentifiedTextObjectFirstResponder(const 
 
 // MARK: Share menu and plain-text output
 
-void TextEditorViewController::showExportMenu(QObject *sender)
+bool TextEditorViewController::prepareToShare()
 {
     if (!document() || document()->fileURL().isEmpty())
-        return;
+        return false;
     saveDocument();
     dismissPresentedScreen();
+    return true;
+}
+
+void TextEditorViewController::showExportMenu(QObject *sender)
+{
+    if (!prepareToShare())
+        return;
     lendKeyboard();
     resignTitleField();
     auto *anchor = qobject_cast<QWidget *>(sender);

@@ -311,6 +311,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -329,6 +331,9 @@ private:
     void signRefusedKeystroke();
     void resignTextView();
     void resignTitleField();
+    // What comes before sharing the text: the document saved and what is
+    // presented closed; false for a document without a file.
+    bool prepareToShare();
     void showDocumentText(const QString &text, bool keepPlace);
 
     // DocumentLifeCycleDelegate
@@ -348,7 +353,9 @@ private:
     void presentScreen(Screen screen, QWidget *anchor);
     bool textFieldShouldBeginEditing();
     void textFieldDidBeginEditing();
-    void textFieldDidEndEditing();
+    // Left by Tab or Shift+Tab, the field leaves the keyboard where that
+    // key took it.
+    void textFieldDidEndEditing(Qt::FocusReason reason = Qt::OtherFocusReason);
     void toggleTaskBox(TextRange range);
     void askToOpenLink(const QUrl &url);
     void insertReferences(int kind, const QList<QUrl> &urls);

@@ -208,3 +208,13 @@ PDFPageOptionsView::PDFPageOptionsView(bool isPrinting, QWidget *parent, PaperIn
     layout->addWidget(buttons);
     applyInterfaceStyle(this, ColorScheme::previewTheme());
 }
+
+void PDFPageOptionsView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // The form is filled in by the keyboard from its first control, which
+    // shows that it has the keyboard before any Tab.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    QWidget *first = form_->paperPicker() ? static_cast<QWidget *>(form_->paperPicker()) : form_->headerNumbers();
+    first->setFocus(Qt::TabFocusReason);
+}

@@ -69,6 +69,9 @@ public:
 
     PageSetupView *form() const { return form_; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     PageSetupView *form_;
 };

@@ -1,6 +1,7 @@
 #include "platform/ButtonKeys.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QToolButton>
@@ -9,30 +10,52 @@ namespace {
 
 constexpr char filterName[] = "buttonKeys";
 
-class ReturnPressesButtons : public QObject {
+class ButtonKeysFilter : public QObject {
 public:
-    explicit ReturnPressesButtons(QObject *parent) : QObject(parent) { setObjectName(QLatin1String(filterName)); }
+    explicit ButtonKeysFilter(QObject *parent) : QObject(parent) { setObjectName(QLatin1String(filterName)); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter)
-            || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
-            return false;
         // The key as it reaches the widget with the keyboard. The filter
         // sees every object of the app, some of whose classes carry no type
         // information (the web view's items): `watched` is only compared.
         QWidget *focus = QApplication::focusWidget();
-        if (!focus || watched != focus || !focus->isEnabled()
-            || !(qobject_cast<QPushButton *>(focus) || qobject_cast<QToolButton *>(focus)))
+        if (!focus || watched != focus || !focus->isEnabled())
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier)
+            return openContextMenu(focus, *key);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            return pressButton(focus, *key);
+        return false;
+    }
+
+private:
+    static bool pressButton(QWidget *focus, const QKeyEvent &key)
+    {
+        if (!qobject_cast<QPushButton *>(focus) && !qobject_cast<QToolButton *>(focus))
             return false;
         // Space's press and release, with all they do for the button (a
         // menu of its own, a checked state, the click).
-        QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key->isAutoRepeat());
+        QKeyEvent space(key.type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), key.isAutoRepeat());
         QCoreApplication::sendEvent(focus, &space);
+        return true;
+    }
+
+    // The context menu the Menu key opens: at the caret of the widget with
+    // the keyboard (its middle for one without a caret).
+    static bool openContextMenu(QWidget *focus, const QKeyEvent &key)
+    {
+        if (key.type() == QEvent::KeyPress && !key.isAutoRepeat()) {
+            const QRect caret = focus->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            const QPoint at = caret.isValid() ? caret.center() : focus->rect().center();
+            QContextMenuEvent menu(QContextMenuEvent::Keyboard, at, focus->mapToGlobal(at), key.modifiers());
+            QCoreApplication::sendEvent(focus, &menu);
+        }
         return true;
     }
 };
@@ -45,9 +68,9 @@ void install()
 {
     // An app without widgets has no buttons.
     auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (!app || app->findChild<ReturnPressesButtons *>(QLatin1String(filterName), Qt::FindDirectChildrenOnly))
+    if (!app || app->findChild<ButtonKeysFilter *>(QLatin1String(filterName), Qt::FindDirectChildrenOnly))
         return;
-    app->installEventFilter(new ReturnPressesButtons(app));
+    app->installEventFilter(new ButtonKeysFilter(app));
 }
 
 } // namespace ButtonKeys

@@ -22,6 +22,10 @@ enum class Command {
     increaseSize,
     decreaseSize,
     renameDocument,
+    // The editor's Share menu, from the menu bar.
+    copyText,
+    convertTextToPDF,
+    printRawText,
 
     // The text view's.
     toggleTypewriterMode,

@@ -38,6 +38,7 @@ public:
     }
 
     QList<QAction *> actions;
+    QList<QPointer<QMenu>> submenus;
 
     void validate()
     {
@@ -49,6 +50,15 @@ public:
                 handlers->validate(command, validation);
             action->setEnabled(validation.enabled);
             action->setText(validation.title);
+        }
+        // A menu of commands of which none is available is itself not.
+        for (QMenu *submenu : std::as_const(submenus)) {
+            if (!submenu)
+                continue;
+            bool any = false;
+            for (const QAction *action : submenu->actions())
+                any = any || action->isEnabled();
+            submenu->menuAction()->setEnabled(any);
         }
     }
 
@@ -148,6 +158,8 @@ QAction *routedAction(QMainWindow *window, const QString &title, Command command
 
 QList<QKeySequence> KeyCommand::shortcuts() const
 {
+    if (input.isEmpty())
+        return {};
     const Qt::Key key = keyFor(input);
     const Qt::KeyboardModifiers modifiers = qtModifiers(modifierFlags);
     QList<QKeySequence> sequences{QKeySequence(QKeyCombination(modifiers, key))};
@@ -236,6 +248,14 @@ void MenuBuilder::insertChildMenu(const KeyCommandMenu &child, Menu menu, bool a
     }
     if (listed.isEmpty())
         return;
+    if (!child.title.isEmpty()) {
+        auto *submenu = new QMenu(child.title, target);
+        submenu->setObjectName(child.identifier);
+        submenu->addActions(listed);
+        QObject::connect(submenu, &QMenu::aboutToShow, window_, [window = window_] { validateCommands(window); });
+        routerOf(window_)->submenus << submenu;
+        listed = {submenu->menuAction()};
+    }
     // A child menu without a title shows inline, set apart by separators.
     if (atStart) {
         QAction *before = target->actions().value(0);

@@ -35,8 +35,9 @@ inline constexpr char f2[] = "UIKeyInputF2";
 } // namespace KeyInput
 
 // A command of the main menu: a title (a command with an empty title works
-// from the keyboard but is not listed), the key that triggers it and the
-// command it sends along the responder chain of the window in front.
+// from the keyboard but is not listed), the key that triggers it (none for
+// an empty input) and the command it sends along the responder chain of the
+// window in front.
 struct KeyCommand {
     QString title;
     QString input;
@@ -47,10 +48,12 @@ struct KeyCommand {
     QList<QKeySequence> shortcuts() const;
 };
 
-// A group of key commands that goes into one of the system menus.
+// A group of key commands that goes into one of the system menus: inline,
+// set apart by separators, or as a menu of its own when it has a title.
 struct KeyCommandMenu {
     QString identifier;
     QList<KeyCommand> children;
+    QString title = {};
 };
 
 // The main menu of one window. The system menus (File, Edit, Format) are

@@ -41,6 +41,12 @@ const char *commandName(Command command)
         return "decreaseSize";
     case Command::renameDocument:
         return "renameDocument";
+    case Command::copyText:
+        return "copyText";
+    case Command::convertTextToPDF:
+        return "convertTextToPDF";
+    case Command::printRawText:
+        return "printRawText";
     case Command::toggleTypewriterMode:
         return "toggleTypewriterMode";
     case Command::insertHeading:

@@ -5,6 +5,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <algorithm>
+
 QSize ScreenFit::roomOn(const QScreen *screen, const QMargins &frame)
 {
     if (!screen)
@@ -19,15 +21,51 @@ QSize ScreenFit::fitted(const QSize &wanted, const QSize &room)
     return wanted.boundedTo(room);
 }
 
-void ScreenFit::resize(QWidget *window, const QSize &wanted)
+namespace {
+
+// The window a new one opens over, which gives it its screen and frame.
+const QWidget *windowOpenedOver(const QWidget *window)
 {
-    const QWidget *over = window->parentWidget() ? window->parentWidget()->window() : window;
-    const QScreen *screen = over->screen() ? over->screen() : QGuiApplication::primaryScreen();
-    // A window already framed by the window system knows its frame.
+    return window->parentWidget() ? window->parentWidget()->window() : window;
+}
+
+const QScreen *screenOf(const QWidget *over)
+{
+    return over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+}
+
+// A window already framed by the window system knows its frame; a new one
+// will be framed as the window it opens over is.
+QMargins frameOf(const QWidget *over)
+{
     const QRect frame = over->frameGeometry(), inside = over->geometry();
-    const QMargins margins = over->isVisible() && frame != inside
+    return over->isVisible() && frame != inside
         ? QMargins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
                    frame.bottom() - inside.bottom())
-        : assumedFrame;
-    window->resize(fitted(wanted, roomOn(screen, margins)));
+        : ScreenFit::assumedFrame;
+}
+
+} // namespace
+
+void ScreenFit::resize(QWidget *window, const QSize &wanted)
+{
+    const QWidget *over = windowOpenedOver(window);
+    window->resize(fitted(wanted, roomOn(screenOf(over), frameOf(over))));
+}
+
+void ScreenFit::place(QWidget *window, const QPoint &wanted)
+{
+    const QWidget *over = windowOpenedOver(window);
+    const QScreen *screen = screenOf(over);
+    if (!screen) {
+        window->move(wanted);
+        return;
+    }
+    const QRect available = screen->availableGeometry();
+    const QSize framed = window->size().grownBy(frameOf(over));
+    const auto within = [](int wanted, int first, int length, int room) {
+        return std::clamp(wanted, first, std::max(first, first + room - length));
+    };
+    window->move(within(wanted.x(), available.left(), framed.width(), available.width()),
+                 within(wanted.y(), available.top(), framed.height(), available.height()));
 }

@@ -23,5 +23,8 @@ QSize fitted(const QSize &wanted, const QSize &room);
 // Resizes the window to the wanted size, or to what the screen it opens on
 // (that of the window it opens over) has room for.
 void resize(QWidget *window, const QSize &wanted);
+// Moves the window's frame to the wanted top left corner, or as near to it
+// as keeps the whole frame on that screen's available area.
+void place(QWidget *window, const QPoint &wanted);
 
 } // namespace ScreenFit

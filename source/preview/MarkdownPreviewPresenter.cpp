@@ -60,14 +60,15 @@ void MarkdownPreviewPresenter::present(QWidget *editorScreen, const QString &tex
             if (editor_)
                 editor_->takeKeyboardBack();
         });
-        // Beside the editor's window where the screen has room, else over it.
+        // Beside the editor's window where the screen has room, else over it;
+        // its frame on the screen either way.
         const QRect editorWindow = editorScreen->window()->frameGeometry();
         ScreenFit::resize(preview_.get(), QSize(720, editorWindow.height()));
         QPoint place = editorWindow.topRight() + QPoint(1, 0);
         if (const QScreen *screen = editorScreen->screen();
             screen && place.x() + preview_->width() > screen->availableGeometry().right())
             place = editorWindow.topLeft() + QPoint(40, 40);
-        preview_->move(place);
+        ScreenFit::place(preview_.get(), place);
     }
     preview_->refreshWithSourceText(text, MarkdownPreviewController::Refresh::ifNeeded);
     preview_->show();

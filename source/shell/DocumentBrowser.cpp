@@ -251,6 +251,7 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     connect(upButton_, &QToolButton::clicked, this,
             [this] { openChosenFolder(QFileInfo(currentFolder_).absolutePath()); });
     folderLabel_ = new QLabel(bar);
+    folderLabel_->setObjectName(QStringLiteral("folderTitle"));
     QFont titleFont = folderLabel_->font();
     titleFont.setBold(true);
     titleFont.setPointSizeF(titleFont.pointSizeF() * 1.3);
@@ -316,8 +317,20 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     locationsList_ = new QListWidget(side);
     locationsList_->setObjectName(QStringLiteral("locations"));
     locationsList_->setFrameShape(QFrame::NoFrame);
-    connect(locationsList_, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem *item) { openChosenFolder(item->data(Qt::UserRole).toString()); });
+    // A location is opened as it is chosen: by a click, by moving to it with
+    // the keys, or by Return, Enter or Space on it (back to its top from a
+    // folder inside it).
+    const auto openLocation = [this](QListWidgetItem *item) {
+        if (item)
+            openChosenFolder(item->data(Qt::UserRole).toString());
+    };
+    connect(locationsList_, &QListWidget::itemClicked, this, openLocation);
+    connect(locationsList_, &QListWidget::itemActivated, this, openLocation);
+    connect(locationsList_, &QListWidget::currentItemChanged, this, [this, openLocation](QListWidgetItem *item) {
+        if (item && item->data(Qt::UserRole).toString() != locationOf(currentFolder_))
+            openLocation(item);
+    });
+    locationsList_->installEventFilter(this);
     addLocationButton_ = new QToolButton(side);
     addLocationButton_->setObjectName(QStringLiteral("addLocationButton"));
     addLocationButton_->setDefaultAction(fileAction(QStringLiteral("addLocationAction")));
@@ -540,6 +553,8 @@ void DocumentBrowserViewController::addLocation(const QString &path, bool rememb
 
 void DocumentBrowserViewController::reloadLocations()
 {
+    // Filling the list moves its current row: that opens nothing.
+    const QSignalBlocker quiet(locationsList_);
     locationsList_->clear();
     for (const QString &location : locations()) {
         auto *item = new QListWidgetItem(location == rootFolder_ ? tr("Documents") : QFileInfo(location).fileName(),
@@ -900,6 +915,13 @@ bool DocumentBrowserViewController::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier && upButton_->isEnabled()) {
             upButton_->click();
+            return true;
+        }
+    }
+    if (watched == locationsList_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && locationsList_->currentItem()) {
+            openChosenFolder(locationsList_->currentItem()->data(Qt::UserRole).toString());
             return true;
         }
     }

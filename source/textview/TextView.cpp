@@ -674,11 +674,11 @@ void TextView::repaintCaretArea()
     const QTextCursor cursor = textCursor();
     // A caret that moved or a text that changed shows the caret at once,
     // blinking from there.
-    longCaretShown_ = true;
-    if (isLongBlockCaret())
-        longCaretBlink_.start(std::max(QApplication::cursorFlashTime() / 2, 1), this);
+    ownCaretShown_ = true;
+    if (drawsOwnCaret())
+        ownCaretBlink_.start(std::max(QApplication::cursorFlashTime() / 2, 1), this);
     else
-        longCaretBlink_.stop();
+        ownCaretBlink_.stop();
     const int end = document()->characterCount() - 1;
     const ShownCaret now{cursor.position(), cursor.anchor(), shownCaretBox(cursor.position())};
     if (shownCaret_.position >= 0 && (shownCaret_.position != shownCaret_.anchor || cursor.hasSelection())) {
@@ -761,30 +761,44 @@ void TextView::scrollContentsBy(int dx, int dy)
     highlighter_->restyleStaleVisibleBlocks();
 }
 
-bool TextView::isLongBlockCaret() const
+bool TextView::movesCaret(const QKeyEvent *event) { return isCaretMovement(event); }
+
+bool TextView::drawsOwnCaret() const
 {
-    return hasFocus() && !isReadOnly() && layout_->hasLongBlocks() && layout_->isLongBlock(textCursor().block());
+    if (isReadOnly())
+        return false;
+    if (!hasFocus())
+        return typingForwarded_;
+    return layout_->hasLongBlocks() && layout_->isLongBlock(textCursor().block());
+}
+
+void TextView::setTypingForwarded(bool forwarded)
+{
+    if (std::exchange(typingForwarded_, forwarded) == forwarded)
+        return;
+    // Shown at once and blinking from there, or gone.
+    repaintCaretArea();
+    updateDocumentArea(shownCaret_.box);
 }
 
 void TextView::timerEvent(QTimerEvent *event)
 {
-    if (event->timerId() != longCaretBlink_.timerId())
+    if (event->timerId() != ownCaretBlink_.timerId())
         return QTextEdit::timerEvent(event);
-    if (!isLongBlockCaret() || QApplication::cursorFlashTime() <= 0) {
-        longCaretBlink_.stop();
-        longCaretShown_ = true;
+    if (!drawsOwnCaret() || QApplication::cursorFlashTime() <= 0) {
+        ownCaretBlink_.stop();
+        ownCaretShown_ = true;
     } else {
-        longCaretShown_ = !longCaretShown_;
+        ownCaretShown_ = !ownCaretShown_;
     }
     updateDocumentArea(shownCaretBox(textCursor().position()));
 }
 
 void TextView::paintEvent(QPaintEvent *event)
 {
-    // The caret of a long block where it is now, never where it was when
-    // its last repaint was asked for.
-    layout_->setSteadyCaret(isLongBlockCaret() ? (longCaretShown_ ? textCursor().position() : LayoutManager::noCaret)
-                                               : -1);
+    // The caret the view draws itself where it is now, never where it was
+    // when its last repaint was asked for.
+    layout_->setSteadyCaret(drawsOwnCaret() ? (ownCaretShown_ ? textCursor().position() : LayoutManager::noCaret) : -1);
     const QPointF scroll(horizontalScrollBar()->value(), verticalScrollBar()->value());
     layout_->ensureLaidOut(QRectF(viewport()->rect()).translated(scroll));
     // The caret is a line box tall, more than the edit repaints it by (as it
@@ -1152,7 +1166,7 @@ void TextView::focusModeDidChange()
 void TextView::focusOutEvent(QFocusEvent *event)
 {
     QTextEdit::focusOutEvent(event);
-    longCaretBlink_.stop();
+    ownCaretBlink_.stop();
     layout_->setSteadyCaret(-1);
     updateDocumentArea(shownCaret_.box);
 }

@@ -156,6 +156,13 @@ public:
     // The caret moved by a change that was not the user's (a reload that
     // keeps the view): no caret scrolling follows.
     void cancelCaretScroll() { caretScrollPending_ = false; }
+    // The widget around the view has the keyboard and passes the view the
+    // keys typed and those that move the caret (editing has ended, and
+    // begins again with them): the view draws its caret meanwhile, where
+    // they will land.
+    void setTypingForwarded(bool forwarded);
+    // Whether the key moves the caret (or with Shift the selection's end).
+    static bool movesCaret(const QKeyEvent *event);
     void scrollTextRangeToVisible(TextRange range, bool animated = true);
     // Brings the range's start into view without moving the caret: the
     // view scrolls only when it is not well inside, and then centres it.
@@ -299,9 +306,10 @@ private:
     // (LongBlockCaret), and typing and deleting in it; false when the text
     // edit's own serve.
     bool moveInLongBlock(QKeyEvent *event);
-    // The caret is in a long block of a view that has the keyboard: the
-    // view draws and blinks it.
-    bool isLongBlockCaret() const;
+    // The view draws and blinks the caret itself: one in a long block of a
+    // view that has the keyboard, or one where typing forwarded to the view
+    // lands.
+    bool drawsOwnCaret() const;
     bool editInLongBlock(QKeyEvent *event);
     void applyMetrics();
     void focusModeDidChange();
@@ -372,9 +380,10 @@ private:
     };
     ShownCaret shownCaret_;
     bool caretRepaintPosted_ = false;
-    // The blink of a caret in a long block, which the view draws itself.
-    QBasicTimer longCaretBlink_;
-    bool longCaretShown_ = true;
+    // The blink of a caret the view draws itself.
+    QBasicTimer ownCaretBlink_;
+    bool ownCaretShown_ = true;
+    bool typingForwarded_ = false;
     bool caretScrollPosted_ = false;
     bool dropMoved_ = false;
     std::optional<TextAttributes> typingAttributes_;

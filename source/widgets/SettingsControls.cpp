@@ -4,6 +4,7 @@
 #include "util/Device.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -12,10 +13,12 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -53,6 +56,62 @@ std::optional<double> numberIn(const QString &text)
     QString digits = match.captured();
     digits.replace(QLatin1Char(','), QLatin1Char('.'));
     return digits.toDouble();
+}
+
+// A switch of a row: a check box among the row's controls.
+bool isRowSwitch(const QWidget *widget)
+{
+    const auto *row = widget ? qobject_cast<const SettingsRow *>(widget->parentWidget()) : nullptr;
+    return row && qobject_cast<const QCheckBox *>(widget) && row->controls().contains(const_cast<QWidget *>(widget));
+}
+
+// Where Up and Down go in a list of settings: the rows that can be chosen
+// and the rows' switches. Steppers, menus, fields and segments keep the
+// arrows for themselves and are reached by Tab.
+bool isListStop(const QWidget *widget)
+{
+    const auto *row = qobject_cast<const SettingsRow *>(widget);
+    return (row ? row->isSelectable() : isRowSwitch(widget)) && widget->isVisible() && widget->isEnabled();
+}
+
+// The page of lists the widget is on: what holds its section.
+QWidget *pageOf(QWidget *widget)
+{
+    for (QWidget *ancestor = widget->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (qobject_cast<SettingsSection *>(ancestor))
+            return ancestor->parentWidget() ? ancestor->parentWidget() : ancestor;
+    return widget->parentWidget();
+}
+
+// Up and Down from a stop of a list: the keyboard goes to the stop above or
+// below it on the page, in reading order, and the page scrolls to show it.
+// False at the first or last stop.
+bool moveInList(QWidget *from, bool down)
+{
+    QWidget *page = pageOf(from);
+    if (!page)
+        return false;
+    const auto top = [page](QWidget *stop) {
+        // A switch is as high on the page as its row.
+        QWidget *row = isRowSwitch(stop) ? stop->parentWidget() : stop;
+        return row->mapTo(page, QPoint(0, 0)).y();
+    };
+    QList<QWidget *> stops;
+    for (QWidget *widget : page->findChildren<QWidget *>())
+        if (widget == from || isListStop(widget))
+            stops << widget;
+    std::stable_sort(stops.begin(), stops.end(), [&top](QWidget *a, QWidget *b) { return top(a) < top(b); });
+    const qsizetype at = stops.indexOf(from) + (down ? 1 : -1);
+    if (at < 0 || at >= stops.size())
+        return false;
+    QWidget *to = stops[at];
+    to->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    for (QWidget *ancestor = to->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (auto *area = qobject_cast<QScrollArea *>(ancestor)) {
+            area->ensureWidgetVisible(isRowSwitch(to) ? to->parentWidget() : to, 0, 0);
+            break;
+        }
+    return true;
 }
 
 } // namespace
@@ -112,6 +171,34 @@ void SettingsRow::addControl(QWidget *control)
 {
     layout_->addWidget(control);
     controls_ << control;
+    if (isRowSwitch(control))
+        control->installEventFilter(this);
+}
+
+bool SettingsRow::eventFilter(QObject *watched, QEvent *event)
+{
+    // A switch by the keyboard: Left and Right turn it as Space does, Up
+    // and Down go on through the list as from a row.
+    auto *control = qobject_cast<QCheckBox *>(watched);
+    if (event->type() != QEvent::KeyPress || !control || !controls_.contains(control))
+        return QWidget::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    if (key->modifiers() != Qt::NoModifier)
+        return QWidget::eventFilter(watched, event);
+    switch (key->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        // Once a press, not over and over while the key is held.
+        if (!key->isAutoRepeat())
+            control->click();
+        return true;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        moveInList(control, key->key() == Qt::Key_Down);
+        return true;
+    default:
+        return QWidget::eventFilter(watched, event);
+    }
 }
 
 void SettingsRow::setAccessory(Accessory accessory)
@@ -202,21 +289,11 @@ void SettingsRow::mouseReleaseEvent(QMouseEvent *event)
 
 void SettingsRow::keyPressEvent(QKeyEvent *event)
 {
-    // Up and Down go from row to row of a list, as in any list.
-    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && event->modifiers() == Qt::NoModifier) {
-        const bool down = event->key() == Qt::Key_Down;
-        for (QWidget *next = down ? nextInFocusChain() : previousInFocusChain(); next && next != this;
-             next = down ? next->nextInFocusChain() : next->previousInFocusChain()) {
-            auto *row = qobject_cast<SettingsRow *>(next);
-            if (row && row->parentWidget() == parentWidget() && row->isSelectable() && row->isVisible()
-                && row->isEnabled()) {
-                row->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-                return;
-            }
-            if (next->isWindow())
-                break;
-        }
-    }
+    // Up and Down go from row to row of a list, as in any list, the rows'
+    // switches among them.
+    if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && event->modifiers() == Qt::NoModifier
+        && selectable_ && moveInList(this, event->key() == Qt::Key_Down))
+        return;
     if (selectable_
         && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
         emit activated();

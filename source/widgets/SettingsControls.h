@@ -25,7 +25,9 @@ class QVBoxLayout;
 // the controls that change it and an accessory (a checkmark for the chosen
 // entry of a list, a chevron for a row that opens another page). A
 // selectable row takes the keyboard focus and reports clicks, Return and
-// Space as activated().
+// Space as activated(). By the keyboard, Up and Down go through the page's
+// lists from a selectable row or a row's switch (a check box) to the next
+// of those above or below; Left and Right turn a switch as Space does.
 class SettingsRow : public QWidget {
     Q_OBJECT
 
@@ -64,6 +66,7 @@ signals:
     void activated();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;

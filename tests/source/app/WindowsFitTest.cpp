@@ -151,6 +151,7 @@ private slots:
     void initTestCase();
     void everyWindowFitsALaptop_data();
     void everyWindowFitsALaptop();
+    void theMainWindowAndThePreviewFitALaptop_data();
     void theMainWindowAndThePreviewFitALaptop();
     void aWindowNeverOpensLargerThanItsScreen();
 };
@@ -326,14 +327,35 @@ void WindowsFitTest::everyWindowFitsALaptop()
     delete window;
 }
 
+void WindowsFitTest::theMainWindowAndThePreviewFitALaptop_data()
+{
+    // How far down the screen the user moved the main window, its bottom
+    // edge left at the bottom of the screen: none for where it opens.
+    QTest::addColumn<int>("lowered");
+    QTest::newRow("as it opens") << -1;
+    QTest::newRow("down to the screen's bottom") << 100;
+}
+
+// The main window, and the preview it opens (over it, where there is no
+// room beside it): each within the screen, frame and all.
 void WindowsFitTest::theMainWindowAndThePreviewFitALaptop()
 {
+    QFETCH(int, lowered);
     AppSession session;
     writeFileContents(session.documentPath(QStringLiteral("Notes.md")), "# Notes\n\nThe text.\n");
     session.launch(false);
     checkFitsALaptop(session.window());
     if (QTest::currentTestFailed())
         return;
+    if (lowered >= 0) {
+        Scene *window = session.window();
+        const QRect available = window->screen()->availableGeometry();
+        const QRect frame = window->frameGeometry(), inside = window->geometry();
+        const QMargins margins(inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+                               frame.bottom() - inside.bottom());
+        window->setGeometry(available.adjusted(0, lowered, 0, 0).marginsRemoved(margins));
+        QTRY_COMPARE(window->frameGeometry().bottom(), available.bottom());
+    }
     qobject_cast<AppRootViewController *>(session.window()->rootViewController())
         ->openDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Notes.md"))), false);
     QVERIFY(session.waitForEditor(QStringLiteral("Notes.md")));

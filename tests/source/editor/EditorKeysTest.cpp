@@ -14,20 +14,28 @@
 #include "editor/TextSearchView.h"
 #include "editor/TitleNavigationBar.h"
 #include "platform/ButtonKeys.h"
+#include "platform/DialogFocus.h"
+#include "platform/UserDefaults.h"
+#include "settings/EditingOptionsViewController.h"
+#include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
+#include "settings/PreviewOptionsViewController.h"
 #include "settings/SettingsViewController.h"
 #include "settings/SettingsWindow.h"
 #include "settings/StructureSettingsViewController.h"
 #include "settings/ThemeManager.h"
 #include "settings/ThemeTableViewController.h"
+#include "settings/TypographyViewController.h"
 #include "textview/LayoutManager.h"
 #include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
 #include "widgets/SettingsControls.h"
 
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFile>
 #include <QInputMethodEvent>
@@ -36,15 +44,17 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
-#include <QAbstractScrollArea>
 #include <QScopeGuard>
-#include <QSet>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVariantAnimation>
+
+#include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -249,8 +259,10 @@ private Q_SLOTS:
     {
         // A steady caret: the pictures compare pixel for pixel.
         QApplication::setCursorFlashTime(0);
-        // The desktop's keys for buttons, as the app's start installs them.
+        // The desktop's keys for buttons and the keyboard given back after a
+        // dialog, as the app's start installs them.
         ButtonKeys::install();
+        DialogFocus::install();
     }
 
     void undoAndRedoKeepThePlace_data();
@@ -273,6 +285,12 @@ private Q_SLOTS:
     void theSettingsShowWhereTheKeyboardIs();
     void theSearchBarShowsWhereTheKeyboardIs();
     void theSettingsSwitchesAnswerSpaceAndTheArrows();
+    void everySettingsPageAnswersTheArrows();
+    void theShareMenuIsReachedByTheKeyboard_data();
+    void theShareMenuIsReachedByTheKeyboard();
+    void shiftF10OpensTheContextMenu();
+    void theCaretIsDrawnWheneverTheTextHasTheKeyboard_data();
+    void theCaretIsDrawnWheneverTheTextHasTheKeyboard();
     void theNameIsRenamedByTheKeyboard_data();
     void theNameIsRenamedByTheKeyboard();
     void theCaretIsDrawnAfterTheSettings_data();
@@ -1059,6 +1077,303 @@ void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
     check(structure->tabKeyOptionSegmentedControl(), "Tab Key");
     QCOMPARE(Preferences::indentByTabKey(), false);
     settings->close();
+}
+
+namespace {
+
+// A page of the settings, as the steps from its root's first page open it.
+struct SettingsPage {
+    const char *name;
+    SettingsWindow::Root root;
+    std::function<void(SettingsWindow &)> steps;
+};
+
+template <typename Page, typename Destination> void openFrom(SettingsWindow &window, Destination destination)
+{
+    if (auto *page = qobject_cast<Page *>(window.topViewController()))
+        emit page->destinationRequested(destination);
+}
+
+QList<SettingsPage> everySettingsPage()
+{
+    using Editor = SettingsViewController::Destination;
+    using Preview = PreviewOptionsViewController::Destination;
+    using Typography = TypographyViewController::Destination;
+    using Advanced = AdvancedOptionsViewController::Destination;
+    const auto editorPage = [](Editor destination) {
+        return [destination](SettingsWindow &window) { openFrom<SettingsViewController>(window, destination); };
+    };
+    const auto previewPage = [](Preview destination) {
+        return [destination](SettingsWindow &window) { openFrom<PreviewOptionsViewController>(window, destination); };
+    };
+    const auto twoSteps = [](Editor first, auto second) {
+        return [first, second](SettingsWindow &window) {
+            openFrom<SettingsViewController>(window, first);
+            if constexpr (std::is_same_v<decltype(second), Typography>)
+                openFrom<TypographyViewController>(window, second);
+            else
+                openFrom<AdvancedOptionsViewController>(window, second);
+        };
+    };
+    return {
+        {"Editor", SettingsWindow::Root::editor, {}},
+        {"Font", SettingsWindow::Root::editor, editorPage(Editor::typography)},
+        {"Text Font", SettingsWindow::Root::editor, twoSteps(Editor::typography, Typography::textFont)},
+        {"Code Font", SettingsWindow::Root::editor, twoSteps(Editor::typography, Typography::codeFont)},
+        {"Theme", SettingsWindow::Root::editor, editorPage(Editor::theme)},
+        {"Text Layout", SettingsWindow::Root::editor, editorPage(Editor::layout)},
+        {"Indentation and Typing", SettingsWindow::Root::editor, editorPage(Editor::advanced)},
+        {"Indentation", SettingsWindow::Root::editor, twoSteps(Editor::advanced, Advanced::structure)},
+        {"Typing", SettingsWindow::Root::editor, twoSteps(Editor::advanced, Advanced::editing)},
+        {"Help", SettingsWindow::Root::editor, editorPage(Editor::help)},
+        {"Preview", SettingsWindow::Root::preview, {}},
+        {"Preview Font", SettingsWindow::Root::preview, previewPage(Preview::font)},
+        {"Preview Layout", SettingsWindow::Root::preview, previewPage(Preview::layout)},
+        {"Preview Theme", SettingsWindow::Root::preview, previewPage(Preview::theme)},
+        {"Plug-ins", SettingsWindow::Root::preview, previewPage(Preview::plugins)},
+    };
+}
+
+// The stops of a page's lists as the page reads: the rows that can be
+// chosen and the rows' switches.
+QList<QWidget *> listStopsOf(SettingsAppearanceViewController *page)
+{
+    QList<QWidget *> stops;
+    for (SettingsSection *section : page->sections()) {
+        if (!section->isVisible())
+            continue;
+        for (SettingsRow *row : section->visibleRows()) {
+            if (row->isSelectable() && row->isEnabled())
+                stops << row;
+            for (QWidget *control : row->controls())
+                if (qobject_cast<QCheckBox *>(control) && control->isEnabled())
+                    stops << control;
+        }
+    }
+    return stops;
+}
+
+QByteArray nameOf(const QWidget *stop)
+{
+    if (!stop)
+        return "nothing";
+    if (const auto *row = qobject_cast<const SettingsRow *>(stop))
+        return "row " + row->title().toUtf8();
+    if (const auto *row = qobject_cast<const SettingsRow *>(stop->parentWidget()))
+        return "switch " + row->title().toUtf8();
+    return stop->metaObject()->className();
+}
+
+} // namespace
+
+// Every page of the settings by the arrow keys: Down goes through its lists
+// from stop to stop as the page reads (a switch among the rows), Up comes
+// back the same way, and each switch is turned by Left and by Right as by
+// Space, the keyboard staying on it.
+void EditorKeysTest::everySettingsPageAnswersTheArrows()
+{
+    const SettingsScreen settingsScreen;
+    Editor editor(Editor::Window::withMenus);
+    // The focus rows under the Typewriter Mode switch shown.
+    UserDefaults::standard().setBool(kFocusModeEnabledPreferenceKey, true);
+    QVERIFY(openForEditing(editor, "Text.\n"));
+    QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
+    QVERIFY(settings);
+    QWindow *window = settings->windowHandle();
+    int switches = 0;
+    for (const SettingsPage &page : everySettingsPage()) {
+        settings->setRoot(page.root);
+        if (page.steps)
+            page.steps(*settings);
+        SettingsAppearanceViewController *shown = settings->topViewController();
+        QVERIFY2(shown && shown->isVisible(), page.name);
+        const QList<QWidget *> stops = listStopsOf(shown);
+        QVERIFY2(!stops.isEmpty(), page.name);
+        if (shown == settings->editorRoot())
+            QVERIFY(stops.size() > 1 && nameOf(stops[1]) == "row No Focus");
+        stops.first()->setFocus(Qt::TabFocusReason);
+        for (qsizetype at = 1; at < stops.size(); ++at) {
+            QTest::keyClick(window, Qt::Key_Down);
+            QVERIFY2(QApplication::focusWidget() == stops[at],
+                     QByteArray(page.name) + ": Down from " + nameOf(stops[at - 1]) + " should reach "
+                         + nameOf(stops[at]) + ", not " + nameOf(QApplication::focusWidget()));
+        }
+        for (qsizetype at = stops.size() - 2; at >= 0; --at) {
+            QTest::keyClick(window, Qt::Key_Up);
+            QVERIFY2(QApplication::focusWidget() == stops[at],
+                     QByteArray(page.name) + ": Up from " + nameOf(stops[at + 1]) + " should reach " + nameOf(stops[at])
+                         + ", not " + nameOf(QApplication::focusWidget()));
+        }
+        for (QWidget *stop : stops) {
+            auto *control = qobject_cast<QCheckBox *>(stop);
+            if (!control)
+                continue;
+            ++switches;
+            control->setFocus(Qt::TabFocusReason);
+            const bool before = control->isChecked();
+            for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Space, Qt::Key_Space}) {
+                const bool was = control->isChecked();
+                QTest::keyClick(window, key);
+                const QByteArray what =
+                    QByteArray(page.name) + ", " + nameOf(control) + ": " + QKeySequence(key).toString().toUtf8();
+                QVERIFY2(control->isChecked() != was, what);
+                QVERIFY2(QApplication::focusWidget() == control, what);
+            }
+            QCOMPARE(control->isChecked(), before);
+        }
+        takeScreenshot(QStringLiteral("settings-arrows-") + QLatin1String(page.name));
+    }
+    QVERIFY(switches >= 5);
+    settings->close();
+}
+
+void EditorKeysTest::theShareMenuIsReachedByTheKeyboard_data()
+{
+    QTest::addColumn<QString>("item");
+    // The window the command opens; none for Copy.
+    QTest::addColumn<QString>("opens");
+    QTest::newRow("Copy") << QStringLiteral("Copy") << QString();
+    QTest::newRow("Convert to PDF") << QStringLiteral("Convert to PDF") << QStringLiteral("plainTextPdfViewer");
+    QTest::newRow("Print") << QStringLiteral("Print") << QStringLiteral("printDialog");
+}
+
+// What the Share button offers, by the keyboard alone: Alt+F, down to
+// Share, Right into it, down to the command, Return. The command does what
+// the button's does; closed, what it opened gives the text the keyboard
+// back.
+void EditorKeysTest::theShareMenuIsReachedByTheKeyboard()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, opens);
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Shared text.\n");
+    QVERIFY(view);
+    placeCaret(view, 6);
+    QApplication::clipboard()->clear();
+    QWindow *window = editor.mainWindow->windowHandle();
+    // Down the menu open now to the entry, and the keyboard there.
+    const auto downTo = [](const QString &title) {
+        for (int step = 0; step < 20; ++step) {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return false;
+            if (menu->activeAction() && menu->activeAction()->text() == title)
+                return true;
+            QTest::keyClick(menu->windowHandle(), Qt::Key_Down);
+        }
+        return false;
+    };
+    QTest::keyClick(window, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QVERIFY(downTo(QStringLiteral("Share")));
+    QMenu *share = qobject_cast<QMenu *>(QApplication::activePopupWidget())->activeAction()->menu();
+    QVERIFY(share);
+    QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Right);
+    QTRY_COMPARE(QApplication::activePopupWidget(), share);
+    QStringList titles;
+    for (QAction *action : share->actions())
+        titles << action->text();
+    QCOMPARE(titles, (QStringList{QStringLiteral("Copy"), QStringLiteral("Convert to PDF"), QStringLiteral("Print")}));
+    QVERIFY(settle());
+    takeScreenshot(QStringLiteral("share-menu-by-keys"));
+    QVERIFY(downTo(item));
+    QTest::keyClick(share->windowHandle(), Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+
+    if (opens.isEmpty()) {
+        QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("Shared text.\n"));
+    } else {
+        QTRY_VERIFY(QApplication::activeModalWidget() && QApplication::activeModalWidget()->objectName() == opens);
+        QPointer<QWidget> opened = QApplication::activeModalWidget();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), opened->windowHandle());
+        QTest::keyClick(opened->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!opened || !opened->isVisible());
+    }
+    QTRY_COMPARE(QGuiApplication::focusWindow(), window);
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    QTRY_VERIFY(caretDrawn(view));
+    QTest::keyClick(window, 'X');
+    QCOMPARE(view->text(), QStringLiteral("SharedX text.\n"));
+}
+
+// Shift+F10 opens the text's context menu at the caret, as the Menu key
+// does; Escape closes it and the text has the keyboard, its caret drawn.
+void EditorKeysTest::shiftF10OpensTheContextMenu()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Some text.\n");
+    QVERIFY(view);
+    placeCaret(view, 4);
+    QWindow *window = editor.mainWindow->windowHandle();
+    QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(qobject_cast<QMenu *>(QApplication::activePopupWidget()));
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    QStringList titles;
+    for (QAction *action : menu->actions())
+        titles << action->text().remove(QLatin1Char('&')).section(QLatin1Char('\t'), 0, 0);
+    QVERIFY2(titles.contains(QStringLiteral("Paste")) && titles.contains(QStringLiteral("Select All")),
+             qPrintable(titles.join(QLatin1String(", "))));
+    // Near the caret.
+    const QRect caret(view->viewport()->mapToGlobal(view->caretRectForPosition(4).topLeft()),
+                      view->caretRectForPosition(4).size());
+    QVERIFY2(menu->geometry().adjusted(-4, -4, 4, 4).intersects(caret.adjusted(-40, -40, 40, 40)),
+             qPrintable(QStringLiteral("menu at %1,%2, caret at %3,%4")
+                            .arg(menu->x())
+                            .arg(menu->y())
+                            .arg(caret.x())
+                            .arg(caret.y())));
+    QVERIFY(settle());
+    takeScreenshot(QStringLiteral("context-menu-by-shift-f10"));
+    QTest::keyClick(menu->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    QTRY_VERIFY(caretDrawn(view));
+}
+
+void EditorKeysTest::theCaretIsDrawnWheneverTheTextHasTheKeyboard_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("a menu by the mouse, Escape, Escape") << QStringLiteral("menu");
+    QTest::newRow("Escape, Tab to the name, Tab") << QStringLiteral("name");
+}
+
+// However the keyboard comes back to the text, the caret is drawn where the
+// next key lands before that key: after Escape in the text too, where the
+// keys that type or move the caret begin editing again. Tab from the name
+// goes into the text.
+void EditorKeysTest::theCaretIsDrawnWheneverTheTextHasTheKeyboard()
+{
+    QFETCH(QString, way);
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Start.\n");
+    QVERIFY(view);
+    placeCaret(view, 5);
+    QTRY_VERIFY(caretDrawn(view));
+    QWindow *window = editor.mainWindow->windowHandle();
+    if (way == QLatin1String("menu")) {
+        QMenuBar *bar = editor.mainWindow->menuBar();
+        QAction *file = bar->actions().first();
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          window->mapFromGlobal(bar->mapToGlobal(bar->actionGeometry(file).center())));
+        QTRY_VERIFY(file->menu()->isVisible());
+        QTest::keyClick(file->menu()->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!file->menu()->isVisible());
+        QTest::keyClick(window, Qt::Key_Escape);
+    } else {
+        QTest::keyClick(window, Qt::Key_Escape);
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), editor.titleField());
+        QTRY_COMPARE(editor.titleField()->text(), QStringLiteral("Text.md"));
+        QTest::keyClick(window, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), view);
+    }
+    QTRY_VERIFY(caretDrawn(view));
+    takeScreenshot(QStringLiteral("caret-after-") + way);
+    QTest::keyClick(window, Qt::Key_Left);
+    QTest::keyClick(window, 'x');
+    QCOMPARE(view->text(), QStringLiteral("Starxt.\n"));
+    QCOMPARE(QApplication::focusWidget(), view);
+    QTRY_VERIFY(caretDrawn(view));
 }
 
 void EditorKeysTest::theNameIsRenamedByTheKeyboard_data()

@@ -5,10 +5,12 @@
 #include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -118,6 +120,39 @@ private slots:
         QVERIFY(UserDefaults::standard().dataForKey(UserDefaults::Key::paperOptions));
         QCOMPARE(stored.margins(), Margins::defaultMargins());
         QCOMPARE(stored.footer().type, PageAccessoryType::pageNumber);
+    }
+
+    // Opened, the form has the keyboard at its first control, which shows
+    // it before any Tab; in printing mode that is the header's switch.
+    void opensWithTheKeyboardShownOnItsFirstControl_data()
+    {
+        QTest::addColumn<bool>("printing");
+        QTest::newRow("page setup") << false;
+        QTest::newRow("printing") << true;
+    }
+
+    void opensWithTheKeyboardShownOnItsFirstControl()
+    {
+        QFETCH(bool, printing);
+        TemporaryPreferenceStore preferences;
+        PaperInfo info;
+        QWidget over;
+        over.show();
+        over.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&over));
+        auto *dialog = new PDFPageOptionsView(printing, &over, info);
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->open();
+        QWidget *first = printing ? static_cast<QWidget *>(dialog->form()->headerNumbers())
+                                  : static_cast<QWidget *>(dialog->form()->paperPicker());
+        QTRY_COMPARE(QApplication::focusWidget(), first);
+        QVERIFY(settle());
+        takeScreenshot(printing ? QStringLiteral("print-page-setup-opened") : QStringLiteral("page-setup-opened"));
+        const QImage shown = first->grab().toImage();
+        first->clearFocus();
+        QCoreApplication::processEvents();
+        QVERIFY2(first->grab().toImage() != shown, "no mark of the keyboard on the first control");
+        dialog->close();
     }
 };
 

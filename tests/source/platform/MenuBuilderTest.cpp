@@ -36,7 +36,8 @@ public:
     {
         answer(this, "screen",
                {Command::createNewFile, Command::openFile, Command::showMarkdownPreview, Command::renameDocument,
-                Command::toggleEditing, Command::cancel, Command::insertImageReference});
+                Command::toggleEditing, Command::cancel, Command::insertImageReference, Command::copyText,
+                Command::convertTextToPDF, Command::printRawText});
     }
 };
 
@@ -137,9 +138,13 @@ void MenuBuilderTest::menusListTheTitledCommands()
     Window w;
     const QList<QMenu *> menus = w.window.menuBar()->findChildren<QMenu *>(QString(), Qt::FindDirectChildrenOnly);
     QCOMPARE(menus.size(), 3);
-    QCOMPARE(
-        titles(menus[0]),
-        (QStringList{"New Document", "Open Document", "Markdown Preview", "Rename...", "-", "Close Window", "Quit"}));
+    QCOMPARE(titles(menus[0]),
+             (QStringList{"New Document", "Open Document", "Markdown Preview", "Rename...", "-", "Share", "-",
+                          "Close Window", "Quit"}));
+    // The Share button's commands, as a menu of the File menu.
+    QMenu *share = menus[0]->actions()[5]->menu();
+    QVERIFY(share);
+    QCOMPARE(titles(share), (QStringList{"Copy", "Convert to PDF", "Print"}));
     QCOMPARE(titles(menus[1]),
              (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Select All", "-", "Toggle Typewriter Mode",
                           "Start Editing", "Find...", "Find Next", "Find Previous", "Replace All", "Go to...",
@@ -181,6 +186,7 @@ void MenuBuilderTest::menusListTheTitledCommands()
     for (QAction *action : MenuBuilder::actionsOf(&w.window))
         perMenu[action->property("menuIdentifier").toString()]++;
     QCOMPARE(perMenu.value(MenuID::file), 4);
+    QCOMPARE(perMenu.value(MenuID::share), 3);
     QCOMPARE(perMenu.value(MenuID::edit), 10);
     QCOMPARE(perMenu.value(MenuID::format), 34);
 
@@ -285,12 +291,18 @@ void MenuBuilderTest::commandsAreEnabledOnlyWithAResponder()
         QAction *action = MenuBuilder::actionFor(&w.window, command);
         return action && action->isEnabled();
     };
+    // The Share menu with them: there only while its commands are.
+    QAction *share = w.window.menuBar()->actions().first()->menu()->actions()[5];
     w.browser->setFocus();
     QTRY_VERIFY(!enabled(Command::createNewFile));
     QVERIFY(!enabled(Command::insertHeading));
+    QVERIFY(!enabled(Command::printRawText));
+    QVERIFY(!share->isEnabled());
     w.textView->setFocus();
     QTRY_VERIFY(enabled(Command::createNewFile));
     QVERIFY(enabled(Command::insertHeading));
+    QVERIFY(enabled(Command::printRawText));
+    QVERIFY(share->isEnabled());
     QVERIFY(enabled(Command::copy));
     w.screen->setFocus();
     QTRY_VERIFY(!enabled(Command::insertHeading));

@@ -10,12 +10,17 @@
 #include "shell/AppRootViewController.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -43,6 +48,8 @@ private slots:
     void theGridHasTheKeyboardAfterADialog_data();
     void theGridHasTheKeyboardAfterADialog();
     void theGridHasTheKeyboardWhenAMenuIsMadeActiveAfterItClosed();
+    void theLocationsAreSwitchedByTheKeys_data();
+    void theLocationsAreSwitchedByTheKeys();
 };
 
 namespace {
@@ -251,6 +258,69 @@ void BrowserKeysTest::theGridHasTheKeyboardWhenAMenuIsMadeActiveAfterItClosed()
     menu->hide();
     QApplication::setActiveWindow(menu);
     checkTheGridAnswersTheKeys(grid, session.window()->windowHandle());
+    session.quit();
+}
+
+void BrowserKeysTest::theLocationsAreSwitchedByTheKeys_data()
+{
+    QTest::addColumn<QString>("shownFirst");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<QString>("shownAfter");
+    const int down = Qt::Key_Down;
+    const int up = Qt::Key_Up;
+    QTest::newRow("Down") << QString() << QList<int>{down} << QStringLiteral("Elsewhere");
+    QTest::newRow("Down, Up") << QString() << QList<int>{down, up} << QStringLiteral("Documents");
+    // On the location whose folder inside is shown: back to its top, as a
+    // click on it goes.
+    QTest::newRow("Return") << QStringLiteral("Inner") << QList<int>{int(Qt::Key_Return)}
+                            << QStringLiteral("Elsewhere");
+    QTest::newRow("Space") << QStringLiteral("Inner") << QList<int>{int(Qt::Key_Space)} << QStringLiteral("Elsewhere");
+    QTest::newRow("keypad Enter") << QStringLiteral("Inner") << QList<int>{int(Qt::Key_Enter)}
+                                  << QStringLiteral("Elsewhere");
+}
+
+// Tab to the locations at the side, then the keys: the title and the grid
+// show the location the keys chose.
+void BrowserKeysTest::theLocationsAreSwitchedByTheKeys()
+{
+    QFETCH(QString, shownFirst);
+    QFETCH(QList<int>, keys);
+    QFETCH(QString, shownAfter);
+    AppSession session;
+    QListView *grid = browseWithTheGridFocused(session);
+    QVERIFY(grid);
+    auto *root = qobject_cast<AppRootViewController *>(session.window()->rootViewController());
+    QTemporaryDir place;
+    const QString elsewhere = place.filePath(QStringLiteral("Elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere + QStringLiteral("/Inner")));
+    writeFileContents(elsewhere + QStringLiteral("/Far.md"), "far\n");
+    writeFileContents(elsewhere + QStringLiteral("/Inner/Deep.md"), "deep\n");
+    root->addLocation(elsewhere, false);
+    if (!shownFirst.isEmpty())
+        QVERIFY(root->openFolder(elsewhere + QLatin1Char('/') + shownFirst));
+    grid->setFocus(Qt::OtherFocusReason);
+    QWindow *browser = session.window()->windowHandle();
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+
+    auto *locations = root->findChild<QListWidget *>(QStringLiteral("locations"));
+    QVERIFY(locations);
+    QTest::keyClick(browser, Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(browser, Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), locations);
+    for (int key : std::as_const(keys))
+        QTest::keyClick(browser, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+    const QString folder = shownAfter == QLatin1String("Documents") ? root->locations().first() : elsewhere;
+    auto *title = root->findChild<QLabel *>(QStringLiteral("folderTitle"));
+    QVERIFY(title);
+    QTRY_COMPARE(title->text(), shownAfter);
+    QCOMPARE(root->currentFolder(), folder);
+    auto *files = qobject_cast<QFileSystemModel *>(grid->model());
+    QVERIFY(files);
+    QCOMPARE(files->filePath(grid->rootIndex()), folder);
+    QCOMPARE(QApplication::focusWidget(), locations);
+    QVERIFY(settle());
+    takeScreenshot(QStringLiteral("browser-locations-") + QLatin1String(QTest::currentDataTag()));
     session.quit();
 }
 
