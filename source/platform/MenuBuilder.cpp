@@ -10,6 +10,8 @@
 #include <QMenu>
 #include <QMenuBar>
 
+#include <algorithm>
+
 namespace {
 
 constexpr char routerName[] = "keyCommandRouter";
@@ -67,12 +69,17 @@ protected:
     {
         if (event->type() != QEvent::ShortcutOverride || !isFocusChainOfWindow(watched))
             return false;
-        // Checked at each key, so a focus change just before it counts.
-        validate();
         auto *key = static_cast<QKeyEvent *>(event);
         const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        const auto isPressed = [&pressed](const QAction *action) { return action->shortcuts().contains(pressed); };
+        // A key of no command (every typed letter) costs nothing more: the
+        // commands are checked only for a key that may fire one.
+        if (std::none_of(actions.cbegin(), actions.cend(), isPressed))
+            return false;
+        // Checked at the key, so a focus change just before it counts.
+        validate();
         for (QAction *action : std::as_const(actions))
-            if (action->isEnabled() && action->shortcuts().contains(pressed))
+            if (action->isEnabled() && isPressed(action))
                 return true; // left unaccepted: the command's shortcut fires
         return false;
     }
