@@ -77,10 +77,14 @@ constexpr char16_t strayByteOffset = 0xEF00;
 constexpr char16_t firstStrayByteCharacter = 0xEF80;
 constexpr char16_t lastStrayByteCharacter = 0xEFFF;
 
-bool standsForStrayByte(char32_t character)
+} // namespace
+
+bool TextDecoding::standsForStrayByte(char32_t character)
 {
     return character >= firstStrayByteCharacter && character <= lastStrayByteCharacter;
 }
+
+namespace {
 
 // The length of the well-formed UTF-8 sequence the bytes begin with (the
 // standard's table of well-formed sequences: no overlong forms, no
@@ -152,7 +156,7 @@ std::optional<StrayBytesReading> decodeKeepingStrayBytes(QByteArrayView bytes)
             continue;
         }
         const char32_t character = decodedSequence(data + at, length);
-        if (standsForStrayByte(character))
+        if (TextDecoding::standsForStrayByte(character))
             return std::nullopt;
         if (QChar::requiresSurrogates(character)) {
             reading.text += QChar(QChar::highSurrogate(character));

@@ -58,6 +58,10 @@ std::optional<QString> decodeUTF8(const QByteArray &bytes);
 // bytes. None when the text holds an unpaired surrogate.
 std::optional<QByteArray> encodeUTF8(const QString &text, bool strayBytes = false);
 
+// Whether the character is one that stands for a stray byte of a UTF-8 file
+// (TextReading::strayBytes) in the text read from it.
+bool standsForStrayByte(char32_t character);
+
 } // namespace TextDecoding
 
 Q_DECLARE_METATYPE(DecodedText)

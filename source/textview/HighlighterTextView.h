@@ -28,6 +28,9 @@ public:
         // Where relative image and transclusion paths start; none without
         // a document file.
         std::optional<QUrl> parentFolder;
+        // The text read from a UTF-8 file holds characters that stand for
+        // its stray bytes: they are shown marked, wherever they are.
+        bool strayBytes = false;
     };
 
     virtual ~HighlighterTextView() = default;

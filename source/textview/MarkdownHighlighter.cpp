@@ -643,6 +643,7 @@ StylingContext MarkdownHighlighter::stylingContext() const
     context.tabWidth = inputs.tabWidth;
     context.syntaxHighlight = Preferences::syntaxHighlight();
     context.parentFolder = std::move(inputs.parentFolder);
+    context.strayBytes = inputs.strayBytes;
     context.probe = probe_;
     return context;
 }

@@ -1129,6 +1129,8 @@ std::optional<QUrl> TextView::parentFolder() const
 
 void TextView::setDocumentURL(const std::optional<QUrl> &url) { documentURL_ = url; }
 
+void TextView::setShowsStrayBytes(bool shows) { showsStrayBytes_ = shows; }
+
 const QList<CodeBlockItem> &TextView::codeBlocks() const { return layout_->codeBlocks(); }
 
 TextRange TextView::visibleCharacterRange(int extraLines) const
@@ -1141,7 +1143,8 @@ void TextView::setCodeBlocks(QList<CodeBlockItem> blocks) { layout_->setCodeBloc
 
 HighlighterTextView::StyleInputs TextView::styleInputs()
 {
-    return StyleInputs{defaultTypingAttributes(), codeBlockStyle(), inlineCodeStyle(), tabWidth(), parentFolder()};
+    return StyleInputs{defaultTypingAttributes(), codeBlockStyle(), inlineCodeStyle(), tabWidth(), parentFolder(),
+                       showsStrayBytes_};
 }
 
 // Caret scrolling and typewriter mode

@@ -235,6 +235,9 @@ public:
     // paths start there.
     std::optional<QUrl> parentFolder() const;
     void setDocumentURL(const std::optional<QUrl> &url);
+    // Whether the text holds the stray bytes of a UTF-8 file that was not
+    // all UTF-8, to be shown marked; set before the text is.
+    void setShowsStrayBytes(bool shows);
 
     MarkdownHighlighter *markdownHighlighter() const { return highlighter_; }
     LayoutManager *layoutManager() const { return layout_; }
@@ -390,6 +393,7 @@ private:
     bool typingWide_ = false;
     qreal cursorHeight_ = 0;
     std::optional<QUrl> documentURL_;
+    bool showsStrayBytes_ = false;
     PasteTransform::Feedback pasteFeedback_;
     std::optional<qsizetype> pendingScroll_;
     // A restored place is kept in view through the window's first resizes

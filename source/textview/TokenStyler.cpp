@@ -3,6 +3,7 @@
 #include "access/BookmarkManager.h"
 #include "markdown/KeptParse.h"
 #include "markdown/MarkdownParse.h"
+#include "platform/TextDecoding.h"
 #include "textview/FileAccessProbe.h"
 #include "textview/StyleScan.h"
 #include "textview/TokenWalk.h"
@@ -167,6 +168,24 @@ void TokenStyler::handleTokenTree(const KeptToken *first, TextRange pass)
         handleHighlightFor(t, pass);
     }
     --depth;
+    if (depth == 0 && context_.strayBytes)
+        markStrayBytes(pass);
+}
+
+void TokenStyler::markStrayBytes(TextRange pass)
+{
+    // In the text's colours reversed, over whatever the rules gave them: a
+    // box that shows where each stray byte is, whatever glyph a font may
+    // have for the character that stands for it.
+    const TextRange inText = intersection(pass, TextRange{0, text_.size()});
+    const QStringView characters = viewOf(text_, inText);
+    for (qsizetype at = 0; at < characters.size(); ++at) {
+        if (!TextDecoding::standsForStrayByte(characters[at].unicode()))
+            continue;
+        const TextRange stray{inText.location + at, 1};
+        canvas_.setBackground(stray, style_.normal_text_color);
+        canvas_.setForeground(stray, style_.background_color);
+    }
 }
 
 void TokenStyler::handleHighlightFor(const KeptToken *t, TextRange pass)

@@ -34,6 +34,8 @@ struct StylingContext {
     std::optional<QUrl> parentFolder;
     // None: every named file counts as not known yet.
     FileAccessProbe *probe = nullptr;
+    // Characters that stand for a file's stray bytes are marked.
+    bool strayBytes = false;
 };
 
 // The rules that turn the token tree of the editor's text, as the editor
@@ -70,6 +72,7 @@ public:
     static QList<CodeBlockItem> codeBlocksOf(const KeptParse &parse);
 
 private:
+    void markStrayBytes(TextRange pass);
     void handleHeaderLink(const KeptToken *heading);
     void handleIndentationForHeader(const KeptToken *marker);
     void handleIndentationForDelimiter(const KeptToken *rule);

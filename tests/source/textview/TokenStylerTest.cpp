@@ -271,6 +271,34 @@ private slots:
         QVERIFY(!canvas.foregroundAt(6));
     }
 
+    // The characters that stand for a file's stray bytes are boxes in the
+    // text's colours reversed, whatever token they sit in; only when the
+    // text was read with stray bytes.
+    void strayBytesAreMarkedWhereverTheyAre()
+    {
+        const QString text = QStringLiteral("# caf\uEFE9\n\nna\uEF80ve `co\uEFFFde`\n\n\uEF7F and \uF000\n");
+        for (const bool strayBytes : {true, false}) {
+            StylingContext context = wideContext(*view, true);
+            context.strayBytes = strayBytes;
+            const StyledText styled = styleText(text, context);
+            for (const char16_t stray : {u'\uEFE9', u'\uEF80', u'\uEFFF'}) {
+                const qsizetype at = text.indexOf(QChar(stray));
+                const std::optional<QColor> background = styled.canvas->backgroundAt(at);
+                if (!strayBytes) {
+                    QVERIFY(background != context.style->normal_text_color);
+                    continue;
+                }
+                QCOMPARE(background, std::optional<QColor>(context.style->normal_text_color));
+                QCOMPARE(styled.canvas->foregroundAt(at), std::optional<QColor>(context.style->background_color));
+                // Its neighbours keep what the rules gave them.
+                QVERIFY(styled.canvas->backgroundAt(at - 1) != context.style->normal_text_color);
+            }
+            // Private use characters outside the stray bytes' range are text.
+            for (const char16_t other : {u'\uEF7F', u'\uF000'})
+                QVERIFY(!styled.canvas->backgroundAt(text.indexOf(QChar(other))));
+        }
+    }
+
     // Hanging indents: markers hang to the left of the text column, wrapped
     // lines line up after markers, boxes and quote marks.
     void paragraphIndents_data()
