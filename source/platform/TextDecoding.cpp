@@ -84,12 +84,8 @@ bool TextDecoding::standsForStrayByte(char32_t character)
     return character >= firstStrayByteCharacter && character <= lastStrayByteCharacter;
 }
 
-namespace {
-
-// The length of the well-formed UTF-8 sequence the bytes begin with (the
-// standard's table of well-formed sequences: no overlong forms, no
-// surrogates, nothing above U+10FFFF); 0 when they begin with none.
-int wellFormedSequenceLength(const unsigned char *bytes, qsizetype available)
+// The standard's table of well-formed sequences.
+int TextDecoding::wellFormedSequenceLength(const unsigned char *bytes, qsizetype available)
 {
     const unsigned char lead = bytes[0];
     if (lead < 0x80)
@@ -122,6 +118,8 @@ int wellFormedSequenceLength(const unsigned char *bytes, qsizetype available)
     return length;
 }
 
+namespace {
+
 char32_t decodedSequence(const unsigned char *bytes, int length)
 {
     static constexpr unsigned char leadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
@@ -148,7 +146,7 @@ std::optional<StrayBytesReading> decodeKeepingStrayBytes(QByteArrayView bytes)
     reading.text.reserve(bytes.size());
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
     for (qsizetype at = 0; at < bytes.size();) {
-        const int length = wellFormedSequenceLength(data + at, bytes.size() - at);
+        const int length = TextDecoding::wellFormedSequenceLength(data + at, bytes.size() - at);
         if (length == 0) {
             reading.text += QChar(char16_t(strayByteOffset + data[at]));
             ++reading.strayBytes;

@@ -62,6 +62,11 @@ std::optional<QByteArray> encodeUTF8(const QString &text, bool strayBytes = fals
 // (TextReading::strayBytes) in the text read from it.
 bool standsForStrayByte(char32_t character);
 
+// The length of the well-formed UTF-8 sequence the bytes begin with (no
+// overlong forms, no surrogates, nothing above U+10FFFF); 0 when they begin
+// with none. `available` is at least 1.
+int wellFormedSequenceLength(const unsigned char *bytes, qsizetype available);
+
 } // namespace TextDecoding
 
 Q_DECLARE_METATYPE(DecodedText)

@@ -2,6 +2,7 @@
 
 #include "access/AllowedFolders.h"
 #include "markdown/MarkdownParse.h"
+#include "platform/TextDecoding.h"
 #include "util/Strings.h"
 
 #include <QCoreApplication>
@@ -19,46 +20,22 @@ QString corruptedSymbolsMessage()
 
 Error conversionFailed() { return Error::posix(0, QStringLiteral("Error converting Markdown to HTML.")); }
 
-bool isContinuation(unsigned char byte) { return byte >= 0x80 && byte <= 0xBF; }
-
 } // namespace
 
 std::optional<qsizetype> MarkdownUtilities::firstInvalidUTF8Sequence(QByteArrayView bytes)
 {
     const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
     const qsizetype size = bytes.size();
-    qsizetype at = 0;
-    while (at < size) {
-        const unsigned char lead = data[at];
-        qsizetype length;
-        unsigned char low = 0x80, high = 0xBF; // the range of the second byte
-        if (lead < 0x80) {
+    for (qsizetype at = 0; at < size;) {
+        if (data[at] < 0x80) {
             ++at;
             continue;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            if (lead == 0xE0)
-                low = 0xA0;
-            else if (lead == 0xED)
-                high = 0x9F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            if (lead == 0xF0)
-                low = 0x90;
-            else if (lead == 0xF4)
-                high = 0x8F;
-        } else {
-            return at;
         }
-        if (at + length > size || data[at + 1] < low || data[at + 1] > high)
+        const int length = TextDecoding::wellFormedSequenceLength(data + at, size - at);
+        if (length == 0)
             return at;
-        for (qsizetype next = 2; next < length; ++next)
-            if (!isContinuation(data[at + next]))
-                return at;
         // U+FFFE and U+FFFF are not characters.
-        if (lead == 0xEF && data[at + 1] == 0xBF && data[at + 2] >= 0xBE)
+        if (length == 3 && data[at] == 0xEF && data[at + 1] == 0xBF && data[at + 2] >= 0xBE)
             return at;
         at += length;
     }
