@@ -8,6 +8,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -51,11 +52,10 @@ ConflictResolverViewController::ConflictResolverViewController(QWidget *parent) 
     // Tab goes on to the buttons.
     table_->setTabKeyNavigation(false);
     connect(table_, &QTableWidget::cellClicked, this, [this](int row, int) { selectRow(row); });
-    // The arrow keys mark the row they come to.
-    connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int) {
-        if (row >= 0 && selectedRow_ != row)
-            selectRow(row);
-    });
+    // Up and Down mark the row they come to. Not the table's current cell:
+    // the table sets one by itself as it gets the keyboard, which would
+    // choose a side for a writer who only turned to the screen.
+    table_->installEventFilter(this);
     setFocusProxy(table_);
 
     noteLabel_ = new QLabel(this);
@@ -86,7 +86,7 @@ PresentationSheet *ConflictResolverViewController::makeResolverSheet(const QUrl 
     resolver->setConflictInEditor(conflict);
     sheet->resize(460, resolver->note().isEmpty() ? 260 : 340);
     if (conflict.overEditorText) {
-        sheet->setPassesTypingBelow(true);
+        sheet->passTypingBelow();
         auto *hint = new QLabel(resolver->tr("Typing goes on in your text until you turn here: press Esc in the "
                                              "text, or click this window."),
                                 resolver);
@@ -237,6 +237,29 @@ void ConflictResolverViewController::selectRow(int row)
     selectedRow_ = row;
     doneButton_->setEnabled(true);
     reloadData();
+}
+
+void ConflictResolverViewController::markNextRow(int step)
+{
+    int row = selectedRow_ ? *selectedRow_ + step : 0;
+    while (row >= 0 && row < numberOfRows() && !isChoosable(row))
+        row += step;
+    if (row < 0 || row >= numberOfRows())
+        return;
+    selectRow(row);
+    table_->setCurrentCell(row, 0);
+}
+
+bool ConflictResolverViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == table_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier) {
+            markNextRow(key->key() == Qt::Key_Down ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ConflictResolverViewController::cancel()

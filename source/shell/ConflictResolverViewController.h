@@ -88,9 +88,13 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void reloadData();
+    // Marks the next row that may be chosen, down (step 1) or up (-1) from
+    // the one marked; the first when none is.
+    void markNextRow(int step);
     // The versions listed, and the text in the editor after them.
     void setVersions(QList<FileVersion> versions, QStringList excerpts);
 

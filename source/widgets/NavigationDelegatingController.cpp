@@ -54,16 +54,10 @@ PresentationSheet::PresentationSheet(NavigationDelegatingController *navigationC
     layout->addWidget(navigationController_);
 }
 
-void PresentationSheet::setPassesTypingBelow(bool passes)
+void PresentationSheet::passTypingBelow()
 {
-    if (passes == (typingPassThrough_ != nullptr))
-        return;
-    if (passes) {
+    if (!typingPassThrough_)
         typingPassThrough_ = new TypingPassThrough(this);
-    } else {
-        delete typingPassThrough_;
-        typingPassThrough_ = nullptr;
-    }
 }
 
 void PresentationSheet::present()

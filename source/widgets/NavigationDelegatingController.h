@@ -46,7 +46,7 @@ public:
     // presented, it takes neither the keyboard nor the window's input, and
     // what is typed before the user turns to it goes on into the text
     // (TypingPassThrough). None for other sheets.
-    void setPassesTypingBelow(bool passes);
+    void passTypingBelow();
     TypingPassThrough *typingPassThrough() const { return typingPassThrough_; }
 
     // Shows the sheet over its parent window; the window's Quit command

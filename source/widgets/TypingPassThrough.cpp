@@ -118,6 +118,13 @@ bool TypingPassThrough::eventFilter(QObject *watched, QEvent *event)
             stopPassing();
             return false;
         }
+        // Escape there too: the window system gave it the keyboard, and the
+        // writer turns to it where it is.
+        if (isPlainEscape(event)) {
+            if (event->type() == QEvent::KeyPress)
+                turnTo();
+            return true;
+        }
         if (!writes(*key) || !text_ || !text_->isVisible())
             return false;
         QKeyEvent passed(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),

@@ -8,8 +8,8 @@ class QWidget;
 
 // A window that appears over the text while the writer types (a conflict
 // the app found by itself) takes nothing they type before they turn to it.
-// Until they click in it, press Tab or an arrow up or down in it, or press
-// Escape in the window below (which turns to it from there too, whenever
+// Until they click in it, press Tab, Escape or an arrow up or down in it,
+// or press Escape in the window below (which turns to it from there too, whenever
 // it shows), the keys that write and reach it (characters, Space, Return,
 // Backspace, Delete and those that move along the line: a window system
 // that gives it the keyboard as it appears) go on to the widget that had
@@ -22,10 +22,6 @@ public:
     // Watches the window, which owns it, from now on.
     explicit TypingPassThrough(QWidget *window);
     ~TypingPassThrough() override;
-
-    bool isPassing() const { return passing_; }
-    // Gives the window the keyboard: the writer turned to it.
-    void turnTo();
 
 signals:
     // The writer turned to the window for the first time: its keys are its
@@ -40,6 +36,8 @@ private:
     static bool movesThroughWindow(const QKeyEvent &key);
     static bool isPlainEscape(const QEvent *event);
     void stopPassing();
+    // Gives the window the keyboard: the writer turned to it.
+    void turnTo();
 
     QPointer<QWidget> window_;
     // Where the keyboard was in the window below as this one showed.

@@ -3191,13 +3191,18 @@ void AppShellTest::outsideWriteWhileNoVersionCanBeKeptIsAConflict()
 void AppShellTest::keysTypedAsTheConflictScreenAppearsGoToTheText_data()
 {
     QTest::addColumn<bool>("cancel");
-    QTest::newRow("the writer's text kept") << false;
-    QTest::newRow("cancelled") << true;
+    // Escape pressed in the screen, which the window system gave the
+    // keyboard, rather than in the text.
+    QTest::addColumn<bool>("escapeInTheScreen");
+    QTest::newRow("the writer's text kept") << false << false;
+    QTest::newRow("cancelled") << true << false;
+    QTest::newRow("Escape in the screen, the writer's text kept") << false << true;
 }
 
 void AppShellTest::keysTypedAsTheConflictScreenAppearsGoToTheText()
 {
     QFETCH(bool, cancel);
+    QFETCH(bool, escapeInTheScreen);
     App app;
     const QString path = app.documentPath(QStringLiteral("Notes.md"));
     QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "base\n"));
@@ -3244,9 +3249,20 @@ void AppShellTest::keysTypedAsTheConflictScreenAppearsGoToTheText()
     takeScreenshot(QStringLiteral("conflict-while-typing"));
 
     // Escape in the text turns to the screen.
-    QTest::keyClick(window, Qt::Key_Escape);
+    // Or, once the window system gave the screen the keyboard, Escape there.
+    if (escapeInTheScreen) {
+        resolver->window()->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), resolver->window());
+        type(sheet, QStringLiteral("!"));
+        QCOMPARE(textView->text(), typed + QLatin1Char('!'));
+        QTest::keyClick(textView, Qt::Key_Backspace);
+    }
+    QTest::keyClick(escapeInTheScreen ? sheet : window, Qt::Key_Escape);
     QTRY_COMPARE(QApplication::activeWindow(), resolver->window());
     QVERIFY(!resolver->findChild<QLabel *>(QStringLiteral("typingHint"))->isVisible());
+    // Turning to it chooses nothing: Done waits for a row the writer marks.
+    QVERIFY(!resolver->selectedRow());
+    QVERIFY(!resolver->findChild<QPushButton *>(QStringLiteral("doneButton"))->isEnabled());
     const QUrl url = QUrl::fromLocalFile(path);
     if (cancel) {
         // Tab goes round to Cancel; Space presses it.
@@ -3270,6 +3286,7 @@ void AppShellTest::keysTypedAsTheConflictScreenAppearsGoToTheText()
     // Down marks the file's row, Down again the writer's text, Return keeps
     // it: the whole of it, what came after the conflict included.
     QTest::keyClick(sheet, Qt::Key_Down);
+    QCOMPARE(resolver->selectedRow(), std::optional<int>(0));
     QTest::keyClick(sheet, Qt::Key_Down);
     QCOMPARE(resolver->selectedRow(), std::optional<int>(1));
     QTest::keyClick(sheet, Qt::Key_Return);
