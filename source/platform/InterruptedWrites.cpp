@@ -287,7 +287,7 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
     FileVersions::keepSavedVersion(path, *found, *current, FileVersion::Origin::halfWritten);
     if (unreadable && unreadable->reading() == WriteJournal::LeftMark::Reading::laterVersion) {
         // Which document it is, is known now; the save stays that version's.
-        unknownWriteFound(note->digest);
+        unknownWriteFound(note->digest, unreadable->markPath());
         finished.outcome = Outcome::failed;
         finished.keptTextPath = text ? unreadable->textPath() : QString();
         finished.error = laterVersionsWrite();
@@ -363,14 +363,26 @@ std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &pat
         if (bytes && !digests.contains(FileSystem::digestOf(*bytes)))
             candidates.push_back(Candidate{*bytes, FileSystem::digestOf(*bytes), copy.date, copy.contentsPath});
     }
-    if (candidates.empty())
+    if (candidates.empty() || !FileSystem::waitForWriteTurn(path))
         return std::nullopt;
     const std::optional<FileNow> now = readNow(path);
     if (!now)
         return std::nullopt;
     const std::optional<FileSystem::FileIdentity> current = now->identity;
     const QByteArray *found = &now->bytes;
+    // A file that holds a text kept whole (a save of this app's, the file
+    // as it was opened or as another program left it) is that text,
+    // whatever save's text it begins with.
+    if (FileVersions::dateSavedByThisApp(path, FileSystem::digestOf(*found)))
+        return std::nullopt;
     const QList<FileVersion> versions = FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(path));
+    for (const FileVersion &version : versions) {
+        if (version.origin == FileVersion::Origin::halfWritten || version.isConflict || version.size != found->size())
+            continue;
+        std::variant<QByteArray, Error> whole = FileSystem::readFile(version.url.toLocalFile());
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&whole); bytes && *bytes == *found)
+            return std::nullopt;
+    }
     const Candidate *match = nullptr;
     for (const Candidate &candidate : candidates) {
         // Some of the save's text is in the file, and not all of it.
@@ -405,7 +417,7 @@ std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &pat
     finished.date = match->date;
     FileVersions::keepSavedVersion(path, *found, *current, FileVersion::Origin::halfWritten);
     if (match->mark && match->mark->reading() == WriteJournal::LeftMark::Reading::laterVersion) {
-        unknownWriteFound(match->digest);
+        unknownWriteFound(match->digest, match->mark->markPath());
         finished.outcome = Outcome::failed;
         finished.keptTextPath = match->keptPath;
         finished.error = laterVersionsWrite();

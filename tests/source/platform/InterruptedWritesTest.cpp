@@ -112,6 +112,7 @@ private slots:
     void unreadableMarkKeepsItsText_data();
     void unreadableMarkKeepsItsText();
     void textThatCannotBeKeptStaysInTheJournal();
+    void wholeFileThatBeginsLikeAnUnknownSaveIsLeftAlone();
 };
 
 void InterruptedWritesTest::finishedOnceAndTold_data()
@@ -423,6 +424,34 @@ void InterruptedWritesTest::textThatCannotBeKeptStaysInTheJournal()
     QCOMPARE(fileContents(write.path), write.text);
     QVERIFY(write.marks().isEmpty());
     QVERIFY(!InterruptedWrites::unknownWrites().found);
+}
+
+// Another document whose file holds a text this app saved whole, which
+// begins as the text of a save whose mark cannot be read and is longer than
+// an earlier version of that file: a write of that save stopped there would
+// leave the same bytes, but a text saved whole is no half-written file. It
+// is left as it is, and the save's text stays offered.
+void InterruptedWritesTest::wholeFileThatBeginsLikeAnUnknownSaveIsLeftAlone()
+{
+    InPlaceWrite write;
+    QVERIFY(write.writeHalf(SIGKILL));
+    const QString mark = QDir(write.journal()).filePath(write.marks().first());
+    writeFileContents(mark, fileContents(mark).left(40));
+    FileSystem::removeFileAttribute(write.path, "diduduv.unfinished-write");
+    InterruptedWrites::beginRun();
+    InterruptedWrites::finishAll();
+    QCOMPARE(RecoveryStore::copiesToOffer().size(), 1);
+
+    const QString other = write.folder.filePath(QStringLiteral("Other.md"));
+    writeFileContents(other, lines("saved", 1));
+    FileVersions::keepOriginalVersion(other);
+    const QByteArray whole = lines("saved", 20);
+    writeFileContents(other, whole);
+    FileVersions::keepSavedVersion(other, whole, *FileSystem::identityOf(other));
+
+    QVERIFY(!InterruptedWrites::finishFor(other));
+    QCOMPARE(fileContents(other), whole);
+    QCOMPARE(RecoveryStore::copiesToOffer().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(InterruptedWritesTest)
