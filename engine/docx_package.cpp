@@ -165,6 +165,8 @@ void notes_and_lists(DString *body, DString *rels, DString *notes, DString *note
   }
   for (DString *list : {glossary, citations}) {
     if (list->length) {
+      // The lists are on upright pages, after a turned table too.
+      docx_turn_page(body, rels, pad, false);
       divider(body);
       dstring_append_bytes(body, list->buffer, list->length);
     }
@@ -315,14 +317,16 @@ void docx_section_properties(DString *body, DString *rels, scratch_pad *pad) {
   docx_put(body, "</w:sectPr>\n");
 }
 
+// A paragraph that takes no room, so that it moves nothing to a page of
+// its own; its properties open.
+#define DOCX_ROOMLESS_PARAGRAPH \
+  "<w:p>\n<w:pPr>\n<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/>\n"
+
 void docx_turn_page(DString *body, DString *rels, scratch_pad *pad, bool turned) {
   if (!pad->docx_page_turned == !turned) return;
   if (!blank_since(body, pad, pad->docx_section_start)) {
-    // A section ends with a paragraph that holds its properties: one that
-    // takes no room, so that it moves nothing to a page of its own.
-    docx_put(body,
-             "<w:p>\n<w:pPr>\n<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" "
-             "w:lineRule=\"exact\"/>\n");
+    // A section ends with a paragraph that holds its properties.
+    docx_put(body, DOCX_ROOMLESS_PARAGRAPH);
     docx_section_properties(body, rels, pad);
     docx_put(body, "</w:pPr>\n</w:p>\n");
     ++pad->docx_sections_ended;
@@ -405,8 +409,12 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   pad->docx_section_start = part_offset(body, pad);
 
   docx_export_token_tree(body, rels, source, root, pad);
-  docx_turn_page(body, rels, pad, false);
+  // A turned table that ends the text ends it on its turned page: the last
+  // section's properties say so, and no upright page follows empty. The
+  // body still ends with a paragraph, without which readers lay a table
+  // that ends it out on the section before.
   notes_and_lists(body, rels, notes, notes_rels, source, pad);
+  if (pad->docx_page_turned) docx_put(body, DOCX_ROOMLESS_PARAGRAPH "</w:pPr>\n</w:p>\n");
 
   docx_section_properties(body, rels, pad);
   docx_put(body, "</w:body>\n</w:document>\n");

@@ -505,21 +505,34 @@ TEST(DocxWriter, TablesTooWideForThePageTurnIt) {
   }
   {
     // First in the document, three in a row with their captions, one of
-    // forty columns too wide for the turned page.
+    // forty columns too wide for the turned page; the last ends the text on
+    // its turned page, with no upright page after it.
     docx_output out(wide + "[Sixteen]\n\n" + figures_table(40) + "[Forty]\n\n" + wide);
     const std::string &document = out.document();
     const std::vector<std::string> sections = sections_of(document);
-    ASSERT_EQ(sections.size(), 2u) << document;
+    ASSERT_EQ(sections.size(), 1u) << document;
     EXPECT_LT(document.find(">Forty<"), document.find("<w:sectPr>"));
+    // The body ends with a paragraph, after the last table.
+    EXPECT_LT(document.rfind("</w:tbl>"), document.rfind("<w:p>")) << document;
     EXPECT_NE(sections[0].find(turned), std::string::npos) << sections[0];
     EXPECT_NE(sections[0].find(numbered), std::string::npos) << sections[0];
-    EXPECT_NE(sections[1].find(portrait), std::string::npos) << sections[1];
     const std::vector<long> widths = grid_widths(document);
     ASSERT_EQ(widths.size(), 3u);
     for (long width : widths) EXPECT_LE(width, turned_line + 40);
     EXPECT_GE(widths[1], turned_line - 40);
     EXPECT_EQ(occurrences(document, "<w:tblW w:w=\"5000\" w:type=\"pct\"/>"), 3u);
     EXPECT_EQ(occurrences(document, "<w:tblLayout w:type=\"fixed\"/>"), 1u);
+  }
+  {
+    // Ending the text, it is followed by the glossary on an upright page.
+    docx_output out("Uses [?G].\n\n" + wide + "\n[?G]: Gee.\n");
+    const std::vector<std::string> sections = sections_of(out.document());
+    ASSERT_EQ(sections.size(), 3u) << out.document();
+    EXPECT_NE(sections[1].find(turned), std::string::npos) << sections[1];
+    EXPECT_NE(sections[2].find(portrait), std::string::npos) << sections[2];
+    const std::string &document = out.document();
+    const size_t turned_ends = document.find("<w:sectPr>", document.find("<w:sectPr>") + 1);
+    EXPECT_LT(turned_ends, document.rfind(">Gee.<")) << document;
   }
   {
     // In a note, on a paper wider than high: the page as it is.

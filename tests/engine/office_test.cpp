@@ -364,6 +364,18 @@ TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
   const std::string page_text = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
   for (const std::string &word : words_not_whole_in(page_text, wide_table_words(sixteen)))
     ADD_FAILURE() << "«" << word << "» is not whole on the page:\n" << page_text;
+
+  // A text that ends on such a table ends on its turned page: no empty
+  // upright page after it.
+  ASSERT_TRUE(convert_with_libreoffice("Before.\n\n" + sixteen, "ending", folder.path, folder.path, "pdf", &log));
+  const fs::path ending = folder.path / "out" / "ending_docx.pdf";
+  const std::string boxes = run("pdftotext -bbox '" + ending.string() + "' -");
+  const std::vector<placed_word> ending_words = placed_words(ending);
+  ASSERT_FALSE(ending_words.empty()) << log;
+  size_t pages = 0;
+  for (size_t at = boxes.find("<page "); at != std::string::npos; at = boxes.find("<page ", at + 1)) ++pages;
+  EXPECT_EQ(static_cast<size_t>(ending_words.back().page), pages) << boxes;
+  EXPECT_FALSE(upright(ending_words.back())) << boxes;
 }
 
 // Word shows what other formats show: a picture's caption under it, the
