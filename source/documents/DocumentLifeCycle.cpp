@@ -274,6 +274,8 @@ void DocumentLifeCycle::retryFailedSave()
 
 void DocumentLifeCycle::openKeptText(const QString &keptTextPath)
 {
+    if (std::exchange(openingKeptText_, true))
+        return;
     const QString documentPath = document_ ? document_->fileURL().toLocalFile() : QString();
     QPointer<DocumentLifeCycle> self(this);
     runInBackground(
@@ -291,6 +293,7 @@ void DocumentLifeCycle::openKeptText(const QString &keptTextPath)
         [self](std::variant<QString, Error> made) {
             if (!self)
                 return;
+            self->openingKeptText_ = false;
             if (const Error *error = std::get_if<Error>(&made)) {
                 self->presentAlert(tr("Unable to Open the Kept Text!"), error->localizedDescription);
                 return;

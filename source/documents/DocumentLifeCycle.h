@@ -177,6 +177,9 @@ private:
     OpenedFileNotice *openedFileNotice_;
     // The file is being renamed; saves and the close wait for it.
     bool renameInProgress_ = false;
+    // A kept text is being written as a document: a second press of Open
+    // Kept Text meanwhile would write it twice.
+    bool openingKeptText_ = false;
     std::vector<std::function<void()>> afterRename_;
     // Runs while the document's last save failed.
     QTimer retrySaveTimer_;

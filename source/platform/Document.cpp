@@ -439,10 +439,7 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
                 self->changeCount_ = 0;
                 self->updateAutosaveTimer();
                 // The text is the file's now: a conflict is the store's alone.
-                self->conflictWithText_ = false;
-                self->otherSideNotKept_.reset();
-                self->textNotKept_.reset();
-                self->keptTextDigest_.reset();
+                self->forgetConflictText();
                 // A copy of unsaved text that the file's text replaced goes.
                 if (self->recoveryCopyPath_)
                     self->scheduleRecoveryCopy();
@@ -495,6 +492,11 @@ void Document::performSave(const QUrl &url, SaveOperation operation, std::functi
     const bool ownFile = url == fileURL_;
     // The file holds the other side of a conflict until the user chose.
     if (ownFile && (state_ & inConflict) && operation == SaveOperation::forOverwriting) {
+        lastError_ = Error::posix(EBUSY, QCoreApplication::translate("Document",
+                                                                     "“%1” was changed by another program, and is "
+                                                                     "not saved over until you choose which text "
+                                                                     "to keep.")
+                                             .arg(url.fileName()));
         QMetaObject::invokeMethod(
             this, [completion] { completion(false); }, Qt::QueuedConnection);
         return;
@@ -973,7 +975,7 @@ void Document::resolveWithText(std::function<void(ConflictResolution)> completio
                     completion(*resolution);
                 return;
             }
-            self->conflictWithText_ = false;
+            self->forgetConflictText();
             self->setConflictFromStore(false);
             // A save that fails now is told as any failed save; one that
             // meets another change of the file is a conflict anew.
@@ -1033,7 +1035,7 @@ void Document::resolveWithFileSide(const std::optional<FileVersion> &version, co
             if (self && !error) {
                 // The text here is the side the user did not keep, or is the
                 // file now: the file's text is shown.
-                self->conflictWithText_ = false;
+                self->forgetConflictText();
                 if (*replaced || withText)
                     self->revertToContentsOfURL(self->fileURL_);
                 else
@@ -1106,6 +1108,14 @@ void Document::keepConflictSides()
                 finished();
             });
     });
+}
+
+void Document::forgetConflictText()
+{
+    conflictWithText_ = false;
+    otherSideNotKept_.reset();
+    textNotKept_.reset();
+    keptTextDigest_.reset();
 }
 
 std::optional<QByteArray> Document::textToKeep(Error *error)

@@ -294,6 +294,8 @@ private:
     // The text as it is now, as the recovery copies keep it (a copy that
     // is not a save: it does not become the document's saved text).
     std::optional<QByteArray> textToKeep(Error *error);
+    // The conflict over the text is over: what was known of it goes.
+    void forgetConflictText();
     // keepConflictText in the operation running now.
     void keepConflictTextNow(std::function<void(KeptConflictText)> completion);
     // The user chose the document's text: the other side is kept, the
