@@ -6,6 +6,7 @@
 
 #include "block_finish.h"
 #include "block_grammar_tables.h"
+#include "char_class.h"
 #include "lexer.h"
 #include "pairing.h"
 #include "scanners.h"
@@ -82,12 +83,6 @@ bool is_html_paragraph(const md_engine *e, const token *first_line) {
   return length && length <= room;
 }
 
-// Whether the line after a link definition's first line is its own: the
-// first line ends at the destination, and the next holds, indented or not,
-// a quoted title, then (but in compatibility mode) attributes, and nothing
-// else. That is what the definition's record takes from it.
-bool is_blank(char c) { return c == ' ' || c == '\t'; }
-
 // Whether a link definition's first line ends at a destination in angle
 // brackets, which may hold spaces ("<http://x.y/a b>"): after the label's
 // "]:" and blanks, "<", the address, the first ">" and only blanks.
@@ -97,20 +92,24 @@ bool ends_at_angle_destination(const char *line, size_t length) {
   const char *colon = static_cast<const char *>(memmem(line, static_cast<size_t>(end - line), "]:", 2));
   if (!colon) return false;
   const char *at = colon + 2;
-  while (at < end && is_blank(*at)) ++at;
+  while (at < end && char_is_whitespace(static_cast<unsigned char>(*at))) ++at;
   if (at == end || *at != '<') return false;
   const auto *close = static_cast<const char *>(memchr(at, '>', static_cast<size_t>(end - at)));
   if (!close) return false;
-  for (at = close + 1; at < end && is_blank(*at);) ++at;
+  for (at = close + 1; at < end && char_is_whitespace(static_cast<unsigned char>(*at));) ++at;
   return at == end;
 }
 
+// Whether the line after a link definition's first line is its own: the
+// first line ends at the destination, and the next holds, indented or not,
+// a quoted title, then (but in compatibility mode) attributes, and nothing
+// else. That is what the definition's record takes from it.
 bool is_link_title_line(const md_engine *e, const token *first, const token *next) {
   const char *source = e->source->buffer;
   const char *title = source + next->start;
   const char *end = title + next->len;
   while (end > title && (end[-1] == '\n' || end[-1] == '\r')) --end;
-  while (title < end && is_blank(*title)) ++title;
+  while (title < end && char_is_whitespace(static_cast<unsigned char>(*title))) ++title;
   if (title == end || (*title != '"' && *title != '\'')) return false;
   const auto *close =
       static_cast<const char *>(memchr(title + 1, *title, static_cast<size_t>(end - title - 1)));

@@ -1,6 +1,7 @@
 #include "lexer.h"
 
 #include "block_parser.h"
+#include "char_class.h"
 #include "lexer_tables.h"
 #include "scanners.h"
 #include "token_types.h"
@@ -493,7 +494,7 @@ void mark_atx_header(token *marker, const unsigned char *text) {
   for (token *t = marker->next; t; t = t->next)
     if (!token_is_space_run(t->type) && !(t->type >= HARD_LINE_BREAK && t->type <= LINE_END)) last = t;
   if (last && token_is_hash_run(last->type) &&
-      (text[last->start - 1] == ' ' || text[last->start - 1] == '\t'))
+      char_is_whitespace(text[last->start - 1]))
     last->type = static_cast<uint16_t>(last->type + (HEADER_MARKER_1 - HASH_1));
 }
 

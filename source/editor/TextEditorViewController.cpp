@@ -1539,12 +1539,13 @@ void TextEditorViewController::convertTextToPDFWithCompletionHandler(
     // Laid out from a copy, so the editor's text is not touched meanwhile,
     // on the paper of the app's other PDFs.
     const QSizeF paper = PaperInfo::sizeFor(PaperInfo::shared().paperSize());
-    runInBackground([copy = PlainTextOutput::copyOf(*textView_), path, paper, valid = outputFolder_->isValid()] {
-        return valid && PlainTextOutput::writePdf(copy, path, paper);
-    },
-                    [completion, path](bool written) {
-                        completion(written ? std::optional<QUrl>(QUrl::fromLocalFile(path)) : std::nullopt);
-                    });
+    runInBackground(
+        [copy = PlainTextOutput::copyOf(*textView_), path, paper, valid = outputFolder_->isValid()]() mutable {
+            return valid && PlainTextOutput::writePdf(std::move(copy), path, paper);
+        },
+        [completion, path](bool written) {
+            completion(written ? std::optional<QUrl>(QUrl::fromLocalFile(path)) : std::nullopt);
+        });
 }
 
 void TextEditorViewController::convertTextToPDF()

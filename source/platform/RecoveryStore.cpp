@@ -432,8 +432,7 @@ RecoveryStore::RecoveredText::AgainstFile againstFile(const RecoveryStore::Recov
 // The note that a recovered text is being written as the document.
 QString documentWriteNote(const QString &folder, const QString &documentPath)
 {
-    return folder + QLatin1Char('/') + baseName(documentPath) + runSeparator + runName()
-        + QLatin1String(documentWriteSuffix);
+    return runStem(folder, documentPath) + QLatin1String(documentWriteSuffix);
 }
 
 // Removes what a write of a recovered text as the document at the path

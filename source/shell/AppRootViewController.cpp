@@ -20,7 +20,6 @@
 #include "settings/ThemeManager.h"
 #include "textview/TextView.h"
 #include "util/Log.h"
-#include "util/Urls.h"
 #include "widgets/NavigationDelegatingController.h"
 #include "widgets/NoticeBar.h"
 #include "widgets/UiHelpers.h"

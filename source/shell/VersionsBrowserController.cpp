@@ -401,8 +401,8 @@ void VersionPreviewViewController::save()
     };
     // Bytes of the version that are not UTF-8 stay as they were.
     const QString text = textView_->toPlainText();
-    makeNewDocumentFile(name,
-                        TextDecoding::encodeUTF8(text, document()->reading().strayBytes > 0).value_or(text.toUtf8()),
+    std::optional<QByteArray> bytes = TextDecoding::encodeUTF8(text, document()->reading().strayBytes > 0);
+    makeNewDocumentFile(name, bytes ? std::move(*bytes) : text.toUtf8(),
                         [root, showFailure, dismissSheet](NewDocumentFile file) {
                             if (file.error)
                                 showFailure(*file.error);

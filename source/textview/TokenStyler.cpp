@@ -168,6 +168,7 @@ void TokenStyler::handleTokenTree(const KeptToken *first, TextRange pass)
         handleHighlightFor(t, pass);
     }
     --depth;
+    // Once the outermost chain is styled: over whatever its rules gave.
     if (depth == 0 && context_.strayBytes)
         markStrayBytes(pass);
 }
