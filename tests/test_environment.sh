@@ -4,6 +4,8 @@
 # removed afterwards (settings, data, caches, trash, runtime and temporary
 # folders inside), the C.UTF-8 locale, UTC, Debian's program folders only,
 # no desktop session or bus, and only the fonts the fontconfig file lists.
+# Recovery copies never leave the test's folders for the machine's shared
+# temporary folders: a test that wants folders for them names its own.
 # Of the caller's environment only the variables a test is given (ctest's
 # ENVIRONMENT), the sanitizers' options and the folders where tests leave
 # pictures pass through.
@@ -39,5 +41,6 @@ env -i "${given[@]}" \
   HOME="$home" TMPDIR="$home/tmp" XDG_RUNTIME_DIR="$home/run" \
   XDG_DATA_DIRS=/usr/share XDG_CONFIG_DIRS=/etc/xdg \
   LANG=C.UTF-8 TZ=UTC \
+  DIDUDUV_RECOVERY_FALLBACKS= \
   FONTCONFIG_FILE="$fonts" \
   "$@"

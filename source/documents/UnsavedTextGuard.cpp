@@ -3,6 +3,7 @@
 #include "documents/FSFileManager.h"
 #include "platform/Appearance.h"
 #include "platform/Document.h"
+#include "platform/RecoveryStore.h"
 #include "settings/ThemeManager.h"
 #include "util/Strings.h"
 #include "widgets/NoticeBar.h"
@@ -72,8 +73,16 @@ QString UnsavedTextGuard::recoverySentence()
     const bool saving = shownNotice_ == Notice::savingFailed;
     switch (document_->recoveryCopy()) {
     case Document::RecoveryCopy::kept:
-        lastRecoverySentence_ = saving ? tr("Your text is still here and kept in a recovery copy until it is saved.")
-                                       : tr("Until then it is kept in a recovery copy.");
+        // Outside the app's data folder, which refuses copies: the writer
+        // hears where.
+        if (const std::optional<QString> fallback = RecoveryStore::fallbackInUse())
+            lastRecoverySentence_ = saving
+                ? tr("Your text is still here and kept in a recovery copy in “%1” until it is saved.").arg(*fallback)
+                : tr("Until then it is kept in a recovery copy in “%1”.").arg(*fallback);
+        else
+            lastRecoverySentence_ = saving
+                ? tr("Your text is still here and kept in a recovery copy until it is saved.")
+                : tr("Until then it is kept in a recovery copy.");
         break;
     case Document::RecoveryCopy::failed: {
         const QString reason = reasonOf(document_->recoveryCopyError());
@@ -324,6 +333,18 @@ void UnsavedTextGuard::askBeforeClosing(std::function<void(bool)> decision)
     if (close)
         connect(close, &QPushButton::clicked, this, [answer] { answer(true); });
     connect(keepOpen, &QPushButton::clicked, this, [answer] { answer(false); });
+    // Saved meanwhile where it belongs (the disk has room again, the folder
+    // takes writes again): nothing is left to ask, and the window closes as
+    // the writer asked.
+    QPointer<Document> document = document_;
+    const auto savedMeanwhile = [self, document, alert, answer] {
+        if (!self || !document || self->document_ != document || document->needsSavingElsewhere())
+            return;
+        answer(true);
+        alert->close();
+    };
+    connect(document, &Document::documentStateChanged, alert, savedMeanwhile);
+    connect(document, &Document::fileDeletedChanged, alert, savedMeanwhile);
     showAlert(alert);
 }
 

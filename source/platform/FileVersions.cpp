@@ -526,6 +526,10 @@ OptionalError keepSavedVersion(const QString &path, const QByteArray &bytes, con
             break;
         entry->identity = identity;
         entry->dateMilliseconds = QDateTime::currentMSecsSinceEpoch();
+        // What a cut-off save left, saved by the writer's choice: a whole
+        // text from now on.
+        if (origin == FileVersion::Origin::savedByThisApp && entry->origin == FileVersion::Origin::halfWritten)
+            entry->origin = origin;
         std::stable_sort(index.entries.begin(), index.entries.end(),
                          [](const Entry &a, const Entry &b) { return a.dateMilliseconds < b.dateMilliseconds; });
         return savePruned(index);
@@ -591,6 +595,19 @@ std::optional<QDateTime> dateSavedByThisApp(const QString &path, const QByteArra
         if (!entry->conflict && entry->origin == FileVersion::Origin::savedByThisApp && entry->digest == digest)
             return QDateTime::fromMSecsSinceEpoch(entry->dateMilliseconds);
     return std::nullopt;
+}
+
+QSet<QByteArray> digestsOfHalfWrittenContents(const QString &path, qint64 size)
+{
+    QSet<QByteArray> digests;
+    if (!keepsVersions())
+        return digests;
+    QMutexLocker lock(&storeMutex());
+    const Index index = loadIndex(QDir::cleanPath(path));
+    for (const Entry &entry : index.entries)
+        if (!entry.conflict && entry.origin == FileVersion::Origin::halfWritten && entry.bytes == size)
+            digests.insert(entry.digest);
+    return digests;
 }
 
 OptionalError keepConflictVersion(const QString &path, const QByteArray &bytes,

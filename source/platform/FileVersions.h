@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QUrl>
 
@@ -123,6 +124,10 @@ std::optional<QByteArray> contentsWithDigest(const QString &path, const QByteArr
 // newest version of them saved by this app); none when it kept no such
 // version.
 std::optional<QDateTime> dateSavedByThisApp(const QString &path, const QByteArray &digest);
+// The SHA-1s of what the file held, of the size given, when a write in
+// place was found cut off in it (kept as half written), unless the writer
+// saved those very contents since.
+QSet<QByteArray> digestsOfHalfWrittenContents(const QString &path, qint64 size);
 // Writes the version's contents over the file (atomically; in place,
 // journaled, once the file's contents are kept, where a new file would lose
 // the file's other names, owner or group) and keeps them as the file's

@@ -333,7 +333,9 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
 // hold (it was kept before the file was written in place). Finished from
 // that save's text, which the journal still holds (no copy of it could be
 // kept, or its mark is a later version's, which stays that version's to
-// finish) or a recovery copy.
+// finish) or a recovery copy: the copy of such a save, or the copy of the
+// document's typing that a run which ended kept (written soon after the
+// typing, it usually holds the text that the save after it wrote).
 std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &path)
 {
     using Outcome = InterruptedWrites::Finished::Outcome;
@@ -343,6 +345,8 @@ std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &pat
         QDateTime date;
         QString keptPath;
         WriteJournal::LeftMark *mark = nullptr;
+        // A copy of the document's typing, not of a save.
+        bool typing = false;
     };
     std::vector<WriteJournal::LeftMark> marks = WriteJournal::unreadableMarks();
     std::vector<Candidate> candidates;
@@ -355,13 +359,31 @@ std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &pat
             digests.insert(candidates.back().digest);
         }
     }
-    for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list()) {
-        if (copy.kind != RecoveryStore::Kind::interruptedSave)
+    const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
+    const auto ofThisFile = [&](const RecoveryStore::RecoveredText &copy) {
+        if (!copy.fromEarlierRun || copy.documentPath.isEmpty())
+            return false;
+        if (QDir::cleanPath(copy.documentPath) == path)
+            return true;
+        const std::optional<FileSystem::FileIdentity> named = FileSystem::identityOf(copy.documentPath);
+        return identity && named && named->isSameFile(*identity);
+    };
+    // The copies of such saves first: a copy of the document goes when the
+    // writer opens it, theirs only once the file is finished.
+    QList<RecoveryStore::RecoveredText> copies = RecoveryStore::list();
+    std::stable_partition(copies.begin(), copies.end(), [](const RecoveryStore::RecoveredText &copy) {
+        return copy.kind == RecoveryStore::Kind::interruptedSave;
+    });
+    for (const RecoveryStore::RecoveredText &copy : copies) {
+        if (copy.kind != RecoveryStore::Kind::interruptedSave && !ofThisFile(copy))
             continue;
         std::variant<QByteArray, Error> text = FileSystem::readFile(copy.contentsPath);
         const QByteArray *bytes = std::get_if<QByteArray>(&text);
-        if (bytes && !digests.contains(FileSystem::digestOf(*bytes)))
-            candidates.push_back(Candidate{*bytes, FileSystem::digestOf(*bytes), copy.date, copy.contentsPath});
+        if (bytes && !digests.contains(FileSystem::digestOf(*bytes))) {
+            candidates.push_back(Candidate{*bytes, FileSystem::digestOf(*bytes), copy.date, copy.contentsPath, nullptr,
+                                           copy.kind != RecoveryStore::Kind::interruptedSave});
+            digests.insert(candidates.back().digest);
+        }
     }
     if (candidates.empty() || !FileSystem::waitForWriteTurn(path))
         return std::nullopt;
@@ -383,8 +405,14 @@ std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &pat
         if (const QByteArray *bytes = std::get_if<QByteArray>(&whole); bytes && *bytes == *found)
             return std::nullopt;
     }
+    // Found half written before: typing kept since is typing on that text
+    // (it begins with all of it), not the text of the save that cut it off.
+    const bool knownHalfWritten =
+        FileVersions::digestsOfHalfWrittenContents(path, found->size()).contains(FileSystem::digestOf(*found));
     const Candidate *match = nullptr;
     for (const Candidate &candidate : candidates) {
+        if (candidate.typing && knownHalfWritten)
+            continue;
         // Some of the save's text is in the file, and not all of it.
         qsizetype written = 0;
         while (written < std::min(found->size(), candidate.text.size())
@@ -438,6 +466,31 @@ std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &pat
         match->mark->clear();
     finished.outcome = Outcome::completed;
     finished.state = written.identity;
+    return finished;
+}
+
+// A file that still holds what a save cut off left in it, kept among its
+// versions as half written when it was found, although no copy of that
+// save's text is known any more (the writer opened it as a new document):
+// told as half written each time it opens, so that nothing is saved over
+// it until the writer chooses. A file the writer saved so since is whole.
+std::optional<InterruptedWrites::Finished> stillHalfWritten(const QString &path)
+{
+    const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
+    if (!identity)
+        return std::nullopt;
+    const QSet<QByteArray> halfWritten = FileVersions::digestsOfHalfWrittenContents(path, identity->size);
+    if (halfWritten.isEmpty())
+        return std::nullopt;
+    const std::optional<FileNow> now = readNow(path);
+    if (!now || !halfWritten.contains(FileSystem::digestOf(now->bytes)))
+        return std::nullopt;
+    InterruptedWrites::Finished finished;
+    finished.documentPath = path;
+    finished.file = now->identity;
+    finished.error = unfinishedError(QCoreApplication::translate(
+        "InterruptedWrites", "The whole text of that save is no longer kept by the app (it was opened as a new "
+                             "document, or its copy removed)."));
     return finished;
 }
 
@@ -544,6 +597,8 @@ std::optional<Finished> finishFor(const QString &path)
         kept.told = true;
         untold = kept.finished;
     }
+    if (!untold)
+        untold = stillHalfWritten(cleanPath);
     return untold;
 }
 
@@ -553,6 +608,18 @@ void finishNotedWriteOf(const QString &path)
         return;
     QMutexLocker lock(&turnMutex());
     keepOutcome(finishNotedWrite(QDir::cleanPath(path)));
+}
+
+void finishWritesOfRecoveredDocument(const QString &path)
+{
+    if (!FileVersions::keepsVersions())
+        return;
+    const QString cleanPath = QDir::cleanPath(path);
+    QMutexLocker lock(&turnMutex());
+    std::optional<Finished> finished = finishNotedWrite(cleanPath);
+    if (!finished)
+        finished = finishUnknownWrite(cleanPath);
+    keepOutcome(finished);
 }
 
 std::optional<QDateTime> savedTextDate(const QString &path)

@@ -96,6 +96,12 @@ std::optional<Finished> finishFor(const QString &path);
 // Finishes a write that another copy of the app left on the file at the
 // path, when one is noted on it; what was done waits for finishFor.
 void finishNotedWriteOf(const QString &path);
+// At launch, for a document that a recovery copy of a run which ended
+// names: finishes a write noted on its file, or one whose mark cannot be
+// read that its file is known by (the copy may hold that save's text),
+// before the copy is compared with the file; what was done waits for
+// finishFor.
+void finishWritesOfRecoveredDocument(const QString &path);
 // When the text the file holds was saved, while it is as a finished write
 // of this launch left it: the time that write began; the beginning of time
 // for one whose earlier text was put back (older than anything of that run).

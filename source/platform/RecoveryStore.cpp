@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -43,10 +44,20 @@ QMutex &storeMutex()
 }
 
 // This run of the app: its name in the store's files (made when first
-// needed), and its marker while it is held. Taken with the mutex held.
+// needed), and its marker in each folder of the store it wrote to, while
+// it is held. Taken with the mutex held.
 struct Run {
     QString name;
-    int marker = -1;
+    QHash<QString, int> markers;
+    // Outside the data folder, where its copies went last because the data
+    // folder refused them.
+    std::optional<QString> fallbackInUse;
+    // Runs that ended whose copies this launch could not set aside (a full
+    // disk): they stay under their run's name, with its marker, for the
+    // next launch to set aside, and are this run's to offer meanwhile. The
+    // empty name stands for the copies of earlier versions, which name no
+    // run.
+    QSet<QString> leftInPlace;
 };
 
 Run &currentRun()
@@ -96,6 +107,20 @@ std::optional<QString> storeFolder()
     if (!data)
         return std::nullopt;
     return *data + QStringLiteral("/Recovery");
+}
+
+// Every folder the store may keep copies in, the data folder's first; none
+// without a data folder.
+QStringList storeFolders()
+{
+    const std::optional<QString> primary = storeFolder();
+    if (!primary)
+        return {};
+    QStringList folders{*primary};
+    for (const QString &folder : RecoveryStore::fallbackFolders())
+        if (!folders.contains(folder))
+            folders << folder;
+    return folders;
 }
 
 // The name of a document's copy: the document's path hashed, so one
@@ -171,6 +196,51 @@ OptionalError prepareFolder(const QString &folder)
     return std::nullopt;
 }
 
+// Whether a folder outside the data folder may hold copies: a folder, not a
+// link to one, that the user owns and no one else may enter. Folders such
+// as /var/tmp let anyone make names in them, so nothing there is taken on
+// trust.
+OptionalError checkPrivateFolder(const QString &folder)
+{
+    struct stat status {};
+    if (::lstat(QFile::encodeName(folder).constData(), &status) != 0)
+        return folderError(folder, errno);
+    if (!S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() || (status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return Error::posix(EPERM, QCoreApplication::translate("RecoveryStore",
+                                                               "“%1” is not a folder of this user’s alone.")
+                                       .arg(folder));
+    return std::nullopt;
+}
+
+// A folder outside the data folder, made private to the user; one that is
+// there already is used only when it is the user's own and private.
+OptionalError preparePrivateFolder(const QString &folder)
+{
+    QDir().mkpath(QFileInfo(folder).absolutePath());
+    if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0 && errno != EEXIST)
+        return folderError(folder, errno);
+    return checkPrivateFolder(folder);
+}
+
+// The folder made ready for a copy: the data folder's as it always was,
+// another one private to the user.
+OptionalError prepareStoreFolder(const QString &folder)
+{
+    return folder == storeFolder() ? prepareFolder(folder) : preparePrivateFolder(folder);
+}
+
+// The folders of the store there are now, to look for copies in; a folder
+// outside the data folder only when it is the user's alone.
+QStringList existingFolders()
+{
+    QStringList existing;
+    const QStringList folders = storeFolders();
+    for (qsizetype index = 0; index < folders.size(); ++index)
+        if (index == 0 ? FileSystem::isFolder(folders[index]) : !checkPrivateFolder(folders[index]))
+            existing << folders[index];
+    return existing;
+}
+
 Error storeError(const QString &folder, int systemError)
 {
     return Error::posix(systemError,
@@ -184,7 +254,7 @@ Error storeError(const QString &folder, int systemError)
 OptionalError holdRunMarkerLocked(const QString &folder)
 {
     Run &run = currentRun();
-    if (run.marker >= 0)
+    if (run.markers.contains(folder))
         return std::nullopt;
     const QString name = runName() + QLatin1String(runSuffix);
     const QByteArray hidden = QFile::encodeName(QDir(folder).filePath(QLatin1Char('.') + name));
@@ -202,7 +272,7 @@ OptionalError holdRunMarkerLocked(const QString &folder)
         return storeError(folder, systemError);
     }
     FileSystem::syncFolder(folder);
-    run.marker = descriptor;
+    run.markers.insert(folder, descriptor);
     return std::nullopt;
 }
 
@@ -233,11 +303,13 @@ public:
         return states_[run] = look(run);
     }
     bool anyEnded() const { return !ended_.empty(); }
-    // Once the files of the runs that ended were dealt with.
-    void removeEndedMarkers()
+    // Once the files of the runs that ended were dealt with: the markers of
+    // the runs given stay, for the next launch to deal with their files.
+    void removeEndedMarkers(const QSet<QString> &kept)
     {
         for (const auto &[descriptor, path] : std::exchange(ended_, {})) {
-            QFile::remove(path);
+            if (!kept.contains(QFileInfo(path).completeBaseName()))
+                QFile::remove(path);
             ::close(descriptor);
         }
     }
@@ -327,7 +399,9 @@ std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QS
         if (!numbered)
             return std::nullopt;
     }
-    copy.fromEarlierRun = numbered;
+    // Set aside, or left under the name of a run that ended because it
+    // could not be.
+    copy.fromEarlierRun = numbered || currentRun().leftInPlace.contains(runOf(stem));
     copy.contentsPath = store.filePath(stem + QLatin1String(contentsSuffix));
     copy.date = QDateTime::fromMSecsSinceEpoch(qint64(object.value(QLatin1String(dateField)).toDouble()));
     if (!QFileInfo(copy.contentsPath).isFile())
@@ -335,13 +409,15 @@ std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QS
     return copy;
 }
 
-QList<RecoveryStore::RecoveredText> listLocked(const QString &folder)
+QList<RecoveryStore::RecoveredText> listLocked(const QStringList &folders)
 {
     QList<RecoveryStore::RecoveredText> copies;
-    const QDir store(folder);
-    for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(recordSuffix)}, QDir::Files))
-        if (std::optional<RecoveryStore::RecoveredText> copy = readCopy(store, name))
-            copies << *copy;
+    for (const QString &folder : folders) {
+        const QDir store(folder);
+        for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(recordSuffix)}, QDir::Files))
+            if (std::optional<RecoveryStore::RecoveredText> copy = readCopy(store, name))
+                copies << *copy;
+    }
     // Copies kept within one millisecond stay in the order of their names,
     // which a copy set aside later numbers higher.
     std::stable_sort(
@@ -349,6 +425,8 @@ QList<RecoveryStore::RecoveredText> listLocked(const QString &folder)
         [](const RecoveryStore::RecoveredText &a, const RecoveryStore::RecoveredText &b) { return a.date < b.date; });
     return copies;
 }
+
+QList<RecoveryStore::RecoveredText> listLocked(const QString &folder) { return listLocked(QStringList{folder}); }
 
 QString recordPathOf(const RecoveryStore::RecoveredText &copy)
 {
@@ -361,9 +439,6 @@ void removeLocked(const RecoveryStore::RecoveredText &copy)
     QFile::remove(copy.contentsPath);
 }
 
-// Moves the copy of the run before aside under a name of its own. At every
-// step one whole copy is listed: the record is copied first, then the text
-// follows it, then the old record goes.
 // The name of a new copy of an earlier run of the document, made at the
 // date: numbered after the date, the next number when taken.
 QString earlierRunStem(const QString &folder, const QString &documentPath, const QDateTime &date)
@@ -377,20 +452,156 @@ QString earlierRunStem(const QString &folder, const QString &documentPath, const
     return stem();
 }
 
-void setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &copy)
+// Moves the copy of the run before aside under a name of its own. At every
+// step one whole copy is listed: the record is copied first, then the text
+// follows it, then the old record goes. False when it stays where it is
+// (the disk has no room for the record).
+bool setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &copy)
 {
     const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
     const QString stem = earlierRunStem(folder, copy.documentPath, copy.date);
     if (FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
                                    recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind)))
-        return;
+        return false;
     if (::rename(QFile::encodeName(copy.contentsPath).constData(),
                  QFile::encodeName(stem + QLatin1String(contentsSuffix)).constData())
         != 0) {
         QFile::remove(stem + QLatin1String(recordSuffix));
-        return;
+        return false;
     }
     QFile::remove(recordPathOf(copy));
+    return true;
+}
+
+// This run's copy of the document in the folder goes.
+void removeRunCopyLocked(const QString &folder, const QString &documentPath)
+{
+    const QString stem = runStem(folder, documentPath);
+    QFile::remove(stem + QLatin1String(recordSuffix));
+    QFile::remove(stem + QLatin1String(contentsSuffix));
+}
+
+// Writes the bytes as this run's copy of the document in the folder.
+OptionalError keepInFolderLocked(const QString &folder, const QString &documentPath, const QByteArray &bytes,
+                                 RecoveryStore::Kind kind)
+{
+    if (OptionalError error = prepareStoreFolder(folder))
+        return error;
+    // A copy of a run that may end without quitting is offered then only
+    // when its marker tells so.
+    if (sessionRunning.load())
+        if (OptionalError error = holdRunMarkerLocked(folder))
+            return error;
+    const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
+    const QString stem = runStem(folder, documentPath);
+    // The record first: a copy is listed only once its text is there too.
+    OptionalError error = FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
+                                                     recordOf(documentPath, QDateTime::currentMSecsSinceEpoch(), kind));
+    if (!error)
+        error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
+    return copyError(error, folder);
+}
+
+// Writes the bytes as a copy of an earlier run of no known document, made
+// at the date, in the folder.
+OptionalError keepInterruptedSaveInFolderLocked(const QString &folder, const QByteArray &bytes, const QDateTime &date)
+{
+    if (OptionalError error = prepareStoreFolder(folder))
+        return error;
+    const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
+    const QString stem = earlierRunStem(folder, QString(), date);
+    // The record first: a copy is listed only once its text is there too.
+    OptionalError error = FileSystem::writePrivately(
+        stem + QLatin1String(recordSuffix),
+        recordOf(QString(), date.toMSecsSinceEpoch(), RecoveryStore::Kind::interruptedSave));
+    if (!error)
+        error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
+    // Nothing of a copy that could not be kept stays: the next try makes a
+    // new one.
+    if (error)
+        QFile::remove(stem + QLatin1String(recordSuffix));
+    return copyError(error, folder);
+}
+
+// Keeps a copy in the first folder of the store that takes it: the data
+// folder's, else one outside it, where the next launch finds it as well.
+// A copy kept outside tells the user that the data folder refuses copies
+// (and where they go meanwhile); one that no folder takes, why the data
+// folder's did not.
+OptionalError keepInFirstFolderLocked(const std::function<OptionalError(const QString &)> &keepIn,
+                                      const std::function<void(const QString &)> &keptIn = {})
+{
+    const QStringList folders = storeFolders();
+    OptionalError dataFolderError;
+    for (qsizetype index = 0; index < folders.size(); ++index) {
+        OptionalError error = keepIn(folders[index]);
+        if (error) {
+            if (index == 0)
+                dataFolderError = error;
+            continue;
+        }
+        if (keptIn)
+            keptIn(folders[index]);
+        const std::optional<QString> fallback = index == 0 ? std::nullopt : std::optional<QString>(folders[index]);
+        // What the windows say of the copies follows where they go.
+        if (std::exchange(currentRun().fallbackInUse, fallback) != fallback)
+            QMetaObject::invokeMethod(
+                &AppDataProblems::shared(), [] { emit AppDataProblems::shared().problemsChanged(); },
+                Qt::QueuedConnection);
+        if (!fallback)
+            return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, std::nullopt);
+        AppDataProblems::report(AppDataProblems::Kind::recoveryCopies, *dataFolderError);
+        return std::nullopt;
+    }
+    return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, dataFolderError);
+}
+
+// Sets aside the copies of the runs that ended, in one folder of the
+// store, and removes what writes cut short left there; true when a run
+// ended there without quitting. The runs whose copies could not be set
+// aside join those left in place.
+bool settleEndedRunsLocked(const QString &folder, QSet<QString> &leftInPlace)
+{
+    const QDir store(folder);
+    // Temporary files of writes cut short, and records whose text never
+    // came; not while another run of the app writes its copies.
+    if (const FileSystem::FolderHold alone(folder, FileSystem::FolderHold::Kind::alone); alone.isHeld()) {
+        for (const QString &name : store.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
+            QFile::remove(store.filePath(name));
+        for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(recordSuffix)}, QDir::Files))
+            if (!QFileInfo(store.filePath(stemOf(name, recordSuffix) + QLatin1String(contentsSuffix))).isFile())
+                QFile::remove(store.filePath(name));
+    }
+    RunsSeen runs(folder);
+    for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(runSuffix)}, QDir::Files))
+        runs.stateOf(stemOf(name, runSuffix));
+    const bool sharedMarkerLeft = FileSystem::itemExists(store.filePath(QLatin1String(sharedSessionMarker)));
+    QSet<QString> leftHere;
+    for (const RecoveryStore::RecoveredText &copy : listLocked(folder)) {
+        if (copy.fromEarlierRun)
+            continue;
+        const QString owner = runOf(copy.contentsPath);
+        const RunsSeen::State state = !owner.isEmpty() ? runs.stateOf(owner)
+            : sharedMarkerLeft                         ? RunsSeen::State::ended
+                                                       : RunsSeen::State::quit;
+        // Another run's, under way.
+        if (state == RunsSeen::State::running)
+            continue;
+        // A run that quit saved its documents or kept what it could not
+        // save; what it typed before is in the files.
+        if (copy.kind == RecoveryStore::Kind::unsaved && state == RunsSeen::State::quit)
+            removeLocked(copy);
+        // A copy that cannot be set aside is never taken for one of a run
+        // that quit: its run's marker stays.
+        else if (!setAsideLocked(folder, copy))
+            leftHere.insert(owner);
+    }
+    const bool unclean = runs.anyEnded() || sharedMarkerLeft;
+    runs.removeEndedMarkers(leftHere);
+    if (!leftHere.contains(QString()))
+        QFile::remove(store.filePath(QLatin1String(sharedSessionMarker)));
+    leftInPlace.unite(leftHere);
+    return unclean;
 }
 
 // Whether the copy's text is byte for byte somewhere the writer finds it
@@ -483,55 +694,35 @@ OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind ki
 {
     if (OptionalError error = unavailable())
         return error;
-    const QString folder = *storeFolder();
     if (ticket == 0)
         ticket = nextTicket();
     QMutexLocker lock(&storeMutex());
-    const QString base = baseName(documentPath);
     // A later text is kept already, or the document was saved since.
-    if (!takeTurn(base, ticket))
+    if (!takeTurn(baseName(documentPath), ticket))
         return std::nullopt;
-    if (OptionalError error = prepareFolder(folder))
-        return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, error);
-    // A copy of a run that may end without quitting is offered then only
-    // when its marker tells so.
-    if (sessionRunning.load())
-        if (OptionalError error = holdRunMarkerLocked(folder))
-            return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, error);
-    const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
-    const QString stem = runStem(folder, documentPath);
-    // The record first: a copy is listed only once its text is there too.
-    OptionalError error = FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
-                                                     recordOf(documentPath, QDateTime::currentMSecsSinceEpoch(), kind));
-    if (!error)
-        error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
-    return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, copyError(error, folder));
+    return keepInFirstFolderLocked(
+        [&](const QString &folder) { return keepInFolderLocked(folder, documentPath, bytes, kind); },
+        [&](const QString &kept) {
+            // One copy of a document a run: an older one elsewhere goes.
+            for (const QString &folder : existingFolders())
+                if (folder != kept)
+                    removeRunCopyLocked(folder, documentPath);
+        });
 }
 
 OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date)
 {
     if (OptionalError error = unavailable())
         return error;
-    const QString folder = *storeFolder();
     QMutexLocker lock(&storeMutex());
-    // Offered already, under its document's name or as such a save's.
-    for (const RecoveredText &copy : listLocked(folder))
-        if (fileContentsAre(copy.contentsPath, bytes))
+    // Kept already as such a save's. A copy of a document that holds the
+    // same text is not enough: it goes when the writer opens it, and the
+    // file that save left half written would no longer be known by it.
+    for (const RecoveredText &copy : listLocked(existingFolders()))
+        if (copy.kind == Kind::interruptedSave && fileContentsAre(copy.contentsPath, bytes))
             return std::nullopt;
-    if (OptionalError error = prepareFolder(folder))
-        return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, error);
-    const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
-    const QString stem = earlierRunStem(folder, QString(), date);
-    // The record first: a copy is listed only once its text is there too.
-    OptionalError error = FileSystem::writePrivately(
-        stem + QLatin1String(recordSuffix), recordOf(QString(), date.toMSecsSinceEpoch(), Kind::interruptedSave));
-    if (!error)
-        error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
-    // Nothing of a copy that could not be kept stays: the next try makes a
-    // new one.
-    if (error)
-        QFile::remove(stem + QLatin1String(recordSuffix));
-    return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, copyError(error, folder));
+    return keepInFirstFolderLocked(
+        [&](const QString &folder) { return keepInterruptedSaveInFolderLocked(folder, bytes, date); });
 }
 
 std::optional<QByteArray> textWithDigest(const QByteArray &digest)
@@ -566,9 +757,8 @@ void discard(const QString &documentPath, quint64 ticket)
     if (!takeTurn(baseName(documentPath), ticket))
         return;
     // This run's copy only: another run's of the same document is its own.
-    const QString stem = runStem(*folder, documentPath);
-    QFile::remove(stem + QLatin1String(recordSuffix));
-    QFile::remove(stem + QLatin1String(contentsSuffix));
+    for (const QString &each : existingFolders())
+        removeRunCopyLocked(each, documentPath);
 }
 
 QList<RecoveredText> list()
@@ -577,7 +767,7 @@ QList<RecoveredText> list()
     if (!keepsCopies() || !folder)
         return {};
     QMutexLocker lock(&storeMutex());
-    return listLocked(*folder);
+    return listLocked(existingFolders());
 }
 
 void remove(const RecoveredText &copy)
@@ -599,66 +789,44 @@ bool beginSession()
         return false;
     QMutexLocker lock(&storeMutex());
     // A run of this process before (tests launch again) ends as a killed
-    // one does: its marker stays, no longer held.
+    // one does: its markers stay, no longer held.
     Run &run = currentRun();
-    if (run.marker >= 0)
-        ::close(run.marker);
+    for (const int marker : std::as_const(run.markers))
+        ::close(marker);
     run = Run();
     sessionRunning.store(true);
-    // Told at once: no copy of this run could be kept.
-    if (AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, prepareFolder(*folder)))
-        return false;
-    const QDir store(*folder);
-    // Temporary files of writes cut short, and records whose text never
-    // came; not while another run of the app writes its copies.
-    if (const FileSystem::FolderHold alone(*folder, FileSystem::FolderHold::Kind::alone); alone.isHeld()) {
-        for (const QString &name : store.entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden))
-            QFile::remove(store.filePath(name));
-        for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(recordSuffix)}, QDir::Files))
-            if (!QFileInfo(store.filePath(stemOf(name, recordSuffix) + QLatin1String(contentsSuffix))).isFile())
-                QFile::remove(store.filePath(name));
-    }
-    RunsSeen runs(*folder);
-    for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(runSuffix)}, QDir::Files))
-        runs.stateOf(stemOf(name, runSuffix));
-    const bool sharedMarkerLeft = FileSystem::itemExists(store.filePath(QLatin1String(sharedSessionMarker)));
-    for (const RecoveredText &copy : listLocked(*folder)) {
-        if (copy.fromEarlierRun)
-            continue;
-        const QString owner = runOf(copy.contentsPath);
-        const RunsSeen::State state = !owner.isEmpty() ? runs.stateOf(owner)
-            : sharedMarkerLeft                         ? RunsSeen::State::ended
-                                                       : RunsSeen::State::quit;
-        // Another run's, under way.
-        if (state == RunsSeen::State::running)
-            continue;
-        // A run that quit saved its documents or kept what it could not
-        // save; what it typed before is in the files.
-        if (copy.kind == Kind::unsaved && state == RunsSeen::State::quit)
-            removeLocked(copy);
-        else
-            setAsideLocked(*folder, copy);
-    }
-    const bool unclean = runs.anyEnded() || sharedMarkerLeft;
-    runs.removeEndedMarkers();
-    QFile::remove(store.filePath(QLatin1String(sharedSessionMarker)));
-    AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, holdRunMarkerLocked(*folder));
+    // Told at once: no copy of this run can be kept in the data folder.
+    const OptionalError unprepared = prepareFolder(*folder);
+    if (unprepared)
+        AppDataProblems::report(AppDataProblems::Kind::recoveryCopies, *unprepared);
+    // Copies left in place are this run's to offer only once every folder
+    // was seen: until then they are set aside wherever they are.
+    bool unclean = false;
+    QSet<QString> leftInPlace;
+    for (const QString &each : existingFolders())
+        unclean = settleEndedRunsLocked(each, leftInPlace) || unclean;
+    run.leftInPlace = leftInPlace;
+    // Told only when it fails: a marker takes no room, and tells nothing of
+    // whether a copy would fit.
+    if (!unprepared)
+        if (OptionalError error = holdRunMarkerLocked(*folder))
+            AppDataProblems::report(AppDataProblems::Kind::recoveryCopies, *error);
     return unclean;
 }
 
 void endSession()
 {
-    const std::optional<QString> folder = storeFolder();
-    if (!keepsCopies() || !folder)
+    if (!keepsCopies())
         return;
     QMutexLocker lock(&storeMutex());
     sessionRunning.store(false);
-    // Gone before it is let go: no launch takes it for a run that ended.
+    // Gone before they are let go: no launch takes them for a run that ended.
     Run &run = currentRun();
-    if (run.marker >= 0) {
-        QFile::remove(QDir(*folder).filePath(run.name + QLatin1String(runSuffix)));
-        ::close(std::exchange(run.marker, -1));
+    for (auto marker = run.markers.cbegin(); marker != run.markers.cend(); ++marker) {
+        QFile::remove(QDir(marker.key()).filePath(run.name + QLatin1String(runSuffix)));
+        ::close(marker.value());
     }
+    run.markers.clear();
 }
 
 OptionalError writeAgain()
@@ -671,7 +839,7 @@ OptionalError writeAgain()
         return error;
     // A run whose marker could not be made would be taken for one that
     // quit, and its typing not offered after a crash.
-    if (sessionRunning.load() && currentRun().marker < 0)
+    if (sessionRunning.load() && !currentRun().markers.contains(folder))
         return holdRunMarkerLocked(folder);
     return copyError(FileSystem::checkFolderTakesFiles(folder), folder);
 }
@@ -725,12 +893,13 @@ void removeLeftoversOfDocumentWrites()
 
 QList<RecoveredText> copiesToOffer()
 {
-    QList<RecoveredText> offered;
+    QList<std::pair<RecoveredText, QByteArray>> offered;
     // Newest first: a copy whose text another kept copy of the document
     // holds as well goes, the newest of them staying.
     QList<RecoveredText> copies = list();
     std::reverse(copies.begin(), copies.end());
     QHash<QString, QSet<QByteArray>> keptTexts;
+    QSet<QByteArray> textsOfDocuments;
     for (RecoveredText copy : copies) {
         if (!copy.fromEarlierRun)
             continue;
@@ -743,9 +912,46 @@ QList<RecoveredText> copiesToOffer()
         }
         if (const std::optional<FileSystem::FileIdentity> file = FileSystem::identityOf(copy.documentPath))
             copy.againstFile = againstFile(copy, *file);
-        offered << copy;
+        const QByteArray digest = text ? FileSystem::digestOf(*text) : QByteArray();
+        if (text && !copy.documentPath.isEmpty())
+            textsOfDocuments.insert(digest);
+        offered.append({copy, digest});
     }
-    return offered;
+    // The text of a save whose document is not known, offered as a copy of
+    // its document already, is offered once; it stays kept, to know the
+    // file that save left half written by.
+    QList<RecoveredText> once;
+    for (const auto &[copy, digest] : offered)
+        if (copy.kind != Kind::interruptedSave || digest.isEmpty() || !textsOfDocuments.contains(digest))
+            once << copy;
+    return once;
+}
+
+QStringList fallbackFolders()
+{
+    QStringList folders;
+    if (qEnvironmentVariableIsSet(fallbacksVariable)) {
+        for (const QString &folder : qEnvironmentVariable(fallbacksVariable).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            folders << QDir::cleanPath(QDir::current().absoluteFilePath(folder));
+        return folders;
+    }
+    QString name = QCoreApplication::applicationName();
+    if (name.isEmpty())
+        name = QStringLiteral("Diduduv");
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    const QString own = name.toLower() + QStringLiteral("-recovery-") + QString::number(::geteuid());
+    folders << QDir::cleanPath(state + QLatin1Char('/') + name + QStringLiteral("/Recovery"))
+            << QStringLiteral("/var/tmp/") + own << QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + own);
+    folders.removeDuplicates();
+    return folders;
+}
+
+std::optional<QString> fallbackInUse()
+{
+    QMutexLocker lock(&storeMutex());
+    return currentRun().fallbackInUse;
 }
 
 } // namespace RecoveryStore

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // Copies of text that exists nowhere else yet, kept under the app's data
 // folder ("Recovery", private to the user) and offered back at the next
@@ -23,9 +24,13 @@
 // and crashes, until the user opens it or its text is found, byte for byte,
 // somewhere else the user finds it: in the document's file, among its
 // versions, or in a newer copy of the same document (so copies of one text
-// do not pile up). Every copy is written whole or not at all (a temporary
+// do not pile up). A launch that cannot set a copy aside (its disk is full)
+// leaves it where it is, offers it all the same, and leaves the next launch
+// to set it aside. Every copy is written whole or not at all (a temporary
 // file beside it, flushed to the disk, then renamed), readable by the user
-// alone.
+// alone. When the data folder takes no copy (full, read-only), copies go
+// to the first folder outside it that takes them (fallbackFolders), where
+// the next launch finds them too.
 //
 // Everything here touches the file system: call it on a pool thread, except
 // keepsCopies, nextTicket and the session calls at launch and quit.
@@ -72,14 +77,30 @@ quint64 nextTicket();
 // folder); none when copies can be kept.
 OptionalError unavailable();
 
+// The folders copies go to when the data folder takes none, in the order
+// they are tried: one of the user's own beside the app's data
+// ("~/.local/state/Diduduv/Recovery"), then one in /var/tmp and one in the
+// temporary folder, each made private to the user (0700) and used only
+// while it is a folder of the user's alone, never a link to one. The
+// environment variable names others instead (":" between them; set but
+// empty, there are none).
+inline constexpr char fallbacksVariable[] = "DIDUDUV_RECOVERY_FALLBACKS";
+QStringList fallbackFolders();
+// Where this run's last copy went when the data folder refused it; none
+// when it went to the data folder (or none was kept yet).
+std::optional<QString> fallbackInUse();
+
 // Keeps the bytes as this run's copy of the document, replacing the one before:
-// written and synced to the disk, or the error tells why not (and is told to
-// the user once per run, AppDataProblems). A ticket of 0 takes the next one.
+// written and synced to the disk, in the data folder or else in a fallback
+// folder, or the error tells why not (and is told to the user once per run,
+// AppDataProblems, as is a data folder that refuses copies kept elsewhere).
+// A ticket of 0 takes the next one.
 OptionalError keep(const QString &documentPath, const QByteArray &bytes, Kind kind = Kind::unsavable,
                    quint64 ticket = 0);
 // Keeps the text of a save of an unknown document, made at the date, as a
-// copy of an earlier run (offered at this launch); nothing when a copy
-// holds that text already (of any document).
+// copy of an earlier run (offered at this launch, unless a copy of a
+// document holds the same text); nothing when the copy of such a save
+// holds that text already.
 OptionalError keepInterruptedSave(const QByteArray &bytes, const QDateTime &date);
 // The text of a copy kept whose SHA-1 is the digest; none when no copy
 // holds it.

@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -559,7 +560,7 @@ void AppRootViewController::offerRecoveredText()
             InterruptedWrites::finishAll();
             for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
                 if (copy.fromEarlierRun && !copy.documentPath.isEmpty())
-                    InterruptedWrites::finishNotedWriteOf(copy.documentPath);
+                    InterruptedWrites::finishWritesOfRecoveredDocument(copy.documentPath);
             QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
             for (RecoveryStore::RecoveredText &copy : copies)
                 if (const std::optional<QDateTime> saved = InterruptedWrites::savedTextDate(copy.documentPath))
@@ -588,27 +589,36 @@ void AppRootViewController::offerRecoveredText()
             QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);
             alert->setDefaultButton(open);
             QPointer<QMessageBox> shownOffer(alert);
+            const auto followCopies = [offered, shownOffer] {
+                runInBackground(
+                    [copies = *offered] {
+                        QList<RecoveryStore::RecoveredText> kept;
+                        for (const RecoveryStore::RecoveredText &copy : copies)
+                            if (FileSystem::itemExists(copy.contentsPath))
+                                kept << copy;
+                        return kept;
+                    },
+                    [offered, shownOffer](QList<RecoveryStore::RecoveredText> kept) {
+                        if (!shownOffer || !shownOffer->isVisible() || kept.size() == offered->size())
+                            return;
+                        *offered = kept;
+                        if (kept.isEmpty())
+                            shownOffer->close();
+                        else
+                            shownOffer->setInformativeText(recoveredTextOffer(kept));
+                    });
+            };
             NotificationCenter::defaultCenter().addObserver(
                 QLatin1String(InterruptedWrites::unknownWriteFinishedNotification), alert,
-                [offered, shownOffer](const Notification &) {
-                    runInBackground(
-                        [copies = *offered] {
-                            QList<RecoveryStore::RecoveredText> kept;
-                            for (const RecoveryStore::RecoveredText &copy : copies)
-                                if (FileSystem::itemExists(copy.contentsPath))
-                                    kept << copy;
-                            return kept;
-                        },
-                        [offered, shownOffer](QList<RecoveryStore::RecoveredText> kept) {
-                            if (!shownOffer || !shownOffer->isVisible() || kept.size() == offered->size())
-                                return;
-                            *offered = kept;
-                            if (kept.isEmpty())
-                                shownOffer->close();
-                            else
-                                shownOffer->setInformativeText(recoveredTextOffer(kept));
-                        });
-                });
+                [followCopies](const Notification &) { followCopies(); });
+            // A copy taken by another run of the app on the same data
+            // folder, or removed by the writer, leaves it as soon as it goes.
+            QStringList storeFolders;
+            for (const RecoveryStore::RecoveredText &copy : *offered)
+                storeFolders << QFileInfo(copy.contentsPath).absolutePath();
+            storeFolders.removeDuplicates();
+            auto *storeWatcher = new QFileSystemWatcher(storeFolders, alert);
+            connect(storeWatcher, &QFileSystemWatcher::directoryChanged, alert, followCopies);
             connect(open, &QPushButton::clicked, self, [self, offered] {
                 if (!self)
                     return;
@@ -659,16 +669,24 @@ void AppRootViewController::offerRecoveredText()
 
 std::pair<QString, QString>
 AppRootViewController::appDataProblemNotice(const std::map<AppDataProblems::Kind, Error> &problems,
-                                            const std::set<AppDataProblems::Kind> &working)
+                                            const std::set<AppDataProblems::Kind> &working,
+                                            const std::optional<QString> &recoveryFallback)
 {
     using Kind = AppDataProblems::Kind;
     const auto fails = [&problems](Kind kind) { return problems.count(kind) > 0; };
     const auto works = [&working](Kind kind) { return working.count(kind) > 0; };
+    // Recovery copies kept outside the data folder are kept: the title
+    // names what is not.
+    const bool copiesElsewhere = recoveryFallback && fails(Kind::recoveryCopies);
+    const std::size_t lostKinds = problems.size() - (copiesElsewhere ? 1 : 0);
     QString title = tr("The app’s own files cannot be written");
-    if (problems.size() == 1 || (problems.size() == 2 && fails(Kind::recoveryCopies) && fails(Kind::versions))) {
-        if (problems.size() == 2)
+    if (lostKinds == 0) {
+        title = tr("Recovery copies cannot be kept in the app’s data folder");
+    } else if (lostKinds == 1
+               || (lostKinds == 2 && fails(Kind::recoveryCopies) && fails(Kind::versions) && !copiesElsewhere)) {
+        if (lostKinds == 2)
             title = tr("Versions and recovery copies cannot be kept");
-        else if (fails(Kind::recoveryCopies))
+        else if (fails(Kind::recoveryCopies) && !copiesElsewhere)
             title = tr("Recovery copies cannot be kept");
         else if (fails(Kind::versions))
             title = tr("Versions cannot be kept");
@@ -685,7 +703,9 @@ AppRootViewController::appDataProblemNotice(const std::map<AppDataProblems::Kind
         reasons << error.localizedDescription;
         switch (kind) {
         case Kind::recoveryCopies:
-            lost << tr("typing since the last save is lost if the app ends unexpectedly");
+            // Kept outside the data folder meanwhile: nothing is lost.
+            if (!recoveryFallback)
+                lost << tr("typing since the last save is lost if the app ends unexpectedly");
             break;
         case Kind::versions:
             lost << tr("no earlier versions of documents are kept");
@@ -703,6 +723,10 @@ AppRootViewController::appDataProblemNotice(const std::map<AppDataProblems::Kind
     QString message = reasons.join(QLatin1Char(' '));
     if (!lost.isEmpty())
         message += QLatin1Char(' ') + tr("Until this is mended, %1.").arg(lost.join(QStringLiteral("; ")));
+    if (copiesElsewhere)
+        message += QLatin1Char(' ')
+            + tr("Meanwhile recovery copies of typing are kept in “%1”, and offered from there after a crash.")
+                  .arg(*recoveryFallback);
     // Only what was written since it failed, or this run before.
     if (works(Kind::recoveryCopies) && works(Kind::versions))
         message += QLatin1Char(' ') + tr("Recovery copies of typing and earlier versions of documents are still kept.");
@@ -730,7 +754,7 @@ void AppRootViewController::showAppDataProblem()
     for (AppDataProblems::Kind kind : {AppDataProblems::Kind::recoveryCopies, AppDataProblems::Kind::versions})
         if (problems.isWorking(kind))
             working.insert(kind);
-    const auto [title, message] = appDataProblemNotice(failing, working);
+    const auto [title, message] = appDataProblemNotice(failing, working, RecoveryStore::fallbackInUse());
     dataProblemBar_->setNotice(title, message);
     dataProblemBar_->setVisible(!dataProblemDismissed_);
 }

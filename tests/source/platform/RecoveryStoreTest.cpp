@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 
 #include "platform/AppDataProblems.h"
+#include "platform/FileSystem.h"
 #include "platform/RecoveryStore.h"
 
 #include <QDateTime>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void copiesPutOffSurviveLaterCrashes();
     void eachRunKeepsItsOwnCopies();
     void copiesThatCannotBeKeptSaySo();
+    void copyThatCannotBeSetAsideStaysForTheNextLaunch();
+    void copiesGoElsewhereWhileTheDataFolderRefusesThem();
 };
 
 namespace {
@@ -326,6 +329,105 @@ void RecoveryStoreTest::copiesThatCannotBeKeptSaySo()
     unwritable.release();
     QVERIFY(!RecoveryStore::keep(fixture.path, "typed"));
     QCOMPARE(onlyCopy(), QByteArray("typed"));
+}
+
+// A run is killed with typing unsaved, and the next launch finds the disk
+// full: it cannot set the copy aside, so the copy stays where it is, is
+// offered all the same, and is never taken for the copy of a run that quit:
+// a launch with room sets it aside and offers it again.
+void RecoveryStoreTest::copyThatCannotBeSetAsideStaysForTheNextLaunch()
+{
+    Fixture fixture;
+    writeFileContents(fixture.path, "saved\n");
+    QVERIFY(!RecoveryStore::beginSession());
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed before the kill", Kind::unsaved));
+    const QStringList killedRunMarker = QDir(fixture.store).entryList({QStringLiteral("*.run")}, QDir::Files);
+    QCOMPARE(killedRunMarker.size(), 1);
+
+    const auto offeredTexts = [] {
+        QList<QByteArray> texts;
+        for (const RecoveryStore::RecoveredText &copy : RecoveryStore::copiesToOffer())
+            texts << fileContents(copy.contentsPath);
+        return texts;
+    };
+    {
+        FailingWrites full(fixture.store, int(FileSystem::Testing::WriteFault::Step::write), ENOSPC);
+        QVERIFY(RecoveryStore::beginSession());
+        QCOMPARE(offeredTexts(), QList<QByteArray>{"typed before the kill"});
+        // "Later", and this run quits with the disk still full.
+        RecoveryStore::endSession();
+    }
+    QVERIFY(QDir(fixture.store).entryList({QStringLiteral("*.run")}, QDir::Files).contains(killedRunMarker.first()));
+
+    QVERIFY(RecoveryStore::beginSession());
+    QCOMPARE(offeredTexts(), QList<QByteArray>{"typed before the kill"});
+    QVERIFY(RecoveryStore::copiesToOffer().first().fromEarlierRun);
+    RecoveryStore::endSession();
+    QVERIFY(!RecoveryStore::beginSession());
+    QCOMPARE(offeredTexts(), QList<QByteArray>{"typed before the kill"});
+    RecoveryStore::remove(RecoveryStore::copiesToOffer().first());
+    QVERIFY(RecoveryStore::list().isEmpty());
+}
+
+// The data folder refuses copies (read-only, full): a copy goes to the
+// first folder outside it that takes it, never through a link nor into a
+// folder others may enter, is told (the data folder's failure, and where
+// copies go meanwhile), and is offered from there after a crash. Once the
+// data folder takes copies again, the run's copies go back there.
+void RecoveryStoreTest::copiesGoElsewhereWhileTheDataFolderRefusesThem()
+{
+    Fixture fixture;
+    QTemporaryDir places;
+    const QString target = places.filePath(QStringLiteral("target"));
+    QVERIFY(QDir().mkpath(target));
+    const QString link = places.filePath(QStringLiteral("link"));
+    QVERIFY(QFile::link(target, link));
+    const QString open = places.filePath(QStringLiteral("open"));
+    QVERIFY(QDir().mkpath(open));
+    QVERIFY(QFile::setPermissions(open, QFileDevice::Permissions(0x7777)));
+    const QString fallback = places.filePath(QStringLiteral("nested/fallback"));
+    const QByteArray previous = qgetenv(RecoveryStore::fallbacksVariable);
+    qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(QStringList{link, open, fallback}.join(':')));
+    const auto restore = qScopeGuard([&previous] { qputenv(RecoveryStore::fallbacksVariable, previous); });
+    QCOMPARE(RecoveryStore::fallbackFolders(), (QStringList{link, open, fallback}));
+
+    writeFileContents(fixture.path, "saved\n");
+    QVERIFY(!RecoveryStore::beginSession());
+    QVERIFY(QDir().mkpath(fixture.store));
+    UnwritableFolder unwritable(fixture.store);
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    AppDataProblems::shared().reset();
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed while the data folder refuses", Kind::unsaved));
+    QCOMPARE(RecoveryStore::fallbackInUse(), std::optional<QString>(fallback));
+    QCOMPARE(onlyCopy(), QByteArray("typed while the data folder refuses"));
+    QCOMPARE(QFileInfo(RecoveryStore::list().first().contentsPath).absolutePath(), fallback);
+    QCOMPARE(int(QFile::permissions(fallback) & 0x0777), 0x0700);
+    QVERIFY(QDir(target).isEmpty());
+    QVERIFY(QDir(open).isEmpty());
+    // The data folder's failure is told; the copy is kept all the same.
+    const std::map<AppDataProblems::Kind, Error> problems = AppDataProblems::shared().problems();
+    QVERIFY(problems.count(AppDataProblems::Kind::recoveryCopies));
+
+    // Killed: the next launch offers it from there.
+    QVERIFY(RecoveryStore::beginSession());
+    QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
+    QCOMPARE(copies.size(), 1);
+    QCOMPARE(fileContents(copies.first().contentsPath), QByteArray("typed while the data folder refuses"));
+    QCOMPARE(copies.first().documentPath, fixture.path);
+
+    // This run's copy moves back once the data folder takes it again.
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed in the next run", Kind::unsaved));
+    unwritable.release();
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed once it takes copies", Kind::unsaved));
+    QCOMPARE(RecoveryStore::fallbackInUse(), std::nullopt);
+    QStringList texts;
+    for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
+        texts << QString::fromUtf8(fileContents(copy.contentsPath)) + QLatin1String(" in ")
+                + QFileInfo(copy.contentsPath).absolutePath();
+    texts.sort();
+    QCOMPARE(texts, (QStringList{QStringLiteral("typed once it takes copies in ") + fixture.store,
+                                 QStringLiteral("typed while the data folder refuses in ") + fallback}));
 }
 
 QTEST_GUILESS_MAIN(RecoveryStoreTest)

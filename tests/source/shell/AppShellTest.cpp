@@ -494,12 +494,14 @@ void launchWithSettings(App &app, const QString &settings)
 // settings in the home: it opens the document, types (as the options ask),
 // and is killed once its recovery copy holds what it should.
 void typeUntilKilled(const App &app, const QTemporaryDir &home, const QString &document, const QString &typed,
-                     const QByteArray &kept, const QStringList &options = {})
+                     const QByteArray &kept, const QStringList &options = {}, QString dataPath = QString())
 {
-    TypingApp child(app.documentsPath(), app.dataPath(), home.path());
+    if (dataPath.isEmpty())
+        dataPath = app.dataPath();
+    TypingApp child(app.documentsPath(), dataPath, home.path());
     child.start(typed, {document}, options);
     QVERIFY2(child.waitForLine("typed"), child.output.constData());
-    QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), kept));
+    QTRY_VERIFY(recoveryCopyHolds(dataPath, kept));
     QVERIFY(child.end(SIGKILL));
 }
 
@@ -741,6 +743,10 @@ private Q_SLOTS:
     void endedByTheDesktopWhileTheTextCannotBeSaved_data();
     void endedByTheDesktopWhileTheTextCannotBeSaved();
     void fileWhoseTimeAloneMovedDuringASaveIsWrittenOver();
+    void crashCopySurvivesALaunchOnAFullDisk();
+    void halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver_data();
+    void halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver();
+    void quitEndsOnceTheTextIsSavedWhileItAsks();
 };
 
 void AppShellTest::firstLaunchRevealsTheSampleOnce()
@@ -3634,6 +3640,18 @@ void AppShellTest::recoveryOfferFollowsCopiesThatGo()
     QVERIFY(!QFileInfo::exists(app.documentPath(QStringLiteral("Notes (Recovered).md"))));
     told->close();
     app.quit();
+
+    // Taken while the offer shows, and not answered: the offer goes by
+    // itself.
+    RecoveryStore::beginSession();
+    QVERIFY(!RecoveryStore::keep(cut.notes, "never saved either\n"));
+    RecoveryStore::endSession();
+    launchWithSettings(app, settings);
+    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+    for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
+        RecoveryStore::remove(copy);
+    QTRY_VERIFY(!alert || !alert->isVisible());
+    app.quit();
 }
 
 // The app ends in the middle of writing a document in place (it has a
@@ -4116,28 +4134,44 @@ void AppShellTest::appDataProblemBarGoesOnceTheDiskHasRoom()
 
 void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved_data()
 {
-    QTest::addColumn<bool>("asked"); // the question about the text shows when the session ends
-    QTest::newRow("a logout (SIGTERM) after typing") << false;
-    QTest::newRow("a logout while the question shows") << true;
+    QTest::addColumn<bool>("asked");       // the question about the text shows when the session ends
+    QTest::addColumn<bool>("dataRefuses"); // the app's data folder refuses writes as well
+    QTest::newRow("a logout (SIGTERM) after typing") << false << false;
+    QTest::newRow("a logout while the question shows") << true << false;
+    QTest::newRow("a logout with the data folder refusing too") << false << true;
 }
 
 // The document's file refuses writes, and the desktop session ends (a
 // logout, a shutdown) with text that cannot be saved, also while the
 // question about it shows: the app asks nothing more, keeps the text in its
-// recovery copy, as "Close, Keep a Recovery Copy" does, and ends. The next
-// launch offers the text.
+// recovery copy, as "Close, Keep a Recovery Copy" does, and ends. Where the
+// app's data folder refuses the copy too, it goes to a folder of the
+// writer's outside it, which the bar names. The next launch offers the
+// text.
 void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
 {
     QFETCH(bool, asked);
+    QFETCH(bool, dataRefuses);
     QTemporaryDir home;
     const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
     App app(settings);
     const QString notes = app.documentPath(QStringLiteral("Notes.md"));
     writeFileContents(notes, "notes\n");
+    // Where copies go when the data folder refuses them.
+    const QString fallback = home.filePath(QStringLiteral("state/Recovery"));
+    const QByteArray previousFallbacks = qgetenv(RecoveryStore::fallbacksVariable);
+    qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(fallback));
+    const auto restoreFallbacks =
+        qScopeGuard([&previousFallbacks] { qputenv(RecoveryStore::fallbacksVariable, previousFallbacks); });
+    QVERIFY(QDir().mkpath(app.dataPath()));
     UnwritableFolder unwritable(app.documentsPath(), {notes});
-    if (!unwritable.isActive())
+    std::optional<UnwritableFolder> dataUnwritable;
+    if (dataRefuses)
+        dataUnwritable.emplace(app.dataPath());
+    if (!unwritable.isActive() || (dataUnwritable && !dataUnwritable->isActive()))
         QSKIP("this file system cannot refuse writes to the tests");
     const QByteArray typed = "notes\n\nTyped before the logout.";
+    const QString copies = dataRefuses ? home.filePath(QStringLiteral("state")) : app.dataPath();
     if (asked) {
         launchWithSettings(app, settings);
         app.pick(notes);
@@ -4155,13 +4189,49 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
         TypingApp child(app.documentsPath(), app.dataPath(), home.path());
         child.start(QStringLiteral("\nTyped before the logout."), {notes});
         QVERIFY2(child.waitForLine("typed"), child.output.constData());
-        QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), typed));
+        QTRY_VERIFY(recoveryCopyHolds(copies, typed));
         QVERIFY(child.end(SIGTERM));
         QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(child.process.exitCode(), 0);
     }
     QCOMPARE(fileContents(notes), QByteArray("notes\n"));
-    QVERIFY(recoveryCopyHolds(app.dataPath(), typed));
+    QVERIFY(recoveryCopyHolds(copies, typed));
+    if (dataRefuses) {
+        QCOMPARE(int(QFile::permissions(fallback) & 0x0777), 0x0700);
+        // The window named the place, while the data folder refuses writes.
+        launchWithSettings(app, settings);
+        QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        QVERIFY(offer);
+        buttonNamed(offer, QStringLiteral("Later"))->click();
+        app.pick(notes);
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+        QVERIFY(typeAtTheEnd(app.editor()->textView(), QStringLiteral(" Typed again.")));
+        NoticeBar *bar = shownBar(app.root(), QStringLiteral("savingErrorBar"),
+                                  3 * TextEditorViewController::autosaveMilliseconds);
+        QVERIFY(bar);
+        QTRY_VERIFY2(bar->message().contains(QStringLiteral("kept in a recovery copy in “%1”").arg(fallback)),
+                     qPrintable(bar->message()));
+        NoticeBar *problem = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+        QVERIFY(problem);
+        QTRY_VERIFY2(problem->message().contains(fallback), qPrintable(problem->message()));
+        QVERIFY(!problem->message().contains(QStringLiteral("lost if the app ends unexpectedly")));
+        takeScreenshot(QStringLiteral("recovery-copies-kept-outside-the-data-folder"));
+        QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+        app.scenes().terminateWithSession();
+        QTRY_COMPARE(finished.count(), 1);
+        app.end();
+        QVERIFY(recoveryCopyHolds(copies, "notes\n Typed again."));
+        dataUnwritable.reset();
+        unwritable.release();
+        // The newest first.
+        launchWithSettings(app, settings);
+        QVERIFY((offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+        buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+        QCOMPARE(app.editor()->textView()->text().toUtf8(), QByteArray("notes\n Typed again."));
+        app.quit();
+        return;
+    }
     unwritable.release();
 
     launchWithSettings(app, settings);
@@ -4215,6 +4285,224 @@ void AppShellTest::fileWhoseTimeAloneMovedDuringASaveIsWrittenOver()
     QVERIFY(!shownResolverOrNull(app.root()));
     QVERIFY(!(app.editor()->document()->documentState() & Document::inConflict));
     app.quit();
+}
+
+// Killed with typing unsaved, and the next launch finds the disk of the
+// app's data full: the copy is offered all the same, and nothing says
+// typing is still kept. "Later", quit, and once the disk has room the next
+// launch offers it again.
+void AppShellTest::crashCopySurvivesALaunchOnAFullDisk()
+{
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString data = QDir(disk.path()).filePath(QStringLiteral("data"));
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA", {}, data);
+    if (QTest::currentTestFailed())
+        return;
+    disk.fill();
+
+    DataFolderAt at(data);
+    for (const bool full : {true, false}) {
+        launchWithSettings(app, settings);
+        QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        QVERIFY2(offer, full ? "on the full disk" : "once the disk has room");
+        QVERIFY2(offer->informativeText().contains(QStringLiteral("“Notes.md”")), qPrintable(offer->informativeText()));
+        if (full) {
+            QVERIFY(settle());
+            for (NoticeBar *bar : app.root()->findChildren<NoticeBar *>())
+                QVERIFY2(!bar->isVisible() || !bar->message().contains(QStringLiteral("Recovery copies of typing")),
+                         qPrintable(bar->message()));
+            buttonNamed(offer, QStringLiteral("Later"))->click();
+            app.quit();
+            disk.free();
+            continue;
+        }
+        buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+        QCOMPARE(app.editor()->textView()->text(), QStringLiteral("notes\n QZXA"));
+        app.quit();
+    }
+}
+
+void AppShellTest::halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver_data()
+{
+    QTest::addColumn<bool>("writable"); // the file takes writes at the next launch
+    QTest::newRow("finished at the launch") << true;
+    QTest::newRow("the file refuses writes at the launch") << false;
+}
+
+// The app ends in the middle of saving a document it writes in place, and
+// the journal's mark of that save is cut short and the note on the file
+// lost (a copy of the file, a file system that drops it): only the killed
+// run's copy of its typing, written a moment after the typing, holds the
+// save's text. The file is known by what it holds and finished from that
+// copy at the next launch, before the writer could save over it; where it
+// cannot be written, its window holds every save until the writer chooses.
+void AppShellTest::halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver()
+{
+    QFETCH(bool, writable);
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut, 4000);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList marks = cut.journal.entryList({QStringLiteral("*.mark")}, QDir::Files);
+    QCOMPARE(marks.size(), 1);
+    const QByteArray mark = fileContents(cut.journal.filePath(marks.first()));
+    writeFileContents(cut.journal.filePath(marks.first()), mark.left(40));
+    FileSystem::removeFileAttribute(cut.notes, "diduduv.unfinished-write");
+    QVERIFY(recoveryCopyHolds(app.dataPath(), cut.saved));
+    std::optional<UnwritableFolder> unwritable;
+    if (!writable) {
+        unwritable.emplace(app.documentsPath(), QStringList{cut.notes});
+        if (!unwritable->isActive())
+            QSKIP("this file system cannot refuse writes to the tests");
+    }
+
+    UserDefaults::setStandardStoreFile(settings);
+    store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
+    app.launch();
+    if (writable) {
+        QTRY_COMPARE(fileContents(cut.notes), cut.saved);
+        QVERIFY(settle());
+        // The text is in the file: nothing is offered, and the save's
+        // document is known.
+        QVERIFY(!visibleAlert(app.root()));
+        NoticeBar *unknown = app.root()->findChild<NoticeBar *>(QStringLiteral("unknownInterruptedSaveBar"));
+        QVERIFY(!unknown || !unknown->isVisible());
+    } else {
+        QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        QVERIFY(offer);
+        buttonNamed(offer, QStringLiteral("Later"))->click();
+        QCOMPARE(fileContents(cut.notes), cut.halfWritten);
+    }
+    app.pick(cut.notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+    QVERIFY(bar);
+    if (writable) {
+        QCOMPARE(bar->title(), QStringLiteral("Save finished!"));
+        QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
+        app.quit();
+        launchWithSettings(app, settings);
+        QVERIFY(settle());
+        QVERIFY(!visibleAlert(app.root()));
+        QVERIFY(RecoveryStore::list().isEmpty());
+        app.quit();
+        return;
+    }
+    QCOMPARE(bar->title(), QStringLiteral("Document half written!"));
+    // Typing and a pause: nothing is written over the file, even once it
+    // takes writes again.
+    unwritable.reset();
+    QVERIFY(typeAtTheEnd(app.editor()->textView(), QStringLiteral(" more")));
+    QVERIFY(trySaving(app.editor()));
+    QVERIFY(settle());
+    QCOMPARE(fileContents(cut.notes), cut.halfWritten);
+    QVERIFY(barButton(bar, QStringLiteral("Open Kept Text")));
+    barButton(bar, QStringLiteral("Open Kept Text"))->click();
+    QMessageBox *asked = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(asked);
+    buttonNamed(asked, QStringLiteral("Close, Keep a Recovery Copy"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
+
+    // The save's text is a document now, and the writer opens the killed
+    // run's copy of it as well: no copy of it is left. The file is still
+    // known to be half written, here and after a launch.
+    for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
+        if (fileContents(copy.contentsPath) == cut.saved)
+            RecoveryStore::remove(copy);
+    // Quitting asks about the text typed: its copy is kept.
+    const auto quitKeepingACopy = [&app] {
+        QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+        app.scenes().terminate();
+        QMessageBox *asked = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+        QVERIFY(asked);
+        buttonNamed(asked, QStringLiteral("Close, Keep a Recovery Copy"))->click();
+        QTRY_COMPARE(finished.count(), 1);
+        app.end();
+    };
+    for (const bool relaunched : {false, true}) {
+        if (relaunched) {
+            quitKeepingACopy();
+            if (QTest::currentTestFailed())
+                return;
+            launchWithSettings(app, settings);
+            if (QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert")))
+                buttonNamed(offer, QStringLiteral("Later"))->click();
+        }
+        // Back to the browser (Ctrl+O), and the file picked there.
+        if (app.editor())
+            QTest::keyClick(app.editor(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(!app.root()->presentedViewController());
+        app.pick(cut.notes);
+        QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+        QVERIFY((bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"))));
+        QCOMPARE(bar->title(), QStringLiteral("Document half written!"));
+        QVERIFY(typeAtTheEnd(app.editor()->textView(), QStringLiteral(" again")));
+        QVERIFY(trySaving(app.editor()));
+        QVERIFY(settle());
+        QCOMPARE(fileContents(cut.notes), cut.halfWritten);
+    }
+    // Until the writer chooses to save over it.
+    barButton(bar, QStringLiteral("Save Over It"))->click();
+    QTRY_VERIFY(fileContents(cut.notes).endsWith(" again"));
+    app.quit();
+    launchWithSettings(app, settings);
+    if (QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert")))
+        buttonNamed(offer, QStringLiteral("Later"))->click();
+    if (app.editor())
+        QTest::keyClick(app.editor(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+    app.pick(cut.notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(settle());
+    NoticeBar *told = app.root()->findChild<NoticeBar *>(QStringLiteral("interruptedSaveBar"));
+    QVERIFY(!told || !told->isVisible());
+    app.quit();
+}
+
+// The disk holding the document is full when the writer quits: the
+// question offers only to save elsewhere. The disk has room again, the
+// document saves by itself, and the question goes: the app ends as it was
+// asked to.
+void AppShellTest::quitEndsOnceTheTextIsSavedWhileItAsks()
+{
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    QTemporaryDir home;
+    App app(home.filePath(QStringLiteral("config/Diduduv.ini")));
+    DataFolderAt data(QDir(disk.path()).filePath(QStringLiteral("data")));
+    const QString path = QDir(disk.path()).filePath(QStringLiteral("Documents/Notes.md"));
+    writeFileContents(path, "saved\n");
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextView *textView = app.editor()->textView();
+    QVERIFY(textSettled(textView));
+    disk.fill();
+    QVERIFY(typeAtTheEnd(textView, QStringLiteral("Typed on a full disk.")));
+    QVERIFY(shownBar(app.root(), QStringLiteral("savingErrorBar"), 3 * TextEditorViewController::autosaveMilliseconds));
+
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminate();
+    QPointer<QMessageBox> alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+    QVERIFY(alert);
+    disk.free();
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 3 * slowWorkTimeout);
+    QVERIFY(!alert || !alert->isVisible());
+    app.end();
+    QCOMPARE(fileContents(path), QByteArray("saved\nTyped on a full disk."));
 }
 
 QTEST_MAIN(AppShellTest)
