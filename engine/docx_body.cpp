@@ -315,6 +315,7 @@ void heading(DString *body, DString *rels, const char *source, token *t, scratch
     docx_put(body, "\"/>\n");
     free(label);
   }
+  heading_trim_text_end(t, source);
   children(body, rels, source, t, pad);
   if (bookmark) {
     docx_put(body, "<w:bookmarkEnd w:id=\"");

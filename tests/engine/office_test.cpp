@@ -250,6 +250,51 @@ TEST(OfficeSoftware, CodeBlocksKeepTheirIndentation) {
   }
 }
 
+// The lines of a text, each as it stands.
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Text the reader sees whole: a bracket that is no link and no markup is
+// text in Word (OpenDocument leaves every tag out), and a heading's text
+// ends at its last word in both formats.
+TEST(OfficeSoftware, WordKeepsBracketedTextAndHeadingsEndAtTheirWords) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) is not installed";
+  const struct {
+    const char *markdown, *line;
+    bool docx_only;
+  } cases[] = {
+      {"Use <b> for bold.", "Use <b> for bold.", true},
+      {"Join a<x>b here.", "Join a<x>b here.", true},
+      {"Marked <span>up</span> text.", "Marked up text.", false},
+      {"# Closed heading #", "Closed heading", false},
+      {"# Sharp C#\t", "Sharp C#", false},
+      {"## Escaped hash\\#", "Escaped hash#", false},
+  };
+  std::string text;
+  for (const auto &c : cases) text += std::string(c.markdown) + "\n\n";
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(text, "kept", folder.path, folder.path, "txt:Text (encoded):UTF8", &log));
+  for (const char *name : {"kept_odt.txt", "kept_docx.txt"}) {
+    std::string read = file_text(folder.path / "out" / name);
+    ASSERT_FALSE(read.empty()) << name << "\n" << log;
+    if (read.rfind("\xEF\xBB\xBF", 0) == 0) read.erase(0, 3);
+    std::vector<std::string> lines = lines_of(read);
+    for (std::string &line : lines)
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const auto &c : cases) {
+      if (c.docx_only && strstr(name, "odt")) continue;
+      EXPECT_TRUE(std::find(lines.begin(), lines.end(), c.line) != lines.end())
+          << name << " lacks the line «" << c.line << "»:\n" << read;
+    }
+  }
+}
+
 // Where LibreOffice puts each word of the first page of a PDF it made: the
 // left edge of the first box of each text pdftotext finds.
 std::map<std::string, double> word_lefts(const fs::path &pdf) {
