@@ -12,12 +12,15 @@
 #include "position_map.h"
 #include "reference_lookup.h"
 #include "table_layout.h"
+#include "tex_math.h"
 #include "token_types.h"
 #include "utf8.h"
 #include "writer_shared.h"
 #include "xml_escape.h"
 
 namespace {
+
+void table_type_size(DString *body, const scratch_pad *pad);
 
 void children(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   docx_export_token_tree(body, rels, source, t->child, pad);
@@ -141,6 +144,62 @@ void sign(DString *body, const token *t, const scratch_pad *pad) {
 
 void math_delimiter(DString *body, const token *t, const scratch_pad *pad) {
   docx_print_text_run(body, docx_math_delimiter_texts[t->type - MATH_PAREN_OPEN], pad);
+}
+
+// Whether a token is only the blank or the line end around a block's text.
+bool is_blank_token(const token *t) {
+  return token_is_space_run(t->type) || t->type == LINE_END || t->type == HARD_LINE_BREAK || t->type == SKIPPED;
+}
+
+// A formula is never its tokens' text: TeX's "^", "_" and backslashes would
+// act as Markdown. It is a Word equation where one shows it exactly (set
+// apart where a displayed formula stands alone in its paragraph), else its
+// source as typed, in the math style.
+void math_span(DString *body, const char *source, const token *t, scratch_pad *pad) {
+  const token *open = t->child;
+  const token *close = open ? open->mate : nullptr;
+  if (open && close && !pad->docx_in_hyperlink) {
+    const uint64_t from = open->start + open->len;
+    const bool display = open->type == MATH_DOUBLE_DOLLAR || open->type == MATH_BRACKET_OPEN;
+    DString *properties = nullptr;
+    if (pad->table_half_points) {
+      properties = dstring_new("<w:rPr>");
+      table_type_size(properties, pad);
+      docx_put(properties, "</w:rPr>");
+    }
+    DString *equation = dstring_new(nullptr);
+    const bool built = close->start >= from && tex_math_to_omml(equation, source + from, close->start - from, display,
+                                                                properties ? properties->buffer : nullptr);
+    if (built) {
+      bool alone = display;
+      for (const token *s = t->prev; alone && s; s = s->prev) alone = is_blank_token(s);
+      for (const token *s = t->next; alone && s; s = s->next) alone = is_blank_token(s);
+      if (alone) docx_put(body, "<m:oMathPara>");
+      docx_put(body, "<m:oMath>");
+      dstring_append_bytes(body, equation->buffer, equation->length);
+      docx_put(body, "</m:oMath>");
+      if (alone) docx_put(body, "</m:oMathPara>");
+    }
+    dstring_free(equation, true);
+    if (properties) dstring_free(properties, true);
+    if (built) return;
+  }
+  // The source, its line ends breaking the line as they did.
+  const bool suspended = docx_suspend_link_run(body, pad);
+  docx_open_styled_run(body, pad, "Math");
+  docx_put(body, "<w:t xml:space=\"preserve\">");
+  const char *text = source + t->start;
+  uint64_t line = 0;
+  for (uint64_t i = 0; i <= t->len; ++i) {
+    if (i < t->len && text[i] != '\n') continue;
+    uint64_t end = i;
+    if (end > line && text[end - 1] == '\r') --end;
+    xml_print_escaped(body, text, line, end - line);
+    if (i < t->len) docx_put(body, "</w:t><w:br/><w:t xml:space=\"preserve\">");
+    line = i + 1;
+  }
+  docx_put(body, "</w:t>\n</w:r>\n");
+  docx_resume_link_run(body, pad, suspended);
 }
 
 // Emphasis, strong and struck text: their runs carry the style while the
@@ -874,7 +933,6 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
     case LINE_BULLET_ITEM:
     case LINE_ENUMERATED_ITEM:
     case PAIR_BRACES:
-    case PAIR_MATH:
     case PAIR_TRANSCLUSION:
     case PAIR_PARENTHESES:
     case PAIR_SINGLE_QUOTES:
@@ -924,6 +982,7 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
     // Links, notes and code
     case PAIR_ANGLE: docx_export_angle_link(body, rels, source, t, pad); return;
     case PAIR_CODE_SPAN: code_span(body, rels, source, t, pad); return;
+    case PAIR_MATH: math_span(body, source, t, pad); return;
     case PAIR_BRACKET: docx_export_bracket(body, rels, source, t, pad); return;
     case PAIR_BRACKET_IMAGE: docx_export_image_bracket(body, rels, source, t, pad); return;
     case PAIR_BRACKET_ABBREVIATION: docx_export_abbreviation(body, rels, source, t, pad); return;

@@ -133,10 +133,15 @@ TEST(OfficeSoftware, OpensTheOpenDocumentAndDocxExports) {
     EXPECT_NE(docx_text.find(phrase), std::string::npos) << "DOCX lacks: " << phrase << "\n" << docx_text;
   }
   EXPECT_NE(odt_text.find("Raw paragraph for this format"), std::string::npos);
-  // The DOCX pictures came through: the two in the body and the one in a note.
-  int pictures = 0;
-  for (size_t at = 0; (at = docx_html.find("<img", at)) != std::string::npos; ++at) ++pictures;
+  // The DOCX pictures came through: the two in the body and the one in a note
+  // (the formulas are objects of their own).
+  int pictures = 0, formulas = 0;
+  for (size_t at = 0; (at = docx_html.find("<img", at)) != std::string::npos; ++at) {
+    const std::string tag = docx_html.substr(at, docx_html.find('>', at) - at);
+    ++(tag.find(" name=\"Object") != std::string::npos ? formulas : pictures);
+  }
   EXPECT_EQ(pictures, 3) << docx_html;
+  EXPECT_EQ(formulas, 4) << docx_html;
 }
 
 // A note that cites itself, cited once, is one note with one mark in the
@@ -292,6 +297,46 @@ TEST(OfficeSoftware, WordKeepsBracketedTextAndHeadingsEndAtTheirWords) {
       EXPECT_TRUE(std::find(lines.begin(), lines.end(), c.line) != lines.end())
           << name << " lacks the line «" << c.line << "»:\n" << read;
     }
+  }
+}
+
+// Formulas read whole in Word's reading, each on the page in the order of
+// its characters (pdftotext's reading of the page, blanks aside): TeX's marks
+// build the equation and none is eaten; a formula Word cannot show exactly
+// reads as its source.
+TEST(OfficeSoftware, WordShowsFormulasWhole) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdftotext is not installed";
+  const struct {
+    const char *markdown, *reading;
+  } formulas[] = {
+      {"$E = mc^2$", "E=mc2"},
+      {"$C = a Q^b$", "C=aQb"},
+      {"$e^{-x^2}$", "e\u2212x2"},
+      {"$$\\int_0^T C(t)\\, Q(t)\\, dt$$", "\u222B0TC(t)Q(t)dt"},
+      {"$\\frac{a+b}{2}$", "a+b2"},
+      {"$\\sqrt{x^2+y^2}$", "\u221Ax2+y2"},
+      {"$\\alpha \\le \\beta \\cdot \\gamma \\ne \\infty$", "\u03B1\u2264\u03B2\u22C5\u03B3\u2260\u221E"},
+      {"$\\sin x + \\log_2 n$", "sinx+log2n"},
+      {"$\\mathcal{L} = x^2$", "$\\mathcal{L}=x^2$"},
+  };
+  std::string text = "Formulas.\n\n";
+  for (size_t i = 0; i < std::size(formulas); ++i)
+    text += "F" + std::to_string(i) + ": " + formulas[i].markdown + "\n\n";
+  text += "F" + std::to_string(std::size(formulas)) + ": end.\n";
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(text, "formulas", folder.path, folder.path, "pdf", &log));
+  std::string read = run("pdftotext -raw -enc UTF-8 '" + (folder.path / "out" / "formulas_docx.pdf").string() + "' -");
+  read.erase(std::remove_if(read.begin(), read.end(), [](char c) { return c == ' ' || c == '\n' || c == '\f'; }),
+             read.end());
+  ASSERT_NE(read.find("Formulas."), std::string::npos) << read << log;
+  for (size_t i = 0; i < std::size(formulas); ++i) {
+    const std::string from = "F" + std::to_string(i) + ":", to = "F" + std::to_string(i + 1) + ":";
+    const size_t start = read.find(from), end = read.find(to);
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos && start < end) << from << "\n" << read;
+    EXPECT_EQ(read.substr(start + from.size(), end - start - from.size()), formulas[i].reading)
+        << formulas[i].markdown;
   }
 }
 
