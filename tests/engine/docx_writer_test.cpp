@@ -231,6 +231,13 @@ const docx_case cases[] = {
     {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&amp;#1;", true},
     {"a\x01z\n", DOCX, DOCUMENT, "a\xEF\xBF\xBDz", true},
     {"[%title]\n", DOCX, DOCUMENT, "title", true},
+    // A table's head stands again on every page; no row is split over two.
+    {"| H |\n|---|\n| b |\n", DOCX, DOCUMENT,
+     "<w:tr>\n<w:trPr>\n<w:cantSplit/>\n<w:tblHeader/>\n</w:trPr>\n<w:tc>\n<w:p>\n<w:pPr>\n<w:pStyle "
+     "w:val=\"Strong\"/>",
+     true},
+    {"| H |\n|---|\n| b |\n", DOCX, DOCUMENT,
+     "<w:tr>\n<w:trPr>\n<w:cantSplit/>\n</w:trPr>\n<w:tc>\n<w:p>\n<w:pPr>\n<w:spacing", true},
 };
 
 TEST(DocxWriter, WritesTheFragmentsOfEachConstruct) {
@@ -533,9 +540,9 @@ std::vector<std::string> sections_of(const std::string &document) {
 // A table too wide for the page's width even in the smallest type stands on
 // the page turned, in a section of its own (the pages numbered on, the same
 // footer), on the turned page's line; tables too wide in a row share it.
-// One too wide for that line too has its columns of text break their words:
-// its columns keep the widths that sum to the line. A note's text and a
-// paper already wider than high turn nothing.
+// One too wide for that line too stands in groups of its columns, each
+// beside its first column. A note's text and a paper already wider than high
+// turn nothing.
 TEST(DocxWriter, TablesTooWideForThePageTurnIt) {
   const std::string wide = figures_table(16);
   constexpr long portrait_line = 11906 - 2 * 1440, turned_line = 16838 - 2 * 1440;
@@ -585,12 +592,17 @@ TEST(DocxWriter, TablesTooWideForThePageTurnIt) {
     EXPECT_LT(document.rfind("</w:tbl>"), document.rfind("<w:p>")) << document;
     EXPECT_NE(sections[0].find(turned), std::string::npos) << sections[0];
     EXPECT_NE(sections[0].find(numbered), std::string::npos) << sections[0];
+    // The forty columns stand in groups, each a table that fits the line
+    // with every figure whole, the first column again at the head of each.
     const std::vector<long> widths = grid_widths(document);
-    ASSERT_EQ(widths.size(), 3u);
+    ASSERT_GE(widths.size(), 4u);
     for (long width : widths) EXPECT_LE(width, turned_line + 40);
-    EXPECT_GE(widths[1], turned_line - 40);
-    EXPECT_EQ(occurrences(document, "<w:tblW w:w=\"5000\" w:type=\"pct\"/>"), 3u);
-    EXPECT_EQ(occurrences(document, "<w:tblLayout w:type=\"fixed\"/>"), 1u);
+    const size_t groups = widths.size() - 2;
+    EXPECT_EQ(occurrences(document, "<w:tblW w:w=\"5000\" w:type=\"pct\"/>"), widths.size());
+    EXPECT_EQ(occurrences(document, "<w:tblLayout w:type=\"fixed\"/>"), 0u);
+    EXPECT_EQ(occurrences(document, ">Station<"), 2 + groups) << document;
+    for (int c = 1; c < 40; ++c)
+      EXPECT_EQ(occurrences(document, ">T" + std::to_string(c) + "<"), c < 16 ? 3u : 1u) << c;
   }
   {
     // Ending the text, it is followed by the glossary on an upright page.

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -419,14 +420,14 @@ std::vector<placed_word> placed_words(const fs::path &pdf) {
 // A table too wide for the page's width even in the smallest type stands
 // in Word on the page turned (a section of its own, the text around it on
 // upright pages): every word of its cells whole and on the paper. One too
-// wide for the turned page too stays on the paper, its columns narrower
-// than their figures.
+// wide for the turned page too stands there in groups of its columns, each
+// beside the first column, every figure whole.
 TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
   ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
       << "LibreOffice (soffice) or pdftotext is not installed";
-  const std::string sixteen = figures_table(16);
-  const std::string text = "Before the tables.\n\n" + sixteen + "\nBetween the tables.\n\n" +
-                           figures_table(40) + "\nAfter the tables.\n";
+  const std::string sixteen = figures_table(16), forty = figures_table(40);
+  const std::string text = "Before the tables.\n\n" + sixteen + "\nBetween the tables.\n\n" + forty +
+                           "\nAfter the tables.\n";
   temporary_folder folder;
   std::string log;
   ASSERT_TRUE(convert_with_libreoffice(text, "turned", folder.path, folder.path, "pdf", &log));
@@ -452,8 +453,9 @@ TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
   for (const placed_word &w : words)
     EXPECT_TRUE(w.left >= 0 && w.right <= w.page_width) << w.text << " is off page " << w.page;
   const std::string page_text = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
-  for (const std::string &word : words_not_whole_in(page_text, wide_table_words(sixteen)))
-    ADD_FAILURE() << "«" << word << "» is not whole on the page:\n" << page_text;
+  for (const std::string &table : {sixteen, forty})
+    for (const std::string &word : words_not_whole_in(page_text, wide_table_words(table)))
+      ADD_FAILURE() << "«" << word << "» is not whole on the page:\n" << page_text;
 
   // A text that ends on such a table ends on its turned page: no empty
   // upright page after it.
@@ -466,6 +468,77 @@ TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
   for (size_t at = boxes.find("<page "); at != std::string::npos; at = boxes.find("<page ", at + 1)) ++pages;
   EXPECT_EQ(static_cast<size_t>(ending_words.back().page), pages) << boxes;
   EXPECT_FALSE(upright(ending_words.back())) << boxes;
+}
+
+// Tables too wide for the turned page as handed in: a head of numbered words
+// over figures in thirty columns, long words in sixteen. Every word and
+// figure reads whole on the paper in Word.
+TEST(OfficeSoftware, WordKeepsEveryWordOfWideTablesWhole) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdftotext is not installed";
+  std::string thirty = "|", rule = "|", figures = "|";
+  for (int c = 1; c <= 30; ++c) {
+    thirty += " Heading" + std::to_string(c) + " longword |";
+    rule += "---|";
+    figures += " 1,234,567.89 |";
+  }
+  thirty += "\n" + rule + "\n" + figures + "\n" + figures + "\n" + figures + "\n";
+  const char *const words[] = {"multiparameter", "turbidimeter", "conductivity", "chlorophyll", "phycocyanin"};
+  std::string sixteen = "| Station |";
+  rule = "|---|";
+  for (int c = 1; c < 16; ++c) sixteen += " Sonde" + std::to_string(c) + " " + words[c % 5] + " |", rule += "---|";
+  sixteen += "\n" + rule + "\n";
+  for (int r = 0; r < 6; ++r) {
+    sixteen += "| Phnom Penh |";
+    for (int c = 1; c < 16; ++c) sixteen += std::string(" ") + words[(c + r) % 5] + " 12." + std::to_string(c) + " |";
+    sixteen += "\n";
+  }
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice("Tables.\n\n" + thirty + "\nBetween.\n\n" + sixteen + "\nAfter.\n", "whole",
+                                       folder.path, folder.path, "pdf", &log));
+  const fs::path pdf = folder.path / "out" / "whole_docx.pdf";
+  const std::string page_text = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+  ASSERT_NE(page_text.find("After."), std::string::npos) << page_text << log;
+  for (const std::string &table : {thirty, sixteen})
+    for (const std::string &word : words_not_whole_in(page_text, wide_table_words(table)))
+      ADD_FAILURE() << "«" << word << "» is not whole on the page:\n" << page_text;
+  for (const placed_word &w : placed_words(pdf))
+    EXPECT_TRUE(w.left >= 0 && w.right <= w.page_width) << w.text << " is off page " << w.page;
+}
+
+// A long table's head stands at the top of every page it runs on to, and no
+// row is split over two pages, however many lines its cells take.
+TEST(OfficeSoftware, WordLongTablesRepeatTheirHeadAndKeepTheirRows) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdftotext is not installed";
+  std::string text = "Before.\n\n| Sample | Level | Remarksheading |\n|---|--:|---|\n";
+  for (int r = 1; r <= 120; ++r) {
+    const std::string n = std::to_string(r);
+    text += "| Row" + n + "first | " + n + ".5 | Begin" + n;
+    for (int w = 0; w < (r % 4) * 12; ++w) text += " remark";
+    text += " End" + n + " |\n";
+  }
+  text += "\nAfter.\n";
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(text, "long", folder.path, folder.path, "pdf", &log));
+  const std::vector<placed_word> words = placed_words(folder.path / "out" / "long_docx.pdf");
+  ASSERT_FALSE(words.empty()) << log;
+  std::map<std::string, int> page;
+  std::set<int> pages_with_rows, pages_with_head;
+  for (const placed_word &w : words) {
+    page.emplace(w.text, w.page);
+    if (w.text.rfind("Row", 0) == 0) pages_with_rows.insert(w.page);
+    if (w.text == "Remarksheading") pages_with_head.insert(w.page);
+  }
+  EXPECT_GE(pages_with_rows.size(), 3u);
+  EXPECT_EQ(pages_with_head, pages_with_rows) << "the head is not on every page of the table";
+  for (int r = 1; r <= 120; ++r) {
+    const std::string n = std::to_string(r);
+    ASSERT_TRUE(page.count("Row" + n + "first") && page.count("End" + n)) << "row " << n << " is not whole";
+    EXPECT_EQ(page["Row" + n + "first"], page["End" + n]) << "row " << n << " is split over two pages";
+  }
 }
 
 // Word shows what other formats show: a picture's caption under it, the
