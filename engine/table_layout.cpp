@@ -288,14 +288,14 @@ uint32_t table_column_groups(const table_column_extent *extents, uint32_t column
     return 1;
   }
   const double room = request.line_width - narrowest(0);
-  // Fills the groups in order, each with as many columns as the room or the
-  // cap allows (at least one).
-  const auto part = [&](uint32_t cap) {
+  // Fills the groups in order, each with as many columns as the room (where
+  // it counts) or the cap allows, at least one.
+  const auto part = [&](uint32_t cap, bool by_room = true) {
     uint32_t groups = 0, in_group = 0;
     double used = 0;
     for (uint32_t c = 1; c < columns; ++c) {
       const double width = narrowest(c);
-      if (in_group > 0 && (used + width > room || in_group == cap)) {
+      if (in_group > 0 && ((by_room && used + width > room) || in_group == cap)) {
         ends[groups++] = c;
         used = 0;
         in_group = 0;
@@ -307,6 +307,11 @@ uint32_t table_column_groups(const table_column_extent *extents, uint32_t column
     return groups;
   };
   const uint32_t groups = part(columns);
+  // Each group's table is written over the whole table's rows: so many
+  // groups at most, their columns narrower than their words where the
+  // table needs more.
+  if (groups > TABLE_MOST_COLUMN_GROUPS)
+    return part((columns - 1 + TABLE_MOST_COLUMN_GROUPS - 1) / TABLE_MOST_COLUMN_GROUPS, false);
   // As many groups, holding as even a share of the columns as they can.
   if (groups > 1 && part((columns - 1 + groups - 1) / groups) == groups) return groups;
   return part(columns);

@@ -83,7 +83,9 @@ table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns
 // `ends` (room for `columns` entries) with the column after each group's
 // last, the last group's being `columns`, and gives the number of groups: 1
 // where the columns fit or are too few to part. A column that fits beside
-// the first one with no other stands in a group of its own.
+// the first one with no other stands in a group of its own. A table too wide
+// for this many groups shares its columns out evenly among them.
+constexpr uint32_t TABLE_MOST_COLUMN_GROUPS = 16;
 uint32_t table_column_groups(const table_column_extent *extents, uint32_t columns,
                              const table_fit_request &request, uint32_t *ends);
 

@@ -8,6 +8,7 @@
 
 #include "docx_test_support.h"
 #include "export_test_support.h"
+#include "table_layout.h"
 #include "wide_table_fixture.h"
 
 namespace {
@@ -603,6 +604,9 @@ TEST(DocxWriter, TablesTooWideForThePageTurnIt) {
     EXPECT_EQ(occurrences(document, ">Station<"), 2 + groups) << document;
     for (int c = 1; c < 40; ++c)
       EXPECT_EQ(occurrences(document, ">T" + std::to_string(c) + "<"), c < 16 ? 3u : 1u) << c;
+    // However many columns, each group's table is one pass over the rows:
+    // a table far wider has no more groups than so many.
+    EXPECT_EQ(occurrences(docx_output(figures_table(600)).document(), "<w:tbl>"), TABLE_MOST_COLUMN_GROUPS);
   }
   {
     // Ending the text, it is followed by the glossary on an upright page.
