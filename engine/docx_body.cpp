@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,12 +14,15 @@
 #include "position_map.h"
 #include "reference_lookup.h"
 #include "table_layout.h"
+#include "tex_math.h"
 #include "token_types.h"
 #include "utf8.h"
 #include "writer_shared.h"
 #include "xml_escape.h"
 
 namespace {
+
+void table_type_size(DString *body, const scratch_pad *pad);
 
 void children(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   docx_export_token_tree(body, rels, source, t->child, pad);
@@ -141,6 +146,62 @@ void sign(DString *body, const token *t, const scratch_pad *pad) {
 
 void math_delimiter(DString *body, const token *t, const scratch_pad *pad) {
   docx_print_text_run(body, docx_math_delimiter_texts[t->type - MATH_PAREN_OPEN], pad);
+}
+
+// Whether a token is only the blank or the line end around a block's text.
+bool is_blank_token(const token *t) {
+  return token_is_space_run(t->type) || t->type == LINE_END || t->type == HARD_LINE_BREAK || t->type == SKIPPED;
+}
+
+// A formula is never its tokens' text: TeX's "^", "_" and backslashes would
+// act as Markdown. It is a Word equation where one shows it exactly (set
+// apart where a displayed formula stands alone in its paragraph), else its
+// source as typed, in the math style.
+void math_span(DString *body, const char *source, const token *t, scratch_pad *pad) {
+  const token *open = t->child;
+  const token *close = open ? open->mate : nullptr;
+  if (open && close && !pad->docx_in_hyperlink) {
+    const uint64_t from = open->start + open->len;
+    const bool display = open->type == MATH_DOUBLE_DOLLAR || open->type == MATH_BRACKET_OPEN;
+    DString *properties = nullptr;
+    if (pad->table_half_points) {
+      properties = dstring_new("<w:rPr>");
+      table_type_size(properties, pad);
+      docx_put(properties, "</w:rPr>");
+    }
+    DString *equation = dstring_new(nullptr);
+    const bool built = close->start >= from && tex_math_to_omml(equation, source + from, close->start - from, display,
+                                                                properties ? properties->buffer : nullptr);
+    if (built) {
+      bool alone = display;
+      for (const token *s = t->prev; alone && s; s = s->prev) alone = is_blank_token(s);
+      for (const token *s = t->next; alone && s; s = s->next) alone = is_blank_token(s);
+      if (alone) docx_put(body, "<m:oMathPara>");
+      docx_put(body, "<m:oMath>");
+      dstring_append_bytes(body, equation->buffer, equation->length);
+      docx_put(body, "</m:oMath>");
+      if (alone) docx_put(body, "</m:oMathPara>");
+    }
+    dstring_free(equation, true);
+    if (properties) dstring_free(properties, true);
+    if (built) return;
+  }
+  // The source, its line ends breaking the line as they did.
+  const bool suspended = docx_suspend_link_run(body, pad);
+  docx_open_styled_run(body, pad, "Math");
+  docx_put(body, "<w:t xml:space=\"preserve\">");
+  const char *text = source + t->start;
+  uint64_t line = 0;
+  for (uint64_t i = 0; i <= t->len; ++i) {
+    if (i < t->len && text[i] != '\n') continue;
+    uint64_t end = i;
+    if (end > line && text[end - 1] == '\r') --end;
+    xml_print_escaped(body, text, line, end - line);
+    if (i < t->len) docx_put(body, "</w:t><w:br/><w:t xml:space=\"preserve\">");
+    line = i + 1;
+  }
+  docx_put(body, "</w:t>\n</w:r>\n");
+  docx_resume_link_run(body, pad, suspended);
 }
 
 // Emphasis, strong and struck text: their runs carry the style while the
@@ -315,6 +376,7 @@ void heading(DString *body, DString *rels, const char *source, token *t, scratch
     docx_put(body, "\"/>\n");
     free(label);
   }
+  heading_trim_text_end(t, source);
   children(body, rels, source, t, pad);
   if (bookmark) {
     docx_put(body, "<w:bookmarkEnd w:id=\"");
@@ -494,28 +556,95 @@ table_fit_request docx_table_request(const scratch_pad *pad, table_face *face) {
 
 void twips(DString *body, double points) { docx_put_int(body, static_cast<long>(points * 20 + 0.5)); }
 
-// The column widths of a table from its text (`widths`, points): the grid
-// that LibreOffice sets and Word starts its autofit from; and the type size
-// the table's text takes (none where the body's fits). A table too wide for
-// the line even in the smallest type stands on the paper turned, where the
-// document can turn it; one too wide for that line too has its columns of
-// text break their words to stay on the paper. False where it could not be
-// measured.
-bool table_widths(DString *body, DString *rels, const char *source, const token *t, scratch_pad *pad,
-                  double *widths, table_fit *fit) {
+// How a table stands: whole, or in groups of its columns, each group a
+// table of its own (after the first, beside the table's first column again);
+// each group's grid widths (points) and type size.
+struct docx_table_layout {
+  uint32_t groups = 1;
+  uint32_t *ends = nullptr;     // per group, the column after its last
+  double *widths = nullptr;     // the groups' grids one after another; none where not measured
+  table_fit *fits = nullptr;    // per group
+  ~docx_table_layout() {
+    free(ends);
+    free(widths);
+    free(fits);
+  }
+};
+
+// The columns of group `g` of a table: the first column where the group
+// repeats it, then its own.
+uint32_t group_start(const docx_table_layout &layout, uint32_t g) { return g ? layout.ends[g - 1] : 0; }
+uint32_t group_columns(const docx_table_layout &layout, uint32_t g) {
+  return layout.ends[g] - group_start(layout, g) + (g ? 1 : 0);
+}
+
+// Fits group `g` of the measured columns into the request's line.
+table_fit fit_group(const table_column_extent *extents, const docx_table_layout &layout, uint32_t g,
+                    const table_fit_request &request, double *widths, table_column_extent *scratch) {
+  uint32_t n = 0;
+  if (g) scratch[n++] = extents[0];
+  for (uint32_t c = group_start(layout, g); c < layout.ends[g]; ++c) scratch[n++] = extents[c];
+  return table_fit_columns(scratch, n, request, widths);
+}
+
+// The column widths of a table from its text: the grid that LibreOffice sets
+// and Word starts its autofit from, and the type size its text takes (the
+// body's where it fits). A table too wide for the line even in the smallest
+// type stands on the paper turned, where the document can turn it; one too
+// wide for that line too stands in groups of its columns that each fit it
+// with every column at least as wide as its widest word and figure. Only a
+// column too wide for the line beside the first one breaks its words. False
+// where the table could not be measured (one group, no widths).
+bool lay_out_table(DString *body, DString *rels, const char *source, const token *t, scratch_pad *pad,
+                   docx_table_layout *layout) {
   table_face face;
   table_fit_request request = docx_table_request(pad, &face);
-  *fit = {request.size, request.line_width, true, false};
-  const uint32_t columns = pad->table_columns;
-  bool measured = widths && table_lay_out(source, t, columns, request, widths, fit, &face);
-  docx_page turned;
-  const bool turns =
-      measured && !fit->fits && docx_can_turn_page(body, pad) && docx_turned_page(pad, &turned);
-  if (turns) {
-    request.line_width = turned.width - turned.left - turned.right;
-    request.break_words = true;
-    measured = table_lay_out(source, t, columns, request, widths, fit, &face);
+  const uint32_t columns = pad->table_columns ? pad->table_columns : 1;
+  layout->ends = static_cast<uint32_t *>(calloc(columns, sizeof(uint32_t)));
+  layout->fits = static_cast<table_fit *>(calloc(columns, sizeof(table_fit)));
+  auto *extents = static_cast<table_column_extent *>(calloc(columns, sizeof(table_column_extent)));
+  auto *scratch = static_cast<table_column_extent *>(calloc(columns, sizeof(table_column_extent)));
+  layout->widths = static_cast<double *>(calloc(2 * columns, sizeof(double)));
+  const bool measured = layout->ends && layout->fits && extents && scratch && layout->widths;
+  bool turns = false;
+  if (measured) {
+    table_measure_columns(source, t, pad->table_columns, extents, &face);
+    layout->ends[0] = pad->table_columns;
+    layout->fits[0] = table_fit_columns(extents, pad->table_columns, request, layout->widths);
+    docx_page turned;
+    turns = !layout->fits[0].fits && docx_can_turn_page(body, pad) && docx_turned_page(pad, &turned);
+    if (turns) {
+      request.line_width = turned.width - turned.left - turned.right;
+      layout->fits[0] = table_fit_columns(extents, pad->table_columns, request, layout->widths);
+    }
+    if (!layout->fits[0].fits)
+      layout->groups = table_column_groups(extents, pad->table_columns, request, layout->ends);
+    // Every group in the type of the one that needs the smallest.
+    double *widths = layout->widths;
+    for (uint32_t g = 0; g < layout->groups; ++g) {
+      layout->fits[g] = fit_group(extents, *layout, g, request, widths, scratch);
+      widths += group_columns(*layout, g);
+    }
+    for (uint32_t g = 0; g < layout->groups; ++g)
+      request.size = std::min(request.size, layout->fits[g].size);
+    widths = layout->widths;
+    for (uint32_t g = 0; g < layout->groups; ++g) {
+      request.break_words = false;
+      layout->fits[g] = fit_group(extents, *layout, g, request, widths, scratch);
+      if (!layout->fits[g].fits) {
+        request.break_words = true;
+        layout->fits[g] = fit_group(extents, *layout, g, request, widths, scratch);
+      }
+      widths += group_columns(*layout, g);
+    }
+  } else {
+    free(layout->widths);
+    layout->widths = nullptr;
+    if (layout->ends) layout->ends[0] = pad->table_columns;
+    if (layout->fits) layout->fits[0] = {request.size, request.line_width, true, false};
   }
+  free(extents);
+  free(scratch);
   docx_turn_page(body, rels, pad, turns);
   return measured;
 }
@@ -533,14 +662,7 @@ void table_grid(DString *body, const double *widths, uint32_t columns) {
   docx_put(body, "</w:tblGrid>\n");
 }
 
-void table(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
-  pad_newlines(body, 2, pad);
-  const bool caption = table_has_caption(source, t->next);
-  table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
-  const uint32_t columns = pad->table_columns;
-  auto *widths = static_cast<double *>(calloc(columns ? columns : 1, sizeof(double)));
-  table_fit fit;
-  const bool measured = table_widths(body, rels, source, t, pad, widths, &fit);
+void table_properties(DString *body, const char *source, const token *t, const table_fit &fit, bool caption) {
   docx_put(body, "<w:tbl>\n<w:tblPr>\n<w:tblStyle w:val=\"TableNormal\"/>\n");
   // A table that fits takes the line's width; one wider even in the
   // smallest type keeps its columns' width and runs into the margin.
@@ -575,15 +697,36 @@ void table(DString *body, DString *rels, const char *source, token *t, scratch_p
     docx_put(body, "\"/>\n");
   }
   docx_put(body, "</w:tblPr>\n");
-  table_grid(body, measured ? widths : nullptr, columns);
-  free(widths);
-  pad->trailing_newlines = 1;
-  const int half_points = static_cast<int>(fit.size * 2 + 0.5);
-  pad->table_half_points = half_points < docx_body_half_points ? static_cast<int16_t>(half_points) : 0;
-  children(body, rels, source, t, pad);
-  pad->table_half_points = 0;
-  pad_newlines(body, 1, pad);
-  docx_put(body, "</w:tbl>\n");
+}
+
+// A table, whole or group by group: each group's rows hold the cells of
+// its columns (table_cell chooses them).
+void table(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(body, 2, pad);
+  const bool caption = table_has_caption(source, t->next);
+  table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
+  docx_table_layout layout;
+  const bool measured = lay_out_table(body, rels, source, t, pad, &layout);
+  const double *widths = layout.widths;
+  for (uint32_t g = 0; g < layout.groups; ++g) {
+    // Two tables in a row would join: a paragraph parts them.
+    if (g) docx_put(body, "<w:p>\n<w:pPr>\n<w:spacing w:before=\"0\" w:after=\"0\"/>\n</w:pPr>\n</w:p>\n");
+    const table_fit &fit = layout.fits[g];
+    table_properties(body, source, t, fit, caption && g == 0);
+    const uint32_t grid = measured ? group_columns(layout, g) : pad->table_columns;
+    table_grid(body, widths, grid);
+    if (widths) widths += grid;
+    pad->docx_group_first = group_start(layout, g);
+    pad->docx_group_end = g + 1 < layout.groups ? layout.ends[g] : UINT32_MAX;
+    pad->docx_group_repeats_first = g ? 1 : 0;
+    pad->trailing_newlines = 1;
+    const int half_points = static_cast<int>(fit.size * 2 + 0.5);
+    pad->table_half_points = half_points < docx_body_half_points ? static_cast<int16_t>(half_points) : 0;
+    children(body, rels, source, t, pad);
+    pad->table_half_points = 0;
+    pad_newlines(body, 1, pad);
+    docx_put(body, "</w:tbl>\n");
+  }
   pad->trailing_newlines = 0;
   if (caption) table_caption(body, rels, source, t->next, pad);
   pad->skip_count = caption ? 1 : 0;
@@ -604,8 +747,12 @@ void table_body(DString *body, DString *rels, const char *source, token *t, scra
   pad->trailing_newlines = 0;
 }
 
+// Every row stays on one page, and the head's rows stand again at the top
+// of every page the table runs on to.
 void table_row(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
-  docx_put(body, "<w:tr>\n");
+  docx_put(body, "<w:tr>\n<w:trPr>\n<w:cantSplit/>\n");
+  if (pad->table_header_row) docx_put(body, "<w:tblHeader/>\n");
+  docx_put(body, "</w:trPr>\n");
   pad->table_cell_index = 0;
   children(body, rels, source, t, pad);
   docx_put(body, "</w:tr>\n");
@@ -645,41 +792,63 @@ void trim_cell_spaces(const char *source, token *cell) {
 
 // A cell spanning columns takes their lines of the grid: without it a
 // reader sets the row's cells one column each, off the columns above.
-void cell_span(DString *body, const token *cell, const scratch_pad *pad) {
-  const uint32_t index = pad->table_cell_index, columns = pad->table_columns;
-  uint32_t span = table_cell_span(cell);
-  if (index < columns && span > columns - index) span = columns - index;
+void cell_span(DString *body, uint32_t span) {
   if (span < 2) return;
   docx_put(body, "<w:tcPr>\n<w:gridSpan w:val=\"");
   docx_put_int(body, span);
   docx_put(body, "\"/>\n</w:tcPr>\n");
 }
 
+// How many columns of the group being written a cell takes, and whether it
+// shows its text there: in the group of its first column (the first column
+// in every group), spanning the columns of it that it spans; in a later
+// group it reaches into, as an empty cell.
+uint32_t cell_columns_in_group(const token *cell, const scratch_pad *pad, bool *with_text) {
+  const uint32_t index = pad->table_cell_index, columns = pad->table_columns;
+  uint32_t span = table_cell_span(cell);
+  if (index < columns && span > columns - index) span = columns - index;
+  const uint64_t end = uint64_t{index} + span;
+  const uint64_t first = pad->docx_group_first, group_end = pad->docx_group_end;
+  const auto overlap = [&](uint64_t from) {
+    const uint64_t to = end < group_end ? end : group_end;
+    return to > from ? static_cast<uint32_t>(to - from) : 0;
+  };
+  *with_text = true;
+  if (index == 0 && pad->docx_group_repeats_first) return 1 + overlap(first);
+  if (index >= first && index < group_end) return overlap(index);
+  *with_text = false;
+  return index < first ? overlap(first) : 0;
+}
+
 void table_cell(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
-  trim_cell_spaces(source, t);
-  docx_put(body, "<w:tc>\n");
-  cell_span(body, t, pad);
-  docx_put(body, "<w:p>\n<w:pPr>\n");
-  if (pad->table_header_row) docx_put(body, "<w:pStyle w:val=\"Strong\"/>\n");
-  docx_put(body, "<w:spacing w:before=\"0\" w:after=\"0\"/>\n");
-  const char letter = table_cell_alignment(pad, 'l');
-  switch (letter) {
-    case 'c':
-    case 'C': docx_put(body, "<w:jc w:val=\"center\"/>\n"); break;
-    case 'l':
-    case 'L': docx_put(body, "<w:jc w:val=\"left\"/>\n"); break;
-    case 'r':
-    case 'R': docx_put(body, "<w:jc w:val=\"right\"/>\n"); break;
-    default: break;
+  bool with_text;
+  const uint32_t span = cell_columns_in_group(t, pad, &with_text);
+  if (span) {
+    trim_cell_spaces(source, t);
+    docx_put(body, "<w:tc>\n");
+    cell_span(body, span);
+    docx_put(body, "<w:p>\n<w:pPr>\n");
+    if (pad->table_header_row) docx_put(body, "<w:pStyle w:val=\"Strong\"/>\n");
+    docx_put(body, "<w:spacing w:before=\"0\" w:after=\"0\"/>\n");
+    const char letter = table_cell_alignment(pad, 'l');
+    switch (letter) {
+      case 'c':
+      case 'C': docx_put(body, "<w:jc w:val=\"center\"/>\n"); break;
+      case 'l':
+      case 'L': docx_put(body, "<w:jc w:val=\"left\"/>\n"); break;
+      case 'r':
+      case 'R': docx_put(body, "<w:jc w:val=\"right\"/>\n"); break;
+      default: break;
+    }
+    if (pad->table_half_points) {
+      docx_put(body, "<w:rPr>\n");
+      table_type_size(body, pad);
+      docx_put(body, "</w:rPr>\n");
+    }
+    docx_put(body, "</w:pPr>\n");
+    if (with_text) children(body, rels, source, t, pad);
+    docx_put(body, "</w:p>\n</w:tc>\n");
   }
-  if (pad->table_half_points) {
-    docx_put(body, "<w:rPr>\n");
-    table_type_size(body, pad);
-    docx_put(body, "</w:rPr>\n");
-  }
-  docx_put(body, "</w:pPr>\n");
-  children(body, rels, source, t, pad);
-  docx_put(body, "</w:p>\n</w:tc>\n");
   const token *divider = t->next && t->next->type == TABLE_DIVIDER ? t->next : nullptr;
   pad->table_cell_index += divider ? static_cast<uint32_t>(divider->len) : 1;
 }
@@ -873,7 +1042,6 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
     case LINE_BULLET_ITEM:
     case LINE_ENUMERATED_ITEM:
     case PAIR_BRACES:
-    case PAIR_MATH:
     case PAIR_TRANSCLUSION:
     case PAIR_PARENTHESES:
     case PAIR_SINGLE_QUOTES:
@@ -923,6 +1091,7 @@ void docx_export_token(DString *body, DString *rels, const char *source, token *
     // Links, notes and code
     case PAIR_ANGLE: docx_export_angle_link(body, rels, source, t, pad); return;
     case PAIR_CODE_SPAN: code_span(body, rels, source, t, pad); return;
+    case PAIR_MATH: math_span(body, source, t, pad); return;
     case PAIR_BRACKET: docx_export_bracket(body, rels, source, t, pad); return;
     case PAIR_BRACKET_IMAGE: docx_export_image_bracket(body, rels, source, t, pad); return;
     case PAIR_BRACKET_ABBREVIATION: docx_export_abbreviation(body, rels, source, t, pad); return;

@@ -117,8 +117,9 @@ void docx_export_image_bracket(DString *body, DString *rels, const char *source,
 void docx_export_angle_link(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   char *url = t->len >= 2 ? extract_url(source, t->start + 1, t->len - 2, nullptr, true) : nullptr;
   if (!url) {
-    // An HTML tag is markup for HTML, as a whole HTML block is: left out.
-    if (!scan_html(source + t->start)) children(body, rels, source, t, pad);
+    // An HTML tag that marks up text is for HTML, as a whole HTML block is:
+    // left out. Any other bracket is the writer's text.
+    if (!angle_tag_is_markup(source, t)) children(body, rels, source, t, pad);
     return;
   }
   if (pad->docx_in_hyperlink) {

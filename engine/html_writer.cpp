@@ -77,8 +77,8 @@ void header(DString *out, const char *source, token *t, scratch_pad *pad) {
     free(label);
   }
   put(out, ">");
+  heading_trim_text_end(t, source);
   html_export_children(out, source, t, pad);
-  if (t->type != BLOCK_SETEXT_1 && t->type != BLOCK_SETEXT_2) trim_trailing_blanks(out);
   put(out, "</h");
   put_int(out, level);
   put(out, ">");

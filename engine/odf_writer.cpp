@@ -51,11 +51,6 @@ void paragraph(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad->trailing_newlines = 0;
 }
 
-bool ends_with(const DString *out, const char *tail) {
-  const size_t n = strlen(tail);
-  return out->length >= n && memcmp(out->buffer + out->length - n, tail, n) == 0;
-}
-
 void heading(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
   put(out, "<text:h text:outline-level=\"");
@@ -68,20 +63,8 @@ void heading(DString *out, const char *source, token *t, scratch_pad *pad) {
     put(out, "\"/>");
     free(label);
   }
-  const uint64_t text_start = out->length;
+  heading_trim_text_end(t, source);
   children(out, source, t, pad);
-  // Trailing blanks and tabs are not part of the heading.
-  for (;;) {
-    if (out->length > text_start &&
-        (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t')) {
-      --out->length;
-    } else if (out->length - text_start >= 10 && ends_with(out, "<text:tab/>")) {
-      out->length -= 11;
-    } else {
-      break;
-    }
-  }
-  out->buffer[out->length] = '\0';
   put(out, "</text:h>");
   pad->trailing_newlines = 0;
 }

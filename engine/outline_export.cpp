@@ -32,11 +32,11 @@ bool is_blank(const char *source, const token *t) {
 }
 
 // Children that end a heading's line without being part of its text: closing
-// markers, spaces, and the line end (trailing spaces before it make a hard
-// break of whitespace).
+// markers, spaces (and what the heading's end hid), and the line end
+// (trailing spaces before it make a hard break of whitespace).
 bool is_heading_tail(const char *source, const token *t) {
-  return is_heading_marker(t->type) || token_is_space_run(t->type) || t->type == LINE_END ||
-         t->type == LINE_END_INDENT || (t->type == HARD_LINE_BREAK && is_blank(source, t));
+  return is_heading_marker(t->type) || token_is_space_run(t->type) || t->type == SKIPPED ||
+         t->type == LINE_END || t->type == LINE_END_INDENT || (t->type == HARD_LINE_BREAK && is_blank(source, t));
 }
 
 // A node's level decides which nodes a heading closes. The preamble's node
@@ -94,9 +94,12 @@ void close_nodes(DString *out, const char *source, token *t, scratch_pad *pad, c
 }
 
 // The heading's text: its children without the opening markers and without
-// the closing markers, spaces and line end. A heading of nothing but those
-// has an empty text.
-void heading_text(DString *out, const char *source, const token *heading) {
+// the closing markers, spaces and line end, its end as every writer shows it.
+// A heading of nothing but those has an empty text. A backslash that keeps a
+// "#" of the heading's text from closing it is left out: the outline's
+// reader closes the heading it writes, which keeps that "#" text.
+void heading_text(DString *out, const char *source, token *heading) {
+  heading_trim_text_end(heading, source);
   const token *first = heading->child;
   while (first && is_heading_marker(first->type)) first = first->next;
   const token *last = heading->child ? heading->child->tail : nullptr;
@@ -106,7 +109,13 @@ void heading_text(DString *out, const char *source, const token *heading) {
   // A closing backslash break keeps its backslash, not the line end.
   if (last->type == HARD_LINE_BREAK)
     while (end > last->start && is_blank_byte(source[end - 1])) --end;
-  xml_print_escaped(out, source, first->start, end - first->start);
+  uint64_t from = first->start;
+  for (const token *t = first; t && t != last->next; t = t->next) {
+    if (t->type != ESCAPED_CHARACTER || t->len != 2 || source[t->start + 1] != '#') continue;
+    xml_print_escaped(out, source, from, t->start - from);
+    from = t->start + 1;
+  }
+  xml_print_escaped(out, source, from, end - from);
   while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
     out->buffer[--out->length] = '\0';
 }

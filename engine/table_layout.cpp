@@ -274,6 +274,49 @@ table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns
   return fit;
 }
 
+uint32_t table_column_groups(const table_column_extent *extents, uint32_t columns,
+                             const table_fit_request &request, uint32_t *ends) {
+  // Each column at its widest word in the smallest type, with its padding.
+  const double face = request.face_width > 0 ? request.face_width : 1;
+  const auto narrowest = [&](uint32_t c) {
+    return (extents[c].word * face / 1000 + request.cell_padding) * request.smallest_size;
+  };
+  double total = 0;
+  for (uint32_t c = 0; c < columns; ++c) total += narrowest(c);
+  if (columns < 3 || total <= request.line_width) {
+    ends[0] = columns;
+    return 1;
+  }
+  const double room = request.line_width - narrowest(0);
+  // Fills the groups in order, each with as many columns as the room (where
+  // it counts) or the cap allows, at least one.
+  const auto part = [&](uint32_t cap, bool by_room = true) {
+    uint32_t groups = 0, in_group = 0;
+    double used = 0;
+    for (uint32_t c = 1; c < columns; ++c) {
+      const double width = narrowest(c);
+      if (in_group > 0 && ((by_room && used + width > room) || in_group == cap)) {
+        ends[groups++] = c;
+        used = 0;
+        in_group = 0;
+      }
+      used += width;
+      ++in_group;
+    }
+    ends[groups++] = columns;
+    return groups;
+  };
+  const uint32_t groups = part(columns);
+  // Each group's table is written over the whole table's rows: so many
+  // groups at most, their columns narrower than their words where the
+  // table needs more.
+  if (groups > TABLE_MOST_COLUMN_GROUPS)
+    return part((columns - 1 + TABLE_MOST_COLUMN_GROUPS - 1) / TABLE_MOST_COLUMN_GROUPS, false);
+  // As many groups, holding as even a share of the columns as they can.
+  if (groups > 1 && part((columns - 1 + groups - 1) / groups) == groups) return groups;
+  return part(columns);
+}
+
 bool table_lay_out(const char *source, const token *table, uint32_t columns, const table_fit_request &request,
                    double *widths, table_fit *fit, const table_face *face) {
   auto *extents = static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));

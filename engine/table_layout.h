@@ -77,6 +77,18 @@ struct table_fit {
 table_fit table_fit_columns(const table_column_extent *extents, uint32_t columns,
                             const table_fit_request &request, double *widths);
 
+// Where a table does not fit the line even with every column at its widest
+// word in the smallest type: groups of its columns, each of which fits beside
+// the first column, which every group after the first repeats. Fills
+// `ends` (room for `columns` entries) with the column after each group's
+// last, the last group's being `columns`, and gives the number of groups: 1
+// where the columns fit or are too few to part. A column that fits beside
+// the first one with no other stands in a group of its own. A table too wide
+// for this many groups shares its columns out evenly among them.
+constexpr uint32_t TABLE_MOST_COLUMN_GROUPS = 16;
+uint32_t table_column_groups(const table_column_extent *extents, uint32_t columns,
+                             const table_fit_request &request, uint32_t *ends);
+
 // Measures a table token's first `columns` columns (in the face where one
 // is given) and fits them: `widths` and `fit` as `table_fit_columns` gives
 // them. False, with neither set, where the memory for the measure ran out.

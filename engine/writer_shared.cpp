@@ -10,6 +10,7 @@
 #include "latex_texts.h"
 #include "md_engine.h"
 #include "named_entities.h"
+#include "scanners.h"
 #include "token_types.h"
 #include "utf8.h"
 
@@ -58,6 +59,53 @@ uint32_t entity_number(const char *digits, size_t length, bool hex) {
 bool is_xml_character(uint32_t c) {
   if (c < 0x20) return c == 0x9 || c == 0xA || c == 0xD;
   return c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF;
+}
+
+// HTML's elements that have no end tag.
+constexpr const char *void_elements[] = {"area", "base", "br",   "col",   "embed",  "hr",    "img",
+                                         "input", "link", "meta", "param", "source", "track", "wbr"};
+
+// How far along its text a tag looks for its end (or start) tag: far enough
+// for any phrase of marked-up text, near enough that a text of many lone
+// tags is written in time in step with its length.
+constexpr int TAG_MATE_REACH = 256;
+
+// An HTML tag's name (after "<" or "</") and whether it is an end tag.
+struct tag_name {
+  const char *name;
+  size_t length;
+  bool end;
+};
+
+tag_name tag_name_of(const char *source, const token *angle) {
+  const char *text = source + angle->start;
+  const bool end = angle->len > 1 && text[1] == '/';
+  const char *name = text + (end ? 2 : 1);
+  size_t length = 0;
+  while (name + length < text + angle->len &&
+         (ascii_is_letter(static_cast<unsigned char>(name[length])) ||
+          ascii_is_digit(static_cast<unsigned char>(name[length])) || name[length] == '-'))
+    ++length;
+  return {name, length, end};
+}
+
+bool same_tag_name(const tag_name &a, const tag_name &b) {
+  if (a.length != b.length) return false;
+  for (size_t i = 0; i < a.length; ++i)
+    if (ascii_lower(static_cast<unsigned char>(a.name[i])) != ascii_lower(static_cast<unsigned char>(b.name[i])))
+      return false;
+  return true;
+}
+
+bool is_void_element(const tag_name &tag) {
+  for (const char *name : void_elements)
+    if (same_tag_name(tag, tag_name{name, strlen(name), false})) return true;
+  return false;
+}
+
+// Whether an angle bracket is exactly one HTML tag, comment or declaration.
+bool is_html_tag(const char *source, const token *angle) {
+  return angle->type == PAIR_ANGLE && angle->len > 2 && scan_html(source + angle->start) == angle->len;
 }
 
 }  // namespace
@@ -317,6 +365,40 @@ toc_levels toc_block_levels(const token *block, const char *source) {
 void trim_trailing_blanks(DString *out) {
   while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
     out->buffer[--out->length] = '\0';
+}
+
+void heading_trim_text_end(token *heading, const char *source) {
+  token *last = heading->child ? heading->child->tail : nullptr;
+  for (token *t = last; t; t = t->prev) {
+    if (t->type == LINE_END || t->type == LINE_END_INDENT || t->type == SKIPPED || t->type == MANUAL_LABEL ||
+        (t->type >= HEADER_MARKER_1 && t->type <= HEADER_MARKER_6))
+      continue;
+    if (token_is_space_run(t->type)) {
+      t->type = SKIPPED;
+      continue;
+    }
+    if (t->type != TEXT && !token_is_hash_run(t->type)) return;
+    while (t->len && (source[t->start + t->len - 1] == ' ' || source[t->start + t->len - 1] == '\t')) --t->len;
+    if (t->len) return;
+    t->type = SKIPPED;
+  }
+}
+
+bool angle_tag_is_markup(const char *source, const token *angle) {
+  if (!is_html_tag(source, angle)) return false;
+  const char *text = source + angle->start;
+  if (text[1] == '!' || text[angle->len - 2] == '/') return true;
+  const tag_name tag = tag_name_of(source, angle);
+  if (!tag.end && is_void_element(tag)) return true;
+  // A start tag looks ahead for its end, an end tag back for its start.
+  int reach = TAG_MATE_REACH;
+  for (const token *t = tag.end ? angle->prev : angle->next; t && reach > 0;
+       t = tag.end ? t->prev : t->next, --reach) {
+    if (!is_html_tag(source, t)) continue;
+    const tag_name other = tag_name_of(source, t);
+    if (other.end != tag.end && same_tag_name(tag, other)) return true;
+  }
+  return false;
 }
 
 const char *variable_value(const char *source, const token *variable, const scratch_pad *pad) {

@@ -131,6 +131,18 @@ struct toc_levels {
 constexpr toc_levels TOC_EVERY_LEVEL = {1, 6, false};
 toc_levels toc_block_levels(const token *block, const char *source);
 
+// A heading's text ends at its last word, in every writer: the blanks after
+// it (before closing hashes, or after a "#" glued to the word) are hidden or
+// cut from the tokens that hold them. Run before the heading's text is written.
+void heading_trim_text_end(token *heading, const char *source);
+
+// Whether an angle bracket that names no address is an HTML tag that only
+// marks up text for HTML (left out of other formats): a comment, a tag that
+// closes itself or needs no end, or a tag whose end (or start) tag stands
+// nearby in the same text. Any other bracket ("use <b> for bold", "a<x>b")
+// is text.
+bool angle_tag_is_markup(const char *source, const token *angle);
+
 // Removes the blanks (spaces and tabs) that end the output.
 void trim_trailing_blanks(DString *out);
 

@@ -29,6 +29,8 @@ packages=(
   # desktop's LibreOffice Writer does as well; the two conflict, so either
   # will do (one|other: the first is installed when neither is)
   "libreoffice-writer-nogui|libreoffice-writer"
+  # and shows the formulas of the DOCX exports (Word equations) with its Math
+  "libreoffice-math-nogui|libreoffice-math"
   # the DOCX and EPUB books: an HTML5 parser for the book's page; the checks
   # of the books (epubcheck for EPUB, python-docx for DOCX)
   libgumbo-dev epubcheck python3-docx

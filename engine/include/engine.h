@@ -16,7 +16,8 @@
 //  6. One writer per format, on shared decisions (writer_shared.cpp) and references
 //     (reference_lookup.cpp): html_writer + html_links; latex_writer + latex_links, latex_frame
 //     (with the characters' LaTeX of latex_characters.h), latex_variants (Beamer, Memoir);
-//     odf_writer + odf_links; docx_body + docx_links, docx_pictures, docx_package (both office
+//     odf_writer + odf_links; docx_body + docx_links, docx_pictures, docx_package, tex_math
+//     (formulas as Word equations, the commands it knows in tex_math_tables.h) (both office
 //     writers read picture files through picture_files; the paper writers, LaTeX, OpenDocument and
 //     DOCX, size a table's columns and type through table_layout); outline_export (OPML, ITMZ);
 //     epub_nav.

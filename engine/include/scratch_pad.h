@@ -131,6 +131,11 @@ struct scratch_pad {
   char *table_align;  // NUL-terminated alignment letters, one per column
   uint32_t table_align_capacity;
   int16_t table_half_points;  // the size of a table's text set smaller than the body's, or 0
+  // DOCX: a table too wide to stand whole is written as groups of its
+  // columns, one table each: the columns of the group being written (from
+  // first to before end), and whether it repeats the table's first column.
+  uint32_t docx_group_first, docx_group_end;
+  int8_t docx_group_repeats_first;
 
   int16_t odf_block_type;
   int16_t note_text_depth;      // notes written where they are cited: texts being written

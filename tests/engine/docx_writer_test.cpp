@@ -8,6 +8,7 @@
 
 #include "docx_test_support.h"
 #include "export_test_support.h"
+#include "table_layout.h"
 #include "wide_table_fixture.h"
 
 namespace {
@@ -231,6 +232,13 @@ const docx_case cases[] = {
     {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&amp;#1;", true},
     {"a\x01z\n", DOCX, DOCUMENT, "a\xEF\xBF\xBDz", true},
     {"[%title]\n", DOCX, DOCUMENT, "title", true},
+    // A table's head stands again on every page; no row is split over two.
+    {"| H |\n|---|\n| b |\n", DOCX, DOCUMENT,
+     "<w:tr>\n<w:trPr>\n<w:cantSplit/>\n<w:tblHeader/>\n</w:trPr>\n<w:tc>\n<w:p>\n<w:pPr>\n<w:pStyle "
+     "w:val=\"Strong\"/>",
+     true},
+    {"| H |\n|---|\n| b |\n", DOCX, DOCUMENT,
+     "<w:tr>\n<w:trPr>\n<w:cantSplit/>\n</w:trPr>\n<w:tc>\n<w:p>\n<w:pPr>\n<w:spacing", true},
 };
 
 TEST(DocxWriter, WritesTheFragmentsOfEachConstruct) {
@@ -242,6 +250,75 @@ TEST(DocxWriter, WritesTheFragmentsOfEachConstruct) {
         << "markdown: " << c.markdown << "\npart: " << c.part << "\nfragment: " << c.fragment << "\n"
         << part;
   }
+}
+
+// The document's body with the text elements' space attribute left out.
+std::string body_of(const std::string &markdown) {
+  docx_output out(markdown);
+  std::string body = out.document();
+  body = std::regex_replace(body, std::regex(" xml:space=\"preserve\""), "");
+  return body;
+}
+
+// A formula is a Word equation of the structure TeX gives it, never its
+// tokens' text: "E = mc^2" is "E=m" and the superscript of "c". Set apart,
+// a displayed formula alone in its paragraph; any command not known exactly
+// leaves the whole formula as its source, in the math style.
+TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
+  const struct {
+    const char *markdown, *fragment;
+  } cases[] = {
+      {"$E = mc^2$",
+       "<m:oMath><m:r><m:t>E=m</m:t></m:r><m:sSup><m:e><m:r><m:t>c</m:t></m:r></m:e>"
+       "<m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup></m:oMath>"},
+      {"a $e^{-x^2}$",
+       "<m:sSup><m:e><m:r><m:t>e</m:t></m:r></m:e><m:sup><m:r><m:t>\u2212</m:t></m:r><m:sSup><m:e><m:r>"
+       "<m:t>x</m:t></m:r></m:e><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup></m:sup></m:sSup>"},
+      {"$$\\frac{a}{b_1}$$",
+       "<m:oMathPara><m:oMath><m:f><m:num><m:r><m:t>a</m:t></m:r></m:num><m:den><m:sSub><m:e><m:r>"
+       "<m:t>b</m:t></m:r></m:e><m:sub><m:r><m:t>1</m:t></m:r></m:sub></m:sSub></m:den></m:f></m:oMath>"
+       "</m:oMathPara>"},
+      {"$\\sqrt{x}\\sqrt[3]{y}$",
+       "<m:rad><m:radPr><m:degHide m:val=\"1\"/></m:radPr><m:deg/><m:e><m:r><m:t>x</m:t></m:r></m:e></m:rad>"
+       "<m:rad><m:deg><m:r><m:t>3</m:t></m:r></m:deg><m:e><m:r><m:t>y</m:t></m:r></m:e></m:rad>"},
+      {"$C(t)\\, dt \\le \\alpha\\Omega$",
+       "<m:r><m:t>C(t)</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2009</m:t></m:r>"
+       "<m:r><m:t>dt</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2264</m:t></m:r>"
+       "<m:r><m:t>\u03B1</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u03A9</m:t></m:r>"},
+      {"$$\\sum_{i=1}^n x_i$$",
+       "<m:nary><m:naryPr><m:chr m:val=\"\u2211\"/><m:limLoc m:val=\"undOvr\"/></m:naryPr><m:sub><m:r>"
+       "<m:t>i=1</m:t></m:r></m:sub><m:sup><m:r><m:t>n</m:t></m:r></m:sup><m:e><m:sSub>"},
+      {"$\\int f$",
+       "<m:nary><m:naryPr><m:chr m:val=\"\u222B\"/><m:limLoc m:val=\"subSup\"/><m:subHide m:val=\"1\"/>"
+       "<m:supHide m:val=\"1\"/></m:naryPr><m:sub></m:sub><m:sup></m:sup><m:e><m:r><m:t>f</m:t></m:r></m:e>"},
+      {"$\\sin x$",
+       "<m:func><m:fName><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>sin</m:t></m:r></m:fName><m:e><m:r>"
+       "<m:t>x</m:t></m:r></m:e></m:func>"},
+      {"$\\left( a \\right]$",
+       "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\"]\"/></m:dPr><m:e><m:r><m:t>a</m:t></m:r></m:e></m:d>"},
+      // Displayed but not alone: an equation in the line.
+      {"See $$x$$ here", "<w:t>See </w:t>\n</w:r>\n<m:oMath><m:r><m:t>x</m:t></m:r></m:oMath>"},
+      // Not known exactly, or not TeX that stands alone: the source as typed.
+      {"$\\mathcal{L} = x^2$", "<w:rStyle w:val=\"Math\"/>\n</w:rPr>\n<w:t>$\\mathcal{L} = x^2$</w:t>"},
+      {"$a & b$", "<w:t>$a &amp; b$</w:t>"},
+      {"$x^2^3$", "<w:t>$x^2^3$</w:t>"},
+      {"$\\frac{a}$", "<w:t>$\\frac{a}$</w:t>"},
+      {"$$\\begin{x}\na\n$$", "<w:t>$$\\begin{x}</w:t><w:br/><w:t>a</w:t><w:br/><w:t>$$</w:t>"},
+      {"[link $x^2$](http://e.com)", "<w:t>link </w:t>\n</w:r>\n<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Math\"/>"},
+  };
+  for (const auto &c : cases) {
+    const std::string body = body_of(c.markdown);
+    EXPECT_NE(body.find(c.fragment), std::string::npos) << c.markdown << "\n" << body;
+    if (strstr(c.fragment, "\"Math\"") || strstr(c.fragment, "<w:t>$")) {
+      EXPECT_EQ(body.find("<m:oMath>"), std::string::npos) << c.markdown << "\n" << body;
+    }
+  }
+  EXPECT_NE(body_of("$x$").find(" xmlns:m=\"http://schemas.openxmlformats.org/officeDocument/2006/math\""),
+            std::string::npos);
+  // A table's type size reaches the equation's runs.
+  const std::string wide = "|" + std::string(40, ' ') + "$x$ |\n|---|\n| " + std::string(200, 'w') + " |\n";
+  EXPECT_TRUE(std::regex_search(body_of(wide), std::regex("<m:r><w:rPr><w:sz w:val=\"[0-9]+\"/>")))
+      << body_of(wide);
 }
 
 // What the references of a package point to and the package lacks: a
@@ -464,9 +541,9 @@ std::vector<std::string> sections_of(const std::string &document) {
 // A table too wide for the page's width even in the smallest type stands on
 // the page turned, in a section of its own (the pages numbered on, the same
 // footer), on the turned page's line; tables too wide in a row share it.
-// One too wide for that line too has its columns of text break their words:
-// its columns keep the widths that sum to the line. A note's text and a
-// paper already wider than high turn nothing.
+// One too wide for that line too stands in groups of its columns, each
+// beside its first column. A note's text and a paper already wider than high
+// turn nothing.
 TEST(DocxWriter, TablesTooWideForThePageTurnIt) {
   const std::string wide = figures_table(16);
   constexpr long portrait_line = 11906 - 2 * 1440, turned_line = 16838 - 2 * 1440;
@@ -516,12 +593,20 @@ TEST(DocxWriter, TablesTooWideForThePageTurnIt) {
     EXPECT_LT(document.rfind("</w:tbl>"), document.rfind("<w:p>")) << document;
     EXPECT_NE(sections[0].find(turned), std::string::npos) << sections[0];
     EXPECT_NE(sections[0].find(numbered), std::string::npos) << sections[0];
+    // The forty columns stand in groups, each a table that fits the line
+    // with every figure whole, the first column again at the head of each.
     const std::vector<long> widths = grid_widths(document);
-    ASSERT_EQ(widths.size(), 3u);
+    ASSERT_GE(widths.size(), 4u);
     for (long width : widths) EXPECT_LE(width, turned_line + 40);
-    EXPECT_GE(widths[1], turned_line - 40);
-    EXPECT_EQ(occurrences(document, "<w:tblW w:w=\"5000\" w:type=\"pct\"/>"), 3u);
-    EXPECT_EQ(occurrences(document, "<w:tblLayout w:type=\"fixed\"/>"), 1u);
+    const size_t groups = widths.size() - 2;
+    EXPECT_EQ(occurrences(document, "<w:tblW w:w=\"5000\" w:type=\"pct\"/>"), widths.size());
+    EXPECT_EQ(occurrences(document, "<w:tblLayout w:type=\"fixed\"/>"), 0u);
+    EXPECT_EQ(occurrences(document, ">Station<"), 2 + groups) << document;
+    for (int c = 1; c < 40; ++c)
+      EXPECT_EQ(occurrences(document, ">T" + std::to_string(c) + "<"), c < 16 ? 3u : 1u) << c;
+    // However many columns, each group's table is one pass over the rows:
+    // a table far wider has no more groups than so many.
+    EXPECT_EQ(occurrences(docx_output(figures_table(600)).document(), "<w:tbl>"), TABLE_MOST_COLUMN_GROUPS);
   }
   {
     // Ending the text, it is followed by the glossary on an upright page.

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <utility>
 #include <vector>
@@ -133,10 +134,15 @@ TEST(OfficeSoftware, OpensTheOpenDocumentAndDocxExports) {
     EXPECT_NE(docx_text.find(phrase), std::string::npos) << "DOCX lacks: " << phrase << "\n" << docx_text;
   }
   EXPECT_NE(odt_text.find("Raw paragraph for this format"), std::string::npos);
-  // The DOCX pictures came through: the two in the body and the one in a note.
-  int pictures = 0;
-  for (size_t at = 0; (at = docx_html.find("<img", at)) != std::string::npos; ++at) ++pictures;
+  // The DOCX pictures came through: the two in the body and the one in a note
+  // (the formulas are objects of their own).
+  int pictures = 0, formulas = 0;
+  for (size_t at = 0; (at = docx_html.find("<img", at)) != std::string::npos; ++at) {
+    const std::string tag = docx_html.substr(at, docx_html.find('>', at) - at);
+    ++(tag.find(" name=\"Object") != std::string::npos ? formulas : pictures);
+  }
   EXPECT_EQ(pictures, 3) << docx_html;
+  EXPECT_EQ(formulas, 4) << docx_html;
 }
 
 // A note that cites itself, cited once, is one note with one mark in the
@@ -250,6 +256,91 @@ TEST(OfficeSoftware, CodeBlocksKeepTheirIndentation) {
   }
 }
 
+// The lines of a text, each as it stands.
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// Text the reader sees whole: a bracket that is no link and no markup is
+// text in Word (OpenDocument leaves every tag out), and a heading's text
+// ends at its last word in both formats.
+TEST(OfficeSoftware, WordKeepsBracketedTextAndHeadingsEndAtTheirWords) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) is not installed";
+  const struct {
+    const char *markdown, *line;
+    bool docx_only;
+  } cases[] = {
+      {"Use <b> for bold.", "Use <b> for bold.", true},
+      {"Join a<x>b here.", "Join a<x>b here.", true},
+      {"Marked <span>up</span> text.", "Marked up text.", false},
+      {"# Closed heading #", "Closed heading", false},
+      {"# Sharp C#\t", "Sharp C#", false},
+      {"## Escaped hash\\#", "Escaped hash#", false},
+  };
+  std::string text;
+  for (const auto &c : cases) text += std::string(c.markdown) + "\n\n";
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(text, "kept", folder.path, folder.path, "txt:Text (encoded):UTF8", &log));
+  for (const char *name : {"kept_odt.txt", "kept_docx.txt"}) {
+    std::string read = file_text(folder.path / "out" / name);
+    ASSERT_FALSE(read.empty()) << name << "\n" << log;
+    if (read.rfind("\xEF\xBB\xBF", 0) == 0) read.erase(0, 3);
+    std::vector<std::string> lines = lines_of(read);
+    for (std::string &line : lines)
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const auto &c : cases) {
+      if (c.docx_only && strstr(name, "odt")) continue;
+      EXPECT_TRUE(std::find(lines.begin(), lines.end(), c.line) != lines.end())
+          << name << " lacks the line «" << c.line << "»:\n" << read;
+    }
+  }
+}
+
+// Formulas read whole in Word's reading, each on the page in the order of
+// its characters (pdftotext's reading of the page, blanks aside): TeX's marks
+// build the equation and none is eaten; a formula Word cannot show exactly
+// reads as its source.
+TEST(OfficeSoftware, WordShowsFormulasWhole) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdftotext is not installed";
+  const struct {
+    const char *markdown, *reading;
+  } formulas[] = {
+      {"$E = mc^2$", "E=mc2"},
+      {"$C = a Q^b$", "C=aQb"},
+      {"$e^{-x^2}$", "e\u2212x2"},
+      {"$$\\int_0^T C(t)\\, Q(t)\\, dt$$", "\u222B0TC(t)Q(t)dt"},
+      {"$\\frac{a+b}{2}$", "a+b2"},
+      {"$\\sqrt{x^2+y^2}$", "\u221Ax2+y2"},
+      {"$\\alpha \\le \\beta \\cdot \\gamma \\ne \\infty$", "\u03B1\u2264\u03B2\u22C5\u03B3\u2260\u221E"},
+      {"$\\sin x + \\log_2 n$", "sinx+log2n"},
+      {"$\\mathcal{L} = x^2$", "$\\mathcal{L}=x^2$"},
+  };
+  std::string text = "Formulas.\n\n";
+  for (size_t i = 0; i < std::size(formulas); ++i)
+    text += "F" + std::to_string(i) + ": " + formulas[i].markdown + "\n\n";
+  text += "F" + std::to_string(std::size(formulas)) + ": end.\n";
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(text, "formulas", folder.path, folder.path, "pdf", &log));
+  std::string read = run("pdftotext -raw -enc UTF-8 '" + (folder.path / "out" / "formulas_docx.pdf").string() + "' -");
+  read.erase(std::remove_if(read.begin(), read.end(), [](char c) { return c == ' ' || c == '\n' || c == '\f'; }),
+             read.end());
+  ASSERT_NE(read.find("Formulas."), std::string::npos) << read << log;
+  for (size_t i = 0; i < std::size(formulas); ++i) {
+    const std::string from = "F" + std::to_string(i) + ":", to = "F" + std::to_string(i + 1) + ":";
+    const size_t start = read.find(from), end = read.find(to);
+    ASSERT_TRUE(start != std::string::npos && end != std::string::npos && start < end) << from << "\n" << read;
+    EXPECT_EQ(read.substr(start + from.size(), end - start - from.size()), formulas[i].reading)
+        << formulas[i].markdown;
+  }
+}
+
 // Where LibreOffice puts each word of the first page of a PDF it made: the
 // left edge of the first box of each text pdftotext finds.
 std::map<std::string, double> word_lefts(const fs::path &pdf) {
@@ -329,14 +420,14 @@ std::vector<placed_word> placed_words(const fs::path &pdf) {
 // A table too wide for the page's width even in the smallest type stands
 // in Word on the page turned (a section of its own, the text around it on
 // upright pages): every word of its cells whole and on the paper. One too
-// wide for the turned page too stays on the paper, its columns narrower
-// than their figures.
+// wide for the turned page too stands there in groups of its columns, each
+// beside the first column, every figure whole.
 TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
   ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
       << "LibreOffice (soffice) or pdftotext is not installed";
-  const std::string sixteen = figures_table(16);
-  const std::string text = "Before the tables.\n\n" + sixteen + "\nBetween the tables.\n\n" +
-                           figures_table(40) + "\nAfter the tables.\n";
+  const std::string sixteen = figures_table(16), forty = figures_table(40);
+  const std::string text = "Before the tables.\n\n" + sixteen + "\nBetween the tables.\n\n" + forty +
+                           "\nAfter the tables.\n";
   temporary_folder folder;
   std::string log;
   ASSERT_TRUE(convert_with_libreoffice(text, "turned", folder.path, folder.path, "pdf", &log));
@@ -362,8 +453,9 @@ TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
   for (const placed_word &w : words)
     EXPECT_TRUE(w.left >= 0 && w.right <= w.page_width) << w.text << " is off page " << w.page;
   const std::string page_text = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
-  for (const std::string &word : words_not_whole_in(page_text, wide_table_words(sixteen)))
-    ADD_FAILURE() << "«" << word << "» is not whole on the page:\n" << page_text;
+  for (const std::string &table : {sixteen, forty})
+    for (const std::string &word : words_not_whole_in(page_text, wide_table_words(table)))
+      ADD_FAILURE() << "«" << word << "» is not whole on the page:\n" << page_text;
 
   // A text that ends on such a table ends on its turned page: no empty
   // upright page after it.
@@ -376,6 +468,77 @@ TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
   for (size_t at = boxes.find("<page "); at != std::string::npos; at = boxes.find("<page ", at + 1)) ++pages;
   EXPECT_EQ(static_cast<size_t>(ending_words.back().page), pages) << boxes;
   EXPECT_FALSE(upright(ending_words.back())) << boxes;
+}
+
+// Tables too wide for the turned page as handed in: a head of numbered words
+// over figures in thirty columns, long words in sixteen. Every word and
+// figure reads whole on the paper in Word.
+TEST(OfficeSoftware, WordKeepsEveryWordOfWideTablesWhole) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdftotext is not installed";
+  std::string thirty = "|", rule = "|", figures = "|";
+  for (int c = 1; c <= 30; ++c) {
+    thirty += " Heading" + std::to_string(c) + " longword |";
+    rule += "---|";
+    figures += " 1,234,567.89 |";
+  }
+  thirty += "\n" + rule + "\n" + figures + "\n" + figures + "\n" + figures + "\n";
+  const char *const words[] = {"multiparameter", "turbidimeter", "conductivity", "chlorophyll", "phycocyanin"};
+  std::string sixteen = "| Station |";
+  rule = "|---|";
+  for (int c = 1; c < 16; ++c) sixteen += " Sonde" + std::to_string(c) + " " + words[c % 5] + " |", rule += "---|";
+  sixteen += "\n" + rule + "\n";
+  for (int r = 0; r < 6; ++r) {
+    sixteen += "| Phnom Penh |";
+    for (int c = 1; c < 16; ++c) sixteen += std::string(" ") + words[(c + r) % 5] + " 12." + std::to_string(c) + " |";
+    sixteen += "\n";
+  }
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice("Tables.\n\n" + thirty + "\nBetween.\n\n" + sixteen + "\nAfter.\n", "whole",
+                                       folder.path, folder.path, "pdf", &log));
+  const fs::path pdf = folder.path / "out" / "whole_docx.pdf";
+  const std::string page_text = run("pdftotext -enc UTF-8 '" + pdf.string() + "' -");
+  ASSERT_NE(page_text.find("After."), std::string::npos) << page_text << log;
+  for (const std::string &table : {thirty, sixteen})
+    for (const std::string &word : words_not_whole_in(page_text, wide_table_words(table)))
+      ADD_FAILURE() << "«" << word << "» is not whole on the page:\n" << page_text;
+  for (const placed_word &w : placed_words(pdf))
+    EXPECT_TRUE(w.left >= 0 && w.right <= w.page_width) << w.text << " is off page " << w.page;
+}
+
+// A long table's head stands at the top of every page it runs on to, and no
+// row is split over two pages, however many lines its cells take.
+TEST(OfficeSoftware, WordLongTablesRepeatTheirHeadAndKeepTheirRows) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdftotext is not installed";
+  std::string text = "Before.\n\n| Sample | Level | Remarksheading |\n|---|--:|---|\n";
+  for (int r = 1; r <= 120; ++r) {
+    const std::string n = std::to_string(r);
+    text += "| Row" + n + "first | " + n + ".5 | Begin" + n;
+    for (int w = 0; w < (r % 4) * 12; ++w) text += " remark";
+    text += " End" + n + " |\n";
+  }
+  text += "\nAfter.\n";
+  temporary_folder folder;
+  std::string log;
+  ASSERT_TRUE(convert_with_libreoffice(text, "long", folder.path, folder.path, "pdf", &log));
+  const std::vector<placed_word> words = placed_words(folder.path / "out" / "long_docx.pdf");
+  ASSERT_FALSE(words.empty()) << log;
+  std::map<std::string, int> page;
+  std::set<int> pages_with_rows, pages_with_head;
+  for (const placed_word &w : words) {
+    page.emplace(w.text, w.page);
+    if (w.text.rfind("Row", 0) == 0) pages_with_rows.insert(w.page);
+    if (w.text == "Remarksheading") pages_with_head.insert(w.page);
+  }
+  EXPECT_GE(pages_with_rows.size(), 3u);
+  EXPECT_EQ(pages_with_head, pages_with_rows) << "the head is not on every page of the table";
+  for (int r = 1; r <= 120; ++r) {
+    const std::string n = std::to_string(r);
+    ASSERT_TRUE(page.count("Row" + n + "first") && page.count("End" + n)) << "row " << n << " is not whole";
+    EXPECT_EQ(page["Row" + n + "first"], page["End" + n]) << "row " << n << " is split over two pages";
+  }
 }
 
 // Word shows what other formats show: a picture's caption under it, the

@@ -21,8 +21,10 @@ std::string resolve_entities(std::string text) {
 }
 
 // The text an OpenDocument reader shows: line breaks, tabs and counted
-// spaces as characters, other markup gone.
+// spaces as characters, one line per paragraph or heading, other markup gone.
 std::string odf_text(std::string xml) {
+  xml = std::regex_replace(xml, std::regex(">\\s*\n\\s*<"), "><");
+  xml = std::regex_replace(xml, std::regex("</text:(p|h)>"), "\n");
   xml = std::regex_replace(xml, std::regex("<text:line-break/>"), "\n");
   xml = std::regex_replace(xml, std::regex("<text:tab/>"), "\t");
   xml = std::regex_replace(xml, std::regex("<text:s/>"), " ");
@@ -54,6 +56,7 @@ struct kept_case {
   const char *markdown;
   const char *html, *latex;  // fragments of the output
   const char *office;        // text an office reader shows, OpenDocument and DOCX alike
+  const char *outline = nullptr;  // the text of the document's first outline, where a heading gives one
 };
 
 const kept_case cases[] = {
@@ -72,6 +75,13 @@ const kept_case cases[] = {
     // A "#" glued to a heading's last word is its text; only hashes after a space close it.
     {"# C#\n", ">C#</h1>", "{C\\#}", "C#"},
     {"## Learn F# ##\n", ">Learn F#</h2>", "{Learn F\\#}", "Learn F#"},
+    // A heading's text ends at its last word: no blank before the closing
+    // hashes or after a glued "#"; an escaped final "#" is a "#".
+    {"# foo #\n", ">foo</h1>", "{foo}", "foo\n", "foo"},
+    {"# C#\t\n", ">C#</h1>", "{C\\#}", "C#\n", "C#"},
+    {"## Learn F# \t##\n", ">Learn F#</h2>", "{Learn F\\#}", "Learn F#\n", "Learn F#"},
+    {"# foo\\#\n", ">foo#</h1>", "{foo\\#}", "foo#\n", "foo#"},
+    {"# a \\# b \\#\n", ">a # b #</h1>", "{a \\# b \\#}", "a # b #\n", "a # b #"},
     // Code keeps its indentation, its runs of spaces and its Markdown marks.
     {"```\nif (x)  {\n    y = 1;\n\t}\n```\n", "if (x)  {\n    y = 1;\n\t}", "if (x)  {\n    y = 1;\n\t}",
      "if (x)  {\n    y = 1;\n\t}"},
@@ -113,6 +123,10 @@ TEST(WritersKeepTheText, InEveryFormat) {
     EXPECT_NE(odf.find(c.office), std::string::npos) << c.markdown << "\nOpenDocument text:\n" << odf;
     const std::string docx = docx_text(c.markdown);
     EXPECT_NE(docx.find(c.office), std::string::npos) << c.markdown << "\nDOCX text:\n" << docx;
+    if (!c.outline) continue;
+    const std::string opml = exported(c.markdown, 0, FORMAT_OPML);
+    EXPECT_NE(opml.find("<outline text=\"" + std::string(c.outline) + "\" "), std::string::npos)
+        << c.markdown << "\nOPML:\n" << opml;
   }
 }
 

@@ -1,0 +1,535 @@
+#include "tex_math.h"
+
+#include <cstring>
+
+#include "tex_math_tables.h"
+#include "utf8.h"
+#include "xml_escape.h"
+
+namespace {
+
+template <size_t N>
+void put(DString *out, const char (&literal)[N]) {
+  dstring_put(out, literal, N - 1);
+}
+
+// Groups and atoms nested deeper than this leave the formula as source.
+constexpr int TEX_DEPTH_LIMIT = 100;
+
+// The face a run of plain characters is set in.
+enum run_face : uint8_t { FACE_MATH, FACE_UPRIGHT, FACE_BOLD, FACE_ITALIC, FACE_TEXT };
+
+constexpr const char *face_properties[] = {
+    "",
+    "<m:rPr><m:sty m:val=\"p\"/></m:rPr>",
+    "<m:rPr><m:sty m:val=\"b\"/></m:rPr>",
+    "<m:rPr><m:sty m:val=\"i\"/></m:rPr>",
+    "<m:rPr><m:nor/></m:rPr>",
+};
+
+struct reader {
+  const char *text;
+  size_t length, at;
+  bool display;
+  const char *run_properties;
+  int depth;
+};
+
+// What one item of a formula is before its scripts are read: characters of
+// one face (merged with their neighbours into one run where nothing is
+// attached to them), built elements, a large operator (which takes the rest
+// of its group as its operand) or a function name (which takes the next item
+// as its argument).
+enum atom_kind : uint8_t { ATOM_PLAIN, ATOM_BUILT, ATOM_OPERATOR, ATOM_FUNCTION };
+
+struct atom {
+  atom_kind kind = ATOM_BUILT;
+  run_face face = FACE_MATH;
+  DString *content = nullptr;  // the characters (plain, function) or the elements (built)
+  const tex_large_operator *op = nullptr;
+  bool limits = false;  // a function that sets a lone subscript under it in display
+  atom() : content(dstring_new(nullptr)) {}
+  ~atom() { dstring_free(content, true); }
+  atom(const atom &) = delete;
+  atom &operator=(const atom &) = delete;
+};
+
+// A string the parse owns while it builds a part of the equation.
+struct part {
+  DString *text = dstring_new(nullptr);
+  part() = default;
+  ~part() { dstring_free(text, true); }
+  part(const part &) = delete;
+  part &operator=(const part &) = delete;
+  operator DString *() const { return text; }
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+void skip_blanks(reader &r) {
+  while (r.at < r.length && is_blank(r.text[r.at])) ++r.at;
+}
+
+char peek(const reader &r) { return r.at < r.length ? r.text[r.at] : '\0'; }
+
+bool at_end(const reader &r) { return r.at >= r.length; }
+
+bool same(const char *name, size_t length, const char *entry) {
+  return strlen(entry) == length && memcmp(name, entry, length) == 0;
+}
+
+// A command's name after its backslash: a run of letters, or one character.
+bool read_command(reader &r, const char **name, size_t *length) {
+  if (at_end(r)) return false;
+  *name = r.text + r.at;
+  if (!ascii_is_letter(static_cast<unsigned char>(r.text[r.at]))) {
+    *length = 1;
+    ++r.at;
+    return true;
+  }
+  size_t n = 0;
+  while (r.at + n < r.length && ascii_is_letter(static_cast<unsigned char>(r.text[r.at + n]))) ++n;
+  *length = n;
+  r.at += n;
+  return true;
+}
+
+// Whether "\right" (not "\rightarrow") stands here.
+bool at_right(const reader &r) {
+  return r.length - r.at >= 6 && memcmp(r.text + r.at, "\\right", 6) == 0 &&
+         (r.at + 6 == r.length || !ascii_is_letter(static_cast<unsigned char>(r.text[r.at + 6])));
+}
+
+template <typename Entry, size_t N>
+const Entry *find(const Entry (&table)[N], const char *name, size_t length) {
+  for (const Entry &entry : table)
+    if (same(name, length, entry.name)) return &entry;
+  return nullptr;
+}
+
+void put_run(DString *out, const char *text, size_t length, run_face face, const reader &r) {
+  put(out, "<m:r>");
+  dstring_append(out, face_properties[face]);
+  if (r.run_properties) dstring_append(out, r.run_properties);
+  put(out, "<m:t xml:space=\"preserve\">");
+  xml_print_escaped(out, text, 0, length);
+  put(out, "</m:t></m:r>");
+}
+
+void put_element(DString *out, const char *open, const DString *content, const char *close) {
+  dstring_append(out, open);
+  dstring_append_bytes(out, content->buffer, content->length);
+  dstring_append(out, close);
+}
+
+// An atom as the elements it stands for.
+void put_atom(DString *out, const atom &a, const reader &r) {
+  if (a.kind == ATOM_BUILT)
+    dstring_append_bytes(out, a.content->buffer, a.content->length);
+  else
+    put_run(out, a.content->buffer, a.content->length, a.kind == ATOM_FUNCTION ? FACE_UPRIGHT : a.face, r);
+}
+
+bool sequence(reader &r, DString *out, char until);
+bool argument(reader &r, DString *out);
+
+// The characters a text-like command sets: its braced group of characters
+// (blanks kept for text, dropped in the math faces); no command, group or
+// special character inside.
+bool character_group(reader &r, DString *out, bool keep_blanks) {
+  skip_blanks(r);
+  if (peek(r) != '{') return false;
+  ++r.at;
+  for (; !at_end(r); ++r.at) {
+    const char c = r.text[r.at];
+    if (c == '}') {
+      ++r.at;
+      return true;
+    }
+    if (strchr("\\{$^_&#%", c)) return false;
+    if (keep_blanks || !is_blank(c)) dstring_append_char(out, is_blank(c) ? ' ' : c);
+  }
+  return false;
+}
+
+// A delimiter after "\left" or "\right": its text, "" for ".".
+const char *delimiter(reader &r) {
+  skip_blanks(r);
+  if (at_end(r)) return nullptr;
+  size_t length = 1;
+  if (r.text[r.at] == '\\') {
+    const char *name;
+    size_t name_length;
+    ++r.at;
+    if (!read_command(r, &name, &name_length)) return nullptr;
+    length = name_length + 1;
+  } else {
+    ++r.at;
+  }
+  const char *typed = r.text + r.at - length;
+  for (const tex_delimiter &d : tex_delimiters)
+    if (strlen(d.typed) == length && memcmp(typed, d.typed, length) == 0) return d.text;
+  return nullptr;
+}
+
+bool structure(reader &r, const tex_structure &s, atom *a) {
+  DString *out = a->content;
+  switch (s.kind) {
+    case TEX_FRACTION:
+    case TEX_BINOMIAL: {
+      part numerator, denominator;
+      if (!argument(r, numerator) || !argument(r, denominator)) return false;
+      if (s.kind == TEX_BINOMIAL)
+        put(out,
+            "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e>"
+            "<m:f><m:fPr><m:type m:val=\"noBar\"/></m:fPr>");
+      else
+        put(out, "<m:f>");
+      put_element(out, "<m:num>", numerator, "</m:num>");
+      put_element(out, "<m:den>", denominator, "</m:den>");
+      put(out, "</m:f>");
+      if (s.kind == TEX_BINOMIAL) put(out, "</m:e></m:d>");
+      return true;
+    }
+    case TEX_ROOT: {
+      part degree, radicand;
+      skip_blanks(r);
+      const bool has_degree = peek(r) == '[';
+      if (has_degree) {
+        ++r.at;
+        if (!sequence(r, degree, ']')) return false;
+      }
+      if (!argument(r, radicand)) return false;
+      if (has_degree)
+        put_element(out, "<m:rad><m:deg>", degree, "</m:deg>");
+      else
+        put(out, "<m:rad><m:radPr><m:degHide m:val=\"1\"/></m:radPr><m:deg/>");
+      put_element(out, "<m:e>", radicand, "</m:e></m:rad>");
+      return true;
+    }
+    case TEX_OVERLINE:
+    case TEX_UNDERLINE: {
+      part base;
+      if (!argument(r, base)) return false;
+      put(out, "<m:bar><m:barPr><m:pos m:val=\"");
+      dstring_append(out, s.kind == TEX_OVERLINE ? "top" : "bot");
+      put_element(out, "\"/></m:barPr><m:e>", base, "</m:e></m:bar>");
+      return true;
+    }
+    case TEX_DELIMITED: {
+      part inside;
+      const char *open = delimiter(r);
+      if (!open || !sequence(r, inside, 'R')) return false;
+      r.at += 6;  // "\right"
+      const char *close = delimiter(r);
+      if (!close) return false;
+      put(out, "<m:d><m:dPr><m:begChr m:val=\"");
+      xml_print_escaped(out, open);
+      put(out, "\"/><m:endChr m:val=\"");
+      xml_print_escaped(out, close);
+      put_element(out, "\"/></m:dPr><m:e>", inside, "</m:e></m:d>");
+      return true;
+    }
+    case TEX_TEXT:
+    case TEX_UPRIGHT_FACE:
+    case TEX_BOLD_FACE:
+    case TEX_ITALIC_FACE:
+    case TEX_OPERATOR_NAME: {
+      a->kind = s.kind == TEX_OPERATOR_NAME ? ATOM_FUNCTION : ATOM_PLAIN;
+      a->face = s.kind == TEX_TEXT         ? FACE_TEXT
+                : s.kind == TEX_BOLD_FACE  ? FACE_BOLD
+                : s.kind == TEX_ITALIC_FACE ? FACE_ITALIC
+                                           : FACE_UPRIGHT;
+      return character_group(r, out, s.kind == TEX_TEXT) && (s.kind != TEX_OPERATOR_NAME || out->length);
+    }
+    case TEX_DOUBLE_STRUCK: {
+      part letters;
+      if (!character_group(r, letters, false)) return false;
+      for (uint64_t i = 0; i < letters.text->length; ++i) {
+        const tex_double_struck *found = nullptr;
+        for (const tex_double_struck &d : tex_double_struck_letters)
+          if (d.letter == letters.text->buffer[i]) found = &d;
+        if (!found) return false;
+        dstring_append(out, found->text);
+      }
+      a->kind = ATOM_PLAIN;
+      a->face = FACE_UPRIGHT;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A command after its backslash.
+bool command(reader &r, atom *a) {
+  const char *name;
+  size_t length;
+  if (!read_command(r, &name, &length)) return false;
+  if (const tex_symbol *symbol = find(tex_symbols, name, length)) {
+    a->kind = ATOM_PLAIN;
+    a->face = symbol->style == TEX_LETTER ? FACE_MATH : FACE_UPRIGHT;
+    dstring_append(a->content, symbol->text);
+    return true;
+  }
+  if (const tex_function *function = find(tex_functions, name, length)) {
+    a->kind = ATOM_FUNCTION;
+    a->limits = function->limits;
+    dstring_append(a->content, function->name);
+    return true;
+  }
+  if (const tex_large_operator *op = find(tex_large_operators, name, length)) {
+    a->kind = ATOM_OPERATOR;
+    a->op = op;
+    return true;
+  }
+  if (const tex_accent *accent = find(tex_accents, name, length)) {
+    part base;
+    if (!argument(r, base)) return false;
+    put(a->content, "<m:acc><m:accPr><m:chr m:val=\"");
+    dstring_append(a->content, accent->character);
+    put_element(a->content, "\"/></m:accPr><m:e>", base, "</m:e></m:acc>");
+    return true;
+  }
+  if (const tex_structure *s = find(tex_structures, name, length)) return structure(r, *s, a);
+  return false;
+}
+
+// One character of plain text, as it is set.
+bool character(reader &r, atom *a) {
+  const auto *bytes = reinterpret_cast<const unsigned char *>(r.text + r.at);
+  const size_t n = utf8_char_length(bytes, r.length - r.at);
+  if (n == 0 || (n == 1 && (bytes[0] < 0x20 || bytes[0] == 0x7F))) return false;
+  // TeX's own characters that this reading does not set.
+  if (n == 1 && strchr("&#%$^_{}\\", bytes[0])) return false;
+  a->kind = ATOM_PLAIN;
+  const char *text = nullptr;
+  for (const tex_character &c : tex_characters)
+    if (n == 1 && c.typed == static_cast<char>(bytes[0])) text = c.text;
+  if (text)
+    dstring_append(a->content, text);
+  else
+    dstring_append_bytes(a->content, r.text + r.at, n);
+  r.at += n;
+  return true;
+}
+
+// One atom (a blank run before it passed over).
+bool read_atom(reader &r, atom *a) {
+  // Atoms nest in atoms (an accent over an accent, a function's argument).
+  if (r.depth >= TEX_DEPTH_LIMIT) return false;
+  ++r.depth;
+  bool read;
+  const char c = peek(r);
+  if (c == '{') {
+    ++r.at;
+    a->kind = ATOM_BUILT;
+    read = sequence(r, a->content, '}');
+  } else if (c == '\\') {
+    ++r.at;
+    read = command(r, a);
+  } else {
+    read = character(r, a);
+  }
+  --r.depth;
+  return read;
+}
+
+// A command's argument: a group, or one character or symbol.
+bool argument(reader &r, DString *out) {
+  skip_blanks(r);
+  if (at_end(r)) return false;
+  if (peek(r) == '{') {
+    ++r.at;
+    return sequence(r, out, '}');
+  }
+  atom a;
+  if (!read_atom(r, &a) || (a.kind != ATOM_PLAIN && a.kind != ATOM_BUILT)) return false;
+  put_atom(out, a, r);
+  return true;
+}
+
+struct scripts {
+  part sub, sup;
+  bool has_sub = false, has_sup = false;
+};
+
+// The sub- and superscripts after an atom, at most one of each.
+bool read_scripts(reader &r, scripts *s) {
+  for (;;) {
+    skip_blanks(r);
+    const char c = peek(r);
+    if (c != '^' && c != '_') return true;
+    bool &has = c == '^' ? s->has_sup : s->has_sub;
+    if (has) return false;  // a double script is an error in TeX
+    has = true;
+    ++r.at;
+    if (!argument(r, c == '^' ? s->sup : s->sub)) return false;
+  }
+}
+
+// A base with its scripts.
+void put_scripted(DString *out, const DString *base, const scripts &s) {
+  if (s.has_sub && s.has_sup) {
+    put_element(out, "<m:sSubSup><m:e>", base, "</m:e>");
+    put_element(out, "<m:sub>", s.sub, "</m:sub>");
+    put_element(out, "<m:sup>", s.sup, "</m:sup></m:sSubSup>");
+  } else if (s.has_sub) {
+    put_element(out, "<m:sSub><m:e>", base, "</m:e>");
+    put_element(out, "<m:sub>", s.sub, "</m:sub></m:sSub>");
+  } else if (s.has_sup) {
+    put_element(out, "<m:sSup><m:e>", base, "</m:e>");
+    put_element(out, "<m:sup>", s.sup, "</m:sup></m:sSup>");
+  } else {
+    dstring_append_bytes(out, base->buffer, base->length);
+  }
+}
+
+bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *ended);
+
+// Whether the sequence ends here: at its closing character (read), at the
+// formula's end, or before "\right".
+bool sequence_ends(reader &r, char until, bool *failed) {
+  skip_blanks(r);
+  *failed = false;
+  if (at_end(r)) {
+    *failed = until != '\0';
+    return true;
+  }
+  const char c = peek(r);
+  if ((until == '}' && c == '}') || (until == ']' && c == ']')) {
+    ++r.at;
+    return true;
+  }
+  if (until == 'R' && at_right(r)) return true;
+  return false;
+}
+
+// The next atom of a sequence with its scripts, whole (a function's
+// argument); nothing where the sequence ends.
+bool next_item(reader &r, DString *out, char until, bool *ended) {
+  bool failed;
+  const size_t before = r.at;
+  if (sequence_ends(r, until, &failed)) {
+    // The caller's sequence ends here too: its end is left to it, the
+    // argument is empty.
+    r.at = before;
+    return true;
+  }
+  if (r.depth >= TEX_DEPTH_LIMIT) return false;
+  ++r.depth;  // a function's argument may be a function
+  atom a;
+  scripts s;
+  const bool written = (peek(r) == '^' || peek(r) == '_' || read_atom(r, &a)) && read_scripts(r, &s) &&
+                       item(r, out, until, a, s, ended);
+  --r.depth;
+  return written;
+}
+
+// Writes an atom with its scripts. A large operator takes the rest of the
+// sequence as its operand, a function the next item as its argument: where
+// that read the sequence's end, `ended` is set.
+bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *ended) {
+  switch (a.kind) {
+    case ATOM_OPERATOR: {
+      const bool under = r.display && a.op->limits_under_in_display;
+      part operand;
+      if (!sequence(r, operand, until)) return false;
+      *ended = true;
+      put(out, "<m:nary><m:naryPr><m:chr m:val=\"");
+      dstring_append(out, a.op->character);
+      put(out, "\"/><m:limLoc m:val=\"");
+      dstring_append(out, under ? "undOvr" : "subSup");
+      put(out, "\"/>");
+      if (!s.has_sub) put(out, "<m:subHide m:val=\"1\"/>");
+      if (!s.has_sup) put(out, "<m:supHide m:val=\"1\"/>");
+      put(out, "</m:naryPr>");
+      put_element(out, "<m:sub>", s.sub, "</m:sub>");
+      put_element(out, "<m:sup>", s.sup, "</m:sup>");
+      put_element(out, "<m:e>", operand, "</m:e></m:nary>");
+      return true;
+    }
+    case ATOM_FUNCTION: {
+      part name, argument;
+      put_atom(name, a, r);
+      put(out, "<m:func><m:fName>");
+      if (a.limits && r.display && s.has_sub && !s.has_sup) {
+        put_element(out, "<m:limLow><m:e>", name, "</m:e>");
+        put_element(out, "<m:lim>", s.sub, "</m:lim></m:limLow>");
+      } else {
+        put_scripted(out, name, s);
+      }
+      put(out, "</m:fName>");
+      if (!next_item(r, argument, until, ended)) return false;
+      put_element(out, "<m:e>", argument, "</m:e></m:func>");
+      return true;
+    }
+    case ATOM_PLAIN:
+    case ATOM_BUILT: {
+      part base;
+      put_atom(base, a, r);
+      put_scripted(out, base, s);
+      return true;
+    }
+  }
+  return false;
+}
+
+// Atoms up to `until`: "}" ends a group, "]" a root's degree, "R" the
+// inside of "\left ... \right" (left unread), "\0" the formula. Characters
+// of one face with nothing attached make one run.
+bool sequence(reader &r, DString *out, char until) {
+  if (r.depth >= TEX_DEPTH_LIMIT) return false;
+  ++r.depth;
+  part run;
+  run_face run_face = FACE_MATH;
+  const auto flush = [&] {
+    if (run.text->length) put_run(out, run.text->buffer, run.text->length, run_face, r);
+    run.text->length = 0;
+  };
+  bool ok = true;
+  for (;;) {
+    bool failed;
+    if (sequence_ends(r, until, &failed)) {
+      ok = !failed;
+      break;
+    }
+    atom a;
+    scripts s;
+    if (peek(r) != '^' && peek(r) != '_' && !read_atom(r, &a)) {
+      ok = false;
+      break;
+    }
+    if (!read_scripts(r, &s)) {
+      ok = false;
+      break;
+    }
+    if (a.kind == ATOM_PLAIN && !s.has_sub && !s.has_sup) {
+      if (run.text->length && a.face != run_face) flush();
+      run_face = a.face;
+      dstring_append_bytes(run, a.content->buffer, a.content->length);
+      continue;
+    }
+    flush();
+    bool ended = false;
+    if (!item(r, out, until, a, s, &ended)) {
+      ok = false;
+      break;
+    }
+    if (ended) break;
+  }
+  if (ok) flush();
+  --r.depth;
+  return ok;
+}
+
+}  // namespace
+
+bool tex_math_to_omml(DString *out, const char *tex, size_t length, bool display, const char *run_properties) {
+  reader r{tex, length, 0, display, run_properties, 0};
+  skip_blanks(r);
+  if (at_end(r)) return false;
+  part elements;
+  if (!sequence(r, elements, '\0')) return false;
+  dstring_append_bytes(out, elements.text->buffer, elements.text->length);
+  return true;
+}
