@@ -15,8 +15,9 @@
 # disk unmounted meanwhile, the conflict screen of a data folder that keeps
 # no versions and the one that came while the writer typed, a half-written
 # file kept from being saved over with the text of its save offered, the
-# bar of a save whose text could not be kept yet); checks that none is
-# blank.
+# bar of a save whose text could not be kept yet, the bars of recovery
+# copies kept outside a data folder that refuses them); checks that none
+# is blank.
 # Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
 set -euo pipefail
 tests=$1
@@ -37,7 +38,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
   journalFolderThatRefusesWritesIsNamed fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes readOnlyFileIsToldWhenItOpens \
   unmountedDiskIsToldOutOfReach outsideWriteWhileNoVersionCanBeKeptIsAConflict \
   keysTypedAsTheConflictScreenAppearsGoToTheText halfWrittenFileOfALaterVersionsSaveIsHeld \
-  launchThatCannotKeepASavesTextSaysSo
+  launchThatCannotKeepASavesTextSaysSo endedByTheDesktopWhileTheTextCannotBeSaved
 names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
   browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard home-refuses-writes
   recovery-offer-two-copies conflict-two-writers
@@ -45,7 +46,7 @@ names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict 
   another-copys-save-finished another-copys-save-half-written conflict-after-another-copys-save-finished
   conflict-with-a-half-written-file journal-folder-refuses-writes interrupted-save-of-an-unknown-document-finished
   stray-byte-notice read-only-notice conflict-without-versions conflict-while-typing
-  half-written-file-with-its-kept-text"
+  half-written-file-with-its-kept-text recovery-copies-kept-outside-the-data-folder"
 # Only where the machine lets the test mount a small file system (to fill or unmount).
 for name in full-disk full-home-disk quit-without-recovery-copy file-out-of-reach \
   interrupted-save-whose-text-cannot-be-kept; do
