@@ -652,6 +652,37 @@ TEST_F(LatexCompile, TextReadsBackAsWritten) {
   EXPECT_NE(text.find("peace / world and/or"), std::string::npos) << text;
 }
 
+// A letter built from pieces leaves no setting of theirs behind: the
+// tables after each of them keep their rows on lines of their own, the
+// head above the rows and under the text before it.
+TEST_F(LatexCompile, BuiltLettersLeaveLaterTablesAlone) {
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  std::string markdown;
+  for (size_t i = 0; i < sizeof built_letters / sizeof *built_letters; ++i) {
+    const std::string n = std::to_string(i);
+    markdown += "## Letter " + n + "\n\nLetter: " + built_letters[i] + " here.\n\n### Table " + n +
+                "\n\nText" + n + " before.\n\n| Head" + n + " | B |\n|---|---|\n| first" + n +
+                " | 1 |\n| second" + n + " | 2 |\n\n";
+  }
+  compile_finished("built-tables", markdown.c_str(), FORMAT_LATEX);
+  if (HasFailure()) return;
+  const std::vector<placed_word> words = pdf_words("built-tables");
+  for (size_t i = 0; i < sizeof built_letters / sizeof *built_letters; ++i) {
+    const std::string n = std::to_string(i);
+    std::vector<const placed_word *> lines;  // the text, the head and the rows, in order
+    for (const std::string &word : {"Text" + n, "Head" + n, "first" + n, "second" + n})
+      for (const placed_word &placed : words)
+        if (placed.text == word) lines.push_back(&placed);
+    ASSERT_EQ(lines.size(), 4u) << "table " << n << " lacks a line";
+    for (size_t line = 1; line < lines.size(); ++line) {
+      const placed_word &above = *lines[line - 1], &below = *lines[line];
+      EXPECT_TRUE(below.page > above.page || below.y_min > above.y_min + (above.y_max - above.y_min) / 2)
+          << below.text << " is not under " << above.text << " after " << built_letters[i];
+    }
+  }
+  expect_readable_layout("built-tables", 36);
+}
+
 // The words (runs of ASCII letters and digits) of a table's rows, without
 // the labels of reference links.
 std::set<std::string> table_words(const std::string &markdown) {
