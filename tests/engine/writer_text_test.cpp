@@ -72,6 +72,10 @@ const kept_case cases[] = {
     // A "#" glued to a heading's last word is its text; only hashes after a space close it.
     {"# C#\n", ">C#</h1>", "{C\\#}", "C#"},
     {"## Learn F# ##\n", ">Learn F#</h2>", "{Learn F\\#}", "Learn F#"},
+    // A line or paragraph separator breaks the line where it stands.
+    {"first\u2028second and\u2029third\n", "first<br />second and<br />third", "first\u2028second and\u2029third",
+     "first\nsecond and\nthird"},
+    {"| a\u2028b | c |\n|---|---|\n| d | e\u2028f |\n", "a<br />b", "e\u2028f", "e\nf"},
     // Code keeps its indentation, its runs of spaces and its Markdown marks.
     {"```\nif (x)  {\n    y = 1;\n\t}\n```\n", "if (x)  {\n    y = 1;\n\t}", "if (x)  {\n    y = 1;\n\t}",
      "if (x)  {\n    y = 1;\n\t}"},
