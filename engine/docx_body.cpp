@@ -963,7 +963,9 @@ void docx_open_styled_run(DString *body, const scratch_pad *pad, const char *sty
 
 void docx_print_text_run(DString *body, const char *text, size_t length, const scratch_pad *pad) {
   if (!pad->docx_in_hyperlink) open_text_run(body, pad);
-  xml_print_escaped(body, text, 0, length);
+  writer_put_breaking_lines(body, text, length, docx_writer_texts, [body](const char *run, size_t bytes) {
+    xml_print_escaped(body, run, 0, bytes);
+  });
   if (!pad->docx_in_hyperlink) close_text_run(body);
 }
 

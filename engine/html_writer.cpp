@@ -20,6 +20,13 @@
 
 namespace {
 
+// A text token as it stands, but for the line and paragraph separators,
+// which a browser would not break the line at.
+void put_text(DString *out, const char *source, const token *t) {
+  writer_put_breaking_lines(out, source + t->start, t->len, html_writer_texts,
+                            [out](const char *run, size_t length) { dstring_put(out, run, length); });
+}
+
 // A label holds only letters, digits, "-", ".", ":", "_" and non-ASCII
 // characters: nothing to escape.
 void put_label(DString *out, const char *label) {
@@ -592,8 +599,8 @@ void html_export_token_tree(DString *out, const char *source, token *first, scra
       first, pad, [&](token * t) __attribute__((always_inline)) {
         if (t->type == TEXT) {  // the most common token, written as it stands
           t->out_start = out->length;
-          put_source(out, source, t);
-          t->out_len = t->len;
+          put_text(out, source, t);
+          t->out_len = out->length - t->out_start;
           return;
         }
         write_token(out, source, t, pad);
@@ -851,7 +858,7 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
     case NUMBER_MARKER:
     case PERCENT:
     case 220:
-    case TEXT: put_source(out, source, t); break;
+    case TEXT: put_text(out, source, t); break;
     // What writes nothing: markers of blocks, consumed tokens
     case LINE_SETEXT_DASHES:
     case BLOCK_EMPTY:

@@ -341,21 +341,21 @@ inline constexpr latex_character latex_characters[] = {
     {0x02C6, "\\textasciicircum"},  // ˆ modifier letter circumflex accent
     {0x02C7, "\\textasciicaron"},  // ˇ caron
     {0x02D8, "\\textasciibreve"},  // ˘ breve
-    {0x02D9, "\\.{}"},  // ˙ dot above
+    {0x02D9, "\\TextOrMath{\\.{}}{\\text{\\.{}}}"},  // ˙ dot above
     {0x02DB, "\\k{}"},  // ˛ ogonek
     {0x02DC, "\\textasciitilde"},  // ˜ small tilde
     {0x02DD, "\\textacutedbl"},  // ˝ double acute accent
-    {0x0300, "\\`{}"},  // combining grave accent
-    {0x0301, "\\'{}"},  // combining acute accent
-    {0x0302, "\\^{}"},  // combining circumflex accent
-    {0x0303, "\\~{}"},  // combining tilde
-    {0x0304, "\\={}"},  // combining macron
-    {0x0306, "\\u{}"},  // combining breve
-    {0x0307, "\\.{}"},  // combining dot above
-    {0x0308, "\\\"{}"},  // combining diaeresis
-    {0x030A, "\\r{}"},  // combining ring above
-    {0x030B, "\\H{}"},  // combining double acute accent
-    {0x030C, "\\v{}"},  // combining caron
+    {0x0300, "\\TextOrMath{\\`{}}{\\text{\\`{}}}"},  // combining grave accent
+    {0x0301, "\\TextOrMath{\\'{}}{\\text{\\'{}}}"},  // combining acute accent
+    {0x0302, "\\TextOrMath{\\^{}}{\\text{\\^{}}}"},  // combining circumflex accent
+    {0x0303, "\\TextOrMath{\\~{}}{\\text{\\~{}}}"},  // combining tilde
+    {0x0304, "\\TextOrMath{\\={}}{\\text{\\={}}}"},  // combining macron
+    {0x0306, "\\TextOrMath{\\u{}}{\\text{\\u{}}}"},  // combining breve
+    {0x0307, "\\TextOrMath{\\.{}}{\\text{\\.{}}}"},  // combining dot above
+    {0x0308, "\\TextOrMath{\\\"{}}{\\text{\\\"{}}}"},  // combining diaeresis
+    {0x030A, "\\TextOrMath{\\r{}}{\\text{\\r{}}}"},  // combining ring above
+    {0x030B, "\\TextOrMath{\\H{}}{\\text{\\H{}}}"},  // combining double acute accent
+    {0x030C, "\\TextOrMath{\\v{}}{\\text{\\v{}}}"},  // combining caron
     {0x0327, "\\c{}"},  // combining cedilla
     {0x0328, "\\k{}"},  // combining ogonek
     {0x0374, "\\textnumeralsigngreek", LATEX_GREEK},  // ʹ greek numeral sign
@@ -618,6 +618,7 @@ inline constexpr latex_character latex_characters[] = {
     {0x04F5, "\\\"\\cyrch", LATEX_CYRILLIC},  // ӵ cyrillic small letter che with diaeresis
     {0x04F8, "\\\"\\CYRERY", LATEX_CYRILLIC},  // Ӹ cyrillic capital letter yeru with diaeresis
     {0x04F9, "\\\"\\cyrery", LATEX_CYRILLIC},  // ӹ cyrillic small letter yeru with diaeresis
+    {0x061C, ""},  // arabic letter mark
     {0x0E3F, "\\textbaht"},  // ฿ thai currency symbol baht
     {0x1E00, "\\accentunder{6}{A}", LATEX_BUILT},  // Ḁ latin capital letter a with ring below
     {0x1E01, "\\accentunder{6}{a}", LATEX_BUILT},  // ḁ latin small letter a with ring below
@@ -1144,6 +1145,10 @@ inline constexpr latex_character latex_characters[] = {
     {0x204E, "\\textasteriskcentered"},  // ⁎ low asterisk
     {0x2052, "\\textdiscount"},  // ⁒ commercial minus sign
     {0x2060, "\\nobreak"},  // word joiner
+    {0x2066, ""},  // left-to-right isolate
+    {0x2067, ""},  // right-to-left isolate
+    {0x2068, ""},  // first strong isolate
+    {0x2069, ""},  // pop directional isolate
     {0x2070, "\\textsuperscript{0}"},  // ⁰ superscript zero
     {0x2071, "\\textsuperscript{i}"},  // ⁱ superscript latin small letter i
     {0x2074, "\\textsuperscript{4}"},  // ⁴ superscript four

@@ -200,21 +200,6 @@ void preamble(DString *out, const scratch_pad *pad) {
 // Characters beyond ASCII
 
 constexpr uint32_t CODE_POINT_LIMIT = 0x110000;
-constexpr size_t CHARACTER_COUNT = sizeof latex_characters / sizeof *latex_characters;
-
-const latex_character *character_entry(uint32_t code_point) {
-  size_t low = 0, high = CHARACTER_COUNT;
-  while (low < high) {
-    const size_t middle = low + (high - low) / 2;
-    if (latex_characters[middle].code_point < code_point)
-      low = middle + 1;
-    else
-      high = middle;
-  }
-  return low < CHARACTER_COUNT && latex_characters[low].code_point == code_point ? &latex_characters[low]
-                                                                                 : nullptr;
-}
-
 constexpr uint32_t REPLACEMENT_CHARACTER = 0xFFFD;
 
 // The length of the well-formed character at `bytes`, or 0 for a malformed byte.
@@ -251,6 +236,85 @@ void mark_entity_characters(uint64_t *seen, const char *text, size_t length) {
   }
 }
 
+// Letters written with combining marks, keyed by their bytes as written.
+// Each is declared by the character it composes to, and in code, which
+// listings reads as written, each is a literate of its own (up to a
+// number that keeps the run quick).
+constexpr uint64_t MOST_MARKED_LETTERS = 256;
+
+class marked_letters {
+ public:
+  marked_letters() = default;
+  marked_letters(const marked_letters &) = delete;
+  marked_letters &operator=(const marked_letters &) = delete;
+  ~marked_letters() {
+    for (uint64_t i = 0; i < string_table_count(keys_); ++i) free(string_table_value_at(keys_, i));
+    string_table_free(keys_);
+  }
+
+  // Marks the characters that the text's marked letters compose to.
+  void find(uint64_t *seen, const char *text, size_t length) {
+    const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+    size_t taken = 0;  // the end of the last letter taken with its marks
+    // The next byte of each kind that may start a mark (`length` for none).
+    const auto next = [&](unsigned char byte, size_t from) {
+      const void *found = from < length ? memchr(text + from, byte, length - from) : nullptr;
+      return found ? static_cast<size_t>(static_cast<const char *>(found) - text) : length;
+    };
+    size_t next_cc = next(0xCC, 1), next_cd = next(0xCD, 1);
+    for (size_t i; (i = std::min(next_cc, next_cd)) < length;) {
+      if (i == next_cc) next_cc = next(0xCC, i + 1);
+      if (i == next_cd) next_cd = next(0xCD, i + 1);
+      if (i < taken) continue;
+      // The letter before the mark: whole, and not one taken already.
+      size_t letter_at = i - 1;
+      while (letter_at > taken && i - letter_at < 4 && utf8_is_continuation(bytes[letter_at])) --letter_at;
+      latex_letter composed;
+      if (letter_at < taken || character_length(bytes + letter_at, i - letter_at) != i - letter_at ||
+          !latex_compose_letter(utf8_decode(bytes + letter_at, i - letter_at), text + i, length - i, &composed))
+        continue;
+      if (composed.letter >= 0x80) seen[composed.letter >> 6] |= uint64_t{1} << (composed.letter & 63);
+      built_ = built_ || composed.mark_count;
+      add(text + letter_at, i + composed.length - letter_at);
+      taken = i + composed.length;
+    }
+  }
+
+  // Whether a letter is built, whose commands the preamble needs.
+  bool built() const { return built_; }
+
+  // The literates of the letters, after those of the characters.
+  void put_literates(DString *out) const {
+    for (uint64_t i = 0; i < string_table_count(keys_); ++i) {
+      const char *key = static_cast<const char *>(string_table_value_at(keys_, i));
+      const auto *bytes = reinterpret_cast<const unsigned char *>(key);
+      const size_t letter_length = character_length(bytes, strlen(key));
+      latex_letter letter;
+      if (!letter_length || !latex_compose_letter(utf8_decode(bytes, letter_length), key + letter_length,
+                                                  strlen(key) - letter_length, &letter))
+        continue;
+      latex_put(out, "\n{");
+      dstring_append(out, key);
+      latex_put(out, "}{{");
+      if (letter.mark_count)
+        latex_put_letter(out, letter);
+      else
+        latex_put_character(out, letter.letter);
+      latex_put(out, "}}1");
+    }
+  }
+
+ private:
+  void add(const char *bytes, size_t length) {
+    if (string_table_count(keys_) >= MOST_MARKED_LETTERS) return;
+    char *key = strndup(bytes, length);
+    if (key && !string_table_add(keys_, key, key)) free(key);
+  }
+
+  string_table *keys_ = string_table_new();
+  bool built_ = false;
+};
+
 template <typename Visit>
 void each_marked(const uint64_t *seen, Visit visit) {
   for (uint32_t word = 0; word < CODE_POINT_LIMIT / 64; ++word)
@@ -258,39 +322,12 @@ void each_marked(const uint64_t *seen, Visit visit) {
       visit(word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits)));
 }
 
-// The command through which a script's letters go.
-const char *script_command(latex_script script) {
-  switch (script) {
-    case LATEX_CYRILLIC: return "\\cyrillicletter{%04X}{";
-    case LATEX_GREEK: return "\\greekletter{%04X}{";
-    case LATEX_BUILT: return "\\builtletter{%04X}{";
-    default: return "\\vietnameseletter{%04X}{";
-  }
-}
-
-// What a character becomes: the table's LaTeX, or its code point in a box.
-// A Cyrillic, Greek or Vietnamese letter goes through its script's command,
-// which picks the font encoding (or the box where TeX lacks it) and the
-// math form; a built letter through the one that names it for the PDF.
-void put_character(DString *out, uint32_t code_point) {
-  const latex_character *entry = character_entry(code_point);
-  if (!entry) return dstring_append_printf(out, "\\codepointbox{%04X}", code_point);
-  if (entry->script == LATEX_LATIN) return dstring_append(out, entry->latex);
-  if (entry->math) latex_put(out, "\\TextOrMath{");
-  dstring_append_printf(out, script_command(entry->script), code_point);
-  dstring_append(out, entry->latex);
-  latex_put(out, "}");
-  if (!entry->math) return;
-  latex_put(out, "}{");
-  dstring_append(out, entry->math);
-  latex_put(out, "}");
-}
-
 // The commands of the scripts whose letters the text holds.
-void declare_scripts(DString *out, const uint64_t *seen) {
+void declare_scripts(DString *out, const uint64_t *seen, bool built) {
   bool held[LATEX_BUILT + 1] = {};
+  held[LATEX_BUILT] = built;
   each_marked(seen, [&](uint32_t code_point) {
-    if (const latex_character *entry = character_entry(code_point)) held[entry->script] = true;
+    if (const latex_character *entry = latex_character_entry(code_point)) held[entry->script] = true;
   });
   if (held[LATEX_CYRILLIC] || held[LATEX_GREEK] || held[LATEX_VIETNAMESE]) latex_put(out, latex_scripts_text);
   if (held[LATEX_CYRILLIC]) latex_put(out, latex_cyrillic_text);
@@ -309,12 +346,14 @@ void declare_characters(DString *out, const char *source, uint64_t length, const
   mark_characters(seen, source, length);
   mark_entity_characters(seen, source, length);
   for (const char *quote : latex_quotes[quotation_style(pad)]) mark_characters(seen, quote, strlen(quote));
+  marked_letters letters;
+  letters.find(seen, source, length);
 
-  declare_scripts(out, seen);
+  declare_scripts(out, seen, letters.built());
   bool any = false;
   each_marked(seen, [&](uint32_t code_point) {
     dstring_append_printf(out, "\\DeclareUnicodeCharacter{%04X}{", code_point);
-    put_character(out, code_point);
+    latex_put_character(out, code_point);
     latex_put(out, "}\n");
     any = true;
   });
@@ -325,14 +364,15 @@ void declare_characters(DString *out, const char *source, uint64_t length, const
       latex_put(out, "\n{");
       dstring_put(out, bytes, utf8_encode(code_point, bytes));
       latex_put(out, "}{{");
-      put_character(out, code_point);
+      latex_put_character(out, code_point);
       latex_put(out, "}}");
-      const latex_character *entry = character_entry(code_point);
+      const latex_character *entry = latex_character_entry(code_point);
       if (!entry)  // "U+" and the digits, in a small size
         dstring_append_int(out, code_point > 0xFFFF ? 6 : 5);
       else
         dstring_append_int(out, *entry->latex ? 1 : 0);
     });
+    letters.put_literates(out);
     latex_put(out, "}\n");
   }
   free(seen);

@@ -262,18 +262,21 @@ inline constexpr const char latex_vietnamese_text[] =
 // reader would take for several characters (an "h" and a period for ḥ): the
 // PDF names the letter they make, so that the text is copied and searched
 // as written. A mark of no width at either end gives the name the letter's
-// place on the line. An accent above one the letter has is raised by the
-// height that one adds; an accent below is set under the letter as LaTeX
-// sets a dot below, brought down from where it stands over a small letter;
-// a stroke is a rule at #2 of the letter's height, from #3 of its width and
-// #4 of its width long.
+// place on the line. The pieces are set in a group, so that no setting of
+// theirs outlives the letter (\ooalign's line skip limit would set every
+// later table's rows over each other). An accent above one the letter has
+// is raised by the height that one adds; an accent below is set under the
+// letter as LaTeX sets a dot below, brought down from where it stands over
+// a small letter; a stroke is a rule at #2 of the letter's height, from #3
+// of its width and #4 of its width long. In the PDF's outline a built
+// letter is its letter with the accents the outline's encoding knows.
 inline constexpr const char latex_built_text[] =
     "\\usepackage{accsupp}\n"
     "\\makeatletter\n"
     "\\DeclareRobustCommand{\\builtletter}[2]{\\TextOrMath{\\built@letter{#1}{#2}}"
     "{\\text{\\built@letter{#1}{#2}}}}\n"
     "\\def\\built@letter#1#2{\\leavevmode\\BeginAccSupp{method=hex,unicode,ActualText=#1}"
-    "\\textcompwordmark#2\\textcompwordmark\\EndAccSupp{}}\n"
+    "\\textcompwordmark{#2}\\textcompwordmark\\EndAccSupp{}}\n"
     "\\DeclareRobustCommand{\\accentover}[2]{\\hmode@bgroup\\setbox\\z@\\hbox{#2}"
     "\\dimen@=\\dimexpr\\ht\\z@-1ex\\relax\n"
     "\\ooalign{\\box\\z@\\crcr\\hidewidth\\kern\\strip@pt\\fontdimen1\\font\\dimen@"
@@ -287,7 +290,9 @@ inline constexpr const char latex_built_text[] =
     "\\vrule height\\dimexpr#2\\ht\\z@+.1ex\\relax depth-#2\\ht\\z@ width#4\\wd\\z@\\hidewidth\\cr}"
     "\\egroup}\n"
     "\\makeatother\n"
-    "\\pdfstringdefDisableCommands{\\def\\builtletter#1#2{#2}}\n";
+    "\\pdfstringdefDisableCommands{\\def\\builtletter#1#2{#2}\\def\\accentunder#1#2{#2}"
+    "\\def\\accentover#1{\\ifcase#1 \\`\\or\\'\\or\\^\\or\\~\\or\\\"\\or\\H\\or\\r\\or\\v\\or\\u\\or\\=\\or\\.\\fi}"
+    "\\def\\strokedletter#1#2#3#4{#1}}\n";
 
 // Beamer's footnotes may hold several paragraphs, as elsewhere.
 inline constexpr const char beamer_packages_text[] =

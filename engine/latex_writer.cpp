@@ -644,6 +644,27 @@ void line_end(DString *out, const token *t) {
   if (t->next) latex_put(out, "\n");
 }
 
+// Math is written as typed, but a letter with combining marks (not one of
+// a command's name) is composed or built as in text: TeX's accents for text
+// stop the run in math.
+void print_math(DString *out, const char *text, size_t length) {
+  const uint64_t written_from = out->length;
+  size_t run = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (!latex_may_start_mark(static_cast<unsigned char>(text[i]))) continue;
+    size_t name = i;
+    while (name > 0 && ascii_is_letter(static_cast<unsigned char>(text[name - 1]))) --name;
+    if (name < i && name > 0 && text[name - 1] == '\\') continue;
+    dstring_put(out, text + run, i - run);
+    run = i;
+    if (const size_t marks = latex_put_marked_letter(out, written_from, text + i, length - i)) {
+      i += marks - 1;
+      run = i + 1;
+    }
+  }
+  dstring_put(out, text + run, length - run);
+}
+
 void math(DString *out, const char *source, token *t, scratch_pad *pad) {
   token *open = t->child;
   token *close = open ? open->mate : nullptr;
@@ -655,7 +676,7 @@ void math(DString *out, const char *source, token *t, scratch_pad *pad) {
   // An environment brings its own math mode.
   const bool delimited = strncmp(source + from, "\\begin", 6) != 0;
   if (delimited) latex_export_token(out, source, open, pad);
-  dstring_append_bytes(out, source + from, close->start - from);
+  print_math(out, source + from, close->start - from);
   if (delimited) latex_export_token(out, source, close, pad);
 }
 
@@ -773,13 +794,16 @@ void print_code_as_text(DString *out, const char *text, size_t length) {
     size_t end = start;
     while (end < length && text[end] != '\n') ++end;
     latex_put(out, "\\mbox{}");
-    for (size_t i = start; i < end; ++i) {
-      if (text[i] == ' ')
+    for (size_t i = start; i < end;) {
+      size_t word = i;  // a run without blanks, its letters with their marks
+      while (word < end && text[word] != ' ' && text[word] != '\t' && text[word] != '\r') ++word;
+      latex_print_text(out, text + i, word - i);
+      if (word == end) break;
+      if (text[word] == ' ')
         latex_put(out, "\\ ");
-      else if (text[i] == '\t')
+      else if (text[word] == '\t')
         latex_put(out, "\\ \\ \\ \\ ");
-      else if (text[i] != '\r')
-        latex_print_text(out, text + i, 1);
+      i = word + 1;
     }
     if (end >= length) break;
     latex_put(out, "\\\\\n");
@@ -1278,14 +1302,22 @@ void latex_print_char(DString *out, char c) {
 }
 
 void latex_print_escaped(DString *out, const char *text, size_t length) {
-  for (size_t i = 0; i < length; ++i) latex_print_char(out, text[i]);
+  const uint64_t written_from = out->length;
+  for (size_t i = 0; i < length; ++i) {
+    if (latex_may_start_mark(static_cast<unsigned char>(text[i])))
+      if (const size_t marks = latex_put_marked_letter(out, written_from, text + i, length - i)) {
+        i += marks - 1;
+        continue;
+      }
+    latex_print_char(out, text[i]);
+  }
 }
 
 namespace {
 
 // The bytes TeX reads as commands, groups, parameters, comments, math or
 // alignment, and the control characters it refuses.
-bool is_tex_special(unsigned char c) {
+constexpr bool is_tex_special(unsigned char c) {
   switch (c) {
     case '\\':
     case '{':
@@ -1302,12 +1334,37 @@ bool is_tex_special(unsigned char c) {
   }
 }
 
+// What document text does at each byte: nothing, an escape, or a look
+// for the letter before a combining mark. One lookup a byte.
+enum text_byte : uint8_t { TEXT_PLAIN, TEXT_SPECIAL, TEXT_MARK };
+constexpr struct text_byte_table {
+  text_byte kinds[256] = {};
+  constexpr text_byte_table() {
+    for (int byte = 0; byte < 256; ++byte)
+      kinds[byte] = is_tex_special(static_cast<unsigned char>(byte))              ? TEXT_SPECIAL
+                    : latex_may_start_mark(static_cast<unsigned char>(byte)) ? TEXT_MARK
+                                                                             : TEXT_PLAIN;
+  }
+} text_bytes;
+
 }  // namespace
 
+// A letter followed by combining marks is written composed, or built.
 void latex_print_text(DString *out, const char *text, size_t length) {
+  const uint64_t written_from = out->length;
   size_t run = 0;  // bytes before i that need no escaping
   for (size_t i = 0; i < length; ++i) {
-    if (!is_tex_special(static_cast<unsigned char>(text[i]))) continue;
+    const text_byte kind = text_bytes.kinds[static_cast<unsigned char>(text[i])];
+    if (kind == TEXT_PLAIN) continue;
+    if (kind == TEXT_MARK) {
+      dstring_put(out, text + run, i - run);
+      run = i;
+      if (const size_t marks = latex_put_marked_letter(out, written_from, text + i, length - i)) {
+        i += marks - 1;
+        run = i + 1;
+      }
+      continue;
+    }
     dstring_put(out, text + run, i - run);
     latex_print_char(out, text[i]);
     run = i + 1;

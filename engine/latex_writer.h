@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "dstring.h"
 #include "scratch_pad.h"
@@ -45,6 +46,39 @@ inline void latex_print_escaped(DString *out, const char *text) {
 }
 // Document text: only the characters TeX gives a meaning are escaped.
 void latex_print_text(DString *out, const char *text, size_t length);
+// Characters beyond ASCII (latex_letters.cpp). A character's entry in the
+// writers' character table, or none.
+struct latex_character;
+const latex_character *latex_character_entry(uint32_t code_point);
+// What a character becomes: the table's LaTeX, or its code point in a box.
+// A Cyrillic, Greek or Vietnamese letter goes through its script's command,
+// which picks the font encoding (or the box where TeX lacks it) and the
+// math form; a built letter through the one that names it for the PDF.
+void latex_put_character(DString *out, uint32_t code_point);
+
+// A letter written with combining marks after it: the table's character
+// that the letter and marks compose to, with the marks that are left.
+constexpr size_t LATEX_MOST_MARKS = 4;
+struct latex_letter {
+  uint32_t letter;
+  uint32_t marks[LATEX_MOST_MARKS];
+  size_t mark_count;
+  size_t length;  // the bytes of the marks
+};
+// Reads the combining marks at `text` that follow `letter` and composes
+// them. False when no mark follows, when more than LATEX_MOST_MARKS do, or
+// when marks are left that cannot be built on the letter: the text then
+// stays as written.
+bool latex_compose_letter(uint32_t letter, const char *text, size_t length, latex_letter *result);
+// The composed character, or the letter built with the marks left.
+void latex_put_letter(DString *out, const latex_letter &letter);
+// At `text`, combining marks after the character that `out` ends with
+// (written at `written_from` or after): that character is written again
+// with them, composed or built. Returns the bytes of the marks taken, or 0.
+size_t latex_put_marked_letter(DString *out, uint64_t written_from, const char *text, size_t length);
+// Whether a byte may start a combining mark the writers compose.
+constexpr bool latex_may_start_mark(unsigned char byte) { return byte == 0xCC || byte == 0xCD; }
+
 // Text of an optional argument: escaped, with brackets kept in braces.
 void latex_print_option_text(DString *out, const char *text, size_t length);
 // A link target for \href: "%" and "#" escaped, braces, backslashes,

@@ -18,7 +18,9 @@
 namespace {
 
 void put_text_of(DString *out, const char *source, const token *t) {
-  xml_print_escaped(out, source + t->start, 0, t->len);
+  writer_put_breaking_lines(
+      out, source + t->start, t->len, odf_writer_texts,
+      [out](const char *run, size_t length) { xml_print_escaped(out, run, 0, length); });
 }
 
 void children(DString *out, const char *source, token *t, scratch_pad *pad) {

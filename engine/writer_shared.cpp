@@ -188,7 +188,8 @@ const writer_texts html_writer_texts = {"&#8217;",
                                         {"&lt;!--", "&lt;!&#8211;"},
                                         {"--&gt;", "&#8211;&gt;"},
                                         entity_critic_markers,
-                                        html_critic_spans};
+                                        html_critic_spans,
+                                        "<br />"};
 const writer_texts latex_writer_texts = {"'",
                                          "---",
                                          "--",
@@ -199,7 +200,8 @@ const writer_texts latex_writer_texts = {"'",
                                          {"<!--", "<!--"},
                                          {"-->", "-->"},
                                          latex_critic_markers,
-                                         latex_critic_spans};
+                                         latex_critic_spans,
+                                         nullptr};
 const writer_texts odf_writer_texts = {"&#8217;",
                                        "&#8212;",
                                        "&#8211;",
@@ -210,7 +212,8 @@ const writer_texts odf_writer_texts = {"&#8217;",
                                        {"&lt;!--", "&lt;!&#8211;"},
                                        {"--&gt;", "&#8211;&gt;"},
                                        entity_critic_markers,
-                                       odf_critic_spans};
+                                       odf_critic_spans,
+                                       "<text:line-break/>"};
 const writer_texts docx_writer_texts = {"&#8217;",
                                         "&#8212;",
                                         "&#8211;",
@@ -221,7 +224,8 @@ const writer_texts docx_writer_texts = {"&#8217;",
                                         {"&lt;!--", "&lt;!--"},
                                         {"--&gt;", "--&gt;"},
                                         entity_critic_markers,
-                                        docx_critic_spans};
+                                        docx_critic_spans,
+                                        "</w:t><w:br/><w:t xml:space=\"preserve\">"};
 
 int quotation_style(const scratch_pad *pad) {
   const int style = pad->quotes_language;

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "definitions.h"
 #include "dstring.h"
@@ -197,8 +198,39 @@ struct writer_texts {
   const char *const *critic_markers;
   // What a CriticMarkup span's text stands between, by critic_span_kind.
   const char *const (*critic_spans)[2];
+  // A line break inside a paragraph's text, for the line and paragraph
+  // separators; none where the character table writes them.
+  const char *line_break;
 };
 extern const writer_texts html_writer_texts, latex_writer_texts, odf_writer_texts, docx_writer_texts;
+
+// The length of the line separator (U+2028) or paragraph separator
+// (U+2029) at `text`, or 0. Both end a line where they stand.
+inline size_t line_separator_length(const char *text, size_t available) {
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+  const bool separator =
+      available >= 3 && bytes[0] == 0xE2 && bytes[1] == 0x80 && (bytes[2] == 0xA8 || bytes[2] == 0xA9);
+  return separator ? 3 : 0;
+}
+
+// Text whose line and paragraph separators break the line, in the format's
+// form: `put_run(text, length)` writes each run between them.
+template <typename PutRun>
+void writer_put_breaking_lines(DString *out, const char *text, size_t length, const writer_texts &texts,
+                               PutRun put_run) {
+  size_t run = 0;
+  for (const void *lead = memchr(text, 0xE2, length); lead;) {
+    const size_t at = static_cast<size_t>(static_cast<const char *>(lead) - text);
+    const size_t separator = line_separator_length(text + at, length - at);
+    if (separator) {
+      put_run(text + run, at - run);
+      dstring_append(out, texts.line_break);
+      run = at + separator;
+    }
+    lead = at + 1 < length ? memchr(text + at + 1, 0xE2, length - at - 1) : nullptr;
+  }
+  put_run(text + run, length - run);
+}
 
 // The quotation style of the export; an unknown one is english.
 int quotation_style(const scratch_pad *pad);

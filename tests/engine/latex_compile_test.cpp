@@ -590,18 +590,21 @@ TEST_F(LatexCompile, EveryCharacterReachesThePage) {
   }
 }
 
-// Each LaTeX form of the writers' character table compiles, in text and in
-// a code listing.
+// Each LaTeX form of the writers' character table compiles, in text, in
+// math (an accent with no letter too) and in a code listing.
 TEST_F(LatexCompile, EveryTableCharacterCompiles) {
   std::string markdown = "Characters:";
+  std::string math = "In math:";
   std::string code = "```c\n";
   for (const latex_character &c : latex_characters) {
     char bytes[4];
     const std::string character(bytes, utf8_encode(c.code_point, bytes));
     markdown += " " + character;
+    math += " $x " + character + " y$";
     code += character + " x\n";
   }
-  compile("table-characters", (markdown + "\n\n" + code + "```\n").c_str(), FORMAT_LATEX, app_set);
+  compile("table-characters", (markdown + "\n\n" + math + "\n\n" + code + "```\n").c_str(), FORMAT_LATEX,
+          app_set);
   if (!HasFailure()) {
     EXPECT_EQ(log("table-characters").find("Missing character"), std::string::npos);
   }
@@ -617,11 +620,22 @@ const char *const built_letters[] = {
     "\u1E00", "\u1E2A", "\u1E1C", "\u1E5D", "\u0122", "\u0173", "\u0110",
 };
 
+// Letters written as a letter and combining accents (as pasted text comes),
+// and how they read back: composed, or built from their pieces.
+const struct {
+  const char *written, *read;
+} combined_letters[] = {
+    {"e\u0301", "\u00E9"},       {"n\u0303", "\u00F1"},       {"A\u030A", "\u00C5"},
+    {"e\u0323\u0302", "\u1EC7"}, {"u\u0308\u0304", "\u01D6"}, {"q\u0303", "q\u0303"},
+    {"i\u030A", "i\u030A"},      {"x\u0323", "x\u0323"},
+};
+
 // The text reads back from the PDF as written. Every letter is itself, one
 // the fonts have no glyph for too (built from a letter and its accents, or
-// a bar or a dot): the Latin letters of the table and those above, in text
-// and in code. The marks of writing direction write nothing, a line
-// separator breaks the line, and a slash keeps the spaces around it.
+// a bar or a dot): the Latin letters of the table, those above and those
+// written with combining accents, in text and in code. The marks of
+// writing direction write nothing, a line separator breaks the line, and a
+// slash keeps the spaces around it.
 TEST_F(LatexCompile, TextReadsBackAsWritten) {
   ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
   std::vector<std::string> letters(std::begin(built_letters), std::end(built_letters));
@@ -633,12 +647,16 @@ TEST_F(LatexCompile, TextReadsBackAsWritten) {
     letters.emplace_back(bytes, utf8_encode(c.code_point, bytes));
   }
   std::string markdown =
-      "### Letters\n\nMarks: x\u200E\u200F\u202A\u202B\u202C\u202D\u202Ey "
+      "### Letters\n\nMarks: x\u200E\u200F\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069y "
       "before\u2028after\n\npeace / world and/or\n\n";
   std::string code = "```\n";
   for (const std::string &letter : letters) {
     markdown += "x" + letter + "x\n\n";
     code += "c" + letter + "c\n";
+  }
+  for (const auto &letter : combined_letters) {
+    markdown += std::string("y") + letter.written + "y\n\n";
+    code += std::string("d") + letter.written + "d\n";
   }
   compile("letters", (markdown + code + "```\n").c_str(), FORMAT_LATEX, app_set);
   if (HasFailure()) return;
@@ -648,8 +666,45 @@ TEST_F(LatexCompile, TextReadsBackAsWritten) {
     EXPECT_NE(text.find("x" + letter + "x"), std::string::npos) << letter << " does not read back:\n" << text;
     EXPECT_NE(text.find("c" + letter + "c"), std::string::npos) << letter << " does not read back in code";
   }
+  for (const auto &letter : combined_letters) {
+    EXPECT_NE(text.find(std::string("y") + letter.read + "y"), std::string::npos)
+        << letter.written << " does not read back:\n" << text;
+    EXPECT_NE(text.find(std::string("d") + letter.read + "d"), std::string::npos)
+        << letter.written << " does not read back in code";
+  }
   EXPECT_NE(text.find("Marks: xy before\n"), std::string::npos) << text;
   EXPECT_NE(text.find("peace / world and/or"), std::string::npos) << text;
+}
+
+// A letter built from pieces leaves no setting of theirs behind: the
+// tables after each of them keep their rows on lines of their own, the
+// head above the rows and under the text before it.
+TEST_F(LatexCompile, BuiltLettersLeaveLaterTablesAlone) {
+  ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
+  std::string markdown;
+  for (size_t i = 0; i < sizeof built_letters / sizeof *built_letters; ++i) {
+    const std::string n = std::to_string(i);
+    markdown += "## Letter " + n + "\n\nLetter: " + built_letters[i] + " here.\n\n### Table " + n +
+                "\n\nText" + n + " before.\n\n| Head" + n + " | B |\n|---|---|\n| first" + n +
+                " | 1 |\n| second" + n + " | 2 |\n\n";
+  }
+  compile_finished("built-tables", markdown.c_str(), FORMAT_LATEX);
+  if (HasFailure()) return;
+  const std::vector<placed_word> words = pdf_words("built-tables");
+  for (size_t i = 0; i < sizeof built_letters / sizeof *built_letters; ++i) {
+    const std::string n = std::to_string(i);
+    std::vector<const placed_word *> lines;  // the text, the head and the rows, in order
+    for (const std::string &word : {"Text" + n, "Head" + n, "first" + n, "second" + n})
+      for (const placed_word &placed : words)
+        if (placed.text == word) lines.push_back(&placed);
+    ASSERT_EQ(lines.size(), 4u) << "table " << n << " lacks a line";
+    for (size_t line = 1; line < lines.size(); ++line) {
+      const placed_word &above = *lines[line - 1], &below = *lines[line];
+      EXPECT_TRUE(below.page > above.page || below.y_min > above.y_min + (above.y_max - above.y_min) / 2)
+          << below.text << " is not under " << above.text << " after " << built_letters[i];
+    }
+  }
+  expect_readable_layout("built-tables", 36);
 }
 
 // The words (runs of ASCII letters and digits) of a table's rows, without

@@ -614,6 +614,46 @@ TEST(LatexWriter, CharactersBeyondAscii) {
   EXPECT_EQ(exported("caf\xE9\n", 0, FORMAT_LATEX), "caf\uFFFD");
 }
 
+// A letter written with combining accents after it is the letter the
+// accents compose to, whatever order the accents of a letter come in; a
+// letter with no such character is built from the letter and its accents
+// (over a dotless i), named for the PDF. So in text, code spans, math (not
+// in a command's name) and metadata, and in code listings through a
+// literate of each such letter as written. A pile of more accents, and
+// accents after a letter of no form, stay as written.
+TEST(LatexWriter, LettersWithCombiningAccents) {
+  expect_latex({
+      {"cafe\u0301 n\u0303o A\u030A\n", 0, FORMAT_LATEX, "caf\u00E9 \u00F1o \u00C5"},
+      {"Vie\u0323\u0302t vie\u0302\u0323t\n", 0, FORMAT_LATEX, "Vi\u1EC7t vi\u1EC7t"},
+      {"u\u0308\u0304 \u03B1\u0301\n", 0, FORMAT_LATEX, "\u01D6 \u03AC"},
+      {"q\u0303 i\u030A\n", 0, FORMAT_LATEX,
+       "\\builtletter{00710303}{\\accentover{3}{q}} \\builtletter{0069030A}{\\accentover{6}{\\i{}}}"},
+      {"x\u0323\u0301 \u0435\u0301\n", 0, FORMAT_LATEX,
+       "\\builtletter{007803230301}{\\accentover{1}{\\d{x}}} "
+       "\\builtletter{04350301}{\\accentover{1}{\\cyrillicletter{0435}{\\cyre}}}"},
+      {"`e\u0301 q\u0303` # e\u0301\n", 0, FORMAT_LATEX,
+       "\\texttt{\u00E9 \\builtletter{00710303}{\\accentover{3}{q}}} \\# \u00E9"},
+      {"$x\u0301 + \\alpha\u0301$\n", 0, FORMAT_LATEX,
+       "$\\builtletter{00780301}{\\accentover{1}{x}} + \\alpha\u0301$"},
+      {"Title: Cafe\u0301\n\nx\n", ext::complete_document, FORMAT_LATEX, "\\def\\mytitle{Caf\u00E9}", true},
+      {"a\u0301\u0301\u0301\u0301\u0301 \u4E2D\u0301 #\u0301\n", 0, FORMAT_LATEX,
+       "a\u0301\u0301\u0301\u0301\u0301 \u4E2D\u0301 \\#\u0301"},
+  });
+  const std::string frame = exported("cafe\u0301 q\u0303\n\n```\ncafe\u0301 q\u0303\n```\n",
+                                     ext::complete_document, FORMAT_LATEX);
+  for (const char *expected : {
+           "\\usepackage{accsupp}\n",
+           "\\DeclareUnicodeCharacter{00E9}{\\'e}\n",
+           "\n{e\u0301}{{\\'e}}1",
+           "\n{q\u0303}{{\\builtletter{00710303}{\\accentover{3}{q}}}}1",
+           "\\begin{lstlisting}\ncafe\u0301 q\u0303\n\\end{lstlisting}",
+       })
+    EXPECT_NE(frame.find(expected), std::string::npos) << expected << "\nin:\n" << frame;
+  // The marks of writing direction that isolate text write nothing.
+  const std::string isolates = exported("x\u2066y\u2069\n", ext::complete_document, FORMAT_LATEX);
+  EXPECT_NE(isolates.find("\\DeclareUnicodeCharacter{2066}{}\n"), std::string::npos) << isolates;
+}
+
 TEST(BeamerWriter, Frames) {
   expect_latex({
       {"# A\n\n## B\n\n### C\n\ntext\n\n### D\n\ntext\n", 0, FORMAT_BEAMER,

@@ -235,11 +235,12 @@ TEST(OfficeSoftware, PicturesAppearWhateverTheirSize) {
 
 // Readers fold runs of spaces and drop the spaces that begin a line: code
 // blocks read back from both formats with every space of their indentation.
-TEST(OfficeSoftware, CodeBlocksKeepTheirIndentation) {
+// A line separator in the prose breaks the line there.
+TEST(OfficeSoftware, CodeBlocksKeepTheirIndentationAndProseItsBreaks) {
   ASSERT_EQ(run("command -v soffice >/dev/null && echo found"), "found\n")
       << "LibreOffice (soffice) is not installed";
   const std::string code =
-      "Prose before.\n\n```c\nint f() {\n    if (x)  {\n        y = 1;\n    }\n}\n```\n\n"
+      "Prose before\u2028the code.\n\n```c\nint f() {\n    if (x)  {\n        y = 1;\n    }\n}\n```\n\n"
       "    indented\n        deeper  two\n";
   temporary_folder folder;
   std::string log;
@@ -253,6 +254,7 @@ TEST(OfficeSoftware, CodeBlocksKeepTheirIndentation) {
         << name << "\n"
         << text;
     EXPECT_NE(text.find("indented\n    deeper  two"), std::string::npos) << name << "\n" << text;
+    EXPECT_NE(text.find("Prose before\nthe code."), std::string::npos) << name << "\n" << text;
   }
 }
 

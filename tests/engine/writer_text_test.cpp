@@ -82,6 +82,10 @@ const kept_case cases[] = {
     {"## Learn F# \t##\n", ">Learn F#</h2>", "{Learn F\\#}", "Learn F#\n", "Learn F#"},
     {"# foo\\#\n", ">foo#</h1>", "{foo\\#}", "foo#\n", "foo#"},
     {"# a \\# b \\#\n", ">a # b #</h1>", "{a \\# b \\#}", "a # b #\n", "a # b #"},
+    // A line or paragraph separator breaks the line where it stands.
+    {"first\u2028second and\u2029third\n", "first<br />second and<br />third", "first\u2028second and\u2029third",
+     "first\nsecond and\nthird"},
+    {"| a\u2028b | c |\n|---|---|\n| d | e\u2028f |\n", "a<br />b", "e\u2028f", "e\nf"},
     // Code keeps its indentation, its runs of spaces and its Markdown marks.
     {"```\nif (x)  {\n    y = 1;\n\t}\n```\n", "if (x)  {\n    y = 1;\n\t}", "if (x)  {\n    y = 1;\n\t}",
      "if (x)  {\n    y = 1;\n\t}"},

@@ -126,6 +126,7 @@ private Q_SLOTS:
     void plainTextPdfAndPrint();
     void plainTextPdfStylesTheWholeText();
     void plainTextPdfDrawsEveryScript();
+    void plainTextPdfBreaksAtLineSeparators();
     void textColumnFollowsTheLineWidth();
     void smartQuotesAndDashesAsTyped();
 };
@@ -873,6 +874,20 @@ void TextEditorTest::plainTextPdfDrawsEveryScript()
     QVERIFY2(text.contains(QStringLiteral(
                  "Ti\u1EBFng Vi\u1EC7t \U0001F600 smiles, \U0001F0A1 plays \U0001F60A \U0001F600 again")),
              qPrintable(text));
+}
+
+void TextEditorTest::plainTextPdfBreaksAtLineSeparators()
+{
+    // A line separator breaks the line in the PDF of the text as on screen;
+    // a paragraph separator is a line end of the text already.
+    Editor editor;
+    QVERIFY(editor.open("Separators.md", ""));
+    editor.text()->setPlainText(QStringLiteral("first\u2028second and third\u2029fourth\n"));
+    std::optional<std::optional<QUrl>> result;
+    editor.view->convertTextToPDFWithCompletionHandler([&result](std::optional<QUrl> url) { result = url; });
+    QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, slowWorkTimeout) && *result);
+    const QString text = runTool("pdftotext", {(*result)->toLocalFile(), "-"});
+    QVERIFY2(text.contains(QStringLiteral("first\nsecond and third\nfourth")), qPrintable(text));
 }
 
 void TextEditorTest::textColumnFollowsTheLineWidth()

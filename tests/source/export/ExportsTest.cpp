@@ -154,6 +154,7 @@ private Q_SLOTS:
     void wideTableReadsOnPaper_data();
     void wideTableReadsOnPaper();
     void headingsKeepWithWhatFollows();
+    void lineSeparatorsBreakTheLine();
     void tableCellsAreRagged();
     void lettersAreWholeOnPaper_data();
     void lettersAreWholeOnPaper();
@@ -931,6 +932,29 @@ void ExportsTest::headingsKeepWithWhatFollows()
                                 .arg(heading)
                                 .arg(pageOf[heading] + 1)
                                 .arg(pageOf[first] + 1)));
+    }
+}
+
+// A line or paragraph separator breaks the line on paper, in a paragraph
+// and in a table's cell: the words on either side stand on lines of their
+// own, not glued into one word.
+void ExportsTest::lineSeparatorsBreakTheLine()
+{
+    makePreview(QStringLiteral("Lineone\u2028Linetwo and Linethree\u2029Linefour\n\n"
+                               "| Cellone\u2028Celltwo | b |\n|---|---|\n| c | d |\n"));
+    const std::optional<QString> pdf = exportedPdf();
+    QVERIFY(pdf);
+    QHash<QString, QRectF> boxes;
+    QStringList printed;
+    for (const PdfWord &word : pdfWords(*pdf).value(0)) {
+        boxes.insert(word.text, word.box);
+        printed << word.text;
+    }
+    for (const auto &[above, below] : {std::pair{"Lineone", "Linetwo"}, std::pair{"Linethree", "Linefour"},
+                                       std::pair{"Cellone", "Celltwo"}}) {
+        QVERIFY2(boxes.contains(above) && boxes.contains(below), qPrintable(printed.join(' ')));
+        QVERIFY2(boxes[below].top() >= boxes[above].bottom() - 0.5,
+                 qPrintable(QStringLiteral("%1 is not under %2").arg(below, above)));
     }
 }
 
