@@ -8,6 +8,7 @@
 #include "platform/BackgroundWork.h"
 #include "platform/FileSystem.h"
 #include "platform/RecoveryStore.h"
+#include "platform/TextDecoding.h"
 #include "util/Strings.h"
 #include "widgets/UiHelpers.h"
 
@@ -126,7 +127,8 @@ void DocumentLifeCycle::openFileAtURL(const QUrl &url, Completion completion)
                 self->lastState_ = document->documentState();
                 self->documentStateConnection_ =
                     connect(document, &Document::documentStateChanged, self, &DocumentLifeCycle::documentStateChanged);
-                self->delegate_->documentDidOpen(convertWindowsLineEndingsToUnix(document->text().value_or(QString())));
+                self->delegate_->documentDidOpen(
+                    TextDecoding::textForEditing(document->text().value_or(QString()), document->reading()));
                 self->interruptedSaveNotice_->show(document->finishedInterruptedWrite(),
                                                    document->fileURL().fileName());
                 // Before the first save changes the file's bytes.
@@ -404,7 +406,8 @@ void DocumentLifeCycle::didRevertDocumentWith(bool success)
     if (!document_)
         return;
     // Line ends as an open gives them.
-    delegate_->documentDidRevert(convertWindowsLineEndingsToUnix(document_->text().value_or(QString())));
+    delegate_->documentDidRevert(
+        TextDecoding::textForEditing(document_->text().value_or(QString()), document_->reading()));
     openedFileNotice_->showAfterRevert(document_.get());
     // Another copy of the app's save, cut off, finished before the text
     // was taken.

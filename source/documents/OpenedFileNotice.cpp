@@ -4,6 +4,7 @@
 #include "widgets/NoticeBar.h"
 
 #include <QPushButton>
+#include <QStringList>
 #include <QWidget>
 
 namespace {
@@ -72,7 +73,7 @@ void OpenedFileNotice::hideReadOnly() { readOnlyBar_->hide(); }
 void OpenedFileNotice::showEncoding(const TextReading &reading, const QString &fileName)
 {
     shownReading_ = reading;
-    if (reading.isPlainUTF8()) {
+    if (encodingTitle(reading).isEmpty()) {
         encodingBar_->hide();
         return;
     }
@@ -82,8 +83,13 @@ void OpenedFileNotice::showEncoding(const TextReading &reading, const QString &f
 
 QString OpenedFileNotice::encodingTitle(const TextReading &reading)
 {
-    if (reading.isPlainUTF8())
+    if (reading.isPlainUTF8()) {
+        if (reading.windowsLineEnds > 0)
+            return tr("Windows line ends!");
+        if (reading.carriageReturnsAsLineFeeds > 0 || reading.heldCarriageReturns > 0)
+            return tr("Lone carriage returns!");
         return QString();
+    }
     if (reading.strayBytes > 0)
         return tr("Not all UTF-8!");
     if (reading.encoding == TextEncoding::utf8)
@@ -92,6 +98,39 @@ QString OpenedFileNotice::encodingTitle(const TextReading &reading)
 }
 
 QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QString &fileName)
+{
+    const QString encoding = encodingSentence(reading, fileName);
+    // After the encoding's sentence the file is "it".
+    const QString subject = encoding.isEmpty() ? QStringLiteral("“%1”").arg(fileName) : tr("It");
+    QStringList sentences{encoding};
+    if (reading.windowsLineEnds == 1)
+        sentences << tr("%1 ends one line with CR LF, as Windows does. Saving writes LF there: the first save after "
+                        "you edit changes that line end.")
+                         .arg(subject);
+    else if (reading.windowsLineEnds > 1)
+        sentences << tr("%1 ends %2 lines with CR LF, as Windows does. Saving writes LF line ends: the first save "
+                        "after you edit changes those %2 line ends.")
+                         .arg(subject)
+                         .arg(reading.windowsLineEnds);
+    if (reading.carriageReturnsAsLineFeeds > 0)
+        sentences << tr("%1 ends %2 lines with a carriage return (CR) alone. Saving writes LF there: the first save "
+                        "after you edit changes them.")
+                         .arg(subject)
+                         .arg(reading.carriageReturnsAsLineFeeds);
+    if (reading.heldCarriageReturns == 1)
+        sentences << tr("%1 holds one carriage return (CR) that ends no line, shown as a box. Saving puts it back as "
+                        "it was.")
+                         .arg(subject);
+    else if (reading.heldCarriageReturns > 1)
+        sentences << tr("%1 holds %2 carriage returns (CR) that end no line, each shown as a box. Saving puts them "
+                        "back as they were.")
+                         .arg(subject)
+                         .arg(reading.heldCarriageReturns);
+    sentences.removeAll(QString());
+    return sentences.join(QLatin1Char(' '));
+}
+
+QString OpenedFileNotice::encodingSentence(const TextReading &reading, const QString &fileName)
 {
     if (reading.isPlainUTF8())
         return QString();

@@ -18,6 +18,7 @@
 #include "platform/LaunchHandover.h"
 #include "platform/RecoveryStore.h"
 #include "platform/Scene.h"
+#include "platform/TextDecoding.h"
 #include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "shell/AppRootViewController.h"
@@ -712,6 +713,8 @@ private Q_SLOTS:
     void fileReplacedByAFolderKeepsTheText();
     void fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes_data();
     void fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes();
+    void lineEndsAreKeptAsTheFileHasThem_data();
+    void lineEndsAreKeptAsTheFileHasThem();
     void readOnlyFileIsToldWhenItOpens();
     void unmountedDiskIsToldOutOfReach();
     void ctrlQWorksWhileTheConflictScreenShows_data();
@@ -2935,6 +2938,75 @@ void AppShellTest::fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes()
     QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), saved));
     autosave.advance();
     QTRY_COMPARE(fileContents(path), saved);
+    app.quit();
+}
+
+void AppShellTest::lineEndsAreKeptAsTheFileHasThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown"); // the text in the window
+    QTest::addColumn<QString>("title"); // the bar's; none when empty
+    QTest::addColumn<QString>("told");  // the end of its message
+    QTest::addColumn<QByteArray>("saved");
+    const QString cr(QChar(TextDecoding::carriageReturnCharacter));
+    const QByteArray mixed("Caf\xC3\xA9 \xFF one\rtwo\nthree\rfour\n");
+    QTest::newRow("carriage returns alone") << QByteArray("one\rtwo\r\rthree\r") << "one\ntwo\n\nthree\n"
+                                            << QString() << QString() << QByteArray("one\rtwo\r\rthree\rTyped.\rMore");
+    QTest::newRow("utf-8 with a stray byte and carriage returns alone")
+        << mixed << QStringLiteral("Café \uEFFF one") + cr + "two\nthree" + cr + "four\n"
+        << "Not all UTF-8!"
+        << "It holds 2 carriage returns (CR) that end no line, each shown as a box. Saving puts them back as they were."
+        << mixed + "Typed.\nMore";
+    QTest::newRow("windows line ends")
+        << QByteArray("one\r\ntwo\r\n") << "one\ntwo\n"
+        << "Windows line ends!"
+        << "“Notes.md” ends 2 lines with CR LF, as Windows does. Saving writes LF line ends: the first save after you "
+           "edit changes those 2 line ends."
+        << QByteArray("one\ntwo\nTyped.\nMore");
+}
+
+// A file's line ends are kept as it has them. Its lines ending in a
+// carriage return alone show as lines, and typing and saving writes CR at
+// each line end, the new one included; carriage returns alone among LF line
+// ends stay in the text, each a box, and are written back as they were.
+// Only CR LF line ends become LF, which the window says before anything is
+// written, as it says how the file was read. The recovery copy and the
+// versions hold the same bytes as the file.
+void AppShellTest::lineEndsAreKeptAsTheFileHasThem()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(QString, title);
+    QFETCH(QString, told);
+    QFETCH(QByteArray, saved);
+    ManualAutosave autosave;
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), bytes));
+    TextView *textView = app.editor()->textView();
+    QTRY_COMPARE(textView->text(), shown);
+    QCOMPARE(textView->document()->blockCount(), int(shown.count(QLatin1Char('\n'))) + 1);
+    if (title.isEmpty()) {
+        QVERIFY(!shownBar(app.root(), QStringLiteral("encodingBar"), 0));
+    } else {
+        NoticeBar *bar = shownBar(app.root(), QStringLiteral("encodingBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->title(), title);
+        QVERIFY2(bar->message().endsWith(told), qPrintable(bar->message()));
+        takeScreenshot(QTest::currentDataTag() == QByteArrayView("windows line ends")
+                           ? QStringLiteral("windows-line-ends-notice")
+                           : QStringLiteral("carriage-returns-notice"));
+    }
+    QCOMPARE(fileContents(path), bytes);
+
+    QVERIFY(typeAtTheEnd(textView, QStringLiteral("Typed.")));
+    QTest::keyClick(textView, Qt::Key_Return);
+    QTest::keyClicks(textView, QStringLiteral("More"));
+    QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), saved));
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), saved);
+    // The file as it was opened, among the versions, with its bytes.
+    QVERIFY(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(path))).contains(bytes));
     app.quit();
 }
 
