@@ -3,6 +3,8 @@
 #include "documents/TextDocument.h"
 #include "widgets/NoticeBar.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QStringList>
 #include <QWidget>
@@ -56,6 +58,11 @@ void OpenedFileNotice::show(const TextDocument *document)
     if (document->isFileReadOnly()) {
         readOnlyBar_->setNotice(readOnlyTitle(), readOnlyMessage(fileName));
         // Shown without taking the keyboard: typing goes on in the text.
+        readOnlyBar_->show();
+    } else if (document->isFolderRefusingNewFiles()) {
+        const QFileInfo file(document->fileURL().toLocalFile());
+        readOnlyBar_->setNotice(folderRefusingTitle(),
+                                folderRefusingMessage(fileName, file.dir().dirName(), document->folderForKeptTexts()));
         readOnlyBar_->show();
     } else {
         readOnlyBar_->hide();
@@ -153,6 +160,17 @@ QString OpenedFileNotice::encodingSentence(const TextReading &reading, const QSt
 }
 
 QString OpenedFileNotice::readOnlyTitle() { return tr("Document read-only!"); }
+
+QString OpenedFileNotice::folderRefusingTitle() { return tr("Folder takes no new files!"); }
+
+QString OpenedFileNotice::folderRefusingMessage(const QString &fileName, const QString &folderName,
+                                                const QString &keptTextsFolder)
+{
+    return tr("“%1” can be written, but its folder “%2” takes no new files. Saves write the file in place, once its "
+              "versions hold a copy of it (it cannot be saved otherwise), and a text set aside in a conflict goes "
+              "to “%3”.")
+        .arg(fileName, folderName, QDir::toNativeSeparators(keptTextsFolder));
+}
 
 QString OpenedFileNotice::readOnlyMessage(const QString &fileName)
 {

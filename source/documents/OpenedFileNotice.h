@@ -13,9 +13,9 @@ class TextDocument;
 // What the user is told, in the window of a document that opens, about its
 // file before anything is saved to it: that it was read as something other
 // than plain UTF-8, or with line ends other than LF, and what a save writes
-// then, and that it cannot be written. A bar under the title for each,
-// until the user closes it or another document opens; the text keeps the
-// keyboard.
+// then; that it cannot be written, or that its folder takes no new files.
+// A bar under the title for each, until the user closes it or another
+// document opens; the text keeps the keyboard.
 class OpenedFileNotice : public QObject {
     Q_OBJECT
 
@@ -43,6 +43,11 @@ public:
     static QString encodingMessage(const TextReading &reading, const QString &fileName);
     static QString readOnlyTitle();
     static QString readOnlyMessage(const QString &fileName);
+    // The read-only bar's words for a writable file whose folder takes no
+    // new files.
+    static QString folderRefusingTitle();
+    static QString folderRefusingMessage(const QString &fileName, const QString &folderName,
+                                         const QString &keptTextsFolder);
 
 private:
     void showEncoding(const TextReading &reading, const QString &fileName);
