@@ -40,6 +40,10 @@ struct ConflictInEditor {
     // The beginning of the text in the editor, and when the conflict came.
     QString textExcerpt;
     std::optional<QDateTime> found;
+    // The folder where a text that no version holds is saved, when that is
+    // not beside the document (its folder takes no new files); empty when
+    // it is.
+    QString keptTextsFolder;
 };
 
 // Makes the conflict screen for the file, in the sheet presented over the

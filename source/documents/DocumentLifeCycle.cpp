@@ -8,10 +8,12 @@
 #include "platform/BackgroundWork.h"
 #include "platform/FileSystem.h"
 #include "platform/RecoveryStore.h"
+#include "platform/TextDecoding.h"
 #include "util/Strings.h"
 #include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
@@ -126,7 +128,8 @@ void DocumentLifeCycle::openFileAtURL(const QUrl &url, Completion completion)
                 self->lastState_ = document->documentState();
                 self->documentStateConnection_ =
                     connect(document, &Document::documentStateChanged, self, &DocumentLifeCycle::documentStateChanged);
-                self->delegate_->documentDidOpen(convertWindowsLineEndingsToUnix(document->text().value_or(QString())));
+                self->delegate_->documentDidOpen(
+                    TextDecoding::textForEditing(document->text().value_or(QString()), document->reading()));
                 self->interruptedSaveNotice_->show(document->finishedInterruptedWrite(),
                                                    document->fileURL().fileName());
                 // Before the first save changes the file's bytes.
@@ -404,7 +407,8 @@ void DocumentLifeCycle::didRevertDocumentWith(bool success)
     if (!document_)
         return;
     // Line ends as an open gives them.
-    delegate_->documentDidRevert(convertWindowsLineEndingsToUnix(document_->text().value_or(QString())));
+    delegate_->documentDidRevert(
+        TextDecoding::textForEditing(document_->text().value_or(QString()), document_->reading()));
     openedFileNotice_->showAfterRevert(document_.get());
     // Another copy of the app's save, cut off, finished before the text
     // was taken.
@@ -451,6 +455,8 @@ void DocumentLifeCycle::resolveVersionsConflict()
                     conflict.textNotKept = FileVersions::notKeptError();
                 conflict.textExcerpt = FileVersions::excerptOfText(self->delegate_->getDataToSave());
                 conflict.found = QDateTime::currentDateTime();
+                if (document->isFolderRefusingNewFiles())
+                    conflict.keptTextsFolder = document->folderForKeptTexts();
             }
             PresentationSheet *sheet = factory(document->fileURL(), self->delegate_, self->screen_, conflict);
             self->resolveConflictManager_ = sheet;
@@ -474,10 +480,14 @@ void DocumentLifeCycle::resolveVersionsConflictWithVersion(const std::optional<F
             // No version could hold the side not chosen: the writer learns
             // where it is.
             if (!resolution.keptBeside.isEmpty()) {
+                const QFileInfo kept(resolution.keptBeside);
+                const QString name = document->fileURL().fileName();
+                const bool beside = kept.absolutePath() == QFileInfo(document->fileURL().toLocalFile()).absolutePath();
                 QMessageBox *alert = Alerts::alertViewWithTitle(
                     tr("Both Texts Kept"),
-                    tr("The text you did not keep is in “%1”, beside “%2”.")
-                        .arg(QFileInfo(resolution.keptBeside).fileName(), document->fileURL().fileName()),
+                    beside ? tr("The text you did not keep is in “%1”, beside “%2”.").arg(kept.fileName(), name)
+                           : tr("The text you did not keep is in “%1”, in “%2”: the folder of “%3” takes no new files.")
+                                 .arg(kept.fileName(), QDir::toNativeSeparators(kept.absolutePath()), name),
                     self->screen_);
                 alert->setObjectName(QStringLiteral("keptBesideAlert"));
                 alert->setAttribute(Qt::WA_DeleteOnClose);
@@ -535,7 +545,7 @@ void DocumentLifeCycle::conflictResolverControllerCanceled()
     document->keepConflictText([self, document, name, closeAndDismiss](const Document::KeptConflictText &kept) {
         if (!self || self->document_.get() != document)
             return;
-        const QString where = UnsavedTextGuard::whereConflictTextsAre(kept, name);
+        const QString where = UnsavedTextGuard::whereConflictTextsAre(kept, document->fileURL());
         if (kept.place == Document::KeptConflictText::Place::nowhere) {
             // Nothing else holds the text: it stays here, with the choice.
             QWidget *front = self->resolveConflictManager_ && self->resolveConflictManager_->isVisible()

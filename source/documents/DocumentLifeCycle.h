@@ -30,7 +30,8 @@ class DocumentLifeCycleDelegate : public TextDocumentDelegate, public ConflictRe
 public:
     // The file is being read (a spinner shows), or no longer.
     virtual void setLoadingIndicatorNeedsDisplay(bool display) = 0;
-    // The document opened; its text, CRLF line ends as LF.
+    // The document opened; its text as the editor holds it
+    // (TextDecoding::textForEditing): CRLF line ends as LF.
     virtual void documentDidOpen(const QString &text) = 0;
     // The document took its file's text, line ends as an open gives them.
     virtual void documentDidRevert(const QString &text) = 0;

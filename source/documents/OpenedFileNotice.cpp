@@ -3,7 +3,10 @@
 #include "documents/TextDocument.h"
 #include "widgets/NoticeBar.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
+#include <QStringList>
 #include <QWidget>
 
 namespace {
@@ -56,6 +59,11 @@ void OpenedFileNotice::show(const TextDocument *document)
         readOnlyBar_->setNotice(readOnlyTitle(), readOnlyMessage(fileName));
         // Shown without taking the keyboard: typing goes on in the text.
         readOnlyBar_->show();
+    } else if (document->isFolderRefusingNewFiles()) {
+        const QFileInfo file(document->fileURL().toLocalFile());
+        readOnlyBar_->setNotice(folderRefusingTitle(),
+                                folderRefusingMessage(fileName, file.dir().dirName(), document->folderForKeptTexts()));
+        readOnlyBar_->show();
     } else {
         readOnlyBar_->hide();
     }
@@ -72,7 +80,7 @@ void OpenedFileNotice::hideReadOnly() { readOnlyBar_->hide(); }
 void OpenedFileNotice::showEncoding(const TextReading &reading, const QString &fileName)
 {
     shownReading_ = reading;
-    if (reading.isPlainUTF8()) {
+    if (encodingTitle(reading).isEmpty()) {
         encodingBar_->hide();
         return;
     }
@@ -82,8 +90,13 @@ void OpenedFileNotice::showEncoding(const TextReading &reading, const QString &f
 
 QString OpenedFileNotice::encodingTitle(const TextReading &reading)
 {
-    if (reading.isPlainUTF8())
+    if (reading.isPlainUTF8()) {
+        if (reading.windowsLineEnds > 0)
+            return tr("Windows line ends!");
+        if (reading.carriageReturnsAsLineFeeds > 0 || reading.heldCarriageReturns > 0)
+            return tr("Lone carriage returns!");
         return QString();
+    }
     if (reading.strayBytes > 0)
         return tr("Not all UTF-8!");
     if (reading.encoding == TextEncoding::utf8)
@@ -92,6 +105,39 @@ QString OpenedFileNotice::encodingTitle(const TextReading &reading)
 }
 
 QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QString &fileName)
+{
+    const QString encoding = encodingSentence(reading, fileName);
+    // After the encoding's sentence the file is "it".
+    const QString subject = encoding.isEmpty() ? QStringLiteral("“%1”").arg(fileName) : tr("It");
+    QStringList sentences{encoding};
+    if (reading.windowsLineEnds == 1)
+        sentences << tr("%1 ends one line with CR LF, as Windows does. Saving writes LF there: the first save after "
+                        "you edit changes that line end.")
+                         .arg(subject);
+    else if (reading.windowsLineEnds > 1)
+        sentences << tr("%1 ends %2 lines with CR LF, as Windows does. Saving writes LF line ends: the first save "
+                        "after you edit changes those %2 line ends.")
+                         .arg(subject)
+                         .arg(reading.windowsLineEnds);
+    if (reading.carriageReturnsAsLineFeeds > 0)
+        sentences << tr("%1 ends %2 lines with a carriage return (CR) alone. Saving writes LF there: the first save "
+                        "after you edit changes them.")
+                         .arg(subject)
+                         .arg(reading.carriageReturnsAsLineFeeds);
+    if (reading.heldCarriageReturns == 1)
+        sentences << tr("%1 holds one carriage return (CR) that ends no line, shown as a box. Saving puts it back as "
+                        "it was.")
+                         .arg(subject);
+    else if (reading.heldCarriageReturns > 1)
+        sentences << tr("%1 holds %2 carriage returns (CR) that end no line, each shown as a box. Saving puts them "
+                        "back as they were.")
+                         .arg(subject)
+                         .arg(reading.heldCarriageReturns);
+    sentences.removeAll(QString());
+    return sentences.join(QLatin1Char(' '));
+}
+
+QString OpenedFileNotice::encodingSentence(const TextReading &reading, const QString &fileName)
 {
     if (reading.isPlainUTF8())
         return QString();
@@ -114,6 +160,17 @@ QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QStr
 }
 
 QString OpenedFileNotice::readOnlyTitle() { return tr("Document read-only!"); }
+
+QString OpenedFileNotice::folderRefusingTitle() { return tr("Folder takes no new files!"); }
+
+QString OpenedFileNotice::folderRefusingMessage(const QString &fileName, const QString &folderName,
+                                                const QString &keptTextsFolder)
+{
+    return tr("“%1” can be written, but its folder “%2” takes no new files. Saves write the file in place, once its "
+              "versions hold a copy of it (it cannot be saved otherwise), and a text set aside in a conflict goes "
+              "to “%3”.")
+        .arg(fileName, folderName, QDir::toNativeSeparators(keptTextsFolder));
+}
 
 QString OpenedFileNotice::readOnlyMessage(const QString &fileName)
 {

@@ -12,9 +12,10 @@ class TextDocument;
 
 // What the user is told, in the window of a document that opens, about its
 // file before anything is saved to it: that it was read as something other
-// than plain UTF-8 and what a save writes then, and that it cannot be
-// written. A bar under the title for each, until the user closes it or
-// another document opens; the text keeps the keyboard.
+// than plain UTF-8, or with line ends other than LF, and what a save writes
+// then; that it cannot be written, or that its folder takes no new files.
+// A bar under the title for each, until the user closes it or another
+// document opens; the text keeps the keyboard.
 class OpenedFileNotice : public QObject {
     Q_OBJECT
 
@@ -35,14 +36,23 @@ public:
     // The text now belongs to a file that was written.
     void hideReadOnly();
 
-    // The bars' words; an empty title when there is nothing to tell.
+    // The bars' words; an empty title when there is nothing to tell. The
+    // encoding bar tells of the file's encoding and of line ends that a
+    // save changes (CR LF) or that the text holds as characters.
     static QString encodingTitle(const TextReading &reading);
     static QString encodingMessage(const TextReading &reading, const QString &fileName);
     static QString readOnlyTitle();
     static QString readOnlyMessage(const QString &fileName);
+    // The read-only bar's words for a writable file whose folder takes no
+    // new files.
+    static QString folderRefusingTitle();
+    static QString folderRefusingMessage(const QString &fileName, const QString &folderName,
+                                         const QString &keptTextsFolder);
 
 private:
     void showEncoding(const TextReading &reading, const QString &fileName);
+    // What the encoding bar says of the encoding alone.
+    static QString encodingSentence(const TextReading &reading, const QString &fileName);
 
     NoticeBar *encodingBar_;
     NoticeBar *readOnlyBar_;

@@ -62,6 +62,7 @@ bool TextDocument::loadFromContents(const QVariant &contents, const QString &, E
     if (contents.typeId() == QMetaType::QString) {
         text_ = contents.toString();
         reading_ = TextReading{};
+        TextDecoding::readLineEnds(*text_, reading_);
         return true;
     }
     if (contents.typeId() == QMetaType::QByteArray) {
@@ -72,6 +73,7 @@ bool TextDocument::loadFromContents(const QVariant &contents, const QString &, E
         }
         text_ = std::move(decoded);
         reading_ = TextReading{};
+        TextDecoding::readLineEnds(*text_, reading_);
     }
     return true;
 }
@@ -83,7 +85,7 @@ std::optional<QByteArray> TextDocument::contentsForType(const QString &, Error *
     else if (!text_ && currentSaveOperation() == SaveOperation::forCreating)
         text_ = QString();
     if (text_)
-        if (std::optional<QByteArray> bytes = TextDecoding::encodeUTF8(*text_, reading_.strayBytes > 0))
+        if (std::optional<QByteArray> bytes = TextDecoding::encode(*text_, reading_))
             return bytes;
     *error = Error::posix(
         0, QCoreApplication::translate("TextDocument", "Saving error. Corrupted content.", "Error description."));
@@ -99,7 +101,7 @@ Document::ContentsProducer TextDocument::recoveryContents()
         return {};
     // QString is shared, not copied: the GUI thread pays nothing for the
     // text's size.
-    return [text = *text, strayBytes = reading_.strayBytes > 0] { return TextDecoding::encodeUTF8(text, strayBytes); };
+    return [text = *text, reading = reading_] { return TextDecoding::encode(text, reading); };
 }
 
 void TextDocument::didRevert(bool success)

@@ -32,7 +32,9 @@ public:
 
 // A plain-text document. It reads its file with encoding detection and
 // writes UTF-8; the text to write comes from its delegate. Stray bytes of a
-// UTF-8 file are written back as they were read.
+// UTF-8 file are written back as they were read, and so are its line ends
+// (TextDecoding::encode): CR alone where the file's lines end so, a
+// carriage return alone among LF line ends; only CR LF becomes LF.
 class TextDocument : public Document {
     Q_OBJECT
 
@@ -55,7 +57,8 @@ public:
     QString fileExtension() const;
 
     // How the file was last read (its encoding, a byte-order mark, stray
-    // bytes); plain UTF-8 before a read and for contents given as a string.
+    // bytes, its line ends), which its saves follow; plain UTF-8 with LF
+    // line ends before a read and for contents given as a string.
     const TextReading &reading() const { return reading_; }
 
     // Reads the file as text in the encoding it is found to be in. Runs on
@@ -69,10 +72,11 @@ protected:
     // Decoded text (what readFromURL gives) and a string are taken as they
     // are; bytes must be valid UTF-8.
     bool loadFromContents(const QVariant &contents, const QString &typeName, Error *error) override;
-    // The delegate's text as UTF-8, stray bytes as they were read. Without
-    // a delegate (none set, or gone) the text last read or saved is written
-    // again, and a new file being created gets an empty text; a file is
-    // never overwritten by an empty text because the delegate is missing.
+    // The delegate's text as UTF-8, stray bytes and line ends as they were
+    // read. Without a delegate (none set, or gone) the text last read or
+    // saved is written again, and a new file being created gets an empty
+    // text; a file is never overwritten by an empty text because the
+    // delegate is missing.
     std::optional<QByteArray> contentsForType(const QString &typeName, Error *error) override;
     // The delegate's text, shared with the pool thread that encodes it.
     ContentsProducer recoveryContents() override;

@@ -367,8 +367,9 @@ std::function<void(bool)> UnsavedTextGuard::answerOnce(QMessageBox *alert, std::
     return answer;
 }
 
-QString UnsavedTextGuard::whereConflictTextsAre(const Document::KeptConflictText &kept, const QString &fileName)
+QString UnsavedTextGuard::whereConflictTextsAre(const Document::KeptConflictText &kept, const QUrl &fileURL)
 {
+    const QString fileName = fileURL.fileName();
     const QString file = tr("The file keeps the text another program wrote.");
     switch (kept.place) {
     case Document::KeptConflictText::Place::versions:
@@ -379,6 +380,11 @@ QString UnsavedTextGuard::whereConflictTextsAre(const Document::KeptConflictText
     case Document::KeptConflictText::Place::recoveryCopy:
         return file + QLatin1Char(' ') + tr("Your text is kept in a recovery copy, offered again at the next launch.");
     case Document::KeptConflictText::Place::besideTheFile:
+        if (QFileInfo(kept.path).absolutePath() != QFileInfo(fileURL.toLocalFile()).absolutePath())
+            return file + QLatin1Char(' ')
+                + tr("Your text is kept in “%1”, in “%2”, as the file’s folder takes no new files.")
+                      .arg(QFileInfo(kept.path).fileName(),
+                           QDir::toNativeSeparators(QFileInfo(kept.path).absolutePath()));
         return file + QLatin1Char(' ')
             + tr("Your text is kept beside it, in “%1”.").arg(QFileInfo(kept.path).fileName());
     case Document::KeptConflictText::Place::nowhere:
@@ -397,7 +403,7 @@ void UnsavedTextGuard::askBeforeClosingInConflict(const Document::KeptConflictTe
     const QString title = tr("The conflict over “%1” is not resolved.").arg(name);
     alert->setWindowTitle(title);
     alert->setText(title);
-    alert->setInformativeText(whereConflictTextsAre(kept, name) + QStringLiteral("\n\n")
+    alert->setInformativeText(whereConflictTextsAre(kept, document_->fileURL()) + QStringLiteral("\n\n")
                               + (keptSomewhere ? tr("Close now, or keep the window open to choose which text to keep?")
                                                : tr("The window stays open until you choose which text to keep.")));
     QPushButton *keepOpen = alert->addButton(tr("Keep Open"), QMessageBox::RejectRole);

@@ -57,7 +57,7 @@ public:
     // Where the two texts of a conflict over the file wait once its window
     // closes, in words: the other program's in the file, the writer's where
     // it was kept.
-    static QString whereConflictTextsAre(const Document::KeptConflictText &kept, const QString &fileName);
+    static QString whereConflictTextsAre(const Document::KeptConflictText &kept, const QUrl &fileURL);
 
     // The alert shown now, if any (for tests and screenshots).
     QMessageBox *visibleAlert() const { return alert_; }

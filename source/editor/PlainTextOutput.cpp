@@ -3,6 +3,7 @@
 #include "export/PaperInfo.h"
 #include "export/PdfPages.h"
 #include "platform/FileSystem.h"
+#include "platform/TextDecoding.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
 #include "textview/TokenStyler.h"
@@ -28,11 +29,34 @@ namespace {
 // points (1/72 inch).
 constexpr qreal pagePointsPerAppPoint = 72.0 / 96.0;
 
+// A character that stands for a byte of the file, marked as the editor
+// marks it: in the colours reversed.
+constexpr int fileByteProperty = QTextFormat::UserProperty + 1;
+
 QTextCharFormat blackOnWhite(QTextCharFormat format)
 {
-    format.setForeground(Qt::black);
-    format.clearBackground();
+    const bool fileByte = format.boolProperty(fileByteProperty);
+    format.setForeground(fileByte ? Qt::white : Qt::black);
+    if (fileByte)
+        format.setBackground(Qt::black);
+    else
+        format.clearBackground();
     return format;
+}
+
+// Each character that stands for a byte of the file becomes its sign,
+// which the page's fonts draw (they have no glyph for the character
+// itself), marked.
+void markBytesOfTheFile(StyledText &text)
+{
+    QTextCharFormat mark;
+    mark.setProperty(fileByteProperty, true);
+    for (StyledText::Block &block : text.blocks)
+        for (qsizetype at = 0; at < block.text.size(); ++at)
+            if (TextDecoding::standsForByte(block.text[at].unicode())) {
+                block.text[at] = TextDecoding::signOfByte(block.text[at]);
+                block.formats.append({int(at), 1, mark});
+            }
 }
 
 struct LaidOutLine {
@@ -78,6 +102,9 @@ void styleWholeText(StyledText &text)
     const QList<QList<QTextLayout::FormatRange>> styles = WholeTextStyle::paragraphFormats(whole, *text.styling);
     for (qsizetype index = 0; index < text.blocks.size() && index < styles.size(); ++index)
         text.blocks[index].formats.append(styles[index]);
+    // Over every style, as in the editor.
+    if (text.styling->strayBytes)
+        markBytesOfTheFile(text);
     text.styling.reset();
 }
 

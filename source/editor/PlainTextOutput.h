@@ -17,7 +17,9 @@ struct StylingContext;
 // The document's source text as pages: a PDF of the plain text and its
 // printout, black on white in the editor's fonts, styles and spacing, with
 // 72-point margins: the PDF on the paper of the page setup, as the app's
-// other PDFs, the printout on the printer's paper.
+// other PDFs, the printout on the printer's paper. What stands for bytes of
+// the file (TextDecoding::standsForByte) is marked as the editor marks it:
+// its sign, white on black.
 namespace PlainTextOutput {
 
 // On every side of every page, in points.
@@ -40,8 +42,8 @@ struct StyledText {
     // until styleWholeText gives every block the styles the screen would.
     std::shared_ptr<const StylingContext> styling;
 };
-// Taken on the GUI thread; the styling is left to styleWholeText, which runs
-// on any thread.
+// Taken on the GUI thread; the styling (and the marks) is left to
+// styleWholeText, which runs on any thread.
 StyledText copyOf(const TextView &textView);
 void styleWholeText(StyledText &text);
 

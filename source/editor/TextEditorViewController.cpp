@@ -588,7 +588,7 @@ void TextEditorViewController::showDocumentText(const QString &text, bool keepPl
         // Relative image and transclusion paths start at the document's
         // folder.
         textView_->setDocumentURL(document() ? std::optional<QUrl>(document()->fileURL()) : std::nullopt);
-        textView_->setShowsStrayBytes(document() && document()->reading().strayBytes > 0);
+        textView_->setShowsStrayBytes(document() && document()->reading().holdsBytes());
         // A reload keeps the caret and the view on the same text where it
         // is still there.
         if (keepPlace) {

@@ -1,6 +1,7 @@
 #include "platform/Document.h"
 
 #include "platform/BackgroundWork.h"
+#include "platform/DocumentsFolder.h"
 #include "platform/FileVersions.h"
 #include "platform/InterruptedWrites.h"
 #include "platform/RecoveryStore.h"
@@ -64,25 +65,34 @@ Error fileGoneError(const QUrl &url, bool replacedByFolder, bool unreachable)
 
 // A side of a conflict that no version holds, in a new file beside the
 // document named for where it came from ("Notes (Changed Outside).md"),
-// under the first free name; its path, or why it could not be written.
-std::variant<QString, Error> keepBeside(const QString &documentPath, const QString &origin, const QByteArray &bytes)
+// under the first free name; in the other folder given when the document's
+// own takes no new files. Its path, or why it could not be written.
+std::variant<QString, Error> keepBeside(const QString &documentPath, const QString &otherFolder, const QString &origin,
+                                        const QByteArray &bytes)
 {
     const QFileInfo document(documentPath);
     const QString extension = Paths::pathExtension(document.fileName());
     const QString stem = Paths::deletingPathExtension(document.fileName()) + QStringLiteral(" (%1)").arg(origin);
     Error failure = Error::posix(EEXIST);
-    for (int number = 1; number <= 100; ++number) {
-        const QString name = (number == 1 ? stem : stem + QLatin1Char(' ') + QString::number(number))
-            + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
-        const QString path = document.dir().filePath(name);
-        if (FileSystem::itemExists(path))
+    for (const QString &folder : {document.absolutePath(), otherFolder}) {
+        if (folder.isEmpty() || (folder != document.absolutePath() && !QDir().mkpath(folder)))
             continue;
-        OptionalError error = FileSystem::writeCopyOfDocument(documentPath, path, bytes);
-        if (!error)
-            return path;
-        failure = *error;
-        // Taken meanwhile: the next name.
-        if (!FileSystem::itemExists(path))
+        for (int number = 1; number <= 100; ++number) {
+            const QString name = (number == 1 ? stem : stem + QLatin1Char(' ') + QString::number(number))
+                + (extension.isEmpty() ? QString() : QLatin1Char('.') + extension);
+            const QString path = QDir(folder).filePath(name);
+            if (FileSystem::itemExists(path))
+                continue;
+            OptionalError error = FileSystem::writeCopyOfDocument(documentPath, path, bytes);
+            if (!error)
+                return path;
+            failure = *error;
+            // Taken meanwhile: the next name.
+            if (!FileSystem::itemExists(path))
+                break;
+        }
+        // Only a folder that refuses the file sends it to the other.
+        if (failure.code != FileErrorCode::writeNoPermission && failure.code != FileErrorCode::writeVolumeReadOnly)
             break;
     }
     return failure;
@@ -106,6 +116,7 @@ struct Document::ReadOutcome {
     // done, when the document opens.
     std::optional<InterruptedWrites::Finished> finishedWrite;
     bool readOnly = false;
+    bool folderRefusesNewFiles = false;
 };
 
 namespace {
@@ -403,6 +414,7 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
                 outcome.digest = FileSystem::digestOf(std::get<QByteArray>(bytes));
                 outcome.result = reader(url, std::get<QByteArray>(bytes));
                 outcome.readOnly = !FileSystem::isWritable(url.toLocalFile());
+                outcome.folderRefusesNewFiles = !FileSystem::isWritable(folderOf(url.toLocalFile()));
             }
             outcome.unresolvedConflicts = hasUnresolvedConflicts(url);
             return outcome;
@@ -436,6 +448,7 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
                 self->knownDigest_ = outcome.digest;
                 self->followedFile_ = outcome.followed;
                 self->fileReadOnly_ = outcome.readOnly;
+                self->folderRefusesNewFiles_ = outcome.folderRefusesNewFiles;
                 self->changeCount_ = 0;
                 self->updateAutosaveTimer();
                 // The text is the file's now: a conflict is the store's alone.
@@ -944,7 +957,7 @@ void Document::resolveWithText(std::function<void(ConflictResolution)> completio
     performFileAccess(
         FileAccess::reading,
         [path = fileURL_.toLocalFile(), url = fileURL_, otherSideKept = !otherSideNotKept_, seen = knownDigest_,
-         resolution]() -> OptionalError {
+         otherFolder = otherFolderForKeptTexts(), resolution]() -> OptionalError {
             // The other program's text, which no version holds, is kept
             // beside the file before the file is written over. Changed
             // again since it was seen, it is not: the save meets the change,
@@ -955,7 +968,7 @@ void Document::resolveWithText(std::function<void(ConflictResolution)> completio
                     return *error;
                 const QByteArray &other = std::get<QByteArray>(bytes);
                 if (!seen || FileSystem::digestOf(other) == *seen) {
-                    std::variant<QString, Error> beside = keepBeside(path, changedOutsideLabel(), other);
+                    std::variant<QString, Error> beside = keepBeside(path, otherFolder, changedOutsideLabel(), other);
                     if (const Error *error = std::get_if<Error>(&beside))
                         return *error;
                     resolution->keptBeside = std::get<QString>(beside);
@@ -996,7 +1009,7 @@ void Document::resolveWithFileSide(const std::optional<FileVersion> &version, co
     performFileAccess(
         FileAccess::writing,
         [url = fileURL_, version, text, textKept, replacing = keptTextDigest_, replaced, resolution,
-         expected = knownFile_]() -> OptionalError {
+         expected = knownFile_, otherFolder = otherFolderForKeptTexts()]() -> OptionalError {
             // The text here is the side not chosen: kept among the versions
             // (with the other conflict versions, below), else beside the
             // file.
@@ -1005,7 +1018,8 @@ void Document::resolveWithFileSide(const std::optional<FileVersion> &version, co
                     ? FileVersions::keepConflictVersion(url.toLocalFile(), *text, replacing)
                     : OptionalError(FileVersions::notKeptError());
                 if (notKept) {
-                    std::variant<QString, Error> beside = keepBeside(url.toLocalFile(), unsavedChangesLabel(), *text);
+                    std::variant<QString, Error> beside =
+                        keepBeside(url.toLocalFile(), otherFolder, unsavedChangesLabel(), *text);
                     if (const Error *error = std::get_if<Error>(&beside))
                         return *error;
                     resolution->keptBeside = std::get<QString>(beside);
@@ -1116,6 +1130,20 @@ void Document::forgetConflictText()
     otherSideNotKept_.reset();
     textNotKept_.reset();
     keptTextDigest_.reset();
+    keptBesideDigest_.reset();
+    keptBesidePath_.clear();
+}
+
+QString Document::folderForKeptTexts() const
+{
+    return folderRefusesNewFiles_ ? otherFolderForKeptTexts() : folderOf(fileURL_.toLocalFile());
+}
+
+QString Document::otherFolderForKeptTexts() const
+{
+    // The user's documents folder, else the home folder.
+    const std::optional<QString> documents = DocumentsFolder::path();
+    return documents && *documents != folderOf(fileURL_.toLocalFile()) ? *documents : QDir::homePath();
 }
 
 std::optional<QByteArray> Document::textToKeep(Error *error)
@@ -1161,14 +1189,27 @@ void Document::keepConflictTextNow(std::function<void(KeptConflictText)> complet
         return;
     }
     const QString path = fileURL_.toLocalFile();
+    // Kept beside the file already (a Cancel, then the close): written
+    // there once, while that file is there.
+    const QString besidePath = keptBesideDigest_ == digest ? keptBesidePath_ : QString();
+    auto stillBeside = std::make_shared<bool>(false);
     QPointer<Document> self(this);
     runInBackground(
-        [path, text = *text, replacing = keptTextDigest_]() -> OptionalError {
+        [path, text = *text, replacing = keptTextDigest_, besidePath, stillBeside]() -> OptionalError {
+            if (!besidePath.isEmpty() && FileSystem::itemExists(besidePath)) {
+                *stillBeside = true;
+                return std::nullopt;
+            }
             if (!FileVersions::keepsVersions())
                 return FileVersions::notKeptError();
             return FileVersions::keepConflictVersion(path, text, replacing);
         },
-        [self, path, text = *text, digest, completion](OptionalError notKept) {
+        [self, path, text = *text, digest, besidePath, stillBeside, otherFolder = otherFolderForKeptTexts(),
+         completion](OptionalError notKept) {
+            if (*stillBeside) {
+                completion({KeptConflictText::Place::besideTheFile, besidePath, std::nullopt});
+                return;
+            }
             if (!self) {
                 completion({KeptConflictText::Place::nowhere, QString(), notKept});
                 return;
@@ -1183,18 +1224,25 @@ void Document::keepConflictTextNow(std::function<void(KeptConflictText)> complet
             // the document.
             self->keepRecoveryContents(
                 RecoveryStore::Kind::unsavable, [text] { return std::optional<QByteArray>(text); }, false,
-                [path, text, completion](OptionalError copyError) {
+                [self, path, text, digest, otherFolder, completion](OptionalError copyError) {
                     if (!copyError) {
                         completion({KeptConflictText::Place::recoveryCopy, QString(), std::nullopt});
                         return;
                     }
                     runInBackground(
-                        [path, text] { return keepBeside(path, unsavedChangesLabel(), text); },
-                        [completion](std::variant<QString, Error> beside) {
-                            if (const QString *copy = std::get_if<QString>(&beside))
+                        [path, otherFolder, text] {
+                            return keepBeside(path, otherFolder, unsavedChangesLabel(), text);
+                        },
+                        [self, digest, completion](std::variant<QString, Error> beside) {
+                            if (const QString *copy = std::get_if<QString>(&beside)) {
+                                if (self) {
+                                    self->keptBesideDigest_ = digest;
+                                    self->keptBesidePath_ = *copy;
+                                }
                                 completion({KeptConflictText::Place::besideTheFile, *copy, std::nullopt});
-                            else
+                            } else {
                                 completion({KeptConflictText::Place::nowhere, QString(), std::get<Error>(beside)});
+                            }
                         });
                 });
         });

@@ -218,6 +218,15 @@ public:
     // The file could be read but not written when the document last read
     // it (its permissions, or a read-only disk): saves to it fail.
     bool isFileReadOnly() const { return fileReadOnly_; }
+    // The file's folder took no new file when the document last read it: a
+    // save writes the file in place (once its versions hold a copy of it),
+    // and a side of a conflict kept in a file goes elsewhere.
+    bool isFolderRefusingNewFiles() const { return folderRefusesNewFiles_; }
+    // Where a side of a conflict that no version holds is kept in a file of
+    // its own: beside the document, or, when its folder takes no new files,
+    // in the user's documents folder (the home folder when that is the
+    // document's own or there is none).
+    QString folderForKeptTexts() const;
     // The text exists nowhere but here (and in its recovery copy): the file
     // was deleted, or saving failed with changes unsaved. Closing the
     // document now would leave the text only in the recovery store.
@@ -296,6 +305,8 @@ private:
     std::optional<QByteArray> textToKeep(Error *error);
     // The conflict over the text is over: what was known of it goes.
     void forgetConflictText();
+    // Where a kept text goes when the document's folder refuses it.
+    QString otherFolderForKeptTexts() const;
     // keepConflictText in the operation running now.
     void keepConflictTextNow(std::function<void(KeptConflictText)> completion);
     // The user chose the document's text: the other side is kept, the
@@ -353,6 +364,7 @@ private:
     bool fileReplacedByFolder_ = false;
     bool fileUnreachable_ = false;
     bool fileReadOnly_ = false;
+    bool folderRefusesNewFiles_ = false;
     // A save found the file gone; it saves again once the file is found.
     bool saveWhenFileFound_ = false;
     std::optional<FileSystem::FileIdentity> knownFile_;
@@ -372,6 +384,10 @@ private:
     OptionalError otherSideNotKept_;
     OptionalError textNotKept_;
     std::optional<QByteArray> keptTextDigest_;
+    // The text kept in a file beside the document as its side (its SHA-1
+    // and the file), so that it is written there only once.
+    std::optional<QByteArray> keptBesideDigest_;
+    QString keptBesidePath_;
 
     QTimer autosaveTimer_;
     QTimer recoveryTimer_;

@@ -522,13 +522,17 @@ FileSystem::DocumentWrite changedFile(const QString &path, std::optional<FileSys
     return result;
 }
 
-// Why a new file cannot take the file's place, should writing it in place
-// not be possible either.
+// Why a new file cannot take the file's place (its name is %1, its
+// folder's %2), should writing it in place not be possible either.
 FileSystem::DocumentWrite onlyInPlace(const QString &path, const char *why)
 {
     FileSystem::DocumentWrite result;
+    const QString translated = QCoreApplication::translate("FileSystem", why);
+    const QString reason = translated.contains(QLatin1String("%2"))
+        ? translated.arg(fileNameOf(path), fileNameOf(QFileInfo(path).absolutePath()))
+        : translated.arg(fileNameOf(path));
     result.error = Error::posix(EPERM,
-                                QCoreApplication::translate("FileSystem", why).arg(fileNameOf(path)) + QLatin1Char(' ')
+                                reason + QLatin1Char(' ')
                                     + QCoreApplication::translate("FileSystem",
                                                                   "It can only be written in place, once its versions "
                                                                   "hold a copy of it, and none could be kept."));
@@ -570,8 +574,20 @@ FileSystem::DocumentWrite writeNewFile(const QString &path, const QByteArray &by
     const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) {
         const std::error_code error = lastSystemError();
-        result.needsWritingInPlace = document && replacing
-            && (error == std::errc::permission_denied || error == std::errc::operation_not_permitted);
+        // The folder takes no new file: it is the folder that refuses, which
+        // the error names.
+        if (document && replacing
+            && (error == std::errc::permission_denied || error == std::errc::operation_not_permitted)) {
+            result = failure(error);
+            result.error->localizedDescription =
+                onlyInPlace(target,
+                            QT_TRANSLATE_NOOP("FileSystem",
+                                              "The folder “%2” takes no new files, and a save of "
+                                              "“%1” makes one to take its place."))
+                    .error->localizedDescription;
+            result.needsWritingInPlace = true;
+            return result;
+        }
         return failure(error);
     }
     // The new file is the old one's to everyone who shares it: same owner,

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <vector>
 
 namespace {
@@ -73,14 +74,17 @@ const QFileDevice::Permissions privateFile = QFileDevice::ReadOwner | QFileDevic
 
 // The store holds copies of documents, some of them private: its folders
 // are the user's alone, whatever the process's file-creation mask.
-bool preparePrivateFolder(const QString &folder)
+// Makes the folder where it is missing; why not, when it cannot be made.
+std::error_code preparePrivateFolder(const QString &folder)
 {
-    if (!QDir().mkpath(folder))
-        return false;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(folder).toStdString()), error);
+    if (error)
+        return error;
     // The document's folder and the store's ("Versions") above it.
     QFile::setPermissions(QFileInfo(folder).absolutePath(), privateFolder);
     QFile::setPermissions(folder, privateFolder);
-    return true;
+    return {};
 }
 
 // A copy is as private as the document it was taken from, and never more
@@ -156,11 +160,14 @@ QString snapshotPath(const QString &folder, const QString &identifier)
     return folder + QLatin1Char('/') + identifier + QLatin1String(snapshotSuffix);
 }
 
-Error storeError(const QString &itemPath)
+// The store failed for the file; the code tells why where the system
+// said (a folder that refuses writes, a full disk).
+Error storeError(const QString &itemPath, std::error_code why = {})
 {
-    return Error{QString::fromLatin1(ErrorDomain::cocoa), FileErrorCode::writeUnknown,
-                 QCoreApplication::translate("FileVersions", "The versions of “%1” couldn’t be saved.")
-                     .arg(QFileInfo(itemPath).fileName())};
+    const QString name = QFileInfo(itemPath).fileName();
+    return Error{QString::fromLatin1(ErrorDomain::cocoa),
+                 why ? Error::fromSystem(why, Error::Access::writing, name).code : FileErrorCode::writeUnknown,
+                 QCoreApplication::translate("FileVersions", "The versions of “%1” couldn’t be saved.").arg(name)};
 }
 
 QString numberText(std::uint64_t value) { return QString::number(value); }
@@ -245,8 +252,8 @@ OptionalError saveIndex(const Index &index)
         versions.append(object);
     }
     const QJsonObject root{{QLatin1String("path"), index.itemPath}, {QLatin1String("versions"), versions}};
-    if (!preparePrivateFolder(index.folder))
-        return storeError(index.itemPath);
+    if (const std::error_code error = preparePrivateFolder(index.folder))
+        return storeError(index.itemPath, error);
     const QString indexPath = index.folder + QLatin1Char('/') + QLatin1String(indexFileName);
     if (OptionalError error =
             FileSystem::writeAtomically(indexPath, QJsonDocument(root).toJson(QJsonDocument::Compact), true))
@@ -334,8 +341,10 @@ OptionalError savePruned(Index &index)
 
 OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
 {
-    if (index.folder.isEmpty() || !preparePrivateFolder(index.folder))
+    if (index.folder.isEmpty())
         return AppDataProblems::reported(AppDataProblems::Kind::versions, storeError(index.itemPath));
+    if (const std::error_code error = preparePrivateFolder(index.folder))
+        return AppDataProblems::reported(AppDataProblems::Kind::versions, storeError(index.itemPath, error));
     entry.identifier = QUuid::createUuid().toString(QUuid::Id128);
     entry.name = Paths::deletingPathExtension(QFileInfo(index.itemPath).fileName());
     // Later than every version before it, so that the order of saves made
@@ -754,7 +763,7 @@ OptionalError moveVersionsOfItem(const QString &fromPath, const QString &toPath)
     Index destination = loadIndex(QDir::cleanPath(toPath));
     if (source.entries.empty() || source.folder == destination.folder)
         return std::nullopt;
-    if (destination.folder.isEmpty() || !preparePrivateFolder(destination.folder))
+    if (destination.folder.isEmpty() || preparePrivateFolder(destination.folder))
         return storeError(toPath);
     // A version whose file cannot move stays where it was.
     std::vector<Entry> unmoved;
@@ -779,7 +788,7 @@ OptionalError writeAgain()
     if (!keepsVersions() || !data)
         return std::nullopt;
     const QString store = *data + QStringLiteral("/Versions");
-    if (!preparePrivateFolder(store))
+    if (preparePrivateFolder(store))
         return Error::posix(EACCES,
                             QCoreApplication::translate("FileVersions", "The folder “%1” can’t be made.")
                                 .arg(QDir::toNativeSeparators(store)));

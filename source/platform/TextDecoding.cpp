@@ -84,6 +84,16 @@ bool TextDecoding::standsForStrayByte(char32_t character)
     return character >= firstStrayByteCharacter && character <= lastStrayByteCharacter;
 }
 
+bool TextDecoding::standsForByte(char32_t character)
+{
+    return standsForStrayByte(character) || character == carriageReturnCharacter;
+}
+
+QChar TextDecoding::signOfByte(QChar character)
+{
+    return QChar(character.unicode() == carriageReturnCharacter ? 0x23CE : 0xFFFD);
+}
+
 // The standard's table of well-formed sequences.
 int TextDecoding::wellFormedSequenceLength(const unsigned char *bytes, qsizetype available)
 {
@@ -178,6 +188,38 @@ std::optional<QByteArray> encodeStrictly(QStringView text)
     return bytes;
 }
 
+// UTF-8 of the text, with the characters that stand for stray bytes, or
+// for carriage returns alone, written as those bytes.
+std::optional<QByteArray> encodeHoldingBytes(const QString &text, bool strayBytes, bool carriageReturns)
+{
+    if (!strayBytes && !carriageReturns)
+        return encodeStrictly(text);
+    const auto standsForByte = [strayBytes, carriageReturns](char16_t character) {
+        return (strayBytes && TextDecoding::standsForStrayByte(character))
+            || (carriageReturns && character == TextDecoding::carriageReturnCharacter);
+    };
+    // The runs between the characters that stand for bytes are ordinary
+    // text; those characters are never half of a surrogate pair.
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    const QStringView view(text);
+    qsizetype runStart = 0;
+    for (qsizetype at = 0; at <= view.size(); ++at) {
+        if (at < view.size() && !standsForByte(view[at].unicode()))
+            continue;
+        std::optional<QByteArray> run = encodeStrictly(view.sliced(runStart, at - runStart));
+        if (!run)
+            return std::nullopt;
+        bytes += *run;
+        if (at < view.size())
+            bytes += view[at] == QChar(TextDecoding::carriageReturnCharacter)
+                ? '\r'
+                : char(view[at].unicode() - strayByteOffset);
+        runStart = at + 1;
+    }
+    return bytes;
+}
+
 struct ByteOrderMark {
     QByteArrayView bytes;
     QStringConverter::Encoding decoder;
@@ -188,7 +230,9 @@ struct ByteOrderMark {
 
 namespace TextDecoding {
 
-std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes)
+namespace {
+
+std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
 {
     // UTF-32 little-endian before UTF-16 little-endian: its mark begins with
     // the same two bytes.
@@ -223,29 +267,78 @@ std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes)
     return std::nullopt;
 }
 
+} // namespace
+
+std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes)
+{
+    std::optional<DecodedText> decoded = decodeFindingEncoding(bytes);
+    if (decoded)
+        readLineEnds(decoded->text, decoded->reading);
+    return decoded;
+}
+
 std::optional<QString> decodeUTF8(const QByteArray &bytes) { return decodeStrictly(QStringConverter::Utf8, bytes); }
 
 std::optional<QByteArray> encodeUTF8(const QString &text, bool strayBytes)
 {
-    if (!strayBytes)
-        return encodeStrictly(text);
-    // The runs between the characters that stand for stray bytes are
-    // ordinary text; those characters are never half of a surrogate pair.
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    return encodeHoldingBytes(text, strayBytes, false);
+}
+
+void readLineEnds(const QString &text, TextReading &reading)
+{
+    qsizetype lineFeeds = 0;
+    qsizetype windows = 0;
+    qsizetype alone = 0;
     const QStringView view(text);
-    qsizetype runStart = 0;
-    for (qsizetype at = 0; at <= view.size(); ++at) {
-        if (at < view.size() && !standsForStrayByte(view[at].unicode()))
-            continue;
-        std::optional<QByteArray> run = encodeStrictly(view.sliced(runStart, at - runStart));
-        if (!run)
-            return std::nullopt;
-        bytes += *run;
-        if (at < view.size())
-            bytes += char(view[at].unicode() - strayByteOffset);
-        runStart = at + 1;
+    for (qsizetype at = 0; at < view.size(); ++at) {
+        if (view[at] == QLatin1Char('\n')) {
+            ++lineFeeds;
+        } else if (view[at] == QLatin1Char('\r')) {
+            if (at + 1 < view.size() && view[at + 1] == QLatin1Char('\n')) {
+                ++windows;
+                ++at;
+            } else {
+                ++alone;
+            }
+        }
     }
+    reading.lineEnd = TextReading::LineEnd::lineFeed;
+    reading.windowsLineEnds = windows;
+    reading.carriageReturnsAsLineFeeds = 0;
+    reading.heldCarriageReturns = 0;
+    if (alone == 0)
+        return;
+    // Lines that end with a carriage return alone, and none with LF: the
+    // file's line end, which its saves keep.
+    if (lineFeeds == 0 && windows == 0) {
+        reading.lineEnd = TextReading::LineEnd::carriageReturn;
+        return;
+    }
+    // Among LF line ends they are characters of the text; not when the
+    // file holds the character that would stand for them.
+    if (view.contains(QChar(carriageReturnCharacter)))
+        reading.carriageReturnsAsLineFeeds = alone;
+    else
+        reading.heldCarriageReturns = alone;
+}
+
+QString textForEditing(const QString &text, const TextReading &reading)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString editing = text;
+    editing.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const bool held = reading.lineEnd == TextReading::LineEnd::lineFeed && reading.heldCarriageReturns > 0;
+    editing.replace(QLatin1Char('\r'), held ? QChar(carriageReturnCharacter) : QChar(QLatin1Char('\n')));
+    return editing;
+}
+
+std::optional<QByteArray> encode(const QString &text, const TextReading &reading)
+{
+    std::optional<QByteArray> bytes = encodeHoldingBytes(text, reading.strayBytes > 0, reading.heldCarriageReturns > 0);
+    // UTF-8 has no byte 0x0A but LF itself (stray bytes are 0x80 and above).
+    if (bytes && reading.lineEnd == TextReading::LineEnd::carriageReturn)
+        bytes->replace('\n', '\r');
     return bytes;
 }
 

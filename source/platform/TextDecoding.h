@@ -26,9 +26,29 @@ struct TextReading {
     // which encodeUTF8 writes back as that same byte.
     qsizetype strayBytes = 0;
 
+    // The line end a save writes: LF, or a carriage return (CR) alone for
+    // a file whose lines end so and none with LF.
+    enum class LineEnd { lineFeed, carriageReturn };
+    LineEnd lineEnd = LineEnd::lineFeed;
+    // Line ends that the text to edit holds as LF and a save writes so,
+    // though the file has others there: CR LF (Windows line ends), and
+    // carriage returns alone that cannot be held (the file holds the
+    // character that would stand for them).
+    qsizetype windowsLineEnds = 0;
+    qsizetype carriageReturnsAsLineFeeds = 0;
+    // Carriage returns alone in a file whose lines end with LF: each is a
+    // character of its own in the text to edit, written back as CR.
+    qsizetype heldCarriageReturns = 0;
+
     // Read as UTF-8 without a mark and without stray bytes: a save of the
     // same text writes the same bytes.
     bool isPlainUTF8() const { return encoding == TextEncoding::utf8 && !byteOrderMark && strayBytes == 0; }
+    // Whether a save after an edit writes LF where the file has another
+    // line end.
+    bool changesLineEnds() const { return windowsLineEnds > 0 || carriageReturnsAsLineFeeds > 0; }
+    // Whether the text to edit holds characters that stand for bytes of the
+    // file (stray bytes, carriage returns alone), which a save writes back.
+    bool holdsBytes() const { return strayBytes > 0 || heldCarriageReturns > 0; }
     bool operator==(const TextReading &) const = default;
 };
 
@@ -53,6 +73,21 @@ std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes);
 // not valid UTF-8.
 std::optional<QString> decodeUTF8(const QByteArray &bytes);
 
+// The line ends of a text read from a file (its carriage returns and line
+// feeds as they are), as TextReading tells them.
+void readLineEnds(const QString &text, TextReading &reading);
+// The text as the editor holds it: one LF at each line end (CR LF, or a
+// carriage return alone where the file's lines end so), a carriage return
+// alone in a file whose lines end with LF as the character that stands
+// for it. Text in that form already stays as it is.
+QString textForEditing(const QString &text, const TextReading &reading);
+// The bytes of the text as the file was read: its encoding's UTF-8 (a save
+// writes UTF-8), stray bytes and carriage returns alone put back, and the
+// file's line end at each line end. Text as it was read gives the bytes it
+// was read from, save for what the reading says a save changes. None when
+// the text holds an unpaired surrogate.
+std::optional<QByteArray> encode(const QString &text, const TextReading &reading);
+
 // The text as UTF-8. With strayBytes, the characters that stand for stray
 // bytes of a UTF-8 file (TextReading::strayBytes) are written as those
 // bytes. None when the text holds an unpaired surrogate.
@@ -61,6 +96,17 @@ std::optional<QByteArray> encodeUTF8(const QString &text, bool strayBytes = fals
 // Whether the character is one that stands for a stray byte of a UTF-8 file
 // (TextReading::strayBytes) in the text read from it.
 bool standsForStrayByte(char32_t character);
+// The character that stands for a carriage return alone in a file whose
+// lines end with LF (TextReading::heldCarriageReturns): next to those of
+// the stray bytes, where fonts have no glyph (the mark is drawn over a
+// box, not over some narrow glyph).
+inline constexpr char16_t carriageReturnCharacter = 0xEF7F;
+// Either: a byte of the file that the text holds as a character of its own.
+bool standsForByte(char32_t character);
+// What shows such a character where the page's fonts draw it (a PDF, an
+// HTML page), which have no glyph for it: U+23CE for a carriage return,
+// U+FFFD for a stray byte.
+QChar signOfByte(QChar character);
 
 // The length of the well-formed UTF-8 sequence the bytes begin with (no
 // overlong forms, no surrogates, nothing above U+10FFFF); 0 when they begin

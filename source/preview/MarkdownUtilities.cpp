@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -152,6 +153,72 @@ std::optional<QList<QByteArray>> topLevelBlocks(const MarkdownParse &parse, cons
 
 } // namespace
 
+QString MarkdownUtilities::markBytesOfTheFile(const QString &html)
+{
+    const auto held = [](QChar character) { return TextDecoding::standsForByte(character.unicode()); };
+    if (std::none_of(html.begin(), html.end(), held))
+        return html;
+    const auto sign = &TextDecoding::signOfByte;
+    QString marked;
+    marked.reserve(html.size() + 64);
+    // Where the writer's HTML is: in text, in a tag (and in which of its
+    // quotes), or in content that is not markup until its end.
+    enum class Place { text, tag, notMarkup } place = Place::text;
+    QChar quote;
+    QString end;
+    const QStringView view(html);
+    for (qsizetype at = 0; at < view.size(); ++at) {
+        const QChar character = view[at];
+        if (place == Place::notMarkup && view.mid(at).startsWith(end, Qt::CaseInsensitive)) {
+            end.clear();
+            place = Place::text;
+        }
+        if (held(character)) {
+            if (place == Place::text)
+                marked += QStringLiteral("<span class=\"file-byte\">") + sign(character) + QStringLiteral("</span>");
+            else
+                marked += sign(character);
+            continue;
+        }
+        marked += character;
+        switch (place) {
+        case Place::text:
+            if (character != QLatin1Char('<'))
+                break;
+            if (view.mid(at).startsWith(QLatin1String("<!--"))) {
+                place = Place::notMarkup;
+                end = QStringLiteral("-->");
+                break;
+            }
+            place = Place::tag;
+            quote = QChar();
+            // The elements whose content is text, not markup.
+            for (const QLatin1String name :
+                 {QLatin1String("script"), QLatin1String("style"), QLatin1String("title"), QLatin1String("textarea")}) {
+                const QStringView after = view.mid(at + 1 + name.size(), 1);
+                if (view.mid(at + 1).startsWith(name, Qt::CaseInsensitive)
+                    && (after.isEmpty() || after[0] == QLatin1Char('>') || after[0] == QLatin1Char('/')
+                        || after[0].isSpace()))
+                    end = QStringLiteral("</") + name;
+            }
+            break;
+        case Place::tag:
+            if (!quote.isNull()) {
+                if (character == quote)
+                    quote = QChar();
+            } else if (character == QLatin1Char('"') || character == QLatin1Char('\'')) {
+                quote = character;
+            } else if (character == QLatin1Char('>')) {
+                place = end.isEmpty() ? Place::text : Place::notMarkup;
+            }
+            break;
+        case Place::notMarkup:
+            break;
+        }
+    }
+    return marked;
+}
+
 MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &text, uint64_t extensions,
                                                                  output_format_code format, const QString &filePath)
 {
@@ -198,6 +265,12 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
     const std::optional<qsizetype> invalid = firstInvalidUTF8Sequence(*output);
     // Unsound bytes become replacement characters; the rest of the text stays.
     QString result = QString::fromUtf8(*output);
+    if (format == FORMAT_HTML) {
+        result = markBytesOfTheFile(result);
+        if (blocks && *blocks)
+            for (QString &block : **blocks)
+                block = markBytesOfTheFile(block);
+    }
     if (!invalid)
         return {std::move(result), std::nullopt};
     QByteArray shown = output->mid(*invalid, 50);

@@ -60,6 +60,14 @@ public:
     // none when every byte is sound.
     static std::optional<qsizetype> firstInvalidUTF8Sequence(QByteArrayView bytes);
 
+    // HTML written from a text that holds characters standing for bytes of
+    // its file (TextDecoding::standsForByte: stray bytes, carriage returns
+    // alone), with each shown as the editor shows it: in the page's text,
+    // its sign (TextDecoding::signOfByte) in the page's colours reversed
+    // (class "file-byte"); within a tag, a comment or an element whose
+    // content is not markup, the sign alone.
+    static QString markBytesOfTheFile(const QString &html);
+
     // ---- The page ----
 
     // Assembles the preview page off the GUI thread: the core style sheet,

@@ -4,8 +4,12 @@
 #include "platform/BackgroundWork.h"
 #include "settings/ThemeManager.h"
 #include "util/Dates.h"
+#include "widgets/FocusRing.h"
 #include "widgets/TypingPassThrough.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 ConflictResolverViewController::ConflictResolverViewController(QWidget *parent) : QWidget(parent)
@@ -57,6 +62,7 @@ ConflictResolverViewController::ConflictResolverViewController(QWidget *parent) 
     // choose a side for a writer who only turned to the screen.
     table_->installEventFilter(this);
     setFocusProxy(table_);
+    new FocusRing(table_);
 
     noteLabel_ = new QLabel(this);
     noteLabel_->setObjectName(QStringLiteral("conflictNote"));
@@ -111,6 +117,7 @@ void ConflictResolverViewController::setDelegate(ConflictResolverControllerDeleg
 void ConflictResolverViewController::setFileURL(const QUrl &url)
 {
     fileURL_ = url;
+    followFile();
     // Only the answer to the last assignment counts.
     const int listing = ++listing_;
     QPointer<ConflictResolverViewController> self(this);
@@ -171,20 +178,24 @@ QString ConflictResolverViewController::note() const
     };
     const OptionalError &other = conflict_.otherSideNotKept;
     const OptionalError &text = conflict_.textNotKept;
+    // Beside the document, unless its folder takes no new files.
+    const QString where = conflict_.keptTextsFolder.isEmpty()
+        ? tr("in a file beside the document")
+        : tr("in a file in “%1”, as the document’s folder takes no new files")
+              .arg(QDir::toNativeSeparators(conflict_.keptTextsFolder));
     // The same store failed for both (its reasons may name each copy).
     if (other && text)
-        return tr("No version of either text could be kept: %1 The one you do not keep is saved in a file beside "
-                  "the document.")
-            .arg(reason(other));
+        return tr("No version of either text could be kept: %1 The one you do not keep is saved %2.")
+            .arg(reason(other), where);
     QStringList sentences;
     if (other)
         sentences << tr("No version of the other program’s text could be kept: %1 If you keep your text, the other "
-                        "program’s is saved in a file beside the document.")
-                         .arg(reason(other));
+                        "program’s is saved %2.")
+                         .arg(reason(other), where);
     if (text)
         sentences << tr("No version of your text could be kept: %1 If you keep the other program’s, yours is saved "
-                        "in a file beside the document.")
-                         .arg(reason(text));
+                        "%2.")
+                         .arg(reason(text), where);
     return sentences.join(QLatin1Char(' '));
 }
 
@@ -237,6 +248,29 @@ void ConflictResolverViewController::selectRow(int row)
     selectedRow_ = row;
     doneButton_->setEnabled(true);
     reloadData();
+}
+
+void ConflictResolverViewController::followFile()
+{
+    if (!fileWatcher_) {
+        fileWatcher_ = new QFileSystemWatcher(this);
+        relistTimer_ = new QTimer(this);
+        relistTimer_->setSingleShot(true);
+        // Once the writes of a change settled (a temporary file renamed over
+        // the file, a write in several steps).
+        relistTimer_->setInterval(250);
+        connect(relistTimer_, &QTimer::timeout, this, [this] { setFileURL(fileURL_); });
+        connect(fileWatcher_, &QFileSystemWatcher::fileChanged, relistTimer_, qOverload<>(&QTimer::start));
+        connect(fileWatcher_, &QFileSystemWatcher::directoryChanged, relistTimer_, qOverload<>(&QTimer::start));
+    }
+    const QStringList watched = fileWatcher_->files() + fileWatcher_->directories();
+    if (!watched.isEmpty())
+        fileWatcher_->removePaths(watched);
+    if (!fileURL_.isLocalFile())
+        return;
+    // The folder too: a file renamed over the document is another file.
+    const QString path = fileURL_.toLocalFile();
+    fileWatcher_->addPaths({path, QFileInfo(path).absolutePath()});
 }
 
 void ConflictResolverViewController::markNextRow(int step)
@@ -307,5 +341,11 @@ void ConflictResolverViewController::reloadData()
         detail->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         table_->setItem(row, 1, detail);
     }
+    // The row drawn current is the marked one; none is drawn current before
+    // one is marked (the table would make its first current as it gets the
+    // keyboard, and Down would then mark that one): a ring shows where the
+    // keyboard is meanwhile.
+    if (!selectedRow_)
+        table_->setCurrentIndex(QModelIndex());
     table_->resizeRowsToContents();
 }

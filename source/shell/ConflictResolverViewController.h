@@ -13,17 +13,19 @@
 
 #include <optional>
 
+class QFileSystemWatcher;
 class QLabel;
 class QPushButton;
 class QTableWidget;
+class QTimer;
 
 // The versions of a document in conflict: the file as it is now first, then
 // the unresolved conflict versions, each told by where it came from (the
 // file changed outside the app, this app's unsaved changes), how long ago,
 // and the beginning of its text; the text in the editor itself when no
 // version holds it, with a note that says which side no version holds. The
-// user marks one (a click, or the arrow keys) and confirms it with Done (or
-// Return), or cancels; the screen reports either to its delegate and
+// user marks one (a click, or the arrow keys from the one marked) and
+// confirms it with Done (or Return), or cancels; the screen reports either to its delegate and
 // changes no file. Over text being typed, the screen appears without taking
 // the keyboard: typing goes on in the text until the writer turns to it.
 class ConflictResolverViewController : public QWidget {
@@ -56,7 +58,8 @@ public:
 
     QUrl fileURL() const { return fileURL_; }
     // Every assignment lists the versions again (on a pool thread; the
-    // table follows when they come).
+    // table follows when they come), and so does every change of the file
+    // from then on: the file's row shows what it holds now.
     void setFileURL(const QUrl &url);
     // What is known of a conflict over the text in the editor: said in the
     // note, and that text listed after the versions when no version holds
@@ -92,6 +95,8 @@ protected:
 
 private:
     void reloadData();
+    // Lists the versions again when the file changes.
+    void followFile();
     // Marks the next row that may be chosen, down (step 1) or up (-1) from
     // the one marked; the first when none is.
     void markNextRow(int step);
@@ -108,4 +113,6 @@ private:
     QLabel *noteLabel_;
     QPushButton *doneButton_;
     QTableWidget *table_;
+    QFileSystemWatcher *fileWatcher_ = nullptr;
+    QTimer *relistTimer_ = nullptr;
 };

@@ -362,7 +362,8 @@ void VersionPreviewViewController::viewDidLoad()
             return;
         self->loadingIndicator_->hide();
         if (success) {
-            self->textView_->setPlainText(version->text().value_or(QString()));
+            self->textView_->setPlainText(
+                TextDecoding::textForEditing(version->text().value_or(QString()), version->reading()));
             // Read once; the version is never written.
             version->closeWithCompletionHandler();
         }
@@ -399,9 +400,10 @@ void VersionPreviewViewController::save()
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->open();
     };
-    // Bytes of the version that are not UTF-8 stay as they were.
+    // Bytes of the version that are not UTF-8, and its line ends, stay as
+    // they were.
     const QString text = textView_->toPlainText();
-    std::optional<QByteArray> bytes = TextDecoding::encodeUTF8(text, document()->reading().strayBytes > 0);
+    std::optional<QByteArray> bytes = TextDecoding::encode(text, document()->reading());
     makeNewDocumentFile(name, bytes ? std::move(*bytes) : text.toUtf8(),
                         [root, showFailure, dismissSheet](NewDocumentFile file) {
                             if (file.error)

@@ -28,8 +28,9 @@ public:
         // Where relative image and transclusion paths start; none without
         // a document file.
         std::optional<QUrl> parentFolder;
-        // The text read from a UTF-8 file holds characters that stand for
-        // its stray bytes: they are shown marked, wherever they are.
+        // The text read from a file holds characters that stand for its
+        // bytes (stray bytes, carriage returns alone): they are shown
+        // marked, wherever they are.
         bool strayBytes = false;
     };
 

@@ -235,8 +235,9 @@ public:
     // paths start there.
     std::optional<QUrl> parentFolder() const;
     void setDocumentURL(const std::optional<QUrl> &url);
-    // Whether the text holds the stray bytes of a UTF-8 file that was not
-    // all UTF-8, to be shown marked; set before the text is.
+    // Whether the text holds characters that stand for bytes of its file
+    // (the stray bytes of a UTF-8 file that was not all UTF-8, carriage
+    // returns alone), to be shown marked; set before the text is.
     void setShowsStrayBytes(bool shows);
 
     MarkdownHighlighter *markdownHighlighter() const { return highlighter_; }

@@ -181,7 +181,7 @@ void TokenStyler::markStrayBytes(TextRange pass)
     const TextRange inText = intersection(pass, TextRange{0, text_.size()});
     const QStringView characters = viewOf(text_, inText);
     for (qsizetype at = 0; at < characters.size(); ++at) {
-        if (!TextDecoding::standsForStrayByte(characters[at].unicode()))
+        if (!TextDecoding::standsForByte(characters[at].unicode()))
             continue;
         const TextRange stray{inText.location + at, 1};
         canvas_.setBackground(stray, style_.normal_text_color);

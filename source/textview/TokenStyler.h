@@ -34,7 +34,8 @@ struct StylingContext {
     std::optional<QUrl> parentFolder;
     // None: every named file counts as not known yet.
     FileAccessProbe *probe = nullptr;
-    // Characters that stand for a file's stray bytes are marked.
+    // Characters that stand for a file's bytes (stray bytes, carriage
+    // returns alone) are marked.
     bool strayBytes = false;
 };
 

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
 #include "platform/RecoveryStore.h"
+#include "platform/TextDecoding.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -181,6 +182,8 @@ private Q_SLOTS:
     void readsWithEncodingDetectionAndSavesUTF8_data();
     void readsWithEncodingDetectionAndSavesUTF8();
     void loadsOnlyValidUTF8Bytes();
+    void lineEndsAreWrittenAsTheFileHasThem_data();
+    void lineEndsAreWrittenAsTheFileHasThem();
     void namesFromTheFileURL_data();
     void namesFromTheFileURL();
     void savesTheDelegatesText();
@@ -310,6 +313,75 @@ void TextDocumentTest::loadsOnlyValidUTF8Bytes()
     QVERIFY(!document.loadFromContents(QByteArray("caf\xE9"), QString(), &error));
     QCOMPARE(error.code, 264);
     QCOMPARE(document.text(), QStringLiteral("café\r\n"));
+}
+
+void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // The text as the editor shows it, and how the line ends were read.
+    QTest::addColumn<QString>("editing");
+    QTest::addColumn<QString>("lineEnds");
+    // What a save of that text with a line typed at its end writes.
+    QTest::addColumn<QByteArray>("saved");
+    const QString cr(QChar(TextDecoding::carriageReturnCharacter));
+    QTest::newRow("carriage returns alone") << QByteArray("a\rb\r\rc\r") << "a\nb\n\nc\n"
+                                            << "cr" << QByteArray("a\rb\r\rc\rtyped\r");
+    QTest::newRow("a carriage return alone among line feeds") << QByteArray("a\rb\nc\n") << "a" + cr + "b\nc\n"
+                                                              << "lf, 1 held" << QByteArray("a\rb\nc\ntyped\n");
+    QTest::newRow("windows line ends") << QByteArray("a\r\nb\r\n") << "a\nb\n"
+                                       << "lf, 2 windows" << QByteArray("a\nb\ntyped\n");
+    QTest::newRow("a carriage return alone before a windows line end")
+        << QByteArray("a\r\r\nb\n") << "a" + cr + "\nb\n"
+        << "lf, 1 windows, 1 held" << QByteArray("a\r\nb\ntyped\n");
+    QTest::newRow("stray bytes and carriage returns alone")
+        << QByteArray("caf\xC3\xA9 \xFF\rx\n") << QStringLiteral("café \uEFFF") + cr + "x\n"
+        << "lf, 1 held" << QByteArray("caf\xC3\xA9 \xFF\rx\ntyped\n");
+    // The file holds the character that would stand for them: they are
+    // line ends, which a save writes as LF (and the window says so).
+    QTest::newRow("the file holds the character for a carriage return")
+        << QByteArray("\xEE\xBD\xBF a\rb\n") << cr + " a\nb\n"
+        << "lf, 1 as lf" << QByteArray("\xEE\xBD\xBF a\nb\ntyped\n");
+    QTest::newRow("utf-16, carriage returns alone")
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("é\rb\r")) << "é\nb\n"
+        << "cr" << QByteArray("\xC3\xA9\rb\rtyped\r");
+    QTest::newRow("no line end") << QByteArray("a") << "a"
+                                 << "lf" << QByteArray("atyped\n");
+}
+
+// The text to edit has LF at every line end; a save writes the file's own
+// line end there (CR alone where its lines end so), and a carriage return
+// that ends no line in a file of LF line ends stays a character of the
+// text, written back as CR. Only CR LF becomes LF.
+void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, editing);
+    QFETCH(QString, lineEnds);
+    QFETCH(QByteArray, saved);
+    OpenedDocument fixture(bytes);
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const TextReading &reading = document.reading();
+    QString described = reading.lineEnd == TextReading::LineEnd::carriageReturn ? "cr" : "lf";
+    for (const auto &[count, name] :
+         {std::pair{reading.windowsLineEnds, "windows"}, std::pair{reading.heldCarriageReturns, "held"},
+          std::pair{reading.carriageReturnsAsLineFeeds, "as lf"}})
+        if (count > 0)
+            described += QStringLiteral(", %1 %2").arg(count).arg(QLatin1String(name));
+    QCOMPARE(described, lineEnds);
+    const QString text = TextDecoding::textForEditing(*document.text(), reading);
+    QCOMPARE(text, editing);
+    QCOMPARE(TextDecoding::textForEditing(text, reading), text);
+    // Saved as it is, a UTF-8 file keeps every byte, unless the reading
+    // says a save changes its line ends.
+    if (reading.encoding == TextEncoding::utf8 && !reading.changesLineEnds()) {
+        fixture.delegate.textToSave = text;
+        QVERIFY(save(document));
+        QCOMPARE(fileContents(fixture.path), bytes);
+    }
+    fixture.delegate.textToSave = text + QStringLiteral("typed\n");
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(fixture.path), saved);
 }
 
 void TextDocumentTest::namesFromTheFileURL_data()

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void plainTextPdfStylesTheWholeText();
     void plainTextPdfDrawsEveryScript();
     void plainTextPdfBreaksAtLineSeparators();
+    void plainTextPdfMarksTheBytesOfTheFile();
     void textColumnFollowsTheLineWidth();
     void smartQuotesAndDashesAsTyped();
 };
@@ -888,6 +889,24 @@ void TextEditorTest::plainTextPdfBreaksAtLineSeparators()
     QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, slowWorkTimeout) && *result);
     const QString text = runTool("pdftotext", {(*result)->toLocalFile(), "-"});
     QVERIFY2(text.contains(QStringLiteral("first\nsecond and third\nfourth")), qPrintable(text));
+}
+
+// A stray byte of a UTF-8 file and a carriage return alone among LF line
+// ends are marked in the PDF as in the editor: a box in the text's colours
+// reversed, never blank space.
+void TextEditorTest::plainTextPdfMarksTheBytesOfTheFile()
+{
+    Editor editor;
+    QVERIFY(editor.open("Bytes.md", "Caf\xC3\xA9 \xFF byte, one\rreturn\nend\n"));
+    QVERIFY(editor.text()->markdownHighlighter()->waitForParse());
+    std::optional<std::optional<QUrl>> result;
+    editor.view->convertTextToPDFWithCompletionHandler([&result](std::optional<QUrl> url) { result = url; });
+    QVERIFY(QTest::qWaitFor([&result] { return result.has_value(); }, slowWorkTimeout) && *result);
+    const QString pdf = (*result)->toLocalFile();
+    if (const QByteArray folder = qgetenv("DIDUDUV_PICTURES"); !folder.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/plain-text-bytes.pdf"));
+    const QString text = runTool("pdftotext", {pdf, "-"});
+    QVERIFY2(text.contains(QStringLiteral("Café \uFFFD byte, one\u23CEreturn")), qPrintable(text));
 }
 
 void TextEditorTest::textColumnFollowsTheLineWidth()

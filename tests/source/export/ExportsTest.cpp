@@ -16,6 +16,7 @@
 #include "export/PrintableWebView.h"
 #include "export/WebEnginePrintFormatter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/TextDecoding.h"
 #include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/PreviewOptions.h"
@@ -139,6 +140,7 @@ private Q_SLOTS:
     void textSizeSteps();
     void htmlAndLatexFiles();
     void copyHTML();
+    void bytesOfTheFileAreMarked();
     void email();
     void pdfCarriesPageNumbers_data();
     void pdfCarriesPageNumbers();
@@ -356,6 +358,42 @@ void ExportsTest::copyHTML()
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data->text().contains("<h1 id=\"copied\">Copied</h1>"));
     QVERIFY(!data->hasHtml());
+}
+
+// A stray byte of a UTF-8 file, and a carriage return alone among LF line
+// ends, are characters of the text that stand for the file's bytes: the
+// HTML page and the PDF show each as the editor does, a sign in the text's
+// colours reversed, where a character of the private use area would draw
+// nothing. In a link's address it is the sign alone.
+void ExportsTest::bytesOfTheFileAreMarked()
+{
+    const QString stray(QChar(0xEFFF));
+    const QString carriageReturn(QChar(TextDecoding::carriageReturnCharacter));
+    makePreview(QStringLiteral("# Marked\n\nOne ") + stray + QStringLiteral(" byte, one") + carriageReturn
+                + QStringLiteral("return, [a link](x") + stray + QStringLiteral(".md \"t") + stray
+                + QStringLiteral("\").\n"));
+    preview_->performExportAction(MarkdownPreviewController::ExportAction::html);
+    FilePreviewController *viewer = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, 20000));
+    const QString page = QString::fromUtf8(fileContents(viewer->currentItem().toLocalFile()));
+    viewer->reject();
+    QVERIFY2(page.contains(QStringLiteral("One <span class=\"file-byte\">\uFFFD</span> byte, one<span "
+                                          "class=\"file-byte\">\u23CE</span>return")),
+             qPrintable(page));
+    QVERIFY2(page.contains(QStringLiteral("title=\"t\uFFFD\"")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral(".file-byte {")));
+    QVERIFY(!page.contains(stray) && !page.contains(carriageReturn));
+
+    const std::optional<QString> pdf = exportedPdf();
+    QVERIFY(pdf);
+    if (const QByteArray folder = qgetenv("DIDUDUV_PICTURES"); !folder.isEmpty())
+        QFile::copy(*pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/file-bytes.pdf"));
+    QStringList words;
+    for (const PdfWord &word : pdfWords(*pdf).value(0))
+        words << word.text;
+    const QString text = words.join(QLatin1Char(' '));
+    QVERIFY2(text.contains(QStringLiteral("One \uFFFD byte, one\u23CEreturn")), qPrintable(text));
 }
 
 void ExportsTest::email()

@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 
+#include "platform/TextDecoding.h"
 #include "platform/UserDefaults.h"
 #include "preview/MarkdownPreviewController.h"
 #include "preview/MarkdownUtilities.h"
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void conversionsPerCaller();
     void emptyTextGivesNothing();
     void corruptedTranscludedFile();
+    void bytesOfTheFileMarked_data();
+    void bytesOfTheFileMarked();
     void utf8Check_data();
     void utf8Check();
     void transclusionMarkersWrapped();
@@ -129,6 +132,35 @@ void MarkdownUtilitiesTest::corruptedTranscludedFile()
         MarkdownUtilities::convertMarkdownToBodyHTML(QStringLiteral("{{bad.txt}}\n"), QString());
     QVERIFY(!unresolved.error);
     QVERIFY(!unresolved.text->contains(QLatin1String("Before")));
+}
+
+void MarkdownUtilitiesTest::bytesOfTheFileMarked_data()
+{
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<QString>("marked");
+    // A stray byte's character and a carriage return's: "S" and "R" here.
+    const auto held = [](QString text) {
+        return text.replace(QLatin1Char('S'), QChar(0xEF80))
+            .replace(QLatin1Char('R'), QChar(TextDecoding::carriageReturnCharacter));
+    };
+    const QString stray = QStringLiteral("<span class=\"file-byte\">\uFFFD</span>");
+    const QString carriageReturn = QStringLiteral("<span class=\"file-byte\">\u23CE</span>");
+    QTest::newRow("in text") << held("<p>aSbR</p>\n") << "<p>a" + stray + "b" + carriageReturn + "</p>\n";
+    QTest::newRow("in attributes") << held("<a href=\"S\" title='>R'>S</a>")
+                                   << "<a href=\"\uFFFD\" title='>\u23CE'>" + stray + "</a>";
+    QTest::newRow("content that is not markup")
+        << held("<title>S</title><!-- R --><scrIPT>x='S'</scrIPT><textarea>S</textarea>S")
+        << "<title>\uFFFD</title><!-- \u23CE --><scrIPT>x='\uFFFD'</scrIPT><textarea>\uFFFD</textarea>" + stray;
+    QTest::newRow("none") << "<p>\uE000 plain</p>"
+                          << "<p>\uE000 plain</p>";
+}
+
+// Characters that stand for bytes of the file are marked where they show.
+void MarkdownUtilitiesTest::bytesOfTheFileMarked()
+{
+    QFETCH(QString, html);
+    QFETCH(QString, marked);
+    QCOMPARE(MarkdownUtilities::markBytesOfTheFile(html), marked);
 }
 
 void MarkdownUtilitiesTest::utf8Check_data()

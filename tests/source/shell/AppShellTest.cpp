@@ -18,6 +18,7 @@
 #include "platform/LaunchHandover.h"
 #include "platform/RecoveryStore.h"
 #include "platform/Scene.h"
+#include "platform/TextDecoding.h"
 #include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 #include "shell/AppRootViewController.h"
@@ -53,6 +54,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QTableWidget>
 #include <QTest>
 #include <QTextCursor>
 #include <QThreadPool>
@@ -714,12 +716,16 @@ private Q_SLOTS:
     void fileReplacedByAFolderKeepsTheText();
     void fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes_data();
     void fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes();
+    void lineEndsAreKeptAsTheFileHasThem_data();
+    void lineEndsAreKeptAsTheFileHasThem();
     void readOnlyFileIsToldWhenItOpens();
     void unmountedDiskIsToldOutOfReach();
     void ctrlQWorksWhileTheConflictScreenShows_data();
     void ctrlQWorksWhileTheConflictScreenShows();
     void outsideWriteWhileNoVersionCanBeKeptIsAConflict_data();
     void outsideWriteWhileNoVersionCanBeKeptIsAConflict();
+    void conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold_data();
+    void conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold();
     void keysTypedAsTheConflictScreenAppearsGoToTheText_data();
     void keysTypedAsTheConflictScreenAppearsGoToTheText();
     void failedSaveIsTriedAgainWhenTheDiskHasRoom();
@@ -2944,6 +2950,75 @@ void AppShellTest::fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes()
     app.quit();
 }
 
+void AppShellTest::lineEndsAreKeptAsTheFileHasThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown"); // the text in the window
+    QTest::addColumn<QString>("title"); // the bar's; none when empty
+    QTest::addColumn<QString>("told");  // the end of its message
+    QTest::addColumn<QByteArray>("saved");
+    const QString cr(QChar(TextDecoding::carriageReturnCharacter));
+    const QByteArray mixed("Caf\xC3\xA9 \xFF one\rtwo\nthree\rfour\n");
+    QTest::newRow("carriage returns alone") << QByteArray("one\rtwo\r\rthree\r") << "one\ntwo\n\nthree\n"
+                                            << QString() << QString() << QByteArray("one\rtwo\r\rthree\rTyped.\rMore");
+    QTest::newRow("utf-8 with a stray byte and carriage returns alone")
+        << mixed << QStringLiteral("Café \uEFFF one") + cr + "two\nthree" + cr + "four\n"
+        << "Not all UTF-8!"
+        << "It holds 2 carriage returns (CR) that end no line, each shown as a box. Saving puts them back as they were."
+        << mixed + "Typed.\nMore";
+    QTest::newRow("windows line ends")
+        << QByteArray("one\r\ntwo\r\n") << "one\ntwo\n"
+        << "Windows line ends!"
+        << "“Notes.md” ends 2 lines with CR LF, as Windows does. Saving writes LF line ends: the first save after you "
+           "edit changes those 2 line ends."
+        << QByteArray("one\ntwo\nTyped.\nMore");
+}
+
+// A file's line ends are kept as it has them. Its lines ending in a
+// carriage return alone show as lines, and typing and saving writes CR at
+// each line end, the new one included; carriage returns alone among LF line
+// ends stay in the text, each a box, and are written back as they were.
+// Only CR LF line ends become LF, which the window says before anything is
+// written, as it says how the file was read. The recovery copy and the
+// versions hold the same bytes as the file.
+void AppShellTest::lineEndsAreKeptAsTheFileHasThem()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(QString, title);
+    QFETCH(QString, told);
+    QFETCH(QByteArray, saved);
+    ManualAutosave autosave;
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), bytes));
+    TextView *textView = app.editor()->textView();
+    QTRY_COMPARE(textView->text(), shown);
+    QCOMPARE(textView->document()->blockCount(), int(shown.count(QLatin1Char('\n'))) + 1);
+    if (title.isEmpty()) {
+        QVERIFY(!shownBar(app.root(), QStringLiteral("encodingBar"), 0));
+    } else {
+        NoticeBar *bar = shownBar(app.root(), QStringLiteral("encodingBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->title(), title);
+        QVERIFY2(bar->message().endsWith(told), qPrintable(bar->message()));
+        takeScreenshot(QTest::currentDataTag() == QByteArrayView("windows line ends")
+                           ? QStringLiteral("windows-line-ends-notice")
+                           : QStringLiteral("carriage-returns-notice"));
+    }
+    QCOMPARE(fileContents(path), bytes);
+
+    QVERIFY(typeAtTheEnd(textView, QStringLiteral("Typed.")));
+    QTest::keyClick(textView, Qt::Key_Return);
+    QTest::keyClicks(textView, QStringLiteral("More"));
+    QTRY_VERIFY(recoveryCopyHolds(app.dataPath(), saved));
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), saved);
+    // The file as it was opened, among the versions, with its bytes.
+    QVERIFY(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(path))).contains(bytes));
+    app.quit();
+}
+
 // A file that can be read but not written says so when it opens, not at
 // the first save after typing; its text can be saved elsewhere from there.
 void AppShellTest::readOnlyFileIsToldWhenItOpens()
@@ -3162,6 +3237,12 @@ void AppShellTest::outsideWriteWhileNoVersionCanBeKeptIsAConflict()
                  && note->text().endsWith(QStringLiteral("The one you do not keep is saved in a file beside the "
                                                          "document.")),
              qPrintable(note->text()));
+    // Why, in the writer's words, not the store's.
+    if (store != QLatin1String("file"))
+        QVERIFY2(note->text().contains(store == QLatin1String("read-only")
+                                           ? QStringLiteral("the app’s data folder refuses writes.")
+                                           : QStringLiteral("the disk that holds the app’s data is full.")),
+                 qPrintable(note->text()));
     takeScreenshot(QStringLiteral("conflict-without-versions"));
     // Nothing goes over the other program's text meanwhile.
     bool saveAnswered = false;
@@ -3185,6 +3266,109 @@ void AppShellTest::outsideWriteWhileNoVersionCanBeKeptIsAConflict()
     told->buttons().first()->click();
     if (disk)
         disk->free();
+    app.quit();
+}
+
+// No version and no recovery copy of either text can be kept (the stores'
+// writes fail) when another program writes the open document under the
+// writer's typing, twice. The conflict screen shows what the file holds
+// now, and says where a text not kept goes: beside the document, or, when
+// its folder takes no new files (which its window said when it opened, and
+// a failed save names), into the documents folder. Cancel writes the
+// writer's text there once, and says so.
+void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold_data()
+{
+    QTest::addColumn<bool>("folderRefuses"); // the document's folder takes no new files
+    QTest::newRow("beside the document") << false;
+    QTest::newRow("the document's folder takes no new files") << true;
+}
+
+void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
+{
+    QFETCH(bool, folderRefuses);
+    App app;
+    const QString folder = app.documentPath(QStringLiteral("Shared"));
+    const QString path = QDir(folder).filePath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "base\n");
+    app.launch();
+    std::unique_ptr<UnwritableFolder> unwritable;
+    if (folderRefuses) {
+        unwritable = std::make_unique<UnwritableFolder>(folder);
+        if (!unwritable->isActive())
+            QSKIP("this file system cannot refuse writes to the tests");
+    }
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    const QString keptIn = folderRefuses ? app.documentsPath() : folder;
+    if (folderRefuses) {
+        NoticeBar *bar = shownBar(app.root(), QStringLiteral("readOnlyBar"));
+        QVERIFY(bar);
+        QCOMPARE(bar->title(), QStringLiteral("Folder takes no new files!"));
+        QVERIFY2(bar->message().startsWith(
+                     QStringLiteral("“Notes.md” can be written, but its folder “Shared” takes no new files."))
+                     && bar->message().endsWith(QStringLiteral("goes to “%1”.").arg(keptIn)),
+                 qPrintable(bar->message()));
+        takeScreenshot(QStringLiteral("folder-takes-no-new-files"));
+    }
+    // The stores keep nothing from now on.
+    const auto keepNothing = [](bool nothing) {
+        FileVersions::setKeepsVersions(!nothing);
+        RecoveryStore::setKeepsCopies(!nothing);
+    };
+    keepNothing(true);
+    auto storesBack = qScopeGuard([&] { keepNothing(false); });
+    TextEditorViewController *editor = app.editor();
+    TextView *textView = editor->textView();
+    QVERIFY(typeAtTheEnd(textView, QStringLiteral("mine")));
+    if (folderRefuses) {
+        // Written in place only once a version holds the file: the save
+        // fails, and says which folder refuses.
+        QVERIFY(trySaving(editor));
+        NoticeBar *failed = shownBar(app.root(), QStringLiteral("savingErrorBar"));
+        QVERIFY(failed);
+        QVERIFY2(failed->message().contains(QStringLiteral(
+                     "The folder “Shared” takes no new files, and a save of “Notes.md” makes one to take its place.")),
+                 qPrintable(failed->message()));
+    }
+    writeFileContents(path, "OTHER 1\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    QCOMPARE(resolver->cellForRow(0).excerpt, QStringLiteral("OTHER 1"));
+    auto *note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
+    QVERIFY(note && note->isVisible());
+    const QString where = folderRefuses
+        ? QStringLiteral("in a file in “%1”, as the document’s folder takes no new files").arg(keptIn)
+        : QStringLiteral("in a file beside the document");
+    QVERIFY2(note->text().endsWith(QStringLiteral("The one you do not keep is saved %1.").arg(where)),
+             qPrintable(note->text()));
+    // Written again: the file's row shows what the file holds now.
+    writeFileContents(path, "OTHER 2\n");
+    QTRY_COMPARE(resolver->cellForRow(0).excerpt, QStringLiteral("OTHER 2"));
+    if (folderRefuses)
+        takeScreenshot(QStringLiteral("conflict-folder-takes-no-new-files"));
+
+    QTest::mouseClick(resolver->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QMessageBox *told = shownAlert(app.root(), QStringLiteral("documentClosedAlert"));
+    QVERIFY(told);
+    const QString kept = folderRefuses
+        ? QStringLiteral("Your text is kept in “Notes (Unsaved Changes).md”, in “%1”, "
+                         "as the file’s folder takes no new files.")
+              .arg(keptIn)
+        : QStringLiteral("Your text is kept beside it, in “Notes (Unsaved Changes).md”.");
+    QCOMPARE(told->informativeText(),
+             QStringLiteral("“Notes.md” was closed. The file keeps the text another program wrote. ") + kept);
+    QVERIFY(!app.editor());
+    // Once: the close that followed wrote it nowhere else.
+    QVERIFY(settle());
+    QCOMPARE(QDir(keptIn).entryList({QStringLiteral("Notes (*")}, QDir::Files),
+             QStringList{QStringLiteral("Notes (Unsaved Changes).md")});
+    QCOMPARE(fileContents(QDir(keptIn).filePath(QStringLiteral("Notes (Unsaved Changes).md"))),
+             QByteArray("base\nmine"));
+    QCOMPARE(fileContents(path), QByteArray("OTHER 2\n"));
+    told->buttons().first()->click();
+    storesBack.dismiss();
+    keepNothing(false);
+    unwritable.reset();
     app.quit();
 }
 
@@ -3289,12 +3473,21 @@ void AppShellTest::keysTypedAsTheConflictScreenAppearsGoToTheText()
         told->buttons().first()->click();
         return;
     }
-    // Down marks the file's row, Down again the writer's text, Return keeps
-    // it: the whole of it, what came after the conflict included.
-    QTest::keyClick(sheet, Qt::Key_Down);
-    QCOMPARE(resolver->selectedRow(), std::optional<int>(0));
-    QTest::keyClick(sheet, Qt::Key_Down);
-    QCOMPARE(resolver->selectedRow(), std::optional<int>(1));
+    // The row drawn current is the one Down moves from: none before one is
+    // marked (the table, which has the keyboard, is ringed), then the one
+    // marked. Down marks the file's row, Down the writer's text, Up the
+    // file's again, Down the writer's, and Return keeps it: the whole of
+    // it, what came after the conflict included.
+    auto *table = resolver->findChild<QTableWidget *>(QStringLiteral("conflictVersions"));
+    QTRY_VERIFY(table->hasFocus());
+    QCOMPARE(table->currentRow(), -1);
+    takeScreenshot(QStringLiteral("conflict-turned-to"));
+    for (const auto &[key, row] : {std::pair{Qt::Key_Down, 0}, std::pair{Qt::Key_Down, 1}, std::pair{Qt::Key_Up, 0},
+                                   std::pair{Qt::Key_Down, 1}}) {
+        QTest::keyClick(sheet, key);
+        QCOMPARE(resolver->selectedRow(), std::optional<int>(row));
+        QCOMPARE(table->currentRow(), row);
+    }
     QTest::keyClick(sheet, Qt::Key_Return);
     QTRY_COMPARE(fileContents(path), typed.toUtf8());
     QTRY_VERIFY(!editor->resolveConflictManager());

@@ -271,17 +271,18 @@ private slots:
         QVERIFY(!canvas.foregroundAt(6));
     }
 
-    // The characters that stand for a file's stray bytes are boxes in the
-    // text's colours reversed, whatever token they sit in; only when the
-    // text was read with stray bytes.
+    // The characters that stand for a file's stray bytes, and for its
+    // carriage returns alone, are boxes in the text's colours reversed,
+    // whatever token they sit in; only when the text was read with them.
     void strayBytesAreMarkedWhereverTheyAre()
     {
-        const QString text = QStringLiteral("# caf\uEFE9\n\nna\uEF80ve `co\uEFFFde`\n\n\uEF7F and \uF000\n");
+        const QString text =
+            QStringLiteral("# caf\uEFE9\n\nna\uEF80ve `co\uEFFFde` one\uEF7Fline\n\n\uEF7E and \uF000\n");
         for (const bool strayBytes : {true, false}) {
             StylingContext context = wideContext(*view, true);
             context.strayBytes = strayBytes;
             const StyledText styled = styleText(text, context);
-            for (const char16_t stray : {u'\uEFE9', u'\uEF80', u'\uEFFF'}) {
+            for (const char16_t stray : {u'\uEFE9', u'\uEF80', u'\uEFFF', u'\uEF7F'}) {
                 const qsizetype at = text.indexOf(QChar(stray));
                 const std::optional<QColor> background = styled.canvas->backgroundAt(at);
                 if (!strayBytes) {
@@ -293,8 +294,8 @@ private slots:
                 // Its neighbours keep what the rules gave them.
                 QVERIFY(styled.canvas->backgroundAt(at - 1) != context.style->normal_text_color);
             }
-            // Private use characters outside the stray bytes' range are text.
-            for (const char16_t other : {u'\uEF7F', u'\uF000'})
+            // Other private use characters are text.
+            for (const char16_t other : {u'\uEF7E', u'\uF000'})
                 QVERIFY(!styled.canvas->backgroundAt(text.indexOf(QChar(other))));
         }
     }
