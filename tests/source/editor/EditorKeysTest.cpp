@@ -296,6 +296,7 @@ private Q_SLOTS:
     void theCaretIsDrawnAfterTheSettings_data();
     void theCaretIsDrawnAfterTheSettings();
     void theViewShowsTheCaretAfterABigPaste();
+    void replaceAllKeepsTheCaretsLineInView();
 };
 
 void EditorKeysTest::undoAndRedoKeepThePlace_data()
@@ -1513,6 +1514,60 @@ void EditorKeysTest::theViewShowsTheCaretAfterABigPaste()
     // It stays there.
     QTest::qWait(500);
     QVERIFY(caretInView(view));
+}
+
+// Replace All with the caret halfway through a long text: every match is
+// replaced as one change, the caret stays where the writer was (the match
+// there is its replacement, selected) with its line on the screen where it
+// was, not thrown to the text's last line; one undo brings the text back.
+void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
+{
+    Editor editor(Editor::Window::withMenus);
+    Preferences::setSearchUsesReplace(true);
+    Preferences::setSearchString(QStringLiteral("longerword"));
+    Preferences::setReplaceString(QStringLiteral("long-word"));
+    const QString original = longDocument();
+    TextView *view = openForEditing(editor, original.toUtf8());
+    QVERIFY(view);
+    showInTheMiddle(view, original.indexOf(QStringLiteral("## Section 40")));
+    QWindow *window = editor.mainWindow->windowHandle();
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = editor.view->textSearchController();
+    QVERIFY(bar);
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QTRY_VERIFY(bar->replaceButton()->isEnabled());
+    // The match the search took, the first after the top of the view.
+    QTRY_VERIFY(caretInView(view));
+    const TextRange match = EditorTextView(view).selectedRange();
+    QCOMPARE(view->text().mid(match.location, match.length), QStringLiteral("longerword"));
+    QVERIFY(match.location > original.size() / 4 && match.location < original.size() * 3 / 4);
+    const int scrolled = view->verticalScrollBar()->value();
+
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    QString replaced = original;
+    replaced.replace(QStringLiteral("longerword"), QStringLiteral("long-word"));
+    QCOMPARE(view->text(), replaced);
+    // Each replacement before it one character shorter.
+    const qsizetype earlier = original.left(match.location).count(QStringLiteral("longerword"));
+    const TextRange selected = EditorTextView(view).selectedRange();
+    QVERIFY2(selected == (TextRange{match.location - earlier, 9}),
+             qPrintable(QStringLiteral("%1+%2 selected, %3 before")
+                            .arg(selected.location)
+                            .arg(selected.length)
+                            .arg(match.location)));
+    QCoreApplication::processEvents();
+    QVERIFY(caretInView(view));
+    QVERIFY2(
+        std::abs(view->verticalScrollBar()->value() - scrolled) < view->viewport()->height(),
+        qPrintable(QStringLiteral("scrolled from %1 to %2").arg(scrolled).arg(view->verticalScrollBar()->value())));
+    QVERIFY(settle());
+    takeScreenshot(QStringLiteral("replace-all"));
+    QTRY_VERIFY(caretInView(view));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    undo(view);
+    QCOMPARE(view->text(), original);
 }
 
 int main(int argc, char *argv[])
