@@ -30,13 +30,16 @@
 #include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
+#include "widgets/SegmentedSlider.h"
 #include "widgets/SettingsControls.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -297,6 +300,7 @@ private Q_SLOTS:
     void theCaretIsDrawnAfterTheSettings();
     void theViewShowsTheCaretAfterABigPaste();
     void replaceAllKeepsTheCaretsLineInView();
+    void theSettingsOpenWithTheFirstRowRinged();
 };
 
 void EditorKeysTest::undoAndRedoKeepThePlace_data()
@@ -935,10 +939,10 @@ void EditorKeysTest::theSettingsShowWhereTheKeyboardIs()
     QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
     QVERIFY(settings);
     QWindow *window = settings->windowHandle();
-    // Each of the first stops, the Done button among them, looks otherwise
-    // with the keyboard than without it.
+    // Each stop from the first row on round to the Done button looks
+    // otherwise with the keyboard than without it.
     QSet<QWidget *> seen;
-    for (int stop = 0; stop < 8 && !seen.contains(settings->doneButton()); ++stop) {
+    for (int stop = 0; stop < 30 && !seen.contains(settings->doneButton()); ++stop) {
         QTest::keyClick(window, Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus && settings->isAncestorOf(focus));
@@ -1135,8 +1139,9 @@ QList<SettingsPage> everySettingsPage()
     };
 }
 
-// The stops of a page's lists as the page reads: the rows that can be
-// chosen and the rows' switches.
+// The stops of a page's lists as the page reads, row by row: the rows that
+// can be chosen and each row's controls (of a switch of segments, the
+// segment picked).
 QList<QWidget *> listStopsOf(SettingsAppearanceViewController *page)
 {
     QList<QWidget *> stops;
@@ -1146,12 +1151,40 @@ QList<QWidget *> listStopsOf(SettingsAppearanceViewController *page)
         for (SettingsRow *row : section->visibleRows()) {
             if (row->isSelectable() && row->isEnabled())
                 stops << row;
-            for (QWidget *control : row->controls())
-                if (qobject_cast<QCheckBox *>(control) && control->isEnabled())
+            for (QWidget *control : row->controls()) {
+                if (!control->isEnabled())
+                    continue;
+                if (auto *segments = qobject_cast<SegmentedControl *>(control))
+                    stops << segments->button(std::max(segments->selectedSegmentIndex(), 0));
+                else if (control->focusPolicy() & Qt::TabFocus)
                     stops << control;
+            }
         }
     }
     return stops;
+}
+
+// Where Up and Down change the value instead: a stepper, a menu, a slider,
+// a switch of segments.
+bool answersTheArrows(const QWidget *stop)
+{
+    return qobject_cast<const QAbstractSpinBox *>(stop) || qobject_cast<const QComboBox *>(stop)
+        || qobject_cast<const SegmentedSlider *>(stop) || qobject_cast<const SegmentedControl *>(stop->parentWidget());
+}
+
+// The row a stop is on.
+QWidget *rowOf(QWidget *stop)
+{
+    for (QWidget *widget = stop; widget; widget = widget->parentWidget())
+        if (qobject_cast<SettingsRow *>(widget))
+            return widget;
+    return stop;
+}
+
+bool hasTheKeyboard(const QWidget *stop)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == stop || stop->isAncestorOf(focus));
 }
 
 QByteArray nameOf(const QWidget *stop)
@@ -1160,17 +1193,20 @@ QByteArray nameOf(const QWidget *stop)
         return "nothing";
     if (const auto *row = qobject_cast<const SettingsRow *>(stop))
         return "row " + row->title().toUtf8();
-    if (const auto *row = qobject_cast<const SettingsRow *>(stop->parentWidget()))
-        return "switch " + row->title().toUtf8();
+    for (const QWidget *parent = stop->parentWidget(); parent; parent = parent->parentWidget())
+        if (const auto *row = qobject_cast<const SettingsRow *>(parent))
+            return QByteArray(stop->metaObject()->className()) + " of " + row->title().toUtf8();
     return stop->metaObject()->className();
 }
 
 } // namespace
 
-// Every page of the settings by the arrow keys: Down goes through its lists
-// from stop to stop as the page reads (a switch among the rows), Up comes
-// back the same way, and each switch is turned by Left and by Right as by
-// Space, the keyboard staying on it.
+// Every page of the settings by the arrow keys: from each stop of its lists
+// that has no use for them (a row, a switch, a field, a button), Down goes
+// to the next stop as the page reads and Up to the one before, whatever
+// control that is; a stepper, a menu or a slider changes its value by them
+// instead. Each switch is turned by Left and by Right as by Space, the
+// keyboard staying on it. Every stop is ringed while it has the keyboard.
 void EditorKeysTest::everySettingsPageAnswersTheArrows()
 {
     const SettingsScreen settingsScreen;
@@ -1192,18 +1228,44 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
         QVERIFY2(!stops.isEmpty(), page.name);
         if (shown == settings->editorRoot())
             QVERIFY(stops.size() > 1 && nameOf(stops[1]) == "row No Focus");
-        stops.first()->setFocus(Qt::TabFocusReason);
-        for (qsizetype at = 1; at < stops.size(); ++at) {
-            QTest::keyClick(window, Qt::Key_Down);
-            QVERIFY2(QApplication::focusWidget() == stops[at],
-                     QByteArray(page.name) + ": Down from " + nameOf(stops[at - 1]) + " should reach "
-                         + nameOf(stops[at]) + ", not " + nameOf(QApplication::focusWidget()));
+        // The page opens with the keyboard on the first of them.
+        QCOMPARE(shown->firstKeyboardStop(), stops.first());
+        for (qsizetype at = 0; at < stops.size(); ++at) {
+            if (answersTheArrows(stops[at]))
+                continue;
+            for (const int step : {1, -1}) {
+                if (at + step < 0 || at + step >= stops.size())
+                    continue;
+                stops[at]->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(window, step > 0 ? Qt::Key_Down : Qt::Key_Up);
+                QVERIFY2(hasTheKeyboard(stops[at + step]),
+                         QByteArray(page.name) + ": " + (step > 0 ? "Down" : "Up") + " from " + nameOf(stops[at])
+                             + " should reach " + nameOf(stops[at + step]) + ", not "
+                             + nameOf(QApplication::focusWidget()));
+            }
         }
-        for (qsizetype at = stops.size() - 2; at >= 0; --at) {
+        takeScreenshot(QStringLiteral("settings-up-") + QLatin1String(page.name));
+        // Down from the first stop goes as far as the stops let it, and Up
+        // from there back to the first.
+        stops.first()->setFocus(Qt::TabFocusReason);
+        qsizetype reached = 0;
+        while (reached + 1 < stops.size() && !answersTheArrows(stops[reached])) {
+            QTest::keyClick(window, Qt::Key_Down);
+            QVERIFY2(hasTheKeyboard(stops[++reached]), QByteArray(page.name) + ": Down to " + nameOf(stops[reached]));
+        }
+        for (qsizetype at = reached; at > 0 && !answersTheArrows(stops[at]); --at) {
             QTest::keyClick(window, Qt::Key_Up);
-            QVERIFY2(QApplication::focusWidget() == stops[at],
-                     QByteArray(page.name) + ": Up from " + nameOf(stops[at + 1]) + " should reach " + nameOf(stops[at])
-                         + ", not " + nameOf(QApplication::focusWidget()));
+            QVERIFY2(hasTheKeyboard(stops[at - 1]), QByteArray(page.name) + ": Up to " + nameOf(stops[at - 1]));
+        }
+        // A ring where the keyboard is, at every stop.
+        for (QWidget *stop : stops) {
+            stop->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            QWidget *row = rowOf(stop);
+            const QImage with = row->grab().toImage();
+            stop->clearFocus();
+            QCoreApplication::processEvents();
+            QVERIFY2(row->grab().toImage() != with, QByteArray(page.name) + ": no ring on " + nameOf(stop));
         }
         for (QWidget *stop : stops) {
             auto *control = qobject_cast<QCheckBox *>(stop);
@@ -1568,6 +1630,52 @@ void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
     QTRY_COMPARE(QApplication::focusWidget(), view);
     undo(view);
     QCOMPARE(view->text(), original);
+}
+
+// The settings open with the keyboard on the first row of their page,
+// ringed before any key, not on Done; a page opened from a row has it on
+// its own first row, and Back gives it to the row again.
+void EditorKeysTest::theSettingsOpenWithTheFirstRowRinged()
+{
+    const SettingsScreen settingsScreen;
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(openForEditing(editor, "Text.\n"));
+    QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
+    QVERIFY(settings);
+    QWidget *first = settings->editorRoot()->firstKeyboardStop();
+    QVERIFY(first);
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    const auto ringed = [](QWidget *stop) {
+        QCoreApplication::processEvents();
+        const QImage with = stop->grab().toImage();
+        stop->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage without = stop->grab().toImage();
+        stop->setFocus(Qt::TabFocusReason);
+        return with != without;
+    };
+    QVERIFY(ringed(first));
+    QVERIFY(!settings->doneButton()->hasFocus());
+    takeScreenshot(QStringLiteral("settings-opened"));
+
+    // Down to the theme row, Return opens its page: the keyboard on its
+    // first row; Back, and it is on the theme row again.
+    SettingsRow *themeRow = settings->editorRoot()->themeRow();
+    QWindow *window = settings->windowHandle();
+    for (int step = 0; step < 20 && QApplication::focusWidget() != themeRow; ++step)
+        QTest::keyClick(window, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), themeRow);
+    QTest::keyClick(window, Qt::Key_Return);
+    auto *themes = qobject_cast<ThemeTableViewController *>(settings->topViewController());
+    QVERIFY(themes);
+    QTRY_COMPARE(QApplication::focusWidget(), themes->rows().first());
+    QVERIFY(ringed(themes->rows().first()));
+    // The bar's Back by the keyboard.
+    settings->backButton()->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_COMPARE(settings->topViewController(), settings->editorRoot());
+    QTRY_COMPARE(QApplication::focusWidget(), themeRow);
+    settings->close();
 }
 
 int main(int argc, char *argv[])
