@@ -41,11 +41,15 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -301,6 +305,8 @@ private Q_SLOTS:
     void theViewShowsTheCaretAfterABigPaste();
     void replaceAllKeepsTheCaretsLineInView();
     void theSettingsOpenWithTheFirstRowRinged();
+    void printingToAFileProposesTheDocumentsName_data();
+    void printingToAFileProposesTheDocumentsName();
 };
 
 void EditorKeysTest::undoAndRedoKeepThePlace_data()
@@ -1676,6 +1682,39 @@ void EditorKeysTest::theSettingsOpenWithTheFirstRowRinged()
     QTRY_COMPARE(settings->topViewController(), settings->editorRoot());
     QTRY_COMPARE(QApplication::focusWidget(), themeRow);
     settings->close();
+}
+
+void EditorKeysTest::printingToAFileProposesTheDocumentsName_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("a name") << QStringLiteral("Field Notes.md") << QStringLiteral("Field Notes.pdf");
+    QTest::newRow("a name with a dot") << QStringLiteral("Notes 1.2.md") << QStringLiteral("Notes 1.2.pdf");
+}
+
+// Share ▸ Print: the print dialog's job is named after the document, and
+// on the desktop (X) the file it proposes to print to is the document's
+// name with ".pdf", not "print.pdf".
+void EditorKeysTest::printingToAFileProposesTheDocumentsName()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, proposed);
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open(file, "Printed text.\n"));
+    editor.edit();
+    editor.view->printRawText();
+    QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+    QPointer<QPrintDialog> dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+    QVERIFY(dialog->printer()->docName().startsWith(QFileInfo(file).completeBaseName()));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(field);
+        QCOMPARE(QFileInfo(field->text()).fileName(), proposed);
+        QVERIFY(settle());
+        takeScreenshot(QStringLiteral("print-dialog-") + QFileInfo(file).completeBaseName());
+    }
+    dialog->reject();
+    QTRY_VERIFY(!dialog || !dialog->isVisible());
 }
 
 int main(int argc, char *argv[])
