@@ -95,7 +95,8 @@ run_one() { # PROGRAM FILE -> one result line
   mkdir -m 700 "$home/run"
   cp "$work/texts/$file" "$home/"
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" \
-    DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" CPUS="$cpus" KEYS="$count" \
+    DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" CPUS="$cpus" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-session-bus" KEYS="$count" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
       unset QT_QPA_PLATFORM
       pin=(); [ -n "$CPUS" ] && pin=(taskset -c "$CPUS")
@@ -117,6 +118,7 @@ paste_one() { # PROGRAM TEXT -> one result line
   cp "$work/texts/paste-into.md" "$home/"
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" \
     DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" CPUS="$cpus" \
+    DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-session-bus" \
     xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
       unset QT_QPA_PLATFORM
       pin=(); [ -n "$CPUS" ] && pin=(taskset -c "$CPUS")

@@ -3,9 +3,13 @@
 # its user has installed or set: a home of its own, made for the run and
 # removed afterwards (settings, data, caches, trash, runtime and temporary
 # folders inside), the C.UTF-8 locale, UTC, Debian's program folders only,
-# no desktop session or bus, and only the fonts the fontconfig file lists.
-# Recovery copies never leave the test's folders for the machine's shared
-# temporary folders: a test that wants folders for them names its own.
+# no desktop session, and only the fonts the fontconfig file lists. The
+# session bus's address names a socket that is not there, so whatever asks
+# for the bus (the accessibility bridge, the web engine) is refused at once:
+# with no address at all, the bus library would start a bus itself, forking
+# from a threaded program, which can hang it on a busy machine. Recovery
+# copies never leave the test's folders for the machine's shared temporary
+# folders: a test that wants folders for them names its own.
 # Of the caller's environment only the variables a test is given (ctest's
 # ENVIRONMENT), the sanitizers' options and the folders where tests leave
 # pictures pass through.
@@ -42,5 +46,6 @@ env -i "${given[@]}" \
   XDG_DATA_DIRS=/usr/share XDG_CONFIG_DIRS=/etc/xdg \
   LANG=C.UTF-8 TZ=UTC \
   DIDUDUV_RECOVERY_FALLBACKS= \
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-session-bus" \
   FONTCONFIG_FILE="$fonts" \
   "$@"

@@ -77,8 +77,11 @@ void EditorSearchDelegate::textSearchControllerReplaceAll(const QString &string,
     if (marks_)
         marks_->highlightTextAtRanges({});
     // One edit block: the replacements are one change, undone at once; the
-    // undo puts the caret back where it was.
+    // undo puts the caret back where it was. (A cursor follows the edits:
+    // where the caret was is taken as numbers.)
     QTextCursor cursor = textView_.textCursor();
+    const qsizetype anchor = cursor.anchor();
+    const qsizetype position = cursor.position();
     cursor.beginEditBlock();
     qsizetype shift = 0;
     for (const TextRange &range : ranges) {
@@ -88,8 +91,29 @@ void EditorSearchDelegate::textSearchControllerReplaceAll(const QString &string,
         shift += string.size() - range.length;
     }
     cursor.endEditBlock();
+    // The caret stays where the writer was, in the text as it is now (a
+    // match selected there is its replacement selected), and its line in
+    // view: not thrown to the last replacement.
+    cursor.setPosition(int(positionAfterReplacing(anchor, ranges, string.size())));
+    cursor.setPosition(int(positionAfterReplacing(position, ranges, string.size())), QTextCursor::KeepAnchor);
     textView_.setTextCursor(cursor);
+    textView_.ensureCursorVisible();
     notify(matchesReplacedTitle(ranges.size()));
+}
+
+qsizetype EditorSearchDelegate::positionAfterReplacing(qsizetype position, const QList<TextRange> &ranges,
+                                                       qsizetype replacementLength)
+{
+    qsizetype shift = 0;
+    for (const TextRange &range : ranges) {
+        if (position <= range.location)
+            break;
+        // Inside a replaced match: the end of its replacement.
+        if (position < range.end())
+            return range.location + shift + replacementLength;
+        shift += replacementLength - range.length;
+    }
+    return position + shift;
 }
 
 void EditorSearchDelegate::dismissTextSearchControllerAnimated(bool animated)

@@ -39,6 +39,11 @@ public:
     static QString noResultsTitle();
     // "%1 Matches Replaced" with the count.
     static QString matchesReplacedTitle(qsizetype count);
+    // Where a position of the text is once the ranges (ascending, apart)
+    // are each replaced by a string of the length: a position inside a
+    // range goes to the end of its replacement.
+    static qsizetype positionAfterReplacing(qsizetype position, const QList<TextRange> &ranges,
+                                            qsizetype replacementLength);
 
     void textSearchControllerDidUpdateWithMatches(const QList<TextRange> &matches) override;
     void textSearchControllerMoveToMatchPositionAt(const std::optional<TextRange> &range, bool animated) override;

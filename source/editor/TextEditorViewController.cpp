@@ -27,6 +27,7 @@
 #include "editor/TitleNavigationBar.h"
 #include "editor/WordCounterView.h"
 #include "export/PaperInfo.h"
+#include "export/PrintControllerView.h"
 #include "platform/BackgroundWork.h"
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
@@ -1576,7 +1577,7 @@ void TextEditorViewController::convertTextToPDF()
 
 void TextEditorViewController::printRawTextOn(std::shared_ptr<QPrinter> printer, std::function<void(bool)> completion)
 {
-    printer->setDocName(document() ? document()->filename() : QString());
+    PdfPrinting::nameJob(*printer, document() ? document()->filename() : QString());
     const QSizeF paper = PaperInfo::sizeFor(PaperInfo::shared().paperSize());
     // A PDF file is the one Convert to PDF writes, on the paper to the
     // fraction of a point.
@@ -1598,6 +1599,8 @@ void TextEditorViewController::printRawText()
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setPageSize(PaperInfo::exactPageSize(PaperInfo::sizeFor(PaperInfo::shared().paperSize())));
+    // Named before the dialog, which proposes the name for a file.
+    PdfPrinting::nameJob(*printer, document() ? document()->filename() : QString());
     auto *dialog = new QPrintDialog(printer.get(), this);
     dialog->setObjectName(QStringLiteral("printDialog"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -11,6 +11,7 @@
 #include "preview/MarkdownUtilities.h"
 #include "util/Log.h"
 #include "widgets/FilePreviewController.h"
+#include "widgets/FocusRing.h"
 #include "widgets/UiHelpers.h"
 
 #include <QBuffer>
@@ -202,8 +203,22 @@ PDFPreviewView::PDFPreviewView(const QString &text, const QString &title, const 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(bar);
     layout->addLayout(stack, 1);
+    // Tab as the window reads, the bar then the page; the page shows no
+    // focus of its own, the buttons only theirs.
+    QWidget::setTabOrder(done, pageSetupButton_);
+    QWidget::setTabOrder(pageSetupButton_, share);
+    QWidget::setTabOrder(share, pdfView_->pdfView());
+    new FocusRing(pdfView_);
+    Views::withoutDefaultButton(this);
     applyInterfaceStyle(this, ColorScheme::previewTheme());
     pdfView_->render();
+}
+
+void PDFPreviewView::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Where the keyboard is shows before any Tab, as after one.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void PDFPreviewView::showPageSetup()

@@ -83,6 +83,9 @@ public:
     // Opens the page setup; the PDF is made again when it closes.
     void showPageSetup();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     MarkdownPDFView *pdfView_;
     QProgressBar *progress_;

@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 bool PdfPrinting::print(const QByteArray &pdf, QPrinter &printer, QString *error)
@@ -60,6 +61,15 @@ bool PdfPrinting::print(const QByteArray &pdf, QPrinter &printer, QString *error
     return true;
 }
 
+void PdfPrinting::nameJob(QPrinter &printer, const QString &title)
+{
+    // The desktop's print dialog drops what follows the name's last dot, as
+    // an extension, before it adds ".pdf": a title with a dot of its own
+    // ("Notes 1.2") is given one to drop.
+    static const QRegularExpression dotted(QStringLiteral("\\.\\S"));
+    printer.setDocName(title.contains(dotted) ? title + QStringLiteral(".pdf") : title);
+}
+
 PrintInteractionController::PrintInteractionController(PaperInfo &paperInfo, QObject *parent)
     : QObject(parent),
       paperInfo_(paperInfo),
@@ -89,7 +99,7 @@ void PrintInteractionController::present(PrintFormatter *formatter, const QStrin
         if (pdf.isEmpty())
             return end(false, QCoreApplication::translate("PrintControllerView", "The pages could not be prepared."));
         QPrinter printer(QPrinter::HighResolution);
-        printer.setDocName(documentTitle);
+        PdfPrinting::nameJob(printer, documentTitle);
         printer.setCopyCount(1);
         if (!self->picker_(printer, window))
             return end(false, QString());
@@ -121,7 +131,12 @@ PrintControllerView::PrintControllerView(const QString &documentTitle, PrintForm
     layout->addWidget(buttons);
 
     controller_ = new PrintInteractionController(paperInfo, this);
-    connect(controller_, &PrintInteractionController::finished, this, [this](bool, const QString &error) {
+    connect(controller_, &PrintInteractionController::finished, this, [this](bool completed, const QString &error) {
+        // Printed: the screen has done its work.
+        if (completed) {
+            accept();
+            return;
+        }
         if (error.isEmpty())
             return;
         QMessageBox *alert = Alerts::alertViewWithTitle(

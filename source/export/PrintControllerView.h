@@ -15,7 +15,10 @@ class QPrinter;
 // printer's resolution to any other. False with a reason when it cannot.
 namespace PdfPrinting {
 bool print(const QByteArray &pdf, QPrinter &printer, QString *error);
-}
+// Names the job after the document's title, so that the print dialog
+// proposes the title with ".pdf" for a file to print to.
+void nameJob(QPrinter &printer, const QString &title);
+} // namespace PdfPrinting
 
 // Brings a print formatter's page to the printer: the pages of a renderer
 // built for the page setup as it is when printing starts, the desktop's print
@@ -47,8 +50,8 @@ private:
 };
 
 // The print screen: the page setup form without the paper size (the print
-// dialog chooses the paper), with Cancel and Print. It stays after a job; the
-// user leaves it with Cancel.
+// dialog chooses the paper), with Cancel and Print. A job printed closes it;
+// after a job cancelled or failed it stays, for another try or Cancel.
 class PrintControllerView : public QDialog {
     Q_OBJECT
 

@@ -67,6 +67,8 @@ SettingsRow *SettingsAppearanceViewController::addNavigationRow(SettingsSection 
     return row;
 }
 
+QWidget *SettingsAppearanceViewController::firstKeyboardStop() const { return settingsListStops(content_).value(0); }
+
 void SettingsAppearanceViewController::updateAppearance(const TextEditorStyle &style)
 {
     colors_ = SettingsColors::from(style);

@@ -34,6 +34,9 @@ public:
     // chevron, calling the action when chosen.
     SettingsRow *addNavigationRow(SettingsSection *section, const QString &title, std::function<void()> action);
     QList<SettingsSection *> sections() const { return sections_; }
+    // Where the keyboard goes as the page comes into view: the first stop
+    // of its lists (settingsListStops); none for a page without one.
+    QWidget *firstKeyboardStop() const;
 
     // The style the page shows: the current editor theme's.
     virtual ThemeManager::Style pageStyle() const { return ThemeManager::currentStyle(); }

@@ -16,6 +16,7 @@
 #include "util/Device.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeySequence>
@@ -249,8 +250,9 @@ QAction *SettingsWindow::installSettingsAction(QMainWindow *window, QMenu *menu,
 void SettingsWindow::setRoot(Root root)
 {
     root_ = root;
+    // The keyboard stays where it is: on the switch that changed the root.
     while (stack_.size() > 1)
-        popViewController();
+        dropTopPage();
     stack_ = {root == Root::editor ? static_cast<SettingsAppearanceViewController *>(editorRoot_) : previewRoot_};
     showTop();
 }
@@ -269,18 +271,51 @@ void SettingsWindow::pushViewController(SettingsAppearanceViewController *page)
 {
     wire(page);
     pages_->addWidget(page);
+    QWidget *focus = QApplication::focusWidget();
+    SettingsAppearanceViewController *below = topViewController();
+    returnStops_ << QPointer<QWidget>(focus && below && below->isAncestorOf(focus) ? focus : nullptr);
     stack_ << page;
     showTop();
+    // The page opened, by a row chosen with the keys or a click: the
+    // keyboard on its first stop, not left behind on the page covered.
+    if (isVisible())
+        giveKeyboardTo(page->firstKeyboardStop());
 }
 
 void SettingsWindow::popViewController()
 {
     if (stack_.size() < 2)
         return;
+    const QPointer<QWidget> back = dropTopPage();
+    showTop();
+    // Back on the row that opened the page.
+    if (isVisible())
+        giveKeyboardTo(back && back->isVisible() ? back.data() : topViewController()->firstKeyboardStop());
+}
+
+QPointer<QWidget> SettingsWindow::dropTopPage()
+{
     SettingsAppearanceViewController *page = stack_.takeLast();
     pages_->removeWidget(page);
     page->deleteLater();
-    showTop();
+    return returnStops_.isEmpty() ? nullptr : returnStops_.takeLast();
+}
+
+void SettingsWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (SettingsAppearanceViewController *top = topViewController())
+        giveKeyboardTo(top->firstKeyboardStop());
+}
+
+void SettingsWindow::giveKeyboardTo(QWidget *stop)
+{
+    if (!stop)
+        stop = doneButton_;
+    // Ringed at once, as after a Tab: the window says where the keyboard is
+    // before the first key.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    stop->setFocus(Qt::TabFocusReason);
 }
 
 void SettingsWindow::showTop()

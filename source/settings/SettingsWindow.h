@@ -65,11 +65,20 @@ public:
     QLabel *titleLabel() const { return title_; }
     const SettingsColors &colors() const { return colors_; }
 
+protected:
+    // The keyboard on the first stop of the page in view, ringed.
+    void showEvent(QShowEvent *event) override;
+
 private:
     class Bar;
 
     void wire(SettingsAppearanceViewController *page);
     void showTop();
+    // Takes the top page off; where the keyboard goes back to on the page
+    // below, if anywhere.
+    QPointer<QWidget> dropTopPage();
+    // The keyboard to the stop, ringed as after a Tab.
+    void giveKeyboardTo(QWidget *stop);
     void paintChrome();
 
     Root root_;
@@ -77,6 +86,9 @@ private:
     SettingsViewController *editorRoot_;
     PreviewOptionsViewController *previewRoot_;
     QList<SettingsAppearanceViewController *> stack_;
+    // Beside each page of the stack, where the keyboard was on it when the
+    // page above it opened: it goes back there when that page closes.
+    QList<QPointer<QWidget>> returnStops_;
     QStackedWidget *pages_;
     Bar *bar_;
     QToolButton *backButton_;

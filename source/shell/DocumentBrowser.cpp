@@ -31,6 +31,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStackedLayout>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -132,6 +133,29 @@ public:
     QIcon icon(IconType) const override { return QIcon(); }
 };
 
+// The current item ringed while the grid has the keyboard, whatever the
+// style draws of its own (Fusion frames it only once Tab was pressed): the
+// item Return opens and the arrows move from is never a guess.
+class CurrentItemRing : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem item(option);
+        item.state &= ~QStyle::State_HasFocus;
+        QStyledItemDelegate::paint(painter, item, index);
+        if (!(option.state & QStyle::State_HasFocus))
+            return;
+        painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        painter->setPen(QPen(option.palette.color(QPalette::Highlight), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect).adjusted(1, 1, -1, -1), 6, 6);
+        painter->restore();
+    }
+};
+
 QString cleanAbsolute(const QString &path) { return QDir::cleanPath(QFileInfo(path).absoluteFilePath()); }
 
 // The locations the user added, kept across runs.
@@ -201,8 +225,16 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     model_->setIconProvider(iconProvider_.get());
     model_->setFilter(QDir::AllEntries | QDir::AllDirs | QDir::NoDotAndDotDot);
     model_->setReadOnly(true);
-    connect(model_, &QFileSystemModel::directoryLoaded, this, [this] { applySelection(); });
-    connect(model_, &QFileSystemModel::rowsInserted, this, [this] { applySelection(); });
+    connect(model_, &QFileSystemModel::directoryLoaded, this, [this] {
+        applySelection();
+        makeAnItemCurrent();
+    });
+    connect(model_, &QFileSystemModel::rowsInserted, this, [this] {
+        applySelection();
+        makeAnItemCurrent();
+    });
+    // The listing sorted anew: the first item may be another one.
+    connect(model_, &QFileSystemModel::layoutChanged, this, [this] { makeAnItemCurrent(); });
     // Before the list's own handling, which would select a neighbour.
     connect(model_, &QFileSystemModel::rowsAboutToBeRemoved, this,
             &DocumentBrowserViewController::keepSelectionOfLeavingRows);
@@ -218,16 +250,26 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     listView_->setSpacing(12);
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView_->setSelectionMode(QAbstractItemView::SingleSelection);
+    listView_->setItemDelegate(new CurrentItemRing(listView_));
     listView_->installEventFilter(this);
     listView_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(listView_, &QWidget::customContextMenuRequested, this, &DocumentBrowserViewController::showContextMenu);
     setDefaultDocumentAspectRatio(aspectRatio_);
     connect(listView_, &QListView::activated, this, &DocumentBrowserViewController::activate);
+    // The user (a click, a key) or a selection made an item current: the
+    // browser makes none current any more on its own.
+    connect(listView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &current) {
+                if (current.isValid() && !settingCurrent_)
+                    makingCurrent_ = false;
+            });
     connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected) {
                 if (!selected.isEmpty()) {
                     ++userChoices_;
                     returningSelection_.clear();
+                    // Perhaps the item current already.
+                    makingCurrent_ = false;
                 }
                 updateActions();
             });
@@ -589,17 +631,56 @@ bool DocumentBrowserViewController::openFolder(const QString &path)
     const QString location = locationOf(path);
     if (location.isEmpty())
         return false;
+    const QString previous = currentFolder_;
     currentFolder_ = cleanAbsolute(path);
     if (model_->rootPath() != location)
         model_->setRootPath(location);
+    const bool entered = currentFolder_ != previous;
+    if (entered) {
+        // What was selected in the folder left is no longer on show: no
+        // command acts on it, and no item of it stays current.
+        listView_->selectionModel()->clear();
+        // Back up from a folder inside: the item it came from is current.
+        enteredFrom_.clear();
+        const QDir folder(currentFolder_);
+        if (!previous.isEmpty() && isInside(previous, currentFolder_) && previous != currentFolder_)
+            enteredFrom_ = folder.filePath(folder.relativeFilePath(previous).section(QLatin1Char('/'), 0, 0));
+        makingCurrent_ = true;
+    }
     listView_->setRootIndex(model_->index(currentFolder_));
     folderLabel_->setText(currentFolder_ == rootFolder_ ? tr("Documents") : QFileInfo(currentFolder_).fileName());
     upButton_->setEnabled(currentFolder_ != location);
     for (int row = 0; row < locationsList_->count(); ++row)
         if (locationsList_->item(row)->data(Qt::UserRole).toString() == location)
             locationsList_->setCurrentRow(row);
+    if (entered)
+        makeAnItemCurrent();
     updateActions();
     return true;
+}
+
+void DocumentBrowserViewController::makeAnItemCurrent()
+{
+    // The item to select becomes current with it.
+    if (!makingCurrent_ || !pendingSelection_.isEmpty())
+        return;
+    const QModelIndex root = listView_->rootIndex();
+    QModelIndex wanted = enteredFrom_.isEmpty() ? QModelIndex() : model_->index(enteredFrom_);
+    const bool cameFromListed = wanted.isValid() && wanted.parent() == root;
+    if (!cameFromListed)
+        wanted = model_->index(0, 0, root);
+    if (wanted.isValid() && wanted != listView_->currentIndex()) {
+        // Current, not selected: the commands wait for the user's choice.
+        settingCurrent_ = true;
+        listView_->selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::NoUpdate);
+        settingCurrent_ = false;
+        listView_->scrollTo(wanted);
+    }
+    // The folder come back from stays current once listed; the first item
+    // is the first as the listing comes in and is sorted, until the user
+    // chooses.
+    if (cameFromListed)
+        makingCurrent_ = false;
 }
 
 QList<QUrl> DocumentBrowserViewController::selectedURLs() const

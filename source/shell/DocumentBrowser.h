@@ -181,6 +181,10 @@ protected:
 private:
     void activate(const QModelIndex &index);
     void applySelection();
+    // Entering a folder makes an item current once it is listed: the one
+    // come back from, else the first, until the user makes another one
+    // current.
+    void makeAnItemCurrent();
     bool openChosenFolder(const QString &path);
     void keepSelectionOfLeavingRows(const QModelIndex &parent, int first, int last);
     void updateActions();
@@ -213,6 +217,10 @@ private:
     // The selected item that left the listing, selected again when it is
     // back.
     QString returningSelection_;
+    // The item to make current in the folder entered; empty for the first.
+    QString enteredFrom_;
+    bool makingCurrent_ = false;
+    bool settingCurrent_ = false;
     quint64 userChoices_ = 0;
 
     std::unique_ptr<QAbstractFileIconProvider> iconProvider_;

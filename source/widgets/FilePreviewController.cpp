@@ -4,6 +4,7 @@
 #include "platform/ContentType.h"
 #include "platform/FileSystem.h"
 #include "platform/ScreenFit.h"
+#include "widgets/FocusRing.h"
 #include "widgets/UiHelpers.h"
 
 #include <QBuffer>
@@ -182,6 +183,7 @@ FilePreviewController::FilePreviewController(QWidget *parent)
     stepper_->hide();
     connect(previousButton_, &QToolButton::clicked, this, [this] { showItemAt(index_ - 1); });
     connect(nextButton_, &QToolButton::clicked, this, [this] { showItemAt(index_ + 1); });
+    lastBeforeSaveAs_ = nextButton_;
 
     saveAsButton_ = new QPushButton(tr("Save As…"), this);
     saveAsButton_->setObjectName(QStringLiteral("saveAs"));
@@ -203,6 +205,9 @@ FilePreviewController::FilePreviewController(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pages_, 1);
     layout->addLayout(buttonRow_);
+    // The page shows no focus of its own, the buttons only theirs.
+    new FocusRing(pages_);
+    Views::withoutDefaultButton(this);
 }
 
 FilePreviewController::~FilePreviewController()
@@ -244,6 +249,19 @@ QString FilePreviewController::shownText() const { return textView_->toPlainText
 void FilePreviewController::addAccessoryButton(QAbstractButton *button)
 {
     buttonRow_->insertWidget(buttonRow_->indexOf(saveAsButton_), button);
+    if (auto *push = qobject_cast<QPushButton *>(button))
+        push->setAutoDefault(false);
+    // Tab goes as the row reads: after the stepper (or the button added
+    // before), before Save As.
+    QWidget::setTabOrder(lastBeforeSaveAs_, button);
+    lastBeforeSaveAs_ = button;
+}
+
+void FilePreviewController::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // Where the keyboard is shows before any Tab, as after one.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void FilePreviewController::reloadData()

@@ -102,6 +102,9 @@ signals:
     // A copy of the shown file was kept at the path.
     void itemSaved(const QString &path);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void showImage(const QImage &image);
     void showPdf(const QByteArray &bytes);
@@ -135,6 +138,8 @@ private:
     QHBoxLayout *buttonRow_;
     QPushButton *saveAsButton_;
     QPushButton *openWithButton_;
+    // The last of the row's buttons before Save As, in Tab's order.
+    QWidget *lastBeforeSaveAs_;
     SaveLocationPicker savePicker_;
     FileOpener opener_;
 };

@@ -2,9 +2,14 @@
 
 #include "platform/Appearance.h"
 #include "util/Device.h"
+#include "widgets/SegmentedSlider.h"
 
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -65,15 +70,6 @@ bool isRowSwitch(const QWidget *widget)
     return row && qobject_cast<const QCheckBox *>(widget) && row->controls().contains(const_cast<QWidget *>(widget));
 }
 
-// Where Up and Down go in a list of settings: the rows that can be chosen
-// and the rows' switches. Steppers, menus, fields and segments keep the
-// arrows for themselves and are reached by Tab.
-bool isListStop(const QWidget *widget)
-{
-    const auto *row = qobject_cast<const SettingsRow *>(widget);
-    return (row ? row->isSelectable() : isRowSwitch(widget)) && widget->isVisible() && widget->isEnabled();
-}
-
 // The page of lists the widget is on: what holds its section.
 QWidget *pageOf(QWidget *widget)
 {
@@ -83,32 +79,33 @@ QWidget *pageOf(QWidget *widget)
     return widget->parentWidget();
 }
 
+// The row a stop of a list belongs to: itself, or the row holding it.
+QWidget *rowOf(QWidget *stop)
+{
+    for (QWidget *widget = stop; widget; widget = widget->parentWidget())
+        if (qobject_cast<SettingsRow *>(widget))
+            return widget;
+    return stop;
+}
+
 // Up and Down from a stop of a list: the keyboard goes to the stop above or
-// below it on the page, in reading order, and the page scrolls to show it.
-// False at the first or last stop.
+// below it on the page, in reading order, and the page scrolls to show its
+// row. False at the first or last stop.
 bool moveInList(QWidget *from, bool down)
 {
     QWidget *page = pageOf(from);
     if (!page)
         return false;
-    const auto top = [page](QWidget *stop) {
-        // A switch is as high on the page as its row.
-        QWidget *row = isRowSwitch(stop) ? stop->parentWidget() : stop;
-        return row->mapTo(page, QPoint(0, 0)).y();
-    };
-    QList<QWidget *> stops;
-    for (QWidget *widget : page->findChildren<QWidget *>())
-        if (widget == from || isListStop(widget))
-            stops << widget;
-    std::stable_sort(stops.begin(), stops.end(), [&top](QWidget *a, QWidget *b) { return top(a) < top(b); });
-    const qsizetype at = stops.indexOf(from) + (down ? 1 : -1);
-    if (at < 0 || at >= stops.size())
+    const QList<QWidget *> stops = settingsListStops(page);
+    const qsizetype at = stops.indexOf(from);
+    const qsizetype next = at + (down ? 1 : -1);
+    if (at < 0 || next < 0 || next >= stops.size())
         return false;
-    QWidget *to = stops[at];
+    QWidget *to = stops[next];
     to->setFocus(down ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     for (QWidget *ancestor = to->parentWidget(); ancestor; ancestor = ancestor->parentWidget())
         if (auto *area = qobject_cast<QScrollArea *>(ancestor)) {
-            area->ensureWidgetVisible(isRowSwitch(to) ? to->parentWidget() : to, 0, 0);
+            area->ensureWidgetVisible(rowOf(to), 0, 0);
             break;
         }
     return true;
@@ -123,6 +120,44 @@ QImage transparentImage(const QSize &points)
     image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     return image;
+}
+
+bool keepsTheArrows(const QWidget *control)
+{
+    return qobject_cast<const QAbstractSpinBox *>(control) || qobject_cast<const QComboBox *>(control)
+        || qobject_cast<const QAbstractSlider *>(control) || qobject_cast<const SegmentedSlider *>(control)
+        || qobject_cast<const SegmentedControl *>(control);
+}
+
+QWidget *keyboardStopOf(QWidget *control)
+{
+    if (!control || !control->isVisible() || !control->isEnabled())
+        return nullptr;
+    if (auto *segments = qobject_cast<SegmentedControl *>(control)) {
+        const int picked = segments->selectedSegmentIndex();
+        return segments->count() > 0 ? segments->button(picked >= 0 ? picked : 0) : nullptr;
+    }
+    return control->focusPolicy() & Qt::TabFocus ? control : nullptr;
+}
+
+QList<QWidget *> settingsListStops(QWidget *page)
+{
+    // Row by row from the top, each row's own stop before its controls'.
+    QList<SettingsRow *> rows;
+    for (SettingsRow *row : page->findChildren<SettingsRow *>())
+        if (row->isVisible())
+            rows << row;
+    const auto top = [page](const QWidget *row) { return row->mapTo(page, QPoint(0, 0)).y(); };
+    std::stable_sort(rows.begin(), rows.end(), [&top](SettingsRow *a, SettingsRow *b) { return top(a) < top(b); });
+    QList<QWidget *> stops;
+    for (SettingsRow *row : std::as_const(rows)) {
+        if (row->isSelectable() && row->isEnabled())
+            stops << row;
+        for (QWidget *control : row->controls())
+            if (QWidget *stop = keyboardStopOf(control))
+                stops << stop;
+    }
+    return stops;
 }
 
 // MARK: - SettingsRow
@@ -142,6 +177,18 @@ SettingsRow::SettingsRow(const QString &title, QWidget *parent) : QWidget(parent
     layout_->addWidget(value_);
     setMinimumHeight(rowHeight);
     setAccessibleName(title);
+    // The row is ringed while the keyboard is on it or on one of its
+    // controls: a switch or a stepper shows little of its own.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        if ((old && (old == this || isAncestorOf(old))) || (now && (now == this || isAncestorOf(now))))
+            update();
+    });
+}
+
+bool SettingsRow::hasKeyboard() const
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == this || isAncestorOf(focus));
 }
 
 QString SettingsRow::title() const { return title_->text(); }
@@ -171,15 +218,16 @@ void SettingsRow::addControl(QWidget *control)
 {
     layout_->addWidget(control);
     controls_ << control;
-    if (isRowSwitch(control))
+    if (!keepsTheArrows(control))
         control->installEventFilter(this);
 }
 
 bool SettingsRow::eventFilter(QObject *watched, QEvent *event)
 {
-    // A switch by the keyboard: Left and Right turn it as Space does, Up
-    // and Down go on through the list as from a row.
-    auto *control = qobject_cast<QCheckBox *>(watched);
+    // A control that has no use for Up and Down (a switch, a button, a
+    // field): they go on through the list as from a row. Left and Right
+    // turn a switch as Space does.
+    auto *control = qobject_cast<QWidget *>(watched);
     if (event->type() != QEvent::KeyPress || !control || !controls_.contains(control))
         return QWidget::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
@@ -188,17 +236,20 @@ bool SettingsRow::eventFilter(QObject *watched, QEvent *event)
     switch (key->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
+        if (!isRowSwitch(control))
+            break;
         // Once a press, not over and over while the key is held.
         if (!key->isAutoRepeat())
-            control->click();
+            static_cast<QCheckBox *>(control)->click();
         return true;
     case Qt::Key_Up:
     case Qt::Key_Down:
         moveInList(control, key->key() == Qt::Key_Down);
         return true;
     default:
-        return QWidget::eventFilter(watched, event);
+        break;
     }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SettingsRow::setAccessory(Accessory accessory)
@@ -244,7 +295,7 @@ void SettingsRow::paintEvent(QPaintEvent *)
         painter.setBrush(pressed_ ? colors_.selectedBackground : faded(colors_.selectedBackground, 0.25));
         painter.drawRoundedRect(QRectF(rect()).adjusted(4, 3, -4, -3), 7, 7);
     }
-    if (hasFocus()) {
+    if (hasKeyboard()) {
         painter.setPen(QPen(colors_.tableTint, 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 6, 6);

@@ -21,13 +21,24 @@ class QHBoxLayout;
 class QLabel;
 class QVBoxLayout;
 
+// The keyboard in a page of settings lists. Up and Down go from stop to
+// stop of the lists as the page reads, row by row: a row that can be
+// chosen, and each control of a row (a switch, a stepper, a menu, a field,
+// a button, the picked segment of a switch of segments). From a control
+// that answers the arrows itself (a stepper, a menu, a slider, segments)
+// they change its value instead, as on any desktop; Tab leaves it.
+bool keepsTheArrows(const QWidget *control);
+// Where a row's control takes the keyboard; none when it cannot now.
+QWidget *keyboardStopOf(QWidget *control);
+// The stops of the page's lists, in reading order.
+QList<QWidget *> settingsListStops(QWidget *page);
+
 // One row of a settings list: leading images, a title, the value it shows,
 // the controls that change it and an accessory (a checkmark for the chosen
 // entry of a list, a chevron for a row that opens another page). A
 // selectable row takes the keyboard focus and reports clicks, Return and
 // Space as activated(). By the keyboard, Up and Down go through the page's
-// lists from a selectable row or a row's switch (a check box) to the next
-// of those above or below; Left and Right turn a switch as Space does.
+// lists (settingsListStops); Left and Right turn a switch as Space does.
 class SettingsRow : public QWidget {
     Q_OBJECT
 
@@ -54,6 +65,8 @@ public:
     void setAccessory(Accessory accessory);
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool selectable);
+    // The keyboard is on the row or on one of its controls: it is ringed.
+    bool hasKeyboard() const;
 
     const SettingsColors &colors() const { return colors_; }
     // Paints the row and the labels directly in it; the page styles the

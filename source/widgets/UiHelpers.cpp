@@ -147,6 +147,14 @@ void setHidden(QWidget *view, bool hidden, bool remove)
     view->setVisible(!hidden);
 }
 
+void withoutDefaultButton(QWidget *window)
+{
+    for (QPushButton *button : window->findChildren<QPushButton *>()) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+}
+
 } // namespace Views
 
 namespace ColorScheme {

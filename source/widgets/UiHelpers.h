@@ -105,6 +105,11 @@ namespace Views {
 // Hidden and not removed: invisible but keeps its space.
 void setHidden(QWidget *view, bool hidden, bool remove = false);
 
+// No push button of the window stands as its default: a default button is
+// framed as if it had the keyboard when it has not. Return still presses
+// the button that has the keyboard (ButtonKeys).
+void withoutDefaultButton(QWidget *window);
+
 } // namespace Views
 
 namespace ColorScheme {

@@ -18,8 +18,9 @@ stop() {
 trap stop EXIT
 
 mkdir -m 700 "$home/run"
+# No session bus: an address where none listens refuses the program at once.
 HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" \
-  "$program" &
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-session-bus" "$program" &
 pid=$!
 
 settings="$home/config/Diduduv/Diduduv.ini"
@@ -31,7 +32,9 @@ prepared() {
   # The sample was revealed in the first window, which happens once.
   ! grep -q '^kRevealDefaultDocPrefKey=' "$settings"
 }
-for _ in $(seq 1 300); do
+# Generous: a busy machine running the sanitizers' build takes its time.
+deadline=$((SECONDS + 120))
+while [ "$SECONDS" -lt "$deadline" ]; do
   prepared && break
   kill -0 "$pid" 2>/dev/null || break
   sleep 0.1

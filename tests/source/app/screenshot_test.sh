@@ -14,7 +14,7 @@ xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
   source "$4"
   "$1" & pid=$!
   shoot_window "Markdown Basics" "$2" || echo "the screen never settled" >&2
-  xwininfo -root -tree > "$3/windows.txt"
+  x_query "$3/windows.txt" xwininfo -root -tree
   kill "$pid"
   wait "$pid" || true
 ' screenshot "$program" "$screenshot" "$work" "$session"

@@ -30,19 +30,26 @@
 #include "textview/MarkdownEditingCommands.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
+#include "widgets/SegmentedSlider.h"
 #include "widgets/SettingsControls.h"
 
 #include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
@@ -296,6 +303,10 @@ private Q_SLOTS:
     void theCaretIsDrawnAfterTheSettings_data();
     void theCaretIsDrawnAfterTheSettings();
     void theViewShowsTheCaretAfterABigPaste();
+    void replaceAllKeepsTheCaretsLineInView();
+    void theSettingsOpenWithTheFirstRowRinged();
+    void printingToAFileProposesTheDocumentsName_data();
+    void printingToAFileProposesTheDocumentsName();
 };
 
 void EditorKeysTest::undoAndRedoKeepThePlace_data()
@@ -934,10 +945,10 @@ void EditorKeysTest::theSettingsShowWhereTheKeyboardIs()
     QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
     QVERIFY(settings);
     QWindow *window = settings->windowHandle();
-    // Each of the first stops, the Done button among them, looks otherwise
-    // with the keyboard than without it.
+    // Each stop from the first row on round to the Done button looks
+    // otherwise with the keyboard than without it.
     QSet<QWidget *> seen;
-    for (int stop = 0; stop < 8 && !seen.contains(settings->doneButton()); ++stop) {
+    for (int stop = 0; stop < 30 && !seen.contains(settings->doneButton()); ++stop) {
         QTest::keyClick(window, Qt::Key_Tab);
         QWidget *focus = QApplication::focusWidget();
         QVERIFY(focus && settings->isAncestorOf(focus));
@@ -1134,8 +1145,9 @@ QList<SettingsPage> everySettingsPage()
     };
 }
 
-// The stops of a page's lists as the page reads: the rows that can be
-// chosen and the rows' switches.
+// The stops of a page's lists as the page reads, row by row: the rows that
+// can be chosen and each row's controls (of a switch of segments, the
+// segment picked).
 QList<QWidget *> listStopsOf(SettingsAppearanceViewController *page)
 {
     QList<QWidget *> stops;
@@ -1145,12 +1157,40 @@ QList<QWidget *> listStopsOf(SettingsAppearanceViewController *page)
         for (SettingsRow *row : section->visibleRows()) {
             if (row->isSelectable() && row->isEnabled())
                 stops << row;
-            for (QWidget *control : row->controls())
-                if (qobject_cast<QCheckBox *>(control) && control->isEnabled())
+            for (QWidget *control : row->controls()) {
+                if (!control->isEnabled())
+                    continue;
+                if (auto *segments = qobject_cast<SegmentedControl *>(control))
+                    stops << segments->button(std::max(segments->selectedSegmentIndex(), 0));
+                else if (control->focusPolicy() & Qt::TabFocus)
                     stops << control;
+            }
         }
     }
     return stops;
+}
+
+// Where Up and Down change the value instead: a stepper, a menu, a slider,
+// a switch of segments.
+bool answersTheArrows(const QWidget *stop)
+{
+    return qobject_cast<const QAbstractSpinBox *>(stop) || qobject_cast<const QComboBox *>(stop)
+        || qobject_cast<const SegmentedSlider *>(stop) || qobject_cast<const SegmentedControl *>(stop->parentWidget());
+}
+
+// The row a stop is on.
+QWidget *rowOf(QWidget *stop)
+{
+    for (QWidget *widget = stop; widget; widget = widget->parentWidget())
+        if (qobject_cast<SettingsRow *>(widget))
+            return widget;
+    return stop;
+}
+
+bool hasTheKeyboard(const QWidget *stop)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == stop || stop->isAncestorOf(focus));
 }
 
 QByteArray nameOf(const QWidget *stop)
@@ -1159,17 +1199,20 @@ QByteArray nameOf(const QWidget *stop)
         return "nothing";
     if (const auto *row = qobject_cast<const SettingsRow *>(stop))
         return "row " + row->title().toUtf8();
-    if (const auto *row = qobject_cast<const SettingsRow *>(stop->parentWidget()))
-        return "switch " + row->title().toUtf8();
+    for (const QWidget *parent = stop->parentWidget(); parent; parent = parent->parentWidget())
+        if (const auto *row = qobject_cast<const SettingsRow *>(parent))
+            return QByteArray(stop->metaObject()->className()) + " of " + row->title().toUtf8();
     return stop->metaObject()->className();
 }
 
 } // namespace
 
-// Every page of the settings by the arrow keys: Down goes through its lists
-// from stop to stop as the page reads (a switch among the rows), Up comes
-// back the same way, and each switch is turned by Left and by Right as by
-// Space, the keyboard staying on it.
+// Every page of the settings by the arrow keys: from each stop of its lists
+// that has no use for them (a row, a switch, a field, a button), Down goes
+// to the next stop as the page reads and Up to the one before, whatever
+// control that is; a stepper, a menu or a slider changes its value by them
+// instead. Each switch is turned by Left and by Right as by Space, the
+// keyboard staying on it. Every stop is ringed while it has the keyboard.
 void EditorKeysTest::everySettingsPageAnswersTheArrows()
 {
     const SettingsScreen settingsScreen;
@@ -1191,18 +1234,44 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
         QVERIFY2(!stops.isEmpty(), page.name);
         if (shown == settings->editorRoot())
             QVERIFY(stops.size() > 1 && nameOf(stops[1]) == "row No Focus");
-        stops.first()->setFocus(Qt::TabFocusReason);
-        for (qsizetype at = 1; at < stops.size(); ++at) {
-            QTest::keyClick(window, Qt::Key_Down);
-            QVERIFY2(QApplication::focusWidget() == stops[at],
-                     QByteArray(page.name) + ": Down from " + nameOf(stops[at - 1]) + " should reach "
-                         + nameOf(stops[at]) + ", not " + nameOf(QApplication::focusWidget()));
+        // The page opens with the keyboard on the first of them.
+        QCOMPARE(shown->firstKeyboardStop(), stops.first());
+        for (qsizetype at = 0; at < stops.size(); ++at) {
+            if (answersTheArrows(stops[at]))
+                continue;
+            for (const int step : {1, -1}) {
+                if (at + step < 0 || at + step >= stops.size())
+                    continue;
+                stops[at]->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(window, step > 0 ? Qt::Key_Down : Qt::Key_Up);
+                QVERIFY2(hasTheKeyboard(stops[at + step]),
+                         QByteArray(page.name) + ": " + (step > 0 ? "Down" : "Up") + " from " + nameOf(stops[at])
+                             + " should reach " + nameOf(stops[at + step]) + ", not "
+                             + nameOf(QApplication::focusWidget()));
+            }
         }
-        for (qsizetype at = stops.size() - 2; at >= 0; --at) {
+        takeScreenshot(QStringLiteral("settings-up-") + QLatin1String(page.name));
+        // Down from the first stop goes as far as the stops let it, and Up
+        // from there back to the first.
+        stops.first()->setFocus(Qt::TabFocusReason);
+        qsizetype reached = 0;
+        while (reached + 1 < stops.size() && !answersTheArrows(stops[reached])) {
+            QTest::keyClick(window, Qt::Key_Down);
+            QVERIFY2(hasTheKeyboard(stops[++reached]), QByteArray(page.name) + ": Down to " + nameOf(stops[reached]));
+        }
+        for (qsizetype at = reached; at > 0 && !answersTheArrows(stops[at]); --at) {
             QTest::keyClick(window, Qt::Key_Up);
-            QVERIFY2(QApplication::focusWidget() == stops[at],
-                     QByteArray(page.name) + ": Up from " + nameOf(stops[at + 1]) + " should reach " + nameOf(stops[at])
-                         + ", not " + nameOf(QApplication::focusWidget()));
+            QVERIFY2(hasTheKeyboard(stops[at - 1]), QByteArray(page.name) + ": Up to " + nameOf(stops[at - 1]));
+        }
+        // A ring where the keyboard is, at every stop.
+        for (QWidget *stop : stops) {
+            stop->setFocus(Qt::TabFocusReason);
+            QCoreApplication::processEvents();
+            QWidget *row = rowOf(stop);
+            const QImage with = row->grab().toImage();
+            stop->clearFocus();
+            QCoreApplication::processEvents();
+            QVERIFY2(row->grab().toImage() != with, QByteArray(page.name) + ": no ring on " + nameOf(stop));
         }
         for (QWidget *stop : stops) {
             auto *control = qobject_cast<QCheckBox *>(stop);
@@ -1513,6 +1582,139 @@ void EditorKeysTest::theViewShowsTheCaretAfterABigPaste()
     // It stays there.
     QTest::qWait(500);
     QVERIFY(caretInView(view));
+}
+
+// Replace All with the caret halfway through a long text: every match is
+// replaced as one change, the caret stays where the writer was (the match
+// there is its replacement, selected) with its line on the screen where it
+// was, not thrown to the text's last line; one undo brings the text back.
+void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
+{
+    Editor editor(Editor::Window::withMenus);
+    Preferences::setSearchUsesReplace(true);
+    Preferences::setSearchString(QStringLiteral("longerword"));
+    Preferences::setReplaceString(QStringLiteral("long-word"));
+    const QString original = longDocument();
+    TextView *view = openForEditing(editor, original.toUtf8());
+    QVERIFY(view);
+    showInTheMiddle(view, original.indexOf(QStringLiteral("## Section 40")));
+    QWindow *window = editor.mainWindow->windowHandle();
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = editor.view->textSearchController();
+    QVERIFY(bar);
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QTRY_VERIFY(bar->replaceButton()->isEnabled());
+    // The match the search took, the first after the top of the view.
+    QTRY_VERIFY(caretInView(view));
+    const TextRange match = EditorTextView(view).selectedRange();
+    QCOMPARE(view->text().mid(match.location, match.length), QStringLiteral("longerword"));
+    QVERIFY(match.location > original.size() / 4 && match.location < original.size() * 3 / 4);
+    const int scrolled = view->verticalScrollBar()->value();
+
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
+    QString replaced = original;
+    replaced.replace(QStringLiteral("longerword"), QStringLiteral("long-word"));
+    QCOMPARE(view->text(), replaced);
+    // Each replacement before it one character shorter.
+    const qsizetype earlier = original.left(match.location).count(QStringLiteral("longerword"));
+    const TextRange selected = EditorTextView(view).selectedRange();
+    QVERIFY2(selected == (TextRange{match.location - earlier, 9}),
+             qPrintable(QStringLiteral("%1+%2 selected, %3 before")
+                            .arg(selected.location)
+                            .arg(selected.length)
+                            .arg(match.location)));
+    QCoreApplication::processEvents();
+    QVERIFY(caretInView(view));
+    QVERIFY2(
+        std::abs(view->verticalScrollBar()->value() - scrolled) < view->viewport()->height(),
+        qPrintable(QStringLiteral("scrolled from %1 to %2").arg(scrolled).arg(view->verticalScrollBar()->value())));
+    QVERIFY(settle());
+    takeScreenshot(QStringLiteral("replace-all"));
+    QTRY_VERIFY(caretInView(view));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTRY_COMPARE(QApplication::focusWidget(), view);
+    undo(view);
+    QCOMPARE(view->text(), original);
+}
+
+// The settings open with the keyboard on the first row of their page,
+// ringed before any key, not on Done; a page opened from a row has it on
+// its own first row, and Back gives it to the row again.
+void EditorKeysTest::theSettingsOpenWithTheFirstRowRinged()
+{
+    const SettingsScreen settingsScreen;
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(openForEditing(editor, "Text.\n"));
+    QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
+    QVERIFY(settings);
+    QWidget *first = settings->editorRoot()->firstKeyboardStop();
+    QVERIFY(first);
+    QTRY_COMPARE(QApplication::focusWidget(), first);
+    const auto ringed = [](QWidget *stop) {
+        QCoreApplication::processEvents();
+        const QImage with = stop->grab().toImage();
+        stop->clearFocus();
+        QCoreApplication::processEvents();
+        const QImage without = stop->grab().toImage();
+        stop->setFocus(Qt::TabFocusReason);
+        return with != without;
+    };
+    QVERIFY(ringed(first));
+    QVERIFY(!settings->doneButton()->hasFocus());
+    takeScreenshot(QStringLiteral("settings-opened"));
+
+    // Down to the theme row, Return opens its page: the keyboard on its
+    // first row; Back, and it is on the theme row again.
+    SettingsRow *themeRow = settings->editorRoot()->themeRow();
+    QWindow *window = settings->windowHandle();
+    for (int step = 0; step < 20 && QApplication::focusWidget() != themeRow; ++step)
+        QTest::keyClick(window, Qt::Key_Down);
+    QCOMPARE(QApplication::focusWidget(), themeRow);
+    QTest::keyClick(window, Qt::Key_Return);
+    auto *themes = qobject_cast<ThemeTableViewController *>(settings->topViewController());
+    QVERIFY(themes);
+    QTRY_COMPARE(QApplication::focusWidget(), themes->rows().first());
+    QVERIFY(ringed(themes->rows().first()));
+    // The bar's Back by the keyboard.
+    settings->backButton()->setFocus(Qt::BacktabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_COMPARE(settings->topViewController(), settings->editorRoot());
+    QTRY_COMPARE(QApplication::focusWidget(), themeRow);
+    settings->close();
+}
+
+void EditorKeysTest::printingToAFileProposesTheDocumentsName_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("a name") << QStringLiteral("Field Notes.md") << QStringLiteral("Field Notes.pdf");
+    QTest::newRow("a name with a dot") << QStringLiteral("Notes 1.2.md") << QStringLiteral("Notes 1.2.pdf");
+}
+
+// Share ▸ Print: the print dialog's job is named after the document, and
+// on the desktop (X) the file it proposes to print to is the document's
+// name with ".pdf", not "print.pdf".
+void EditorKeysTest::printingToAFileProposesTheDocumentsName()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, proposed);
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(editor.open(file, "Printed text.\n"));
+    editor.edit();
+    editor.view->printRawText();
+    QTRY_VERIFY(qobject_cast<QPrintDialog *>(QApplication::activeModalWidget()));
+    QPointer<QPrintDialog> dialog = qobject_cast<QPrintDialog *>(QApplication::activeModalWidget());
+    QVERIFY(dialog->printer()->docName().startsWith(QFileInfo(file).completeBaseName()));
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        QVERIFY(field);
+        QCOMPARE(QFileInfo(field->text()).fileName(), proposed);
+        QVERIFY(settle());
+        takeScreenshot(QStringLiteral("print-dialog-") + QFileInfo(file).completeBaseName());
+    }
+    dialog->reject();
+    QTRY_VERIFY(!dialog || !dialog->isVisible());
 }
 
 int main(int argc, char *argv[])

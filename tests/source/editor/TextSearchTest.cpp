@@ -429,16 +429,21 @@ void TextSearchTest::editorReplacesAllAsOneChange_data()
     QTest::addColumn<Ranges>("ranges");
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<QString>("expected");
+    // The selection (or caret) before, and where it is after: where it was
+    // in the text as it is now, a match selected there its replacement.
+    QTest::addColumn<TextRange>("selected");
+    QTest::addColumn<TextRange>("selectedAfter");
 
     QTest::newRow("longer replacement") << "a b a b a" << at({0, 4, 8}, 1) << "xyz"
-                                        << "xyz b xyz b xyz";
+                                        << "xyz b xyz b xyz" << TextRange{4, 1} << TextRange{6, 3};
     QTest::newRow("matches of different lengths") << "AB ab Ab" << Ranges{{0, 2}, {3, 1}, {6, 2}} << "--"
-                                                  << "-- --b --";
+                                                  << "-- --b --" << TextRange{1, 0} << TextRange{2, 0};
     QTest::newRow("empty replacement deletes") << "x1x2x" << at({0, 2, 4}, 1) << ""
-                                               << "12";
+                                               << "12" << TextRange{4, 1} << TextRange{2, 0};
     QTest::newRow("across lines") << "one\none\n"
                                   << at({0, 4}, 3) << "1\n"
-                                  << "1\n\n1\n\n";
+                                  << "1\n\n1\n\n"
+                                  << TextRange{8, 0} << TextRange{6, 0};
 }
 
 void TextSearchTest::editorReplacesAllAsOneChange()
@@ -447,9 +452,12 @@ void TextSearchTest::editorReplacesAllAsOneChange()
     QFETCH(Ranges, ranges);
     QFETCH(QString, replacement);
     QFETCH(QString, expected);
+    QFETCH(TextRange, selected);
+    QFETCH(TextRange, selectedAfter);
     TemporaryPreferenceStore store;
     QPlainTextEdit view;
     view.setPlainText(text);
+    EditorTextView(&view).setSelectedRange(selected);
     SearchMarks marks{EditorTextView(&view)};
     QStringList notices;
     EditorSearchDelegate::Hooks hooks;
@@ -459,6 +467,7 @@ void TextSearchTest::editorReplacesAllAsOneChange()
 
     delegate.textSearchControllerReplaceAll(replacement, ranges);
     QCOMPARE(EditorTextView(&view).text(), expected);
+    QCOMPARE(EditorTextView(&view).selectedRange(), selectedAfter);
     QCOMPARE(notices, QStringList{QStringLiteral("%1 Matches Replaced").arg(ranges.size())});
     QVERIFY(marks.searchHighlightRanges().isEmpty());
     // One undo brings the whole text back.

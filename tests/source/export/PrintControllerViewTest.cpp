@@ -68,6 +68,7 @@ private slots:
         const QString output = folder.filePath("printed.pdf");
         PrintControllerView screen(QStringLiteral("Notes"), &formatter, nullptr, info);
         QVERIFY(!screen.form()->paperPicker());
+        screen.show();
         int picks = 0;
         QString jobName;
         screen.printController()->setPrinterPicker([&](QPrinter &printer, QWidget *) -> bool {
@@ -86,15 +87,20 @@ private slots:
         const QString info_ = pdfInfo(output);
         QVERIFY2(info_.contains(QRegularExpression("Pages:\\s+3")), qPrintable(info_));
         QVERIFY2(info_.contains(QRegularExpression("Page size:\\s+612 x 792 pts")), qPrintable(info_));
+        // Printed: the screen has done its work and goes.
+        QVERIFY(!screen.isVisible());
+        QCOMPARE(screen.result(), int(QDialog::Accepted));
     }
 
-    // One job at a time; a cancelled dialog lets the next Print try again.
+    // One job at a time; a cancelled dialog leaves the screen for the next
+    // Print to try again.
     void oneJobAtATime()
     {
         PaperInfo info;
         FakeFormatter formatter;
         formatter.deferred = true;
         PrintControllerView screen(QStringLiteral("Notes"), &formatter, nullptr, info);
+        screen.show();
         int picks = 0;
         screen.printController()->setPrinterPicker([&](QPrinter &, QWidget *) {
             ++picks;
@@ -110,6 +116,7 @@ private slots:
         QCOMPARE(finished[0][0].toBool(), false);
         QCOMPARE(finished[0][1].toString(), QString());
         QVERIFY(screen.findChildren<QMessageBox *>().isEmpty());
+        QVERIFY(screen.isVisible());
 
         formatter.deferred = false;
         screen.print();
@@ -121,6 +128,7 @@ private slots:
         PaperInfo info;
         FakeFormatter formatter;
         PrintControllerView screen(QStringLiteral("Notes"), &formatter, nullptr, info);
+        screen.show();
         screen.printController()->setPrinterPicker([&](QPrinter &printer, QWidget *) {
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(QStringLiteral("/nonexistent-folder/x.pdf"));
@@ -130,6 +138,8 @@ private slots:
         const auto alerts = screen.findChildren<QMessageBox *>();
         QCOMPARE(alerts.size(), 1);
         QCOMPARE(alerts.first()->text(), QStringLiteral("Printing failed."));
+        // Over the screen, which stays for another try.
+        QVERIFY(screen.isVisible());
     }
 };
 

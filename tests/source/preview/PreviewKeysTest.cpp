@@ -16,14 +16,20 @@
 #include "shell/AppRootViewController.h"
 #include "textview/MarkdownHighlighter.h"
 #include "textview/TextView.h"
+#include "widgets/FilePreviewController.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QPdfView>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <QWebEngineView>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +65,26 @@ bool openKeysDocument(AppSession &session)
     return session.waitForEditor(QStringLiteral("Keys.md"));
 }
 
+// The keys document's preview, opened by its shortcut from the text, in
+// front with the keyboard and its page drawn; none when it did not come.
+MarkdownPreviewController *openPreviewByItsShortcut(AppSession &session)
+{
+    if (!openKeysDocument(session))
+        return nullptr;
+    TextEditorViewController *editor = session.editor();
+    if (!QTest::qWaitFor([editor] { return QApplication::focusWidget() == editor->textView(); }, slowWorkTimeout))
+        return nullptr;
+    QTest::keyClick(editor->window()->windowHandle(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    auto *presenter = dynamic_cast<MarkdownPreviewPresenter *>(editor->previewController());
+    MarkdownPreviewController *preview = presenter ? presenter->previewController() : nullptr;
+    if (!preview
+        || !QTest::qWaitFor([preview] { return QGuiApplication::focusWindow() == preview->windowHandle(); },
+                            slowWorkTimeout)
+        || !waitForScript(*preview, QStringLiteral("document.body.textContent.indexOf('The third line') >= 0")))
+        return nullptr;
+    return preview;
+}
+
 } // namespace
 
 class PreviewKeysTest : public QObject {
@@ -68,6 +94,7 @@ private slots:
     void theTextHasTheKeyboardAfterThePreview_data();
     void theTextHasTheKeyboardAfterThePreview();
     void tabGoesRoundTheBarAndThePageWithTheKeyboardShown();
+    void tabGoesRoundThePdfWindowWithARingAtEveryStop();
 };
 
 void PreviewKeysTest::theTextHasTheKeyboardAfterThePreview_data()
@@ -135,15 +162,8 @@ void PreviewKeysTest::tabGoesRoundTheBarAndThePageWithTheKeyboardShown()
 {
     AppSession session;
     // No link: the page has nothing of its own to stop at.
-    QVERIFY(openKeysDocument(session));
-    TextEditorViewController *editor = session.editor();
-    QTRY_COMPARE(QApplication::focusWidget(), editor->textView());
-    QTest::keyClick(editor->window()->windowHandle(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
-    auto *presenter = dynamic_cast<MarkdownPreviewPresenter *>(editor->previewController());
-    QVERIFY(presenter && presenter->previewController());
-    MarkdownPreviewController *preview = presenter->previewController();
-    QTRY_COMPARE(QGuiApplication::focusWindow(), preview->windowHandle());
-    QVERIFY(waitForScript(*preview, QStringLiteral("document.body.textContent.indexOf('The third line') >= 0")));
+    MarkdownPreviewController *preview = openPreviewByItsShortcut(session);
+    QVERIFY(preview);
     QWidget *page = preview->findChild<QWebEngineView *>();
     QVERIFY(page);
     const auto pageHasKeyboard = [page] {
@@ -182,6 +202,72 @@ void PreviewKeysTest::tabGoesRoundTheBarAndThePageWithTheKeyboardShown()
     QVERIFY(!ring->isVisible());
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab, Qt::ShiftModifier);
     QTRY_COMPARE(QApplication::focusWidget(), stops[stops.size() - 2]);
+    session.quit();
+}
+
+// Export ▸ PDF, then Tab and Shift+Tab round the window it opens: the page,
+// then its buttons as the row reads. Every stop shows that it has the
+// keyboard (the page ringed, a button framed), and no button looks as if it
+// had it while another stop has: none stands as the window's default.
+void PreviewKeysTest::tabGoesRoundThePdfWindowWithARingAtEveryStop()
+{
+    AppSession session;
+    MarkdownPreviewController *preview = openPreviewByItsShortcut(session);
+    QVERIFY(preview);
+    preview->performExportAction(MarkdownPreviewController::ExportAction::pdf);
+    QPointer<FilePreviewController> viewer;
+    QTRY_VERIFY_WITH_TIMEOUT((viewer = preview->previewController()) && viewer->isLoaded(), 4 * slowWorkTimeout);
+    QCOMPARE(viewer->kind(), FilePreviewController::Kind::pdf);
+    QTRY_COMPARE(QGuiApplication::focusWindow(), viewer->windowHandle());
+    auto *buttons = viewer->findChild<QDialogButtonBox *>();
+    QVERIFY(buttons);
+    const QList<QWidget *> stops = {viewer->pdfView(), viewer->findChild<QPushButton *>(QStringLiteral("pageSetup")),
+                                    viewer->saveAsButton(), viewer->openWithButton(),
+                                    buttons->button(QDialogButtonBox::Close)};
+    QVERIFY(!stops.contains(nullptr));
+    const QStringList names = {QStringLiteral("page"), QStringLiteral("Page Setup"), QStringLiteral("Save As"),
+                               QStringLiteral("Open With"), QStringLiteral("Close")};
+    // What the window shows where the widget is: the widget and any ring
+    // drawn over it.
+    const auto shownAt = [viewer](QWidget *widget) {
+        return viewer->grab(QRect(widget->mapTo(viewer, QPoint()), widget->size())).toImage();
+    };
+    const auto hasKeyboard = [](QWidget *stop) {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == stop || stop->isAncestorOf(focus));
+    };
+    QTRY_VERIFY(std::any_of(stops.cbegin(), stops.cend(), hasKeyboard));
+    qsizetype at = std::find_if(stops.cbegin(), stops.cend(), hasKeyboard) - stops.cbegin();
+    QList<QImage> focused(stops.size());
+    QList<QImage> unfocused(stops.size());
+    QImage saveAsWhilePage;
+    QImage saveAsWhileClose;
+    for (qsizetype step = 0; step <= stops.size(); ++step) {
+        const qsizetype next = (at + 1) % stops.size();
+        QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
+        QTRY_VERIFY2(hasKeyboard(stops[next]),
+                     qPrintable(QStringLiteral("Tab from %1 should reach %2").arg(names[at], names[next])));
+        QVERIFY(waitForPaintedWindows());
+        unfocused[at] = shownAt(stops[at]);
+        focused[next] = shownAt(stops[next]);
+        for (QPushButton *button : viewer->findChildren<QPushButton *>())
+            QVERIFY2(!button->isDefault(), qPrintable(button->text()));
+        if (next == 0)
+            saveAsWhilePage = shownAt(viewer->saveAsButton());
+        if (next == stops.size() - 1)
+            saveAsWhileClose = shownAt(viewer->saveAsButton());
+        takeScreenshot(QStringLiteral("pdf-window-") + names[next]);
+        at = next;
+    }
+    for (qsizetype i = 0; i < stops.size(); ++i)
+        QVERIFY2(focused[i] != unfocused[i], qPrintable(QStringLiteral("no ring on ") + names[i]));
+    QCOMPARE(saveAsWhilePage, saveAsWhileClose);
+
+    // And back the other way.
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_VERIFY(hasKeyboard(stops[(at + stops.size() - 1) % stops.size()]));
+    viewer->reject();
+    QTRY_VERIFY(!viewer);
     session.quit();
 }
 

@@ -21,8 +21,8 @@ for shot in "${shots[@]}"; do
     source "$6"
     "$1" "$2" "$3" > "$5/out.txt" & pid=$!
     shoot_window "^Settings$" "$4" || echo "the screen never settled" >&2
-    xwininfo -root -tree > "$5/windows.txt"
-    xwininfo -name Settings > "$5/window.txt"
+    x_query "$5/windows.txt" xwininfo -root -tree
+    x_query "$5/window.txt" xwininfo -name Settings
     kill "$pid"
     wait "$pid" || true
   ' shot "$program" "$theme" "$page" "$png" "$work" "$session"

@@ -50,6 +50,8 @@ private slots:
     void theGridHasTheKeyboardWhenAMenuIsMadeActiveAfterItClosed();
     void theLocationsAreSwitchedByTheKeys_data();
     void theLocationsAreSwitchedByTheKeys();
+    void foldersAreEnteredAndLeftByTheKeys_data();
+    void foldersAreEnteredAndLeftByTheKeys();
 };
 
 namespace {
@@ -321,6 +323,100 @@ void BrowserKeysTest::theLocationsAreSwitchedByTheKeys()
     QCOMPARE(QApplication::focusWidget(), locations);
     QVERIFY(settle());
     takeScreenshot(QStringLiteral("browser-locations-") + QLatin1String(QTest::currentDataTag()));
+    session.quit();
+}
+
+void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys_data()
+{
+    QTest::addColumn<QString>("back");
+    QTest::newRow("Backspace") << QStringLiteral("Backspace");
+    QTest::newRow("the bar's Back") << QStringLiteral("Back");
+}
+
+// Into a folder by Return and out of it by Back: each folder shown has an
+// item current, ringed while the grid has the keyboard (the first item in
+// a folder entered, the folder come back from in the one above), so that
+// the arrows go on from it and Return opens it.
+void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys()
+{
+    QFETCH(QString, back);
+    AppSession session;
+    QVERIFY(QDir().mkpath(session.documentPath(QStringLiteral("Alpha"))));
+    for (const char *name : {"Alpha/First.md", "Alpha/Second.md", "Alpha/Third.md", "Notes.md", "Plans.md"})
+        writeFileContents(session.documentPath(QLatin1String(name)), "text\n");
+    session.launch(false);
+    Scene *window = session.window();
+    window->resize(1000, 640);
+    auto *root = qobject_cast<AppRootViewController *>(window->rootViewController());
+    QVERIFY(root);
+    QListView *grid = root->listView();
+    auto *files = qobject_cast<QFileSystemModel *>(grid->model());
+    QVERIFY(files);
+    QWindow *browser = window->windowHandle();
+    const auto current = [grid, files] {
+        const QModelIndex index = grid->currentIndex();
+        return index.isValid() && index.parent() == grid->rootIndex() ? files->fileName(index) : QString();
+    };
+    // The current item as the window shows it with the keyboard in the
+    // grid and with the keyboard elsewhere: ringed only in the first.
+    const auto ringed = [grid] {
+        const QRect item = grid->visualRect(grid->currentIndex());
+        const QImage with = grid->viewport()->grab(item).toImage();
+        grid->clearFocus();
+        const QImage without = grid->viewport()->grab(item).toImage();
+        grid->setFocus(Qt::TabFocusReason);
+        return !item.isEmpty() && with != without;
+    };
+    // The item at the given place of the folder shown, as the grid lays
+    // them out.
+    const auto itemAt = [grid, files](int row) { return files->fileName(files->index(row, 0, grid->rootIndex())); };
+    grid->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QGuiApplication::focusWindow(), browser);
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    // The first item current, then Alpha by typing its name.
+    QTRY_VERIFY(!current().isEmpty() && current() == itemAt(0));
+    QTest::keyClicks(grid, QStringLiteral("Alp"));
+    QCOMPARE(current(), QStringLiteral("Alpha"));
+
+    QString second;
+    for (int round = 1; round <= 2; ++round) {
+        const QByteArray what = "round " + QByteArray::number(round);
+        QTest::keyClick(browser, Qt::Key_Return);
+        QTRY_COMPARE(root->currentFolder(), session.documentPath(QStringLiteral("Alpha")));
+        QTRY_VERIFY2(files->rowCount(grid->rootIndex()) == 3 && current() == itemAt(0), what);
+        // Nothing of the folder left stays chosen for the file commands.
+        QVERIFY2(root->selectedURLs().isEmpty(), what);
+        QVERIFY2(ringed(), what);
+        QVERIFY(settle());
+        takeScreenshot(QStringLiteral("browser-entered-folder-") + back);
+        QTest::keyClick(browser, Qt::Key_Right);
+        second = itemAt(1);
+        QTRY_COMPARE(current(), second);
+        if (round == 2)
+            break;
+
+        if (back == QLatin1String("Backspace")) {
+            QTest::keyClick(browser, Qt::Key_Backspace);
+        } else {
+            // The bar's Back by the keyboard, then Tab round to the grid.
+            auto *up = root->findChild<QToolButton *>(QStringLiteral("upButton"));
+            QVERIFY(up && up->isEnabled());
+            up->setFocus(Qt::BacktabFocusReason);
+            QTest::keyClick(browser, Qt::Key_Space);
+            QTRY_VERIFY(!up->isEnabled());
+            for (int tab = 0; tab < 20 && QApplication::focusWidget() != grid; ++tab)
+                QTest::keyClick(browser, Qt::Key_Tab);
+            QTRY_COMPARE(QApplication::focusWidget(), grid);
+        }
+        QTRY_COMPARE(root->currentFolder(), root->locations().first());
+        QTRY_COMPARE(current(), QStringLiteral("Alpha"));
+        QVERIFY2(ringed(), what);
+        QVERIFY(settle());
+        takeScreenshot(QStringLiteral("browser-came-back-") + back);
+    }
+    // Return opens the item current.
+    QTest::keyClick(browser, Qt::Key_Return);
+    QVERIFY(session.waitForEditor(second));
     session.quit();
 }
 
