@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThreadPool>
+#include <QTimer>
 #include <QUrl>
 
 #include <optional>
@@ -98,13 +99,17 @@ void DiduduvAppDelegate::applicationWillTerminate()
 
 int DiduduvAppDelegate::runUntilQuit(SceneManager &scenes)
 {
-    AppSceneDelegate::followSessionEnd(scenes);
     // Only an app that quit this way ended its run cleanly.
     bool quitting = false;
-    QObject::connect(&scenes, &SceneManager::finished, &scenes, [&quitting] {
+    const auto quit = [&quitting] {
         quitting = true;
         QCoreApplication::quit();
-    });
+    };
+    QObject::connect(&scenes, &SceneManager::finished, &scenes, quit);
+    // Scenes may have finished before the loop ran (the session ended while
+    // the app started), their signal gone by.
+    if (scenes.hasFinished())
+        QTimer::singleShot(0, &scenes, quit);
     const int status = QCoreApplication::exec();
     if (quitting)
         applicationWillTerminate();

@@ -46,6 +46,9 @@ int main(int argc, char *argv[])
     DiduduvAppDelegate::prepareDocumentServices();
 
     SceneManager scenes(AppSceneDelegate::sceneConfiguration(delegate));
+    // Logout and shutdown end the app as Quit does, from before its first
+    // window: a signal that comes while the app starts waits for its loop.
+    AppSceneDelegate::followSessionEnd(scenes);
     QObject::connect(&handover, &LaunchHandover::requestReceived, &scenes, [&scenes](const LaunchRequest &received) {
         if (received.newDocument)
             scenes.performShortcutItem(QLatin1String(AppSceneDelegate::newDocumentShortcutItemType));
@@ -61,6 +64,5 @@ int main(int argc, char *argv[])
     if (request.newDocument)
         options.shortcutItemType = QLatin1String(AppSceneDelegate::newDocumentShortcutItemType);
     scenes.connectScenes(options);
-    // Logout and shutdown end the app as Quit does.
     return DiduduvAppDelegate::runUntilQuit(scenes);
 }

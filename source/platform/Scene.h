@@ -166,6 +166,8 @@ public:
     // ends, also while terminate() waits for an answer. Nothing keeps it
     // running: a logout never waits on the app.
     void terminateWithSession();
+    // Whether the app has nothing left to do (finished is or was signalled).
+    bool hasFinished() const { return finished_; }
 
 signals:
     // The app has nothing left to do and may end.

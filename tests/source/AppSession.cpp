@@ -62,7 +62,7 @@ bool AppSession::waitForEditor(const QString &fileName) const
     return QTest::qWaitFor([&] {
         return editor() && editor()->document() && editor()->document()->fileURL().fileName() == fileName
             && editor()->isVisible();
-    }, 20000); // generous: a sanitizer build under load opens slowly
+    }, slowWorkTimeout);
 }
 
 void AppSession::screenshot(const char *variable, const QString &name) const

@@ -13,9 +13,9 @@
 
 // How long a test waits for work done off the GUI thread (the thread pool,
 // the web engine, another process): a sanitizer build on a machine busy with
-// other builds runs many times slower than usual. A wait ends as soon as its
-// condition holds, so only a failing check waits this long.
-inline constexpr int slowWorkTimeout = 20000;
+// other builds runs ten times slower than usual or more. A wait ends as soon
+// as its condition holds, so only a failing check waits this long.
+inline constexpr int slowWorkTimeout = 120000;
 
 // The QTRY_ checks wait as long, instead of Qt's 5 s: most of them wait for
 // such work, and the rest end at once.

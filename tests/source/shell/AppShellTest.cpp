@@ -152,7 +152,7 @@ public:
                 return editor() && editor()->document() && editor()->document()->fileURL().fileName() == fileName
                     && editor()->isVisible();
             },
-            20000); // generous: a sanitizer build under load opens slowly, a new file is synced first
+            slowWorkTimeout); // a new file is synced first
     }
     void pick(const QString &path) const { root()->pickDocuments({QUrl::fromLocalFile(path)}); }
 
@@ -448,8 +448,9 @@ public:
                           runner.mid(1) + QStringList{QStringLiteral(RECOVERY_TYPING_CHILD)} + arguments);
     }
     // Waits until it printed the line; false when it ended or the time ran
-    // out before.
-    bool waitForLine(const QByteArray &line, int timeoutMilliseconds = 30000)
+    // out before. It waits for its window and its document first, each for
+    // as long as a test waits.
+    bool waitForLine(const QByteArray &line, int timeoutMilliseconds = 3 * slowWorkTimeout)
     {
         const QByteArray wanted = line + '\n';
         (void)QTest::qWaitFor(
@@ -465,7 +466,7 @@ public:
     bool end(int signalNumber)
     {
         ::kill(static_cast<pid_t>(process.processId()), signalNumber);
-        return process.waitForFinished(20000);
+        return process.waitForFinished(slowWorkTimeout);
     }
 
     QProcess process;
@@ -1153,7 +1154,7 @@ void AppShellTest::secondLaunchHandsItsFileToTheFirst()
     second.setWorkingDirectory(elsewhere.path());
     second.start(QStringLiteral(DIDUDUV_PROGRAM), {QStringLiteral("Handed over.md")});
     QVERIFY(second.waitForStarted());
-    QTRY_COMPARE_WITH_TIMEOUT(second.state(), QProcess::NotRunning, 20000);
+    QTRY_COMPARE(second.state(), QProcess::NotRunning);
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
     // The first app opens it where it is; the second touched nothing.
@@ -2275,8 +2276,8 @@ void AppShellTest::fullHomeDiskPromisesNoCopyAndKeepsTheWindow()
     buttonNamed(alert, QStringLiteral("Save Elsewhere…"))->click();
     const QString saved = elsewhere.filePath(QStringLiteral("Notes.md"));
     QVERIFY(saveElsewhereTo(app.root(), saved));
-    QTRY_COMPARE_WITH_TIMEOUT(fileContents(saved), typed.toUtf8(), 20000);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QTRY_COMPARE(fileContents(saved), typed.toUtf8());
+    QTRY_COMPARE(finished.count(), 1);
     app.end();
     QCOMPARE(fileContents(path), QByteArray("saved\n"));
     const QVariantMap kept = IniFile::parse(fileContents(settings));

@@ -133,6 +133,9 @@ int main(int argc, char **argv)
     DiduduvAppDelegate::prepareDocumentServices();
     UserDefaults::standard().removeObjectForKey(kRevealDefaultDocPrefKey);
     SceneManager scenes(AppSceneDelegate::sceneConfiguration(delegate));
+    // As the app does: a logout says nothing before this program is ready,
+    // and is taken as Quit from then on.
+    AppSceneDelegate::followSessionEnd(scenes);
     scenes.connectScenes();
     if (!QTest::qWaitForWindowActive(scenes.frontmostScene(), slowWorkTimeout))
         return fail("no active window");
