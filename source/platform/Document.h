@@ -209,6 +209,8 @@ public:
     // the recovery store until it is saved elsewhere. Saves to the deleted
     // file's place fail.
     bool isFileDeleted() const { return fileDeleted_; }
+    // Whether a change seen on the file is still being looked into.
+    bool isCheckingFile() const { return fileCheckTimer_.isActive() || fileCheckRunning_ || fileCheckPending_; }
     // The file's name is taken by a folder now (it counts as deleted).
     bool isFileReplacedByFolder() const { return fileDeleted_ && fileReplacedByFolder_; }
     // The file was not deleted, but its name leads to it no more: the disk

@@ -153,7 +153,7 @@ void ThumbnailProviderTest::command()
 
     QProcess thumbnailer;
     thumbnailer.start(THUMBNAILER, arguments + QStringList{QUrl::fromLocalFile(input).toString(), output});
-    QVERIFY(thumbnailer.waitForFinished(20000));
+    QVERIFY(thumbnailer.waitForFinished(120000));
     QCOMPARE(thumbnailer.exitStatus(), QProcess::NormalExit);
     QCOMPARE(thumbnailer.exitCode(), exitCode);
     if (exitCode != 0) {

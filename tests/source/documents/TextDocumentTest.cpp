@@ -110,9 +110,13 @@ bool close(TextDocument &document)
     return perform([&](auto done) { document.closeWithCompletionHandler(done); });
 }
 
-// Lets the document see its file's changes (they arrive after a settling
-// delay).
-void letFileChecksRun() { QTest::qWait(700); }
+// Lets the document see its file's changes: the watcher's notice is taken
+// in, and the check it starts (after a settling delay) ends.
+bool letFileChecksRun(const Document &document)
+{
+    QCoreApplication::processEvents();
+    return QTest::qWaitFor([&document] { return !document.isCheckingFile(); }, slowWorkTimeout);
+}
 
 // A document opened on "Notes.md" in a temporary folder (or on the path
 // given), with a delegate.
@@ -601,7 +605,7 @@ void TextDocumentTest::ownSavesAreNotOutsideChanges()
         fixture.delegate.textToSave = QString::fromLatin1(text);
         QVERIFY(save(document));
     }
-    letFileChecksRun();
+    QVERIFY(letFileChecksRun(document));
     QVERIFY(fixture.delegate.reverts.isEmpty());
     QCOMPARE(document.documentState(), Document::State(Document::normal));
 
@@ -659,7 +663,7 @@ void TextDocumentTest::deletedFileKeepsTheTextOpen()
     document.setAutosaveInterval(50);
     QVERIFY(!save(document));
     QVERIFY(document.lastError()->localizedDescription.contains(QStringLiteral("deleted")));
-    letFileChecksRun();
+    QVERIFY(letFileChecksRun(document));
     QVERIFY(!QFile::exists(fixture.path));
     // Created anew where it was only when asked for.
     QVERIFY(save(document, Document::SaveOperation::forCreating));
@@ -953,9 +957,9 @@ void TextDocumentTest::touchedFileIsNoChange()
     QVERIFY(file.open(QIODevice::ReadWrite));
     QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     file.close();
-    letFileChecksRun();
+    QVERIFY(letFileChecksRun(document));
     writeFileContents(fixture.path, "same text");
-    letFileChecksRun();
+    QVERIFY(letFileChecksRun(document));
     QCOMPARE(document.documentState(), Document::State(Document::normal));
     QVERIFY(fixture.delegate.reverts.isEmpty());
 
@@ -1013,7 +1017,7 @@ void TextDocumentTest::conflictKeepsBothSidesAndWritesNothing()
     // nor the close writes it over the file's side.
     document.setAutosaveInterval(50);
     QTRY_COMPARE(versionContents(FileVersions::unresolvedConflictVersionsOfItemAtURL(url)), QList<QByteArray>{"mine"});
-    letFileChecksRun();
+    QVERIFY(letFileChecksRun(document));
     QVERIFY(close(document));
     QCOMPARE(fileContents(fixture.path), QByteArray("theirs"));
 
@@ -1133,7 +1137,7 @@ void TextDocumentTest::saveNeverWritesOverAnotherWriter()
     const QList<FileVersion> history = FileVersions::otherVersionsOfItemAtURL(url);
     QCOMPARE(history.first().origin, FileVersion::Origin::unsavedChanges);
     QVERIFY(fixture.delegate.reverts.isEmpty());
-    letFileChecksRun();
+    QVERIFY(letFileChecksRun(document));
     QVERIFY(close(document));
     QCOMPARE(fileContents(fixture.path), QByteArray("theirs"));
 }
@@ -1177,7 +1181,7 @@ void TextDocumentTest::fileWithOtherNamesIsWrittenInPlace()
     TextDocument &document = *fixture.document;
     const QString otherName = fixture.folder.filePath("Other name.md");
     QVERIFY(::link(QFile::encodeName(fixture.path).constData(), QFile::encodeName(otherName).constData()) == 0);
-    letFileChecksRun();
+    QVERIFY(letFileChecksRun(document));
     const std::uint64_t inode = inodeOf(fixture.path);
 
     fixture.delegate.textToSave = QStringLiteral("saved");

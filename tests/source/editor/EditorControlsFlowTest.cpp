@@ -411,7 +411,7 @@ void EditorControlsFlowTest::undoWithTheSearchBarOpenIsSearchedAgain()
     QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
     QTest::keyClicks(bar->searchField(), QStringLiteral("river"));
     editor.clock.advance(TextSearchController::searchTimerInterval);
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(bar->counterLabel()->text(), QStringLiteral("5 "));
     QTest::mouseClick(bar->replaceField(), Qt::LeftButton);
     QTest::keyClicks(bar->replaceField(), QStringLiteral("stream"));
@@ -422,25 +422,25 @@ void EditorControlsFlowTest::undoWithTheSearchBarOpenIsSearchedAgain()
 
     // Replace one, and undo it.
     QTest::mouseClick(bar->replaceButton(), Qt::LeftButton);
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(countAndMarks(), QStringLiteral("4 /4"));
     QTest::mouseClick(keys->undoButton(), Qt::LeftButton);
     QCOMPARE(editor.text()->text(), original);
     QVERIFY(!bar->isSearchTriggered());
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(countAndMarks(), QStringLiteral("5 /5"));
 
     // Replace all, and undo and redo it.
     QTest::mouseClick(bar->view()->replaceAllButton(), Qt::LeftButton);
     editor.clock.advance(TextSearchController::searchTimerInterval);
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(countAndMarks(), QStringLiteral("0 /0"));
     QTest::mouseClick(keys->undoButton(), Qt::LeftButton);
     QCOMPARE(editor.text()->text(), original);
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(countAndMarks(), QStringLiteral("5 /5"));
     QTest::mouseClick(keys->redoButton(), Qt::LeftButton);
-    QVERIFY(taken.wait(3000));
+    QVERIFY(taken.wait(slowWorkTimeout));
     QCOMPARE(countAndMarks(), QStringLiteral("0 /0"));
 }
 

@@ -561,7 +561,7 @@ void EditorKeysTest::theViewFollowsTheMovingEnd()
     QTest::mousePress(port, Qt::LeftButton, {}, from);
     QCursor::setPos(port->mapToGlobal(below));
     QTest::mouseMove(port, below);
-    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > pressed + 3 * port->height(), 20000);
+    QTRY_VERIFY(bar->value() > pressed + 3 * port->height());
     QTest::mouseRelease(port, Qt::LeftButton, {}, below);
     const int released = bar->value();
     QTRY_VERIFY(settled());

@@ -44,7 +44,7 @@ void EditorKillTest::killedWhileTypingLeavesAWholeText()
         QProcess child;
         child.start(QStringLiteral(EDITOR_TYPING_CHILD), {path, folder.filePath("settings.ini")});
         QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(20000));
+        QVERIFY(child.waitForReadyRead(slowWorkTimeout));
         QTest::qSleep(static_cast<int>(QRandomGenerator::global()->bounded(150)));
         ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
         QVERIFY(child.waitForFinished(slowWorkTimeout));

@@ -87,7 +87,7 @@ QString runTool(const QString &tool, const QStringList &arguments)
 {
     QProcess process;
     process.start(tool, arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    if (!process.waitForFinished(slowWorkTimeout) || process.exitCode() != 0)
         return QString();
     return QString::fromUtf8(process.readAllStandardOutput());
 }
@@ -318,7 +318,7 @@ void TextEditorTest::documentStates()
     editor.text()->insertPlainText(QString(QChar(0xD800))); // no UTF-8 for a lone surrogate
     editor.clock.advance(3000);
     NoticeBar *bar = editor.view->unsavedTextGuard()->noticeBar();
-    QTRY_VERIFY_WITH_TIMEOUT(bar->isVisible(), 20000);
+    QTRY_VERIFY(bar->isVisible());
     QCOMPARE(bar->objectName(), QStringLiteral("savingErrorBar"));
     QCOMPARE(bar->title(), QStringLiteral("Document error!"));
     QVERIFY(bar->message().startsWith(QStringLiteral("Document saving failed.")));

@@ -69,7 +69,7 @@ bool exportEpub(const QString &samples, const QString &output)
     QTest::mouseClick(options->exportButton(), Qt::LeftButton);
     EpubExportController *screen = menu.exportController();
     QSignalSpy finished(screen, &EpubExportController::conversionFinished);
-    if (!finished.wait(30000) || !finished.first().first().toBool())
+    if (!finished.wait(slowWorkTimeout) || !finished.first().first().toBool())
         return fail("the EPUB was not made");
     if (!save(&menu, output + "/epub-export.png"))
         return fail("no picture of the EPUB export");
@@ -98,7 +98,7 @@ bool exportDocx(const QString &samples, const QString &output)
     QTest::mouseClick(options->exportButton(), Qt::LeftButton);
     DocxExportController *screen = menu.exportController();
     QSignalSpy finished(screen, &DocxExportController::conversionFinished);
-    if (!finished.wait(30000) || finished.first().first().value<OptionalError>())
+    if (!finished.wait(slowWorkTimeout) || finished.first().first().value<OptionalError>())
         return fail("the DOCX was not made");
     if (!save(&menu, output + "/docx-export.png"))
         return fail("no picture of the DOCX export");

@@ -155,7 +155,7 @@ void BookScreensTest::docxExportFlow()
     DocxExportController *screen = menu.exportController();
     QVERIFY(screen);
     QSignalSpy finished(screen, &DocxExportController::conversionFinished);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(slowWorkTimeout));
     QVERIFY(!finished.first().first().value<OptionalError>());
     QVERIFY(screen->shareButton()->isEnabled());
     QVERIFY(screen->filenameLabel()->isVisible());
@@ -189,7 +189,7 @@ void BookScreensTest::docxFailedExportShowsOneAlert()
     DocxExportController screen(request);
     QSignalSpy finished(&screen, &DocxExportController::conversionFinished);
     screen.show();
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(slowWorkTimeout));
     QVERIFY(screen.errorAlert());
     QVERIFY(screen.errorAlert()->text().contains("Export Error.")
             || screen.errorAlert()->windowTitle().contains("Export Error."));
@@ -316,7 +316,7 @@ void BookScreensTest::epubExportFlow()
     EpubExportController *screen = menu.exportController();
     QVERIFY(screen);
     QSignalSpy finished(screen, &EpubExportController::conversionFinished);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(slowWorkTimeout));
     QVERIFY(finished.first().first().toBool());
     QCOMPARE(screen->filenameLabel()->text(), QStringLiteral("Sample.epub"));
     QVERIFY(screen->shareButton()->isEnabled());

@@ -37,7 +37,7 @@ private Q_SLOTS:
 
         QProcess lint;
         lint.start("xmllint", {"--html", "--noout", *page.path});
-        QVERIFY(lint.waitForFinished(60000));
+        QVERIFY(lint.waitForFinished(slowWorkTimeout));
         QCOMPARE(lint.exitCode(), 0);
         // libxml2's HTML parser knows HTML 4 only: it names the elements
         // HTML5 added as unknown, and nothing else may be reported.

@@ -77,9 +77,9 @@ bool changePageSetup(MarkdownPreviewController &preview, FilePreviewController *
         return fail("no picture of the page setup");
     QSignalSpy rerendered(&preview, &MarkdownPreviewController::pdfRerendered);
     QTest::mouseClick(options->findChild<QDialogButtonBox *>()->buttons().first(), Qt::LeftButton);
-    if (!rerendered.wait(60000) || !rerendered.first().first().toBool())
+    if (!rerendered.wait(slowWorkTimeout) || !rerendered.first().first().toBool())
         return fail("the PDF was not made again");
-    if (!QTest::qWaitFor([&] { return viewer->isLoaded(); }, 20000))
+    if (!QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout))
         return fail("the new PDF is not shown");
     return true;
 }
@@ -111,7 +111,7 @@ bool run(const QString &samples, const QString &output)
     for (const char *drawn : {"document.querySelectorAll('mjx-container').length > 0",
                               "document.querySelectorAll('div.mermaid svg').length > 0",
                               "document.querySelectorAll('code.hljs').length > 0"})
-        if (!waitForScript(preview, QLatin1String(drawn), 60000))
+        if (!waitForScript(preview, QLatin1String(drawn), slowWorkTimeout))
             return fail("the page's plug-ins did not draw");
 
     // The export menu, open.
@@ -129,7 +129,7 @@ bool run(const QString &samples, const QString &output)
     menu->hide();
 
     FilePreviewController *viewer = nullptr;
-    if (!QTest::qWaitFor([&] { return (viewer = preview.previewController()) && viewer->isLoaded(); }, 60000))
+    if (!QTest::qWaitFor([&] { return (viewer = preview.previewController()) && viewer->isLoaded(); }, slowWorkTimeout))
         return fail("the PDF is not shown");
     viewer->resize(760, 740);
     showPageBreak(viewer);
@@ -184,7 +184,7 @@ bool run(const QString &samples, const QString &output)
     for (const auto &[action, name] : {std::pair{MarkdownPreviewController::ExportAction::html, "html-viewer"},
                                        std::pair{MarkdownPreviewController::ExportAction::latex, "latex-viewer"}}) {
         preview.performExportAction(action);
-        if (!QTest::qWaitFor([&] { return (viewer = preview.previewController()) && viewer->isLoaded(); }, 30000))
+        if (!QTest::qWaitFor([&] { return (viewer = preview.previewController()) && viewer->isLoaded(); }, slowWorkTimeout))
             return fail("an exported file is not shown");
         viewer->resize(760, 740);
         if (!picture(output + "/" + name + ".png"))
@@ -200,7 +200,7 @@ bool run(const QString &samples, const QString &output)
     if (!screen)
         return fail("no PDF screen");
     QSignalSpy rendered(screen->pdfView(), &MarkdownPDFView::rendered);
-    if (!rendered.wait(60000) || !rendered.first().first().toBool())
+    if (!rendered.wait(slowWorkTimeout) || !rendered.first().first().toBool())
         return fail("the PDF screen shows no PDF");
     if (!picture(output + "/pdf-screen.png"))
         return fail("no picture of the PDF screen");

@@ -224,7 +224,7 @@ std::optional<QString> ExportsTest::exportedPdf(bool fresh)
         preview_->exportAsPDF(done);
     else
         preview_->convertPreviewToPDF(done);
-    if (!QTest::qWaitFor([&] { return pdf.called; }, 30000))
+    if (!QTest::qWaitFor([&] { return pdf.called; }, slowWorkTimeout))
         return std::nullopt;
     return pdf.result;
 }
@@ -244,7 +244,7 @@ std::optional<QString> ExportsTest::printedPdf()
     });
     QSignalSpy finished(screen->printController(), &PrintInteractionController::finished);
     screen->print();
-    const bool printedWell = finished.wait(30000) && finished.first().first().toBool();
+    const bool printedWell = finished.wait(slowWorkTimeout) && finished.first().first().toBool();
     return printedWell ? std::optional<QString>(printed) : std::nullopt;
 }
 
@@ -313,8 +313,8 @@ void ExportsTest::htmlAndLatexFiles()
     Waited<std::optional<QString>> html;
     preview_->performExportAction(MarkdownPreviewController::ExportAction::html);
     FilePreviewController *viewer = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()); }, 20000));
-    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()); }, slowWorkTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout));
     QCOMPARE(viewer->kind(), FilePreviewController::Kind::html);
     const QString page = viewer->currentItem().toLocalFile();
     QCOMPARE(QFileInfo(page).fileName(), QStringLiteral("Rich Sample.html"));
@@ -335,7 +335,7 @@ void ExportsTest::htmlAndLatexFiles()
         html.result = path;
         QCOMPARE(name, QStringLiteral("Rich Sample.tex"));
     });
-    QVERIFY(QTest::qWaitFor([&] { return html.called; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return html.called; }, slowWorkTimeout));
     QVERIFY(html.result);
     QVERIFY(fileContents(*html.result).contains("Second"));
 
@@ -343,7 +343,7 @@ void ExportsTest::htmlAndLatexFiles()
     preview_->setSourceText(QString());
     QSignalSpy alerts(preview_.get(), &MarkdownPreviewController::alertShown);
     preview_->performExportAction(MarkdownPreviewController::ExportAction::html);
-    QVERIFY(alerts.wait(20000));
+    QVERIFY(alerts.wait(slowWorkTimeout));
     QCOMPARE(alerts.first(), QVariantList({"Export Error.", "HTML Creation Failed."}));
     QVERIFY(!preview_->previewController());
 }
@@ -353,7 +353,7 @@ void ExportsTest::copyHTML()
     makePreview("# Copied\n\nA *word*.\n");
     QGuiApplication::clipboard()->clear();
     preview_->copyHTML();
-    QVERIFY(QTest::qWaitFor([&] { return preview_->notificationPopup()->isVisible(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return preview_->notificationPopup()->isVisible(); }, slowWorkTimeout));
     QCOMPARE(preview_->notificationPopup()->text(), QStringLiteral("Copied"));
     const QMimeData *data = QGuiApplication::clipboard()->mimeData();
     QVERIFY(data->text().contains("<h1 id=\"copied\">Copied</h1>"));
@@ -374,8 +374,8 @@ void ExportsTest::bytesOfTheFileAreMarked()
                 + QStringLiteral("\").\n"));
     preview_->performExportAction(MarkdownPreviewController::ExportAction::html);
     FilePreviewController *viewer = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()); }, 20000));
-    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()); }, slowWorkTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout));
     const QString page = QString::fromUtf8(fileContents(viewer->currentItem().toLocalFile()));
     viewer->reject();
     QVERIFY2(page.contains(QStringLiteral("One <span class=\"file-byte\">\uFFFD</span> byte, one<span "
@@ -410,7 +410,7 @@ void ExportsTest::email()
     composer.program = MailComposer::Program::messageFiles;
     preview_->setSourceText("# Mail <Title>\n\nBody & more.\n\n```mermaid\ngraph TD\n  A-->B\n```\n");
     preview_->sendAsEmail();
-    QVERIFY(QTest::qWaitFor([&] { return !composer.messageFile.isEmpty(); }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return !composer.messageFile.isEmpty(); }, slowWorkTimeout));
     QCOMPARE(QFileInfo(composer.messageFile).fileName(), QStringLiteral("Rich Sample.eml"));
     QVERIFY(composer.messageFile.startsWith(preview_->exportFolder()));
     QCOMPARE(composer.subject, QStringLiteral("Rich Sample"));
@@ -513,7 +513,7 @@ void ExportsTest::pageImages()
     makePreview(QString::fromUtf8(fileContents(documents_->filePath("Rich Sample.md"))));
     preview_->exportAsImages();
     FilePreviewController *viewer = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()) && viewer->isLoaded(); }, 60000));
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()) && viewer->isLoaded(); }, slowWorkTimeout));
     const QStringList images = preview_->previewItemsURLs();
     const QString pdf = QDir(preview_->exportFolder()).filePath("Rich Sample.pdf");
     QCOMPARE(images.size(), pdfPageCount(pdf));
@@ -570,7 +570,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     makePreview(QString::fromUtf8(fileContents(documents_->filePath("Rich Sample.md"))));
     preview_->performExportAction(MarkdownPreviewController::ExportAction::pdf);
     FilePreviewController *viewer = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()) && viewer->isLoaded(); }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()) && viewer->isLoaded(); }, slowWorkTimeout));
     QCOMPARE(viewer->kind(), FilePreviewController::Kind::pdf);
     const QString pdf = viewer->currentItem().toLocalFile();
     QVERIFY2(onPaper(pdf, PaperSize::A4), qPrintable(pdfInfo(pdf)));
@@ -586,7 +586,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     paper->setCurrentIndex(paper->findData(int(PaperSize::usLetter)));
     emit paper->activated(paper->currentIndex());
     options->accept();
-    QVERIFY(rerendered.wait(30000));
+    QVERIFY(rerendered.wait(slowWorkTimeout));
     QVERIFY(rerendered.first().first().toBool());
     QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout));
     QVERIFY(onPaper(viewer->currentItem().toLocalFile(), PaperSize::usLetter));
@@ -598,7 +598,7 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::pageOptionsUpdated));
     PaperInfo::shared().setPaperSize(PaperSize::usLegal);
     NotificationCenter::defaultCenter().post(QLatin1String(NotificationName::pageOptionsUpdated));
-    QVERIFY(QTest::qWaitFor([&] { return rerendered.size() == 2; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return rerendered.size() == 2; }, slowWorkTimeout));
     QTest::qWait(200);
     QCOMPARE(rerendered.size(), 2);
     QVERIFY(onPaper(pdf, PaperSize::usLegal));
@@ -733,7 +733,7 @@ void ExportsTest::freshPdfOfTheText()
     QVERIFY(screen->pdfView()->isLoading());
     QVERIFY(!screen->progress()->isHidden());
     QSignalSpy rendered(screen->pdfView(), &MarkdownPDFView::rendered);
-    QVERIFY(rendered.wait(30000));
+    QVERIFY(rendered.wait(slowWorkTimeout));
     QVERIFY(rendered.first().first().toBool());
     QVERIFY(screen->progress()->isHidden());
     QCOMPARE(screen->pdfView()->pageCount(), 1);
@@ -832,7 +832,7 @@ void ExportsTest::wideTableReadsOnPaper()
     preview_->setSourceText(QStringLiteral("The comment column holds a dozen words per row.\n"));
     preview_->refreshWithFullReload(true);
     QSignalSpy loaded(preview_.get(), &MarkdownPreviewController::pageLoadFinished);
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(slowWorkTimeout));
     const std::optional<QString> plain = road == 2 ? printedPdf() : exportedPdf(road == 1);
     QVERIFY(plain);
     qreal plainHeight = 0;
@@ -1073,7 +1073,7 @@ void ExportsTest::bookTableStaysOnThePage()
     QVERIFY(QTest::qWaitForWindowExposed(&reader));
     QSignalSpy loaded(&reader, &QWebEngineView::loadFinished);
     reader.setContent(page, "application/xhtml+xml");
-    QVERIFY(loaded.wait(20000));
+    QVERIFY(loaded.wait(slowWorkTimeout));
     const QVariantList looks =
         evaluateIn(*reader.page(),
                    "(function () {"

@@ -1,5 +1,7 @@
 #include "PdfTestSupport.h"
 
+#include "TestSupport.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,7 +13,7 @@ QString run(const QString &program, const QStringList &arguments)
 {
     QProcess tool;
     tool.start(program, arguments);
-    tool.waitForFinished(60000);
+    tool.waitForFinished(slowWorkTimeout);
     return QString::fromUtf8(tool.readAllStandardOutput());
 }
 

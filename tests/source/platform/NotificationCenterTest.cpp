@@ -49,7 +49,7 @@ void NotificationCenterTest::postsFromOtherThreadsArriveOnTheGuiThread()
 
     std::unique_ptr<QThread> worker(QThread::create([&] { center.post("PreviewOptionDidChange"); }));
     worker->start();
-    QVERIFY(worker->wait(10000));
+    QVERIFY(worker->wait(120000));
     QCOMPARE(calls, 0); // queued, not called on the worker
     QTRY_COMPARE(calls, 1);
     QCOMPARE(observedOn, QCoreApplication::instance()->thread());

@@ -58,7 +58,7 @@ int run(int theme, const QString &document, const QString &output)
          {"document.querySelectorAll('mjx-container').length > 0",
           "document.querySelectorAll('div.mermaid svg').length > 0",
           "document.querySelectorAll('div.flow svg').length > 0", "document.querySelectorAll('code.hljs').length > 0"})
-        if (!waitForScript(*preview, QLatin1String(drawn), 60000)) {
+        if (!waitForScript(*preview, QLatin1String(drawn), slowWorkTimeout)) {
             qWarning("not drawn: %s", drawn);
             return 4;
         }

@@ -431,7 +431,7 @@ public:
     {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
-            process.waitForFinished(10000);
+            process.waitForFinished(slowWorkTimeout);
         }
     }
 

@@ -207,7 +207,7 @@ private slots:
     {
         const QString original = paragraphOf(QStringLiteral("[{\"k\":\"some value\",\"n\":[1,2,3]},"), 400 * 1024);
         view->setText(original);
-        QVERIFY(view->markdownHighlighter()->waitForParse(20000));
+        QVERIFY(view->markdownHighlighter()->waitForParse(slowWorkTimeout));
         view->setFocus();
         QString expected = original;
         int caret = int(expected.size());
@@ -221,7 +221,7 @@ private slots:
         expected += QStringLiteral("abc");
         caret += 3;
         check("typed at the end");
-        QTRY_VERIFY_WITH_TIMEOUT(view->viewport()->rect().contains(view->caretRectForPosition(caret)), 20000);
+        QTRY_VERIFY(view->viewport()->rect().contains(view->caretRectForPosition(caret)));
         QTest::keyClick(view.get(), Qt::Key_Left);
         QTest::keyClick(view.get(), Qt::Key_Left);
         caret -= 2;
@@ -260,7 +260,7 @@ private slots:
         while (view->document()->isRedoAvailable())
             view->redo();
         QCOMPARE(view->text(), edited);
-        QVERIFY(view->markdownHighlighter()->waitForParse(20000));
+        QVERIFY(view->markdownHighlighter()->waitForParse(slowWorkTimeout));
         QCOMPARE(view->sharedText(), edited);
     }
 
@@ -305,8 +305,8 @@ private slots:
 
         // Asked without laying anything out, which the caret's rectangle
         // would do.
-        QTRY_VERIFY_WITH_TIMEOUT(bar->value() > top && layout->isWithinReach(caret + 2, height), 20000);
-        QTRY_VERIFY_WITH_TIMEOUT(view->viewport()->rect().contains(view->caretRectForPosition(caret + 2)), 20000);
+        QTRY_VERIFY(bar->value() > top && layout->isWithinReach(caret + 2, height));
+        QTRY_VERIFY(view->viewport()->rect().contains(view->caretRectForPosition(caret + 2)));
         disconnect(moves);
         QVERIFY2(!movedEarly, "the view moved before the line was laid out up to the caret");
         QCOMPARE(view->text(), before + pasted + QStringLiteral("xy"));
@@ -363,14 +363,14 @@ private slots:
             paragraphOf(QStringLiteral("Some *emphasis*, `code`, **bold** and a [link](https://example.com) "), 60000);
         view->setText(text);
         MarkdownHighlighter *highlighter = view->markdownHighlighter();
-        QVERIFY(highlighter->waitForParse(20000));
+        QVERIFY(highlighter->waitForParse(slowWorkTimeout));
         view->setFocus();
         QTest::keyClick(view.get(), Qt::Key_End, Qt::ControlModifier);
         QTest::keyClicks(view.get(), QStringLiteral(" more **strong"));
         QTest::keyClick(view.get(), Qt::Key_Home);
         QTest::keyClicks(view.get(), QStringLiteral("`x` "));
-        QVERIFY(highlighter->waitForParse(20000));
-        QTRY_VERIFY_WITH_TIMEOUT(BlockStyle::of(view->document()->firstBlock())->epoch != 0, 20000);
+        QVERIFY(highlighter->waitForParse(slowWorkTimeout));
+        QTRY_VERIFY(BlockStyle::of(view->document()->firstBlock())->epoch != 0);
         QCoreApplication::processEvents();
         const TextRange visible = highlighter->visibleRange();
         QVERIFY(visible.length > 0 && visible.length < 20000);
@@ -379,7 +379,7 @@ private slots:
         fresh.resize(view->size());
         fresh.show();
         fresh.setText(view->text());
-        QVERIFY(fresh.markdownHighlighter()->waitForParse(20000));
+        QVERIFY(fresh.markdownHighlighter()->waitForParse(slowWorkTimeout));
         fresh.markdownHighlighter()->applyHighlighting(visible);
         for (qsizetype position = visible.location; position < visible.end(); ++position)
             QVERIFY2(looksAt(*view, int(position)) == looksAt(fresh, int(position)),
