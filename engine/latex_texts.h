@@ -155,6 +155,13 @@ inline constexpr const char latex_packages_text[] =
     "{\\endgroup\\afterpage{\\begin{landscape}\\@totalleftmargin\\z@\\table@set{#1}{#2}{#3}{#4}{#5}#6"
     "\\end{landscape}}}%\n"
     "{\\table@set{#1}{#2}{#3}{#4}{#5}#6\\endgroup}\\par}\n"
+    // LaTeX clears a page again from inside the output routine where the
+    // page holds nothing but notes: a turned table waiting for the next
+    // page would be set there, inside the output routine, where a long
+    // table is lost without a word. It waits for the clearing that the
+    // text asked for.
+    "\\let\\table@clearpage\\clearpage\n"
+    "\\def\\clearpage{\\ifinner\\expandafter\\AP@clearpage\\else\\expandafter\\table@clearpage\\fi}\n"
     // A long table counts as a table, captioned or not: one without a
     // caption counts apart, with anchors of its own.
     "\\newcounter{uncaptionedtable}\n"

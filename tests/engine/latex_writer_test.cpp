@@ -292,8 +292,9 @@ TEST(LatexWriter, LongTableRowsKeptAtItsEnds) {
 // A table is typeset more than once (its head on every page, a box's trial
 // runs): a note in a cell stands there as a mark, numbered after the notes
 // so far, and its text follows the row, or the head, or the boxed table,
-// once; a short table's notes all follow the table. A glossary entry or an
-// acronym defined in a cell is defined before the table.
+// once; a short table's notes all follow the table, set with it (on its
+// pages where it is turned). A glossary entry or an acronym defined in a
+// cell is defined before the table.
 TEST(LatexWriter, NotesInTablesWrittenOnce) {
   const char markdown[] =
       "| Name[^h] | Value |\n|---|---|\n| Alpha[^a] | one [link](http://x.org)[^b] |\n"
@@ -321,10 +322,10 @@ TEST(LatexWriter, NotesInTablesWrittenOnce) {
        " Alpha\\tablenotemark{2} & one \\href{http://x.org}{link}\\tablenotemark{3}\\tablenotemark{4} \\\\\n"
        "\\tablekeep\n"
        " Beta\\textsuperscript{\\ref{Footnote:2}} & \\gls{widget} and \\gls{BTO} \\\\\n\\bottomrule\n"
-       "\\end{longtable}}\n\\nextfootnotetext{\\label{Footnote:1}Head note.}"
+       "\\end{longtable}\n\\nextfootnotetext{\\label{Footnote:1}Head note.}"
        "\\nextfootnotetext{\\label{Footnote:2}Note alpha.}"
        "\\nextfootnotetext{\\href{http://x.org}{http:\\slash{}\\slash{}x.org}}"
-       "\\nextfootnotetext{\\label{Footnote:3}Note beta.}",
+       "\\nextfootnotetext{\\label{Footnote:3}Note beta.}}",
        true},
       {markdown, notes, FORMAT_BEAMER,
        "\\end{table}\n\\nextfootnotetext{\\label{Footnote:1}Head note.}\\nextfootnotetext{\\label{Footnote:2}Note "
