@@ -1,11 +1,12 @@
 // Letters written as a letter and combining accents, for the LaTeX writers
-// (latex_letters.cpp), from Unicode's character data. The combining marks
-// that take part: their canonical combining class, which orders the marks
-// of a letter, and the LaTeX that builds the mark over or under a letter
-// the fonts have no glyph for (an opening the letter's form and a closing
-// brace follow), or none. Then every canonical composition of a letter and
-// a mark into a character of the writers' character table, by letter and
-// mark in ascending order.
+// (latex_letters.cpp), from Unicode's character data (version 15.0.0),
+// written by tools/latex_compositions.py: change that, not this. The
+// combining marks that take part: their canonical combining class, which
+// orders the marks of a letter, and the LaTeX that builds the mark over or
+// under a letter the fonts have no glyph for (an opening the letter's form
+// and a closing brace follow), or none. Then every canonical composition of
+// a letter and a mark into a character of the writers' character table, by
+// letter and mark in ascending order.
 #pragma once
 // clang-format off
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "export_test_support.h"
@@ -653,6 +655,17 @@ TEST(LatexWriter, LettersWithCombiningAccents) {
   // The marks of writing direction that isolate text write nothing.
   const std::string isolates = exported("x\u2066y\u2069\n", ext::complete_document, FORMAT_LATEX);
   EXPECT_NE(isolates.find("\\DeclareUnicodeCharacter{2066}{}\n"), std::string::npos) << isolates;
+}
+
+// The table of compositions is what its generator makes of Unicode's
+// character data, where that data is at hand.
+TEST(LatexWriter, CompositionsAreUnicodes) {
+  const char data[] = "/usr/share/unicode/UnicodeData.txt";
+  if (access(data, R_OK) != 0 || std::system("python3 --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no Unicode character data (Debian's unicode-data) or no python3 here";
+  const std::string command =
+      std::string("python3 '") + DIDUDUV_SOURCE_DIR + "/tools/latex_compositions.py' --check";
+  EXPECT_EQ(std::system(command.c_str()), 0) << "engine/latex_compositions.h is not what " << command << " makes";
 }
 
 TEST(BeamerWriter, Frames) {
