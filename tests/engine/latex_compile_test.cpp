@@ -612,12 +612,14 @@ TEST_F(LatexCompile, EveryTableCharacterCompiles) {
 
 // The letters of living languages that the fonts have no glyph for
 // (Maltese, Catalan, Sami, Welsh, transliteration, pinyin, Latvian,
-// Lithuanian, Croatian), and µ: the table gives each a form.
+// Lithuanian, Croatian, Azerbaijani, Hausa, Ewe, Bambara), and µ: the
+// table gives each a form.
 const char *const built_letters[] = {
     "\u00B5", "\u0126", "\u0127", "\u013F", "\u0140", "\u0166", "\u0167", "\u1E80", "\u1E81", "\u1E82",
     "\u1E83", "\u1E84", "\u1E85", "\u1E0D", "\u1E25", "\u1E37", "\u1E43", "\u1E47", "\u1E5B", "\u1E63",
     "\u1E6D", "\u1E93", "\u01D6", "\u01D8", "\u01DA", "\u01DC", "\u1E08", "\u1E14", "\u1E68", "\u1E12",
-    "\u1E00", "\u1E2A", "\u1E1C", "\u1E5D", "\u0122", "\u0173", "\u0110",
+    "\u1E00", "\u1E2A", "\u1E1C", "\u1E5D", "\u0122", "\u0173", "\u0110", "\u018F", "\u01B7", "\u01EF",
+    "\u0181", "\u0257", "\u0272", "\u0254", "\u0263", "\u0190", "\u028A", "\u01E4",
 };
 
 // Letters written as a letter and combining accents (as pasted text comes),
@@ -631,8 +633,9 @@ const struct {
 };
 
 // The text reads back from the PDF as written. Every letter is itself, one
-// the fonts have no glyph for too (built from a letter and its accents, or
-// a bar or a dot): the Latin letters of the table, those above and those
+// the fonts have no glyph for too (built from a letter and its accents, a
+// bar, a dot, a hook or a tail, turned, or from a Cyrillic or Greek letter
+// of its form): the Latin letters of the table, those above and those
 // written with combining accents, in text and in code. The marks of
 // writing direction write nothing, a line separator breaks the line, and a
 // slash keeps the spaces around it.
@@ -641,7 +644,7 @@ TEST_F(LatexCompile, TextReadsBackAsWritten) {
   std::vector<std::string> letters(std::begin(built_letters), std::end(built_letters));
   for (const latex_character &c : latex_characters) {
     const bool latin =
-        (c.code_point >= 0xC0 && c.code_point < 0x250) || (c.code_point >= 0x1E00 && c.code_point < 0x1F00);
+        (c.code_point >= 0xC0 && c.code_point < 0x2B0) || (c.code_point >= 0x1E00 && c.code_point < 0x1F00);
     if (!latin || c.code_point == 0xD7 || c.code_point == 0xF7) continue;
     char bytes[4];
     letters.emplace_back(bytes, utf8_encode(c.code_point, bytes));

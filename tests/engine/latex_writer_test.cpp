@@ -586,6 +586,18 @@ TEST(LatexWriter, CharactersBeyondAscii) {
            "\\DeclareUnicodeCharacter{1F00}{\\greekletter{1F00}{\\ensuregreek{\\accpsili\\textalpha}}}\n",
        })
     EXPECT_NE(scripts.find(expected), std::string::npos) << expected << "\nin:\n" << scripts;
+  // Latin letters of living languages that the fonts lack are built: the
+  // schwa and gamma from the Cyrillic and Greek letters of their form,
+  // whose encodings the document then loads, the hooked ones drawn.
+  const std::string built = exported("\u018F\u0259 \u0263 \u0253\n", ext::complete_document, FORMAT_LATEX);
+  for (const char *expected : {
+           "\\ifcyrillicfonts\n\\usepackage[T2A,T1]{fontenc}\n",
+           "\\ifgreekfonts\n\\usepackage{textalpha}\n",
+           "\\DeclareUnicodeCharacter{018F}{\\builtletter{018F}{\\cyrillicletter{018F}{\\CYRSCHWA}}}\n",
+           "\\DeclareUnicodeCharacter{0263}{\\builtletter{0263}{\\greekletter{0263}{\\textgamma}}}\n",
+           "\\DeclareUnicodeCharacter{0253}{\\builtletter{0253}{\\hookedletter{b}{.1}{}{.85}}}\n",
+       })
+    EXPECT_NE(built.find(expected), std::string::npos) << expected << "\nin:\n" << built;
   for (const char *absent : {"fontenc}\n\\Declare", "textalpha", "cyrillicletter", "greekletter", "T5"})
     expect_absent("x \u2264 \u00E9\n", ext::complete_document, FORMAT_LATEX, absent);
   // Vietnamese letters likewise, in vntex's T5; ligatures are their letters.
