@@ -13,8 +13,9 @@
 // ligature of the presentation forms (ﬁ) is its letters. A Latin letter
 // the fonts have no glyph for is built: from its letter and the accents of
 // its Unicode decomposition (an accent above one already there raised,
-// one below set as LaTeX sets a bar below), or a letter with a bar or a
-// dot; the PDF tells its readers which letter it is. The marks of writing
+// one below set as LaTeX sets a bar below), or a letter with a bar, a
+// dot, a hook or a tail, a letter turned over, or the Cyrillic or Greek
+// letter of its form (Ə, ɣ); the PDF tells its readers which letter it is. The marks of writing
 // direction write nothing, the line and paragraph separators a line
 // break. A character without an entry is shown as its code point in a box.
 // Every form works in text, in math and as a code listing's literate.
@@ -57,7 +58,7 @@ inline constexpr latex_character latex_characters[] = {
     {0x00B2, "\\texttwosuperior"},  // ² superscript two
     {0x00B3, "\\textthreesuperior"},  // ³ superscript three
     {0x00B4, "\\textasciiacute"},  // ´ acute accent
-    {0x00B5, "\\textmu"},  // µ micro sign
+    {0x00B5, "\\textmu", LATEX_BUILT},  // µ micro sign (told apart from the Greek mu that textalpha sets)
     {0x00B6, "\\textparagraph"},  // ¶ pilcrow sign
     {0x00B7, "\\textperiodcentered"},  // · middle dot
     {0x00B8, "\\c\\ "},  // ¸ cedilla
@@ -258,11 +259,39 @@ inline constexpr latex_character latex_characters[] = {
     {0x017C, "\\.z"},  // ż latin small letter z with dot above
     {0x017D, "\\v Z"},  // Ž latin capital letter z with caron
     {0x017E, "\\v z"},  // ž latin small letter z with caron
+    {0x0180, "\\strokedletter{b}{.8}{-.1}{.55}", LATEX_BUILT},  // ƀ latin small letter b with stroke
+    {0x0181, "\\hookedletter{B}{.17}{-}{.85}", LATEX_BUILT},  // Ɓ latin capital letter b with hook
+    {0x0186, "\\turnedletter{C}", LATEX_BUILT},  // Ɔ latin capital letter open o
+    {0x0187, "\\hookedletter{C}{.82}{}{.85}", LATEX_BUILT},  // Ƈ latin capital letter c with hook
+    {0x0188, "\\hookedletter{c}{.8}{}{.8}", LATEX_BUILT},  // ƈ latin small letter c with hook
+    {0x0189, "\\DJ", LATEX_BUILT},  // Ɖ latin capital letter african d
+    {0x018A, "\\hookedletter{D}{.17}{-}{.85}", LATEX_BUILT},  // Ɗ latin capital letter d with hook
+    {0x018E, "\\reflectbox{E}", LATEX_BUILT},  // Ǝ latin capital letter reversed e
+    {0x018F, "\\cyrillicletter{018F}{\\CYRSCHWA}", LATEX_BUILT},  // Ə latin capital letter schwa
+    {0x0190, "\\reflectbox{3}", LATEX_BUILT},  // Ɛ latin capital letter open e
+    {0x0191, "\\tailedletter{F}{0}", LATEX_BUILT},  // Ƒ latin capital letter f with hook
     {0x0192, "\\textflorin", LATEX_BUILT},  // ƒ latin small letter f with hook
+    {0x0194, "\\greekletter{0194}{\\scalebox{1.25}{\\textgamma}}", LATEX_BUILT},  // Ɣ latin capital letter gamma
+    {0x0197, "\\strokedletter{I}{.45}{-.1}{1.2}", LATEX_BUILT},  // Ɨ latin capital letter i with stroke
+    {0x0198, "\\hookedletter{K}{.13}{}{.85}", LATEX_BUILT},  // Ƙ latin capital letter k with hook
+    {0x0199, "\\hookedletter{k}{.1}{}{.85}", LATEX_BUILT},  // ƙ latin small letter k with hook
+    {0x019D, "\\tailedletter{N}{-.02}", LATEX_BUILT},  // Ɲ latin capital letter n with left hook
+    {0x019F, "\\strokedletter{O}{.5}{.1}{.8}", LATEX_BUILT},  // Ɵ latin capital letter o with middle tilde
     {0x01A0, "\\OHORN", LATEX_VIETNAMESE},  // Ơ latin capital letter o with horn
     {0x01A1, "\\ohorn", LATEX_VIETNAMESE},  // ơ latin small letter o with horn
     {0x01AF, "\\UHORN", LATEX_VIETNAMESE},  // Ư latin capital letter u with horn
     {0x01B0, "\\uhorn", LATEX_VIETNAMESE},  // ư latin small letter u with horn
+    {0x01B1, "\\turnedletter{\\textohm}", LATEX_BUILT},  // Ʊ latin capital letter upsilon
+    {0x01B2, "\\hookedletter{V}{.92}{-}{.95}", LATEX_BUILT},  // Ʋ latin capital letter v with hook
+    {0x01B3, "\\hookedletter{Y}{.88}{}{.9}", LATEX_BUILT},  // Ƴ latin capital letter y with hook
+    {0x01B4, "\\hookedletter{y}{.85}{}{.6}", LATEX_BUILT},  // ƴ latin small letter y with hook
+    {0x01B5, "\\strokedletter{Z}{.45}{.15}{.7}", LATEX_BUILT},  // Ƶ latin capital letter z with stroke
+    {0x01B6, "\\strokedletter{z}{.45}{.15}{.7}", LATEX_BUILT},  // ƶ latin small letter z with stroke
+    {0x01B7, "\\ezhletter", LATEX_BUILT},  // Ʒ latin capital letter ezh
+    {0x01C0, "\\textbar", LATEX_BUILT},  // ǀ latin letter dental click
+    {0x01C1, "\\textbar\\kern.08em\\textbar", LATEX_BUILT},  // ǁ latin letter lateral click
+    {0x01C2, "\\ooalign{\\textbar\\cr\\hidewidth\\raisebox{.1ex}{=}\\hidewidth\\cr}", LATEX_BUILT},  // ǂ latin letter alveolar click
+    {0x01C3, "!", LATEX_BUILT},  // ǃ latin letter retroflex click
     {0x01C4, "D\\v Z", LATEX_BUILT},  // Ǆ latin capital letter dz with caron
     {0x01C5, "D\\v z", LATEX_BUILT},  // ǅ latin capital letter d with small letter z with caron
     {0x01C6, "d\\v z", LATEX_BUILT},  // ǆ latin small letter dz with caron
@@ -288,12 +317,15 @@ inline constexpr latex_character latex_characters[] = {
     {0x01DA, "\\accentover{7}{\\\"u}", LATEX_BUILT},  // ǚ latin small letter u with diaeresis and caron
     {0x01DB, "\\accentover{0}{\\\"U}", LATEX_BUILT},  // Ǜ latin capital letter u with diaeresis and grave
     {0x01DC, "\\accentover{0}{\\\"u}", LATEX_BUILT},  // ǜ latin small letter u with diaeresis and grave
+    {0x01DD, "\\turnedletter{e}", LATEX_BUILT},  // ǝ latin small letter turned e
     {0x01DE, "\\accentover{9}{\\\"A}", LATEX_BUILT},  // Ǟ latin capital letter a with diaeresis and macron
     {0x01DF, "\\accentover{9}{\\\"a}", LATEX_BUILT},  // ǟ latin small letter a with diaeresis and macron
     {0x01E0, "\\accentover{9}{\\.A}", LATEX_BUILT},  // Ǡ latin capital letter a with dot above and macron
     {0x01E1, "\\accentover{9}{\\.a}", LATEX_BUILT},  // ǡ latin small letter a with dot above and macron
     {0x01E2, "\\=\\AE", LATEX_BUILT},  // Ǣ latin capital letter ae with macron
     {0x01E3, "\\=\\ae", LATEX_BUILT},  // ǣ latin small letter ae with macron
+    {0x01E4, "\\strokedletter{G}{.3}{.55}{.6}", LATEX_BUILT},  // Ǥ latin capital letter g with stroke
+    {0x01E5, "\\strokedletter{g}{.45}{.25}{.8}", LATEX_BUILT},  // ǥ latin small letter g with stroke
     {0x01E6, "\\v G", LATEX_BUILT},  // Ǧ latin capital letter g with caron
     {0x01E7, "\\v g", LATEX_BUILT},  // ǧ latin small letter g with caron
     {0x01E8, "\\v K", LATEX_BUILT},  // Ǩ latin capital letter k with caron
@@ -302,7 +334,12 @@ inline constexpr latex_character latex_characters[] = {
     {0x01EB, "\\k o", LATEX_BUILT},  // ǫ latin small letter o with ogonek
     {0x01EC, "\\k{\\=O}", LATEX_BUILT},  // Ǭ latin capital letter o with ogonek and macron
     {0x01ED, "\\k{\\=o}", LATEX_BUILT},  // ǭ latin small letter o with ogonek and macron
+    {0x01EE, "\\accentover{7}{\\ezhletter}", LATEX_BUILT},  // Ǯ latin capital letter ezh with caron
+    {0x01EF, "\\accentover{7}{\\raisebox{-.45ex}{\\ezhletter}}", LATEX_BUILT},  // ǯ latin small letter ezh with caron
     {0x01F0, "\\v\\j", LATEX_BUILT},  // ǰ latin small letter j with caron
+    {0x01F1, "DZ", LATEX_BUILT},  // Ǳ latin capital letter dz
+    {0x01F2, "Dz", LATEX_BUILT},  // ǲ latin capital letter d with small letter z
+    {0x01F3, "dz", LATEX_BUILT},  // ǳ latin small letter dz
     {0x01F4, "\\'G", LATEX_BUILT},  // Ǵ latin capital letter g with acute
     {0x01F5, "\\'g", LATEX_BUILT},  // ǵ latin small letter g with acute
     {0x01F8, "\\`N", LATEX_BUILT},  // Ǹ latin capital letter n with grave
@@ -317,6 +354,8 @@ inline constexpr latex_character latex_characters[] = {
     {0x0219, "\\textcommabelow s", LATEX_BUILT},  // ș latin small letter s with comma below
     {0x021A, "\\textcommabelow T", LATEX_BUILT},  // Ț latin capital letter t with comma below
     {0x021B, "\\textcommabelow t", LATEX_BUILT},  // ț latin small letter t with comma below
+    {0x021C, "3", LATEX_BUILT},  // Ȝ latin capital letter yogh
+    {0x021D, "\\raisebox{-.45ex}{3}", LATEX_BUILT},  // ȝ latin small letter yogh
     {0x021E, "\\v H", LATEX_BUILT},  // Ȟ latin capital letter h with caron
     {0x021F, "\\v h", LATEX_BUILT},  // ȟ latin small letter h with caron
     {0x0226, "\\.A", LATEX_BUILT},  // Ȧ latin capital letter a with dot above
@@ -334,6 +373,23 @@ inline constexpr latex_character latex_characters[] = {
     {0x0232, "\\=Y", LATEX_BUILT},  // Ȳ latin capital letter y with macron
     {0x0233, "\\=y", LATEX_BUILT},  // ȳ latin small letter y with macron
     {0x0237, "\\j"},  // ȷ latin small letter dotless j
+    {0x0244, "\\strokedletter{U}{.4}{-.05}{1.1}", LATEX_BUILT},  // Ʉ latin capital letter u bar
+    {0x0245, "\\turnedletter{V}", LATEX_BUILT},  // Ʌ latin capital letter turned v
+    {0x0253, "\\hookedletter{b}{.1}{}{.85}", LATEX_BUILT},  // ɓ latin small letter b with hook
+    {0x0254, "\\turnedletter{c}", LATEX_BUILT},  // ɔ latin small letter open o
+    {0x0256, "\\reflectbox{\\tailedletter{\\reflectbox{d}}{-.1}}", LATEX_BUILT},  // ɖ latin small letter d with tail
+    {0x0257, "\\hookedletter{d}{.86}{}{.85}", LATEX_BUILT},  // ɗ latin small letter d with hook
+    {0x0259, "\\cyrillicletter{0259}{\\cyrschwa}", LATEX_BUILT},  // ə latin small letter schwa
+    {0x025B, "\\cyrillicletter{025B}{\\reflectbox{\\cyrz}}", LATEX_BUILT},  // ɛ latin small letter open e
+    {0x0263, "\\greekletter{0263}{\\textgamma}", LATEX_BUILT},  // ɣ latin small letter gamma
+    {0x0268, "\\strokedletter{i}{.4}{-.15}{1.3}", LATEX_BUILT},  // ɨ latin small letter i with stroke
+    {0x0272, "\\tailedletter{n}{-.08}", LATEX_BUILT},  // ɲ latin small letter n with left hook
+    {0x0275, "\\strokedletter{o}{.5}{.1}{.8}", LATEX_BUILT},  // ɵ latin small letter barred o
+    {0x0289, "\\strokedletter{u}{.45}{-.05}{1.1}", LATEX_BUILT},  // ʉ latin small letter u bar
+    {0x028A, "\\turnedletter{\\resizebox{!}{1ex}{\\textohm}}", LATEX_BUILT},  // ʊ latin small letter upsilon
+    {0x028B, "\\hookedletter{v}{.9}{-}{.9}", LATEX_BUILT},  // ʋ latin small letter v with hook
+    {0x028C, "\\turnedletter{v}", LATEX_BUILT},  // ʌ latin small letter turned v
+    {0x0292, "\\raisebox{-.45ex}{\\ezhletter}", LATEX_BUILT},  // ʒ latin small letter ezh
     {0x02C2, "\\ensuremath{<}"},  // ˂ modifier letter left arrowhead
     {0x02C3, "\\ensuremath{>}"},  // ˃ modifier letter right arrowhead
     {0x02C4, "\\ensuremath{\\wedge}"},  // ˄ modifier letter up arrowhead

@@ -1,11 +1,12 @@
 // Letters written as a letter and combining accents, for the LaTeX writers
-// (latex_letters.cpp), from Unicode's character data. The combining marks
-// that take part: their canonical combining class, which orders the marks
-// of a letter, and the LaTeX that builds the mark over or under a letter
-// the fonts have no glyph for (an opening the letter's form and a closing
-// brace follow), or none. Then every canonical composition of a letter and
-// a mark into a character of the writers' character table, by letter and
-// mark in ascending order.
+// (latex_letters.cpp), from Unicode's character data (version 15.0.0),
+// written by tools/latex_compositions.py: change that, not this. The
+// combining marks that take part: their canonical combining class, which
+// orders the marks of a letter, and the LaTeX that builds the mark over or
+// under a letter the fonts have no glyph for (an opening the letter's form
+// and a closing brace follow), or none. Then every canonical composition of
+// a letter and a mark into a character of the writers' character table, by
+// letter and mark in ascending order.
 #pragma once
 // clang-format off
 
@@ -507,6 +508,7 @@ inline constexpr latex_composition latex_compositions[] = {
     {0x01B0, 0x0303, 0x1EEF},  // ữ latin small letter u with horn and tilde
     {0x01B0, 0x0309, 0x1EED},  // ử latin small letter u with horn and hook above
     {0x01B0, 0x0323, 0x1EF1},  // ự latin small letter u with horn and dot below
+    {0x01B7, 0x030C, 0x01EE},  // Ǯ latin capital letter ezh with caron
     {0x01EA, 0x0304, 0x01EC},  // Ǭ latin capital letter o with ogonek and macron
     {0x01EB, 0x0304, 0x01ED},  // ǭ latin small letter o with ogonek and macron
     {0x0226, 0x0304, 0x01E0},  // Ǡ latin capital letter a with dot above and macron
@@ -515,6 +517,7 @@ inline constexpr latex_composition latex_compositions[] = {
     {0x0229, 0x0306, 0x1E1D},  // ḝ latin small letter e with cedilla and breve
     {0x022E, 0x0304, 0x0230},  // Ȱ latin capital letter o with dot above and macron
     {0x022F, 0x0304, 0x0231},  // ȱ latin small letter o with dot above and macron
+    {0x0292, 0x030C, 0x01EF},  // ǯ latin small letter ezh with caron
     {0x0391, 0x0300, 0x1FBA},  // Ὰ greek capital letter alpha with varia
     {0x0391, 0x0301, 0x0386},  // Ά greek capital letter alpha with tonos
     {0x0391, 0x0304, 0x1FB9},  // Ᾱ greek capital letter alpha with macron

@@ -327,7 +327,13 @@ void declare_scripts(DString *out, const uint64_t *seen, bool built) {
   bool held[LATEX_BUILT + 1] = {};
   held[LATEX_BUILT] = built;
   each_marked(seen, [&](uint32_t code_point) {
-    if (const latex_character *entry = latex_character_entry(code_point)) held[entry->script] = true;
+    const latex_character *entry = latex_character_entry(code_point);
+    if (!entry) return;
+    held[entry->script] = true;
+    // A built letter may take its form from a letter of another script.
+    if (entry->script != LATEX_BUILT) return;
+    held[LATEX_CYRILLIC] = held[LATEX_CYRILLIC] || strstr(entry->latex, "\\cyrillicletter");
+    held[LATEX_GREEK] = held[LATEX_GREEK] || strstr(entry->latex, "\\greekletter");
   });
   if (held[LATEX_CYRILLIC] || held[LATEX_GREEK] || held[LATEX_VIETNAMESE]) latex_put(out, latex_scripts_text);
   if (held[LATEX_CYRILLIC]) latex_put(out, latex_cyrillic_text);

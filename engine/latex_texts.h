@@ -155,6 +155,13 @@ inline constexpr const char latex_packages_text[] =
     "{\\endgroup\\afterpage{\\begin{landscape}\\@totalleftmargin\\z@\\table@set{#1}{#2}{#3}{#4}{#5}#6"
     "\\end{landscape}}}%\n"
     "{\\table@set{#1}{#2}{#3}{#4}{#5}#6\\endgroup}\\par}\n"
+    // LaTeX clears a page again from inside the output routine where the
+    // page holds nothing but notes: a turned table waiting for the next
+    // page would be set there, inside the output routine, where a long
+    // table is lost without a word. It waits for the clearing that the
+    // text asked for.
+    "\\let\\table@clearpage\\clearpage\n"
+    "\\def\\clearpage{\\ifinner\\expandafter\\AP@clearpage\\else\\expandafter\\table@clearpage\\fi}\n"
     // A long table counts as a table, captioned or not: one without a
     // caption counts apart, with anchors of its own.
     "\\newcounter{uncaptionedtable}\n"
@@ -268,10 +275,16 @@ inline constexpr const char latex_vietnamese_text[] =
 // is raised by the height that one adds; an accent below is set under the
 // letter as LaTeX sets a dot below, brought down from where it stands over
 // a small letter; a stroke is a rule at #2 of the letter's height, from #3
-// of its width and #4 of its width long. In the PDF's outline a built
-// letter is its letter with the accents the outline's encoding knows.
+// of its width and #4 of its width long. A letter may be another turned
+// over; a tail is a dotless j's, under the letter from #2 of its width; a
+// hook is drawn from the stem at #2 of the letter's width, from #4 of its
+// height, bending to the right (#3 empty) or to the left (#3 "-"); an ezh
+// is a 3 under a Z's top. In the PDF's outline a built letter is its
+// letter with the accents the outline's encoding knows.
 inline constexpr const char latex_built_text[] =
     "\\usepackage{accsupp}\n"
+    "\\usepackage{pict2e}\n"
+    "\\usepackage{trimclip}\n"
     "\\makeatletter\n"
     "\\DeclareRobustCommand{\\builtletter}[2]{\\TextOrMath{\\built@letter{#1}{#2}}"
     "{\\text{\\built@letter{#1}{#2}}}}\n"
@@ -289,10 +302,23 @@ inline constexpr const char latex_built_text[] =
     "\\ooalign{#1\\cr\\kern#3\\wd\\z@\n"
     "\\vrule height\\dimexpr#2\\ht\\z@+.1ex\\relax depth-#2\\ht\\z@ width#4\\wd\\z@\\hidewidth\\cr}"
     "\\egroup}\n"
+    "\\DeclareRobustCommand{\\turnedletter}[1]{\\rotatebox[origin=c]{180}{#1}}\n"
+    "\\DeclareRobustCommand{\\tailedletter}[2]{\\hmode@bgroup\\sbox\\z@{#1}\\ooalign{#1\\cr\\kern#2\\wd\\z@\\j\\hidewidth\\cr}"
+    "\\egroup}\n"
+    "\\DeclareRobustCommand{\\hookedletter}[4]{\\hmode@bgroup\\sbox\\z@{#1}\\ooalign{#1\\cr\\kern#2\\wd\\z@\n"
+    "\\setlength{\\unitlength}{\\ht\\z@}\\begin{picture}(0,0)\\linethickness{.055\\ht\\z@}\\qbezier(0,#4)(0,1.1)(#3.3,1.05)"
+    "\\put(#3.3,1.05){\\circle*{.12}}\\end{picture}\\hidewidth\\cr}\\egroup}\n"
+    "\\newbox\\built@piece\n"
+    "\\DeclareRobustCommand{\\ezhletter}{\\hmode@bgroup\\setbox\\built@piece\\hbox{3}"
+    "\\edef\\built@height{\\the\\ht\\built@piece}\\edef\\built@width{\\the\\wd\\built@piece}%\n"
+    "\\rlap{\\clipbox{0pt 0pt 0pt {.5\\dimexpr\\built@height\\relax}}{3}}"
+    "\\raisebox{.5\\dimexpr\\built@height\\relax}{\\clipbox{0pt {.5\\dimexpr\\built@height\\relax} 0pt 0pt}"
+    "{\\resizebox{\\built@width}{\\built@height}{Z}}}\\egroup}\n"
     "\\makeatother\n"
     "\\pdfstringdefDisableCommands{\\def\\builtletter#1#2{#2}\\def\\accentunder#1#2{#2}"
     "\\def\\accentover#1{\\ifcase#1 \\`\\or\\'\\or\\^\\or\\~\\or\\\"\\or\\H\\or\\r\\or\\v\\or\\u\\or\\=\\or\\.\\fi}"
-    "\\def\\strokedletter#1#2#3#4{#1}}\n";
+    "\\def\\strokedletter#1#2#3#4{#1}\\def\\hookedletter#1#2#3#4{#1}\\def\\tailedletter#1#2{#1}"
+    "\\def\\turnedletter#1{#1}\\def\\ezhletter{3}}\n";
 
 // Beamer's footnotes may hold several paragraphs, as elsewhere.
 inline constexpr const char beamer_packages_text[] =

@@ -466,7 +466,8 @@ uint32_t count_rows(const token *section) {
 }
 
 // A table in the text runs over pages with its head on each: a long table,
-// set at the body's size where its columns fit the line.
+// set at the body's size where its columns fit the line. The caller closes
+// the table that \fittedtable takes, after the notes that follow it.
 void long_table(DString *out, const char *source, token *t, scratch_pad *pad, table_aside &aside) {
   uint32_t rows = 0;
   for (const token *section = t->child; section; section = section->next)
@@ -511,7 +512,7 @@ void long_table(DString *out, const char *source, token *t, scratch_pad *pad, ta
     }
   }
   --pad->latex_table_depth;
-  latex_put(out, "\\bottomrule\n\\end{longtable}}");
+  latex_put(out, "\\bottomrule\n\\end{longtable}");
   pad->skip_count = caption ? 1 : 0;
 }
 
@@ -531,6 +532,9 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   dstring_put(out, body->buffer, body->length);
   dstring_free(body, true);
   aside.put_notes(out, "\n", "");
+  // The notes go with a long table, onto the pages it is turned on: their
+  // numbers follow those of the notes before the table as it is set there.
+  if (!boxed) latex_put(out, "}");
   pad->skip_count = skip;
   pad->trailing_newlines = 0;
 }

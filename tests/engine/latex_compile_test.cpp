@@ -612,12 +612,14 @@ TEST_F(LatexCompile, EveryTableCharacterCompiles) {
 
 // The letters of living languages that the fonts have no glyph for
 // (Maltese, Catalan, Sami, Welsh, transliteration, pinyin, Latvian,
-// Lithuanian, Croatian), and µ: the table gives each a form.
+// Lithuanian, Croatian, Azerbaijani, Hausa, Ewe, Bambara), and µ: the
+// table gives each a form.
 const char *const built_letters[] = {
     "\u00B5", "\u0126", "\u0127", "\u013F", "\u0140", "\u0166", "\u0167", "\u1E80", "\u1E81", "\u1E82",
     "\u1E83", "\u1E84", "\u1E85", "\u1E0D", "\u1E25", "\u1E37", "\u1E43", "\u1E47", "\u1E5B", "\u1E63",
     "\u1E6D", "\u1E93", "\u01D6", "\u01D8", "\u01DA", "\u01DC", "\u1E08", "\u1E14", "\u1E68", "\u1E12",
-    "\u1E00", "\u1E2A", "\u1E1C", "\u1E5D", "\u0122", "\u0173", "\u0110",
+    "\u1E00", "\u1E2A", "\u1E1C", "\u1E5D", "\u0122", "\u0173", "\u0110", "\u018F", "\u01B7", "\u01EF",
+    "\u0181", "\u0257", "\u0272", "\u0254", "\u0263", "\u0190", "\u028A", "\u01E4",
 };
 
 // Letters written as a letter and combining accents (as pasted text comes),
@@ -631,8 +633,9 @@ const struct {
 };
 
 // The text reads back from the PDF as written. Every letter is itself, one
-// the fonts have no glyph for too (built from a letter and its accents, or
-// a bar or a dot): the Latin letters of the table, those above and those
+// the fonts have no glyph for too (built from a letter and its accents, a
+// bar, a dot, a hook or a tail, turned, or from a Cyrillic or Greek letter
+// of its form): the Latin letters of the table, those above and those
 // written with combining accents, in text and in code. The marks of
 // writing direction write nothing, a line separator breaks the line, and a
 // slash keeps the spaces around it.
@@ -641,7 +644,7 @@ TEST_F(LatexCompile, TextReadsBackAsWritten) {
   std::vector<std::string> letters(std::begin(built_letters), std::end(built_letters));
   for (const latex_character &c : latex_characters) {
     const bool latin =
-        (c.code_point >= 0xC0 && c.code_point < 0x250) || (c.code_point >= 0x1E00 && c.code_point < 0x1F00);
+        (c.code_point >= 0xC0 && c.code_point < 0x2B0) || (c.code_point >= 0x1E00 && c.code_point < 0x1F00);
     if (!latin || c.code_point == 0xD7 || c.code_point == 0xF7) continue;
     char bytes[4];
     letters.emplace_back(bytes, utf8_encode(c.code_point, bytes));
@@ -1022,15 +1025,36 @@ TEST_F(LatexCompile, TablesKeepTheirRowsTogether) {
 }
 
 // A table of forty columns is too wide for any page even turned: it is
-// set as small as its width needs, and every cell reaches the page.
+// set as small as its width needs, and every cell reaches the page. It and
+// a long table of twenty columns are turned onto the pages after their
+// chapters' headings (a page of nothing but their notes once lost the
+// first without a word), each with its label for the references and its
+// notes, in its head and its rows, numbered as their marks.
 TEST_F(LatexCompile, TableTooWideForAnyPageIsSetSmall) {
   std::string head = "|", rule = "|", row = "|";
   for (int column = 0; column < 40; ++column) {
-    head += " c" + std::to_string(column) + " |";
+    head += column == 3 ? " gain[^head] |" : " c" + std::to_string(column) + " |";
     rule += "---|";
-    row += " " + std::to_string(1000 + column) + " |";
+    row += " " + std::to_string(1000 + column) + (column == 7 ? " drift[^cell]" : "") + " |";
   }
-  const std::string markdown = "### Forty columns\n\n" + head + "\n" + rule + "\n" + row + "\n";
+  std::string twenty = "| span[^head2] |", twenty_rule = "|---|";
+  for (int column = 1; column < 20; ++column) {
+    twenty += " Channel " + std::to_string(column) + " |";
+    twenty_rule += "---|";
+  }
+  twenty += "\n" + twenty_rule;
+  for (int line = 0; line < 12; ++line) {
+    twenty += "\n|";
+    for (int column = 0; column < 20; ++column)
+      twenty += " " + std::to_string(5000 + 20 * line + column) + (line == 4 && column == 2 ? " bias[^cell2]" : "") +
+                " |";
+  }
+  const std::string markdown = "# Intro\n\nThe tables follow.\n\n# Forty columns\n\n" + head + "\n" + rule + "\n" +
+                               row + "\n\n[Forty columns][forty]\n\n[^head]: Note of the head.\n\n"
+                               "[^cell]: Note of the cell.\n\n# Twenty columns\n\n" + twenty +
+                               "\n\n[Twenty columns][twenty]\n\n[^head2]: Note of the second head.\n\n"
+                               "[^cell2]: Note of the second cell.\n\n# Conclusion\n\nAs [forty](#forty) and "
+                               "[twenty](#twenty) show.\n";
   for (const auto &run : {std::make_pair("forty-latex", FORMAT_LATEX), std::make_pair("forty-memoir", FORMAT_MEMOIR)}) {
     SCOPED_TRACE(run.first);
     compile(run.first, markdown.c_str(), run.second, app_set);
@@ -1038,6 +1062,26 @@ TEST_F(LatexCompile, TableTooWideForAnyPageIsSetSmall) {
     const std::string text = collapsed(pdf_text(run.first));
     for (int column = 0; column < 40; ++column)
       EXPECT_NE(text.find(std::to_string(1000 + column)), std::string::npos) << column << ":\n" << text;
+    for (int cell = 5000; cell < 5240; ++cell)
+      EXPECT_NE(text.find(std::to_string(cell)), std::string::npos) << cell << ":\n" << text;
+    // The marks, numbered as the notes are in the order they are printed
+    // (the forty columns' head is set too small for its mark to be read
+    // beside its word).
+    EXPECT_NE(text.find("gain"), std::string::npos) << text;
+    for (const char *mark : {"drift2", "span3", "bias4"})
+      EXPECT_NE(text.find(mark), std::string::npos) << mark << " is not on the page:\n" << text;
+    for (const char *note : {"Note of the head.", "Note of the cell.", "Note of the second head.",
+                             "Note of the second cell."}) {
+      const size_t at = text.find(note);
+      EXPECT_NE(at, std::string::npos) << note << " is not on the page:\n" << text;
+      if (at != std::string::npos) {
+        EXPECT_EQ(text.find(note, at + 1), std::string::npos) << note << " twice";
+      }
+    }
+    // Each table's label is defined, for the second run's references.
+    const std::string aux = read(dir + "/" + run.first + ".aux");
+    for (const char *label : {"\\newlabel{forty}", "\\newlabel{twenty}"})
+      EXPECT_NE(aux.find(label), std::string::npos) << label << " is not in the references:\n" << aux;
   }
 }
 

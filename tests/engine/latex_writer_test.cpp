@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "export_test_support.h"
@@ -292,8 +294,9 @@ TEST(LatexWriter, LongTableRowsKeptAtItsEnds) {
 // A table is typeset more than once (its head on every page, a box's trial
 // runs): a note in a cell stands there as a mark, numbered after the notes
 // so far, and its text follows the row, or the head, or the boxed table,
-// once; a short table's notes all follow the table. A glossary entry or an
-// acronym defined in a cell is defined before the table.
+// once; a short table's notes all follow the table, set with it (on its
+// pages where it is turned). A glossary entry or an acronym defined in a
+// cell is defined before the table.
 TEST(LatexWriter, NotesInTablesWrittenOnce) {
   const char markdown[] =
       "| Name[^h] | Value |\n|---|---|\n| Alpha[^a] | one [link](http://x.org)[^b] |\n"
@@ -321,10 +324,10 @@ TEST(LatexWriter, NotesInTablesWrittenOnce) {
        " Alpha\\tablenotemark{2} & one \\href{http://x.org}{link}\\tablenotemark{3}\\tablenotemark{4} \\\\\n"
        "\\tablekeep\n"
        " Beta\\textsuperscript{\\ref{Footnote:2}} & \\gls{widget} and \\gls{BTO} \\\\\n\\bottomrule\n"
-       "\\end{longtable}}\n\\nextfootnotetext{\\label{Footnote:1}Head note.}"
+       "\\end{longtable}\n\\nextfootnotetext{\\label{Footnote:1}Head note.}"
        "\\nextfootnotetext{\\label{Footnote:2}Note alpha.}"
        "\\nextfootnotetext{\\href{http://x.org}{http:\\slash{}\\slash{}x.org}}"
-       "\\nextfootnotetext{\\label{Footnote:3}Note beta.}",
+       "\\nextfootnotetext{\\label{Footnote:3}Note beta.}}",
        true},
       {markdown, notes, FORMAT_BEAMER,
        "\\end{table}\n\\nextfootnotetext{\\label{Footnote:1}Head note.}\\nextfootnotetext{\\label{Footnote:2}Note "
@@ -583,6 +586,18 @@ TEST(LatexWriter, CharactersBeyondAscii) {
            "\\DeclareUnicodeCharacter{1F00}{\\greekletter{1F00}{\\ensuregreek{\\accpsili\\textalpha}}}\n",
        })
     EXPECT_NE(scripts.find(expected), std::string::npos) << expected << "\nin:\n" << scripts;
+  // Latin letters of living languages that the fonts lack are built: the
+  // schwa and gamma from the Cyrillic and Greek letters of their form,
+  // whose encodings the document then loads, the hooked ones drawn.
+  const std::string built = exported("\u018F\u0259 \u0263 \u0253\n", ext::complete_document, FORMAT_LATEX);
+  for (const char *expected : {
+           "\\ifcyrillicfonts\n\\usepackage[T2A,T1]{fontenc}\n",
+           "\\ifgreekfonts\n\\usepackage{textalpha}\n",
+           "\\DeclareUnicodeCharacter{018F}{\\builtletter{018F}{\\cyrillicletter{018F}{\\CYRSCHWA}}}\n",
+           "\\DeclareUnicodeCharacter{0263}{\\builtletter{0263}{\\greekletter{0263}{\\textgamma}}}\n",
+           "\\DeclareUnicodeCharacter{0253}{\\builtletter{0253}{\\hookedletter{b}{.1}{}{.85}}}\n",
+       })
+    EXPECT_NE(built.find(expected), std::string::npos) << expected << "\nin:\n" << built;
   for (const char *absent : {"fontenc}\n\\Declare", "textalpha", "cyrillicletter", "greekletter", "T5"})
     expect_absent("x \u2264 \u00E9\n", ext::complete_document, FORMAT_LATEX, absent);
   // Vietnamese letters likewise, in vntex's T5; ligatures are their letters.
@@ -652,6 +667,17 @@ TEST(LatexWriter, LettersWithCombiningAccents) {
   // The marks of writing direction that isolate text write nothing.
   const std::string isolates = exported("x\u2066y\u2069\n", ext::complete_document, FORMAT_LATEX);
   EXPECT_NE(isolates.find("\\DeclareUnicodeCharacter{2066}{}\n"), std::string::npos) << isolates;
+}
+
+// The table of compositions is what its generator makes of Unicode's
+// character data, where that data is at hand.
+TEST(LatexWriter, CompositionsAreUnicodes) {
+  const char data[] = "/usr/share/unicode/UnicodeData.txt";
+  if (access(data, R_OK) != 0 || std::system("python3 --version > /dev/null 2>&1") != 0)
+    GTEST_SKIP() << "no Unicode character data (Debian's unicode-data) or no python3 here";
+  const std::string command =
+      std::string("python3 '") + DIDUDUV_SOURCE_DIR + "/tools/latex_compositions.py' --check";
+  EXPECT_EQ(std::system(command.c_str()), 0) << "engine/latex_compositions.h is not what " << command << " makes";
 }
 
 TEST(BeamerWriter, Frames) {
