@@ -20,8 +20,10 @@ struct NewDocumentFile {
 };
 
 // Makes the private folder and, when there are contents, writes them as the
-// named file, on a pool thread; done runs on the GUI thread.
+// named file, on a pool thread; done runs on the GUI thread. Contents copied
+// from a file (copiedFrom) are no more open than that file: a move keeps the
+// permissions, so the new document is never readable by more users.
 void makeNewDocumentFile(const QString &fileName, const std::optional<QByteArray> &contents,
-                         std::function<void(NewDocumentFile)> done);
+                         std::function<void(NewDocumentFile)> done, const QString &copiedFrom = QString());
 // Removes the private folder (on a pool thread); nothing for none.
 void removeNewDocumentFolder(const QString &folder);

@@ -26,7 +26,8 @@ std::variant<QString, Error> write(const QByteArray &text, const QString &docume
     const QString path =
         QDir(folder).filePath(FSFileManager::uniqueNameWithInitialName(recovered, folder).value_or(recovered));
     RecoveryStore::beginWritingDocument(path);
-    const OptionalError error = FileSystem::writeAtomically(path, text, false);
+    // No more open than the document it came from; private when it is not known.
+    const OptionalError error = FileSystem::writeCopyOfDocument(documentPath, path, text);
     RecoveryStore::endWritingDocument(path);
     if (error)
         return *error;

@@ -87,17 +87,6 @@ std::error_code preparePrivateFolder(const QString &folder)
     return {};
 }
 
-// A copy is as private as the document it was taken from, and never more
-// open than readable and writable.
-void applyDocumentPermissions(const QString &copyPath, const QString &itemPath)
-{
-    const QFileDevice::Permissions document = QFile::permissions(itemPath);
-    const QFileDevice::Permissions readWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser
-        | QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-        | QFileDevice::WriteOther;
-    QFile::setPermissions(copyPath, document ? ((document & readWrite) | QFileDevice::ReadOwner) : privateFile);
-}
-
 QString originCode(FileVersion::Origin origin)
 {
     switch (origin) {
@@ -363,9 +352,8 @@ OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
             if (!other.conflict && other.identity == entry.identity && other.digest != entry.digest)
                 other.identity.reset();
     const QString snapshot = snapshotPath(index.folder, entry.identifier);
-    if (OptionalError error = FileSystem::writeAtomically(snapshot, bytes, false))
+    if (OptionalError error = FileSystem::writeCopyOfDocument(index.itemPath, snapshot, bytes))
         return AppDataProblems::reported(AppDataProblems::Kind::versions, error);
-    applyDocumentPermissions(snapshot, index.itemPath);
     index.entries.push_back(std::move(entry));
     // A copy the index does not list is no version: it goes again.
     if (OptionalError error = savePruned(index)) {

@@ -422,7 +422,8 @@ void VersionPreviewViewController::save()
                                         showFailure(*error);
                                 });
                             dismissSheet();
-                        });
+                        },
+                        url_.toLocalFile());
 }
 
 void VersionPreviewViewController::cancel()

@@ -676,6 +676,8 @@ private Q_SLOTS:
     void reviewRequestAfterTenOpens();
     void browserStyleAndVersionsAction();
     void earlierVersionSavedAsANewDocument();
+    void copiesOfADocumentAreNoMoreOpenThanIt_data();
+    void copiesOfADocumentAreNoMoreOpenThanIt();
     void outsideChangeWithUnsavedEdits_data();
     void outsideChangeWithUnsavedEdits();
     void failedResolutionKeepsBothSides();
@@ -1227,6 +1229,8 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     App app;
     const QString path = app.documentPath(QStringLiteral("Notes.md"));
     QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "Version 0\n"));
+    // A private document: so is every copy of it.
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
     for (int version = 1; version <= 3; ++version)
         QVERIFY(typeAndSave(app.editor(), QStringLiteral("Version %1\n").arg(version)));
     app.editor()->openFile(nullptr);
@@ -1276,9 +1280,76 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
         return !copy.isEmpty();
     }());
     QVERIFY(copy != QStringLiteral("Notes.md"));
+    QCOMPARE(statusOf(app.documentPath(copy)).st_mode & 0777, mode_t(0600));
     QCOMPARE(fileContents(path), QByteArray("Version 3\n"));
     QCOMPARE(fileContents(kept), QByteArray("Version 1\n"));
     QVERIFY(!visibleAlert(root));
+}
+
+void AppShellTest::copiesOfADocumentAreNoMoreOpenThanIt_data()
+{
+    QTest::addColumn<int>("mode"); // the document's permissions
+    QTest::newRow("private") << 0600;
+    QTest::newRow("shared with its group") << 0640;
+}
+
+// Every file written from a document's text gets the document's
+// permissions from its first byte: the text the app kept when it was
+// killed, opened as a new document; the document's versions; the side of a
+// conflict that no store keeps, written beside it.
+void AppShellTest::copiesOfADocumentAreNoMoreOpenThanIt()
+{
+    QFETCH(int, mode);
+    const auto modeOf = [](const QString &path) { return int(statusOf(path).st_mode & 07777); };
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    QVERIFY(::chmod(QFile::encodeName(notes).constData(), mode_t(mode)) == 0);
+    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
+    if (QTest::currentTestFailed())
+        return;
+
+    UserDefaults::setStandardStoreFile(settings);
+    store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
+    app.launch();
+    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(offer);
+    buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(modeOf(app.documentPath(QStringLiteral("Notes (Recovered).md"))), mode);
+
+    QTest::keyClick(app.editor(), Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+    app.pick(notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("saved\n")));
+    const QList<FileVersion> versions = FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(notes));
+    QVERIFY(!versions.isEmpty());
+    for (const FileVersion &version : versions)
+        QCOMPARE(modeOf(version.url.toLocalFile()), mode);
+
+    // Another program writes the file under unsaved text, and no store
+    // keeps the text: closing the conflict writes it beside the document.
+    FileVersions::setKeepsVersions(false);
+    RecoveryStore::setKeepsCopies(false);
+    auto storesBack = qScopeGuard([] {
+        FileVersions::setKeepsVersions(true);
+        RecoveryStore::setKeepsCopies(true);
+    });
+    QVERIFY(typeAtTheEnd(app.editor()->textView(), QStringLiteral("mine")));
+    writeFileContents(notes, "theirs\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    QTest::mouseClick(resolver->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    QMessageBox *told = shownAlert(app.root(), QStringLiteral("documentClosedAlert"));
+    QVERIFY(told);
+    const QString unsaved = app.documentPath(QStringLiteral("Notes (Unsaved Changes).md"));
+    QCOMPARE(fileContents(unsaved), QByteArray("saved\nmine"));
+    QCOMPARE(modeOf(unsaved), mode);
+    told->buttons().first()->click();
+    app.quit();
 }
 
 void AppShellTest::outsideChangeWithUnsavedEdits_data()
