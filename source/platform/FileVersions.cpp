@@ -211,6 +211,16 @@ Index loadIndex(const QString &itemPath)
     return index;
 }
 
+// The file a folder of the store keeps versions of, as its index names it;
+// empty when it names none.
+QString indexedItemPath(const QString &folder)
+{
+    QFile file(folder + QLatin1Char('/') + QLatin1String(indexFileName));
+    return file.open(QIODevice::ReadOnly)
+        ? QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("path")).toString()
+        : QString();
+}
+
 OptionalError saveIndex(const Index &index)
 {
     if (index.folder.isEmpty())
@@ -783,6 +793,28 @@ OptionalError writeAgain()
     return FileSystem::checkFolderTakesFiles(store);
 }
 
+QList<KnownFile> knownFiles()
+{
+    const std::optional<QString> data = AppDataFolder::path();
+    if (!data)
+        return {};
+    QMutexLocker lock(&storeMutex());
+    QList<KnownFile> known;
+    const QDir store(*data + QStringLiteral("/Versions"));
+    for (const QString &folder : store.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString itemPath = indexedItemPath(store.filePath(folder));
+        if (itemPath.isEmpty())
+            continue;
+        const Index index = loadIndex(itemPath);
+        for (auto entry = index.entries.rbegin(); entry != index.entries.rend(); ++entry)
+            if (entry->identity) {
+                known.append(KnownFile{itemPath, *entry->identity});
+                break;
+            }
+    }
+    return known;
+}
+
 void removeExpiredVersions()
 {
     const std::optional<QString> data = AppDataFolder::path();
@@ -791,10 +823,7 @@ void removeExpiredVersions()
     QMutexLocker lock(&storeMutex());
     const QDir store(*data + QStringLiteral("/Versions"));
     for (const QString &folder : store.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile file(store.filePath(folder) + QLatin1Char('/') + QLatin1String(indexFileName));
-        const QString itemPath = file.open(QIODevice::ReadOnly)
-            ? QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("path")).toString()
-            : QString();
+        const QString itemPath = indexedItemPath(store.filePath(folder));
         Index index = loadIndex(itemPath);
         // A folder whose index names no file of its own is left over.
         if (itemPath.isEmpty() || index.folder != store.filePath(folder)) {

@@ -128,6 +128,15 @@ std::optional<QDateTime> dateSavedByThisApp(const QString &path, const QByteArra
 // place was found cut off in it (kept as half written), unless the writer
 // saved those very contents since.
 QSet<QByteArray> digestsOfHalfWrittenContents(const QString &path, qint64 size);
+// A document whose versions are kept, by the name they are kept under, and
+// the file its newest version with a known state was taken from (its device
+// and inode follow it through renames).
+struct KnownFile {
+    QString path;
+    FileSystem::FileIdentity file;
+};
+// Every such document, in no particular order.
+QList<KnownFile> knownFiles();
 // Writes the version's contents over the file (atomically; in place,
 // journaled, once the file's contents are kept, where a new file would lose
 // the file's other names, owner or group) and keeps them as the file's

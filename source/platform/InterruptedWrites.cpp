@@ -1,6 +1,7 @@
 #include "platform/InterruptedWrites.h"
 
 #include "platform/FileVersions.h"
+#include "platform/HalfWrittenFiles.h"
 #include "platform/NotificationCenter.h"
 #include "platform/RecoveryStore.h"
 #include "platform/WriteJournal.h"
@@ -326,6 +327,19 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
     return finished;
 }
 
+// The names the store keeps versions of the file under (it was renamed
+// since it was written, or has other names).
+QStringList versionNamesOf(const QString &path)
+{
+    const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
+    QStringList names;
+    if (identity)
+        for (const FileVersions::KnownFile &known : FileVersions::knownFiles())
+            if (known.file.isSameFile(*identity))
+                names << known.path;
+    return names;
+}
+
 // A file that a save whose mark cannot be read left half written, which no
 // note on the file tells of (the note is gone, or the file system keeps
 // none): known by what it holds, the beginning of that save's text and,
@@ -336,7 +350,14 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
 // finish) or a recovery copy: the copy of such a save, or the copy of the
 // document's typing that a run which ended kept (written soon after the
 // typing, it usually holds the text that the save after it wrote).
-std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &path)
+//
+// The versions looked at are those kept under the file's name and under
+// the other names the store knows it by (it was renamed since). Only
+// learning, with those names given, a file found half written is recorded
+// as such (HalfWrittenFiles) and left as it is, for its window to finish or
+// hold when it opens.
+std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &path,
+                                                               std::optional<QStringList> learningWith = std::nullopt)
 {
     using Outcome = InterruptedWrites::Finished::Outcome;
     struct Candidate {
@@ -392,12 +413,19 @@ std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &pat
         return std::nullopt;
     const std::optional<FileSystem::FileIdentity> current = now->identity;
     const QByteArray *found = &now->bytes;
+    const bool onlyLearning = learningWith.has_value();
+    QStringList versionNames = onlyLearning ? *learningWith : versionNamesOf(path);
+    versionNames.prepend(path);
+    versionNames.removeDuplicates();
     // A file that holds a text kept whole (a save of this app's, the file
     // as it was opened or as another program left it) is that text,
     // whatever save's text it begins with.
-    if (FileVersions::dateSavedByThisApp(path, FileSystem::digestOf(*found)))
-        return std::nullopt;
-    const QList<FileVersion> versions = FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(path));
+    QList<FileVersion> versions;
+    for (const QString &name : versionNames) {
+        if (FileVersions::dateSavedByThisApp(name, FileSystem::digestOf(*found)))
+            return std::nullopt;
+        versions += FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(name));
+    }
     for (const FileVersion &version : versions) {
         if (version.origin == FileVersion::Origin::halfWritten || version.isConflict || version.size != found->size())
             continue;
@@ -407,8 +435,10 @@ std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &pat
     }
     // Found half written before: typing kept since is typing on that text
     // (it begins with all of it), not the text of the save that cut it off.
-    const bool knownHalfWritten =
-        FileVersions::digestsOfHalfWrittenContents(path, found->size()).contains(FileSystem::digestOf(*found));
+    bool knownHalfWritten = false;
+    for (const QString &name : versionNames)
+        knownHalfWritten = knownHalfWritten
+            || FileVersions::digestsOfHalfWrittenContents(name, found->size()).contains(FileSystem::digestOf(*found));
     const Candidate *match = nullptr;
     for (const Candidate &candidate : candidates) {
         if (candidate.typing && knownHalfWritten)
@@ -439,6 +469,10 @@ std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &pat
     }
     if (!match)
         return std::nullopt;
+    if (onlyLearning) {
+        HalfWrittenFiles::record(path, match->date);
+        return std::nullopt;
+    }
     InterruptedWrites::Finished finished;
     finished.documentPath = path;
     finished.file = *current;
@@ -479,15 +513,22 @@ std::optional<InterruptedWrites::Finished> stillHalfWritten(const QString &path)
     const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(path);
     if (!identity)
         return std::nullopt;
-    const QSet<QByteArray> halfWritten = FileVersions::digestsOfHalfWrittenContents(path, identity->size);
-    if (halfWritten.isEmpty())
-        return std::nullopt;
-    const std::optional<FileNow> now = readNow(path);
-    if (!now || !halfWritten.contains(FileSystem::digestOf(now->bytes)))
-        return std::nullopt;
     InterruptedWrites::Finished finished;
     finished.documentPath = path;
-    finished.file = now->identity;
+    finished.file = *identity;
+    // What a launch learned of the file, under whatever name it has now.
+    const std::optional<HalfWrittenFiles::Record> learned = HalfWrittenFiles::recordFor(path);
+    if (learned) {
+        finished.date = learned->date;
+    } else {
+        const QSet<QByteArray> halfWritten = FileVersions::digestsOfHalfWrittenContents(path, identity->size);
+        if (halfWritten.isEmpty())
+            return std::nullopt;
+        const std::optional<FileNow> now = readNow(path);
+        if (!now || !halfWritten.contains(FileSystem::digestOf(now->bytes)))
+            return std::nullopt;
+        finished.file = now->identity;
+    }
     finished.error = unfinishedError(QCoreApplication::translate(
         "InterruptedWrites", "The whole text of that save is no longer kept by the app (it was opened as a new "
                              "document, or its copy removed)."));
@@ -496,8 +537,38 @@ std::optional<InterruptedWrites::Finished> stillHalfWritten(const QString &path)
 
 void keepOutcome(std::optional<InterruptedWrites::Finished> finished)
 {
-    if (finished)
-        keptOutcomes().append(Kept{*finished});
+    if (!finished)
+        return;
+    // Outlives the run and whatever becomes of the save's text: the file is
+    // held until it holds something else.
+    if (finished->leftHalfWritten())
+        HalfWrittenFiles::record(finished->documentPath, finished->date);
+    else
+        HalfWrittenFiles::forget(finished->file);
+    keptOutcomes().append(Kept{*finished});
+}
+
+// Saves whose marks could not be read were found at this launch, or their
+// texts are still offered: the documents whose versions are kept are looked
+// at (under the names they have now) for one such a save left half
+// written, which is recorded, so that it stays held when it opens, whatever
+// becomes of the texts meanwhile.
+void learnFilesOfUnknownWrites()
+{
+    const FoundUnknownWrites &writes = foundUnknownWrites();
+    bool offered = false;
+    for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
+        offered = offered || copy.kind == RecoveryStore::Kind::interruptedSave;
+    if (!offered && (writes.kept - writes.known).isEmpty() && writes.notKept.isEmpty())
+        return;
+    for (const FileVersions::KnownFile &known : FileVersions::knownFiles()) {
+        const std::optional<FileSystem::FileIdentity> named = FileSystem::identityOf(known.path);
+        const std::optional<QString> name = named && named->isSameFile(known.file)
+            ? std::optional<QString>(known.path)
+            : FileSystem::findSameFile(QFileInfo(known.path).absolutePath(), known.file);
+        if (name)
+            finishUnknownWrite(QDir::cleanPath(*name), QStringList{known.path});
+    }
 }
 
 void finishMarks(const std::function<bool(const WriteJournal::Mark &)> &wanted, const QString &opened = QString())
@@ -559,6 +630,7 @@ void finishAll()
     WriteJournal::removeLeftovers();
     finishMarks({});
     keepTextsOfUnreadableMarks();
+    learnFilesOfUnknownWrites();
 }
 
 UnknownWrites unknownWrites()

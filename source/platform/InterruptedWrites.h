@@ -24,7 +24,11 @@
 // (a text that cannot be kept yet stays in the journal, and that is told).
 // Its file is found when it opens: by the note the write left on it, or by
 // what it holds (the beginning of that text, then the text from before the
-// write, which its versions hold).
+// write, which its versions hold, also under a name it had before). The
+// launch that finds such a write looks for its file the same way among the
+// documents whose versions are kept. A file found half written and not
+// finished is recorded as such (HalfWrittenFiles) and held under any name
+// until it holds something else, whatever became of the write's text.
 //
 // Everything here touches the file system: call it on a pool thread. Calls
 // from several threads take turns.

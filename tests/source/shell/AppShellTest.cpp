@@ -519,6 +519,18 @@ struct SaveCutOffInPlace {
     QDir journal;
 };
 
+// The journal's mark of the save is cut short (to 40 bytes) and the note
+// on the file lost (a copy of the file, a file system that drops it): only
+// what the file holds tells which file the save was writing.
+void forgetWhichFileTheSaveWrote(const SaveCutOffInPlace &cut)
+{
+    const QStringList marks = cut.journal.entryList({QStringLiteral("*.mark")}, QDir::Files);
+    QCOMPARE(marks.size(), 1);
+    const QByteArray mark = fileContents(cut.journal.filePath(marks.first()));
+    writeFileContents(cut.journal.filePath(marks.first()), mark.left(40));
+    FileSystem::removeFileAttribute(cut.notes, "diduduv.unfinished-write");
+}
+
 // The app, as a program of its own (TypingApp), types at the start of the
 // document; its save stops halfway through the file and the program ends
 // there, as a killed one does. It keeps its data in the folder given (the
@@ -755,6 +767,8 @@ private Q_SLOTS:
     void crashCopySurvivesALaunchOnAFullDisk();
     void halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver_data();
     void halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver();
+    void halfWrittenFileStaysHeldWhateverBecameOfItsSavesText_data();
+    void halfWrittenFileStaysHeldWhateverBecameOfItsSavesText();
     void quitEndsOnceTheTextIsSavedWhileItAsks();
 };
 
@@ -4619,11 +4633,9 @@ void AppShellTest::halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver()
     cutOffSaveInPlace(app, home, cut, 4000);
     if (QTest::currentTestFailed())
         return;
-    const QStringList marks = cut.journal.entryList({QStringLiteral("*.mark")}, QDir::Files);
-    QCOMPARE(marks.size(), 1);
-    const QByteArray mark = fileContents(cut.journal.filePath(marks.first()));
-    writeFileContents(cut.journal.filePath(marks.first()), mark.left(40));
-    FileSystem::removeFileAttribute(cut.notes, "diduduv.unfinished-write");
+    forgetWhichFileTheSaveWrote(cut);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(recoveryCopyHolds(app.dataPath(), cut.saved));
     std::optional<UnwritableFolder> unwritable;
     if (!writable) {
@@ -4733,6 +4745,91 @@ void AppShellTest::halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver()
     QVERIFY(settle());
     NoticeBar *told = app.root()->findChild<NoticeBar *>(QStringLiteral("interruptedSaveBar"));
     QVERIFY(!told || !told->isVisible());
+    app.quit();
+}
+
+void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText_data()
+{
+    QTest::addColumn<bool>("renamed"); // the file renamed after the crash
+    QTest::addColumn<QString>("copy"); // what became of the save's text, offered as recovered text
+    QTest::newRow("its copy removed after a launch") << false << "removed";
+    QTest::newRow("its copy opened from the offer") << false << "opened";
+    QTest::newRow("renamed, its copy removed") << true << "removed";
+    QTest::newRow("renamed, its copy still kept") << true << "kept";
+}
+
+// The app ends in the middle of saving a document it writes in place; the
+// journal's mark of that save is cut short and the note on the file lost,
+// so only the save's own copy of its text, offered at the next launch,
+// tells which file it was writing. That launch learns it, and the file is
+// held as half written under any name until the writer chooses, whether
+// the copy was removed, opened as a new document with the offer's default
+// button, or is still kept (then the save is finished from it).
+void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText()
+{
+    QFETCH(bool, renamed);
+    QFETCH(QString, copy);
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut, 4000);
+    if (QTest::currentTestFailed())
+        return;
+    forgetWhichFileTheSaveWrote(cut);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(QDir(QDir(app.dataPath()).filePath(QStringLiteral("Recovery"))).removeRecursively());
+    QString path = cut.notes;
+    if (renamed) {
+        path = app.documentPath(QStringLiteral("Renamed.md"));
+        QVERIFY(QFile::rename(cut.notes, path));
+    }
+
+    UserDefaults::setStandardStoreFile(settings);
+    store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
+    app.launch();
+    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(offer);
+    QCOMPARE(fileContents(path), cut.halfWritten);
+    if (copy == "opened") {
+        buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+        QVERIFY(app.waitForEditor(QStringLiteral("Interrupted Save (Recovered).md")));
+        QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
+        QTest::keyClick(app.editor(), Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(!app.root()->presentedViewController());
+    } else {
+        buttonNamed(offer, QStringLiteral("Later"))->click();
+    }
+    if (copy == "removed") {
+        // The writer moves the copy away between two launches.
+        app.quit();
+        for (const RecoveryStore::RecoveredText &kept : RecoveryStore::list())
+            RecoveryStore::remove(kept);
+        launchWithSettings(app, settings);
+        QVERIFY(settle());
+        QVERIFY(!visibleAlert(app.root()));
+    }
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QFileInfo(path).fileName()));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
+    QVERIFY(bar);
+    if (copy == "kept") {
+        QCOMPARE(bar->title(), QStringLiteral("Save finished!"));
+        QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
+        QCOMPARE(fileContents(path), cut.saved);
+        app.quit();
+        return;
+    }
+    QCOMPARE(bar->title(), QStringLiteral("Document half written!"));
+    QCOMPARE(fileContents(path), cut.halfWritten);
+    QVERIFY(typeAtTheEnd(app.editor()->textView(), QStringLiteral(" more")));
+    QVERIFY(trySaving(app.editor()));
+    QVERIFY(settle());
+    QCOMPARE(fileContents(path), cut.halfWritten);
+    // Until the writer chooses to save over it.
+    barButton(bar, QStringLiteral("Save Over It"))->click();
+    QTRY_VERIFY(fileContents(path).endsWith(" more"));
     app.quit();
 }
 
