@@ -451,8 +451,10 @@ void Document::performRead(const QUrl &url, ReadPurpose purpose, Completion comp
                 self->folderRefusesNewFiles_ = outcome.folderRefusesNewFiles;
                 self->changeCount_ = 0;
                 self->updateAutosaveTimer();
-                // The text is the file's now: a conflict is the store's alone.
+                // The text is the file's now: a conflict is the store's alone,
+                // and no save of it failed.
                 self->forgetConflictText();
+                self->changeState(savingError, false);
                 // A copy of unsaved text that the file's text replaced goes.
                 if (self->recoveryCopyPath_)
                     self->scheduleRecoveryCopy();

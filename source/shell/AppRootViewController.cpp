@@ -533,6 +533,21 @@ QString AppRootViewController::recoveredTextsGone(const QList<RecoveryStore::Rec
     return sentences.join(QLatin1Char(' '));
 }
 
+QString
+AppRootViewController::recoveredTextsNotWritten(const QList<std::pair<RecoveryStore::RecoveredText, Error>> &copies)
+{
+    QStringList sentences;
+    for (const auto &[copy, error] : copies)
+        sentences << (copy.documentPath.isEmpty()
+                          ? tr("The text of a save of an unknown document could not be opened as a new document: %1")
+                                .arg(error.localizedDescription)
+                          : tr("The recovered text of “%1” could not be opened as a new document: %2")
+                                .arg(QFileInfo(copy.documentPath).fileName(), error.localizedDescription));
+    sentences << (copies.size() == 1 ? tr("It is kept, and offered again at the next launch.")
+                                     : tr("They are kept, and offered again at the next launch."));
+    return sentences.join(QLatin1Char(' '));
+}
+
 std::pair<QString, QString> AppRootViewController::unknownInterruptedSaveNotice(const OptionalError &textsNotKept)
 {
     QString message = tr("The app ended in the middle of saving a document, and its note of which document that was "
@@ -626,6 +641,8 @@ void AppRootViewController::offerRecoveredText()
                     QList<QUrl> documents;
                     // Copies gone before they were opened.
                     QList<RecoveryStore::RecoveredText> gone;
+                    // Copies that could not be written as documents, with why.
+                    QList<std::pair<RecoveryStore::RecoveredText, Error>> notWritten;
                 };
                 runInBackground(
                     [copies = *offered, documents = self->rootFolder()] {
@@ -643,6 +660,8 @@ void AppRootViewController::offerRecoveredText()
                             if (const QString *path = std::get_if<QString>(&made)) {
                                 RecoveryStore::remove(copy);
                                 opened.documents << QUrl::fromLocalFile(*path);
+                            } else {
+                                opened.notWritten.append({copy, std::get<Error>(made)});
                             }
                         }
                         return opened;
@@ -654,6 +673,13 @@ void AppRootViewController::offerRecoveredText()
                             QMessageBox *told =
                                 Alerts::alertViewWithTitle(tr("Recovered Text"), recoveredTextsGone(opened.gone), self);
                             told->setObjectName(QStringLiteral("recoveredTextGoneAlert"));
+                            told->setAttribute(Qt::WA_DeleteOnClose);
+                            told->open();
+                        }
+                        if (!opened.notWritten.isEmpty()) {
+                            QMessageBox *told = Alerts::alertViewWithTitle(
+                                tr("Recovered Text Not Opened"), recoveredTextsNotWritten(opened.notWritten), self);
+                            told->setObjectName(QStringLiteral("recoveredTextNotWrittenAlert"));
                             told->setAttribute(Qt::WA_DeleteOnClose);
                             told->open();
                         }

@@ -84,6 +84,10 @@ public:
     // What is said of copies that went between the offer and the writer's
     // answer.
     static QString recoveredTextsGone(const QList<RecoveryStore::RecoveredText> &copies);
+    // What is said of copies that could not be written as new documents
+    // (the documents folder refuses them, a full disk): why, and that they
+    // stay offered.
+    static QString recoveredTextsNotWritten(const QList<std::pair<RecoveryStore::RecoveredText, Error>> &copies);
     // The bar's title and message about saves whose document is not known
     // (their marks could not be read): their texts kept and offered, or
     // (with the reason) not kept yet.

@@ -693,8 +693,10 @@ private Q_SLOTS:
     void outsideChangeWithUnsavedEdits_data();
     void outsideChangeWithUnsavedEdits();
     void failedResolutionKeepsBothSides();
+    void failedSaveIsNoLongerToldOnceTheOtherTextIsChosen();
     void failedSaveIsShownAndKeepsTheWindow();
     void fullDiskKeepsTheFileAndTheText();
+    void unsavedTextOfferedAtTheNextLaunch_data();
     void unsavedTextOfferedAtTheNextLaunch();
     void typingOfferedAfterTheAppIsKilled();
     void titleAndKeyboardFollowTheDocumentOnScreen();
@@ -1424,6 +1426,37 @@ void AppShellTest::outsideChangeWithUnsavedEdits()
     QCOMPARE(fileContents(path), kept + "more\n");
 }
 
+// A save fails, and another program writes the file under the unsaved
+// text: the writer keeps the other program's text, and nothing is unsaved
+// any more, so the bar of the failed save goes.
+void AppShellTest::failedSaveIsNoLongerToldOnceTheOtherTextIsChosen()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "base\n"));
+    TextEditorViewController *editor = app.editor();
+    UnwritableFolder unwritable(app.documentsPath(), {path});
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    QVERIFY(typeAtTheEnd(editor->textView(), QStringLiteral("mine")));
+    QVERIFY(trySaving(editor));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("savingErrorBar"));
+    QVERIFY(bar);
+    // Before the failed save is tried again (no event in between).
+    unwritable.release();
+    writeFileContents(path, "theirs\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    resolver->selectRow(0);
+    QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
+    QTRY_COMPARE(editor->textView()->text(), QStringLiteral("theirs\n"));
+    QVERIFY(!editor->document()->hasUnsavedChanges());
+    QTRY_VERIFY(!bar->isVisible());
+    QVERIFY(!(editor->document()->documentState() & Document::savingError));
+    QCOMPARE(fileContents(path), QByteArray("theirs\n"));
+    app.quit();
+}
+
 void AppShellTest::failedResolutionKeepsBothSides()
 {
     App app;
@@ -1588,8 +1621,16 @@ void AppShellTest::fullDiskKeepsTheFileAndTheText()
     app.quit();
 }
 
+void AppShellTest::unsavedTextOfferedAtTheNextLaunch_data()
+{
+    QTest::addColumn<bool>("refusedAtFirst"); // the documents folder takes no new file at the first offer
+    QTest::newRow("opened at once") << false;
+    QTest::newRow("the documents folder takes no new file at first") << true;
+}
+
 void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
 {
+    QFETCH(bool, refusedAtFirst);
     App app;
     QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), "saved\n"));
     UnwritableFolder unwritable(app.documentsPath(), {app.documentPath(QStringLiteral("Notes.md"))});
@@ -1606,6 +1647,25 @@ void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
     buttonNamed(alert, QStringLiteral("Close, Keep a Recovery Copy"))->click();
     QTRY_COMPARE(finished.count(), 1);
     QCOMPARE(RecoveryStore::list().size(), 1);
+    if (refusedAtFirst) {
+        // Accepted while the documents folder takes no new file: the writer
+        // hears why nothing opens, and the copy stays for the next launch.
+        app.launch();
+        QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+        buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
+        QMessageBox *told = shownAlert(app.root(), QStringLiteral("recoveredTextNotWrittenAlert"));
+        QVERIFY(told);
+        const QString said = told->informativeText();
+        QVERIFY2(said.startsWith(
+                     QStringLiteral("The recovered text of “Notes.md” could not be opened as a new document: "))
+                     && said.endsWith(QStringLiteral(" It is kept, and offered again at the next launch.")),
+                 qPrintable(said));
+        takeScreenshot(QStringLiteral("recovered-text-not-written"));
+        told->buttons().first()->click();
+        QCOMPARE(RecoveryStore::list().size(), 1);
+        QVERIFY(!QFileInfo::exists(app.documentPath(QStringLiteral("Notes (Recovered).md"))));
+        app.quit();
+    }
     unwritable.release();
 
     // The next launch offers it; accepted, it is a new document, open.
