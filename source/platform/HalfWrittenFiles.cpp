@@ -74,14 +74,14 @@ void record(const QString &path, const QDateTime &date)
     std::variant<QByteArray, Error> bytes = FileSystem::readFile(path);
     if (!std::holds_alternative<QByteArray>(bytes))
         return;
-    const QJsonObject object{{QStringLiteral("path"), QDir::cleanPath(path)},
-                             {QStringLiteral("device"), text(quint64(file->device))},
-                             {QStringLiteral("inode"), text(quint64(file->inode))},
-                             {QStringLiteral("size"), text(qint64(file->size))},
-                             {QStringLiteral("modified"), text(qint64(file->modificationNanoseconds))},
-                             {QStringLiteral("sha1"),
-                              QString::fromLatin1(FileSystem::digestOf(std::get<QByteArray>(bytes)).toHex())},
-                             {QStringLiteral("date"), text(qint64(date.toMSecsSinceEpoch()))}};
+    const QJsonObject object{
+        {QStringLiteral("path"), QDir::cleanPath(path)},
+        {QStringLiteral("device"), text(quint64(file->device))},
+        {QStringLiteral("inode"), text(quint64(file->inode))},
+        {QStringLiteral("size"), text(qint64(file->size))},
+        {QStringLiteral("modified"), text(qint64(file->modificationNanoseconds))},
+        {QStringLiteral("sha1"), QString::fromLatin1(FileSystem::digestOf(std::get<QByteArray>(bytes)).toHex())},
+        {QStringLiteral("date"), text(qint64(date.toMSecsSinceEpoch()))}};
     FileSystem::writePrivately(recordPath(*folder, *file), QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 

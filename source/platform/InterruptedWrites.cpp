@@ -357,7 +357,7 @@ QStringList versionNamesOf(const QString &path)
 // as such (HalfWrittenFiles) and left as it is, for its window to finish or
 // hold when it opens.
 std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &path,
-                                                               std::optional<QStringList> learningWith = std::nullopt)
+                                                              std::optional<QStringList> learningWith = std::nullopt)
 {
     using Outcome = InterruptedWrites::Finished::Outcome;
     struct Candidate {

@@ -404,26 +404,27 @@ void VersionPreviewViewController::save()
     // they were.
     const QString text = textView_->toPlainText();
     std::optional<QByteArray> bytes = TextDecoding::encode(text, document()->reading());
-    makeNewDocumentFile(name, bytes ? std::move(*bytes) : text.toUtf8(),
-                        [root, showFailure, dismissSheet](NewDocumentFile file) {
-                            if (file.error)
-                                showFailure(*file.error);
-                            if (!root) {
-                                removeNewDocumentFolder(file.folder);
-                                dismissSheet();
-                                return;
-                            }
-                            root->revealDocumentAtURL(
-                                file.url, true, [file, showFailure](std::optional<QUrl> revealed, OptionalError error) {
-                                    // A file left where it was is the document.
-                                    if (!revealed || *revealed != file.url)
-                                        removeNewDocumentFolder(file.folder);
-                                    if (error)
-                                        showFailure(*error);
-                                });
-                            dismissSheet();
-                        },
-                        url_.toLocalFile());
+    makeNewDocumentFile(
+        name, bytes ? std::move(*bytes) : text.toUtf8(),
+        [root, showFailure, dismissSheet](NewDocumentFile file) {
+            if (file.error)
+                showFailure(*file.error);
+            if (!root) {
+                removeNewDocumentFolder(file.folder);
+                dismissSheet();
+                return;
+            }
+            root->revealDocumentAtURL(file.url, true,
+                                      [file, showFailure](std::optional<QUrl> revealed, OptionalError error) {
+                                          // A file left where it was is the document.
+                                          if (!revealed || *revealed != file.url)
+                                              removeNewDocumentFolder(file.folder);
+                                          if (error)
+                                              showFailure(*error);
+                                      });
+            dismissSheet();
+        },
+        url_.toLocalFile());
 }
 
 void VersionPreviewViewController::cancel()

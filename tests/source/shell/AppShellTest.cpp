@@ -1656,10 +1656,10 @@ void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
         QMessageBox *told = shownAlert(app.root(), QStringLiteral("recoveredTextNotWrittenAlert"));
         QVERIFY(told);
         const QString said = told->informativeText();
-        QVERIFY2(said.startsWith(
-                     QStringLiteral("The recovered text of “Notes.md” could not be opened as a new document: "))
-                     && said.endsWith(QStringLiteral(" It is kept, and offered again at the next launch.")),
-                 qPrintable(said));
+        QVERIFY2(
+            said.startsWith(QStringLiteral("The recovered text of “Notes.md” could not be opened as a new document: "))
+                && said.endsWith(QStringLiteral(" It is kept, and offered again at the next launch.")),
+            qPrintable(said));
         takeScreenshot(QStringLiteral("recovered-text-not-written"));
         told->buttons().first()->click();
         QCOMPARE(RecoveryStore::list().size(), 1);
