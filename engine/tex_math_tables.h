@@ -113,6 +113,7 @@ inline constexpr tex_symbol tex_symbols[] = {
     {"lor", "\u2228", TEX_UPRIGHT},
     {"vee", "\u2228", TEX_UPRIGHT},
     {"oplus", "\u2295", TEX_UPRIGHT},
+    {"bmod", "\u205Fmod\u205F", TEX_UPRIGHT},
     {"otimes", "\u2297", TEX_UPRIGHT},
     // Letter-like symbols and dots
     {"infty", "\u221E", TEX_UPRIGHT},
@@ -227,6 +228,20 @@ inline constexpr tex_delimiter tex_delimiters[] = {
     {"\\|", "\u2016"},    {"\\langle", "\u27E8"}, {"\\rangle", "\u27E9"}, {"\\lfloor", "\u230A"},
     {"\\rfloor", "\u230B"}, {"\\lceil", "\u2308"}, {"\\rceil", "\u2309"}, {"\\vert", "|"},
     {"\\Vert", "\u2016"},
+};
+
+// The brackets a formula pairs of itself, as typed and as set: an opening
+// one with the next closing one of its group, whatever their kinds ("[0,1)"
+// is an interval).
+struct tex_bracket {
+  const char *typed;
+  const char *text;
+  bool opens;
+};
+inline constexpr tex_bracket tex_brackets[] = {
+    {"(", "(", true},         {")", ")", false},        {"[", "[", true},  {"]", "]", false},
+    {"\\{", "{", true},       {"\\}", "}", false},      {"\\lbrace", "{", true},
+    {"\\rbrace", "}", false},
 };
 
 // Capitals that "\mathbb" sets as the double-struck letters of their own

@@ -282,7 +282,8 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
        "<m:rad><m:radPr><m:degHide m:val=\"1\"/></m:radPr><m:deg/><m:e><m:r><m:t>x</m:t></m:r></m:e></m:rad>"
        "<m:rad><m:deg><m:r><m:t>3</m:t></m:r></m:deg><m:e><m:r><m:t>y</m:t></m:r></m:e></m:rad>"},
       {"$C(t)\\, dt \\le \\alpha\\Omega$",
-       "<m:r><m:t>C(t)</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2009</m:t></m:r>"
+       "<m:r><m:t>C</m:t></m:r><m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r>"
+       "<m:t>t</m:t></m:r></m:e></m:d><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2009</m:t></m:r>"
        "<m:r><m:t>dt</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2264</m:t></m:r>"
        "<m:r><m:t>\u03B1</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u03A9</m:t></m:r>"},
       {"$$\\sum_{i=1}^n x_i$$",
@@ -294,6 +295,31 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       {"$\\sin x$",
        "<m:func><m:fName><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>sin</m:t></m:r></m:fName><m:e><m:r>"
        "<m:t>x</m:t></m:r></m:e></m:func>"},
+      // A bracket pair is one element, with the script on the whole group;
+      // a bar alone is the relation.
+      {"$(a+b)^2$",
+       "<m:sSup><m:e><m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r><m:t>a+b</m:t>"
+       "</m:r></m:e></m:d></m:e><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup>"},
+      {"$\\sin(x)$",
+       "<m:fName><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>sin</m:t></m:r></m:fName><m:e><m:d><m:dPr>"
+       "<m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r><m:t>x</m:t></m:r></m:e></m:d></m:e>"},
+      {"$[0,1) \\cup \\{2\\}$",
+       "<m:d><m:dPr><m:begChr m:val=\"[\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r><m:t>0,1</m:t></m:r></m:e></m:d>"
+       "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u222A</m:t></m:r><m:d><m:dPr><m:begChr m:val=\"{\"/>"
+       "<m:endChr m:val=\"}\"/></m:dPr><m:e><m:r><m:t>2</m:t></m:r></m:e></m:d>"},
+      {"$|x| + P(A|B)$",
+       "<m:d><m:dPr><m:begChr m:val=\"|\"/><m:endChr m:val=\"|\"/></m:dPr><m:e><m:r><m:t>x</m:t></m:r></m:e></m:d>"
+       "<m:r><m:t>+P</m:t></m:r><m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r>"
+       "<m:t>A</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2223</m:t></m:r><m:r><m:t>B</m:t></m:r>"},
+      // Limits placed as asked; a face over scripts and spaces.
+      {"$\\sum\\limits_{i} x \\int\\nolimits_0 y$", "<m:chr m:val=\"\u2211\"/><m:limLoc m:val=\"undOvr\"/>"},
+      {"$$\\int\\limits_0^1 f$$", "<m:chr m:val=\"\u222B\"/><m:limLoc m:val=\"undOvr\"/>"},
+      {"$$\\sum\\nolimits_i x$$", "<m:chr m:val=\"\u2211\"/><m:limLoc m:val=\"subSup\"/>"},
+      {"$\\mathrm{m/s^2}$",
+       "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>m/</m:t></m:r><m:sSup><m:e><m:r><m:rPr><m:sty m:val=\"p\"/>"
+       "</m:rPr><m:t>s</m:t></m:r></m:e><m:sup><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>2</m:t></m:r></m:sup>"},
+      {"$\\mathrm{m\\,s}$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>m\u2009s</m:t></m:r>"},
+      {"$a \\bmod b$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u205Fmod\u205F</m:t></m:r>"},
       {"$\\left( a \\right]$",
        "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\"]\"/></m:dPr><m:e><m:r><m:t>a</m:t></m:r></m:e></m:d>"},
       // Displayed but not alone: an equation in the line.
@@ -303,6 +329,8 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       {"$a & b$", "<w:t>$a &amp; b$</w:t>"},
       {"$x^2^3$", "<w:t>$x^2^3$</w:t>"},
       {"$\\frac{a}$", "<w:t>$\\frac{a}$</w:t>"},
+      {"$f(x$", "<w:t>$f(x$</w:t>"},
+      {"$a)$", "<w:t>$a)$</w:t>"},
       {"$$\\begin{x}\na\n$$", "<w:t>$$\\begin{x}</w:t><w:br/><w:t>a</w:t><w:br/><w:t>$$</w:t>"},
       {"[link $x^2$](http://e.com)", "<w:t>link </w:t>\n</w:r>\n<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Math\"/>"},
   };

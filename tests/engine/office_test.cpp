@@ -321,6 +321,24 @@ TEST(OfficeSoftware, WordShowsFormulasWhole) {
       {"$\\sqrt{x^2+y^2}$", "\u221Ax2+y2"},
       {"$\\alpha \\le \\beta \\cdot \\gamma \\ne \\infty$", "\u03B1\u2264\u03B2\u22C5\u03B3\u2260\u221E"},
       {"$\\sin x + \\log_2 n$", "sinx+log2n"},
+      // Brackets with a script or a function's argument in them: one
+      // delimiter element, the script on the group.
+      {"$(a+b)^2$", "(a+b)2"},
+      {"$\\sin(x)$", "sin(x)"},
+      {"$\\operatorname{Var}(X)$", "Var(X)"},
+      {"$\\binom{n}{k}(1-p)^{n-k}$", "(nk)(1\u2212p)n\u2212k"},
+      {"$\\lim_{h\\to 0}\\frac{1}{h}$", "limh\u219201h"},
+      {"$$\\sum_{i=1}^{n}(x_i-\\bar{x})^2$$", "\u2211i=1n(xi\u2212x)2"},
+      {"$x \\in [0, 1)$", "x\u2208[0,1)"},
+      {"$\\{x\\}$", "{x}"},
+      {"$v = 3\\,\\mathrm{m/s^2}$", "v=3m/s2"},
+      {"$\\mathrm{m\\,s}$", "ms"},
+      {"$\\sum\\limits_{i=1}^{n} i$", "\u2211i=1ni"},
+      {"$\\int\\limits_0^1 f$", "\u222B01f"},
+      {"$a \\bmod b$", "amodb"},
+      {"$\\operatorname{arg\\,max}_x f(x)$", "argmaxxf(x)"},
+      {"$|x|$", "|x|"},
+      {"$P(A|B)$", "P(A\u2223B)"},
       {"$\\mathcal{L} = x^2$", "$\\mathcal{L}=x^2$"},
   };
   std::string text = "Formulas.\n\n";
