@@ -362,6 +362,7 @@ void paragraph(DString *body, DString *rels, const char *source, token *t, scrat
 
 void heading(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
+  docx_heading_begins(body, pad);
   docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"Heading");
   docx_put_int(body, header_level(t->type) + pad->header_level_base - 1);
   docx_put(body, "\"/>\n</w:pPr>\n");
@@ -384,6 +385,7 @@ void heading(DString *body, DString *rels, const char *source, token *t, scratch
     docx_put(body, "\"/>\n");
   }
   docx_put(body, "</w:p>\n");
+  docx_heading_ends(body, pad);
   pad->trailing_newlines = 0;
 }
 

@@ -120,5 +120,9 @@ bool docx_turned_page(const scratch_pad *pad, docx_page *turned);
 // Sets what follows on the paper turned or not: the section written so far
 // ends unless it holds nothing yet.
 void docx_turn_page(DString *body, DString *rels, scratch_pad *pad, bool turned);
+// A heading begins in the part, or has ended: a page turned for what follows
+// it turns before it (and before the headings right above it).
+void docx_heading_begins(const DString *part, scratch_pad *pad);
+void docx_heading_ends(const DString *part, scratch_pad *pad);
 // The properties of the section that ends here.
 void docx_section_properties(DString *body, DString *rels, scratch_pad *pad);

@@ -637,6 +637,23 @@ TEST(DocxWriter, TablesTooWideForThePageTurnIt) {
     EXPECT_EQ(occurrences(docx_output(figures_table(600)).document(), "<w:tbl>"), TABLE_MOST_COLUMN_GROUPS);
   }
   {
+    // The headings right above it stand on its turned page with it: the
+    // section ends before them. First in the text, nothing ends before it.
+    docx_output out("# Intro\n\nText.\n\n# Calibration matrix\n\n## Raw\n\n" + wide + "\n# End\n");
+    const std::string &document = out.document();
+    ASSERT_EQ(sections_of(document).size(), 3u) << document;
+    const size_t text = document.find(">Text.<"), first_break = document.find("<w:sectPr>"),
+                 heading = document.find(">Calibration matrix<"), raw = document.find(">Raw<"),
+                 table = document.find("<w:tbl>"), second_break = document.find("<w:sectPr>", first_break + 1),
+                 end = document.find(">End<");
+    EXPECT_TRUE(text < first_break && first_break < heading && heading < raw && raw < table &&
+                table < second_break && second_break < end)
+        << document;
+    docx_output first("# Matrix\n\n" + wide);
+    ASSERT_EQ(sections_of(first.document()).size(), 1u) << first.document();
+    EXPECT_NE(sections_of(first.document())[0].find(turned), std::string::npos);
+  }
+  {
     // Ending the text, it is followed by the glossary on an upright page.
     docx_output out("Uses [?G].\n\n" + wide + "\n[?G]: Gee.\n");
     const std::vector<std::string> sections = sections_of(out.document());

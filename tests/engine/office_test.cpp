@@ -439,15 +439,15 @@ std::vector<placed_word> placed_words(const fs::path &pdf) {
 
 // A table too wide for the page's width even in the smallest type stands
 // in Word on the page turned (a section of its own, the text around it on
-// upright pages): every word of its cells whole and on the paper. One too
+// upright pages, its heading with it): every word of its cells whole and on the paper. One too
 // wide for the turned page too stands there in groups of its columns, each
 // beside the first column, every figure whole.
 TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
   ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
       << "LibreOffice (soffice) or pdftotext is not installed";
   const std::string sixteen = figures_table(16), forty = figures_table(40);
-  const std::string text = "Before the tables.\n\n" + sixteen + "\nBetween the tables.\n\n" + forty +
-                           "\nAfter the tables.\n";
+  const std::string text = "Before the tables.\n\n# Calibration\n\n" + sixteen + "\nBetween the tables.\n\n" +
+                           forty + "\nAfter the tables.\n";
   temporary_folder folder;
   std::string log;
   ASSERT_TRUE(convert_with_libreoffice(text, "turned", folder.path, folder.path, "pdf", &log));
@@ -465,6 +465,9 @@ TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
   EXPECT_TRUE(upright(page_of("Between")));
   EXPECT_TRUE(upright(page_of("After")));
   EXPECT_FALSE(upright(page_of("T15"))) << "the sixteen columns' page";
+  // The heading stands over its table, on the turned page.
+  EXPECT_FALSE(upright(page_of("Calibration")));
+  EXPECT_EQ(page_of("Calibration").page, page_of("T15").page);
   EXPECT_FALSE(upright(page_of("T39"))) << "the forty columns' page";
   EXPECT_LT(page_of("Before").page, page_of("T15").page);
   EXPECT_LT(page_of("T15").page, page_of("Between").page);
