@@ -51,12 +51,12 @@ void docx_print_run_properties(DString *body, const scratch_pad *pad);
 // Opens a run in a character style ("Link", "Code"), with the table's type
 // size where a table's text is set smaller.
 void docx_open_styled_run(DString *body, const scratch_pad *pad, const char *style);
-void docx_print_text_run(DString *body, const char *text, size_t length, const scratch_pad *pad);
-inline void docx_print_text_run(DString *body, const char *text, const scratch_pad *pad) {
+void docx_print_text_run(DString *body, const char *text, size_t length, scratch_pad *pad);
+inline void docx_print_text_run(DString *body, const char *text, scratch_pad *pad) {
   docx_print_text_run(body, text, __builtin_strlen(text), pad);
 }
-void docx_print_markup_run(DString *body, const char *xml_text, const scratch_pad *pad);
-void docx_print_token_text_run(DString *body, const token *t, const char *source, const scratch_pad *pad);
+void docx_print_markup_run(DString *body, const char *xml_text, scratch_pad *pad);
+void docx_print_token_text_run(DString *body, const token *t, const char *source, scratch_pad *pad);
 
 // A hyperlink's text is one run; what needs runs of its own (code, pictures,
 // note marks) closes that run and opens it again afterwards.

@@ -172,6 +172,7 @@ void notes_and_lists(DString *body, DString *rels, DString *notes, DString *note
     }
     dstring_free(list, true);
   }
+  pad->docx_run_part = nullptr;
 }
 
 // The paper and the margins the tables were measured for, so that a reader
@@ -348,6 +349,7 @@ void docx_turn_page(DString *body, DString *rels, scratch_pad *pad, bool turned)
   // A heading stands on the page of what it heads: turned for its table,
   // the section ends before it.
   DString *headings = nullptr;
+  pad->docx_run_part = nullptr;
   if (turned && ends_on_headings(body, pad)) {
     const uint64_t start = pad->docx_heading_start - (part_offset(body, pad) - body->length);
     headings = dstring_new(nullptr);
@@ -383,6 +385,7 @@ void docx_spill_part(DString *part, scratch_pad *pad) {
       }
     }
     // A part that cannot reach its file fails the export: its text is not kept.
+    if (pad->docx_run_part == part) pad->docx_run_part = nullptr;
     part->length = 0;
     part->buffer[0] = '\0';
     return;
@@ -443,6 +446,7 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   pad->docx_page_turned = 0;
   pad->docx_section_start = part_offset(body, pad);
   pad->docx_heading_start = pad->docx_heading_end = 0;
+  pad->docx_run_part = nullptr;
 
   docx_export_token_tree(body, rels, source, root, pad);
   // A turned table that ends the text ends it on its turned page: the last

@@ -58,7 +58,7 @@ const docx_case cases[] = {
     {"- a\n    - [ ] b\n", DOCX, DOCUMENT, "<w:ind w:left=\"1080\" w:hanging=\"360\"/>", true},
     {"1. [x] a\n", DOCX, DOCUMENT,
      "<w:numId w:val=\"1\"/>\n</w:numPr>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
-     "xml:space=\"preserve\">\u2612</w:t>\n</w:r>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> </w:t>",
+     "xml:space=\"preserve\">\u2612 a</w:t>",
      true},
     // The blocks after an item's first paragraph stand under its text, a
     // quote and code in their own styles.
@@ -82,21 +82,21 @@ const docx_case cases[] = {
     {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
     {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">V8</w:t>",
      true},
-    {"- [abc] a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">abc</w:t>", true},
+    {"- [abc] a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">[abc] a</w:t>", true},
     {"- [abc] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
     {"- a\n- b\n\npara\n\n1. c\n", DOCX, DOCUMENT, "<w:numId w:val=\"2\"/>", true},
     {"- a\n    - b\n", DOCX, DOCUMENT, "<w:ilvl w:val=\"1\"/>\n<w:numId w:val=\"1\"/>", true},
     // A definition list's term and definition are ordinary paragraphs.
     {"Term\n: Definition\n", DOCX, DOCUMENT,
      "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> Definition</w:t>", true},
-    // Typography.
-    {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, ">--</w:t>", true},
-    {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, ">&quot;</w:t>", true},
-    {"a -- b --- c... 'q' \"d\"\n", SMART, DOCUMENT, ">&#8211;</w:t>", true},
-    {"Quotes Language: german\n\n\"d\"\n", SMART, DOCUMENT, ">&#8222;</w:t>", true},
-    {"Quotes Language: german\n\n\"d\"\n", SMART, DOCUMENT, ">&#8220;</w:t>", true},
-    {"\\*a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">*</w:t>", true},
-    {"**\\*b**\n", DOCX, DOCUMENT, "<w:b/>\n<w:bCs/>\n</w:rPr>\n<w:t xml:space=\"preserve\">*</w:t>", true},
+    // Typography, in one run with the text around it.
+    {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, ">a -- b --- c... ", true},
+    {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, " &quot;d&quot;</w:t>", true},
+    {"a -- b --- c... 'q' \"d\"\n", SMART, DOCUMENT, ">a &#8211; b &#8212; c&#8230; ", true},
+    {"Quotes Language: german\n\n\"d\"\n", SMART, DOCUMENT, ">&#8222;d", true},
+    {"Quotes Language: german\n\n\"d\"\n", SMART, DOCUMENT, "d&#8220;</w:t>", true},
+    {"\\*a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">*a</w:t>", true},
+    {"**\\*b**\n", DOCX, DOCUMENT, "<w:b/>\n<w:bCs/>\n</w:rPr>\n<w:t xml:space=\"preserve\">*b</w:t>", true},
     // Links: e-mail targets, escaping of destinations.
     {"<me@example.com>\n", DOCX, RELATIONSHIPS, "Target=\"mailto:me@example.com\" TargetMode=\"External\"",
      true},
@@ -113,7 +113,7 @@ const docx_case cases[] = {
     // Raw code spans: text for another format never reaches the document.
     {"a `<b>x</b>`{=html} b\n", DOCX, DOCUMENT, "&lt;b", false},
     {"a `<b>x</b>`{=html} b\n", DOCX, DOCUMENT, "<b>", false},
-    {"a `wide`{=*} b\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">wide</w:t>", true},
+    {"a `wide`{=*} b\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">a wide b</w:t>", true},
     {"a `x < y`\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">x &lt; y</w:t>", true},
     // Raw blocks likewise; HTML tags in the text are HTML's, their text stays.
     {"```{=latex}\n\\newpage\n```\n", DOCX, DOCUMENT, "newpage", false},
@@ -122,7 +122,7 @@ const docx_case cases[] = {
     {"```{=*}\nall\n```\n", DOCX, DOCUMENT, "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">all</w:t>",
      true},
     {"a <span class=\"k\">b</span> c\n", DOCX, DOCUMENT, "span", false},
-    {"a <span class=\"k\">b</span> c\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">b</w:t>", true},
+    {"a <span class=\"k\">b</span> c\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">a b c</w:t>", true},
     {"1 < 2 > 0\n", DOCX, DOCUMENT, "&lt;", true},
     // Code blocks keep every character, but not their fences.
     {"```\nA-->B\n```\n", DOCX, DOCUMENT, "--&gt;", true},
@@ -136,7 +136,7 @@ const docx_case cases[] = {
     // would set: a figure set right would need room for a space more.
     {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "> </w:t>\n</w:r>\n</w:p>", false},
     {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> ", false},
-    {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">f</w:t>", true},
+    {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">e f</w:t>", true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Strong\"/>", true},
     // A cell spanning columns spans them on the grid, as far as the grid goes.
     {"| a | b | c |\n|--|--|--|\n| Total || 12 |\n", DOCX, DOCUMENT,
@@ -221,13 +221,14 @@ const docx_case cases[] = {
     {"[notcited][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "notcited", false},
     {"[p. 3][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">p. 3, </w:t>", true},
     {"[?G]\n\n[?G]: Gee.\n", DOCX, DOCUMENT, "<w:hyperlink w:anchor=\"glossary_1\">", true},
-    {"[>(AB) A Bee]\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">A Bee</w:t>", true},
+    {"[>(AB) A Bee]\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">A Bee (AB)</w:t>", true},
     // Entities are the characters they name; what names none, and characters
     // XML cannot carry, are shown as typed.
-    {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">\xC2\xA9</w:t>", true},
+    {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT,
+     "<w:t xml:space=\"preserve\">\xC2\xA9 \xC2\xA9 \xC2\xA9 &amp;</w:t>", true},
     {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT, "copy;", false},
     {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT, "#169;", false},
-    {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&lt;</w:t>", true},
+    {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, ">&lt;b&gt; &amp;nosuch; &amp;#1;</w:t>", true},
     {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&amp;nosuch;", true},
     {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&amp;#1;", true},
     {"a\x01z\n", DOCX, DOCUMENT, "a\xEF\xBF\xBDz", true},
@@ -533,6 +534,29 @@ size_t occurrences(const std::string &text, const std::string &fragment) {
   size_t count = 0;
   for (size_t at = 0; (at = text.find(fragment, at)) != std::string::npos; at += fragment.size()) ++count;
   return count;
+}
+
+// Neighbouring text of the same properties is one run, whatever tokens it
+// was read as: a line of punctuation makes a body a few times its text, not
+// some sixty bytes a character. A change of properties starts a run.
+TEST(DocxWriter, NeighbouringTextOfOneStyleIsOneRun) {
+  std::string marks(20000, '<'), mixed;
+  for (int i = 0; i < 2000; ++i) mixed += "a < b & c -- \"d\" [e] ";
+  const struct {
+    std::string markdown;
+    size_t runs;
+  } cases[] = {
+      {marks + "\n", 1}, {mixed + "\n", 1}, {"a **b** c *d*\n", 4}, {"a `c` d\n", 3}, {"a\\\nb\n", 3},
+  };
+  for (const auto &c : cases) {
+    const std::string document = docx_output(c.markdown).document();
+    const size_t frame = docx_output("").document().size();
+    EXPECT_EQ(occurrences(document, "<w:r>"), c.runs) << c.markdown.substr(0, 40) << "\n" << document;
+    EXPECT_LT(document.size() - frame, 6 * c.markdown.size() + 400) << c.markdown.substr(0, 40);
+  }
+  std::string escaped;
+  for (int i = 0; i < 20000; ++i) escaped += "&lt;";
+  EXPECT_NE(docx_output(marks + "\n").document().find(">" + escaped + "</w:t>"), std::string::npos);
 }
 
 // The lines of a text, each indented by `spaces`.
