@@ -14,12 +14,19 @@
 #include "token.h"
 #include "transclusion.h"
 
+#ifdef DIDUDUV_CONVERT_LAYS_OUT_WORD_BODY
+#include <QGuiApplication>
+
+#include "export/DocxBodyLayout.h"
+#endif
+
 namespace {
 
 const char usage[] =
     "usage: diduduv-convert [--tree] [--format N] [--extensions BITS] [--output DIR] [--transclude "
     "[--expand-only]] [FILE]\n"
-    "  format 13 writes the DOCX parts into the package folder DIR\n"
+    "  format 13 writes the DOCX parts into the package folder DIR, laid out as the app's Word export lays\n"
+    "  them out (its extensions unless --extensions names others)\n"
     "  --transclude expands {{file}} markers against FILE's folder first; --expand-only prints the result\n";
 
 bool parse_number(const char *text, unsigned long long *value) {
@@ -67,14 +74,30 @@ bool probe_picture(const char *path, docx_picture_info *info, void *) {
 }
 
 // Writes the DOCX parts of the parsed document into the package folder;
-// pictures are read from the document's folder.
+// pictures are read from the document's folder. The page and the measure of
+// the body font are the app's export's defaults, where the app's layout is
+// built in: the same text gives the app's body.
 bool export_docx(md_engine *e, const char *document_path, const char *package_folder) {
   scratch_pad *pad = engine_prepare_export(e, FORMAT_DOCX);
   if (!pad) return false;
   pad->copy_assets = 1;
   char *folder = nullptr;
   split_path(&folder, nullptr, document_path ? document_path : "");
-  const docx_settings settings{false, 0, probe_picture, nullptr, nullptr};
+#ifdef DIDUDUV_CONVERT_LAYS_OUT_WORD_BODY
+  // The font database needs a graphical program, which needs no screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "diduduv-convert";
+  char *argv[] = {name, nullptr};
+  // Qt's remarks on its environment are no output of the converter's.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+  QGuiApplication application(argc, argv);
+  const DocxBodyLayout layout(DocxBodyLayout::shownFamily(DocxBodyLayout::defaultFontName()), DOCX_DEFAULT_PAGE);
+  docx_settings settings = layout.settings();
+#else
+  docx_settings settings{false, 0, nullptr, nullptr, nullptr};
+#endif
+  settings.probe_picture = probe_picture;
   pad->docx_caller = &settings;
   const bool written =
       docx_export_document(e->source->buffer, e->root, pad, *folder ? folder : ".", package_folder);
@@ -88,7 +111,7 @@ bool export_docx(md_engine *e, const char *document_path, const char *package_fo
 int main(int argc, char **argv) {
   bool tree = false;
   bool transclude = false, expand_only = false;
-  bool have_format = false;
+  bool have_format = false, have_extensions = false;
   unsigned long long format = 0, extensions = 0;
   const char *path = nullptr;
   const char *output = nullptr;
@@ -100,6 +123,7 @@ int main(int argc, char **argv) {
       have_format = true;
       ++i;
     } else if (arg == "--extensions" && i + 1 < argc && parse_number(argv[i + 1], &extensions)) {
+      have_extensions = true;
       ++i;
     } else if (arg == "--transclude") {
       transclude = true;
@@ -121,6 +145,7 @@ int main(int argc, char **argv) {
     fputs(usage, stderr);
     return 2;
   }
+  if (docx && !have_extensions) extensions = ext::docx_body_set;
   if (have_format && !docx && !engine_export_supported(static_cast<int16_t>(format))) {
     fprintf(stderr, "diduduv-convert: output format %llu is not available\n", format);
     return 2;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/DocxBodyLayout.h"
 #include "export/PaperInfo.h"
 #include "platform/Error.h"
 #include "settings/FontManager.h"
@@ -22,7 +23,7 @@ Error error(int code);
 struct DocxPackageSettings {
     // The installed family that draws the chosen body font, and its kind,
     // which the package's font table gives readers that lack the family.
-    QString fontName = QStringLiteral("Avenir Next");
+    QString fontName = DocxBodyLayout::defaultFontName();
     FontManager::Generic fontKind = FontManager::Generic::sansSerif;
     bool pageNumbers = false;
     int pageNumbersAlignment = 0; // 0 left, 1 centre, 2 right

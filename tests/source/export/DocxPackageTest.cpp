@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +84,7 @@ private slots:
     void errors();
     void incompletePackageIsNotZipped();
     void convertingTwiceLeavesTheSecondResult();
+    void converterWritesTheAppsBody();
 };
 
 void DocxPackageTest::numbering_data()
@@ -340,6 +342,46 @@ void DocxPackageTest::convertingTwiceLeavesTheSecondResult()
     QVERIFY(second.part("word/document.xml").contains("Second text."));
     QVERIFY(!second.part("word/document.xml").contains("First text."));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"a.docx"});
+}
+
+// The command-line converter writes the body the app's export writes for
+// the same text, in the app's default font and page: a money table of
+// eleven columns fitted to the line, a table of twenty in groups of its
+// columns, both measured in the font the package names.
+void DocxPackageTest::converterWritesTheAppsBody()
+{
+    TemporaryPreferenceStore store;
+    QTemporaryDir out;
+    QFile money(QStringLiteral(DIDUDUV_SOURCE_DIR "/tests/source/export/exports/Regional Figures.md"));
+    QVERIFY(money.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(money.readAll()) + "\n# Readings\n\n| Station |";
+    QString rule = "|---|", row = "| Northeast |";
+    for (int c = 1; c < 20; ++c) {
+        text += QString(" T%1 |").arg(c);
+        rule += "---:|";
+        row += QString(" 1,%1,000 |").arg(100 + c);
+    }
+    text += "\n" + rule + "\n" + row + "\n" + row + "\n";
+    writeFileContents(out.filePath("report.md"), text.toUtf8());
+
+    DocxPackageSettings settings;
+    settings.fontName = DocxBodyLayout::shownFamily(DocxBodyLayout::defaultFontName());
+    const Package app = convert(text, out.path(), out.filePath("report.docx"), settings);
+    QVERIFY(!app.error);
+
+    const QString parts = out.filePath("parts");
+    QVERIFY(QDir().mkpath(parts + "/word/_rels"));
+    QProcess converter;
+    converter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    converter.start(QStringLiteral(DIDUDUV_CONVERT), {"--format", "13", "--output", parts, out.filePath("report.md")});
+    QVERIFY(converter.waitForFinished(slowWorkTimeout));
+    QCOMPARE(converter.exitCode(), 0);
+    QFile body(parts + "/word/document.xml");
+    QVERIFY(body.open(QIODevice::ReadOnly));
+    const QString document = QString::fromUtf8(body.readAll());
+
+    QCOMPARE(document, app.part("word/document.xml"));
+    QVERIFY(document.count("<w:tbl>") > 2); // the twenty columns in groups
 }
 
 QTEST_MAIN(DocxPackageTest)
