@@ -64,6 +64,7 @@ uint8_t *bar_pairs(const char *text, size_t length) {
     if (c == '\\' && i + 1 < length && !ascii_is_letter(static_cast<unsigned char>(text[i + 1]))) {
       if (text[i + 1] == '{') enter();
       if (text[i + 1] == '}') leave();
+      if (text[i + 1] == '\\' && depth <= TEX_DEPTH_LIMIT) open[depth] = none;  // a row ends
       ++i;  // an escaped character: "\|" is no bar
     } else if (c == '\\') {
       size_t n = 1;
@@ -79,6 +80,8 @@ uint8_t *bar_pairs(const char *text, size_t length) {
       enter();
     } else if (c == '}' || c == ')' || c == ']') {
       leave();
+    } else if (c == '&' && depth <= TEX_DEPTH_LIMIT) {
+      open[depth] = none;  // a cell ends
     } else if (c == '|' && depth <= TEX_DEPTH_LIMIT) {
       if (open[depth] == none) {
         open[depth] = i;
@@ -153,6 +156,16 @@ bool read_command(reader &r, const char **name, size_t *length) {
   *length = n;
   r.at += n;
   return true;
+}
+
+// Whether a row of an environment ends here ("\\\\"), or the environment
+// ("\end").
+bool at_row_end(const reader &r) {
+  return r.length - r.at >= 2 && r.text[r.at] == '\\' && r.text[r.at + 1] == '\\';
+}
+bool at_environment_end(const reader &r) {
+  return r.length - r.at >= 4 && memcmp(r.text + r.at, "\\end", 4) == 0 &&
+         (r.at + 4 == r.length || !ascii_is_letter(static_cast<unsigned char>(r.text[r.at + 4])));
 }
 
 // Whether "\right" (not "\rightarrow") stands here.
@@ -381,6 +394,111 @@ void limits_placement(reader &r, atom *a) {
   }
 }
 
+// An environment's name in braces, after "\begin" or "\end".
+const tex_environment *environment_name(reader &r) {
+  skip_blanks(r);
+  if (peek(r) != '{') return nullptr;
+  const size_t start = ++r.at;
+  while (!at_end(r) && (ascii_is_letter(static_cast<unsigned char>(peek(r))) || peek(r) == '*')) ++r.at;
+  const size_t length = r.at - start;
+  if (peek(r) != '}') return nullptr;
+  ++r.at;
+  return find(tex_environments, r.text + start, length);
+}
+
+// The columns of a matrix element: each column's alignment.
+void put_matrix_columns(DString *out, const tex_environment &e, size_t columns) {
+  put(out, "<m:mPr><m:mcs>");
+  for (size_t c = 0; c < columns; ++c) {
+    const char align = e.columns[c % strlen(e.columns)];
+    put(out, "<m:mc><m:mcPr><m:count m:val=\"1\"/><m:mcJc m:val=\"");
+    dstring_append(out, align == 'l' ? "left" : align == 'r' ? "right" : "center");
+    put(out, "\"/></m:mcPr></m:mc>");
+  }
+  put(out, "</m:mcs></m:mPr>");
+}
+
+// The rows of "\begin{name} ... \end{name}": cells parted by "&", rows by
+// "\\\\", as one matrix element, every row as many cells as the widest (a
+// reader lays out a matrix of even rows), inside the environment's brackets.
+// The two sides of an aligned relation are one row of an equation array: a
+// cell that starts with "=" is no element of its own.
+bool environment(reader &r, atom *a) {
+  const tex_environment *e = environment_name(r);
+  if (!e) return false;
+  const bool equations = strcmp(e->columns, "rl") == 0;
+  constexpr size_t most_columns = 64;
+  part rows, row;
+  size_t columns = 0, cells = 0;
+  bool row_empty = true;
+  const auto end_row = [&] {
+    if (equations) {
+      put_element(rows, "<m:e>", row, "</m:e>");
+      row.text->length = 0;
+      cells = 0;
+      row_empty = true;
+      return;
+    }
+    put(rows, "<m:mr>");
+    dstring_append_bytes(rows, row.text->buffer, row.text->length);
+    // Filled to the widest row at the end: a mark where its cells end, and
+    // their count (no control character is text of a formula's).
+    put(rows, "\x01");
+    dstring_append_char(rows, static_cast<char>(cells));
+    put(rows, "</m:mr>");
+    row.text->length = 0;
+    cells = 0;
+    row_empty = true;
+  };
+  for (;;) {
+    part cell;
+    if (!sequence(r, cell, 'A')) return false;
+    if (++cells > most_columns) return false;
+    columns = cells > columns ? cells : columns;
+    row_empty = row_empty && cells == 1 && !cell.text->length;
+    if (equations)
+      dstring_append_bytes(row, cell.text->buffer, cell.text->length);
+    else
+      put_element(row, "<m:e>", cell, "</m:e>");
+    if (peek(r) == '&') {
+      ++r.at;
+    } else if (at_row_end(r)) {
+      r.at += 2;
+      end_row();
+    } else {
+      break;  // at "\end"
+    }
+  }
+  // A row break before "\end" ends the last row; it starts none.
+  if (!row_empty || rows.text->length == 0) end_row();
+  r.at += 4;  // "\end"
+  if (environment_name(r) != e) return false;
+  a->kind = ATOM_BUILT;
+  if (equations) {
+    put_element(a->content, "<m:eqArr>", rows, "</m:eqArr>");
+    return true;
+  }
+  part matrix;
+  put(matrix, "<m:m>");
+  put_matrix_columns(matrix, *e, columns);
+  // Each row's mark becomes the empty cells it lacks.
+  const char *text = rows.text->buffer;
+  uint64_t run = 0;
+  for (uint64_t i = 0; i < rows.text->length; ++i) {
+    if (text[i] != '\x01') continue;
+    dstring_append_bytes(matrix, text + run, i - run);
+    for (size_t c = static_cast<unsigned char>(text[i + 1]); c < columns; ++c) put(matrix, "<m:e></m:e>");
+    run = ++i + 1;
+  }
+  dstring_append_bytes(matrix, text + run, rows.text->length - run);
+  put(matrix, "</m:m>");
+  if (*e->open || *e->close)
+    put_delimited(a->content, e->open, e->close, matrix);
+  else
+    dstring_append_bytes(a->content, matrix.text->buffer, matrix.text->length);
+  return true;
+}
+
 // A command after its backslash.
 bool command(reader &r, atom *a) {
   const char *name;
@@ -414,6 +532,7 @@ bool command(reader &r, atom *a) {
     return true;
   }
   if (const tex_structure *s = find(tex_structures, name, length)) return structure(r, *s, a);
+  if (same(name, length, "begin")) return environment(r, a);
   return false;
 }
 
@@ -567,6 +686,7 @@ bool sequence_ends(reader &r, char until, bool *failed) {
   }
   if (until == 'R' && at_right(r)) return true;
   if (until == 'V' && c == '|' && r.bars[r.at] == BAR_CLOSES) return true;
+  if (until == 'A' && (c == '&' || at_row_end(r) || at_environment_end(r))) return true;
   if (until == 'C') {
     const tex_bracket *bracket = bracket_at(r);
     if (bracket && !bracket->opens) return true;

@@ -244,6 +244,21 @@ inline constexpr tex_bracket tex_brackets[] = {
     {"\\rbrace", "}", false},
 };
 
+// Environments of rows and columns, as one matrix element: the brackets
+// around it ("" for none) and how its columns align ("c" centred, "l" left;
+// "rl", a relation's two sides, makes each row one equation of an array).
+struct tex_environment {
+  const char *name;
+  const char *open, *close;
+  const char *columns;
+};
+inline constexpr tex_environment tex_environments[] = {
+    {"matrix", "", "", "c"},          {"pmatrix", "(", ")", "c"},      {"bmatrix", "[", "]", "c"},
+    {"Bmatrix", "{", "}", "c"},       {"vmatrix", "|", "|", "c"},      {"Vmatrix", "\u2016", "\u2016", "c"},
+    {"smallmatrix", "", "", "c"},     {"cases", "{", "", "l"},         {"aligned", "", "", "rl"},
+    {"gathered", "", "", "c"},        {"split", "", "", "rl"},
+};
+
 // Capitals that "\mathbb" sets as the double-struck letters of their own
 // code points (the others sit in a plane not every font covers).
 struct tex_double_struck {

@@ -321,6 +321,18 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
        "</m:rPr><m:t>s</m:t></m:r></m:e><m:sup><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>2</m:t></m:r></m:sup>"},
       {"$\\mathrm{m\\,s}$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>m\u2009s</m:t></m:r>"},
       {"$a \\bmod b$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u205Fmod\u205F</m:t></m:r>"},
+      // Rows and columns: a matrix, every row as wide as the widest; the
+      // rows of an aligned relation an equation array.
+      {"$\\begin{pmatrix} a & b \\\\ c \\end{pmatrix}$",
+       "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:m><m:mPr><m:mcs><m:mc><m:mcPr>"
+       "<m:count m:val=\"1\"/><m:mcJc m:val=\"center\"/></m:mcPr></m:mc><m:mc><m:mcPr><m:count m:val=\"1\"/>"
+       "<m:mcJc m:val=\"center\"/></m:mcPr></m:mc></m:mcs></m:mPr><m:mr><m:e><m:r><m:t>a</m:t></m:r></m:e><m:e>"
+       "<m:r><m:t>b</m:t></m:r></m:e></m:mr><m:mr><m:e><m:r><m:t>c</m:t></m:r></m:e><m:e></m:e></m:mr></m:m></m:e>"
+       "</m:d>"},
+      {"$$\\begin{aligned} a &= b \\\\ c &= d \\\\ \\end{aligned}$$",
+       "<m:eqArr><m:e><m:r><m:t>a</m:t></m:r><m:r><m:t>=b</m:t></m:r></m:e><m:e><m:r><m:t>c</m:t></m:r><m:r>"
+       "<m:t>=d</m:t></m:r></m:e></m:eqArr>"},
+      {"$\\begin{cases} 1 & x \\end{cases}$", "<m:begChr m:val=\"{\"/><m:endChr m:val=\"\"/>"},
       {"$\\left( a \\right]$",
        "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\"]\"/></m:dPr><m:e><m:r><m:t>a</m:t></m:r></m:e></m:d>"},
       // Displayed but not alone: an equation in the line.
@@ -332,6 +344,8 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       {"$\\frac{a}$", "<w:t>$\\frac{a}$</w:t>"},
       {"$f(x$", "<w:t>$f(x$</w:t>"},
       {"$a)$", "<w:t>$a)$</w:t>"},
+      {"$\\begin{pmatrix} a \\end{bmatrix}$", "<w:t>$\\begin{pmatrix} a \\end{bmatrix}$</w:t>"},
+      {"$\\begin{matrix} a & b$", "<w:t>$\\begin{matrix} a &amp; b$</w:t>"},
       {"$$\\begin{x}\na\n$$", "<w:t>$$\\begin{x}</w:t><w:br/><w:t>a</w:t><w:br/><w:t>$$</w:t>"},
       {"[link $x^2$](http://e.com)", "<w:t>link </w:t>\n</w:r>\n<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Math\"/>"},
   };

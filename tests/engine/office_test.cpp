@@ -339,6 +339,10 @@ TEST(OfficeSoftware, WordShowsFormulasWhole) {
       {"$\\operatorname{arg\\,max}_x f(x)$", "argmaxxf(x)"},
       {"$|x|$", "|x|"},
       {"$P(A|B)$", "P(A\u2223B)"},
+      // Rows and columns: one matrix, in its brackets.
+      {"$$A = \\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}$$", "A=(abcd)"},
+      {"$$f(x) = \\begin{cases} 1 & x > 0 \\\\ 0 & \\text{else} \\end{cases}$$", "f(x)={1x>00else"},
+      {"$$\\begin{aligned} a &= b + c \\\\ d &= e \\end{aligned}$$", "a=b+cd=e"},
       {"$\\mathcal{L} = x^2$", "$\\mathcal{L}=x^2$"},
   };
   std::string text = "Formulas.\n\n";
