@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "tex_math_tables.h"
 #include "utf8.h"
@@ -353,17 +354,26 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
                 : s.kind == TEX_BOLD_FACE  ? FACE_BOLD
                 : s.kind == TEX_ITALIC_FACE ? FACE_ITALIC
                                            : FACE_UPRIGHT;
+      // "\operatorname*" takes limits, as "\max" does.
+      if (s.kind == TEX_OPERATOR_NAME && peek(r) == '*') {
+        ++r.at;
+        a->limits = true;
+      }
       const size_t start = r.at;
       if (character_group(r, out, s.kind == TEX_TEXT)) return s.kind != TEX_OPERATOR_NAME || out->length;
       return s.kind != TEX_TEXT && face_group(r, start, a);
     }
-    case TEX_DOUBLE_STRUCK: {
+    case TEX_DOUBLE_STRUCK:
+    case TEX_SCRIPT: {
       part letters;
       if (!character_group(r, letters, false)) return false;
+      const bool script = s.kind == TEX_SCRIPT;
+      const tex_styled_letter *alphabet = script ? tex_script_letters : tex_double_struck_letters;
+      const size_t count = script ? std::size(tex_script_letters) : std::size(tex_double_struck_letters);
       for (uint64_t i = 0; i < letters.text->length; ++i) {
-        const tex_double_struck *found = nullptr;
-        for (const tex_double_struck &d : tex_double_struck_letters)
-          if (d.letter == letters.text->buffer[i]) found = &d;
+        const tex_styled_letter *found = nullptr;
+        for (size_t k = 0; k < count; ++k)
+          if (alphabet[k].letter == letters.text->buffer[i]) found = &alphabet[k];
         if (!found) return false;
         dstring_append(out, found->text);
       }

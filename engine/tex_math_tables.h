@@ -261,13 +261,20 @@ inline constexpr tex_environment tex_environments[] = {
 
 // Capitals that "\mathbb" sets as the double-struck letters of their own
 // code points (the others sit in a plane not every font covers).
-struct tex_double_struck {
+struct tex_styled_letter {
   char letter;
   const char *text;
 };
-inline constexpr tex_double_struck tex_double_struck_letters[] = {
+inline constexpr tex_styled_letter tex_double_struck_letters[] = {
     {'C', "\u2102"}, {'H', "\u210D"}, {'N', "\u2115"}, {'P', "\u2119"},
     {'Q', "\u211A"}, {'R', "\u211D"}, {'Z', "\u2124"},
+};
+
+// Capitals that "\mathcal" sets as the script letters of their own code
+// points, likewise.
+inline constexpr tex_styled_letter tex_script_letters[] = {
+    {'B', "\u212C"}, {'E', "\u2130"}, {'F', "\u2131"}, {'H', "\u210B"},
+    {'I', "\u2110"}, {'L', "\u2112"}, {'M', "\u2133"}, {'R', "\u211B"},
 };
 
 // Commands that build a structure of their arguments or set their argument
@@ -284,6 +291,7 @@ enum tex_structure_kind : uint8_t {
   TEX_BOLD_FACE,      // \mathbf{v}
   TEX_ITALIC_FACE,    // \mathit{x}
   TEX_DOUBLE_STRUCK,  // \mathbb{R}
+  TEX_SCRIPT,         // \mathcal{L}
   TEX_OPERATOR_NAME,  // \operatorname{name}: a function name of the writer's
 };
 struct tex_structure {
@@ -296,5 +304,6 @@ inline constexpr tex_structure tex_structures[] = {
     {"underline", TEX_UNDERLINE},   {"left", TEX_DELIMITED},         {"text", TEX_TEXT},
     {"textrm", TEX_TEXT},           {"mbox", TEX_TEXT},              {"mathrm", TEX_UPRIGHT_FACE},
     {"mathbf", TEX_BOLD_FACE},      {"mathit", TEX_ITALIC_FACE},     {"mathbb", TEX_DOUBLE_STRUCK},
+    {"mathcal", TEX_SCRIPT},
     {"operatorname", TEX_OPERATOR_NAME},
 };

@@ -320,6 +320,10 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
        "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>m/</m:t></m:r><m:sSup><m:e><m:r><m:rPr><m:sty m:val=\"p\"/>"
        "</m:rPr><m:t>s</m:t></m:r></m:e><m:sup><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>2</m:t></m:r></m:sup>"},
       {"$\\mathrm{m\\,s}$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>m\u2009s</m:t></m:r>"},
+      {"$\\mathcal{L}$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2112</m:t></m:r>"},
+      {"$\\operatorname*{arg\\,max}_x f$",
+       "<m:func><m:fName><m:limLow><m:e><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>arg\u2009max</m:t></m:r></m:e>"
+       "<m:lim><m:r><m:t>x</m:t></m:r></m:lim></m:limLow></m:fName>"},
       {"$a \\bmod b$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u205Fmod\u205F</m:t></m:r>"},
       // Rows and columns: a matrix, every row as wide as the widest; the
       // rows of an aligned relation an equation array.
@@ -338,7 +342,8 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       // Displayed but not alone: an equation in the line.
       {"See $$x$$ here", "<w:t>See </w:t>\n</w:r>\n<m:oMath><m:r><m:t>x</m:t></m:r></m:oMath>"},
       // Not known exactly, or not TeX that stands alone: the source as typed.
-      {"$\\mathcal{L} = x^2$", "<w:rStyle w:val=\"Math\"/>\n</w:rPr>\n<w:t>$\\mathcal{L} = x^2$</w:t>"},
+      {"$\\mathfrak{L} = x^2$", "<w:rStyle w:val=\"Math\"/>\n</w:rPr>\n<w:t>$\\mathfrak{L} = x^2$</w:t>"},
+      {"$\\mathcal{A}$", "<w:t>$\\mathcal{A}$</w:t>"},
       {"$a & b$", "<w:t>$a &amp; b$</w:t>"},
       {"$x^2^3$", "<w:t>$x^2^3$</w:t>"},
       {"$\\frac{a}$", "<w:t>$\\frac{a}$</w:t>"},

@@ -337,13 +337,15 @@ TEST(OfficeSoftware, WordShowsFormulasWhole) {
       {"$\\int\\limits_0^1 f$", "\u222B01f"},
       {"$a \\bmod b$", "amodb"},
       {"$\\operatorname{arg\\,max}_x f(x)$", "argmaxxf(x)"},
+      {"$\\operatorname*{arg\\,min}_x f(x)$", "argminxf(x)"},
       {"$|x|$", "|x|"},
       {"$P(A|B)$", "P(A\u2223B)"},
       // Rows and columns: one matrix, in its brackets.
       {"$$A = \\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}$$", "A=(abcd)"},
       {"$$f(x) = \\begin{cases} 1 & x > 0 \\\\ 0 & \\text{else} \\end{cases}$$", "f(x)={1x>00else"},
       {"$$\\begin{aligned} a &= b + c \\\\ d &= e \\end{aligned}$$", "a=b+cd=e"},
-      {"$\\mathcal{L} = x^2$", "$\\mathcal{L}=x^2$"},
+      {"$\\mathcal{L} = x^2$", "\u2112=x2"},
+      {"$\\mathfrak{L} = x^2$", "$\\mathfrak{L}=x^2$"},
   };
   std::string text = "Formulas.\n\n";
   for (size_t i = 0; i < std::size(formulas); ++i)
