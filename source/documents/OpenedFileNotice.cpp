@@ -133,6 +133,15 @@ QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QStr
                         "back as they were.")
                          .arg(subject)
                          .arg(reading.heldCarriageReturns);
+    if (reading.heldPrivateCharacters == 1)
+        sentences << tr("%1 holds one character of the private use area, shown as the boxes of its three bytes. "
+                        "Saving puts it back as it was.")
+                         .arg(subject);
+    else if (reading.heldPrivateCharacters > 1)
+        sentences << tr("%1 holds %2 characters of the private use area, each shown as the boxes of its three "
+                        "bytes. Saving puts them back as they were.")
+                         .arg(subject)
+                         .arg(reading.heldPrivateCharacters);
     sentences.removeAll(QString());
     return sentences.join(QLatin1Char(' '));
 }

@@ -719,6 +719,8 @@ private Q_SLOTS:
     void fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes();
     void lineEndsAreKeptAsTheFileHasThem_data();
     void lineEndsAreKeptAsTheFileHasThem();
+    void typingIntoAFileHoldingBytesKeepsEveryOtherByte_data();
+    void typingIntoAFileHoldingBytesKeepsEveryOtherByte();
     void readOnlyFileIsToldWhenItOpens();
     void unmountedDiskIsToldOutOfReach();
     void ctrlQWorksWhileTheConflictScreenShows_data();
@@ -3017,6 +3019,58 @@ void AppShellTest::lineEndsAreKeptAsTheFileHasThem()
     QTRY_COMPARE(fileContents(path), saved);
     // The file as it was opened, among the versions, with its bytes.
     QVERIFY(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(path))).contains(bytes));
+    app.quit();
+}
+
+void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("told"); // in the encoding bar's message
+    QTest::newRow("utf-8 and latin-1, as two editors wrote")
+        << QByteArray("# Notes\n\nEdit line here.\n\nAn em dash \xE2\x80\x94 here, and caf\xE9 and \xE8 there.\n\n"
+                      "last line\n")
+        << "“Notes.md” is UTF-8 but for 2 bytes that are not";
+    // Characters of its own like those that stand for bytes.
+    QTest::newRow("a stray byte and a private-use character")
+        << QByteArray("# Icons\n\nEdit line \xEE\xBE\x80 here.\n\nA stray \xFF byte, \xEE\xBF\xBF.\n")
+        << "It holds 2 characters of the private use area";
+    QTest::newRow("a carriage return alone and the character for one")
+        << QByteArray("# Icons\n\nEdit line \xEE\xBD\xBF here.\n\nA lone\rcarriage return.\n")
+        << "holds one character of the private use area";
+}
+
+// A file whose text holds bytes (stray ones, carriage returns alone) keeps
+// every byte outside what the writer typed, its UTF-8 letters and the
+// characters of its own that look like the app's byte marks included;
+// undone, the typing leaves the file as it was.
+void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, told);
+    ManualAutosave autosave;
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), bytes));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("encodingBar"));
+    QVERIFY(bar);
+    QVERIFY2(bar->message().contains(told), qPrintable(bar->message()));
+    TextView *textView = app.editor()->textView();
+    QVERIFY(QTest::qWaitFor([textView] { return textView->hasFocus(); }, slowWorkTimeout));
+    QTextCursor endOfLine3(textView->document()->findBlockByNumber(2));
+    endOfLine3.movePosition(QTextCursor::EndOfBlock);
+    textView->setTextCursor(endOfLine3);
+    QTest::keyClicks(textView, QStringLiteral(" word"));
+
+    QByteArray typed = bytes;
+    typed.insert(typed.indexOf("here.") + 5, " word");
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), typed);
+
+    for (int undone = 0; undone < 20 && textView->document()->isUndoAvailable(); ++undone)
+        QTest::keyClick(textView, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!textView->document()->isUndoAvailable());
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), bytes);
     app.quit();
 }
 
