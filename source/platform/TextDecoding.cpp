@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -376,6 +377,39 @@ QString textForEditing(const QString &text, const TextReading &reading)
     const bool held = reading.lineEnd == TextReading::LineEnd::lineFeed && reading.heldCarriageReturns > 0;
     editing.replace(QLatin1Char('\r'), held ? QChar(carriageReturnCharacter) : QChar(QLatin1Char('\n')));
     return editing;
+}
+
+QString textForOtherPrograms(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar character) { return looksLikeAByte(character.unicode()); }))
+        return text;
+    QString spelled;
+    spelled.reserve(text.size());
+    QByteArray bytes;
+    const auto spellBytes = [&spelled, &bytes] {
+        const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+        for (qsizetype at = 0; at < bytes.size();) {
+            const int length = wellFormedSequenceLength(data + at, bytes.size() - at);
+            if (length == 0) {
+                spelled += QChar(QChar::ReplacementCharacter);
+                ++at;
+                continue;
+            }
+            spelled += QString::fromUtf8(bytes.sliced(at, length));
+            at += length;
+        }
+        bytes.clear();
+    };
+    for (const QChar character : text) {
+        if (standsForStrayByte(character.unicode())) {
+            bytes += char(character.unicode() - strayByteOffset);
+            continue;
+        }
+        spellBytes();
+        spelled += character.unicode() == carriageReturnCharacter ? QChar(QLatin1Char('\r')) : character;
+    }
+    spellBytes();
+    return spelled;
 }
 
 std::optional<QByteArray> encode(const QString &text, const TextReading &reading)

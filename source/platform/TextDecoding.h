@@ -109,6 +109,12 @@ std::optional<QByteArray> encodeUTF8(const QString &text, bool strayBytes = fals
 // them.
 QString holdingLookalikesAsBytes(const QString &text, qsizetype *held = nullptr);
 
+// A text that holds bytes (TextReading::holdsBytes) as other programs
+// take it: a carriage return for each held one, the characters that held
+// bytes spell in UTF-8 (a character of the file held as its bytes), and
+// U+FFFD for each stray byte.
+QString textForOtherPrograms(const QString &text);
+
 // Whether the character is one that stands for a stray byte of a UTF-8 file
 // (TextReading::strayBytes) in the text read from it.
 bool standsForStrayByte(char32_t character);

@@ -1,6 +1,7 @@
 #include "textview/TextView.h"
 
 #include "platform/NotificationCenter.h"
+#include "platform/TextDecoding.h"
 #include "settings/EditorSettings.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
@@ -985,6 +986,7 @@ void TextView::insertFromMimeData(const QMimeData *source)
     if (const std::optional<QUrl> folder = parentFolder())
         context.documentFolder = folder->toLocalFile();
     context.inlineImages = EditorSettings::current().displayInlineImages;
+    context.heldBytesOrigin = heldBytesOrigin_;
     PasteTransform::paste(this, source, context, pasteFeedback_);
 }
 
@@ -995,7 +997,8 @@ QMimeData *TextView::createMimeDataFromSelection() const
     // Copy, cut and drag carry Markdown, never the placeholder character.
     const QTextCursor cursor = textCursor();
     return ImageClipboard::mimeDataForRange(
-        document(), TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
+        document(), TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()},
+        heldBytesOrigin_);
 }
 
 void TextView::replaceRange(TextRange range, const QString &string)
@@ -1129,7 +1132,12 @@ std::optional<QUrl> TextView::parentFolder() const
 
 void TextView::setDocumentURL(const std::optional<QUrl> &url) { documentURL_ = url; }
 
-void TextView::setShowsStrayBytes(bool shows) { showsStrayBytes_ = shows; }
+void TextView::setHeldBytesOrigin(const QString &origin) { heldBytesOrigin_ = origin; }
+
+QString TextView::textForOtherPrograms(const QString &text) const
+{
+    return heldBytesOrigin_.isEmpty() ? text : TextDecoding::textForOtherPrograms(text);
+}
 
 const QList<CodeBlockItem> &TextView::codeBlocks() const { return layout_->codeBlocks(); }
 
@@ -1144,7 +1152,7 @@ void TextView::setCodeBlocks(QList<CodeBlockItem> blocks) { layout_->setCodeBloc
 HighlighterTextView::StyleInputs TextView::styleInputs()
 {
     return StyleInputs{defaultTypingAttributes(), codeBlockStyle(), inlineCodeStyle(), tabWidth(), parentFolder(),
-                       showsStrayBytes_};
+                       !heldBytesOrigin_.isEmpty()};
 }
 
 // Caret scrolling and typewriter mode
@@ -1590,7 +1598,7 @@ QDrag *TextView::makeDrag(TextRange range)
     range.location = std::clamp<qsizetype>(range.location, 0, end);
     range.length = std::clamp<qsizetype>(range.length, 0, end - range.location);
     auto *drag = new QDrag(viewport());
-    drag->setMimeData(ImageClipboard::mimeDataForRange(document(), range));
+    drag->setMimeData(ImageClipboard::mimeDataForRange(document(), range, heldBytesOrigin_));
     const QImage picture = dragPreview(range);
     if (!picture.isNull()) {
         QPixmap pixmap = QPixmap::fromImage(picture);

@@ -721,6 +721,7 @@ private Q_SLOTS:
     void lineEndsAreKeptAsTheFileHasThem();
     void typingIntoAFileHoldingBytesKeepsEveryOtherByte_data();
     void typingIntoAFileHoldingBytesKeepsEveryOtherByte();
+    void copiedBytesOfTheFileLeaveAsWhatTheySpell();
     void readOnlyFileIsToldWhenItOpens();
     void unmountedDiskIsToldOutOfReach();
     void ctrlQWorksWhileTheConflictScreenShows_data();
@@ -3071,6 +3072,29 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
     QVERIFY(!textView->document()->isUndoAvailable());
     autosave.advance();
     QTRY_COMPARE(fileContents(path), bytes);
+    app.quit();
+}
+
+// A paragraph holding a lone carriage return and a stray byte, copied:
+// other programs get a carriage return and U+FFFD; pasted back into its
+// own document, the bytes are the file's bytes again.
+void AppShellTest::copiedBytesOfTheFileLeaveAsWhatTheySpell()
+{
+    ManualAutosave autosave;
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    const QByteArray bytes("One\rtwo caf\xE9 and \xE2\x80\x94.\n");
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), bytes));
+    TextView *textView = app.editor()->textView();
+    QVERIFY(typeAtTheEnd(textView, QString()));
+    QTest::keyClick(textView, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(textView, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("One\rtwo caf\uFFFD and \u2014.\n"));
+
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClick(textView, Qt::Key_V, Qt::ControlModifier);
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), bytes + bytes);
     app.quit();
 }
 
