@@ -354,9 +354,10 @@ void readLineEnds(const QString &text, TextReading &reading)
     reading.heldCarriageReturns = 0;
     if (alone == 0)
         return;
-    // Lines that end with a carriage return alone, and none with LF: the
-    // file's line end, which its saves keep.
-    if (lineFeeds == 0 && windows == 0) {
+    // Lines that end with a carriage return alone, none with LF alone, and
+    // fewer with CR LF: the file's line end, which its saves keep (writing
+    // it for CR LF too).
+    if (lineFeeds == 0 && alone > windows) {
         reading.lineEnd = TextReading::LineEnd::carriageReturn;
         return;
     }

@@ -27,13 +27,14 @@ struct TextReading {
     qsizetype strayBytes = 0;
 
     // The line end a save writes: LF, or a carriage return (CR) alone for
-    // a file whose lines end so and none with LF.
+    // a file whose lines end so, none with LF alone and fewer with CR LF.
     enum class LineEnd { lineFeed, carriageReturn };
     LineEnd lineEnd = LineEnd::lineFeed;
-    // Line ends that the text to edit holds as LF and a save writes so,
-    // though the file has others there: CR LF (Windows line ends), and
-    // carriage returns alone that cannot be held (the file holds the
-    // character that would stand for them).
+    // Line ends that the text to edit holds as LF and a save writes as
+    // lineEnd, though the file has others there: CR LF (Windows line
+    // ends), and carriage returns alone that cannot be held (a text not
+    // read from a file that holds the character that would stand for
+    // them).
     qsizetype windowsLineEnds = 0;
     qsizetype carriageReturnsAsLineFeeds = 0;
     // Carriage returns alone in a file whose lines end with LF: each is a

@@ -676,6 +676,7 @@ private Q_SLOTS:
     void reviewRequestAfterTenOpens();
     void browserStyleAndVersionsAction();
     void earlierVersionSavedAsANewDocument();
+    void unchangedVersionIsCopiedWithItsBytes();
     void outsideChangeWithUnsavedEdits_data();
     void outsideChangeWithUnsavedEdits();
     void failedResolutionKeepsBothSides();
@@ -1282,6 +1283,55 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     QCOMPARE(fileContents(path), QByteArray("Version 3\n"));
     QCOMPARE(fileContents(kept), QByteArray("Version 1\n"));
     QVERIFY(!visibleAlert(root));
+}
+
+// A version saved from its preview as it is gets the version's bytes, its
+// Windows line ends included, which the copy's window tells when it opens,
+// as for any file; typed into, it is written as a save writes.
+void AppShellTest::unchangedVersionIsCopiedWithItsBytes()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    const QByteArray windows("One\r\ntwo\r\n");
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), windows));
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("One\ntwo\nthree\n")));
+    app.editor()->openFile(nullptr);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+
+    AppRootViewController *root = app.root();
+    root->selectURL(QUrl::fromLocalFile(path));
+    QTRY_VERIFY(!root->selectedURLs().isEmpty());
+    auto *versions = root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
+    QTRY_VERIFY(versions->isEnabled());
+    QTest::mouseClick(versions, Qt::LeftButton);
+    VersionsBrowserController *browser = nullptr;
+    QTRY_VERIFY((browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible());
+    QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())), QList<QByteArray>{windows});
+    auto *table = browser->findChild<QTreeWidget *>(QStringLiteral("versionsTable"));
+    QTreeWidgetItem *row = table->topLevelItem(VersionsBrowserController::previousVersionsSection)->child(0);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      QPoint(table->header()->sectionViewportPosition(3) + table->header()->sectionSize(3) / 2,
+                             table->visualItemRect(row).center().y()));
+    auto *preview = root->findChild<VersionPreviewViewController *>();
+    QVERIFY(preview);
+    QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("One\ntwo\n"));
+    QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTRY_VERIFY(!root->findChild<VersionsBrowserController *>());
+
+    QString copy;
+    QTRY_VERIFY([&] {
+        for (const QString &name : QDir(app.documentsPath()).entryList(QDir::Files))
+            if (name != QStringLiteral("Notes.md") && fileContents(app.documentPath(name)) == windows)
+                copy = name;
+        return !copy.isEmpty();
+    }());
+    app.pick(app.documentPath(copy));
+    QVERIFY(app.waitForEditor(copy));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("encodingBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Windows line ends!"));
+    QCOMPARE(fileContents(path), QByteArray("One\ntwo\nthree\n"));
+    app.quit();
 }
 
 void AppShellTest::outsideChangeWithUnsavedEdits_data()
@@ -2970,6 +3020,12 @@ void AppShellTest::lineEndsAreKeptAsTheFileHasThem_data()
         << "Not all UTF-8!"
         << "It holds 2 carriage returns (CR) that end no line, each shown as a box. Saving puts them back as they were."
         << mixed + "Typed.\nMore";
+    QTest::newRow("carriage returns alone and a windows line end")
+        << QByteArray("one\rtwo\r\nthree\r") << "one\ntwo\nthree\n"
+        << "Windows line ends!"
+        << "“Notes.md” ends its lines with a carriage return (CR) alone, and one with CR LF, as Windows does. "
+           "Saving writes CR there: the first save after you edit changes that line end."
+        << QByteArray("one\rtwo\rthree\rTyped.\rMore");
     QTest::newRow("windows line ends")
         << QByteArray("one\r\ntwo\r\n") << "one\ntwo\n"
         << "Windows line ends!"
@@ -3006,9 +3062,11 @@ void AppShellTest::lineEndsAreKeptAsTheFileHasThem()
         QVERIFY(bar);
         QCOMPARE(bar->title(), title);
         QVERIFY2(bar->message().endsWith(told), qPrintable(bar->message()));
-        takeScreenshot(QTest::currentDataTag() == QByteArrayView("windows line ends")
-                           ? QStringLiteral("windows-line-ends-notice")
-                           : QStringLiteral("carriage-returns-notice"));
+        const QByteArrayView tag(QTest::currentDataTag());
+        if (tag == QByteArrayView("windows line ends"))
+            takeScreenshot(QStringLiteral("windows-line-ends-notice"));
+        else if (tag == QByteArrayView("utf-8 with a stray byte and carriage returns alone"))
+            takeScreenshot(QStringLiteral("carriage-returns-notice"));
     }
     QCOMPARE(fileContents(path), bytes);
 
