@@ -308,6 +308,33 @@ bool typeAndSave(TextEditorViewController *editor, const QString &text)
     return QTest::qWaitFor([&saved] { return saved; }, slowWorkTimeout);
 }
 
+// The versions browser on the document at the path, shown from the
+// browser's "Versions" after the editor has closed.
+VersionsBrowserController *shownVersionsBrowser(AppRootViewController *root, const QString &path)
+{
+    root->selectURL(QUrl::fromLocalFile(path));
+    auto *versions = root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
+    VersionsBrowserController *browser = nullptr;
+    if (!QTest::qWaitFor([&] { return !root->selectedURLs().isEmpty() && versions->isEnabled(); }, slowWorkTimeout))
+        return nullptr;
+    QTest::mouseClick(versions, Qt::LeftButton);
+    const bool shown = QTest::qWaitFor(
+        [&] { return (browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible(); },
+        slowWorkTimeout);
+    return shown ? browser : nullptr;
+}
+
+// The preview of an earlier version, opened with its row's "›".
+VersionPreviewViewController *previewOfVersion(VersionsBrowserController *browser, int index)
+{
+    auto *table = browser->findChild<QTreeWidget *>(QStringLiteral("versionsTable"));
+    QTreeWidgetItem *row = table->topLevelItem(VersionsBrowserController::previousVersionsSection)->child(index);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      QPoint(table->header()->sectionViewportPosition(3) + table->header()->sectionSize(3) / 2,
+                             table->visualItemRect(row).center().y()));
+    return browser->window()->findChild<VersionPreviewViewController *>();
+}
+
 // The conflict screen shown over the editor, once it lists both sides.
 ConflictResolverViewController *shownResolver(QWidget *root)
 {
@@ -1239,13 +1266,8 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     // The browser's "Versions" on the document: the two earlier saves and
     // the file as it was opened, newest first.
     AppRootViewController *root = app.root();
-    root->selectURL(QUrl::fromLocalFile(path));
-    QTRY_VERIFY(!root->selectedURLs().isEmpty());
-    auto *versions = root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
-    QTRY_VERIFY(versions->isEnabled());
-    QTest::mouseClick(versions, Qt::LeftButton);
-    VersionsBrowserController *browser = nullptr;
-    QTRY_VERIFY((browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible());
+    VersionsBrowserController *browser = shownVersionsBrowser(root, path);
+    QVERIFY(browser);
     QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())),
                  (QList<QByteArray>{"Version 2\n", "Version 1\n", "Version 0\n"}));
     takeScreenshot(QStringLiteral("versions-browser"));
@@ -1257,12 +1279,7 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
 
     // The oldest in its preview (its row's "›" clicked), read only from the
     // version; what is typed there goes into the new document alone.
-    auto *table = browser->findChild<QTreeWidget *>(QStringLiteral("versionsTable"));
-    QTreeWidgetItem *row = table->topLevelItem(VersionsBrowserController::previousVersionsSection)->child(1);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      QPoint(table->header()->sectionViewportPosition(3) + table->header()->sectionSize(3) / 2,
-                             table->visualItemRect(row).center().y()));
-    auto *preview = root->findChild<VersionPreviewViewController *>();
+    VersionPreviewViewController *preview = previewOfVersion(browser, 1);
     QVERIFY(preview);
     QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("Version 1\n"));
     takeScreenshot(QStringLiteral("version-preview"));
@@ -1299,20 +1316,10 @@ void AppShellTest::unchangedVersionIsCopiedWithItsBytes()
     QTRY_VERIFY(!app.root()->presentedViewController());
 
     AppRootViewController *root = app.root();
-    root->selectURL(QUrl::fromLocalFile(path));
-    QTRY_VERIFY(!root->selectedURLs().isEmpty());
-    auto *versions = root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
-    QTRY_VERIFY(versions->isEnabled());
-    QTest::mouseClick(versions, Qt::LeftButton);
-    VersionsBrowserController *browser = nullptr;
-    QTRY_VERIFY((browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible());
+    VersionsBrowserController *browser = shownVersionsBrowser(root, path);
+    QVERIFY(browser);
     QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())), QList<QByteArray>{windows});
-    auto *table = browser->findChild<QTreeWidget *>(QStringLiteral("versionsTable"));
-    QTreeWidgetItem *row = table->topLevelItem(VersionsBrowserController::previousVersionsSection)->child(0);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      QPoint(table->header()->sectionViewportPosition(3) + table->header()->sectionSize(3) / 2,
-                             table->visualItemRect(row).center().y()));
-    auto *preview = root->findChild<VersionPreviewViewController *>();
+    VersionPreviewViewController *preview = previewOfVersion(browser, 0);
     QVERIFY(preview);
     QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("One\ntwo\n"));
     QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
