@@ -1524,7 +1524,8 @@ void TextEditorViewController::showExportMenu(QObject *sender)
 
 void TextEditorViewController::copyText()
 {
-    QApplication::clipboard()->setText(textView_->textForOtherPrograms(textView_->text()));
+    QApplication::clipboard()->setMimeData(
+        textView_->copiedData(TextRange{0, textView_->document()->characterCount() - 1}));
     showMomentaryHUDWithTitle(tr("Copied"), symbolIcon("doc.on.doc"));
 }
 

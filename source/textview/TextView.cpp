@@ -1,7 +1,6 @@
 #include "textview/TextView.h"
 
 #include "platform/NotificationCenter.h"
-#include "platform/TextDecoding.h"
 #include "settings/EditorSettings.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
@@ -996,9 +995,7 @@ QMimeData *TextView::createMimeDataFromSelection() const
 {
     // Copy, cut and drag carry Markdown, never the placeholder character.
     const QTextCursor cursor = textCursor();
-    return ImageClipboard::mimeDataForRange(
-        document(), TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()},
-        heldBytesOrigin_);
+    return copiedData(TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
 }
 
 void TextView::replaceRange(TextRange range, const QString &string)
@@ -1134,9 +1131,9 @@ void TextView::setDocumentURL(const std::optional<QUrl> &url) { documentURL_ = u
 
 void TextView::setHeldBytesOrigin(const QString &origin) { heldBytesOrigin_ = origin; }
 
-QString TextView::textForOtherPrograms(const QString &text) const
+QMimeData *TextView::copiedData(TextRange range) const
 {
-    return heldBytesOrigin_.isEmpty() ? text : TextDecoding::textForOtherPrograms(text);
+    return ImageClipboard::mimeDataForRange(document(), range, heldBytesOrigin_);
 }
 
 const QList<CodeBlockItem> &TextView::codeBlocks() const { return layout_->codeBlocks(); }
@@ -1598,7 +1595,7 @@ QDrag *TextView::makeDrag(TextRange range)
     range.location = std::clamp<qsizetype>(range.location, 0, end);
     range.length = std::clamp<qsizetype>(range.length, 0, end - range.location);
     auto *drag = new QDrag(viewport());
-    drag->setMimeData(ImageClipboard::mimeDataForRange(document(), range, heldBytesOrigin_));
+    drag->setMimeData(copiedData(range));
     const QImage picture = dragPreview(range);
     if (!picture.isNull()) {
         QPixmap pixmap = QPixmap::fromImage(picture);

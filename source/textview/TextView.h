@@ -242,9 +242,9 @@ public:
     // them for a paste into that same document; other programs, and other
     // documents, get what they spell.
     void setHeldBytesOrigin(const QString &origin);
-    // Some of the text as other programs take it (a carriage return for a
-    // held one, U+FFFD for a stray byte).
-    QString textForOtherPrograms(const QString &text) const;
+    // What copying the range carries (ImageClipboard::mimeDataForRange,
+    // with the bytes the text holds); the caller owns it.
+    QMimeData *copiedData(TextRange range) const;
 
     MarkdownHighlighter *markdownHighlighter() const { return highlighter_; }
     LayoutManager *layoutManager() const { return layout_; }

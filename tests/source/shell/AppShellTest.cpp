@@ -749,6 +749,7 @@ private Q_SLOTS:
     void lineEndsAreKeptAsTheFileHasThem();
     void typingIntoAFileHoldingBytesKeepsEveryOtherByte_data();
     void typingIntoAFileHoldingBytesKeepsEveryOtherByte();
+    void copiedBytesOfTheFileLeaveAsWhatTheySpell_data();
     void copiedBytesOfTheFileLeaveAsWhatTheySpell();
     void readOnlyFileIsToldWhenItOpens();
     void unmountedDiskIsToldOutOfReach();
@@ -3140,11 +3141,19 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
     app.quit();
 }
 
+void AppShellTest::copiedBytesOfTheFileLeaveAsWhatTheySpell_data()
+{
+    QTest::addColumn<bool>("shared"); // copied with the share menu's Copy, else with Ctrl+C
+    QTest::newRow("ctrl+c") << false;
+    QTest::newRow("share menu") << true;
+}
+
 // A paragraph holding a lone carriage return and a stray byte, copied:
 // other programs get a carriage return and U+FFFD; pasted back into its
 // own document, the bytes are the file's bytes again.
 void AppShellTest::copiedBytesOfTheFileLeaveAsWhatTheySpell()
 {
+    QFETCH(bool, shared);
     ManualAutosave autosave;
     App app;
     const QString path = app.documentPath(QStringLiteral("Notes.md"));
@@ -3152,8 +3161,13 @@ void AppShellTest::copiedBytesOfTheFileLeaveAsWhatTheySpell()
     QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), bytes));
     TextView *textView = app.editor()->textView();
     QVERIFY(typeAtTheEnd(textView, QString()));
-    QTest::keyClick(textView, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(textView, Qt::Key_C, Qt::ControlModifier);
+    QApplication::clipboard()->clear();
+    if (shared) {
+        app.editor()->copyText();
+    } else {
+        QTest::keyClick(textView, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(textView, Qt::Key_C, Qt::ControlModifier);
+    }
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("One\rtwo caf\uFFFD and \u2014.\n"));
 
     textView->moveCursor(QTextCursor::End);
