@@ -590,7 +590,7 @@ void TextEditorViewController::showDocumentText(const QString &text, bool keepPl
         // folder.
         textView_->setDocumentURL(document() ? std::optional<QUrl>(document()->fileURL()) : std::nullopt);
         textView_->setHeldBytesOrigin(document() && document()->reading().holdsBytes() ? document()->heldBytesOrigin()
-                                                                                      : QString());
+                                                                                       : QString());
         // A reload keeps the caret and the view on the same text where it
         // is still there.
         if (keepPlace) {

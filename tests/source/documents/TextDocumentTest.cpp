@@ -340,9 +340,8 @@ void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem_data()
     QTest::newRow("a carriage return alone among line feeds") << QByteArray("a\rb\nc\n") << "a" + cr + "b\nc\n"
                                                               << "lf, 1 held" << QByteArray("a\rb\nc\ntyped\n");
     // Lines that end with CR alone but one: CR is the file's line end.
-    QTest::newRow("carriage returns alone and a windows line end")
-        << QByteArray("a\rb\r\nc\r") << "a\nb\nc\n"
-        << "cr, 1 windows" << QByteArray("a\rb\rc\rtyped\r");
+    QTest::newRow("carriage returns alone and a windows line end") << QByteArray("a\rb\r\nc\r") << "a\nb\nc\n"
+                                                                   << "cr, 1 windows" << QByteArray("a\rb\rc\rtyped\r");
     QTest::newRow("windows line ends") << QByteArray("a\r\nb\r\n") << "a\nb\n"
                                        << "lf, 2 windows" << QByteArray("a\nb\ntyped\n");
     QTest::newRow("a carriage return alone before a windows line end")

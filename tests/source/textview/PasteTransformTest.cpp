@@ -174,7 +174,8 @@ void PasteTransformTest::copiesIntoTheDocumentFolder()
     QCOMPARE(QDir(documents_->path()).entryList(QDir::Files).size(), filesBefore);
 
     // A failed copy is an error and inserts nothing.
-    result = transform(Item::from(file.get()), Context{documents_->filePath("gone"), true, systemTemporary_->path(), {}});
+    result =
+        transform(Item::from(file.get()), Context{documents_->filePath("gone"), true, systemTemporary_->path(), {}});
     QVERIFY(result.error);
     QVERIFY(result.insertsNothing() && result.notice.isEmpty() && result.images.isEmpty());
 }
