@@ -6,6 +6,7 @@
 #include "export/ZipWriter.h"
 #include "markdown/MarkdownParse.h"
 #include "platform/Error.h"
+#include "platform/TextDecoding.h"
 #include "settings/Preferences.h"
 
 #include <QCoreApplication>
@@ -84,6 +85,31 @@ std::optional<QString> readFile(const QString &path)
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
     return QString::fromUtf8(in.readAll());
+}
+
+// The characters of the text that stand for bytes of its file show in the
+// package as every other export shows them: their signs (a replacement
+// character for a stray byte, "⏎" for a carriage return).
+OptionalError showBytesOfTheFile(const QString &packageRoot)
+{
+    const auto held = [](QChar character) { return TextDecoding::standsForByte(character.unicode()); };
+    QDirIterator parts(packageRoot, {QStringLiteral("*.xml"), QStringLiteral("*.rels")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (parts.hasNext()) {
+        const QString path = parts.next();
+        std::optional<QString> part = readFile(path);
+        if (!part)
+            return Error::fromSystem(std::error_code(EIO, std::generic_category()), Error::Access::reading,
+                                     fileName(path));
+        if (std::none_of(part->cbegin(), part->cend(), held))
+            continue;
+        for (QChar &character : *part)
+            if (held(character))
+                character = TextDecoding::signOfByte(character);
+        if (OptionalError error = writeFile(path, part->toUtf8()))
+            return error;
+    }
+    return std::nullopt;
 }
 
 // The font table's name for a kind of font, and its pitch.
@@ -313,6 +339,8 @@ OptionalError convertToDOCX(const QString &markdown, const QString &resourceFold
             return failure;
     }
 
+    if (OptionalError error = showBytesOfTheFile(packageRoot))
+        return error;
     if (OptionalError error = updateStyleFile(packageRoot, settings.fontName))
         return error;
     if (OptionalError error = addFontTable(packageRoot, settings))

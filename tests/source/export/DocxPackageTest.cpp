@@ -81,6 +81,7 @@ private slots:
     void packageHoldsEveryPartWithItsType();
     void picturesKeepTheirKindAndStayInsideTheFolder();
     void entitiesTheUserWroteStayText();
+    void bytesOfTheFileShowTheirSigns();
     void errors();
     void incompletePackageIsNotZipped();
     void convertingTwiceLeavesTheSecondResult();
@@ -276,6 +277,31 @@ void DocxPackageTest::entitiesTheUserWroteStayText()
     for (auto match = run.globalMatch(package.part("word/document.xml")); match.hasNext();)
         text += match.next().captured(1);
     QCOMPARE(text, QStringLiteral("Write &lt;div&gt; for a division."));
+}
+
+// Characters that stand for bytes of the file (a stray byte, a carriage
+// return alone) show as the other exports show them, in the text, a note
+// and a link's address alike; none is left for Word to draw as nothing.
+void DocxPackageTest::bytesOfTheFileShowTheirSigns()
+{
+    TemporaryPreferenceStore store;
+    QTemporaryDir out;
+    const Package package =
+        convert(QStringLiteral("One \uEFE9 byte, one\uEF7Freturn, [a link](https://example.com/x\uEFFF) and a "
+                               "note.[^n]\n\n[^n]: Noted \uEFE8.\n"),
+                out.path(), out.filePath("a.docx"));
+    QVERIFY(!package.error);
+    QString text;
+    const QRegularExpression run("<w:t[^>]*>([^<]*)</w:t>");
+    for (auto match = run.globalMatch(package.part("word/document.xml")); match.hasNext();)
+        text += match.next().captured(1);
+    QVERIFY2(text.contains(QStringLiteral("One \uFFFD byte, one\u23CEreturn")), qPrintable(text));
+    QVERIFY2(package.part("word/footnotes.xml").contains(QStringLiteral("Noted \uFFFD")),
+             qPrintable(package.part("word/footnotes.xml")));
+    for (const ZipEntry &entry : package.entries)
+        if (entry.name.endsWith(".xml") || entry.name.endsWith(".rels"))
+            QVERIFY2(std::none_of(entry.bytes.cbegin(), entry.bytes.cend(), [](char byte) { return byte == '\xEE'; }),
+                     qPrintable(entry.name));
 }
 
 void DocxPackageTest::errors()

@@ -308,6 +308,33 @@ bool typeAndSave(TextEditorViewController *editor, const QString &text)
     return QTest::qWaitFor([&saved] { return saved; }, slowWorkTimeout);
 }
 
+// The versions browser on the document at the path, shown from the
+// browser's "Versions" after the editor has closed.
+VersionsBrowserController *shownVersionsBrowser(AppRootViewController *root, const QString &path)
+{
+    root->selectURL(QUrl::fromLocalFile(path));
+    auto *versions = root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
+    VersionsBrowserController *browser = nullptr;
+    if (!QTest::qWaitFor([&] { return !root->selectedURLs().isEmpty() && versions->isEnabled(); }, slowWorkTimeout))
+        return nullptr;
+    QTest::mouseClick(versions, Qt::LeftButton);
+    const bool shown = QTest::qWaitFor(
+        [&] { return (browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible(); },
+        slowWorkTimeout);
+    return shown ? browser : nullptr;
+}
+
+// The preview of an earlier version, opened with its row's "›".
+VersionPreviewViewController *previewOfVersion(VersionsBrowserController *browser, int index)
+{
+    auto *table = browser->findChild<QTreeWidget *>(QStringLiteral("versionsTable"));
+    QTreeWidgetItem *row = table->topLevelItem(VersionsBrowserController::previousVersionsSection)->child(index);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      QPoint(table->header()->sectionViewportPosition(3) + table->header()->sectionSize(3) / 2,
+                             table->visualItemRect(row).center().y()));
+    return browser->window()->findChild<VersionPreviewViewController *>();
+}
+
 // The conflict screen shown over the editor, once it lists both sides.
 ConflictResolverViewController *shownResolver(QWidget *root)
 {
@@ -676,6 +703,7 @@ private Q_SLOTS:
     void reviewRequestAfterTenOpens();
     void browserStyleAndVersionsAction();
     void earlierVersionSavedAsANewDocument();
+    void unchangedVersionIsCopiedWithItsBytes();
     void outsideChangeWithUnsavedEdits_data();
     void outsideChangeWithUnsavedEdits();
     void failedResolutionKeepsBothSides();
@@ -719,6 +747,10 @@ private Q_SLOTS:
     void fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes();
     void lineEndsAreKeptAsTheFileHasThem_data();
     void lineEndsAreKeptAsTheFileHasThem();
+    void typingIntoAFileHoldingBytesKeepsEveryOtherByte_data();
+    void typingIntoAFileHoldingBytesKeepsEveryOtherByte();
+    void copiedBytesOfTheFileLeaveAsWhatTheySpell_data();
+    void copiedBytesOfTheFileLeaveAsWhatTheySpell();
     void readOnlyFileIsToldWhenItOpens();
     void unmountedDiskIsToldOutOfReach();
     void ctrlQWorksWhileTheConflictScreenShows_data();
@@ -1235,13 +1267,8 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     // The browser's "Versions" on the document: the two earlier saves and
     // the file as it was opened, newest first.
     AppRootViewController *root = app.root();
-    root->selectURL(QUrl::fromLocalFile(path));
-    QTRY_VERIFY(!root->selectedURLs().isEmpty());
-    auto *versions = root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
-    QTRY_VERIFY(versions->isEnabled());
-    QTest::mouseClick(versions, Qt::LeftButton);
-    VersionsBrowserController *browser = nullptr;
-    QTRY_VERIFY((browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible());
+    VersionsBrowserController *browser = shownVersionsBrowser(root, path);
+    QVERIFY(browser);
     QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())),
                  (QList<QByteArray>{"Version 2\n", "Version 1\n", "Version 0\n"}));
     takeScreenshot(QStringLiteral("versions-browser"));
@@ -1253,12 +1280,7 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
 
     // The oldest in its preview (its row's "›" clicked), read only from the
     // version; what is typed there goes into the new document alone.
-    auto *table = browser->findChild<QTreeWidget *>(QStringLiteral("versionsTable"));
-    QTreeWidgetItem *row = table->topLevelItem(VersionsBrowserController::previousVersionsSection)->child(1);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      QPoint(table->header()->sectionViewportPosition(3) + table->header()->sectionSize(3) / 2,
-                             table->visualItemRect(row).center().y()));
-    auto *preview = root->findChild<VersionPreviewViewController *>();
+    VersionPreviewViewController *preview = previewOfVersion(browser, 1);
     QVERIFY(preview);
     QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("Version 1\n"));
     takeScreenshot(QStringLiteral("version-preview"));
@@ -1279,6 +1301,45 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     QCOMPARE(fileContents(path), QByteArray("Version 3\n"));
     QCOMPARE(fileContents(kept), QByteArray("Version 1\n"));
     QVERIFY(!visibleAlert(root));
+}
+
+// A version saved from its preview as it is gets the version's bytes, its
+// Windows line ends included, which the copy's window tells when it opens,
+// as for any file; typed into, it is written as a save writes.
+void AppShellTest::unchangedVersionIsCopiedWithItsBytes()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    const QByteArray windows("One\r\ntwo\r\n");
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), windows));
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("One\ntwo\nthree\n")));
+    app.editor()->openFile(nullptr);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+
+    AppRootViewController *root = app.root();
+    VersionsBrowserController *browser = shownVersionsBrowser(root, path);
+    QVERIFY(browser);
+    QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())), QList<QByteArray>{windows});
+    VersionPreviewViewController *preview = previewOfVersion(browser, 0);
+    QVERIFY(preview);
+    QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("One\ntwo\n"));
+    QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTRY_VERIFY(!root->findChild<VersionsBrowserController *>());
+
+    QString copy;
+    QTRY_VERIFY([&] {
+        for (const QString &name : QDir(app.documentsPath()).entryList(QDir::Files))
+            if (name != QStringLiteral("Notes.md") && fileContents(app.documentPath(name)) == windows)
+                copy = name;
+        return !copy.isEmpty();
+    }());
+    app.pick(app.documentPath(copy));
+    QVERIFY(app.waitForEditor(copy));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("encodingBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Windows line ends!"));
+    QCOMPARE(fileContents(path), QByteArray("One\ntwo\nthree\n"));
+    app.quit();
 }
 
 void AppShellTest::outsideChangeWithUnsavedEdits_data()
@@ -2967,6 +3028,12 @@ void AppShellTest::lineEndsAreKeptAsTheFileHasThem_data()
         << "Not all UTF-8!"
         << "It holds 2 carriage returns (CR) that end no line, each shown as a box. Saving puts them back as they were."
         << mixed + "Typed.\nMore";
+    QTest::newRow("carriage returns alone and a windows line end")
+        << QByteArray("one\rtwo\r\nthree\r") << "one\ntwo\nthree\n"
+        << "Windows line ends!"
+        << "“Notes.md” ends its lines with a carriage return (CR) alone, and one with CR LF, as Windows does. "
+           "Saving writes CR there: the first save after you edit changes that line end."
+        << QByteArray("one\rtwo\rthree\rTyped.\rMore");
     QTest::newRow("windows line ends")
         << QByteArray("one\r\ntwo\r\n") << "one\ntwo\n"
         << "Windows line ends!"
@@ -3003,9 +3070,11 @@ void AppShellTest::lineEndsAreKeptAsTheFileHasThem()
         QVERIFY(bar);
         QCOMPARE(bar->title(), title);
         QVERIFY2(bar->message().endsWith(told), qPrintable(bar->message()));
-        takeScreenshot(QTest::currentDataTag() == QByteArrayView("windows line ends")
-                           ? QStringLiteral("windows-line-ends-notice")
-                           : QStringLiteral("carriage-returns-notice"));
+        const QByteArrayView tag(QTest::currentDataTag());
+        if (tag == QByteArrayView("windows line ends"))
+            takeScreenshot(QStringLiteral("windows-line-ends-notice"));
+        else if (tag == QByteArrayView("utf-8 with a stray byte and carriage returns alone"))
+            takeScreenshot(QStringLiteral("carriage-returns-notice"));
     }
     QCOMPARE(fileContents(path), bytes);
 
@@ -3017,6 +3086,94 @@ void AppShellTest::lineEndsAreKeptAsTheFileHasThem()
     QTRY_COMPARE(fileContents(path), saved);
     // The file as it was opened, among the versions, with its bytes.
     QVERIFY(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(path))).contains(bytes));
+    app.quit();
+}
+
+void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("told"); // in the encoding bar's message
+    QTest::newRow("utf-8 and latin-1, as two editors wrote")
+        << QByteArray("# Notes\n\nEdit line here.\n\nAn em dash \xE2\x80\x94 here, and caf\xE9 and \xE8 there.\n\n"
+                      "last line\n")
+        << "“Notes.md” is UTF-8 but for 2 bytes that are not";
+    // Characters of its own like those that stand for bytes.
+    QTest::newRow("a stray byte and a private-use character")
+        << QByteArray("# Icons\n\nEdit line \xEE\xBE\x80 here.\n\nA stray \xFF byte, \xEE\xBF\xBF.\n")
+        << "It holds 2 characters of the private use area";
+    QTest::newRow("a carriage return alone and the character for one")
+        << QByteArray("# Icons\n\nEdit line \xEE\xBD\xBF here.\n\nA lone\rcarriage return.\n")
+        << "holds one character of the private use area";
+}
+
+// A file whose text holds bytes (stray ones, carriage returns alone) keeps
+// every byte outside what the writer typed, its UTF-8 letters and the
+// characters of its own that look like the app's byte marks included;
+// undone, the typing leaves the file as it was.
+void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, told);
+    ManualAutosave autosave;
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), bytes));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("encodingBar"));
+    QVERIFY(bar);
+    QVERIFY2(bar->message().contains(told), qPrintable(bar->message()));
+    TextView *textView = app.editor()->textView();
+    QVERIFY(QTest::qWaitFor([textView] { return textView->hasFocus(); }, slowWorkTimeout));
+    QTextCursor endOfLine3(textView->document()->findBlockByNumber(2));
+    endOfLine3.movePosition(QTextCursor::EndOfBlock);
+    textView->setTextCursor(endOfLine3);
+    QTest::keyClicks(textView, QStringLiteral(" word"));
+
+    QByteArray typed = bytes;
+    typed.insert(typed.indexOf("here.") + 5, " word");
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), typed);
+
+    for (int undone = 0; undone < 20 && textView->document()->isUndoAvailable(); ++undone)
+        QTest::keyClick(textView, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!textView->document()->isUndoAvailable());
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), bytes);
+    app.quit();
+}
+
+void AppShellTest::copiedBytesOfTheFileLeaveAsWhatTheySpell_data()
+{
+    QTest::addColumn<bool>("shared"); // copied with the share menu's Copy, else with Ctrl+C
+    QTest::newRow("ctrl+c") << false;
+    QTest::newRow("share menu") << true;
+}
+
+// A paragraph holding a lone carriage return and a stray byte, copied:
+// other programs get a carriage return and U+FFFD; pasted back into its
+// own document, the bytes are the file's bytes again.
+void AppShellTest::copiedBytesOfTheFileLeaveAsWhatTheySpell()
+{
+    QFETCH(bool, shared);
+    ManualAutosave autosave;
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    const QByteArray bytes("One\rtwo caf\xE9 and \xE2\x80\x94.\n");
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), bytes));
+    TextView *textView = app.editor()->textView();
+    QVERIFY(typeAtTheEnd(textView, QString()));
+    QApplication::clipboard()->clear();
+    if (shared) {
+        app.editor()->copyText();
+    } else {
+        QTest::keyClick(textView, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(textView, Qt::Key_C, Qt::ControlModifier);
+    }
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("One\rtwo caf\uFFFD and \u2014.\n"));
+
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClick(textView, Qt::Key_V, Qt::ControlModifier);
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), bytes + bytes);
     app.quit();
 }
 
