@@ -17,7 +17,7 @@
 // Headings: the engine that prints does not keep a heading with the block
 // after it, so a heading and a table, code or picture after it are wrapped
 // together in a block that does not break.
-(function (lineWidth, turnedLineWidth) {
+(function (lineWidth, turnedLineWidth, pageHeight, turnedPageHeight) {
     'use strict';
     var content = document.getElementById('content');
     if (!content || !(lineWidth > 0))
@@ -125,8 +125,11 @@
             if (zoom < 1)
                 table.style.setProperty('--paper-zoom', String(zoom));
         }
+        // As tall as it is set on the line.
+        holder.style.width = available + 'px';
+        var height = around.getBoundingClientRect().height;
         holder.removeChild(around);
-        return { fits: fits, columns: columns };
+        return { fits: fits, columns: columns, height: height };
     }
 
     // Where a table does not fit the line even in the smallest type: groups
@@ -189,11 +192,18 @@
 
     // A table too wide for the line is set on a turned page; too wide even
     // for that, in groups of its columns, each on the turned page.
+    // A table longer than its page breaks between rows.
     function layOutTable(table, holder) {
-        if (fitTable(table, holder, lineWidth).fits || !(turnedLineWidth > lineWidth))
+        function markLong(element, height, page) {
+            element.classList.toggle('paper-long', height > page);
+        }
+        var upright = fitTable(table, holder, lineWidth);
+        markLong(table, upright.height, pageHeight);
+        if (upright.fits || !(turnedLineWidth > lineWidth))
             return;
         var turned = fitTable(table, holder, turnedLineWidth);
         table.classList.add('paper-turned');
+        markLong(table, turned.height, turnedPageHeight);
         if (turned.fits)
             return;
         var ends = columnGroups(turned.columns, turned.columns.spare);
@@ -206,7 +216,7 @@
         ends.forEach(function (end) {
             var group = groupTable(table, start, end);
             groups.appendChild(group);
-            fitTable(group, holder, turnedLineWidth);
+            markLong(group, fitTable(group, holder, turnedLineWidth).height, turnedPageHeight);
             start = end;
         });
         table.classList.add('paper-grouped');
@@ -235,6 +245,19 @@
             if (children[block].classList.contains('paper-grouped') && children[block + 1] &&
                 children[block + 1].classList.contains('paper-groups'))
                 ++block;
+            // A block longer than a page cannot be kept whole with its
+            // heading: it breaks where it must, and the heading keeps the
+            // room for its first lines below it.
+            var tooLong = children[block].matches('.paper-long') || !!children[block].querySelector('.paper-long');
+            if (!tooLong && !children[block].matches('table') &&
+                children[block].getBoundingClientRect().height > pageHeight) {
+                children[block].classList.add('paper-long');
+                tooLong = true;
+            }
+            if (tooLong) {
+                i = block;
+                continue;
+            }
             var keep = document.createElement('div');
             keep.className = 'paper-keep';
             content.insertBefore(keep, children[i]);
@@ -253,8 +276,8 @@
                 keep.parentNode.insertBefore(keep.firstChild, keep);
             keep.parentNode.removeChild(keep);
         });
-        each(content.querySelectorAll('.paper-turned, .paper-grouped, .paper-elsewhere'), function (element) {
-            element.classList.remove('paper-turned', 'paper-grouped', 'paper-elsewhere');
+        each(content.querySelectorAll('.paper-turned, .paper-grouped, .paper-elsewhere, .paper-long'), function (element) {
+            element.classList.remove('paper-turned', 'paper-grouped', 'paper-elsewhere', 'paper-long');
         });
         each(content.children, function (child) { child.removeAttribute('data-paper-run'); });
     }

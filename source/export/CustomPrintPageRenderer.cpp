@@ -184,6 +184,7 @@ std::optional<QByteArray> CustomPrintPageRenderer::drawBands(const QByteArray &p
     try {
         QPDF pdf;
         pdf.processMemoryFile("pages", pages.constData(), size_t(pages.size()));
+        PdfPages::removeBlankLastPages(pdf);
         const size_t count = QPDFPageDocumentHelper(pdf).getAllPages().size();
         if (count == 0)
             return pages;

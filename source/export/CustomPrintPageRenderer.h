@@ -48,9 +48,10 @@ public:
     // data on failure.
     void pdf(std::function<void(const QByteArray &pdf)> done) const;
 
-    // The pages of a PDF laid out by this renderer, each given exactly the
-    // paper's size, with the header and footer of the page setup drawn onto
-    // them; none when the PDF cannot be read or written.
+    // The pages of a PDF laid out by this renderer, less the blank pages at
+    // its end, each given exactly the paper's size (turned where the page
+    // is), with the header and footer of the page setup drawn onto them;
+    // none when the PDF cannot be read or written.
     std::optional<QByteArray> drawBands(const QByteArray &pages) const;
 
     // Where the header or footer text of an upright page goes, inside its

@@ -34,6 +34,42 @@ void fitToPaper(QPDF &pdf, const QSizeF &paper)
     }
 }
 
+namespace {
+
+// Whether a page's content draws anything: text, an image or a form, a
+// painted path or shading. Parsing ends at the first.
+class PaintFinder : public QPDFObjectHandle::ParserCallbacks {
+public:
+    bool paints = false;
+
+    void handleObject(QPDFObjectHandle object) override
+    {
+        static const std::set<std::string> painting = {"Tj", "TJ", "'", "\"", "Do", "f", "F",  "f*",
+                                                       "B",  "B*", "b", "b*", "S",  "s", "sh", "BI"};
+        if (object.isOperator() && painting.count(object.getOperatorValue())) {
+            paints = true;
+            terminateParsing();
+        }
+    }
+    void handleEOF() override {}
+};
+
+} // namespace
+
+void removeBlankLastPages(QPDF &pdf)
+{
+    QPDFPageDocumentHelper document(pdf);
+    std::vector<QPDFPageObjectHelper> pages = document.getAllPages();
+    while (pages.size() > 1) {
+        PaintFinder finder;
+        pages.back().parseContents(&finder);
+        if (finder.paints)
+            return;
+        document.removePage(pages.back());
+        pages.pop_back();
+    }
+}
+
 QList<bool> turnedPages(QPDF &pdf)
 {
     QList<bool> turned;
@@ -56,6 +92,7 @@ std::optional<QByteArray> joined(const QList<QByteArray> &pdfs)
         for (const QByteArray &pdf : pdfs) {
             parts.push_back(std::make_unique<QPDF>());
             parts.back()->processMemoryFile("part", pdf.constData(), size_t(pdf.size()));
+            removeBlankLastPages(*parts.back());
             for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(*parts.back()).getAllPages())
                 pages.addPage(page, false);
         }

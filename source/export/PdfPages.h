@@ -24,11 +24,17 @@ inline bool isTurned(double width, double height) { return width > height; }
 // starts.
 void fitToPaper(QPDF &pdf, const QSizeF &paper);
 
+// Removes the pages at the end that draw nothing, the first page excepted:
+// the web engine may start a page for what ends just past the last one,
+// such as a margin.
+void removeBlankLastPages(QPDF &pdf);
+
 // For each page, in order, whether it is the paper turned.
 QList<bool> turnedPages(QPDF &pdf);
 
-// The pages of the PDFs one after the other, in one PDF; none when one of
-// them cannot be read or the whole written.
+// The pages of the PDFs one after the other, in one PDF, less the blank
+// pages at the end of each; none when one of them cannot be read or the
+// whole written.
 std::optional<QByteArray> joined(const QList<QByteArray> &pdfs);
 
 // Qt's PDF writer maps the glyphs of each font back to characters of the

@@ -159,16 +159,6 @@ QString measurementTable(int columns, int rows)
     return table;
 }
 
-// The words of a Markdown table's cells.
-QStringList tableWords(const QString &markdown)
-{
-    QStringList words;
-    for (const QString &line : markdown.split('\n'))
-        if (line.startsWith('|') && !line.contains("---"))
-            words << line.split(QRegularExpression("[|\\s]+"), Qt::SkipEmptyParts);
-    return words;
-}
-
 } // namespace
 
 // The export menu of the preview and what its items make of a rich sample:
@@ -204,6 +194,8 @@ private Q_SLOTS:
     void wideTablesTurnAndPart_data();
     void wideTablesTurnAndPart();
     void headingsKeepWithWhatFollows();
+    void longTableFollowsItsHeading_data();
+    void longTableFollowsItsHeading();
     void lineSeparatorsBreakTheLine();
     void tableCellsAreRagged();
     void lettersAreWholeOnPaper_data();
@@ -1085,6 +1077,56 @@ void ExportsTest::headingsKeepWithWhatFollows()
                                 .arg(pageOf[heading] + 1)
                                 .arg(pageOf[first] + 1)));
     }
+}
+
+void ExportsTest::longTableFollowsItsHeading_data()
+{
+    QTest::addColumn<int>("road"); // the shown page, a fresh page, printing
+    QTest::newRow("shown page") << 0;
+    QTest::newRow("printed") << 2;
+}
+
+// A heading before a table longer than a page, wherever on its page the
+// heading falls, stays with the table's first rows, and the PDF ends with
+// the last table's last row: no page holds a heading alone and none is
+// empty.
+void ExportsTest::longTableFollowsItsHeading()
+{
+    QFETCH(int, road);
+    setPaper(PaperSize::A4, PageAccessory::empty(), PageAccessory::empty(), 1.0);
+    QString text;
+    const int sections = 8;
+    for (int section = 1; section <= sections; ++section)
+        text += QStringLiteral("Lead") + QStringLiteral(" words").repeated(section * 23)
+            + QStringLiteral(".\n\n## Results%1\n\n").arg(section)
+            + measurementTable(4, 70 + section * 7)
+                  .replace(QStringLiteral("r1c1 "), QStringLiteral("First%1 ").arg(section))
+            + QLatin1Char('\n');
+    makePreview(text);
+    const std::optional<QString> pdf = road == 2 ? printedPdf() : exportedPdf(road == 1);
+    QVERIFY(pdf);
+    const QList<QList<PdfWord>> pages = pdfWords(*pdf);
+    QVERIFY(pages.size() > sections);
+    QHash<QString, int> pageOf;
+    for (int page = 0; page < pages.size(); ++page) {
+        QVERIFY2(pages[page].size() > 1,
+                 qPrintable(QStringLiteral("page %1 of %2 holds %3 words")
+                                .arg(page + 1)
+                                .arg(pages.size())
+                                .arg(pages[page].size())));
+        for (const PdfWord &word : pages[page])
+            pageOf.insert(word.text, page);
+    }
+    for (int section = 1; section <= sections; ++section) {
+        const QString heading = QStringLiteral("Results%1").arg(section),
+                      first = QStringLiteral("First%1").arg(section);
+        QVERIFY2(pageOf.contains(heading) && pageOf.contains(first) && pageOf[heading] == pageOf[first],
+                 qPrintable(QStringLiteral("%1 on page %2, its first row on page %3")
+                                .arg(heading)
+                                .arg(pageOf.value(heading, -1) + 1)
+                                .arg(pageOf.value(first, -1) + 1)));
+    }
+    QCOMPARE(pageOf.value(QStringLiteral("r%1c3").arg(70 + sections * 7), -1), pages.size() - 1);
 }
 
 // A line or paragraph separator breaks the line on paper, in a paragraph
