@@ -3,7 +3,8 @@
 // and turned; what it sets, print.css reads in print only, so the page on
 // screen stays as it is. It gives the page's runs of upright and turned
 // pages, each true where turned, and marks each block of the page with the
-// run it is in.
+// run it is in. Run with a width of 0 it undoes what it did, so that the
+// page's blocks are the preview's own again.
 //
 // Tables: one no wider than the line stays as it is. One wider gets smaller
 // type, down to 7 points, where that makes it fit. One that does not fit
@@ -20,7 +21,7 @@
 (function (lineWidth, turnedLineWidth, pageHeight, turnedPageHeight) {
     'use strict';
     var content = document.getElementById('content');
-    if (!content || !(lineWidth > 0))
+    if (!content)
         return [false];
     var smallestSize = 7 * 96 / 72; // 7 points in CSS pixels
     var shortCell = 11; // ems: a column with a wider cell on one line holds running text
@@ -296,6 +297,8 @@
     }
 
     undoLayout();
+    if (!(lineWidth > 0))
+        return [false];
     var holder = document.createElement('div');
     holder.className = 'paper-measure';
     holder.style.cssText = 'position: absolute; left: -200000px; top: 0; width: 0; visibility: hidden;';

@@ -97,7 +97,7 @@ void printWithFonts(QPointer<QWebEnginePage> page, const QPageLayout &layout, co
 }
 
 // Shows on paper only the blocks of one run of pages the layout script
-// marked, or (-1) every block again.
+// marked.
 QString showRunScript(int run)
 {
     return QStringLiteral(R"(
@@ -106,8 +106,7 @@ QString showRunScript(int run)
     if (!content)
         return;
     Array.prototype.forEach.call(content.children, function (child) {
-        var shown = run < 0 || child.getAttribute('data-paper-run') === String(run);
-        child.classList.toggle('paper-elsewhere', !shown);
+        child.classList.toggle('paper-elsewhere', child.getAttribute('data-paper-run') !== String(run));
     });
 })(%1)
 )")
@@ -121,21 +120,16 @@ void printRuns(QPointer<QWebEnginePage> page, const QPageLayout &upright, const 
 {
     if (!page)
         return finish(done, {});
-    if (run == turned.size()) {
-        page->runJavaScript(showRunScript(-1));
+    if (run == turned.size())
         return finish(done, PdfPages::joined(*printed).value_or(QByteArray()));
-    }
     QPageLayout layout = upright;
     if (turned[run])
         layout.setOrientation(QPageLayout::Landscape);
     page->runJavaScript(showRunScript(run), [page, upright, layout, turned, run, printed, done](const QVariant &) {
         auto next = std::make_shared<std::function<void(const QByteArray &)>>(
             [page, upright, turned, run, printed, done](const QByteArray &pdf) {
-                if (pdf.isEmpty()) {
-                    if (page)
-                        page->runJavaScript(showRunScript(-1));
+                if (pdf.isEmpty())
                     return finish(done, {});
-                }
                 printed->append(pdf);
                 printRuns(page, upright, turned, run + 1, printed, done);
             });
@@ -157,6 +151,13 @@ void WebEnginePrintFormatter::printToPdf(const QPageLayout &layout, std::functio
     auto once = std::make_shared<std::function<void(const QByteArray &)>>(std::move(done));
     QObject::connect(page_, &QObject::destroyed, [once] { finish(once, {}); });
     QPointer<QWebEnginePage> page(page_);
+    // Printed, the page's blocks are the preview's own again: the preview
+    // replaces them one by one as the text changes.
+    auto printed = std::make_shared<std::function<void(const QByteArray &)>>([page, once](const QByteArray &pdf) {
+        if (page && !paperLayoutScript().isEmpty())
+            page->runJavaScript(QStringLiteral("try { (%1)(0); } catch (error) {}").arg(paperLayoutScript()));
+        finish(once, pdf);
+    });
     // The page is laid out for the paper's line and page first, upright and
     // turned, in CSS pixels (96 an inch), its smaller table type
     // included in the fonts waited for; a script that fails leaves it as it
@@ -171,16 +172,16 @@ void WebEnginePrintFormatter::printToPdf(const QPageLayout &layout, std::functio
                                        QString::number((paper.width() - down) * 96 / 72)}
                                .join(QLatin1Char(','));
     if (paperLayoutScript().isEmpty())
-        return printWithFonts(page, layout, once);
+        return printWithFonts(page, layout, printed);
     page_->runJavaScript(
         QStringLiteral("(function () { try { return (%1)(%2); } catch (error) { return [false]; } })()")
             .arg(paperLayoutScript(), sheets),
-        [page, layout, once](const QVariant &runs) {
+        [page, layout, printed](const QVariant &runs) {
             QList<bool> turned;
             for (const QVariant &run : runs.toList())
                 turned << run.toBool();
             if (turned.size() <= 1 && !turned.value(0))
-                return printWithFonts(page, layout, once);
-            printRuns(page, layout, turned, 0, std::make_shared<QList<QByteArray>>(), once);
+                return printWithFonts(page, layout, printed);
+            printRuns(page, layout, turned, 0, std::make_shared<QList<QByteArray>>(), printed);
         });
 }

@@ -883,6 +883,7 @@ void ExportsTest::wideTablesTurnAndPart_data()
     QTest::addColumn<int>("road"); // the shown page, a fresh page, printing
     QTest::addColumn<bool>("parted");
     QTest::newRow("20 columns, shown page") << 20 << 0 << false;
+    QTest::newRow("20 columns, fresh page") << 20 << 1 << false;
     QTest::newRow("40 columns, shown page") << 40 << 0 << true;
     QTest::newRow("40 columns, printed") << 40 << 2 << true;
 }
@@ -947,6 +948,14 @@ void ExportsTest::wideTablesTurnAndPart()
     }
     // Parted, the first column stands in every group.
     QCOMPARE(printed.count("s1") > 1, parted);
+    // Printed, the preview's page holds its own blocks again, which it
+    // replaces one by one as the text changes.
+    if (road != 1)
+        QCOMPARE(evaluate(*preview_,
+                          "document.querySelectorAll('#content .paper-keep, #content .paper-groups, "
+                          "#content .paper-elsewhere, #content [data-paper-run]').length")
+                     .toInt(),
+                 0);
 }
 
 // Text that is justified is not justified in a table's cells, too narrow
