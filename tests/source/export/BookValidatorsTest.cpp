@@ -336,16 +336,6 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
              qPrintable(page));
 }
 
-// The words of a document's table rows, between the bars.
-QStringList tableWords(const QString &markdown)
-{
-    QStringList words;
-    for (const QString &line : markdown.split('\n'))
-        if (line.startsWith('|') && !line.contains("---"))
-            words << line.split(QRegularExpression("[|\\s]+"), Qt::SkipEmptyParts);
-    return words;
-}
-
 // Wide tables as LibreOffice lays out the DOCX the app writes, in the body
 // font the options name and on the paper of the page setup: no cell breaks
 // inside a word or a figure, every word within its page's margins, and the
