@@ -58,6 +58,9 @@ struct Run {
     // empty name stands for the copies of earlier versions, which name no
     // run.
     QSet<QString> leftInPlace;
+    // Copies of earlier runs wait outside the data folder for it to take
+    // them (gatherCopiesLocked).
+    bool copiesOutside = false;
 };
 
 Run &currentRun()
@@ -96,6 +99,9 @@ constexpr char sharedSessionMarker[] = "running";
 constexpr char documentWriteSuffix[] = ".writing";
 // Between a run's copies and its name.
 constexpr QChar runSeparator = QLatin1Char('~');
+
+// Memory of the user's session (tmpfs), emptied at logout and restart.
+constexpr char memoryFolder[] = "/dev/shm/";
 
 constexpr char pathField[] = "path";
 constexpr char dateField[] = "date";
@@ -523,6 +529,52 @@ OptionalError keepInterruptedSaveInFolderLocked(const QString &folder, const QBy
     return copyError(error, folder);
 }
 
+// Whether the copy was set aside from a run that ended: no run, under way
+// or left in place, still writes or keeps it under its name.
+bool isSetAside(const RecoveryStore::RecoveredText &copy)
+{
+    const QString stem = QFileInfo(copy.contentsPath).completeBaseName();
+    return !stem.contains(runSeparator) && stem.contains(QLatin1Char('-'));
+}
+
+// Moves the copy into the data folder's store, as a copy of an earlier run:
+// written whole there before it goes where it was. False when it stays.
+bool moveIntoStoreLocked(const QString &store, const RecoveryStore::RecoveredText &copy)
+{
+    std::variant<QByteArray, Error> text = FileSystem::readFile(copy.contentsPath);
+    const QByteArray *bytes = std::get_if<QByteArray>(&text);
+    if (!bytes)
+        return false;
+    const FileSystem::FolderHold making(store, FileSystem::FolderHold::Kind::whileMaking);
+    const QString stem = earlierRunStem(store, copy.documentPath, copy.date);
+    // The record first: a copy is listed only once its text is there too.
+    if (FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
+                                   recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind)))
+        return false;
+    if (FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), *bytes)) {
+        QFile::remove(stem + QLatin1String(recordSuffix));
+        return false;
+    }
+    removeLocked(copy);
+    return true;
+}
+
+// Copies of earlier runs kept outside the data folder while it refused them
+// move into it once it takes copies: memory is emptied at logout, and
+// temporary folders at a restart or by cleaners. Those that cannot move yet
+// wait for the next copy the data folder takes.
+void gatherCopiesLocked()
+{
+    const QString store = *storeFolder();
+    bool allMoved = true;
+    for (const QString &folder : existingFolders())
+        if (folder != store)
+            for (const RecoveryStore::RecoveredText &copy : listLocked(folder))
+                if (isSetAside(copy) && !moveIntoStoreLocked(store, copy))
+                    allMoved = false;
+    currentRun().copiesOutside = !allMoved;
+}
+
 // Keeps a copy in the first folder of the store that takes it: the data
 // folder's, else one outside it, where the next launch finds it as well.
 // A copy kept outside tells the user that the data folder refuses copies
@@ -548,8 +600,11 @@ OptionalError keepInFirstFolderLocked(const std::function<OptionalError(const QS
             QMetaObject::invokeMethod(
                 &AppDataProblems::shared(), [] { emit AppDataProblems::shared().problemsChanged(); },
                 Qt::QueuedConnection);
-        if (!fallback)
+        if (!fallback) {
+            if (currentRun().copiesOutside)
+                gatherCopiesLocked();
             return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, std::nullopt);
+        }
         AppDataProblems::report(AppDataProblems::Kind::recoveryCopies, *dataFolderError);
         return std::nullopt;
     }
@@ -806,6 +861,9 @@ bool beginSession()
     for (const QString &each : existingFolders())
         unclean = settleEndedRunsLocked(each, leftInPlace) || unclean;
     run.leftInPlace = leftInPlace;
+    run.copiesOutside = true;
+    if (!unprepared)
+        gatherCopiesLocked();
     // Told only when it fails: a marker takes no room, and tells nothing of
     // whether a copy would fit.
     if (!unprepared)
@@ -841,7 +899,10 @@ OptionalError writeAgain()
     // quit, and its typing not offered after a crash.
     if (sessionRunning.load() && !currentRun().markers.contains(folder))
         return holdRunMarkerLocked(folder);
-    return copyError(FileSystem::checkFolderTakesFiles(folder), folder);
+    OptionalError error = copyError(FileSystem::checkFolderTakesFiles(folder), folder);
+    if (!error && currentRun().copiesOutside)
+        gatherCopiesLocked();
+    return error;
 }
 
 void beginWritingDocument(const QString &documentPath)
@@ -943,9 +1004,15 @@ QStringList fallbackFolders()
         state = QDir::homePath() + QStringLiteral("/.local/state");
     const QString own = name.toLower() + QStringLiteral("-recovery-") + QString::number(::geteuid());
     folders << QDir::cleanPath(state + QLatin1Char('/') + name + QStringLiteral("/Recovery"))
-            << QStringLiteral("/var/tmp/") + own << QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + own);
+            << QStringLiteral("/var/tmp/") + own << QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + own)
+            << QLatin1String(memoryFolder) + own;
     folders.removeDuplicates();
     return folders;
+}
+
+bool lastsUntilLogout(const QString &folder)
+{
+    return QDir::cleanPath(folder).startsWith(QLatin1String(memoryFolder));
 }
 
 std::optional<QString> fallbackInUse()

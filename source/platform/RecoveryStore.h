@@ -79,13 +79,18 @@ OptionalError unavailable();
 
 // The folders copies go to when the data folder takes none, in the order
 // they are tried: one of the user's own beside the app's data
-// ("~/.local/state/Diduduv/Recovery"), then one in /var/tmp and one in the
-// temporary folder, each made private to the user (0700) and used only
+// ("~/.local/state/Diduduv/Recovery"), then one in /var/tmp, one in the
+// temporary folder and, last, one in memory (/dev/shm, which has room when
+// every disk is full), each made private to the user (0700) and used only
 // while it is a folder of the user's alone, never a link to one. The
 // environment variable names others instead (":" between them; set but
-// empty, there are none).
+// empty, there are none). Copies of earlier runs kept in any of them move
+// into the data folder as soon as it takes copies again.
 inline constexpr char fallbacksVariable[] = "DIDUDUV_RECOVERY_FALLBACKS";
 QStringList fallbackFolders();
+// Whether copies in the folder are kept in memory, which the system empties
+// when the user logs out or the computer restarts.
+bool lastsUntilLogout(const QString &folder);
 // Where this run's last copy went when the data folder refused it; none
 // when it went to the data folder (or none was kept yet).
 std::optional<QString> fallbackInUse();

@@ -723,7 +723,12 @@ AppRootViewController::appDataProblemNotice(const std::map<AppDataProblems::Kind
     QString message = reasons.join(QLatin1Char(' '));
     if (!lost.isEmpty())
         message += QLatin1Char(' ') + tr("Until this is mended, %1.").arg(lost.join(QStringLiteral("; ")));
-    if (copiesElsewhere)
+    if (copiesElsewhere && RecoveryStore::lastsUntilLogout(*recoveryFallback))
+        message += QLatin1Char(' ')
+            + tr("Meanwhile recovery copies of typing are kept in memory, in “%1”, and offered from there after a "
+                 "crash until you log out or restart the computer.")
+                  .arg(*recoveryFallback);
+    else if (copiesElsewhere)
         message += QLatin1Char(' ')
             + tr("Meanwhile recovery copies of typing are kept in “%1”, and offered from there after a crash.")
                   .arg(*recoveryFallback);

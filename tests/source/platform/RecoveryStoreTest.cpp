@@ -416,7 +416,9 @@ void RecoveryStoreTest::copiesGoElsewhereWhileTheDataFolderRefusesThem()
     QCOMPARE(fileContents(copies.first().contentsPath), QByteArray("typed while the data folder refuses"));
     QCOMPARE(copies.first().documentPath, fixture.path);
 
-    // This run's copy moves back once the data folder takes it again.
+    // This run's copy moves back once the data folder takes it again, and
+    // the earlier run's copy with it: a place outside may be emptied at a
+    // logout or a restart.
     QVERIFY(!RecoveryStore::keep(fixture.path, "typed in the next run", Kind::unsaved));
     unwritable.release();
     QVERIFY(!RecoveryStore::keep(fixture.path, "typed once it takes copies", Kind::unsaved));
@@ -427,7 +429,13 @@ void RecoveryStoreTest::copiesGoElsewhereWhileTheDataFolderRefusesThem()
                 + QFileInfo(copy.contentsPath).absolutePath();
     texts.sort();
     QCOMPARE(texts, (QStringList{QStringLiteral("typed once it takes copies in ") + fixture.store,
-                                 QStringLiteral("typed while the data folder refuses in ") + fallback}));
+                                 QStringLiteral("typed while the data folder refuses in ") + fixture.store}));
+    QVERIFY(QDir(fallback).isEmpty());
+    const QList<RecoveryStore::RecoveredText> offered = RecoveryStore::copiesToOffer();
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(fileContents(offered.first().contentsPath), QByteArray("typed while the data folder refuses"));
+    QCOMPARE(offered.first().documentPath, fixture.path);
+    QCOMPARE(int(QFile::permissions(offered.first().contentsPath) & 0x0777), 0x0600);
 }
 
 QTEST_GUILESS_MAIN(RecoveryStoreTest)

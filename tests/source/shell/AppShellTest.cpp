@@ -749,6 +749,8 @@ private Q_SLOTS:
     void appDataProblemBarGoesOnceTheDiskHasRoom();
     void endedByTheDesktopWhileTheTextCannotBeSaved_data();
     void endedByTheDesktopWhileTheTextCannotBeSaved();
+    void logoutAsksOnlyForTextKeptNowhere_data();
+    void logoutAsksOnlyForTextKeptNowhere();
     void fileWhoseTimeAloneMovedDuringASaveIsWrittenOver();
     void crashCopySurvivesALaunchOnAFullDisk();
     void halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver_data();
@@ -4330,9 +4332,11 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved_data()
 {
     QTest::addColumn<bool>("asked");       // the question about the text shows when the session ends
     QTest::addColumn<bool>("dataRefuses"); // the app's data folder refuses writes as well
-    QTest::newRow("a logout (SIGTERM) after typing") << false << false;
-    QTest::newRow("a logout while the question shows") << true << false;
-    QTest::newRow("a logout with the data folder refusing too") << false << true;
+    QTest::addColumn<bool>("onlyMemory");  // and every place on a disk too, memory alone taking the copy
+    QTest::newRow("a logout (SIGTERM) after typing") << false << false << false;
+    QTest::newRow("a logout while the question shows") << true << false << false;
+    QTest::newRow("a logout with the data folder refusing too") << false << true << false;
+    QTest::newRow("a logout with every disk refusing but memory") << false << true << true;
 }
 
 // The document's file refuses writes, and the desktop session ends (a
@@ -4340,21 +4344,39 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved_data()
 // question about it shows: the app asks nothing more, keeps the text in its
 // recovery copy, as "Close, Keep a Recovery Copy" does, and ends. Where the
 // app's data folder refuses the copy too, it goes to a folder of the
-// writer's outside it, which the bar names. The next launch offers the
-// text.
+// writer's outside it, which the bar names. Where every place on a disk
+// refuses it too (the state folder is a file, the temporary places are a
+// link and a folder anyone may enter), it goes to memory, which the bars
+// say lasts until a logout or a restart. The next launch offers the text,
+// moving it into the data folder once that takes copies.
 void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
 {
     QFETCH(bool, asked);
     QFETCH(bool, dataRefuses);
+    QFETCH(bool, onlyMemory);
     QTemporaryDir home;
     const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
     App app(settings);
     const QString notes = app.documentPath(QStringLiteral("Notes.md"));
     writeFileContents(notes, "notes\n");
     // Where copies go when the data folder refuses them.
-    const QString fallback = home.filePath(QStringLiteral("state/Recovery"));
+    QTemporaryDir memory(QStringLiteral("/dev/shm/diduduv-test-XXXXXX"));
+    if (onlyMemory && !memory.isValid())
+        QSKIP("this system has no memory file system in /dev/shm");
+    const QString fallback = onlyMemory ? memory.filePath(QStringLiteral("Recovery"))
+                                        : home.filePath(QStringLiteral("state/Recovery"));
+    QStringList places{fallback};
+    if (onlyMemory) {
+        writeFileContents(home.filePath(QStringLiteral("state-file")), "a file, not a folder\n");
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("elsewhere"))));
+        QVERIFY(QFile::link(home.filePath(QStringLiteral("elsewhere")), home.filePath(QStringLiteral("link"))));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("open"))));
+        QVERIFY(QFile::setPermissions(home.filePath(QStringLiteral("open")), QFileDevice::Permissions(0x7777)));
+        places = QStringList{home.filePath(QStringLiteral("state-file/Diduduv/Recovery")),
+                             home.filePath(QStringLiteral("link")), home.filePath(QStringLiteral("open")), fallback};
+    }
     const QByteArray previousFallbacks = qgetenv(RecoveryStore::fallbacksVariable);
-    qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(fallback));
+    qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(places.join(QLatin1Char(':'))));
     const auto restoreFallbacks =
         qScopeGuard([&previousFallbacks] { qputenv(RecoveryStore::fallbacksVariable, previousFallbacks); });
     QVERIFY(QDir().mkpath(app.dataPath()));
@@ -4365,7 +4387,7 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
     if (!unwritable.isActive() || (dataUnwritable && !dataUnwritable->isActive()))
         QSKIP("this file system cannot refuse writes to the tests");
     const QByteArray typed = "notes\n\nTyped before the logout.";
-    const QString copies = dataRefuses ? home.filePath(QStringLiteral("state")) : app.dataPath();
+    const QString copies = dataRefuses ? QFileInfo(fallback).path() : app.dataPath();
     if (asked) {
         launchWithSettings(app, settings);
         app.pick(notes);
@@ -4403,12 +4425,18 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
         NoticeBar *bar = shownBar(app.root(), QStringLiteral("savingErrorBar"),
                                   3 * TextEditorViewController::autosaveMilliseconds);
         QVERIFY(bar);
-        QTRY_VERIFY2(bar->message().contains(QStringLiteral("kept in a recovery copy in “%1”").arg(fallback)),
-                     qPrintable(bar->message()));
+        const QString keptIn = onlyMemory ? QStringLiteral("kept in a recovery copy in memory, in “%1”")
+                                          : QStringLiteral("kept in a recovery copy in “%1”");
+        QTRY_VERIFY2(bar->message().contains(keptIn.arg(fallback)), qPrintable(bar->message()));
         NoticeBar *problem = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
         QVERIFY(problem);
         QTRY_VERIFY2(problem->message().contains(fallback), qPrintable(problem->message()));
         QVERIFY(!problem->message().contains(QStringLiteral("lost if the app ends unexpectedly")));
+        const QString untilLogout = QStringLiteral("until you log out or restart the computer");
+        QCOMPARE(bar->message().contains(untilLogout), onlyMemory);
+        QCOMPARE(problem->message().contains(untilLogout), onlyMemory);
+        for (const QString &refusing : places.mid(0, places.size() - 1))
+            QVERIFY2(!QFileInfo::exists(refusing) || QDir(refusing).isEmpty(), qPrintable(refusing));
         takeScreenshot(QStringLiteral("recovery-copies-kept-outside-the-data-folder"));
         QSignalSpy finished(&app.scenes(), &SceneManager::finished);
         app.scenes().terminateWithSession();
@@ -4417,9 +4445,13 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
         QVERIFY(recoveryCopyHolds(copies, "notes\n Typed again."));
         dataUnwritable.reset();
         unwritable.release();
-        // The newest first.
+        // The newest first, moved into the data folder, which takes copies
+        // again.
         launchWithSettings(app, settings);
         QVERIFY((offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+        QVERIFY(recoveryCopyHolds(app.dataPath(), "notes\n Typed again."));
+        QVERIFY(recoveryCopyHolds(app.dataPath(), typed));
+        QVERIFY(QDir(fallback).entryList({QStringLiteral("*.text")}, QDir::Files).isEmpty());
         buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
         QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
         QCOMPARE(app.editor()->textView()->text().toUtf8(), QByteArray("notes\n Typed again."));
@@ -4436,6 +4468,70 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
     QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
     QCOMPARE(app.editor()->textView()->text().toUtf8(), typed);
     app.quit();
+}
+
+void AppShellTest::logoutAsksOnlyForTextKeptNowhere_data()
+{
+    QTest::addColumn<bool>("placeTakesCopies"); // a place outside the data folder takes the recovery copy
+    QTest::addColumn<bool>("mayAsk");           // the session manager lets the app ask the writer
+    QTest::newRow("text in a recovery copy") << true << true;
+    QTest::newRow("text kept nowhere") << false << true;
+    QTest::newRow("text kept nowhere, no asking allowed") << false << false;
+}
+
+// The document's file, the data folder and every other place refuse
+// writes, and the desktop's session manager asks the app to save before a
+// logout: where the text is in no recovery copy, the app asks the writer as
+// Quit does and holds the logout, when it may; text kept in a copy holds
+// nothing (the session's end keeps it there).
+void AppShellTest::logoutAsksOnlyForTextKeptNowhere()
+{
+    QFETCH(bool, placeTakesCopies);
+    QFETCH(bool, mayAsk);
+    QTemporaryDir home;
+    App app(home.filePath(QStringLiteral("config/Diduduv.ini")));
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("elsewhere"))));
+    QVERIFY(QFile::link(home.filePath(QStringLiteral("elsewhere")), home.filePath(QStringLiteral("link"))));
+    const QString place = placeTakesCopies ? home.filePath(QStringLiteral("state/Recovery"))
+                                           : home.filePath(QStringLiteral("link"));
+    const QByteArray previousFallbacks = qgetenv(RecoveryStore::fallbacksVariable);
+    qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(place));
+    const auto restoreFallbacks =
+        qScopeGuard([&previousFallbacks] { qputenv(RecoveryStore::fallbacksVariable, previousFallbacks); });
+    QVERIFY(QDir().mkpath(app.dataPath()));
+    UnwritableFolder unwritable(app.documentsPath(), {notes});
+    UnwritableFolder dataUnwritable(app.dataPath());
+    if (!unwritable.isActive() || !dataUnwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    app.launch();
+    app.pick(notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(typeAtTheEnd(app.editor()->textView(), QStringLiteral(" Typed before the logout.")));
+    QVERIFY(shownBar(app.root(), QStringLiteral("savingErrorBar"), 3 * TextEditorViewController::autosaveMilliseconds));
+    QTRY_COMPARE(app.editor()->document()->recoveryCopy(),
+                 placeTakesCopies ? Document::RecoveryCopy::kept : Document::RecoveryCopy::failed);
+
+    bool askedToAsk = false;
+    const bool held = AppSceneDelegate::commitDataForSessionEnd(app.scenes(), [&askedToAsk, mayAsk] {
+        askedToAsk = true;
+        return mayAsk;
+    });
+    QCOMPARE(askedToAsk, !placeTakesCopies);
+    QCOMPARE(held, !placeTakesCopies && mayAsk);
+    if (held) {
+        QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+        QVERIFY(alert);
+        QVERIFY2(alert->informativeText().contains(QStringLiteral("could not be kept")),
+                 qPrintable(alert->informativeText()));
+        QVERIFY(app.editor());
+    }
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminateWithSession();
+    QTRY_COMPARE(finished.count(), 1);
+    app.end();
 }
 
 // While the app saves a document it writes in place (the file has a second
