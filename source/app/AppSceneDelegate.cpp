@@ -97,8 +97,7 @@ bool AppSceneDelegate::commitDataForSessionEnd(SceneManager &scenes, const std::
         auto *root = qobject_cast<AppRootViewController *>(scene->rootViewController());
         TextEditorViewController *editor = root ? root->textEditorViewController() : nullptr;
         const Document *document = editor ? editor->document() : nullptr;
-        if (document && document->needsSavingElsewhere()
-            && document->recoveryCopy() == Document::RecoveryCopy::failed)
+        if (document && document->needsSavingElsewhere() && document->recoveryCopy() == Document::RecoveryCopy::failed)
             keptNowhere = true;
     }
     // Permission is asked for only when needed: it holds the session's end.

@@ -59,6 +59,11 @@ struct RecoveredText {
     // save that changed no byte before it was cut off).
     enum class AgainstFile { differs, olderThanFile, fileWrittenSince };
     AgainstFile againstFile = AgainstFile::differs;
+    // The app's data folder the copy was kept for; empty when not known
+    // (kept by an earlier version). Outside the data folder, where runs
+    // on other data folders (another home, another XDG_DATA_HOME) keep
+    // theirs too, a copy is that data folder's alone while it exists.
+    QString dataFolder;
 };
 
 // Off until the app turns it on at launch, so that programs and tests that
@@ -91,8 +96,9 @@ QStringList fallbackFolders();
 // Whether copies in the folder are kept in memory, which the system empties
 // when the user logs out or the computer restarts.
 bool lastsUntilLogout(const QString &folder);
-// Where this run's last copy went when the data folder refused it; none
-// when it went to the data folder (or none was kept yet).
+// Where this run's copies go while the data folder refuses them: where the
+// last one went, or, before the first, the place the launch found taking
+// files; none when they go to the data folder.
 std::optional<QString> fallbackInUse();
 
 // Keeps the bytes as this run's copy of the document, replacing the one before:

@@ -22,6 +22,7 @@
 #include "util/Log.h"
 #include "widgets/NavigationDelegatingController.h"
 #include "widgets/NoticeBar.h"
+#include "widgets/TypingPassThrough.h"
 #include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
@@ -588,6 +589,9 @@ void AppRootViewController::offerRecoveredText()
             alert->setObjectName(QStringLiteral("recoveryAlert"));
             QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);
             alert->setDefaultButton(open);
+            // It comes while the launch opens documents: what the writer
+            // types meanwhile goes on to the text, and presses no button.
+            new TypingPassThrough(alert);
             QPointer<QMessageBox> shownOffer(alert);
             const auto followCopies = [offered, shownOffer] {
                 runInBackground(

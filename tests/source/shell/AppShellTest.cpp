@@ -734,6 +734,7 @@ private Q_SLOTS:
     void recoveryCopiesDoNotPileUpAfterCrashes();
     void returnPressesTheBrowsersButtons();
     void copyPutOffWithLaterSurvivesTheNextCrash();
+    void keysTypedAsTheRecoveryOfferAppearsGoToTheText();
     void anotherRunQuittingLeavesThisRunsCopy();
     void killWhileWritingRecoveredTextLeavesNothingBehind();
     void recoveryOfferFollowsCopiesThatGo();
@@ -3282,15 +3283,25 @@ void AppShellTest::outsideWriteWhileNoVersionCanBeKeptIsAConflict()
 void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold_data()
 {
     QTest::addColumn<bool>("folderRefuses"); // the document's folder takes no new files
-    QTest::newRow("beside the document") << false;
-    QTest::newRow("the document's folder takes no new files") << true;
+    QTest::addColumn<bool>("fillsUp");       // its disk fills up once the document is open
+    QTest::newRow("beside the document") << false << false;
+    QTest::newRow("the document's folder takes no new files") << true << false;
+    QTest::newRow("the document's disk fills up after it opened") << false << true;
 }
 
 void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
 {
     QFETCH(bool, folderRefuses);
+    QFETCH(bool, fillsUp);
     App app;
-    const QString folder = app.documentPath(QStringLiteral("Shared"));
+    std::optional<SmallFileSystem> disk;
+    if (fillsUp) {
+        disk.emplace(app.documentPath(QStringLiteral("Disk")));
+        if (!disk->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk->refusal()));
+    }
+    const QString folder =
+        fillsUp ? QDir(disk->path()).filePath(QStringLiteral("Shared")) : app.documentPath(QStringLiteral("Shared"));
     const QString path = QDir(folder).filePath(QStringLiteral("Notes.md"));
     writeFileContents(path, "base\n");
     app.launch();
@@ -3302,7 +3313,9 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     }
     app.pick(path);
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
-    const QString keptIn = folderRefuses ? app.documentsPath() : folder;
+    if (fillsUp)
+        disk->fill();
+    const QString keptIn = folderRefuses || fillsUp ? app.documentsPath() : folder;
     if (folderRefuses) {
         NoticeBar *bar = shownBar(app.root(), QStringLiteral("readOnlyBar"));
         QVERIFY(bar);
@@ -3339,7 +3352,7 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     QCOMPARE(resolver->cellForRow(0).excerpt, QStringLiteral("OTHER 1"));
     auto *note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
     QVERIFY(note && note->isVisible());
-    const QString where = folderRefuses
+    const QString where = folderRefuses || fillsUp
         ? QStringLiteral("in a file in “%1”, as the document’s folder takes no new files").arg(keptIn)
         : QStringLiteral("in a file beside the document");
     QVERIFY2(note->text().endsWith(QStringLiteral("The one you do not keep is saved %1.").arg(where)),
@@ -3353,7 +3366,7 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     QTest::mouseClick(resolver->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
     QMessageBox *told = shownAlert(app.root(), QStringLiteral("documentClosedAlert"));
     QVERIFY(told);
-    const QString kept = folderRefuses
+    const QString kept = folderRefuses || fillsUp
         ? QStringLiteral("Your text is kept in “Notes (Unsaved Changes).md”, in “%1”, "
                          "as the file’s folder takes no new files.")
               .arg(keptIn)
@@ -3686,6 +3699,50 @@ void AppShellTest::copyPutOffWithLaterSurvivesTheNextCrash()
         recovered << QString::fromUtf8(fileContents(app.documentPath(name)));
     recovered.sort();
     QCOMPARE(recovered, (QStringList{QStringLiteral("notes\n QZXA"), QStringLiteral("notes\n QZXB QZXC")}));
+    app.quit();
+}
+
+// The offer of recovered text comes while the launch opens a document the
+// writer has started typing into: the keys that reach the offer before the
+// writer turns to it (Return, Space among them) go on to the text and press
+// none of its buttons; a click on it answers it.
+void AppShellTest::keysTypedAsTheRecoveryOfferAppearsGoToTheText()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    const QString other = app.documentPath(QStringLiteral("Other.md"));
+    writeFileContents(other, "other\n");
+    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
+    if (QTest::currentTestFailed())
+        return;
+
+    launchWithSettings(app, settings);
+    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(offer);
+    buttonNamed(offer, QStringLiteral("Later"))->click();
+    app.pick(other);
+    QVERIFY(app.waitForEditor(QStringLiteral("Other.md")));
+    TextView *text = app.editor()->textView();
+    QTRY_VERIFY(text->hasFocus());
+    text->moveCursor(QTextCursor::End);
+    // As a launch offers it, over the text being typed into.
+    app.root()->offerRecoveredText();
+    QVERIFY((offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+    QWidget *keyboard = offer->focusWidget() ? offer->focusWidget() : offer;
+    QTest::keyClicks(keyboard, QStringLiteral("word"));
+    QTest::keyClick(keyboard, Qt::Key_Return);
+    QTest::keyClick(keyboard, Qt::Key_Space);
+    QTest::keyClicks(keyboard, QStringLiteral("on"));
+    QCOMPARE(text->text(), QStringLiteral("other\nword\n on"));
+    QVERIFY(offer->isVisible());
+    QCOMPARE(app.editor()->document()->fileURL(), QUrl::fromLocalFile(other));
+    buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text(), QStringLiteral("notes\n QZXA"));
+    QTRY_COMPARE(fileContents(other), QByteArray("other\nword\n on"));
     app.quit();
 }
 
@@ -4363,8 +4420,8 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
     QTemporaryDir memory(QStringLiteral("/dev/shm/diduduv-test-XXXXXX"));
     if (onlyMemory && !memory.isValid())
         QSKIP("this system has no memory file system in /dev/shm");
-    const QString fallback = onlyMemory ? memory.filePath(QStringLiteral("Recovery"))
-                                        : home.filePath(QStringLiteral("state/Recovery"));
+    const QString fallback =
+        onlyMemory ? memory.filePath(QStringLiteral("Recovery")) : home.filePath(QStringLiteral("state/Recovery"));
     QStringList places{fallback};
     if (onlyMemory) {
         writeFileContents(home.filePath(QStringLiteral("state-file")), "a file, not a folder\n");
@@ -4375,10 +4432,7 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
         places = QStringList{home.filePath(QStringLiteral("state-file/Diduduv/Recovery")),
                              home.filePath(QStringLiteral("link")), home.filePath(QStringLiteral("open")), fallback};
     }
-    const QByteArray previousFallbacks = qgetenv(RecoveryStore::fallbacksVariable);
-    qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(places.join(QLatin1Char(':'))));
-    const auto restoreFallbacks =
-        qScopeGuard([&previousFallbacks] { qputenv(RecoveryStore::fallbacksVariable, previousFallbacks); });
+    const RecoveryFallbacks fallbacks(places);
     QVERIFY(QDir().mkpath(app.dataPath()));
     UnwritableFolder unwritable(app.documentsPath(), {notes});
     std::optional<UnwritableFolder> dataUnwritable;
@@ -4494,12 +4548,9 @@ void AppShellTest::logoutAsksOnlyForTextKeptNowhere()
     writeFileContents(notes, "notes\n");
     QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("elsewhere"))));
     QVERIFY(QFile::link(home.filePath(QStringLiteral("elsewhere")), home.filePath(QStringLiteral("link"))));
-    const QString place = placeTakesCopies ? home.filePath(QStringLiteral("state/Recovery"))
-                                           : home.filePath(QStringLiteral("link"));
-    const QByteArray previousFallbacks = qgetenv(RecoveryStore::fallbacksVariable);
-    qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(place));
-    const auto restoreFallbacks =
-        qScopeGuard([&previousFallbacks] { qputenv(RecoveryStore::fallbacksVariable, previousFallbacks); });
+    const QString place =
+        placeTakesCopies ? home.filePath(QStringLiteral("state/Recovery")) : home.filePath(QStringLiteral("link"));
+    const RecoveryFallbacks fallbacks({place});
     QVERIFY(QDir().mkpath(app.dataPath()));
     UnwritableFolder unwritable(app.documentsPath(), {notes});
     UnwritableFolder dataUnwritable(app.dataPath());
