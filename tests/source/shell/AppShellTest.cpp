@@ -766,6 +766,7 @@ private Q_SLOTS:
     void recoveryCopiesDoNotPileUpAfterCrashes();
     void returnPressesTheBrowsersButtons();
     void copyPutOffWithLaterSurvivesTheNextCrash();
+    void keysTypedAsTheRecoveryOfferAppearsGoToTheText();
     void anotherRunQuittingLeavesThisRunsCopy();
     void killWhileWritingRecoveredTextLeavesNothingBehind();
     void recoveryOfferFollowsCopiesThatGo();
@@ -781,6 +782,8 @@ private Q_SLOTS:
     void appDataProblemBarGoesOnceTheDiskHasRoom();
     void endedByTheDesktopWhileTheTextCannotBeSaved_data();
     void endedByTheDesktopWhileTheTextCannotBeSaved();
+    void logoutAsksOnlyForTextKeptNowhere_data();
+    void logoutAsksOnlyForTextKeptNowhere();
     void fileWhoseTimeAloneMovedDuringASaveIsWrittenOver();
     void crashCopySurvivesALaunchOnAFullDisk();
     void halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver_data();
@@ -3437,15 +3440,25 @@ void AppShellTest::outsideWriteWhileNoVersionCanBeKeptIsAConflict()
 void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold_data()
 {
     QTest::addColumn<bool>("folderRefuses"); // the document's folder takes no new files
-    QTest::newRow("beside the document") << false;
-    QTest::newRow("the document's folder takes no new files") << true;
+    QTest::addColumn<bool>("fillsUp");       // its disk fills up once the document is open
+    QTest::newRow("beside the document") << false << false;
+    QTest::newRow("the document's folder takes no new files") << true << false;
+    QTest::newRow("the document's disk fills up after it opened") << false << true;
 }
 
 void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
 {
     QFETCH(bool, folderRefuses);
+    QFETCH(bool, fillsUp);
     App app;
-    const QString folder = app.documentPath(QStringLiteral("Shared"));
+    std::optional<SmallFileSystem> disk;
+    if (fillsUp) {
+        disk.emplace(app.documentPath(QStringLiteral("Disk")));
+        if (!disk->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk->refusal()));
+    }
+    const QString folder =
+        fillsUp ? QDir(disk->path()).filePath(QStringLiteral("Shared")) : app.documentPath(QStringLiteral("Shared"));
     const QString path = QDir(folder).filePath(QStringLiteral("Notes.md"));
     writeFileContents(path, "base\n");
     app.launch();
@@ -3457,7 +3470,9 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     }
     app.pick(path);
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
-    const QString keptIn = folderRefuses ? app.documentsPath() : folder;
+    if (fillsUp)
+        disk->fill();
+    const QString keptIn = folderRefuses || fillsUp ? app.documentsPath() : folder;
     if (folderRefuses) {
         NoticeBar *bar = shownBar(app.root(), QStringLiteral("readOnlyBar"));
         QVERIFY(bar);
@@ -3494,7 +3509,7 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     QCOMPARE(resolver->cellForRow(0).excerpt, QStringLiteral("OTHER 1"));
     auto *note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
     QVERIFY(note && note->isVisible());
-    const QString where = folderRefuses
+    const QString where = folderRefuses || fillsUp
         ? QStringLiteral("in a file in “%1”, as the document’s folder takes no new files").arg(keptIn)
         : QStringLiteral("in a file beside the document");
     QVERIFY2(note->text().endsWith(QStringLiteral("The one you do not keep is saved %1.").arg(where)),
@@ -3508,7 +3523,7 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     QTest::mouseClick(resolver->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
     QMessageBox *told = shownAlert(app.root(), QStringLiteral("documentClosedAlert"));
     QVERIFY(told);
-    const QString kept = folderRefuses
+    const QString kept = folderRefuses || fillsUp
         ? QStringLiteral("Your text is kept in “Notes (Unsaved Changes).md”, in “%1”, "
                          "as the file’s folder takes no new files.")
               .arg(keptIn)
@@ -3841,6 +3856,50 @@ void AppShellTest::copyPutOffWithLaterSurvivesTheNextCrash()
         recovered << QString::fromUtf8(fileContents(app.documentPath(name)));
     recovered.sort();
     QCOMPARE(recovered, (QStringList{QStringLiteral("notes\n QZXA"), QStringLiteral("notes\n QZXB QZXC")}));
+    app.quit();
+}
+
+// The offer of recovered text comes while the launch opens a document the
+// writer has started typing into: the keys that reach the offer before the
+// writer turns to it (Return, Space among them) go on to the text and press
+// none of its buttons; a click on it answers it.
+void AppShellTest::keysTypedAsTheRecoveryOfferAppearsGoToTheText()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    const QString other = app.documentPath(QStringLiteral("Other.md"));
+    writeFileContents(other, "other\n");
+    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
+    if (QTest::currentTestFailed())
+        return;
+
+    launchWithSettings(app, settings);
+    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(offer);
+    buttonNamed(offer, QStringLiteral("Later"))->click();
+    app.pick(other);
+    QVERIFY(app.waitForEditor(QStringLiteral("Other.md")));
+    TextView *text = app.editor()->textView();
+    QTRY_VERIFY(text->hasFocus());
+    text->moveCursor(QTextCursor::End);
+    // As a launch offers it, over the text being typed into.
+    app.root()->offerRecoveredText();
+    QVERIFY((offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+    QWidget *keyboard = offer->focusWidget() ? offer->focusWidget() : offer;
+    QTest::keyClicks(keyboard, QStringLiteral("word"));
+    QTest::keyClick(keyboard, Qt::Key_Return);
+    QTest::keyClick(keyboard, Qt::Key_Space);
+    QTest::keyClicks(keyboard, QStringLiteral("on"));
+    QCOMPARE(text->text(), QStringLiteral("other\nword\n on"));
+    QVERIFY(offer->isVisible());
+    QCOMPARE(app.editor()->document()->fileURL(), QUrl::fromLocalFile(other));
+    buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text(), QStringLiteral("notes\n QZXA"));
+    QTRY_COMPARE(fileContents(other), QByteArray("other\nword\n on"));
     app.quit();
 }
 
@@ -4487,9 +4546,11 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved_data()
 {
     QTest::addColumn<bool>("asked");       // the question about the text shows when the session ends
     QTest::addColumn<bool>("dataRefuses"); // the app's data folder refuses writes as well
-    QTest::newRow("a logout (SIGTERM) after typing") << false << false;
-    QTest::newRow("a logout while the question shows") << true << false;
-    QTest::newRow("a logout with the data folder refusing too") << false << true;
+    QTest::addColumn<bool>("onlyMemory");  // and every place on a disk too, memory alone taking the copy
+    QTest::newRow("a logout (SIGTERM) after typing") << false << false << false;
+    QTest::newRow("a logout while the question shows") << true << false << false;
+    QTest::newRow("a logout with the data folder refusing too") << false << true << false;
+    QTest::newRow("a logout with every disk refusing but memory") << false << true << true;
 }
 
 // The document's file refuses writes, and the desktop session ends (a
@@ -4497,23 +4558,38 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved_data()
 // question about it shows: the app asks nothing more, keeps the text in its
 // recovery copy, as "Close, Keep a Recovery Copy" does, and ends. Where the
 // app's data folder refuses the copy too, it goes to a folder of the
-// writer's outside it, which the bar names. The next launch offers the
-// text.
+// writer's outside it, which the bar names. Where every place on a disk
+// refuses it too (the state folder is a file, the temporary places are a
+// link and a folder anyone may enter), it goes to memory, which the bars
+// say lasts until a logout or a restart. The next launch offers the text,
+// moving it into the data folder once that takes copies.
 void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
 {
     QFETCH(bool, asked);
     QFETCH(bool, dataRefuses);
+    QFETCH(bool, onlyMemory);
     QTemporaryDir home;
     const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
     App app(settings);
     const QString notes = app.documentPath(QStringLiteral("Notes.md"));
     writeFileContents(notes, "notes\n");
     // Where copies go when the data folder refuses them.
-    const QString fallback = home.filePath(QStringLiteral("state/Recovery"));
-    const QByteArray previousFallbacks = qgetenv(RecoveryStore::fallbacksVariable);
-    qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(fallback));
-    const auto restoreFallbacks =
-        qScopeGuard([&previousFallbacks] { qputenv(RecoveryStore::fallbacksVariable, previousFallbacks); });
+    QTemporaryDir memory(QStringLiteral("/dev/shm/diduduv-test-XXXXXX"));
+    if (onlyMemory && !memory.isValid())
+        QSKIP("this system has no memory file system in /dev/shm");
+    const QString fallback =
+        onlyMemory ? memory.filePath(QStringLiteral("Recovery")) : home.filePath(QStringLiteral("state/Recovery"));
+    QStringList places{fallback};
+    if (onlyMemory) {
+        writeFileContents(home.filePath(QStringLiteral("state-file")), "a file, not a folder\n");
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("elsewhere"))));
+        QVERIFY(QFile::link(home.filePath(QStringLiteral("elsewhere")), home.filePath(QStringLiteral("link"))));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("open"))));
+        QVERIFY(QFile::setPermissions(home.filePath(QStringLiteral("open")), QFileDevice::Permissions(0x7777)));
+        places = QStringList{home.filePath(QStringLiteral("state-file/Diduduv/Recovery")),
+                             home.filePath(QStringLiteral("link")), home.filePath(QStringLiteral("open")), fallback};
+    }
+    const RecoveryFallbacks fallbacks(places);
     QVERIFY(QDir().mkpath(app.dataPath()));
     UnwritableFolder unwritable(app.documentsPath(), {notes});
     std::optional<UnwritableFolder> dataUnwritable;
@@ -4522,7 +4598,7 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
     if (!unwritable.isActive() || (dataUnwritable && !dataUnwritable->isActive()))
         QSKIP("this file system cannot refuse writes to the tests");
     const QByteArray typed = "notes\n\nTyped before the logout.";
-    const QString copies = dataRefuses ? home.filePath(QStringLiteral("state")) : app.dataPath();
+    const QString copies = dataRefuses ? QFileInfo(fallback).path() : app.dataPath();
     if (asked) {
         launchWithSettings(app, settings);
         app.pick(notes);
@@ -4560,12 +4636,18 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
         NoticeBar *bar = shownBar(app.root(), QStringLiteral("savingErrorBar"),
                                   3 * TextEditorViewController::autosaveMilliseconds);
         QVERIFY(bar);
-        QTRY_VERIFY2(bar->message().contains(QStringLiteral("kept in a recovery copy in “%1”").arg(fallback)),
-                     qPrintable(bar->message()));
+        const QString keptIn = onlyMemory ? QStringLiteral("kept in a recovery copy in memory, in “%1”")
+                                          : QStringLiteral("kept in a recovery copy in “%1”");
+        QTRY_VERIFY2(bar->message().contains(keptIn.arg(fallback)), qPrintable(bar->message()));
         NoticeBar *problem = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
         QVERIFY(problem);
         QTRY_VERIFY2(problem->message().contains(fallback), qPrintable(problem->message()));
         QVERIFY(!problem->message().contains(QStringLiteral("lost if the app ends unexpectedly")));
+        const QString untilLogout = QStringLiteral("until you log out or restart the computer");
+        QCOMPARE(bar->message().contains(untilLogout), onlyMemory);
+        QCOMPARE(problem->message().contains(untilLogout), onlyMemory);
+        for (const QString &refusing : places.mid(0, places.size() - 1))
+            QVERIFY2(!QFileInfo::exists(refusing) || QDir(refusing).isEmpty(), qPrintable(refusing));
         takeScreenshot(QStringLiteral("recovery-copies-kept-outside-the-data-folder"));
         QSignalSpy finished(&app.scenes(), &SceneManager::finished);
         app.scenes().terminateWithSession();
@@ -4574,9 +4656,13 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
         QVERIFY(recoveryCopyHolds(copies, "notes\n Typed again."));
         dataUnwritable.reset();
         unwritable.release();
-        // The newest first.
+        // The newest first, moved into the data folder, which takes copies
+        // again.
         launchWithSettings(app, settings);
         QVERIFY((offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+        QVERIFY(recoveryCopyHolds(app.dataPath(), "notes\n Typed again."));
+        QVERIFY(recoveryCopyHolds(app.dataPath(), typed));
+        QVERIFY(QDir(fallback).entryList({QStringLiteral("*.text")}, QDir::Files).isEmpty());
         buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
         QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
         QCOMPARE(app.editor()->textView()->text().toUtf8(), QByteArray("notes\n Typed again."));
@@ -4593,6 +4679,67 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
     QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
     QCOMPARE(app.editor()->textView()->text().toUtf8(), typed);
     app.quit();
+}
+
+void AppShellTest::logoutAsksOnlyForTextKeptNowhere_data()
+{
+    QTest::addColumn<bool>("placeTakesCopies"); // a place outside the data folder takes the recovery copy
+    QTest::addColumn<bool>("mayAsk");           // the session manager lets the app ask the writer
+    QTest::newRow("text in a recovery copy") << true << true;
+    QTest::newRow("text kept nowhere") << false << true;
+    QTest::newRow("text kept nowhere, no asking allowed") << false << false;
+}
+
+// The document's file, the data folder and every other place refuse
+// writes, and the desktop's session manager asks the app to save before a
+// logout: where the text is in no recovery copy, the app asks the writer as
+// Quit does and holds the logout, when it may; text kept in a copy holds
+// nothing (the session's end keeps it there).
+void AppShellTest::logoutAsksOnlyForTextKeptNowhere()
+{
+    QFETCH(bool, placeTakesCopies);
+    QFETCH(bool, mayAsk);
+    QTemporaryDir home;
+    App app(home.filePath(QStringLiteral("config/Diduduv.ini")));
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("elsewhere"))));
+    QVERIFY(QFile::link(home.filePath(QStringLiteral("elsewhere")), home.filePath(QStringLiteral("link"))));
+    const QString place =
+        placeTakesCopies ? home.filePath(QStringLiteral("state/Recovery")) : home.filePath(QStringLiteral("link"));
+    const RecoveryFallbacks fallbacks({place});
+    QVERIFY(QDir().mkpath(app.dataPath()));
+    UnwritableFolder unwritable(app.documentsPath(), {notes});
+    UnwritableFolder dataUnwritable(app.dataPath());
+    if (!unwritable.isActive() || !dataUnwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    app.launch();
+    app.pick(notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(typeAtTheEnd(app.editor()->textView(), QStringLiteral(" Typed before the logout.")));
+    QVERIFY(shownBar(app.root(), QStringLiteral("savingErrorBar"), 3 * TextEditorViewController::autosaveMilliseconds));
+    QTRY_COMPARE(app.editor()->document()->recoveryCopy(),
+                 placeTakesCopies ? Document::RecoveryCopy::kept : Document::RecoveryCopy::failed);
+
+    bool askedToAsk = false;
+    const bool held = AppSceneDelegate::commitDataForSessionEnd(app.scenes(), [&askedToAsk, mayAsk] {
+        askedToAsk = true;
+        return mayAsk;
+    });
+    QCOMPARE(askedToAsk, !placeTakesCopies);
+    QCOMPARE(held, !placeTakesCopies && mayAsk);
+    if (held) {
+        QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+        QVERIFY(alert);
+        QVERIFY2(alert->informativeText().contains(QStringLiteral("could not be kept")),
+                 qPrintable(alert->informativeText()));
+        QVERIFY(app.editor());
+    }
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminateWithSession();
+    QTRY_COMPARE(finished.count(), 1);
+    app.end();
 }
 
 // While the app saves a document it writes in place (the file has a second
