@@ -23,6 +23,39 @@ stack *md_engine::*const counted_stacks[] = {
     &md_engine::glossary,      &md_engine::headers,   &md_engine::links,       &md_engine::tables,
 };
 
+// Reads every NUL byte of the first `length` bytes as U+FFFD, as CommonMark
+// does, so that a damaged file or a pasted terminal line keeps the structure
+// of what follows it (the lexer ends its scan at a NUL). U+FFFD is one UTF-16
+// unit as U+0000 is, so editor positions stay where they were. Returns the
+// length that the same text has now.
+size_t read_nul_as_replacement(DString *source, size_t length) {
+  const char *first = static_cast<const char *>(memchr(source->buffer, 0, length));
+  if (!first) return length;
+  const size_t from = static_cast<size_t>(first - source->buffer);
+  size_t count = 0;
+  for (size_t i = from; i < length; ++i) count += source->buffer[i] == '\0';
+  const uint64_t old_length = source->length;
+  for (size_t i = 0; i < count; ++i) dstring_append_bytes(source, "\xEF\xBF", 2);  // room for the growth
+  char *bytes = source->buffer;
+  memmove(bytes + length + 2 * count, bytes + length, old_length - length);
+  size_t to = length + 2 * count;
+  for (size_t i = length; i-- > from;) {
+    if (bytes[i]) {
+      bytes[--to] = bytes[i];
+    } else {
+      to -= 3;
+      memcpy(bytes + to, "\xEF\xBF\xBD", 3);
+    }
+  }
+  return length + 2 * count;
+}
+
+// Whether the source is Markdown as it is, not outline input that
+// engine_parse converts first.
+bool reads_markdown(const md_engine *e) {
+  return !engine_has_bit(e, ext::opml_input) && !engine_has_bit(e, ext::itmz_input);
+}
+
 }  // namespace
 
 md_engine *engine_create(DString *source, uint64_t extensions) {
@@ -100,7 +133,8 @@ token *engine_parse(md_engine *e, size_t length) {
     itmz_read(e);
     length = e->source->length;
   }
-  if (length > ENGINE_TEXT_LIMIT) return nullptr;  // the outline made a longer text
+  if (reads_markdown(e)) length = read_nul_as_replacement(e->source, length);
+  if (length > ENGINE_TEXT_LIMIT) return nullptr;  // the outline or the NULs made a longer text
 
   token_storage_expect_text(length);
   inline_steps *steps = inline_steps_begin(e, length);
@@ -111,6 +145,8 @@ token *engine_parse(md_engine *e, size_t length) {
 
 bool engine_has_metadata(md_engine *e, size_t *length) {
   if (!e || !e->source) return false;
+  if (e->source->length <= ENGINE_TEXT_LIMIT && reads_markdown(e))
+    read_nul_as_replacement(e->source, e->source->length);
   if (e->source->length > ENGINE_TEXT_LIMIT || !scan_meta_line(e->source->buffer)) {
     if (length) *length = 0;
     return false;

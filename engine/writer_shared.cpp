@@ -142,6 +142,28 @@ const char *entity_character(const char *text, size_t length, char buffer[5]) {
 
 void hide_pair_markers(token *pair) { hide_markers(pair); }
 
+void replace_uncarried_characters(DString *out, uint64_t from, output_character_rule rule) {
+  const auto *bytes = reinterpret_cast<const unsigned char *>(out->buffer);
+  uint64_t i = from;
+  for (output_character c; i < out->length && (c = rule(bytes + i, out->length - i)).carried; i += c.width) {
+  }
+  if (i >= out->length) return;  // all carried: the usual case
+
+  DString *tail = dstring_new(nullptr);
+  for (uint64_t j = i; j < out->length;) {
+    const output_character c = rule(bytes + j, out->length - j);
+    if (c.carried)
+      dstring_put(tail, out->buffer + j, c.width);
+    else
+      dstring_append(tail, "\xEF\xBF\xBD");  // U+FFFD
+    j += c.width;
+  }
+  out->length = i;
+  out->buffer[i] = '\0';
+  dstring_put(out, tail->buffer, tail->length);
+  dstring_free(tail, true);
+}
+
 void writer_defer_note(scratch_pad *pad, const cited_note &entry) {
   if (!pad->deferred_notes) pad->deferred_notes = stack_new();
   auto *copy = static_cast<cited_note *>(malloc(sizeof(cited_note)));

@@ -144,4 +144,30 @@ TEST(WritersKeepTheText, OpenDocumentCodeSpacesAreElements) {
   EXPECT_NE(exported("`x  y`\n", 0, FORMAT_ODF).find("x<text:s text:c=\"2\"/>y"), std::string::npos);
 }
 
+// A NUL byte (a damaged file, a paste from a terminal) is read as U+FFFD:
+// the text after it keeps its structure in every writer, and no writer
+// writes the byte.
+TEST(WritersKeepTheText, NulByteLeavesTheRestOfTheDocumentAlone) {
+  using namespace std::string_literals;
+  const std::string markdown = "a\0 <b>x</b> & \"q\"\n\n# H\n"s;
+  const struct {
+    const char *format;
+    std::string output;
+    std::regex heading;
+  } outputs[] = {
+      {"HTML", exported(markdown, ext::preview_body_set), std::regex("<h1[^>]*>H</h1>")},
+      {"EPUB", exported(markdown, ext::epub_set, FORMAT_EPUB), std::regex("<h1[^>]*>H</h1>")},
+      {"LaTeX", exported(markdown, ext::full_page_set, FORMAT_LATEX), std::regex("\\\\(part|chapter|section)\\{H\\}")},
+      {"OpenDocument", exported(markdown, ext::notes, FORMAT_ODF), std::regex("<text:h [^>]*>(<[^>]*>)*H</text:h>")},
+      {"DOCX", docx_output(markdown).document(),
+       std::regex("<w:pStyle w:val=\"Heading1\"/>[\\s\\S]*?<w:t[^>]*>H</w:t>")},
+      {"OPML", exported(markdown, 0, FORMAT_OPML), std::regex("<outline text=\"H\"")},
+  };
+  for (const auto &[format, output, heading] : outputs) {
+    EXPECT_TRUE(std::regex_search(output, heading)) << format << ":\n" << output;
+    EXPECT_EQ(output.find('\0'), std::string::npos) << format << ":\n" << output;
+    EXPECT_NE(output.find("a\xEF\xBF\xBD"), std::string::npos) << format << ":\n" << output;
+  }
+}
+
 }  // namespace
