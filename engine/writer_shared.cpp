@@ -393,18 +393,32 @@ void trim_trailing_blanks(DString *out) {
     out->buffer[--out->length] = '\0';
 }
 
+namespace {
+
+// The length of the blank (space, tab or no-break space) that ends the
+// `length` bytes at `text`, or 0.
+size_t trailing_blank_length(const char *text, size_t length) {
+  if (length && (text[length - 1] == ' ' || text[length - 1] == '\t')) return 1;
+  if (length >= 2 && text[length - 2] == '\xC2' && text[length - 1] == '\xA0') return 2;
+  return 0;
+}
+
+}  // namespace
+
 void heading_trim_text_end(token *heading, const char *source) {
   token *last = heading->child ? heading->child->tail : nullptr;
   for (token *t = last; t; t = t->prev) {
     if (t->type == LINE_END || t->type == LINE_END_INDENT || t->type == SKIPPED || t->type == MANUAL_LABEL ||
         (t->type >= HEADER_MARKER_1 && t->type <= HEADER_MARKER_6))
       continue;
-    if (token_is_space_run(t->type)) {
+    // A line break (a backslash or blanks before the line end) breaks no
+    // line at a heading's end: it is no text of the heading.
+    if (token_is_space_run(t->type) || t->type == HARD_LINE_BREAK) {
       t->type = SKIPPED;
       continue;
     }
     if (t->type != TEXT && !token_is_hash_run(t->type)) return;
-    while (t->len && (source[t->start + t->len - 1] == ' ' || source[t->start + t->len - 1] == '\t')) --t->len;
+    while (const size_t blank = trailing_blank_length(source + t->start, t->len)) t->len -= blank;
     if (t->len) return;
     t->type = SKIPPED;
   }

@@ -133,9 +133,11 @@ struct toc_levels {
 constexpr toc_levels TOC_EVERY_LEVEL = {1, 6, false};
 toc_levels toc_block_levels(const token *block, const char *source);
 
-// A heading's text ends at its last word, in every writer: the blanks after
-// it (before closing hashes, or after a "#" glued to the word) are hidden or
-// cut from the tokens that hold them. Run before the heading's text is written.
+// A heading's text ends at its last word, in every writer (the heading, the
+// contents that list it, the outline): the blanks after it (spaces, tabs and
+// no-break spaces, before closing hashes, or after a "#" glued to the word)
+// and a line break at its end are hidden or cut from the tokens that hold
+// them. Run before the heading's text is written.
 void heading_trim_text_end(token *heading, const char *source);
 
 // Whether an angle bracket that names no address is an HTML tag that only

@@ -82,6 +82,13 @@ const kept_case cases[] = {
     {"## Learn F# \t##\n", ">Learn F#</h2>", "{Learn F\\#}", "Learn F#\n", "Learn F#"},
     {"# foo\\#\n", ">foo#</h1>", "{foo\\#}", "foo#\n", "foo#"},
     {"# a \\# b \\#\n", ">a # b #</h1>", "{a \\# b \\#}", "a # b #\n", "a # b #"},
+    // Nor does a line break (a backslash, blanks) or the tabs, spaces and
+    // no-break spaces before it belong to the text.
+    {"# A & B\\\n", ">A &amp; B</h1>", "{A \\& B}", "A & B\n", "A &amp; B"},
+    {"# A\t \t\\\n", ">A</h1>", "{A}", "A\n", "A"},
+    {"# A\u00a0\u00a0\n", ">A</h1>", "{A}", "A\n", "A"},
+    // A line separator in a heading breaks its line, in the outline too.
+    {"# A\u2028B\n", ">A<br />B</h1>", "{A\u2028B}", "A\nB\n", "A&#10;B"},
     // A line or paragraph separator breaks the line where it stands.
     {"first\u2028second and\u2029third\n", "first<br />second and<br />third", "first\u2028second and\u2029third",
      "first\nsecond and\nthird"},
@@ -167,6 +174,19 @@ TEST(WritersKeepTheText, NulByteLeavesTheRestOfTheDocumentAlone) {
     EXPECT_TRUE(std::regex_search(output, heading)) << format << ":\n" << output;
     EXPECT_EQ(output.find('\0'), std::string::npos) << format << ":\n" << output;
     EXPECT_NE(output.find("a\xEF\xBF\xBD"), std::string::npos) << format << ":\n" << output;
+  }
+}
+
+// A line separator breaks a heading's line but is no part of its name: the
+// HTML id and the OpenDocument and Word bookmarks are the label that a link
+// to the heading names.
+TEST(WritersKeepTheText, HeadingNamesLeaveLineSeparatorsOut) {
+  const std::string markdown = "# A\u2028B\u2029C\n\nSee [it](#abc).\n";
+  const std::string outputs[] = {exported(markdown, ext::preview_body_set),
+                                 exported(markdown, ext::notes, FORMAT_ODF), docx_output(markdown).document()};
+  for (const std::string &output : outputs) {
+    EXPECT_TRUE(std::regex_search(output, std::regex("(id|text:name|w:name)=\"abc\""))) << output;
+    EXPECT_EQ(output.find("b\u2029c"), std::string::npos) << output;
   }
 }
 
