@@ -2,7 +2,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "block_parser.h"
 #include "definitions.h"
@@ -183,4 +186,77 @@ const char *engine_metadata_value(const md_engine *e, const char *key) {
     if (entry->key && strcmp(entry->key, key) == 0) return entry->value ? entry->value : "";
   }
   return nullptr;
+}
+
+namespace {
+
+// The byte ranges of the text's tables, in order, as a parse with the
+// extensions finds them; the paragraph separators stand in their lines.
+std::vector<std::pair<uint64_t, uint64_t>> table_ranges(const DString *text, uint64_t extensions) {
+  std::vector<std::pair<uint64_t, uint64_t>> ranges;
+  DString *copy = dstring_new(nullptr);
+  dstring_append_bytes(copy, text->buffer, text->length);
+  // A NUL would become three bytes in the parse: one byte of no meaning
+  // keeps the offsets those of the text.
+  for (char *nul = static_cast<char *>(memchr(copy->buffer, 0, copy->length)); nul;
+       nul = static_cast<char *>(memchr(nul, 0, copy->length - static_cast<uint64_t>(nul - copy->buffer))))
+    *nul = '\x01';
+  md_engine *side = engine_create(copy, extensions & ~(ext::opml_input | ext::itmz_input));
+  if (!side) {
+    dstring_free(copy, true);
+    return ranges;
+  }
+  side->root = engine_parse(side, ENGINE_WHOLE_SOURCE);
+  for (uint64_t i = 0; i < side->tables->count; ++i) {
+    const auto *table = static_cast<const token *>(side->tables->items[i]);
+    ranges.emplace_back(table->start, table->start + table->len);
+  }
+  engine_free(side, true);
+  std::sort(ranges.begin(), ranges.end());
+  return ranges;
+}
+
+bool is_blank_byte(char c) { return c == ' ' || c == '\t'; }
+
+// Whether a separator in a table's line stands inside its row. It ends the
+// row's line where nothing of the line stands before it, and between a
+// row's closing "|" and what opens a row or ends a line: a "|", a line end
+// or another separator.
+bool inside_row(const char *bytes, uint64_t before, uint64_t after, uint64_t length) {
+  while (before && is_blank_byte(bytes[before - 1])) --before;
+  while (after < length && is_blank_byte(bytes[after])) ++after;
+  const auto line_end = [](char c) { return c == '\n' || c == '\r'; };
+  if (!before || line_end(bytes[before - 1])) return false;
+  const bool opens_row = after >= length || bytes[after] == '|' || line_end(bytes[after]) ||
+                         (length - after >= 3 && memcmp(bytes + after, "\xE2\x80\xA9", 3) == 0);
+  return !(bytes[before - 1] == '|' && opens_row);
+}
+
+}  // namespace
+
+void engine_read_paragraph_separators(DString *text, uint64_t extensions) {
+  if (!text || text->length > ENGINE_TEXT_LIMIT || (extensions & (ext::opml_input | ext::itmz_input)) ||
+      !memmem(text->buffer, text->length, "\xE2\x80\xA9", 3))
+    return;
+  const std::vector<std::pair<uint64_t, uint64_t>> tables = table_ranges(text, extensions);
+  char *bytes = text->buffer;
+  const uint64_t length = text->length;
+  uint64_t kept = 0;
+  size_t table = 0;
+  for (uint64_t i = 0; i < length;) {
+    if (i + 2 < length && memcmp(bytes + i, "\xE2\x80\xA9", 3) == 0) {
+      while (table < tables.size() && tables[table].second <= i) ++table;
+      if (table < tables.size() && tables[table].first <= i && inside_row(bytes, kept, i + 3, length)) {
+        memcpy(bytes + kept, "\xE2\x80\xA8", 3);
+        kept += 3;
+      } else {
+        bytes[kept++] = '\n';
+      }
+      i += 3;
+    } else {
+      bytes[kept++] = bytes[i++];
+    }
+  }
+  text->length = kept;
+  bytes[kept] = '\0';
 }

@@ -67,6 +67,13 @@ void engine_free(md_engine *e, bool free_source);
 // 512 KiB of it in use.
 void engine_release_token_memory();
 
+// Reads each paragraph separator (U+2029) of a text as a line end, as the
+// app's text view reads it, except inside a table, whose row it would cut in
+// two: there it becomes a line separator (U+2028), which breaks the line in
+// the cell. Tables are found by a parse with the extensions; outline input
+// is left as it is.
+void engine_read_paragraph_separators(DString *text, uint64_t extensions);
+
 // Parses the first `length` bytes of the source (ENGINE_WHOLE_SOURCE for all)
 // into a token tree and returns its document token; the caller stores it in
 // `root`, where the engine frees it with the next parse, reset or free.
