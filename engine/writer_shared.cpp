@@ -145,7 +145,13 @@ void hide_pair_markers(token *pair) { hide_markers(pair); }
 void replace_uncarried_characters(DString *out, uint64_t from, output_character_rule rule) {
   const auto *bytes = reinterpret_cast<const unsigned char *>(out->buffer);
   uint64_t i = from;
-  for (output_character c; i < out->length && (c = rule(bytes + i, out->length - i)).carried; i += c.width) {
+  // Printable ASCII, most of any output, every format carries.
+  for (output_character c; i < out->length; i += c.width) {
+    if (bytes[i] >= 0x20 && bytes[i] < 0x7F) {
+      c.width = 1;
+      continue;
+    }
+    if (!(c = rule(bytes + i, out->length - i)).carried) break;
   }
   if (i >= out->length) return;  // all carried: the usual case
 
