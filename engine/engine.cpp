@@ -1,8 +1,8 @@
 #include "engine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <initializer_list>
 #include <utility>
 #include <vector>

@@ -90,8 +90,8 @@ const kept_case cases[] = {
     // A line separator in a heading breaks its line, in the outline too.
     {"# A\u2028B\n", ">A<br />B</h1>", "{A\u2028B}", "A\nB\n", "A&#10;B"},
     // A line or paragraph separator breaks the line where it stands.
-    {"first\u2028second and\u2029third\n", "first<br />second and<br />third", "first\u2028second and\u2029third",
-     "first\nsecond and\nthird"},
+    {"first\u2028second and\u2029third\n", "first<br />second and<br />third",
+     "first\u2028second and\u2029third", "first\nsecond and\nthird"},
     {"| a\u2028b | c |\n|---|---|\n| d | e\u2028f |\n", "a<br />b", "e\u2028f", "e\nf"},
     // Code keeps its indentation, its runs of spaces and its Markdown marks.
     {"```\nif (x)  {\n    y = 1;\n\t}\n```\n", "if (x)  {\n    y = 1;\n\t}", "if (x)  {\n    y = 1;\n\t}",
@@ -164,8 +164,10 @@ TEST(WritersKeepTheText, NulByteLeavesTheRestOfTheDocumentAlone) {
   } outputs[] = {
       {"HTML", exported(markdown, ext::preview_body_set), std::regex("<h1[^>]*>H</h1>")},
       {"EPUB", exported(markdown, ext::epub_set, FORMAT_EPUB), std::regex("<h1[^>]*>H</h1>")},
-      {"LaTeX", exported(markdown, ext::full_page_set, FORMAT_LATEX), std::regex("\\\\(part|chapter|section)\\{H\\}")},
-      {"OpenDocument", exported(markdown, ext::notes, FORMAT_ODF), std::regex("<text:h [^>]*>(<[^>]*>)*H</text:h>")},
+      {"LaTeX", exported(markdown, ext::full_page_set, FORMAT_LATEX),
+       std::regex("\\\\(part|chapter|section)\\{H\\}")},
+      {"OpenDocument", exported(markdown, ext::notes, FORMAT_ODF),
+       std::regex("<text:h [^>]*>(<[^>]*>)*H</text:h>")},
       {"DOCX", docx_output(markdown).document(),
        std::regex("<w:pStyle w:val=\"Heading1\"/>[\\s\\S]*?<w:t[^>]*>H</w:t>")},
       {"OPML", exported(markdown, 0, FORMAT_OPML), std::regex("<outline text=\"H\"")},
@@ -183,7 +185,8 @@ TEST(WritersKeepTheText, NulByteLeavesTheRestOfTheDocumentAlone) {
 TEST(WritersKeepTheText, HeadingNamesLeaveLineSeparatorsOut) {
   const std::string markdown = "# A\u2028B\u2029C\n\nSee [it](#abc).\n";
   const std::string outputs[] = {exported(markdown, ext::preview_body_set),
-                                 exported(markdown, ext::notes, FORMAT_ODF), docx_output(markdown).document()};
+                                 exported(markdown, ext::notes, FORMAT_ODF),
+                                 docx_output(markdown).document()};
   for (const std::string &output : outputs) {
     EXPECT_TRUE(std::regex_search(output, std::regex("(id|text:name|w:name)=\"abc\""))) << output;
     EXPECT_EQ(output.find("b\u2029c"), std::string::npos) << output;
