@@ -148,8 +148,6 @@ token *engine_parse(md_engine *e, size_t length) {
 
 bool engine_has_metadata(md_engine *e, size_t *length) {
   if (!e || !e->source) return false;
-  if (e->source->length <= ENGINE_TEXT_LIMIT && reads_markdown(e))
-    read_nul_as_replacement(e->source, e->source->length);
   if (e->source->length > ENGINE_TEXT_LIMIT || !scan_meta_line(e->source->buffer)) {
     if (length) *length = 0;
     return false;
