@@ -1,5 +1,6 @@
 #include "writer_shared.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -142,16 +143,50 @@ const char *entity_character(const char *text, size_t length, char buffer[5]) {
 
 void hide_pair_markers(token *pair) { hide_markers(pair); }
 
+namespace {
+
+// Eight bytes in a word; per byte, the high bit of each mask below is set
+// for that byte alone (the additions carry into no other byte).
+constexpr uint64_t LOW_BITS = 0x7F7F7F7F7F7F7F7Fu, HIGH_BITS = 0x8080808080808080u;
+constexpr uint64_t bytes_of(unsigned char c) { return 0x0101010101010101u * c; }
+
+// The bytes equal to `c`.
+constexpr uint64_t bytes_equal(uint64_t word, unsigned char c) {
+  const uint64_t x = word ^ bytes_of(c);
+  return ~(((x & LOW_BITS) + LOW_BITS) | x) & HIGH_BITS;
+}
+
+// The bytes that a format may not carry as they stand: control bytes other
+// than tab, line feed and carriage return, DEL, and every byte from 0x80 on.
+constexpr uint64_t unplain_bytes(uint64_t word) {
+  const uint64_t below_space = ~(((word & LOW_BITS) + bytes_of(0x60)) | word) & HIGH_BITS;
+  const uint64_t control = below_space & ~(bytes_equal(word, '\t') | bytes_equal(word, '\n') | bytes_equal(word, '\r'));
+  const uint64_t del_or_beyond = (((word & LOW_BITS) + bytes_of(0x01)) | word) & HIGH_BITS;
+  return control | del_or_beyond;
+}
+
+// The length of the bytes at `bytes` that every format carries as they
+// stand, most of any output: eight at a time, then byte by byte through the
+// eight that hold another.
+uint64_t plain_run(const unsigned char *bytes, uint64_t available) {
+  uint64_t run = 0;
+  for (uint64_t word; available - run >= 8 && !unplain_bytes((memcpy(&word, bytes + run, 8), word)); run += 8) {
+  }
+  while (run < available && !(unplain_bytes(bytes[run]) & 0x80)) ++run;
+  return run;
+}
+
+}  // namespace
+
 void replace_uncarried_characters(DString *out, uint64_t from, output_character_rule rule) {
   const auto *bytes = reinterpret_cast<const unsigned char *>(out->buffer);
   uint64_t i = from;
-  // Printable ASCII, most of any output, every format carries.
-  for (output_character c; i < out->length; i += c.width) {
-    if (bytes[i] >= 0x20 && bytes[i] < 0x7F) {
-      c.width = 1;
-      continue;
-    }
-    if (!(c = rule(bytes + i, out->length - i)).carried) break;
+  while (i < out->length) {
+    i += plain_run(bytes + i, out->length - i);
+    if (i >= out->length) break;
+    const output_character c = rule(bytes + i, out->length - i);
+    if (!c.carried) break;
+    i += c.width;
   }
   if (i >= out->length) return;  // all carried: the usual case
 

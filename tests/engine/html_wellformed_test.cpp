@@ -163,6 +163,9 @@ TEST(HtmlWellFormed, UnreadableBytesBecomeReplacementCharacters) {
       "Note[^n]\x0c.\n\n[^n]: n\x08\xe0\x80\xaf.\n"s,
       "a\0 <b>x</b> & \"q\"\x07\n\n# H\n"s,
   };
+  // Each such byte is one U+FFFD, in a long plain run as well as alone.
+  EXPECT_EQ(exported("x\x01y\xffz 12345678\x02 long plain text\x1f\x7f.\n", 0),
+            "<p>x\uFFFDy\uFFFDz 12345678\uFFFD long plain text\uFFFD\x7f.</p>");
   for (const std::string &markdown : documents) {
     const std::string pages[] = {exported(markdown, ext::epub_set, FORMAT_EPUB),
                                  exported(markdown, ext::full_page_set)};
