@@ -261,10 +261,20 @@ struct tex_structure {
   tex_structure_kind kind;
 };
 inline constexpr tex_structure tex_structures[] = {
-    {"frac", TEX_FRACTION},         {"dfrac", TEX_FRACTION},         {"tfrac", TEX_FRACTION},
-    {"binom", TEX_BINOMIAL},        {"sqrt", TEX_ROOT},              {"overline", TEX_OVERLINE},
-    {"underline", TEX_UNDERLINE},   {"left", TEX_DELIMITED},         {"text", TEX_TEXT},
-    {"textrm", TEX_TEXT},           {"mbox", TEX_TEXT},              {"mathrm", TEX_UPRIGHT_FACE},
-    {"mathbf", TEX_BOLD_FACE},      {"mathit", TEX_ITALIC_FACE},     {"mathbb", TEX_DOUBLE_STRUCK},
+    {"frac", TEX_FRACTION},
+    {"dfrac", TEX_FRACTION},
+    {"tfrac", TEX_FRACTION},
+    {"binom", TEX_BINOMIAL},
+    {"sqrt", TEX_ROOT},
+    {"overline", TEX_OVERLINE},
+    {"underline", TEX_UNDERLINE},
+    {"left", TEX_DELIMITED},
+    {"text", TEX_TEXT},
+    {"textrm", TEX_TEXT},
+    {"mbox", TEX_TEXT},
+    {"mathrm", TEX_UPRIGHT_FACE},
+    {"mathbf", TEX_BOLD_FACE},
+    {"mathit", TEX_ITALIC_FACE},
+    {"mathbb", TEX_DOUBLE_STRUCK},
     {"operatorname", TEX_OPERATOR_NAME},
 };

@@ -160,7 +160,8 @@ constexpr uint64_t bytes_equal(uint64_t word, unsigned char c) {
 // than tab, line feed and carriage return, DEL, and every byte from 0x80 on.
 constexpr uint64_t unplain_bytes(uint64_t word) {
   const uint64_t below_space = ~(((word & LOW_BITS) + bytes_of(0x60)) | word) & HIGH_BITS;
-  const uint64_t control = below_space & ~(bytes_equal(word, '\t') | bytes_equal(word, '\n') | bytes_equal(word, '\r'));
+  const uint64_t control =
+      below_space & ~(bytes_equal(word, '\t') | bytes_equal(word, '\n') | bytes_equal(word, '\r'));
   const uint64_t del_or_beyond = (((word & LOW_BITS) + bytes_of(0x01)) | word) & HIGH_BITS;
   return control | del_or_beyond;
 }
@@ -170,7 +171,9 @@ constexpr uint64_t unplain_bytes(uint64_t word) {
 // eight that hold another.
 uint64_t plain_run(const unsigned char *bytes, uint64_t available) {
   uint64_t run = 0;
-  for (uint64_t word; available - run >= 8 && !unplain_bytes((memcpy(&word, bytes + run, 8), word)); run += 8) {
+  for (uint64_t word; available - run >= 8; run += 8) {
+    memcpy(&word, bytes + run, 8);
+    if (unplain_bytes(word)) break;
   }
   while (run < available && !(unplain_bytes(bytes[run]) & 0x80)) ++run;
   return run;

@@ -48,7 +48,8 @@ const docx_case cases[] = {
     // place; after a number, which stays.
     {"- [x] a\n", DOCX, DOCUMENT,
      "<w:pStyle w:val=\"Todo List\"/>\n<w:ind w:left=\"720\" w:hanging=\"360\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n"
-     "</w:rPr>\n<w:t xml:space=\"preserve\">\u2612</w:t>\n</w:r>\n<w:r><w:tab/></w:r><w:r>\n<w:rPr>\n</w:rPr>\n"
+     "</w:rPr>\n<w:t "
+     "xml:space=\"preserve\">\u2612</w:t>\n</w:r>\n<w:r><w:tab/></w:r><w:r>\n<w:rPr>\n</w:rPr>\n"
      "<w:t xml:space=\"preserve\">a</w:t>",
      true},
     {"- [x] a\n", DOCX, DOCUMENT, "[", false},
@@ -58,12 +59,14 @@ const docx_case cases[] = {
     {"- a\n    - [ ] b\n", DOCX, DOCUMENT, "<w:ind w:left=\"1080\" w:hanging=\"360\"/>", true},
     {"1. [x] a\n", DOCX, DOCUMENT,
      "<w:numId w:val=\"1\"/>\n</w:numPr>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
-     "xml:space=\"preserve\">\u2612</w:t>\n</w:r>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> </w:t>",
+     "xml:space=\"preserve\">\u2612</w:t>\n</w:r>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> "
+     "</w:t>",
      true},
     // The blocks after an item's first paragraph stand under its text, a
     // quote and code in their own styles.
     {"- a\n\n    b\n", DOCX, DOCUMENT,
-     "<w:p>\n<w:pPr>\n<w:ind w:left=\"720\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">b</w:t>",
+     "<w:p>\n<w:pPr>\n<w:ind w:left=\"720\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
+     "xml:space=\"preserve\">b</w:t>",
      true},
     {"- a\n\n    > q\n", DOCX, DOCUMENT,
      "<w:pStyle w:val=\"Blockquote\"/>\n<w:ind w:left=\"1287\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
@@ -72,7 +75,8 @@ const docx_case cases[] = {
     {"- a\n\n    ```\n    c\n    ```\n", DOCX, DOCUMENT,
      "<w:pStyle w:val=\"Code Block\"/>\n<w:ind w:left=\"720\"/>\n</w:pPr>", true},
     {"- a\n    1. b\n\n        c\n", DOCX, DOCUMENT,
-     "<w:ind w:left=\"1080\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">c</w:t>", true},
+     "<w:ind w:left=\"1080\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">c</w:t>",
+     true},
     {"> q\n\npara\n", DOCX, DOCUMENT, "<w:ind", false},
     {"- [X] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Todo List\"/>", true},
     // Two characters make a ticked box; more words, and a link's first
@@ -119,8 +123,8 @@ const docx_case cases[] = {
     {"```{=latex}\n\\newpage\n```\n", DOCX, DOCUMENT, "newpage", false},
     {"```{=html}\n<div>x</div>\n```\n", DOCX, DOCUMENT, "div", false},
     {"```{=epub}\n<p>x</p>\n```\n", DOCX, DOCUMENT, "&lt;p", false},
-    {"```{=*}\nall\n```\n", DOCX, DOCUMENT, "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">all</w:t>",
-     true},
+    {"```{=*}\nall\n```\n", DOCX, DOCUMENT,
+     "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">all</w:t>", true},
     {"a <span class=\"k\">b</span> c\n", DOCX, DOCUMENT, "span", false},
     {"a <span class=\"k\">b</span> c\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">b</w:t>", true},
     {"1 < 2 > 0\n", DOCX, DOCUMENT, "&lt;", true},
@@ -135,8 +139,10 @@ const docx_case cases[] = {
     // A cell's text without the spaces around it, which a word processor
     // would set: a figure set right would need room for a space more.
     {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "> </w:t>\n</w:r>\n</w:p>", false},
-    {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> ", false},
-    {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">f</w:t>", true},
+    {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT,
+     "</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> ", false},
+    {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">f</w:t>",
+     true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Strong\"/>", true},
     // A cell spanning columns spans them on the grid, as far as the grid goes.
     {"| a | b | c |\n|--|--|--|\n| Total || 12 |\n", DOCX, DOCUMENT,
@@ -153,14 +159,17 @@ const docx_case cases[] = {
     {"| n | comment |\n|--|--|\n| 1,210 | a comment that runs on for more than a dozen words, wider than a "
      "line of the page in the type of the body |\n",
      DOCX, DOCUMENT,
-     "<w:tblLayout w:type=\"autofit\"/>\n<w:tblCellMar>\n<w:left w:w=\"88\" w:type=\"dxa\"/>\n<w:right w:w=\"88\" "
-     "w:type=\"dxa\"/>\n</w:tblCellMar>\n</w:tblPr>\n<w:tblGrid>\n<w:gridCol w:w=\"792\" />\n<w:gridCol w:w=\"8233\" />",
+     "<w:tblLayout w:type=\"autofit\"/>\n<w:tblCellMar>\n<w:left w:w=\"88\" w:type=\"dxa\"/>\n<w:right "
+     "w:w=\"88\" "
+     "w:type=\"dxa\"/>\n</w:tblCellMar>\n</w:tblPr>\n<w:tblGrid>\n<w:gridCol w:w=\"792\" />\n<w:gridCol "
+     "w:w=\"8233\" />",
      true},
     // A table too wide for the line in the body's type is set smaller, its
     // cells' margins too.
     {"| a | b | c | d | e | f | g | h |\n|--|--|--|--|--|--|--|--|\n"
      "| €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | x |\n",
-     DOCX, DOCUMENT, "<w:sz w:val=\"19\"/>\n<w:szCs w:val=\"19\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\">x", true},
+     DOCX, DOCUMENT, "<w:sz w:val=\"19\"/>\n<w:szCs w:val=\"19\"/>\n</w:rPr>\n<w:t xml:space=\"preserve\">x",
+     true},
     {"| a | b | c | d | e | f | g | h |\n|--|--|--|--|--|--|--|--|\n"
      "| €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | x |\n",
      DOCX, DOCUMENT, "<w:tblCellMar>\n<w:left w:w=\"76\" w:type=\"dxa\"/>", true},
@@ -295,7 +304,8 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
        "<m:func><m:fName><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>sin</m:t></m:r></m:fName><m:e><m:r>"
        "<m:t>x</m:t></m:r></m:e></m:func>"},
       {"$\\left( a \\right]$",
-       "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\"]\"/></m:dPr><m:e><m:r><m:t>a</m:t></m:r></m:e></m:d>"},
+       "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr "
+       "m:val=\"]\"/></m:dPr><m:e><m:r><m:t>a</m:t></m:r></m:e></m:d>"},
       // Displayed but not alone: an equation in the line.
       {"See $$x$$ here", "<w:t>See </w:t>\n</w:r>\n<m:oMath><m:r><m:t>x</m:t></m:r></m:oMath>"},
       // Not known exactly, or not TeX that stands alone: the source as typed.

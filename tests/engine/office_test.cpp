@@ -428,8 +428,8 @@ TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
   ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
       << "LibreOffice (soffice) or pdftotext is not installed";
   const std::string sixteen = figures_table(16), forty = figures_table(40);
-  const std::string text = "Before the tables.\n\n" + sixteen + "\nBetween the tables.\n\n" + forty +
-                           "\nAfter the tables.\n";
+  const std::string text =
+      "Before the tables.\n\n" + sixteen + "\nBetween the tables.\n\n" + forty + "\nAfter the tables.\n";
   temporary_folder folder;
   std::string log;
   ASSERT_TRUE(convert_with_libreoffice(text, "turned", folder.path, folder.path, "pdf", &log));
