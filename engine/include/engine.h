@@ -2,7 +2,8 @@
 //
 // How a text flows through the engine, file by file:
 //  0. transclusion.cpp: "{{file}}" markers replaced by the files' text, on request, before the parse;
-//     opml_reader.cpp and itmz_reader.cpp turn outline input into Markdown first.
+//     opml_reader.cpp and itmz_reader.cpp turn outline input into Markdown first; engine_parse
+//     reads NUL bytes as U+FFFD (engine.cpp).
 //  1. lexer.cpp (with scanners.cpp): the text cut into lines holding inline tokens; each line typed.
 //  2. block_parser.cpp: the block grammar (block_grammar_tables.h run by lalr_parser.cpp) groups the
 //     typed lines into blocks: paragraphs, lists, quotes, code, tables, definitions, metadata.
