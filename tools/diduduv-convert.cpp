@@ -45,27 +45,6 @@ bool read_all(FILE *in, DString *text) {
   return !ferror(in);
 }
 
-// A paragraph separator (U+2029) is a line end, as it is in the app, whose
-// text view keeps its paragraphs apart with that character and gives a line
-// feed for it: a file that holds one exports alike from both.
-void paragraph_separators_to_line_ends(DString *text) {
-  const size_t length = text->length;
-  uint64_t kept = 0, run = 0;  // the bytes before `run` are written up to `kept`
-  for (const void *lead = memchr(text->buffer, 0xE2, length); lead;) {
-    const auto at = static_cast<uint64_t>(static_cast<const char *>(lead) - text->buffer);
-    if (at + 2 < length && memcmp(text->buffer + at, "\xE2\x80\xA9", 3) == 0) {
-      memmove(text->buffer + kept, text->buffer + run, at - run);
-      kept += at - run;
-      text->buffer[kept++] = '\n';
-      run = at + 3;
-    }
-    lead = at + 1 < length ? memchr(text->buffer + at + 1, 0xE2, length - at - 1) : nullptr;
-  }
-  memmove(text->buffer + kept, text->buffer + run, length - run);
-  text->length = kept + (length - run);
-  text->buffer[text->length] = '\0';
-}
-
 bool probe_picture(const char *path, docx_picture_info *info, void *) {
   picture_header header;
   if (!read_picture_header(path, &header)) return false;
@@ -161,7 +140,10 @@ int main(int argc, char **argv) {
     return 1;
   }
   if (in != stdin) fclose(in);
-  paragraph_separators_to_line_ends(text);
+  // A paragraph separator is a line end, as it is in the app, whose text view
+  // keeps its paragraphs apart with that character: a file that holds one
+  // exports alike from both.
+  engine_read_paragraph_separators(text, extensions);
 
   if (transclude) {
     char *folder = nullptr;

@@ -259,10 +259,17 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
             *blocks = std::move(texts);
         }
     }
+    // The HTML writer writes U+FFFD for bytes that are not UTF-8; the text
+    // itself still tells that a transcluded file held some.
+    const QByteArrayView written =
+        format == FORMAT_HTML ? QByteArrayView(parse->source(), parse->sourceLength()) : QByteArrayView(*output);
+    const std::optional<qsizetype> invalid = firstInvalidUTF8Sequence(written);
+    // At most 50 bytes from the refused one.
+    QByteArray shown =
+        invalid ? written.sliced(*invalid, qMin(qsizetype(50), written.size() - *invalid)).toByteArray() : QByteArray();
     parse.reset();
     output->append('\n');
 
-    const std::optional<qsizetype> invalid = firstInvalidUTF8Sequence(*output);
     // Unsound bytes become replacement characters; the rest of the text stays.
     QString result = QString::fromUtf8(*output);
     if (format == FORMAT_HTML) {
@@ -273,7 +280,6 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
     }
     if (!invalid)
         return {std::move(result), std::nullopt};
-    QByteArray shown = output->mid(*invalid, 50);
     if (const qsizetype end = shown.indexOf('\0'); end >= 0)
         shown.truncate(end);
     const QString description =
