@@ -89,7 +89,8 @@ std::optional<QString> readFile(const QString &path)
 
 // The characters of the text that stand for bytes of its file show in the
 // package as every other export shows them: their signs (a replacement
-// character for a stray byte, "⏎" for a carriage return).
+// character for a stray byte, "⏎" for a carriage return), or the file's own
+// character that they spell.
 OptionalError showBytesOfTheFile(const QString &packageRoot)
 {
     const auto held = [](QChar character) { return TextDecoding::standsForByte(character.unicode()); };
@@ -103,10 +104,22 @@ OptionalError showBytesOfTheFile(const QString &packageRoot)
                                      fileName(path));
         if (std::none_of(part->cbegin(), part->cend(), held))
             continue;
-        for (QChar &character : *part)
-            if (held(character))
-                character = TextDecoding::signOfByte(character);
-        if (OptionalError error = writeFile(path, part->toUtf8()))
+        QString shown;
+        shown.reserve(part->size());
+        for (qsizetype at = 0; at < part->size(); ++at) {
+            const QChar character = part->at(at);
+            if (!held(character)) {
+                shown += character;
+            } else if (const std::optional<TextDecoding::SpelledCharacter> spelled =
+                           TextDecoding::spelledCharacterAt(*part, at)) {
+                // One of the file's own characters, held as its bytes.
+                shown += spelled->character;
+                at += spelled->length - 1;
+            } else {
+                shown += TextDecoding::signOfByte(character);
+            }
+        }
+        if (OptionalError error = writeFile(path, shown.toUtf8()))
             return error;
     }
     return std::nullopt;
@@ -339,8 +352,9 @@ OptionalError convertToDOCX(const QString &markdown, const QString &resourceFold
             return failure;
     }
 
-    if (OptionalError error = showBytesOfTheFile(packageRoot))
-        return error;
+    if (settings.holdsBytes)
+        if (OptionalError error = showBytesOfTheFile(packageRoot))
+            return error;
     if (OptionalError error = updateStyleFile(packageRoot, settings.fontName))
         return error;
     if (OptionalError error = addFontTable(packageRoot, settings))

@@ -31,6 +31,10 @@ struct DocxPackageSettings {
     // the file names and its tables are fitted to.
     QSizeF paper = PaperInfo::sizeFor(PaperSize::A4);
     QMarginsF margins = Margins::defaultMargins().inPoints();
+    // The text holds bytes of its file (TextReading::holdsBytes), which the
+    // package shows as their signs; in any other text the characters that
+    // could stand for bytes are the writer's own.
+    bool holdsBytes = false;
 
     // The stored options: the body font of "kDocxFontPrefKey", as the
     // font database draws it, the page-number keys, and the shared page

@@ -413,6 +413,26 @@ QString textForOtherPrograms(const QString &text)
     return spelled;
 }
 
+std::optional<SpelledCharacter> spelledCharacterAt(QStringView text, qsizetype at)
+{
+    // A UTF-8 sequence is four bytes at most.
+    char bytes[4];
+    qsizetype count = 0;
+    while (count < 4 && at + count < text.size() && standsForStrayByte(text[at + count].unicode())) {
+        bytes[count] = char(text[at + count].unicode() - strayByteOffset);
+        ++count;
+    }
+    if (count < 2)
+        return std::nullopt;
+    const int length = wellFormedSequenceLength(reinterpret_cast<const unsigned char *>(bytes), count);
+    if (length < 2)
+        return std::nullopt;
+    const QString character = QString::fromUtf8(bytes, length);
+    if (character == QChar(0xFFFE) || character == QChar(0xFFFF))
+        return std::nullopt;
+    return SpelledCharacter{character, length};
+}
+
 std::optional<QByteArray> encode(const QString &text, const TextReading &reading)
 {
     std::optional<QByteArray> bytes = encodeHoldingBytes(text, reading.holdsBytes(), reading.holdsBytes());

@@ -131,6 +131,17 @@ bool standsForByte(char32_t character);
 // U+FFFD for a stray byte.
 QChar signOfByte(QChar character);
 
+// The character of the file that the characters standing for stray bytes
+// from `at` on spell in UTF-8 (one of the file's own characters that text
+// holding bytes holds as its bytes, see holdingLookalikesAsBytes), and how
+// many of them spell it; none when they spell none (U+FFFE and U+FFFF are
+// no characters).
+struct SpelledCharacter {
+    QString character;
+    qsizetype length = 0;
+};
+std::optional<SpelledCharacter> spelledCharacterAt(QStringView text, qsizetype at);
+
 // The length of the well-formed UTF-8 sequence the bytes begin with (no
 // overlong forms, no surrogates, nothing above U+10FFFF); 0 when they begin
 // with none. `available` is at least 1.

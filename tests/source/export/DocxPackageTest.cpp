@@ -81,6 +81,7 @@ private slots:
     void packageHoldsEveryPartWithItsType();
     void picturesKeepTheirKindAndStayInsideTheFolder();
     void entitiesTheUserWroteStayText();
+    void bytesOfTheFileShowTheirSigns_data();
     void bytesOfTheFileShowTheirSigns();
     void errors();
     void incompletePackageIsNotZipped();
@@ -279,29 +280,48 @@ void DocxPackageTest::entitiesTheUserWroteStayText()
     QCOMPARE(text, QStringLiteral("Write &lt;div&gt; for a division."));
 }
 
+void DocxPackageTest::bytesOfTheFileShowTheirSigns_data()
+{
+    QTest::addColumn<bool>("holdsBytes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("a text holding bytes")
+        << true << QStringLiteral("One \uFFFD byte, one\u23CEreturn") << QStringLiteral("Noted \uFFFD");
+    QTest::newRow("a text holding none") << false << QStringLiteral("One \uEFE9 byte, one\uEF7Freturn")
+                                         << QStringLiteral("Noted \uEFE8");
+}
+
 // Characters that stand for bytes of the file (a stray byte, a carriage
 // return alone) show as the other exports show them, in the text, a note
-// and a link's address alike; none is left for Word to draw as nothing.
+// and a link's address alike; none is left for Word to draw as nothing. In
+// a text that holds no bytes the same characters are the writer's own
+// (private-use icons) and stay themselves.
 void DocxPackageTest::bytesOfTheFileShowTheirSigns()
 {
+    QFETCH(bool, holdsBytes);
+    QFETCH(QString, shown);
+    QFETCH(QString, note);
     TemporaryPreferenceStore store;
     QTemporaryDir out;
+    DocxPackageSettings settings;
+    settings.holdsBytes = holdsBytes;
     const Package package =
         convert(QStringLiteral("One \uEFE9 byte, one\uEF7Freturn, [a link](https://example.com/x\uEFFF) and a "
                                "note.[^n]\n\n[^n]: Noted \uEFE8.\n"),
-                out.path(), out.filePath("a.docx"));
+                out.path(), out.filePath("a.docx"), settings);
     QVERIFY(!package.error);
     QString text;
     const QRegularExpression run("<w:t[^>]*>([^<]*)</w:t>");
     for (auto match = run.globalMatch(package.part("word/document.xml")); match.hasNext();)
         text += match.next().captured(1);
-    QVERIFY2(text.contains(QStringLiteral("One \uFFFD byte, one\u23CEreturn")), qPrintable(text));
-    QVERIFY2(package.part("word/footnotes.xml").contains(QStringLiteral("Noted \uFFFD")),
-             qPrintable(package.part("word/footnotes.xml")));
-    for (const ZipEntry &entry : package.entries)
-        if (entry.name.endsWith(".xml") || entry.name.endsWith(".rels"))
-            QVERIFY2(std::none_of(entry.bytes.cbegin(), entry.bytes.cend(), [](char byte) { return byte == '\xEE'; }),
-                     qPrintable(entry.name));
+    QVERIFY2(text.contains(shown), qPrintable(text));
+    QVERIFY2(package.part("word/footnotes.xml").contains(note), qPrintable(package.part("word/footnotes.xml")));
+    if (holdsBytes)
+        for (const ZipEntry &entry : package.entries)
+            if (entry.name.endsWith(".xml") || entry.name.endsWith(".rels"))
+                QVERIFY2(
+                    std::none_of(entry.bytes.cbegin(), entry.bytes.cend(), [](char byte) { return byte == '\xEE'; }),
+                    qPrintable(entry.name));
 }
 
 void DocxPackageTest::errors()

@@ -1,8 +1,10 @@
+#include "AppSession.h"
 #include "BookTestSupport.h"
 #include "PdfTestSupport.h"
 #include "TestSupport.h"
 #include "preview/PreviewTestSupport.h"
 
+#include "editor/TextEditorViewController.h"
 #include "export/DocxExportController.h"
 #include "export/DocxExportMenu.h"
 #include "export/EpubExportController.h"
@@ -16,10 +18,13 @@
 #include "export/PrintableWebView.h"
 #include "export/WebEnginePrintFormatter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Scene.h"
 #include "platform/TextDecoding.h"
 #include "platform/UserDefaults.h"
+#include "preview/MarkdownPreviewPresenter.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/PreviewOptions.h"
+#include "shell/AppRootViewController.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -177,6 +182,8 @@ private Q_SLOTS:
     void htmlAndLatexFiles();
     void copyHTML();
     void bytesOfTheFileAreMarked();
+    void writersOwnPrivateCharactersStay_data();
+    void writersOwnPrivateCharactersStay();
     void email();
     void pdfCarriesPageNumbers_data();
     void pdfCarriesPageNumbers();
@@ -206,7 +213,7 @@ private Q_SLOTS:
     void bookThatCannotBeMadeSaysSo();
 
 private:
-    void makePreview(const QString &text);
+    void makePreview(const QString &text, bool holdsBytes = false);
     // The PDF of the page the preview shows, or (`fresh`) of a page made
     // afresh off screen.
     std::optional<QString> exportedPdf(bool fresh = false);
@@ -240,9 +247,10 @@ void ExportsTest::cleanup()
     store_.reset();
 }
 
-void ExportsTest::makePreview(const QString &text)
+void ExportsTest::makePreview(const QString &text, bool holdsBytes)
 {
     editor_ = std::make_unique<TestEditor>();
+    editor_->holdsBytes = holdsBytes;
     editor_->url = QUrl::fromLocalFile(documents_->filePath(QString::fromLatin1(sampleName) + ".md"));
     editor_->title = QString::fromLatin1(sampleName);
     preview_ = std::make_unique<MarkdownPreviewController>();
@@ -410,8 +418,9 @@ void ExportsTest::bytesOfTheFileAreMarked()
     const QString stray(QChar(0xEFFF));
     const QString carriageReturn(QChar(TextDecoding::carriageReturnCharacter));
     makePreview(QStringLiteral("# Marked\n\nOne ") + stray + QStringLiteral(" byte, one") + carriageReturn
-                + QStringLiteral("return, [a link](x") + stray + QStringLiteral(".md \"t") + stray
-                + QStringLiteral("\").\n"));
+                    + QStringLiteral("return, [a link](x") + stray + QStringLiteral(".md \"t") + stray
+                    + QStringLiteral("\").\n"),
+                true);
     preview_->performExportAction(MarkdownPreviewController::ExportAction::html);
     FilePreviewController *viewer = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()); }, slowWorkTimeout));
@@ -434,6 +443,71 @@ void ExportsTest::bytesOfTheFileAreMarked()
         words << word.text;
     const QString text = words.join(QLatin1Char(' '));
     QVERIFY2(text.contains(QStringLiteral("One \uFFFD byte, one\u23CEreturn")), qPrintable(text));
+}
+
+void ExportsTest::writersOwnPrivateCharactersStay_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("html");
+    // U+EF80, an icon of the writer's font, in the range the app holds
+    // bytes with.
+    QTest::newRow("no stray byte") << QByteArray("# Icons\n\nAn icon \xEE\xBE\x80 here.\n")
+                                   << QStringLiteral("An icon \uEF80 here.") << QStringLiteral("An icon \uEF80 here.");
+    QTest::newRow("a stray byte") << QByteArray("# Icons\n\nAn icon \xEE\xBE\x80 here, a byte \xFF there.\n")
+                                  << QStringLiteral("An icon \uEF80 here, a byte \uFFFD there.")
+                                  << QStringLiteral(
+                                         "An icon \uEF80 here, a byte <span class=\"file-byte\">\uFFFD</span> "
+                                         "there.");
+}
+
+// A private-use character the writer typed (an icon of their font) leaves
+// the app as itself in the preview, the HTML page and the Word file of a
+// document read from disk, even where it looks like one of the characters
+// the app holds bytes with; only a byte the file holds shows as its sign.
+void ExportsTest::writersOwnPrivateCharactersStay()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    QFETCH(QString, html);
+    AppSession session;
+    session.launch(false);
+    writeFileContents(session.documentPath(QStringLiteral("Icons.md")), file);
+    qobject_cast<AppRootViewController *>(session.window()->rootViewController())
+        ->openDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Icons.md"))), false);
+    QVERIFY(session.waitForEditor(QStringLiteral("Icons.md")));
+    TextEditorViewController *editor = session.editor();
+    editor->showMarkdownPreview();
+    auto *presenter = dynamic_cast<MarkdownPreviewPresenter *>(editor->previewController());
+    QVERIFY(presenter && presenter->previewController());
+    MarkdownPreviewController &preview = *presenter->previewController();
+    QVERIFY(waitForScript(preview, QStringLiteral("!!document.querySelector('#content h1')")));
+    const QString pageText =
+        evaluate(preview, QStringLiteral("document.getElementById('content').textContent")).toString();
+    QVERIFY2(pageText.contains(shown), qPrintable(pageText));
+
+    preview.performExportAction(MarkdownPreviewController::ExportAction::html);
+    FilePreviewController *viewer = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview.previewController()); }, slowWorkTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout));
+    const QString page = QString::fromUtf8(fileContents(viewer->currentItem().toLocalFile()));
+    viewer->reject();
+    QVERIFY2(page.contains(html), qPrintable(page));
+
+    preview.performExportAction(MarkdownPreviewController::ExportAction::docx);
+    auto *menu = preview.findChild<DocxExportMenu *>();
+    QVERIFY(menu);
+    const QString docx = menu->optionsController()->exportRequest().dstFilePath;
+    menu->optionsController()->exportButton()->click();
+    QVERIFY(menu->exportController());
+    QSignalSpy converted(menu->exportController(), &DocxExportController::conversionFinished);
+    QVERIFY(QTest::qWaitFor([&] { return !converted.isEmpty(); }, slowWorkTimeout));
+    QString words;
+    const QRegularExpression run("<w:t[^>]*>([^<]*)</w:t>");
+    for (auto match = run.globalMatch(QString::fromUtf8(zipEntry(docx, "word/document.xml"))); match.hasNext();)
+        words += match.next().captured(1);
+    QVERIFY2(words.contains(shown), qPrintable(words));
+    menu->reject();
 }
 
 void ExportsTest::email()
