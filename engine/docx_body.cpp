@@ -28,13 +28,31 @@ void children(DString *body, DString *rels, const char *source, token *t, scratc
   docx_export_token_tree(body, rels, source, t->child, pad);
 }
 
-void open_text_run(DString *body, const scratch_pad *pad) {
+constexpr char text_run_end[] = "</w:t>\n</w:r>\n";
+
+// A text run opens, or the one just before it goes on where its properties
+// are the same: a line of punctuation, a token a mark, is one run and not a
+// run of some sixty bytes for each character.
+void open_text_run(DString *body, scratch_pad *pad) {
+  const uint64_t start = body->length;
   docx_put(body, "<w:r>\n");
   docx_print_run_properties(body, pad);
   docx_put(body, "<w:t xml:space=\"preserve\">");
+  const uint64_t head = body->length - start;
+  if (pad->docx_run_part == body && pad->docx_run_end == start && pad->docx_run_start + head <= start &&
+      memcmp(body->buffer + pad->docx_run_start, body->buffer + start, head) == 0) {
+    body->length = start - (sizeof text_run_end - 1);
+    body->buffer[body->length] = '\0';
+  } else {
+    pad->docx_run_start = start;
+  }
 }
 
-void close_text_run(DString *body) { docx_put(body, "</w:t>\n</w:r>\n"); }
+void close_text_run(DString *body, scratch_pad *pad) {
+  docx_put(body, text_run_end);
+  pad->docx_run_part = body;
+  pad->docx_run_end = body->length;
+}
 
 // A tab or a line break: an element of its own run, or of the link's run.
 void run_element(DString *body, const scratch_pad *pad, const char *element) {
@@ -85,7 +103,7 @@ void block_properties(DString *body, const char *style, const scratch_pad *pad) 
 
 // Typographic characters: their entities under smart typography, else as
 // typed; paired backticks outside a code span only frame their text.
-void docx_print_localized_char(DString *body, const char *source, token *t, const scratch_pad *pad) {
+void docx_print_localized_char(DString *body, const char *source, token *t, scratch_pad *pad) {
   if (const char *text = typographic_text(t, pad, docx_writer_texts))
     docx_print_markup_run(body, text, pad);
   else if (t->type != BACKTICK_RUN || !t->mate || t->mate->type == DOUBLE_APOSTROPHE)
@@ -96,7 +114,7 @@ void docx_print_localized_char(DString *body, const char *source, token *t, cons
 // Characters
 
 // A character entity: the character it stands for, else its text as typed.
-void character_entity(DString *body, const char *source, const token *t, const scratch_pad *pad) {
+void character_entity(DString *body, const char *source, const token *t, scratch_pad *pad) {
   const char *text = source + t->start;
   char buffer[5];
   if (const char *character = entity_character(text, t->len, buffer))
@@ -108,7 +126,7 @@ void character_entity(DString *body, const char *source, const token *t, const s
   dstring_free(markup, true);
 }
 
-void escaped_character(DString *body, const char *source, const token *t, const scratch_pad *pad) {
+void escaped_character(DString *body, const char *source, const token *t, scratch_pad *pad) {
   if (t->len < 2) return docx_print_token_text_run(body, t, source, pad);
   const bool dropped = source[t->start + 1] == ' ' && t->next && t->next->type == SKIPPED;
   docx_print_text_run(body, source + t->start + 1, dropped ? 0 : t->len - 1, pad);
@@ -128,23 +146,23 @@ void script_mark(DString *body, DString *rels, const char *source, token *t, scr
 }
 
 // Markers written as the text they are, each in a run of its own.
-void critic_marker(DString *body, const token *t, const scratch_pad *pad) {
+void critic_marker(DString *body, const token *t, scratch_pad *pad) {
   docx_print_markup_run(body, critic_marker_text(t, docx_writer_texts), pad);
 }
 
-void comment_marker(DString *body, const token *t, const scratch_pad *pad) {
+void comment_marker(DString *body, const token *t, scratch_pad *pad) {
   docx_print_markup_run(body, comment_marker_text(t, pad, docx_writer_texts), pad);
 }
 
-void bracket_marker(DString *body, const token *t, const scratch_pad *pad) {
+void bracket_marker(DString *body, const token *t, scratch_pad *pad) {
   docx_print_markup_run(body, docx_bracket_marker_texts[t->type - BRACKET_OPEN], pad);
 }
 
-void sign(DString *body, const token *t, const scratch_pad *pad) {
+void sign(DString *body, const token *t, scratch_pad *pad) {
   docx_print_markup_run(body, docx_sign_texts[t->type - ANGLE_OPEN], pad);
 }
 
-void math_delimiter(DString *body, const token *t, const scratch_pad *pad) {
+void math_delimiter(DString *body, const token *t, scratch_pad *pad) {
   docx_print_text_run(body, docx_math_delimiter_texts[t->type - MATH_PAREN_OPEN], pad);
 }
 
@@ -213,7 +231,7 @@ void styled_span(DString *body, DString *rels, const char *source, token *t, scr
   --*depth;
 }
 
-void strike_marker(DString *body, const char *source, const token *t, const scratch_pad *pad) {
+void strike_marker(DString *body, const char *source, const token *t, scratch_pad *pad) {
   if (!t->mate) docx_print_token_text_run(body, t, source, pad);
 }
 
@@ -299,7 +317,7 @@ void code_block(DString *body, const char *source, token *t, scratch_pad *pad) {
   }
   open_text_run(body, pad);
   docx_export_token_tree_raw(body, source, first, pad);
-  close_text_run(body);
+  close_text_run(body, pad);
   docx_put(body, "</w:p>\n");
   pad->trailing_newlines = 0;
 }
@@ -362,6 +380,7 @@ void paragraph(DString *body, DString *rels, const char *source, token *t, scrat
 
 void heading(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
+  docx_heading_begins(body, pad);
   docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"Heading");
   docx_put_int(body, header_level(t->type) + pad->header_level_base - 1);
   docx_put(body, "\"/>\n</w:pPr>\n");
@@ -384,6 +403,7 @@ void heading(DString *body, DString *rels, const char *source, token *t, scratch
     docx_put(body, "\"/>\n");
   }
   docx_put(body, "</w:p>\n");
+  docx_heading_ends(body, pad);
   pad->trailing_newlines = 0;
 }
 
@@ -961,21 +981,21 @@ void docx_open_styled_run(DString *body, const scratch_pad *pad, const char *sty
   docx_put(body, "</w:rPr>\n");
 }
 
-void docx_print_text_run(DString *body, const char *text, size_t length, const scratch_pad *pad) {
+void docx_print_text_run(DString *body, const char *text, size_t length, scratch_pad *pad) {
   if (!pad->docx_in_hyperlink) open_text_run(body, pad);
   writer_put_breaking_lines(body, text, length, docx_writer_texts, [body](const char *run, size_t bytes) {
     xml_print_escaped(body, run, 0, bytes);
   });
-  if (!pad->docx_in_hyperlink) close_text_run(body);
+  if (!pad->docx_in_hyperlink) close_text_run(body, pad);
 }
 
-void docx_print_markup_run(DString *body, const char *xml_text, const scratch_pad *pad) {
+void docx_print_markup_run(DString *body, const char *xml_text, scratch_pad *pad) {
   if (!pad->docx_in_hyperlink) open_text_run(body, pad);
   dstring_append(body, xml_text);
-  if (!pad->docx_in_hyperlink) close_text_run(body);
+  if (!pad->docx_in_hyperlink) close_text_run(body, pad);
 }
 
-void docx_print_token_text_run(DString *body, const token *t, const char *source, const scratch_pad *pad) {
+void docx_print_token_text_run(DString *body, const token *t, const char *source, scratch_pad *pad) {
   docx_print_text_run(body, source + t->start, t->len, pad);
 }
 

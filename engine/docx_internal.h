@@ -51,12 +51,12 @@ void docx_print_run_properties(DString *body, const scratch_pad *pad);
 // Opens a run in a character style ("Link", "Code"), with the table's type
 // size where a table's text is set smaller.
 void docx_open_styled_run(DString *body, const scratch_pad *pad, const char *style);
-void docx_print_text_run(DString *body, const char *text, size_t length, const scratch_pad *pad);
-inline void docx_print_text_run(DString *body, const char *text, const scratch_pad *pad) {
+void docx_print_text_run(DString *body, const char *text, size_t length, scratch_pad *pad);
+inline void docx_print_text_run(DString *body, const char *text, scratch_pad *pad) {
   docx_print_text_run(body, text, __builtin_strlen(text), pad);
 }
-void docx_print_markup_run(DString *body, const char *xml_text, const scratch_pad *pad);
-void docx_print_token_text_run(DString *body, const token *t, const char *source, const scratch_pad *pad);
+void docx_print_markup_run(DString *body, const char *xml_text, scratch_pad *pad);
+void docx_print_token_text_run(DString *body, const token *t, const char *source, scratch_pad *pad);
 
 // A hyperlink's text is one run; what needs runs of its own (code, pictures,
 // note marks) closes that run and opens it again afterwards.
@@ -120,5 +120,9 @@ bool docx_turned_page(const scratch_pad *pad, docx_page *turned);
 // Sets what follows on the paper turned or not: the section written so far
 // ends unless it holds nothing yet.
 void docx_turn_page(DString *body, DString *rels, scratch_pad *pad, bool turned);
+// A heading begins in the part, or has ended: a page turned for what follows
+// it turns before it (and before the headings right above it).
+void docx_heading_begins(const DString *part, scratch_pad *pad);
+void docx_heading_ends(const DString *part, scratch_pad *pad);
 // The properties of the section that ends here.
 void docx_section_properties(DString *body, DString *rels, scratch_pad *pad);

@@ -172,6 +172,7 @@ void notes_and_lists(DString *body, DString *rels, DString *notes, DString *note
     }
     dstring_free(list, true);
   }
+  pad->docx_run_part = nullptr;
 }
 
 // The paper and the margins the tables were measured for, so that a reader
@@ -322,8 +323,40 @@ void docx_section_properties(DString *body, DString *rels, scratch_pad *pad) {
 #define DOCX_ROOMLESS_PARAGRAPH \
   "<w:p>\n<w:pPr>\n<w:spacing w:before=\"0\" w:after=\"0\" w:line=\"20\" w:lineRule=\"exact\"/>\n"
 
+namespace {
+
+// Whether headings of the section end the part, blanks aside, all of them
+// still in memory.
+bool ends_on_headings(const DString *part, const scratch_pad *pad) {
+  return pad->docx_heading_end && pad->docx_heading_start >= pad->docx_section_start &&
+         pad->docx_heading_start >= part_offset(part, pad) - part->length &&
+         blank_since(part, pad, pad->docx_heading_end);
+}
+
+}  // namespace
+
+void docx_heading_begins(const DString *part, scratch_pad *pad) {
+  if (!docx_can_turn_page(part, pad)) return;
+  if (!ends_on_headings(part, pad)) pad->docx_heading_start = part_offset(part, pad);
+}
+
+void docx_heading_ends(const DString *part, scratch_pad *pad) {
+  if (docx_can_turn_page(part, pad)) pad->docx_heading_end = part_offset(part, pad);
+}
+
 void docx_turn_page(DString *body, DString *rels, scratch_pad *pad, bool turned) {
   if (!pad->docx_page_turned == !turned) return;
+  // A heading stands on the page of what it heads: turned for its table,
+  // the section ends before it.
+  DString *headings = nullptr;
+  pad->docx_run_part = nullptr;
+  if (turned && ends_on_headings(body, pad)) {
+    const uint64_t start = pad->docx_heading_start - (part_offset(body, pad) - body->length);
+    headings = dstring_new(nullptr);
+    dstring_append_bytes(headings, body->buffer + start, body->length - start);
+    body->length = start;
+    body->buffer[start] = '\0';
+  }
   if (!blank_since(body, pad, pad->docx_section_start)) {
     // A section ends with a paragraph that holds its properties.
     docx_put(body, DOCX_ROOMLESS_PARAGRAPH);
@@ -331,6 +364,10 @@ void docx_turn_page(DString *body, DString *rels, scratch_pad *pad, bool turned)
     docx_put(body, "</w:pPr>\n</w:p>\n");
     ++pad->docx_sections_ended;
     pad->docx_section_start = part_offset(body, pad);
+  }
+  if (headings) {
+    dstring_append_bytes(body, headings->buffer, headings->length);
+    dstring_free(headings, true);
   }
   pad->docx_page_turned = turned ? 1 : 0;
 }
@@ -348,6 +385,7 @@ void docx_spill_part(DString *part, scratch_pad *pad) {
       }
     }
     // A part that cannot reach its file fails the export: its text is not kept.
+    if (pad->docx_run_part == part) pad->docx_run_part = nullptr;
     part->length = 0;
     part->buffer[0] = '\0';
     return;
@@ -407,6 +445,8 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   pad->docx_sections_ended = 0;
   pad->docx_page_turned = 0;
   pad->docx_section_start = part_offset(body, pad);
+  pad->docx_heading_start = pad->docx_heading_end = 0;
+  pad->docx_run_part = nullptr;
 
   docx_export_token_tree(body, rels, source, root, pad);
   // A turned table that ends the text ends it on its turned page: the last

@@ -1,8 +1,11 @@
 #include "engine.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "block_parser.h"
 #include "definitions.h"
@@ -22,6 +25,39 @@ stack *md_engine::*const counted_stacks[] = {
     &md_engine::abbreviations, &md_engine::citations, &md_engine::definitions, &md_engine::footnotes,
     &md_engine::glossary,      &md_engine::headers,   &md_engine::links,       &md_engine::tables,
 };
+
+// Reads every NUL byte of the first `length` bytes as U+FFFD, as CommonMark
+// does, so that a damaged file or a pasted terminal line keeps the structure
+// of what follows it (the lexer ends its scan at a NUL). U+FFFD is one UTF-16
+// unit as U+0000 is, so editor positions stay where they were. Returns the
+// length that the same text has now.
+size_t read_nul_as_replacement(DString *source, size_t length) {
+  const char *first = static_cast<const char *>(memchr(source->buffer, 0, length));
+  if (!first) return length;
+  const size_t from = static_cast<size_t>(first - source->buffer);
+  size_t count = 0;
+  for (size_t i = from; i < length; ++i) count += source->buffer[i] == '\0';
+  const uint64_t old_length = source->length;
+  for (size_t i = 0; i < count; ++i) dstring_append_bytes(source, "\xEF\xBF", 2);  // room for the growth
+  char *bytes = source->buffer;
+  memmove(bytes + length + 2 * count, bytes + length, old_length - length);
+  size_t to = length + 2 * count;
+  for (size_t i = length; i-- > from;) {
+    if (bytes[i]) {
+      bytes[--to] = bytes[i];
+    } else {
+      to -= 3;
+      memcpy(bytes + to, "\xEF\xBF\xBD", 3);
+    }
+  }
+  return length + 2 * count;
+}
+
+// Whether the source is Markdown as it is, not outline input that
+// engine_parse converts first.
+bool reads_markdown(const md_engine *e) {
+  return !engine_has_bit(e, ext::opml_input) && !engine_has_bit(e, ext::itmz_input);
+}
 
 }  // namespace
 
@@ -100,7 +136,8 @@ token *engine_parse(md_engine *e, size_t length) {
     itmz_read(e);
     length = e->source->length;
   }
-  if (length > ENGINE_TEXT_LIMIT) return nullptr;  // the outline made a longer text
+  if (reads_markdown(e)) length = read_nul_as_replacement(e->source, length);
+  if (length > ENGINE_TEXT_LIMIT) return nullptr;  // the outline or the NULs made a longer text
 
   token_storage_expect_text(length);
   inline_steps *steps = inline_steps_begin(e, length);
@@ -147,4 +184,77 @@ const char *engine_metadata_value(const md_engine *e, const char *key) {
     if (entry->key && strcmp(entry->key, key) == 0) return entry->value ? entry->value : "";
   }
   return nullptr;
+}
+
+namespace {
+
+// The byte ranges of the text's tables, in order, as a parse with the
+// extensions finds them; the paragraph separators stand in their lines.
+std::vector<std::pair<uint64_t, uint64_t>> table_ranges(const DString *text, uint64_t extensions) {
+  std::vector<std::pair<uint64_t, uint64_t>> ranges;
+  DString *copy = dstring_new(nullptr);
+  dstring_append_bytes(copy, text->buffer, text->length);
+  // A NUL would become three bytes in the parse: one byte of no meaning
+  // keeps the offsets those of the text.
+  for (char *nul = static_cast<char *>(memchr(copy->buffer, 0, copy->length)); nul;
+       nul = static_cast<char *>(memchr(nul, 0, copy->length - static_cast<uint64_t>(nul - copy->buffer))))
+    *nul = '\x01';
+  md_engine *side = engine_create(copy, extensions & ~(ext::opml_input | ext::itmz_input));
+  if (!side) {
+    dstring_free(copy, true);
+    return ranges;
+  }
+  side->root = engine_parse(side, ENGINE_WHOLE_SOURCE);
+  for (uint64_t i = 0; i < side->tables->count; ++i) {
+    const auto *table = static_cast<const token *>(side->tables->items[i]);
+    ranges.emplace_back(table->start, table->start + table->len);
+  }
+  engine_free(side, true);
+  std::sort(ranges.begin(), ranges.end());
+  return ranges;
+}
+
+bool is_blank_byte(char c) { return c == ' ' || c == '\t'; }
+
+// Whether a separator in a table's line stands inside its row. It ends the
+// row's line where nothing of the line stands before it, and between a
+// row's closing "|" and what opens a row or ends a line: a "|", a line end
+// or another separator.
+bool inside_row(const char *bytes, uint64_t before, uint64_t after, uint64_t length) {
+  while (before && is_blank_byte(bytes[before - 1])) --before;
+  while (after < length && is_blank_byte(bytes[after])) ++after;
+  const auto line_end = [](char c) { return c == '\n' || c == '\r'; };
+  if (!before || line_end(bytes[before - 1])) return false;
+  const bool opens_row = after >= length || bytes[after] == '|' || line_end(bytes[after]) ||
+                         (length - after >= 3 && memcmp(bytes + after, "\xE2\x80\xA9", 3) == 0);
+  return !(bytes[before - 1] == '|' && opens_row);
+}
+
+}  // namespace
+
+void engine_read_paragraph_separators(DString *text, uint64_t extensions) {
+  if (!text || text->length > ENGINE_TEXT_LIMIT || (extensions & (ext::opml_input | ext::itmz_input)) ||
+      !memmem(text->buffer, text->length, "\xE2\x80\xA9", 3))
+    return;
+  const std::vector<std::pair<uint64_t, uint64_t>> tables = table_ranges(text, extensions);
+  char *bytes = text->buffer;
+  const uint64_t length = text->length;
+  uint64_t kept = 0;
+  size_t table = 0;
+  for (uint64_t i = 0; i < length;) {
+    if (i + 2 < length && memcmp(bytes + i, "\xE2\x80\xA9", 3) == 0) {
+      while (table < tables.size() && tables[table].second <= i) ++table;
+      if (table < tables.size() && tables[table].first <= i && inside_row(bytes, kept, i + 3, length)) {
+        memcpy(bytes + kept, "\xE2\x80\xA8", 3);
+        kept += 3;
+      } else {
+        bytes[kept++] = '\n';
+      }
+      i += 3;
+    } else {
+      bytes[kept++] = bytes[i++];
+    }
+  }
+  text->length = kept;
+  bytes[kept] = '\0';
 }

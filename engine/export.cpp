@@ -10,7 +10,9 @@
 #include "term_trie.h"
 #include "token_types.h"
 #include "utf8.h"
+#include "writer_shared.h"
 #include "writers.h"
+#include "xml_escape.h"
 
 namespace {
 
@@ -90,11 +92,15 @@ void export_latex(DString *out, const char *source, token *root, scratch_pad *pa
   latex_replace_malformed_utf8(out, start);
 }
 
+// An EPUB page is XHTML, and browsers read the rest as UTF-8: characters
+// that XML cannot carry are written as U+FFFD, as the other writers do.
 void export_html(DString *out, const char *source, token *root, scratch_pad *pad, bool frame) {
+  const uint64_t start = out->length;
   if (frame) html_start_complete_document(out, pad);
   html_export_token_tree(out, source, root, pad);
   html_export_note_lists(out, source, pad);
   if (frame) html_end_complete_document(out, pad->metadata_by_key);
+  replace_uncarried_characters(out, start, xml_character_at);
 }
 
 // The engine keeps the assets of its last export, in the order they were stored.

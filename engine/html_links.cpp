@@ -302,6 +302,7 @@ void html_export_toc_list(DString *out, const char *source, scratch_pad *pad, in
     dstring_append(out, style.entry_link);
     html_print_escaped(out, label);
     put(out, "\">");
+    heading_trim_text_end(header, source);
     html_export_children(out, source, header, pad);
     put(out, "</a>");
     if (*position + 1 < static_cast<int64_t>(headers->count) &&

@@ -62,6 +62,10 @@ char *label_from_range(const char *text, size_t length) {
   size_t out = 0;
   for (size_t i = 0; i < length; ++i) {
     if (s[i] >= 0xC0 && i + 1 < length && utf8_is_continuation(s[i + 1])) {
+      if (const size_t separator = line_separator_length(text + i, length - i)) {
+        i += separator - 1;  // a line end, as LF is
+        continue;
+      }
       // A multi-byte character stays as it is; an ASCII byte never starts one.
       label[out++] = static_cast<char>(s[i]);
       while (i + 1 < length && utf8_is_continuation(s[i + 1])) label[out++] = static_cast<char>(s[++i]);

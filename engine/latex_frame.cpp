@@ -428,25 +428,10 @@ void latex_start_complete_document(DString *out, const char *source, uint64_t so
 }
 
 void latex_replace_malformed_utf8(DString *out, uint64_t from) {
-  const auto *bytes = reinterpret_cast<const unsigned char *>(out->buffer);
-  uint64_t i = from;
-  for (size_t count; i < out->length && (count = character_length(bytes + i, out->length - i)); i += count) {
-  }
-  if (i >= out->length) return;  // all well formed: the usual case
-
-  DString *tail = dstring_new(nullptr);
-  for (uint64_t j = i; j < out->length;) {
-    const size_t count = character_length(bytes + j, out->length - j);
-    if (count)
-      dstring_put(tail, out->buffer + j, count);
-    else
-      latex_put(tail, "\xEF\xBF\xBD");  // U+FFFD
-    j += count ? count : 1;
-  }
-  out->length = i;
-  out->buffer[i] = '\0';
-  dstring_put(out, tail->buffer, tail->length);
-  dstring_free(tail, true);
+  replace_uncarried_characters(out, from, [](const unsigned char *bytes, size_t available) {
+    const size_t width = character_length(bytes, available);
+    return width ? output_character{width, true} : output_character{1, false};
+  });
 }
 
 namespace {

@@ -902,6 +902,7 @@ void latex_export_code_lines(DString *out, const char *source, token *first, scr
 void latex_export_header_command(DString *out, const char *source, token *header, scratch_pad *pad,
                                  const char *command, bool random_labels) {
   dstring_append(out, command);
+  heading_trim_text_end(header, source);
   latex_export_argument_text(out, source, header->child, pad);
   trim_trailing_blanks(out);
   if (pad_has_bit(pad, ext::no_labels)) {

@@ -260,6 +260,7 @@ void odf_export_toc_entries(DString *out, const char *source, scratch_pad *pad, 
     put(out, "<text:p text:style-name=\"TOC_Item\"><text:a xlink:type=\"simple\" xlink:href=\"#");
     xml_print_escaped(out, label);
     put(out, "\" text:style-name=\"Index_20_Link\" text:visited-style-name=\"Index_20_Link\">");
+    heading_trim_text_end(header, source);
     children(out, source, header, pad);
     put(out, " <text:tab/>1</text:a></text:p>\n");
     free(label);

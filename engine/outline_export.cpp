@@ -32,11 +32,11 @@ bool is_blank(const char *source, const token *t) {
 }
 
 // Children that end a heading's line without being part of its text: closing
-// markers, spaces (and what the heading's end hid), and the line end
-// (trailing spaces before it make a hard break of whitespace).
-bool is_heading_tail(const char *source, const token *t) {
+// markers, spaces and line breaks (and what the heading's end hid), and the
+// line end.
+bool is_heading_tail(const token *t) {
   return is_heading_marker(t->type) || token_is_space_run(t->type) || t->type == SKIPPED ||
-         t->type == LINE_END || t->type == LINE_END_INDENT || (t->type == HARD_LINE_BREAK && is_blank(source, t));
+         t->type == LINE_END || t->type == LINE_END_INDENT || t->type == HARD_LINE_BREAK;
 }
 
 // A node's level decides which nodes a heading closes. The preamble's node
@@ -93,6 +93,23 @@ void close_nodes(DString *out, const char *source, token *t, scratch_pad *pad, c
   pad->outline_text_written = 0;
 }
 
+// Heading text, escaped; a line or paragraph separator is written as the
+// line feed that it stands for, a line break of the outline's node, as the
+// other writers break the heading's line there.
+void print_heading_run(DString *out, const char *source, uint64_t from, uint64_t length) {
+  const char *text = source + from;
+  size_t run = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const size_t separator = line_separator_length(text + i, length - i);
+    if (!separator) continue;
+    xml_print_escaped(out, text, run, i - run);
+    put(out, "&#10;");
+    run = i + separator;
+    i = run - 1;
+  }
+  xml_print_escaped(out, text, run, length - run);
+}
+
 // The heading's text: its children without the opening markers and without
 // the closing markers, spaces and line end, its end as every writer shows it.
 // A heading of nothing but those has an empty text. A backslash that keeps a
@@ -103,19 +120,16 @@ void heading_text(DString *out, const char *source, token *heading) {
   const token *first = heading->child;
   while (first && is_heading_marker(first->type)) first = first->next;
   const token *last = heading->child ? heading->child->tail : nullptr;
-  while (last && last != first && is_heading_tail(source, last)) last = last->prev;
-  if (!first || !last || is_heading_tail(source, last)) return;
-  uint64_t end = last->start + last->len;
-  // A closing backslash break keeps its backslash, not the line end.
-  if (last->type == HARD_LINE_BREAK)
-    while (end > last->start && is_blank_byte(source[end - 1])) --end;
+  while (last && last != first && is_heading_tail(last)) last = last->prev;
+  if (!first || !last || is_heading_tail(last)) return;
+  const uint64_t end = last->start + last->len;
   uint64_t from = first->start;
   for (const token *t = first; t && t != last->next; t = t->next) {
     if (t->type != ESCAPED_CHARACTER || t->len != 2 || source[t->start + 1] != '#') continue;
-    xml_print_escaped(out, source, from, t->start - from);
+    print_heading_run(out, source, from, t->start - from);
     from = t->start + 1;
   }
-  xml_print_escaped(out, source, from, end - from);
+  print_heading_run(out, source, from, end - from);
   while (out->length && (out->buffer[out->length - 1] == ' ' || out->buffer[out->length - 1] == '\t'))
     out->buffer[--out->length] = '\0';
 }

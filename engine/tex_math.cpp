@@ -1,6 +1,9 @@
 #include "tex_math.h"
 
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "tex_math_tables.h"
 #include "utf8.h"
@@ -33,7 +36,65 @@ struct reader {
   bool display;
   const char *run_properties;
   int depth;
+  run_face face = FACE_MATH;  // of plain characters: a face command's where its group holds more than characters
+  const uint8_t *bars = nullptr;  // per byte, the bars that pair (bar_pairs)
 };
+
+// What a "|" is: one side of a pair in its group, or a bar alone (a
+// relation, as "\mid").
+enum bar_role : uint8_t { BAR_ALONE, BAR_OPENS, BAR_CLOSES };
+
+// The bars of a formula that pair: within each group (braces, brackets,
+// "\left ... \right"), the first with the second, the third with the fourth.
+// One pass over the text, so that deciding costs no reading ahead.
+uint8_t *bar_pairs(const char *text, size_t length) {
+  auto *roles = static_cast<uint8_t *>(calloc(length ? length : 1, 1));
+  if (!roles) return nullptr;
+  constexpr size_t none = SIZE_MAX;
+  size_t open[TEX_DEPTH_LIMIT + 1];
+  size_t depth = 0;
+  open[0] = none;
+  const auto enter = [&] {
+    if (++depth <= TEX_DEPTH_LIMIT) open[depth] = none;
+  };
+  const auto leave = [&] {
+    if (depth) --depth;
+  };
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (c == '\\' && i + 1 < length && !ascii_is_letter(static_cast<unsigned char>(text[i + 1]))) {
+      if (text[i + 1] == '{') enter();
+      if (text[i + 1] == '}') leave();
+      if (text[i + 1] == '\\' && depth <= TEX_DEPTH_LIMIT) open[depth] = none;  // a row ends
+      ++i;  // an escaped character: "\|" is no bar
+    } else if (c == '\\') {
+      size_t n = 1;
+      while (i + n < length && ascii_is_letter(static_cast<unsigned char>(text[i + n]))) ++n;
+      const bool left = n == 5 && memcmp(text + i, "\\left", 5) == 0;
+      const bool right = n == 6 && memcmp(text + i, "\\right", 6) == 0;
+      if (left || (n == 7 && memcmp(text + i, "\\lbrace", 7) == 0)) enter();
+      if (right || (n == 7 && memcmp(text + i, "\\rbrace", 7) == 0)) leave();
+      i += n - 1;
+      // The delimiter "\left" or "\right" names is no bar of the text.
+      if ((left || right) && i + 1 < length && text[i + 1] == '|') ++i;
+    } else if (c == '{' || c == '(' || c == '[') {
+      enter();
+    } else if (c == '}' || c == ')' || c == ']') {
+      leave();
+    } else if (c == '&' && depth <= TEX_DEPTH_LIMIT) {
+      open[depth] = none;  // a cell ends
+    } else if (c == '|' && depth <= TEX_DEPTH_LIMIT) {
+      if (open[depth] == none) {
+        open[depth] = i;
+      } else {
+        roles[open[depth]] = BAR_OPENS;
+        roles[i] = BAR_CLOSES;
+        open[depth] = none;
+      }
+    }
+  }
+  return roles;
+}
 
 // What one item of a formula is before its scripts are read: characters of
 // one face (merged with their neighbours into one run where nothing is
@@ -47,7 +108,11 @@ struct atom {
   run_face face = FACE_MATH;
   DString *content = nullptr;  // the characters (plain, function) or the elements (built)
   const tex_large_operator *op = nullptr;
-  bool limits = false;  // a function that sets a lone subscript under it in display
+  bool limits = false;  // a function that sets a lone subscript under it
+  // "\limits" or "\nolimits" after an operator: its limits under and over
+  // it, or beside it, whatever the formula's style.
+  enum { LIMITS_AS_STYLE, LIMITS_UNDER, LIMITS_BESIDE } placed = LIMITS_AS_STYLE;
+  bool built_name = false;  // a function whose name is elements ("arg\,max"), not characters
   atom() : content(dstring_new(nullptr)) {}
   ~atom() { dstring_free(content, true); }
   atom(const atom &) = delete;
@@ -94,6 +159,16 @@ bool read_command(reader &r, const char **name, size_t *length) {
   return true;
 }
 
+// Whether a row of an environment ends here ("\\\\"), or the environment
+// ("\end").
+bool at_row_end(const reader &r) {
+  return r.length - r.at >= 2 && r.text[r.at] == '\\' && r.text[r.at + 1] == '\\';
+}
+bool at_environment_end(const reader &r) {
+  return r.length - r.at >= 4 && memcmp(r.text + r.at, "\\end", 4) == 0 &&
+         (r.at + 4 == r.length || !ascii_is_letter(static_cast<unsigned char>(r.text[r.at + 4])));
+}
+
 // Whether "\right" (not "\rightarrow") stands here.
 bool at_right(const reader &r) {
   return r.length - r.at >= 6 && memcmp(r.text + r.at, "\\right", 6) == 0 &&
@@ -122,9 +197,31 @@ void put_element(DString *out, const char *open, const DString *content, const c
   dstring_append(out, close);
 }
 
+// A delimiter element: the brackets around their content, the begin and end
+// characters of one element ("" for none).
+void put_delimited(DString *out, const char *open, const char *close, const DString *inside) {
+  put(out, "<m:d><m:dPr><m:begChr m:val=\"");
+  xml_print_escaped(out, open);
+  put(out, "\"/><m:endChr m:val=\"");
+  xml_print_escaped(out, close);
+  put_element(out, "\"/></m:dPr><m:e>", inside, "</m:e></m:d>");
+}
+
+// The bracket typed here, if one is.
+const tex_bracket *bracket_at(const reader &r) {
+  for (const tex_bracket &b : tex_brackets) {
+    const size_t n = strlen(b.typed);
+    if (r.length - r.at < n || memcmp(r.text + r.at, b.typed, n) != 0) continue;
+    // "\lbrace" ends where its letters do
+    if (n > 2 && r.at + n < r.length && ascii_is_letter(static_cast<unsigned char>(r.text[r.at + n]))) continue;
+    return &b;
+  }
+  return nullptr;
+}
+
 // An atom as the elements it stands for.
 void put_atom(DString *out, const atom &a, const reader &r) {
-  if (a.kind == ATOM_BUILT)
+  if (a.kind == ATOM_BUILT || a.built_name)
     dstring_append_bytes(out, a.content->buffer, a.content->length);
   else
     put_run(out, a.content->buffer, a.content->length, a.kind == ATOM_FUNCTION ? FACE_UPRIGHT : a.face, r);
@@ -147,6 +244,8 @@ bool character_group(reader &r, DString *out, bool keep_blanks) {
       return true;
     }
     if (strchr("\\{$^_&#%", c)) return false;
+    // Brackets pair as elements, in a face as anywhere.
+    if (!keep_blanks && strchr("()[]|", c)) return false;
     if (keep_blanks || !is_blank(c)) dstring_append_char(out, is_blank(c) ? ' ' : c);
   }
   return false;
@@ -172,6 +271,25 @@ const char *delimiter(reader &r) {
   return nullptr;
 }
 
+// A face command's group that holds more than characters ("m/s^2",
+// "m\\,s", "arg\\,max"): its elements, their characters in the face.
+bool face_group(reader &r, size_t start, atom *a) {
+  r.at = start;
+  a->content->length = 0;
+  skip_blanks(r);
+  if (peek(r) != '{') return false;
+  ++r.at;
+  const run_face outer = r.face;
+  r.face = a->face;
+  const bool read = sequence(r, a->content, '}') && a->content->length;
+  r.face = outer;
+  if (a->kind == ATOM_FUNCTION)
+    a->built_name = true;
+  else
+    a->kind = ATOM_BUILT;
+  return read;
+}
+
 bool structure(reader &r, const tex_structure &s, atom *a) {
   DString *out = a->content;
   switch (s.kind) {
@@ -179,16 +297,16 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
     case TEX_BINOMIAL: {
       part numerator, denominator;
       if (!argument(r, numerator) || !argument(r, denominator)) return false;
+      part fraction;
+      put(fraction, "<m:f>");
+      if (s.kind == TEX_BINOMIAL) put(fraction, "<m:fPr><m:type m:val=\"noBar\"/></m:fPr>");
+      put_element(fraction, "<m:num>", numerator, "</m:num>");
+      put_element(fraction, "<m:den>", denominator, "</m:den>");
+      put(fraction, "</m:f>");
       if (s.kind == TEX_BINOMIAL)
-        put(out,
-            "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e>"
-            "<m:f><m:fPr><m:type m:val=\"noBar\"/></m:fPr>");
+        put_delimited(out, "(", ")", fraction);
       else
-        put(out, "<m:f>");
-      put_element(out, "<m:num>", numerator, "</m:num>");
-      put_element(out, "<m:den>", denominator, "</m:den>");
-      put(out, "</m:f>");
-      if (s.kind == TEX_BINOMIAL) put(out, "</m:e></m:d>");
+        dstring_append_bytes(out, fraction.text->buffer, fraction.text->length);
       return true;
     }
     case TEX_ROOT: {
@@ -223,11 +341,7 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
       r.at += 6;  // "\right"
       const char *close = delimiter(r);
       if (!close) return false;
-      put(out, "<m:d><m:dPr><m:begChr m:val=\"");
-      xml_print_escaped(out, open);
-      put(out, "\"/><m:endChr m:val=\"");
-      xml_print_escaped(out, close);
-      put_element(out, "\"/></m:dPr><m:e>", inside, "</m:e></m:d>");
+      put_delimited(out, open, close, inside);
       return true;
     }
     case TEX_TEXT:
@@ -240,15 +354,26 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
                 : s.kind == TEX_BOLD_FACE  ? FACE_BOLD
                 : s.kind == TEX_ITALIC_FACE ? FACE_ITALIC
                                            : FACE_UPRIGHT;
-      return character_group(r, out, s.kind == TEX_TEXT) && (s.kind != TEX_OPERATOR_NAME || out->length);
+      // "\operatorname*" takes limits, as "\max" does.
+      if (s.kind == TEX_OPERATOR_NAME && peek(r) == '*') {
+        ++r.at;
+        a->limits = true;
+      }
+      const size_t start = r.at;
+      if (character_group(r, out, s.kind == TEX_TEXT)) return s.kind != TEX_OPERATOR_NAME || out->length;
+      return s.kind != TEX_TEXT && face_group(r, start, a);
     }
-    case TEX_DOUBLE_STRUCK: {
+    case TEX_DOUBLE_STRUCK:
+    case TEX_SCRIPT: {
       part letters;
       if (!character_group(r, letters, false)) return false;
+      const bool script = s.kind == TEX_SCRIPT;
+      const tex_styled_letter *alphabet = script ? tex_script_letters : tex_double_struck_letters;
+      const size_t count = script ? std::size(tex_script_letters) : std::size(tex_double_struck_letters);
       for (uint64_t i = 0; i < letters.text->length; ++i) {
-        const tex_double_struck *found = nullptr;
-        for (const tex_double_struck &d : tex_double_struck_letters)
-          if (d.letter == letters.text->buffer[i]) found = &d;
+        const tex_styled_letter *found = nullptr;
+        for (size_t k = 0; k < count; ++k)
+          if (alphabet[k].letter == letters.text->buffer[i]) found = &alphabet[k];
         if (!found) return false;
         dstring_append(out, found->text);
       }
@@ -258,6 +383,130 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
     }
   }
   return false;
+}
+
+// "\\limits" and "\\nolimits" after an operator's name, the last one counting.
+void limits_placement(reader &r, atom *a) {
+  for (;;) {
+    const size_t before = r.at;
+    skip_blanks(r);
+    const char *name;
+    size_t length;
+    if (peek(r) == '\\') {
+      ++r.at;
+      if (read_command(r, &name, &length) && (same(name, length, "limits") || same(name, length, "nolimits"))) {
+        a->placed = same(name, length, "limits") ? atom::LIMITS_UNDER : atom::LIMITS_BESIDE;
+        continue;
+      }
+    }
+    r.at = before;
+    return;
+  }
+}
+
+// An environment's name in braces, after "\begin" or "\end".
+const tex_environment *environment_name(reader &r) {
+  skip_blanks(r);
+  if (peek(r) != '{') return nullptr;
+  const size_t start = ++r.at;
+  while (!at_end(r) && (ascii_is_letter(static_cast<unsigned char>(peek(r))) || peek(r) == '*')) ++r.at;
+  const size_t length = r.at - start;
+  if (peek(r) != '}') return nullptr;
+  ++r.at;
+  return find(tex_environments, r.text + start, length);
+}
+
+// The columns of a matrix element: each column's alignment.
+void put_matrix_columns(DString *out, const tex_environment &e, size_t columns) {
+  put(out, "<m:mPr><m:mcs>");
+  for (size_t c = 0; c < columns; ++c) {
+    const char align = e.columns[c % strlen(e.columns)];
+    put(out, "<m:mc><m:mcPr><m:count m:val=\"1\"/><m:mcJc m:val=\"");
+    dstring_append(out, align == 'l' ? "left" : align == 'r' ? "right" : "center");
+    put(out, "\"/></m:mcPr></m:mc>");
+  }
+  put(out, "</m:mcs></m:mPr>");
+}
+
+// The rows of "\begin{name} ... \end{name}": cells parted by "&", rows by
+// "\\\\", as one matrix element, every row as many cells as the widest (a
+// reader lays out a matrix of even rows), inside the environment's brackets.
+// The two sides of an aligned relation are one row of an equation array: a
+// cell that starts with "=" is no element of its own.
+bool environment(reader &r, atom *a) {
+  const tex_environment *e = environment_name(r);
+  if (!e) return false;
+  const bool equations = strcmp(e->columns, "rl") == 0;
+  constexpr size_t most_columns = 64;
+  part rows, row;
+  size_t columns = 0, cells = 0;
+  bool row_empty = true;
+  const auto end_row = [&] {
+    if (equations) {
+      put_element(rows, "<m:e>", row, "</m:e>");
+      row.text->length = 0;
+      cells = 0;
+      row_empty = true;
+      return;
+    }
+    put(rows, "<m:mr>");
+    dstring_append_bytes(rows, row.text->buffer, row.text->length);
+    // Filled to the widest row at the end: a mark where its cells end, and
+    // their count (no control character is text of a formula's).
+    put(rows, "\x01");
+    dstring_append_char(rows, static_cast<char>(cells));
+    put(rows, "</m:mr>");
+    row.text->length = 0;
+    cells = 0;
+    row_empty = true;
+  };
+  for (;;) {
+    part cell;
+    if (!sequence(r, cell, 'A')) return false;
+    if (++cells > most_columns) return false;
+    columns = cells > columns ? cells : columns;
+    row_empty = row_empty && cells == 1 && !cell.text->length;
+    if (equations)
+      dstring_append_bytes(row, cell.text->buffer, cell.text->length);
+    else
+      put_element(row, "<m:e>", cell, "</m:e>");
+    if (peek(r) == '&') {
+      ++r.at;
+    } else if (at_row_end(r)) {
+      r.at += 2;
+      end_row();
+    } else {
+      break;  // at "\end"
+    }
+  }
+  // A row break before "\end" ends the last row; it starts none.
+  if (!row_empty || rows.text->length == 0) end_row();
+  r.at += 4;  // "\end"
+  if (environment_name(r) != e) return false;
+  a->kind = ATOM_BUILT;
+  if (equations) {
+    put_element(a->content, "<m:eqArr>", rows, "</m:eqArr>");
+    return true;
+  }
+  part matrix;
+  put(matrix, "<m:m>");
+  put_matrix_columns(matrix, *e, columns);
+  // Each row's mark becomes the empty cells it lacks.
+  const char *text = rows.text->buffer;
+  uint64_t run = 0;
+  for (uint64_t i = 0; i < rows.text->length; ++i) {
+    if (text[i] != '\x01') continue;
+    dstring_append_bytes(matrix, text + run, i - run);
+    for (size_t c = static_cast<unsigned char>(text[i + 1]); c < columns; ++c) put(matrix, "<m:e></m:e>");
+    run = ++i + 1;
+  }
+  dstring_append_bytes(matrix, text + run, rows.text->length - run);
+  put(matrix, "</m:m>");
+  if (*e->open || *e->close)
+    put_delimited(a->content, e->open, e->close, matrix);
+  else
+    dstring_append_bytes(a->content, matrix.text->buffer, matrix.text->length);
+  return true;
 }
 
 // A command after its backslash.
@@ -275,11 +524,13 @@ bool command(reader &r, atom *a) {
     a->kind = ATOM_FUNCTION;
     a->limits = function->limits;
     dstring_append(a->content, function->name);
+    limits_placement(r, a);
     return true;
   }
   if (const tex_large_operator *op = find(tex_large_operators, name, length)) {
     a->kind = ATOM_OPERATOR;
     a->op = op;
+    limits_placement(r, a);
     return true;
   }
   if (const tex_accent *accent = find(tex_accents, name, length)) {
@@ -291,6 +542,7 @@ bool command(reader &r, atom *a) {
     return true;
   }
   if (const tex_structure *s = find(tex_structures, name, length)) return structure(r, *s, a);
+  if (same(name, length, "begin")) return environment(r, a);
   return false;
 }
 
@@ -302,6 +554,7 @@ bool character(reader &r, atom *a) {
   // TeX's own characters that this reading does not set.
   if (n == 1 && strchr("&#%$^_{}\\", bytes[0])) return false;
   a->kind = ATOM_PLAIN;
+  a->face = r.face;
   const char *text = nullptr;
   for (const tex_character &c : tex_characters)
     if (n == 1 && c.typed == static_cast<char>(bytes[0])) text = c.text;
@@ -313,6 +566,40 @@ bool character(reader &r, atom *a) {
   return true;
 }
 
+// A bracket pair with what it holds: one delimiter element, so that a
+// script after the closing bracket belongs to the whole group and no element
+// holds half a pair.
+bool bracketed(reader &r, const tex_bracket &open, atom *a) {
+  r.at += strlen(open.typed);
+  part inside;
+  if (!sequence(r, inside, 'C')) return false;
+  const tex_bracket *close = bracket_at(r);  // where the sequence stopped
+  r.at += strlen(close->typed);
+  a->kind = ATOM_BUILT;
+  put_delimited(a->content, open.text, close->text, inside);
+  return true;
+}
+
+// A bar: the pair it opens with what they hold, as one delimiter element; a
+// bar alone as the relation, which readers that rebuild the equation do not
+// take for an operator.
+bool bar(reader &r, atom *a) {
+  const uint8_t role = r.bars[r.at++];
+  if (role == BAR_CLOSES) return false;
+  if (role == BAR_ALONE) {
+    a->kind = ATOM_PLAIN;
+    a->face = FACE_UPRIGHT;
+    dstring_append(a->content, "\u2223");
+    return true;
+  }
+  part inside;
+  if (!sequence(r, inside, 'V') || peek(r) != '|') return false;
+  ++r.at;
+  a->kind = ATOM_BUILT;
+  put_delimited(a->content, "|", "|", inside);
+  return true;
+}
+
 // One atom (a blank run before it passed over).
 bool read_atom(reader &r, atom *a) {
   // Atoms nest in atoms (an accent over an accent, a function's argument).
@@ -320,10 +607,17 @@ bool read_atom(reader &r, atom *a) {
   ++r.depth;
   bool read;
   const char c = peek(r);
+  const tex_bracket *bracket = bracket_at(r);
   if (c == '{') {
     ++r.at;
     a->kind = ATOM_BUILT;
     read = sequence(r, a->content, '}');
+  } else if (c == '|') {
+    read = bar(r, a);
+  } else if (bracket) {
+    // A closing bracket left alone has no element to close: the formula
+    // stays source.
+    read = bracket->opens && bracketed(r, *bracket, a);
   } else if (c == '\\') {
     ++r.at;
     read = command(r, a);
@@ -387,7 +681,7 @@ void put_scripted(DString *out, const DString *base, const scripts &s) {
 bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *ended);
 
 // Whether the sequence ends here: at its closing character (read), at the
-// formula's end, or before "\right".
+// formula's end, before "\right" or before a closing bracket.
 bool sequence_ends(reader &r, char until, bool *failed) {
   skip_blanks(r);
   *failed = false;
@@ -401,6 +695,12 @@ bool sequence_ends(reader &r, char until, bool *failed) {
     return true;
   }
   if (until == 'R' && at_right(r)) return true;
+  if (until == 'V' && c == '|' && r.bars[r.at] == BAR_CLOSES) return true;
+  if (until == 'A' && (c == '&' || at_row_end(r) || at_environment_end(r))) return true;
+  if (until == 'C') {
+    const tex_bracket *bracket = bracket_at(r);
+    if (bracket && !bracket->opens) return true;
+  }
   return false;
 }
 
@@ -431,7 +731,8 @@ bool next_item(reader &r, DString *out, char until, bool *ended) {
 bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *ended) {
   switch (a.kind) {
     case ATOM_OPERATOR: {
-      const bool under = r.display && a.op->limits_under_in_display;
+      const bool under = a.placed == atom::LIMITS_UNDER ||
+                         (a.placed == atom::LIMITS_AS_STYLE && r.display && a.op->limits_under_in_display);
       part operand;
       if (!sequence(r, operand, until)) return false;
       *ended = true;
@@ -452,7 +753,11 @@ bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *
       part name, argument;
       put_atom(name, a, r);
       put(out, "<m:func><m:fName>");
-      if (a.limits && r.display && s.has_sub && !s.has_sup) {
+      // A lone subscript of a name that takes limits stands under it, in the
+      // line too, as Word builds "lim": a name with a script beside it is no
+      // operator to readers that rebuild the equation.
+      const bool under = a.placed == atom::LIMITS_UNDER || (a.limits && a.placed == atom::LIMITS_AS_STYLE);
+      if (under && s.has_sub && !s.has_sup) {
         put_element(out, "<m:limLow><m:e>", name, "</m:e>");
         put_element(out, "<m:lim>", s.sub, "</m:lim></m:limLow>");
       } else {
@@ -475,7 +780,8 @@ bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *
 }
 
 // Atoms up to `until`: "}" ends a group, "]" a root's degree, "R" the
-// inside of "\left ... \right" (left unread), "\0" the formula. Characters
+// inside of "\left ... \right", "C" that of a bracket pair and "V" that of
+// a pair of bars (all left unread), "\0" the formula. Characters
 // of one face with nothing attached make one run.
 bool sequence(reader &r, DString *out, char until) {
   if (r.depth >= TEX_DEPTH_LIMIT) return false;
@@ -528,8 +834,12 @@ bool tex_math_to_omml(DString *out, const char *tex, size_t length, bool display
   reader r{tex, length, 0, display, run_properties, 0};
   skip_blanks(r);
   if (at_end(r)) return false;
+  uint8_t *bars = bar_pairs(tex, length);
+  if (!bars) return false;
+  r.bars = bars;
   part elements;
-  if (!sequence(r, elements, '\0')) return false;
-  dstring_append_bytes(out, elements.text->buffer, elements.text->length);
-  return true;
+  const bool built = sequence(r, elements, '\0');
+  free(bars);
+  if (built) dstring_append_bytes(out, elements.text->buffer, elements.text->length);
+  return built;
 }

@@ -2,7 +2,8 @@
 // WordprocessingML), for the formulas Word can show exactly: letters,
 // figures and operators, sub- and superscripts, fractions, roots, Greek
 // letters, large operators with their limits, function names, accents,
-// stretching delimiters and TeX's spaces. The commands it knows are the
+// stretching delimiters, bracket pairs (each one element, so that a script
+// after one belongs to the whole group) and TeX's spaces. The commands it knows are the
 // tables of tex_math_tables.h; a formula holding anything else is left to the
 // caller to show as its source.
 #pragma once

@@ -113,6 +113,7 @@ inline constexpr tex_symbol tex_symbols[] = {
     {"lor", "\u2228", TEX_UPRIGHT},
     {"vee", "\u2228", TEX_UPRIGHT},
     {"oplus", "\u2295", TEX_UPRIGHT},
+    {"bmod", "\u205Fmod\u205F", TEX_UPRIGHT},
     {"otimes", "\u2297", TEX_UPRIGHT},
     // Letter-like symbols and dots
     {"infty", "\u221E", TEX_UPRIGHT},
@@ -229,15 +230,51 @@ inline constexpr tex_delimiter tex_delimiters[] = {
     {"\\Vert", "\u2016"},
 };
 
+// The brackets a formula pairs of itself, as typed and as set: an opening
+// one with the next closing one of its group, whatever their kinds ("[0,1)"
+// is an interval).
+struct tex_bracket {
+  const char *typed;
+  const char *text;
+  bool opens;
+};
+inline constexpr tex_bracket tex_brackets[] = {
+    {"(", "(", true},         {")", ")", false},        {"[", "[", true},  {"]", "]", false},
+    {"\\{", "{", true},       {"\\}", "}", false},      {"\\lbrace", "{", true},
+    {"\\rbrace", "}", false},
+};
+
+// Environments of rows and columns, as one matrix element: the brackets
+// around it ("" for none) and how its columns align ("c" centred, "l" left;
+// "rl", a relation's two sides, makes each row one equation of an array).
+struct tex_environment {
+  const char *name;
+  const char *open, *close;
+  const char *columns;
+};
+inline constexpr tex_environment tex_environments[] = {
+    {"matrix", "", "", "c"},          {"pmatrix", "(", ")", "c"},      {"bmatrix", "[", "]", "c"},
+    {"Bmatrix", "{", "}", "c"},       {"vmatrix", "|", "|", "c"},      {"Vmatrix", "\u2016", "\u2016", "c"},
+    {"smallmatrix", "", "", "c"},     {"cases", "{", "", "l"},         {"aligned", "", "", "rl"},
+    {"gathered", "", "", "c"},        {"split", "", "", "rl"},
+};
+
 // Capitals that "\mathbb" sets as the double-struck letters of their own
 // code points (the others sit in a plane not every font covers).
-struct tex_double_struck {
+struct tex_styled_letter {
   char letter;
   const char *text;
 };
-inline constexpr tex_double_struck tex_double_struck_letters[] = {
+inline constexpr tex_styled_letter tex_double_struck_letters[] = {
     {'C', "\u2102"}, {'H', "\u210D"}, {'N', "\u2115"}, {'P', "\u2119"},
     {'Q', "\u211A"}, {'R', "\u211D"}, {'Z', "\u2124"},
+};
+
+// Capitals that "\mathcal" sets as the script letters of their own code
+// points, likewise.
+inline constexpr tex_styled_letter tex_script_letters[] = {
+    {'B', "\u212C"}, {'E', "\u2130"}, {'F', "\u2131"}, {'H', "\u210B"},
+    {'I', "\u2110"}, {'L', "\u2112"}, {'M', "\u2133"}, {'R', "\u211B"},
 };
 
 // Commands that build a structure of their arguments or set their argument
@@ -254,6 +291,7 @@ enum tex_structure_kind : uint8_t {
   TEX_BOLD_FACE,      // \mathbf{v}
   TEX_ITALIC_FACE,    // \mathit{x}
   TEX_DOUBLE_STRUCK,  // \mathbb{R}
+  TEX_SCRIPT,         // \mathcal{L}
   TEX_OPERATOR_NAME,  // \operatorname{name}: a function name of the writer's
 };
 struct tex_structure {
@@ -266,5 +304,6 @@ inline constexpr tex_structure tex_structures[] = {
     {"underline", TEX_UNDERLINE},   {"left", TEX_DELIMITED},         {"text", TEX_TEXT},
     {"textrm", TEX_TEXT},           {"mbox", TEX_TEXT},              {"mathrm", TEX_UPRIGHT_FACE},
     {"mathbf", TEX_BOLD_FACE},      {"mathit", TEX_ITALIC_FACE},     {"mathbb", TEX_DOUBLE_STRUCK},
+    {"mathcal", TEX_SCRIPT},
     {"operatorname", TEX_OPERATOR_NAME},
 };

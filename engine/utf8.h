@@ -42,6 +42,23 @@ inline size_t utf8_char_length(const unsigned char *s, size_t available) {
   return 0;
 }
 
+// The length of the line separator (U+2028) or paragraph separator
+// (U+2029) at `text`, or 0. Both end a line where they stand.
+inline size_t line_separator_length(const char *text, size_t available) {
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+  const bool separator =
+      available >= 3 && bytes[0] == 0xE2 && bytes[1] == 0x80 && (bytes[2] == 0xA8 || bytes[2] == 0xA9);
+  return separator ? 3 : 0;
+}
+
+// The bytes of one character of an output and whether its format can carry
+// it; a malformed byte is a character of one byte that no format carries.
+struct output_character {
+  size_t width;
+  bool carried;
+};
+using output_character_rule = output_character (*)(const unsigned char *bytes, size_t available);
+
 // The code point of a well-formed character of `length` bytes (as
 // utf8_char_length measured it).
 inline uint32_t utf8_decode(const unsigned char *s, size_t length) {

@@ -1,5 +1,6 @@
 #include "writer_shared.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -141,6 +142,71 @@ const char *entity_character(const char *text, size_t length, char buffer[5]) {
 }
 
 void hide_pair_markers(token *pair) { hide_markers(pair); }
+
+namespace {
+
+// Eight bytes in a word; per byte, the high bit of each mask below is set
+// for that byte alone (the additions carry into no other byte).
+constexpr uint64_t LOW_BITS = 0x7F7F7F7F7F7F7F7Fu, HIGH_BITS = 0x8080808080808080u;
+constexpr uint64_t bytes_of(unsigned char c) { return 0x0101010101010101u * c; }
+
+// The bytes equal to `c`.
+constexpr uint64_t bytes_equal(uint64_t word, unsigned char c) {
+  const uint64_t x = word ^ bytes_of(c);
+  return ~(((x & LOW_BITS) + LOW_BITS) | x) & HIGH_BITS;
+}
+
+// The bytes that a format may not carry as they stand: control bytes other
+// than tab, line feed and carriage return, DEL, and every byte from 0x80 on.
+constexpr uint64_t unplain_bytes(uint64_t word) {
+  const uint64_t below_space = ~(((word & LOW_BITS) + bytes_of(0x60)) | word) & HIGH_BITS;
+  const uint64_t control =
+      below_space & ~(bytes_equal(word, '\t') | bytes_equal(word, '\n') | bytes_equal(word, '\r'));
+  const uint64_t del_or_beyond = (((word & LOW_BITS) + bytes_of(0x01)) | word) & HIGH_BITS;
+  return control | del_or_beyond;
+}
+
+// The length of the bytes at `bytes` that every format carries as they
+// stand, most of any output: eight at a time, then byte by byte through the
+// eight that hold another.
+uint64_t plain_run(const unsigned char *bytes, uint64_t available) {
+  uint64_t run = 0;
+  for (uint64_t word; available - run >= 8; run += 8) {
+    memcpy(&word, bytes + run, 8);
+    if (unplain_bytes(word)) break;
+  }
+  while (run < available && !(unplain_bytes(bytes[run]) & 0x80)) ++run;
+  return run;
+}
+
+}  // namespace
+
+void replace_uncarried_characters(DString *out, uint64_t from, output_character_rule rule) {
+  const auto *bytes = reinterpret_cast<const unsigned char *>(out->buffer);
+  uint64_t i = from;
+  while (i < out->length) {
+    i += plain_run(bytes + i, out->length - i);
+    if (i >= out->length) break;
+    const output_character c = rule(bytes + i, out->length - i);
+    if (!c.carried) break;
+    i += c.width;
+  }
+  if (i >= out->length) return;  // all carried: the usual case
+
+  DString *tail = dstring_new(nullptr);
+  for (uint64_t j = i; j < out->length;) {
+    const output_character c = rule(bytes + j, out->length - j);
+    if (c.carried)
+      dstring_put(tail, out->buffer + j, c.width);
+    else
+      dstring_append(tail, "\xEF\xBF\xBD");  // U+FFFD
+    j += c.width;
+  }
+  out->length = i;
+  out->buffer[i] = '\0';
+  dstring_put(out, tail->buffer, tail->length);
+  dstring_free(tail, true);
+}
 
 void writer_defer_note(scratch_pad *pad, const cited_note &entry) {
   if (!pad->deferred_notes) pad->deferred_notes = stack_new();
@@ -371,18 +437,32 @@ void trim_trailing_blanks(DString *out) {
     out->buffer[--out->length] = '\0';
 }
 
+namespace {
+
+// The length of the blank (space, tab or no-break space) that ends the
+// `length` bytes at `text`, or 0.
+size_t trailing_blank_length(const char *text, size_t length) {
+  if (length && (text[length - 1] == ' ' || text[length - 1] == '\t')) return 1;
+  if (length >= 2 && text[length - 2] == '\xC2' && text[length - 1] == '\xA0') return 2;
+  return 0;
+}
+
+}  // namespace
+
 void heading_trim_text_end(token *heading, const char *source) {
   token *last = heading->child ? heading->child->tail : nullptr;
   for (token *t = last; t; t = t->prev) {
     if (t->type == LINE_END || t->type == LINE_END_INDENT || t->type == SKIPPED || t->type == MANUAL_LABEL ||
         (t->type >= HEADER_MARKER_1 && t->type <= HEADER_MARKER_6))
       continue;
-    if (token_is_space_run(t->type)) {
+    // A line break (a backslash or blanks before the line end) breaks no
+    // line at a heading's end: it is no text of the heading.
+    if (token_is_space_run(t->type) || t->type == HARD_LINE_BREAK) {
       t->type = SKIPPED;
       continue;
     }
     if (t->type != TEXT && !token_is_hash_run(t->type)) return;
-    while (t->len && (source[t->start + t->len - 1] == ' ' || source[t->start + t->len - 1] == '\t')) --t->len;
+    while (const size_t blank = trailing_blank_length(source + t->start, t->len)) t->len -= blank;
     if (t->len) return;
     t->type = SKIPPED;
   }

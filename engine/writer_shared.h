@@ -16,6 +16,7 @@
 #include "scratch_pad.h"
 #include "token.h"
 #include "token_types.h"
+#include "utf8.h"
 
 // The sibling walk of every writer: writes the chain from `first` with
 // `write(token)`, passing over as many tokens as the skip counter holds, and
@@ -132,9 +133,11 @@ struct toc_levels {
 constexpr toc_levels TOC_EVERY_LEVEL = {1, 6, false};
 toc_levels toc_block_levels(const token *block, const char *source);
 
-// A heading's text ends at its last word, in every writer: the blanks after
-// it (before closing hashes, or after a "#" glued to the word) are hidden or
-// cut from the tokens that hold them. Run before the heading's text is written.
+// A heading's text ends at its last word, in every writer (the heading, the
+// contents that list it, the outline): the blanks after it (spaces, tabs and
+// no-break spaces, before closing hashes, or after a "#" glued to the word)
+// and a line break at its end are hidden or cut from the tokens that hold
+// them. Run before the heading's text is written.
 void heading_trim_text_end(token *heading, const char *source);
 
 // Whether an angle bracket that names no address is an HTML tag that only
@@ -204,15 +207,6 @@ struct writer_texts {
 };
 extern const writer_texts html_writer_texts, latex_writer_texts, odf_writer_texts, docx_writer_texts;
 
-// The length of the line separator (U+2028) or paragraph separator
-// (U+2029) at `text`, or 0. Both end a line where they stand.
-inline size_t line_separator_length(const char *text, size_t available) {
-  const auto *bytes = reinterpret_cast<const unsigned char *>(text);
-  const bool separator =
-      available >= 3 && bytes[0] == 0xE2 && bytes[1] == 0x80 && (bytes[2] == 0xA8 || bytes[2] == 0xA9);
-  return separator ? 3 : 0;
-}
-
 // Text whose line and paragraph separators break the line, in the format's
 // form: `put_run(text, length)` writes each run between them.
 template <typename PutRun>
@@ -231,6 +225,10 @@ void writer_put_breaking_lines(DString *out, const char *text, size_t length, co
   }
   put_run(text + run, length - run);
 }
+
+// Every character of the output from `from` on that the format cannot carry
+// becomes U+FFFD, so that whatever bytes the document held, the file opens.
+void replace_uncarried_characters(DString *out, uint64_t from, output_character_rule rule);
 
 // The quotation style of the export; an unknown one is english.
 int quotation_style(const scratch_pad *pad);

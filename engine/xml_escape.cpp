@@ -32,6 +32,14 @@ bool is_xml_noncharacter(const unsigned char *s, size_t length) {
 
 }  // namespace
 
+output_character xml_character_at(const unsigned char *bytes, size_t available) {
+  const unsigned char byte = bytes[0];
+  if (byte < 0x80) return {1, byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r'};
+  const size_t width = utf8_char_length(bytes, available);
+  if (!width) return {1, false};
+  return {width, !is_xml_noncharacter(bytes, width)};
+}
+
 void xml_print_escaped(DString *out, const char *source, uint64_t start, uint64_t length) {
   if (!out || !source) return;
   const auto *text = reinterpret_cast<const unsigned char *>(source + start);
@@ -45,15 +53,15 @@ void xml_print_escaped(DString *out, const char *source, uint64_t start, uint64_
     }
     size_t width = 1;
     const char *written = reference_for(byte);
-    if (!written && byte >= 0x80) {
-      width = utf8_char_length(text + i, length - i);
-      if (width && !is_xml_noncharacter(text + i, width)) {
-        i += width;
+    if (!written) {
+      const output_character c = xml_character_at(text + i, length - i);
+      if (c.carried) {
+        i += c.width;
         continue;
       }
-      if (!width) width = 1;  // each malformed byte stands for one character
+      width = c.width;
+      written = replacement_character;
     }
-    if (!written) written = replacement_character;
     dstring_put(out, reinterpret_cast<const char *>(text + run), i - run);
     dstring_append(out, written);
     i += width;

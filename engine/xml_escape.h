@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dstring.h"
+#include "utf8.h"
 
 // Appends source[start] to source[start + length - 1] escaped: tab, line
 // feed, carriage return, the quotation mark, "&", the apostrophe, "<" and ">"
@@ -15,3 +16,8 @@ void xml_print_escaped(DString *out, const char *source, uint64_t start, uint64_
 
 // The same for a whole NUL-terminated text; nothing for none.
 void xml_print_escaped(DString *out, const char *text);
+
+// The character at `bytes` as XML 1.0 sees it: one that it cannot carry (a
+// control byte other than tab, line feed and carriage return, a malformed
+// byte, a surrogate, U+FFFE, U+FFFF) is not carried.
+output_character xml_character_at(const unsigned char *bytes, size_t available);

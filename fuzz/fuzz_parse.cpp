@@ -1,5 +1,6 @@
-// Parses the input whole with the dialects the app uses, and once more after
-// asking for its metadata block; then exports it as the app's callers do.
+// Reads the input's paragraph separators as the converter does. Parses the
+// input whole with the dialects the app uses, and once more after asking for
+// its metadata block; then exports it as the app's callers do.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -52,6 +53,11 @@ bool any_picture(const char *, docx_picture_info *info, void *) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  // The converter's reading of paragraph separators, before its parse.
+  DString *separated = dstring_new(nullptr);
+  dstring_append_bytes(separated, reinterpret_cast<const char *>(data), size);
+  engine_read_paragraph_separators(separated, ext::preview_body_set);
+  dstring_free(separated, true);
   for (uint64_t extensions : {uint64_t{0}, ext::compatibility_mode, ext::notes | ext::critic_markup,
                               ext::preview_body_set | ext::notes | ext::smart_typography}) {
     md_engine *e = engine_create(dstring_new(nullptr), extensions);

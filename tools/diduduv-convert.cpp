@@ -14,12 +14,19 @@
 #include "token.h"
 #include "transclusion.h"
 
+#ifdef DIDUDUV_CONVERT_LAYS_OUT_WORD_BODY
+#include <QGuiApplication>
+
+#include "export/DocxBodyLayout.h"
+#endif
+
 namespace {
 
 const char usage[] =
     "usage: diduduv-convert [--tree] [--format N] [--extensions BITS] [--output DIR] [--transclude "
     "[--expand-only]] [FILE]\n"
-    "  format 13 writes the DOCX parts into the package folder DIR\n"
+    "  format 13 writes the DOCX parts into the package folder DIR, laid out as the app's Word export lays\n"
+    "  them out (its extensions unless --extensions names others)\n"
     "  --transclude expands {{file}} markers against FILE's folder first; --expand-only prints the result\n";
 
 bool parse_number(const char *text, unsigned long long *value) {
@@ -38,27 +45,6 @@ bool read_all(FILE *in, DString *text) {
   return !ferror(in);
 }
 
-// A paragraph separator (U+2029) is a line end, as it is in the app, whose
-// text view keeps its paragraphs apart with that character and gives a line
-// feed for it: a file that holds one exports alike from both.
-void paragraph_separators_to_line_ends(DString *text) {
-  const size_t length = text->length;
-  uint64_t kept = 0, run = 0;  // the bytes before `run` are written up to `kept`
-  for (const void *lead = memchr(text->buffer, 0xE2, length); lead;) {
-    const auto at = static_cast<uint64_t>(static_cast<const char *>(lead) - text->buffer);
-    if (at + 2 < length && memcmp(text->buffer + at, "\xE2\x80\xA9", 3) == 0) {
-      memmove(text->buffer + kept, text->buffer + run, at - run);
-      kept += at - run;
-      text->buffer[kept++] = '\n';
-      run = at + 3;
-    }
-    lead = at + 1 < length ? memchr(text->buffer + at + 1, 0xE2, length - at - 1) : nullptr;
-  }
-  memmove(text->buffer + kept, text->buffer + run, length - run);
-  text->length = kept + (length - run);
-  text->buffer[text->length] = '\0';
-}
-
 bool probe_picture(const char *path, docx_picture_info *info, void *) {
   picture_header header;
   if (!read_picture_header(path, &header)) return false;
@@ -67,14 +53,30 @@ bool probe_picture(const char *path, docx_picture_info *info, void *) {
 }
 
 // Writes the DOCX parts of the parsed document into the package folder;
-// pictures are read from the document's folder.
+// pictures are read from the document's folder. The page and the measure of
+// the body font are the app's export's defaults, where the app's layout is
+// built in: the same text gives the app's body.
 bool export_docx(md_engine *e, const char *document_path, const char *package_folder) {
   scratch_pad *pad = engine_prepare_export(e, FORMAT_DOCX);
   if (!pad) return false;
   pad->copy_assets = 1;
   char *folder = nullptr;
   split_path(&folder, nullptr, document_path ? document_path : "");
-  const docx_settings settings{false, 0, probe_picture, nullptr, nullptr};
+#ifdef DIDUDUV_CONVERT_LAYS_OUT_WORD_BODY
+  // The font database needs a graphical program, which needs no screen.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  int argc = 1;
+  char name[] = "diduduv-convert";
+  char *argv[] = {name, nullptr};
+  // Qt's remarks on its environment are no output of the converter's.
+  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+  QGuiApplication application(argc, argv);
+  const DocxBodyLayout layout(DocxBodyLayout::shownFamily(DocxBodyLayout::defaultFontName()), DOCX_DEFAULT_PAGE);
+  docx_settings settings = layout.settings();
+#else
+  docx_settings settings{false, 0, nullptr, nullptr, nullptr};
+#endif
+  settings.probe_picture = probe_picture;
   pad->docx_caller = &settings;
   const bool written =
       docx_export_document(e->source->buffer, e->root, pad, *folder ? folder : ".", package_folder);
@@ -88,7 +90,7 @@ bool export_docx(md_engine *e, const char *document_path, const char *package_fo
 int main(int argc, char **argv) {
   bool tree = false;
   bool transclude = false, expand_only = false;
-  bool have_format = false;
+  bool have_format = false, have_extensions = false;
   unsigned long long format = 0, extensions = 0;
   const char *path = nullptr;
   const char *output = nullptr;
@@ -100,6 +102,7 @@ int main(int argc, char **argv) {
       have_format = true;
       ++i;
     } else if (arg == "--extensions" && i + 1 < argc && parse_number(argv[i + 1], &extensions)) {
+      have_extensions = true;
       ++i;
     } else if (arg == "--transclude") {
       transclude = true;
@@ -121,6 +124,7 @@ int main(int argc, char **argv) {
     fputs(usage, stderr);
     return 2;
   }
+  if (docx && !have_extensions) extensions = ext::docx_body_set;
   if (have_format && !docx && !engine_export_supported(static_cast<int16_t>(format))) {
     fprintf(stderr, "diduduv-convert: output format %llu is not available\n", format);
     return 2;
@@ -136,7 +140,10 @@ int main(int argc, char **argv) {
     return 1;
   }
   if (in != stdin) fclose(in);
-  paragraph_separators_to_line_ends(text);
+  // A paragraph separator is a line end, as it is in the app, whose text view
+  // keeps its paragraphs apart with that character: a file that holds one
+  // exports alike from both.
+  engine_read_paragraph_separators(text, extensions);
 
   if (transclude) {
     char *folder = nullptr;

@@ -2,7 +2,8 @@
 //
 // How a text flows through the engine, file by file:
 //  0. transclusion.cpp: "{{file}}" markers replaced by the files' text, on request, before the parse;
-//     opml_reader.cpp and itmz_reader.cpp turn outline input into Markdown first.
+//     opml_reader.cpp and itmz_reader.cpp turn outline input into Markdown first; engine_parse
+//     reads NUL bytes as U+FFFD (engine.cpp).
 //  1. lexer.cpp (with scanners.cpp): the text cut into lines holding inline tokens; each line typed.
 //  2. block_parser.cpp: the block grammar (block_grammar_tables.h run by lalr_parser.cpp) groups the
 //     typed lines into blocks: paragraphs, lists, quotes, code, tables, definitions, metadata.
@@ -66,6 +67,13 @@ void engine_free(md_engine *e, bool free_source);
 // one emptied slab of small pages for its next short parse, no more than
 // 512 KiB of it in use.
 void engine_release_token_memory();
+
+// Reads each paragraph separator (U+2029) of a text as a line end, as the
+// app's text view reads it, except inside a table, whose row it would cut in
+// two: there it becomes a line separator (U+2028), which breaks the line in
+// the cell. Tables are found by a parse with the extensions; outline input
+// is left as it is.
+void engine_read_paragraph_separators(DString *text, uint64_t extensions);
 
 // Parses the first `length` bytes of the source (ENGINE_WHOLE_SOURCE for all)
 // into a token tree and returns its document token; the caller stores it in

@@ -95,6 +95,14 @@ struct scratch_pad {
   int32_t docx_sections_ended;
   int8_t docx_page_turned;      // the section being written sets its pages on the paper turned
   uint64_t docx_section_start;  // where its text starts in the document's part
+  // Where the last headings (one or several in a row) of the document's part
+  // start and end: a table right after them that turns the page takes them
+  // to its turned page.
+  uint64_t docx_heading_start, docx_heading_end;
+  // The last text run written, in which part, from where to where: a run of
+  // the same properties right after it goes on in it.
+  const DString *docx_run_part;
+  uint64_t docx_run_start, docx_run_end;
 
   int32_t note_paragraphs_left;
   stack *footnotes_used;           // note_record, in order of first use

@@ -81,8 +81,30 @@ void AppSceneDelegate::followSessionEnd(SceneManager &scenes)
 {
     auto *sessionEnd = new SessionEnd(&scenes);
     QObject::connect(sessionEnd, &SessionEnd::requested, &scenes, [&scenes](int) { scenes.terminateWithSession(); });
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &scenes,
-                     [&scenes](QSessionManager &) { scenes.saveForSessionEnd(); });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &scenes, [&scenes](QSessionManager &manager) {
+        if (commitDataForSessionEnd(scenes, [&manager] { return manager.allowsInteraction(); })) {
+            manager.cancel();
+            manager.release();
+        }
+    });
+}
+
+bool AppSceneDelegate::commitDataForSessionEnd(SceneManager &scenes, const std::function<bool()> &allowsInteraction)
+{
+    scenes.saveForSessionEnd();
+    bool keptNowhere = false;
+    for (Scene *scene : scenes.connectedScenes()) {
+        auto *root = qobject_cast<AppRootViewController *>(scene->rootViewController());
+        TextEditorViewController *editor = root ? root->textEditorViewController() : nullptr;
+        const Document *document = editor ? editor->document() : nullptr;
+        if (document && document->needsSavingElsewhere() && document->recoveryCopy() == Document::RecoveryCopy::failed)
+            keptNowhere = true;
+    }
+    // Permission is asked for only when needed: it holds the session's end.
+    if (!keptNowhere || !allowsInteraction())
+        return false;
+    scenes.terminate();
+    return true;
 }
 
 AppSceneDelegate::AppSceneDelegate(Scene &scene) : scene_(scene)

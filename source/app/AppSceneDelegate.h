@@ -31,6 +31,13 @@ public:
     // every document saved first; the session manager's request to save
     // (before a logout) saves every window's document and state.
     static void followSessionEnd(SceneManager &scenes);
+    // The session manager's request to save: every window's document and
+    // state are saved. A text that can be kept on no disk at all (neither
+    // saved nor in a recovery copy anywhere) would be lost with the
+    // session: when the session manager lets the app ask, the writer is
+    // asked as Quit asks, and true tells the session manager to cancel the
+    // end.
+    static bool commitDataForSessionEnd(SceneManager &scenes, const std::function<bool()> &allowsInteraction);
 
     explicit AppSceneDelegate(Scene &scene);
     ~AppSceneDelegate() override;

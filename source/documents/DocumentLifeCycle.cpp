@@ -424,15 +424,19 @@ void DocumentLifeCycle::resolveVersionsConflict()
         return;
     TextDocument *document = document_.get();
     auto conflicts = std::make_shared<QList<FileVersion>>();
+    // The folder may have filled up or stopped taking writes since the
+    // file was read: then a side kept in a file goes elsewhere.
+    auto besideRefused = std::make_shared<bool>(false);
     QPointer<DocumentLifeCycle> self(this);
     // Asked in the document's turn, after it kept the sides of the conflict.
     document->performFileAccess(
         Document::FileAccess::reading,
-        [url = document->fileURL(), conflicts] {
+        [url = document->fileURL(), conflicts, besideRefused] {
             *conflicts = FileVersions::unresolvedConflictVersionsOfItemAtURL(url);
+            *besideRefused = !FileSystem::takesNewFile(QFileInfo(url.toLocalFile()).absolutePath(), 0);
             return OptionalError();
         },
-        [self, document, conflicts](OptionalError) {
+        [self, document, conflicts, besideRefused](OptionalError) {
             if (!self || self->document_.get() != document)
                 return;
             const bool overText = document->isInConflictWithItsText();
@@ -455,8 +459,8 @@ void DocumentLifeCycle::resolveVersionsConflict()
                     conflict.textNotKept = FileVersions::notKeptError();
                 conflict.textExcerpt = FileVersions::excerptOfText(self->delegate_->getDataToSave());
                 conflict.found = QDateTime::currentDateTime();
-                if (document->isFolderRefusingNewFiles())
-                    conflict.keptTextsFolder = document->folderForKeptTexts();
+                if (document->isFolderRefusingNewFiles() || *besideRefused)
+                    conflict.keptTextsFolder = document->otherFolderForKeptTexts();
             }
             PresentationSheet *sheet = factory(document->fileURL(), self->delegate_, self->screen_, conflict);
             self->resolveConflictManager_ = sheet;

@@ -110,7 +110,16 @@ QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QStr
     // After the encoding's sentence the file is "it".
     const QString subject = encoding.isEmpty() ? QStringLiteral("“%1”").arg(fileName) : tr("It");
     QStringList sentences{encoding};
-    if (reading.windowsLineEnds == 1)
+    if (reading.lineEnd == TextReading::LineEnd::carriageReturn && reading.windowsLineEnds == 1)
+        sentences << tr("%1 ends its lines with a carriage return (CR) alone, and one with CR LF, as Windows does. "
+                        "Saving writes CR there: the first save after you edit changes that line end.")
+                         .arg(subject);
+    else if (reading.lineEnd == TextReading::LineEnd::carriageReturn && reading.windowsLineEnds > 1)
+        sentences << tr("%1 ends its lines with a carriage return (CR) alone, and %2 with CR LF, as Windows does. "
+                        "Saving writes CR there: the first save after you edit changes those %2 line ends.")
+                         .arg(subject)
+                         .arg(reading.windowsLineEnds);
+    else if (reading.windowsLineEnds == 1)
         sentences << tr("%1 ends one line with CR LF, as Windows does. Saving writes LF there: the first save after "
                         "you edit changes that line end.")
                          .arg(subject);
@@ -133,6 +142,15 @@ QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QStr
                         "back as they were.")
                          .arg(subject)
                          .arg(reading.heldCarriageReturns);
+    if (reading.heldPrivateCharacters == 1)
+        sentences << tr("%1 holds one character of the private use area, shown as the boxes of its three bytes. "
+                        "Saving puts it back as it was.")
+                         .arg(subject);
+    else if (reading.heldPrivateCharacters > 1)
+        sentences << tr("%1 holds %2 characters of the private use area, each shown as the boxes of its three "
+                        "bytes. Saving puts them back as they were.")
+                         .arg(subject)
+                         .arg(reading.heldPrivateCharacters);
     sentences.removeAll(QString());
     return sentences.join(QLatin1Char(' '));
 }

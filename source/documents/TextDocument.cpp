@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QUuid>
 
 namespace {
 
@@ -21,7 +22,11 @@ Error unknownEncodingError(const QUrl &url)
 
 } // namespace
 
-TextDocument::TextDocument(const QUrl &fileURL, QObject *parent) : Document(fileURL, parent) {}
+TextDocument::TextDocument(const QUrl &fileURL, QObject *parent)
+    : Document(fileURL, parent),
+      heldBytesOrigin_(QUuid::createUuid().toString(QUuid::WithoutBraces))
+{
+}
 
 QString TextDocument::userActivityType() { return QStringLiteral("com.divodeduze.zadivudide.editing"); }
 

@@ -60,6 +60,9 @@ public:
     // bytes, its line ends), which its saves follow; plain UTF-8 with LF
     // line ends before a read and for contents given as a string.
     const TextReading &reading() const { return reading_; }
+    // Names this open document among all: a copy of its text keeps the
+    // bytes it holds (reading().holdsBytes()) for a paste into it alone.
+    const QString &heldBytesOrigin() const { return heldBytesOrigin_; }
 
     // Reads the file as text in the encoding it is found to be in. Runs on
     // a pool thread.
@@ -90,5 +93,6 @@ protected:
 private:
     std::optional<QString> text_;
     TextReading reading_;
+    const QString heldBytesOrigin_;
     WeakDelegate<TextDocumentDelegate> delegate_;
 };

@@ -75,7 +75,16 @@ QString UnsavedTextGuard::recoverySentence()
     case Document::RecoveryCopy::kept:
         // Outside the app's data folder, which refuses copies: the writer
         // hears where.
-        if (const std::optional<QString> fallback = RecoveryStore::fallbackInUse())
+        if (const std::optional<QString> fallback = RecoveryStore::fallbackInUse();
+            fallback && RecoveryStore::lastsUntilLogout(*fallback))
+            lastRecoverySentence_ = saving
+                ? tr("Your text is still here and kept in a recovery copy in memory, in “%1”, until it is saved; "
+                     "the copy lasts until you log out or restart the computer.")
+                      .arg(*fallback)
+                : tr("Until then it is kept in a recovery copy in memory, in “%1”, which lasts until you log out "
+                     "or restart the computer.")
+                      .arg(*fallback);
+        else if (fallback)
             lastRecoverySentence_ = saving
                 ? tr("Your text is still here and kept in a recovery copy in “%1” until it is saved.").arg(*fallback)
                 : tr("Until then it is kept in a recovery copy in “%1”.").arg(*fallback);

@@ -589,7 +589,8 @@ void TextEditorViewController::showDocumentText(const QString &text, bool keepPl
         // Relative image and transclusion paths start at the document's
         // folder.
         textView_->setDocumentURL(document() ? std::optional<QUrl>(document()->fileURL()) : std::nullopt);
-        textView_->setShowsStrayBytes(document() && document()->reading().holdsBytes());
+        textView_->setHeldBytesOrigin(document() && document()->reading().holdsBytes() ? document()->heldBytesOrigin()
+                                                                                       : QString());
         // A reload keeps the caret and the view on the same text where it
         // is still there.
         if (keepPlace) {
@@ -1523,7 +1524,8 @@ void TextEditorViewController::showExportMenu(QObject *sender)
 
 void TextEditorViewController::copyText()
 {
-    QApplication::clipboard()->setText(textView_->text());
+    QApplication::clipboard()->setMimeData(
+        textView_->copiedData(TextRange{0, textView_->document()->characterCount() - 1}));
     showMomentaryHUDWithTitle(tr("Copied"), symbolIcon("doc.on.doc"));
 }
 

@@ -127,19 +127,23 @@ QRectF CustomPrintPageRenderer::textRectIn(const QRectF &band, qreal offset) con
     return QRectF(band.left() + margins.left(), top, width, height);
 }
 
-QRectF CustomPrintPageRenderer::headerTextRect() const
+QRectF CustomPrintPageRenderer::headerTextRect() const { return headerTextRect(paperRect_.size()); }
+
+QRectF CustomPrintPageRenderer::footerTextRect() const { return footerTextRect(paperRect_.size()); }
+
+QRectF CustomPrintPageRenderer::headerTextRect(const QSizeF &page) const
 {
-    const QRectF band(0, 0, paperRect_.width(), headerHeight_);
+    const QRectF band(0, 0, page.width(), headerHeight_);
     return textRectIn(band, band.height() - textHeight() - bandGap);
 }
 
-QRectF CustomPrintPageRenderer::footerTextRect() const
+QRectF CustomPrintPageRenderer::footerTextRect(const QSizeF &page) const
 {
-    const QRectF band(0, paperRect_.height() - footerHeight_, paperRect_.width(), footerHeight_);
+    const QRectF band(0, page.height() - footerHeight_, page.width(), footerHeight_);
     return textRectIn(band, bandGap);
 }
 
-QByteArray CustomPrintPageRenderer::bandOverlay(size_t pageCount) const
+QByteArray CustomPrintPageRenderer::bandOverlay(const QList<bool> &turned) const
 {
     const PageAccessory header = paperInfo_.header();
     const PageAccessory footer = paperInfo_.footer();
@@ -148,14 +152,21 @@ QByteArray CustomPrintPageRenderer::bandOverlay(size_t pageCount) const
     sink.open(QIODevice::WriteOnly);
     QPdfWriter writer(&sink);
     setUpInPoints(writer, paperRect_.size());
+    // Each overlay page is its page's sheet, upright or turned.
+    const auto turnTo = [&](qsizetype index) {
+        writer.setPageOrientation(turned.value(index) ? QPageLayout::Landscape : QPageLayout::Portrait);
+        return turned.value(index) ? paperRect_.size().transposed() : paperRect_.size();
+    };
+    turnTo(0);
     QPainter painter(&writer);
     painter.setFont(bandFont());
     painter.setPen(Qt::black);
-    for (size_t index = 0; index < pageCount; ++index) {
+    for (qsizetype index = 0; index < turned.size(); ++index) {
+        const QSizeF page = turnTo(index);
         if (index > 0)
             writer.newPage();
         for (const auto &[accessory, rect] :
-             {std::pair{header, headerTextRect()}, std::pair{footer, footerTextRect()}}) {
+             {std::pair{header, headerTextRect(page)}, std::pair{footer, footerTextRect(page)}}) {
             if (!accessory.isVisible())
                 continue;
             painter.save();
@@ -173,6 +184,7 @@ std::optional<QByteArray> CustomPrintPageRenderer::drawBands(const QByteArray &p
     try {
         QPDF pdf;
         pdf.processMemoryFile("pages", pages.constData(), size_t(pages.size()));
+        PdfPages::removeBlankLastPages(pdf);
         const size_t count = QPDFPageDocumentHelper(pdf).getAllPages().size();
         if (count == 0)
             return pages;
@@ -182,7 +194,7 @@ std::optional<QByteArray> CustomPrintPageRenderer::drawBands(const QByteArray &p
         QPDF overlay;
         QByteArray overlayData;
         if (paperInfo_.header().isVisible() || paperInfo_.footer().isVisible()) {
-            overlayData = bandOverlay(count);
+            overlayData = bandOverlay(PdfPages::turnedPages(pdf));
             overlay.processMemoryFile("bands", overlayData.constData(), size_t(overlayData.size()));
             if (!mergeOverlay(pdf, overlay))
                 return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QFont>
+#include <QList>
 #include <QPageLayout>
 #include <QRectF>
 
@@ -47,13 +48,14 @@ public:
     // data on failure.
     void pdf(std::function<void(const QByteArray &pdf)> done) const;
 
-    // The pages of a PDF laid out by this renderer, each given exactly the
-    // paper's size, with the header and footer of the page setup drawn onto
-    // them; none when the PDF cannot be read or written.
+    // The pages of a PDF laid out by this renderer, less the blank pages at
+    // its end, each given exactly the paper's size (turned where the page
+    // is), with the header and footer of the page setup drawn onto them;
+    // none when the PDF cannot be read or written.
     std::optional<QByteArray> drawBands(const QByteArray &pages) const;
 
-    // Where the header or footer text of a page goes, inside its band and
-    // the page.
+    // Where the header or footer text of an upright page goes, inside its
+    // band and the page.
     QRectF headerTextRect() const;
     QRectF footerTextRect() const;
 
@@ -61,8 +63,11 @@ public:
     static QFont bandFont();
 
 private:
-    // One overlay page per page, holding only the band texts.
-    QByteArray bandOverlay(size_t pageCount) const;
+    // One overlay page per page, upright or turned as the page is, holding
+    // only the band texts.
+    QByteArray bandOverlay(const QList<bool> &turned) const;
+    QRectF headerTextRect(const QSizeF &page) const;
+    QRectF footerTextRect(const QSizeF &page) const;
     QRectF textRectIn(const QRectF &band, qreal offset) const;
 
     PrintFormatter *formatter_;

@@ -34,7 +34,8 @@ void DocxExportController::convert()
     const QString text = cleanedSourceText(request_.sourceText);
     const QString folder = request_.resourceFolderPath;
     const QString destination = request_.dstFilePath;
-    const DocxPackageSettings settings = DocxPackageSettings::fromPreferences();
+    DocxPackageSettings settings = DocxPackageSettings::fromPreferences();
+    settings.holdsBytes = request_.holdsBytes;
     watcher_.setFuture(QtConcurrent::run([text, folder, destination, settings] {
         return DocxPackage::convertToDOCX(text, folder, destination, settings);
     }));

@@ -157,5 +157,6 @@ DocxExportRequest DocxOptionsController::exportRequest() const
     request.sourceText = sourceText;
     request.resourceFolderPath = resourceFolderPath;
     request.dstFilePath = dstFilePath;
+    request.holdsBytes = holdsBytes;
     return request;
 }

@@ -19,6 +19,8 @@ struct DocxExportRequest {
     QString sourceText;
     QString resourceFolderPath;
     QString dstFilePath;
+    // The text holds bytes of its file (TextReading::holdsBytes).
+    bool holdsBytes = false;
 };
 
 // The logic of the DOCX options: the body fonts and the page numbers, each
@@ -59,6 +61,7 @@ public:
     QString sourceText;
     QString resourceFolderPath;
     QString dstFilePath;
+    bool holdsBytes = false;
 
     QListWidget *fontList() const { return fontList_; }
     QCheckBox *pageNumbersSwitch() const { return pageNumbersSwitch_; }

@@ -1,9 +1,12 @@
 #include "export/DocxPackage.h"
 
+#include "export/DocxBodyLayout.h"
+
 #include "access/AllowedFolders.h"
 #include "export/ZipWriter.h"
 #include "markdown/MarkdownParse.h"
 #include "platform/Error.h"
+#include "platform/TextDecoding.h"
 #include "settings/Preferences.h"
 
 #include <QCoreApplication>
@@ -11,9 +14,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetricsF>
-#include <QGuiApplication>
-#include <QHash>
 #include <QImageIOHandler>
 #include <QImageReader>
 #include <QRegularExpression>
@@ -21,7 +21,6 @@
 #include <QUuid>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <system_error>
 
@@ -88,6 +87,44 @@ std::optional<QString> readFile(const QString &path)
     return QString::fromUtf8(in.readAll());
 }
 
+// The characters of the text that stand for bytes of its file show in the
+// package as every other export shows them: their signs (a replacement
+// character for a stray byte, "⏎" for a carriage return), or the file's own
+// character that they spell.
+OptionalError showBytesOfTheFile(const QString &packageRoot)
+{
+    const auto held = [](QChar character) { return TextDecoding::standsForByte(character.unicode()); };
+    QDirIterator parts(packageRoot, {QStringLiteral("*.xml"), QStringLiteral("*.rels")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (parts.hasNext()) {
+        const QString path = parts.next();
+        std::optional<QString> part = readFile(path);
+        if (!part)
+            return Error::fromSystem(std::error_code(EIO, std::generic_category()), Error::Access::reading,
+                                     fileName(path));
+        if (std::none_of(part->cbegin(), part->cend(), held))
+            continue;
+        QString shown;
+        shown.reserve(part->size());
+        for (qsizetype at = 0; at < part->size(); ++at) {
+            const QChar character = part->at(at);
+            if (!held(character)) {
+                shown += character;
+            } else if (const std::optional<TextDecoding::SpelledCharacter> spelled =
+                           TextDecoding::spelledCharacterAt(*part, at)) {
+                // One of the file's own characters, held as its bytes.
+                shown += spelled->character;
+                at += spelled->length - 1;
+            } else {
+                shown += TextDecoding::signOfByte(character);
+            }
+        }
+        if (OptionalError error = writeFile(path, shown.toUtf8()))
+            return error;
+    }
+    return std::nullopt;
+}
+
 // The font table's name for a kind of font, and its pitch.
 std::pair<const char *, const char *> fontTableFamily(FontManager::Generic kind)
 {
@@ -112,55 +149,6 @@ QStringList templateFiles(const QString &folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// The body font's advances, by which the engine fits a table's columns to
-// the line: a character as the font database draws it in the family (or in
-// the family that lends it a character it lacks, as a reader does), in
-// thousandths of an em. The printable ASCII, of which most cells are made,
-// is measured once.
-class BodyFontAdvances {
-public:
-    explicit BodyFontAdvances(const QString &family) : regular_(face(family, false)), bold_(face(family, true))
-    {
-        for (char32_t c = 32; c < 127; ++c) {
-            ascii_[0][c - 32] = measure(regular_, c);
-            ascii_[1][c - 32] = measure(bold_, c);
-        }
-    }
-
-    static uint32_t advance(uint32_t codePoint, bool bold, void *context)
-    {
-        auto *self = static_cast<BodyFontAdvances *>(context);
-        if (codePoint >= 32 && codePoint < 127)
-            return self->ascii_[bold][codePoint - 32];
-        QHash<char32_t, uint32_t> &known = self->others_[bold];
-        const auto found = known.constFind(codePoint);
-        if (found != known.cend())
-            return *found;
-        return known[codePoint] = measure(bold ? self->bold_ : self->regular_, codePoint);
-    }
-
-private:
-    static QFontMetricsF face(const QString &family, bool bold)
-    {
-        QFont font(family);
-        font.setPixelSize(1000);
-        font.setBold(bold);
-        font.setKerning(false);
-        font.setHintingPreference(QFont::PreferNoHinting);
-        return QFontMetricsF(font);
-    }
-
-    static uint32_t measure(const QFontMetricsF &metrics, char32_t codePoint)
-    {
-        return uint32_t(std::max(0.0, std::ceil(metrics.horizontalAdvance(QString::fromUcs4(&codePoint, 1)))));
-    }
-
-    QFontMetricsF regular_;
-    QFontMetricsF bold_;
-    uint32_t ascii_[2][95] = {};
-    QHash<char32_t, uint32_t> others_[2];
-};
 
 } // namespace
 
@@ -349,24 +337,24 @@ OptionalError convertToDOCX(const QString &markdown, const QString &resourceFold
                                     MarkdownParse::Transclusion{resourceFolder, allowed.folders(), FORMAT_DOCX});
         if (!parse)
             return failure;
-        docx_settings writer{settings.pageNumbers, settings.pageNumbersAlignment, probePicture, nullptr,
-                             allowed.folders()};
-        writer.page = docx_page{settings.paper.width(),    settings.paper.height(), settings.margins.top(),
-                                settings.margins.bottom(), settings.margins.left(), settings.margins.right()};
-        // Fonts are measured where there is a font database: in a graphical
-        // app (on any of its threads).
-        std::optional<BodyFontAdvances> advances;
-        if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-            advances.emplace(settings.fontName);
-            writer.body_advance = &BodyFontAdvances::advance;
-            writer.body_advance_context = &*advances;
-        }
+        const DocxBodyLayout layout(settings.fontName,
+                                    docx_page{settings.paper.width(), settings.paper.height(), settings.margins.top(),
+                                              settings.margins.bottom(), settings.margins.left(),
+                                              settings.margins.right()});
+        docx_settings writer = layout.settings();
+        writer.page_numbers = settings.pageNumbers;
+        writer.page_number_alignment = settings.pageNumbersAlignment;
+        writer.probe_picture = probePicture;
+        writer.granted_folders = allowed.folders();
         // The writer also writes the numbering part, from the list ids it
         // hands out; an incomplete package is never zipped.
         if (!parse->exportDocx(writer, QFile::encodeName(pictureFolder), QFile::encodeName(packageRoot)))
             return failure;
     }
 
+    if (settings.holdsBytes)
+        if (OptionalError error = showBytesOfTheFile(packageRoot))
+            return error;
     if (OptionalError error = updateStyleFile(packageRoot, settings.fontName))
         return error;
     if (OptionalError error = addFontTable(packageRoot, settings))

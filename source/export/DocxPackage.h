@@ -1,5 +1,6 @@
 #pragma once
 
+#include "export/DocxBodyLayout.h"
 #include "export/PaperInfo.h"
 #include "platform/Error.h"
 #include "settings/FontManager.h"
@@ -22,7 +23,7 @@ Error error(int code);
 struct DocxPackageSettings {
     // The installed family that draws the chosen body font, and its kind,
     // which the package's font table gives readers that lack the family.
-    QString fontName = QStringLiteral("Avenir Next");
+    QString fontName = DocxBodyLayout::defaultFontName();
     FontManager::Generic fontKind = FontManager::Generic::sansSerif;
     bool pageNumbers = false;
     int pageNumbersAlignment = 0; // 0 left, 1 centre, 2 right
@@ -30,6 +31,10 @@ struct DocxPackageSettings {
     // the file names and its tables are fitted to.
     QSizeF paper = PaperInfo::sizeFor(PaperSize::A4);
     QMarginsF margins = Margins::defaultMargins().inPoints();
+    // The text holds bytes of its file (TextReading::holdsBytes), which the
+    // package shows as their signs; in any other text the characters that
+    // could stand for bytes are the writer's own.
+    bool holdsBytes = false;
 
     // The stored options: the body font of "kDocxFontPrefKey", as the
     // font database draws it, the page-number keys, and the shared page

@@ -15,8 +15,9 @@
 // The document a book is made of.
 struct EpubDocument {
     QString sourceText;
-    QString documentTitle; // the file name without its extension
-    QString documentPath;  // the file's path; its folder is where pictures resolve
+    QString documentTitle;   // the file name without its extension
+    QString documentPath;    // the file's path; its folder is where pictures resolve
+    bool holdsBytes = false; // the text holds bytes of its file (TextReading::holdsBytes)
 };
 
 // Makes the book for the EPUB export screen: the page of the document, then

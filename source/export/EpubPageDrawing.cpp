@@ -35,8 +35,10 @@ void EpubPageDrawing::start()
         MarkdownUtilities::previewPageFrame(parameters, ThemeManager::themeClass(ThemeType::light));
     QPointer<EpubPageDrawing> self(this);
     runInBackground(
-        [frame, text = document_.sourceText, path = document_.documentPath]() -> std::optional<QString> {
-            const MarkdownUtilities::Conversion body = MarkdownUtilities::convertMarkdownToBookBodyHTML(text, path);
+        [frame, text = document_.sourceText, path = document_.documentPath,
+         holdsBytes = document_.holdsBytes]() -> std::optional<QString> {
+            const MarkdownUtilities::Conversion body =
+                MarkdownUtilities::convertMarkdownToBookBodyHTML(text, path, holdsBytes);
             // A body with an error (bytes of a transcluded file that are not
             // UTF-8) still holds its text.
             if (!body.text)

@@ -11,6 +11,7 @@
 
 #include <cctype>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ void fitToPaper(QPDF &pdf, const QSizeF &paper)
 {
     for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
         const QPDFObjectHandle::Rectangle media = page.getMediaBox().getArrayAsRectangle();
-        const QPDFObjectHandle::Rectangle fitted(media.llx, media.ury - paper.height(), media.llx + paper.width(),
+        const QSizeF sheet = isTurned(media.urx - media.llx, media.ury - media.lly) ? paper.transposed() : paper;
+        const QPDFObjectHandle::Rectangle fitted(media.llx, media.ury - sheet.height(), media.llx + sheet.width(),
                                                  media.ury);
         const QPDFObjectHandle box = QPDFObjectHandle::newFromRectangle(fitted);
         QPDFObjectHandle object = page.getObjectHandle();
@@ -29,6 +31,75 @@ void fitToPaper(QPDF &pdf, const QSizeF &paper)
         for (const char *key : {"/CropBox", "/TrimBox", "/BleedBox", "/ArtBox"})
             if (object.hasKey(key))
                 object.replaceKey(key, box);
+    }
+}
+
+namespace {
+
+// Whether a page's content draws anything: text, an image or a form, a
+// painted path or shading. Parsing ends at the first.
+class PaintFinder : public QPDFObjectHandle::ParserCallbacks {
+public:
+    bool paints = false;
+
+    void handleObject(QPDFObjectHandle object) override
+    {
+        static const std::set<std::string> painting = {"Tj", "TJ", "'", "\"", "Do", "f", "F",  "f*",
+                                                       "B",  "B*", "b", "b*", "S",  "s", "sh", "BI"};
+        if (object.isOperator() && painting.count(object.getOperatorValue())) {
+            paints = true;
+            terminateParsing();
+        }
+    }
+    void handleEOF() override {}
+};
+
+} // namespace
+
+void removeBlankLastPages(QPDF &pdf)
+{
+    QPDFPageDocumentHelper document(pdf);
+    std::vector<QPDFPageObjectHelper> pages = document.getAllPages();
+    while (pages.size() > 1) {
+        PaintFinder finder;
+        pages.back().parseContents(&finder);
+        if (finder.paints)
+            return;
+        document.removePage(pages.back());
+        pages.pop_back();
+    }
+}
+
+QList<bool> turnedPages(QPDF &pdf)
+{
+    QList<bool> turned;
+    for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(pdf).getAllPages()) {
+        const QPDFObjectHandle::Rectangle media = page.getMediaBox().getArrayAsRectangle();
+        turned << isTurned(media.urx - media.llx, media.ury - media.lly);
+    }
+    return turned;
+}
+
+std::optional<QByteArray> joined(const QList<QByteArray> &pdfs)
+{
+    try {
+        QPDF whole;
+        whole.emptyPDF();
+        QPDFPageDocumentHelper pages(whole);
+        // The pages' streams are copied when the whole is written: their
+        // documents live until then.
+        std::vector<std::unique_ptr<QPDF>> parts;
+        for (const QByteArray &pdf : pdfs) {
+            parts.push_back(std::make_unique<QPDF>());
+            parts.back()->processMemoryFile("part", pdf.constData(), size_t(pdf.size()));
+            removeBlankLastPages(*parts.back());
+            for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(*parts.back()).getAllPages())
+                pages.addPage(page, false);
+        }
+        return written(whole);
+    } catch (const std::exception &error) {
+        DIDUDUV_LOG(QStringLiteral("The pages could not be joined: ") + QString::fromLocal8Bit(error.what()));
+        return std::nullopt;
     }
 }
 

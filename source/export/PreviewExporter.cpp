@@ -24,10 +24,10 @@ void PreviewExporter::install()
 QString PreviewExporter::htmlStyle() const { return TextExports::htmlCSS(); }
 
 PreviewExports::WrittenFile PreviewExporter::writeHTML(const QString &text, const QString &documentPath,
-                                                       const QString &folder, const QString &title,
-                                                       const QString &css) const
+                                                       const QString &folder, const QString &title, const QString &css,
+                                                       bool holdsBytes) const
 {
-    const TextExports::FileResult result = TextExports::writeHTML(text, documentPath, folder, title, css);
+    const TextExports::FileResult result = TextExports::writeHTML(text, documentPath, folder, title, css, holdsBytes);
     return {result.path, result.fileName};
 }
 
@@ -73,9 +73,9 @@ void PreviewExporter::exportAsPDF(const QString &text, const ContentParameters &
 }
 
 void PreviewExporter::presentEpubOptions(QWidget *parent, const QString &text, const QString &title,
-                                         const QString &documentPath) const
+                                         const QString &documentPath, bool holdsBytes) const
 {
-    const EpubDocument document{text, title, documentPath};
+    const EpubDocument document{text, title, documentPath, holdsBytes};
     EpubExportMenu *menu = EpubExportMenu::present(parent, document);
     // The book's page is drawn as the preview draws its page, its formulas,
     // diagrams and code with the plug-ins, but of the body a book holds: the
@@ -87,9 +87,9 @@ void PreviewExporter::presentEpubOptions(QWidget *parent, const QString &text, c
 }
 
 void PreviewExporter::presentDocxOptions(QWidget *parent, const QString &text, const QString &resourceFolder,
-                                         const QString &title) const
+                                         const QString &title, bool holdsBytes) const
 {
-    DocxExportMenu::present(parent, text, resourceFolder, title);
+    DocxExportMenu::present(parent, text, resourceFolder, title)->optionsController()->holdsBytes = holdsBytes;
 }
 
 void PreviewExporter::presentPrint(QWidget *parent, const QString &title, PrintFormatter *formatter) const

@@ -11,7 +11,7 @@ public:
 
     QString htmlStyle() const override;
     WrittenFile writeHTML(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
-                          const QString &css) const override;
+                          const QString &css, bool holdsBytes) const override;
     WrittenFile writeLatex(const QString &text, const QString &documentPath, const QString &folder,
                            const QString &title) const override;
     std::optional<QString> writeEmail(const QString &folder, const QString &title, const QString &html) const override;
@@ -23,10 +23,10 @@ public:
     void exportAsPDF(const QString &text, const ContentParameters &parameters, const QString &target, QWidget *owner,
                      PdfCompletion completion) const override;
 
-    void presentEpubOptions(QWidget *parent, const QString &text, const QString &title,
-                            const QString &documentPath) const override;
-    void presentDocxOptions(QWidget *parent, const QString &text, const QString &resourceFolder,
-                            const QString &title) const override;
+    void presentEpubOptions(QWidget *parent, const QString &text, const QString &title, const QString &documentPath,
+                            bool holdsBytes) const override;
+    void presentDocxOptions(QWidget *parent, const QString &text, const QString &resourceFolder, const QString &title,
+                            bool holdsBytes) const override;
     void presentPrint(QWidget *parent, const QString &title, PrintFormatter *formatter) const override;
     void presentPageOptions(QWidget *parent) const override;
     void presentPdfPreview(QWidget *parent, const QString &text, const QString &title,

@@ -1,6 +1,7 @@
 #include "export/PrintControllerView.h"
 
 #include "export/PageSetupView.h"
+#include "export/PdfPages.h"
 #include "platform/FileSystem.h"
 #include "widgets/UiHelpers.h"
 
@@ -44,16 +45,23 @@ bool PdfPrinting::print(const QByteArray &pdf, QPrinter &printer, QString *error
         printer.toPage() > 0 ? std::min(printer.toPage(), document.pageCount()) - 1 : document.pageCount() - 1;
     printer.setFullPage(true);
     printer.setPageMargins(QMarginsF());
-    const QSizeF firstPage = document.pagePointSize(first);
-    printer.setPageSize(PaperInfo::exactPageSize(firstPage));
+    // Each sheet as its page has it: a turned page on the paper turned.
+    const auto sheetFor = [&](int page) {
+        const QSizeF points = document.pagePointSize(page);
+        const bool turned = PdfPages::isTurned(points.width(), points.height());
+        printer.setPageSize(PaperInfo::exactPageSize(turned ? points.transposed() : points));
+        printer.setPageOrientation(turned ? QPageLayout::Landscape : QPageLayout::Portrait);
+        return points;
+    };
+    sheetFor(first);
     QPainter painter;
     if (!painter.begin(&printer))
         return fail(QCoreApplication::translate("PrintControllerView", "The printer could not be started."));
     const qreal dotsPerPoint = printer.resolution() / 72.0;
     for (int page = first; page <= last; ++page) {
+        const QSizeF points = sheetFor(page);
         if (page > first && !printer.newPage())
             return fail(QCoreApplication::translate("PrintControllerView", "The printer stopped."));
-        const QSizeF points = document.pagePointSize(page);
         const QImage image = document.render(page, (points * dotsPerPoint).toSize());
         painter.drawImage(QRectF(QPointF(0, 0), points * dotsPerPoint), image);
     }

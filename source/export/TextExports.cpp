@@ -134,12 +134,12 @@ QString TextExports::convertToXHTML(const QString &html)
 }
 
 TextExports::FileResult TextExports::writeHTML(const QString &text, const QString &documentPath, const QString &folder,
-                                               const QString &title, const QString &css)
+                                               const QString &title, const QString &css, bool holdsBytes)
 {
-    return writeExport(
-        MarkdownUtilities::convertMarkdown(text, MarkdownUtilities::fullPageExtensions, FORMAT_HTML, documentPath),
-        folder, fileName(title, QStringLiteral("html")),
-        [css](const QString &page) { return withStyleBlock(page, css); });
+    return writeExport(MarkdownUtilities::convertMarkdown(text, MarkdownUtilities::fullPageExtensions, FORMAT_HTML,
+                                                          documentPath, holdsBytes),
+                       folder, fileName(title, QStringLiteral("html")),
+                       [css](const QString &page) { return withStyleBlock(page, css); });
 }
 
 TextExports::FileResult TextExports::writeLatex(const QString &text, const QString &documentPath, const QString &folder,

@@ -43,9 +43,10 @@ struct FileResult {
     std::optional<Error> error;
 };
 // The whole HTML page of the text, with the style sheet, written into the
-// folder under the title with "html", replacing a file of that name.
+// folder under the title with "html", replacing a file of that name; the
+// bytes of its file a text holds (`holdsBytes`) shown marked.
 FileResult writeHTML(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
-                     const QString &css);
+                     const QString &css, bool holdsBytes = false);
 // The LaTeX document of the text, written as `writeHTML` does, with "tex".
 FileResult writeLatex(const QString &text, const QString &documentPath, const QString &folder, const QString &title);
 

@@ -1,5 +1,7 @@
 #include "export/WebEnginePrintFormatter.h"
 
+#include "export/PdfPages.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QTimer>
@@ -9,8 +11,10 @@
 
 namespace {
 
-// The script that lays the page out for paper (tables fitted to the line,
-// headings kept with what follows), a function of the line's width.
+// The script that lays the page out for paper (tables fitted to the line or
+// turned, headings kept with what follows), a function of the widths of the
+// upright and the turned line; it gives the page's runs of upright and
+// turned pages.
 const QString &paperLayoutScript()
 {
     static const QString script = [] {
@@ -76,6 +80,63 @@ void pollFonts(QPointer<QWebEnginePage> page, QPageLayout layout, Done done, qin
                         });
 }
 
+// Text whose font is still loading is laid out but not drawn: the page is
+// printed once its fonts are there, fallback fonts of other scripts
+// included.
+void printWithFonts(QPointer<QWebEnginePage> page, const QPageLayout &layout, const Done &done)
+{
+    if (!page)
+        return finish(done, {});
+    const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + fontWaitMilliseconds;
+    page->runJavaScript(QLatin1String(startFontWaitScript), QWebEngineScript::ApplicationWorld,
+                        [page, layout, done, deadline](const QVariant &ready) {
+                            if (ready.toBool())
+                                return print(page, layout, done);
+                            pollFonts(page, layout, done, deadline);
+                        });
+}
+
+// Shows on paper only the blocks of one run of pages the layout script
+// marked.
+QString showRunScript(int run)
+{
+    return QStringLiteral(R"(
+(function (run) {
+    var content = document.getElementById('content');
+    if (!content)
+        return;
+    Array.prototype.forEach.call(content.children, function (child) {
+        child.classList.toggle('paper-elsewhere', child.getAttribute('data-paper-run') !== String(run));
+    });
+})(%1)
+)")
+        .arg(run);
+}
+
+// Prints the page's runs of upright and turned pages from `run` on, each
+// on its own sheets, and gives all the pages in order.
+void printRuns(QPointer<QWebEnginePage> page, const QPageLayout &upright, const QList<bool> &turned, int run,
+               std::shared_ptr<QList<QByteArray>> printed, const Done &done)
+{
+    if (!page)
+        return finish(done, {});
+    if (run == turned.size())
+        return finish(done, PdfPages::joined(*printed).value_or(QByteArray()));
+    QPageLayout layout = upright;
+    if (turned[run])
+        layout.setOrientation(QPageLayout::Landscape);
+    page->runJavaScript(showRunScript(run), [page, upright, layout, turned, run, printed, done](const QVariant &) {
+        auto next = std::make_shared<std::function<void(const QByteArray &)>>(
+            [page, upright, turned, run, printed, done](const QByteArray &pdf) {
+                if (pdf.isEmpty())
+                    return finish(done, {});
+                printed->append(pdf);
+                printRuns(page, upright, turned, run + 1, printed, done);
+            });
+        printWithFonts(page, layout, next);
+    });
+}
+
 } // namespace
 
 void WebEnginePrintFormatter::printToPdf(const QPageLayout &layout, std::function<void(const QByteArray &pdf)> done)
@@ -89,29 +150,38 @@ void WebEnginePrintFormatter::printToPdf(const QPageLayout &layout, std::functio
     // whatever the engine does.
     auto once = std::make_shared<std::function<void(const QByteArray &)>>(std::move(done));
     QObject::connect(page_, &QObject::destroyed, [once] { finish(once, {}); });
-    // Text whose font is still loading is laid out but not drawn: the page
-    // is printed once its fonts are there, fallback fonts of other scripts
-    // included.
     QPointer<QWebEnginePage> page(page_);
-    const auto waitForFonts = [page, layout, once](const QVariant &) {
-        if (!page)
-            return finish(once, {});
-        const qint64 deadline = QDateTime::currentMSecsSinceEpoch() + fontWaitMilliseconds;
-        page->runJavaScript(QLatin1String(startFontWaitScript), QWebEngineScript::ApplicationWorld,
-                            [page, layout, once, deadline](const QVariant &ready) {
-                                if (ready.toBool())
-                                    return print(page, layout, once);
-                                pollFonts(page, layout, once, deadline);
-                            });
-    };
-    // The page is laid out for the paper's line first, in CSS pixels (96
-    // an inch), its smaller table type included in the fonts waited for; a
-    // script that fails leaves it as it was.
+    // Printed, the page's blocks are the preview's own again: the preview
+    // replaces them one by one as the text changes.
+    auto printed = std::make_shared<std::function<void(const QByteArray &)>>([page, once](const QByteArray &pdf) {
+        if (page && !paperLayoutScript().isEmpty())
+            page->runJavaScript(QStringLiteral("try { (%1)(0); } catch (error) {}").arg(paperLayoutScript()));
+        finish(once, pdf);
+    });
+    // The page is laid out for the paper's line and page first, upright and
+    // turned, in CSS pixels (96 an inch), its smaller table type
+    // included in the fonts waited for; a script that fails leaves it as it
+    // was, all on upright pages. A table too wide for the upright line goes
+    // on pages of its own, the paper turned.
     const QMarginsF margins = layout.marginsPoints();
-    const qreal line = (layout.fullRectPoints().width() - margins.left() - margins.right()) * 96 / 72;
+    const QSizeF paper = layout.fullRectPoints().size();
+    const qreal across = margins.left() + margins.right(), down = margins.top() + margins.bottom();
+    const QString sheets = QStringList{QString::number((paper.width() - across) * 96 / 72),
+                                       QString::number((paper.height() - across) * 96 / 72),
+                                       QString::number((paper.height() - down) * 96 / 72),
+                                       QString::number((paper.width() - down) * 96 / 72)}
+                               .join(QLatin1Char(','));
     if (paperLayoutScript().isEmpty())
-        return waitForFonts({});
+        return printWithFonts(page, layout, printed);
     page_->runJavaScript(
-        QStringLiteral("try { (%1)(%2); } catch (error) {}").arg(paperLayoutScript(), QString::number(line)),
-        waitForFonts);
+        QStringLiteral("(function () { try { return (%1)(%2); } catch (error) { return [false]; } })()")
+            .arg(paperLayoutScript(), sheets),
+        [page, layout, printed](const QVariant &runs) {
+            QList<bool> turned;
+            for (const QVariant &run : runs.toList())
+                turned << run.toBool();
+            if (turned.size() <= 1 && !turned.value(0))
+                return printWithFonts(page, layout, printed);
+            printRuns(page, layout, turned, 0, std::make_shared<QList<QByteArray>>(), printed);
+        });
 }

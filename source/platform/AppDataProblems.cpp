@@ -5,6 +5,7 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <cerrno>
 #include <vector>
 
 AppDataProblems &AppDataProblems::shared()
@@ -19,6 +20,19 @@ AppDataProblems &AppDataProblems::shared()
     return *problems;
 }
 
+namespace {
+
+// A full or read-only disk refuses every kind of file kept on it.
+bool refusesEveryFile(const Error &error)
+{
+    if (error.domain == QLatin1String(ErrorDomain::posix))
+        return error.code == ENOSPC || error.code == EDQUOT || error.code == EROFS;
+    return error.domain == QLatin1String(ErrorDomain::cocoa)
+        && (error.code == FileErrorCode::writeOutOfSpace || error.code == FileErrorCode::writeVolumeReadOnly);
+}
+
+} // namespace
+
 void AppDataProblems::report(Kind kind, const Error &error)
 {
     AppDataProblems &problems = shared();
@@ -26,6 +40,10 @@ void AppDataProblems::report(Kind kind, const Error &error)
     bool changed = false;
     {
         QMutexLocker locker(&problems.mutex_);
+        // The other kinds share the disk: none is known to be kept until it
+        // is written again.
+        if (refusesEveryFile(error))
+            problems.working_.clear();
         problems.working_.erase(kind);
         changed = problems.failing_.emplace(kind, error).second;
         if (!problems.first_) {

@@ -45,7 +45,8 @@ public:
     // The kinds that cannot be written now, each with its first failure
     // since it was last well.
     std::map<Kind, Error> problems();
-    // Whether the last write of the kind this run went through.
+    // Whether the last write of the kind this run went through, and no full
+    // or read-only disk refused a file of another kind since.
     bool isWorking(Kind kind);
     // How files of the kind are written again (off the GUI thread) once a
     // write of another kind succeeded; its outcome counts as the kind's.

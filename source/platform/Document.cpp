@@ -91,8 +91,10 @@ std::variant<QString, Error> keepBeside(const QString &documentPath, const QStri
             if (!FileSystem::itemExists(path))
                 break;
         }
-        // Only a folder that refuses the file sends it to the other.
-        if (failure.code != FileErrorCode::writeNoPermission && failure.code != FileErrorCode::writeVolumeReadOnly)
+        // Only a folder that refuses the file, or whose disk is full, sends
+        // it to the other.
+        if (failure.code != FileErrorCode::writeNoPermission && failure.code != FileErrorCode::writeVolumeReadOnly
+            && failure.code != FileErrorCode::writeOutOfSpace)
             break;
     }
     return failure;

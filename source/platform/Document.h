@@ -229,6 +229,8 @@ public:
     // in the user's documents folder (the home folder when that is the
     // document's own or there is none).
     QString folderForKeptTexts() const;
+    // Where a kept text goes when the document's folder refuses it.
+    QString otherFolderForKeptTexts() const;
     // The text exists nowhere but here (and in its recovery copy): the file
     // was deleted, or saving failed with changes unsaved. Closing the
     // document now would leave the text only in the recovery store.
@@ -307,8 +309,6 @@ private:
     std::optional<QByteArray> textToKeep(Error *error);
     // The conflict over the text is over: what was known of it goes.
     void forgetConflictText();
-    // Where a kept text goes when the document's folder refuses it.
-    QString otherFolderForKeptTexts() const;
     // keepConflictText in the operation running now.
     void keepConflictTextNow(std::function<void(KeptConflictText)> completion);
     // The user chose the document's text: the other side is kept, the

@@ -19,6 +19,7 @@
 #include <mutex>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -357,6 +358,21 @@ bool isFolder(const QString &path)
 }
 
 bool isWritable(const QString &path) { return ::access(QFile::encodeName(path).constData(), W_OK) == 0; }
+
+bool takesNewFile(const QString &folder, qint64 bytes)
+{
+    if (!isWritable(folder))
+        return false;
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) != 0)
+        return true;
+    const unsigned long long blockSize = disk.f_frsize ? disk.f_frsize : disk.f_bsize;
+    const unsigned long long blocksNeeded =
+        (static_cast<unsigned long long>(std::max<qint64>(bytes, 0)) + blockSize - 1) / blockSize + 1;
+    // Disks without a count of file entries say they have none at all.
+    const bool entriesLeft = disk.f_files == 0 || disk.f_favail > 0;
+    return entriesLeft && disk.f_bavail >= blocksNeeded;
+}
 
 QString freeName(const QString &name, const QString &folderPath)
 {

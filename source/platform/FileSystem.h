@@ -87,6 +87,10 @@ bool itemExists(const QString &path);
 bool isFolder(const QString &path);
 // Whether the user may write the file (its permissions, its disk).
 bool isWritable(const QString &path);
+// Whether a new file of that many bytes can be made in the folder now: the
+// user may write there, and its disk has room (a block and a file entry to
+// spare), as far as the disk tells without writing.
+bool takesNewFile(const QString &folder, qint64 bytes);
 // The name itself when nothing in the folder has it, else the first free
 // "stem n.extension" for n = 1, 2, ... An empty name stays empty.
 QString freeName(const QString &name, const QString &folderPath);

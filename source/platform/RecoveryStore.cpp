@@ -58,6 +58,9 @@ struct Run {
     // empty name stands for the copies of earlier versions, which name no
     // run.
     QSet<QString> leftInPlace;
+    // Copies of earlier runs wait outside the data folder for it to take
+    // them (gatherCopiesLocked).
+    bool copiesOutside = false;
 };
 
 Run &currentRun()
@@ -97,9 +100,19 @@ constexpr char documentWriteSuffix[] = ".writing";
 // Between a run's copies and its name.
 constexpr QChar runSeparator = QLatin1Char('~');
 
+// Memory of the user's session (tmpfs), emptied at logout and restart.
+constexpr char memoryFolder[] = "/dev/shm/";
+
 constexpr char pathField[] = "path";
 constexpr char dateField[] = "date";
 constexpr char kindField[] = "kind";
+constexpr char dataFolderField[] = "dataFolder";
+
+QString dataFolderPath()
+{
+    const std::optional<QString> data = AppDataFolder::path();
+    return data ? QDir::cleanPath(*data) : QString();
+}
 
 std::optional<QString> storeFolder()
 {
@@ -353,11 +366,14 @@ QString kindCode(RecoveryStore::Kind kind)
     return QStringLiteral("unsavable");
 }
 
-QByteArray recordOf(const QString &documentPath, qint64 date, RecoveryStore::Kind kind)
+QByteArray recordOf(const QString &documentPath, qint64 date, RecoveryStore::Kind kind,
+                    const QString &dataFolder = dataFolderPath())
 {
-    const QJsonObject record{{QLatin1String(pathField), QDir::cleanPath(documentPath)},
-                             {QLatin1String(dateField), double(date)},
-                             {QLatin1String(kindField), kindCode(kind)}};
+    QJsonObject record{{QLatin1String(pathField), QDir::cleanPath(documentPath)},
+                       {QLatin1String(dateField), double(date)},
+                       {QLatin1String(kindField), kindCode(kind)}};
+    if (!dataFolder.isEmpty())
+        record.insert(QLatin1String(dataFolderField), dataFolder);
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
@@ -371,8 +387,11 @@ bool fileContentsAre(const QString &path, const QByteArray &bytes)
 QString stemOf(const QString &fileName, const char *suffix) { return fileName.chopped(int(qstrlen(suffix))); }
 
 // A copy's record names its document, and its file name is that
-// document's: the copy of this run, or one of an earlier run.
-std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QString &recordName)
+// document's: the copy of this run, or one of an earlier run. A copy
+// outside the data folder that another data folder's runs kept is not
+// this one's (its run joins the set, when given).
+std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QString &recordName,
+                                                     QSet<QString> *otherDataFoldersRuns = nullptr)
 {
     std::variant<QByteArray, Error> record = FileSystem::readFile(store.filePath(recordName), 64 * 1024);
     const QByteArray *bytes = std::get_if<QByteArray>(&record);
@@ -399,6 +418,14 @@ std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QS
         if (!numbered)
             return std::nullopt;
     }
+    copy.dataFolder = object.value(QLatin1String(dataFolderField)).toString();
+    if (!copy.dataFolder.isEmpty() && copy.dataFolder != dataFolderPath()
+        && QDir::cleanPath(store.path()) != QDir::cleanPath(storeFolder().value_or(QString()))
+        && FileSystem::isFolder(copy.dataFolder)) {
+        if (otherDataFoldersRuns)
+            otherDataFoldersRuns->insert(runOf(stem));
+        return std::nullopt;
+    }
     // Set aside, or left under the name of a run that ended because it
     // could not be.
     copy.fromEarlierRun = numbered || currentRun().leftInPlace.contains(runOf(stem));
@@ -409,13 +436,14 @@ std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QS
     return copy;
 }
 
-QList<RecoveryStore::RecoveredText> listLocked(const QStringList &folders)
+QList<RecoveryStore::RecoveredText> listLocked(const QStringList &folders,
+                                               QSet<QString> *otherDataFoldersRuns = nullptr)
 {
     QList<RecoveryStore::RecoveredText> copies;
     for (const QString &folder : folders) {
         const QDir store(folder);
         for (const QString &name : store.entryList({QLatin1Char('*') + QLatin1String(recordSuffix)}, QDir::Files))
-            if (std::optional<RecoveryStore::RecoveredText> copy = readCopy(store, name))
+            if (std::optional<RecoveryStore::RecoveredText> copy = readCopy(store, name, otherDataFoldersRuns))
                 copies << *copy;
     }
     // Copies kept within one millisecond stay in the order of their names,
@@ -460,8 +488,9 @@ bool setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &c
 {
     const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
     const QString stem = earlierRunStem(folder, copy.documentPath, copy.date);
-    if (FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
-                                   recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind)))
+    if (FileSystem::writePrivately(
+            stem + QLatin1String(recordSuffix),
+            recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind, copy.dataFolder)))
         return false;
     if (::rename(QFile::encodeName(copy.contentsPath).constData(),
                  QFile::encodeName(stem + QLatin1String(contentsSuffix)).constData())
@@ -523,6 +552,91 @@ OptionalError keepInterruptedSaveInFolderLocked(const QString &folder, const QBy
     return copyError(error, folder);
 }
 
+// Whether the copy was set aside from a run that ended: no run, under way
+// or left in place, still writes or keeps it under its name.
+bool isSetAside(const RecoveryStore::RecoveredText &copy)
+{
+    const QString stem = QFileInfo(copy.contentsPath).completeBaseName();
+    return !stem.contains(runSeparator) && stem.contains(QLatin1Char('-'));
+}
+
+// Moves the copy into the data folder's store, as a copy of an earlier run:
+// written whole there before it goes where it was. False when it stays.
+bool moveIntoStoreLocked(const QString &store, const RecoveryStore::RecoveredText &copy)
+{
+    std::variant<QByteArray, Error> text = FileSystem::readFile(copy.contentsPath);
+    const QByteArray *bytes = std::get_if<QByteArray>(&text);
+    if (!bytes)
+        return false;
+    const FileSystem::FolderHold making(store, FileSystem::FolderHold::Kind::whileMaking);
+    const QString stem = earlierRunStem(store, copy.documentPath, copy.date);
+    // The record first: a copy is listed only once its text is there too.
+    if (FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
+                                   recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind)))
+        return false;
+    if (FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), *bytes)) {
+        QFile::remove(stem + QLatin1String(recordSuffix));
+        return false;
+    }
+    removeLocked(copy);
+    return true;
+}
+
+// Copies of earlier runs kept outside the data folder while it refused them
+// move into it once it takes copies: memory is emptied at logout, and
+// temporary folders at a restart or by cleaners. Those that cannot move yet
+// wait for the next copy the data folder takes.
+void gatherCopiesLocked()
+{
+    const QString store = *storeFolder();
+    bool allMoved = true;
+    for (const QString &folder : existingFolders())
+        if (folder != store)
+            for (const RecoveryStore::RecoveredText &copy : listLocked(folder))
+                if (isSetAside(copy) && !moveIntoStoreLocked(store, copy))
+                    allMoved = false;
+    currentRun().copiesOutside = !allMoved;
+}
+
+// Where this run's copies go while the data folder refuses them; the
+// windows follow it.
+void useFallbackLocked(const std::optional<QString> &fallback)
+{
+    if (std::exchange(currentRun().fallbackInUse, fallback) != fallback)
+        QMetaObject::invokeMethod(
+            &AppDataProblems::shared(), [] { emit AppDataProblems::shared().problemsChanged(); }, Qt::QueuedConnection);
+}
+
+// The data folder's failure, with the places outside it that another user
+// or a link took (which the writer can mend), named.
+Error withTakenPlaces(Error error, const QStringList &places)
+{
+    for (const QString &place : places) {
+        struct stat status {};
+        if (::lstat(QFile::encodeName(place).constData(), &status) != 0)
+            continue;
+        if (OptionalError taken = checkPrivateFolder(place))
+            error.localizedDescription += QLatin1Char(' ') + taken->localizedDescription;
+    }
+    return error;
+}
+
+// The data folder refuses copies as the run begins: the first place
+// outside it that takes a file is where copies go meanwhile, so that the
+// writer is not told that typing is lost while it is kept.
+void reportRefusingDataFolderLocked(const Error &error)
+{
+    const QStringList places = storeFolders().mid(1);
+    qsizetype tried = 0;
+    std::optional<QString> taking;
+    for (; tried < places.size() && !taking; ++tried)
+        if (!preparePrivateFolder(places[tried]) && !FileSystem::checkFolderTakesFiles(places[tried]))
+            taking = places[tried];
+    useFallbackLocked(taking);
+    AppDataProblems::report(AppDataProblems::Kind::recoveryCopies,
+                            withTakenPlaces(error, places.mid(0, taking ? tried - 1 : tried)));
+}
+
 // Keeps a copy in the first folder of the store that takes it: the data
 // folder's, else one outside it, where the next launch finds it as well.
 // A copy kept outside tells the user that the data folder refuses copies
@@ -543,16 +657,18 @@ OptionalError keepInFirstFolderLocked(const std::function<OptionalError(const QS
         if (keptIn)
             keptIn(folders[index]);
         const std::optional<QString> fallback = index == 0 ? std::nullopt : std::optional<QString>(folders[index]);
-        // What the windows say of the copies follows where they go.
-        if (std::exchange(currentRun().fallbackInUse, fallback) != fallback)
-            QMetaObject::invokeMethod(
-                &AppDataProblems::shared(), [] { emit AppDataProblems::shared().problemsChanged(); },
-                Qt::QueuedConnection);
-        if (!fallback)
+        useFallbackLocked(fallback);
+        if (!fallback) {
+            if (currentRun().copiesOutside)
+                gatherCopiesLocked();
             return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, std::nullopt);
-        AppDataProblems::report(AppDataProblems::Kind::recoveryCopies, *dataFolderError);
+        }
+        AppDataProblems::report(AppDataProblems::Kind::recoveryCopies,
+                                withTakenPlaces(*dataFolderError, folders.mid(1, index - 1)));
         return std::nullopt;
     }
+    if (dataFolderError)
+        dataFolderError = withTakenPlaces(*dataFolderError, folders.mid(1));
     return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, dataFolderError);
 }
 
@@ -577,7 +693,9 @@ bool settleEndedRunsLocked(const QString &folder, QSet<QString> &leftInPlace)
         runs.stateOf(stemOf(name, runSuffix));
     const bool sharedMarkerLeft = FileSystem::itemExists(store.filePath(QLatin1String(sharedSessionMarker)));
     QSet<QString> leftHere;
-    for (const RecoveryStore::RecoveredText &copy : listLocked(folder)) {
+    // Runs on other data folders, whose copies and markers are theirs.
+    QSet<QString> othersRuns;
+    for (const RecoveryStore::RecoveredText &copy : listLocked(QStringList{folder}, &othersRuns)) {
         if (copy.fromEarlierRun)
             continue;
         const QString owner = runOf(copy.contentsPath);
@@ -597,7 +715,7 @@ bool settleEndedRunsLocked(const QString &folder, QSet<QString> &leftInPlace)
             leftHere.insert(owner);
     }
     const bool unclean = runs.anyEnded() || sharedMarkerLeft;
-    runs.removeEndedMarkers(leftHere);
+    runs.removeEndedMarkers(leftHere + othersRuns);
     if (!leftHere.contains(QString()))
         QFile::remove(store.filePath(QLatin1String(sharedSessionMarker)));
     leftInPlace.unite(leftHere);
@@ -798,7 +916,7 @@ bool beginSession()
     // Told at once: no copy of this run can be kept in the data folder.
     const OptionalError unprepared = prepareFolder(*folder);
     if (unprepared)
-        AppDataProblems::report(AppDataProblems::Kind::recoveryCopies, *unprepared);
+        reportRefusingDataFolderLocked(*unprepared);
     // Copies left in place are this run's to offer only once every folder
     // was seen: until then they are set aside wherever they are.
     bool unclean = false;
@@ -806,11 +924,14 @@ bool beginSession()
     for (const QString &each : existingFolders())
         unclean = settleEndedRunsLocked(each, leftInPlace) || unclean;
     run.leftInPlace = leftInPlace;
+    run.copiesOutside = true;
+    if (!unprepared)
+        gatherCopiesLocked();
     // Told only when it fails: a marker takes no room, and tells nothing of
     // whether a copy would fit.
     if (!unprepared)
         if (OptionalError error = holdRunMarkerLocked(*folder))
-            AppDataProblems::report(AppDataProblems::Kind::recoveryCopies, *error);
+            reportRefusingDataFolderLocked(*error);
     return unclean;
 }
 
@@ -841,7 +962,10 @@ OptionalError writeAgain()
     // quit, and its typing not offered after a crash.
     if (sessionRunning.load() && !currentRun().markers.contains(folder))
         return holdRunMarkerLocked(folder);
-    return copyError(FileSystem::checkFolderTakesFiles(folder), folder);
+    OptionalError error = copyError(FileSystem::checkFolderTakesFiles(folder), folder);
+    if (!error && currentRun().copiesOutside)
+        gatherCopiesLocked();
+    return error;
 }
 
 void beginWritingDocument(const QString &documentPath)
@@ -943,10 +1067,13 @@ QStringList fallbackFolders()
         state = QDir::homePath() + QStringLiteral("/.local/state");
     const QString own = name.toLower() + QStringLiteral("-recovery-") + QString::number(::geteuid());
     folders << QDir::cleanPath(state + QLatin1Char('/') + name + QStringLiteral("/Recovery"))
-            << QStringLiteral("/var/tmp/") + own << QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + own);
+            << QStringLiteral("/var/tmp/") + own << QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + own)
+            << QLatin1String(memoryFolder) + own;
     folders.removeDuplicates();
     return folders;
 }
+
+bool lastsUntilLogout(const QString &folder) { return QDir::cleanPath(folder).startsWith(QLatin1String(memoryFolder)); }
 
 std::optional<QString> fallbackInUse()
 {

@@ -59,6 +59,11 @@ struct RecoveredText {
     // save that changed no byte before it was cut off).
     enum class AgainstFile { differs, olderThanFile, fileWrittenSince };
     AgainstFile againstFile = AgainstFile::differs;
+    // The app's data folder the copy was kept for; empty when not known
+    // (kept by an earlier version). Outside the data folder, where runs
+    // on other data folders (another home, another XDG_DATA_HOME) keep
+    // theirs too, a copy is that data folder's alone while it exists.
+    QString dataFolder;
 };
 
 // Off until the app turns it on at launch, so that programs and tests that
@@ -79,15 +84,21 @@ OptionalError unavailable();
 
 // The folders copies go to when the data folder takes none, in the order
 // they are tried: one of the user's own beside the app's data
-// ("~/.local/state/Diduduv/Recovery"), then one in /var/tmp and one in the
-// temporary folder, each made private to the user (0700) and used only
+// ("~/.local/state/Diduduv/Recovery"), then one in /var/tmp, one in the
+// temporary folder and, last, one in memory (/dev/shm, which has room when
+// every disk is full), each made private to the user (0700) and used only
 // while it is a folder of the user's alone, never a link to one. The
 // environment variable names others instead (":" between them; set but
-// empty, there are none).
+// empty, there are none). Copies of earlier runs kept in any of them move
+// into the data folder as soon as it takes copies again.
 inline constexpr char fallbacksVariable[] = "DIDUDUV_RECOVERY_FALLBACKS";
 QStringList fallbackFolders();
-// Where this run's last copy went when the data folder refused it; none
-// when it went to the data folder (or none was kept yet).
+// Whether copies in the folder are kept in memory, which the system empties
+// when the user logs out or the computer restarts.
+bool lastsUntilLogout(const QString &folder);
+// Where this run's copies go while the data folder refuses them: where the
+// last one went, or, before the first, the place the launch found taking
+// files; none when they go to the data folder.
 std::optional<QString> fallbackInUse();
 
 // Keeps the bytes as this run's copy of the document, replacing the one before:

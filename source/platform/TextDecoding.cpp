@@ -3,6 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -142,15 +143,29 @@ char32_t decodedSequence(const unsigned char *bytes, int length)
 struct StrayBytesReading {
     QString text;
     qsizetype strayBytes = 0;
+    qsizetype heldPrivateCharacters = 0;
     // Characters of two to four bytes: what tells UTF-8 from another
     // encoding.
     qsizetype longCharacters = 0;
 };
 
+constexpr char16_t firstLookalike = TextDecoding::carriageReturnCharacter;
+
+bool looksLikeAByte(char32_t character) { return character >= firstLookalike && character <= lastStrayByteCharacter; }
+
+// A character that looks like one standing for a byte, as the characters
+// standing for its three UTF-8 bytes.
+void appendAsBytes(QString &text, char16_t character)
+{
+    text += QChar(char16_t(strayByteOffset + (0xE0 | (character >> 12))));
+    text += QChar(char16_t(strayByteOffset + (0x80 | ((character >> 6) & 0x3F))));
+    text += QChar(char16_t(strayByteOffset + (0x80 | (character & 0x3F))));
+}
+
 // Reads UTF-8 keeping each byte that is not part of a well-formed sequence
-// as the character that stands for it. None when the file holds one of
-// those characters itself: they could not be told apart.
-std::optional<StrayBytesReading> decodeKeepingStrayBytes(QByteArrayView bytes)
+// as the character that stands for it, and the file's own characters that
+// look like those as their bytes.
+StrayBytesReading decodeKeepingStrayBytes(QByteArrayView bytes)
 {
     StrayBytesReading reading;
     reading.text.reserve(bytes.size());
@@ -164,9 +179,10 @@ std::optional<StrayBytesReading> decodeKeepingStrayBytes(QByteArrayView bytes)
             continue;
         }
         const char32_t character = decodedSequence(data + at, length);
-        if (TextDecoding::standsForStrayByte(character))
-            return std::nullopt;
-        if (QChar::requiresSurrogates(character)) {
+        if (looksLikeAByte(character)) {
+            appendAsBytes(reading.text, char16_t(character));
+            ++reading.heldPrivateCharacters;
+        } else if (QChar::requiresSurrogates(character)) {
             reading.text += QChar(QChar::highSurrogate(character));
             reading.text += QChar(QChar::lowSurrogate(character));
         } else {
@@ -254,14 +270,15 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
     }
     if (std::optional<QString> text = decodeUTF8(bytes))
         return DecodedText{*text, TextReading{}};
-    // A few bytes that are not UTF-8 among many characters that are (a
-    // stray byte, a cut-off sequence) do not make the file another
-    // encoding's: read so, every character of it would change at the first
-    // save. Text in another encoding holds few or no well-formed sequences
-    // among its bytes above 0x7F.
-    if (std::optional<StrayBytesReading> reading = decodeKeepingStrayBytes(bytes);
-        reading && reading->longCharacters >= reading->strayBytes)
-        return DecodedText{std::move(reading->text), TextReading{TextEncoding::utf8, false, reading->strayBytes}};
+    // Bytes that are not UTF-8 beside characters that are (a file two
+    // editors wrote, a cut-off sequence) do not make the file another
+    // encoding's, however many: read so, each of its UTF-8 characters would
+    // be written as several at the first save.
+    if (StrayBytesReading reading = decodeKeepingStrayBytes(bytes); reading.longCharacters > 0) {
+        TextReading kept{TextEncoding::utf8, false, reading.strayBytes};
+        kept.heldPrivateCharacters = reading.heldPrivateCharacters;
+        return DecodedText{std::move(reading.text), kept};
+    }
     if (std::optional<QString> text = decodeWindowsLatin1(bytes))
         return DecodedText{*text, TextReading{TextEncoding::windowsLatin1}};
     return std::nullopt;
@@ -272,9 +289,38 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
 std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes)
 {
     std::optional<DecodedText> decoded = decodeFindingEncoding(bytes);
-    if (decoded)
-        readLineEnds(decoded->text, decoded->reading);
+    if (!decoded)
+        return decoded;
+    TextReading &reading = decoded->reading;
+    readLineEnds(decoded->text, reading);
+    // Carriage returns alone to hold in a text read without stray bytes:
+    // the file's characters that look like those standing for bytes are
+    // held as their bytes, so that a carriage return can be held too.
+    if (reading.strayBytes == 0 && (reading.heldCarriageReturns > 0 || reading.carriageReturnsAsLineFeeds > 0)) {
+        decoded->text = holdingLookalikesAsBytes(decoded->text, &reading.heldPrivateCharacters);
+        readLineEnds(decoded->text, reading);
+    }
     return decoded;
+}
+
+QString holdingLookalikesAsBytes(const QString &text, qsizetype *held)
+{
+    qsizetype count = 0;
+    QString holding;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t character = text[at].unicode();
+        if (!looksLikeAByte(character)) {
+            if (count > 0)
+                holding += QChar(character);
+            continue;
+        }
+        if (count++ == 0)
+            holding = text.first(at);
+        appendAsBytes(holding, character);
+    }
+    if (held)
+        *held = count;
+    return count > 0 ? holding : text;
 }
 
 std::optional<QString> decodeUTF8(const QByteArray &bytes) { return decodeStrictly(QStringConverter::Utf8, bytes); }
@@ -308,9 +354,10 @@ void readLineEnds(const QString &text, TextReading &reading)
     reading.heldCarriageReturns = 0;
     if (alone == 0)
         return;
-    // Lines that end with a carriage return alone, and none with LF: the
-    // file's line end, which its saves keep.
-    if (lineFeeds == 0 && windows == 0) {
+    // Lines that end with a carriage return alone, none with LF alone, and
+    // fewer with CR LF: the file's line end, which its saves keep (writing
+    // it for CR LF too).
+    if (lineFeeds == 0 && alone > windows) {
         reading.lineEnd = TextReading::LineEnd::carriageReturn;
         return;
     }
@@ -333,9 +380,62 @@ QString textForEditing(const QString &text, const TextReading &reading)
     return editing;
 }
 
+QString textForOtherPrograms(const QString &text)
+{
+    if (std::none_of(text.cbegin(), text.cend(), [](QChar character) { return looksLikeAByte(character.unicode()); }))
+        return text;
+    QString spelled;
+    spelled.reserve(text.size());
+    QByteArray bytes;
+    const auto spellBytes = [&spelled, &bytes] {
+        const auto *data = reinterpret_cast<const unsigned char *>(bytes.constData());
+        for (qsizetype at = 0; at < bytes.size();) {
+            const int length = wellFormedSequenceLength(data + at, bytes.size() - at);
+            if (length == 0) {
+                spelled += QChar(QChar::ReplacementCharacter);
+                ++at;
+                continue;
+            }
+            spelled += QString::fromUtf8(bytes.sliced(at, length));
+            at += length;
+        }
+        bytes.clear();
+    };
+    for (const QChar character : text) {
+        if (standsForStrayByte(character.unicode())) {
+            bytes += char(character.unicode() - strayByteOffset);
+            continue;
+        }
+        spellBytes();
+        spelled += character.unicode() == carriageReturnCharacter ? QChar(QLatin1Char('\r')) : character;
+    }
+    spellBytes();
+    return spelled;
+}
+
+std::optional<SpelledCharacter> spelledCharacterAt(QStringView text, qsizetype at)
+{
+    // A UTF-8 sequence is four bytes at most.
+    char bytes[4];
+    qsizetype count = 0;
+    while (count < 4 && at + count < text.size() && standsForStrayByte(text[at + count].unicode())) {
+        bytes[count] = char(text[at + count].unicode() - strayByteOffset);
+        ++count;
+    }
+    if (count < 2)
+        return std::nullopt;
+    const int length = wellFormedSequenceLength(reinterpret_cast<const unsigned char *>(bytes), count);
+    if (length < 2)
+        return std::nullopt;
+    const QString character = QString::fromUtf8(bytes, length);
+    if (character == QChar(0xFFFE) || character == QChar(0xFFFF))
+        return std::nullopt;
+    return SpelledCharacter{character, length};
+}
+
 std::optional<QByteArray> encode(const QString &text, const TextReading &reading)
 {
-    std::optional<QByteArray> bytes = encodeHoldingBytes(text, reading.strayBytes > 0, reading.heldCarriageReturns > 0);
+    std::optional<QByteArray> bytes = encodeHoldingBytes(text, reading.holdsBytes(), reading.holdsBytes());
     // UTF-8 has no byte 0x0A but LF itself (stray bytes are 0x80 and above).
     if (bytes && reading.lineEnd == TextReading::LineEnd::carriageReturn)
         bytes->replace('\n', '\r');

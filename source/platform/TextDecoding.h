@@ -27,18 +27,24 @@ struct TextReading {
     qsizetype strayBytes = 0;
 
     // The line end a save writes: LF, or a carriage return (CR) alone for
-    // a file whose lines end so and none with LF.
+    // a file whose lines end so, none with LF alone and fewer with CR LF.
     enum class LineEnd { lineFeed, carriageReturn };
     LineEnd lineEnd = LineEnd::lineFeed;
-    // Line ends that the text to edit holds as LF and a save writes so,
-    // though the file has others there: CR LF (Windows line ends), and
-    // carriage returns alone that cannot be held (the file holds the
-    // character that would stand for them).
+    // Line ends that the text to edit holds as LF and a save writes as
+    // lineEnd, though the file has others there: CR LF (Windows line
+    // ends), and carriage returns alone that cannot be held (a text not
+    // read from a file that holds the character that would stand for
+    // them).
     qsizetype windowsLineEnds = 0;
     qsizetype carriageReturnsAsLineFeeds = 0;
     // Carriage returns alone in a file whose lines end with LF: each is a
     // character of its own in the text to edit, written back as CR.
     qsizetype heldCarriageReturns = 0;
+    // Characters of the file that look like those standing for bytes
+    // (U+EF7F to U+EFFF, private use) in a text that holds bytes: each is
+    // held as the characters standing for its UTF-8 bytes, so that no
+    // character of the file is ever taken for a byte, nor a byte for one.
+    qsizetype heldPrivateCharacters = 0;
 
     // Read as UTF-8 without a mark and without stray bytes: a save of the
     // same text writes the same bytes.
@@ -48,7 +54,9 @@ struct TextReading {
     bool changesLineEnds() const { return windowsLineEnds > 0 || carriageReturnsAsLineFeeds > 0; }
     // Whether the text to edit holds characters that stand for bytes of the
     // file (stray bytes, carriage returns alone), which a save writes back.
-    bool holdsBytes() const { return strayBytes > 0 || heldCarriageReturns > 0; }
+    // In such a text every character from U+EF7F to U+EFFF stands for a
+    // byte; in any other it is a character of its own.
+    bool holdsBytes() const { return strayBytes > 0 || heldCarriageReturns > 0 || heldPrivateCharacters > 0; }
     bool operator==(const TextReading &) const = default;
 };
 
@@ -61,9 +69,10 @@ namespace TextDecoding {
 
 // Reads bytes as text, finding their encoding: a byte-order mark names it
 // (UTF-8, UTF-16 or UTF-32, the mark itself is not part of the text);
-// without one, valid UTF-8 is UTF-8, so is UTF-8 with a few stray bytes
-// (no more than its characters of several bytes), and anything else is
-// read as Windows Latin-1 when it looks like text in it. None when no
+// without one, valid UTF-8 is UTF-8, so is any file holding a well-formed
+// sequence of several bytes, with its other bytes as stray bytes however
+// many; only bytes with no such sequence are read as Windows Latin-1, when
+// they look like text in it. None when no
 // encoding explains the bytes: a mark whose encoding the bytes break, or
 // bytes with control characters or codes that Windows Latin-1 leaves
 // undefined.
@@ -85,13 +94,27 @@ QString textForEditing(const QString &text, const TextReading &reading);
 // writes UTF-8), stray bytes and carriage returns alone put back, and the
 // file's line end at each line end. Text as it was read gives the bytes it
 // was read from, save for what the reading says a save changes. None when
-// the text holds an unpaired surrogate.
+// the text holds an unpaired surrogate. In a text that holds bytes
+// (TextReading::holdsBytes) every character standing for a byte is written
+// as that byte.
 std::optional<QByteArray> encode(const QString &text, const TextReading &reading);
 
 // The text as UTF-8. With strayBytes, the characters that stand for stray
 // bytes of a UTF-8 file (TextReading::strayBytes) are written as those
 // bytes. None when the text holds an unpaired surrogate.
 std::optional<QByteArray> encodeUTF8(const QString &text, bool strayBytes = false);
+
+// The text with each character that could be taken for one standing for a
+// byte (U+EF7F to U+EFFF) held as the characters standing for its UTF-8
+// bytes, as text that holds bytes keeps such characters; `held` counts
+// them.
+QString holdingLookalikesAsBytes(const QString &text, qsizetype *held = nullptr);
+
+// A text that holds bytes (TextReading::holdsBytes) as other programs
+// take it: a carriage return for each held one, the characters that held
+// bytes spell in UTF-8 (a character of the file held as its bytes), and
+// U+FFFD for each stray byte.
+QString textForOtherPrograms(const QString &text);
 
 // Whether the character is one that stands for a stray byte of a UTF-8 file
 // (TextReading::strayBytes) in the text read from it.
@@ -107,6 +130,17 @@ bool standsForByte(char32_t character);
 // HTML page), which have no glyph for it: U+23CE for a carriage return,
 // U+FFFD for a stray byte.
 QChar signOfByte(QChar character);
+
+// The character of the file that the characters standing for stray bytes
+// from `at` on spell in UTF-8 (one of the file's own characters that text
+// holding bytes holds as its bytes, see holdingLookalikesAsBytes), and how
+// many of them spell it; none when they spell none (U+FFFE and U+FFFF are
+// no characters).
+struct SpelledCharacter {
+    QString character;
+    qsizetype length = 0;
+};
+std::optional<SpelledCharacter> spelledCharacterAt(QStringView text, qsizetype at);
 
 // The length of the well-formed UTF-8 sequence the bytes begin with (no
 // overlong forms, no surrogates, nothing above U+10FFFF); 0 when they begin

@@ -20,4 +20,7 @@ struct ContentParameters {
     QString title;
     // The document's file path; transcluded files are looked up next to it.
     QString documentPath;
+    // The document's text holds bytes of its file (TextReading::holdsBytes),
+    // which the page shows marked.
+    bool holdsBytes = false;
 };

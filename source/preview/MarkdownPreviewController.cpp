@@ -343,11 +343,13 @@ void MarkdownPreviewController::startFullLoad(bool clearCache)
     ContentParameters parameters = contentViewParameters();
     parameters.title = documentTitle();
     parameters.documentPath = documentURL().isLocalFile() ? documentURL().toLocalFile() : QString();
+    parameters.holdsBytes = textHoldsBytes();
 
     PreviewRenderer::Request request;
     request.kind = PreviewRenderer::Kind::page;
     request.text = sourceText_;
     request.documentPath = parameters.documentPath;
+    request.holdsBytes = parameters.holdsBytes;
     request.frame = MarkdownUtilities::previewPageFrame(parameters);
     request.pageFolder = documentFolder();
     request.fallbackFolder = privateFolder_.isValid() ? privateFolder_.path() : QString();
@@ -363,6 +365,7 @@ void MarkdownPreviewController::refreshPreviewBody()
     request.text = sourceText_;
     request.plugins = MarkdownUtilities::BodyPlugins::current();
     request.documentPath = documentURL().isLocalFile() ? documentURL().toLocalFile() : QString();
+    request.holdsBytes = textHoldsBytes();
     renderer_->request(std::move(request));
 }
 

@@ -226,6 +226,7 @@ private:
     void showError(const QString &title, const QString &message);
     std::optional<QString> documentFolder() const;
     QString documentPath() const;
+    bool textHoldsBytes() const { return editor_ && editor_->textHoldsBytes(); }
     void showNotice(const QString &text);
     void previewControllerDidDismiss();
     void rerenderShownPdf();

@@ -181,21 +181,23 @@ void MarkdownPreviewController::decreaseSize() { stepPreviewSize(-1); }
 void MarkdownPreviewController::copyHTML()
 {
     QPointer<MarkdownPreviewController> self(this);
-    runInBackground([text = sourceText_,
-                     path = documentPath()] { return MarkdownUtilities::convertMarkdownToBodyHTML(text, path); },
-                    [self](MarkdownUtilities::Conversion conversion) {
-                        if (!self)
-                            return;
-                        if (conversion.error) {
-                            self->showError(tr("Error"), conversion.error->localizedDescription);
-                            return;
-                        }
-                        // The HTML's source as text, not as a rich text item.
-                        auto *data = new QMimeData;
-                        data->setText(conversion.text.value_or(QString()));
-                        QGuiApplication::clipboard()->setMimeData(data);
-                        self->showNotice(tr("Copied"));
-                    });
+    runInBackground(
+        [text = sourceText_, path = documentPath(), holdsBytes = textHoldsBytes()] {
+            return MarkdownUtilities::convertMarkdownToBodyHTML(text, path, holdsBytes);
+        },
+        [self](MarkdownUtilities::Conversion conversion) {
+            if (!self)
+                return;
+            if (conversion.error) {
+                self->showError(tr("Error"), conversion.error->localizedDescription);
+                return;
+            }
+            // The HTML's source as text, not as a rich text item.
+            auto *data = new QMimeData;
+            data->setText(conversion.text.value_or(QString()));
+            QGuiApplication::clipboard()->setMimeData(data);
+            self->showNotice(tr("Copied"));
+        });
 }
 
 void MarkdownPreviewController::showNotice(const QString &text)
@@ -234,10 +236,11 @@ void MarkdownPreviewController::sendAsEmail()
         const QString folder = self->exportFolder();
         const QString title = self->documentTitle();
         runInBackground(
-            [text = self->sourceText_, path = self->documentPath(), folder, title,
+            [text = self->sourceText_, path = self->documentPath(), holdsBytes = self->textHoldsBytes(), folder, title,
              writer = &exports()]() -> std::optional<QString> {
                 // A failed conversion gives an empty body.
-                const QString html = MarkdownUtilities::convertMarkdownToFullHTML(text, path).text.value_or(QString());
+                const QString html =
+                    MarkdownUtilities::convertMarkdownToFullHTML(text, path, holdsBytes).text.value_or(QString());
                 return writer->writeEmail(folder, title, html);
             },
             [self, program, title](std::optional<QString> message) {
@@ -252,9 +255,9 @@ void MarkdownPreviewController::sendAsEmail()
 void MarkdownPreviewController::savePreviewToHTML(FileCompletion completion)
 {
     QPointer<MarkdownPreviewController> self(this);
-    runInBackground([text = sourceText_, path = documentPath(), folder = exportFolder(), title = documentTitle(),
-                     css = exports().htmlStyle(),
-                     writer = &exports()] { return writer->writeHTML(text, path, folder, title, css); },
+    runInBackground([text = sourceText_, path = documentPath(), holdsBytes = textHoldsBytes(), folder = exportFolder(),
+                     title = documentTitle(), css = exports().htmlStyle(),
+                     writer = &exports()] { return writer->writeHTML(text, path, folder, title, css, holdsBytes); },
                     [self, completion = std::move(completion)](PreviewExports::WrittenFile result) {
                         if (self)
                             completion(result.path, result.fileName);
@@ -276,13 +279,13 @@ void MarkdownPreviewController::savePreviewToLatex(FileCompletion completion)
 
 void MarkdownPreviewController::presentEpubOptionsController()
 {
-    exports().presentEpubOptions(this, sourceText_, documentTitle(), documentPath());
+    exports().presentEpubOptions(this, sourceText_, documentTitle(), documentPath(), textHoldsBytes());
 }
 
 void MarkdownPreviewController::presentDocxOptionsController()
 {
     const std::optional<QString> folder = documentFolder();
-    exports().presentDocxOptions(this, sourceText_, folder.value_or(QString()), documentTitle());
+    exports().presentDocxOptions(this, sourceText_, folder.value_or(QString()), documentTitle(), textHoldsBytes());
 }
 
 // ---- Print ----
@@ -305,6 +308,7 @@ void MarkdownPreviewController::exportAsPDF(PdfCompletion completion)
     ContentParameters parameters = contentViewParameters();
     parameters.title = documentTitle();
     parameters.documentPath = documentPath();
+    parameters.holdsBytes = textHoldsBytes();
     exports().exportAsPDF(sourceText_, parameters,
                           QDir(exportFolder()).filePath(exports().pdfFileName(documentTitle())), this,
                           std::move(completion));
@@ -363,6 +367,7 @@ void MarkdownPreviewController::presentMarkdownPDFController()
     ContentParameters parameters = contentViewParameters();
     parameters.title = documentTitle();
     parameters.documentPath = documentPath();
+    parameters.holdsBytes = textHoldsBytes();
     exports().presentPdfPreview(this, sourceText_, documentTitle(), parameters, exportFolder());
 }
 

@@ -90,6 +90,12 @@ QString MarkdownPreviewPresenter::documentTitle() const
     return document ? document->filename() : QString();
 }
 
+bool MarkdownPreviewPresenter::textHoldsBytes() const
+{
+    TextDocument *document = editor_ ? editor_->document() : nullptr;
+    return document && document->reading().holdsBytes();
+}
+
 std::optional<QList<QUrl>> MarkdownPreviewPresenter::accessIssuesList() const
 {
     return editor_ ? editor_->accessIssuesList() : std::nullopt;

@@ -40,6 +40,7 @@ public:
     // PreviewEditor
     QUrl documentURL() const override;
     QString documentTitle() const override;
+    bool textHoldsBytes() const override;
     std::optional<QList<QUrl>> accessIssuesList() const override;
     PreviewTextView *previewTextView() const override;
 

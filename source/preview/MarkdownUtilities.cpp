@@ -174,6 +174,13 @@ QString MarkdownUtilities::markBytesOfTheFile(const QString &html)
             place = Place::text;
         }
         if (held(character)) {
+            // One of the file's own characters, held as its bytes.
+            if (const std::optional<TextDecoding::SpelledCharacter> spelled =
+                    TextDecoding::spelledCharacterAt(view, at)) {
+                marked += spelled->character;
+                at += spelled->length - 1;
+                continue;
+            }
             if (place == Place::text)
                 marked += QStringLiteral("<span class=\"file-byte\">") + sign(character) + QStringLiteral("</span>");
             else
@@ -220,14 +227,15 @@ QString MarkdownUtilities::markBytesOfTheFile(const QString &html)
 }
 
 MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdown(const QString &text, uint64_t extensions,
-                                                                 output_format_code format, const QString &filePath)
+                                                                 output_format_code format, const QString &filePath,
+                                                                 bool holdsBytes)
 {
-    return convert(text, extensions, format, filePath, nullptr);
+    return convert(text, extensions, format, filePath, holdsBytes, nullptr);
 }
 
 MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, uint64_t extensions,
                                                          output_format_code format, const QString &filePath,
-                                                         std::optional<QStringList> *blocks,
+                                                         bool holdsBytes, std::optional<QStringList> *blocks,
                                                          std::optional<output_format_code> rawFormat)
 {
     if (text.isEmpty())
@@ -259,13 +267,20 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
             *blocks = std::move(texts);
         }
     }
+    // The HTML writer writes U+FFFD for bytes that are not UTF-8; the text
+    // itself still tells that a transcluded file held some.
+    const QByteArrayView written =
+        format == FORMAT_HTML ? QByteArrayView(parse->source(), parse->sourceLength()) : QByteArrayView(*output);
+    const std::optional<qsizetype> invalid = firstInvalidUTF8Sequence(written);
+    // At most 50 bytes from the refused one.
+    QByteArray shown =
+        invalid ? written.sliced(*invalid, qMin(qsizetype(50), written.size() - *invalid)).toByteArray() : QByteArray();
     parse.reset();
     output->append('\n');
 
-    const std::optional<qsizetype> invalid = firstInvalidUTF8Sequence(*output);
     // Unsound bytes become replacement characters; the rest of the text stays.
     QString result = QString::fromUtf8(*output);
-    if (format == FORMAT_HTML) {
+    if (format == FORMAT_HTML && holdsBytes) {
         result = markBytesOfTheFile(result);
         if (blocks && *blocks)
             for (QString &block : **blocks)
@@ -273,7 +288,6 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
     }
     if (!invalid)
         return {std::move(result), std::nullopt};
-    QByteArray shown = output->mid(*invalid, 50);
     if (const qsizetype end = shown.indexOf('\0'); end >= 0)
         shown.truncate(end);
     const QString description =
@@ -283,25 +297,28 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
 
 MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBodyBlocks(const QString &text,
                                                                              const QString &filePath,
-                                                                             std::optional<QStringList> *blocks)
+                                                                             std::optional<QStringList> *blocks,
+                                                                             bool holdsBytes)
 {
-    return convert(text, bodyExtensions, FORMAT_HTML, filePath, blocks);
+    return convert(text, bodyExtensions, FORMAT_HTML, filePath, holdsBytes, blocks);
 }
 
-MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToFullHTML(const QString &text, const QString &filePath)
+MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToFullHTML(const QString &text, const QString &filePath,
+                                                                           bool holdsBytes)
 {
-    return convertMarkdown(text, fullPageExtensions, FORMAT_HTML, filePath);
+    return convertMarkdown(text, fullPageExtensions, FORMAT_HTML, filePath, holdsBytes);
 }
 
-MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBodyHTML(const QString &text, const QString &filePath)
+MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBodyHTML(const QString &text, const QString &filePath,
+                                                                           bool holdsBytes)
 {
-    return convertMarkdown(text, bodyExtensions, FORMAT_HTML, filePath);
+    return convertMarkdown(text, bodyExtensions, FORMAT_HTML, filePath, holdsBytes);
 }
 
 MarkdownUtilities::Conversion MarkdownUtilities::convertMarkdownToBookBodyHTML(const QString &text,
-                                                                               const QString &filePath)
+                                                                               const QString &filePath, bool holdsBytes)
 {
-    return convert(text, bodyExtensions, FORMAT_HTML, filePath, nullptr, FORMAT_EPUB);
+    return convert(text, bodyExtensions, FORMAT_HTML, filePath, holdsBytes, nullptr, FORMAT_EPUB);
 }
 
 QString MarkdownUtilities::wrapTransclusionItemsInSource(const QString &text)

@@ -38,18 +38,22 @@ public:
     // Transcludes (from the document's folder and the granted folders),
     // parses and writes the text in the format; the result ends with one
     // line feed more than the writer wrote. Empty text gives neither text
-    // nor error. `filePath` is the document's (may be empty).
+    // nor error. `filePath` is the document's (may be empty). HTML of a text
+    // that holds bytes of its file (`holdsBytes`, TextReading::holdsBytes)
+    // shows them marked (markBytesOfTheFile); in any other text the
+    // characters that could stand for bytes are the writer's own and stay.
     static Conversion convertMarkdown(const QString &text, uint64_t extensions, output_format_code format,
-                                      const QString &filePath);
-    static Conversion convertMarkdownToFullHTML(const QString &text, const QString &filePath);
-    static Conversion convertMarkdownToBodyHTML(const QString &text, const QString &filePath);
+                                      const QString &filePath, bool holdsBytes = false);
+    static Conversion convertMarkdownToFullHTML(const QString &text, const QString &filePath, bool holdsBytes = false);
+    static Conversion convertMarkdownToBodyHTML(const QString &text, const QString &filePath, bool holdsBytes = false);
     // The body as a book's page holds it: what is marked "{=epub}" instead of
     // what is marked for the HTML page.
-    static Conversion convertMarkdownToBookBodyHTML(const QString &text, const QString &filePath);
+    static Conversion convertMarkdownToBookBodyHTML(const QString &text, const QString &filePath,
+                                                    bool holdsBytes = false);
     // The body, and its top-level blocks as the page may replace them one
     // by one (none when raw HTML blocks could span blocks).
     static Conversion convertMarkdownToBodyBlocks(const QString &text, const QString &filePath,
-                                                  std::optional<QStringList> *blocks);
+                                                  std::optional<QStringList> *blocks, bool holdsBytes = false);
 
     // Every transclusion marker but "{{TOC}}", on one line, wrapped in a
     // display span block.
@@ -65,7 +69,8 @@ public:
     // alone), with each shown as the editor shows it: in the page's text,
     // its sign (TextDecoding::signOfByte) in the page's colours reversed
     // (class "file-byte"); within a tag, a comment or an element whose
-    // content is not markup, the sign alone.
+    // content is not markup, the sign alone. Bytes that spell one of the
+    // file's own characters (TextDecoding::spelledCharacterAt) show as it.
     static QString markBytesOfTheFile(const QString &html);
 
     // ---- The page ----
@@ -104,7 +109,7 @@ public:
     // page also keeps its body's blocks (see bodyBlocksScript), which
     // `tracked` receives.
     static std::pair<std::optional<Error>, QString> assemblePage(const PageFrame &frame, const QString &text,
-                                                                 const QString &documentPath,
+                                                                 const QString &documentPath, bool holdsBytes,
                                                                  BodyBlocks *tracked = nullptr);
     // Fills the frame with a body converted already; any thread.
     static std::pair<std::optional<Error>, QString> assemblePage(const PageFrame &frame, const Conversion &body);
@@ -196,6 +201,6 @@ public:
 
 private:
     static Conversion convert(const QString &text, uint64_t extensions, output_format_code format,
-                              const QString &filePath, std::optional<QStringList> *blocks,
+                              const QString &filePath, bool holdsBytes, std::optional<QStringList> *blocks,
                               std::optional<output_format_code> rawFormat = std::nullopt);
 };

@@ -128,13 +128,13 @@ MarkdownUtilities::PageFrame MarkdownUtilities::previewPageFrame(const ContentPa
 }
 
 std::pair<std::optional<Error>, QString> MarkdownUtilities::assemblePage(const PageFrame &frame, const QString &text,
-                                                                         const QString &documentPath,
+                                                                         const QString &documentPath, bool holdsBytes,
                                                                          BodyBlocks *tracked)
 {
     if (!tracked)
-        return assemblePage(frame, convertMarkdownToBodyHTML(text, documentPath));
+        return assemblePage(frame, convertMarkdownToBodyHTML(text, documentPath, holdsBytes));
     std::optional<QStringList> blocks;
-    const Conversion body = convertMarkdownToBodyBlocks(text, documentPath, &blocks);
+    const Conversion body = convertMarkdownToBodyBlocks(text, documentPath, &blocks, holdsBytes);
     if (body.error || !blocks)
         return assemblePage(frame, body);
     std::optional<Error> error;
@@ -222,20 +222,22 @@ QString MarkdownUtilities::buildCoreCSS(const ContentParameters &parameters, boo
 std::pair<std::optional<Error>, QString> MarkdownUtilities::preparePreviewFromText(const QString &text,
                                                                                    const ContentParameters &parameters)
 {
-    return assemblePage(previewPageFrame(parameters), text, parameters.documentPath);
+    return assemblePage(previewPageFrame(parameters), text, parameters.documentPath, parameters.holdsBytes);
 }
 
 void MarkdownUtilities::asyncPreparePreviewFromText(const QString &text, const ContentParameters &parameters,
                                                     QObject *context, PageCompletion completion)
 {
     const PageFrame frame = previewPageFrame(parameters);
-    const QString documentPath = parameters.documentPath;
     QPointer<QObject> guard(context);
-    runInBackground([frame, text, documentPath] { return assemblePage(frame, text, documentPath); },
-                    [guard, completion = std::move(completion)](std::pair<std::optional<Error>, QString> result) {
-                        if (guard)
-                            completion(result.first, result.second);
-                    });
+    runInBackground(
+        [frame, text, documentPath = parameters.documentPath, holdsBytes = parameters.holdsBytes] {
+            return assemblePage(frame, text, documentPath, holdsBytes);
+        },
+        [guard, completion = std::move(completion)](std::pair<std::optional<Error>, QString> result) {
+            if (guard)
+                completion(result.first, result.second);
+        });
 }
 
 QString MarkdownUtilities::makeScriptNonce()

@@ -51,6 +51,9 @@ public:
     virtual QUrl documentURL() const = 0;
     // The document's file name without its extension; "" when none.
     virtual QString documentTitle() const = 0;
+    // Whether the text holds bytes of its file (TextReading::holdsBytes),
+    // which the pages and exports show marked; none does by default.
+    virtual bool textHoldsBytes() const { return false; }
     // Files the document names that could not be read; none when none.
     virtual std::optional<QList<QUrl>> accessIssuesList() const = 0;
     // The text view, for scroll synchronisation; none when there is none.

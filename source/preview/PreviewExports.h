@@ -33,8 +33,9 @@ public:
     // On the GUI thread: the style sheet the HTML export embeds.
     virtual QString htmlStyle() const { return {}; }
     // The writers below are safe off the GUI thread.
-    virtual WrittenFile writeHTML(const QString &, const QString &, const QString &, const QString &,
-                                  const QString &) const
+    // `holdsBytes`: the text holds bytes of its file (TextReading::holdsBytes).
+    virtual WrittenFile writeHTML(const QString &, const QString &, const QString &, const QString &, const QString &,
+                                  bool) const
     {
         return {};
     }
@@ -67,8 +68,8 @@ public:
     }
 
     // The export screens, over the parent.
-    virtual void presentEpubOptions(QWidget *, const QString &, const QString &, const QString &) const {}
-    virtual void presentDocxOptions(QWidget *, const QString &, const QString &, const QString &) const {}
+    virtual void presentEpubOptions(QWidget *, const QString &, const QString &, const QString &, bool) const {}
+    virtual void presentDocxOptions(QWidget *, const QString &, const QString &, const QString &, bool) const {}
     virtual void presentPrint(QWidget *, const QString &, PrintFormatter *) const {}
     virtual void presentPageOptions(QWidget *) const {}
     virtual void presentPdfPreview(QWidget *, const QString &, const QString &, const ContentParameters &,

@@ -37,6 +37,7 @@ void PreviewRenderer::request(Request request)
         if (pending_ && pending_->kind == Kind::page && request.kind == Kind::body) {
             pending_->text = std::move(request.text);
             pending_->documentPath = std::move(request.documentPath);
+            pending_->holdsBytes = request.holdsBytes;
             pending_->plugins = request.plugins;
         } else {
             pending_ = std::move(request);
@@ -86,8 +87,8 @@ PreviewRenderer::Result PreviewRenderer::render(const Request &request, const Sh
 {
     if (request.kind == Kind::body) {
         std::optional<QStringList> blocks;
-        const MarkdownUtilities::Conversion body =
-            MarkdownUtilities::convertMarkdownToBodyBlocks(request.text, request.documentPath, &blocks);
+        const MarkdownUtilities::Conversion body = MarkdownUtilities::convertMarkdownToBodyBlocks(
+            request.text, request.documentPath, &blocks, request.holdsBytes);
         Result result{Kind::body, body.error, QString(), ShownBlocks(), std::nullopt, QString()};
         if (body.error)
             return result;
@@ -118,7 +119,8 @@ PreviewRenderer::Result PreviewRenderer::render(const Request &request, const Sh
         return result;
     }
     ShownBlocks tracked;
-    auto [error, page] = MarkdownUtilities::assemblePage(request.frame, request.text, request.documentPath, &tracked);
+    auto [error, page] = MarkdownUtilities::assemblePage(request.frame, request.text, request.documentPath,
+                                                         request.holdsBytes, &tracked);
     Result result = writePage(request, error, page);
     if (result.pageURL)
         result.shown = tracked;

@@ -25,6 +25,8 @@ public:
         Kind kind = Kind::body;
         QString text;
         QString documentPath;
+        // The text holds bytes of its file (TextReading::holdsBytes).
+        bool holdsBytes = false;
         // For a body: the plug-ins its script renders with.
         MarkdownUtilities::BodyPlugins plugins;
         // For a page: what surrounds the body, and where its file goes: the

@@ -1,6 +1,7 @@
 #include "settings/FontManager.h"
 
 #include "platform/UserDefaults.h"
+#include "settings/FontSubstitutions.h"
 #include "settings/PreferenceKeys.h"
 #include "util/Device.h"
 #include "util/Strings.h"
@@ -18,28 +19,6 @@
 
 namespace {
 
-// Families the settings and style sheets name, with the open families that
-// stand in for them when they are not installed.
-struct Substitution {
-    const char *family;
-    QStringList substitutes;
-};
-
-const Substitution substitutionTable[] = {
-    {"Menlo", {"DejaVu Sans Mono"}},
-    {"Courier", {"Liberation Mono", "DejaVu Sans Mono"}},
-    {"Courier New", {"Liberation Mono", "DejaVu Sans Mono"}},
-    {"Avenir Next", {"DejaVu Sans"}},
-    {"Helvetica Neue", {"Liberation Sans", "DejaVu Sans"}},
-    {"Optima", {"DejaVu Sans"}},
-    {"Seravek", {"DejaVu Sans"}},
-    {"Iowan Old Style", {"DejaVu Serif"}},
-    {"Athelas", {"DejaVu Serif"}},
-    {"Georgia", {"DejaVu Serif"}},
-    {"Palatino", {"DejaVu Serif"}},
-    {"Cochin", {"Liberation Serif", "DejaVu Serif"}},
-    {"Times New Roman", {"Liberation Serif", "DejaVu Serif"}},
-};
 
 // The text font choice 2 is the regular face of this family.
 constexpr char iowanFamily[] = "Iowan Old Style";
@@ -133,17 +112,7 @@ Defaults &defaults()
 
 } // namespace
 
-void FontManager::installFontSubstitutions()
-{
-    static std::once_flag once;
-    std::call_once(once, [] {
-        for (const Substitution &entry : substitutionTable) {
-            const QString family = QString::fromLatin1(entry.family);
-            if (!QFontDatabase::hasFamily(family))
-                QFont::insertSubstitutions(family, entry.substitutes);
-        }
-    });
-}
+void FontManager::installFontSubstitutions() { FontSubstitutions::install(); }
 
 bool FontManager::isFamilyAvailable(const QString &family)
 {

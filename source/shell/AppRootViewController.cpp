@@ -22,6 +22,7 @@
 #include "util/Log.h"
 #include "widgets/NavigationDelegatingController.h"
 #include "widgets/NoticeBar.h"
+#include "widgets/TypingPassThrough.h"
 #include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
@@ -603,6 +604,9 @@ void AppRootViewController::offerRecoveredText()
             alert->setObjectName(QStringLiteral("recoveryAlert"));
             QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);
             alert->setDefaultButton(open);
+            // It comes while the launch opens documents: what the writer
+            // types meanwhile goes on to the text, and presses no button.
+            new TypingPassThrough(alert);
             QPointer<QMessageBox> shownOffer(alert);
             const auto followCopies = [offered, shownOffer] {
                 runInBackground(
@@ -749,7 +753,12 @@ AppRootViewController::appDataProblemNotice(const std::map<AppDataProblems::Kind
     QString message = reasons.join(QLatin1Char(' '));
     if (!lost.isEmpty())
         message += QLatin1Char(' ') + tr("Until this is mended, %1.").arg(lost.join(QStringLiteral("; ")));
-    if (copiesElsewhere)
+    if (copiesElsewhere && RecoveryStore::lastsUntilLogout(*recoveryFallback))
+        message += QLatin1Char(' ')
+            + tr("Meanwhile recovery copies of typing are kept in memory, in “%1”, and offered from there after a "
+                 "crash until you log out or restart the computer.")
+                  .arg(*recoveryFallback);
+    else if (copiesElsewhere)
         message += QLatin1Char(' ')
             + tr("Meanwhile recovery copies of typing are kept in “%1”, and offered from there after a crash.")
                   .arg(*recoveryFallback);

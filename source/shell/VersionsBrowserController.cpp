@@ -21,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
+#include <QTextDocument>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -362,8 +363,9 @@ void VersionPreviewViewController::viewDidLoad()
             return;
         self->loadingIndicator_->hide();
         if (success) {
-            self->textView_->setPlainText(
-                TextDecoding::textForEditing(version->text().value_or(QString()), version->reading()));
+            self->versionText_ = version->text().value_or(QString());
+            self->textView_->setPlainText(TextDecoding::textForEditing(self->versionText_, version->reading()));
+            self->textView_->document()->setModified(false);
             // Read once; the version is never written.
             version->closeWithCompletionHandler();
         }
@@ -401,8 +403,9 @@ void VersionPreviewViewController::save()
         alert->open();
     };
     // Bytes of the version that are not UTF-8, and its line ends, stay as
-    // they were.
-    const QString text = textView_->toPlainText();
+    // they were: all of them when nothing was typed (a copy of the
+    // version), else as a save writes them.
+    const QString text = textView_->document()->isModified() ? textView_->toPlainText() : versionText_;
     std::optional<QByteArray> bytes = TextDecoding::encode(text, document()->reading());
     makeNewDocumentFile(
         name, bytes ? std::move(*bytes) : text.toUtf8(),

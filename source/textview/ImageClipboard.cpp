@@ -1,5 +1,6 @@
 #include "textview/ImageClipboard.h"
 
+#include "platform/TextDecoding.h"
 #include "textview/ImageManager.h"
 
 #include <QJsonArray>
@@ -10,20 +11,33 @@
 
 namespace ImageClipboard {
 
-QMimeData *mimeDataForRange(const QTextDocument *document, TextRange range)
+namespace {
+
+// What every other reader of the data sees.
+QString plainTextOf(const Content &content)
+{
+    return content.heldBytesOrigin.isEmpty() ? content.text : TextDecoding::textForOtherPrograms(content.text);
+}
+
+} // namespace
+
+QMimeData *mimeDataForRange(const QTextDocument *document, TextRange range, const QString &heldBytesOrigin)
 {
     auto *data = new QMimeData;
     QList<PlacedImage> images;
     const QString text = transformImagesToText(document, range, &images);
-    data->setText(text);
-    if (images.isEmpty())
+    const QString plainText = plainTextOf(Content{text, {}, heldBytesOrigin});
+    data->setText(plainText);
+    if (images.isEmpty() && plainText == text)
         return data;
     QJsonArray places;
     for (const PlacedImage &image : images)
         places.append(QJsonObject{{"location", qint64(image.range.location)},
                                   {"length", qint64(image.range.length)},
                                   {"url", image.url.toString(QUrl::FullyEncoded)}});
-    const QJsonObject content{{"text", text}, {"images", places}};
+    QJsonObject content{{"text", text}, {"images", places}};
+    if (plainText != text)
+        content.insert("heldBytesOrigin", heldBytesOrigin);
     data->setData(QString::fromLatin1(inlineImagesMimeType), QJsonDocument(content).toJson(QJsonDocument::Compact));
     return data;
 }
@@ -33,10 +47,10 @@ std::optional<Content> contentOf(const QMimeData *data)
     if (!data || !data->hasFormat(QString::fromLatin1(inlineImagesMimeType)))
         return std::nullopt;
     const QJsonObject object = QJsonDocument::fromJson(data->data(QString::fromLatin1(inlineImagesMimeType))).object();
-    Content content{object.value("text").toString(), {}};
-    // The text is what every other reader of the data sees: the places
-    // must describe that very text.
-    if (content.text != data->text())
+    Content content{object.value("text").toString(), {}, object.value("heldBytesOrigin").toString()};
+    // The text is what every other reader of the data sees (save for the
+    // bytes it holds): the places must describe that very text.
+    if (plainTextOf(content) != data->text())
         return std::nullopt;
     qsizetype end = 0;
     for (const QJsonValue &value : object.value("images").toArray()) {

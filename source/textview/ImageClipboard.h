@@ -19,22 +19,26 @@ class QTextDocument;
 // another application. When the range holds inline images, the data also
 // says where their references sit and which image each shows, so that
 // pasting or dropping it into an editor with inline images on makes them
-// images again.
+// images again. A text that holds bytes of its file (TextView's
+// setHeldBytesOrigin) gives other programs what they spell, and keeps them
+// in the data's own type, with the name of their document.
 namespace ImageClipboard {
 
 // The data's own type: {"text": "...", "images": [{"location", "length",
-// "url"}]}.
+// "url"}], "heldBytesOrigin": "..."}.
 inline constexpr char inlineImagesMimeType[] = "application/x-diduduv-inline-images";
 
 // The editor's text as the data holds it.
 struct Content {
     QString text;
     QList<PlacedImage> images;
+    // The document whose bytes the text holds; empty when it holds none.
+    QString heldBytesOrigin;
 };
 
 // The data for the range (the text view's createMimeDataFromSelection);
 // the caller owns it.
-QMimeData *mimeDataForRange(const QTextDocument *document, TextRange range);
+QMimeData *mimeDataForRange(const QTextDocument *document, TextRange range, const QString &heldBytesOrigin = {});
 // The text and images of data made by mimeDataForRange; none for other data,
 // or when the images it names do not fit its text.
 std::optional<Content> contentOf(const QMimeData *data);

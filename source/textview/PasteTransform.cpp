@@ -3,6 +3,7 @@
 #include "access/BookmarkManager.h"
 #include "platform/BackgroundWork.h"
 #include "platform/FileSystem.h"
+#include "platform/TextDecoding.h"
 #include "textview/ImageClipboard.h"
 #include "textview/ImageManager.h"
 #include "util/Urls.h"
@@ -156,6 +157,7 @@ Item Item::from(const QMimeData *data)
     if (const std::optional<ImageClipboard::Content> content = ImageClipboard::contentOf(data)) {
         item.editorText = content->text;
         item.editorImages = content->images;
+        item.heldBytesOrigin = content->heldBytesOrigin;
         return item;
     }
     for (const QUrl &url : data->urls())
@@ -189,6 +191,33 @@ bool Item::touchesFiles() const
             return true;
     return !imageBytes.isEmpty();
 }
+
+namespace {
+
+// Bytes of a file held in another document's text give what they spell;
+// in a text that holds bytes, the characters that look like them are held
+// as their bytes. Images keep their places on their references.
+void adaptHeldBytes(Result &result, const Item &item, const Context &context)
+{
+    if (item.heldBytesOrigin == context.heldBytesOrigin)
+        return;
+    const auto adapted = [&item, &context](const QString &text) {
+        const QString spelled = item.heldBytesOrigin.isEmpty() ? text : TextDecoding::textForOtherPrograms(text);
+        return context.heldBytesOrigin.isEmpty() ? spelled : TextDecoding::holdingLookalikesAsBytes(spelled);
+    };
+    QString text;
+    qsizetype from = 0;
+    for (PlacedImage &image : result.images) {
+        text += adapted(result.text.sliced(from, image.range.location - from));
+        const QString reference = adapted(result.text.sliced(image.range.location, image.range.length));
+        from = image.range.end();
+        image.range = TextRange{text.size(), reference.size()};
+        text += reference;
+    }
+    result.text = text + adapted(result.text.sliced(from));
+}
+
+} // namespace
 
 Result transform(const Item &item, const Context &context)
 {
@@ -232,6 +261,7 @@ Result transform(const Item &item, const Context &context)
     }
     if (!context.inlineImages)
         result.images.clear();
+    adaptHeldBytes(result, item, context);
     return result;
 }
 

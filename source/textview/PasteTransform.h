@@ -25,6 +25,10 @@ class QTextEdit;
 // - a web address of an image becomes a reference to it;
 // - plain text stays plain text; rich text without plain text gives its
 //   characters, without pictures;
+// - characters that stand for bytes of a file (TextDecoding::standsForByte)
+//   stay so only in the document whose bytes they are; elsewhere they give
+//   what they spell, and in a text that holds bytes, characters that look
+//   like them are held as their bytes (TextDecoding::holdingLookalikesAsBytes);
 // - anything else inserts nothing.
 // Image references are "![](target)" with every space of the target
 // written "%20"; with inline images on they are inserted as inline images
@@ -40,6 +44,9 @@ struct Context {
     // dragged attachment, a screenshot): they are copied into the document's
     // folder. By default the system's temporary folder.
     QString temporaryFolder;
+    // The document whose bytes the text holds (TextView's
+    // setHeldBytesOrigin); empty when it holds none.
+    QString heldBytesOrigin;
 };
 
 // The data, read from the QMimeData on the GUI thread, so that it can be
@@ -47,6 +54,7 @@ struct Context {
 struct Item {
     std::optional<QString> editorText;
     QList<PlacedImage> editorImages;
+    QString heldBytesOrigin;
     QList<QUrl> urls;
     QString text;
     QString html;

@@ -985,6 +985,7 @@ void TextView::insertFromMimeData(const QMimeData *source)
     if (const std::optional<QUrl> folder = parentFolder())
         context.documentFolder = folder->toLocalFile();
     context.inlineImages = EditorSettings::current().displayInlineImages;
+    context.heldBytesOrigin = heldBytesOrigin_;
     PasteTransform::paste(this, source, context, pasteFeedback_);
 }
 
@@ -994,8 +995,7 @@ QMimeData *TextView::createMimeDataFromSelection() const
 {
     // Copy, cut and drag carry Markdown, never the placeholder character.
     const QTextCursor cursor = textCursor();
-    return ImageClipboard::mimeDataForRange(
-        document(), TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
+    return copiedData(TextRange{cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
 }
 
 void TextView::replaceRange(TextRange range, const QString &string)
@@ -1129,7 +1129,12 @@ std::optional<QUrl> TextView::parentFolder() const
 
 void TextView::setDocumentURL(const std::optional<QUrl> &url) { documentURL_ = url; }
 
-void TextView::setShowsStrayBytes(bool shows) { showsStrayBytes_ = shows; }
+void TextView::setHeldBytesOrigin(const QString &origin) { heldBytesOrigin_ = origin; }
+
+QMimeData *TextView::copiedData(TextRange range) const
+{
+    return ImageClipboard::mimeDataForRange(document(), range, heldBytesOrigin_);
+}
 
 const QList<CodeBlockItem> &TextView::codeBlocks() const { return layout_->codeBlocks(); }
 
@@ -1144,7 +1149,7 @@ void TextView::setCodeBlocks(QList<CodeBlockItem> blocks) { layout_->setCodeBloc
 HighlighterTextView::StyleInputs TextView::styleInputs()
 {
     return StyleInputs{defaultTypingAttributes(), codeBlockStyle(), inlineCodeStyle(), tabWidth(), parentFolder(),
-                       showsStrayBytes_};
+                       !heldBytesOrigin_.isEmpty()};
 }
 
 // Caret scrolling and typewriter mode
@@ -1590,7 +1595,7 @@ QDrag *TextView::makeDrag(TextRange range)
     range.location = std::clamp<qsizetype>(range.location, 0, end);
     range.length = std::clamp<qsizetype>(range.length, 0, end - range.location);
     auto *drag = new QDrag(viewport());
-    drag->setMimeData(ImageClipboard::mimeDataForRange(document(), range));
+    drag->setMimeData(copiedData(range));
     const QImage picture = dragPreview(range);
     if (!picture.isNull()) {
         QPixmap pixmap = QPixmap::fromImage(picture);

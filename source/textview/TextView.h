@@ -237,8 +237,14 @@ public:
     void setDocumentURL(const std::optional<QUrl> &url);
     // Whether the text holds characters that stand for bytes of its file
     // (the stray bytes of a UTF-8 file that was not all UTF-8, carriage
-    // returns alone), to be shown marked; set before the text is.
-    void setShowsStrayBytes(bool shows);
+    // returns alone), to be shown marked: then the name of the document
+    // they are bytes of, else empty; set before the text is. A copy keeps
+    // them for a paste into that same document; other programs, and other
+    // documents, get what they spell.
+    void setHeldBytesOrigin(const QString &origin);
+    // What copying the range carries (ImageClipboard::mimeDataForRange,
+    // with the bytes the text holds); the caller owns it.
+    QMimeData *copiedData(TextRange range) const;
 
     MarkdownHighlighter *markdownHighlighter() const { return highlighter_; }
     LayoutManager *layoutManager() const { return layout_; }
@@ -394,7 +400,7 @@ private:
     bool typingWide_ = false;
     qreal cursorHeight_ = 0;
     std::optional<QUrl> documentURL_;
-    bool showsStrayBytes_ = false;
+    QString heldBytesOrigin_;
     PasteTransform::Feedback pasteFeedback_;
     std::optional<qsizetype> pendingScroll_;
     // A restored place is kept in view through the window's first resizes

@@ -58,7 +58,7 @@ const docx_case cases[] = {
     {"- a\n    - [ ] b\n", DOCX, DOCUMENT, "<w:ind w:left=\"1080\" w:hanging=\"360\"/>", true},
     {"1. [x] a\n", DOCX, DOCUMENT,
      "<w:numId w:val=\"1\"/>\n</w:numPr>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
-     "xml:space=\"preserve\">\u2612</w:t>\n</w:r>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> </w:t>",
+     "xml:space=\"preserve\">\u2612 a</w:t>",
      true},
     // The blocks after an item's first paragraph stand under its text, a
     // quote and code in their own styles.
@@ -82,21 +82,21 @@ const docx_case cases[] = {
     {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
     {"* [V8][]: the library\n\n[V8]: http://v8.dev\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">V8</w:t>",
      true},
-    {"- [abc] a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">abc</w:t>", true},
+    {"- [abc] a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">[abc] a</w:t>", true},
     {"- [abc] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
     {"- a\n- b\n\npara\n\n1. c\n", DOCX, DOCUMENT, "<w:numId w:val=\"2\"/>", true},
     {"- a\n    - b\n", DOCX, DOCUMENT, "<w:ilvl w:val=\"1\"/>\n<w:numId w:val=\"1\"/>", true},
     // A definition list's term and definition are ordinary paragraphs.
     {"Term\n: Definition\n", DOCX, DOCUMENT,
      "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> Definition</w:t>", true},
-    // Typography.
-    {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, ">--</w:t>", true},
-    {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, ">&quot;</w:t>", true},
-    {"a -- b --- c... 'q' \"d\"\n", SMART, DOCUMENT, ">&#8211;</w:t>", true},
-    {"Quotes Language: german\n\n\"d\"\n", SMART, DOCUMENT, ">&#8222;</w:t>", true},
-    {"Quotes Language: german\n\n\"d\"\n", SMART, DOCUMENT, ">&#8220;</w:t>", true},
-    {"\\*a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">*</w:t>", true},
-    {"**\\*b**\n", DOCX, DOCUMENT, "<w:b/>\n<w:bCs/>\n</w:rPr>\n<w:t xml:space=\"preserve\">*</w:t>", true},
+    // Typography, in one run with the text around it.
+    {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, ">a -- b --- c... ", true},
+    {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, " &quot;d&quot;</w:t>", true},
+    {"a -- b --- c... 'q' \"d\"\n", SMART, DOCUMENT, ">a &#8211; b &#8212; c&#8230; ", true},
+    {"Quotes Language: german\n\n\"d\"\n", SMART, DOCUMENT, ">&#8222;d", true},
+    {"Quotes Language: german\n\n\"d\"\n", SMART, DOCUMENT, "d&#8220;</w:t>", true},
+    {"\\*a\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">*a</w:t>", true},
+    {"**\\*b**\n", DOCX, DOCUMENT, "<w:b/>\n<w:bCs/>\n</w:rPr>\n<w:t xml:space=\"preserve\">*b</w:t>", true},
     // Links: e-mail targets, escaping of destinations.
     {"<me@example.com>\n", DOCX, RELATIONSHIPS, "Target=\"mailto:me@example.com\" TargetMode=\"External\"",
      true},
@@ -113,7 +113,7 @@ const docx_case cases[] = {
     // Raw code spans: text for another format never reaches the document.
     {"a `<b>x</b>`{=html} b\n", DOCX, DOCUMENT, "&lt;b", false},
     {"a `<b>x</b>`{=html} b\n", DOCX, DOCUMENT, "<b>", false},
-    {"a `wide`{=*} b\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">wide</w:t>", true},
+    {"a `wide`{=*} b\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">a wide b</w:t>", true},
     {"a `x < y`\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">x &lt; y</w:t>", true},
     // Raw blocks likewise; HTML tags in the text are HTML's, their text stays.
     {"```{=latex}\n\\newpage\n```\n", DOCX, DOCUMENT, "newpage", false},
@@ -122,7 +122,7 @@ const docx_case cases[] = {
     {"```{=*}\nall\n```\n", DOCX, DOCUMENT, "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">all</w:t>",
      true},
     {"a <span class=\"k\">b</span> c\n", DOCX, DOCUMENT, "span", false},
-    {"a <span class=\"k\">b</span> c\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">b</w:t>", true},
+    {"a <span class=\"k\">b</span> c\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">a b c</w:t>", true},
     {"1 < 2 > 0\n", DOCX, DOCUMENT, "&lt;", true},
     // Code blocks keep every character, but not their fences.
     {"```\nA-->B\n```\n", DOCX, DOCUMENT, "--&gt;", true},
@@ -136,7 +136,7 @@ const docx_case cases[] = {
     // would set: a figure set right would need room for a space more.
     {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "> </w:t>\n</w:r>\n</w:p>", false},
     {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> ", false},
-    {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">f</w:t>", true},
+    {"| a | b |\n|--:|--|\n|  `c` **d**  | e  f |\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">e f</w:t>", true},
     {"| a | b |\n|:-:|--|\n| c | d |\n[Cap]\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Strong\"/>", true},
     // A cell spanning columns spans them on the grid, as far as the grid goes.
     {"| a | b | c |\n|--|--|--|\n| Total || 12 |\n", DOCX, DOCUMENT,
@@ -221,13 +221,14 @@ const docx_case cases[] = {
     {"[notcited][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "notcited", false},
     {"[p. 3][#k]\n\n[#k]: Key.\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">p. 3, </w:t>", true},
     {"[?G]\n\n[?G]: Gee.\n", DOCX, DOCUMENT, "<w:hyperlink w:anchor=\"glossary_1\">", true},
-    {"[>(AB) A Bee]\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">A Bee</w:t>", true},
+    {"[>(AB) A Bee]\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">A Bee (AB)</w:t>", true},
     // Entities are the characters they name; what names none, and characters
     // XML cannot carry, are shown as typed.
-    {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">\xC2\xA9</w:t>", true},
+    {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT,
+     "<w:t xml:space=\"preserve\">\xC2\xA9 \xC2\xA9 \xC2\xA9 &amp;</w:t>", true},
     {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT, "copy;", false},
     {"&copy; &#169; &#xA9; &amp;\n", DOCX, DOCUMENT, "#169;", false},
-    {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&lt;</w:t>", true},
+    {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, ">&lt;b&gt; &amp;nosuch; &amp;#1;</w:t>", true},
     {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&amp;nosuch;", true},
     {"&lt;b&gt; &nosuch; &#1;\n", DOCX, DOCUMENT, "&amp;#1;", true},
     {"a\x01z\n", DOCX, DOCUMENT, "a\xEF\xBF\xBDz", true},
@@ -282,7 +283,8 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
        "<m:rad><m:radPr><m:degHide m:val=\"1\"/></m:radPr><m:deg/><m:e><m:r><m:t>x</m:t></m:r></m:e></m:rad>"
        "<m:rad><m:deg><m:r><m:t>3</m:t></m:r></m:deg><m:e><m:r><m:t>y</m:t></m:r></m:e></m:rad>"},
       {"$C(t)\\, dt \\le \\alpha\\Omega$",
-       "<m:r><m:t>C(t)</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2009</m:t></m:r>"
+       "<m:r><m:t>C</m:t></m:r><m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r>"
+       "<m:t>t</m:t></m:r></m:e></m:d><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2009</m:t></m:r>"
        "<m:r><m:t>dt</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2264</m:t></m:r>"
        "<m:r><m:t>\u03B1</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u03A9</m:t></m:r>"},
       {"$$\\sum_{i=1}^n x_i$$",
@@ -294,15 +296,61 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       {"$\\sin x$",
        "<m:func><m:fName><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>sin</m:t></m:r></m:fName><m:e><m:r>"
        "<m:t>x</m:t></m:r></m:e></m:func>"},
+      // A bracket pair is one element, with the script on the whole group;
+      // a bar alone is the relation.
+      {"$(a+b)^2$",
+       "<m:sSup><m:e><m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r><m:t>a+b</m:t>"
+       "</m:r></m:e></m:d></m:e><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup>"},
+      {"$\\sin(x)$",
+       "<m:fName><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>sin</m:t></m:r></m:fName><m:e><m:d><m:dPr>"
+       "<m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r><m:t>x</m:t></m:r></m:e></m:d></m:e>"},
+      {"$[0,1) \\cup \\{2\\}$",
+       "<m:d><m:dPr><m:begChr m:val=\"[\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r><m:t>0,1</m:t></m:r></m:e></m:d>"
+       "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u222A</m:t></m:r><m:d><m:dPr><m:begChr m:val=\"{\"/>"
+       "<m:endChr m:val=\"}\"/></m:dPr><m:e><m:r><m:t>2</m:t></m:r></m:e></m:d>"},
+      {"$|x| + P(A|B)$",
+       "<m:d><m:dPr><m:begChr m:val=\"|\"/><m:endChr m:val=\"|\"/></m:dPr><m:e><m:r><m:t>x</m:t></m:r></m:e></m:d>"
+       "<m:r><m:t>+P</m:t></m:r><m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r>"
+       "<m:t>A</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2223</m:t></m:r><m:r><m:t>B</m:t></m:r>"},
+      // Limits placed as asked; a face over scripts and spaces.
+      {"$\\sum\\limits_{i} x \\int\\nolimits_0 y$", "<m:chr m:val=\"\u2211\"/><m:limLoc m:val=\"undOvr\"/>"},
+      {"$$\\int\\limits_0^1 f$$", "<m:chr m:val=\"\u222B\"/><m:limLoc m:val=\"undOvr\"/>"},
+      {"$$\\sum\\nolimits_i x$$", "<m:chr m:val=\"\u2211\"/><m:limLoc m:val=\"subSup\"/>"},
+      {"$\\mathrm{m/s^2}$",
+       "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>m/</m:t></m:r><m:sSup><m:e><m:r><m:rPr><m:sty m:val=\"p\"/>"
+       "</m:rPr><m:t>s</m:t></m:r></m:e><m:sup><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>2</m:t></m:r></m:sup>"},
+      {"$\\mathrm{m\\,s}$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>m\u2009s</m:t></m:r>"},
+      {"$\\mathcal{L}$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2112</m:t></m:r>"},
+      {"$\\operatorname*{arg\\,max}_x f$",
+       "<m:func><m:fName><m:limLow><m:e><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>arg\u2009max</m:t></m:r></m:e>"
+       "<m:lim><m:r><m:t>x</m:t></m:r></m:lim></m:limLow></m:fName>"},
+      {"$a \\bmod b$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u205Fmod\u205F</m:t></m:r>"},
+      // Rows and columns: a matrix, every row as wide as the widest; the
+      // rows of an aligned relation an equation array.
+      {"$\\begin{pmatrix} a & b \\\\ c \\end{pmatrix}$",
+       "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:m><m:mPr><m:mcs><m:mc><m:mcPr>"
+       "<m:count m:val=\"1\"/><m:mcJc m:val=\"center\"/></m:mcPr></m:mc><m:mc><m:mcPr><m:count m:val=\"1\"/>"
+       "<m:mcJc m:val=\"center\"/></m:mcPr></m:mc></m:mcs></m:mPr><m:mr><m:e><m:r><m:t>a</m:t></m:r></m:e><m:e>"
+       "<m:r><m:t>b</m:t></m:r></m:e></m:mr><m:mr><m:e><m:r><m:t>c</m:t></m:r></m:e><m:e></m:e></m:mr></m:m></m:e>"
+       "</m:d>"},
+      {"$$\\begin{aligned} a &= b \\\\ c &= d \\\\ \\end{aligned}$$",
+       "<m:eqArr><m:e><m:r><m:t>a</m:t></m:r><m:r><m:t>=b</m:t></m:r></m:e><m:e><m:r><m:t>c</m:t></m:r><m:r>"
+       "<m:t>=d</m:t></m:r></m:e></m:eqArr>"},
+      {"$\\begin{cases} 1 & x \\end{cases}$", "<m:begChr m:val=\"{\"/><m:endChr m:val=\"\"/>"},
       {"$\\left( a \\right]$",
        "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\"]\"/></m:dPr><m:e><m:r><m:t>a</m:t></m:r></m:e></m:d>"},
       // Displayed but not alone: an equation in the line.
       {"See $$x$$ here", "<w:t>See </w:t>\n</w:r>\n<m:oMath><m:r><m:t>x</m:t></m:r></m:oMath>"},
       // Not known exactly, or not TeX that stands alone: the source as typed.
-      {"$\\mathcal{L} = x^2$", "<w:rStyle w:val=\"Math\"/>\n</w:rPr>\n<w:t>$\\mathcal{L} = x^2$</w:t>"},
+      {"$\\mathfrak{L} = x^2$", "<w:rStyle w:val=\"Math\"/>\n</w:rPr>\n<w:t>$\\mathfrak{L} = x^2$</w:t>"},
+      {"$\\mathcal{A}$", "<w:t>$\\mathcal{A}$</w:t>"},
       {"$a & b$", "<w:t>$a &amp; b$</w:t>"},
       {"$x^2^3$", "<w:t>$x^2^3$</w:t>"},
       {"$\\frac{a}$", "<w:t>$\\frac{a}$</w:t>"},
+      {"$f(x$", "<w:t>$f(x$</w:t>"},
+      {"$a)$", "<w:t>$a)$</w:t>"},
+      {"$\\begin{pmatrix} a \\end{bmatrix}$", "<w:t>$\\begin{pmatrix} a \\end{bmatrix}$</w:t>"},
+      {"$\\begin{matrix} a & b$", "<w:t>$\\begin{matrix} a &amp; b$</w:t>"},
       {"$$\\begin{x}\na\n$$", "<w:t>$$\\begin{x}</w:t><w:br/><w:t>a</w:t><w:br/><w:t>$$</w:t>"},
       {"[link $x^2$](http://e.com)", "<w:t>link </w:t>\n</w:r>\n<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Math\"/>"},
   };
@@ -507,6 +555,29 @@ size_t occurrences(const std::string &text, const std::string &fragment) {
   return count;
 }
 
+// Neighbouring text of the same properties is one run, whatever tokens it
+// was read as: a line of punctuation makes a body a few times its text, not
+// some sixty bytes a character. A change of properties starts a run.
+TEST(DocxWriter, NeighbouringTextOfOneStyleIsOneRun) {
+  std::string marks(20000, '<'), mixed;
+  for (int i = 0; i < 2000; ++i) mixed += "a < b & c -- \"d\" [e] ";
+  const struct {
+    std::string markdown;
+    size_t runs;
+  } cases[] = {
+      {marks + "\n", 1}, {mixed + "\n", 1}, {"a **b** c *d*\n", 4}, {"a `c` d\n", 3}, {"a\\\nb\n", 3},
+  };
+  for (const auto &c : cases) {
+    const std::string document = docx_output(c.markdown).document();
+    const size_t frame = docx_output("").document().size();
+    EXPECT_EQ(occurrences(document, "<w:r>"), c.runs) << c.markdown.substr(0, 40) << "\n" << document;
+    EXPECT_LT(document.size() - frame, 6 * c.markdown.size() + 400) << c.markdown.substr(0, 40);
+  }
+  std::string escaped;
+  for (int i = 0; i < 20000; ++i) escaped += "&lt;";
+  EXPECT_NE(docx_output(marks + "\n").document().find(">" + escaped + "</w:t>"), std::string::npos);
+}
+
 // The lines of a text, each indented by `spaces`.
 std::string indented(const std::string &text, int spaces) {
   std::string result;
@@ -607,6 +678,23 @@ TEST(DocxWriter, TablesTooWideForThePageTurnIt) {
     // However many columns, each group's table is one pass over the rows:
     // a table far wider has no more groups than so many.
     EXPECT_EQ(occurrences(docx_output(figures_table(600)).document(), "<w:tbl>"), TABLE_MOST_COLUMN_GROUPS);
+  }
+  {
+    // The headings right above it stand on its turned page with it: the
+    // section ends before them. First in the text, nothing ends before it.
+    docx_output out("# Intro\n\nText.\n\n# Calibration matrix\n\n## Raw\n\n" + wide + "\n# End\n");
+    const std::string &document = out.document();
+    ASSERT_EQ(sections_of(document).size(), 3u) << document;
+    const size_t text = document.find(">Text.<"), first_break = document.find("<w:sectPr>"),
+                 heading = document.find(">Calibration matrix<"), raw = document.find(">Raw<"),
+                 table = document.find("<w:tbl>"), second_break = document.find("<w:sectPr>", first_break + 1),
+                 end = document.find(">End<");
+    EXPECT_TRUE(text < first_break && first_break < heading && heading < raw && raw < table &&
+                table < second_break && second_break < end)
+        << document;
+    docx_output first("# Matrix\n\n" + wide);
+    ASSERT_EQ(sections_of(first.document()).size(), 1u) << first.document();
+    EXPECT_NE(sections_of(first.document())[0].find(turned), std::string::npos);
   }
   {
     // Ending the text, it is followed by the glossary on an upright page.

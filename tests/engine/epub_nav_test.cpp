@@ -54,6 +54,11 @@ TEST(EpubNavigation, NestsTheHeadersByLevel) {
        "<li><a href=\"main.xhtml#c\">C</a></li>\n</ol>\n</li>\n<li><a "
        "href=\"main.xhtml#d\">D</a></li>\n</ol>\n"},
       {"# *Big* idea\n", "\n<ol>\n<li><a href=\"main.xhtml#bigidea\"><em>Big</em> idea</a></li>\n</ol>\n"},
+      // A heading's text as its page shows it: no blanks or break at its
+      // end, a line separator a line break; its id without the separator.
+      {"# A\t \t\\\n\n# B\u2028C \n",
+       "\n<ol>\n<li><a href=\"main.xhtml#a\">A</a></li>\n<li><a href=\"main.xhtml#bc\">B<br "
+       "/>C</a></li>\n</ol>\n"},
       {"## Late\n\n# Early\n",
        "\n<ol>\n<li><a href=\"main.xhtml#late\">Late</a></li>\n<li><a "
        "href=\"main.xhtml#early\">Early</a></li>\n</ol>\n"},

@@ -297,8 +297,7 @@ TEST(Export, AssetsGoToTheEngineInTheOrderStored) {
   EXPECT_EQ(html.find("a.png"), std::string::npos);
 
   // An empty address stores nothing.
-  EXPECT_NE(exported(std::string("Title: x\nCSS: \0\0s\n\nBody\n", 23), 0, FORMAT_EPUB).find("href=\"\""),
-            std::string::npos);
+  EXPECT_NE(exported("Title: x\nCSS: \n\nBody\n", 0, FORMAT_EPUB).find("href=\"\""), std::string::npos);
 
   // Recording keeps the URLs in the output.
   parsed recorded("![a](a.png)\n", 0);

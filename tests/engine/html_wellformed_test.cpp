@@ -149,4 +149,31 @@ TEST(HtmlWellFormed, WrappedItemsAndOpenCommentsReadAsHtml) {
   EXPECT_EQ(html_parser_errors(exported(every_construct, ext::full_page_set)), "");
 }
 
+// Control bytes and bytes that are not UTF-8, wherever a damaged file or a
+// paste puts them (text, code, a heading, an address, raw HTML, metadata, a
+// cell, a note), reach the page as U+FFFD: the EPUB page and the complete
+// HTML stay well-formed UTF-8 XML.
+TEST(HtmlWellFormed, UnreadableBytesBecomeReplacementCharacters) {
+  using namespace std::string_literals;
+  const std::string documents[] = {
+      "Title: t\x01itle\n\na\x0b b\x1f c\x7f d\xff e\xc3(\n"s,
+      "# H\x02 \xe2\x82\n\n`c\x03\xfe`\n\n```\nblock\x04\xc0\x80\n```\n"s,
+      "[l](http://x.org/\x05\xf5 \"t\x06\") <span title=\"\x0e\xed\xa0\x80\">raw\x10</span>\n"s,
+      "<div>\n\x11\xef\xbf\xbe\n</div>\n\n| a\x12 | b\x9f |\n|---|---|\n| c | d\x1b |\n"s,
+      "Note[^n]\x0c.\n\n[^n]: n\x08\xe0\x80\xaf.\n"s,
+      "a\0 <b>x</b> & \"q\"\x07\n\n# H\n"s,
+  };
+  // Each such byte is one U+FFFD, in a long plain run as well as alone.
+  EXPECT_EQ(exported("x\x01y\xffz 12345678\x02 long plain text\x1f\x7f.\n", 0),
+            "<p>x\uFFFDy\uFFFDz 12345678\uFFFD long plain text\uFFFD\x7f.</p>");
+  for (const std::string &markdown : documents) {
+    const std::string pages[] = {exported(markdown, ext::epub_set, FORMAT_EPUB),
+                                 exported(markdown, ext::full_page_set)};
+    for (const std::string &page : pages) {
+      EXPECT_EQ(run_xmllint(page), "status 0\n") << page;
+      EXPECT_NE(page.find("\xEF\xBF\xBD"), std::string::npos) << page;
+    }
+  }
+}
+
 }  // namespace

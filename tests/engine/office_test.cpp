@@ -321,7 +321,31 @@ TEST(OfficeSoftware, WordShowsFormulasWhole) {
       {"$\\sqrt{x^2+y^2}$", "\u221Ax2+y2"},
       {"$\\alpha \\le \\beta \\cdot \\gamma \\ne \\infty$", "\u03B1\u2264\u03B2\u22C5\u03B3\u2260\u221E"},
       {"$\\sin x + \\log_2 n$", "sinx+log2n"},
-      {"$\\mathcal{L} = x^2$", "$\\mathcal{L}=x^2$"},
+      // Brackets with a script or a function's argument in them: one
+      // delimiter element, the script on the group.
+      {"$(a+b)^2$", "(a+b)2"},
+      {"$\\sin(x)$", "sin(x)"},
+      {"$\\operatorname{Var}(X)$", "Var(X)"},
+      {"$\\binom{n}{k}(1-p)^{n-k}$", "(nk)(1\u2212p)n\u2212k"},
+      {"$\\lim_{h\\to 0}\\frac{1}{h}$", "limh\u219201h"},
+      {"$$\\sum_{i=1}^{n}(x_i-\\bar{x})^2$$", "\u2211i=1n(xi\u2212x)2"},
+      {"$x \\in [0, 1)$", "x\u2208[0,1)"},
+      {"$\\{x\\}$", "{x}"},
+      {"$v = 3\\,\\mathrm{m/s^2}$", "v=3m/s2"},
+      {"$\\mathrm{m\\,s}$", "ms"},
+      {"$\\sum\\limits_{i=1}^{n} i$", "\u2211i=1ni"},
+      {"$\\int\\limits_0^1 f$", "\u222B01f"},
+      {"$a \\bmod b$", "amodb"},
+      {"$\\operatorname{arg\\,max}_x f(x)$", "argmaxxf(x)"},
+      {"$\\operatorname*{arg\\,min}_x f(x)$", "argminxf(x)"},
+      {"$|x|$", "|x|"},
+      {"$P(A|B)$", "P(A\u2223B)"},
+      // Rows and columns: one matrix, in its brackets.
+      {"$$A = \\begin{pmatrix} a & b \\\\ c & d \\end{pmatrix}$$", "A=(abcd)"},
+      {"$$f(x) = \\begin{cases} 1 & x > 0 \\\\ 0 & \\text{else} \\end{cases}$$", "f(x)={1x>00else"},
+      {"$$\\begin{aligned} a &= b + c \\\\ d &= e \\end{aligned}$$", "a=b+cd=e"},
+      {"$\\mathcal{L} = x^2$", "\u2112=x2"},
+      {"$\\mathfrak{L} = x^2$", "$\\mathfrak{L}=x^2$"},
   };
   std::string text = "Formulas.\n\n";
   for (size_t i = 0; i < std::size(formulas); ++i)
@@ -421,15 +445,15 @@ std::vector<placed_word> placed_words(const fs::path &pdf) {
 
 // A table too wide for the page's width even in the smallest type stands
 // in Word on the page turned (a section of its own, the text around it on
-// upright pages): every word of its cells whole and on the paper. One too
+// upright pages, its heading with it): every word of its cells whole and on the paper. One too
 // wide for the turned page too stands there in groups of its columns, each
 // beside the first column, every figure whole.
 TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
   ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
       << "LibreOffice (soffice) or pdftotext is not installed";
   const std::string sixteen = figures_table(16), forty = figures_table(40);
-  const std::string text = "Before the tables.\n\n" + sixteen + "\nBetween the tables.\n\n" + forty +
-                           "\nAfter the tables.\n";
+  const std::string text = "Before the tables.\n\n# Calibration\n\n" + sixteen + "\nBetween the tables.\n\n" +
+                           forty + "\nAfter the tables.\n";
   temporary_folder folder;
   std::string log;
   ASSERT_TRUE(convert_with_libreoffice(text, "turned", folder.path, folder.path, "pdf", &log));
@@ -447,6 +471,9 @@ TEST(OfficeSoftware, WordTurnsThePageForTablesTooWide) {
   EXPECT_TRUE(upright(page_of("Between")));
   EXPECT_TRUE(upright(page_of("After")));
   EXPECT_FALSE(upright(page_of("T15"))) << "the sixteen columns' page";
+  // The heading stands over its table, on the turned page.
+  EXPECT_FALSE(upright(page_of("Calibration")));
+  EXPECT_EQ(page_of("Calibration").page, page_of("T15").page);
   EXPECT_FALSE(upright(page_of("T39"))) << "the forty columns' page";
   EXPECT_LT(page_of("Before").page, page_of("T15").page);
   EXPECT_LT(page_of("T15").page, page_of("Between").page);

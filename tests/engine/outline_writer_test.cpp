@@ -123,7 +123,8 @@ TEST(OutlineWriter, Headings) {
       {"## ##\n", "<outline text=\"\" _note=\"\"></outline>\n"},
       {"# C# lang #\n", "<outline text=\"C# lang\" _note=\"\"></outline>\n"},
       {"# Intro [intro-label]\n", "<outline text=\"Intro [intro-label]\" _note=\"\"></outline>\n"},
-      {"# a\\\nb\n", "<outline text=\"a\\\" _note=\"b&#10;\"></outline>\n"},
+      // A backslash break at a heading's end is no text, as in every writer.
+      {"# a\\\nb\n", "<outline text=\"a\" _note=\"b&#10;\"></outline>\n"},
       // An underlined heading's text keeps its lines; its note starts after
       // the underline.
       {"Two\nlines\n===\nbody\n\nSub\n---\nmore\n",

@@ -84,6 +84,36 @@ TEST(ParseDriver, TextsBeyondTheOffsetLimitAreRefused) {
   t.e->source->length = real_length;
 }
 
+// A paragraph separator is a line end, as in the app's editor, but inside a
+// table's row it breaks the line of its cell: the row stays whole.
+TEST(ParseDriver, ParagraphSeparatorsEndLinesButNotTableRows) {
+  const struct {
+    const char *text, *read;
+  } cases[] = {
+      {"one\u2029two\n", "one\ntwo\n"},
+      {"| a | b\u2029c |\n|---|---|\n| d\u2029 | e |\n", "| a | b\u2028c |\n|---|---|\n| d\u2028 | e |\n"},
+      {"a | b\u2029c\n--|--\nd | e\u2029f\n", "a | b\u2028c\n--|--\nd | e\u2028f\n"},
+      // Between a row's closing "|" and the next row's opening one it ends the line.
+      {"| a |\n|---|\n| b |\u2029| c |\u2029\u2029after\n", "| a |\n|---|\n| b |\n| c |\n\nafter\n"},
+      // Outside tables, a line with a "|" in prose is a line like any other.
+      {"x | y\u2029more\n", "x | y\nmore\n"},
+      {"", ""},
+  };
+  for (const auto &c : cases) {
+    DString *text = dstring_new(c.text);
+    engine_read_paragraph_separators(text, ext::preview_body_set);
+    EXPECT_EQ(std::string(text->buffer, text->length), c.read) << c.text;
+    dstring_free(text, true);
+  }
+  // Read so, the row keeps its two cells and breaks the line in the second.
+  DString *text = dstring_new("| a | b\u2029c |\n|---|---|\n");
+  engine_read_paragraph_separators(text, ext::preview_body_set);
+  const std::string html = exported(std::string(text->buffer, text->length), ext::preview_body_set);
+  dstring_free(text, true);
+  EXPECT_NE(html.find("<th> b<br />c </th>"), std::string::npos) << html;
+  EXPECT_EQ(html.find("<tr>"), html.rfind("<tr>")) << html;
+}
+
 TEST(ParseDriver, OutlineBitsParseMarkdownUntilTheReadersExist) {
   expect_structures({
       {"# A\n", ext::opml_input, "62 60"},

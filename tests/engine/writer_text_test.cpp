@@ -82,9 +82,16 @@ const kept_case cases[] = {
     {"## Learn F# \t##\n", ">Learn F#</h2>", "{Learn F\\#}", "Learn F#\n", "Learn F#"},
     {"# foo\\#\n", ">foo#</h1>", "{foo\\#}", "foo#\n", "foo#"},
     {"# a \\# b \\#\n", ">a # b #</h1>", "{a \\# b \\#}", "a # b #\n", "a # b #"},
+    // Nor does a line break (a backslash, blanks) or the tabs, spaces and
+    // no-break spaces before it belong to the text.
+    {"# A & B\\\n", ">A &amp; B</h1>", "{A \\& B}", "A & B\n", "A &amp; B"},
+    {"# A\t \t\\\n", ">A</h1>", "{A}", "A\n", "A"},
+    {"# A\u00a0\u00a0\n", ">A</h1>", "{A}", "A\n", "A"},
+    // A line separator in a heading breaks its line, in the outline too.
+    {"# A\u2028B\n", ">A<br />B</h1>", "{A\u2028B}", "A\nB\n", "A&#10;B"},
     // A line or paragraph separator breaks the line where it stands.
-    {"first\u2028second and\u2029third\n", "first<br />second and<br />third", "first\u2028second and\u2029third",
-     "first\nsecond and\nthird"},
+    {"first\u2028second and\u2029third\n", "first<br />second and<br />third",
+     "first\u2028second and\u2029third", "first\nsecond and\nthird"},
     {"| a\u2028b | c |\n|---|---|\n| d | e\u2028f |\n", "a<br />b", "e\u2028f", "e\nf"},
     // Code keeps its indentation, its runs of spaces and its Markdown marks.
     {"```\nif (x)  {\n    y = 1;\n\t}\n```\n", "if (x)  {\n    y = 1;\n\t}", "if (x)  {\n    y = 1;\n\t}",
@@ -142,6 +149,48 @@ TEST(WritersKeepTheText, OpenDocumentCodeSpacesAreElements) {
   EXPECT_NE(odf.find("<text:s text:c=\"2\"/>a<text:s text:c=\"2\"/>b c"), std::string::npos) << odf;
   EXPECT_NE(odf.find("plain words"), std::string::npos) << odf;
   EXPECT_NE(exported("`x  y`\n", 0, FORMAT_ODF).find("x<text:s text:c=\"2\"/>y"), std::string::npos);
+}
+
+// A NUL byte (a damaged file, a paste from a terminal) is read as U+FFFD:
+// the text after it keeps its structure in every writer, and no writer
+// writes the byte.
+TEST(WritersKeepTheText, NulByteLeavesTheRestOfTheDocumentAlone) {
+  using namespace std::string_literals;
+  const std::string markdown = "a\0 <b>x</b> & \"q\"\n\n# H\n"s;
+  const struct {
+    const char *format;
+    std::string output;
+    std::regex heading;
+  } outputs[] = {
+      {"HTML", exported(markdown, ext::preview_body_set), std::regex("<h1[^>]*>H</h1>")},
+      {"EPUB", exported(markdown, ext::epub_set, FORMAT_EPUB), std::regex("<h1[^>]*>H</h1>")},
+      {"LaTeX", exported(markdown, ext::full_page_set, FORMAT_LATEX),
+       std::regex("\\\\(part|chapter|section)\\{H\\}")},
+      {"OpenDocument", exported(markdown, ext::notes, FORMAT_ODF),
+       std::regex("<text:h [^>]*>(<[^>]*>)*H</text:h>")},
+      {"DOCX", docx_output(markdown).document(),
+       std::regex("<w:pStyle w:val=\"Heading1\"/>[\\s\\S]*?<w:t[^>]*>H</w:t>")},
+      {"OPML", exported(markdown, 0, FORMAT_OPML), std::regex("<outline text=\"H\"")},
+  };
+  for (const auto &[format, output, heading] : outputs) {
+    EXPECT_TRUE(std::regex_search(output, heading)) << format << ":\n" << output;
+    EXPECT_EQ(output.find('\0'), std::string::npos) << format << ":\n" << output;
+    EXPECT_NE(output.find("a\xEF\xBF\xBD"), std::string::npos) << format << ":\n" << output;
+  }
+}
+
+// A line separator breaks a heading's line but is no part of its name: the
+// HTML id and the OpenDocument and Word bookmarks are the label that a link
+// to the heading names.
+TEST(WritersKeepTheText, HeadingNamesLeaveLineSeparatorsOut) {
+  const std::string markdown = "# A\u2028B\u2029C\n\nSee [it](#abc).\n";
+  const std::string outputs[] = {exported(markdown, ext::preview_body_set),
+                                 exported(markdown, ext::notes, FORMAT_ODF),
+                                 docx_output(markdown).document()};
+  for (const std::string &output : outputs) {
+    EXPECT_TRUE(std::regex_search(output, std::regex("(id|text:name|w:name)=\"abc\""))) << output;
+    EXPECT_EQ(output.find("b\u2029c"), std::string::npos) << output;
+  }
 }
 
 }  // namespace

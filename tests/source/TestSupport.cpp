@@ -98,6 +98,21 @@ TemporaryDataFolder::~TemporaryDataFolder()
         qunsetenv(AppDataFolder::environmentVariable);
 }
 
+RecoveryFallbacks::RecoveryFallbacks(const QStringList &places)
+    : previous_(qgetenv(RecoveryStore::fallbacksVariable)),
+      wasSet_(qEnvironmentVariableIsSet(RecoveryStore::fallbacksVariable))
+{
+    qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(places.join(QLatin1Char(':'))));
+}
+
+RecoveryFallbacks::~RecoveryFallbacks()
+{
+    if (wasSet_)
+        qputenv(RecoveryStore::fallbacksVariable, previous_);
+    else
+        qunsetenv(RecoveryStore::fallbacksVariable);
+}
+
 QString TemporaryDataFolder::path() const { return folder_.filePath(QStringLiteral("data")); }
 
 QString TemporaryDataFolder::filePath(const QString &name) const { return QDir(path()).filePath(name); }

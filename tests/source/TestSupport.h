@@ -87,6 +87,20 @@ private:
     bool wasSet_;
 };
 
+// The places outside the data folder that recovery copies go to when it
+// refuses them, for the life of the object, in place of the user's own.
+class RecoveryFallbacks {
+public:
+    explicit RecoveryFallbacks(const QStringList &places);
+    ~RecoveryFallbacks();
+    RecoveryFallbacks(const RecoveryFallbacks &) = delete;
+    RecoveryFallbacks &operator=(const RecoveryFallbacks &) = delete;
+
+private:
+    QByteArray previous_;
+    bool wasSet_;
+};
+
 struct FileVersion;
 
 // Writes the file as a document's save does, and keeps the version.

@@ -67,6 +67,8 @@ QString describe(const TextReading &reading)
         described += QStringLiteral(" with mark");
     if (reading.strayBytes > 0)
         described += QStringLiteral(", stray bytes: %1").arg(reading.strayBytes);
+    if (reading.heldPrivateCharacters > 0)
+        described += QStringLiteral(", held characters: %1").arg(reading.heldPrivateCharacters);
     return described;
 }
 
@@ -240,10 +242,14 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
     QTest::newRow("windows latin-1") << QByteArray("\x93quoted\x94 \x80 5\x96"
                                                    "6")
                                      << true << QStringLiteral("“quoted” € 5–6") << "windows latin-1";
-    // A pair of Latin-1 letters that happens to be a UTF-8 sequence, among
-    // letters that are not.
-    QTest::newRow("latin-1 with a utf-8 pair")
-        << QByteArray("\xC3\xA9t\xE9 \xE0 la plage") << true << QStringLiteral("Ã©té à la plage") << "windows latin-1";
+    // A well-formed sequence makes the file UTF-8, however many of its
+    // bytes are not: a file two editors wrote keeps every byte.
+    QTest::newRow("utf-8 among more latin-1 letters")
+        << QByteArray("\xC3\xA9t\xE9 \xE0 la plage") << true << QStringLiteral("ét\uEFE9 \uEFE0 la plage")
+        << "utf-8, stray bytes: 2";
+    QTest::newRow("utf-8 and latin-1, as two editors wrote")
+        << QByteArray("An em dash \xE2\x80\x94 here, and caf\xE9 and \xE8 there.\n") << true
+        << QStringLiteral("An em dash — here, and caf\uEFE9 and \uEFE8 there.\n") << "utf-8, stray bytes: 2";
     // Stray bytes of a UTF-8 file are characters of their own, written back
     // as those bytes.
     QTest::newRow("utf-8, a stray byte") << QByteArray("caf\xC3\xA9 \xFF cr\xC3\xA8me\n") << true
@@ -252,10 +258,11 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
         << QByteArray("Gr\xC3\xBC\xC3\x9F"
                       "e \xE2\x82")
         << true << QStringLiteral("Grüße \uEFE2\uEF82") << "utf-8, stray bytes: 2";
-    // The file holds a sign that stands for a stray byte: it is not read
-    // with its stray bytes.
+    // The file holds a character like those that stand for stray bytes: it
+    // is held as its own bytes, never taken for one.
     QTest::newRow("utf-8 holding a stray byte's sign")
-        << QByteArray("\xEE\xBE\x80 caf\xC3\xA9 \xFF") << true << QStringLiteral("î¾€ cafÃ© ÿ") << "windows latin-1";
+        << QByteArray("\xEE\xBE\x80 caf\xC3\xA9 \xFF") << true << QStringLiteral("\uEFEE\uEFBE\uEF80 café \uEFFF")
+        << "utf-8, stray bytes: 1, held characters: 1";
     QTest::newRow("crlf kept") << QByteArray("one\r\ntwo\r\n\r\n") << true << QStringLiteral("one\r\ntwo\r\n\r\n")
                                << "utf-8";
     QTest::newRow("mixed line ends kept")
@@ -332,6 +339,9 @@ void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem_data()
                                             << "cr" << QByteArray("a\rb\r\rc\rtyped\r");
     QTest::newRow("a carriage return alone among line feeds") << QByteArray("a\rb\nc\n") << "a" + cr + "b\nc\n"
                                                               << "lf, 1 held" << QByteArray("a\rb\nc\ntyped\n");
+    // Lines that end with CR alone but one: CR is the file's line end.
+    QTest::newRow("carriage returns alone and a windows line end") << QByteArray("a\rb\r\nc\r") << "a\nb\nc\n"
+                                                                   << "cr, 1 windows" << QByteArray("a\rb\rc\rtyped\r");
     QTest::newRow("windows line ends") << QByteArray("a\r\nb\r\n") << "a\nb\n"
                                        << "lf, 2 windows" << QByteArray("a\nb\ntyped\n");
     QTest::newRow("a carriage return alone before a windows line end")
@@ -340,11 +350,15 @@ void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem_data()
     QTest::newRow("stray bytes and carriage returns alone")
         << QByteArray("caf\xC3\xA9 \xFF\rx\n") << QStringLiteral("café \uEFFF") + cr + "x\n"
         << "lf, 1 held" << QByteArray("caf\xC3\xA9 \xFF\rx\ntyped\n");
-    // The file holds the character that would stand for them: they are
-    // line ends, which a save writes as LF (and the window says so).
+    // The file holds the character that stands for them: it is held as its
+    // bytes, and they as carriage returns.
     QTest::newRow("the file holds the character for a carriage return")
-        << QByteArray("\xEE\xBD\xBF a\rb\n") << cr + " a\nb\n"
-        << "lf, 1 as lf" << QByteArray("\xEE\xBD\xBF a\nb\ntyped\n");
+        << QByteArray("\xEE\xBD\xBF a\rb\n") << QStringLiteral("\uEFEE\uEFBD\uEFBF a") + cr + "b\n"
+        << "lf, 1 held" << QByteArray("\xEE\xBD\xBF a\rb\ntyped\n");
+    QTest::newRow("utf-16 holding the character for a carriage return")
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("\uEF7F a\rb\n"))
+        << QStringLiteral("\uEFEE\uEFBD\uEFBF a") + cr + "b\n"
+        << "lf, 1 held" << QByteArray("\xEE\xBD\xBF a\rb\ntyped\n");
     QTest::newRow("utf-16, carriage returns alone")
         << encoded(QStringConverter::Utf16LE, QStringLiteral("é\rb\r")) << "é\nb\n"
         << "cr" << QByteArray("\xC3\xA9\rb\rtyped\r");

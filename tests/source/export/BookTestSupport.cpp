@@ -1,6 +1,7 @@
 #include "export/BookTestSupport.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 #include <zip.h>
@@ -57,4 +58,13 @@ QString bookSampleText()
     QFile file(bookSampleFolder() + QStringLiteral("/sample.md"));
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
+}
+
+QStringList tableWords(const QString &markdown)
+{
+    QStringList words;
+    for (const QString &line : markdown.split('\n'))
+        if (line.startsWith('|') && !line.contains("---"))
+            words << line.split(QRegularExpression("[|\\s]+"), Qt::SkipEmptyParts);
+    return words;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // One entry of a zip archive as the tests read it.
 struct ZipEntry {
@@ -19,6 +20,9 @@ QByteArray zipEntry(const QString &path, const QString &name);
 // Whether the text is a well-formed XML document; the parser's message in
 // `error` when it is not.
 bool isWellFormedXml(const QByteArray &text, QString *error = nullptr);
+
+// The words of a document's table rows, between the bars.
+QStringList tableWords(const QString &markdown);
 
 // The folder of the rich sample document and its pictures.
 QString bookSampleFolder();

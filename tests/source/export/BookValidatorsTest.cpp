@@ -148,6 +148,7 @@ private slots:
     void epubOfDrawnPluginsPassesEpubcheck();
     void epubOfUntrustedPagePassesEpubcheck();
     void epubOfScriptedDrawingsAndOddClassesPassesEpubcheck();
+    void epubOfDamagedTextPassesEpubcheck();
     void docxOpensInOfficeSoftware();
     void docxTablesReadInOfficeSoftware();
 };
@@ -172,6 +173,38 @@ void BookValidatorsTest::epubPassesEpubcheck()
     checkValidBook(book);
     const Run unzip = run("unzip", {"-t", book});
     QVERIFY2(unzip.exitCode == 0 && unzip.output.contains("No errors detected"), qPrintable(unzip.output));
+}
+
+// A damaged text (a NUL and control characters from a terminal, in prose,
+// a heading, code, a cell, a link and a note): the page shows U+FFFD for
+// them, keeps the structure after them, and epubcheck finds nothing.
+void BookValidatorsTest::epubOfDamagedTextPassesEpubcheck()
+{
+    requireTool("epubcheck");
+    TemporaryPreferenceStore store;
+    const QString texts[] = {
+        QStringLiteral("a") + QChar(0) + QStringLiteral(" <b>x</b> & \"q\"\n\n# After\n"),
+        QStringLiteral("# Head\u0001ing\n\nText\u000b with\u001b[0m escapes\u007f.\n\n`code\u0002`\n\n"
+                       "| a\u0003 | b |\n|---|---|\n| [l](http://x.org/\u0004) | c\u000c |\n\n"
+                       "Note[^n].\n\n[^n]: n\u0008.\n\n## After\n"),
+    };
+    for (const QString &text : texts) {
+        QTemporaryDir out;
+        const EpubDocument document{text, "Damaged", out.filePath("damaged.md")};
+        EpubBookOptions options;
+        options.markdown = text;
+        options.resourceFolder = out.path();
+        const QString book = out.filePath("Damaged.epub");
+        const std::optional<EpubPage> page = EpubBookMaker::pageFromMarkdown(document);
+        QVERIFY(page);
+        QVERIFY(EpubContainer::convertToEPUB(*page, options, book));
+        checkValidBook(book);
+        if (QTest::currentTestFailed())
+            return;
+        const QString xhtml = QString::fromUtf8(zipEntry(book, "OEBPS/main.xhtml"));
+        QVERIFY2(xhtml.contains(QChar(0xFFFD)), qPrintable(xhtml));
+        QVERIFY2(xhtml.contains(QRegularExpression("<h[12][^>]*>After</h[12]>")), qPrintable(xhtml));
+    }
 }
 
 // The book is made as the user makes it, from the preview whose plug-ins
@@ -334,16 +367,6 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
                  .match(page)
                  .hasMatch(),
              qPrintable(page));
-}
-
-// The words of a document's table rows, between the bars.
-QStringList tableWords(const QString &markdown)
-{
-    QStringList words;
-    for (const QString &line : markdown.split('\n'))
-        if (line.startsWith('|') && !line.contains("---"))
-            words << line.split(QRegularExpression("[|\\s]+"), Qt::SkipEmptyParts);
-    return words;
 }
 
 // Wide tables as LibreOffice lays out the DOCX the app writes, in the body

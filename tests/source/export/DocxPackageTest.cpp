@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
@@ -80,9 +81,12 @@ private slots:
     void packageHoldsEveryPartWithItsType();
     void picturesKeepTheirKindAndStayInsideTheFolder();
     void entitiesTheUserWroteStayText();
+    void bytesOfTheFileShowTheirSigns_data();
+    void bytesOfTheFileShowTheirSigns();
     void errors();
     void incompletePackageIsNotZipped();
     void convertingTwiceLeavesTheSecondResult();
+    void converterWritesTheAppsBody();
 };
 
 void DocxPackageTest::numbering_data()
@@ -276,6 +280,50 @@ void DocxPackageTest::entitiesTheUserWroteStayText()
     QCOMPARE(text, QStringLiteral("Write &lt;div&gt; for a division."));
 }
 
+void DocxPackageTest::bytesOfTheFileShowTheirSigns_data()
+{
+    QTest::addColumn<bool>("holdsBytes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("a text holding bytes")
+        << true << QStringLiteral("One \uFFFD byte, one\u23CEreturn") << QStringLiteral("Noted \uFFFD");
+    QTest::newRow("a text holding none") << false << QStringLiteral("One \uEFE9 byte, one\uEF7Freturn")
+                                         << QStringLiteral("Noted \uEFE8");
+}
+
+// Characters that stand for bytes of the file (a stray byte, a carriage
+// return alone) show as the other exports show them, in the text, a note
+// and a link's address alike; none is left for Word to draw as nothing. In
+// a text that holds no bytes the same characters are the writer's own
+// (private-use icons) and stay themselves.
+void DocxPackageTest::bytesOfTheFileShowTheirSigns()
+{
+    QFETCH(bool, holdsBytes);
+    QFETCH(QString, shown);
+    QFETCH(QString, note);
+    TemporaryPreferenceStore store;
+    QTemporaryDir out;
+    DocxPackageSettings settings;
+    settings.holdsBytes = holdsBytes;
+    const Package package =
+        convert(QStringLiteral("One \uEFE9 byte, one\uEF7Freturn, [a link](https://example.com/x\uEFFF) and a "
+                               "note.[^n]\n\n[^n]: Noted \uEFE8.\n"),
+                out.path(), out.filePath("a.docx"), settings);
+    QVERIFY(!package.error);
+    QString text;
+    const QRegularExpression run("<w:t[^>]*>([^<]*)</w:t>");
+    for (auto match = run.globalMatch(package.part("word/document.xml")); match.hasNext();)
+        text += match.next().captured(1);
+    QVERIFY2(text.contains(shown), qPrintable(text));
+    QVERIFY2(package.part("word/footnotes.xml").contains(note), qPrintable(package.part("word/footnotes.xml")));
+    if (holdsBytes)
+        for (const ZipEntry &entry : package.entries)
+            if (entry.name.endsWith(".xml") || entry.name.endsWith(".rels"))
+                QVERIFY2(
+                    std::none_of(entry.bytes.cbegin(), entry.bytes.cend(), [](char byte) { return byte == '\xEE'; }),
+                    qPrintable(entry.name));
+}
+
 void DocxPackageTest::errors()
 {
     TemporaryPreferenceStore store;
@@ -340,6 +388,46 @@ void DocxPackageTest::convertingTwiceLeavesTheSecondResult()
     QVERIFY(second.part("word/document.xml").contains("Second text."));
     QVERIFY(!second.part("word/document.xml").contains("First text."));
     QCOMPARE(QDir(out.path()).entryList(QDir::Files), QStringList{"a.docx"});
+}
+
+// The command-line converter writes the body the app's export writes for
+// the same text, in the app's default font and page: a money table of
+// eleven columns fitted to the line, a table of twenty in groups of its
+// columns, both measured in the font the package names.
+void DocxPackageTest::converterWritesTheAppsBody()
+{
+    TemporaryPreferenceStore store;
+    QTemporaryDir out;
+    QFile money(QStringLiteral(DIDUDUV_SOURCE_DIR "/tests/source/export/exports/Regional Figures.md"));
+    QVERIFY(money.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(money.readAll()) + "\n# Readings\n\n| Station |";
+    QString rule = "|---|", row = "| Northeast |";
+    for (int c = 1; c < 20; ++c) {
+        text += QString(" T%1 |").arg(c);
+        rule += "---:|";
+        row += QString(" 1,%1,000 |").arg(100 + c);
+    }
+    text += "\n" + rule + "\n" + row + "\n" + row + "\n";
+    writeFileContents(out.filePath("report.md"), text.toUtf8());
+
+    DocxPackageSettings settings;
+    settings.fontName = DocxBodyLayout::shownFamily(DocxBodyLayout::defaultFontName());
+    const Package app = convert(text, out.path(), out.filePath("report.docx"), settings);
+    QVERIFY(!app.error);
+
+    const QString parts = out.filePath("parts");
+    QVERIFY(QDir().mkpath(parts + "/word/_rels"));
+    QProcess converter;
+    converter.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    converter.start(QStringLiteral(DIDUDUV_CONVERT), {"--format", "13", "--output", parts, out.filePath("report.md")});
+    QVERIFY(converter.waitForFinished(slowWorkTimeout));
+    QCOMPARE(converter.exitCode(), 0);
+    QFile body(parts + "/word/document.xml");
+    QVERIFY(body.open(QIODevice::ReadOnly));
+    const QString document = QString::fromUtf8(body.readAll());
+
+    QCOMPARE(document, app.part("word/document.xml"));
+    QVERIFY(document.count("<w:tbl>") > 2); // the twenty columns in groups
 }
 
 QTEST_MAIN(DocxPackageTest)

@@ -1,8 +1,10 @@
+#include "AppSession.h"
 #include "BookTestSupport.h"
 #include "PdfTestSupport.h"
 #include "TestSupport.h"
 #include "preview/PreviewTestSupport.h"
 
+#include "editor/TextEditorViewController.h"
 #include "export/DocxExportController.h"
 #include "export/DocxExportMenu.h"
 #include "export/EpubExportController.h"
@@ -16,10 +18,13 @@
 #include "export/PrintableWebView.h"
 #include "export/WebEnginePrintFormatter.h"
 #include "platform/NotificationCenter.h"
+#include "platform/Scene.h"
 #include "platform/TextDecoding.h"
 #include "platform/UserDefaults.h"
+#include "preview/MarkdownPreviewPresenter.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/PreviewOptions.h"
+#include "shell/AppRootViewController.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -33,13 +38,13 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPdfDocument>
-#include <QSignalSpy>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QRegularExpression>
 #include <QToolButton>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
@@ -123,6 +128,42 @@ QString missingCharacters(const QString &found, const QString &expected)
     return missing;
 }
 
+// The words of a PDF's pages that stand outside the left or right margin
+// of an inch, each with where it stands on its page (upright or turned).
+QStringList wordsOutsideTheMargins(const QString &pdf, const QList<QList<PdfWord>> &pages)
+{
+    const QList<QSizeF> sizes = pdfPageSizes(pdf);
+    QStringList outside;
+    for (qsizetype page = 0; page < pages.size(); ++page)
+        for (const PdfWord &word : pages[page])
+            if (word.box.left() < 72 - 0.5 || word.box.right() > sizes.value(page).width() - 72 + 0.5)
+                outside << QStringLiteral("'%1' at %2 to %3 of %4 on page %5")
+                               .arg(word.text)
+                               .arg(word.box.left())
+                               .arg(word.box.right())
+                               .arg(sizes.value(page).width())
+                               .arg(page + 1);
+    return outside;
+}
+
+// A table of measurements, `columns` wide and `rows` deep, every cell's
+// word its own ("r3c17"), and a note of running text in one cell.
+QString measurementTable(int columns, int rows)
+{
+    QString table = QStringLiteral("| Sample |");
+    for (int column = 1; column < columns; ++column)
+        table += QStringLiteral(" Probe%1 |").arg(column);
+    table += QStringLiteral("\n|") + QStringLiteral("---|").repeated(columns) + QLatin1Char('\n');
+    for (int row = 1; row <= rows; ++row) {
+        table += QStringLiteral("| s%1 |").arg(row);
+        for (int column = 1; column < columns; ++column)
+            table += row == 2 && column == 3 ? QStringLiteral(" drifted after calibration, measured again |")
+                                             : QStringLiteral(" r%1c%2 |").arg(row).arg(column);
+        table += QLatin1Char('\n');
+    }
+    return table;
+}
+
 } // namespace
 
 // The export menu of the preview and what its items make of a rich sample:
@@ -141,6 +182,8 @@ private Q_SLOTS:
     void htmlAndLatexFiles();
     void copyHTML();
     void bytesOfTheFileAreMarked();
+    void writersOwnPrivateCharactersStay_data();
+    void writersOwnPrivateCharactersStay();
     void email();
     void pdfCarriesPageNumbers_data();
     void pdfCarriesPageNumbers();
@@ -155,7 +198,11 @@ private Q_SLOTS:
     void pdfHoldsWideTablesAndLongCode();
     void wideTableReadsOnPaper_data();
     void wideTableReadsOnPaper();
+    void wideTablesTurnAndPart_data();
+    void wideTablesTurnAndPart();
     void headingsKeepWithWhatFollows();
+    void longTableFollowsItsHeading_data();
+    void longTableFollowsItsHeading();
     void lineSeparatorsBreakTheLine();
     void tableCellsAreRagged();
     void lettersAreWholeOnPaper_data();
@@ -166,7 +213,7 @@ private Q_SLOTS:
     void bookThatCannotBeMadeSaysSo();
 
 private:
-    void makePreview(const QString &text);
+    void makePreview(const QString &text, bool holdsBytes = false);
     // The PDF of the page the preview shows, or (`fresh`) of a page made
     // afresh off screen.
     std::optional<QString> exportedPdf(bool fresh = false);
@@ -200,9 +247,10 @@ void ExportsTest::cleanup()
     store_.reset();
 }
 
-void ExportsTest::makePreview(const QString &text)
+void ExportsTest::makePreview(const QString &text, bool holdsBytes)
 {
     editor_ = std::make_unique<TestEditor>();
+    editor_->holdsBytes = holdsBytes;
     editor_->url = QUrl::fromLocalFile(documents_->filePath(QString::fromLatin1(sampleName) + ".md"));
     editor_->title = QString::fromLatin1(sampleName);
     preview_ = std::make_unique<MarkdownPreviewController>();
@@ -370,8 +418,9 @@ void ExportsTest::bytesOfTheFileAreMarked()
     const QString stray(QChar(0xEFFF));
     const QString carriageReturn(QChar(TextDecoding::carriageReturnCharacter));
     makePreview(QStringLiteral("# Marked\n\nOne ") + stray + QStringLiteral(" byte, one") + carriageReturn
-                + QStringLiteral("return, [a link](x") + stray + QStringLiteral(".md \"t") + stray
-                + QStringLiteral("\").\n"));
+                    + QStringLiteral("return, [a link](x") + stray + QStringLiteral(".md \"t") + stray
+                    + QStringLiteral("\").\n"),
+                true);
     preview_->performExportAction(MarkdownPreviewController::ExportAction::html);
     FilePreviewController *viewer = nullptr;
     QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()); }, slowWorkTimeout));
@@ -394,6 +443,71 @@ void ExportsTest::bytesOfTheFileAreMarked()
         words << word.text;
     const QString text = words.join(QLatin1Char(' '));
     QVERIFY2(text.contains(QStringLiteral("One \uFFFD byte, one\u23CEreturn")), qPrintable(text));
+}
+
+void ExportsTest::writersOwnPrivateCharactersStay_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("html");
+    // U+EF80, an icon of the writer's font, in the range the app holds
+    // bytes with.
+    QTest::newRow("no stray byte") << QByteArray("# Icons\n\nAn icon \xEE\xBE\x80 here.\n")
+                                   << QStringLiteral("An icon \uEF80 here.") << QStringLiteral("An icon \uEF80 here.");
+    QTest::newRow("a stray byte") << QByteArray("# Icons\n\nAn icon \xEE\xBE\x80 here, a byte \xFF there.\n")
+                                  << QStringLiteral("An icon \uEF80 here, a byte \uFFFD there.")
+                                  << QStringLiteral(
+                                         "An icon \uEF80 here, a byte <span class=\"file-byte\">\uFFFD</span> "
+                                         "there.");
+}
+
+// A private-use character the writer typed (an icon of their font) leaves
+// the app as itself in the preview, the HTML page and the Word file of a
+// document read from disk, even where it looks like one of the characters
+// the app holds bytes with; only a byte the file holds shows as its sign.
+void ExportsTest::writersOwnPrivateCharactersStay()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    QFETCH(QString, html);
+    AppSession session;
+    session.launch(false);
+    writeFileContents(session.documentPath(QStringLiteral("Icons.md")), file);
+    qobject_cast<AppRootViewController *>(session.window()->rootViewController())
+        ->openDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Icons.md"))), false);
+    QVERIFY(session.waitForEditor(QStringLiteral("Icons.md")));
+    TextEditorViewController *editor = session.editor();
+    editor->showMarkdownPreview();
+    auto *presenter = dynamic_cast<MarkdownPreviewPresenter *>(editor->previewController());
+    QVERIFY(presenter && presenter->previewController());
+    MarkdownPreviewController &preview = *presenter->previewController();
+    QVERIFY(waitForScript(preview, QStringLiteral("!!document.querySelector('#content h1')")));
+    const QString pageText =
+        evaluate(preview, QStringLiteral("document.getElementById('content').textContent")).toString();
+    QVERIFY2(pageText.contains(shown), qPrintable(pageText));
+
+    preview.performExportAction(MarkdownPreviewController::ExportAction::html);
+    FilePreviewController *viewer = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview.previewController()); }, slowWorkTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return viewer->isLoaded(); }, slowWorkTimeout));
+    const QString page = QString::fromUtf8(fileContents(viewer->currentItem().toLocalFile()));
+    viewer->reject();
+    QVERIFY2(page.contains(html), qPrintable(page));
+
+    preview.performExportAction(MarkdownPreviewController::ExportAction::docx);
+    auto *menu = preview.findChild<DocxExportMenu *>();
+    QVERIFY(menu);
+    const QString docx = menu->optionsController()->exportRequest().dstFilePath;
+    menu->optionsController()->exportButton()->click();
+    QVERIFY(menu->exportController());
+    QSignalSpy converted(menu->exportController(), &DocxExportController::conversionFinished);
+    QVERIFY(QTest::qWaitFor([&] { return !converted.isEmpty(); }, slowWorkTimeout));
+    QString words;
+    const QRegularExpression run("<w:t[^>]*>([^<]*)</w:t>");
+    for (auto match = run.globalMatch(QString::fromUtf8(zipEntry(docx, "word/document.xml"))); match.hasNext();)
+        words += match.next().captured(1);
+    QVERIFY2(words.contains(shown), qPrintable(words));
+    menu->reject();
 }
 
 void ExportsTest::email()
@@ -513,7 +627,8 @@ void ExportsTest::pageImages()
     makePreview(QString::fromUtf8(fileContents(documents_->filePath("Rich Sample.md"))));
     preview_->exportAsImages();
     FilePreviewController *viewer = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()) && viewer->isLoaded(); }, slowWorkTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()) && viewer->isLoaded(); },
+                            slowWorkTimeout));
     const QStringList images = preview_->previewItemsURLs();
     const QString pdf = QDir(preview_->exportFolder()).filePath("Rich Sample.pdf");
     QCOMPARE(images.size(), pdfPageCount(pdf));
@@ -570,7 +685,8 @@ void ExportsTest::pdfScreenFollowsThePageSetup()
     makePreview(QString::fromUtf8(fileContents(documents_->filePath("Rich Sample.md"))));
     preview_->performExportAction(MarkdownPreviewController::ExportAction::pdf);
     FilePreviewController *viewer = nullptr;
-    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()) && viewer->isLoaded(); }, slowWorkTimeout));
+    QVERIFY(QTest::qWaitFor([&] { return (viewer = preview_->previewController()) && viewer->isLoaded(); },
+                            slowWorkTimeout));
     QCOMPARE(viewer->kind(), FilePreviewController::Kind::pdf);
     const QString pdf = viewer->currentItem().toLocalFile();
     QVERIFY2(onPaper(pdf, PaperSize::A4), qPrintable(pdfInfo(pdf)));
@@ -678,8 +794,9 @@ void ExportsTest::printingWaitsForThePageFonts()
     page.setHtml(QStringLiteral("<style>@font-face { font-family: Late; src: url(late.ttf); }</style><body></body>"),
                  QUrl(origin));
     QVERIFY(loaded.wait(slowWorkTimeout));
-    evaluateIn(page, QStringLiteral("document.body.innerHTML = '<p style=\"font: 60px Late\">Drawn words "
-                                    "\u4E2D\u6587</p>'; void document.body.offsetHeight; 1"));
+    evaluateIn(page,
+               QStringLiteral("document.body.innerHTML = '<p style=\"font: 60px Late\">Drawn words "
+                              "\u4E2D\u6587</p>'; void document.body.offsetHeight; 1"));
 
     WebEnginePrintFormatter formatter(&page);
     Waited<QByteArray> printed;
@@ -766,19 +883,13 @@ void ExportsTest::pdfHoldsWideTablesAndLongCode()
     const std::optional<QString> pdf = exportedPdf(fresh);
     QVERIFY(pdf);
     QVERIFY(qpdfChecks(*pdf));
-    const QSizeF size = pdfPageSize(*pdf);
+    const QList<QList<PdfWord>> pages = pdfWords(*pdf);
+    const QStringList outside = wordsOutsideTheMargins(*pdf, pages);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
     QString printed;
-    for (const QList<PdfWord> &page : pdfWords(*pdf)) {
-        for (const PdfWord &word : page) {
+    for (const QList<PdfWord> &page : pages)
+        for (const PdfWord &word : page)
             printed += word.text;
-            QVERIFY2(word.box.left() >= 72 - 0.5 && word.box.right() <= size.width() - 72 + 0.5,
-                     qPrintable(QStringLiteral("'%1' at %2 to %3 of %4")
-                                    .arg(word.text)
-                                    .arg(word.box.left())
-                                    .arg(word.box.right())
-                                    .arg(size.width())));
-        }
-    }
     const QString missing = missingCharacters(printed, printedCharacters(text));
     QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("missing '%1' in: %2").arg(missing, printed)));
 }
@@ -806,24 +917,21 @@ void ExportsTest::wideTableReadsOnPaper()
     makePreview(text);
     const std::optional<QString> pdf = road == 2 ? printedPdf() : exportedPdf(road == 1);
     QVERIFY(pdf);
-    const QSizeF size = pdfPageSize(*pdf);
+    const QList<QList<PdfWord>> pages = pdfWords(*pdf);
+    const QStringList outside = wordsOutsideTheMargins(*pdf, pages);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
     QStringList printed;
     qreal bodyHeight = 0;
-    for (const QList<PdfWord> &page : pdfWords(*pdf))
+    for (const QList<PdfWord> &page : pages)
         for (const PdfWord &word : page) {
             printed << word.text;
-            QVERIFY2(word.box.left() >= 72 - 0.5 && word.box.right() <= size.width() - 72 + 0.5,
-                     qPrintable(
-                         QStringLiteral("'%1' at %2 to %3").arg(word.text).arg(word.box.left()).arg(word.box.right())));
             if (word.text == QLatin1String("dozen"))
                 bodyHeight = word.box.height();
         }
     QStringList broken;
-    for (const QString &line : text.split('\n'))
-        if (line.startsWith('|') && !line.contains("---"))
-            for (const QString &word : line.split(QRegularExpression("[|\\s]+"), Qt::SkipEmptyParts))
-                if (!printed.contains(word))
-                    broken << word;
+    for (const QString &word : tableWords(text))
+        if (!printed.contains(word))
+            broken << word;
     QVERIFY2(broken.isEmpty(),
              qPrintable(QStringLiteral("not whole: %1\nin: %2").arg(broken.join(' '), printed.join(' '))));
 
@@ -841,6 +949,87 @@ void ExportsTest::wideTableReadsOnPaper()
             plainHeight = word.box.height();
     QVERIFY2(plainHeight > 0 && qAbs(bodyHeight - plainHeight) < 0.1,
              qPrintable(QStringLiteral("%1 against %2").arg(bodyHeight).arg(plainHeight)));
+}
+
+void ExportsTest::wideTablesTurnAndPart_data()
+{
+    QTest::addColumn<int>("columns");
+    QTest::addColumn<int>("road"); // the shown page, a fresh page, printing
+    QTest::addColumn<bool>("parted");
+    QTest::newRow("20 columns, shown page") << 20 << 0 << false;
+    QTest::newRow("20 columns, fresh page") << 20 << 1 << false;
+    QTest::newRow("40 columns, shown page") << 40 << 0 << true;
+    QTest::newRow("40 columns, printed") << 40 << 2 << true;
+}
+
+// A table too wide for the page is set on the paper turned, after and
+// before upright pages, its heading with it; one too wide even for that in
+// groups of its columns, each repeating the first. No cell's type is
+// smaller than about 6 points, and every word of the cells is whole, inside
+// the margins of its page.
+void ExportsTest::wideTablesTurnAndPart()
+{
+    QFETCH(int, columns);
+    QFETCH(int, road);
+    QFETCH(bool, parted);
+    setPaper(PaperSize::A4, PageAccessory::empty(), pageNumbers(PageNumbersAlignment::center), 1.0);
+    const QString table = measurementTable(columns, 6);
+    makePreview(QStringLiteral("Before the table.\n\n## Calibration\n\n") + table
+                + QStringLiteral("\nAfter the table.\n"));
+    const std::optional<QString> pdf = road == 2 ? printedPdf() : exportedPdf(road == 1);
+    QVERIFY(pdf);
+    QVERIFY(qpdfChecks(*pdf));
+    const QList<QSizeF> sizes = pdfPageSizes(*pdf);
+    const QList<QList<PdfWord>> pages = pdfWords(*pdf);
+    QCOMPARE(pages.size(), sizes.size());
+    const QStringList outside = wordsOutsideTheMargins(*pdf, pages);
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join('\n')));
+    QHash<QString, int> pageOf;
+    QStringList printed, small;
+    for (int page = 0; page < pages.size(); ++page)
+        for (const PdfWord &word : pages[page]) {
+            printed << word.text;
+            pageOf.insert(word.text, page);
+            if (word.box.height() < 6)
+                small << QStringLiteral("%1 (%2)").arg(word.text).arg(word.box.height());
+        }
+    QStringList broken;
+    for (const QString &word : tableWords(table))
+        if (!printed.contains(word))
+            broken << word;
+    QVERIFY2(broken.isEmpty(), qPrintable(QStringLiteral("not whole: %1").arg(broken.join(' '))));
+    QVERIFY2(small.isEmpty(),
+             qPrintable(QStringLiteral("%1 words too small: %2").arg(small.size()).arg(small.mid(0, 12).join(' '))));
+    // The text around the table upright, the table and its heading turned.
+    const auto turned = [&](const QString &word) {
+        const QSizeF size = sizes.value(pageOf.value(word, -1));
+        return size.width() > size.height();
+    };
+    QVERIFY2(!turned("Before") && !turned("After"), qPrintable(pdfInfo(*pdf)));
+    QVERIFY2(turned("Calibration") && turned("r1c1") && turned(QStringLiteral("r6c%1").arg(columns - 1)),
+             qPrintable(pdfInfo(*pdf)));
+    QCOMPARE(pageOf["Calibration"], pageOf["r1c1"]);
+    // Every page's number at the middle of its foot, turned or not.
+    for (int page = 0; page < pages.size(); ++page) {
+        const PdfWord number = pages[page].value(pages[page].size() - 1);
+        QVERIFY2(number.text == QString::number(page + 1) && qAbs(number.box.center().x() - sizes[page].width() / 2) < 3
+                     && number.box.top() > sizes[page].height() - 84,
+                 qPrintable(QStringLiteral("page %1: '%2' at %3, %4")
+                                .arg(page + 1)
+                                .arg(number.text)
+                                .arg(number.box.center().x())
+                                .arg(number.box.top())));
+    }
+    // Parted, the first column stands in every group.
+    QCOMPARE(printed.count("s1") > 1, parted);
+    // Printed, the preview's page holds its own blocks again, which it
+    // replaces one by one as the text changes.
+    if (road != 1)
+        QCOMPARE(evaluate(*preview_,
+                          "document.querySelectorAll('#content .paper-keep, #content .paper-groups, "
+                          "#content .paper-elsewhere, #content [data-paper-run]').length")
+                     .toInt(),
+                 0);
 }
 
 // Text that is justified is not justified in a table's cells, too narrow
@@ -973,6 +1162,56 @@ void ExportsTest::headingsKeepWithWhatFollows()
     }
 }
 
+void ExportsTest::longTableFollowsItsHeading_data()
+{
+    QTest::addColumn<int>("road"); // the shown page, a fresh page, printing
+    QTest::newRow("shown page") << 0;
+    QTest::newRow("printed") << 2;
+}
+
+// A heading before a table longer than a page, wherever on its page the
+// heading falls, stays with the table's first rows, and the PDF ends with
+// the last table's last row: no page holds a heading alone and none is
+// empty.
+void ExportsTest::longTableFollowsItsHeading()
+{
+    QFETCH(int, road);
+    setPaper(PaperSize::A4, PageAccessory::empty(), PageAccessory::empty(), 1.0);
+    QString text;
+    const int sections = 8;
+    for (int section = 1; section <= sections; ++section)
+        text += QStringLiteral("Lead") + QStringLiteral(" words").repeated(section * 23)
+            + QStringLiteral(".\n\n## Results%1\n\n").arg(section)
+            + measurementTable(4, 70 + section * 7)
+                  .replace(QStringLiteral("r1c1 "), QStringLiteral("First%1 ").arg(section))
+            + QLatin1Char('\n');
+    makePreview(text);
+    const std::optional<QString> pdf = road == 2 ? printedPdf() : exportedPdf(road == 1);
+    QVERIFY(pdf);
+    const QList<QList<PdfWord>> pages = pdfWords(*pdf);
+    QVERIFY(pages.size() > sections);
+    QHash<QString, int> pageOf;
+    for (int page = 0; page < pages.size(); ++page) {
+        QVERIFY2(pages[page].size() > 1,
+                 qPrintable(QStringLiteral("page %1 of %2 holds %3 words")
+                                .arg(page + 1)
+                                .arg(pages.size())
+                                .arg(pages[page].size())));
+        for (const PdfWord &word : pages[page])
+            pageOf.insert(word.text, page);
+    }
+    for (int section = 1; section <= sections; ++section) {
+        const QString heading = QStringLiteral("Results%1").arg(section),
+                      first = QStringLiteral("First%1").arg(section);
+        QVERIFY2(pageOf.contains(heading) && pageOf.contains(first) && pageOf[heading] == pageOf[first],
+                 qPrintable(QStringLiteral("%1 on page %2, its first row on page %3")
+                                .arg(heading)
+                                .arg(pageOf.value(heading, -1) + 1)
+                                .arg(pageOf.value(first, -1) + 1)));
+    }
+    QCOMPARE(pageOf.value(QStringLiteral("r%1c3").arg(70 + sections * 7), -1), pages.size() - 1);
+}
+
 // A line or paragraph separator breaks the line on paper, in a paragraph
 // and in a table's cell: the words on either side stand on lines of their
 // own, not glued into one word.
@@ -988,8 +1227,8 @@ void ExportsTest::lineSeparatorsBreakTheLine()
         boxes.insert(word.text, word.box);
         printed << word.text;
     }
-    for (const auto &[above, below] : {std::pair{"Lineone", "Linetwo"}, std::pair{"Linethree", "Linefour"},
-                                       std::pair{"Cellone", "Celltwo"}}) {
+    for (const auto &[above, below] :
+         {std::pair{"Lineone", "Linetwo"}, std::pair{"Linethree", "Linefour"}, std::pair{"Cellone", "Celltwo"}}) {
         QVERIFY2(boxes.contains(above) && boxes.contains(below), qPrintable(printed.join(' ')));
         QVERIFY2(boxes[below].top() >= boxes[above].bottom() - 0.5,
                  qPrintable(QStringLiteral("%1 is not under %2").arg(below, above)));

@@ -31,22 +31,24 @@ const QByteArray validJson = R"({"paperSize":3,"header":{"type":1,"alignment":2,
                              R"("footer":{"type":2,"alignment":1,"format":"x"},)"
                              R"("margins":{"top":0.5,"bottom":0.25,"left":1,"right":1.5}})";
 
-// A PDF of `count` pages of the paper with a line of body text on each.
-QByteArray bodyPages(const QSizeF &paper, int count)
+// A PDF of `count` pages of the paper with a line of body text on each,
+// and `blank` empty pages after them.
+QByteArray bodyPages(const QSizeF &paper, int count, int blank = 0)
 {
     QByteArray data;
     QBuffer sink(&data);
     sink.open(QIODevice::WriteOnly);
     QPdfWriter writer(&sink);
     writer.setResolution(72);
-    writer.setPageLayout(
-        QPageLayout(PaperInfo::exactPageSize(paper), QPageLayout::Portrait, QMarginsF()));
+    writer.setPageLayout(QPageLayout(PaperInfo::exactPageSize(paper), QPageLayout::Portrait, QMarginsF()));
     QPainter painter(&writer);
-    for (int page = 0; page < count; ++page) {
+    for (int page = 0; page < count + blank; ++page) {
         if (page > 0)
             writer.newPage();
-        painter.drawText(QPointF(100, 300), QStringLiteral("Body"));
+        if (page < count)
+            painter.drawText(QPointF(100, 300), QStringLiteral("Body"));
     }
+    painter.end();
     return data;
 }
 
@@ -277,6 +279,32 @@ private slots:
         const auto pages = pdfWords(*stamped);
         QCOMPARE(pages.size(), 2);
         QCOMPARE(pages[1].last().text, QStringLiteral("2"));
+    }
+
+    // Blank pages at the end of what the engine printed are left out, and
+    // so are their page numbers; a page that is all there is stays.
+    void blankLastPagesAreLeftOut_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("blank");
+        QTest::addColumn<int>("kept");
+        QTest::newRow("two pages, one blank after") << 2 << 1 << 2;
+        QTest::newRow("one page, two blank after") << 1 << 2 << 1;
+        QTest::newRow("one blank page alone") << 0 << 1 << 1;
+    }
+    void blankLastPagesAreLeftOut()
+    {
+        QFETCH(int, count);
+        QFETCH(int, blank);
+        QFETCH(int, kept);
+        PaperInfo info;
+        info.setFooter({PageAccessoryType::pageNumber, PageNumbersAlignment::center, {}});
+        const CustomPrintPageRenderer renderer(nullptr, info);
+        const auto stamped = renderer.drawBands(bodyPages(renderer.paperRect().size(), count, blank));
+        QVERIFY(stamped);
+        const auto pages = pdfWords(*stamped);
+        QCOMPARE(pages.size(), kept);
+        QCOMPARE(pages.last().last().text, QString::number(kept));
     }
 
     void failuresGiveNoPdf()

@@ -3,6 +3,7 @@
 // what a launch offers of the copies the run before it left.
 #include "TestSupport.h"
 
+#include "platform/AppDataFolder.h"
 #include "platform/AppDataProblems.h"
 #include "platform/FileSystem.h"
 #include "platform/RecoveryStore.h"
@@ -20,6 +21,7 @@
 #include <unistd.h>
 #include <utility>
 
+Q_DECLARE_METATYPE(Error)
 Q_DECLARE_METATYPE(RecoveryStore::Kind)
 Q_DECLARE_METATYPE(RecoveryStore::RecoveredText::AgainstFile)
 
@@ -37,6 +39,9 @@ private Q_SLOTS:
     void copiesThatCannotBeKeptSaySo();
     void copyThatCannotBeSetAsideStaysForTheNextLaunch();
     void copiesGoElsewhereWhileTheDataFolderRefusesThem();
+    void copiesOutsideTheDataFolderAreOfferedToTheirOwn();
+    void fullDiskLeavesNoOtherKindClaimedKept_data();
+    void fullDiskLeavesNoOtherKindClaimedKept();
 };
 
 namespace {
@@ -387,8 +392,18 @@ void RecoveryStoreTest::copiesGoElsewhereWhileTheDataFolderRefusesThem()
     QVERIFY(QFile::setPermissions(open, QFileDevice::Permissions(0x7777)));
     const QString fallback = places.filePath(QStringLiteral("nested/fallback"));
     const QByteArray previous = qgetenv(RecoveryStore::fallbacksVariable);
-    qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(QStringList{link, open, fallback}.join(':')));
     const auto restore = qScopeGuard([&previous] { qputenv(RecoveryStore::fallbacksVariable, previous); });
+    // By default the last place is in memory, which has room when every
+    // disk is full, and is said to last until a logout.
+    qunsetenv(RecoveryStore::fallbacksVariable);
+    const QStringList defaults = RecoveryStore::fallbackFolders();
+    QCOMPARE(defaults.size(), 4);
+    QCOMPARE(
+        defaults.last(),
+        QStringLiteral("/dev/shm/%1-recovery-%2").arg(QCoreApplication::applicationName().toLower()).arg(::geteuid()));
+    for (const QString &folder : defaults)
+        QCOMPARE(RecoveryStore::lastsUntilLogout(folder), folder == defaults.last());
+    qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(QStringList{link, open, fallback}.join(':')));
     QCOMPARE(RecoveryStore::fallbackFolders(), (QStringList{link, open, fallback}));
 
     writeFileContents(fixture.path, "saved\n");
@@ -409,14 +424,25 @@ void RecoveryStoreTest::copiesGoElsewhereWhileTheDataFolderRefusesThem()
     const std::map<AppDataProblems::Kind, Error> problems = AppDataProblems::shared().problems();
     QVERIFY(problems.count(AppDataProblems::Kind::recoveryCopies));
 
-    // Killed: the next launch offers it from there.
+    // Killed: the next launch offers it from there. It finds where copies
+    // go while the data folder refuses them before any is kept, and names
+    // the places taken from the user.
+    AppDataProblems::shared().reset();
     QVERIFY(RecoveryStore::beginSession());
+    QCOMPARE(RecoveryStore::fallbackInUse(), std::optional<QString>(fallback));
+    const QString told =
+        AppDataProblems::shared().problems().at(AppDataProblems::Kind::recoveryCopies).localizedDescription;
+    for (const QString &taken : {link, open})
+        QVERIFY2(told.contains(QStringLiteral("“%1” is not a folder of this user’s alone.").arg(taken)),
+                 qPrintable(told));
     QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
     QCOMPARE(copies.size(), 1);
     QCOMPARE(fileContents(copies.first().contentsPath), QByteArray("typed while the data folder refuses"));
     QCOMPARE(copies.first().documentPath, fixture.path);
 
-    // This run's copy moves back once the data folder takes it again.
+    // This run's copy moves back once the data folder takes it again, and
+    // the earlier run's copy with it: a place outside may be emptied at a
+    // logout or a restart.
     QVERIFY(!RecoveryStore::keep(fixture.path, "typed in the next run", Kind::unsaved));
     unwritable.release();
     QVERIFY(!RecoveryStore::keep(fixture.path, "typed once it takes copies", Kind::unsaved));
@@ -426,8 +452,104 @@ void RecoveryStoreTest::copiesGoElsewhereWhileTheDataFolderRefusesThem()
         texts << QString::fromUtf8(fileContents(copy.contentsPath)) + QLatin1String(" in ")
                 + QFileInfo(copy.contentsPath).absolutePath();
     texts.sort();
-    QCOMPARE(texts, (QStringList{QStringLiteral("typed once it takes copies in ") + fixture.store,
-                                 QStringLiteral("typed while the data folder refuses in ") + fallback}));
+    QCOMPARE(texts,
+             (QStringList{QStringLiteral("typed once it takes copies in ") + fixture.store,
+                          QStringLiteral("typed while the data folder refuses in ") + fixture.store}));
+    QVERIFY(QDir(fallback).entryList({QStringLiteral("*.text")}, QDir::Files).isEmpty());
+    const QList<RecoveryStore::RecoveredText> offered = RecoveryStore::copiesToOffer();
+    QCOMPARE(offered.size(), 1);
+    QCOMPARE(fileContents(offered.first().contentsPath), QByteArray("typed while the data folder refuses"));
+    QCOMPARE(offered.first().documentPath, fixture.path);
+    QCOMPARE(int(QFile::permissions(offered.first().contentsPath) & 0x0777), 0x0600);
+}
+
+// Two data folders under one user id (a second home, a test's home,
+// another XDG_DATA_HOME) share the places outside them: while both refuse
+// copies, each one's copies there are offered to it alone, and never taken
+// by the other's launch; once a data folder is gone, its copies are offered
+// to any. A launch whose data folder takes copies moves those it offers
+// into it.
+void RecoveryStoreTest::copiesOutsideTheDataFolderAreOfferedToTheirOwn()
+{
+    Fixture fixture;
+    const QString other = fixture.folder.filePath(QStringLiteral("Other.md"));
+    QTemporaryDir places;
+    const QString fallback = places.filePath(QStringLiteral("fallback"));
+    const RecoveryFallbacks fallbacks({fallback});
+    QTemporaryDir secondHome;
+    const QString second = secondHome.filePath(QStringLiteral("data"));
+    const auto onDataFolder = [](const QString &data) {
+        qputenv(AppDataFolder::environmentVariable, QFile::encodeName(data));
+        RecoveryStore::beginSession();
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/Recovery")));
+    };
+    // Each run types while its data folder refuses copies, and is killed.
+    const auto keptOutside = [&fallback](const QString &data, const QString &document, const QByteArray &text) {
+        UnwritableFolder unwritable(data + QStringLiteral("/Recovery"));
+        QVERIFY(unwritable.isActive());
+        QVERIFY(!RecoveryStore::keep(document, text, Kind::unsaved));
+        QCOMPARE(RecoveryStore::fallbackInUse(), std::optional<QString>(fallback));
+    };
+    const auto offered = [] {
+        QStringList texts;
+        for (const RecoveryStore::RecoveredText &copy : RecoveryStore::copiesToOffer())
+            texts << QString::fromUtf8(fileContents(copy.contentsPath)) + QLatin1String(" in ")
+                    + QFileInfo(copy.contentsPath).absolutePath();
+        texts.sort();
+        return texts;
+    };
+    const auto copiesIn = [](const QString &folder) {
+        return QDir(folder).entryList({QStringLiteral("*.text")}, QDir::Files).size();
+    };
+
+    onDataFolder(fixture.data.path());
+    if (!UnwritableFolder(fixture.store).isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    keptOutside(fixture.data.path(), fixture.path, "typed for the first home");
+    onDataFolder(second);
+    QCOMPARE(offered(), QStringList());
+    QCOMPARE(copiesIn(fallback), 1);
+    keptOutside(second, other, "typed for the second home");
+    onDataFolder(fixture.data.path());
+    QCOMPARE(offered(), QStringList{QStringLiteral("typed for the first home in ") + fixture.store});
+    QCOMPARE(copiesIn(fallback), 1);
+    QVERIFY(QDir(second).removeRecursively());
+    onDataFolder(fixture.data.path());
+    QCOMPARE(offered(),
+             (QStringList{QStringLiteral("typed for the first home in ") + fixture.store,
+                          QStringLiteral("typed for the second home in ") + fixture.store}));
+    QCOMPARE(copiesIn(fallback), 0);
+}
+
+void RecoveryStoreTest::fullDiskLeavesNoOtherKindClaimedKept_data()
+{
+    QTest::addColumn<Error>("error");
+    QTest::addColumn<bool>("othersStillKept");
+    const auto system = [](std::errc error) {
+        return Error::fromSystem(std::make_error_code(error), Error::Access::writing, QStringLiteral("copy.text"));
+    };
+    QTest::newRow("a full disk") << system(std::errc::no_space_on_device) << false;
+    QTest::newRow("a read-only disk") << system(std::errc::read_only_file_system) << false;
+    QTest::newRow("a full disk, as the store tells it") << Error::posix(ENOSPC, QStringLiteral("full")) << false;
+    QTest::newRow("a folder refusing writes") << system(std::errc::permission_denied) << true;
+}
+
+// Versions written before a recovery copy fails for want of room are not
+// said to be still kept: their folder is on the same full disk. A version
+// written since is.
+void RecoveryStoreTest::fullDiskLeavesNoOtherKindClaimedKept()
+{
+    QFETCH(Error, error);
+    QFETCH(bool, othersStillKept);
+    AppDataProblems &problems = AppDataProblems::shared();
+    problems.reset();
+    AppDataProblems::reported(AppDataProblems::Kind::versions, std::nullopt);
+    QVERIFY(problems.isWorking(AppDataProblems::Kind::versions));
+    AppDataProblems::report(AppDataProblems::Kind::recoveryCopies, error);
+    QCOMPARE(problems.isWorking(AppDataProblems::Kind::versions), othersStillKept);
+    AppDataProblems::reported(AppDataProblems::Kind::versions, std::nullopt);
+    QVERIFY(problems.isWorking(AppDataProblems::Kind::versions));
+    problems.reset();
 }
 
 QTEST_GUILESS_MAIN(RecoveryStoreTest)

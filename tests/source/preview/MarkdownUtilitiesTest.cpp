@@ -151,6 +151,10 @@ void MarkdownUtilitiesTest::bytesOfTheFileMarked_data()
     QTest::newRow("content that is not markup")
         << held("<title>S</title><!-- R --><scrIPT>x='S'</scrIPT><textarea>S</textarea>S")
         << "<title>\uFFFD</title><!-- \u23CE --><scrIPT>x='\uFFFD'</scrIPT><textarea>\uFFFD</textarea>" + stray;
+    // U+EF80 of the file, held as its three bytes, and a stray byte after it.
+    QTest::newRow("a character of the file held as its bytes")
+        << QStringLiteral("<p title=\"\uEFEE\uEFBE\uEF80\">\uEFEE\uEFBE\uEF80\uEF80\uEFEE\uEFBE</p>")
+        << "<p title=\"\uEF80\">\uEF80" + stray + stray + stray + "</p>";
     QTest::newRow("none") << "<p>\uE000 plain</p>"
                           << "<p>\uE000 plain</p>";
 }

@@ -45,6 +45,7 @@ public:
 
     QUrl documentURL() const override { return url; }
     QString documentTitle() const override { return title; }
+    bool textHoldsBytes() const override { return holdsBytes; }
     std::optional<QList<QUrl>> accessIssuesList() const override { return issues; }
     PreviewTextView *previewTextView() const override { return const_cast<PlainTextPreviewView *>(&view_); }
 
@@ -52,6 +53,7 @@ public:
 
     QUrl url;
     QString title;
+    bool holdsBytes = false;
     std::optional<QList<QUrl>> issues;
 
 private:

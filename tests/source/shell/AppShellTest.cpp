@@ -308,6 +308,33 @@ bool typeAndSave(TextEditorViewController *editor, const QString &text)
     return QTest::qWaitFor([&saved] { return saved; }, slowWorkTimeout);
 }
 
+// The versions browser on the document at the path, shown from the
+// browser's "Versions" after the editor has closed.
+VersionsBrowserController *shownVersionsBrowser(AppRootViewController *root, const QString &path)
+{
+    root->selectURL(QUrl::fromLocalFile(path));
+    auto *versions = root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
+    VersionsBrowserController *browser = nullptr;
+    if (!QTest::qWaitFor([&] { return !root->selectedURLs().isEmpty() && versions->isEnabled(); }, slowWorkTimeout))
+        return nullptr;
+    QTest::mouseClick(versions, Qt::LeftButton);
+    const bool shown = QTest::qWaitFor(
+        [&] { return (browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible(); },
+        slowWorkTimeout);
+    return shown ? browser : nullptr;
+}
+
+// The preview of an earlier version, opened with its row's "›".
+VersionPreviewViewController *previewOfVersion(VersionsBrowserController *browser, int index)
+{
+    auto *table = browser->findChild<QTreeWidget *>(QStringLiteral("versionsTable"));
+    QTreeWidgetItem *row = table->topLevelItem(VersionsBrowserController::previousVersionsSection)->child(index);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      QPoint(table->header()->sectionViewportPosition(3) + table->header()->sectionSize(3) / 2,
+                             table->visualItemRect(row).center().y()));
+    return browser->window()->findChild<VersionPreviewViewController *>();
+}
+
 // The conflict screen shown over the editor, once it lists both sides.
 ConflictResolverViewController *shownResolver(QWidget *root)
 {
@@ -690,6 +717,7 @@ private Q_SLOTS:
     void earlierVersionSavedAsANewDocument();
     void copiesOfADocumentAreNoMoreOpenThanIt_data();
     void copiesOfADocumentAreNoMoreOpenThanIt();
+    void unchangedVersionIsCopiedWithItsBytes();
     void outsideChangeWithUnsavedEdits_data();
     void outsideChangeWithUnsavedEdits();
     void failedResolutionKeepsBothSides();
@@ -735,6 +763,10 @@ private Q_SLOTS:
     void fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes();
     void lineEndsAreKeptAsTheFileHasThem_data();
     void lineEndsAreKeptAsTheFileHasThem();
+    void typingIntoAFileHoldingBytesKeepsEveryOtherByte_data();
+    void typingIntoAFileHoldingBytesKeepsEveryOtherByte();
+    void copiedBytesOfTheFileLeaveAsWhatTheySpell_data();
+    void copiedBytesOfTheFileLeaveAsWhatTheySpell();
     void readOnlyFileIsToldWhenItOpens();
     void unmountedDiskIsToldOutOfReach();
     void ctrlQWorksWhileTheConflictScreenShows_data();
@@ -750,6 +782,7 @@ private Q_SLOTS:
     void recoveryCopiesDoNotPileUpAfterCrashes();
     void returnPressesTheBrowsersButtons();
     void copyPutOffWithLaterSurvivesTheNextCrash();
+    void keysTypedAsTheRecoveryOfferAppearsGoToTheText();
     void anotherRunQuittingLeavesThisRunsCopy();
     void killWhileWritingRecoveredTextLeavesNothingBehind();
     void recoveryOfferFollowsCopiesThatGo();
@@ -765,6 +798,8 @@ private Q_SLOTS:
     void appDataProblemBarGoesOnceTheDiskHasRoom();
     void endedByTheDesktopWhileTheTextCannotBeSaved_data();
     void endedByTheDesktopWhileTheTextCannotBeSaved();
+    void logoutAsksOnlyForTextKeptNowhere_data();
+    void logoutAsksOnlyForTextKeptNowhere();
     void fileWhoseTimeAloneMovedDuringASaveIsWrittenOver();
     void crashCopySurvivesALaunchOnAFullDisk();
     void halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver_data();
@@ -1255,13 +1290,8 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
     // The browser's "Versions" on the document: the two earlier saves and
     // the file as it was opened, newest first.
     AppRootViewController *root = app.root();
-    root->selectURL(QUrl::fromLocalFile(path));
-    QTRY_VERIFY(!root->selectedURLs().isEmpty());
-    auto *versions = root->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
-    QTRY_VERIFY(versions->isEnabled());
-    QTest::mouseClick(versions, Qt::LeftButton);
-    VersionsBrowserController *browser = nullptr;
-    QTRY_VERIFY((browser = root->findChild<VersionsBrowserController *>()) && browser->isVisible());
+    VersionsBrowserController *browser = shownVersionsBrowser(root, path);
+    QVERIFY(browser);
     QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())),
                  (QList<QByteArray>{"Version 2\n", "Version 1\n", "Version 0\n"}));
     takeScreenshot(QStringLiteral("versions-browser"));
@@ -1273,12 +1303,7 @@ void AppShellTest::earlierVersionSavedAsANewDocument()
 
     // The oldest in its preview (its row's "›" clicked), read only from the
     // version; what is typed there goes into the new document alone.
-    auto *table = browser->findChild<QTreeWidget *>(QStringLiteral("versionsTable"));
-    QTreeWidgetItem *row = table->topLevelItem(VersionsBrowserController::previousVersionsSection)->child(1);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
-                      QPoint(table->header()->sectionViewportPosition(3) + table->header()->sectionSize(3) / 2,
-                             table->visualItemRect(row).center().y()));
-    auto *preview = root->findChild<VersionPreviewViewController *>();
+    VersionPreviewViewController *preview = previewOfVersion(browser, 1);
     QVERIFY(preview);
     QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("Version 1\n"));
     takeScreenshot(QStringLiteral("version-preview"));
@@ -1365,6 +1390,45 @@ void AppShellTest::copiesOfADocumentAreNoMoreOpenThanIt()
     QCOMPARE(fileContents(unsaved), QByteArray("saved\nmine"));
     QCOMPARE(modeOf(unsaved), mode);
     told->buttons().first()->click();
+    app.quit();
+}
+
+// A version saved from its preview as it is gets the version's bytes, its
+// Windows line ends included, which the copy's window tells when it opens,
+// as for any file; typed into, it is written as a save writes.
+void AppShellTest::unchangedVersionIsCopiedWithItsBytes()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    const QByteArray windows("One\r\ntwo\r\n");
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), windows));
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("One\ntwo\nthree\n")));
+    app.editor()->openFile(nullptr);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+
+    AppRootViewController *root = app.root();
+    VersionsBrowserController *browser = shownVersionsBrowser(root, path);
+    QVERIFY(browser);
+    QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())), QList<QByteArray>{windows});
+    VersionPreviewViewController *preview = previewOfVersion(browser, 0);
+    QVERIFY(preview);
+    QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("One\ntwo\n"));
+    QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTRY_VERIFY(!root->findChild<VersionsBrowserController *>());
+
+    QString copy;
+    QTRY_VERIFY([&] {
+        for (const QString &name : QDir(app.documentsPath()).entryList(QDir::Files))
+            if (name != QStringLiteral("Notes.md") && fileContents(app.documentPath(name)) == windows)
+                copy = name;
+        return !copy.isEmpty();
+    }());
+    app.pick(app.documentPath(copy));
+    QVERIFY(app.waitForEditor(copy));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("encodingBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Windows line ends!"));
+    QCOMPARE(fileContents(path), QByteArray("One\ntwo\nthree\n"));
     app.quit();
 }
 
@@ -3112,6 +3176,12 @@ void AppShellTest::lineEndsAreKeptAsTheFileHasThem_data()
         << "Not all UTF-8!"
         << "It holds 2 carriage returns (CR) that end no line, each shown as a box. Saving puts them back as they were."
         << mixed + "Typed.\nMore";
+    QTest::newRow("carriage returns alone and a windows line end")
+        << QByteArray("one\rtwo\r\nthree\r") << "one\ntwo\nthree\n"
+        << "Windows line ends!"
+        << "“Notes.md” ends its lines with a carriage return (CR) alone, and one with CR LF, as Windows does. "
+           "Saving writes CR there: the first save after you edit changes that line end."
+        << QByteArray("one\rtwo\rthree\rTyped.\rMore");
     QTest::newRow("windows line ends")
         << QByteArray("one\r\ntwo\r\n") << "one\ntwo\n"
         << "Windows line ends!"
@@ -3148,9 +3218,11 @@ void AppShellTest::lineEndsAreKeptAsTheFileHasThem()
         QVERIFY(bar);
         QCOMPARE(bar->title(), title);
         QVERIFY2(bar->message().endsWith(told), qPrintable(bar->message()));
-        takeScreenshot(QTest::currentDataTag() == QByteArrayView("windows line ends")
-                           ? QStringLiteral("windows-line-ends-notice")
-                           : QStringLiteral("carriage-returns-notice"));
+        const QByteArrayView tag(QTest::currentDataTag());
+        if (tag == QByteArrayView("windows line ends"))
+            takeScreenshot(QStringLiteral("windows-line-ends-notice"));
+        else if (tag == QByteArrayView("utf-8 with a stray byte and carriage returns alone"))
+            takeScreenshot(QStringLiteral("carriage-returns-notice"));
     }
     QCOMPARE(fileContents(path), bytes);
 
@@ -3162,6 +3234,94 @@ void AppShellTest::lineEndsAreKeptAsTheFileHasThem()
     QTRY_COMPARE(fileContents(path), saved);
     // The file as it was opened, among the versions, with its bytes.
     QVERIFY(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(path))).contains(bytes));
+    app.quit();
+}
+
+void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("told"); // in the encoding bar's message
+    QTest::newRow("utf-8 and latin-1, as two editors wrote")
+        << QByteArray("# Notes\n\nEdit line here.\n\nAn em dash \xE2\x80\x94 here, and caf\xE9 and \xE8 there.\n\n"
+                      "last line\n")
+        << "“Notes.md” is UTF-8 but for 2 bytes that are not";
+    // Characters of its own like those that stand for bytes.
+    QTest::newRow("a stray byte and a private-use character")
+        << QByteArray("# Icons\n\nEdit line \xEE\xBE\x80 here.\n\nA stray \xFF byte, \xEE\xBF\xBF.\n")
+        << "It holds 2 characters of the private use area";
+    QTest::newRow("a carriage return alone and the character for one")
+        << QByteArray("# Icons\n\nEdit line \xEE\xBD\xBF here.\n\nA lone\rcarriage return.\n")
+        << "holds one character of the private use area";
+}
+
+// A file whose text holds bytes (stray ones, carriage returns alone) keeps
+// every byte outside what the writer typed, its UTF-8 letters and the
+// characters of its own that look like the app's byte marks included;
+// undone, the typing leaves the file as it was.
+void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, told);
+    ManualAutosave autosave;
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), bytes));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("encodingBar"));
+    QVERIFY(bar);
+    QVERIFY2(bar->message().contains(told), qPrintable(bar->message()));
+    TextView *textView = app.editor()->textView();
+    QVERIFY(QTest::qWaitFor([textView] { return textView->hasFocus(); }, slowWorkTimeout));
+    QTextCursor endOfLine3(textView->document()->findBlockByNumber(2));
+    endOfLine3.movePosition(QTextCursor::EndOfBlock);
+    textView->setTextCursor(endOfLine3);
+    QTest::keyClicks(textView, QStringLiteral(" word"));
+
+    QByteArray typed = bytes;
+    typed.insert(typed.indexOf("here.") + 5, " word");
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), typed);
+
+    for (int undone = 0; undone < 20 && textView->document()->isUndoAvailable(); ++undone)
+        QTest::keyClick(textView, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(!textView->document()->isUndoAvailable());
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), bytes);
+    app.quit();
+}
+
+void AppShellTest::copiedBytesOfTheFileLeaveAsWhatTheySpell_data()
+{
+    QTest::addColumn<bool>("shared"); // copied with the share menu's Copy, else with Ctrl+C
+    QTest::newRow("ctrl+c") << false;
+    QTest::newRow("share menu") << true;
+}
+
+// A paragraph holding a lone carriage return and a stray byte, copied:
+// other programs get a carriage return and U+FFFD; pasted back into its
+// own document, the bytes are the file's bytes again.
+void AppShellTest::copiedBytesOfTheFileLeaveAsWhatTheySpell()
+{
+    QFETCH(bool, shared);
+    ManualAutosave autosave;
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    const QByteArray bytes("One\rtwo caf\xE9 and \xE2\x80\x94.\n");
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), bytes));
+    TextView *textView = app.editor()->textView();
+    QVERIFY(typeAtTheEnd(textView, QString()));
+    QApplication::clipboard()->clear();
+    if (shared) {
+        app.editor()->copyText();
+    } else {
+        QTest::keyClick(textView, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(textView, Qt::Key_C, Qt::ControlModifier);
+    }
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("One\rtwo caf\uFFFD and \u2014.\n"));
+
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClick(textView, Qt::Key_V, Qt::ControlModifier);
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), bytes + bytes);
     app.quit();
 }
 
@@ -3425,15 +3585,25 @@ void AppShellTest::outsideWriteWhileNoVersionCanBeKeptIsAConflict()
 void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold_data()
 {
     QTest::addColumn<bool>("folderRefuses"); // the document's folder takes no new files
-    QTest::newRow("beside the document") << false;
-    QTest::newRow("the document's folder takes no new files") << true;
+    QTest::addColumn<bool>("fillsUp");       // its disk fills up once the document is open
+    QTest::newRow("beside the document") << false << false;
+    QTest::newRow("the document's folder takes no new files") << true << false;
+    QTest::newRow("the document's disk fills up after it opened") << false << true;
 }
 
 void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
 {
     QFETCH(bool, folderRefuses);
+    QFETCH(bool, fillsUp);
     App app;
-    const QString folder = app.documentPath(QStringLiteral("Shared"));
+    std::optional<SmallFileSystem> disk;
+    if (fillsUp) {
+        disk.emplace(app.documentPath(QStringLiteral("Disk")));
+        if (!disk->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk->refusal()));
+    }
+    const QString folder =
+        fillsUp ? QDir(disk->path()).filePath(QStringLiteral("Shared")) : app.documentPath(QStringLiteral("Shared"));
     const QString path = QDir(folder).filePath(QStringLiteral("Notes.md"));
     writeFileContents(path, "base\n");
     app.launch();
@@ -3445,7 +3615,9 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     }
     app.pick(path);
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
-    const QString keptIn = folderRefuses ? app.documentsPath() : folder;
+    if (fillsUp)
+        disk->fill();
+    const QString keptIn = folderRefuses || fillsUp ? app.documentsPath() : folder;
     if (folderRefuses) {
         NoticeBar *bar = shownBar(app.root(), QStringLiteral("readOnlyBar"));
         QVERIFY(bar);
@@ -3482,7 +3654,7 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     QCOMPARE(resolver->cellForRow(0).excerpt, QStringLiteral("OTHER 1"));
     auto *note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
     QVERIFY(note && note->isVisible());
-    const QString where = folderRefuses
+    const QString where = folderRefuses || fillsUp
         ? QStringLiteral("in a file in “%1”, as the document’s folder takes no new files").arg(keptIn)
         : QStringLiteral("in a file beside the document");
     QVERIFY2(note->text().endsWith(QStringLiteral("The one you do not keep is saved %1.").arg(where)),
@@ -3496,7 +3668,7 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     QTest::mouseClick(resolver->findChild<QPushButton *>(QStringLiteral("cancelButton")), Qt::LeftButton);
     QMessageBox *told = shownAlert(app.root(), QStringLiteral("documentClosedAlert"));
     QVERIFY(told);
-    const QString kept = folderRefuses
+    const QString kept = folderRefuses || fillsUp
         ? QStringLiteral("Your text is kept in “Notes (Unsaved Changes).md”, in “%1”, "
                          "as the file’s folder takes no new files.")
               .arg(keptIn)
@@ -3829,6 +4001,50 @@ void AppShellTest::copyPutOffWithLaterSurvivesTheNextCrash()
         recovered << QString::fromUtf8(fileContents(app.documentPath(name)));
     recovered.sort();
     QCOMPARE(recovered, (QStringList{QStringLiteral("notes\n QZXA"), QStringLiteral("notes\n QZXB QZXC")}));
+    app.quit();
+}
+
+// The offer of recovered text comes while the launch opens a document the
+// writer has started typing into: the keys that reach the offer before the
+// writer turns to it (Return, Space among them) go on to the text and press
+// none of its buttons; a click on it answers it.
+void AppShellTest::keysTypedAsTheRecoveryOfferAppearsGoToTheText()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    const QString other = app.documentPath(QStringLiteral("Other.md"));
+    writeFileContents(other, "other\n");
+    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
+    if (QTest::currentTestFailed())
+        return;
+
+    launchWithSettings(app, settings);
+    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(offer);
+    buttonNamed(offer, QStringLiteral("Later"))->click();
+    app.pick(other);
+    QVERIFY(app.waitForEditor(QStringLiteral("Other.md")));
+    TextView *text = app.editor()->textView();
+    QTRY_VERIFY(text->hasFocus());
+    text->moveCursor(QTextCursor::End);
+    // As a launch offers it, over the text being typed into.
+    app.root()->offerRecoveredText();
+    QVERIFY((offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+    QWidget *keyboard = offer->focusWidget() ? offer->focusWidget() : offer;
+    QTest::keyClicks(keyboard, QStringLiteral("word"));
+    QTest::keyClick(keyboard, Qt::Key_Return);
+    QTest::keyClick(keyboard, Qt::Key_Space);
+    QTest::keyClicks(keyboard, QStringLiteral("on"));
+    QCOMPARE(text->text(), QStringLiteral("other\nword\n on"));
+    QVERIFY(offer->isVisible());
+    QCOMPARE(app.editor()->document()->fileURL(), QUrl::fromLocalFile(other));
+    buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text(), QStringLiteral("notes\n QZXA"));
+    QTRY_COMPARE(fileContents(other), QByteArray("other\nword\n on"));
     app.quit();
 }
 
@@ -4475,9 +4691,11 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved_data()
 {
     QTest::addColumn<bool>("asked");       // the question about the text shows when the session ends
     QTest::addColumn<bool>("dataRefuses"); // the app's data folder refuses writes as well
-    QTest::newRow("a logout (SIGTERM) after typing") << false << false;
-    QTest::newRow("a logout while the question shows") << true << false;
-    QTest::newRow("a logout with the data folder refusing too") << false << true;
+    QTest::addColumn<bool>("onlyMemory");  // and every place on a disk too, memory alone taking the copy
+    QTest::newRow("a logout (SIGTERM) after typing") << false << false << false;
+    QTest::newRow("a logout while the question shows") << true << false << false;
+    QTest::newRow("a logout with the data folder refusing too") << false << true << false;
+    QTest::newRow("a logout with every disk refusing but memory") << false << true << true;
 }
 
 // The document's file refuses writes, and the desktop session ends (a
@@ -4485,23 +4703,38 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved_data()
 // question about it shows: the app asks nothing more, keeps the text in its
 // recovery copy, as "Close, Keep a Recovery Copy" does, and ends. Where the
 // app's data folder refuses the copy too, it goes to a folder of the
-// writer's outside it, which the bar names. The next launch offers the
-// text.
+// writer's outside it, which the bar names. Where every place on a disk
+// refuses it too (the state folder is a file, the temporary places are a
+// link and a folder anyone may enter), it goes to memory, which the bars
+// say lasts until a logout or a restart. The next launch offers the text,
+// moving it into the data folder once that takes copies.
 void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
 {
     QFETCH(bool, asked);
     QFETCH(bool, dataRefuses);
+    QFETCH(bool, onlyMemory);
     QTemporaryDir home;
     const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
     App app(settings);
     const QString notes = app.documentPath(QStringLiteral("Notes.md"));
     writeFileContents(notes, "notes\n");
     // Where copies go when the data folder refuses them.
-    const QString fallback = home.filePath(QStringLiteral("state/Recovery"));
-    const QByteArray previousFallbacks = qgetenv(RecoveryStore::fallbacksVariable);
-    qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(fallback));
-    const auto restoreFallbacks =
-        qScopeGuard([&previousFallbacks] { qputenv(RecoveryStore::fallbacksVariable, previousFallbacks); });
+    QTemporaryDir memory(QStringLiteral("/dev/shm/diduduv-test-XXXXXX"));
+    if (onlyMemory && !memory.isValid())
+        QSKIP("this system has no memory file system in /dev/shm");
+    const QString fallback =
+        onlyMemory ? memory.filePath(QStringLiteral("Recovery")) : home.filePath(QStringLiteral("state/Recovery"));
+    QStringList places{fallback};
+    if (onlyMemory) {
+        writeFileContents(home.filePath(QStringLiteral("state-file")), "a file, not a folder\n");
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("elsewhere"))));
+        QVERIFY(QFile::link(home.filePath(QStringLiteral("elsewhere")), home.filePath(QStringLiteral("link"))));
+        QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("open"))));
+        QVERIFY(QFile::setPermissions(home.filePath(QStringLiteral("open")), QFileDevice::Permissions(0x7777)));
+        places = QStringList{home.filePath(QStringLiteral("state-file/Diduduv/Recovery")),
+                             home.filePath(QStringLiteral("link")), home.filePath(QStringLiteral("open")), fallback};
+    }
+    const RecoveryFallbacks fallbacks(places);
     QVERIFY(QDir().mkpath(app.dataPath()));
     UnwritableFolder unwritable(app.documentsPath(), {notes});
     std::optional<UnwritableFolder> dataUnwritable;
@@ -4510,7 +4743,7 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
     if (!unwritable.isActive() || (dataUnwritable && !dataUnwritable->isActive()))
         QSKIP("this file system cannot refuse writes to the tests");
     const QByteArray typed = "notes\n\nTyped before the logout.";
-    const QString copies = dataRefuses ? home.filePath(QStringLiteral("state")) : app.dataPath();
+    const QString copies = dataRefuses ? QFileInfo(fallback).path() : app.dataPath();
     if (asked) {
         launchWithSettings(app, settings);
         app.pick(notes);
@@ -4548,12 +4781,18 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
         NoticeBar *bar = shownBar(app.root(), QStringLiteral("savingErrorBar"),
                                   3 * TextEditorViewController::autosaveMilliseconds);
         QVERIFY(bar);
-        QTRY_VERIFY2(bar->message().contains(QStringLiteral("kept in a recovery copy in “%1”").arg(fallback)),
-                     qPrintable(bar->message()));
+        const QString keptIn = onlyMemory ? QStringLiteral("kept in a recovery copy in memory, in “%1”")
+                                          : QStringLiteral("kept in a recovery copy in “%1”");
+        QTRY_VERIFY2(bar->message().contains(keptIn.arg(fallback)), qPrintable(bar->message()));
         NoticeBar *problem = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
         QVERIFY(problem);
         QTRY_VERIFY2(problem->message().contains(fallback), qPrintable(problem->message()));
         QVERIFY(!problem->message().contains(QStringLiteral("lost if the app ends unexpectedly")));
+        const QString untilLogout = QStringLiteral("until you log out or restart the computer");
+        QCOMPARE(bar->message().contains(untilLogout), onlyMemory);
+        QCOMPARE(problem->message().contains(untilLogout), onlyMemory);
+        for (const QString &refusing : places.mid(0, places.size() - 1))
+            QVERIFY2(!QFileInfo::exists(refusing) || QDir(refusing).isEmpty(), qPrintable(refusing));
         takeScreenshot(QStringLiteral("recovery-copies-kept-outside-the-data-folder"));
         QSignalSpy finished(&app.scenes(), &SceneManager::finished);
         app.scenes().terminateWithSession();
@@ -4562,9 +4801,13 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
         QVERIFY(recoveryCopyHolds(copies, "notes\n Typed again."));
         dataUnwritable.reset();
         unwritable.release();
-        // The newest first.
+        // The newest first, moved into the data folder, which takes copies
+        // again.
         launchWithSettings(app, settings);
         QVERIFY((offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+        QVERIFY(recoveryCopyHolds(app.dataPath(), "notes\n Typed again."));
+        QVERIFY(recoveryCopyHolds(app.dataPath(), typed));
+        QVERIFY(QDir(fallback).entryList({QStringLiteral("*.text")}, QDir::Files).isEmpty());
         buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
         QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
         QCOMPARE(app.editor()->textView()->text().toUtf8(), QByteArray("notes\n Typed again."));
@@ -4581,6 +4824,67 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
     QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
     QCOMPARE(app.editor()->textView()->text().toUtf8(), typed);
     app.quit();
+}
+
+void AppShellTest::logoutAsksOnlyForTextKeptNowhere_data()
+{
+    QTest::addColumn<bool>("placeTakesCopies"); // a place outside the data folder takes the recovery copy
+    QTest::addColumn<bool>("mayAsk");           // the session manager lets the app ask the writer
+    QTest::newRow("text in a recovery copy") << true << true;
+    QTest::newRow("text kept nowhere") << false << true;
+    QTest::newRow("text kept nowhere, no asking allowed") << false << false;
+}
+
+// The document's file, the data folder and every other place refuse
+// writes, and the desktop's session manager asks the app to save before a
+// logout: where the text is in no recovery copy, the app asks the writer as
+// Quit does and holds the logout, when it may; text kept in a copy holds
+// nothing (the session's end keeps it there).
+void AppShellTest::logoutAsksOnlyForTextKeptNowhere()
+{
+    QFETCH(bool, placeTakesCopies);
+    QFETCH(bool, mayAsk);
+    QTemporaryDir home;
+    App app(home.filePath(QStringLiteral("config/Diduduv.ini")));
+    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
+    writeFileContents(notes, "notes\n");
+    QVERIFY(QDir().mkpath(home.filePath(QStringLiteral("elsewhere"))));
+    QVERIFY(QFile::link(home.filePath(QStringLiteral("elsewhere")), home.filePath(QStringLiteral("link"))));
+    const QString place =
+        placeTakesCopies ? home.filePath(QStringLiteral("state/Recovery")) : home.filePath(QStringLiteral("link"));
+    const RecoveryFallbacks fallbacks({place});
+    QVERIFY(QDir().mkpath(app.dataPath()));
+    UnwritableFolder unwritable(app.documentsPath(), {notes});
+    UnwritableFolder dataUnwritable(app.dataPath());
+    if (!unwritable.isActive() || !dataUnwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    app.launch();
+    app.pick(notes);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    QVERIFY(typeAtTheEnd(app.editor()->textView(), QStringLiteral(" Typed before the logout.")));
+    QVERIFY(shownBar(app.root(), QStringLiteral("savingErrorBar"), 3 * TextEditorViewController::autosaveMilliseconds));
+    QTRY_COMPARE(app.editor()->document()->recoveryCopy(),
+                 placeTakesCopies ? Document::RecoveryCopy::kept : Document::RecoveryCopy::failed);
+
+    bool askedToAsk = false;
+    const bool held = AppSceneDelegate::commitDataForSessionEnd(app.scenes(), [&askedToAsk, mayAsk] {
+        askedToAsk = true;
+        return mayAsk;
+    });
+    QCOMPARE(askedToAsk, !placeTakesCopies);
+    QCOMPARE(held, !placeTakesCopies && mayAsk);
+    if (held) {
+        QMessageBox *alert = shownAlert(app.root(), QStringLiteral("closeUnsavedAlert"));
+        QVERIFY(alert);
+        QVERIFY2(alert->informativeText().contains(QStringLiteral("could not be kept")),
+                 qPrintable(alert->informativeText()));
+        QVERIFY(app.editor());
+    }
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    QSignalSpy finished(&app.scenes(), &SceneManager::finished);
+    app.scenes().terminateWithSession();
+    QTRY_COMPARE(finished.count(), 1);
+    app.end();
 }
 
 // While the app saves a document it writes in place (the file has a second

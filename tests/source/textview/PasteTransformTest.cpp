@@ -67,6 +67,8 @@ private Q_SLOTS:
     void webImages();
     void editorTextKeepsItsImages();
     void clipboardCarriesMarkdown();
+    void heldBytesStayInTheirDocumentOnly_data();
+    void heldBytesStayInTheirDocumentOnly();
     void pasteIntoTheView();
     void pasteOfAFileInTheBackground();
     void moveOfAnImageUndoesAndRedoes();
@@ -75,7 +77,7 @@ private Q_SLOTS:
 private:
     Context context(bool inlineImages = false) const
     {
-        return Context{documents_->path(), inlineImages, systemTemporary_->path()};
+        return Context{documents_->path(), inlineImages, systemTemporary_->path(), {}};
     }
 
     std::unique_ptr<TemporaryDataFolder> data_;
@@ -172,7 +174,8 @@ void PasteTransformTest::copiesIntoTheDocumentFolder()
     QCOMPARE(QDir(documents_->path()).entryList(QDir::Files).size(), filesBefore);
 
     // A failed copy is an error and inserts nothing.
-    result = transform(Item::from(file.get()), Context{documents_->filePath("gone"), true, systemTemporary_->path()});
+    result =
+        transform(Item::from(file.get()), Context{documents_->filePath("gone"), true, systemTemporary_->path(), {}});
     QVERIFY(result.error);
     QVERIFY(result.insertsNothing() && result.notice.isEmpty() && result.images.isEmpty());
 }
@@ -286,6 +289,58 @@ void PasteTransformTest::clipboardCarriesMarkdown()
     QCOMPARE(ImageClipboard::dragPreviewImage(&document, {2, 1}, manager).size(), QSize(6, 5));
 }
 
+void PasteTransformTest::heldBytesStayInTheirDocumentOnly_data()
+{
+    // The copy's document; none when it holds no bytes, as for another
+    // program's text.
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("copied");
+    QTest::addColumn<QString>("into"); // the document pasted into; none when it holds no bytes
+    QTest::addColumn<QString>("pasted");
+    // A stray byte 0xFF, a carriage return, and the file's own U+EF80 held
+    // as its three bytes.
+    const QString held = QStringLiteral("a\uEFFF b\uEF7F c\uEFEE\uEFBE\uEF80 d");
+    QTest::newRow("back into its document") << "A" << held << "A" << held;
+    QTest::newRow("into a document holding no bytes") << "A" << held << "" << QStringLiteral("a\uFFFD b\r c\uEF80 d");
+    QTest::newRow("into another document holding bytes")
+        << "A" << held << "B" << QStringLiteral("a\uFFFD b\r c\uEFEE\uEFBE\uEF80 d");
+    QTest::newRow("text holding no bytes into a document holding bytes")
+        << "" << QStringLiteral("x \uEF80 y") << "B" << QStringLiteral("x \uEFEE\uEFBE\uEF80 y");
+    QTest::newRow("text holding no bytes into a document holding none")
+        << "" << QStringLiteral("x \uEF80 y") << "" << QStringLiteral("x \uEF80 y");
+}
+
+// Characters that stand for bytes of a file are those bytes only in their
+// document: other programs, and other documents, get what they spell (a
+// carriage return, U+FFFD for a stray byte); a document that holds bytes
+// holds a character like theirs as its own bytes, never as one.
+void PasteTransformTest::heldBytesStayInTheirDocumentOnly()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, copied);
+    QFETCH(QString, into);
+    QFETCH(QString, pasted);
+    QTextDocument document;
+    QTextCursor(&document).insertText(copied);
+    std::unique_ptr<QMimeData> data(ImageClipboard::mimeDataForRange(&document, {0, copied.size()}, from));
+    if (!from.isEmpty())
+        QCOMPARE(data->text(), QStringLiteral("a\uFFFD b\r c\uEF80 d"));
+    Context target = context();
+    target.heldBytesOrigin = into;
+    QCOMPARE(transform(Item::from(data.get()), target).text, pasted);
+
+    // An image after them keeps its place on its reference.
+    QTextCursor cursor(&document);
+    cursor.movePosition(QTextCursor::End);
+    const QUrl image = QUrl::fromLocalFile(documents_->filePath("images/my photo.png"));
+    ImageAttachment{"![i](images/my%20photo.png)", image}.insert(cursor);
+    data.reset(ImageClipboard::mimeDataForRange(&document, {0, document.characterCount() - 1}, from));
+    target.inlineImages = true;
+    const Result withImage = transform(Item::from(data.get()), target);
+    QCOMPARE(withImage.text, pasted + "![i](images/my%20photo.png)");
+    QCOMPARE(withImage.images, (QList<PlacedImage>{{{pasted.size(), 27}, image}}));
+}
+
 void PasteTransformTest::pasteIntoTheView()
 {
     QTextEdit view;
@@ -345,7 +400,7 @@ void PasteTransformTest::pasteOfAFileInTheBackground()
     // An error is shown, and nothing is inserted.
     QList<Error> alerts;
     view.setPlainText("x");
-    paste(&view, file.get(), Context{documents_->filePath("gone"), false, systemTemporary_->path()},
+    paste(&view, file.get(), Context{documents_->filePath("gone"), false, systemTemporary_->path(), {}},
           Feedback{{}, [&](const Error &error) { alerts << error; }});
     QTRY_COMPARE(alerts.size(), 1);
     QCOMPARE(TextEditSession::textOf(view.document()), "x");
