@@ -33,6 +33,7 @@
 #include "widgets/SegmentedSlider.h"
 #include "widgets/SettingsControls.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -60,6 +61,7 @@
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <functional>
 #include <type_traits>
 
@@ -1040,10 +1042,10 @@ void EditorKeysTest::theSearchBarShowsWhereTheKeyboardIs()
 }
 
 // The settings' switches by the keyboard, the Editor/Preview switch as the
-// indentation's: Left and Up pick the segment before the one with the
-// keyboard, Right and Down the one after it; Space and Return pick it, or
-// switch to the other one when it is picked already. The keyboard goes
-// with the pick.
+// indentation's: Left picks the segment before the one with the keyboard,
+// Right the one after it; Space and Return pick it, or switch to the other
+// one when it is picked already. The keyboard goes with the pick. Up and
+// Down pick nothing (in a list they go to the next row).
 void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
 {
     const SettingsScreen settingsScreen;
@@ -1060,7 +1062,7 @@ void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
         int picked;
         int focus;
     } presses[] = {
-        {0, Qt::Key_Right, 1, 1},  {1, Qt::Key_Left, 0, 0},  {0, Qt::Key_Down, 1, 1},  {1, Qt::Key_Up, 0, 0},
+        {0, Qt::Key_Right, 1, 1},  {1, Qt::Key_Left, 0, 0},  {0, Qt::Key_Right, 1, 1}, {1, Qt::Key_Left, 0, 0},
         {1, Qt::Key_Space, 1, 1},  {0, Qt::Key_Space, 0, 0}, {0, Qt::Key_Space, 1, 1}, {1, Qt::Key_Return, 0, 0},
         {1, Qt::Key_Return, 1, 1}, {1, Qt::Key_Right, 1, 1}, {0, Qt::Key_Left, 1, 0},  {1, Qt::Key_Left, 0, 0},
     };
@@ -1077,6 +1079,12 @@ void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
     };
     SegmentedControl *root = settings->rootSwitch();
     check(root, "Editor/Preview");
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        root->button(0)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, key);
+        QCOMPARE(root->selectedSegmentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), root->button(0));
+    }
     QCOMPARE(settings->root(), SettingsWindow::Root::editor);
     QTest::keyClick(window, Qt::Key_Right);
     QCOMPARE(settings->root(), SettingsWindow::Root::preview);
@@ -1146,8 +1154,8 @@ QList<SettingsPage> everySettingsPage()
 }
 
 // The stops of a page's lists as the page reads, row by row: the rows that
-// can be chosen and each row's controls (of a switch of segments, the
-// segment picked).
+// can be chosen or read and each row's controls (of a switch of segments,
+// the segment picked).
 QList<QWidget *> listStopsOf(SettingsAppearanceViewController *page)
 {
     QList<QWidget *> stops;
@@ -1155,7 +1163,7 @@ QList<QWidget *> listStopsOf(SettingsAppearanceViewController *page)
         if (!section->isVisible())
             continue;
         for (SettingsRow *row : section->visibleRows()) {
-            if (row->isSelectable() && row->isEnabled())
+            if ((row->isSelectable() || row->isReadable()) && row->isEnabled())
                 stops << row;
             for (QWidget *control : row->controls()) {
                 if (!control->isEnabled())
@@ -1170,12 +1178,22 @@ QList<QWidget *> listStopsOf(SettingsAppearanceViewController *page)
     return stops;
 }
 
-// Where Up and Down change the value instead: a stepper, a menu, a slider,
-// a switch of segments.
-bool answersTheArrows(const QWidget *stop)
+// Where Left and Right change the value: a stepper, a slider, a switch of
+// segments (a switch of a row is tried on its own).
+bool steppedByLeftAndRight(const QWidget *stop)
 {
-    return qobject_cast<const QAbstractSpinBox *>(stop) || qobject_cast<const QComboBox *>(stop)
-        || qobject_cast<const SegmentedSlider *>(stop) || qobject_cast<const SegmentedControl *>(stop->parentWidget());
+    return qobject_cast<const QAbstractSpinBox *>(stop) || qobject_cast<const SegmentedSlider *>(stop)
+        || qobject_cast<const SegmentedControl *>(stop->parentWidget());
+}
+
+// The keys whose values differ between two states of the settings store.
+QByteArray changedSettings(const QVariantMap &before, const QVariantMap &after)
+{
+    QStringList keys;
+    for (const QString &key : before.keys() + after.keys())
+        if (before.value(key) != after.value(key) && !keys.contains(key))
+            keys << key;
+    return keys.join(QStringLiteral(", ")).toUtf8();
 }
 
 // The row a stop is on.
@@ -1208,11 +1226,13 @@ QByteArray nameOf(const QWidget *stop)
 } // namespace
 
 // Every page of the settings by the arrow keys: from each stop of its lists
-// that has no use for them (a row, a switch, a field, a button), Down goes
-// to the next stop as the page reads and Up to the one before, whatever
-// control that is; a stepper, a menu or a slider changes its value by them
-// instead. Each switch is turned by Left and by Right as by Space, the
-// keyboard staying on it. Every stop is ringed while it has the keyboard.
+// (a row, a switch, a stepper, a menu, a slider, a segment, a field, a
+// button), Down goes to the next stop as the page reads and Up to the one
+// before, and walking a page down to its last stop and back up to its
+// first changes no setting at all. A value changes by Left and Right: each
+// switch turns by them as by Space, a stepper, a slider and a switch of
+// segments step, the keyboard staying on the row; a menu opens by Return.
+// Every stop is ringed while it has the keyboard.
 void EditorKeysTest::everySettingsPageAnswersTheArrows()
 {
     const SettingsScreen settingsScreen;
@@ -1223,7 +1243,10 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
     QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
     QVERIFY(settings);
     QWindow *window = settings->windowHandle();
+    UserDefaults &store = UserDefaults::standard();
     int switches = 0;
+    int stepped = 0;
+    int menus = 0;
     for (const SettingsPage &page : everySettingsPage()) {
         settings->setRoot(page.root);
         if (page.steps)
@@ -1236,9 +1259,13 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
             QVERIFY(stops.size() > 1 && nameOf(stops[1]) == "row No Focus");
         // The page opens with the keyboard on the first of them.
         QCOMPARE(shown->firstKeyboardStop(), stops.first());
+        // A row that only shows a value is read by the keyboard too.
+        for (SettingsRow *row : shown->findChildren<SettingsRow *>())
+            if (row->isVisible() && !row->valueText().isEmpty())
+                QVERIFY2(std::any_of(stops.begin(), stops.end(), [row](QWidget *stop) { return rowOf(stop) == row; }),
+                         QByteArray(page.name) + ": no stop on row " + row->title().toUtf8());
+        const QVariantMap settingsBefore = store.dictionaryRepresentation();
         for (qsizetype at = 0; at < stops.size(); ++at) {
-            if (answersTheArrows(stops[at]))
-                continue;
             for (const int step : {1, -1}) {
                 if (at + step < 0 || at + step >= stops.size())
                     continue;
@@ -1251,18 +1278,20 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
             }
         }
         takeScreenshot(QStringLiteral("settings-up-") + QLatin1String(page.name));
-        // Down from the first stop goes as far as the stops let it, and Up
-        // from there back to the first.
+        // Down from the first stop to the last, and Up from there back to
+        // the first, as a writer reading the rows would.
         stops.first()->setFocus(Qt::TabFocusReason);
-        qsizetype reached = 0;
-        while (reached + 1 < stops.size() && !answersTheArrows(stops[reached])) {
+        for (qsizetype at = 1; at < stops.size(); ++at) {
             QTest::keyClick(window, Qt::Key_Down);
-            QVERIFY2(hasTheKeyboard(stops[++reached]), QByteArray(page.name) + ": Down to " + nameOf(stops[reached]));
+            QVERIFY2(hasTheKeyboard(stops[at]), QByteArray(page.name) + ": Down to " + nameOf(stops[at]));
         }
-        for (qsizetype at = reached; at > 0 && !answersTheArrows(stops[at]); --at) {
+        for (qsizetype at = stops.size() - 1; at > 0; --at) {
             QTest::keyClick(window, Qt::Key_Up);
             QVERIFY2(hasTheKeyboard(stops[at - 1]), QByteArray(page.name) + ": Up to " + nameOf(stops[at - 1]));
         }
+        QVERIFY2(store.dictionaryRepresentation() == settingsBefore,
+                 QByteArray(page.name) + ": Up and Down changed "
+                     + changedSettings(settingsBefore, store.dictionaryRepresentation()));
         // A ring where the keyboard is, at every stop.
         for (QWidget *stop : stops) {
             stop->setFocus(Qt::TabFocusReason);
@@ -1290,9 +1319,39 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
             }
             QCOMPARE(control->isChecked(), before);
         }
+        // Right and then Left: at the end of its range one of them changes
+        // nothing, the other one a setting.
+        for (QWidget *stop : stops) {
+            if (!steppedByLeftAndRight(stop))
+                continue;
+            ++stepped;
+            stop->setFocus(Qt::TabFocusReason);
+            bool changed = false;
+            for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+                const QVariantMap before = store.dictionaryRepresentation();
+                QTest::keyClick(window, key);
+                changed = changed || store.dictionaryRepresentation() != before;
+                QVERIFY2(hasTheKeyboard(rowOf(stop)), QByteArray(page.name) + ", " + nameOf(stop) + ": "
+                                                          + QKeySequence(key).toString().toUtf8() + " left the row");
+            }
+            QVERIFY2(changed, QByteArray(page.name) + ": Left and Right change nothing on " + nameOf(stop));
+        }
+        for (QWidget *stop : stops) {
+            auto *menu = qobject_cast<QComboBox *>(stop);
+            if (!menu)
+                continue;
+            ++menus;
+            menu->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_VERIFY2(menu->view()->isVisible(), QByteArray(page.name) + ": Return opens no " + nameOf(menu));
+            menu->hidePopup();
+            QTRY_VERIFY(!menu->view()->isVisible());
+        }
         takeScreenshot(QStringLiteral("settings-arrows-") + QLatin1String(page.name));
     }
     QVERIFY(switches >= 5);
+    QVERIFY(stepped >= 5);
+    QVERIFY(menus >= 3);
     settings->close();
 }
 
