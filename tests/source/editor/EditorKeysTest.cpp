@@ -295,6 +295,8 @@ private Q_SLOTS:
     void theSearchBarShowsWhereTheKeyboardIs();
     void theSettingsSwitchesAnswerSpaceAndTheArrows();
     void everySettingsPageAnswersTheArrows();
+    void theSettingsGoBackByTheKeys_data();
+    void theSettingsGoBackByTheKeys();
     void theShareMenuIsReachedByTheKeyboard_data();
     void theShareMenuIsReachedByTheKeyboard();
     void shiftF10OpensTheContextMenu();
@@ -1352,6 +1354,101 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
     QVERIFY(switches >= 5);
     QVERIFY(stepped >= 5);
     QVERIFY(menus >= 3);
+    settings->close();
+}
+
+namespace {
+
+SettingsRow *rowTitled(SettingsAppearanceViewController *page, const QString &title)
+{
+    for (SettingsRow *row : page->findChildren<SettingsRow *>())
+        if (row->title() == title)
+            return row;
+    return nullptr;
+}
+
+} // namespace
+
+void EditorKeysTest::theSettingsGoBackByTheKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Alt+Left") << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers(Qt::NoModifier);
+}
+
+// Alt+Left and Backspace go back a page from any stop of it (a row, a
+// switch, a switch of segments), the keyboard on the row that opened the
+// page; in a text field Backspace deletes a character instead.
+void EditorKeysTest::theSettingsGoBackByTheKeys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    const SettingsScreen settingsScreen;
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(openForEditing(editor, "Text.\n"));
+    QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
+    QVERIFY(settings);
+    QWindow *window = settings->windowHandle();
+    const auto press = [&] { QTest::keyClick(window, Qt::Key(key), modifiers); };
+    // Opens the page of the row with the keys, and gives the keyboard to
+    // the stop of the page opened (none: its first).
+    const auto open = [&](const QString &title, std::function<QWidget *()> stop = {}) {
+        SettingsRow *row = rowTitled(settings->topViewController(), title);
+        QVERIFY2(row, qPrintable(title));
+        const qsizetype depth = settings->viewControllers().size();
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY2(settings->viewControllers().size() == depth + 1, qPrintable(title));
+        QVERIFY(hasTheKeyboard(settings->topViewController()->firstKeyboardStop()));
+        if (stop)
+            stop()->setFocus(Qt::TabFocusReason);
+    };
+    const auto backTo = [&](const QString &title) {
+        press();
+        SettingsRow *row = rowTitled(settings->topViewController(), title);
+        QVERIFY2(row && row->hasKeyboard(), qPrintable("back on " + title + ", not " + nameOf(QApplication::focusWidget())));
+    };
+
+    open(QStringLiteral("Indentation and Typing"));
+    open(QStringLiteral("Indentation"), [&] {
+        return static_cast<StructureSettingsViewController *>(settings->topViewController())
+            ->tabKeyOptionSegmentedControl()
+            ->button(0);
+    });
+    backTo(QStringLiteral("Indentation"));
+    open(QStringLiteral("Typing"), [&] { return settings->topViewController()->findChild<QCheckBox *>(); });
+    backTo(QStringLiteral("Typing"));
+    backTo(QStringLiteral("Indentation and Typing"));
+    QCOMPARE(settings->viewControllers().size(), 1);
+    // On the first page there is nowhere to go back to.
+    press();
+    QVERIFY(settings->isVisible());
+    QVERIFY(rowTitled(settings->topViewController(), QStringLiteral("Indentation and Typing"))->hasKeyboard());
+
+    settings->setRoot(SettingsWindow::Root::preview);
+    // Flowcharts on, Down to the field of its first word.
+    open(QStringLiteral("Plug-ins"), [&] {
+        return rowTitled(settings->topViewController(), QStringLiteral("Flowcharts"))->controls().value(0);
+    });
+    auto *flowcharts = qobject_cast<QCheckBox *>(QApplication::focusWidget());
+    QVERIFY(flowcharts);
+    if (!flowcharts->isChecked())
+        QTest::keyClick(window, Qt::Key_Space);
+    QTest::keyClick(window, Qt::Key_Down);
+    auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(field);
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    const QString typed = field->text();
+    if (key == Qt::Key_Backspace) {
+        press();
+        QCOMPARE(field->text(), typed.chopped(1));
+        QCOMPARE(settings->viewControllers().size(), 2);
+        // Off the text field, onto the stop above it.
+        QTest::keyClick(window, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), flowcharts);
+    }
+    backTo(QStringLiteral("Plug-ins"));
     settings->close();
 }
 
