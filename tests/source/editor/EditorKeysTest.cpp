@@ -56,6 +56,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
@@ -307,6 +308,7 @@ private Q_SLOTS:
     void theCaretIsDrawnAfterTheSettings_data();
     void theCaretIsDrawnAfterTheSettings();
     void theViewShowsTheCaretAfterABigPaste();
+    void replaceAllKeepsTheCaretsLineInView_data();
     void replaceAllKeepsTheCaretsLineInView();
     void theSettingsOpenWithTheFirstRowRinged();
     void printingToAFileProposesTheDocumentsName_data();
@@ -1740,16 +1742,31 @@ void EditorKeysTest::theViewShowsTheCaretAfterABigPaste()
     QVERIFY(caretInView(view));
 }
 
+void EditorKeysTest::replaceAllKeepsTheCaretsLineInView_data()
+{
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::newRow("shorter") << QStringLiteral("long-word") << true;
+    // The new text is found by the search that follows.
+    QTest::newRow("case only") << QStringLiteral("LongerWord") << false;
+    QTest::newRow("longer, still a match") << QStringLiteral("longerwords") << true;
+}
+
 // Replace All with the caret halfway through a long text: every match is
 // replaced as one change, the caret stays where the writer was (the match
 // there is its replacement, selected) with its line on the screen where it
-// was, not thrown to the text's last line; one undo brings the text back.
+// was, not thrown to the text's last line nor to another match when the
+// new text matches too; one undo brings the text back, and redo the
+// replaced text with the caret and view where Replace All left them.
 void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
 {
+    QFETCH(QString, replacement);
+    QFETCH(bool, caseSensitive);
     Editor editor(Editor::Window::withMenus);
     Preferences::setSearchUsesReplace(true);
+    Preferences::setSearchCaseSensitive(caseSensitive);
     Preferences::setSearchString(QStringLiteral("longerword"));
-    Preferences::setReplaceString(QStringLiteral("long-word"));
+    Preferences::setReplaceString(replacement);
     const QString original = longDocument();
     TextView *view = openForEditing(editor, original.toUtf8());
     QVERIFY(view);
@@ -1765,33 +1782,49 @@ void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
     const TextRange match = EditorTextView(view).selectedRange();
     QCOMPARE(view->text().mid(match.location, match.length), QStringLiteral("longerword"));
     QVERIFY(match.location > original.size() / 4 && match.location < original.size() * 3 / 4);
-    const int scrolled = view->verticalScrollBar()->value();
+    const int lineHeight = view->cursorRect().height();
+    const int caretTop = view->cursorRect().top();
+    // The caret's line is where it was on screen, give or take a line.
+    const auto caretLineKept = [&] { return std::abs(view->cursorRect().top() - caretTop) <= lineHeight; };
 
+    QSignalSpy searched(bar, &TextSearchController::searchResultTaken);
     QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
     QString replaced = original;
-    replaced.replace(QStringLiteral("longerword"), QStringLiteral("long-word"));
+    replaced.replace(QStringLiteral("longerword"), replacement);
     QCOMPARE(view->text(), replaced);
-    // Each replacement before it one character shorter.
+    // Each replacement before it as much shorter or longer.
     const qsizetype earlier = original.left(match.location).count(QStringLiteral("longerword"));
-    const TextRange selected = EditorTextView(view).selectedRange();
-    QVERIFY2(selected == (TextRange{match.location - earlier, 9}),
-             qPrintable(QStringLiteral("%1+%2 selected, %3 before")
-                            .arg(selected.location)
-                            .arg(selected.length)
-                            .arg(match.location)));
+    const TextRange kept{match.location + earlier * (replacement.size() - match.length), replacement.size()};
+    const auto keptSelected = [&] {
+        const TextRange selected = EditorTextView(view).selectedRange();
+        return QStringLiteral("%1+%2 selected, %3+%4 kept")
+            .arg(selected.location)
+            .arg(selected.length)
+            .arg(kept.location)
+            .arg(kept.length);
+    };
+    QVERIFY2(EditorTextView(view).selectedRange() == kept, qPrintable(keptSelected()));
+    QVERIFY2(caretLineKept(), qPrintable(QStringLiteral("caret from %1 to %2").arg(caretTop).arg(view->cursorRect().top())));
+    // The search of the new text leaves it so.
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QTRY_VERIFY(!searched.isEmpty());
     QCoreApplication::processEvents();
-    QVERIFY(caretInView(view));
-    QVERIFY2(
-        std::abs(view->verticalScrollBar()->value() - scrolled) < view->viewport()->height(),
-        qPrintable(QStringLiteral("scrolled from %1 to %2").arg(scrolled).arg(view->verticalScrollBar()->value())));
+    QVERIFY2(EditorTextView(view).selectedRange() == kept, qPrintable(keptSelected()));
+    QVERIFY(caretLineKept());
     QVERIFY(settle());
-    takeScreenshot(QStringLiteral("replace-all"));
-    QTRY_VERIFY(caretInView(view));
+    takeScreenshot(QStringLiteral("replace-all-") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(caretLineKept());
 
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_COMPARE(QApplication::focusWidget(), view);
     undo(view);
     QCOMPARE(view->text(), original);
+    redo(view);
+    QCOMPARE(view->text(), replaced);
+    QTRY_VERIFY2(EditorTextView(view).selectedRange() == kept, qPrintable(keptSelected()));
+    QTRY_VERIFY2(caretLineKept(), qPrintable(QStringLiteral("redo: caret from %1 to %2").arg(caretTop).arg(view->cursorRect().top())));
+    QVERIFY(settle());
+    QVERIFY(caretLineKept());
 }
 
 // The settings open with the keyboard on the first row of their page,
