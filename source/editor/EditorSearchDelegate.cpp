@@ -2,6 +2,7 @@
 
 #include "editor/EditorIcons.h"
 #include "editor/MatchFlash.h"
+#include "editor/RedoPlaces.h"
 #include "editor/SearchMarking.h"
 #include "settings/ThemeManager.h"
 
@@ -15,7 +16,8 @@ EditorSearchDelegate::EditorSearchDelegate(const EditorTextView &textView, Searc
       textView_(textView),
       marks_(marks),
       hooks_(std::move(hooks)),
-      flash_(new MatchFlash(textView, this))
+      flash_(new MatchFlash(textView, this)),
+      redoPlaces_(new RedoPlaces(textView, this))
 {
 }
 
@@ -79,9 +81,8 @@ void EditorSearchDelegate::textSearchControllerReplaceAll(const QString &string,
     // One edit block: the replacements are one change, undone at once; the
     // undo puts the caret back where it was. (A cursor follows the edits:
     // where the caret was is taken as numbers.)
+    const CaretPlace writer = CaretPlace::of(textView_);
     QTextCursor cursor = textView_.textCursor();
-    const qsizetype anchor = cursor.anchor();
-    const qsizetype position = cursor.position();
     cursor.beginEditBlock();
     qsizetype shift = 0;
     for (const TextRange &range : ranges) {
@@ -92,12 +93,13 @@ void EditorSearchDelegate::textSearchControllerReplaceAll(const QString &string,
     }
     cursor.endEditBlock();
     // The caret stays where the writer was, in the text as it is now (a
-    // match selected there is its replacement selected), and its line in
-    // view: not thrown to the last replacement.
-    cursor.setPosition(int(positionAfterReplacing(anchor, ranges, string.size())));
-    cursor.setPosition(int(positionAfterReplacing(position, ranges, string.size())), QTextCursor::KeepAnchor);
-    textView_.setTextCursor(cursor);
-    textView_.ensureCursorVisible();
+    // match selected there is its replacement selected), and its line where
+    // it was on screen: not thrown to the last replacement. Redo comes back
+    // here too.
+    CaretPlace replaced = writer;
+    replaced.anchor = int(positionAfterReplacing(writer.anchor, ranges, string.size()));
+    replaced.position = int(positionAfterReplacing(writer.position, ranges, string.size()));
+    redoPlaces_->placeAfterLastStep(replaced);
     notify(matchesReplacedTitle(ranges.size()));
 }
 

@@ -10,6 +10,7 @@
 #include <functional>
 
 class MatchFlash;
+class RedoPlaces;
 class SearchMarking;
 
 // What the editor does for its search bar: it marks the matches, selects
@@ -62,4 +63,5 @@ private:
     SearchMarking *marks_;
     Hooks hooks_;
     MatchFlash *flash_;
+    RedoPlaces *redoPlaces_;
 };

@@ -162,12 +162,18 @@ Qt::CaseSensitivity TextSearchController::caseSensitivity() const
 
 void TextSearchController::triggerSearch()
 {
+    searchKeepsThePlace_ = false;
     triggeredString_ = searchText();
     searchTriggerTimer_.restart();
 }
 
 void TextSearchController::performSearchAction(const QString &searchString)
 {
+    if (std::exchange(searchKeepsThePlace_, false)) {
+        const qsizetype from = textView_.selectedRange().location;
+        searchFor(searchString, [this, from](const QList<TextRange> &matches) { takeResult(matches, from, false); });
+        return;
+    }
     searchFor(searchString,
               [this](const QList<TextRange> &matches) { takeResult(matches, textView_.visibleRange().location); });
 }
@@ -308,6 +314,11 @@ void TextSearchController::replaceAll()
         replacing_ = false;
     }
     triggerSearch();
+    // The matches the new text holds, the current one at the writer's
+    // place, where Replace All left the caret and the view: a replacement
+    // that still matches (a change of case, "needle" to "needles") stays
+    // selected instead of the view going to another match.
+    searchKeepsThePlace_ = true;
 }
 
 void TextSearchController::cancel()

@@ -149,6 +149,9 @@ private:
     bool appeared_ = false;
     // The bar's own replacement is being made.
     bool replacing_ = false;
+    // The search the timer starts next follows a Replace All: its result
+    // leaves the caret and the view where the writer is.
+    bool searchKeepsThePlace_ = false;
     bool followPosted_ = false;
     QMetaObject::Connection textChanges_;
 };

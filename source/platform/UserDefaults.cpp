@@ -264,6 +264,12 @@ std::optional<QDateTime> UserDefaults::dateForKey(const QString &key) const
 
 QVariant UserDefaults::objectForKey(const QString &key) const { return read(key); }
 
+QVariantMap UserDefaults::dictionaryRepresentation() const
+{
+    const QMutexLocker locker(&mutex_);
+    return values_;
+}
+
 void UserDefaults::setBool(const QString &key, bool value) { write(key, value); }
 void UserDefaults::setInteger(const QString &key, qint64 value) { write(key, value); }
 // Kept as the double nearest the float, so that a float read gives it back.

@@ -67,6 +67,8 @@ public:
     std::optional<QDateTime> dateForKey(const QString &key) const;
     // The stored value as it is; an invalid variant when absent.
     QVariant objectForKey(const QString &key) const;
+    // Every stored value by its key, as the store holds them now.
+    QVariantMap dictionaryRepresentation() const;
 
     void setBool(const QString &key, bool value);
     void setInteger(const QString &key, qint64 value);

@@ -43,6 +43,7 @@ PreviewLayoutOptionViewController::PreviewLayoutOptionViewController(QWidget *pa
 {
     SettingsSection *font = addSection(tr("Font"));
     fontNameRow_ = font->addRow(tr("Font"));
+    fontNameRow_->setReadable(true);
     fontSizeStepper_ = PreviewOptions::addFontSizeRow(font, [this](double value) {
         model_->setFontSize(value);
         reloadData();

@@ -74,7 +74,6 @@ SettingsWindow::SettingsWindow(Root root, QWidget *parent) : QDialog(parent), ro
     barLayout->setContentsMargins(10, 8, 10, 8);
     backButton_ = new QToolButton(bar_);
     backButton_->setAutoRaise(true);
-    backButton_->setShortcut(QKeySequence::Back);
     backButton_->setAccessibleName(tr("Back"));
     doneButton_ = new QPushButton(tr("Done"), bar_);
     doneButton_->setFlat(true);
@@ -182,6 +181,17 @@ SettingsWindow::SettingsWindow(Root root, QWidget *parent) : QDialog(parent), ro
             });
 
     connect(backButton_, &QToolButton::clicked, this, &SettingsWindow::popViewController);
+    // The window's own keys, not the button's: a button's text replaces its
+    // shortcut. A text field keeps Backspace for itself.
+    auto *back = new QAction(tr("Back"), this);
+    QList<QKeySequence> backKeys = QKeySequence::keyBindings(QKeySequence::Back);
+    for (const QKeySequence &key : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)})
+        if (!backKeys.contains(key))
+            backKeys << key;
+    back->setShortcuts(backKeys);
+    back->setShortcutContext(Qt::WindowShortcut);
+    connect(back, &QAction::triggered, this, &SettingsWindow::popViewController);
+    addAction(back);
     connect(doneButton_, &QPushButton::clicked, this, &QDialog::close);
     connect(rootSwitch_, &SegmentedControl::valueChanged, this,
             [this](int index) { setRoot(index == 0 ? Root::editor : Root::preview); });

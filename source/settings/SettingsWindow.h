@@ -23,6 +23,8 @@ class SettingsViewController;
 // first page from which further pages open in place, with a bar that goes
 // back, names the page and closes the window. The bar and the window take
 // the colours of the page in view (the preview's pages the preview theme's).
+// Alt+Left and Backspace (outside a text field) go back as the bar's button
+// does, the keyboard again on the row that opened the page.
 class SettingsWindow : public QDialog {
     Q_OBJECT
 

@@ -2,9 +2,7 @@
 
 #include "platform/Appearance.h"
 #include "util/Device.h"
-#include "widgets/SegmentedSlider.h"
 
-#include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QButtonGroup>
@@ -93,7 +91,7 @@ QWidget *rowOf(QWidget *stop)
 // row. False at the first or last stop.
 bool moveInList(QWidget *from, bool down)
 {
-    QWidget *page = pageOf(from);
+    QWidget *page = from ? pageOf(from) : nullptr;
     if (!page)
         return false;
     const QList<QWidget *> stops = settingsListStops(page);
@@ -122,13 +120,6 @@ QImage transparentImage(const QSize &points)
     return image;
 }
 
-bool keepsTheArrows(const QWidget *control)
-{
-    return qobject_cast<const QAbstractSpinBox *>(control) || qobject_cast<const QComboBox *>(control)
-        || qobject_cast<const QAbstractSlider *>(control) || qobject_cast<const SegmentedSlider *>(control)
-        || qobject_cast<const SegmentedControl *>(control);
-}
-
 QWidget *keyboardStopOf(QWidget *control)
 {
     if (!control || !control->isVisible() || !control->isEnabled())
@@ -151,7 +142,7 @@ QList<QWidget *> settingsListStops(QWidget *page)
     std::stable_sort(rows.begin(), rows.end(), [&top](SettingsRow *a, SettingsRow *b) { return top(a) < top(b); });
     QList<QWidget *> stops;
     for (SettingsRow *row : std::as_const(rows)) {
-        if (row->isSelectable() && row->isEnabled())
+        if (row->isKeyboardStop())
             stops << row;
         for (QWidget *control : row->controls())
             if (QWidget *stop = keyboardStopOf(control))
@@ -218,15 +209,15 @@ void SettingsRow::addControl(QWidget *control)
 {
     layout_->addWidget(control);
     controls_ << control;
-    if (!keepsTheArrows(control))
-        control->installEventFilter(this);
+    control->installEventFilter(this);
 }
 
 bool SettingsRow::eventFilter(QObject *watched, QEvent *event)
 {
-    // A control that has no use for Up and Down (a switch, a button, a
-    // field): they go on through the list as from a row. Left and Right
-    // turn a switch as Space does.
+    // Up and Down go on through the list from every control, a stepper's
+    // and a menu's too, which would change their values by them: a writer
+    // walking the rows to read them changes nothing. The value changes by
+    // Left and Right; a menu opens by Space or Return.
     auto *control = qobject_cast<QWidget *>(watched);
     if (event->type() != QEvent::KeyPress || !control || !controls_.contains(control))
         return QWidget::eventFilter(watched, event);
@@ -236,16 +227,28 @@ bool SettingsRow::eventFilter(QObject *watched, QEvent *event)
     switch (key->key()) {
     case Qt::Key_Left:
     case Qt::Key_Right:
-        if (!isRowSwitch(control))
-            break;
-        // Once a press, not over and over while the key is held.
-        if (!key->isAutoRepeat())
-            static_cast<QCheckBox *>(control)->click();
-        return true;
+        if (isRowSwitch(control)) {
+            // Once a press, not over and over while the key is held.
+            if (!key->isAutoRepeat())
+                static_cast<QCheckBox *>(control)->click();
+            return true;
+        }
+        if (auto *stepper = qobject_cast<QAbstractSpinBox *>(control)) {
+            stepper->stepBy(key->key() == Qt::Key_Right ? 1 : -1);
+            return true;
+        }
+        break;
     case Qt::Key_Up:
     case Qt::Key_Down:
         moveInList(control, key->key() == Qt::Key_Down);
         return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (auto *menu = qobject_cast<QComboBox *>(control)) {
+            menu->showPopup();
+            return true;
+        }
+        break;
     default:
         break;
     }
@@ -265,9 +268,18 @@ void SettingsRow::setAccessory(Accessory accessory)
 void SettingsRow::setSelectable(bool selectable)
 {
     selectable_ = selectable;
-    setFocusPolicy(selectable ? Qt::StrongFocus : Qt::NoFocus);
+    setFocusPolicy(selectable || readable_ ? Qt::StrongFocus : Qt::NoFocus);
     setCursor(selectable ? Qt::PointingHandCursor : Qt::ArrowCursor);
 }
+
+void SettingsRow::setReadable(bool readable)
+{
+    readable_ = readable;
+    if (!selectable_)
+        setFocusPolicy(readable ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+bool SettingsRow::isKeyboardStop() const { return (selectable_ || readable_) && isEnabled(); }
 
 void SettingsRow::applyColors(const SettingsColors &colors)
 {
@@ -343,7 +355,7 @@ void SettingsRow::keyPressEvent(QKeyEvent *event)
     // Up and Down go from row to row of a list, as in any list, the rows'
     // switches among them.
     if ((event->key() == Qt::Key_Down || event->key() == Qt::Key_Up) && event->modifiers() == Qt::NoModifier
-        && selectable_ && moveInList(this, event->key() == Qt::Key_Down))
+        && isKeyboardStop() && moveInList(this, event->key() == Qt::Key_Down))
         return;
     if (selectable_
         && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)) {
@@ -500,13 +512,17 @@ bool SegmentedControl::eventFilter(QObject *watched, QEvent *event)
     int to = -1;
     switch (key->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Up:
         to = at - 1;
         break;
     case Qt::Key_Right:
-    case Qt::Key_Down:
         to = at + 1;
         break;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // Up and Down pick nothing; in a list they go on to the next row.
+        if (event->type() == QEvent::KeyPress)
+            moveInList(keyboardStopOf(this), key->key() == Qt::Key_Down);
+        return true;
     case Qt::Key_Space:
         to = at == selectedSegmentIndex() ? (at + 1) % count() : at;
         break;

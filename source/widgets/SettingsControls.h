@@ -22,12 +22,12 @@ class QLabel;
 class QVBoxLayout;
 
 // The keyboard in a page of settings lists. Up and Down go from stop to
-// stop of the lists as the page reads, row by row: a row that can be
-// chosen, and each control of a row (a switch, a stepper, a menu, a field,
-// a button, the picked segment of a switch of segments). From a control
-// that answers the arrows itself (a stepper, a menu, a slider, segments)
-// they change its value instead, as on any desktop; Tab leaves it.
-bool keepsTheArrows(const QWidget *control);
+// stop of the lists as the page reads, row by row, from every stop: a row
+// that can be chosen or read, and each control of a row (a switch, a
+// stepper, a menu, a field, a button, the picked segment of a switch of
+// segments). They never change a value, so a writer can walk the rows to
+// read them: Left and Right turn a switch, pick a segment and step a
+// stepper or a slider; Space and Return open a menu.
 // Where a row's control takes the keyboard; none when it cannot now.
 QWidget *keyboardStopOf(QWidget *control);
 // The stops of the page's lists, in reading order.
@@ -38,7 +38,8 @@ QList<QWidget *> settingsListStops(QWidget *page);
 // entry of a list, a chevron for a row that opens another page). A
 // selectable row takes the keyboard focus and reports clicks, Return and
 // Space as activated(). By the keyboard, Up and Down go through the page's
-// lists (settingsListStops); Left and Right turn a switch as Space does.
+// lists (settingsListStops); Left and Right change the value of the row's
+// control.
 class SettingsRow : public QWidget {
     Q_OBJECT
 
@@ -65,6 +66,12 @@ public:
     void setAccessory(Accessory accessory);
     bool isSelectable() const { return selectable_; }
     void setSelectable(bool selectable);
+    // A row with nothing to choose that the keyboard stops on all the same,
+    // so that its value is read, and found, like the other rows'.
+    bool isReadable() const { return readable_; }
+    void setReadable(bool readable);
+    // A stop of the page's lists: selectable or readable, and enabled.
+    bool isKeyboardStop() const;
     // The keyboard is on the row or on one of its controls: it is ringed.
     bool hasKeyboard() const;
 
@@ -95,6 +102,7 @@ private:
     QList<QWidget *> controls_;
     Accessory accessory_ = Accessory::none;
     bool selectable_ = false;
+    bool readable_ = false;
     bool pressed_ = false;
     bool hovered_ = false;
     SettingsColors colors_;
@@ -135,9 +143,10 @@ private:
 
 // A row of segments of which at most one is selected; valueChanged reports
 // the user's picks only. By the keyboard it is a switch: on a segment,
-// Left and Up pick the one before it, Right and Down the one after it,
-// and Space picks it, or the next one (after the last, the first) when it
-// is picked already; the keyboard goes with the pick.
+// Left picks the one before it, Right the one after it, and Space picks
+// it, or the next one (after the last, the first) when it is picked
+// already; the keyboard goes with the pick. Up and Down pick nothing: in
+// a settings list they go on to the row above or below.
 class SegmentedControl : public QWidget {
     Q_OBJECT
 

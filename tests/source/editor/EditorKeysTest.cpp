@@ -33,6 +33,7 @@
 #include "widgets/SegmentedSlider.h"
 #include "widgets/SettingsControls.h"
 
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -55,11 +56,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QToolButton>
 #include <QVariantAnimation>
 
+#include <algorithm>
 #include <functional>
 #include <type_traits>
 
@@ -293,6 +296,8 @@ private Q_SLOTS:
     void theSearchBarShowsWhereTheKeyboardIs();
     void theSettingsSwitchesAnswerSpaceAndTheArrows();
     void everySettingsPageAnswersTheArrows();
+    void theSettingsGoBackByTheKeys_data();
+    void theSettingsGoBackByTheKeys();
     void theShareMenuIsReachedByTheKeyboard_data();
     void theShareMenuIsReachedByTheKeyboard();
     void shiftF10OpensTheContextMenu();
@@ -303,6 +308,7 @@ private Q_SLOTS:
     void theCaretIsDrawnAfterTheSettings_data();
     void theCaretIsDrawnAfterTheSettings();
     void theViewShowsTheCaretAfterABigPaste();
+    void replaceAllKeepsTheCaretsLineInView_data();
     void replaceAllKeepsTheCaretsLineInView();
     void theSettingsOpenWithTheFirstRowRinged();
     void printingToAFileProposesTheDocumentsName_data();
@@ -1040,10 +1046,10 @@ void EditorKeysTest::theSearchBarShowsWhereTheKeyboardIs()
 }
 
 // The settings' switches by the keyboard, the Editor/Preview switch as the
-// indentation's: Left and Up pick the segment before the one with the
-// keyboard, Right and Down the one after it; Space and Return pick it, or
-// switch to the other one when it is picked already. The keyboard goes
-// with the pick.
+// indentation's: Left picks the segment before the one with the keyboard,
+// Right the one after it; Space and Return pick it, or switch to the other
+// one when it is picked already. The keyboard goes with the pick. Up and
+// Down pick nothing (in a list they go to the next row).
 void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
 {
     const SettingsScreen settingsScreen;
@@ -1060,7 +1066,7 @@ void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
         int picked;
         int focus;
     } presses[] = {
-        {0, Qt::Key_Right, 1, 1},  {1, Qt::Key_Left, 0, 0},  {0, Qt::Key_Down, 1, 1},  {1, Qt::Key_Up, 0, 0},
+        {0, Qt::Key_Right, 1, 1},  {1, Qt::Key_Left, 0, 0},  {0, Qt::Key_Right, 1, 1}, {1, Qt::Key_Left, 0, 0},
         {1, Qt::Key_Space, 1, 1},  {0, Qt::Key_Space, 0, 0}, {0, Qt::Key_Space, 1, 1}, {1, Qt::Key_Return, 0, 0},
         {1, Qt::Key_Return, 1, 1}, {1, Qt::Key_Right, 1, 1}, {0, Qt::Key_Left, 1, 0},  {1, Qt::Key_Left, 0, 0},
     };
@@ -1077,6 +1083,12 @@ void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
     };
     SegmentedControl *root = settings->rootSwitch();
     check(root, "Editor/Preview");
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        root->button(0)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, key);
+        QCOMPARE(root->selectedSegmentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), root->button(0));
+    }
     QCOMPARE(settings->root(), SettingsWindow::Root::editor);
     QTest::keyClick(window, Qt::Key_Right);
     QCOMPARE(settings->root(), SettingsWindow::Root::preview);
@@ -1146,8 +1158,8 @@ QList<SettingsPage> everySettingsPage()
 }
 
 // The stops of a page's lists as the page reads, row by row: the rows that
-// can be chosen and each row's controls (of a switch of segments, the
-// segment picked).
+// can be chosen or read and each row's controls (of a switch of segments,
+// the segment picked).
 QList<QWidget *> listStopsOf(SettingsAppearanceViewController *page)
 {
     QList<QWidget *> stops;
@@ -1155,7 +1167,7 @@ QList<QWidget *> listStopsOf(SettingsAppearanceViewController *page)
         if (!section->isVisible())
             continue;
         for (SettingsRow *row : section->visibleRows()) {
-            if (row->isSelectable() && row->isEnabled())
+            if ((row->isSelectable() || row->isReadable()) && row->isEnabled())
                 stops << row;
             for (QWidget *control : row->controls()) {
                 if (!control->isEnabled())
@@ -1170,12 +1182,22 @@ QList<QWidget *> listStopsOf(SettingsAppearanceViewController *page)
     return stops;
 }
 
-// Where Up and Down change the value instead: a stepper, a menu, a slider,
-// a switch of segments.
-bool answersTheArrows(const QWidget *stop)
+// Where Left and Right change the value: a stepper, a slider, a switch of
+// segments (a switch of a row is tried on its own).
+bool steppedByLeftAndRight(const QWidget *stop)
 {
-    return qobject_cast<const QAbstractSpinBox *>(stop) || qobject_cast<const QComboBox *>(stop)
-        || qobject_cast<const SegmentedSlider *>(stop) || qobject_cast<const SegmentedControl *>(stop->parentWidget());
+    return qobject_cast<const QAbstractSpinBox *>(stop) || qobject_cast<const SegmentedSlider *>(stop)
+        || qobject_cast<const SegmentedControl *>(stop->parentWidget());
+}
+
+// The keys whose values differ between two states of the settings store.
+QByteArray changedSettings(const QVariantMap &before, const QVariantMap &after)
+{
+    QStringList keys;
+    for (const QString &key : before.keys() + after.keys())
+        if (before.value(key) != after.value(key) && !keys.contains(key))
+            keys << key;
+    return keys.join(QStringLiteral(", ")).toUtf8();
 }
 
 // The row a stop is on.
@@ -1208,11 +1230,13 @@ QByteArray nameOf(const QWidget *stop)
 } // namespace
 
 // Every page of the settings by the arrow keys: from each stop of its lists
-// that has no use for them (a row, a switch, a field, a button), Down goes
-// to the next stop as the page reads and Up to the one before, whatever
-// control that is; a stepper, a menu or a slider changes its value by them
-// instead. Each switch is turned by Left and by Right as by Space, the
-// keyboard staying on it. Every stop is ringed while it has the keyboard.
+// (a row, a switch, a stepper, a menu, a slider, a segment, a field, a
+// button), Down goes to the next stop as the page reads and Up to the one
+// before, and walking a page down to its last stop and back up to its
+// first changes no setting at all. A value changes by Left and Right: each
+// switch turns by them as by Space, a stepper, a slider and a switch of
+// segments step, the keyboard staying on the row; a menu opens by Return.
+// Every stop is ringed while it has the keyboard.
 void EditorKeysTest::everySettingsPageAnswersTheArrows()
 {
     const SettingsScreen settingsScreen;
@@ -1223,7 +1247,10 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
     QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
     QVERIFY(settings);
     QWindow *window = settings->windowHandle();
+    UserDefaults &store = UserDefaults::standard();
     int switches = 0;
+    int stepped = 0;
+    int menus = 0;
     for (const SettingsPage &page : everySettingsPage()) {
         settings->setRoot(page.root);
         if (page.steps)
@@ -1236,9 +1263,13 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
             QVERIFY(stops.size() > 1 && nameOf(stops[1]) == "row No Focus");
         // The page opens with the keyboard on the first of them.
         QCOMPARE(shown->firstKeyboardStop(), stops.first());
+        // A row that only shows a value is read by the keyboard too.
+        for (SettingsRow *row : shown->findChildren<SettingsRow *>())
+            if (row->isVisible() && !row->valueText().isEmpty())
+                QVERIFY2(std::any_of(stops.begin(), stops.end(), [row](QWidget *stop) { return rowOf(stop) == row; }),
+                         QByteArray(page.name) + ": no stop on row " + row->title().toUtf8());
+        const QVariantMap settingsBefore = store.dictionaryRepresentation();
         for (qsizetype at = 0; at < stops.size(); ++at) {
-            if (answersTheArrows(stops[at]))
-                continue;
             for (const int step : {1, -1}) {
                 if (at + step < 0 || at + step >= stops.size())
                     continue;
@@ -1251,18 +1282,20 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
             }
         }
         takeScreenshot(QStringLiteral("settings-up-") + QLatin1String(page.name));
-        // Down from the first stop goes as far as the stops let it, and Up
-        // from there back to the first.
+        // Down from the first stop to the last, and Up from there back to
+        // the first, as a writer reading the rows would.
         stops.first()->setFocus(Qt::TabFocusReason);
-        qsizetype reached = 0;
-        while (reached + 1 < stops.size() && !answersTheArrows(stops[reached])) {
+        for (qsizetype at = 1; at < stops.size(); ++at) {
             QTest::keyClick(window, Qt::Key_Down);
-            QVERIFY2(hasTheKeyboard(stops[++reached]), QByteArray(page.name) + ": Down to " + nameOf(stops[reached]));
+            QVERIFY2(hasTheKeyboard(stops[at]), QByteArray(page.name) + ": Down to " + nameOf(stops[at]));
         }
-        for (qsizetype at = reached; at > 0 && !answersTheArrows(stops[at]); --at) {
+        for (qsizetype at = stops.size() - 1; at > 0; --at) {
             QTest::keyClick(window, Qt::Key_Up);
             QVERIFY2(hasTheKeyboard(stops[at - 1]), QByteArray(page.name) + ": Up to " + nameOf(stops[at - 1]));
         }
+        QVERIFY2(store.dictionaryRepresentation() == settingsBefore,
+                 QByteArray(page.name) + ": Up and Down changed "
+                     + changedSettings(settingsBefore, store.dictionaryRepresentation()));
         // A ring where the keyboard is, at every stop.
         for (QWidget *stop : stops) {
             stop->setFocus(Qt::TabFocusReason);
@@ -1290,9 +1323,134 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
             }
             QCOMPARE(control->isChecked(), before);
         }
+        // Right and then Left: at the end of its range one of them changes
+        // nothing, the other one a setting.
+        for (QWidget *stop : stops) {
+            if (!steppedByLeftAndRight(stop))
+                continue;
+            ++stepped;
+            stop->setFocus(Qt::TabFocusReason);
+            bool changed = false;
+            for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
+                const QVariantMap before = store.dictionaryRepresentation();
+                QTest::keyClick(window, key);
+                changed = changed || store.dictionaryRepresentation() != before;
+                QVERIFY2(hasTheKeyboard(rowOf(stop)), QByteArray(page.name) + ", " + nameOf(stop) + ": "
+                                                          + QKeySequence(key).toString().toUtf8() + " left the row");
+            }
+            QVERIFY2(changed, QByteArray(page.name) + ": Left and Right change nothing on " + nameOf(stop));
+        }
+        for (QWidget *stop : stops) {
+            auto *menu = qobject_cast<QComboBox *>(stop);
+            if (!menu)
+                continue;
+            ++menus;
+            menu->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(window, Qt::Key_Return);
+            QTRY_VERIFY2(menu->view()->isVisible(), QByteArray(page.name) + ": Return opens no " + nameOf(menu));
+            menu->hidePopup();
+            QTRY_VERIFY(!menu->view()->isVisible());
+        }
         takeScreenshot(QStringLiteral("settings-arrows-") + QLatin1String(page.name));
     }
     QVERIFY(switches >= 5);
+    QVERIFY(stepped >= 5);
+    QVERIFY(menus >= 3);
+    settings->close();
+}
+
+namespace {
+
+SettingsRow *rowTitled(SettingsAppearanceViewController *page, const QString &title)
+{
+    for (SettingsRow *row : page->findChildren<SettingsRow *>())
+        if (row->title() == title)
+            return row;
+    return nullptr;
+}
+
+} // namespace
+
+void EditorKeysTest::theSettingsGoBackByTheKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Alt+Left") << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::AltModifier);
+    QTest::newRow("Backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers(Qt::NoModifier);
+}
+
+// Alt+Left and Backspace go back a page from any stop of it (a row, a
+// switch, a switch of segments), the keyboard on the row that opened the
+// page; in a text field Backspace deletes a character instead.
+void EditorKeysTest::theSettingsGoBackByTheKeys()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    const SettingsScreen settingsScreen;
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(openForEditing(editor, "Text.\n"));
+    QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
+    QVERIFY(settings);
+    QWindow *window = settings->windowHandle();
+    const auto press = [&] { QTest::keyClick(window, Qt::Key(key), modifiers); };
+    // Opens the page of the row with the keys, and gives the keyboard to
+    // the stop of the page opened (none: its first).
+    const auto open = [&](const QString &title, std::function<QWidget *()> stop = {}) {
+        SettingsRow *row = rowTitled(settings->topViewController(), title);
+        QVERIFY2(row, qPrintable(title));
+        const qsizetype depth = settings->viewControllers().size();
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window, Qt::Key_Return);
+        QVERIFY2(settings->viewControllers().size() == depth + 1, qPrintable(title));
+        QVERIFY(hasTheKeyboard(settings->topViewController()->firstKeyboardStop()));
+        if (stop)
+            stop()->setFocus(Qt::TabFocusReason);
+    };
+    const auto backTo = [&](const QString &title) {
+        press();
+        SettingsRow *row = rowTitled(settings->topViewController(), title);
+        QVERIFY2(row && row->hasKeyboard(), qPrintable("back on " + title + ", not " + nameOf(QApplication::focusWidget())));
+    };
+
+    open(QStringLiteral("Indentation and Typing"));
+    open(QStringLiteral("Indentation"), [&] {
+        return static_cast<StructureSettingsViewController *>(settings->topViewController())
+            ->tabKeyOptionSegmentedControl()
+            ->button(0);
+    });
+    backTo(QStringLiteral("Indentation"));
+    open(QStringLiteral("Typing"), [&] { return settings->topViewController()->findChild<QCheckBox *>(); });
+    backTo(QStringLiteral("Typing"));
+    backTo(QStringLiteral("Indentation and Typing"));
+    QCOMPARE(settings->viewControllers().size(), 1);
+    // On the first page there is nowhere to go back to.
+    press();
+    QVERIFY(settings->isVisible());
+    QVERIFY(rowTitled(settings->topViewController(), QStringLiteral("Indentation and Typing"))->hasKeyboard());
+
+    settings->setRoot(SettingsWindow::Root::preview);
+    // Flowcharts on, Down to the field of its first word.
+    open(QStringLiteral("Plug-ins"), [&] {
+        return rowTitled(settings->topViewController(), QStringLiteral("Flowcharts"))->controls().value(0);
+    });
+    auto *flowcharts = qobject_cast<QCheckBox *>(QApplication::focusWidget());
+    QVERIFY(flowcharts);
+    if (!flowcharts->isChecked())
+        QTest::keyClick(window, Qt::Key_Space);
+    QTest::keyClick(window, Qt::Key_Down);
+    auto *field = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(field);
+    QTest::keyClicks(field, QStringLiteral("ab"));
+    const QString typed = field->text();
+    if (key == Qt::Key_Backspace) {
+        press();
+        QCOMPARE(field->text(), typed.chopped(1));
+        QCOMPARE(settings->viewControllers().size(), 2);
+        // Off the text field, onto the stop above it.
+        QTest::keyClick(window, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), flowcharts);
+    }
+    backTo(QStringLiteral("Plug-ins"));
     settings->close();
 }
 
@@ -1584,16 +1742,31 @@ void EditorKeysTest::theViewShowsTheCaretAfterABigPaste()
     QVERIFY(caretInView(view));
 }
 
+void EditorKeysTest::replaceAllKeepsTheCaretsLineInView_data()
+{
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::newRow("shorter") << QStringLiteral("long-word") << true;
+    // The new text is found by the search that follows.
+    QTest::newRow("case only") << QStringLiteral("LongerWord") << false;
+    QTest::newRow("longer, still a match") << QStringLiteral("longerwords") << true;
+}
+
 // Replace All with the caret halfway through a long text: every match is
 // replaced as one change, the caret stays where the writer was (the match
 // there is its replacement, selected) with its line on the screen where it
-// was, not thrown to the text's last line; one undo brings the text back.
+// was, not thrown to the text's last line nor to another match when the
+// new text matches too; one undo brings the text back, and redo the
+// replaced text with the caret and view where Replace All left them.
 void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
 {
+    QFETCH(QString, replacement);
+    QFETCH(bool, caseSensitive);
     Editor editor(Editor::Window::withMenus);
     Preferences::setSearchUsesReplace(true);
+    Preferences::setSearchCaseSensitive(caseSensitive);
     Preferences::setSearchString(QStringLiteral("longerword"));
-    Preferences::setReplaceString(QStringLiteral("long-word"));
+    Preferences::setReplaceString(replacement);
     const QString original = longDocument();
     TextView *view = openForEditing(editor, original.toUtf8());
     QVERIFY(view);
@@ -1609,33 +1782,49 @@ void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
     const TextRange match = EditorTextView(view).selectedRange();
     QCOMPARE(view->text().mid(match.location, match.length), QStringLiteral("longerword"));
     QVERIFY(match.location > original.size() / 4 && match.location < original.size() * 3 / 4);
-    const int scrolled = view->verticalScrollBar()->value();
+    const int lineHeight = view->cursorRect().height();
+    const int caretTop = view->cursorRect().top();
+    // The caret's line is where it was on screen, give or take a line.
+    const auto caretLineKept = [&] { return std::abs(view->cursorRect().top() - caretTop) <= lineHeight; };
 
+    QSignalSpy searched(bar, &TextSearchController::searchResultTaken);
     QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier | Qt::AltModifier);
     QString replaced = original;
-    replaced.replace(QStringLiteral("longerword"), QStringLiteral("long-word"));
+    replaced.replace(QStringLiteral("longerword"), replacement);
     QCOMPARE(view->text(), replaced);
-    // Each replacement before it one character shorter.
+    // Each replacement before it as much shorter or longer.
     const qsizetype earlier = original.left(match.location).count(QStringLiteral("longerword"));
-    const TextRange selected = EditorTextView(view).selectedRange();
-    QVERIFY2(selected == (TextRange{match.location - earlier, 9}),
-             qPrintable(QStringLiteral("%1+%2 selected, %3 before")
-                            .arg(selected.location)
-                            .arg(selected.length)
-                            .arg(match.location)));
+    const TextRange kept{match.location + earlier * (replacement.size() - match.length), replacement.size()};
+    const auto keptSelected = [&] {
+        const TextRange selected = EditorTextView(view).selectedRange();
+        return QStringLiteral("%1+%2 selected, %3+%4 kept")
+            .arg(selected.location)
+            .arg(selected.length)
+            .arg(kept.location)
+            .arg(kept.length);
+    };
+    QVERIFY2(EditorTextView(view).selectedRange() == kept, qPrintable(keptSelected()));
+    QVERIFY2(caretLineKept(), qPrintable(QStringLiteral("caret from %1 to %2").arg(caretTop).arg(view->cursorRect().top())));
+    // The search of the new text leaves it so.
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QTRY_VERIFY(!searched.isEmpty());
     QCoreApplication::processEvents();
-    QVERIFY(caretInView(view));
-    QVERIFY2(
-        std::abs(view->verticalScrollBar()->value() - scrolled) < view->viewport()->height(),
-        qPrintable(QStringLiteral("scrolled from %1 to %2").arg(scrolled).arg(view->verticalScrollBar()->value())));
+    QVERIFY2(EditorTextView(view).selectedRange() == kept, qPrintable(keptSelected()));
+    QVERIFY(caretLineKept());
     QVERIFY(settle());
-    takeScreenshot(QStringLiteral("replace-all"));
-    QTRY_VERIFY(caretInView(view));
+    takeScreenshot(QStringLiteral("replace-all-") + QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(caretLineKept());
 
     QTest::keyClick(window, Qt::Key_Escape);
     QTRY_COMPARE(QApplication::focusWidget(), view);
     undo(view);
     QCOMPARE(view->text(), original);
+    redo(view);
+    QCOMPARE(view->text(), replaced);
+    QTRY_VERIFY2(EditorTextView(view).selectedRange() == kept, qPrintable(keptSelected()));
+    QTRY_VERIFY2(caretLineKept(), qPrintable(QStringLiteral("redo: caret from %1 to %2").arg(caretTop).arg(view->cursorRect().top())));
+    QVERIFY(settle());
+    QVERIFY(caretLineKept());
 }
 
 // The settings open with the keyboard on the first row of their page,
