@@ -5,6 +5,7 @@
 #include "documents/OpenedFileNotice.h"
 #include "documents/RecoveredDocument.h"
 #include "documents/UnsavedTextGuard.h"
+#include "markdown/MarkdownParse.h"
 #include "platform/BackgroundWork.h"
 #include "platform/FileSystem.h"
 #include "platform/RecoveryStore.h"
@@ -27,6 +28,14 @@ ConflictResolverFactory &conflictResolverFactory()
 {
     static ConflictResolverFactory factory;
     return factory;
+}
+
+// The document's text as the editor holds it. A save puts the file's
+// paragraph separators back (TextDocument::contentsForType).
+QString textToEdit(const TextDocument &document)
+{
+    return MarkdownParse::keepingTableRowsWhole(
+        TextDecoding::textForEditing(document.text().value_or(QString()), document.reading()));
 }
 
 } // namespace
@@ -128,8 +137,7 @@ void DocumentLifeCycle::openFileAtURL(const QUrl &url, Completion completion)
                 self->lastState_ = document->documentState();
                 self->documentStateConnection_ =
                     connect(document, &Document::documentStateChanged, self, &DocumentLifeCycle::documentStateChanged);
-                self->delegate_->documentDidOpen(
-                    TextDecoding::textForEditing(document->text().value_or(QString()), document->reading()));
+                self->delegate_->documentDidOpen(textToEdit(*document));
                 self->interruptedSaveNotice_->show(document->finishedInterruptedWrite(),
                                                    document->fileURL().fileName());
                 // Before the first save changes the file's bytes.
@@ -407,8 +415,7 @@ void DocumentLifeCycle::didRevertDocumentWith(bool success)
     if (!document_)
         return;
     // Line ends as an open gives them.
-    delegate_->documentDidRevert(
-        TextDecoding::textForEditing(document_->text().value_or(QString()), document_->reading()));
+    delegate_->documentDidRevert(textToEdit(*document_));
     openedFileNotice_->showAfterRevert(document_.get());
     // Another copy of the app's save, cut off, finished before the text
     // was taken.

@@ -86,7 +86,8 @@ bool TextDocument::loadFromContents(const QVariant &contents, const QString &, E
 std::optional<QByteArray> TextDocument::contentsForType(const QString &, Error *error)
 {
     if (TextDocumentDelegate *delegate = this->delegate())
-        text_ = delegate->getDataToSave();
+        text_ = TextDecoding::keepingParagraphSeparators(
+            TextDecoding::textForEditing(text_.value_or(QString()), reading_), delegate->getDataToSave());
     else if (!text_ && currentSaveOperation() == SaveOperation::forCreating)
         text_ = QString();
     if (text_)
@@ -100,13 +101,17 @@ std::optional<QByteArray> TextDocument::contentsForType(const QString &, Error *
 Document::ContentsProducer TextDocument::recoveryContents()
 {
     std::optional<QString> text = text_;
-    if (TextDocumentDelegate *delegate = this->delegate())
+    TextDocumentDelegate *delegate = this->delegate();
+    if (delegate)
         text = delegate->getTextToKeep();
     if (!text)
         return {};
     // QString is shared, not copied: the GUI thread pays nothing for the
     // text's size.
-    return [text = *text, reading = reading_] { return TextDecoding::encode(text, reading); };
+    return [text = *text, read = delegate ? text_.value_or(QString()) : QString(), reading = reading_] {
+        return TextDecoding::encode(
+            TextDecoding::keepingParagraphSeparators(TextDecoding::textForEditing(read, reading), text), reading);
+    };
 }
 
 void TextDocument::didRevert(bool success)

@@ -380,6 +380,30 @@ QString textForEditing(const QString &text, const TextReading &reading)
     return editing;
 }
 
+QString keepingParagraphSeparators(QStringView read, QString edited)
+{
+    if (!read.contains(QChar::ParagraphSeparator))
+        return edited;
+    const auto unchanged = [](QChar was, QChar is) {
+        return was == is
+            || (was == QChar::ParagraphSeparator && (is == QLatin1Char('\n') || is == QChar::LineSeparator));
+    };
+    const qsizetype shorter = std::min(read.size(), edited.size());
+    qsizetype before = 0;
+    while (before < shorter && unchanged(read[before], edited[before]))
+        ++before;
+    qsizetype after = 0;
+    while (after < shorter - before && unchanged(read[read.size() - 1 - after], edited[edited.size() - 1 - after]))
+        ++after;
+    for (qsizetype at = 0; at < before; ++at)
+        if (read[at] == QChar::ParagraphSeparator)
+            edited[at] = QChar::ParagraphSeparator;
+    for (qsizetype back = 1; back <= after; ++back)
+        if (read[read.size() - back] == QChar::ParagraphSeparator)
+            edited[edited.size() - back] = QChar::ParagraphSeparator;
+    return edited;
+}
+
 QString textForOtherPrograms(const QString &text)
 {
     if (std::none_of(text.cbegin(), text.cend(), [](QChar character) { return looksLikeAByte(character.unicode()); }))

@@ -90,6 +90,13 @@ void readLineEnds(const QString &text, TextReading &reading);
 // alone in a file whose lines end with LF as the character that stands
 // for it. Text in that form already stays as it is.
 QString textForEditing(const QString &text, const TextReading &reading);
+// The edited text with the paragraph separators (U+2029) of the text as
+// read (after textForEditing) put back where the edit left the text around
+// them as it was: before the first change and after the last. The editor
+// holds each as a line end, or as a line separator inside a table's row;
+// one the writer typed over, or in a stretch between two edits, stays as
+// the editor holds it.
+QString keepingParagraphSeparators(QStringView read, QString edited);
 // The bytes of the text as the file was read: its encoding's UTF-8 (a save
 // writes UTF-8), stray bytes and carriage returns alone put back, and the
 // file's line end at each line end. Text as it was read gives the bytes it

@@ -190,6 +190,8 @@ private Q_SLOTS:
     void loadsOnlyValidUTF8Bytes();
     void lineEndsAreWrittenAsTheFileHasThem_data();
     void lineEndsAreWrittenAsTheFileHasThem();
+    void paragraphSeparatorsAreWrittenBackAroundAnEdit_data();
+    void paragraphSeparatorsAreWrittenBackAroundAnEdit();
     void namesFromTheFileURL_data();
     void namesFromTheFileURL();
     void savesTheDelegatesText();
@@ -400,6 +402,48 @@ void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem()
     fixture.delegate.textToSave = text + QStringLiteral("typed\n");
     QVERIFY(save(document));
     QCOMPARE(fileContents(fixture.path), saved);
+}
+
+void TextDocumentTest::paragraphSeparatorsAreWrittenBackAroundAnEdit_data()
+{
+    QTest::addColumn<QString>("file");
+    // The text the editor holds after the writer's edit, and its save.
+    QTest::addColumn<QString>("edited");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("typed at the end") << QStringLiteral("a\u2029b\n") << QStringLiteral("a\nb\nx")
+                                      << QStringLiteral("a\u2029b\nx");
+    QTest::newRow("inside a table's row")
+        << QStringLiteral("| a | b\u2029c |\n|---|---|\n") << QStringLiteral("| a | b\u2028c |\n|---|---|\nx")
+        << QStringLiteral("| a | b\u2029c |\n|---|---|\nx");
+    QTest::newRow("typed between two") << QStringLiteral("a\u2029b\u2029c") << QStringLiteral("a\nbx\nc")
+                                       << QStringLiteral("a\u2029bx\u2029c");
+    QTest::newRow("the file's line separator")
+        << QStringLiteral("a\u2028b\u2029c") << QStringLiteral("a\u2028b\ncx") << QStringLiteral("a\u2028b\u2029cx");
+    QTest::newRow("a line end typed after one")
+        << QStringLiteral("a\u2029b") << QStringLiteral("a\n\nb") << QStringLiteral("a\u2029\nb");
+    QTest::newRow("typed over") << QStringLiteral("a\u2029b") << QStringLiteral("a b") << QStringLiteral("a b");
+    QTest::newRow("carriage returns alone")
+        << QStringLiteral("a\u2029b\rc\r") << QStringLiteral("a\nb\nc\nx") << QStringLiteral("a\u2029b\rc\rx");
+}
+
+// The editor holds a paragraph separator as a line end (or a line
+// separator in a table's row); a save writes the file's separators back
+// wherever the writer left them alone, and the next save too.
+void TextDocumentTest::paragraphSeparatorsAreWrittenBackAroundAnEdit()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, edited);
+    QFETCH(QString, saved);
+    OpenedDocument fixture(file.toUtf8());
+    QVERIFY(fixture.opened);
+    TextDocument &document = *fixture.document;
+    const QByteArray lineEnd = document.reading().lineEnd == TextReading::LineEnd::carriageReturn ? "\r" : "\n";
+    fixture.delegate.textToSave = edited;
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(fixture.path), saved.toUtf8());
+    fixture.delegate.textToSave = edited + QStringLiteral("\ny");
+    QVERIFY(save(document));
+    QCOMPARE(fileContents(fixture.path), saved.toUtf8() + lineEnd + "y");
 }
 
 void TextDocumentTest::namesFromTheFileURL_data()

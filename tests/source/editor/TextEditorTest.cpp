@@ -17,6 +17,7 @@
 #include "platform/NotificationCenter.h"
 #include "platform/Responder.h"
 #include "platform/UserDefaults.h"
+#include "preview/MarkdownUtilities.h"
 #include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/ThemeManager.h"
@@ -112,6 +113,7 @@ private Q_SLOTS:
     void timersWaitForAPauseInTyping();
     void autosaveWritesOnlyUnsavedChanges();
     void windowsLineEndsOpenWithoutAChange();
+    void paragraphSeparatorsKeepTableRowsWhole();
     void documentStates();
     void editingDisabledForASecondTakesTheKeyboard();
     void outsideChangeWhileEditingIsAConflict();
@@ -303,6 +305,35 @@ void TextEditorTest::windowsLineEndsOpenWithoutAChange()
     QTest::keyClicks(editor.text(), "x");
     editor.clock.advance(3000);
     QVERIFY(editor.waitForFile("one\ntwo\nx"));
+}
+
+// A paragraph separator ends a line, but inside a table's row it breaks the
+// line of its cell: the preview and the exports show one row with all its
+// cells. A save after typing elsewhere writes every separator back as it was.
+void TextEditorTest::paragraphSeparatorsKeepTableRowsWhole()
+{
+    const QByteArray bytes =
+        QStringLiteral("Intro\u2029text\n\n| a | b\u2029c |\n|---|---|\n| d\u2029e | f |\n").toUtf8();
+    Editor editor;
+    QVERIFY(editor.open("Rows.md", bytes));
+    QCOMPARE(editor.text()->text(), QStringLiteral("Intro\ntext\n\n| a | b\u2028c |\n|---|---|\n| d\u2028e | f |\n"));
+    QVERIFY(!editor.view->document()->hasUnsavedChanges());
+
+    editor.view->showMarkdownPreview();
+    QVERIFY(editor.preview->shown);
+    const MarkdownUtilities::Conversion page =
+        MarkdownUtilities::convertMarkdownToFullHTML(editor.preview->sourceTexts.value(0), editor.path("Rows.md"));
+    QVERIFY(page.text);
+    const QString html = *page.text;
+    QCOMPARE(html.count(QStringLiteral("<tr>")), 2);
+    for (const char *cell : {"<th> b<br />c </th>", "<td> d<br />e </td>", "<td> f </td>"})
+        QVERIFY2(html.contains(QLatin1String(cell)), qPrintable(html));
+
+    editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(editor.text(), "x");
+    editor.clock.advance(3000);
+    QVERIFY(editor.waitForFile(bytes + "x"));
 }
 
 void TextEditorTest::documentStates()
