@@ -95,7 +95,10 @@ std::optional<Record> recordFor(const QString &path)
     if (!FileSystem::itemExists(kept))
         return std::nullopt;
     std::optional<Record> found = readRecord(kept);
-    if (found && found->file.isSameFile(*file) && found->file.size == file->size) {
+    // The inode of a removed file is soon another file's: a record is of
+    // this file only while it has the size and time the cut left.
+    if (found && found->file.isSameFile(*file) && found->file.size == file->size
+        && found->file.modificationNanoseconds == file->modificationNanoseconds) {
         // Another run writing it now: held until it has written.
         if (!FileSystem::waitForWriteTurn(path))
             return found;
