@@ -498,7 +498,18 @@ SegmentedControl::SegmentedControl(const QStringList &titles, QWidget *parent) :
         layout->addWidget(button);
         button->installEventFilter(this);
     }
+    connect(group_, &QButtonGroup::idToggled, this, &SegmentedControl::makeThePickedSegmentTheTabStop);
     connect(group_, &QButtonGroup::idClicked, this, &SegmentedControl::valueChanged);
+}
+
+// As in a group of radio buttons, Tab and Shift+Tab stop on the picked
+// segment alone, so that Left and Right go on from the choice in force:
+// arriving backwards on the last segment, Right had nowhere to go.
+void SegmentedControl::makeThePickedSegmentTheTabStop()
+{
+    const int picked = selectedSegmentIndex();
+    for (QAbstractButton *segment : group_->buttons())
+        segment->setFocusPolicy(picked < 0 || group_->id(segment) == picked ? Qt::StrongFocus : Qt::ClickFocus);
 }
 
 bool SegmentedControl::eventFilter(QObject *watched, QEvent *event)
@@ -555,6 +566,7 @@ void SegmentedControl::setSelectedSegmentIndex(int index)
     for (QAbstractButton *b : group_->buttons())
         b->setChecked(b == chosen);
     group_->setExclusive(true);
+    makeThePickedSegmentTheTabStop();
 }
 
 void SegmentedControl::applyColors(const SettingsColors &colors)

@@ -170,6 +170,7 @@ protected:
 
 private:
     void pickByKey(int index);
+    void makeThePickedSegmentTheTabStop();
 
     QButtonGroup *group_;
 };

@@ -1093,6 +1093,23 @@ void EditorKeysTest::theSettingsSwitchesAnswerSpaceAndTheArrows()
     QTest::keyClick(window, Qt::Key_Right);
     QCOMPARE(settings->root(), SettingsWindow::Root::preview);
     QTest::keyClick(window, Qt::Key_Left);
+    // Reached backwards from the page, as a writer reaches it, the switch
+    // stops on the page shown, and Right goes on to the other one.
+    QCOMPARE(settings->root(), SettingsWindow::Root::editor);
+    for (int on = 0; on < 8 && root->isAncestorOf(QApplication::focusWidget()); ++on)
+        QTest::keyClick(window, Qt::Key_Tab);
+    QVERIFY(!root->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(window, Qt::Key_Backtab);
+    QCOMPARE(QApplication::focusWidget(), root->button(0));
+    QTest::keyClick(window, Qt::Key_Backtab);
+    QVERIFY(!root->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), root->button(0));
+    QTest::keyClick(window, Qt::Key_Right);
+    QCOMPARE(settings->root(), SettingsWindow::Root::preview);
+    QCOMPARE(QApplication::focusWidget(), root->button(1));
+    QTest::keyClick(window, Qt::Key_Left);
+    QCOMPARE(settings->root(), SettingsWindow::Root::editor);
 
     auto *structure = new StructureSettingsViewController;
     settings->pushViewController(structure);
