@@ -170,6 +170,11 @@ void AppRootViewController::presentDocumentUnlessOvertaken(const QUrl &url, qsiz
 
 void AppRootViewController::present(const QUrl &url, qsizetype scrollTo, std::optional<quint64> choicesWhenAsked)
 {
+    // What the app set out to show (the last run's document) and the user
+    // overtook by a choice before its open even began: it would count as
+    // the latest open and drop the user's own, leaving nothing on screen.
+    if (choicesWhenAsked && *choicesWhenAsked != userChoices())
+        return;
     DIDUDUV_LOG(QStringLiteral("Opening a document at path: ") + url.toLocalFile());
     // Held until the open has been asked for; the document goes on alone.
     const BookmarkManager::AccessScope access(url);
