@@ -222,9 +222,15 @@ void AppRootViewController::present(const QUrl &url, qsizetype scrollTo, std::op
             opened->closeDocumentWithCompletionHandler([presented](bool) { delete presented.data(); });
             return;
         }
-        if (self->textEditorViewController_ != opened)
+        if (self->textEditorViewController_ != opened) {
             connect(opened, &TextEditorViewController::documentNameChanged, self,
                     &AppRootViewController::documentOnScreenChanged);
+            // Renamed on screen, it is the item the grid comes back to.
+            connect(opened, &TextEditorViewController::documentNameChanged, self, [self, opened] {
+                if (self && opened && opened->document())
+                    self->makeCurrentWhenListed(opened->document()->fileURL());
+            });
+        }
         self->textEditorViewController_ = opened;
         // The folder a document came from is one of the browser's places,
         // so it can be found again (and its versions reached).

@@ -232,7 +232,9 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     connect(model_, &QFileSystemModel::rowsInserted, this, [this] {
         applySelection();
         makeAnItemCurrent();
+        keepAnItemCurrent();
     });
+    connect(model_, &QFileSystemModel::rowsRemoved, this, &DocumentBrowserViewController::keepAnItemCurrent);
     // The listing sorted anew: the first item may be another one.
     connect(model_, &QFileSystemModel::layoutChanged, this, [this] { makeAnItemCurrent(); });
     // Before the list's own handling, which would select a neighbour.
@@ -260,8 +262,11 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     // browser makes none current any more on its own.
     connect(listView_->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex &current) {
-                if (current.isValid() && !settingCurrent_)
+                if (current.isValid() && !settingCurrent_) {
                     makingCurrent_ = false;
+                    currentByBrowser_ = false;
+                    wantedCurrent_.clear();
+                }
             });
     connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected) {
@@ -669,18 +674,55 @@ void DocumentBrowserViewController::makeAnItemCurrent()
     const bool cameFromListed = wanted.isValid() && wanted.parent() == root;
     if (!cameFromListed)
         wanted = model_->index(0, 0, root);
-    if (wanted.isValid() && wanted != listView_->currentIndex()) {
-        // Current, not selected: the commands wait for the user's choice.
-        settingCurrent_ = true;
-        listView_->selectionModel()->setCurrentIndex(wanted, QItemSelectionModel::NoUpdate);
-        settingCurrent_ = false;
-        listView_->scrollTo(wanted);
-    }
+    if (wanted.isValid() && wanted != listView_->currentIndex())
+        setCurrentByBrowser(wanted);
     // The folder come back from stays current once listed; the first item
     // is the first as the listing comes in and is sorted, until the user
     // chooses.
     if (cameFromListed)
         makingCurrent_ = false;
+}
+
+void DocumentBrowserViewController::setCurrentByBrowser(const QModelIndex &index)
+{
+    // Current, not selected: the commands wait for the user's choice.
+    settingCurrent_ = true;
+    listView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    settingCurrent_ = false;
+    currentByBrowser_ = true;
+    listView_->scrollTo(index);
+}
+
+void DocumentBrowserViewController::makeCurrentWhenListed(const QUrl &url)
+{
+    wantedCurrent_ = cleanAbsolute(url.toLocalFile());
+    keepAnItemCurrent();
+}
+
+void DocumentBrowserViewController::keepAnItemCurrent()
+{
+    // A selection on its way makes its own item current.
+    if (!pendingSelection_.isEmpty())
+        return;
+    const QModelIndex root = listView_->rootIndex();
+    const QModelIndex current = listView_->currentIndex();
+    const bool hasCurrent = current.isValid() && current.parent() == root;
+    const auto listed = [this, &root](const QString &path) {
+        const QModelIndex index = path.isEmpty() ? QModelIndex() : model_->index(path);
+        return index.isValid() && index.parent() == root ? index : QModelIndex();
+    };
+    if (const QModelIndex wanted = listed(wantedCurrent_); wanted.isValid() && (!hasCurrent || currentByBrowser_)) {
+        wantedCurrent_.clear();
+        if (wanted != current)
+            setCurrentByBrowser(wanted);
+        return;
+    }
+    if (hasCurrent)
+        return;
+    if (const QModelIndex neighbour = listed(neighbourOfLeaving_); neighbour.isValid()) {
+        neighbourOfLeaving_.clear();
+        setCurrentByBrowser(neighbour);
+    }
 }
 
 QList<QUrl> DocumentBrowserViewController::selectedURLs() const
@@ -717,6 +759,9 @@ void DocumentBrowserViewController::keepSelectionOfLeavingRows(const QModelIndex
         return;
     if (listView_->selectionModel()->isSelected(current))
         returningSelection_ = model_->filePath(current);
+    // Its neighbour is current once it has gone: the keys go on from there.
+    const int neighbour = last + 1 < model_->rowCount(parent) ? last + 1 : first - 1;
+    neighbourOfLeaving_ = neighbour >= 0 ? model_->filePath(model_->index(neighbour, 0, parent)) : QString();
     listView_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 

@@ -128,6 +128,10 @@ public:
     QList<QUrl> selectedURLs() const;
     // Selects the item once the listing shows it.
     void selectURL(const QUrl &url);
+    // Makes the item current (ringed, not selected) once the listing of the
+    // folder shown has it, unless the user made another one current: the
+    // document on screen renamed is the one the grid comes back to.
+    void makeCurrentWhenListed(const QUrl &url);
     // The choices the user made here so far: items selected, opened,
     // created, imported or renamed, folders opened. What the app set out to
     // show by itself gives way to a choice made since.
@@ -187,6 +191,11 @@ private:
     void makeAnItemCurrent();
     bool openChosenFolder(const QString &path);
     void keepSelectionOfLeavingRows(const QModelIndex &parent, int first, int last);
+    // After a change of the listing, an item is current: the one asked for
+    // (makeCurrentWhenListed), else the neighbour of the current item that
+    // left.
+    void keepAnItemCurrent();
+    void setCurrentByBrowser(const QModelIndex &index);
     void updateActions();
     // Tab's way through the browser, as it reads.
     void orderTabStops();
@@ -221,6 +230,11 @@ private:
     QString enteredFrom_;
     bool makingCurrent_ = false;
     bool settingCurrent_ = false;
+    // The current item was made so by the browser, not by the user.
+    bool currentByBrowser_ = false;
+    QString wantedCurrent_;
+    // The item next to the current one that left the listing.
+    QString neighbourOfLeaving_;
     quint64 userChoices_ = 0;
 
     std::unique_ptr<QAbstractFileIconProvider> iconProvider_;

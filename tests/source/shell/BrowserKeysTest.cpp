@@ -6,15 +6,19 @@
 
 #include "TestSupport.h"
 #include "editor/TextEditorViewController.h"
+#include "platform/Document.h"
+#include "textview/TextView.h"
 #include "platform/Scene.h"
 #include "shell/AppRootViewController.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
@@ -52,6 +56,8 @@ private slots:
     void theLocationsAreSwitchedByTheKeys();
     void foldersAreEnteredAndLeftByTheKeys_data();
     void foldersAreEnteredAndLeftByTheKeys();
+    void theGridKeepsACurrentItem_data();
+    void theGridKeepsACurrentItem();
 };
 
 namespace {
@@ -85,6 +91,25 @@ void checkTheGridAnswersTheKeys(QListView *grid, QWindow *browser)
     QVERIFY(rows > 1);
     QTest::keyClick(browser, before + 1 < rows ? Qt::Key_Right : Qt::Key_Left);
     QTRY_VERIFY(grid->currentIndex().row() != before);
+}
+
+// The name of the grid's current item in the folder shown, empty if none.
+QString currentItemName(QListView *grid, QFileSystemModel *files)
+{
+    const QModelIndex index = grid->currentIndex();
+    return index.isValid() && index.parent() == grid->rootIndex() ? files->fileName(index) : QString();
+}
+
+// The current item as the window shows it with the keyboard in the grid
+// and with the keyboard elsewhere: ringed only in the first.
+bool currentItemRinged(QListView *grid)
+{
+    const QRect item = grid->visualRect(grid->currentIndex());
+    const QImage with = grid->viewport()->grab(item).toImage();
+    grid->clearFocus();
+    const QImage without = grid->viewport()->grab(item).toImage();
+    grid->setFocus(Qt::TabFocusReason);
+    return !item.isEmpty() && with != without;
 }
 
 } // namespace
@@ -353,20 +378,8 @@ void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys()
     auto *files = qobject_cast<QFileSystemModel *>(grid->model());
     QVERIFY(files);
     QWindow *browser = window->windowHandle();
-    const auto current = [grid, files] {
-        const QModelIndex index = grid->currentIndex();
-        return index.isValid() && index.parent() == grid->rootIndex() ? files->fileName(index) : QString();
-    };
-    // The current item as the window shows it with the keyboard in the
-    // grid and with the keyboard elsewhere: ringed only in the first.
-    const auto ringed = [grid] {
-        const QRect item = grid->visualRect(grid->currentIndex());
-        const QImage with = grid->viewport()->grab(item).toImage();
-        grid->clearFocus();
-        const QImage without = grid->viewport()->grab(item).toImage();
-        grid->setFocus(Qt::TabFocusReason);
-        return !item.isEmpty() && with != without;
-    };
+    const auto current = [grid, files] { return currentItemName(grid, files); };
+    const auto ringed = [grid] { return currentItemRinged(grid); };
     // The item at the given place of the folder shown, as the grid lays
     // them out.
     const auto itemAt = [grid, files](int row) { return files->fileName(files->index(row, 0, grid->rootIndex())); };
@@ -417,6 +430,66 @@ void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys()
     // Return opens the item current.
     QTest::keyClick(browser, Qt::Key_Return);
     QVERIFY(session.waitForEditor(second));
+    session.quit();
+}
+
+void BrowserKeysTest::theGridKeepsACurrentItem_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("Delete") << QStringLiteral("Delete");
+    QTest::newRow("F2 on the open document, Ctrl+O") << QStringLiteral("rename");
+}
+
+// After a change of the grid an item is current and ringed, so that the
+// arrows go on from it instead of from the first item: the neighbour of
+// the item moved to the trash, the document renamed on screen once the
+// grid is back.
+void BrowserKeysTest::theGridKeepsACurrentItem()
+{
+    QFETCH(QString, change);
+    AppSession session;
+    QListView *grid = browseWithTheGridFocused(session);
+    QVERIFY(grid);
+    auto *root = qobject_cast<AppRootViewController *>(session.window()->rootViewController());
+    auto *files = qobject_cast<QFileSystemModel *>(grid->model());
+    QVERIFY(root && files);
+    QWindow *browser = session.window()->windowHandle();
+    const auto current = [grid, files] { return currentItemName(grid, files); };
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QTRY_COMPARE(current(), QStringLiteral("Notes.md"));
+    // The samples are listed beside the three documents.
+    const int listed = files->rowCount(grid->rootIndex());
+    QString expected;
+    if (change == QLatin1String("Delete")) {
+        QTest::keyClick(browser, Qt::Key_Delete);
+        QTRY_VERIFY(!QFile::exists(session.documentPath(QStringLiteral("Notes.md"))));
+        expected = QStringLiteral("Plans.md");
+    } else {
+        QTest::keyClick(browser, Qt::Key_Return);
+        QVERIFY(session.waitForEditor(QStringLiteral("Notes.md")));
+        TextEditorViewController *editor = session.editor();
+        QTRY_COMPARE(QApplication::focusWidget(), editor->textView());
+        QTest::keyClick(browser, Qt::Key_F2);
+        QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Zebra"));
+        QTest::keyClick(browser, Qt::Key_Return);
+        QTRY_VERIFY(QFile::exists(session.documentPath(QStringLiteral("Zebra.md"))));
+        QTRY_COMPARE(editor->document()->fileURL().fileName(), QStringLiteral("Zebra.md"));
+        QTRY_COMPARE(QApplication::focusWidget(), editor->textView());
+        QTest::keyClick(browser, Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(!root->presentedViewController());
+        expected = QStringLiteral("Zebra.md");
+    }
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QTRY_COMPARE(files->rowCount(grid->rootIndex()), listed - (change == QLatin1String("Delete") ? 1 : 0));
+    QTRY_COMPARE(current(), expected);
+    QVERIFY(currentItemRinged(grid));
+    QVERIFY(settle());
+    takeScreenshot(QStringLiteral("browser-current-after-") + change);
+    // The arrows go on from it, to the item beside it.
+    const int at = grid->currentIndex().row();
+    QTest::keyClick(browser, at + 1 < files->rowCount(grid->rootIndex()) ? Qt::Key_Right : Qt::Key_Left);
+    QTRY_VERIFY(grid->currentIndex().isValid() && std::abs(grid->currentIndex().row() - at) == 1);
     session.quit();
 }
 
