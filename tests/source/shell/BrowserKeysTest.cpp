@@ -457,8 +457,13 @@ void BrowserKeysTest::theGridKeepsACurrentItem()
     const auto current = [grid, files] { return currentItemName(grid, files); };
     QTRY_COMPARE(QApplication::focusWidget(), grid);
     QTRY_COMPARE(current(), QStringLiteral("Notes.md"));
-    // The samples are listed beside the three documents.
-    const int listed = files->rowCount(grid->rootIndex());
+    // What the grid lists; the samples stand beside the three documents.
+    const auto listed = [grid, files] {
+        QStringList names;
+        for (int row = 0; row < files->rowCount(grid->rootIndex()); ++row)
+            names << files->fileName(files->index(row, 0, grid->rootIndex()));
+        return names;
+    };
     QString expected;
     if (change == QLatin1String("Delete")) {
         QTest::keyClick(browser, Qt::Key_Delete);
@@ -481,7 +486,7 @@ void BrowserKeysTest::theGridKeepsACurrentItem()
         expected = QStringLiteral("Zebra.md");
     }
     QTRY_COMPARE(QApplication::focusWidget(), grid);
-    QTRY_COMPARE(files->rowCount(grid->rootIndex()), listed - (change == QLatin1String("Delete") ? 1 : 0));
+    QTRY_VERIFY(listed().contains(expected) && !listed().contains(QStringLiteral("Notes.md")));
     QTRY_COMPARE(current(), expected);
     QVERIFY(currentItemRinged(grid));
     QVERIFY(settle());
