@@ -97,7 +97,7 @@ run_one() { # PROGRAM FILE -> one result line
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" \
     DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" CPUS="$cpus" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-session-bus" KEYS="$count" \
-    xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+    bash "$PWD/tests/x_display.sh" --screen 1280x900x24 bash -c '
       unset QT_QPA_PLATFORM
       pin=(); [ -n "$CPUS" ] && pin=(taskset -c "$CPUS")
       "${pin[@]}" "$1" "$2" >/dev/null 2>&1 & pid=$!
@@ -119,7 +119,7 @@ paste_one() { # PROGRAM TEXT -> one result line
   HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/run" XDG_DATA_HOME="$home/data" \
     DIDUDUV_DOCUMENTS_DIR="$home/Documents/Diduduv" CPUS="$cpus" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$home/run/no-session-bus" \
-    xvfb-run -a -s "-screen 0 1280x900x24" bash -c '
+    bash "$PWD/tests/x_display.sh" --screen 1280x900x24 bash -c '
       unset QT_QPA_PLATFORM
       pin=(); [ -n "$CPUS" ] && pin=(taskset -c "$CPUS")
       "${pin[@]}" "$1" "$2" >/dev/null 2>&1 & pid=$!

@@ -23,8 +23,9 @@ packages=(
   # the editor's plain-text PDF checks: pdfinfo and pdftotext
   poppler-utils
   # the screenshot test: a virtual X display, window listing and waiting,
-  # screenshots; the check of the desktop entry
-  xvfb xauth x11-utils xdotool imagemagick desktop-file-utils
+  # screenshots; the check of the desktop entry; a window manager for the
+  # tests where it decides which window has the keyboard
+  xvfb xauth x11-utils xdotool imagemagick desktop-file-utils openbox
   # the office tests: LibreOffice opens the OpenDocument and DOCX exports. A
   # desktop's LibreOffice Writer does as well; the two conflict, so either
   # will do (one|other: the first is installed when neither is)

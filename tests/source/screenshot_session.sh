@@ -1,5 +1,8 @@
 # Shared by the screenshot scripts (sourced, not run).
 
+# Runs a command on a virtual X display of its own (see the script).
+x_display="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/x_display.sh"
+
 # A private home for the program under test in a temporary folder, removed
 # on exit: its settings, data, runtime files and documents stay out of the
 # user's, and it draws on the X display it is given rather than offscreen.

@@ -10,7 +10,7 @@ session="$(dirname "${BASH_SOURCE[0]}")/../screenshot_session.sh"
 source "$session"
 begin_screenshot_session
 
-xvfb-run -a -s "-screen 0 1280x800x24" bash -c '
+bash "$x_display" --screen 1280x800x24 bash -c '
   source "$4"
   "$1" & pid=$!
   shoot_window "Markdown Basics" "$2" || echo "the screen never settled" >&2

@@ -22,7 +22,7 @@ pixel() { # file x y → #rrggbb
 for theme in 0 4; do
   for control in search goto statistics symbolbar shortcuts shortcutsclick options flash reload; do
     png="$output/$control-theme$theme.png"
-    xvfb-run -a -s "-screen 0 1000x760x24" "$program" "$theme" "$control" "$png" > "$work/out.txt"
+    bash "$x_display" --screen 1000x760x24 "$program" "$theme" "$control" "$png" > "$work/out.txt"
     colours=$(identify -format '%k' "$png")
     [ "$colours" -gt 16 ] || { echo "$png is blank ($colours colours)" >&2; exit 1; }
     read -r _ x y width _ < <(grep '^window' "$work/out.txt")

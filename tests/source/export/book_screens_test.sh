@@ -12,7 +12,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../screenshot_session.sh"
 begin_screenshot_session
 
 rm -rf "$output"
-xvfb-run -a -s "-screen 0 1280x800x24" "$host" "$samples" "$output"
+bash "$x_display" --screen 1280x800x24 "$host" "$samples" "$output"
 
 for picture in epub-options epub-export docx-options docx-export; do
   file="$output/$picture.png"

@@ -16,7 +16,7 @@ cp "$document" "$work/document.md"
 for theme in light:0 dark:4; do
   name=${theme%%:*}
   number=${theme##*:}
-  xvfb-run -a -s "-screen 0 1280x800x24" "$program" "$number" "$work/document.md" "$out/preview-$name.png"
+  bash "$x_display" --screen 1280x800x24 "$program" "$number" "$work/document.md" "$out/preview-$name.png"
   # The preview is the right half; its background follows the theme.
   brightness=$(convert "$out/preview-$name.png" -crop 500x600+750+120 -colorspace Gray -format '%[fx:mean]' info:)
   deviation=$(convert "$out/preview-$name.png" -crop 500x600+750+120 -colorspace Gray -format '%[fx:standard_deviation]' info:)

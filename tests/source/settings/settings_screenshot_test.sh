@@ -17,7 +17,7 @@ shots=("0 editor" "4 editor" "1 typography" "0 preview" "3 plugins")
 for shot in "${shots[@]}"; do
   read -r theme page <<<"$shot"
   png="$output/settings-$page-theme$theme.png"
-  xvfb-run -a -s "-screen 0 800x760x24" bash -c '
+  bash "$x_display" --screen 800x760x24 bash -c '
     source "$6"
     "$1" "$2" "$3" > "$5/out.txt" & pid=$!
     shoot_window "^Settings$" "$4" || echo "the screen never settled" >&2

@@ -27,7 +27,7 @@ begin_screenshot_session
 mkdir -p "$output"
 rm -f "$output"/*.png
 export DIDUDUV_SCREENSHOT_DIR="$output" QT_QPA_PLATFORM=xcb
-xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
+bash "$x_display" --screen 1280x800x24 "$tests" -maxwarnings 0 \
   failedSaveIsShownAndKeepsTheWindow fullDiskKeepsTheFileAndTheText unsavedTextOfferedAtTheNextLaunch \
   deletedDocumentKeepsItsText outsideChangeWithUnsavedEdits earlierVersionSavedAsANewDocument browserFileCommands \
   browserLocationsBeyondTheDocumentsFolder typingOfferedAfterTheAppIsKilled titleAndKeyboardFollowTheDocumentOnScreen \

@@ -9,4 +9,4 @@ source "$(dirname "${BASH_SOURCE[0]}")/../screenshot_session.sh"
 begin_screenshot_session
 mkdir -p "$folder"
 export TEXTVIEW_SCREENSHOTS="$folder"
-xvfb-run -a -s "-screen 0 1280x1000x24" "$program" -platform xcb
+bash "$x_display" --screen 1280x1000x24 "$program" -platform xcb
