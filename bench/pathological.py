@@ -213,6 +213,9 @@ CASES += [
     ("table-tall", table_tall),
     ("table-square", table_square),
     ("link-definitions", link_definitions_and_references),
+    ("link-titles-over-lines", lambda s: repeat_to(s, "[a]: http://x.org/a \"one\ntwo\"\n[b]: /b (one\ntwo)\n")),
+    ("link-title-unclosed", lambda s: "[a]: http://x.org/a \"open\n" + repeat_to(s, "more words\n")),
+    ("link-titles-unclosed", lambda s: repeat_to(s, "[a]: /a \"open\n")),
     ("undefined-references", undefined_references),
     ("footnotes", footnotes),
 ]

@@ -2,12 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "block_finish.h"
 #include "block_grammar_tables.h"
-#include "char_class.h"
 #include "lexer.h"
+#include "link_definition_lines.h"
 #include "pairing.h"
 #include "scanners.h"
 #include "token_types.h"
@@ -83,75 +82,6 @@ bool is_html_paragraph(const md_engine *e, const token *first_line) {
   return length && length <= room;
 }
 
-// Whether a link definition's first line ends at a destination in angle
-// brackets, which may hold spaces ("<http://x.y/a b>"): after the label's
-// "]:" and blanks, "<", the address, the first ">" and only blanks.
-bool ends_at_angle_destination(const char *line, size_t length) {
-  const char *end = line + length;
-  while (end > line && (end[-1] == '\n' || end[-1] == '\r')) --end;
-  const char *colon = static_cast<const char *>(memmem(line, static_cast<size_t>(end - line), "]:", 2));
-  if (!colon) return false;
-  const char *at = colon + 2;
-  while (at < end && char_is_whitespace(static_cast<unsigned char>(*at))) ++at;
-  if (at == end || *at != '<') return false;
-  const auto *close = static_cast<const char *>(memchr(at, '>', static_cast<size_t>(end - at)));
-  if (!close) return false;
-  for (at = close + 1; at < end && char_is_whitespace(static_cast<unsigned char>(*at));) ++at;
-  return at == end;
-}
-
-// Whether the line after a link definition's first line is its own: the
-// first line ends at the destination, and the next holds, indented or not,
-// a quoted title, then (but in compatibility mode) attributes, and nothing
-// else. That is what the definition's record takes from it.
-bool is_link_title_line(const md_engine *e, const token *first, const token *next) {
-  const char *source = e->source->buffer;
-  const char *title = source + next->start;
-  const char *end = title + next->len;
-  while (end > title && (end[-1] == '\n' || end[-1] == '\r')) --end;
-  while (title < end && char_is_whitespace(static_cast<unsigned char>(*title))) ++title;
-  if (title == end || (*title != '"' && *title != '\'')) return false;
-  const auto *close =
-      static_cast<const char *>(memchr(title + 1, *title, static_cast<size_t>(end - title - 1)));
-  if (!close) return false;
-  // The scanner reads a destination as one run of visible characters; one
-  // in angle brackets may hold spaces.
-  bool titled = ends_at_angle_destination(source + first->start, first->len);
-  if (!titled) {
-    DString *lines = dstring_new(nullptr);
-    dstring_append_bytes(lines, source + first->start, first->len);
-    dstring_append_bytes(lines, title, static_cast<size_t>(close + 1 - title));
-    dstring_append_char(lines, '\n');
-    titled = scan_link_definition_plain(lines->buffer) > first->len;
-    dstring_free(lines, true);
-  }
-  if (!titled) return false;
-  // After the title: blanks, or attributes and blanks.
-  DString *rest = dstring_new(nullptr);
-  dstring_append_bytes(rest, close + 1, static_cast<size_t>(end - close - 1));
-  size_t i = e->extensions & ext::compatibility_mode ? 0 : scan_attributes(rest->buffer);
-  while (i < rest->length && (rest->buffer[i] == ' ' || rest->buffer[i] == '\t')) ++i;
-  const bool own = i == rest->length;
-  dstring_free(rest, true);
-  return own;
-}
-
-// A link definition owns its first line and the title line after it. Lines
-// after those are text that the grammar folded into the definition: they
-// are cut off and handed back, so that they become a paragraph instead of
-// vanishing with the definition.
-token *split_off_text_after_link_definition(const md_engine *e, token *lines) {
-  token *last_own = lines;
-  if (last_own->next && is_link_title_line(e, lines, lines->next)) last_own = last_own->next;
-  token *text = last_own->next;
-  if (!text) return nullptr;
-  text->prev = nullptr;
-  text->tail = lines->tail;
-  last_own->next = nullptr;
-  lines->tail = last_own;
-  return text;
-}
-
 // Quote markers and the whitespace after them go; each line is typed anew.
 void strip_quote_markers(md_engine *e, token *quote) {
   const char *source = e->source->buffer;
@@ -219,7 +149,15 @@ token *reduce_values(void *context, int rule, token **v) {
       static constexpr uint16_t types[] = {BLOCK_ABBREVIATION_DEFINITION, BLOCK_CITATION_DEFINITION,
                                            BLOCK_FOOTNOTE_DEFINITION, BLOCK_GLOSSARY_DEFINITION,
                                            BLOCK_LINK_DEFINITION};
-      token *text = rule == 17 ? split_off_text_after_link_definition(e, v[0]) : nullptr;
+      // A link definition owns its first line and the lines of its title;
+      // lines after those are text that the grammar folded into it, handed
+      // back so that they become a paragraph instead of vanishing with it.
+      token *text = nullptr;
+      if (rule == 17) {
+        const link_definition_lines lines = split_link_definition_lines(e, v[0]);
+        if (!lines.definition) return new_block(BLOCK_PARAGRAPH, lines.text);
+        text = lines.text;
+      }
       token *definition = new_block(types[rule - 13], v[0]);
       stack_push(e->definitions, definition);
       if (rule == 15 || rule == 16) reparse_note_content(e, definition);

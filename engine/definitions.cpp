@@ -30,6 +30,31 @@ bool is_line_end(const token *t) { return t && (t->type == LINE_END || t->type =
 bool is_quote_pair(const token *t) {
   return t && (t->type == PAIR_DOUBLE_QUOTES || t->type == PAIR_SINGLE_QUOTES);
 }
+// A title in parentheses follows the destination on its line; a line of its
+// own in parentheses is text.
+bool is_title_pair(const token *t, bool on_destination_line) {
+  return is_quote_pair(t) || (on_destination_line && t && t->type == PAIR_PARENTHESES);
+}
+
+// The text between a title's marks. A title that runs over lines leaves out
+// what stands between each line end and the line's first token: the
+// markers of the block quotes and list items it stands in.
+char *title_inside_pair(const char *source, const token *pair) {
+  const token *open = pair->child;
+  if (!open || !open->next) return text_inside_pair(source, pair);
+  const uint64_t end = open->tail->start;
+  DString *title = dstring_new(nullptr);
+  uint64_t from = open->start + open->len;
+  for (const token *t = open->next; t && t->start < end; t = t->next) {
+    if (!is_line_end(t) || !t->next) continue;
+    dstring_append_bytes(title, source + from, static_cast<size_t>(t->start + t->len - from));
+    from = t->next->start;
+  }
+  if (end > from) dstring_append_bytes(title, source + from, static_cast<size_t>(end - from));
+  char *text = title->buffer;
+  dstring_free(title, false);
+  return text;
+}
 
 void trim_leading_blanks(token *t, const char *source) {
   while (t->len && (source[t->start] == ' ' || source[t->start] == '\t')) {
@@ -168,10 +193,24 @@ void process_abbreviation(md_engine *e, token *block, token *label, token *conte
   push_note(e, e->abbreviations, note, label);
 }
 
-void process_link_definition(md_engine *e, token *label) {
+// Whether the lines after the one on which a definition's parts end (at
+// `parts_end`) hold nothing but blanks: the block parser gives a definition
+// only the lines of its title, and words on a line the record does not read
+// would vanish with the definition.
+bool only_blank_lines_after(const token *head, uint64_t parts_end, const char *source) {
+  const token *t = head;
+  while (t && (t->start < parts_end || !is_line_end(t))) t = t->next;
+  for (; t; t = t->next)
+    if (!is_line_end(t) && !is_space_token(t, source)) return false;
+  return true;
+}
+
+// Makes the record of a link definition; false when its lines hold words
+// the record leaves out, which are text then.
+bool process_link_definition(md_engine *e, token *label) {
   const char *source = e->source->buffer;
   token *colon = label->next;
-  if (!colon || colon->type != COLON) return;
+  if (!colon || colon->type != COLON) return true;
   token *head = chain_head(label);
   token *walk = skip_space_tokens(colon->next, source);
 
@@ -193,26 +232,33 @@ void process_link_definition(md_engine *e, token *label) {
   char *clean_url = clean_string(url, false);
   free(url);
 
-  // Title: a quote pair after blanks, or on the next line.
+  // Title: a quote or parenthesis pair after blanks, or a quote pair on the
+  // next line.
   char *title = nullptr;
   token *t = skip_space_tokens(walk, source);
-  if (is_quote_pair(t)) {
-    title = text_inside_pair(source, t);
+  if (is_title_pair(t, true)) {
+    title = title_inside_pair(source, t);
     walk = t->next;
   } else {
     if (is_line_end(t)) t = skip_space_tokens(t->next, source);
-    if (is_quote_pair(t)) {
-      title = text_inside_pair(source, t);
+    if (is_title_pair(t, false)) {
+      title = title_inside_pair(source, t);
       walk = t->next;
     }
   }
 
+  // A title that opens after the destination and never closes: the line is
+  // text, not a definition whose words vanish.
+  const token *mark = title ? nullptr : skip_space_tokens(walk, source);
+  const bool unclosed_title =
+      mark && (mark->type == DOUBLE_QUOTE || mark->type == SINGLE_QUOTE || mark->type == PAREN_OPEN);
   char *attributes = nullptr;
+  uint64_t parts_end = walk ? walk->start : UINT64_MAX;
   if (walk && !is_line_end(walk)) {
     if (e->extensions & ext::compatibility_mode) {
       free(clean_url);
       free(title);
-      return;
+      return true;
     }
     size_t length = scan_attributes(source + walk->start);
     // Attributes end with the definition: a line after it is a paragraph.
@@ -220,15 +266,25 @@ void process_link_definition(md_engine *e, token *label) {
     const uint64_t end = last->start + last->len;
     if (walk->start + length > end) length = end > walk->start ? end - walk->start : 0;
     attributes = string_copy_max(source + walk->start, length);
+    parts_end += length;
+  }
+  if (unclosed_title || !only_blank_lines_after(head, parts_end, source)) {
+    free(clean_url);
+    free(title);
+    free(attributes);
+    return false;
   }
   if (link_record *link = link_new(source, label, clean_url, title, attributes, LINK_REFERENCE))
     stack_push(e->links, link);
   free(clean_url);
   free(title);
   free(attributes);
+  return true;
 }
 
-void process_definition_line(md_engine *e, token *label) {
+// Processes the definition that starts with `label`; false when the lines
+// are text instead.
+bool process_definition_line(md_engine *e, token *label) {
   const char *source = e->source->buffer;
   switch (label->type) {
     case PAIR_BRACKET_FOOTNOTE:
@@ -236,7 +292,7 @@ void process_definition_line(md_engine *e, token *label) {
     case PAIR_BRACKET_CITATION:
       if (e->extensions & ext::notes) {
         token *colon = label->next;
-        if (!colon || colon->type != COLON) return;
+        if (!colon || colon->type != COLON) return true;
         token *content = colon->next;
         if (label->type == PAIR_BRACKET_FOOTNOTE) {
           if (note_record *note = note_new(source, label, content, true)) stack_push(e->footnotes, note);
@@ -245,16 +301,15 @@ void process_definition_line(md_engine *e, token *label) {
         } else {
           if (note_record *note = note_new(source, label, content, true)) stack_push(e->citations, note);
         }
-        return;
+        return true;
       }
-      process_link_definition(e, label);
-      return;
+      return process_link_definition(e, label);
     case PAIR_BRACKET_VARIABLE:
       fputs("Process variable:\n", stderr);
       token_tree_describe(label, 0, source);
-      return;
-    case PAIR_BRACKET: process_link_definition(e, label); return;
-    default: return;
+      return true;
+    case PAIR_BRACKET: return process_link_definition(e, label);
+    default: return true;
   }
 }
 
@@ -438,7 +493,10 @@ void process_definition_block(md_engine *e, token *block) {
       if (label && (note = note_new(source, label, content, true))) push_note(e, e->footnotes, note, label);
       break;
     case BLOCK_LINK_DEFINITION:
-      if (label) process_definition_line(e, label);
+      if (label && !process_definition_line(e, label)) {
+        block->type = BLOCK_PARAGRAPH;
+        return;
+      }
       break;
     default: fprintf(stderr, "process %d\n", block->type); return;
   }

@@ -230,11 +230,21 @@ bool inside_row(const char *bytes, uint64_t before, uint64_t after, uint64_t len
   return !(bytes[before - 1] == '|' && opens_row);
 }
 
+// Whether the text holds a paragraph separator. Its first byte is rare in
+// most texts, and the search for a byte runs many at a time.
+bool holds_paragraph_separator(const DString *text) {
+  const char *end = text->buffer + text->length;
+  for (const char *at = text->buffer;
+       (at = static_cast<const char *>(memchr(at, '\xE2', static_cast<size_t>(end - at)))); ++at)
+    if (end - at >= 3 && at[1] == '\x80' && at[2] == '\xA9') return true;
+  return false;
+}
+
 }  // namespace
 
 void engine_read_paragraph_separators(DString *text, uint64_t extensions) {
   if (!text || text->length > ENGINE_TEXT_LIMIT || (extensions & (ext::opml_input | ext::itmz_input)) ||
-      !memmem(text->buffer, text->length, "\xE2\x80\xA9", 3))
+      !holds_paragraph_separator(text))
     return;
   const std::vector<std::pair<uint64_t, uint64_t>> tables = table_ranges(text, extensions);
   char *bytes = text->buffer;

@@ -145,37 +145,39 @@ void hide_pair_markers(token *pair) { hide_markers(pair); }
 
 namespace {
 
-// Eight bytes in a word; per byte, the high bit of each mask below is set
-// for that byte alone (the additions carry into no other byte).
-constexpr uint64_t LOW_BITS = 0x7F7F7F7F7F7F7F7Fu, HIGH_BITS = 0x8080808080808080u;
-constexpr uint64_t bytes_of(unsigned char c) { return 0x0101010101010101u * c; }
+// Sixteen bytes at a time, in the vectors the compiler has (SSE2 on every
+// x86-64, NEON on ARM; elsewhere it runs the same operations on words).
+// Read as signed, every byte from 0x80 on is below the space.
+typedef signed char byte_vector __attribute__((vector_size(16)));
 
-// The bytes equal to `c`.
-constexpr uint64_t bytes_equal(uint64_t word, unsigned char c) {
-  const uint64_t x = word ^ bytes_of(c);
-  return ~(((x & LOW_BITS) + LOW_BITS) | x) & HIGH_BITS;
+// Whether one of the sixteen bytes is one that a format may not carry as it
+// stands: a control byte other than tab, line feed and carriage return,
+// DEL, or a byte from 0x80 on.
+inline bool holds_unplain_byte(const unsigned char *bytes) {
+  byte_vector v;
+  memcpy(&v, bytes, sizeof v);
+  const byte_vector unplain = ((v < ' ') & ~((v == '\t') | (v == '\n') | (v == '\r'))) | (v == 0x7F);
+  uint64_t halves[2];
+  memcpy(halves, &unplain, sizeof halves);
+  return (halves[0] | halves[1]) != 0;
 }
 
-// The bytes that a format may not carry as they stand: control bytes other
-// than tab, line feed and carriage return, DEL, and every byte from 0x80 on.
-constexpr uint64_t unplain_bytes(uint64_t word) {
-  const uint64_t below_space = ~(((word & LOW_BITS) + bytes_of(0x60)) | word) & HIGH_BITS;
-  const uint64_t control =
-      below_space & ~(bytes_equal(word, '\t') | bytes_equal(word, '\n') | bytes_equal(word, '\r'));
-  const uint64_t del_or_beyond = (((word & LOW_BITS) + bytes_of(0x01)) | word) & HIGH_BITS;
-  return control | del_or_beyond;
+constexpr std::array<bool, 256> make_plain_bytes() {
+  std::array<bool, 256> plain{};
+  for (unsigned c = ' '; c < 0x7F; ++c) plain[c] = true;
+  plain['\t'] = plain['\n'] = plain['\r'] = true;
+  return plain;
 }
+constexpr std::array<bool, 256> plain_bytes = make_plain_bytes();
 
 // The length of the bytes at `bytes` that every format carries as they
-// stand, most of any output: eight at a time, then byte by byte through the
-// eight that hold another.
+// stand, most of any output: sixteen at a time, then byte by byte through
+// the sixteen that hold another.
 uint64_t plain_run(const unsigned char *bytes, uint64_t available) {
   uint64_t run = 0;
-  for (uint64_t word; available - run >= 8; run += 8) {
-    memcpy(&word, bytes + run, 8);
-    if (unplain_bytes(word)) break;
-  }
-  while (run < available && !(unplain_bytes(bytes[run]) & 0x80)) ++run;
+  while (available - run >= sizeof(byte_vector) && !holds_unplain_byte(bytes + run))
+    run += sizeof(byte_vector);
+  while (run < available && plain_bytes[bytes[run]]) ++run;
   return run;
 }
 

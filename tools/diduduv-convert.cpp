@@ -14,10 +14,11 @@
 #include "token.h"
 #include "transclusion.h"
 
-#ifdef DIDUDUV_CONVERT_LAYS_OUT_WORD_BODY
-#include <QGuiApplication>
+#ifdef DIDUDUV_CONVERT_LOADS_WORD_LAYOUT
+#include <dlfcn.h>
+#include <unistd.h>
 
-#include "export/DocxBodyLayout.h"
+#include "word_body_layout.h"
 #endif
 
 namespace {
@@ -52,36 +53,65 @@ bool probe_picture(const char *path, docx_picture_info *info, void *) {
   return true;
 }
 
+#ifdef DIDUDUV_CONVERT_LOADS_WORD_LAYOUT
+// The Word body's layout, loaded from the module beside the converter.
+struct loaded_layout {
+  word_body_layout *layout = nullptr;
+  word_body_layout_close_function close = nullptr;
+};
+
+bool load_word_layout(docx_settings *settings, loaded_layout *loaded) {
+  char program[4096];
+  const ssize_t length = readlink("/proc/self/exe", program, sizeof program - 1);
+  std::string module = length > 0 ? std::string(program, static_cast<size_t>(length)) : std::string();
+  module.erase(module.find_last_of('/') + 1);
+  module += word_body_layout_module;
+  // The module stays loaded until the program ends: Qt keeps threads and
+  // handlers of its own.
+  void *handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+  const auto open =
+      handle ? reinterpret_cast<word_body_layout_open_function>(dlsym(handle, "word_body_layout_open"))
+             : nullptr;
+  loaded->close =
+      handle ? reinterpret_cast<word_body_layout_close_function>(dlsym(handle, "word_body_layout_close"))
+             : nullptr;
+  if (!open || !loaded->close) {
+    fprintf(stderr, "diduduv-convert: cannot load the Word body's layout: %s\n", dlerror());
+    return false;
+  }
+  loaded->layout = open(settings);
+  if (!loaded->layout) {
+    fputs("diduduv-convert: cannot measure the Word body's font\n", stderr);
+    return false;
+  }
+  return true;
+}
+#endif
+
 // Writes the DOCX parts of the parsed document into the package folder;
 // pictures are read from the document's folder. The page and the measure of
 // the body font are the app's export's defaults, where the app's layout is
-// built in: the same text gives the app's body.
+// built: the same text gives the app's body.
 bool export_docx(md_engine *e, const char *document_path, const char *package_folder) {
-  scratch_pad *pad = engine_prepare_export(e, FORMAT_DOCX);
-  if (!pad) return false;
-  pad->copy_assets = 1;
-  char *folder = nullptr;
-  split_path(&folder, nullptr, document_path ? document_path : "");
-#ifdef DIDUDUV_CONVERT_LAYS_OUT_WORD_BODY
-  // The font database needs a graphical program, which needs no screen.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  int argc = 1;
-  char name[] = "diduduv-convert";
-  char *argv[] = {name, nullptr};
-  // Qt's remarks on its environment are no output of the converter's.
-  qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-  QGuiApplication application(argc, argv);
-  const DocxBodyLayout layout(DocxBodyLayout::shownFamily(DocxBodyLayout::defaultFontName()), DOCX_DEFAULT_PAGE);
-  docx_settings settings = layout.settings();
-#else
   docx_settings settings{false, 0, nullptr, nullptr, nullptr};
+#ifdef DIDUDUV_CONVERT_LOADS_WORD_LAYOUT
+  loaded_layout layout;
+  if (!load_word_layout(&settings, &layout)) return false;
 #endif
   settings.probe_picture = probe_picture;
-  pad->docx_caller = &settings;
-  const bool written =
-      docx_export_document(e->source->buffer, e->root, pad, *folder ? folder : ".", package_folder);
-  engine_finish_export(e, pad);
-  free(folder);
+  bool written = false;
+  if (scratch_pad *pad = engine_prepare_export(e, FORMAT_DOCX)) {
+    pad->copy_assets = 1;
+    char *folder = nullptr;
+    split_path(&folder, nullptr, document_path ? document_path : "");
+    pad->docx_caller = &settings;
+    written = docx_export_document(e->source->buffer, e->root, pad, *folder ? folder : ".", package_folder);
+    engine_finish_export(e, pad);
+    free(folder);
+  }
+#ifdef DIDUDUV_CONVERT_LOADS_WORD_LAYOUT
+  layout.close(layout.layout);
+#endif
   return written;
 }
 

@@ -66,6 +66,11 @@ TEST(Definitions, LinkDefinitionsBecomeRecords) {
       {"[a]: <http://x.y/a b>  \n  'T4' id=b\n", "a", "a", "http://x.y/a b", "T4", "id=b"},
       // Other text after the title keeps the line out of the definition.
       {"[r]: http://x.org\n    \"T\" width=30 and more\n", "r", "r", "http://x.org", "(none)", ""},
+      // A title may run over lines, and stand in parentheses after the address.
+      {"[t]: /u \"one\ntwo\" id=t\n", "t", "t", "/u", "one\ntwo", "id=t"},
+      {"[t]: /u\n  'one\n  two'\n", "t", "t", "/u", "one\ntwo", ""},
+      {"[p]: /u (T) class=x\n", "p", "p", "/u", "T", "class=x"},
+      {"[p]: (/u) (one\ntwo)\n", "p", "p", "/u", "one\ntwo", ""},
   };
   for (const auto &c : cases) {
     prepared p(c.text, notes);

@@ -231,6 +231,54 @@ TEST(HtmlWriter, Links) {
       {"Title: Hi & bye\n\n[%Title] [%missing]\n", body, FORMAT_HTML, "<p>Hi &amp; bye [%missing]</p>"},
   });
 }
+// A link definition's title may run over lines, in quotes or parentheses,
+// up to an empty line or a line that starts a block. A title that does not
+// close leaves its lines as text: the definition's words never vanish.
+TEST(HtmlWriter, LinkDefinitionTitlesRunOverLines) {
+  const char *link = "<p>See <a href=\"https://example.org/x\" title=\"one\ntwo\">ref</a>.</p>";
+  const char *three = "<p>See <a href=\"https://example.org/x\" title=\"one\ntwo\nthree\">ref</a>.</p>";
+  expect_html({
+      {"[ref]: https://example.org/x \"one\ntwo\"\n\nSee [ref].\n", body, FORMAT_HTML, link},
+      {"[ref]: https://example.org/x 'one\ntwo'\n\nSee [ref].\n", body, FORMAT_HTML, link},
+      {"[ref]: https://example.org/x (one\ntwo)\n\nSee [ref].\n", body, FORMAT_HTML, link},
+      {"[ref]: https://example.org/x \"one\ntwo\nthree\"\n\nSee [ref].\n", body, FORMAT_HTML, three},
+      {"[ref]: https://example.org/x 'one\ntwo\nthree'\n\nSee [ref].\n", body, FORMAT_HTML, three},
+      {"[ref]: https://example.org/x (one\ntwo\nthree)\n\nSee [ref].\n", body, FORMAT_HTML, three},
+      // From the line after the destination, indented, with attributes; the
+      // line after the title is text.
+      {"[ref]: https://example.org/x\n  \"one\n  two\" class=c\nNext.\n\nSee [ref].\n", body, FORMAT_HTML,
+       "<p>Next.</p>\n\n<p>See <a href=\"https://example.org/x\" title=\"one\ntwo\" "
+       "class=\"c\">ref</a>.</p>"},
+      // In a block quote the markers are no part of the title.
+      {"> [ref]: https://example.org/x \"one\n> two\"\n>\n> See [ref].\n", body, FORMAT_HTML,
+       "<blockquote>\n<p>See <a href=\"https://example.org/x\" "
+       "title=\"one\ntwo\">ref</a>.</p>\n</blockquote>"},
+      // Not closed before an empty line, the end of the text or a line that
+      // starts a block: no definition, its lines are a paragraph.
+      {"[ref]: https://example.org/x \"one\ntwo\n\nSee [ref].\n", body, FORMAT_HTML,
+       "<p>[ref]: https://example.org/x &quot;one\ntwo</p>\n\n<p>See [ref].</p>"},
+      {"See [ref].\n\n[ref]: https://example.org/x 'one\ntwo", body, FORMAT_HTML,
+       "<p>See [ref].</p>\n\n<p>[ref]: https://example.org/x 'one\ntwo</p>"},
+      {"[ref]: https://example.org/x (one\n# two)\n", body, FORMAT_HTML,
+       "<p>[ref]: https://example.org/x (one</p>\n\n<h1 id=\"two\">two)</h1>"},
+      {"[ref]: https://example.org/x \"one\n- two\"\n", body, FORMAT_HTML,
+       "<p>[ref]: https://example.org/x &quot;one</p>\n\n<ul>\n<li>two&quot;</li>\n</ul>"},
+      // Closed, but with other words after it.
+      {"[ref]: https://example.org/x \"one\ntwo\" and more\n", body, FORMAT_HTML,
+       "<p>[ref]: https://example.org/x &quot;one\ntwo&quot; and more</p>"},
+      // A quote inside code closes nothing: the title stays open.
+      {"[ref]: https://example.org/x \"one `\"` two\n\nSee [ref].\n", body, FORMAT_HTML,
+       "<p>[ref]: https://example.org/x &quot;one <code>&quot;</code> two</p>\n\n<p>See [ref].</p>"},
+      // A title opening on the next line that does not close: the
+      // definition has no title, the lines after it are text.
+      {"[ref]: https://example.org/x\n\"one\ntwo\n\nSee [ref].\n", body, FORMAT_HTML,
+       "<p>&quot;one\ntwo</p>\n\n<p>See <a href=\"https://example.org/x\">ref</a>.</p>"},
+      // In compatibility mode a title closes on its own line.
+      {"[ref]: https://example.org/x\n\"one\ntwo\"\n\nSee [ref].\n", body | compat, FORMAT_HTML,
+       "<p>&quot;one\ntwo&quot;</p>\n\n<p>See <a href=\"https://example.org/x\">ref</a>.</p>"},
+  });
+}
+
 // Links, images and tags side by side, with no space between them: each
 // destination ends at its own bracket.
 TEST(HtmlWriter, LinksAndTagsSideBySide) {

@@ -72,6 +72,13 @@ const kept_case cases[] = {
      "See a."},
     {"[a]: http://x.org \"T\"\n\"U\"\n[a]\n", "&quot;U&quot;", "''U''", "\"U\"\n"},
     {"[a]: http://x.org\n(not a title)\n", "(not a title)", "(not a title)", "(not a title)"},
+    // A definition whose title does not close is text.
+    {"[a]: http://x.org \"one\ntwo\n\nSee.\n", "[a]: http://x.org &quot;one\ntwo", "x.org ''one\ntwo",
+     "[a]: http://x.org \"one\ntwo"},
+    {"[a]: http://x.org 'one\ntwo", "[a]: http://x.org 'one\ntwo", "x.org 'one\ntwo",
+     "[a]: http://x.org 'one\ntwo"},
+    {"[a]: http://x.org (one\n# two)\n", "[a]: http://x.org (one</p>", "x.org (one",
+     "[a]: http://x.org (one"},
     // A "#" glued to a heading's last word is its text; only hashes after a space close it.
     {"# C#\n", ">C#</h1>", "{C\\#}", "C#"},
     {"## Learn F# ##\n", ">Learn F#</h2>", "{Learn F\\#}", "Learn F#"},
