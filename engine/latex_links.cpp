@@ -222,8 +222,12 @@ void latex_export_image(DString *out, const char *source, token *bracket, link_r
   }
   char *width, *height;
   picture_size(link, &width, &height);
+  // In a cell, the picture's top stands at the top of the row's first
+  // line, beside the text of the other cells.
+  const bool in_cell = pad->latex_table_depth > 0;
+  if (in_cell) latex_put(out, "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{");
   latex_put(out, "\\includegraphics[");
-  if (pad->latex_table_depth > 0) {
+  if (in_cell) {
     put_cell_picture_size(out, width, height);
   } else if (!width && !height) {
     latex_put(out, "keepaspectratio,width=\\textwidth,height=0.75\\textheight");
@@ -244,6 +248,7 @@ void latex_export_image(DString *out, const char *source, token *bracket, link_r
   latex_put(out, "]{");
   latex_print_picture_path(out, link->url);
   latex_put(out, "}");
+  if (in_cell) latex_put(out, "}");
   if (!is_figure) return;
   if (link->title && *link->title) {
     latex_put(out, "\n\\caption[");

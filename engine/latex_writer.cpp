@@ -279,6 +279,9 @@ void put_ems(DString *out, uint64_t thousandths) {
 // The body's type size, in points: a picture's width in the measure of a
 // table's columns (thousandths of an em).
 constexpr double BODY_TYPE_POINTS = 12;
+// A picture widens its column to this many thousandths of an em at most,
+// most of the line: a wider one is made as wide as its column.
+constexpr double WIDEST_PICTURE_MEASURE = 24000;
 
 bool cell_breaks_lines(const char *source, const token *cell) {
   for (const token *t = cell->child; t; t = t->next)
@@ -303,7 +306,8 @@ void measure_table(const char *source, token *table, scratch_pad *pad, table_col
         if (breaks && cell_breaks_lines(source, cell)) breaks[column] = true;
         if (span == 1) {
           const double points = latex_cell_picture_points(source, pad, cell);
-          const auto picture = static_cast<uint32_t>(std::min(points * 1000 / BODY_TYPE_POINTS, 1e9));
+          const auto picture =
+              static_cast<uint32_t>(std::min(points * 1000 / BODY_TYPE_POINTS, WIDEST_PICTURE_MEASURE));
           extents[column].word = std::max(extents[column].word, picture);
           extents[column].line = std::max(extents[column].line, picture);
         }

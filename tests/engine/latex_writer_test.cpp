@@ -439,17 +439,23 @@ TEST(LatexWriter, PicturesInCells) {
        "| "
        "![s](s.png width=60px height=30px) |\n",
        0, FORMAT_LATEX,
-       " \\includegraphics[keepaspectratio,width=\\fitpicturewidth{120pt},height=0.75\\textheight]{p.png} & "
-       "\\includegraphics[keepaspectratio,width=\\linewidth,height=0.75\\textheight]{q.png} & "
-       "\\includegraphics[keepaspectratio,width=\\linewidth,height=1cm]{r.png} & "
-       "\\includegraphics[width=\\fitpicturewidth{60pt},height=\\fitpictureheight{60pt}{30pt}]{s.png} \\\\",
+       " \\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\includegraphics[keepaspectratio,"
+       "width=\\fitpicturewidth{120pt},height=0.75\\textheight]{p.png}} & "
+       "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\includegraphics[keepaspectratio,width="
+       "\\linewidth,"
+       "height=0.75\\textheight]{q.png}} & "
+       "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\includegraphics[keepaspectratio,width="
+       "\\linewidth,"
+       "height=1cm]{r.png}} & "
+       "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\includegraphics[width=\\fitpicturewidth{60pt},"
+       "height=\\fitpictureheight{60pt}{30pt}]{s.png}} \\\\",
        true},
       // 120 points are ten ems of the body's type.
       {"| a |\n|---|\n| ![p](p.png width=120) |\n", 0, FORMAT_LATEX, "p{\\tablecolumn{10000}{0}s}", true},
       // A picture alone in its cell is no figure: a float cannot stand there.
       {"| a |\n|---|\n|![p](p.png width=50%)|\n", 0, FORMAT_LATEX,
        "\\includegraphics[keepaspectratio,width=\\fitpicturewidth{0.5000\\linewidth},height=0.75\\textheight]"
-       "{p.png}"
+       "{p.png}}"
        "\\\\",
        true},
   });
