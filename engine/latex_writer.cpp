@@ -279,8 +279,8 @@ void put_ems(DString *out, uint64_t thousandths) {
 // The body's type size, in points: a picture's width in the measure of a
 // table's columns (thousandths of an em).
 constexpr double BODY_TYPE_POINTS = 12;
-// A picture widens its column to this many thousandths of an em at most,
-// most of the line: a wider one is made as wide as its column.
+// A picture asks for this many thousandths of an em at most, most of the
+// line: a wider one is made as wide as its column.
 constexpr double WIDEST_PICTURE_MEASURE = 24000;
 
 bool cell_breaks_lines(const char *source, const token *cell) {
@@ -308,7 +308,8 @@ void measure_table(const char *source, token *table, scratch_pad *pad, table_col
           const double points = latex_cell_picture_points(source, pad, cell);
           const auto picture =
               static_cast<uint32_t>(std::min(points * 1000 / BODY_TYPE_POINTS, WIDEST_PICTURE_MEASURE));
-          extents[column].word = std::max(extents[column].word, picture);
+          // A picture gets narrower with its column: it asks for room,
+          // as a line of text does, but never makes the table wider.
           extents[column].line = std::max(extents[column].line, picture);
         }
         column += span;

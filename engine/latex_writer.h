@@ -1,7 +1,7 @@
 // The pieces of the LaTeX writer that its parts share: the token writer
-// (latex_writer.cpp), links, images and notes (latex_links.cpp), the document
-// frame and bibliography (latex_frame.cpp) and the Beamer and Memoir
-// variants (latex_variants.cpp).
+// (latex_writer.cpp), links, images and notes (latex_links.cpp), formulas
+// (latex_math.cpp), the document frame and bibliography (latex_frame.cpp)
+// and the Beamer and Memoir variants (latex_variants.cpp).
 #pragma once
 
 #include <cstddef>

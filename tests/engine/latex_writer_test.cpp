@@ -432,7 +432,8 @@ TEST(LatexWriter, LinksAndImages) {
 }
 
 // A picture in a table's cell is sized by its attributes, but never wider
-// than its column, and its column is made as wide where the line allows.
+// than its column, and its column is made as wide where the line allows;
+// the picture never makes the table wider than the line.
 TEST(LatexWriter, PicturesInCells) {
   expect_latex({
       {"| a | b | c | d |\n|---|---|---|---|\n| ![p](p.png width=120) | ![q](q.png) | ![r](r.png height=1cm) "
@@ -450,8 +451,9 @@ TEST(LatexWriter, PicturesInCells) {
        "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\includegraphics[width=\\fitpicturewidth{60pt},"
        "height=\\fitpictureheight{60pt}{30pt}]{s.png}} \\\\",
        true},
-      // 120 points are ten ems of the body's type.
-      {"| a |\n|---|\n| ![p](p.png width=120) |\n", 0, FORMAT_LATEX, "p{\\tablecolumn{10000}{0}s}", true},
+      // The picture asks for 120 points, ten ems of the body's type: its
+      // column lacks them beyond its narrowest width (its head's letter).
+      {"| a |\n|---|\n| ![p](p.png width=120) |\n", 0, FORMAT_LATEX, "p{\\tablecolumn{600}{9400}s}", true},
       // A picture alone in its cell is no figure: a float cannot stand there.
       {"| a |\n|---|\n|![p](p.png width=50%)|\n", 0, FORMAT_LATEX,
        "\\includegraphics[keepaspectratio,width=\\fitpicturewidth{0.5000\\linewidth},height=0.75\\textheight]"
