@@ -290,6 +290,11 @@ SIDE_BY_SIDE_CASES = [
     ("side-by-side-autolinks", side_by_side("<http://a.b>")),
     # A minified HTML table pasted as one line.
     ("side-by-side-tags", side_by_side("<tr><td>1</td><td>2</td></tr>", "<span>", "</span>")),
+    # Plain TeX's matrix forms in one formula, each opened inside the last and none closed.
+    ("side-by-side-matrix-forms", side_by_side("\\pmatrix{a\\cr \\cases{b & c\\cr ", "$$", "$$")),
+    # One table cell of many lines, and one of many sized pictures.
+    ("side-by-side-cell-breaks", side_by_side("a<br>", "| ", " |\n|---|\n| x |")),
+    ("side-by-side-cell-pictures", side_by_side("![a](b width=9)", "| ", " |\n|---|\n| x |")),
 ]
 
 # Each writer with the extension bits the app gives it (notes always on).

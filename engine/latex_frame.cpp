@@ -497,11 +497,15 @@ class entry_list {
 void latex_export_glossary_list(DString *out, scratch_pad *pad) {
   claimed_keys claimed;
   {
+    // A list's heading marks the running heads (Memoir) with
+    // \glossarytoctitle, which only \printglossary defines: each list
+    // defines it as its title.
     entry_list glossary(out, pad, "\\glossaryname", "\\glossarytoctitle",
-                        "\\providecommand*{\\glossarytoctitle}{\\glossaryname}\n");
+                        "\\def\\glossarytoctitle{\\glossaryname}\n");
     each_glossary_entry(pad, claimed, [&](const note_record *, const char *term) { glossary.item(term); });
   }
-  entry_list acronyms(out, pad, "\\acronymname", "\\acronymname");
+  entry_list acronyms(out, pad, "\\acronymname", "\\glossarytoctitle",
+                      "\\def\\glossarytoctitle{\\acronymname}\n");
   each_acronym(pad, claimed,
                [&](const note_record *, const char *abbreviation) { acronyms.item(abbreviation); });
 }

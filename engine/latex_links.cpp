@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -156,15 +157,58 @@ dimension_kind classify_dimension(const char *value) {
   return DIMENSION_INVALID;
 }
 
-void put_dimension(DString *out, const char *key, const char *value, const char *relative_to) {
-  dstring_append(out, key);
-  latex_put(out, "=");
+void put_length(DString *out, const char *value, const char *relative_to) {
   if (classify_dimension(value) == DIMENSION_PERCENT) {
     put_fixed4(out, percent_fraction(value));
     dstring_append(out, relative_to);
   } else {
     dstring_append(out, value);
     if (classify_dimension(value) == DIMENSION_NUMBER) latex_put(out, "pt");
+  }
+}
+
+void put_dimension(DString *out, const char *key, const char *value, const char *relative_to) {
+  dstring_append(out, key);
+  latex_put(out, "=");
+  put_length(out, value, relative_to);
+}
+
+// A picture's size in a table's cell: as its attributes ask, but never
+// wider than its column, which \linewidth is there. A picture given both
+// sizes keeps their proportion where it is made narrower.
+void put_cell_picture_size(DString *out, const char *width, const char *height) {
+  if (!width) {
+    latex_put(out, "keepaspectratio,width=\\linewidth,");
+    if (height)
+      put_dimension(out, "height", height, "\\textheight");
+    else
+      latex_put(out, "height=0.75\\textheight");
+    return;
+  }
+  if (!height) latex_put(out, "keepaspectratio,");
+  latex_put(out, "width=\\fitpicturewidth{");
+  put_length(out, width, "\\linewidth");
+  if (!height) return latex_put(out, "},height=0.75\\textheight");
+  latex_put(out, "},height=\\fitpictureheight{");
+  put_length(out, width, "\\linewidth");
+  latex_put(out, "}{");
+  put_length(out, height, "\\textheight");
+  latex_put(out, "}");
+}
+
+// The picture's size attributes, converted; one LaTeX cannot read is left
+// out rather than breaking the options.
+void picture_size(const link_record *link, char **width, char **height) {
+  *width = *height = nullptr;
+  for (const link_attribute *a = link->attributes; a; a = a->next) {
+    char **slot = strcmp(a->key, "width") == 0 ? width : strcmp(a->key, "height") == 0 ? height : nullptr;
+    if (!slot) continue;
+    free(*slot);
+    *slot = dimension_px_to_pt(a->value);
+    if (*slot && classify_dimension(*slot) == DIMENSION_INVALID) {
+      free(*slot);
+      *slot = nullptr;
+    }
   }
 }
 
@@ -176,20 +220,16 @@ void latex_export_image(DString *out, const char *source, token *bracket, link_r
     latex_put(out, "\n\\centering\n");
     pad->write_para_end = 0;
   }
-  char *width = nullptr, *height = nullptr;
-  for (const link_attribute *a = link->attributes; a; a = a->next) {
-    char **slot = strcmp(a->key, "width") == 0 ? &width : strcmp(a->key, "height") == 0 ? &height : nullptr;
-    if (!slot) continue;
-    free(*slot);
-    *slot = dimension_px_to_pt(a->value);
-    // A value LaTeX cannot read is left out rather than breaking the options.
-    if (*slot && classify_dimension(*slot) == DIMENSION_INVALID) {
-      free(*slot);
-      *slot = nullptr;
-    }
-  }
+  char *width, *height;
+  picture_size(link, &width, &height);
+  // In a cell, the picture's top stands at the top of the row's first
+  // line, beside the text of the other cells.
+  const bool in_cell = pad->latex_table_depth > 0;
+  if (in_cell) latex_put(out, "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{");
   latex_put(out, "\\includegraphics[");
-  if (!width && !height) {
+  if (in_cell) {
+    put_cell_picture_size(out, width, height);
+  } else if (!width && !height) {
     latex_put(out, "keepaspectratio,width=\\textwidth,height=0.75\\textheight");
   } else if (!height) {
     latex_put(out, "keepaspectratio,");
@@ -206,8 +246,9 @@ void latex_export_image(DString *out, const char *source, token *bracket, link_r
   free(width);
   free(height);
   latex_put(out, "]{");
-  latex_print_file_name(out, link->url);
+  latex_print_picture_path(out, link->url);
   latex_put(out, "}");
+  if (in_cell) latex_put(out, "}");
   if (!is_figure) return;
   if (link->title && *link->title) {
     latex_put(out, "\n\\caption[");
@@ -224,6 +265,34 @@ void latex_export_image(DString *out, const char *source, token *bracket, link_r
     latex_put(out, "}\n");
   }
   latex_put(out, "\\end{figure}");
+}
+
+// A length in points, or 0 where it is relative (a percentage, ems) or
+// cannot be read.
+double length_points(const char *value) {
+  const dimension_kind kind = classify_dimension(value);
+  if (kind != DIMENSION_LENGTH && kind != DIMENSION_NUMBER) return 0;
+  double number = 0, scale = 1;
+  bool fraction = false;
+  const char *p = value;
+  for (; ascii_is_digit(static_cast<unsigned char>(*p)) || *p == '.'; ++p) {
+    if (*p == '.') {
+      fraction = true;
+    } else if (fraction) {
+      scale /= 10;
+      number += (*p - '0') * scale;
+    } else {
+      number = number * 10 + (*p - '0');
+    }
+  }
+  static constexpr struct {
+    const char *unit;
+    double points;
+  } units[] = {{"", 1},         {"pt", 1},  {"in", 72.27}, {"cm", 28.4528}, {"mm", 2.84528},
+               {"bp", 1.00375}, {"pc", 12}, {"dd", 1.07},  {"cc", 12.84},   {"sp", 1.0 / 65536}};
+  for (const auto &unit : units)
+    if (strcmp(p, unit.unit) == 0) return number * unit.points;
+  return 0;
 }
 
 // "{[?" or "{[>", the reference as written, "]}".
@@ -271,7 +340,22 @@ void citation_locator(DString *out, const char *locator) {
 
 // ---------------------------------------------------------------------------
 
+bool latex_is_line_break_tag(const char *source, const token *t) {
+  if (t->type != PAIR_ANGLE || t->len < 4) return false;
+  const char *p = source + t->start, *end = p + t->len - 1;
+  if (ascii_lower(static_cast<unsigned char>(p[1])) != 'b' ||
+      ascii_lower(static_cast<unsigned char>(p[2])) != 'r')
+    return false;
+  p += 3;
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  if (p < end && *p == '/') ++p;
+  return p == end && *end == '>';
+}
+
 void latex_export_angle_link(DString *out, const char *source, token *t, scratch_pad *pad) {
+  // The one way to break a line in a table's cell, and a break elsewhere
+  // too; it may start the cell or the paragraph.
+  if (latex_is_line_break_tag(source, t)) return latex_put(out, "\\leavevmode\\newline{}");
   char *url = t->len >= 2 ? extract_url(source, t->start + 1, t->len - 2, nullptr, true) : nullptr;
   if (!url) {
     if (size_t comment = scan_html_comment(source + t->start)) {
@@ -297,9 +381,11 @@ namespace {
 void resolved_bracket(DString *out, const char *source, token *t, scratch_pad *pad, bool image) {
   const bool written = writer_bracket_link(source, pad, t, [&](link_record *link, int16_t skip) {
     if (image)
-      // A figure floats: inside a macro argument the image stays inline.
-      latex_export_image(out, source, t, link, pad,
-                         image_stands_alone(t, skip) && pad->latex_argument_depth == 0);
+      // A figure floats: inside a macro argument or a table's cell the
+      // image stays inline.
+      latex_export_image(
+          out, source, t, link, pad,
+          image_stands_alone(t, skip) && pad->latex_argument_depth == 0 && pad->latex_table_depth == 0);
     else
       latex_export_link(out, source, t, link, pad);
   });
@@ -321,6 +407,24 @@ void latex_export_bracket(DString *out, const char *source, token *t, scratch_pa
 
 void latex_export_image_bracket(DString *out, const char *source, token *t, scratch_pad *pad) {
   resolved_bracket(out, source, t, pad, true);
+}
+
+double latex_cell_picture_points(const char *source, scratch_pad *pad, token *cell) {
+  double widest = 0;
+  for (token *t = cell->child; t; t = t->next) {
+    if (t->type != PAIR_BRACKET_IMAGE) continue;
+    int16_t skip = 0;
+    bool temporary = false;
+    link_record *link = resolve_bracket_link(source, pad, t, &skip, &temporary);
+    if (!link) continue;
+    char *width, *height;
+    picture_size(link, &width, &height);
+    if (width) widest = std::max(widest, length_points(width));
+    free(width);
+    free(height);
+    if (temporary) link_free(link);
+  }
+  return widest;
 }
 
 void latex_export_footnote(DString *out, const char *source, token *t, scratch_pad *pad) {

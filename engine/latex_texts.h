@@ -45,9 +45,13 @@ inline constexpr const char latex_packages_text[] =
     "\\usepackage[T1]{fontenc}\n"
     "\\usepackage{textcomp}\n"
     "\\usepackage{lmodern}\n"
+    // Quotes in code stand upright, as typed, so that code copied from the
+    // page still runs.
+    "\\usepackage{upquote}\n"
     "\\usepackage[normalem]{ulem}\n"
     "\\usepackage{listings}\n"
     "\\usepackage{amsmath}\n"
+    "\\usepackage{mathtools}\n"
     "\\usepackage{amssymb}\n"
     "\\usepackage{graphicx}\n"
     "\\usepackage{tabulary}\n"
@@ -71,12 +75,34 @@ inline constexpr const char latex_packages_text[] =
     // Code is typewriter text whose long lines break, each continuation
     // marked with an arrow. Listings breaks only between the words it reads,
     // so a word longer than 24 characters is read as several.
-    "\\lstset{basicstyle=\\ttfamily,columns=fullflexible,keepspaces=true,showstringspaces=false,breaklines=true,"
+    "\\lstset{basicstyle=\\ttfamily,columns=fullflexible,keepspaces=true,showstringspaces=false,upquote=true,"
+    "breaklines=true,"
     "postbreak=\\mbox{$\\hookrightarrow$\\space}}\n"
     "\\def\\lst@Append#1{\\advance\\lst@length\\@ne\\lst@token=\\expandafter{\\the\\lst@token#1}"
     "\\ifnum\\lst@length>23 \\expandafter\\lst@OutputLongWord\\fi}\n"
-    "\\def\\lst@OutputLongWord{\\lst@ifletter\\expandafter\\lst@Output\\else\\expandafter\\lst@OutputOther\\fi}\n"
+    "\\def\\lst@OutputLongWord{\\lst@ifletter\\expandafter\\lst@Output\\else\\expandafter\\lst@"
+    "OutputOther\\fi}\n"
+    // The characters of file names that TeX reads as commands, as
+    // themselves: a picture's name may hold them, also where it is read
+    // as a macro's argument.
+    "\\edef\\filehash{\\expandafter\\@gobble\\string\\#}\n"
+    "\\edef\\filepercent{\\expandafter\\@gobble\\string\\%}\n"
+    "\\edef\\fileampersand{\\expandafter\\@gobble\\string\\&}\n"
+    "\\edef\\filetilde{\\expandafter\\@gobble\\string\\~}\n"
+    "\\edef\\fileunderscore{\\expandafter\\@gobble\\string\\_}\n"
+    "\\edef\\filecaret{\\expandafter\\@gobble\\string\\^}\n"
+    "\\edef\\filedollar{\\expandafter\\@gobble\\string\\$}\n"
+    "\\edef\\filelbrace{\\expandafter\\@gobble\\string\\{}\n"
+    "\\edef\\filerbrace{\\expandafter\\@gobble\\string\\}}\n"
+    "\\edef\\filebackslash{\\expandafter\\@gobble\\string\\\\}\n"
     "\\makeatother\n"
+    // A picture in a table's cell is no wider than its column: the width
+    // its attributes ask (#1) down to the line's, and its height (#2) in
+    // proportion.
+    "\\newcommand*{\\fitpicturewidth}[1]{\\ifdim\\dimexpr#1\\relax>\\linewidth\\linewidth\\else\\dimexpr#"
+    "1\\relax\\fi}\n"
+    "\\newcommand*{\\fitpictureheight}[2]{\\ifdim\\dimexpr#1\\relax>\\linewidth"
+    "\\dimexpr#2*\\linewidth/\\dimexpr#1\\relax\\relax\\else\\dimexpr#2\\relax\\fi}\n"
     // What is wider than the line (a table) is scaled down to fit it, and
     // what is taller than most of a page or slide to fit that: a float
     // cannot break across pages, and a frame cuts off what overflows it.
@@ -214,7 +240,8 @@ inline constexpr const char latex_packages_text[] =
     // A character the fonts lack stands as its code point in a box; a line
     // may break after each box, as text without spaces (CJK) has no other
     // place to break, and stretch there to fill the line.
-    "\\DeclareRobustCommand{\\codepointbox}[1]{{\\fboxsep=1pt\\fbox{\\scriptsize U+#1}}\\hskip0pt plus3pt\\relax}\n"
+    "\\DeclareRobustCommand{\\codepointbox}[1]{{\\fboxsep=1pt\\fbox{\\scriptsize U+#1}}\\hskip0pt "
+    "plus3pt\\relax}\n"
     "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}"
     "\\def\\nocite#1{}\\def\\tablenotemark#1{}"
     "\\def\\codepointbox#1{U+#1}}\n";
@@ -326,6 +353,40 @@ inline constexpr const char beamer_packages_text[] =
     "\\long\\def\\@makefntext#1{\\def\\insertfootnotetext{#1}\\def\\insertfootnotemark{\\@makefnmark}"
     "\\usebeamertemplate***{footnote}}\n"
     "\\makeatother\n";
+
+// The environments that are a display of their own: a formula that is one
+// is written without delimiters.
+inline constexpr const char *latex_display_environments[] = {
+    "equation", "equation*", "align",    "align*",    "alignat",  "alignat*",  "flalign",     "flalign*",
+    "gather",   "gather*",   "multline", "multline*", "eqnarray", "eqnarray*", "displaymath",
+};
+
+// Plain TeX's matrix forms ("\pmatrix{a&b\cr c&d}") and the amsmath
+// environments written in their place. In \cases the second column is text.
+struct latex_old_matrix_form {
+  const char *command;
+  const char *environment;
+  const char *end;
+  bool cases;
+};
+inline constexpr latex_old_matrix_form latex_old_matrix_forms[] = {
+    {"pmatrix", "pmatrix", "\\end{pmatrix}", false},
+    {"matrix", "matrix", "\\end{matrix}", false},
+    {"cases", "cases", "\\end{cases}", true},
+};
+
+// The characters of a picture's file name that TeX reads as commands,
+// groups, comments or parameters, each written as the command of the
+// preamble that stands for the character itself.
+struct latex_file_name_character {
+  char character;
+  const char *command;
+};
+inline constexpr latex_file_name_character latex_file_name_characters[] = {
+    {'#', "\\filehash"},       {'%', "\\filepercent"},    {'&', "\\fileampersand"}, {'~', "\\filetilde"},
+    {'_', "\\fileunderscore"}, {'^', "\\filecaret"},      {'$', "\\filedollar"},    {'{', "\\filelbrace"},
+    {'}', "\\filerbrace"},     {'\\', "\\filebackslash"},
+};
 
 // Metadata keys that configure the export and define nothing.
 inline constexpr const char *latex_silent_keys[] = {

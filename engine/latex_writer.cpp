@@ -23,6 +23,19 @@ void put_source(DString *out, const char *source, const token *t) {
   latex_print_text(out, source + t->start, t->len);
 }
 
+// Code as typed: its quotes upright, not turned into typographic ones, so
+// that code copied from the page still runs.
+void print_code_text(DString *out, const char *text, size_t length) {
+  size_t run = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] != '\'' && text[i] != '`') continue;
+    latex_print_text(out, text + run, i - run);
+    dstring_append(out, text[i] == '\'' ? "\\textquotesingle{}" : "\\textasciigrave{}");
+    run = i + 1;
+  }
+  latex_print_text(out, text + run, length - run);
+}
+
 void group(DString *out, const char *source, token *t, scratch_pad *pad) {
   latex_put(out, "{");
   latex_export_children(out, source, t, pad);
@@ -263,23 +276,70 @@ void put_ems(DString *out, uint64_t thousandths) {
                         static_cast<unsigned long long>(thousandths % 1000));
 }
 
+// The body's type size, in points: a picture's width in the measure of a
+// table's columns (thousandths of an em).
+constexpr double BODY_TYPE_POINTS = 12;
+// A picture asks for this many thousandths of an em at most, most of the
+// line: a wider one is made as wide as its column.
+constexpr double WIDEST_PICTURE_MEASURE = 24000;
+
+bool cell_breaks_lines(const char *source, const token *cell) {
+  for (const token *t = cell->child; t; t = t->next)
+    if (latex_is_line_break_tag(source, t)) return true;
+  return false;
+}
+
+// Measures a table's columns (`extents`, zeroed by the caller) from their
+// text and from the pictures their cells size, and marks the columns where
+// a cell breaks its lines (`breaks`, where given).
+void measure_table(const char *source, token *table, scratch_pad *pad, table_column_extent *extents,
+                   bool *breaks) {
+  const uint32_t columns = pad->table_columns;
+  table_measure_columns(source, table, columns, extents);
+  for (token *section = table->child; section; section = section->next)
+    for (token *row = section->child; row; row = row->next) {
+      if (row->type != TABLE_ROW) continue;
+      uint32_t column = 0;
+      for (token *cell = row->child; cell && column < columns; cell = cell->next) {
+        if (cell->type != TABLE_CELL) continue;
+        const uint32_t span = table_cell_span(cell);
+        if (breaks && cell_breaks_lines(source, cell)) breaks[column] = true;
+        if (span == 1) {
+          const double points = latex_cell_picture_points(source, pad, cell);
+          const auto picture =
+              static_cast<uint32_t>(std::min(points * 1000 / BODY_TYPE_POINTS, WIDEST_PICTURE_MEASURE));
+          // A picture gets narrower with its column: it asks for room,
+          // as a line of text does, but never makes the table wider.
+          extents[column].line = std::max(extents[column].line, picture);
+        }
+        column += span;
+      }
+    }
+}
+
 // Chooses whether each column wraps its text: a column of short cells keeps
 // its natural width (its letter in lower case) unless the alignment row asks
 // for wrapping (upper case). A column that wraps is at least a few words
 // wide, and as wide as its longest word. Where the columns' narrowest
 // widths add up to more than the line, the table is set that wide (and then
 // scaled, or turned, to fit): tabulary would rather break its words.
-void choose_columns(DString *out, const char *source, const token *table, scratch_pad *pad) {
+void choose_columns(DString *out, const char *source, token *table, scratch_pad *pad) {
   const uint32_t columns = pad->table_columns;
   auto *extents = static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
-  if (!extents) return latex_put(out, "\\setlength{\\fittablewidth}{\\linewidth}\n");
-  table_measure_columns(source, table, columns, extents);
+  auto *breaks = static_cast<bool *>(calloc(columns ? columns : 1, sizeof(bool)));
+  if (!extents || !breaks) {
+    free(extents);
+    free(breaks);
+    return latex_put(out, "\\setlength{\\fittablewidth}{\\linewidth}\n");
+  }
+  measure_table(source, table, pad, extents, breaks);
   uint32_t least_text = 0, wrapping = 0;
   uint64_t natural = 0;
   for (uint32_t i = 0; i < columns; ++i) {
     const unsigned char letter = static_cast<unsigned char>(pad->table_align[i]);
     const table_column_extent &e = extents[i];
-    if (!asks_wrapping(letter) && !table_column_wraps(e)) {
+    // A column set on one line would lose its cells' line breaks.
+    if (!asks_wrapping(letter) && !table_column_wraps(e) && !breaks[i]) {
       natural += e.line;
       continue;
     }
@@ -288,6 +348,7 @@ void choose_columns(DString *out, const char *source, const token *table, scratc
     least_text = std::max(least_text, std::max(e.word, std::min(e.line, TABLE_TEXT_COLUMN_MINIMUM)));
   }
   free(extents);
+  free(breaks);
   if (!wrapping) return latex_put(out, "\\setlength{\\fittablewidth}{\\linewidth}\n");
   latex_put(out, "\\setlength{\\tymin}{");
   put_ems(out, least_text);
@@ -413,12 +474,12 @@ constexpr uint32_t SHORT_TABLE_ROWS = 10;
 // The long table's \fittedtable and its columns: each a paragraph of the
 // width \tablecolumn gives it from the column's narrowest width and what it
 // lacks of its line, short cells ("s") or text ("t") as the column holds.
-void long_table_columns(DString *out, const char *source, const token *table, scratch_pad *pad, bool caption,
+void long_table_columns(DString *out, const char *source, token *table, scratch_pad *pad, bool caption,
                         bool kept_whole) {
   const uint32_t columns = pad->table_columns;
   auto *extents =
       static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
-  if (extents) table_measure_columns(source, table, columns, extents);
+  if (extents) measure_table(source, table, pad, extents, nullptr);
   uint64_t narrowest = 0, whole = 0, lacking[2] = {0, 0};
   DString *spec = dstring_new(nullptr);
   for (uint32_t i = 0; i < columns; ++i) {
@@ -648,42 +709,6 @@ void line_end(DString *out, const token *t) {
   if (t->next) latex_put(out, "\n");
 }
 
-// Math is written as typed, but a letter with combining marks (not one of
-// a command's name) is composed or built as in text: TeX's accents for text
-// stop the run in math.
-void print_math(DString *out, const char *text, size_t length) {
-  const uint64_t written_from = out->length;
-  size_t run = 0;
-  for (size_t i = 0; i < length; ++i) {
-    if (!latex_may_start_mark(static_cast<unsigned char>(text[i]))) continue;
-    size_t name = i;
-    while (name > 0 && ascii_is_letter(static_cast<unsigned char>(text[name - 1]))) --name;
-    if (name < i && name > 0 && text[name - 1] == '\\') continue;
-    dstring_put(out, text + run, i - run);
-    run = i;
-    if (const size_t marks = latex_put_marked_letter(out, written_from, text + i, length - i)) {
-      i += marks - 1;
-      run = i + 1;
-    }
-  }
-  dstring_put(out, text + run, length - run);
-}
-
-void math(DString *out, const char *source, token *t, scratch_pad *pad) {
-  token *open = t->child;
-  token *close = open ? open->mate : nullptr;
-  if (!open || !close || close->start < open->start + open->len) {
-    latex_export_children(out, source, t, pad);
-    return;
-  }
-  const uint64_t from = open->start + open->len;
-  // An environment brings its own math mode.
-  const bool delimited = strncmp(source + from, "\\begin", 6) != 0;
-  if (delimited) latex_export_token(out, source, open, pad);
-  print_math(out, source + from, close->start - from);
-  if (delimited) latex_export_token(out, source, close, pad);
-}
-
 void math_delimiter(DString *out, const token *t) {
   static constexpr const char *paired[] = {"\\(", "\\)", "\\[", "\\]", "$", "$$"};
   // Alone, a delimiter is text: it must not open a math mode nobody closes.
@@ -801,7 +826,7 @@ void print_code_as_text(DString *out, const char *text, size_t length) {
     for (size_t i = start; i < end;) {
       size_t word = i;  // a run without blanks, its letters with their marks
       while (word < end && text[word] != ' ' && text[word] != '\t' && text[word] != '\r') ++word;
-      latex_print_text(out, text + i, word - i);
+      print_code_text(out, text + i, word - i);
       if (word == end) break;
       if (text[word] == ' ')
         latex_put(out, "\\ ");
@@ -1035,7 +1060,7 @@ void latex_export_token(DString *out, const char *source, token *t, scratch_pad 
     case PAIR_BRACKET_GLOSSARY:
     case PAIR_BRACKET_CITATION: note_bracket(out, source, t, pad); break;
     case PAIR_BRACKET_VARIABLE: variable(out, source, t, pad); break;
-    case PAIR_MATH: math(out, source, t, pad); break;
+    case PAIR_MATH: latex_export_math(out, source, t, pad); break;
     case MATH_PAREN_OPEN:
     case MATH_PAREN_CLOSE:
     case MATH_BRACKET_OPEN:
@@ -1266,7 +1291,7 @@ void latex_export_token_tt(DString *out, const char *source, token *t, scratch_p
       if (t->child)
         latex_export_token_tree_tt(out, source, t->child, pad);
       else
-        put_source(out, source, t);
+        print_code_text(out, source + t->start, t->len);
       return;
   }
 }
@@ -1415,10 +1440,58 @@ void latex_print_file_name(DString *out, const char *name) {
   }
 }
 
+namespace {
+
+int hex_digit_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  const int lower = ascii_lower(static_cast<unsigned char>(c));
+  return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+const char *file_name_character_command(char c) {
+  for (const latex_file_name_character &entry : latex_file_name_characters)
+    if (entry.character == c) return entry.command;
+  return nullptr;
+}
+
+}  // namespace
+
+void latex_print_picture_path(DString *out, const char *url) {
+  // A command eats the blanks after it: a space that follows one, or
+  // another space, is written as \space.
+  bool after_command_or_space = false;
+  for (const char *p = url; p && *p; ++p) {
+    char c = *p;
+    if (c == '%' && hex_digit_value(p[1]) >= 0 && hex_digit_value(p[2]) >= 0) {
+      c = static_cast<char>(hex_digit_value(p[1]) * 16 + hex_digit_value(p[2]));
+      p += 2;
+    }
+    const unsigned char byte = static_cast<unsigned char>(c);
+    // LaTeX quotes a name with spaces itself; controls cannot be typed.
+    if (byte < 0x20 || byte == 0x7F || c == '"') continue;
+    if (const char *command = file_name_character_command(c)) {
+      dstring_append(out, command);
+      latex_put(out, " ");
+      after_command_or_space = true;
+    } else if (c == ' ') {
+      if (after_command_or_space)
+        latex_put(out, "\\space ");
+      else
+        latex_put(out, " ");
+      after_command_or_space = true;
+    } else {
+      dstring_append_char(out, c);
+      after_command_or_space = false;
+    }
+  }
+}
+
 void latex_print_key(DString *out, const char *key, size_t length) {
   for (size_t i = 0; i < length && key[i]; ++i) {
     const unsigned char c = static_cast<unsigned char>(key[i]);
-    if (c <= 0x20 || c == ',' || is_tex_special(c)) continue;
+    // "_" is a letter of labels and citation keys, and \label, \ref and
+    // \cite read their argument as a name, where it stands as itself.
+    if (c <= 0x20 || c == ',' || (is_tex_special(c) && c != '_')) continue;
     dstring_append_char(out, key[i]);
   }
 }

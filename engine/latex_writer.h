@@ -1,7 +1,7 @@
 // The pieces of the LaTeX writer that its parts share: the token writer
-// (latex_writer.cpp), links, images and notes (latex_links.cpp), the document
-// frame and bibliography (latex_frame.cpp) and the Beamer and Memoir
-// variants (latex_variants.cpp).
+// (latex_writer.cpp), links, images and notes (latex_links.cpp), formulas
+// (latex_math.cpp), the document frame and bibliography (latex_frame.cpp)
+// and the Beamer and Memoir variants (latex_variants.cpp).
 #pragma once
 
 #include <cstddef>
@@ -87,7 +87,12 @@ void latex_print_url(DString *out, const char *url);
 // A file name for \input, \includegraphics and \bibliography: the bytes that
 // would end or change the argument, or that LaTeX reads as quotes, are left out.
 void latex_print_file_name(DString *out, const char *name);
-// A key of \cite, \autoref and the like: the same, and commas and spaces too.
+// A picture's path for \includegraphics: the file's real name, its percent
+// escapes decoded, with every character TeX would read otherwise (spaces,
+// "#", "%", "_", "~", "&"...) standing as itself.
+void latex_print_picture_path(DString *out, const char *url);
+// A key of \cite, \autoref and the like: the bytes TeX reads as commands,
+// groups or comments, commas and spaces are left out; "_" stays.
 void latex_print_key(DString *out, const char *key, size_t length);
 // A label of \label, \autoref, \bibitem and the citations.
 inline void latex_print_label(DString *out, const char *label) {
@@ -129,7 +134,16 @@ inline DString *latex_definition_output(DString *out, const scratch_pad *pad) {
 // other macro arguments.
 const char *latex_float_placement(const scratch_pad *pad);
 
+// A formula (latex_math.cpp).
+void latex_export_math(DString *out, const char *source, token *t, scratch_pad *pad);
+
 // Links, images and notes.
+// Whether an angle-bracket pair is the HTML line break "<br>", "<br/>" or
+// "<br />" (in any case).
+bool latex_is_line_break_tag(const char *source, const token *t);
+// The width of the widest picture in a table's cell whose attributes give
+// it in a length, in points; 0 for none.
+double latex_cell_picture_points(const char *source, scratch_pad *pad, token *cell);
 void latex_export_angle_link(DString *out, const char *source, token *t, scratch_pad *pad);
 void latex_export_bracket(DString *out, const char *source, token *t, scratch_pad *pad);
 void latex_export_image_bracket(DString *out, const char *source, token *t, scratch_pad *pad);

@@ -379,6 +379,49 @@ const unsigned char tiny_png[] = {
     0xcf, 0xc0, 0x00, 0x44, 0x0c, 0x10, 0x0a, 0x00, 0x1f, 0xee, 0x03, 0xfd, 0x63, 0x5e, 0xbb,
     0x5b, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4e, 0x44, 0xae, 0x42, 0x60, 0x82};
 
+// A red PNG image of the given size in pixels, its data stored uncompressed.
+std::string red_png(uint32_t width, uint32_t height) {
+  const auto crc32 = [](const std::string &bytes) {
+    uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char byte : bytes) {
+      crc ^= byte;
+      for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+  };
+  const auto big_endian = [](uint32_t value) {
+    return std::string{static_cast<char>(value >> 24), static_cast<char>(value >> 16),
+                       static_cast<char>(value >> 8), static_cast<char>(value)};
+  };
+  const auto chunk = [&](const char *type, const std::string &data) {
+    const std::string typed = type + data;
+    return big_endian(static_cast<uint32_t>(data.size())) + typed + big_endian(crc32(typed));
+  };
+  std::string pixels;
+  for (uint32_t row = 0; row < height; ++row) {
+    pixels += '\0';  // no filter
+    for (uint32_t column = 0; column < width; ++column) pixels += std::string("\xFF\x00\x00", 3);
+  }
+  // A zlib stream of stored blocks, with its Adler-32 sum.
+  std::string zlib = "\x78\x01";
+  for (size_t at = 0; at < pixels.size() || at == 0; at += 65535) {
+    const size_t length = std::min<size_t>(65535, pixels.size() - at);
+    zlib += static_cast<char>(at + length >= pixels.size() ? 1 : 0);
+    zlib += {static_cast<char>(length), static_cast<char>(length >> 8), static_cast<char>(~length),
+             static_cast<char>(~length >> 8)};
+    zlib += pixels.substr(at, length);
+  }
+  uint32_t a = 1, b = 0;
+  for (unsigned char byte : pixels) {
+    a = (a + byte) % 65521;
+    b = (b + a) % 65521;
+  }
+  zlib += big_endian(b << 16 | a);
+  const std::string header = big_endian(width) + big_endian(height) + std::string("\x08\x02\x00\x00\x00", 5);
+  return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", zlib) +
+         chunk("IEND", "");
+}
+
 class LatexCompile : public testing::Test {
  protected:
   void SetUp() override {
@@ -388,9 +431,10 @@ class LatexCompile : public testing::Test {
     dir = pattern;
     write("tiny.png", std::string(reinterpret_cast<const char *>(tiny_png), sizeof tiny_png));
     write("injected.tex", "\\errmessage{text broke out of its context}\n");
-    // The name an image reference keeps once the bytes that would leave its
-    // argument are dropped.
-    write("tinyinputinjected.png", std::string(reinterpret_cast<const char *>(tiny_png), sizeof tiny_png));
+    // A picture named with the bytes that would leave its argument, as the
+    // hostile text's reference names it.
+    write("tiny}\\input{injected}{.png",
+          std::string(reinterpret_cast<const char *>(tiny_png), sizeof tiny_png));
   }
   void TearDown() override {
     if (!dir.empty() && !HasFailure()) std::system(("rm -rf '" + dir + "'").c_str());
@@ -1167,6 +1211,137 @@ TEST_F(LatexCompile, GlossaryAndLettersReachThePage) {
          {"Ti\u1EBFng Vi\u1EC7t c\u00F3 d\u1EA5u: \u01A1 \u01B0 \u1EEF", "The fish flies off.", "U+4E2D", "U+05D0",
           "U+1F600"})
       EXPECT_NE(text.find(letters), std::string::npos) << letters << " is not on the page:\n" << text;
+  }
+}
+
+// A lab chapter as a chemist writes it, in every format: formulas with tags,
+// split, aligned, gathered and multlined lines and plain TeX's matrices and
+// cases; pictures whose names hold spaces, "#", "%", "_", "~" and "&",
+// written escaped as the Markdown asks; citation keys and labels with "_";
+// an abbreviation; a table whose cells break their lines and hold sized
+// pictures; and a shell command in code. Each compiles twice without an
+// error, every picture is shown from its file, the tags, the broken lines
+// and the command (its quotes upright) reach the page, and the cells'
+// pictures keep the size they ask for, never wider than the page's text.
+const char lab_chapter[] = R"md(Title: Kinetics
+Author: A. Chemist
+
+## Lab 4: Kinetics
+
+### Rate law [rate_law]
+
+The rate follows the Arrhenius law, see [the rate law](#rate_law) and [#und_ef]:
+
+$$ k = A e^{-E_a/RT} \tag{4.2} $$
+
+$$\begin{split} \ln k &= \ln A - \frac{E_a}{RT} \\ &= 3.2 - 0.8 \end{split}$$
+
+### Lines
+
+$$\begin{aligned} x &= 1 \\ y &= 2 \end{aligned} \tag{4.3}$$
+
+$$\begin{gathered} a + b \\ c \end{gathered}$$ and $$\begin{multlined} a + b + c \\ + d \end{multlined}$$
+
+[#und_ef]: Und_ef, *Rates*, 2000.
+
+### Old forms
+
+$$M = \pmatrix{a & b \cr c & \matrix{1 \cr 2}}$$
+
+$$ f(x) = \cases{ 1 & if $x > 0$ \cr 0 & otherwise } $$
+
+The [>NMR] spectrum.
+
+[>NMR]: Nuclear Magnetic Resonance
+
+### The setup
+
+![The setup](my%20file.png)
+
+### The rate
+
+![Rate two](rate%232.png)
+
+A yield of ![Yield](50%25%20yield_a~b%26c.png width=40) here.
+
+### Steps
+
+| Step | Picture |
+|---|---|
+| - rinse the flask<br>- dry at 105 C | ![Flask](flask%20photo.png width=120) |
+| - weigh<br/>- record<BR />- repeat | ![Wide](wide%20photo.png width=2000) |
+
+```sh
+sed 's/a/b/' data.txt
+```
+)md";
+
+// Each picture of the lab chapter: its file, its size in pixels.
+const struct {
+  const char *file;
+  uint32_t width, height;
+} lab_pictures[] = {
+    {"my file.png", 300, 150},    {"rate#2.png", 310, 150},    {"50% yield_a~b&c.png", 320, 150},
+    {"flask photo.png", 120, 60}, {"wide photo.png", 200, 20},
+};
+
+TEST_F(LatexCompile, LabChapterReachesThePage) {
+  ASSERT_EQ(std::system("pdfimages -v > /dev/null 2>&1"), 0) << "pdfimages is missing: run scripts/setup.sh";
+  for (const auto &picture : lab_pictures) write(picture.file, red_png(picture.width, picture.height));
+  for (const auto &run : every_format) {
+    SCOPED_TRACE(run.name);
+    const std::string name = std::string("lab-") + run.name;
+    compile_finished(name, lab_chapter, run.format);
+    if (HasFailure()) return;
+    const std::string log_text = log(name);
+    for (const auto &picture : lab_pictures)
+      EXPECT_NE(log_text.find(std::string("<use ") + picture.file + ">"), std::string::npos)
+          << picture.file << " is not shown:\n"
+          << log_text;
+
+    const std::string text = collapsed(pdf_text(name));
+    for (const char *shown :
+         {"(4.2)", "(4.3)", "otherwise", "sed 's/a/b/' data.txt", "Nuclear Magnetic Resonance"})
+      EXPECT_NE(text.find(shown), std::string::npos) << shown << " is not on the page:\n" << text;
+    // Each of a cell's lines stands under the one before.
+    const std::vector<placed_word> words = pdf_words(name);
+    const auto find_word = [&](const char *word) -> const placed_word * {
+      for (const placed_word &placed : words)
+        if (placed.text == word) return &placed;
+      return nullptr;
+    };
+    for (const auto &lines : {std::vector<const char *>{"rinse", "dry"}, {"weigh", "record", "repeat"}})
+      for (size_t line = 1; line < lines.size(); ++line) {
+        const placed_word *above = find_word(lines[line - 1]), *below = find_word(lines[line]);
+        ASSERT_TRUE(above && below) << lines[line] << " is not on the page:\n" << text;
+        EXPECT_GT(below->y_min, above->y_max - 1) << lines[line] << " is not on a line of its own";
+      }
+
+    // The pictures in the cells: the flask as wide as it asks (120 points,
+    // its 120 pixels at 72.27 an inch) where the page has room, the wide
+    // one no wider than the text.
+    const std::string command = "cd '" + dir + "' && pdfimages -list " + name + ".pdf > " + name + ".images";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::istringstream images(read(dir + "/" + name + ".images"));
+    int flask_ppi = 0, wide_ppi = 0;
+    for (std::string line; std::getline(images, line);) {
+      int page = 0, number = 0, width = 0, height = 0, x_ppi = 0;
+      char type[16], color[16], encoding[16], interpolate[16];
+      int components = 0, bits = 0, object = 0, generation = 0;
+      if (sscanf(line.c_str(), "%d %d %15s %d %d %15s %d %d %15s %15s %d %d %d", &page, &number, type, &width,
+                 &height, color, &components, &bits, encoding, interpolate, &object, &generation,
+                 &x_ppi) != 13)
+        continue;
+      if (width == 120) flask_ppi = x_ppi;
+      if (width == 200) wide_ppi = x_ppi;
+    }
+    ASSERT_GT(flask_ppi, 0) << "the flask is not on the page";
+    ASSERT_GT(wide_ppi, 0) << "the wide picture is not on the page";
+    if (run.format != FORMAT_BEAMER) {
+      EXPECT_EQ(flask_ppi, 72) << "the flask is not 120 points wide";
+    }
+    const double text_width = run.format == FORMAT_BEAMER ? 364 : 470;  // points
+    EXPECT_LE(200.0 / wide_ppi * 72, text_width) << "the wide picture runs past the text";
   }
 }
 

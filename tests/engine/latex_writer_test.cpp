@@ -177,6 +177,19 @@ TEST(LatexWriter, Code) {
   });
 }
 
+// Quotes in code stand upright, as typed: code copied from the page runs.
+TEST(LatexWriter, CodeQuotesStayUpright) {
+  expect_latex({
+      {"``sed 's/a/b/' `x` ``\n", 0, FORMAT_LATEX,
+       "\\texttt{sed \\textquotesingle{}s\\slash{}a\\slash{}b\\slash{}\\textquotesingle{} "
+       "\\textasciigrave{}x\\textasciigrave{}}"},
+      {"Text\n", document, FORMAT_LATEX, "\\usepackage{upquote}\n", true},
+      {"Text\n", document, FORMAT_LATEX, "showstringspaces=false,upquote=true,", true},
+      // Where code cannot be a listing (slides' text outside frames), it is typewriter text.
+      {"```\n'q'\n```\n", 0, FORMAT_BEAMER, "\\textquotesingle{}q\\textquotesingle{}", true},
+  });
+}
+
 TEST(LatexWriter, ControlCharactersAreLeftOut) {
   // TeX refuses them, also in verbatim text.
   EXPECT_EQ(exported("```\na\x01"
@@ -186,11 +199,35 @@ TEST(LatexWriter, ControlCharactersAreLeftOut) {
   EXPECT_EQ(exported(std::string("a\x01\x7f b\n", 6), 0, FORMAT_LATEX), "a b");
 }
 
+// A displayed formula is amsmath's display: it may hold a tag and the
+// alignment environments only a display holds; a display environment
+// stands alone. Plain TeX's matrix forms are amsmath's environments, the
+// text column of \cases as text.
 TEST(LatexWriter, Math) {
   expect_latex({
       {"$x^2$ and \\\\(y\\\\) and \\\\[z\\\\] and $$w$$\n", 0, FORMAT_LATEX,
-       "$x^2$ and \\(y\\) and \\[z\\] and $$w$$"},
+       "$x^2$ and \\(y\\) and \\[z\\] and \\[w\\]"},
       {"$$\\begin{align}a &= b\\end{align}$$\n", 0, FORMAT_LATEX, "\\begin{align}a &= b\\end{align}"},
+      {"$$ \\begin{gather*}a\\end{gather*} $$\n", 0, FORMAT_LATEX, " \\begin{gather*}a\\end{gather*} "},
+      {"$$ E = mc^2 \\tag{4.2} $$\n", 0, FORMAT_LATEX, "\\[ E = mc^2 \\tag{4.2} \\]"},
+      {"$$\\begin{split} a &= b \\\\ &= c \\end{split}$$\n", 0, FORMAT_LATEX,
+       "\\[\\begin{split} a &= b \\\\ &= c \\end{split}\\]"},
+      {"$\\begin{aligned}a\\end{aligned}$\n", 0, FORMAT_LATEX, "$\\begin{aligned}a\\end{aligned}$"},
+      {"$$\\pmatrix{a&b\\cr c&d}$$\n", 0, FORMAT_LATEX, "\\[\\begin{pmatrix}a&b\\\\ c&d\\end{pmatrix}\\]"},
+      {"$\\matrix {x\\cr \\pmatrix{1\\crcr 2}} \\matrixx{y}$\n", 0, FORMAT_LATEX,
+       "$\\begin{matrix}x\\\\ \\begin{pmatrix}1\\\\ 2\\end{pmatrix}\\end{matrix} \\matrixx{y}$"},
+      {"$$\\cases{1 & if {a & b}\\cr 0 &  \\text{else}\\ \\cr}$$\n", 0, FORMAT_LATEX,
+       "\\[\\begin{cases}1 &\\text{if {a & b}}\\\\ 0 &\\text{\\text{else}\\ }\\\\\\end{cases}\\]"},
+      // A form whose brace is never closed ends with the formula.
+      {"$\\pmatrix{a$ and $\\cases x$\n", 0, FORMAT_LATEX,
+       "$\\begin{pmatrix}a\\end{pmatrix}$ and $\\cases x$"},
+      // Where a display cannot stand, the formula is inline in display
+      // style, its tag beside it.
+      {"| $$a \\tag{1}$$ | $$\\begin{split}b\\end{split}\\tag*{x}$$ |\n|---|---|\n", 0, FORMAT_LATEX,
+       " \\(\\displaystyle a \\qquad(1)\\) & \\(\\displaystyle \\begin{aligned}b\\end{aligned}\\qquad{x}\\) "
+       "\\\\",
+       true},
+      {"# $$a\\tag{2}$$\n", 0, FORMAT_LATEX, "\\part{\\(\\displaystyle a\\qquad(2)\\)}", true},
   });
 }
 
@@ -340,7 +377,8 @@ TEST(LatexWriter, NotesInTablesWrittenOnce) {
 TEST(LatexWriter, LinksAndImages) {
   expect_latex({
       {"[text](http://x.com/a_b)\n", 0, FORMAT_LATEX,
-       "\\href{http://x.com/a_b}{text}\\footnote{\\href{http://x.com/a_b}{http:\\slash{}\\slash{}x.com\\slash{}"
+       "\\href{http://x.com/a_b}{text}\\footnote{\\href{http://x.com/"
+       "a_b}{http:\\slash{}\\slash{}x.com\\slash{}"
        "a\\_b}}"},
       {"# Intro\n\nSee [the intro](#intro) and [](#intro).\n", 0, FORMAT_LATEX,
        "See the intro (\\autoref{intro}) and \\autoref{intro}.", true},
@@ -376,7 +414,69 @@ TEST(LatexWriter, LinksAndImages) {
       // A size LaTeX cannot read is left out; a bare number counts in points.
       {"![a](p.png width=\"1in]{x}\\input{y}\" height=\"40\")\n", 0, FORMAT_LATEX,
        "\\includegraphics[keepaspectratio,width=\\textwidth,height=40pt]{p.png}", true},
-      {"![a](<p}\\input{y}{.png>)\n", 0, FORMAT_LATEX, "]{pinputy.png}", true},
+      // A picture's path is the file's name: its escapes decoded, and
+      // every character TeX would read otherwise standing as itself.
+      {"![a](<p}\\input{y}{.png>)\n", 0, FORMAT_LATEX,
+       "]{p\\filerbrace \\filebackslash input\\filelbrace y\\filerbrace \\filelbrace .png}", true},
+      {"A ![x](my%20file.png) ![y](rate%232.png) ![z](a%20%20b_c~d&e%25f%20100%25%20.png) "
+       "![w](%C3%A9%20%zz.png)\n",
+       0, FORMAT_LATEX,
+       "]{my file.png} "
+       "\\includegraphics[keepaspectratio,width=\\textwidth,height=0.75\\textheight]{rate\\filehash "
+       "2.png} \\includegraphics[keepaspectratio,width=\\textwidth,height=0.75\\textheight]{a \\space "
+       "b\\fileunderscore c\\filetilde d\\fileampersand e\\filepercent f 100\\filepercent \\space .png} "
+       "\\includegraphics[keepaspectratio,width=\\textwidth,height=0.75\\textheight]{\xC3\xA9 \\filepercent "
+       "zz.png}",
+       true},
+  });
+}
+
+// A picture in a table's cell is sized by its attributes, but never wider
+// than its column, and its column is made as wide where the line allows;
+// the picture never makes the table wider than the line.
+TEST(LatexWriter, PicturesInCells) {
+  expect_latex({
+      {"| a | b | c | d |\n|---|---|---|---|\n| ![p](p.png width=120) | ![q](q.png) | ![r](r.png height=1cm) "
+       "| "
+       "![s](s.png width=60px height=30px) |\n",
+       0, FORMAT_LATEX,
+       " \\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\includegraphics[keepaspectratio,"
+       "width=\\fitpicturewidth{120pt},height=0.75\\textheight]{p.png}} & "
+       "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\includegraphics[keepaspectratio,width="
+       "\\linewidth,"
+       "height=0.75\\textheight]{q.png}} & "
+       "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\includegraphics[keepaspectratio,width="
+       "\\linewidth,"
+       "height=1cm]{r.png}} & "
+       "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\includegraphics[width=\\fitpicturewidth{60pt},"
+       "height=\\fitpictureheight{60pt}{30pt}]{s.png}} \\\\",
+       true},
+      // The picture asks for 120 points, ten ems of the body's type: its
+      // column lacks them beyond its narrowest width (its head's letter).
+      {"| a |\n|---|\n| ![p](p.png width=120) |\n", 0, FORMAT_LATEX, "p{\\tablecolumn{600}{9400}s}", true},
+      // A picture alone in its cell is no figure: a float cannot stand there.
+      {"| a |\n|---|\n|![p](p.png width=50%)|\n", 0, FORMAT_LATEX,
+       "\\includegraphics[keepaspectratio,width=\\fitpicturewidth{0.5000\\linewidth},height=0.75\\textheight]"
+       "{p.png}}"
+       "\\\\",
+       true},
+  });
+  expect_absent("| a |\n|---|\n|![p](p.png)|\n", 0, FORMAT_LATEX, "figure");
+}
+
+// "<br>" breaks the line, in a table's cell (the one way to break one
+// there) and elsewhere; a column of a boxed table whose cells break lines
+// wraps, as a column set on one line would lose the breaks.
+TEST(LatexWriter, LineBreakTags) {
+  expect_latex({
+      {"| a |\n|---|\n| - rinse the flask<br>- dry at 105 C<br/>x<BR />y<Br  >z |\n", 0, FORMAT_LATEX,
+       " - rinse the flask\\leavevmode\\newline{}- dry at 105 "
+       "C\\leavevmode\\newline{}x\\leavevmode\\newline{}y"
+       "\\leavevmode\\newline{}z \\\\",
+       true},
+      {"a<br>b <bra> <b>\n", 0, FORMAT_LATEX, "a\\leavevmode\\newline{}b  "},
+      {"### S\n\n| a | b |\n|---|---|\n| x<br>y | z |\n", 0, FORMAT_BEAMER,
+       "\\begin{tabulary}{\\fittablewidth}{@{}Ll@{}}", true},
   });
 }
 
@@ -404,6 +504,13 @@ TEST(LatexWriter, NotesAndCitations) {
       {"[see [x] 5%][#key]\n\n[#key]: B.\n", notes, FORMAT_LATEX, "~\\citep[see {[}x{]} 5\\%]{key}", true},
       // With a bibliography file an undefined key is cited as written.
       {"Bibtex: refs.bib\n\n[#Smith;] [#Jo}n]\n", notes, FORMAT_LATEX, "\\citet{Smith} ~\\citep{Jon}", true},
+      // "_" is kept in keys and labels, as in the label form; typeset, it is escaped.
+      {"[#und_ef] [#a_b;]\n\n[#und_ef]: Und_ef.\n", notes, FORMAT_LATEX,
+       "~\\citep{und_ef} \\citet{a_b}\n\n\\begin{thebibliography}{0}\n\n\\bibitem{und_ef}\nUnd\\_ef.", true},
+      {"Bibtex: refs.bib\n\n[#und_ef] [notcited][#x_y]\n", notes, FORMAT_LATEX,
+       "~\\citep{und_ef} ~\\nocite{x_y}", true},
+      {"# Step_2 [lab_one]\n\nSee [the step](#lab_one).\n", notes, FORMAT_LATEX,
+       "\\part{Step\\_2}\n\\label{lab_one}\n\nSee the step (\\autoref{lab_one}).", true},
       {"Bibtex: refs.bib\n\n[#Smith]\n", notes | ext::complete_document, FORMAT_LATEX,
        "\\def\\bibliocommand{\\bibliography{refs.bib}}\n", true},
   });
@@ -459,7 +566,7 @@ TEST(LatexWriter, GlossaryAndAcronyms) {
       // The entries are printed after the text, by term, each name the
       // target of its references; also one defined where it is used.
       {"[?zeta] [?(beta) Middle.]\n\n[?zeta]: Last.\n\n[?alpha]: First.\n", document, FORMAT_LATEX,
-       "\\providecommand*{\\glossarytoctitle}{\\glossaryname}\n\\glossarysection[\\glossarytoctitle]{\\glossaryname}\n"
+       "\\def\\glossarytoctitle{\\glossaryname}\n\\glossarysection[\\glossarytoctitle]{\\glossaryname}\n"
        "\\begin{description}\n"
        "\\item[\\glstarget{alpha}{\\glossentryname{alpha}}] \\glossentrydesc{alpha}\n"
        "\\item[\\glstarget{beta}{\\glossentryname{beta}}] \\glossentrydesc{beta}\n"
@@ -477,7 +584,8 @@ TEST(LatexWriter, GlossaryAndAcronyms) {
        "[?CSS]: Styles.\n",
        document, FORMAT_LATEX,
        "\\item[\\glstarget{CSS}{\\glossentryname{CSS}}] \\glossentrydesc{CSS}\n\\end{description}\n\n"
-       "\\glossarysection[\\acronymname]{\\acronymname}\n\\begin{description}\n"
+       "\\def\\glossarytoctitle{\\acronymname}\n\\glossarysection[\\glossarytoctitle]{\\acronymname}\n"
+       "\\begin{description}\n"
        "\\item[\\glstarget{HTML}{\\glossentryname{HTML}}] \\glossentrydesc{HTML}\n"
        "\\item[\\glstarget{BTO}{\\glossentryname{BTO}}] \\glossentrydesc{BTO}\n"
        "\\end{description}\n\n\\end{document}",

@@ -1,0 +1,290 @@
+// Math for LaTeX: a formula is written as typed, in the form amsmath takes.
+// A displayed formula is amsmath's display, so that it may hold a \tag and
+// the alignment environments that only a display holds (split, aligned,
+// gathered); one that is itself a display environment (align, equation...)
+// brings its own. Where a display cannot stand (a table's cell, a macro's
+// argument) the formula is set inline in display style, its tag beside it.
+// Plain TeX's matrix forms, which the preview typesets and amsmath refuses,
+// become amsmath's environments.
+#include <cstring>
+#include <vector>
+
+#include "latex_texts.h"
+#include "latex_writer.h"
+#include "token_types.h"
+#include "utf8.h"
+
+namespace {
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The name of the environment the text begins with (after blanks), or an
+// empty name.
+struct name_range {
+  const char *text;
+  size_t length;
+};
+
+name_range leading_environment(const char *text, size_t length) {
+  size_t i = 0;
+  while (i < length && is_blank(text[i])) ++i;
+  static constexpr char begin[] = "\\begin{";
+  constexpr size_t begin_length = sizeof begin - 1;
+  if (length - i < begin_length || memcmp(text + i, begin, begin_length) != 0) return {nullptr, 0};
+  const size_t start = i + begin_length;
+  const void *close = memchr(text + start, '}', length - start);
+  if (!close) return {nullptr, 0};
+  return {text + start, static_cast<size_t>(static_cast<const char *>(close) - (text + start))};
+}
+
+bool names_equal(name_range name, const char *known) {
+  return strlen(known) == name.length && memcmp(name.text, known, name.length) == 0;
+}
+
+bool is_display_environment(name_range name) {
+  for (const char *known : latex_display_environments)
+    if (names_equal(name, known)) return true;
+  return false;
+}
+
+// A group the rewriting opened whose end it writes in place of the closing
+// brace: an old matrix form's environment, or a tag set beside an inline
+// formula.
+struct open_group {
+  size_t depth;         // the brace depth inside the group
+  size_t environments;  // the environments open around the group
+  const char *end;      // what the closing brace becomes
+  bool rows;            // it holds rows and columns (an old form)
+  bool cases;           // its second column is text
+  bool text_open;       // a text column's \text{ is open
+};
+
+class math_rewriter {
+ public:
+  math_rewriter(DString *out, bool inline_display) : out_(out), inline_display_(inline_display) {}
+
+  void write(const char *text, size_t length) {
+    text_ = text;
+    length_ = length;
+    size_t run = 0;  // bytes before i written as they are
+    for (size_t i = 0; i < length;) {
+      const char c = text[i];
+      if (c == '{') {
+        ++depth_;
+        ++i;
+      } else if (c == '}') {
+        if (!groups_.empty() && groups_.back().depth == depth_) {
+          flush(run, i);
+          close_group();
+          run = i + 1;
+        }
+        if (depth_) --depth_;
+        ++i;
+      } else if (c == '&') {
+        ++i;
+        if (in_cases_row()) {
+          // The text column, trimmed as the preview trims it.
+          flush(run, i);
+          latex_put(out_, "\\text{");
+          groups_.back().text_open = true;
+          while (i < length && is_blank(text[i])) ++i;
+          run = i;
+        }
+      } else if (c == '\\') {
+        const size_t next = control_sequence(run, i);
+        if (next == i) {
+          i = command_end(i);
+        } else {
+          run = next;
+          i = next;
+        }
+      } else {
+        ++i;
+      }
+    }
+    flush(run, length);
+    // A form whose closing brace is missing ends with the formula.
+    while (!groups_.empty()) close_group();
+  }
+
+ private:
+  // The end of the control sequence at i: its letters, or the one
+  // character of a control symbol.
+  size_t command_end(size_t i) const {
+    size_t j = i + 1;
+    while (j < length_ && ascii_is_letter(static_cast<unsigned char>(text_[j]))) ++j;
+    if (j == i + 1 && j < length_) ++j;
+    return j;
+  }
+
+  bool is_command(size_t i, size_t end, const char *name) const {
+    const size_t length = strlen(name);
+    return end - i - 1 == length && memcmp(text_ + i + 1, name, length) == 0;
+  }
+
+  // Rewrites the control sequence at i where it must be: returns where the
+  // text goes on after it, or i when it stays as written.
+  size_t control_sequence(size_t run, size_t i) {
+    const size_t end = command_end(i);
+    // A row's end in an old form: \cr becomes amsmath's \\, and a text
+    // column ends with the row.
+    const bool row_end = is_command(i, end, "\\") || is_command(i, end, "cr") || is_command(i, end, "crcr");
+    if (row_end && in_form_row()) {
+      flush(run, i);
+      end_text_column();
+      latex_put(out_, "\\\\");
+      return end;
+    }
+    if (is_command(i, end, "begin") || is_command(i, end, "end")) {
+      const bool begin = text_[i + 1] == 'b';
+      if (begin)
+        ++environments_;
+      else if (environments_)
+        --environments_;
+      // Inline, split (which only a display holds) is aligned.
+      static constexpr char split[] = "{split}";
+      constexpr size_t split_length = sizeof split - 1;
+      if (inline_display_ && length_ - end >= split_length && memcmp(text_ + end, split, split_length) == 0) {
+        flush(run, end);
+        latex_put(out_, "{aligned}");
+        return end + split_length;
+      }
+      return i;
+    }
+    if (inline_display_ && is_command(i, end, "tag")) return inline_tag(run, i, end);
+    for (const latex_old_matrix_form &form : latex_old_matrix_forms)
+      if (is_command(i, end, form.command)) return old_form(run, i, end, form);
+    return i;
+  }
+
+  // \pmatrix{…} as \begin{pmatrix}…\end{pmatrix}.
+  size_t old_form(size_t run, size_t i, size_t end, const latex_old_matrix_form &form) {
+    size_t brace = end;
+    while (brace < length_ && is_blank(text_[brace])) ++brace;
+    if (brace >= length_ || text_[brace] != '{') return i;
+    flush(run, i);
+    latex_put(out_, "\\begin{");
+    dstring_append(out_, form.environment);
+    latex_put(out_, "}");
+    open(form.end, true, form.cases);
+    return brace + 1;
+  }
+
+  // An inline formula's \tag{x} is "(x)" set apart after it; \tag*{x} is x.
+  size_t inline_tag(size_t run, size_t i, size_t end) {
+    size_t brace = end;
+    const bool starred = brace < length_ && text_[brace] == '*';
+    if (starred) ++brace;
+    while (brace < length_ && is_blank(text_[brace])) ++brace;
+    if (brace >= length_ || text_[brace] != '{') return i;
+    flush(run, i);
+    latex_put(out_, "\\qquad");
+    if (starred) {
+      latex_put(out_, "{");
+      open("}", false, false);
+    } else {
+      latex_put(out_, "(");
+      open(")", false, false);
+    }
+    return brace + 1;
+  }
+
+  void open(const char *end, bool rows, bool cases) {
+    ++depth_;
+    groups_.push_back({depth_, environments_, end, rows, cases, false});
+  }
+
+  void close_group() {
+    end_text_column();
+    dstring_append(out_, groups_.back().end);
+    groups_.pop_back();
+  }
+
+  // Whether the text stands in an old form's rows, outside braces and
+  // environments of its own.
+  bool in_form_row() const {
+    if (groups_.empty()) return false;
+    const open_group &group = groups_.back();
+    return group.depth == depth_ && group.environments == environments_ && group.rows;
+  }
+
+  // Where "&" starts the text column of a row of \cases.
+  bool in_cases_row() const { return in_form_row() && groups_.back().cases && !groups_.back().text_open; }
+
+  void end_text_column() {
+    if (groups_.empty() || !groups_.back().text_open) return;
+    // Blanks before the column's end go, but not an escaped one ("\\ ").
+    while (out_->length >= 2 && is_blank(out_->buffer[out_->length - 1]) &&
+           out_->buffer[out_->length - 2] != '\\')
+      out_->buffer[--out_->length] = '\0';
+    latex_put(out_, "}");
+    groups_.back().text_open = false;
+  }
+
+  void flush(size_t from, size_t to) {
+    if (to > from) dstring_put(out_, text_ + from, to - from);
+  }
+
+  DString *out_;
+  const bool inline_display_;
+  const char *text_ = nullptr;
+  size_t length_ = 0;
+  size_t depth_ = 0, environments_ = 0;
+  std::vector<open_group> groups_;
+};
+
+// Math is written as typed, but a letter with combining marks (not one of
+// a command's name) is composed or built as in text: TeX's accents for text
+// stop the run in math.
+void print_math(DString *out, const char *text, size_t length) {
+  const uint64_t written_from = out->length;
+  size_t run = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (!latex_may_start_mark(static_cast<unsigned char>(text[i]))) continue;
+    size_t name = i;
+    while (name > 0 && ascii_is_letter(static_cast<unsigned char>(text[name - 1]))) --name;
+    if (name < i && name > 0 && text[name - 1] == '\\') continue;
+    dstring_put(out, text + run, i - run);
+    run = i;
+    if (const size_t marks = latex_put_marked_letter(out, written_from, text + i, length - i)) {
+      i += marks - 1;
+      run = i + 1;
+    }
+  }
+  dstring_put(out, text + run, length - run);
+}
+
+}  // namespace
+
+void latex_export_math(DString *out, const char *source, token *t, scratch_pad *pad) {
+  token *open = t->child;
+  token *close = open ? open->mate : nullptr;
+  if (!open || !close || close->start < open->start + open->len) {
+    latex_export_children(out, source, t, pad);
+    return;
+  }
+  const uint64_t from = open->start + open->len;
+  const char *text = source + from;
+  const size_t length = close->start - from;
+  const bool display = open->type == MATH_BRACKET_OPEN || open->type == MATH_DOUBLE_DOLLAR;
+  // A display cannot stand in a table's cell or a macro's argument.
+  const bool display_allowed = pad->latex_argument_depth == 0 && pad->latex_table_depth == 0;
+  // A display environment brings its own math mode.
+  const bool bare = is_display_environment(leading_environment(text, length));
+  const bool inline_display = display && !display_allowed && !bare;
+
+  DString *math = dstring_new(nullptr);
+  math_rewriter(math, inline_display).write(text, length);
+  if (bare) {
+    print_math(out, math->buffer, math->length);
+  } else if (display) {
+    dstring_append(out, inline_display ? "\\(\\displaystyle " : "\\[");
+    print_math(out, math->buffer, math->length);
+    dstring_append(out, inline_display ? "\\)" : "\\]");
+  } else {
+    latex_export_token(out, source, open, pad);
+    print_math(out, math->buffer, math->length);
+    latex_export_token(out, source, close, pad);
+  }
+  dstring_free(math, true);
+}
