@@ -97,6 +97,8 @@ QString OpenedFileNotice::encodingTitle(const TextReading &reading)
             return tr("Lone carriage returns!");
         return QString();
     }
+    if (reading.holdsBadUnits())
+        return tr("Not all UTF-16!");
     if (reading.strayBytes > 0)
         return tr("Not all UTF-8!");
     if (reading.encoding == TextEncoding::utf8)
@@ -142,15 +144,18 @@ QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QStr
                         "back as they were.")
                          .arg(subject)
                          .arg(reading.heldCarriageReturns);
+    // Boxes of its UTF-8 bytes, which a save in UTF-16 does not write.
+    const QString privateCharacterShown =
+        reading.isWrittenAsUTF16() ? tr("three boxes") : tr("the boxes of its three bytes");
     if (reading.heldPrivateCharacters == 1)
-        sentences << tr("%1 holds one character of the private use area, shown as the boxes of its three bytes. "
-                        "Saving puts it back as it was.")
-                         .arg(subject);
+        sentences << tr("%1 holds one character of the private use area, shown as %2. Saving puts it back as it was.")
+                         .arg(subject, privateCharacterShown);
     else if (reading.heldPrivateCharacters > 1)
-        sentences << tr("%1 holds %2 characters of the private use area, each shown as the boxes of its three "
-                        "bytes. Saving puts them back as they were.")
+        sentences << tr("%1 holds %2 characters of the private use area, each shown as %3. Saving puts them back "
+                        "as they were.")
                          .arg(subject)
-                         .arg(reading.heldPrivateCharacters);
+                         .arg(reading.heldPrivateCharacters)
+                         .arg(privateCharacterShown);
     sentences.removeAll(QString());
     return sentences.join(QLatin1Char(' '));
 }
@@ -159,6 +164,8 @@ QString OpenedFileNotice::encodingSentence(const TextReading &reading, const QSt
 {
     if (reading.isPlainUTF8())
         return QString();
+    if (reading.holdsBadUnits())
+        return badUnitsSentence(reading, fileName);
     if (reading.strayBytes == 1)
         return tr("“%1” is UTF-8 but for one byte that is not, shown as a box. Saving writes UTF-8 and puts that "
                   "byte back as it was: what you do not change keeps its bytes.")
@@ -175,6 +182,26 @@ QString OpenedFileNotice::encodingSentence(const TextReading &reading, const QSt
     return tr("“%1” is not UTF-8: it was read as %2. Saving writes UTF-8: the first save writes the whole file in "
               "UTF-8, which programs that expect %2 may not read.")
         .arg(fileName, encodingName(reading.encoding));
+}
+
+QString OpenedFileNotice::badUnitsSentence(const TextReading &reading, const QString &fileName)
+{
+    QStringList what;
+    if (reading.unpairedSurrogates == 1)
+        what << tr("one unit that is half of a character without its other half (an unpaired surrogate)");
+    else if (reading.unpairedSurrogates > 1)
+        what << tr("%1 units that are halves of characters without their other halves (unpaired surrogates)")
+                    .arg(reading.unpairedSurrogates);
+    if (reading.cutOffBytes > 0)
+        what << tr("one byte at its end that makes no whole unit");
+    const QString encoding = encodingName(reading.encoding);
+    if (reading.unpairedSurrogates + reading.cutOffBytes == 1)
+        return tr("“%1” is %2 but for %3, shown as three boxes. Saving writes %2 again, not UTF-8, and puts it back "
+                  "as it was: what you do not change keeps its bytes.")
+            .arg(fileName, encoding, what.first());
+    return tr("“%1” is %2 but for %3, each shown as three boxes. Saving writes %2 again, not UTF-8, and puts them "
+              "back as they were: what you do not change keeps its bytes.")
+        .arg(fileName, encoding, what.join(tr(" and ")));
 }
 
 QString OpenedFileNotice::readOnlyTitle() { return tr("Document read-only!"); }

@@ -31,8 +31,10 @@ public:
 };
 
 // A plain-text document. It reads its file with encoding detection and
-// writes UTF-8; the text to write comes from its delegate. Stray bytes of a
-// UTF-8 file are written back as they were read, and so are its line ends
+// writes UTF-8 (UTF-16 for a UTF-16 file holding units that are not text,
+// which UTF-8 cannot carry); the text to write comes from its delegate.
+// Stray bytes of a UTF-8 file and bad units of a UTF-16 one are written
+// back as they were read, and so are its line ends
 // (TextDecoding::encode): CR alone where the file's lines end so, a
 // carriage return alone among LF line ends; only CR LF becomes LF.
 class TextDocument : public Document {
@@ -75,8 +77,8 @@ protected:
     // Decoded text (what readFromURL gives) and a string are taken as they
     // are; bytes must be valid UTF-8.
     bool loadFromContents(const QVariant &contents, const QString &typeName, Error *error) override;
-    // The delegate's text as UTF-8, stray bytes and line ends as they were
-    // read. Without a delegate (none set, or gone) the text last read or
+    // The delegate's text as UTF-8 (or UTF-16, see above), stray bytes, bad
+    // units and line ends as they were read. Without a delegate (none set, or gone) the text last read or
     // saved is written again, and a new file being created gets an empty
     // text; a file is never overwritten by an empty text because the
     // delegate is missing.

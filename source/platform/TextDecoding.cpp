@@ -22,6 +22,11 @@ bool isTextControl(unsigned char byte)
     return byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r' || byte == 0x1B;
 }
 
+bool isControlOfNoText(char16_t character)
+{
+    return (character < 0x20 && !isTextControl(static_cast<unsigned char>(character))) || character == 0x7F;
+}
+
 qsizetype codeUnitSize(QStringConverter::Encoding encoding)
 {
     switch (encoding) {
@@ -57,7 +62,7 @@ std::optional<QString> decodeWindowsLatin1(const QByteArray &bytes)
     QChar *out = text.data();
     for (const char character : bytes) {
         const auto byte = static_cast<unsigned char>(character);
-        if ((byte < 0x20 && !isTextControl(byte)) || byte == 0x7F)
+        if (isControlOfNoText(byte))
             return std::nullopt;
         if (byte >= 0x80 && byte <= 0x9F) {
             const char16_t mapped = windowsLatin1High[byte - 0x80];
@@ -154,7 +159,10 @@ constexpr char16_t firstLookalike = TextDecoding::carriageReturnCharacter;
 bool looksLikeAByte(char32_t character) { return character >= firstLookalike && character <= lastStrayByteCharacter; }
 
 // A character that looks like one standing for a byte, as the characters
-// standing for its three UTF-8 bytes.
+// standing for its three UTF-8 bytes. So too a unit of a UTF-16 file that
+// is not text: an unpaired surrogate (ED A0 80 to ED BF BF), or a byte
+// alone at its end as an overlong form (E0 80 80 to E0 83 BF); neither is
+// the bytes of any character.
 void appendAsBytes(QString &text, char16_t character)
 {
     text += QChar(char16_t(strayByteOffset + (0xE0 | (character >> 12))));
@@ -191,6 +199,58 @@ StrayBytesReading decodeKeepingStrayBytes(QByteArrayView bytes)
         if (length > 1)
             ++reading.longCharacters;
         at += length;
+    }
+    return reading;
+}
+
+struct BadUnitsReading {
+    QString text;
+    qsizetype unpairedSurrogates = 0;
+    qsizetype cutOffBytes = 0;
+    qsizetype heldPrivateCharacters = 0;
+    bool controls = false; // control characters that no text holds
+    bool lineFeeds = false;
+    // Units other than LF with a byte 0x0A, as a text in a one-byte
+    // encoding read as UTF-16 has at its line feeds.
+    bool lineFeedBytesElsewhere = false;
+};
+
+// Reads UTF-16 keeping each unit that is not text as the characters
+// standing for its bytes in UTF-8's form, and the file's own characters
+// that look like those as their bytes.
+BadUnitsReading decodeUTF16HoldingBadUnits(QByteArrayView bytes, bool bigEndian)
+{
+    BadUnitsReading reading;
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype units = bytes.size() / 2;
+    const auto unitAt = [data, bigEndian](qsizetype index) {
+        const unsigned char first = data[2 * index];
+        const unsigned char second = data[2 * index + 1];
+        return char16_t(bigEndian ? (first << 8) | second : (second << 8) | first);
+    };
+    reading.text.reserve(units);
+    for (qsizetype index = 0; index < units; ++index) {
+        const char16_t unit = unitAt(index);
+        if (QChar::isHighSurrogate(unit) && index + 1 < units && QChar::isLowSurrogate(unitAt(index + 1))) {
+            reading.text += QChar(unit);
+            reading.text += QChar(unitAt(++index));
+        } else if (QChar::isSurrogate(unit)) {
+            appendAsBytes(reading.text, unit);
+            ++reading.unpairedSurrogates;
+        } else if (looksLikeAByte(unit)) {
+            appendAsBytes(reading.text, unit);
+            ++reading.heldPrivateCharacters;
+        } else {
+            reading.controls = reading.controls || isControlOfNoText(unit);
+            reading.lineFeeds = reading.lineFeeds || unit == u'\n';
+            reading.lineFeedBytesElsewhere =
+                reading.lineFeedBytesElsewhere || (unit != u'\n' && ((unit & 0xFF) == 0x0A || (unit >> 8) == 0x0A));
+            reading.text += QChar(unit);
+        }
+    }
+    if (bytes.size() % 2 != 0) {
+        appendAsBytes(reading.text, data[bytes.size() - 1]);
+        ++reading.cutOffBytes;
     }
     return reading;
 }
@@ -236,11 +296,104 @@ std::optional<QByteArray> encodeHoldingBytes(const QString &text, bool strayByte
     return bytes;
 }
 
+// The text in UTF-16 of the file's byte order, after its mark. The
+// characters standing for bytes spell, in UTF-8's forms, what they hold: a
+// unit that is not text, or a character of the file like them. A byte alone
+// goes after the last unit, where the file had it and where it shifts no
+// unit after it; any other of their bytes (of a unit the writer deleted in
+// part) makes no unit and is written as U+FFFD, as other programs are given
+// it.
+std::optional<QByteArray> encodeUTF16HoldingUnits(const QString &text, const TextReading &reading)
+{
+    if (!QStringView(text).isValidUtf16())
+        return std::nullopt;
+    const bool bigEndian = reading.encoding == TextEncoding::utf16BigEndian;
+    QByteArray bytes;
+    bytes.reserve(2 * text.size() + 2);
+    const auto appendUnit = [&bytes, bigEndian](char16_t unit) {
+        const char high = char(unit >> 8);
+        const char low = char(unit & 0xFF);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    };
+    if (reading.byteOrderMark)
+        appendUnit(0xFEFF);
+    QByteArray held;
+    QByteArray loneBytes;
+    const auto spellHeld = [&] {
+        const auto *data = reinterpret_cast<const unsigned char *>(held.constData());
+        for (qsizetype at = 0; at < held.size();) {
+            const qsizetype available = held.size() - at;
+            const int length = TextDecoding::wellFormedSequenceLength(data + at, available);
+            const bool surrogate =
+                available >= 3 && data[at] == 0xED && (data[at + 1] & 0xE0) == 0xA0 && (data[at + 2] & 0xC0) == 0x80;
+            const bool loneByte =
+                available >= 3 && data[at] == 0xE0 && (data[at + 1] & 0xFC) == 0x80 && (data[at + 2] & 0xC0) == 0x80;
+            if (length > 1) {
+                const char32_t character = decodedSequence(data + at, length);
+                if (QChar::requiresSurrogates(character)) {
+                    appendUnit(QChar::highSurrogate(character));
+                    appendUnit(QChar::lowSurrogate(character));
+                } else {
+                    appendUnit(char16_t(character));
+                }
+                at += length;
+            } else if (surrogate || loneByte) {
+                const char32_t unit = decodedSequence(data + at, 3);
+                if (surrogate)
+                    appendUnit(char16_t(unit));
+                else
+                    loneBytes += char(unit);
+                at += 3;
+            } else {
+                appendUnit(QChar::ReplacementCharacter);
+                ++at;
+            }
+        }
+        held.clear();
+    };
+    const bool carriageReturnLines = reading.lineEnd == TextReading::LineEnd::carriageReturn;
+    for (const QChar character : text) {
+        const char16_t unit = character.unicode();
+        if (TextDecoding::standsForStrayByte(unit)) {
+            held += char(unit - strayByteOffset);
+            continue;
+        }
+        spellHeld();
+        if (unit == TextDecoding::carriageReturnCharacter || (unit == u'\n' && carriageReturnLines))
+            appendUnit(u'\r');
+        else
+            appendUnit(unit);
+    }
+    spellHeld();
+    return bytes + loneBytes;
+}
+
 struct ByteOrderMark {
     QByteArrayView bytes;
     QStringConverter::Encoding decoder;
     TextEncoding encoding;
 };
+
+// A file whose mark names UTF-16 but some of whose units are not text (an
+// unpaired surrogate, a byte cut off at its end) is read as UTF-16 holding
+// them, when it plainly is a UTF-16 text but for them: they are few (a
+// unit of random bytes is a surrogate once in 32), it holds no control
+// characters, and its line feeds are those of UTF-16 (a text in a one-byte
+// encoding that begins with "ÿþ" has line feeds of its own).
+std::optional<DecodedText> decodeDamagedUTF16(const QByteArray &bytes, const ByteOrderMark &mark)
+{
+    const QByteArrayView units = QByteArrayView(bytes).sliced(mark.bytes.size());
+    BadUnitsReading reading = decodeUTF16HoldingBadUnits(units, mark.encoding == TextEncoding::utf16BigEndian);
+    const qsizetype bad = reading.unpairedSurrogates + reading.cutOffBytes;
+    if (bad > 4 + units.size() / 2 / 128 || reading.controls || (reading.lineFeedBytesElsewhere && !reading.lineFeeds))
+        return std::nullopt;
+    TextReading kept{mark.encoding, true};
+    kept.unpairedSurrogates = reading.unpairedSurrogates;
+    kept.cutOffBytes = reading.cutOffBytes;
+    kept.heldPrivateCharacters = reading.heldPrivateCharacters;
+    return DecodedText{std::move(reading.text), kept};
+}
 
 } // namespace
 
@@ -264,6 +417,8 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
             continue;
         const std::optional<QString> text =
             decodeStrictly(mark.decoder, QByteArrayView(bytes).sliced(mark.bytes.size()));
+        if (!text && codeUnitSize(mark.decoder) == 2)
+            return decodeDamagedUTF16(bytes, mark);
         if (!text)
             return std::nullopt;
         return DecodedText{*text, TextReading{mark.encoding, true}};
@@ -292,11 +447,12 @@ std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes)
     if (!decoded)
         return decoded;
     TextReading &reading = decoded->reading;
+    const bool holdsBytes = reading.holdsBytes();
     readLineEnds(decoded->text, reading);
-    // Carriage returns alone to hold in a text read without stray bytes:
+    // Carriage returns alone to hold in a text read without bytes held:
     // the file's characters that look like those standing for bytes are
     // held as their bytes, so that a carriage return can be held too.
-    if (reading.strayBytes == 0 && (reading.heldCarriageReturns > 0 || reading.carriageReturnsAsLineFeeds > 0)) {
+    if (!holdsBytes && (reading.heldCarriageReturns > 0 || reading.carriageReturnsAsLineFeeds > 0)) {
         decoded->text = holdingLookalikesAsBytes(decoded->text, &reading.heldPrivateCharacters);
         readLineEnds(decoded->text, reading);
     }
@@ -459,6 +615,8 @@ std::optional<SpelledCharacter> spelledCharacterAt(QStringView text, qsizetype a
 
 std::optional<QByteArray> encode(const QString &text, const TextReading &reading)
 {
+    if (reading.isWrittenAsUTF16())
+        return encodeUTF16HoldingUnits(text, reading);
     std::optional<QByteArray> bytes = encodeHoldingBytes(text, reading.holdsBytes(), reading.holdsBytes());
     // UTF-8 has no byte 0x0A but LF itself (stray bytes are 0x80 and above).
     if (bytes && reading.lineEnd == TextReading::LineEnd::carriageReturn)

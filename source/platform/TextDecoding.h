@@ -45,6 +45,14 @@ struct TextReading {
     // held as the characters standing for its UTF-8 bytes, so that no
     // character of the file is ever taken for a byte, nor a byte for one.
     qsizetype heldPrivateCharacters = 0;
+    // Units of a UTF-16 file that are not text: each unpaired surrogate is
+    // held as the characters standing for the three bytes UTF-8's form
+    // gives it, and a byte alone after the last whole unit (a file cut off
+    // there) as those of an overlong form of it, so that neither is ever
+    // taken for a character. A file that holds them is written in UTF-16
+    // again (isWrittenAsUTF16), each of them back as it was.
+    qsizetype unpairedSurrogates = 0;
+    qsizetype cutOffBytes = 0;
 
     // Read as UTF-8 without a mark and without stray bytes: a save of the
     // same text writes the same bytes.
@@ -53,10 +61,23 @@ struct TextReading {
     // line end.
     bool changesLineEnds() const { return windowsLineEnds > 0 || carriageReturnsAsLineFeeds > 0; }
     // Whether the text to edit holds characters that stand for bytes of the
-    // file (stray bytes, carriage returns alone), which a save writes back.
+    // file (stray bytes, carriage returns alone, bad units of UTF-16), which
+    // a save writes back.
     // In such a text every character from U+EF7F to U+EFFF stands for a
     // byte; in any other it is a character of its own.
-    bool holdsBytes() const { return strayBytes > 0 || heldCarriageReturns > 0 || heldPrivateCharacters > 0; }
+    bool holdsBytes() const
+    {
+        return strayBytes > 0 || heldCarriageReturns > 0 || heldPrivateCharacters > 0 || holdsBadUnits();
+    }
+    bool holdsBadUnits() const { return unpairedSurrogates > 0 || cutOffBytes > 0; }
+    // A save writes UTF-8 but for a UTF-16 file that holds units that are
+    // not text: UTF-8 has no form for them, so a save in UTF-8 could not
+    // put them back.
+    bool isWrittenAsUTF16() const
+    {
+        return (encoding == TextEncoding::utf16LittleEndian || encoding == TextEncoding::utf16BigEndian)
+            && holdsBadUnits();
+    }
     bool operator==(const TextReading &) const = default;
 };
 
@@ -68,14 +89,16 @@ struct DecodedText {
 namespace TextDecoding {
 
 // Reads bytes as text, finding their encoding: a byte-order mark names it
-// (UTF-8, UTF-16 or UTF-32, the mark itself is not part of the text);
-// without one, valid UTF-8 is UTF-8, so is any file holding a well-formed
-// sequence of several bytes, with its other bytes as stray bytes however
-// many; only bytes with no such sequence are read as Windows Latin-1, when
-// they look like text in it. None when no
-// encoding explains the bytes: a mark whose encoding the bytes break, or
-// bytes with control characters or codes that Windows Latin-1 leaves
-// undefined.
+// (UTF-8, UTF-16 or UTF-32, the mark itself is not part of the text), and
+// a UTF-16 text with a few units that are not text holds those
+// (TextReading::unpairedSurrogates, cutOffBytes); without a mark, valid
+// UTF-8 is UTF-8, so is any file holding a well-formed sequence of several
+// bytes, with its other bytes as stray bytes however many; only bytes with
+// no such sequence are read as Windows Latin-1, when they look like text
+// in it. None when no encoding explains the bytes: a mark whose encoding
+// the bytes break (for UTF-16, with more than a few bad units or with
+// what no UTF-16 text holds), or bytes with control characters or codes
+// that Windows Latin-1 leaves undefined.
 std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes);
 
 // The bytes as UTF-8, without byte-order mark handling; none when they are
@@ -98,12 +121,13 @@ QString textForEditing(const QString &text, const TextReading &reading);
 // the editor holds it.
 QString keepingParagraphSeparators(QStringView read, QString edited);
 // The bytes of the text as the file was read: its encoding's UTF-8 (a save
-// writes UTF-8), stray bytes and carriage returns alone put back, and the
-// file's line end at each line end. Text as it was read gives the bytes it
-// was read from, save for what the reading says a save changes. None when
-// the text holds an unpaired surrogate. In a text that holds bytes
-// (TextReading::holdsBytes) every character standing for a byte is written
-// as that byte.
+// writes UTF-8; UTF-16 where TextReading::isWrittenAsUTF16, with its mark
+// and its units that are not text), stray bytes and carriage returns alone
+// put back, and the file's line end at each line end. Text as it was read
+// gives the bytes it was read from, save for what the reading says a save
+// changes. None when the text holds an unpaired surrogate. In a text that
+// holds bytes (TextReading::holdsBytes) every character standing for a
+// byte is written as that byte (in UTF-16, as what such characters spell).
 std::optional<QByteArray> encode(const QString &text, const TextReading &reading);
 
 // The text as UTF-8. With strayBytes, the characters that stand for stray

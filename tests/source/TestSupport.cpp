@@ -160,6 +160,17 @@ void writeFileContents(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+QByteArray utf16File(QStringConverter::Encoding encoding, std::u16string_view units)
+{
+    const bool bigEndian = encoding == QStringConverter::Utf16BE;
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (const char16_t unit : units) {
+        bytes += char(bigEndian ? unit >> 8 : unit & 0xFF);
+        bytes += char(bigEndian ? unit & 0xFF : unit >> 8);
+    }
+    return bytes;
+}
+
 namespace {
 
 bool setImmutable(const QString &path, bool immutable)

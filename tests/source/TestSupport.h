@@ -7,9 +7,12 @@
 #include <QList>
 #include <QSemaphore>
 #include <QString>
+#include <QStringConverter>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <string_view>
 
 // How long a test waits for work done off the GUI thread (the thread pool,
 // the web engine, another process): a sanitizer build on a machine busy with
@@ -112,6 +115,9 @@ QList<QByteArray> versionContents(const QList<FileVersion> &versions);
 QByteArray fileContents(const QString &path);
 // Creates or replaces the file (and its folder) with the bytes, in place.
 void writeFileContents(const QString &path, const QByteArray &bytes);
+// A UTF-16 file (Utf16LE or Utf16BE) of these units, unpaired surrogates
+// too, after its mark.
+QByteArray utf16File(QStringConverter::Encoding encoding, std::u16string_view units);
 
 // Makes a folder refuse every write for the life of the object, as a folder
 // made read-only or a full disk would: immutable when the tests run as root

@@ -69,6 +69,10 @@ QString describe(const TextReading &reading)
         described += QStringLiteral(", stray bytes: %1").arg(reading.strayBytes);
     if (reading.heldPrivateCharacters > 0)
         described += QStringLiteral(", held characters: %1").arg(reading.heldPrivateCharacters);
+    if (reading.unpairedSurrogates > 0)
+        described += QStringLiteral(", unpaired surrogates: %1").arg(reading.unpairedSurrogates);
+    if (reading.cutOffBytes > 0)
+        described += QStringLiteral(", cut-off bytes: %1").arg(reading.cutOffBytes);
     return described;
 }
 
@@ -190,6 +194,8 @@ private Q_SLOTS:
     void loadsOnlyValidUTF8Bytes();
     void lineEndsAreWrittenAsTheFileHasThem_data();
     void lineEndsAreWrittenAsTheFileHasThem();
+    void unitsOfUTF16ThatAreNotTextAreWrittenBack_data();
+    void unitsOfUTF16ThatAreNotTextAreWrittenBack();
     void paragraphSeparatorsAreWrittenBackAroundAnEdit_data();
     void paragraphSeparatorsAreWrittenBackAroundAnEdit();
     void namesFromTheFileURL_data();
@@ -275,14 +281,42 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
     QTest::newRow("utf-8 mark, broken bytes") << QByteArray("\xEF\xBB\xBF"
                                                             "a\xFF")
                                               << false << QString() << QString();
-    QTest::newRow("utf-16 mark, odd length") << QByteArray("\xFF\xFE"
-                                                           "a")
-                                             << false << QString() << QString();
-    QTest::newRow("utf-16 mark, lone surrogate") << QByteArray("\xFF\xFE"
-                                                               "a\0\x00\xD8"
-                                                               "b\0",
-                                                               8)
-                                                 << false << QString() << QString();
+    // A UTF-16 file holds each unit that is not text as the characters
+    // standing for its bytes in UTF-8's form: an unpaired surrogate as
+    // ED A0 80 to ED BF BF, a byte alone at the end as E0 80 80 to E0 83 BF.
+    QTest::newRow("utf-16 mark, odd length")
+        << QByteArray("\xFF\xFE"
+                      "a")
+        << true << QStringLiteral("\uEFE0\uEF81\uEFA1") << "utf-16le with mark, cut-off bytes: 1";
+    QTest::newRow("utf-16 mark, lone surrogate")
+        << utf16File(QStringConverter::Utf16LE, u"a\xD800z") << true << QStringLiteral("a\uEFED\uEFA0\uEF80z")
+        << "utf-16le with mark, unpaired surrogates: 1";
+    QTest::newRow("utf-16 big-endian, a lone low surrogate and a cut-off byte")
+        << utf16File(QStringConverter::Utf16BE, u"caf\u00E9 \xDE00\n") + '\xD8' << true
+        << QStringLiteral("café \uEFED\uEFB8\uEF80\n\uEFE0\uEF83\uEF98")
+        << "utf-16be with mark, unpaired surrogates: 1, cut-off bytes: 1";
+    QTest::newRow("utf-16, a high surrogate before a letter, a pair and a private character")
+        << utf16File(QStringConverter::Utf16LE, u"\xD83Dz \xD83D\xDE00 \xEF80\xDC00") << true
+        << QStringLiteral("\uEFED\uEFA0\uEFBDz 😀 \uEFEE\uEFBE\uEF80\uEFED\uEFB0\uEF80")
+        << "utf-16le with mark, held characters: 1, unpaired surrogates: 2";
+    // Only a plain UTF-16 text but for a few units is read so: not random
+    // bytes, nor one-byte text that begins with what a mark is, nor bytes
+    // with control characters.
+    QByteArray random("\xFF\xFE");
+    for (quint32 state = 1; random.size() < 4096;) {
+        state = state * 1103515245 + 12345;
+        random += char(state >> 16);
+    }
+    QTest::newRow("utf-16 mark, random bytes") << random << false << QString() << QString();
+    QTest::newRow("utf-16 mark, latin-1 lines after it") << QByteArray("\xFF\xFE"
+                                                                       "caf\xE9\nna\xEFve\nStra\xDF"
+                                                                       "e\n")
+                                                         << false << QString() << QString();
+    QTest::newRow("utf-16 mark, control characters")
+        << utf16File(QStringConverter::Utf16LE, std::u16string_view(u"a\0\0\0\xD800", 5)) << false << QString()
+        << QString();
+    QTest::newRow("utf-16 mark, more than a few lone surrogates")
+        << utf16File(QStringConverter::Utf16LE, u"a\xD800\xD800\xD800\xD800\xD800") << false << QString() << QString();
 }
 
 void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
@@ -309,12 +343,13 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
     QCOMPARE(document.documentState(), Document::State(Document::normal));
 
     // Saved as UTF-8 without a mark, line ends untouched, stray bytes as
-    // they were.
+    // they were; a UTF-16 file holding bad units as it was.
     RecordingDelegate delegate;
     delegate.textToSave = *document.text();
     document.setDelegate(&delegate);
     QVERIFY(save(document));
-    QCOMPARE(fileContents(path), document.reading().strayBytes > 0 ? bytes : text.toUtf8());
+    const bool keepsBytes = document.reading().strayBytes > 0 || document.reading().isWrittenAsUTF16();
+    QCOMPARE(fileContents(path), keepsBytes ? bytes : text.toUtf8());
 }
 
 void TextDocumentTest::loadsOnlyValidUTF8Bytes()
@@ -402,6 +437,67 @@ void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem()
     fixture.delegate.textToSave = text + QStringLiteral("typed\n");
     QVERIFY(save(document));
     QCOMPARE(fileContents(fixture.path), saved);
+}
+
+void TextDocumentTest::unitsOfUTF16ThatAreNotTextAreWrittenBack_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("shown");  // the text to edit
+    QTest::addColumn<QString>("edited"); // by the writer
+    QTest::addColumn<QByteArray>("saved");
+    const auto le = [](std::u16string_view units) { return utf16File(QStringConverter::Utf16LE, units); };
+    const auto be = [](std::u16string_view units) { return utf16File(QStringConverter::Utf16BE, units); };
+    const QString highD800 = QStringLiteral("\uEFED\uEFA0\uEF80");
+    const QString lowDC00 = QStringLiteral("\uEFED\uEFB0\uEF80");
+    QTest::newRow("a lone high surrogate, typed before") << le(u"a\xD800z") << "a" + highD800 + "z"
+                                                         << "xa" + highD800 + "z" << le(u"xa\xD800z");
+    QTest::newRow("big-endian, a lone low surrogate, typed after") << be(u"a\xDC00z") << "a" + lowDC00 + "z"
+                                                                   << "a" + lowDC00 + "z!" << be(u"a\xDC00z!");
+    QTest::newRow("a high surrogate before another, several bad units")
+        << le(u"\xD800\xD83D\xDE00\xDC00\n") << highD800 + QStringLiteral("😀") + lowDC00 + "\n"
+        << highD800 + QStringLiteral("😀 é") + lowDC00 + "\n"
+        << le(u"\xD800\xD83D\xDE00 \u00E9\xDC00\n");
+    // A byte alone can only end a UTF-16 file: anywhere else it would
+    // shift every unit after it.
+    QTest::newRow("a cut-off byte, typed after it") << le(u"ab") + 'c' << QStringLiteral("ab\uEFE0\uEF81\uEFA3")
+                                                    << QStringLiteral("ab\uEFE0\uEF81\uEFA3d") << le(u"abd") + 'c';
+    QTest::newRow("big-endian, a cut-off byte, deleted")
+        << be(u"ab") + '\xFF' << QStringLiteral("ab\uEFE0\uEF83\uEFBF") << "ab" << be(u"ab");
+    // A bad unit the writer deleted in part is no unit: what is left of it
+    // is written as other programs are given it.
+    QTest::newRow("a lone surrogate, deleted in part")
+        << le(u"a\xD800z") << "a" + highD800 + "z" << QStringLiteral("a\uEFED\uEFA0z") << le(u"a\xFFFD\xFFFDz");
+    QTest::newRow("a character like a byte's mark, a carriage return alone")
+        << le(u"\xEF80\xEF7F\r\xD800\n")
+        << QStringLiteral("\uEFEE\uEFBE\uEF80\uEFEE\uEFBD\uEFBF\uEF7F") + highD800 + "\n"
+        << QStringLiteral("\uEFEE\uEFBE\uEF80\uEFEE\uEFBD\uEFBF\uEF7F") + highD800 + "\nx"
+        << le(u"\xEF80\xEF7F\r\xD800\nx");
+    QTest::newRow("lines ending in carriage returns")
+        << le(u"a\rb\r\xD800") << "a\nb\n" + highD800 << "a\nb\nc\n" + highD800 << le(u"a\rb\rc\r\xD800");
+    QTest::newRow("windows line ends") << le(u"a\r\n\xD800\r\n") << "a\n" + highD800 + "\n"
+                                       << "a\n" + highD800 + "\n"
+                                       << le(u"a\n\xD800\n");
+}
+
+// A UTF-16 file holding units that are not text is written in UTF-16 again,
+// each of them back as it was: the text as read gives the file's bytes
+// (but for CR LF, which becomes LF), and an edit changes only its own.
+void TextDocumentTest::unitsOfUTF16ThatAreNotTextAreWrittenBack()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, shown);
+    QFETCH(QString, edited);
+    QFETCH(QByteArray, saved);
+    const std::optional<DecodedText> decoded = TextDecoding::decodeDetectingEncoding(file);
+    QVERIFY(decoded);
+    const TextReading &reading = decoded->reading;
+    QVERIFY(reading.isWrittenAsUTF16());
+    QVERIFY(reading.holdsBytes());
+    const QString text = TextDecoding::textForEditing(decoded->text, reading);
+    QCOMPARE(text, shown);
+    if (!reading.changesLineEnds())
+        QCOMPARE(TextDecoding::encode(text, reading), file);
+    QCOMPARE(TextDecoding::encode(edited, reading), saved);
 }
 
 void TextDocumentTest::paragraphSeparatorsAreWrittenBackAroundAnEdit_data()

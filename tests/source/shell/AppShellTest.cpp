@@ -54,6 +54,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QStringEncoder>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -3252,6 +3253,18 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte_data()
     QTest::newRow("a carriage return alone and the character for one")
         << QByteArray("# Icons\n\nEdit line \xEE\xBD\xBF here.\n\nA lone\rcarriage return.\n")
         << "holds one character of the private use area";
+    // Units that are not text: unpaired surrogates, and the last byte of a
+    // file cut off in the middle of its last unit.
+    QTest::newRow("utf-16 with lone surrogates, cut off")
+        << utf16File(QStringConverter::Utf16LE,
+                     u"# Notes\n\nEdit line here.\n\nA broken \xD83D emoji, and half \xDE00 of another.\n")
+               .chopped(1)
+        << "“Notes.md” is UTF-16 (little-endian) but for 2 units that are halves of characters without their other "
+           "halves (unpaired surrogates) and one byte at its end that makes no whole unit, each shown as three boxes. "
+           "Saving writes UTF-16 (little-endian) again, not UTF-8";
+    QTest::newRow("utf-16 big-endian, a lone surrogate and a private-use character")
+        << utf16File(QStringConverter::Utf16BE, u"# Icons\n\nEdit line \xEF80 here.\n\nHalf \xDC00.\n")
+        << "It holds one character of the private use area, shown as three boxes.";
 }
 
 // A file whose text holds bytes (stray ones, carriage returns alone) keeps
@@ -3275,9 +3288,17 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
     endOfLine3.movePosition(QTextCursor::EndOfBlock);
     textView->setTextCursor(endOfLine3);
     QTest::keyClicks(textView, QStringLiteral(" word"));
+    if (QTest::currentDataTag() == QByteArrayView("utf-16 with lone surrogates, cut off"))
+        takeScreenshot(QStringLiteral("utf16-bad-units-notice"));
 
+    // The typing in the file's own encoding.
+    const QStringConverter::Encoding encoding = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+        : bytes.startsWith("\xFE\xFF")                                       ? QStringConverter::Utf16BE
+                                                                             : QStringConverter::Utf8;
+    const auto inFile = [encoding](const QString &text) { return QByteArray(QStringEncoder(encoding).encode(text)); };
     QByteArray typed = bytes;
-    typed.insert(typed.indexOf("here.") + 5, " word");
+    typed.insert(typed.indexOf(inFile(QStringLiteral("here."))) + inFile(QStringLiteral("here.")).size(),
+                 inFile(QStringLiteral(" word")));
     autosave.advance();
     QTRY_COMPARE(fileContents(path), typed);
 
