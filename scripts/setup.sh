@@ -20,8 +20,10 @@ packages=(
   # fonts the font substitution table maps to; MIME types of the file tests;
   # a Chinese and Japanese face that the tests' PDFs fall back to
   fonts-dejavu-core fonts-liberation2 shared-mime-info fonts-wqy-zenhei
-  # the editor's plain-text PDF checks: pdfinfo and pdftotext
-  poppler-utils
+  # the editor's plain-text PDF checks: pdfinfo and pdftotext; the face its
+  # pages draw emoji and symbols in (outlines: a PDF shows a colour emoji
+  # face's bitmaps as nothing)
+  poppler-utils fonts-symbola
   # the screenshot test: a virtual X display, window listing and waiting,
   # screenshots; the check of the desktop entry; a window manager for the
   # tests where it decides which window has the keyboard

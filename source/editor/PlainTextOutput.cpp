@@ -1,5 +1,6 @@
 #include "editor/PlainTextOutput.h"
 
+#include "editor/PaperFaces.h"
 #include "export/PaperInfo.h"
 #include "export/PdfPages.h"
 #include "platform/FileSystem.h"
@@ -143,6 +144,7 @@ int draw(const StyledText &text, QPagedPaintDevice &device, QList<char32_t> *bey
         QList<QTextLayout::FormatRange> formats;
         for (const QTextLayout::FormatRange &range : block.formats)
             formats.append({range.start, range.length, blackOnWhite(range.format)});
+        formats.append(PaperFaces::formatsFor(block.text, text.font, block.formats));
         layout->setFormats(formats);
         layout->beginLayout();
         for (QTextLine line = layout->createLine(); line.isValid(); line = layout->createLine()) {

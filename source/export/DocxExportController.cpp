@@ -1,5 +1,6 @@
 #include "export/DocxExportController.h"
 
+#include "export/TextExports.h"
 #include "util/Strings.h"
 #include "widgets/UiHelpers.h"
 
@@ -25,8 +26,13 @@ QString DocxExportController::cleanedSourceText(const QString &text)
 
 void DocxExportController::convert()
 {
-    if (request_.dstFilePath.isEmpty())
+    // Nowhere to write the file: the export says so rather than do nothing,
+    // after the screen has come up, as a conversion ends.
+    if (request_.dstFilePath.isEmpty()) {
+        QMetaObject::invokeMethod(
+            this, [this] { finish(TextExports::noExportFolder()); }, Qt::QueuedConnection);
         return;
+    }
     if (watcher_.isRunning()) {
         again_ = true; // one more conversion when this one ends, never a queue
         return;

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <cerrno>
+
 namespace {
 
 QString resourceText(const QString &name)
@@ -32,6 +34,11 @@ TextExports::FileResult writeExport(const MarkdownUtilities::Conversion &convers
     if (!conversion.text) {
         if (!result.error)
             result.error = Error::posix(0, QStringLiteral("Error converting Markdown to HTML."));
+        return result;
+    }
+    // Not into the working folder.
+    if (folder.isEmpty()) {
+        result.error = TextExports::noExportFolder();
         return result;
     }
     const QString target = QDir(folder).filePath(name);
@@ -131,6 +138,11 @@ QString TextExports::convertToXHTML(const QString &html)
         xhtml.replace(*element, QStringLiteral("\\1") + closing);
     }
     return xhtml;
+}
+
+Error TextExports::noExportFolder()
+{
+    return Error::posix(ENOENT, QCoreApplication::translate("TextExports", "The export folder could not be made."));
 }
 
 TextExports::FileResult TextExports::writeHTML(const QString &text, const QString &documentPath, const QString &folder,

@@ -36,6 +36,10 @@ QString withStyleBlock(const QString &page, const QString &css);
 // container makes the result well-formed XHTML.
 QString convertToXHTML(const QString &html);
 
+// The error of an export with no folder to write into: its private
+// temporary folder could not be made.
+Error noExportFolder();
+
 // A written export: the file's path, or the error; the file's name either way.
 struct FileResult {
     std::optional<QString> path;
@@ -43,8 +47,9 @@ struct FileResult {
     std::optional<Error> error;
 };
 // The whole HTML page of the text, with the style sheet, written into the
-// folder under the title with "html", replacing a file of that name; the
-// bytes of its file a text holds (`holdsBytes`) shown marked.
+// folder under the title with "html", replacing a file of that name (an
+// error without a folder); the bytes of its file a text holds
+// (`holdsBytes`) shown marked.
 FileResult writeHTML(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
                      const QString &css, bool holdsBytes = false);
 // The LaTeX document of the text, written as `writeHTML` does, with "tex".

@@ -79,11 +79,7 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
     profile_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
     profile_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     schemeHandler_->setDocumentFolderProvider([this] { return documentFolder(); });
-    schemeHandler_->setPageFileProvider([this]() -> std::optional<QString> {
-        if (!previewURL_)
-            return std::nullopt;
-        return previewURL_->toLocalFile();
-    });
+    schemeHandler_->setPageFileProvider([this] { return pageFile_; });
     schemeHandler_->installOn(profile_);
 
     page_ = new PreviewPage(profile_, this);
@@ -390,6 +386,7 @@ void MarkdownPreviewController::pageReady(const PreviewRenderer::Result &result)
     bodyAfterLoad_.reset();
     if (result.pageURL) {
         previewURL_ = result.pageURL;
+        pageFile_ = result.pageURL->toLocalFile();
         // Loading from now on, not from when the engine says so: a body that
         // arrives meanwhile waits for this page.
         pageLoading_ = true;
@@ -444,10 +441,11 @@ void MarkdownPreviewController::loadFinished(bool ok)
 
 void MarkdownPreviewController::removePreviewFileIfExists()
 {
-    if (!previewURL_)
+    if (!previewURL_ && !pageFile_)
         return;
-    const QString path = previewURL_->toLocalFile();
+    const QString path = previewURL_ ? previewURL_->toLocalFile() : *pageFile_;
     previewURL_.reset();
+    pageFile_.reset();
     // Off the GUI thread: the folder may be slow to answer.
     QThreadPool::globalInstance()->start([path] { QFile::remove(path); });
 }

@@ -239,6 +239,10 @@ private:
     double cachedLineRatio_ = 0;
     QString previewFilename_;
     std::optional<QUrl> previewURL_;
+    // The page file the web view loads, which the page's scheme serves: also
+    // one that came with an error, after which previewURL_ is none so that
+    // the next refresh builds the whole page again.
+    std::optional<QString> pageFile_;
     bool pageLoading_ = false;
     // The script of a body that arrived while a page was loading; it runs
     // once the page is there.

@@ -32,11 +32,10 @@ std::optional<qsizetype> MarkdownUtilities::firstInvalidUTF8Sequence(QByteArrayV
             ++at;
             continue;
         }
+        // U+FFFE and U+FFFF are sound UTF-8: the writers carry them, or
+        // write U+FFFD for them where the format has no place for them.
         const int length = TextDecoding::wellFormedSequenceLength(data + at, size - at);
         if (length == 0)
-            return at;
-        // U+FFFE and U+FFFF are not characters.
-        if (length == 3 && data[at] == 0xEF && data[at + 1] == 0xBF && data[at + 2] >= 0xBE)
             return at;
         at += length;
     }

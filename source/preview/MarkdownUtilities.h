@@ -60,8 +60,8 @@ public:
     static QString wrapTransclusionItemsInSource(const QString &text);
 
     // The offset of the first byte that breaks UTF-8 (overlong forms,
-    // surrogates, U+FFFE and U+FFFF and code points past U+10FFFF refused);
-    // none when every byte is sound.
+    // surrogates and code points past U+10FFFF refused); none when every
+    // byte is sound.
     static std::optional<qsizetype> firstInvalidUTF8Sequence(QByteArrayView bytes);
 
     // HTML written from a text that holds characters standing for bytes of

@@ -1,9 +1,10 @@
 // The editor screen's rules that need no screen: list continuation, task
 // boxes, which links leave the app, title field names, the paths of
-// inserted references, page breaks of the plain-text PDF, line ends and
-// smart punctuation.
+// inserted references, page breaks of the plain-text PDF and the faces
+// that stack its combining marks, line ends and smart punctuation.
 #include "editor/EditorPaths.h"
 #include "editor/ListContinuation.h"
+#include "editor/PaperFaces.h"
 #include "editor/PlainTextOutput.h"
 #include "editor/SmartPunctuation.h"
 #include "editor/TextEditorViewController.h"
@@ -26,6 +27,8 @@ private Q_SLOTS:
     void insertedReferencePaths();
     void pageBreaksAlwaysMoveOn_data();
     void pageBreaksAlwaysMoveOn();
+    void facesThatStackMarks_data();
+    void facesThatStackMarks();
     void fileNamesAndLineEnds();
     void smartPunctuation_data();
     void smartPunctuation();
@@ -201,6 +204,28 @@ void EditorRulesTest::pageBreaksAlwaysMoveOn()
     QFETCH(QList<qreal>, heights);
     QFETCH(QList<qsizetype>, starts);
     QCOMPARE(PlainTextOutput::pageStarts(heights, 100), starts);
+}
+
+// Of the tests' faces: DejaVu Sans Mono gives a mark a cell of its own,
+// DejaVu Sans sets a grave over a capital at a small letter's height.
+void EditorRulesTest::facesThatStackMarks_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<bool>("stacks");
+    QTest::newRow("DejaVu Sans Mono") << "DejaVu Sans Mono" << false;
+    QTest::newRow("DejaVu Sans") << "DejaVu Sans" << false;
+    QTest::newRow("Liberation Mono") << "Liberation Mono" << true;
+    QTest::newRow("Liberation Serif") << "Liberation Serif" << true;
+}
+
+void EditorRulesTest::facesThatStackMarks()
+{
+    QFETCH(QString, family);
+    QFETCH(bool, stacks);
+    QCOMPARE(PaperFaces::stacksMarks(QFont(family)), stacks);
+    QFont bold(family);
+    bold.setBold(true);
+    QCOMPARE(PaperFaces::stacksMarks(bold), stacks);
 }
 
 void EditorRulesTest::fileNamesAndLineEnds()

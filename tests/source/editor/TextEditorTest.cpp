@@ -9,6 +9,7 @@
 #include "documents/UnsavedTextGuard.h"
 #include "editor/EditorTextView.h"
 #include "editor/NotificationPopup.h"
+#include "editor/PaperFaces.h"
 #include "editor/PlainTextOutput.h"
 #include "editor/TextEditorViewController.h"
 #include "editor/TitleNavigationBar.h"
@@ -884,13 +885,18 @@ void TextEditorTest::plainTextPdfDrawsEveryScript()
     // for it, and read back as the same characters: also a letter with two
     // marks the editor's font lacks whole, and emoji beyond the Basic
     // Multilingual Plane, which Qt's PDF writer alone draws but leaves out
-    // of the text.
+    // of the text. Emoji that no face of the text has come from the
+    // pictograph face; Yoruba's letters with a dot below and a tone mark,
+    // whose marks take a cell of their own in the editor's font, from a face
+    // that stacks them over the letter.
     Editor editor;
     QVERIFY(editor.open("Scripts.md", ""));
+    const QString yoruba = QStringLiteral("x e\u0323\u0300 O\u0323\u0300 E\u0323\u0300 \U0001F44D \U0001F389 cheers");
     editor.text()->setPlainText(
         QStringLiteral("Latin \u4E2D\u6587 \u65E5\u672C\u8A9E \u041A\u0438\u0440\n"
                        "# \u4E2D\u6587 heading\n"
-                       "Ti\u1EBFng Vi\u1EC7t \U0001F600 smiles, \U0001F0A1 plays \U0001F60A \U0001F600 again\n"));
+                       "Ti\u1EBFng Vi\u1EC7t \U0001F600 smiles, \U0001F0A1 plays \U0001F60A \U0001F600 again\n")
+        + yoruba + QLatin1Char('\n'));
     std::optional<std::optional<QUrl>> result;
     editor.view->convertTextToPDFWithCompletionHandler([&result](std::optional<QUrl> url) { result = url; });
     QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, slowWorkTimeout) && *result);
@@ -900,12 +906,27 @@ void TextEditorTest::plainTextPdfDrawsEveryScript()
         QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/plain-text-scripts.pdf"));
     const QString fonts = runTool("pdffonts", {pdf});
     QVERIFY2(fonts.contains("WenQuanYi"), qPrintable(fonts));
+    QVERIFY2(fonts.contains(QLatin1String(PaperFaces::pictographFamily)), qPrintable(fonts));
     const QString text = runTool("pdftotext", {pdf, "-"});
     QVERIFY2(text.contains(QStringLiteral("Latin \u4E2D\u6587 \u65E5\u672C\u8A9E \u041A\u0438\u0440")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("# \u4E2D\u6587 heading")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral(
                  "Ti\u1EBFng Vi\u1EC7t \U0001F600 smiles, \U0001F0A1 plays \U0001F60A \U0001F600 again")),
              qPrintable(text));
+    QVERIFY2(text.normalized(QString::NormalizationForm_C).contains(yoruba.normalized(QString::NormalizationForm_C)),
+             qPrintable(text));
+    // Each letter with its marks is one cell wide, as the "x" before them:
+    // no mark takes a cell of its own.
+    QHash<QString, qreal> widths;
+    static const QRegularExpression word("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\"[^>]*>([^<]*)<");
+    for (const QRegularExpressionMatch &match : word.globalMatch(runTool("pdftotext", {"-bbox", pdf, "-"})))
+        widths.insert(match.captured(3).normalized(QString::NormalizationForm_C),
+                      match.captured(2).toDouble() - match.captured(1).toDouble());
+    QVERIFY2(widths.value("x") > 0, qPrintable(QStringList(widths.keys()).join(' ')));
+    for (const QString &letter : yoruba.split(' ').mid(1, 3)) {
+        const qreal width = widths.value(letter.normalized(QString::NormalizationForm_C));
+        QVERIFY2(width > 0 && width < widths.value("x") * 1.3, qPrintable(letter + ": " + QString::number(width)));
+    }
 }
 
 void TextEditorTest::plainTextPdfBreaksAtLineSeparators()

@@ -6,6 +6,7 @@
 #include "export/EpubExportController.h"
 #include "export/EpubExportMenu.h"
 #include "export/EpubOptionsController.h"
+#include "export/TextExports.h"
 #include "platform/UserDefaults.h"
 #include "settings/PreferenceKeys.h"
 
@@ -58,6 +59,7 @@ private slots:
     void docxSourceIsCleanedButNotDecoded_data();
     void docxSourceIsCleanedButNotDecoded();
     void docxExportFlow();
+    void docxFailedExportShowsOneAlert_data();
     void docxFailedExportShowsOneAlert();
     void epubLengthLimit_data();
     void epubLengthLimit();
@@ -179,13 +181,28 @@ void BookScreensTest::docxExportFlow()
     QVERIFY(!menu.isVisible());
 }
 
+// An export that writes nothing says so, once: with nothing to convert, and
+// with nowhere to write (no temporary folder for the file).
+void BookScreensTest::docxFailedExportShowsOneAlert_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("destination");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("nothing to convert") << QString() << QDir::temp().filePath("diduduv-never-written.docx")
+                                        << "Error converting Markdown to DocX.";
+    QTest::newRow("nowhere to write") << "# Title\n" << QString() << TextExports::noExportFolder().localizedDescription;
+}
+
 void BookScreensTest::docxFailedExportShowsOneAlert()
 {
+    QFETCH(QString, text);
+    QFETCH(QString, destination);
+    QFETCH(QString, message);
     TemporaryPreferenceStore store;
     TemporaryDataFolder data;
     DocxExportRequest request;
-    request.sourceText = QString(); // nothing to convert
-    request.dstFilePath = QDir::temp().filePath("diduduv-never-written.docx");
+    request.sourceText = text;
+    request.dstFilePath = destination;
     DocxExportController screen(request);
     QSignalSpy finished(&screen, &DocxExportController::conversionFinished);
     screen.show();
@@ -193,8 +210,7 @@ void BookScreensTest::docxFailedExportShowsOneAlert()
     QVERIFY(screen.errorAlert());
     QVERIFY(screen.errorAlert()->text().contains("Export Error.")
             || screen.errorAlert()->windowTitle().contains("Export Error."));
-    QVERIFY(screen.errorAlert()->informativeText().contains("Error converting Markdown to DocX.")
-            || screen.errorAlert()->text().contains("Error converting Markdown to DocX."));
+    QVERIFY(screen.errorAlert()->informativeText().contains(message) || screen.errorAlert()->text().contains(message));
     QVERIFY(!screen.shareButton()->isEnabled());
     QVERIFY(screen.filenameLabel()->isHidden());
     QCOMPARE(screen.findChildren<QMessageBox *>().size(), 1);

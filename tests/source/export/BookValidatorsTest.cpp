@@ -3,9 +3,14 @@
 // with every plug-in's content as the preview draws it; unzip tests both
 // archives, xmllint reads every XML part, LibreOffice converts the DOCX and
 // its text has the words, list numbers and notes, and python-docx opens it.
+// A document holding noncharacters is previewed and exported as the user
+// does it, and each file read by its reader.
 #include "PdfTestSupport.h"
 #include "TestSupport.h"
 #include "export/BookTestSupport.h"
+#include "export/DocxExportController.h"
+#include "export/DocxExportMenu.h"
+#include "export/DocxOptionsController.h"
 #include "export/DocxPackage.h"
 #include "export/EpubBookMaker.h"
 #include "export/EpubContainer.h"
@@ -14,6 +19,7 @@
 #include "platform/UserDefaults.h"
 #include "preview/PreviewTestSupport.h"
 #include "settings/PreferenceKeys.h"
+#include "widgets/FilePreviewController.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,6 +155,7 @@ private slots:
     void epubOfUntrustedPagePassesEpubcheck();
     void epubOfScriptedDrawingsAndOddClassesPassesEpubcheck();
     void epubOfDamagedTextPassesEpubcheck();
+    void noncharactersPreviewAndExport();
     void docxOpensInOfficeSoftware();
     void docxTablesReadInOfficeSoftware();
 };
@@ -205,6 +212,91 @@ void BookValidatorsTest::epubOfDamagedTextPassesEpubcheck()
         QVERIFY2(xhtml.contains(QChar(0xFFFD)), qPrintable(xhtml));
         QVERIFY2(xhtml.contains(QRegularExpression("<h[12][^>]*>After</h[12]>")), qPrintable(xhtml));
     }
+}
+
+// U+FFFE and U+FFFF are characters a text may hold (the converter reads
+// them): the preview shows the document, with no alert, and the HTML page,
+// the LaTeX source, the EPUB book and the DOCX file are written, and read by
+// xmllint, pdflatex (twice), epubcheck and LibreOffice.
+void BookValidatorsTest::noncharactersPreviewAndExport()
+{
+    for (const char *tool : {"xmllint", "pdflatex", "epubcheck", "soffice"})
+        requireTool(tool);
+    TemporaryPreferenceStore store;
+    TemporaryDataFolder data;
+    QTemporaryDir folder;
+    const QString text =
+        QStringLiteral("# Non\uFFFEcharacters\n\nBefore\uFFFEafter and \uFFFFalone.\n\n`code\uFFFE`\n\n"
+                       "| a\uFFFF | b |\n|---|---|\n| c | d |\n\n"
+                       "[a link](https://example.com/ \"t\uFFFE\")\n\nLast words.\n");
+    TestEditor editor;
+    editor.url = QUrl::fromLocalFile(folder.filePath("Odd.md"));
+    editor.title = "Odd";
+    MarkdownPreviewController preview;
+    preview.setTextEditorController(&editor);
+    preview.resize(800, 700);
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QSignalSpy alerts(&preview, &MarkdownPreviewController::alertShown);
+    QVERIFY(loadPage(preview, text));
+    QVERIFY(evaluate(preview, "document.getElementById('content').textContent.includes('Last words.')").toBool());
+    if (const QByteArray pictures = qgetenv("DIDUDUV_PICTURES"); !pictures.isEmpty())
+        preview.grab().save(QString::fromLocal8Bit(pictures) + "/noncharacters-preview.png");
+
+    // HTML and LaTeX as the menu writes them, shown in the viewer.
+    const auto exported = [&](MarkdownPreviewController::ExportAction action, const QString &name) -> QString {
+        preview.performExportAction(action);
+        FilePreviewController *viewer = nullptr;
+        if (!QTest::qWaitFor(
+                [&] {
+                    viewer = preview.previewController();
+                    return viewer && viewer->currentItem().fileName() == name && viewer->isLoaded();
+                },
+                slowWorkTimeout))
+            return {};
+        const QString copy = folder.filePath(name);
+        QFile::copy(viewer->currentItem().toLocalFile(), copy);
+        viewer->reject();
+        return copy;
+    };
+    const QString page = exported(MarkdownPreviewController::ExportAction::html, "Odd.html");
+    QVERIFY(QFileInfo(page).size() > 0);
+    const Run lint = run("xmllint", {"--html", "--noout", page});
+    QVERIFY2(lint.exitCode == 0 && !lint.output.contains("error"), qPrintable(lint.output));
+    QVERIFY(QString::fromUtf8(fileContents(page)).contains("Last words."));
+
+    const QString latex = exported(MarkdownPreviewController::ExportAction::latex, "Odd.tex");
+    QVERIFY(QFileInfo(latex).size() > 0);
+    for (int pass = 0; pass < 2; ++pass) {
+        const Run tex =
+            run("pdflatex", {"-halt-on-error", "-interaction=nonstopmode", "-output-directory", folder.path(), latex});
+        QVERIFY2(tex.exitCode == 0, qPrintable(tex.output.right(3000)));
+    }
+    QVERIFY(run("pdftotext", {folder.filePath("Odd.pdf"), "-"}).output.contains("Last words."));
+
+    const EpubExport epub = exportEpub(preview);
+    QVERIFY(epub.succeeded);
+    checkValidBook(epub.screen->fileURL());
+    QVERIFY(zipEntry(epub.screen->fileURL(), "OEBPS/main.xhtml").contains("Last words."));
+
+    preview.performExportAction(MarkdownPreviewController::ExportAction::docx);
+    auto *docxMenu = preview.findChild<DocxExportMenu *>();
+    QVERIFY(docxMenu);
+    docxMenu->optionsController()->exportButton()->click();
+    DocxExportController *docxScreen = docxMenu->exportController();
+    QVERIFY(docxScreen);
+    QSignalSpy converted(docxScreen, &DocxExportController::conversionFinished);
+    QVERIFY(converted.wait(slowWorkTimeout));
+    QVERIFY(!converted.first().first().value<OptionalError>());
+    const QString docx = folder.filePath("Odd.docx");
+    QVERIFY(QFile::copy(docxScreen->fileURL(), docx));
+    checkXmlParts(docx, folder.path());
+    const QString words = officeConversion(docx, "txt:Text (encoded):UTF8", folder.path(), "Odd.txt");
+    for (const char *kept : {"Before", "after and", "alone.", "Last words."})
+        QVERIFY2(words.contains(QLatin1String(kept)), qPrintable(words));
+
+    QVERIFY2(alerts.isEmpty(),
+             qPrintable(alerts.value(0).value(0).toString() + ": " + alerts.value(0).value(1).toString()));
 }
 
 // The book is made as the user makes it, from the preview whose plug-ins

@@ -130,6 +130,14 @@ private slots:
         QVERIFY(!nowhere.path);
         QVERIFY(nowhere.error);
         QCOMPARE(nowhere.fileName, QStringLiteral("Notes.tex"));
+        // Without its folder nothing is written, not into the working folder.
+        const QString working = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(folder.path()));
+        const auto noFolder = TextExports::writeHTML("# One\n", QString(), QString(), "Unfoldered", QString());
+        QDir::setCurrent(working);
+        QVERIFY(!noFolder.path);
+        QVERIFY(noFolder.error == TextExports::noExportFolder());
+        QVERIFY(!QFile::exists(folder.filePath("Unfoldered.html")));
         const auto empty = TextExports::writeHTML(QString(), QString(), folder.path(), "Empty", QString());
         QVERIFY(!empty.path && empty.error);
     }

@@ -22,6 +22,7 @@ private Q_SLOTS:
     void cleanup();
     void fullLoadThenBodies();
     void refreshDuringALoad();
+    void pageThatCameWithAnErrorIsShown();
     void bodyBlocksReplacedInPlace();
     void refreshIfNeededLoadsOnlyAStalePage();
     void textAndRefreshInOneCall();
@@ -123,6 +124,36 @@ void MarkdownPreviewControllerTest::fullLoadThenBodies()
     preview_->removePreviewFileIfExists();
     QVERIFY(!preview_->previewURL());
     QTRY_VERIFY(!QFile::exists(pageFile.toLocalFile()));
+}
+
+// A page that came with an error (a transcluded file whose bytes are not
+// UTF-8) is shown, and the error said once; the next refresh builds the
+// whole page again, and the page file goes with the preview's.
+void MarkdownPreviewControllerTest::pageThatCameWithAnErrorIsShown()
+{
+    writeFileContents(QDir(documents_->path()).filePath(QStringLiteral("bad.txt")),
+                      QByteArray("Before \xff\xfe after.\n"));
+    makePreview();
+    QSignalSpy alerts(preview_.get(), &MarkdownPreviewController::alertShown);
+    QVERIFY(loadPage(*preview_, QStringLiteral("# Intro\n\n{{bad.txt}}\n")));
+    QVERIFY(evaluate(*preview_, QStringLiteral("document.body.textContent.includes('after.')")).toBool());
+    QCOMPARE(alerts.count(), 1);
+    QCOMPARE(alerts.first().first().toString(), QStringLiteral("Error"));
+    QVERIFY(alerts.first().last().toString().startsWith(QLatin1String("The text contains corrupted symbols.")));
+    QVERIFY(!preview_->previewURL());
+    const QString pageFile = QDir(documents_->path()).filePath(preview_->previewFilename());
+    QVERIFY(QFile::exists(pageFile));
+
+    QSignalSpy loads(preview_.get(), &MarkdownPreviewController::pageLoadFinished);
+    preview_->setSourceText(QStringLiteral("# Intro again\n\n{{bad.txt}}\n"));
+    preview_->refreshWithFullReload(false);
+    QVERIFY(loads.wait(webEngineTimeout));
+    QVERIFY(loads.first().first().toBool());
+    QCOMPARE(evaluate(*preview_, QStringLiteral("document.querySelector('h1').textContent")).toString(),
+             QStringLiteral("Intro again"));
+    QCOMPARE(alerts.count(), 2);
+    preview_->removePreviewFileIfExists();
+    QTRY_VERIFY(!QFile::exists(pageFile));
 }
 
 void MarkdownPreviewControllerTest::refreshDuringALoad()

@@ -177,7 +177,8 @@ void MarkdownUtilitiesTest::utf8Check_data()
     QTest::newRow("overlong C0") << QByteArray("a\xc0\xaf") << 1;
     QTest::newRow("overlong E0") << QByteArray("ab\xe0\x80\xaf") << 2;
     QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << 0;
-    QTest::newRow("U+FFFE") << QByteArray("x\xef\xbf\xbe") << 1;
+    // Noncharacters, which a text may hold.
+    QTest::newRow("U+FFFE and U+FFFF") << QByteArray("x\xef\xbf\xbe\xef\xbf\xbf") << -1;
     QTest::newRow("U+FFFD is fine") << QByteArray("\xef\xbf\xbd") << -1;
     QTest::newRow("overlong F0") << QByteArray("\xf0\x80\x80\x80") << 0;
     QTest::newRow("past U+10FFFF") << QByteArray("\xf4\x90\x80\x80") << 0;

@@ -279,11 +279,21 @@ void FontManagerTest::onlyTheSetUpFontsAreSeen()
     // The expectations above hold for these families alone (and the generic
     // names the font database adds): the test run hides the machine's other
     // fonts, such as a Type 1 "Courier" that would be drawn for Courier. The
-    // one Chinese and Japanese face is what those scripts fall back to.
-    const QStringList families = {"DejaVu Sans",       "DejaVu Sans Mono",       "DejaVu Serif",
-                                  "Liberation Mono",   "Liberation Sans",        "Liberation Serif",
-                                  "Monospace",         "Sans Serif",             "Serif",
-                                  "WenQuanYi Zen Hei", "WenQuanYi Zen Hei Mono", "WenQuanYi Zen Hei Sharp"};
+    // one Chinese and Japanese face is what those scripts fall back to, the
+    // pictograph face what the plain-text PDF's emoji do.
+    const QStringList families = {"DejaVu Sans",
+                                  "DejaVu Sans Mono",
+                                  "DejaVu Serif",
+                                  "Liberation Mono",
+                                  "Liberation Sans",
+                                  "Liberation Serif",
+                                  "Monospace",
+                                  "Sans Serif",
+                                  "Serif",
+                                  "Symbola",
+                                  "WenQuanYi Zen Hei",
+                                  "WenQuanYi Zen Hei Mono",
+                                  "WenQuanYi Zen Hei Sharp"};
     QStringList seen = QFontDatabase::families();
     seen.sort();
     QVERIFY2(seen == families, qPrintable(seen.join(", ") + " (run through ctest)"));
