@@ -849,6 +849,13 @@ TEST(DocxWriter, SizesTurnsAndMirrorsPictures) {
       {"b.png", png_header(453, 10), "![](b.png)", {"<wp:extent cx=\"5753100\""}},
       {"c.png", png_header(908, 454), "![](c.png)", {"<wp:extent cx=\"5756500\" cy=\"2878250\"/>"}},
       {"d d.png", png_header(10, 10), "![](d%20d.png)", {"<wp:extent cx=\"127000\" cy=\"127000\"/>"}},
+      // Sizes the attributes ask, a side not given in the picture's proportions.
+      {"l.png", png_header(100, 50), "![](l.png width=120)", {"<wp:extent cx=\"1524000\" cy=\"762000\"/>"}},
+      {"m.png", png_header(100, 50), "![](m.png height=20px)", {"<wp:extent cx=\"508000\" cy=\"254000\"/>"}},
+      {"n.png",
+       png_header(100, 50),
+       "![](n.png width=50% height=1in)",
+       {"<wp:extent cx=\"2878250\" cy=\"914400\"/>"}},
       {"e.jpg",
        jpeg_header(100, 50, 2),
        "![](e.jpg)",
@@ -895,6 +902,33 @@ TEST(DocxWriter, SizesTurnsAndMirrorsPictures) {
       }
     EXPECT_EQ(media, c.fragments.empty() ? 0 : 1) << c.markdown;
   }
+}
+
+// A table's cell breaks its lines where HTML's line break stands, and its
+// pictures stand at the size their attributes ask, in their proportions,
+// never wider than their column's text.
+TEST(DocxWriter, TableCellsBreakLinesAndFitTheirPictures) {
+  temporary_folder documents;
+  write_text(documents.path / "a.png", png_header(100, 50));
+  docx_output out(
+      "| Notes | Picture |\n|---|---|\n| rinse<br>dry<br/>cool<BR /> | ![](a.png width=120) |\n"
+      "| wide | ![](a.png width=2000) |\n",
+      ext::docx_body_set, default_docx_settings(), documents.path);
+  ASSERT_TRUE(out.complete);
+  const std::string &document = out.document();
+  EXPECT_NE(document.find("rinse</w:t>\n</w:r>\n<w:r>\n<w:br/>\n</w:r>"), std::string::npos) << document;
+  EXPECT_EQ(document.find("&lt;br"), std::string::npos) << document;
+  EXPECT_NE(document.find("<wp:extent cx=\"1524000\" cy=\"762000\"/>"), std::string::npos) << document;
+  std::smatch column, extent;
+  ASSERT_TRUE(std::regex_search(document, column,
+                                std::regex("<w:gridCol w:w=\"[0-9]+\" />\n<w:gridCol w:w=\"([0-9]+)\"")));
+  ASSERT_TRUE(std::regex_search(document, extent,
+                                std::regex("<wp:extent cx=\"([0-9]+)\" cy=\"([0-9]+)\"/>[^]*"
+                                           "<wp:extent cx=\"([0-9]+)\" cy=\"([0-9]+)\"/>")));
+  const long width = std::stol(extent[3]), height = std::stol(extent[4]);
+  EXPECT_GT(width, 1524000);
+  EXPECT_LT(width, std::stol(column[1]) * 635) << "wider than its column";
+  EXPECT_NEAR(width, 2 * height, 2);
 }
 
 TEST(DocxWriter, PicturesInFootnotesBelongToTheFootnotesPart) {
