@@ -236,13 +236,10 @@ void strike_marker(DString *body, const char *source, const token *t, scratch_pa
 }
 
 // A line break ends a block's last line: only a break inside the text is
-// written, as an element of its own run or of the link's run.
+// written.
 void line_break(DString *body, const token *t, scratch_pad *pad) {
   if (!t->next) return;
-  if (pad->docx_in_hyperlink)
-    run_element(body, pad, "<w:br/>");
-  else
-    docx_put(body, "<w:r>\n<w:br/>\n</w:r>");
+  docx_print_line_break(body, pad);
   if (t->type == HARD_LINE_BREAK) pad->trailing_newlines = 0;
 }
 
@@ -574,6 +571,46 @@ table_fit_request docx_table_request(const scratch_pad *pad, table_face *face) {
   return request;
 }
 
+// Calls `visit` on every picture among the tokens from `first` on and
+// inside them, as deep as a text's markup reasonably nests.
+constexpr int PICTURE_SEARCH_DEPTH = 64;
+template <typename Visit>
+void each_picture(const token *first, int depth, Visit &&visit) {
+  if (depth > PICTURE_SEARCH_DEPTH) return;
+  for (const token *t = first; t; t = t->next) {
+    if (t->type == PAIR_BRACKET_IMAGE)
+      visit(t);
+    else if (t->child)
+      each_picture(t->child, depth + 1, visit);
+  }
+}
+
+// Pictures take room in their cells' columns as words do: their width, up
+// to an even share of the line, so that a table of pictures still fits it.
+void measure_cell_pictures(const char *source, const token *table, const scratch_pad *pad,
+                           const table_fit_request &request, table_column_extent *extents) {
+  const double share = request.line_width / pad->table_columns;
+  const double points_per_unit = request.size * (request.face_width > 0 ? request.face_width : 1) / 1000;
+  for (const token *section = table->child; section; section = section->next) {
+    for (const token *row = section->child; row; row = row->next) {
+      if (row->type != TABLE_ROW) continue;
+      uint32_t column = 0;
+      for (const token *cell = row->child; cell && column < pad->table_columns; cell = cell->next) {
+        if (cell->type != TABLE_CELL) continue;
+        const uint32_t span = table_cell_span(cell);
+        if (span == 1)
+          each_picture(cell->child, 0, [&](const token *picture) {
+            const double width = std::min(docx_picture_width(source, picture, pad), share);
+            const auto units = static_cast<uint32_t>(width / points_per_unit);
+            extents[column].word = std::max(extents[column].word, units);
+            extents[column].line = std::max(extents[column].line, units);
+          });
+        column += span;
+      }
+    }
+  }
+}
+
 void twips(DString *body, double points) { docx_put_int(body, static_cast<long>(points * 20 + 0.5)); }
 
 // How a table stands: whole, or in groups of its columns, each group a
@@ -629,6 +666,7 @@ bool lay_out_table(DString *body, DString *rels, const char *source, const token
   bool turns = false;
   if (measured) {
     table_measure_columns(source, t, pad->table_columns, extents, &face);
+    measure_cell_pictures(source, t, pad, request, extents);
     layout->ends[0] = pad->table_columns;
     layout->fits[0] = table_fit_columns(extents, pad->table_columns, request, layout->widths);
     docx_page turned;
@@ -735,6 +773,7 @@ void table(DString *body, DString *rels, const char *source, token *t, scratch_p
     table_properties(body, source, t, fit, caption && g == 0);
     const uint32_t grid = measured ? group_columns(layout, g) : pad->table_columns;
     table_grid(body, widths, grid);
+    const double *group_widths = widths;
     if (widths) widths += grid;
     pad->docx_group_first = group_start(layout, g);
     pad->docx_group_end = g + 1 < layout.groups ? layout.ends[g] : UINT32_MAX;
@@ -742,7 +781,9 @@ void table(DString *body, DString *rels, const char *source, token *t, scratch_p
     pad->trailing_newlines = 1;
     const int half_points = static_cast<int>(fit.size * 2 + 0.5);
     pad->table_half_points = half_points < docx_body_half_points ? static_cast<int16_t>(half_points) : 0;
+    pad->docx_grid_widths = group_widths;
     children(body, rels, source, t, pad);
+    pad->docx_grid_widths = nullptr;
     pad->table_half_points = 0;
     pad_newlines(body, 1, pad);
     docx_put(body, "</w:tbl>\n");
@@ -840,6 +881,21 @@ uint32_t cell_columns_in_group(const token *cell, const scratch_pad *pad, bool *
   return index < first ? overlap(first) : 0;
 }
 
+// The width of the text of the cell being written that spans `span`
+// columns of the group: its columns' less the cell's margins; 0 where the
+// table was not measured.
+double cell_text_width(const scratch_pad *pad, uint32_t span) {
+  const uint32_t index = pad->table_cell_index;
+  if (!pad->docx_grid_widths || index >= pad->table_columns) return 0;
+  const uint32_t repeats = pad->docx_group_repeats_first ? 1 : 0;
+  const uint32_t first = index == 0 && repeats ? 0 : index - pad->docx_group_first + repeats;
+  const uint32_t grid = std::min(pad->docx_group_end, pad->table_columns) - pad->docx_group_first + repeats;
+  double width = 0;
+  for (uint32_t c = first; c < first + span && c < grid; ++c) width += pad->docx_grid_widths[c];
+  const double size = (pad->table_half_points ? pad->table_half_points : docx_body_half_points) / 2.0;
+  return std::max(0.0, width - 2 * docx_cell_margin * size);
+}
+
 void table_cell(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   bool with_text;
   const uint32_t span = cell_columns_in_group(t, pad, &with_text);
@@ -866,7 +922,11 @@ void table_cell(DString *body, DString *rels, const char *source, token *t, scra
       docx_put(body, "</w:rPr>\n");
     }
     docx_put(body, "</w:pPr>\n");
-    if (with_text) children(body, rels, source, t, pad);
+    if (with_text) {
+      pad->docx_cell_width = cell_text_width(pad, span);
+      children(body, rels, source, t, pad);
+      pad->docx_cell_width = 0;
+    }
     docx_put(body, "</w:p>\n</w:tc>\n");
   }
   const token *divider = t->next && t->next->type == TABLE_DIVIDER ? t->next : nullptr;
@@ -987,6 +1047,13 @@ void docx_print_text_run(DString *body, const char *text, size_t length, scratch
     xml_print_escaped(body, run, 0, bytes);
   });
   if (!pad->docx_in_hyperlink) close_text_run(body, pad);
+}
+
+void docx_print_line_break(DString *body, const scratch_pad *pad) {
+  if (pad->docx_in_hyperlink)
+    run_element(body, pad, "<w:br/>");
+  else
+    docx_put(body, "<w:r>\n<w:br/>\n</w:r>");
 }
 
 void docx_print_markup_run(DString *body, const char *xml_text, scratch_pad *pad) {

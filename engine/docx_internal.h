@@ -56,6 +56,8 @@ inline void docx_print_text_run(DString *body, const char *text, scratch_pad *pa
   docx_print_text_run(body, text, __builtin_strlen(text), pad);
 }
 void docx_print_markup_run(DString *body, const char *xml_text, scratch_pad *pad);
+// A line break: an element of its own run, or of the link's run.
+void docx_print_line_break(DString *body, const scratch_pad *pad);
 void docx_print_token_text_run(DString *body, const token *t, const char *source, scratch_pad *pad);
 
 // A hyperlink's text is one run; what needs runs of its own (code, pictures,
@@ -82,6 +84,11 @@ void docx_export_citation(DString *body, DString *rels, const char *source, toke
 // copied into the package.
 struct link_record;
 void docx_export_image(DString *body, DString *rels, const link_record *link, scratch_pad *pad);
+
+// The width in points a picture asks for in a table's cell: its width
+// attribute's length, else its height's in its proportions, else its own
+// pixels; 0 for a share of the cell or a picture that cannot be read.
+double docx_picture_width(const char *source, const token *picture, const scratch_pad *pad);
 
 // The caption under a picture that stands alone in its paragraph (`skip`
 // siblings after it are its link's): the picture's text, in a paragraph of

@@ -118,8 +118,11 @@ void docx_export_angle_link(DString *body, DString *rels, const char *source, to
   char *url = t->len >= 2 ? extract_url(source, t->start + 1, t->len - 2, nullptr, true) : nullptr;
   if (!url) {
     // An HTML tag that marks up text is for HTML, as a whole HTML block is:
-    // left out. Any other bracket is the writer's text.
-    if (!angle_tag_is_markup(source, t)) children(body, rels, source, t, pad);
+    // left out, but for a line break. Any other bracket is the writer's text.
+    if (angle_tag_is_line_break(source, t))
+      docx_print_line_break(body, pad);
+    else if (!angle_tag_is_markup(source, t))
+      children(body, rels, source, t, pad);
     return;
   }
   if (pad->docx_in_hyperlink) {

@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "definitions.h"
 #include "docx_internal.h"
 #include "docx_texts.h"
 #include "docx_writer.h"
 #include "picture_files.h"
+#include "reference_lookup.h"
 #include "transclusion.h"
 #include "utf8.h"
 #include "xml_escape.h"
@@ -16,6 +18,7 @@
 namespace {
 
 constexpr double EMU_PER_INCH = 914400.0;
+constexpr double EMU_PER_POINT = 12700.0;
 constexpr double PIXELS_PER_INCH = 72.0;
 constexpr long WIDEST_PICTURE = 5756500;  // about 6.3 inches
 
@@ -26,6 +29,10 @@ struct picture_transform {
   bool flip_horizontal;
   bool flip_vertical;
 };
+
+bool turns_a_quarter(const picture_transform &transform) {
+  return transform.rotation == 5400000 || transform.rotation == 16200000;
+}
 
 picture_transform transform_for_orientation(int orientation) {
   switch (orientation) {
@@ -79,18 +86,45 @@ char *copy_into_package(const DString *bytes, const char *extension, const scrat
   return copied ? result : nullptr;
 }
 
-void picture_xml(DString *body, const char *name, const char *description, int relationship, int drawing,
-                 const docx_picture_info &info) {
-  const picture_transform transform = transform_for_orientation(info.orientation);
-  const bool turned = transform.rotation == 5400000 || transform.rotation == 16200000;
-  // The size as shown: a quarter turn shows the pixel height across.
+// How large a picture stands, in EMU, as shown (a quarter turn shows its
+// pixel height across): as its size attributes ask (a share of the width it
+// stands in, or a length; a side not given follows the picture's
+// proportions), else its pixels at 72 to the inch; never wider than the
+// width it stands in, a table cell's text or the widest picture.
+struct picture_extent {
+  long cx, cy;
+};
+
+picture_extent extent_of(const link_record *link, const docx_picture_info &info, const scratch_pad *pad) {
+  const bool turned = turns_a_quarter(transform_for_orientation(info.orientation));
   const double shown_width = turned ? info.pixel_height : info.pixel_width;
   const double shown_height = turned ? info.pixel_width : info.pixel_height;
-  double width = shown_width * EMU_PER_INCH / PIXELS_PER_INCH;
-  if (width > WIDEST_PICTURE) width = WIDEST_PICTURE;
-  const long cx = static_cast<long>(width);
-  const long cy = static_cast<long>(static_cast<float>(cx) * static_cast<float>(shown_height) /
-                                    static_cast<float>(shown_width));
+  const double room = pad->docx_cell_width > 0 ? pad->docx_cell_width * EMU_PER_POINT : WIDEST_PICTURE;
+  picture_dimension width, height;
+  picture_size_attributes(link, &width, &height);
+  const double asked = width.percent ? room * width.percent / 100 : width.points * EMU_PER_POINT;
+  if (!asked && !height.points) {
+    double cx = shown_width * EMU_PER_INCH / PIXELS_PER_INCH;
+    if (cx > room) cx = room;
+    const long across = static_cast<long>(cx);
+    return {across, static_cast<long>(static_cast<float>(across) * static_cast<float>(shown_height) /
+                                      static_cast<float>(shown_width))};
+  }
+  const double ratio = shown_height / shown_width;
+  double cx = asked ? asked : height.points * EMU_PER_POINT / ratio;
+  double cy = height.points ? height.points * EMU_PER_POINT : cx * ratio;
+  if (cx > room) {
+    cy *= room / cx;
+    cx = room;
+  }
+  return {static_cast<long>(cx), static_cast<long>(cy)};
+}
+
+void picture_xml(DString *body, const char *name, const char *description, int relationship, int drawing,
+                 int orientation, picture_extent extent) {
+  const picture_transform transform = transform_for_orientation(orientation);
+  const bool turned = turns_a_quarter(transform);
+  const long cx = extent.cx, cy = extent.cy;
   // The shape is drawn before it turns; the effect extent makes the line
   // room for the turned shape.
   const long shape_cx = turned ? cy : cx, shape_cy = turned ? cx : cy;
@@ -194,6 +228,30 @@ char *path_remove_percent_escapes(const char *path) {
   return decoded;
 }
 
+double docx_picture_width(const char *source, const token *picture, const scratch_pad *pad) {
+  int16_t skip;
+  bool temporary;
+  link_record *link = find_bracket_link(source, pad, picture, &skip, &temporary);
+  if (!link) return 0;
+  picture_dimension width, height;
+  picture_size_attributes(link, &width, &height);
+  const docx_settings *caller = pad->docx_caller;
+  char *path = width.points || width.percent || !link->url || !caller || !caller->probe_picture
+                   ? nullptr
+                   : picture_path(link->url, pad);
+  docx_picture_info info{};
+  const bool read = path && caller->probe_picture(path, &info, caller->probe_context) && info.pixel_width &&
+                    info.pixel_height;
+  free(path);
+  if (temporary) link_free(link);
+  if (width.points || !read) return width.points;
+  const bool turned = turns_a_quarter(transform_for_orientation(info.orientation));
+  const double across = turned ? info.pixel_height : info.pixel_width;
+  const double down = turned ? info.pixel_width : info.pixel_height;
+  // A pixel is a point, at 72 to the inch.
+  return height.points ? height.points * across / down : across;
+}
+
 void docx_export_image(DString *body, DString *rels, const link_record *link, scratch_pad *pad) {
   const docx_settings *caller = pad->docx_caller;
   if (!link->url || !*link->url || !caller || !caller->probe_picture) return;
@@ -227,7 +285,8 @@ void docx_export_image(DString *body, DString *rels, const link_record *link, sc
   const int drawing = ++pad->docx_drawing_counter;
 
   const bool suspended = docx_suspend_link_run(body, pad);
-  picture_xml(body, name, link->label ? link->label : file_name, relationship, drawing, info);
+  picture_xml(body, name, link->label ? link->label : file_name, relationship, drawing, info.orientation,
+              extent_of(link, info, pad));
   docx_resume_link_run(body, pad, suspended);
   free(name);
   free(path);

@@ -103,42 +103,6 @@ void odf_export_link(DString *out, const char *source, token *bracket, const lin
   put(out, "</text:a>");
 }
 
-// A picture's size attribute: a share of the text's width ("50%"), a length
-// in points (from px, pt, pc, in, cm or mm; a bare number counts pixels, at
-// 72 to the inch as in DOCX), or nothing the writer can use.
-struct picture_dimension {
-  double points;
-  double percent;
-};
-
-picture_dimension read_dimension(const char *text) {
-  picture_dimension none{0, 0};
-  if (!text) return none;
-  double value = 0, scale = 1;
-  bool digits = false, point = false;
-  const char *p = text;
-  for (; ascii_is_digit(static_cast<unsigned char>(*p)) || (*p == '.' && !point); ++p) {
-    if (*p == '.') {
-      point = true;
-      continue;
-    }
-    digits = true;
-    value = value * 10 + (*p - '0');
-    if (point) scale /= 10;
-  }
-  value *= scale;
-  if (!digits || value <= 0) return none;
-  static constexpr struct {
-    const char *unit;
-    double points;
-  } units[] = {{"", 1}, {"px", 1}, {"pt", 1}, {"pc", 12}, {"in", 72}, {"cm", 72 / 2.54}, {"mm", 72 / 25.4}};
-  if (strcmp(p, "%") == 0) return {0, value > 100 ? 100 : value};
-  for (const auto &u : units)
-    if (strlen(p) == strlen(u.unit) && ascii_starts_with_ignoring_case(p, u.unit))
-      return {value * u.points, 0};
-  return none;
-}
-
 // A length in points with two decimals, written without the locale.
 void put_points(DString *out, double points) {
   const long hundredths = static_cast<long>(points * 100 + 0.5);
@@ -164,11 +128,8 @@ struct picture_frame {
 constexpr double TEXT_WIDTH_POINTS = 453.26;  // the widest picture, as in DOCX (6.3 in)
 
 picture_frame frame_for(const link_record *link, const scratch_pad *pad) {
-  picture_dimension width{0, 0}, height{0, 0};
-  for (const link_attribute *a = link->attributes; a; a = a->next) {
-    if (strcmp(a->key, "width") == 0) width = read_dimension(a->value);
-    if (strcmp(a->key, "height") == 0) height = read_dimension(a->value);
-  }
+  picture_dimension width, height;
+  picture_size_attributes(link, &width, &height);
   uint32_t pixels_across = 0, pixels_down = 0;
   const bool known = picture_pixel_size(link->url, pad, &pixels_across, &pixels_down);
   const double ratio = known ? static_cast<double>(pixels_down) / pixels_across : 0;
@@ -287,6 +248,8 @@ void odf_export_angle_link(DString *out, const char *source, token *t, scratch_p
   if (const size_t comment = scan_html_comment(at)) {
     // The inner text of a comment is raw text of this format.
     if (comment >= 7) dstring_append_bytes(out, at + 4, comment - 7);
+  } else if (angle_tag_is_line_break(source, t)) {
+    put(out, "<text:line-break/>");
   } else if (!scan_html(at)) {
     children(out, source, t, pad);
   }

@@ -1,9 +1,11 @@
 #include "picture_files.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "docx_writer.h"
 #include "transclusion.h"
+#include "utf8.h"
 
 namespace {
 
@@ -55,4 +57,41 @@ bool picture_pixel_size(const char *destination, const scratch_pad *pad, uint32_
   *width = info.pixel_width;
   *height = info.pixel_height;
   return true;
+}
+
+picture_dimension picture_dimension_of(const char *text) {
+  picture_dimension none;
+  if (!text) return none;
+  double value = 0, scale = 1;
+  bool digits = false, point = false;
+  const char *p = text;
+  for (; ascii_is_digit(static_cast<unsigned char>(*p)) || (*p == '.' && !point); ++p) {
+    if (*p == '.') {
+      point = true;
+      continue;
+    }
+    digits = true;
+    value = value * 10 + (*p - '0');
+    if (point) scale /= 10;
+  }
+  value *= scale;
+  if (!digits || value <= 0) return none;
+  static constexpr struct {
+    const char *unit;
+    double points;
+  } units[] = {{"", 1}, {"px", 1}, {"pt", 1}, {"pc", 12}, {"in", 72}, {"cm", 72 / 2.54}, {"mm", 72 / 25.4}};
+  if (strcmp(p, "%") == 0) return {0, value > 100 ? 100 : value};
+  for (const auto &u : units)
+    if (strlen(p) == strlen(u.unit) && ascii_starts_with_ignoring_case(p, u.unit))
+      return {value * u.points, 0};
+  return none;
+}
+
+void picture_size_attributes(const link_record *link, picture_dimension *width, picture_dimension *height) {
+  *width = picture_dimension{};
+  *height = picture_dimension{};
+  for (const link_attribute *a = link->attributes; a; a = a->next) {
+    if (strcmp(a->key, "width") == 0) *width = picture_dimension_of(a->value);
+    if (strcmp(a->key, "height") == 0) *height = picture_dimension_of(a->value);
+  }
 }

@@ -16,3 +16,16 @@ char *picture_path(const char *destination, const scratch_pad *pad);
 // stored (whatever its orientation says); false when the caller gives no
 // picture reader or the reader cannot read the file.
 bool picture_pixel_size(const char *destination, const scratch_pad *pad, uint32_t *width, uint32_t *height);
+
+// A picture's size attribute: a share of the width it stands in ("50%"), a
+// length in points (from px, pt, pc, in, cm or mm; a bare number counts
+// pixels, at 72 to the inch, as a picture's own pixels count in the office
+// formats), or nothing a writer can use (both 0).
+struct picture_dimension {
+  double points = 0;
+  double percent = 0;
+};
+picture_dimension picture_dimension_of(const char *text);
+
+// The "width" and "height" attributes of a picture's link.
+void picture_size_attributes(const link_record *link, picture_dimension *width, picture_dimension *height);

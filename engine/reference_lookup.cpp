@@ -104,7 +104,7 @@ size_t title_length(const char *p, const char *limit) {
 }
 
 // An inline link "(url "title" attributes)" after a bracket.
-link_record *inline_link(const char *source, const scratch_pad *pad, token *parentheses,
+link_record *inline_link(const char *source, const scratch_pad *pad, const token *parentheses,
                          bool *attributes_refused) {
   const uint64_t close = parentheses->start + parentheses->len - 1;  // the ")"
   uint64_t position = parentheses->child && parentheses->child->next ? parentheses->child->next->start
@@ -203,18 +203,15 @@ link_record *link_lookup(const scratch_pad *pad, const char *text) {
   return static_cast<link_record *>(find_by_clean_or_label(pad->links_by_key, text, true));
 }
 
-link_record *resolve_bracket_link(const char *source, scratch_pad *pad, token *bracket, int16_t *skip,
-                                  bool *temporary) {
+link_record *find_bracket_link(const char *source, const scratch_pad *pad, const token *bracket,
+                               int16_t *skip, bool *temporary) {
   *skip = 0;
   *temporary = false;
   if (!source || !pad || !bracket) return nullptr;
-  token *n = bracket->next;
-  link_record *link = nullptr;
+  const token *n = bracket->next;
   if (n && n->type == PAIR_PARENTHESES) {
     bool refused = false;
-    link = inline_link(source, pad, n, &refused);
-    if (link) {
-      hide_delimiters(bracket);
+    if (link_record *link = inline_link(source, pad, n, &refused)) {
       *skip = 1;
       *temporary = true;
       return link;
@@ -227,12 +224,17 @@ link_record *resolve_bracket_link(const char *source, scratch_pad *pad, token *b
       free(text);
       text = text_inside_pair(source, bracket);
     }
-    link = link_lookup(pad, text);
+    link_record *link = link_lookup(pad, text);
     free(text);
     *skip = 1;
-  } else if (!holds_nested_reference(bracket)) {
-    link = lookup_inside(source, pad, bracket);
+    return link;
   }
+  return holds_nested_reference(bracket) ? nullptr : lookup_inside(source, pad, bracket);
+}
+
+link_record *resolve_bracket_link(const char *source, scratch_pad *pad, token *bracket, int16_t *skip,
+                                  bool *temporary) {
+  link_record *link = find_bracket_link(source, pad, bracket, skip, temporary);
   if (link) hide_delimiters(bracket);
   return link;
 }

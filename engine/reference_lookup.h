@@ -13,6 +13,10 @@
 // belong to the link, `temporary` whether the caller frees it with link_free.
 link_record *resolve_bracket_link(const char *source, scratch_pad *pad, token *bracket, int16_t *skip,
                                   bool *temporary);
+// The same link, leaving the tree as it is: for a writer that measures a
+// text before it writes it.
+link_record *find_bracket_link(const char *source, const scratch_pad *pad, const token *bracket,
+                               int16_t *skip, bool *temporary);
 link_record *link_lookup(const scratch_pad *pad, const char *text);
 
 // Number of the note (1-based, in order of first use) or -1.

@@ -16,11 +16,15 @@ void put(DString *out, const char (&literal)[N]) {
   dstring_put(out, literal, N - 1);
 }
 
+// The space that parts an equation from its number and from the next one
+// in its row: normal text, whose spaces every reader keeps.
+constexpr char two_quads[] = "\u2003\u2003";
+
 // Groups and atoms nested deeper than this leave the formula as source.
 constexpr int TEX_DEPTH_LIMIT = 100;
 
 // The face a run of plain characters is set in.
-enum run_face : uint8_t { FACE_MATH, FACE_UPRIGHT, FACE_BOLD, FACE_ITALIC, FACE_TEXT };
+enum run_face : uint8_t { FACE_MATH, FACE_UPRIGHT, FACE_BOLD, FACE_ITALIC, FACE_TEXT, FACE_BOLD_ITALIC };
 
 constexpr const char *face_properties[] = {
     "",
@@ -28,6 +32,7 @@ constexpr const char *face_properties[] = {
     "<m:rPr><m:sty m:val=\"b\"/></m:rPr>",
     "<m:rPr><m:sty m:val=\"i\"/></m:rPr>",
     "<m:rPr><m:nor/></m:rPr>",
+    "<m:rPr><m:sty m:val=\"bi\"/></m:rPr>",
 };
 
 struct reader {
@@ -38,6 +43,7 @@ struct reader {
   int depth;
   run_face face = FACE_MATH;  // of plain characters: a face command's where its group holds more than characters
   const uint8_t *bars = nullptr;  // per byte, the bars that pair (bar_pairs)
+  DString *tag = nullptr;         // the number "\tag" gave, until the end of its equation
 };
 
 // What a "|" is: one side of a pair in its group, or a bar alone (a
@@ -113,6 +119,7 @@ struct atom {
   // it, or beside it, whatever the formula's style.
   enum { LIMITS_AS_STYLE, LIMITS_UNDER, LIMITS_BESIDE } placed = LIMITS_AS_STYLE;
   bool built_name = false;  // a function whose name is elements ("arg\,max"), not characters
+  bool limits_around = false;  // built elements that set a subscript under them, a superscript over them
   atom() : content(dstring_new(nullptr)) {}
   ~atom() { dstring_free(content, true); }
   atom(const atom &) = delete;
@@ -159,10 +166,14 @@ bool read_command(reader &r, const char **name, size_t *length) {
   return true;
 }
 
-// Whether a row of an environment ends here ("\\\\"), or the environment
-// ("\end").
-bool at_row_end(const reader &r) {
-  return r.length - r.at >= 2 && r.text[r.at] == '\\' && r.text[r.at + 1] == '\\';
+// Whether a row ends here ("\\", or plain TeX's "\cr"): the length of its
+// end, 0 for none. Whether the environment ends here ("\end").
+size_t row_end_length(const reader &r) {
+  if (r.length - r.at >= 2 && r.text[r.at] == '\\' && r.text[r.at + 1] == '\\') return 2;
+  if (r.length - r.at >= 3 && memcmp(r.text + r.at, "\\cr", 3) == 0 &&
+      (r.at + 3 == r.length || !ascii_is_letter(static_cast<unsigned char>(r.text[r.at + 3]))))
+    return 3;
+  return 0;
 }
 bool at_environment_end(const reader &r) {
   return r.length - r.at >= 4 && memcmp(r.text + r.at, "\\end", 4) == 0 &&
@@ -182,18 +193,194 @@ const Entry *find(const Entry (&table)[N], const char *name, size_t length) {
   return nullptr;
 }
 
-void put_run(DString *out, const char *text, size_t length, run_face face, const reader &r) {
+constexpr char run_text_open[] = "<m:t xml:space=\"preserve\">";
+constexpr char run_close[] = "</m:t></m:r>";
+constexpr size_t run_text_open_length = sizeof run_text_open - 1, run_close_length = sizeof run_close - 1;
+
+// A run's start: "<m:r>", its properties (what stands between "<m:r>" and
+// its text), its text element's start. A literal run's text is no operator
+// of the equation's but characters to set as they are.
+void put_run_open(DString *out, const char *properties, size_t properties_length, bool literal) {
   put(out, "<m:r>");
-  dstring_append(out, face_properties[face]);
-  if (r.run_properties) dstring_append(out, r.run_properties);
-  put(out, "<m:t xml:space=\"preserve\">");
-  xml_print_escaped(out, text, 0, length);
-  put(out, "</m:t></m:r>");
+  constexpr size_t math_properties = sizeof "<m:rPr>" - 1;
+  if (literal && properties_length >= math_properties &&
+      memcmp(properties, "<m:rPr>", math_properties) == 0) {
+    put(out, "<m:rPr><m:lit/>");
+    properties += math_properties;
+    properties_length -= math_properties;
+  } else if (literal) {
+    put(out, "<m:rPr><m:lit/></m:rPr>");
+  }
+  dstring_append_bytes(out, properties, properties_length);
+  put(out, run_text_open);
+}
+
+// Whether a word of letters is one that LibreOffice takes for a command of
+// its own, whatever its case.
+bool is_reader_keyword(const char *word, size_t length) {
+  size_t low = 0, high = std::size(tex_reader_keywords);
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    const char *keyword = tex_reader_keywords[middle];
+    int order = 0;
+    size_t i = 0;
+    for (; order == 0 && i < length && keyword[i]; ++i)
+      order = static_cast<unsigned char>(keyword[i]) - ascii_lower(static_cast<unsigned char>(word[i]));
+    if (order == 0) order = keyword[i] ? 1 : i < length ? -1 : 0;
+    if (order == 0) return true;
+    if (order < 0)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return false;
+}
+
+// How much of a run's text from `at` on must be a literal run: "#" and "&",
+// which LibreOffice's formula language reads as parting rows and "and", and
+// a word it reads as a command. 0 where the text is the equation's own; the
+// length of an ordinary word in `word`, so that it is looked at once.
+size_t literal_length(const char *text, size_t length, size_t at, size_t *word) {
+  *word = 0;
+  if (text[at] == '#' || text[at] == '&') return 1;
+  if (!ascii_is_letter(static_cast<unsigned char>(text[at]))) return 0;
+  size_t n = 1;
+  while (at + n < length && ascii_is_letter(static_cast<unsigned char>(text[at + n]))) ++n;
+  if (n > 1 && is_reader_keyword(text + at, n)) return n;
+  *word = n;
+  return 0;
+}
+
+// A run of characters, what a reader would take for markup in runs of
+// their own (literal_length).
+void put_run(DString *out, const char *text, size_t length, run_face face, const reader &r) {
+  part properties;
+  dstring_append(properties, face_properties[face]);
+  if (r.run_properties) dstring_append(properties, r.run_properties);
+  const char *props = properties.text->buffer;
+  const size_t props_length = properties.text->length;
+  const auto piece = [&](size_t from, size_t count, bool literal) {
+    put_run_open(out, props, props_length, literal);
+    xml_print_escaped(out, text, from, count);
+    put(out, run_close);
+  };
+  // Normal text is text to every reader.
+  if (face == FACE_TEXT) return piece(0, length, false);
+  size_t from = 0;
+  for (size_t at = 0; at < length;) {
+    size_t word;
+    const size_t literal = literal_length(text, length, at, &word);
+    if (!literal) {
+      at += word ? word : 1;
+      continue;
+    }
+    if (at > from) piece(from, at - from, false);
+    piece(at, literal, true);
+    at += literal;
+    from = at;
+  }
+  if (from < length || length == 0) piece(from, length - from, false);
+}
+
+// The operators of LibreOffice's formula language that take an operand on
+// each side ("+" may also be a sign before one), as escaped in a run.
+constexpr const char *side_operators[] = {"=", "&lt;", "&gt;", "/", "|", "+"};
+
+size_t side_operator_length(const char *text, size_t length, bool at_start) {
+  for (const char *op : side_operators) {
+    const size_t n = strlen(op);
+    if (at_start && *op == '+') continue;
+    if (length >= n && memcmp(at_start ? text : text + length - n, op, n) == 0) return n;
+  }
+  return 0;
+}
+
+// Where a run stands in an element's content: "<m:r>", its text, the text's
+// end, the run's end.
+struct run_span {
+  size_t start, text, text_end, end;
+};
+
+bool first_run(const char *content, size_t length, run_span *run) {
+  if (length < 5 || memcmp(content, "<m:r>", 5) != 0) return false;
+  const auto *open = static_cast<const char *>(memmem(content, length, run_text_open, run_text_open_length));
+  if (!open) return false;
+  run->start = 0;
+  run->text = static_cast<size_t>(open - content) + run_text_open_length;
+  const auto *close =
+      static_cast<const char *>(memmem(content + run->text, length - run->text, run_close, run_close_length));
+  if (!close) return false;
+  run->text_end = static_cast<size_t>(close - content);
+  run->end = run->text_end + run_close_length;
+  return true;
+}
+
+bool last_run(const char *content, size_t length, run_span *run) {
+  if (length < run_close_length ||
+      memcmp(content + length - run_close_length, run_close, run_close_length) != 0)
+    return false;
+  run->end = length;
+  run->text_end = length - run_close_length;
+  // A run's text is escaped: the last ">" before its end ends the text
+  // element's start.
+  const auto *tag_end = static_cast<const char *>(memrchr(content, '>', run->text_end));
+  if (!tag_end) return false;
+  run->text = static_cast<size_t>(tag_end - content) + 1;
+  if (run->text < run_text_open_length ||
+      memcmp(content + run->text - run_text_open_length, run_text_open, run_text_open_length) != 0)
+    return false;
+  for (size_t i = run->text - run_text_open_length; i-- > 0;) {
+    if (memcmp(content + i, "<m:r>", 5) == 0) {
+      run->start = i;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A run at its element's start or end: an operator there that lacks its
+// operand is a literal run of its own, which Word sets as it was and
+// LibreOffice reads as text (as it reads normal text) instead of an error.
+void put_edge_run(DString *out, const char *content, const run_span &run, bool at_start, bool at_end) {
+  const char *properties = content + run.start + 5;
+  const size_t properties_length = run.text - run_text_open_length - run.start - 5;
+  const char *text = content + run.text;
+  const size_t length = run.text_end - run.text;
+  // Normal text and literal runs are text to every reader already.
+  const bool text_only = memmem(properties, properties_length, "<m:nor/>", 8) ||
+                         memmem(properties, properties_length, "<m:lit/>", 8);
+  const size_t lead = text_only || !at_start ? 0 : side_operator_length(text, length, true);
+  const size_t trail = text_only || !at_end ? 0 : side_operator_length(text + lead, length - lead, false);
+  const auto piece = [&](size_t from, size_t count, bool literal) {
+    put_run_open(out, properties, properties_length, literal);
+    dstring_append_bytes(out, text + from, count);
+    put(out, run_close);
+  };
+  if (lead) piece(0, lead, true);
+  if (length - lead - trail || (!lead && !trail)) piece(lead, length - lead - trail, false);
+  if (trail) piece(length - trail, trail, true);
+}
+
+// An element's content, whose first and last runs stand at its edges.
+void put_content(DString *out, const DString *content) {
+  const char *text = content->buffer;
+  const size_t length = content->length;
+  run_span head, tail;
+  const bool has_head = first_run(text, length, &head), has_tail = last_run(text, length, &tail);
+  if (has_head && has_tail && head.start == tail.start) return put_edge_run(out, text, head, true, true);
+  size_t from = 0, to = length;
+  if (has_head) {
+    put_edge_run(out, text, head, true, false);
+    from = head.end;
+  }
+  if (has_tail) to = tail.start;
+  if (to > from) dstring_append_bytes(out, text + from, to - from);
+  if (has_tail) put_edge_run(out, text, tail, false, true);
 }
 
 void put_element(DString *out, const char *open, const DString *content, const char *close) {
   dstring_append(out, open);
-  dstring_append_bytes(out, content->buffer, content->length);
+  put_content(out, content);
   dstring_append(out, close);
 }
 
@@ -205,6 +392,29 @@ void put_delimited(DString *out, const char *open, const char *close, const DStr
   put(out, "\"/><m:endChr m:val=\"");
   xml_print_escaped(out, close);
   put_element(out, "\"/></m:dPr><m:e>", inside, "</m:e></m:d>");
+}
+
+// The sub- and superscripts of an atom, at most one of each.
+struct scripts {
+  part sub, sup;
+  bool has_sub = false, has_sup = false;
+};
+
+// A base with its subscript under it and its superscript over it.
+void put_limits(DString *out, const DString *base, const scripts &s) {
+  part lower;
+  if (s.has_sub) {
+    put_element(lower, "<m:limLow><m:e>", base, "</m:e>");
+    put_element(lower, "<m:lim>", s.sub, "</m:lim></m:limLow>");
+  } else {
+    dstring_append_bytes(lower, base->buffer, base->length);
+  }
+  if (s.has_sup) {
+    put_element(out, "<m:limUpp><m:e>", lower, "</m:e>");
+    put_element(out, "<m:lim>", s.sup, "</m:lim></m:limUpp>");
+  } else {
+    dstring_append_bytes(out, lower.text->buffer, lower.text->length);
+  }
 }
 
 // The bracket typed here, if one is.
@@ -229,6 +439,7 @@ void put_atom(DString *out, const atom &a, const reader &r) {
 
 bool sequence(reader &r, DString *out, char until);
 bool argument(reader &r, DString *out);
+bool braced_rows(reader &r, const tex_environment &e, atom *a);
 
 // The characters a text-like command sets: its braced group of characters
 // (blanks kept for text, dropped in the math faces); no command, group or
@@ -348,12 +559,14 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
     case TEX_UPRIGHT_FACE:
     case TEX_BOLD_FACE:
     case TEX_ITALIC_FACE:
-    case TEX_OPERATOR_NAME: {
+    case TEX_OPERATOR_NAME:
+    case TEX_BOLD_SYMBOL: {
       a->kind = s.kind == TEX_OPERATOR_NAME ? ATOM_FUNCTION : ATOM_PLAIN;
-      a->face = s.kind == TEX_TEXT         ? FACE_TEXT
-                : s.kind == TEX_BOLD_FACE  ? FACE_BOLD
+      a->face = s.kind == TEX_TEXT          ? FACE_TEXT
+                : s.kind == TEX_BOLD_FACE   ? FACE_BOLD
                 : s.kind == TEX_ITALIC_FACE ? FACE_ITALIC
-                                           : FACE_UPRIGHT;
+                : s.kind == TEX_BOLD_SYMBOL ? FACE_BOLD_ITALIC
+                                            : FACE_UPRIGHT;
       // "\operatorname*" takes limits, as "\max" does.
       if (s.kind == TEX_OPERATOR_NAME && peek(r) == '*') {
         ++r.at;
@@ -379,6 +592,66 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
       }
       a->kind = ATOM_PLAIN;
       a->face = FACE_UPRIGHT;
+      return true;
+    }
+    case TEX_OVER_SET:
+    case TEX_UNDER_SET: {
+      scripts limit;
+      part base;
+      const bool over = s.kind == TEX_OVER_SET;
+      if (!argument(r, over ? limit.sup : limit.sub) || !argument(r, base)) return false;
+      (over ? limit.has_sup : limit.has_sub) = true;
+      put_limits(out, base, limit);
+      return true;
+    }
+    case TEX_UNDER_BRACE:
+    case TEX_OVER_BRACE: {
+      // A brace under or over its group, which takes its scripts as limits.
+      part inside;
+      if (!argument(r, inside)) return false;
+      if (s.kind == TEX_UNDER_BRACE)
+        put(out, "<m:groupChr><m:groupChrPr><m:chr m:val=\"\u23DF\"/></m:groupChrPr>");
+      else
+        put(out,
+            "<m:groupChr><m:groupChrPr><m:chr m:val=\"\u23DE\"/><m:pos m:val=\"top\"/>"
+            "<m:vertJc m:val=\"bot\"/></m:groupChrPr>");
+      put_element(out, "<m:e>", inside, "</m:e></m:groupChr>");
+      a->limits_around = true;
+      return true;
+    }
+    case TEX_SUBSTACK: {
+      // Lines of a limit, each centred.
+      constexpr tex_environment stack{"substack", "", "", "c", TEX_EQUATION_ROWS};
+      return braced_rows(r, stack, a);
+    }
+    case TEX_PLAIN_MATRIX: {
+      const tex_environment *e = find(tex_environments, s.name, strlen(s.name));
+      return e && braced_rows(r, *e, a);
+    }
+    case TEX_TAG: {
+      // The number stands at the equation's right, after a space of two
+      // quads: in parentheses, or as typed after "\tag*".
+      const bool as_typed = peek(r) == '*';
+      if (as_typed) ++r.at;
+      part number;
+      if (!as_typed) dstring_append_char(number, '(');
+      // One number to an equation, as TeX allows.
+      if (r.tag->length || !character_group(r, number, true)) return false;
+      if (!as_typed) dstring_append_char(number, ')');
+      part spaced;
+      dstring_append(spaced, two_quads);
+      dstring_append_bytes(spaced, number.text->buffer, number.text->length);
+      put_run(r.tag, spaced.text->buffer, spaced.text->length, FACE_TEXT, r);
+      return true;
+    }
+    case TEX_NO_NUMBER: return true;
+    case TEX_LABEL: {
+      // A name for references, which a Word equation does not keep.
+      skip_blanks(r);
+      if (peek(r) != '{') return false;
+      while (!at_end(r) && peek(r) != '}') ++r.at;
+      if (at_end(r)) return false;
+      ++r.at;
       return true;
     }
   }
@@ -416,11 +689,13 @@ const tex_environment *environment_name(reader &r) {
   return find(tex_environments, r.text + start, length);
 }
 
-// The columns of a matrix element: each column's alignment.
-void put_matrix_columns(DString *out, const tex_environment &e, size_t columns) {
+// The columns of a matrix element: each column's alignment, by the letters
+// of `alignments` in turn.
+void put_matrix_columns(DString *out, const char *alignments, size_t columns) {
   put(out, "<m:mPr><m:mcs>");
+  const size_t count = strlen(alignments);
   for (size_t c = 0; c < columns; ++c) {
-    const char align = e.columns[c % strlen(e.columns)];
+    const char align = count ? alignments[c % count] : 'c';
     put(out, "<m:mc><m:mcPr><m:count m:val=\"1\"/><m:mcJc m:val=\"");
     dstring_append(out, align == 'l' ? "left" : align == 'r' ? "right" : "center");
     put(out, "\"/></m:mcPr></m:mc>");
@@ -428,21 +703,85 @@ void put_matrix_columns(DString *out, const tex_environment &e, size_t columns) 
   put(out, "</m:mcs></m:mPr>");
 }
 
-// The rows of "\begin{name} ... \end{name}": cells parted by "&", rows by
-// "\\\\", as one matrix element, every row as many cells as the widest (a
-// reader lays out a matrix of even rows), inside the environment's brackets.
-// The two sides of an aligned relation are one row of an equation array: a
-// cell that starts with "=" is no element of its own.
-bool environment(reader &r, atom *a) {
-  const tex_environment *e = environment_name(r);
-  if (!e) return false;
-  const bool equations = strcmp(e->columns, "rl") == 0;
+// The columns "\begin{array}" names: a letter each ("l", "c", "r"); rules
+// ("|") are no element of an equation's. False for anything else ("p{2cm}",
+// "@{}").
+bool column_letters(reader &r, DString *letters) {
+  skip_blanks(r);
+  if (peek(r) != '{') return false;
+  for (++r.at; !at_end(r); ++r.at) {
+    const char c = peek(r);
+    if (c == '}') {
+      ++r.at;
+      return letters->length > 0;
+    }
+    if (c == 'l' || c == 'c' || c == 'r')
+      dstring_append_char(letters, c);
+    else if (c != '|' && !is_blank(c))
+      return false;
+  }
+  return false;
+}
+
+// The length of a space a row's end asks for ("[2pt]", "[-1.5ex]"), 0
+// where no such bracket stands here.
+size_t row_space_length(const reader &r) {
+  size_t end = r.at;
+  if (end >= r.length || r.text[end++] != '[') return 0;
+  if (end < r.length && (r.text[end] == '-' || r.text[end] == '+')) ++end;
+  const size_t number = end;
+  while (end < r.length && (ascii_is_digit(static_cast<unsigned char>(r.text[end])) || r.text[end] == '.'))
+    ++end;
+  if (end == number) return 0;
+  while (end < r.length && is_blank(r.text[end])) ++end;
+  const size_t unit = end;
+  while (end < r.length && ascii_is_letter(static_cast<unsigned char>(r.text[end]))) ++end;
+  if (end - unit != 2 || end >= r.length || r.text[end] != ']') return 0;
+  return end + 1 - r.at;
+}
+
+// Passes over what may stand at a row's start: rules ("\hline"), which an
+// equation does not draw, and after a row's end the space it asks for
+// ("\\[2pt]").
+void skip_row_extras(reader &r, bool after_row_end) {
+  for (;;) {
+    skip_blanks(r);
+    if (const size_t space = after_row_end ? row_space_length(r) : 0) {
+      r.at += space;
+      continue;
+    }
+    const size_t before = r.at;
+    const char *name;
+    size_t length;
+    if (peek(r) == '\\' && (++r.at, read_command(r, &name, &length)) &&
+        (same(name, length, "hline") || same(name, length, "hdashline")))
+      continue;
+    r.at = before;
+    return;
+  }
+}
+
+// The rows of an environment ("\begin{name} ... \end{name}") or of a
+// command's braced group (`braced`: "\pmatrix{...}", "\substack{...}"):
+// cells parted by "&", rows by "\\" (or plain TeX's "\cr"). A matrix is one
+// element, every row as many cells as the widest (a reader lays out a matrix
+// of even rows), inside the environment's brackets, its columns aligned by
+// `alignments`. The rows of an equation array run their cells together: the
+// two sides of an aligned relation make one equation, and a cell that starts
+// with "=" is no element of its own.
+bool rows(reader &r, const tex_environment &e, const char *alignments, bool braced, atom *a) {
+  const bool equations = e.rows == TEX_EQUATION_ROWS;
   constexpr size_t most_columns = 64;
   part rows, row;
   size_t columns = 0, cells = 0;
   bool row_empty = true;
   const auto end_row = [&] {
     if (equations) {
+      // A numbered equation's number ends its row.
+      if (!braced && r.tag->length) {
+        dstring_append_bytes(row, r.tag->buffer, r.tag->length);
+        r.tag->length = 0;
+      }
       put_element(rows, "<m:e>", row, "</m:e>");
       row.text->length = 0;
       cells = 0;
@@ -460,29 +799,39 @@ bool environment(reader &r, atom *a) {
     cells = 0;
     row_empty = true;
   };
+  skip_row_extras(r, false);
   for (;;) {
     part cell;
-    if (!sequence(r, cell, 'A')) return false;
+    if (!sequence(r, cell, braced ? 'B' : 'A')) return false;
     if (++cells > most_columns) return false;
     columns = cells > columns ? cells : columns;
-    row_empty = row_empty && cells == 1 && !cell.text->length;
-    if (equations)
+    row_empty = row_empty && cells == 1 && !cell.text->length && !(equations && r.tag->length);
+    if (equations) {
+      // Aligned equations side by side ("a &= b & c &= d") stand a space of
+      // two quads apart.
+      if (cells > 2 && cells % 2) put_run(row, two_quads, sizeof two_quads - 1, FACE_TEXT, r);
       dstring_append_bytes(row, cell.text->buffer, cell.text->length);
-    else
+    } else {
       put_element(row, "<m:e>", cell, "</m:e>");
+    }
     if (peek(r) == '&') {
       ++r.at;
-    } else if (at_row_end(r)) {
-      r.at += 2;
+    } else if (const size_t row_end = row_end_length(r)) {
+      r.at += row_end;
       end_row();
+      skip_row_extras(r, true);
     } else {
-      break;  // at "\end"
+      break;  // at "\end", or at the closing brace
     }
   }
-  // A row break before "\end" ends the last row; it starts none.
+  // A row break before the end ends the last row; it starts none.
   if (!row_empty || rows.text->length == 0) end_row();
-  r.at += 4;  // "\end"
-  if (environment_name(r) != e) return false;
+  if (braced) {
+    ++r.at;  // "}"
+  } else {
+    r.at += 4;  // "\end"
+    if (environment_name(r) != &e) return false;
+  }
   a->kind = ATOM_BUILT;
   if (equations) {
     put_element(a->content, "<m:eqArr>", rows, "</m:eqArr>");
@@ -490,7 +839,7 @@ bool environment(reader &r, atom *a) {
   }
   part matrix;
   put(matrix, "<m:m>");
-  put_matrix_columns(matrix, *e, columns);
+  put_matrix_columns(matrix, alignments, columns);
   // Each row's mark becomes the empty cells it lacks.
   const char *text = rows.text->buffer;
   uint64_t run = 0;
@@ -502,11 +851,32 @@ bool environment(reader &r, atom *a) {
   }
   dstring_append_bytes(matrix, text + run, rows.text->length - run);
   put(matrix, "</m:m>");
-  if (*e->open || *e->close)
-    put_delimited(a->content, e->open, e->close, matrix);
+  if (*e.open || *e.close)
+    put_delimited(a->content, e.open, e.close, matrix);
   else
     dstring_append_bytes(a->content, matrix.text->buffer, matrix.text->length);
   return true;
+}
+
+bool environment(reader &r, atom *a) {
+  const tex_environment *e = environment_name(r);
+  if (!e) return false;
+  part alignments;
+  if (e->rows == TEX_MATRIX_ROWS && !*e->columns) {
+    if (!column_letters(r, alignments)) return false;
+  } else {
+    dstring_append(alignments, e->columns);
+  }
+  return rows(r, *e, alignments.text->buffer, false, a);
+}
+
+// A command's braced rows: those of the environment of its name, or a
+// stack of limits.
+bool braced_rows(reader &r, const tex_environment &e, atom *a) {
+  skip_blanks(r);
+  if (peek(r) != '{') return false;
+  ++r.at;
+  return rows(r, e, e.columns, true, a);
 }
 
 // A command after its backslash.
@@ -517,6 +887,8 @@ bool command(reader &r, atom *a) {
   if (const tex_symbol *symbol = find(tex_symbols, name, length)) {
     a->kind = ATOM_PLAIN;
     a->face = symbol->style == TEX_LETTER ? FACE_MATH : FACE_UPRIGHT;
+    // "\boldsymbol" sets symbols bold too, its letters italic.
+    if (r.face == FACE_BOLD_ITALIC) a->face = symbol->style == TEX_LETTER ? FACE_BOLD_ITALIC : FACE_BOLD;
     dstring_append(a->content, symbol->text);
     return true;
   }
@@ -541,6 +913,22 @@ bool command(reader &r, atom *a) {
     put_element(a->content, "\"/></m:accPr><m:e>", base, "</m:e></m:acc>");
     return true;
   }
+  if (const tex_arrow *arrow = find(tex_arrows, name, length)) {
+    // The arrow with its texts over and under it ("\xrightarrow[under]{over}").
+    scripts texts;
+    skip_blanks(r);
+    if (peek(r) == '[') {
+      ++r.at;
+      if (!sequence(r, texts.sub, ']')) return false;
+      texts.has_sub = texts.sub.text->length > 0;
+    }
+    if (!argument(r, texts.sup)) return false;
+    texts.has_sup = texts.sup.text->length > 0;
+    part base;
+    put_run(base, arrow->character, strlen(arrow->character), FACE_UPRIGHT, r);
+    put_limits(a->content, base, texts);
+    return true;
+  }
   if (const tex_structure *s = find(tex_structures, name, length)) return structure(r, *s, a);
   if (same(name, length, "begin")) return environment(r, a);
   return false;
@@ -551,8 +939,9 @@ bool character(reader &r, atom *a) {
   const auto *bytes = reinterpret_cast<const unsigned char *>(r.text + r.at);
   const size_t n = utf8_char_length(bytes, r.length - r.at);
   if (n == 0 || (n == 1 && (bytes[0] < 0x20 || bytes[0] == 0x7F))) return false;
-  // TeX's own characters that this reading does not set.
-  if (n == 1 && strchr("&#%$^_{}\\", bytes[0])) return false;
+  // TeX's own characters that this reading does not set, and those that
+  // readers of the equation take for markup of their own.
+  if (n == 1 && strchr("&#%$^_{}\\\"`", bytes[0])) return false;
   a->kind = ATOM_PLAIN;
   a->face = r.face;
   const char *text = nullptr;
@@ -642,11 +1031,6 @@ bool argument(reader &r, DString *out) {
   return true;
 }
 
-struct scripts {
-  part sub, sup;
-  bool has_sub = false, has_sup = false;
-};
-
 // The sub- and superscripts after an atom, at most one of each.
 bool read_scripts(reader &r, scripts *s) {
   for (;;) {
@@ -696,7 +1080,11 @@ bool sequence_ends(reader &r, char until, bool *failed) {
   }
   if (until == 'R' && at_right(r)) return true;
   if (until == 'V' && c == '|' && r.bars[r.at] == BAR_CLOSES) return true;
-  if (until == 'A' && (c == '&' || at_row_end(r) || at_environment_end(r))) return true;
+  // The cells of an environment end at its "\end", those of a braced group
+  // at its brace.
+  if ((until == 'A' || until == 'B') &&
+      (c == '&' || row_end_length(r) || (until == 'A' ? at_environment_end(r) : c == '}')))
+    return true;
   if (until == 'C') {
     const tex_bracket *bracket = bracket_at(r);
     if (bracket && !bracket->opens) return true;
@@ -772,7 +1160,10 @@ bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *
     case ATOM_BUILT: {
       part base;
       put_atom(base, a, r);
-      put_scripted(out, base, s);
+      if (a.limits_around)
+        put_limits(out, base, s);
+      else
+        put_scripted(out, base, s);
       return true;
     }
   }
@@ -780,8 +1171,9 @@ bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *
 }
 
 // Atoms up to `until`: "}" ends a group, "]" a root's degree, "R" the
-// inside of "\left ... \right", "C" that of a bracket pair and "V" that of
-// a pair of bars (all left unread), "\0" the formula. Characters
+// inside of "\left ... \right", "C" that of a bracket pair, "V" that of
+// a pair of bars, "A" a cell of an environment and "B" one of a braced group
+// of rows (all left unread), "\0" the formula. Characters
 // of one face with nothing attached make one run.
 bool sequence(reader &r, DString *out, char until) {
   if (r.depth >= TEX_DEPTH_LIMIT) return false;
@@ -828,18 +1220,57 @@ bool sequence(reader &r, DString *out, char until) {
   return ok;
 }
 
+// A copy of the formula without the sizes TeX gives delimiters ("\bigl(" is
+// "(" to an equation, whose delimiters size themselves): blanks where they
+// stood, so that what follows keeps its place.
+char *without_delimiter_sizes(const char *tex, size_t length) {
+  auto *text = static_cast<char *>(malloc(length + 1));
+  if (!text) return nullptr;
+  memcpy(text, tex, length);
+  text[length] = '\0';
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] != '\\') continue;
+    size_t n = 1;
+    while (i + n < length && ascii_is_letter(static_cast<unsigned char>(text[i + n]))) ++n;
+    if (n == 1) {
+      ++i;  // an escaped character
+      continue;
+    }
+    bool size = false;
+    for (const char *name : tex_delimiter_sizes) size = size || same(text + i + 1, n - 1, name);
+    if (size) {
+      memset(text + i, ' ', n);
+      // "\bigl." sizes no delimiter.
+      size_t next = i + n;
+      while (next < length && is_blank(text[next])) ++next;
+      if (next < length && text[next] == '.') text[next] = ' ';
+    }
+    i += n - 1;
+  }
+  return text;
+}
+
 }  // namespace
 
 bool tex_math_to_omml(DString *out, const char *tex, size_t length, bool display, const char *run_properties) {
-  reader r{tex, length, 0, display, run_properties, 0};
+  char *text = without_delimiter_sizes(tex, length);
+  if (!text) return false;
+  reader r{text, length, 0, display, run_properties, 0};
   skip_blanks(r);
-  if (at_end(r)) return false;
-  uint8_t *bars = bar_pairs(tex, length);
-  if (!bars) return false;
+  uint8_t *bars = at_end(r) ? nullptr : bar_pairs(text, length);
+  if (!bars) {
+    free(text);
+    return false;
+  }
   r.bars = bars;
-  part elements;
+  part elements, tag;
+  r.tag = tag;
   const bool built = sequence(r, elements, '\0');
   free(bars);
-  if (built) dstring_append_bytes(out, elements.text->buffer, elements.text->length);
-  return built;
+  free(text);
+  if (!built) return false;
+  // A number the equation's rows did not take ends it.
+  dstring_append_bytes(elements, tag.text->buffer, tag.text->length);
+  put_content(out, elements);
+  return true;
 }

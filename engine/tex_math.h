@@ -3,9 +3,12 @@
 // figures and operators, sub- and superscripts, fractions, roots, Greek
 // letters, large operators with their limits, function names, accents,
 // stretching delimiters, bracket pairs (each one element, so that a script
-// after one belongs to the whole group) and TeX's spaces. The commands it knows are the
-// tables of tex_math_tables.h; a formula holding anything else is left to the
-// caller to show as its source.
+// after one belongs to the whole group), TeX's spaces, braces and arrows
+// with texts under and over them, stacked limits, matrices and arrays,
+// rows of equations and their numbers. The commands it knows are the tables
+// of tex_math_tables.h; a formula holding anything else is left to the
+// caller to show as its source. What it writes also reads back whole in
+// LibreOffice, which rebuilds an equation in a formula language of its own.
 #pragma once
 
 #include <cstddef>

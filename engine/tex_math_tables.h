@@ -102,6 +102,30 @@ inline constexpr tex_symbol tex_symbols[] = {
     {"Leftarrow", "\u21D0", TEX_UPRIGHT},
     {"Leftrightarrow", "\u21D4", TEX_UPRIGHT},
     {"mapsto", "\u21A6", TEX_UPRIGHT},
+    {"longmapsto", "\u27FC", TEX_UPRIGHT},
+    {"longrightarrow", "\u27F6", TEX_UPRIGHT},
+    {"longleftarrow", "\u27F5", TEX_UPRIGHT},
+    {"longleftrightarrow", "\u27F7", TEX_UPRIGHT},
+    {"Longrightarrow", "\u27F9", TEX_UPRIGHT},
+    {"implies", "\u27F9", TEX_UPRIGHT},
+    {"Longleftarrow", "\u27F8", TEX_UPRIGHT},
+    {"Longleftrightarrow", "\u27FA", TEX_UPRIGHT},
+    {"iff", "\u27FA", TEX_UPRIGHT},
+    {"rightleftharpoons", "\u21CC", TEX_UPRIGHT},
+    {"leftrightharpoons", "\u21CB", TEX_UPRIGHT},
+    {"rightharpoonup", "\u21C0", TEX_UPRIGHT},
+    {"rightharpoondown", "\u21C1", TEX_UPRIGHT},
+    {"leftharpoonup", "\u21BC", TEX_UPRIGHT},
+    {"leftharpoondown", "\u21BD", TEX_UPRIGHT},
+    {"rightleftarrows", "\u21C4", TEX_UPRIGHT},
+    {"leftrightarrows", "\u21C6", TEX_UPRIGHT},
+    {"hookrightarrow", "\u21AA", TEX_UPRIGHT},
+    {"hookleftarrow", "\u21A9", TEX_UPRIGHT},
+    {"updownarrow", "\u2195", TEX_UPRIGHT},
+    {"nearrow", "\u2197", TEX_UPRIGHT},
+    {"searrow", "\u2198", TEX_UPRIGHT},
+    {"swarrow", "\u2199", TEX_UPRIGHT},
+    {"nwarrow", "\u2196", TEX_UPRIGHT},
     {"uparrow", "\u2191", TEX_UPRIGHT},
     {"downarrow", "\u2193", TEX_UPRIGHT},
     {"forall", "\u2200", TEX_UPRIGHT},
@@ -115,6 +139,20 @@ inline constexpr tex_symbol tex_symbols[] = {
     {"oplus", "\u2295", TEX_UPRIGHT},
     {"bmod", "\u205Fmod\u205F", TEX_UPRIGHT},
     {"otimes", "\u2297", TEX_UPRIGHT},
+    {"ominus", "\u2296", TEX_UPRIGHT},
+    {"odot", "\u2299", TEX_UPRIGHT},
+    {"star", "\u22C6", TEX_UPRIGHT},
+    {"dagger", "\u2020", TEX_UPRIGHT},
+    {"ddagger", "\u2021", TEX_UPRIGHT},
+    {"lt", "<", TEX_UPRIGHT},
+    {"gt", ">", TEX_UPRIGHT},
+    {"leqslant", "\u2A7D", TEX_UPRIGHT},
+    {"geqslant", "\u2A7E", TEX_UPRIGHT},
+    {"prec", "\u227A", TEX_UPRIGHT},
+    {"succ", "\u227B", TEX_UPRIGHT},
+    {"doteq", "\u2250", TEX_UPRIGHT},
+    {"therefore", "\u2234", TEX_UPRIGHT},
+    {"because", "\u2235", TEX_UPRIGHT},
     // Letter-like symbols and dots
     {"infty", "\u221E", TEX_UPRIGHT},
     {"partial", "\u2202", TEX_UPRIGHT},
@@ -144,6 +182,10 @@ inline constexpr tex_symbol tex_symbols[] = {
     {"rceil", "\u2309", TEX_UPRIGHT},
     {"vert", "|", TEX_UPRIGHT},
     {"Vert", "\u2016", TEX_UPRIGHT},
+    {"lvert", "|", TEX_UPRIGHT},
+    {"rvert", "|", TEX_UPRIGHT},
+    {"lVert", "\u2016", TEX_UPRIGHT},
+    {"rVert", "\u2016", TEX_UPRIGHT},
     {"lbrace", "{", TEX_UPRIGHT},
     {"rbrace", "}", TEX_UPRIGHT},
     // Spaces: thin, medium, thick, a quad, two quads, an interword space
@@ -154,6 +196,7 @@ inline constexpr tex_symbol tex_symbols[] = {
     {"quad", "\u2003", TEX_UPRIGHT},
     {"qquad", "\u2003\u2003", TEX_UPRIGHT},
     {" ", "\u00A0", TEX_UPRIGHT},
+    {"!", "", TEX_UPRIGHT},  // a negative thin space: the characters meet
     // Escaped characters
     {"{", "{", TEX_UPRIGHT},
     {"}", "}", TEX_UPRIGHT},
@@ -206,14 +249,19 @@ inline constexpr tex_large_operator tex_large_operators[] = {
     {"iint", "\u222C", false},   {"iiint", "\u222D", false},  {"oint", "\u222E", false},
 };
 
-// Accents over one argument, as the combining character Word sets over it.
-struct tex_accent {
+// A command that sets one character of its own around its argument.
+struct tex_command_character {
   const char *name;
   const char *character;
 };
+
+// Accents over one argument, as the combining character Word sets over it.
+using tex_accent = tex_command_character;
 inline constexpr tex_accent tex_accents[] = {
-    {"hat", "\u0302"}, {"widehat", "\u0302"}, {"bar", "\u0305"},   {"vec", "\u20D7"},
-    {"dot", "\u0307"}, {"ddot", "\u0308"},    {"tilde", "\u0303"}, {"widetilde", "\u0303"},
+    {"hat", "\u0302"},           {"widehat", "\u0302"},   {"bar", "\u0305"},
+    {"vec", "\u20D7"},           {"dot", "\u0307"},       {"ddot", "\u0308"},
+    {"tilde", "\u0303"},         {"widetilde", "\u0303"}, {"overrightarrow", "\u20D7"},
+    {"overleftarrow", "\u20D6"},
 };
 
 // Delimiters that "\left" and "\right" may name, as typed after them (a
@@ -244,19 +292,48 @@ inline constexpr tex_bracket tex_brackets[] = {
     {"\\rbrace", "}", false},
 };
 
-// Environments of rows and columns, as one matrix element: the brackets
-// around it ("" for none) and how its columns align ("c" centred, "l" left;
-// "rl", a relation's two sides, makes each row one equation of an array).
+// Environments of rows and columns: a matrix element (in the environment's
+// brackets, "" for none; its columns aligned "c" centred, "l" left, "r"
+// right, "" where an argument gives them, as "array{lcr}"), or the rows of
+// an equation array, each row its cells run together (the two sides of an
+// aligned relation).
+enum tex_rows_kind : uint8_t { TEX_MATRIX_ROWS, TEX_EQUATION_ROWS };
 struct tex_environment {
   const char *name;
   const char *open, *close;
   const char *columns;
+  tex_rows_kind rows;
 };
 inline constexpr tex_environment tex_environments[] = {
-    {"matrix", "", "", "c"},          {"pmatrix", "(", ")", "c"},      {"bmatrix", "[", "]", "c"},
-    {"Bmatrix", "{", "}", "c"},       {"vmatrix", "|", "|", "c"},      {"Vmatrix", "\u2016", "\u2016", "c"},
-    {"smallmatrix", "", "", "c"},     {"cases", "{", "", "l"},         {"aligned", "", "", "rl"},
-    {"gathered", "", "", "c"},        {"split", "", "", "rl"},
+    {"matrix", "", "", "c", TEX_MATRIX_ROWS},      {"pmatrix", "(", ")", "c", TEX_MATRIX_ROWS},
+    {"bmatrix", "[", "]", "c", TEX_MATRIX_ROWS},   {"Bmatrix", "{", "}", "c", TEX_MATRIX_ROWS},
+    {"vmatrix", "|", "|", "c", TEX_MATRIX_ROWS},   {"Vmatrix", "\u2016", "\u2016", "c", TEX_MATRIX_ROWS},
+    {"smallmatrix", "", "", "c", TEX_MATRIX_ROWS}, {"cases", "{", "", "l", TEX_MATRIX_ROWS},
+    {"array", "", "", "", TEX_MATRIX_ROWS},        {"subarray", "", "", "", TEX_MATRIX_ROWS},
+    {"aligned", "", "", "", TEX_EQUATION_ROWS},    {"split", "", "", "", TEX_EQUATION_ROWS},
+    {"gathered", "", "", "", TEX_EQUATION_ROWS},   {"align", "", "", "", TEX_EQUATION_ROWS},
+    {"align*", "", "", "", TEX_EQUATION_ROWS},     {"gather", "", "", "", TEX_EQUATION_ROWS},
+    {"gather*", "", "", "", TEX_EQUATION_ROWS},    {"multline", "", "", "", TEX_EQUATION_ROWS},
+    {"multline*", "", "", "", TEX_EQUATION_ROWS},  {"equation", "", "", "", TEX_EQUATION_ROWS},
+    {"equation*", "", "", "", TEX_EQUATION_ROWS},
+};
+
+// The arrows that stretch under and over a text ("\xrightarrow[under]{over}"),
+// as the arrow the text stands over.
+using tex_arrow = tex_command_character;
+inline constexpr tex_arrow tex_arrows[] = {
+    {"xrightarrow", "\u2192"},        {"xleftarrow", "\u2190"},         {"xleftrightarrow", "\u2194"},
+    {"xRightarrow", "\u21D2"},        {"xLeftarrow", "\u21D0"},         {"xLeftrightarrow", "\u21D4"},
+    {"xrightleftharpoons", "\u21CC"}, {"xleftrightharpoons", "\u21CB"}, {"xmapsto", "\u21A6"},
+    {"xhookrightarrow", "\u21AA"},    {"xhookleftarrow", "\u21A9"},     {"xlongequal", "="},
+};
+
+// The sizes TeX gives a delimiter ("\bigl(", "\Bigr]", "\bigg|"): an
+// equation's delimiters size themselves, so these only mark the delimiter
+// after them.
+inline constexpr const char *tex_delimiter_sizes[] = {
+    "big",  "Big",  "bigg",  "Bigg",  "bigl", "Bigl", "biggl", "Biggl",
+    "bigr", "Bigr", "biggr", "Biggr", "bigm", "Bigm", "biggm", "Biggm",
 };
 
 // Capitals that "\mathbb" sets as the double-struck letters of their own
@@ -293,17 +370,88 @@ enum tex_structure_kind : uint8_t {
   TEX_DOUBLE_STRUCK,  // \mathbb{R}
   TEX_SCRIPT,         // \mathcal{L}
   TEX_OPERATOR_NAME,  // \operatorname{name}: a function name of the writer's
+  TEX_BOLD_SYMBOL,    // \boldsymbol{F}: bold, letters italic
+  TEX_OVER_SET,       // \overset{over}{base}
+  TEX_UNDER_SET,      // \underset{under}{base}
+  TEX_UNDER_BRACE,    // \underbrace{x}_{under}
+  TEX_OVER_BRACE,     // \overbrace{x}^{over}
+  TEX_SUBSTACK,       // \substack{a \\ b}: rows, in a limit
+  TEX_PLAIN_MATRIX,   // \pmatrix{a & b \\ c & d}: the environment of that name
+  TEX_TAG,            // \tag{4.2}: the equation's number, at its right
+  TEX_NO_NUMBER,      // \notag: nothing
+  TEX_LABEL,          // \label{name}: nothing set
 };
 struct tex_structure {
   const char *name;
   tex_structure_kind kind;
 };
 inline constexpr tex_structure tex_structures[] = {
-    {"frac", TEX_FRACTION},         {"dfrac", TEX_FRACTION},         {"tfrac", TEX_FRACTION},
-    {"binom", TEX_BINOMIAL},        {"sqrt", TEX_ROOT},              {"overline", TEX_OVERLINE},
-    {"underline", TEX_UNDERLINE},   {"left", TEX_DELIMITED},         {"text", TEX_TEXT},
-    {"textrm", TEX_TEXT},           {"mbox", TEX_TEXT},              {"mathrm", TEX_UPRIGHT_FACE},
-    {"mathbf", TEX_BOLD_FACE},      {"mathit", TEX_ITALIC_FACE},     {"mathbb", TEX_DOUBLE_STRUCK},
+    {"frac", TEX_FRACTION},
+    {"dfrac", TEX_FRACTION},
+    {"tfrac", TEX_FRACTION},
+    {"binom", TEX_BINOMIAL},
+    {"sqrt", TEX_ROOT},
+    {"overline", TEX_OVERLINE},
+    {"underline", TEX_UNDERLINE},
+    {"left", TEX_DELIMITED},
+    {"text", TEX_TEXT},
+    {"textrm", TEX_TEXT},
+    {"mbox", TEX_TEXT},
+    {"mathrm", TEX_UPRIGHT_FACE},
+    {"mathbf", TEX_BOLD_FACE},
+    {"mathit", TEX_ITALIC_FACE},
+    {"mathbb", TEX_DOUBLE_STRUCK},
     {"mathcal", TEX_SCRIPT},
     {"operatorname", TEX_OPERATOR_NAME},
+    {"boldsymbol", TEX_BOLD_SYMBOL},
+    {"bm", TEX_BOLD_SYMBOL},
+    {"overset", TEX_OVER_SET},
+    {"stackrel", TEX_OVER_SET},
+    {"underset", TEX_UNDER_SET},
+    {"underbrace", TEX_UNDER_BRACE},
+    {"overbrace", TEX_OVER_BRACE},
+    {"substack", TEX_SUBSTACK},
+    {"matrix", TEX_PLAIN_MATRIX},
+    {"pmatrix", TEX_PLAIN_MATRIX},
+    {"tag", TEX_TAG},
+    {"notag", TEX_NO_NUMBER},
+    {"nonumber", TEX_NO_NUMBER},
+    {"label", TEX_LABEL},
+};
+
+// Words that LibreOffice reads, in any case, as commands of the formula
+// language it rebuilds an equation in ("in", "def", "to", "or", "sum"), in
+// the order of their bytes: where a run holds one as a word of its letters
+// ("c_{in}", "\stackrel{def}{=}"), it is a literal run of its own, which Word
+// sets as it was and LibreOffice as text instead of an error.
+inline constexpr const char *tex_reader_keywords[] = {
+    "abs",       "acute",        "aleph",      "alignb",      "alignc",      "alignl",      "alignm",
+    "alignr",    "alignt",       "and",        "approx",      "backepsilon", "bar",         "binom",
+    "bold",      "boper",        "breve",      "bslash",      "cdot",        "check",       "circ",
+    "circle",    "color",        "coprod",     "csub",        "csup",        "dddot",       "ddot",
+    "def",       "div",          "divides",    "dlarrow",     "dlrarrow",    "dot",         "dotsaxis",
+    "dotsdiag",  "dotsdown",     "dotslow",    "dotsup",      "dotsvert",    "downarrow",   "drarrow",
+    "emptyset",  "equiv",        "evaluate",   "exists",      "fact",        "fixed",       "font",
+    "forall",    "fourier",      "frac",       "from",        "func",        "ge",          "geslant",
+    "gg",        "grave",        "gt",         "harpoon",     "hat",         "hbar",        "hex",
+    "iiint",     "iint",         "im",         "in",          "infinity",    "infty",       "int",
+    "intd",      "intersection", "it",         "ital",        "italic",      "lambdabar",   "langle",
+    "laplace",   "lbrace",       "lceil",      "ldbracket",   "ldline",      "le",          "left",
+    "leftarrow", "leslant",      "lfloor",     "lim",         "liminf",      "limsup",      "lint",
+    "ll",        "lline",        "llint",      "lllint",      "lsub",        "lsup",        "lt",
+    "matrix",    "minusplus",    "mline",      "nabla",       "nbold",       "ndivides",    "neg",
+    "neq",       "newline",      "ni",         "nitalic",     "none",        "nospace",     "notexists",
+    "notin",     "nprec",        "nroot",      "nsubset",     "nsubseteq",   "nsucc",       "nsupset",
+    "nsupseteq", "odivide",      "odot",       "ominus",      "oper",        "oplus",       "or",
+    "ortho",     "otimes",       "over",       "overbrace",   "overline",    "overstrike",  "owns",
+    "parallel",  "partial",      "phantom",    "plusminus",   "prec",        "preccurlyeq", "precsim",
+    "prod",      "prop",         "rangle",     "rbrace",      "rceil",       "rdbracket",   "rdline",
+    "re",        "rfloor",       "right",      "rightarrow",  "rline",       "rsub",        "rsup",
+    "sans",      "serif",        "setc",       "setminus",    "setn",        "setq",        "setquotient",
+    "setr",      "setz",         "sim",        "simeq",       "size",        "slash",       "sqrt",
+    "stack",     "sub",          "subset",     "subseteq",    "succ",        "succcurlyeq", "succsim",
+    "sum",       "sup",          "supset",     "supseteq",    "tilde",       "times",       "to",
+    "toward",    "transl",       "transr",     "underbrace",  "underline",   "union",       "uoper",
+    "uparrow",   "vec",          "widebslash", "wideharpoon", "widehat",     "wideslash",   "widetilde",
+    "widevec",   "wp",
 };

@@ -487,6 +487,12 @@ bool angle_tag_is_markup(const char *source, const token *angle) {
   return false;
 }
 
+bool angle_tag_is_line_break(const char *source, const token *angle) {
+  if (!is_html_tag(source, angle)) return false;
+  const tag_name tag = tag_name_of(source, angle);
+  return !tag.end && same_tag_name(tag, tag_name{"br", 2, false});
+}
+
 const char *variable_value(const char *source, const token *variable, const scratch_pad *pad) {
   char *name = text_inside_pair(source, variable);
   const char *value = name ? metadata_value_for_key(pad, name) : nullptr;

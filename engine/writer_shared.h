@@ -147,6 +147,11 @@ void heading_trim_text_end(token *heading, const char *source);
 // is text.
 bool angle_tag_is_markup(const char *source, const token *angle);
 
+// Whether an angle bracket is HTML's line break ("<br>", "<br/>", "<br />",
+// in any case): the one way to break a line inside a table's cell, which
+// every format writes as its own line break.
+bool angle_tag_is_line_break(const char *source, const token *angle);
+
 // Removes the blanks (spaces and tabs) that end the output.
 void trim_trailing_blanks(DString *out);
 

@@ -144,6 +144,11 @@ struct scratch_pad {
   // first to before end), and whether it repeats the table's first column.
   uint32_t docx_group_first, docx_group_end;
   int8_t docx_group_repeats_first;
+  // DOCX: the widths of the group's grid columns (points, padding
+  // included; none where the table was not measured), and the width of the
+  // text of the cell being written (points; 0 outside a cell or unknown).
+  const double *docx_grid_widths;
+  double docx_cell_width;
 
   int16_t odf_block_type;
   int16_t note_text_depth;      // notes written where they are cited: texts being written

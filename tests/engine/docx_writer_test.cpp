@@ -299,46 +299,95 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       // A bracket pair is one element, with the script on the whole group;
       // a bar alone is the relation.
       {"$(a+b)^2$",
-       "<m:sSup><m:e><m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r><m:t>a+b</m:t>"
+       "<m:sSup><m:e><m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr "
+       "m:val=\")\"/></m:dPr><m:e><m:r><m:t>a+b</m:t>"
        "</m:r></m:e></m:d></m:e><m:sup><m:r><m:t>2</m:t></m:r></m:sup></m:sSup>"},
       {"$\\sin(x)$",
        "<m:fName><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>sin</m:t></m:r></m:fName><m:e><m:d><m:dPr>"
-       "<m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r><m:t>x</m:t></m:r></m:e></m:d></m:e>"},
+       "<m:begChr m:val=\"(\"/><m:endChr "
+       "m:val=\")\"/></m:dPr><m:e><m:r><m:t>x</m:t></m:r></m:e></m:d></m:e>"},
       {"$[0,1) \\cup \\{2\\}$",
-       "<m:d><m:dPr><m:begChr m:val=\"[\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r><m:t>0,1</m:t></m:r></m:e></m:d>"
+       "<m:d><m:dPr><m:begChr m:val=\"[\"/><m:endChr "
+       "m:val=\")\"/></m:dPr><m:e><m:r><m:t>0,1</m:t></m:r></m:e></m:d>"
        "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u222A</m:t></m:r><m:d><m:dPr><m:begChr m:val=\"{\"/>"
        "<m:endChr m:val=\"}\"/></m:dPr><m:e><m:r><m:t>2</m:t></m:r></m:e></m:d>"},
       {"$|x| + P(A|B)$",
-       "<m:d><m:dPr><m:begChr m:val=\"|\"/><m:endChr m:val=\"|\"/></m:dPr><m:e><m:r><m:t>x</m:t></m:r></m:e></m:d>"
+       "<m:d><m:dPr><m:begChr m:val=\"|\"/><m:endChr "
+       "m:val=\"|\"/></m:dPr><m:e><m:r><m:t>x</m:t></m:r></m:e></m:d>"
        "<m:r><m:t>+P</m:t></m:r><m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r>"
-       "<m:t>A</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2223</m:t></m:r><m:r><m:t>B</m:t></m:r>"},
+       "<m:t>A</m:t></m:r><m:r><m:rPr><m:sty "
+       "m:val=\"p\"/></m:rPr><m:t>\u2223</m:t></m:r><m:r><m:t>B</m:t></m:r>"},
       // Limits placed as asked; a face over scripts and spaces.
       {"$\\sum\\limits_{i} x \\int\\nolimits_0 y$", "<m:chr m:val=\"\u2211\"/><m:limLoc m:val=\"undOvr\"/>"},
       {"$$\\int\\limits_0^1 f$$", "<m:chr m:val=\"\u222B\"/><m:limLoc m:val=\"undOvr\"/>"},
       {"$$\\sum\\nolimits_i x$$", "<m:chr m:val=\"\u2211\"/><m:limLoc m:val=\"subSup\"/>"},
       {"$\\mathrm{m/s^2}$",
-       "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>m/</m:t></m:r><m:sSup><m:e><m:r><m:rPr><m:sty m:val=\"p\"/>"
-       "</m:rPr><m:t>s</m:t></m:r></m:e><m:sup><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>2</m:t></m:r></m:sup>"},
+       "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>m/</m:t></m:r><m:sSup><m:e><m:r><m:rPr><m:sty "
+       "m:val=\"p\"/>"
+       "</m:rPr><m:t>s</m:t></m:r></m:e><m:sup><m:r><m:rPr><m:sty "
+       "m:val=\"p\"/></m:rPr><m:t>2</m:t></m:r></m:sup>"},
       {"$\\mathrm{m\\,s}$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>m\u2009s</m:t></m:r>"},
       {"$\\mathcal{L}$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2112</m:t></m:r>"},
       {"$\\operatorname*{arg\\,max}_x f$",
-       "<m:func><m:fName><m:limLow><m:e><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>arg\u2009max</m:t></m:r></m:e>"
+       "<m:func><m:fName><m:limLow><m:e><m:r><m:rPr><m:sty "
+       "m:val=\"p\"/></m:rPr><m:t>arg\u2009max</m:t></m:r></m:e>"
        "<m:lim><m:r><m:t>x</m:t></m:r></m:lim></m:limLow></m:fName>"},
       {"$a \\bmod b$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u205Fmod\u205F</m:t></m:r>"},
       // Rows and columns: a matrix, every row as wide as the widest; the
       // rows of an aligned relation an equation array.
       {"$\\begin{pmatrix} a & b \\\\ c \\end{pmatrix}$",
-       "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:m><m:mPr><m:mcs><m:mc><m:mcPr>"
+       "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr "
+       "m:val=\")\"/></m:dPr><m:e><m:m><m:mPr><m:mcs><m:mc><m:mcPr>"
        "<m:count m:val=\"1\"/><m:mcJc m:val=\"center\"/></m:mcPr></m:mc><m:mc><m:mcPr><m:count m:val=\"1\"/>"
-       "<m:mcJc m:val=\"center\"/></m:mcPr></m:mc></m:mcs></m:mPr><m:mr><m:e><m:r><m:t>a</m:t></m:r></m:e><m:e>"
-       "<m:r><m:t>b</m:t></m:r></m:e></m:mr><m:mr><m:e><m:r><m:t>c</m:t></m:r></m:e><m:e></m:e></m:mr></m:m></m:e>"
+       "<m:mcJc "
+       "m:val=\"center\"/></m:mcPr></m:mc></m:mcs></m:mPr><m:mr><m:e><m:r><m:t>a</m:t></m:r></m:e><m:e>"
+       "<m:r><m:t>b</m:t></m:r></m:e></m:mr><m:mr><m:e><m:r><m:t>c</m:t></m:r></m:e><m:e></m:e></m:mr></"
+       "m:m></m:e>"
        "</m:d>"},
       {"$$\\begin{aligned} a &= b \\\\ c &= d \\\\ \\end{aligned}$$",
        "<m:eqArr><m:e><m:r><m:t>a</m:t></m:r><m:r><m:t>=b</m:t></m:r></m:e><m:e><m:r><m:t>c</m:t></m:r><m:r>"
        "<m:t>=d</m:t></m:r></m:e></m:eqArr>"},
       {"$\\begin{cases} 1 & x \\end{cases}$", "<m:begChr m:val=\"{\"/><m:endChr m:val=\"\"/>"},
       {"$\\left( a \\right]$",
-       "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\"]\"/></m:dPr><m:e><m:r><m:t>a</m:t></m:r></m:e></m:d>"},
+       "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr "
+       "m:val=\"]\"/></m:dPr><m:e><m:r><m:t>a</m:t></m:r></m:e></m:d>"},
+      // An operator without its operand at an element's edge, "#", "&" and
+      // words that readers take for commands of their own are literal runs.
+      {"$\\mathrm{O^+}$",
+       "<m:sup><m:r><m:rPr><m:lit/><m:sty m:val=\"p\"/></m:rPr><m:t>+</m:t></m:r></m:sup>"},
+      {"$$\\begin{split} a &= b \\\\ &= c \\end{split}$$",
+       "<m:e><m:r><m:rPr><m:lit/></m:rPr><m:t>=</m:t></m:r><m:r><m:t>c</m:t></m:r></m:e></m:eqArr>"},
+      {"$c_{in} \\#$",
+       "<m:sub><m:r><m:rPr><m:lit/></m:rPr><m:t>in</m:t></m:r></m:sub></m:sSub><m:r><m:rPr><m:lit/>"
+       "<m:sty m:val=\"p\"/></m:rPr><m:t>#</m:t></m:r>"},
+      // Numbers, braces, arrows and sets over and under, stacks, bold
+      // symbols, arrays, plain TeX's matrices and sized delimiters.
+      {"$$x \\tag{4.2}$$", "<m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(4.2)</m:t></m:r></m:oMath>"},
+      {"$\\underbrace{a}_{n}$",
+       "<m:limLow><m:e><m:groupChr><m:groupChrPr><m:chr "
+       "m:val=\"\u23DF\"/></m:groupChrPr><m:e><m:r><m:t>a</m:t>"
+       "</m:r></m:e></m:groupChr></m:e><m:lim><m:r><m:t>n</m:t></m:r></m:lim></m:limLow>"},
+      {"$\\xrightarrow[u]{o}$",
+       "<m:limUpp><m:e><m:limLow><m:e><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2192</m:t></m:r></m:e>"
+       "<m:lim><m:r><m:t>u</m:t></m:r></m:lim></m:limLow></m:e><m:lim><m:r><m:t>o</m:t></m:r></m:lim></"
+       "m:limUpp>"},
+      {"$\\overset{*}{X}$",
+       "<m:limUpp><m:e><m:r><m:t>X</m:t></m:r></m:e><m:lim><m:r><m:t>\u2217</m:t></m:r></m:lim></m:limUpp>"},
+      {"$\\sum_{\\substack{i \\\\ j}} x$",
+       "<m:sub><m:eqArr><m:e><m:r><m:t>i</m:t></m:r></m:e><m:e><m:r><m:t>j</m:t></m:r></m:e></m:eqArr></"
+       "m:sub>"},
+      {"$\\boldsymbol{F\\alpha}$", "<m:r><m:rPr><m:sty m:val=\"bi\"/></m:rPr><m:t>F\u03B1</m:t></m:r>"},
+      {"$\\begin{array}{l|cr} a & b & c \\\\[2pt] \\hline \\end{array}$",
+       "<m:mcJc m:val=\"left\"/></m:mcPr></m:mc><m:mc><m:mcPr><m:count m:val=\"1\"/><m:mcJc "
+       "m:val=\"center\"/>"
+       "</m:mcPr></m:mc><m:mc><m:mcPr><m:count m:val=\"1\"/><m:mcJc "
+       "m:val=\"right\"/></m:mcPr></m:mc></m:mcs>"},
+      {"$\\pmatrix{a \\cr b}$",
+       "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:m><m:mPr>"},
+      {"$\\bigl( a \\bigr) \\rightleftharpoons$",
+       "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr "
+       "m:val=\")\"/></m:dPr><m:e><m:r><m:t>a</m:t></m:r></m:e></m:d>"
+       "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u21CC</m:t></m:r>"},
       // Displayed but not alone: an equation in the line.
       {"See $$x$$ here", "<w:t>See </w:t>\n</w:r>\n<m:oMath><m:r><m:t>x</m:t></m:r></m:oMath>"},
       // Not known exactly, or not TeX that stands alone: the source as typed.
@@ -351,6 +400,8 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       {"$a)$", "<w:t>$a)$</w:t>"},
       {"$\\begin{pmatrix} a \\end{bmatrix}$", "<w:t>$\\begin{pmatrix} a \\end{bmatrix}$</w:t>"},
       {"$\\begin{matrix} a & b$", "<w:t>$\\begin{matrix} a &amp; b$</w:t>"},
+      {"$\\tag{1} x \\tag{2}$", "<w:t>$\\tag{1} x \\tag{2}$</w:t>"},
+      {"$\\begin{array}{p{2cm}} a \\end{array}$", "<w:t>$\\begin{array}{p{2cm}} a \\end{array}$</w:t>"},
       {"$$\\begin{x}\na\n$$", "<w:t>$$\\begin{x}</w:t><w:br/><w:t>a</w:t><w:br/><w:t>$$</w:t>"},
       {"[link $x^2$](http://e.com)", "<w:t>link </w:t>\n</w:r>\n<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Math\"/>"},
   };
@@ -798,6 +849,13 @@ TEST(DocxWriter, SizesTurnsAndMirrorsPictures) {
       {"b.png", png_header(453, 10), "![](b.png)", {"<wp:extent cx=\"5753100\""}},
       {"c.png", png_header(908, 454), "![](c.png)", {"<wp:extent cx=\"5756500\" cy=\"2878250\"/>"}},
       {"d d.png", png_header(10, 10), "![](d%20d.png)", {"<wp:extent cx=\"127000\" cy=\"127000\"/>"}},
+      // Sizes the attributes ask, a side not given in the picture's proportions.
+      {"l.png", png_header(100, 50), "![](l.png width=120)", {"<wp:extent cx=\"1524000\" cy=\"762000\"/>"}},
+      {"m.png", png_header(100, 50), "![](m.png height=20px)", {"<wp:extent cx=\"508000\" cy=\"254000\"/>"}},
+      {"n.png",
+       png_header(100, 50),
+       "![](n.png width=50% height=1in)",
+       {"<wp:extent cx=\"2878250\" cy=\"914400\"/>"}},
       {"e.jpg",
        jpeg_header(100, 50, 2),
        "![](e.jpg)",
@@ -844,6 +902,33 @@ TEST(DocxWriter, SizesTurnsAndMirrorsPictures) {
       }
     EXPECT_EQ(media, c.fragments.empty() ? 0 : 1) << c.markdown;
   }
+}
+
+// A table's cell breaks its lines where HTML's line break stands, and its
+// pictures stand at the size their attributes ask, in their proportions,
+// never wider than their column's text.
+TEST(DocxWriter, TableCellsBreakLinesAndFitTheirPictures) {
+  temporary_folder documents;
+  write_text(documents.path / "a.png", png_header(100, 50));
+  docx_output out(
+      "| Notes | Picture |\n|---|---|\n| rinse<br>dry<br/>cool<BR /> | ![](a.png width=120) |\n"
+      "| wide | ![](a.png width=2000) |\n",
+      ext::docx_body_set, default_docx_settings(), documents.path);
+  ASSERT_TRUE(out.complete);
+  const std::string &document = out.document();
+  EXPECT_NE(document.find("rinse</w:t>\n</w:r>\n<w:r>\n<w:br/>\n</w:r>"), std::string::npos) << document;
+  EXPECT_EQ(document.find("&lt;br"), std::string::npos) << document;
+  EXPECT_NE(document.find("<wp:extent cx=\"1524000\" cy=\"762000\"/>"), std::string::npos) << document;
+  std::smatch column, extent;
+  ASSERT_TRUE(std::regex_search(document, column,
+                                std::regex("<w:gridCol w:w=\"[0-9]+\" />\n<w:gridCol w:w=\"([0-9]+)\"")));
+  ASSERT_TRUE(std::regex_search(document, extent,
+                                std::regex("<wp:extent cx=\"([0-9]+)\" cy=\"([0-9]+)\"/>[^]*"
+                                           "<wp:extent cx=\"([0-9]+)\" cy=\"([0-9]+)\"/>")));
+  const long width = std::stol(extent[3]), height = std::stol(extent[4]);
+  EXPECT_GT(width, 1524000);
+  EXPECT_LT(width, std::stol(column[1]) * 635) << "wider than its column";
+  EXPECT_NEAR(width, 2 * height, 2);
 }
 
 TEST(DocxWriter, PicturesInFootnotesBelongToTheFootnotesPart) {

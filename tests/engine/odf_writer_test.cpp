@@ -70,12 +70,14 @@ const odf_case cases[] = {
     // enclosing document), and a table too wide for the usual type smaller.
     {"| n | comment |\n|--|--|\n| 1,210 | a comment that runs on for more than a dozen words, wider than a "
      "line of the page in the type of the body |\n",
-     0, "<table:table-column table:style-name=\"MD-Column-9\"/>\n"
+     0,
+     "<table:table-column table:style-name=\"MD-Column-9\"/>\n"
      "<table:table-column table:style-name=\"MD-Column-91\"/>",
      true},
     {"| a | b | c | d | e | f | g | h |\n|--|--|--|--|--|--|--|--|\n"
      "| €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | €1,210,000 | x |\n",
-     0, "<text:p text:style-name=\"MD-Table\"><text:span text:style-name=\"MD-Table-Text-10\"> x </text:span>",
+     0,
+     "<text:p text:style-name=\"MD-Table\"><text:span text:style-name=\"MD-Table-Text-10\"> x </text:span>",
      true},
     {"| a |\n|---|\n| c |\n[Cap][lab]\n", 0,
      "</text:sequence>:Cap<text:bookmark-end text:name=\"lab\"/></text:p>", true},
@@ -137,6 +139,9 @@ const odf_case cases[] = {
     {"[not cited][#k]\n\n[#k]: Key.\n", NOTES, "not cited", false},
     // Abbreviations, variables, entities and characters XML cannot carry.
     {"[>(AB) A Bee] and [>AB]\n", NOTES, "A Bee (AB) and AB", true},
+    // HTML's line break breaks a cell's line; other tags mark up HTML alone.
+    {"| a<br>b<br/>c<BR /> d |\n|---|\n", 0, "a<text:line-break/>b<text:line-break/>c<text:line-break/> d",
+     true},
     {"Title: A <b>\n\n[%title]\n", 0, "A &lt;b&gt;", true},
     {"&copy; &#169; &#xA9; &amp;\n", 0, "\xC2\xA9 \xC2\xA9 \xC2\xA9 &amp;", true},
     {"&lt;b&gt; &frac12; &nosuch; &#1; &#xD800;\n", 0,

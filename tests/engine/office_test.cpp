@@ -169,6 +169,25 @@ TEST(OfficeSoftware, NotesCitingThemselvesAreOneNoteEach) {
   }
 }
 
+// What pdfimages lists of a PDF's pictures: each one's size as drawn, in
+// points, in the order drawn.
+std::vector<std::pair<double, double>> drawn_pictures(const fs::path &pdf) {
+  std::istringstream lines(run("pdfimages -list '" + pdf.string() + "'"));
+  std::string line;
+  std::getline(lines, line);
+  std::getline(lines, line);
+  std::vector<std::pair<double, double>> sizes;
+  while (std::getline(lines, line)) {
+    std::istringstream fields(line);
+    std::string page, number, type, colour, components, bits, encoding, interpolated, object, id;
+    double across = 0, down = 0, x_ppi = 0, y_ppi = 0;
+    fields >> page >> number >> type >> across >> down >> colour >> components >> bits >> encoding >>
+        interpolated >> object >> id >> x_ppi >> y_ppi;
+    if (x_ppi > 0 && y_ppi > 0) sizes.emplace_back(across * 72 / x_ppi, down * 72 / y_ppi);
+  }
+  return sizes;
+}
+
 // Pictures appear whatever their size attribute says: LibreOffice draws each
 // one in the PDF, at the size asked for or, where a side is not given, in
 // the picture's own proportions (24 by 12 pixels: twice as wide as high).
@@ -201,23 +220,14 @@ TEST(OfficeSoftware, PicturesAppearWhateverTheirSize) {
   const std::string log = run("timeout 600 soffice --headless --norestore -env:UserInstallation=file://" +
                               (folder.path / "profile").string() + " --convert-to pdf --outdir '" +
                               folder.path.string() + "' '" + odt.string() + "'");
-  // pdfimages lists each drawn picture with its pixels and its resolution
-  // on the page, from which the size it is drawn at follows; the resolution
-  // is rounded to whole dots an inch, which a tenth covers for these sizes.
-  const std::string list = run("pdfimages -list '" + (folder.path / "pictures.pdf").string() + "'");
-  std::istringstream lines(list);
-  std::string line;
-  std::getline(lines, line);
-  std::getline(lines, line);
+  // The resolution pdfimages gives is rounded to whole dots an inch, which
+  // a tenth covers for these sizes.
+  const fs::path pdf = folder.path / "pictures.pdf";
+  const std::string list = run("pdfimages -list '" + pdf.string() + "'");
+  const auto drawn = drawn_pictures(pdf);
   size_t index = 0;
-  for (; std::getline(lines, line) && index < std::size(pictures); ++index) {
-    std::istringstream fields(line);
-    std::string page, number, type, colour, components, bits, encoding, interpolated, object, id;
-    double pixels_across = 0, pixels_down = 0, x_ppi = 0, y_ppi = 0;
-    fields >> page >> number >> type >> pixels_across >> pixels_down >> colour >> components >> bits >>
-        encoding >> interpolated >> object >> id >> x_ppi >> y_ppi;
-    ASSERT_GT(x_ppi, 0) << line;
-    const double width = pixels_across * 72 / x_ppi, height = pixels_down * 72 / y_ppi;
+  for (; index < drawn.size() && index < std::size(pictures); ++index) {
+    const auto [width, height] = drawn[index];
     const auto &expected = pictures[index];
     if (expected.width) {
       EXPECT_NEAR(width, expected.width, expected.width / 10) << expected.markdown << "\n" << list;
@@ -345,6 +355,24 @@ TEST(OfficeSoftware, WordShowsFormulasWhole) {
       {"$$f(x) = \\begin{cases} 1 & x > 0 \\\\ 0 & \\text{else} \\end{cases}$$", "f(x)={1x>00else"},
       {"$$\\begin{aligned} a &= b + c \\\\ d &= e \\end{aligned}$$", "a=b+cd=e"},
       {"$\\mathcal{L} = x^2$", "\u2112=x2"},
+      // A chemistry chapter's kinds: charges, a relation that begins a row,
+      // a word the reader's own formula language knows ("in", "def"),
+      // numbers, sized delimiters, braces, arrows and sets over and under,
+      // stacked limits, bold symbols, arrays and plain TeX's matrices.
+      {"$\\mathrm{H_3O^+} + \\mathrm{OH^-}$", "H3O++OH\u2212"},
+      {"$$\\begin{split} K &= [\\mathrm{H^+}] \\\\ &= 10^{-14} \\end{split}$$", "K=[H+]=10\u221214"},
+      {"$$pV = nRT \\tag{4.2}$$", "pV=nRT(4.2)"},
+      {"$\\bigl( a \\bigr) \\Big[ b \\Big] \\bigg\\{ c \\bigg\\}$", "(a)[b]{c}"},
+      {"$\\underbrace{a+b}_{n} \\overbrace{c}^{m}$", "a+b\u23DFnc\u23DEm"},
+      {"$\\mathrm{A} \\xrightarrow{k_1} \\mathrm{B} \\xleftarrow[x]{y} \\mathrm{C}$", "A\u2192k1B\u2190xyC"},
+      {"$\\overset{*}{X} \\underset{0}{Y} \\stackrel{def}{=} Z$", "X\u2217Y0=defZ"},
+      {"$$\\sum_{\\substack{i<n \\\\ j<m}} a_{ij}$$", "\u2211i<nj<maij"},
+      {"$\\boldsymbol{F} = m\\boldsymbol{a}$", "F=ma"},
+      {"$$\\begin{gathered} a = b \\\\ c = d \\end{gathered}$$", "a=bc=d"},
+      {"$$\\begin{array}{lcr} a & b & c \\\\ d & e & f \\end{array}$$", "abcdef"},
+      {"$\\pmatrix{a & b \\\\ c & d}$", "(abcd)"},
+      {"$\\mathrm{N_2 + 3H_2 \\rightleftharpoons 2NH_3}$", "N2+3H2\u21CC2NH3"},
+      {"$c_{in} = k_{obs}$", "cin=kobs"},
       {"$\\mathfrak{L} = x^2$", "$\\mathfrak{L}=x^2$"},
   };
   std::string text = "Formulas.\n\n";
@@ -571,14 +599,21 @@ TEST(OfficeSoftware, WordLongTablesRepeatTheirHeadAndKeepTheirRows) {
 }
 
 // Word shows what other formats show: a picture's caption under it, the
-// number of a note cited again, and a cell spanning two columns in the
-// place of those columns.
+// number of a note cited again, a cell spanning two columns in the place of
+// those columns, the line breaks HTML's break asks for in a cell (the
+// OpenDocument text too), and a cell's pictures whole at the size asked (24
+// by 12 pixels here, 120 points wide), or as wide as their column where they
+// ask for more, in their proportions either way.
 TEST(OfficeSoftware, WordShowsCaptionsRepeatedNoteMarksAndSpannedCells) {
-  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
-      << "LibreOffice (soffice) or pdftotext is not installed";
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && command -v pdfimages "
+                ">/dev/null && echo found"),
+            "found\n")
+      << "LibreOffice (soffice), pdftotext or pdfimages is not installed";
   const std::string text =
       "A first mention[^n] and a later one[^n].\n\n[^n]: The note.\n\n![The reading room](picture.png)\n\n"
-      "| Item | Cost | Tax |\n|:--|--:|--:|\n| Paper | 10.00 | 2.00 |\n| Total || 12.00 |\n";
+      "| Item | Cost | Tax |\n|:--|--:|--:|\n| Paper | 10.00 | 2.00 |\n| Total || 12.00 |\n\n"
+      "| Step | Picture |\n|---|---|\n| - rinse the flask<br>- dry at 105 C<br/>- cool | "
+      "![Flask](picture.png width=120) |\n| Larger | ![Wide](picture.png width=2000) |\n";
   temporary_folder folder;
   std::string log;
   ASSERT_TRUE(convert_with_libreoffice(text, "shown", office_sample_folder(), folder.path, "pdf", &log));
@@ -591,6 +626,20 @@ TEST(OfficeSoftware, WordShowsCaptionsRepeatedNoteMarksAndSpannedCells) {
   ASSERT_TRUE(rights.count("2.00") && rights.count("10.00") && rights.count("12.00")) << page_text;
   EXPECT_NEAR(rights["12.00"], rights["2.00"], 1.0) << "the total stands under the tax column";
   EXPECT_GT(rights["12.00"], rights["10.00"] + 20);
+  for (const char *name : {"shown_docx.pdf", "shown_odt.pdf"}) {
+    const std::string read =
+        run("pdftotext -raw -enc UTF-8 '" + (folder.path / "out" / name).string() + "' -");
+    EXPECT_NE(read.find("- rinse the flask\n- dry at 105 C\n- cool"), std::string::npos) << name << "\n"
+                                                                                         << read;
+  }
+  const auto pictures = drawn_pictures(pdf);
+  ASSERT_EQ(pictures.size(), 3u) << log;
+  EXPECT_NEAR(pictures[1].first, 120, 12);
+  EXPECT_NEAR(pictures[1].second, 60, 6);
+  // A4 less its margins of an inch, shared by two columns.
+  EXPECT_GT(pictures[2].first, 120);
+  EXPECT_LT(pictures[2].first, (595.28 - 144) / 2 + 50) << "wider than its column";
+  EXPECT_NEAR(pictures[2].first, 2 * pictures[2].second, pictures[2].first / 10) << "not in its proportions";
 }
 
 // The handed-in table of eleven columns reads on LibreOffice's pages from
