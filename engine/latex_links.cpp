@@ -340,22 +340,10 @@ void citation_locator(DString *out, const char *locator) {
 
 // ---------------------------------------------------------------------------
 
-bool latex_is_line_break_tag(const char *source, const token *t) {
-  if (t->type != PAIR_ANGLE || t->len < 4) return false;
-  const char *p = source + t->start, *end = p + t->len - 1;
-  if (ascii_lower(static_cast<unsigned char>(p[1])) != 'b' ||
-      ascii_lower(static_cast<unsigned char>(p[2])) != 'r')
-    return false;
-  p += 3;
-  while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  if (p < end && *p == '/') ++p;
-  return p == end && *end == '>';
-}
-
 void latex_export_angle_link(DString *out, const char *source, token *t, scratch_pad *pad) {
   // The one way to break a line in a table's cell, and a break elsewhere
   // too; it may start the cell or the paragraph.
-  if (latex_is_line_break_tag(source, t)) return latex_put(out, "\\leavevmode\\newline{}");
+  if (angle_tag_is_line_break(source, t)) return latex_put(out, "\\leavevmode\\newline{}");
   char *url = t->len >= 2 ? extract_url(source, t->start + 1, t->len - 2, nullptr, true) : nullptr;
   if (!url) {
     if (size_t comment = scan_html_comment(source + t->start)) {

@@ -285,7 +285,7 @@ constexpr double WIDEST_PICTURE_MEASURE = 24000;
 
 bool cell_breaks_lines(const char *source, const token *cell) {
   for (const token *t = cell->child; t; t = t->next)
-    if (latex_is_line_break_tag(source, t)) return true;
+    if (angle_tag_is_line_break(source, t)) return true;
   return false;
 }
 

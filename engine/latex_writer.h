@@ -138,9 +138,6 @@ const char *latex_float_placement(const scratch_pad *pad);
 void latex_export_math(DString *out, const char *source, token *t, scratch_pad *pad);
 
 // Links, images and notes.
-// Whether an angle-bracket pair is the HTML line break "<br>", "<br/>" or
-// "<br />" (in any case).
-bool latex_is_line_break_tag(const char *source, const token *t);
 // The width of the widest picture in a table's cell whose attributes give
 // it in a length, in points; 0 for none.
 double latex_cell_picture_points(const char *source, scratch_pad *pad, token *cell);
