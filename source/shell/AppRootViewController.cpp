@@ -589,7 +589,7 @@ void AppRootViewController::offerRecoveredText()
 {
     QPointer<AppRootViewController> self(this);
     runInBackground(
-        [] {
+        [documents = rootFolder()] {
             // The copies are compared with whole files: saves the last run
             // left half done are finished first (also those only a note on
             // the file tells of), and a file such a save wrote is as new as
@@ -598,11 +598,26 @@ void AppRootViewController::offerRecoveredText()
             for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
                 if (copy.fromEarlierRun && !copy.documentPath.isEmpty())
                     InterruptedWrites::finishWritesOfRecoveredDocument(copy.documentPath);
-            QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
-            for (RecoveryStore::RecoveredText &copy : copies)
+            QList<RecoveryStore::RecoveredText> copies;
+            for (RecoveryStore::RecoveredText &copy : RecoveryStore::copiesToOffer()) {
+                // A document beside the others holds its text already (it
+                // was opened as one before): offered again, it would only
+                // make another.
+                const QString documentFolder =
+                    copy.documentPath.isEmpty() ? QString() : QFileInfo(copy.documentPath).absolutePath();
+                if (RecoveredDocument::documentHolding(copy.contentsPath, {documents, documentFolder})) {
+                    // The text of a save of an unknown document stays kept
+                    // all the same: it tells the file that save left half
+                    // written by.
+                    if (copy.kind != RecoveryStore::Kind::interruptedSave)
+                        RecoveryStore::remove(copy);
+                    continue;
+                }
                 if (const std::optional<QDateTime> saved = InterruptedWrites::savedTextDate(copy.documentPath))
                     copy.againstFile = *saved > copy.date ? RecoveryStore::RecoveredText::AgainstFile::olderThanFile
                                                           : RecoveryStore::RecoveredText::AgainstFile::differs;
+                copies << copy;
+            }
             return std::make_pair(copies, InterruptedWrites::unknownWrites());
         },
         [self](std::pair<QList<RecoveryStore::RecoveredText>, InterruptedWrites::UnknownWrites> found) {

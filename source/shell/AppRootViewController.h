@@ -72,7 +72,8 @@ public:
     void presentVersionsBrowser(const QList<QUrl> &urls);
     // Offers, in a bar across the window, the text that an earlier run kept
     // because it could not be saved, or typed and did not save before it
-    // was killed (when it differs from the file); accepted, each text becomes a new document
+    // was killed (when it differs from the file and from every document in
+    // the documents folder); accepted, each text becomes a new document
     // next to the others ("Name (Recovered).md") and the first one opens.
     void offerRecoveredText();
     // How the offer names each copy: its file's name, with the folder when

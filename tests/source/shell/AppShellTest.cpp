@@ -787,6 +787,7 @@ private Q_SLOTS:
     void newDocumentAsksFirstAndTypingGoesOn();
     void recoveryOfferTellsCopiesApart_data();
     void recoveryOfferTellsCopiesApart();
+    void recoveryOfferLeavesOutTextADocumentHolds();
     void saveCutOffInPlaceIsFinishedAtTheNextLaunch_data();
     void saveCutOffInPlaceIsFinishedAtTheNextLaunch();
     void sameSizeEditWithItsTimePutBackIsAConflict();
@@ -2797,6 +2798,28 @@ void AppShellTest::recoveryOfferTellsCopiesApart()
     QVERIFY2(alert->message().contains(QStringLiteral("“l.md” in ") + shown(first)), qPrintable(alert->message()));
     QVERIFY(alert->message().contains(QStringLiteral("“l.md” in ") + shown(second)));
     takeScreenshot(QStringLiteral("recovery-offer-two-copies"));
+}
+
+// A copy whose text a document in the documents folder holds byte for
+// byte (opened as a new document before, "Name (Recovered).md") is not
+// offered again, and goes; one that differs from its document by a byte
+// is offered.
+void AppShellTest::recoveryOfferLeavesOutTextADocumentHolds()
+{
+    App app;
+    const QString held = app.documentPath(QStringLiteral("d1.md"));
+    const QString differs = app.documentPath(QStringLiteral("d2.md"));
+    writeFileContents(held, "d1\n");
+    writeFileContents(differs, "d2\n");
+    writeFileContents(app.documentPath(QStringLiteral("d1 (Recovered).md")), "d1\ntyped\n");
+    writeFileContents(app.documentPath(QStringLiteral("d2 (Recovered).md")), "d2\ntyped\n");
+    NoticeBar *offer = launchOffering(app, {{held, "d1\ntyped\n"}, {differs, "d2\ntypes\n"}});
+    QVERIFY(offer);
+    QCOMPARE(offer->message(), QStringLiteral("Text that was not saved was kept: “d2.md”. Open it as a new document?"));
+    const QList<RecoveryStore::RecoveredText> kept = RecoveryStore::list();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().documentPath, differs);
+    app.quit();
 }
 
 void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch_data()
