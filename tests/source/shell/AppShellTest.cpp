@@ -2803,7 +2803,7 @@ void AppShellTest::recoveryOfferTellsCopiesApart()
 // A copy whose text a document in the documents folder holds byte for
 // byte (opened as a new document before, "Name (Recovered).md") is not
 // offered again, and goes; one that differs from its document by a byte
-// is offered.
+// is offered, in a bar that Tab reaches over the browser.
 void AppShellTest::recoveryOfferLeavesOutTextADocumentHolds()
 {
     App app;
@@ -2819,6 +2819,29 @@ void AppShellTest::recoveryOfferLeavesOutTextADocumentHolds()
     const QList<RecoveryStore::RecoveredText> kept = RecoveryStore::list();
     QCOMPARE(kept.size(), 1);
     QCOMPARE(kept.first().documentPath, differs);
+
+    // Over the browser, Tab goes round its stops and the bar's buttons;
+    // Space on "Later" puts the offer off and gives the keyboard back to
+    // where it came from.
+    QWindow *window = app.scene()->windowHandle();
+    QPushButton *open = barButton(offer, QStringLiteral("Open Recovered Text"));
+    QWidget *cameFrom = nullptr;
+    for (int stop = 0; stop < 20 && QApplication::focusWidget() != open; ++stop) {
+        cameFrom = QApplication::focusWidget();
+        QTest::keyClick(window, Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), open);
+    QVERIFY(cameFrom && !offer->isAncestorOf(cameFrom));
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), barButton(offer, QStringLiteral("Later")));
+    QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), open);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_VERIFY(!offer->isVisible());
+    QCOMPARE(QApplication::focusWidget(), cameFrom);
+    QVERIFY(!app.root()->presentedViewController());
+    QCOMPARE(RecoveryStore::list().size(), 1);
     app.quit();
 }
 
