@@ -34,4 +34,33 @@ std::variant<QString, Error> write(const QByteArray &text, const QString &docume
     return path;
 }
 
+std::optional<QString> documentHolding(const QString &textPath, const QStringList &folders)
+{
+    const QFileInfo text(textPath);
+    if (!text.isFile())
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
+    QStringList seen;
+    for (const QString &folder : folders) {
+        if (folder.isEmpty() || seen.contains(QDir::cleanPath(folder)))
+            continue;
+        seen << QDir::cleanPath(folder);
+        // The size first: most files are told apart without a read.
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (file.size() != text.size() || file.absoluteFilePath() == text.absoluteFilePath())
+                continue;
+            if (!bytes) {
+                std::variant<QByteArray, Error> read = FileSystem::readFile(textPath);
+                if (!std::holds_alternative<QByteArray>(read))
+                    return std::nullopt;
+                bytes = std::get<QByteArray>(std::move(read));
+            }
+            std::variant<QByteArray, Error> other = FileSystem::readFile(file.absoluteFilePath(), text.size() + 1);
+            if (const QByteArray *held = std::get_if<QByteArray>(&other); held && *held == *bytes)
+                return file.absoluteFilePath();
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace RecoveredDocument

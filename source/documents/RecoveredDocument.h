@@ -4,7 +4,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
+#include <optional>
 #include <variant>
 
 // A recovered text (a recovery copy, the kept text of a save that was cut
@@ -21,5 +23,10 @@ namespace RecoveredDocument {
 // be written; nothing of a write that failed is left, nor of one that the
 // end of the run cut off (a later launch removes its temporary file).
 std::variant<QString, Error> write(const QByteArray &text, const QString &documentPath, const QString &documentsFolder);
+
+// A file in one of the folders (not in their subfolders) whose bytes are
+// those of the text at the path: a document holds that text already. None
+// when no file does, or the text cannot be read.
+std::optional<QString> documentHolding(const QString &textPath, const QStringList &folders);
 
 } // namespace RecoveredDocument

@@ -22,7 +22,6 @@
 #include "util/Log.h"
 #include "widgets/NavigationDelegatingController.h"
 #include "widgets/NoticeBar.h"
-#include "widgets/TypingPassThrough.h"
 #include "widgets/UiHelpers.h"
 
 #include <QCoreApplication>
@@ -109,6 +108,17 @@ AppRootViewController::AppRootViewController(QWidget *parent) : DocumentBrowserV
     unknownInterruptedSaveBar_->setObjectName(QStringLiteral("unknownInterruptedSaveBar"));
     unknownInterruptedSaveBar_->hide();
     addTopBar(unknownInterruptedSaveBar_);
+    // The offer of text that earlier runs could not save: answered with
+    // its own keys, Tab or the mouse, put off with "Later" until the next
+    // launch.
+    recoveryBar_ = new NoticeBar(this);
+    recoveryBar_->setObjectName(QStringLiteral("recoveryBar"));
+    recoveryBar_->setClosable(false);
+    connect(recoveryBar_->addButton(tr("Open &Recovered Text")), &QPushButton::clicked, this,
+            &AppRootViewController::openRecoveredText);
+    connect(recoveryBar_->addButton(tr("&Later")), &QPushButton::clicked, this,
+            &AppRootViewController::endRecoveryOffer);
+    addTopBar(recoveryBar_);
     // Gone once every such save was finished in its document (its window
     // tells that).
     NotificationCenter::defaultCenter().addObserver(
@@ -579,7 +589,7 @@ void AppRootViewController::offerRecoveredText()
 {
     QPointer<AppRootViewController> self(this);
     runInBackground(
-        [] {
+        [documents = rootFolder()] {
             // The copies are compared with whole files: saves the last run
             // left half done are finished first (also those only a note on
             // the file tells of), and a file such a save wrote is as new as
@@ -588,11 +598,26 @@ void AppRootViewController::offerRecoveredText()
             for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
                 if (copy.fromEarlierRun && !copy.documentPath.isEmpty())
                     InterruptedWrites::finishWritesOfRecoveredDocument(copy.documentPath);
-            QList<RecoveryStore::RecoveredText> copies = RecoveryStore::copiesToOffer();
-            for (RecoveryStore::RecoveredText &copy : copies)
+            QList<RecoveryStore::RecoveredText> copies;
+            for (RecoveryStore::RecoveredText &copy : RecoveryStore::copiesToOffer()) {
+                // A document beside the others holds its text already (it
+                // was opened as one before): offered again, it would only
+                // make another.
+                const QString documentFolder =
+                    copy.documentPath.isEmpty() ? QString() : QFileInfo(copy.documentPath).absolutePath();
+                if (RecoveredDocument::documentHolding(copy.contentsPath, {documents, documentFolder})) {
+                    // The text of a save of an unknown document stays kept
+                    // all the same: it tells the file that save left half
+                    // written by.
+                    if (copy.kind != RecoveryStore::Kind::interruptedSave)
+                        RecoveryStore::remove(copy);
+                    continue;
+                }
                 if (const std::optional<QDateTime> saved = InterruptedWrites::savedTextDate(copy.documentPath))
                     copy.againstFile = *saved > copy.date ? RecoveryStore::RecoveredText::AgainstFile::olderThanFile
                                                           : RecoveryStore::RecoveredText::AgainstFile::differs;
+                copies << copy;
+            }
             return std::make_pair(copies, InterruptedWrites::unknownWrites());
         },
         [self](std::pair<QList<RecoveryStore::RecoveredText>, InterruptedWrites::UnknownWrites> found) {
@@ -605,106 +630,119 @@ void AppRootViewController::offerRecoveredText()
                 self->unknownInterruptedSaveBar_->setNotice(title, message);
                 self->unknownInterruptedSaveBar_->show();
             }
-            if (found.first.isEmpty())
-                return;
-            // What the offer holds: a copy taken meanwhile (its save was
-            // finished in its document) leaves it.
-            auto offered = std::make_shared<QList<RecoveryStore::RecoveredText>>(found.first);
-            QMessageBox *alert = Alerts::alertViewWithTitle(tr("Recovered Text"), recoveredTextOffer(*offered),
-                                                            tr("Later"), nullptr, self);
-            alert->setObjectName(QStringLiteral("recoveryAlert"));
-            QPushButton *open = alert->addButton(tr("Open Recovered Text"), QMessageBox::AcceptRole);
-            alert->setDefaultButton(open);
-            // It comes while the launch opens documents: what the writer
-            // types meanwhile goes on to the text, and presses no button.
-            new TypingPassThrough(alert);
-            QPointer<QMessageBox> shownOffer(alert);
-            const auto followCopies = [offered, shownOffer] {
-                runInBackground(
-                    [copies = *offered] {
-                        QList<RecoveryStore::RecoveredText> kept;
-                        for (const RecoveryStore::RecoveredText &copy : copies)
-                            if (FileSystem::itemExists(copy.contentsPath))
-                                kept << copy;
-                        return kept;
-                    },
-                    [offered, shownOffer](QList<RecoveryStore::RecoveredText> kept) {
-                        if (!shownOffer || !shownOffer->isVisible() || kept.size() == offered->size())
-                            return;
-                        *offered = kept;
-                        if (kept.isEmpty())
-                            shownOffer->close();
-                        else
-                            shownOffer->setInformativeText(recoveredTextOffer(kept));
-                    });
-            };
-            NotificationCenter::defaultCenter().addObserver(
-                QLatin1String(InterruptedWrites::unknownWriteFinishedNotification), alert,
-                [followCopies](const Notification &) { followCopies(); });
-            // A copy taken by another run of the app on the same data
-            // folder, or removed by the writer, leaves it as soon as it goes.
-            QStringList storeFolders;
-            for (const RecoveryStore::RecoveredText &copy : *offered)
-                storeFolders << QFileInfo(copy.contentsPath).absolutePath();
-            storeFolders.removeDuplicates();
-            auto *storeWatcher = new QFileSystemWatcher(storeFolders, alert);
-            connect(storeWatcher, &QFileSystemWatcher::directoryChanged, alert, followCopies);
-            connect(open, &QPushButton::clicked, self, [self, offered] {
-                if (!self)
+            if (!found.first.isEmpty())
+                self->showRecoveryOffer(found.first);
+        });
+}
+
+void AppRootViewController::showRecoveryOffer(const QList<RecoveryStore::RecoveredText> &copies)
+{
+    endRecoveryOffer();
+    // What the offer holds: a copy taken meanwhile (its save was finished
+    // in its document) leaves it.
+    auto offered = std::make_shared<QList<RecoveryStore::RecoveredText>>(copies);
+    offeredCopies_ = offered;
+    recoveryFollower_ = new QObject(this);
+    QPointer<AppRootViewController> self(this);
+    const auto followCopies = [self, offered] {
+        runInBackground(
+            [copies = *offered] {
+                QList<RecoveryStore::RecoveredText> kept;
+                for (const RecoveryStore::RecoveredText &copy : copies)
+                    if (FileSystem::itemExists(copy.contentsPath))
+                        kept << copy;
+                return kept;
+            },
+            [self, offered](QList<RecoveryStore::RecoveredText> kept) {
+                if (!self || self->offeredCopies_ != offered || kept.size() == offered->size())
                     return;
-                struct Opened {
-                    QList<QUrl> documents;
-                    // Copies gone before they were opened.
-                    QList<RecoveryStore::RecoveredText> gone;
-                    // Copies that could not be written as documents, with why.
-                    QList<std::pair<RecoveryStore::RecoveredText, Error>> notWritten;
-                };
-                runInBackground(
-                    [copies = *offered, documents = self->rootFolder()] {
-                        Opened opened;
-                        for (const RecoveryStore::RecoveredText &copy : copies) {
-                            std::variant<QByteArray, Error> bytes = FileSystem::readFile(copy.contentsPath);
-                            if (!std::holds_alternative<QByteArray>(bytes)) {
-                                if (!FileSystem::itemExists(copy.contentsPath))
-                                    opened.gone << copy;
-                                continue;
-                            }
-                            // A copy that cannot be written yet is offered again.
-                            std::variant<QString, Error> made =
-                                RecoveredDocument::write(std::get<QByteArray>(bytes), copy.documentPath, documents);
-                            if (const QString *path = std::get_if<QString>(&made)) {
-                                RecoveryStore::remove(copy);
-                                opened.documents << QUrl::fromLocalFile(*path);
-                            } else {
-                                opened.notWritten.append({copy, std::get<Error>(made)});
-                            }
-                        }
-                        return opened;
-                    },
-                    [self](Opened opened) {
-                        if (!self)
-                            return;
-                        if (!opened.gone.isEmpty()) {
-                            QMessageBox *told =
-                                Alerts::alertViewWithTitle(tr("Recovered Text"), recoveredTextsGone(opened.gone), self);
-                            told->setObjectName(QStringLiteral("recoveredTextGoneAlert"));
-                            told->setAttribute(Qt::WA_DeleteOnClose);
-                            told->open();
-                        }
-                        if (!opened.notWritten.isEmpty()) {
-                            QMessageBox *told = Alerts::alertViewWithTitle(
-                                tr("Recovered Text Not Opened"), recoveredTextsNotWritten(opened.notWritten), self);
-                            told->setObjectName(QStringLiteral("recoveredTextNotWrittenAlert"));
-                            told->setAttribute(Qt::WA_DeleteOnClose);
-                            told->open();
-                        }
-                        // In place of a document on screen, which is saved first.
-                        if (!opened.documents.isEmpty())
-                            self->openDocument(opened.documents.first(), true);
-                    });
+                *offered = kept;
+                if (kept.isEmpty())
+                    self->endRecoveryOffer();
+                else
+                    self->recoveryBar_->setNotice(tr("Recovered Text"), recoveredTextOffer(kept));
             });
-            alert->setAttribute(Qt::WA_DeleteOnClose);
-            alert->open();
+    };
+    NotificationCenter::defaultCenter().addObserver(QLatin1String(InterruptedWrites::unknownWriteFinishedNotification),
+                                                    recoveryFollower_,
+                                                    [followCopies](const Notification &) { followCopies(); });
+    // A copy taken by another run of the app on the same data folder, or
+    // removed by the writer, leaves it as soon as it goes.
+    QStringList storeFolders;
+    for (const RecoveryStore::RecoveredText &copy : copies)
+        storeFolders << QFileInfo(copy.contentsPath).absolutePath();
+    storeFolders.removeDuplicates();
+    auto *storeWatcher = new QFileSystemWatcher(storeFolders, recoveryFollower_);
+    connect(storeWatcher, &QFileSystemWatcher::directoryChanged, recoveryFollower_, followCopies);
+    // A bar in the window, never a window of its own: one that appeared
+    // while the launch opens the document would take the keys typed into it.
+    recoveryBar_->setNotice(tr("Recovered Text"), recoveredTextOffer(copies));
+    recoveryBar_->show();
+}
+
+void AppRootViewController::endRecoveryOffer()
+{
+    delete recoveryFollower_;
+    offeredCopies_.reset();
+    recoveryBar_->hide();
+}
+
+void AppRootViewController::openRecoveredText()
+{
+    if (!offeredCopies_)
+        return;
+    const QList<RecoveryStore::RecoveredText> copies = *offeredCopies_;
+    endRecoveryOffer();
+    struct Opened {
+        QList<QUrl> documents;
+        // Copies gone before they were opened.
+        QList<RecoveryStore::RecoveredText> gone;
+        // Copies that could not be written as documents, with why.
+        QList<std::pair<RecoveryStore::RecoveredText, Error>> notWritten;
+    };
+    QPointer<AppRootViewController> self(this);
+    runInBackground(
+        [copies, documents = rootFolder()] {
+            Opened opened;
+            for (const RecoveryStore::RecoveredText &copy : copies) {
+                std::variant<QByteArray, Error> bytes = FileSystem::readFile(copy.contentsPath);
+                if (!std::holds_alternative<QByteArray>(bytes)) {
+                    if (!FileSystem::itemExists(copy.contentsPath))
+                        opened.gone << copy;
+                    continue;
+                }
+                // A copy that cannot be written yet is offered again.
+                std::variant<QString, Error> made =
+                    RecoveredDocument::write(std::get<QByteArray>(bytes), copy.documentPath, documents);
+                if (const QString *path = std::get_if<QString>(&made)) {
+                    RecoveryStore::remove(copy);
+                    opened.documents << QUrl::fromLocalFile(*path);
+                } else {
+                    opened.notWritten.append({copy, std::get<Error>(made)});
+                }
+            }
+            return opened;
+        },
+        [self](Opened opened) {
+            if (!self)
+                return;
+            if (!opened.gone.isEmpty()) {
+                QMessageBox *told =
+                    Alerts::alertViewWithTitle(tr("Recovered Text"), recoveredTextsGone(opened.gone), self);
+                told->setObjectName(QStringLiteral("recoveredTextGoneAlert"));
+                told->setAttribute(Qt::WA_DeleteOnClose);
+                told->open();
+            }
+            if (!opened.notWritten.isEmpty()) {
+                QMessageBox *told = Alerts::alertViewWithTitle(tr("Recovered Text Not Opened"),
+                                                               recoveredTextsNotWritten(opened.notWritten), self);
+                told->setObjectName(QStringLiteral("recoveredTextNotWrittenAlert"));
+                told->setAttribute(Qt::WA_DeleteOnClose);
+                told->open();
+            }
+            // In place of a document on screen, which is saved first.
+            if (!opened.documents.isEmpty())
+                self->openDocument(opened.documents.first(), true);
         });
 }
 

@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 
@@ -69,9 +70,10 @@ public:
     void requestReviewIfNeeded();
     void installVersionsBrowserAction();
     void presentVersionsBrowser(const QList<QUrl> &urls);
-    // Offers the text that an earlier run kept because it could not be
-    // saved, or typed and did not save before it was killed (when it
-    // differs from the file); accepted, each text becomes a new document
+    // Offers, in a bar across the window, the text that an earlier run kept
+    // because it could not be saved, or typed and did not save before it
+    // was killed (when it differs from the file and from every document in
+    // the documents folder); accepted, each text becomes a new document
     // next to the others ("Name (Recovered).md") and the first one opens.
     void offerRecoveredText();
     // How the offer names each copy: its file's name, with the folder when
@@ -137,6 +139,13 @@ private:
     void showAppDataProblem();
     void showAlert(const char *title, const char *comment, const std::optional<QString> &message,
                    AlertStyle style = AlertStyle::controllers);
+    // Shows the offer of the copies in place of any before, following the
+    // copies that go meanwhile.
+    void showRecoveryOffer(const QList<RecoveryStore::RecoveredText> &copies);
+    // The offer is answered (or has nothing left to offer): the bar goes.
+    void endRecoveryOffer();
+    // Writes the copies offered as new documents and opens the first.
+    void openRecoveredText();
 
     QPointer<TextEditorViewController> textEditorViewController_;
     quint64 openRequests_ = 0; // documents asked to be shown; the latest wins
@@ -149,5 +158,10 @@ private:
     // Tells of a save of a document not known any more (its note in the
     // journal cannot be read), whose text the offer holds.
     NoticeBar *unknownInterruptedSaveBar_;
+    NoticeBar *recoveryBar_;
+    // What the offer on show holds; none while it does not show.
+    std::shared_ptr<QList<RecoveryStore::RecoveredText>> offeredCopies_;
+    // Follows the offered copies while the offer shows.
+    QPointer<QObject> recoveryFollower_;
     std::optional<int> appliedBrowserStyle_;
 };

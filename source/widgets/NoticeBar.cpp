@@ -1,5 +1,6 @@
 #include "widgets/NoticeBar.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -69,6 +70,7 @@ NoticeBar::NoticeBar(QWidget *parent) : QFrame(parent)
     layout->addLayout(buttons_);
     layout->addWidget(close_, 0, Qt::AlignTop);
     hide();
+    connect(qApp, &QApplication::focusChanged, this, &NoticeBar::followKeyboard);
 }
 
 QString NoticeBar::title() const { return title_->text(); }
@@ -86,8 +88,27 @@ void NoticeBar::setNotice(const QString &title, const QString &message)
 QPushButton *NoticeBar::addButton(const QString &text)
 {
     auto *button = new QPushButton(text, this);
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::TabFocus);
     button->setAutoDefault(false);
     buttons_->addWidget(button, 0, Qt::AlignVCenter);
     return button;
+}
+
+void NoticeBar::setClosable(bool closable) { close_->setVisible(closable); }
+
+void NoticeBar::followKeyboard(QWidget *from, QWidget *to)
+{
+    if (to && isAncestorOf(to) && !(from && isAncestorOf(from)))
+        keyboardCameFrom_ = from;
+}
+
+void NoticeBar::hideEvent(QHideEvent *event)
+{
+    QFrame::hideEvent(event);
+    // Before the window hands the keyboard to its next stop, which may be
+    // anywhere: answered from the keyboard, the writer goes on where they
+    // were.
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && isAncestorOf(focus) && keyboardCameFrom_ && keyboardCameFrom_->isVisible())
+        keyboardCameFrom_->setFocus(Qt::OtherFocusReason);
 }

@@ -226,12 +226,31 @@ QStringList buttonTexts(QMessageBox *box)
     return texts;
 }
 
+// The bar's button that reads the text (its key's mark, "&", left out).
 QPushButton *barButton(NoticeBar *bar, const QString &text)
 {
     for (QPushButton *button : bar->findChildren<QPushButton *>())
-        if (button->text() == text)
+        if (QString(button->text()).remove(QLatin1Char('&')) == text)
             return button;
     return nullptr;
+}
+
+QPushButton *buttonNamed(NoticeBar *bar, const QString &text) { return barButton(bar, text); }
+
+// Launches the app after a run that kept copies of the texts of the
+// documents and did not quit; the offer of them, once it shows.
+NoticeBar *launchOffering(App &app, const QList<std::pair<QString, QByteArray>> &copies)
+{
+    RecoveryStore::setKeepsCopies(true);
+    RecoveryStore::beginSession();
+    bool kept = true;
+    for (const auto &[document, text] : copies)
+        kept = !RecoveryStore::keep(document, text) && kept;
+    RecoveryStore::endSession();
+    if (!kept)
+        return nullptr;
+    app.launch();
+    return shownBar(app.root(), QStringLiteral("recoveryBar"));
 }
 
 // Points the app's data folder elsewhere for the life of the object.
@@ -536,6 +555,24 @@ void typeUntilKilled(const App &app, const QTemporaryDir &home, const QString &d
     QVERIFY(child.end(SIGKILL));
 }
 
+// Notes.md ("notes\n") in the documents folder, typed into (" QZXA") by
+// the app as a program of its own (TypingApp) with the settings in the
+// home, which is killed before it saved.
+struct TypedThenKilled {
+    QTemporaryDir home;
+    QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app{settings};
+    QString notes = app.documentPath(QStringLiteral("Notes.md"));
+
+    // False when the test failed: the typing was not kept.
+    bool killed()
+    {
+        writeFileContents(notes, "notes\n");
+        typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
+        return !QTest::currentTestFailed();
+    }
+};
+
 // A document with a second name (a hard link), which the app writes where
 // it is, and a save of it cut off halfway.
 struct SaveCutOffInPlace {
@@ -751,6 +788,7 @@ private Q_SLOTS:
     void newDocumentAsksFirstAndTypingGoesOn();
     void recoveryOfferTellsCopiesApart_data();
     void recoveryOfferTellsCopiesApart();
+    void recoveryOfferLeavesOutTextADocumentHolds();
     void saveCutOffInPlaceIsFinishedAtTheNextLaunch_data();
     void saveCutOffInPlaceIsFinishedAtTheNextLaunch();
     void sameSizeEditWithItsTimePutBackIsAConflict();
@@ -784,6 +822,7 @@ private Q_SLOTS:
     void returnPressesTheBrowsersButtons();
     void copyPutOffWithLaterSurvivesTheNextCrash();
     void keysTypedAsTheRecoveryOfferAppearsGoToTheText();
+    void keysTypedAtTheRelaunchAllReachTheDocument();
     void anotherRunQuittingLeavesThisRunsCopy();
     void killWhileWritingRecoveredTextLeavesNothingBehind();
     void recoveryOfferFollowsCopiesThatGo();
@@ -1356,7 +1395,7 @@ void AppShellTest::copiesOfADocumentAreNoMoreOpenThanIt()
     UserDefaults::setStandardStoreFile(settings);
     store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
     app.launch();
-    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(offer);
     buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
     QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
@@ -1716,8 +1755,9 @@ void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
         // Accepted while the documents folder takes no new file: the writer
         // hears why nothing opens, and the copy stays for the next launch.
         app.launch();
-        QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
-        buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
+        NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
+        QVERIFY(offer);
+        buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
         QMessageBox *told = shownAlert(app.root(), QStringLiteral("recoveredTextNotWrittenAlert"));
         QVERIFY(told);
         const QString said = told->informativeText();
@@ -1735,10 +1775,11 @@ void AppShellTest::unsavedTextOfferedAtTheNextLaunch()
 
     // The next launch offers it; accepted, it is a new document, open.
     app.launch();
-    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
-    QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md”")));
+    NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
+    QVERIFY(offer);
+    QVERIFY(offer->message().contains(QStringLiteral("“Notes.md”")));
     takeScreenshot(QStringLiteral("recovery-offer"));
-    buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
+    buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
     QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
     QCOMPARE(app.editor()->textView()->text(), QStringLiteral("never saved\n"));
     QCOMPARE(fileContents(app.documentPath(QStringLiteral("Notes.md"))), QByteArray("saved\n"));
@@ -1776,10 +1817,10 @@ void AppShellTest::typingOfferedAfterTheAppIsKilled()
     UserDefaults::setStandardStoreFile(settings);
     app.launch();
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
-    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    NoticeBar *alert = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(alert);
-    QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md”")));
-    QVERIFY(!alert->informativeText().contains(QStringLiteral("First.md")));
+    QVERIFY(alert->message().contains(QStringLiteral("“Notes.md”")));
+    QVERIFY(!alert->message().contains(QStringLiteral("First.md")));
     takeScreenshot(QStringLiteral("recovery-after-kill"));
     buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
     QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
@@ -1797,6 +1838,7 @@ void AppShellTest::typingOfferedAfterTheAppIsKilled()
     QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
     QVERIFY(settle());
     QVERIFY(!visibleAlert(app.root()));
+    QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
     QVERIFY(RecoveryStore::list().isEmpty());
 }
 
@@ -2699,8 +2741,9 @@ void AppShellTest::newDocumentAsksFirstAndTypingGoesOn()
     app.quit();
     unwritable.release();
     app.launch();
-    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
-    QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md”")));
+    NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
+    QVERIFY(offer);
+    QVERIFY(offer->message().contains(QStringLiteral("“Notes.md”")));
 }
 
 // The offer names each copy so that two are never the same words: the
@@ -2745,13 +2788,7 @@ void AppShellTest::recoveryOfferTellsCopiesApart()
     App app;
     const QString first = app.documentPath(QStringLiteral("Notes/l.md"));
     const QString second = app.documentPath(QStringLiteral("Work/l.md"));
-    RecoveryStore::setKeepsCopies(true);
-    RecoveryStore::beginSession();
-    QVERIFY(!RecoveryStore::keep(first, "first"));
-    QVERIFY(!RecoveryStore::keep(second, "second"));
-    RecoveryStore::endSession();
-    app.launch();
-    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    NoticeBar *alert = launchOffering(app, {{first, "first"}, {second, "second"}});
     QVERIFY(alert);
     // Folders in the home folder are shown from "~".
     const auto shown = [](const QString &path) {
@@ -2759,10 +2796,54 @@ void AppShellTest::recoveryOfferTellsCopiesApart()
         const QString home = QDir::homePath();
         return folder.startsWith(home + QLatin1Char('/')) ? QLatin1Char('~') + folder.mid(home.size()) : folder;
     };
-    QVERIFY2(alert->informativeText().contains(QStringLiteral("“l.md” in ") + shown(first)),
-             qPrintable(alert->informativeText()));
-    QVERIFY(alert->informativeText().contains(QStringLiteral("“l.md” in ") + shown(second)));
+    QVERIFY2(alert->message().contains(QStringLiteral("“l.md” in ") + shown(first)), qPrintable(alert->message()));
+    QVERIFY(alert->message().contains(QStringLiteral("“l.md” in ") + shown(second)));
     takeScreenshot(QStringLiteral("recovery-offer-two-copies"));
+}
+
+// A copy whose text a document in the documents folder holds byte for
+// byte (opened as a new document before, "Name (Recovered).md") is not
+// offered again, and goes; one that differs from its document by a byte
+// is offered, in a bar that Tab reaches over the browser.
+void AppShellTest::recoveryOfferLeavesOutTextADocumentHolds()
+{
+    App app;
+    const QString held = app.documentPath(QStringLiteral("d1.md"));
+    const QString differs = app.documentPath(QStringLiteral("d2.md"));
+    writeFileContents(held, "d1\n");
+    writeFileContents(differs, "d2\n");
+    writeFileContents(app.documentPath(QStringLiteral("d1 (Recovered).md")), "d1\ntyped\n");
+    writeFileContents(app.documentPath(QStringLiteral("d2 (Recovered).md")), "d2\ntyped\n");
+    NoticeBar *offer = launchOffering(app, {{held, "d1\ntyped\n"}, {differs, "d2\ntypes\n"}});
+    QVERIFY(offer);
+    QCOMPARE(offer->message(), QStringLiteral("Text that was not saved was kept: “d2.md”. Open it as a new document?"));
+    const QList<RecoveryStore::RecoveredText> kept = RecoveryStore::list();
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().documentPath, differs);
+
+    // Over the browser, Tab goes round its stops and the bar's buttons;
+    // Space on "Later" puts the offer off and gives the keyboard back to
+    // where it came from.
+    QWindow *window = app.scene()->windowHandle();
+    QPushButton *open = barButton(offer, QStringLiteral("Open Recovered Text"));
+    QWidget *cameFrom = nullptr;
+    for (int stop = 0; stop < 20 && QApplication::focusWidget() != open; ++stop) {
+        cameFrom = QApplication::focusWidget();
+        QTest::keyClick(window, Qt::Key_Tab);
+    }
+    QCOMPARE(QApplication::focusWidget(), open);
+    QVERIFY(cameFrom && !offer->isAncestorOf(cameFrom));
+    QTest::keyClick(window, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), barButton(offer, QStringLiteral("Later")));
+    QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(QApplication::focusWidget(), open);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_VERIFY(!offer->isVisible());
+    QCOMPARE(QApplication::focusWidget(), cameFrom);
+    QVERIFY(!app.root()->presentedViewController());
+    QCOMPARE(RecoveryStore::list().size(), 1);
+    app.quit();
 }
 
 void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch_data()
@@ -2833,11 +2914,12 @@ void AppShellTest::saveCutOffInPlaceIsFinishedAtTheNextLaunch()
     QVERIFY(settle());
     if (copyWhole) {
         QVERIFY(!visibleAlert(app.root()));
+        QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
     } else {
-        QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        NoticeBar *alert = shownBar(app.root(), QStringLiteral("recoveryBar"));
         QVERIFY(alert);
-        QVERIFY(alert->informativeText().contains(QStringLiteral("“Notes.md”")));
-        QVERIFY(!alert->informativeText().contains(QStringLiteral("older than the file")));
+        QVERIFY(alert->message().contains(QStringLiteral("“Notes.md”")));
+        QVERIFY(!alert->message().contains(QStringLiteral("older than the file")));
     }
     app.quit();
 }
@@ -3484,7 +3566,7 @@ void AppShellTest::ctrlQWorksWhileTheConflictScreenShows()
     }
     // Offered at the next launch.
     launchWithSettings(app, settings);
-    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(offer);
     QVERIFY(recoveryCopyHolds(app.dataPath(), "mine\n"));
     buttonNamed(offer, QStringLiteral("Later"))->click();
@@ -3929,9 +4011,9 @@ void AppShellTest::recoveryCopiesDoNotPileUpAfterCrashes()
         // Offered at the next launch; "Later".
         UserDefaults::setStandardStoreFile(settings);
         app.launch();
-        QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        NoticeBar *alert = shownBar(app.root(), QStringLiteral("recoveryBar"));
         QVERIFY(alert);
-        QCOMPARE(alert->informativeText(),
+        QCOMPARE(alert->message(),
                  QStringLiteral("Text that was not saved was kept: “Notes.md”. Open it as a new document?"));
         QCOMPARE(store.entryList({QStringLiteral("*.text")}, QDir::Files).size(), 1);
         QVERIFY(recoveryCopyHolds(app.dataPath(), "notes\n" + typed.toUtf8()));
@@ -4002,9 +4084,9 @@ void AppShellTest::copyPutOffWithLaterSurvivesTheNextCrash()
 
     UserDefaults::setStandardStoreFile(settings);
     app.launch();
-    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    NoticeBar *alert = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(alert);
-    const QString offer = alert->informativeText();
+    const QString offer = alert->message();
     const QRegularExpression kept(QStringLiteral("“Notes.md” \\(kept (\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)\\)"));
     QStringList dates;
     for (QRegularExpressionMatchIterator match = kept.globalMatch(offer); match.hasNext();)
@@ -4026,24 +4108,21 @@ void AppShellTest::copyPutOffWithLaterSurvivesTheNextCrash()
 }
 
 // The offer of recovered text comes while the launch opens a document the
-// writer has started typing into: the keys that reach the offer before the
-// writer turns to it (Return, Space among them) go on to the text and press
-// none of its buttons; a click on it answers it.
+// writer has started typing into: a bar in the window, it takes no key
+// typed meanwhile (Return, Space among them), which all go to the text, and
+// none presses one of its buttons; its own keys answer it while the text
+// keeps the keyboard.
 void AppShellTest::keysTypedAsTheRecoveryOfferAppearsGoToTheText()
 {
-    QTemporaryDir home;
-    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
-    App app(settings);
-    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
-    writeFileContents(notes, "notes\n");
+    TypedThenKilled run;
+    if (!run.killed())
+        return;
+    App &app = run.app;
     const QString other = app.documentPath(QStringLiteral("Other.md"));
     writeFileContents(other, "other\n");
-    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
-    if (QTest::currentTestFailed())
-        return;
 
-    launchWithSettings(app, settings);
-    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    launchWithSettings(app, run.settings);
+    NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(offer);
     buttonNamed(offer, QStringLiteral("Later"))->click();
     app.pick(other);
@@ -4053,19 +4132,87 @@ void AppShellTest::keysTypedAsTheRecoveryOfferAppearsGoToTheText()
     text->moveCursor(QTextCursor::End);
     // As a launch offers it, over the text being typed into.
     app.root()->offerRecoveredText();
-    QVERIFY((offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
-    QWidget *keyboard = offer->focusWidget() ? offer->focusWidget() : offer;
-    QTest::keyClicks(keyboard, QStringLiteral("word"));
-    QTest::keyClick(keyboard, Qt::Key_Return);
-    QTest::keyClick(keyboard, Qt::Key_Space);
-    QTest::keyClicks(keyboard, QStringLiteral("on"));
+    QVERIFY((offer = shownBar(app.root(), QStringLiteral("recoveryBar"))));
+    QWindow *window = app.scene()->windowHandle();
+    const auto type = [window](const char *keys) {
+        for (const char *key = keys; *key; ++key)
+            QTest::keyClick(window, *key);
+    };
+    type("word");
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::keyClick(window, Qt::Key_Space);
+    type("on");
     QCOMPARE(text->text(), QStringLiteral("other\nword\n on"));
     QVERIFY(offer->isVisible());
+    QCOMPARE(QApplication::focusWidget(), text);
     QCOMPARE(app.editor()->document()->fileURL(), QUrl::fromLocalFile(other));
-    buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+
+    // Its keys answer it from the text, which keeps the keyboard: Alt+L
+    // puts it off; offered again, Alt+R opens the copy.
+    QTest::keyClick(window, Qt::Key_L, Qt::AltModifier);
+    QTRY_VERIFY(!offer->isVisible());
+    QCOMPARE(QApplication::focusWidget(), text);
+    const QList<RecoveryStore::RecoveredText> kept = RecoveryStore::list();
+    QCOMPARE(std::count_if(kept.begin(), kept.end(), [](const auto &copy) { return copy.fromEarlierRun; }), 1);
+    app.root()->offerRecoveredText();
+    QVERIFY((offer = shownBar(app.root(), QStringLiteral("recoveryBar"))));
+    QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
     QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
     QCOMPARE(app.editor()->textView()->text(), QStringLiteral("notes\n QZXA"));
     QTRY_COMPARE(fileContents(other), QByteArray("other\nword\n on"));
+    QVERIFY(!offer->isVisible());
+    QTRY_VERIFY(RecoveryStore::list().isEmpty());
+    app.quit();
+}
+
+// The same under a window manager, which gives the keyboard to every new
+// window, with real key events typed through the X server to whichever
+// window has the keyboard: killed with typing unsaved and launched again
+// on the document, the writer types as soon as the window shows, while the
+// offer of the kept text shows. Every key is in the document on screen and
+// in its file, no button of the offer is pressed, and the offer stays
+// until it is answered (by its own key here).
+void AppShellTest::keysTypedAtTheRelaunchAllReachTheDocument()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("real key events need an X display");
+    TypedThenKilled run;
+    if (!run.killed())
+        return;
+    App &app = run.app;
+    launchWithSettings(app, run.settings);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
+    QVERIFY(offer);
+    const QString offered = offer->message();
+    const auto xdotool = [](const QStringList &arguments) {
+        QProcess keys;
+        keys.start(QStringLiteral("xdotool"), arguments);
+        return keys.waitForStarted(slowWorkTimeout)
+            && QTest::qWaitFor([&keys] { return keys.state() == QProcess::NotRunning; }, slowWorkTimeout)
+            && keys.exitStatus() == QProcess::NormalExit && keys.exitCode() == 0;
+    };
+    const QString typed = QStringLiteral("QWE typed while asked");
+    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), typed}));
+    TextView *text = app.editor()->textView();
+    QTRY_VERIFY2_WITH_TIMEOUT(text->text().contains(typed), qPrintable(text->text()), slowWorkTimeout);
+    QCOMPARE(QString(text->text()).remove(typed), QStringLiteral("notes\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(fileContents(run.notes), text->text().toUtf8(),
+                              TextEditorViewController::autosaveMilliseconds + slowWorkTimeout);
+    QCOMPARE(app.editor()->document()->fileURL(), QUrl::fromLocalFile(run.notes));
+    QCOMPARE(QApplication::focusWidget(), text);
+    QVERIFY(!QFileInfo::exists(app.documentPath(QStringLiteral("Notes (Recovered).md"))));
+    QVERIFY(offer->isVisible());
+    QCOMPARE(offer->message(), offered);
+
+    // Put off by its key: the kept text stays for the next launch.
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("alt+l")}));
+    QTRY_VERIFY(!offer->isVisible());
+    QCOMPARE(QApplication::focusWidget(), text);
+    const QList<RecoveryStore::RecoveredText> kept = RecoveryStore::list();
+    QVERIFY(std::any_of(kept.begin(), kept.end(), [](const RecoveryStore::RecoveredText &copy) {
+        return copy.fromEarlierRun && fileContents(copy.contentsPath) == "notes\n QZXA";
+    }));
     app.quit();
 }
 
@@ -4108,9 +4255,9 @@ void AppShellTest::anotherRunQuittingLeavesThisRunsCopy()
 
     UserDefaults::setStandardStoreFile(settings);
     app.launch();
-    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    NoticeBar *alert = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(alert);
-    QVERIFY2(alert->informativeText().contains(QStringLiteral("“Notes.md”")), qPrintable(alert->informativeText()));
+    QVERIFY2(alert->message().contains(QStringLiteral("“Notes.md”")), qPrintable(alert->message()));
     QVERIFY(recoveryCopyHolds(app.dataPath(), expected));
     app.quit();
 }
@@ -4120,14 +4267,13 @@ void AppShellTest::anotherRunQuittingLeavesThisRunsCopy()
 // write left in the documents folder, never a file of the writer's own.
 void AppShellTest::killWhileWritingRecoveredTextLeavesNothingBehind()
 {
-    QTemporaryDir home;
-    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
-    App app(settings);
-    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
-    writeFileContents(notes, "notes\n");
-    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
-    if (QTest::currentTestFailed())
+    TypedThenKilled run;
+    if (!run.killed())
         return;
+    App &app = run.app;
+    const QString &settings = run.settings;
+    const QString &notes = run.notes;
+    const QTemporaryDir &home = run.home;
     // Hidden files of the writer's own: one of the same shape, older, and
     // one of another shape.
     const QStringList writers = {QStringLiteral(".Notes (Recovered).md.Wr1tEr"),
@@ -4152,7 +4298,7 @@ void AppShellTest::killWhileWritingRecoveredTextLeavesNothingBehind()
 
     UserDefaults::setStandardStoreFile(settings);
     app.launch();
-    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    NoticeBar *alert = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(alert);
     QTRY_COMPARE(hidden(), writers);
     buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
@@ -4186,9 +4332,9 @@ void AppShellTest::recoveryOfferFollowsCopiesThatGo()
     UserDefaults::setStandardStoreFile(settings);
     store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
     app.launch();
-    QPointer<QMessageBox> alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QPointer<NoticeBar> alert = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(alert);
-    QVERIFY(alert->informativeText().contains(QStringLiteral("the text of a save of an unknown document")));
+    QVERIFY(alert->message().contains(QStringLiteral("the text of a save of an unknown document")));
     // The writer opens the half-written document before answering: the
     // save is finished there, and the offer of its text goes.
     app.pick(cut.notes);
@@ -4205,7 +4351,7 @@ void AppShellTest::recoveryOfferFollowsCopiesThatGo()
     QVERIFY(!RecoveryStore::keep(cut.notes, "never saved\n"));
     RecoveryStore::endSession();
     launchWithSettings(app, settings);
-    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+    QVERIFY((alert = shownBar(app.root(), QStringLiteral("recoveryBar"))));
     for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
         RecoveryStore::remove(copy);
     buttonNamed(alert, QStringLiteral("Open Recovered Text"))->click();
@@ -4223,7 +4369,7 @@ void AppShellTest::recoveryOfferFollowsCopiesThatGo()
     QVERIFY(!RecoveryStore::keep(cut.notes, "never saved either\n"));
     RecoveryStore::endSession();
     launchWithSettings(app, settings);
-    QVERIFY((alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+    QVERIFY((alert = shownBar(app.root(), QStringLiteral("recoveryBar"))));
     for (const RecoveryStore::RecoveredText &copy : RecoveryStore::list())
         RecoveryStore::remove(copy);
     QTRY_VERIFY(!alert || !alert->isVisible());
@@ -4263,10 +4409,10 @@ void AppShellTest::cutShortJournalMarkKeepsTheSavedText()
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
     QVERIFY(bar);
     QCOMPARE(bar->title(), QStringLiteral("Interrupted save found!"));
-    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    NoticeBar *alert = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(alert);
-    QVERIFY2(alert->informativeText().contains(QStringLiteral("the text of a save of an unknown document")),
-             qPrintable(alert->informativeText()));
+    QVERIFY2(alert->message().contains(QStringLiteral("the text of a save of an unknown document")),
+             qPrintable(alert->message()));
     takeScreenshot(QStringLiteral("interrupted-save-of-an-unknown-document"));
     QCOMPARE(fileContents(notes), halfWritten);
     QVERIFY(journal.entryList({QStringLiteral("*.mark"), QStringLiteral("*.text")}, QDir::Files).isEmpty());
@@ -4291,6 +4437,7 @@ void AppShellTest::cutShortJournalMarkKeepsTheSavedText()
     launchWithSettings(app, settings);
     QVERIFY(settle());
     QVERIFY(!visibleAlert(app.root()));
+    QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
     QVERIFY(RecoveryStore::list().isEmpty());
     app.quit();
 }
@@ -4315,14 +4462,12 @@ void AppShellTest::recoveryOfferSaysOlderOnlyWhenKnown()
 {
     QFETCH(QString, since);
     QFETCH(QString, name);
-    QTemporaryDir home;
-    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
-    App app(settings);
-    const QString notes = app.documentPath(QStringLiteral("Notes.md"));
-    writeFileContents(notes, "notes\n");
-    typeUntilKilled(app, home, notes, QStringLiteral(" QZXA"), "notes\n QZXA");
-    if (QTest::currentTestFailed())
+    TypedThenKilled run;
+    if (!run.killed())
         return;
+    App &app = run.app;
+    const QString &settings = run.settings;
+    const QString &notes = run.notes;
     const qint64 killed = QDateTime::currentMSecsSinceEpoch();
     QTRY_VERIFY(QDateTime::currentMSecsSinceEpoch() > killed);
     if (since == "touched") {
@@ -4331,7 +4476,7 @@ void AppShellTest::recoveryOfferSaysOlderOnlyWhenKnown()
         // Another run saved other text.
         UserDefaults::setStandardStoreFile(settings);
         app.launch();
-        QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        NoticeBar *alert = shownBar(app.root(), QStringLiteral("recoveryBar"));
         QVERIFY(alert);
         buttonNamed(alert, QStringLiteral("Later"))->click();
         QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
@@ -4341,9 +4486,9 @@ void AppShellTest::recoveryOfferSaysOlderOnlyWhenKnown()
 
     UserDefaults::setStandardStoreFile(settings);
     app.launch();
-    QMessageBox *alert = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    NoticeBar *alert = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(alert);
-    QCOMPARE(alert->informativeText(),
+    QCOMPARE(alert->message(),
              QStringLiteral("Text that was not saved was kept: %1. Open it as a new document?").arg(name));
     app.quit();
 }
@@ -4537,7 +4682,7 @@ void AppShellTest::halfWrittenFileOfALaterVersionsSaveIsHeld()
     app.launch();
     NoticeBar *unknown = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
     QVERIFY(unknown);
-    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(offer);
     buttonNamed(offer, QStringLiteral("Later"))->click();
     app.pick(cut.notes);
@@ -4793,7 +4938,7 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
         QCOMPARE(int(QFile::permissions(fallback) & 0x0777), 0x0700);
         // The window named the place, while the data folder refuses writes.
         launchWithSettings(app, settings);
-        QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
         QVERIFY(offer);
         buttonNamed(offer, QStringLiteral("Later"))->click();
         app.pick(notes);
@@ -4825,7 +4970,7 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
         // The newest first, moved into the data folder, which takes copies
         // again.
         launchWithSettings(app, settings);
-        QVERIFY((offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"))));
+        QVERIFY((offer = shownBar(app.root(), QStringLiteral("recoveryBar"))));
         QVERIFY(recoveryCopyHolds(app.dataPath(), "notes\n Typed again."));
         QVERIFY(recoveryCopyHolds(app.dataPath(), typed));
         QVERIFY(QDir(fallback).entryList({QStringLiteral("*.text")}, QDir::Files).isEmpty());
@@ -4838,9 +4983,9 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
     unwritable.release();
 
     launchWithSettings(app, settings);
-    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(offer);
-    QVERIFY2(offer->informativeText().contains(QStringLiteral("“Notes.md”")), qPrintable(offer->informativeText()));
+    QVERIFY2(offer->message().contains(QStringLiteral("“Notes.md”")), qPrintable(offer->message()));
     buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
     QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
     QCOMPARE(app.editor()->textView()->text().toUtf8(), typed);
@@ -4974,9 +5119,9 @@ void AppShellTest::crashCopySurvivesALaunchOnAFullDisk()
     DataFolderAt at(data);
     for (const bool full : {true, false}) {
         launchWithSettings(app, settings);
-        QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
         QVERIFY2(offer, full ? "on the full disk" : "once the disk has room");
-        QVERIFY2(offer->informativeText().contains(QStringLiteral("“Notes.md”")), qPrintable(offer->informativeText()));
+        QVERIFY2(offer->message().contains(QStringLiteral("“Notes.md”")), qPrintable(offer->message()));
         if (full) {
             QVERIFY(settle());
             for (NoticeBar *bar : app.root()->findChildren<NoticeBar *>())
@@ -5038,10 +5183,11 @@ void AppShellTest::halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver()
         // The text is in the file: nothing is offered, and the save's
         // document is known.
         QVERIFY(!visibleAlert(app.root()));
+        QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
         NoticeBar *unknown = app.root()->findChild<NoticeBar *>(QStringLiteral("unknownInterruptedSaveBar"));
         QVERIFY(!unknown || !unknown->isVisible());
     } else {
-        QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
         QVERIFY(offer);
         buttonNamed(offer, QStringLiteral("Later"))->click();
         QCOMPARE(fileContents(cut.notes), cut.halfWritten);
@@ -5057,6 +5203,7 @@ void AppShellTest::halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver()
         launchWithSettings(app, settings);
         QVERIFY(settle());
         QVERIFY(!visibleAlert(app.root()));
+        QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
         QVERIFY(RecoveryStore::list().isEmpty());
         app.quit();
         return;
@@ -5099,7 +5246,7 @@ void AppShellTest::halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver()
             if (QTest::currentTestFailed())
                 return;
             launchWithSettings(app, settings);
-            if (QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert")))
+            if (NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar")))
                 buttonNamed(offer, QStringLiteral("Later"))->click();
         }
         // Back to the browser (Ctrl+O), and the file picked there.
@@ -5120,7 +5267,7 @@ void AppShellTest::halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver()
     QTRY_VERIFY(fileContents(cut.notes).endsWith(" again"));
     app.quit();
     launchWithSettings(app, settings);
-    if (QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert")))
+    if (NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar")))
         buttonNamed(offer, QStringLiteral("Later"))->click();
     if (app.editor())
         QTest::keyClick(app.editor(), Qt::Key_O, Qt::ControlModifier);
@@ -5174,7 +5321,7 @@ void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText()
     UserDefaults::setStandardStoreFile(settings);
     store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
     app.launch();
-    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(offer);
     QCOMPARE(fileContents(path), cut.halfWritten);
     if (copy == "opened") {
@@ -5194,6 +5341,7 @@ void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText()
         launchWithSettings(app, settings);
         QVERIFY(settle());
         QVERIFY(!visibleAlert(app.root()));
+        QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
     }
     app.pick(path);
     QVERIFY(app.waitForEditor(QFileInfo(path).fileName()));

@@ -36,10 +36,10 @@
 #include "shell/ConflictResolverViewController.h"
 #include "textview/TextView.h"
 #include "widgets/NavigationDelegatingController.h"
+#include "widgets/NoticeBar.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -140,19 +140,18 @@ int main(int argc, char **argv)
     if (!QTest::qWaitForWindowActive(scenes.frontmostScene(), slowWorkTimeout))
         return fail("no active window");
     const auto answerOffer = [&scenes](const QString &answer) {
-        QMessageBox *offer = nullptr;
+        NoticeBar *offer = nullptr;
         const bool offered = QTest::qWaitFor(
             [&] {
-                for (QMessageBox *box :
-                     scenes.frontmostScene()->findChildren<QMessageBox *>(QStringLiteral("recoveryAlert")))
-                    if (box->isVisible())
-                        offer = box;
+                for (NoticeBar *bar : scenes.frontmostScene()->findChildren<NoticeBar *>(QStringLiteral("recoveryBar")))
+                    if (bar->isVisible())
+                        offer = bar;
                 return offer != nullptr;
             },
             slowWorkTimeout);
         if (offered)
-            for (QAbstractButton *button : offer->buttons())
-                if (button->text() == answer)
+            for (QPushButton *button : offer->findChildren<QPushButton *>())
+                if (QString(button->text()).remove(QLatin1Char('&')) == answer)
                     button->click();
         return offered;
     };
