@@ -98,7 +98,7 @@ QString OpenedFileNotice::encodingTitle(const TextReading &reading)
         return QString();
     }
     if (reading.holdsBadUnits())
-        return tr("Not all UTF-16!");
+        return isUTF32(reading.encoding) ? tr("Not all UTF-32!") : tr("Not all UTF-16!");
     if (reading.strayBytes > 0)
         return tr("Not all UTF-8!");
     if (reading.encoding == TextEncoding::utf8)
@@ -144,9 +144,10 @@ QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QStr
                         "back as they were.")
                          .arg(subject)
                          .arg(reading.heldCarriageReturns);
-    // Boxes of its UTF-8 bytes, which a save in UTF-16 does not write.
+    // Boxes of its UTF-8 bytes, which a save in UTF-16 or UTF-32 does not
+    // write.
     const QString privateCharacterShown =
-        reading.isWrittenAsUTF16() ? tr("three boxes") : tr("the boxes of its three bytes");
+        reading.isWrittenInItsEncoding() ? tr("three boxes") : tr("the boxes of its three bytes");
     if (reading.heldPrivateCharacters == 1)
         sentences << tr("%1 holds one character of the private use area, shown as %2. Saving puts it back as it was.")
                          .arg(subject, privateCharacterShown);
@@ -166,15 +167,21 @@ QString OpenedFileNotice::encodingSentence(const TextReading &reading, const QSt
         return QString();
     if (reading.holdsBadUnits())
         return badUnitsSentence(reading, fileName);
-    if (reading.strayBytes == 1)
-        return tr("“%1” is UTF-8 but for one byte that is not, shown as a box. Saving writes UTF-8 and puts that "
-                  "byte back as it was: what you do not change keeps its bytes.")
-            .arg(fileName);
-    if (reading.strayBytes > 1)
-        return tr("“%1” is UTF-8 but for %2 bytes that are not, each shown as a box. Saving writes UTF-8 and puts "
-                  "those bytes back as they were: what you do not change keeps its bytes.")
-            .arg(fileName)
-            .arg(reading.strayBytes);
+    if (reading.strayBytes > 0) {
+        const QString strayBytes = reading.strayBytes == 1
+            ? tr("“%1” is UTF-8 but for one byte that is not, shown as a box. Saving writes UTF-8 and puts that byte "
+                 "back as it was: what you do not change keeps its bytes.")
+                  .arg(fileName)
+            : tr("“%1” is UTF-8 but for %2 bytes that are not, each shown as a box. Saving writes UTF-8 and puts "
+                 "those bytes back as they were: what you do not change keeps its bytes.")
+                  .arg(fileName)
+                  .arg(reading.strayBytes);
+        if (!reading.byteOrderMark)
+            return strayBytes;
+        return strayBytes + QLatin1Char(' ')
+            + tr("It begins with a byte-order mark, which saving leaves out: the first save writes the file "
+                 "without it.");
+    }
     if (reading.encoding == TextEncoding::utf8)
         return tr("“%1” is UTF-8 and begins with a byte-order mark. Saving writes UTF-8 without the mark: the first "
                   "save leaves it out.")
@@ -187,21 +194,38 @@ QString OpenedFileNotice::encodingSentence(const TextReading &reading, const QSt
 QString OpenedFileNotice::badUnitsSentence(const TextReading &reading, const QString &fileName)
 {
     QStringList what;
+    const bool utf32 = isUTF32(reading.encoding);
+    // UTF-32 pairs no surrogates: each is a unit of its own.
     if (reading.unpairedSurrogates == 1)
-        what << tr("one unit that is half of a character without its other half (an unpaired surrogate)");
+        what << (utf32 ? tr("one unit that is a surrogate (half of a UTF-16 character, none in UTF-32)")
+                       : tr("one unit that is half of a character without its other half (an unpaired surrogate)"));
     else if (reading.unpairedSurrogates > 1)
-        what << tr("%1 units that are halves of characters without their other halves (unpaired surrogates)")
+        what << (utf32 ? tr("%1 units that are surrogates (halves of UTF-16 characters, none in UTF-32)")
+                       : tr("%1 units that are halves of characters without their other halves (unpaired "
+                            "surrogates)"))
                     .arg(reading.unpairedSurrogates);
-    if (reading.cutOffBytes > 0)
+    if (reading.unitsBeyondUnicode == 1)
+        what << tr("one unit above U+10FFFF (beyond the last character)");
+    else if (reading.unitsBeyondUnicode > 1)
+        what << tr("%1 units above U+10FFFF (beyond the last character)").arg(reading.unitsBeyondUnicode);
+    if (reading.cutOffBytes == 1)
         what << tr("one byte at its end that makes no whole unit");
+    else if (reading.cutOffBytes > 1)
+        what << tr("%1 bytes at its end that make no whole unit").arg(reading.cutOffBytes);
+    // A unit above U+10FFFF is held as seven bytes, any other as three.
+    const bool sevenBoxes = reading.unitsBeyondUnicode > 0;
+    const bool threeBoxes = reading.unpairedSurrogates + reading.cutOffBytes > 0;
+    const QString shown = !sevenBoxes ? tr("three boxes")
+        : !threeBoxes                 ? tr("seven boxes")
+                                      : tr("three or seven boxes");
     const QString encoding = encodingName(reading.encoding);
-    if (reading.unpairedSurrogates + reading.cutOffBytes == 1)
-        return tr("“%1” is %2 but for %3, shown as three boxes. Saving writes %2 again, not UTF-8, and puts it back "
-                  "as it was: what you do not change keeps its bytes.")
-            .arg(fileName, encoding, what.first());
-    return tr("“%1” is %2 but for %3, each shown as three boxes. Saving writes %2 again, not UTF-8, and puts them "
-              "back as they were: what you do not change keeps its bytes.")
-        .arg(fileName, encoding, what.join(tr(" and ")));
+    if (reading.unpairedSurrogates + reading.unitsBeyondUnicode + reading.cutOffBytes == 1)
+        return tr("“%1” is %2 but for %3, shown as %4. Saving writes %2 again, not UTF-8, and puts it back as it was: "
+                  "what you do not change keeps its bytes.")
+            .arg(fileName, encoding, what.first(), shown);
+    return tr("“%1” is %2 but for %3, each shown as %4. Saving writes %2 again, not UTF-8, and puts them back as "
+              "they were: what you do not change keeps its bytes.")
+        .arg(fileName, encoding, what.sliced(0, what.size() - 1).join(tr(", ")) + tr(" and ") + what.last(), shown);
 }
 
 QString OpenedFileNotice::readOnlyTitle() { return tr("Document read-only!"); }

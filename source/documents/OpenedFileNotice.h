@@ -53,7 +53,8 @@ private:
     void showEncoding(const TextReading &reading, const QString &fileName);
     // What the encoding bar says of the encoding alone.
     static QString encodingSentence(const TextReading &reading, const QString &fileName);
-    // That sentence for a UTF-16 file holding units that are not text.
+    // That sentence for a UTF-16 or UTF-32 file holding units that are not
+    // text.
     static QString badUnitsSentence(const TextReading &reading, const QString &fileName);
 
     NoticeBar *encodingBar_;

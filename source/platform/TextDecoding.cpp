@@ -22,7 +22,7 @@ bool isTextControl(unsigned char byte)
     return byte == '\t' || byte == '\n' || byte == '\v' || byte == '\f' || byte == '\r' || byte == 0x1B;
 }
 
-bool isControlOfNoText(char16_t character)
+bool isControlOfNoText(char32_t character)
 {
     return (character < 0x20 && !isTextControl(static_cast<unsigned char>(character))) || character == 0x7F;
 }
@@ -41,10 +41,36 @@ qsizetype codeUnitSize(QStringConverter::Encoding encoding)
     }
 }
 
+// The unit of UTF-16 or UTF-32 at the index.
+char32_t unitAt(QByteArrayView bytes, qsizetype index, qsizetype unitSize, bool bigEndian)
+{
+    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data()) + index * unitSize;
+    char32_t unit = 0;
+    for (qsizetype byte = 0; byte < unitSize; ++byte)
+        unit = (unit << 8) | data[bigEndian ? byte : unitSize - 1 - byte];
+    return unit;
+}
+
+// Whether each unit of the UTF-32 is a character: Qt's decoder reads a
+// surrogate, or a unit above U+10FFFF, as (half of) some character, with
+// no error.
+bool holdsOnlyCharacters(QByteArrayView utf32, bool bigEndian)
+{
+    for (qsizetype index = 0; index < utf32.size() / 4; ++index) {
+        const char32_t unit = unitAt(utf32, index, 4, bigEndian);
+        if (unit > 0x10FFFF || QChar::isSurrogate(unit))
+            return false;
+    }
+    return true;
+}
+
 std::optional<QString> decodeStrictly(QStringConverter::Encoding encoding, QByteArrayView bytes)
 {
     // A cut-off code unit at the end is not text.
     if (bytes.size() % codeUnitSize(encoding) != 0)
+        return std::nullopt;
+    if ((encoding == QStringConverter::Utf32LE || encoding == QStringConverter::Utf32BE)
+        && !holdsOnlyCharacters(bytes, encoding == QStringConverter::Utf32BE))
         return std::nullopt;
     // A mark at the start of the decoded bytes is text (a zero-width no-break
     // space), kept so the bytes and the text map one to one.
@@ -145,6 +171,16 @@ char32_t decodedSequence(const unsigned char *bytes, int length)
     return character;
 }
 
+void appendCharacter(QString &text, char32_t character)
+{
+    if (QChar::requiresSurrogates(character)) {
+        text += QChar(QChar::highSurrogate(character));
+        text += QChar(QChar::lowSurrogate(character));
+    } else {
+        text += QChar(char16_t(character));
+    }
+}
+
 struct StrayBytesReading {
     QString text;
     qsizetype strayBytes = 0;
@@ -159,15 +195,44 @@ constexpr char16_t firstLookalike = TextDecoding::carriageReturnCharacter;
 bool looksLikeAByte(char32_t character) { return character >= firstLookalike && character <= lastStrayByteCharacter; }
 
 // A character that looks like one standing for a byte, as the characters
-// standing for its three UTF-8 bytes. So too a unit of a UTF-16 file that
-// is not text: an unpaired surrogate (ED A0 80 to ED BF BF), or a byte
-// alone at its end as an overlong form (E0 80 80 to E0 83 BF); neither is
-// the bytes of any character.
+// standing for its three UTF-8 bytes. So too a unit of a UTF-16 or UTF-32
+// file that is not text: a surrogate (ED A0 80 to ED BF BF), or a byte
+// after its last whole unit as an overlong form (E0 80 80 to E0 83 BF);
+// neither is the bytes of any character.
 void appendAsBytes(QString &text, char16_t character)
 {
     text += QChar(char16_t(strayByteOffset + (0xE0 | (character >> 12))));
     text += QChar(char16_t(strayByteOffset + (0x80 | ((character >> 6) & 0x3F))));
     text += QChar(char16_t(strayByteOffset + (0x80 | (character & 0x3F))));
+}
+
+// A unit of UTF-32 above U+10FFFF, which no UTF-8 form holds, as the
+// characters standing for seven bytes: FE, a lead byte of no UTF-8 form,
+// then six continuation bytes of six bits each, which hold the unit's 32
+// bits.
+constexpr unsigned char beyondUnicodeLead = 0xFE;
+constexpr int beyondUnicodeLength = 7;
+
+void appendBeyondUnicode(QString &text, char32_t unit)
+{
+    text += QChar(char16_t(strayByteOffset + beyondUnicodeLead));
+    for (int shift = 30; shift >= 0; shift -= 6)
+        text += QChar(char16_t(strayByteOffset + (0x80 | ((unit >> shift) & 0x3F))));
+}
+
+// The unit the bytes begin with in that form; none when they do not.
+std::optional<char32_t> beyondUnicodeUnitAt(const unsigned char *bytes, qsizetype available)
+{
+    // The first continuation byte holds the unit's two highest bits.
+    if (available < beyondUnicodeLength || bytes[0] != beyondUnicodeLead || bytes[1] < 0x80 || bytes[1] > 0x83)
+        return std::nullopt;
+    char32_t unit = 0;
+    for (int index = 1; index < beyondUnicodeLength; ++index) {
+        if ((bytes[index] & 0xC0) != 0x80)
+            return std::nullopt;
+        unit = (unit << 6) | (bytes[index] & 0x3F);
+    }
+    return unit;
 }
 
 // Reads UTF-8 keeping each byte that is not part of a well-formed sequence
@@ -190,11 +255,8 @@ StrayBytesReading decodeKeepingStrayBytes(QByteArrayView bytes)
         if (looksLikeAByte(character)) {
             appendAsBytes(reading.text, char16_t(character));
             ++reading.heldPrivateCharacters;
-        } else if (QChar::requiresSurrogates(character)) {
-            reading.text += QChar(QChar::highSurrogate(character));
-            reading.text += QChar(QChar::lowSurrogate(character));
         } else {
-            reading.text += QChar(char16_t(character));
+            appendCharacter(reading.text, character);
         }
         if (length > 1)
             ++reading.longCharacters;
@@ -206,50 +268,56 @@ StrayBytesReading decodeKeepingStrayBytes(QByteArrayView bytes)
 struct BadUnitsReading {
     QString text;
     qsizetype unpairedSurrogates = 0;
+    qsizetype unitsBeyondUnicode = 0;
     qsizetype cutOffBytes = 0;
     qsizetype heldPrivateCharacters = 0;
     bool controls = false; // control characters that no text holds
     bool lineFeeds = false;
     // Units other than LF with a byte 0x0A, as a text in a one-byte
-    // encoding read as UTF-16 has at its line feeds.
+    // encoding read as UTF-16 or UTF-32 has at its line feeds.
     bool lineFeedBytesElsewhere = false;
 };
 
-// Reads UTF-16 keeping each unit that is not text as the characters
-// standing for its bytes in UTF-8's form, and the file's own characters
-// that look like those as their bytes.
-BadUnitsReading decodeUTF16HoldingBadUnits(QByteArrayView bytes, bool bigEndian)
+// Reads UTF-16 (units of 2 bytes) or UTF-32 (of 4) keeping each unit that
+// is not text as the characters standing for its bytes in the forms
+// appendAsBytes and appendBeyondUnicode give, and the file's own
+// characters that look like those as their bytes.
+BadUnitsReading decodeUnitsHoldingBadOnes(QByteArrayView bytes, qsizetype unitSize, bool bigEndian)
 {
     BadUnitsReading reading;
-    const auto *data = reinterpret_cast<const unsigned char *>(bytes.data());
-    const qsizetype units = bytes.size() / 2;
-    const auto unitAt = [data, bigEndian](qsizetype index) {
-        const unsigned char first = data[2 * index];
-        const unsigned char second = data[2 * index + 1];
-        return char16_t(bigEndian ? (first << 8) | second : (second << 8) | first);
+    const qsizetype units = bytes.size() / unitSize;
+    const auto unitOf = [bytes, unitSize, bigEndian](qsizetype index) {
+        return unitAt(bytes, index, unitSize, bigEndian);
     };
     reading.text.reserve(units);
     for (qsizetype index = 0; index < units; ++index) {
-        const char16_t unit = unitAt(index);
-        if (QChar::isHighSurrogate(unit) && index + 1 < units && QChar::isLowSurrogate(unitAt(index + 1))) {
-            reading.text += QChar(unit);
-            reading.text += QChar(unitAt(++index));
-        } else if (QChar::isSurrogate(unit)) {
-            appendAsBytes(reading.text, unit);
+        const qsizetype first = index;
+        char32_t character = unitOf(index);
+        // A pair of UTF-16 surrogates is one character; in UTF-32 there are
+        // no pairs.
+        if (unitSize == 2 && QChar::isHighSurrogate(character) && index + 1 < units
+            && QChar::isLowSurrogate(unitOf(index + 1)))
+            character = QChar::surrogateToUcs4(char16_t(character), char16_t(unitOf(++index)));
+        if (character > 0x10FFFF) {
+            appendBeyondUnicode(reading.text, character);
+            ++reading.unitsBeyondUnicode;
+        } else if (QChar::isSurrogate(character)) {
+            appendAsBytes(reading.text, char16_t(character));
             ++reading.unpairedSurrogates;
-        } else if (looksLikeAByte(unit)) {
-            appendAsBytes(reading.text, unit);
+        } else if (looksLikeAByte(character)) {
+            appendAsBytes(reading.text, char16_t(character));
             ++reading.heldPrivateCharacters;
         } else {
-            reading.controls = reading.controls || isControlOfNoText(unit);
-            reading.lineFeeds = reading.lineFeeds || unit == u'\n';
-            reading.lineFeedBytesElsewhere =
-                reading.lineFeedBytesElsewhere || (unit != u'\n' && ((unit & 0xFF) == 0x0A || (unit >> 8) == 0x0A));
-            reading.text += QChar(unit);
+            reading.controls = reading.controls || isControlOfNoText(character);
+            reading.lineFeeds = reading.lineFeeds || character == u'\n';
+            if (character != u'\n')
+                reading.lineFeedBytesElsewhere = reading.lineFeedBytesElsewhere
+                    || bytes.sliced(first * unitSize, (index + 1 - first) * unitSize).contains('\n');
+            appendCharacter(reading.text, character);
         }
     }
-    if (bytes.size() % 2 != 0) {
-        appendAsBytes(reading.text, data[bytes.size() - 1]);
+    for (qsizetype at = units * unitSize; at < bytes.size(); ++at) {
+        appendAsBytes(reading.text, static_cast<unsigned char>(bytes[at]));
         ++reading.cutOffBytes;
     }
     return reading;
@@ -296,25 +364,33 @@ std::optional<QByteArray> encodeHoldingBytes(const QString &text, bool strayByte
     return bytes;
 }
 
-// The text in UTF-16 of the file's byte order, after its mark. The
-// characters standing for bytes spell, in UTF-8's forms, what they hold: a
-// unit that is not text, or a character of the file like them. A byte alone
-// goes after the last unit, where the file had it and where it shifts no
-// unit after it; any other of their bytes (of a unit the writer deleted in
-// part) makes no unit and is written as U+FFFD, as other programs are given
-// it.
-std::optional<QByteArray> encodeUTF16HoldingUnits(const QString &text, const TextReading &reading)
+// The text in the file's UTF-16 or UTF-32 and byte order, after its mark.
+// The characters standing for bytes spell, in the forms the file's reading
+// gave them, what they hold: a unit that is not text, or a character of
+// the file like them. A byte alone goes after the last unit, where the file
+// had it and where it shifts no unit after it; any other of their bytes (of
+// a unit the writer deleted in part) makes no unit and is written as
+// U+FFFD, as other programs are given it.
+std::optional<QByteArray> encodeUnitsHoldingBadOnes(const QString &text, const TextReading &reading)
 {
     if (!QStringView(text).isValidUtf16())
         return std::nullopt;
-    const bool bigEndian = reading.encoding == TextEncoding::utf16BigEndian;
+    const bool utf32 = isUTF32(reading.encoding);
+    const int unitSize = utf32 ? 4 : 2;
+    const bool bigEndian = isBigEndian(reading.encoding);
     QByteArray bytes;
-    bytes.reserve(2 * text.size() + 2);
-    const auto appendUnit = [&bytes, bigEndian](char16_t unit) {
-        const char high = char(unit >> 8);
-        const char low = char(unit & 0xFF);
-        bytes += bigEndian ? high : low;
-        bytes += bigEndian ? low : high;
+    bytes.reserve(unitSize * (text.size() + 1));
+    const auto appendUnit = [&bytes, unitSize, bigEndian](char32_t unit) {
+        for (int byte = 0; byte < unitSize; ++byte)
+            bytes += char(unit >> (8 * (bigEndian ? unitSize - 1 - byte : byte)));
+    };
+    const auto writeCharacter = [&appendUnit, utf32](char32_t character) {
+        if (!utf32 && QChar::requiresSurrogates(character)) {
+            appendUnit(QChar::highSurrogate(character));
+            appendUnit(QChar::lowSurrogate(character));
+        } else {
+            appendUnit(character);
+        }
     };
     if (reading.byteOrderMark)
         appendUnit(0xFEFF);
@@ -329,22 +405,21 @@ std::optional<QByteArray> encodeUTF16HoldingUnits(const QString &text, const Tex
                 available >= 3 && data[at] == 0xED && (data[at + 1] & 0xE0) == 0xA0 && (data[at + 2] & 0xC0) == 0x80;
             const bool loneByte =
                 available >= 3 && data[at] == 0xE0 && (data[at + 1] & 0xFC) == 0x80 && (data[at + 2] & 0xC0) == 0x80;
+            const std::optional<char32_t> beyondUnicode =
+                utf32 ? beyondUnicodeUnitAt(data + at, available) : std::nullopt;
             if (length > 1) {
-                const char32_t character = decodedSequence(data + at, length);
-                if (QChar::requiresSurrogates(character)) {
-                    appendUnit(QChar::highSurrogate(character));
-                    appendUnit(QChar::lowSurrogate(character));
-                } else {
-                    appendUnit(char16_t(character));
-                }
+                writeCharacter(decodedSequence(data + at, length));
                 at += length;
             } else if (surrogate || loneByte) {
                 const char32_t unit = decodedSequence(data + at, 3);
                 if (surrogate)
-                    appendUnit(char16_t(unit));
+                    appendUnit(unit);
                 else
                     loneBytes += char(unit);
                 at += 3;
+            } else if (beyondUnicode) {
+                appendUnit(*beyondUnicode);
+                at += beyondUnicodeLength;
             } else {
                 appendUnit(QChar::ReplacementCharacter);
                 ++at;
@@ -353,8 +428,8 @@ std::optional<QByteArray> encodeUTF16HoldingUnits(const QString &text, const Tex
         held.clear();
     };
     const bool carriageReturnLines = reading.lineEnd == TextReading::LineEnd::carriageReturn;
-    for (const QChar character : text) {
-        const char16_t unit = character.unicode();
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t unit = text[at].unicode();
         if (TextDecoding::standsForStrayByte(unit)) {
             held += char(unit - strayByteOffset);
             continue;
@@ -362,6 +437,8 @@ std::optional<QByteArray> encodeUTF16HoldingUnits(const QString &text, const Tex
         spellHeld();
         if (unit == TextDecoding::carriageReturnCharacter || (unit == u'\n' && carriageReturnLines))
             appendUnit(u'\r');
+        else if (QChar::isHighSurrogate(unit))
+            writeCharacter(QChar::surrogateToUcs4(unit, text[++at].unicode()));
         else
             appendUnit(unit);
     }
@@ -375,21 +452,33 @@ struct ByteOrderMark {
     TextEncoding encoding;
 };
 
-// A file whose mark names UTF-16 but some of whose units are not text (an
-// unpaired surrogate, a byte cut off at its end) is read as UTF-16 holding
-// them, when it plainly is a UTF-16 text but for them: they are few (a
-// unit of random bytes is a surrogate once in 32), it holds no control
-// characters, and its line feeds are those of UTF-16 (a text in a one-byte
-// encoding that begins with "ÿþ" has line feeds of its own).
-std::optional<DecodedText> decodeDamagedUTF16(const QByteArray &bytes, const ByteOrderMark &mark)
+// A UTF-8 text holding its stray bytes.
+DecodedText strayBytesText(StrayBytesReading &&reading, bool byteOrderMark)
 {
-    const QByteArrayView units = QByteArrayView(bytes).sliced(mark.bytes.size());
-    BadUnitsReading reading = decodeUTF16HoldingBadUnits(units, mark.encoding == TextEncoding::utf16BigEndian);
-    const qsizetype bad = reading.unpairedSurrogates + reading.cutOffBytes;
-    if (bad > 4 + units.size() / 2 / 128 || reading.controls || (reading.lineFeedBytesElsewhere && !reading.lineFeeds))
+    TextReading kept{TextEncoding::utf8, byteOrderMark, reading.strayBytes};
+    kept.heldPrivateCharacters = reading.heldPrivateCharacters;
+    return DecodedText{std::move(reading.text), kept};
+}
+
+// A file whose mark names UTF-16 or UTF-32 but some of whose units are not
+// text (a surrogate not paired, a unit above U+10FFFF, bytes cut off at its
+// end) is read in that encoding holding them, when it plainly is such a
+// text but for them: they are few (a unit of random bytes is a surrogate
+// once in 32 in UTF-16, above U+10FFFF nearly always in UTF-32), it holds
+// no control characters, and its line feeds are its encoding's (a text in
+// a one-byte encoding that begins with "ÿþ" has line feeds of its own).
+std::optional<DecodedText> decodeDamagedUnits(QByteArrayView units, const ByteOrderMark &mark)
+{
+    const qsizetype unitSize = codeUnitSize(mark.decoder);
+    BadUnitsReading reading = decodeUnitsHoldingBadOnes(units, unitSize, isBigEndian(mark.encoding));
+    // The bytes cut off at the end are one unit.
+    const qsizetype bad = reading.unpairedSurrogates + reading.unitsBeyondUnicode + (reading.cutOffBytes > 0 ? 1 : 0);
+    if (bad > 4 + units.size() / unitSize / 128 || reading.controls
+        || (reading.lineFeedBytesElsewhere && !reading.lineFeeds))
         return std::nullopt;
     TextReading kept{mark.encoding, true};
     kept.unpairedSurrogates = reading.unpairedSurrogates;
+    kept.unitsBeyondUnicode = reading.unitsBeyondUnicode;
     kept.cutOffBytes = reading.cutOffBytes;
     kept.heldPrivateCharacters = reading.heldPrivateCharacters;
     return DecodedText{std::move(reading.text), kept};
@@ -415,13 +504,14 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
     for (const ByteOrderMark &mark : marks) {
         if (!bytes.startsWith(mark.bytes))
             continue;
-        const std::optional<QString> text =
-            decodeStrictly(mark.decoder, QByteArrayView(bytes).sliced(mark.bytes.size()));
-        if (!text && codeUnitSize(mark.decoder) == 2)
-            return decodeDamagedUTF16(bytes, mark);
-        if (!text)
-            return std::nullopt;
-        return DecodedText{*text, TextReading{mark.encoding, true}};
+        const QByteArrayView afterMark = QByteArrayView(bytes).sliced(mark.bytes.size());
+        if (std::optional<QString> text = decodeStrictly(mark.decoder, afterMark))
+            return DecodedText{*text, TextReading{mark.encoding, true}};
+        // The mark says UTF-8, as a well-formed sequence does in a file
+        // without one: its stray bytes are held.
+        if (mark.encoding == TextEncoding::utf8)
+            return strayBytesText(decodeKeepingStrayBytes(afterMark), true);
+        return decodeDamagedUnits(afterMark, mark);
     }
     if (std::optional<QString> text = decodeUTF8(bytes))
         return DecodedText{*text, TextReading{}};
@@ -429,11 +519,8 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
     // editors wrote, a cut-off sequence) do not make the file another
     // encoding's, however many: read so, each of its UTF-8 characters would
     // be written as several at the first save.
-    if (StrayBytesReading reading = decodeKeepingStrayBytes(bytes); reading.longCharacters > 0) {
-        TextReading kept{TextEncoding::utf8, false, reading.strayBytes};
-        kept.heldPrivateCharacters = reading.heldPrivateCharacters;
-        return DecodedText{std::move(reading.text), kept};
-    }
+    if (StrayBytesReading reading = decodeKeepingStrayBytes(bytes); reading.longCharacters > 0)
+        return strayBytesText(std::move(reading), false);
     if (std::optional<QString> text = decodeWindowsLatin1(bytes))
         return DecodedText{*text, TextReading{TextEncoding::windowsLatin1}};
     return std::nullopt;
@@ -615,8 +702,8 @@ std::optional<SpelledCharacter> spelledCharacterAt(QStringView text, qsizetype a
 
 std::optional<QByteArray> encode(const QString &text, const TextReading &reading)
 {
-    if (reading.isWrittenAsUTF16())
-        return encodeUTF16HoldingUnits(text, reading);
+    if (reading.isWrittenInItsEncoding())
+        return encodeUnitsHoldingBadOnes(text, reading);
     std::optional<QByteArray> bytes = encodeHoldingBytes(text, reading.holdsBytes(), reading.holdsBytes());
     // UTF-8 has no byte 0x0A but LF itself (stray bytes are 0x80 and above).
     if (bytes && reading.lineEnd == TextReading::LineEnd::carriageReturn)

@@ -16,6 +16,15 @@ enum class TextEncoding {
     windowsLatin1, // Windows-1252, the superset of ISO Latin-1 that such files use
 };
 
+inline bool isUTF32(TextEncoding encoding)
+{
+    return encoding == TextEncoding::utf32LittleEndian || encoding == TextEncoding::utf32BigEndian;
+}
+inline bool isBigEndian(TextEncoding encoding)
+{
+    return encoding == TextEncoding::utf16BigEndian || encoding == TextEncoding::utf32BigEndian;
+}
+
 // How a file's bytes were read as text.
 struct TextReading {
     TextEncoding encoding = TextEncoding::utf8;
@@ -45,13 +54,17 @@ struct TextReading {
     // held as the characters standing for its UTF-8 bytes, so that no
     // character of the file is ever taken for a byte, nor a byte for one.
     qsizetype heldPrivateCharacters = 0;
-    // Units of a UTF-16 file that are not text: each unpaired surrogate is
-    // held as the characters standing for the three bytes UTF-8's form
-    // gives it, and a byte alone after the last whole unit (a file cut off
-    // there) as those of an overlong form of it, so that neither is ever
-    // taken for a character. A file that holds them is written in UTF-16
-    // again (isWrittenAsUTF16), each of them back as it was.
+    // Units of a UTF-16 or UTF-32 file that are not text: each unpaired
+    // surrogate (in UTF-32, every surrogate) is held as the characters
+    // standing for the three bytes UTF-8's form gives it, a unit of UTF-32
+    // above U+10FFFF as those of seven bytes (FE, which no UTF-8 form
+    // holds, and its 32 bits), and a byte after the last whole unit (a
+    // file cut off there) as those of an overlong form of it, so that none
+    // is ever taken for a character. A file that holds them is written in
+    // its own encoding again (isWrittenInItsEncoding), each of them back as
+    // it was.
     qsizetype unpairedSurrogates = 0;
+    qsizetype unitsBeyondUnicode = 0;
     qsizetype cutOffBytes = 0;
 
     // Read as UTF-8 without a mark and without stray bytes: a save of the
@@ -61,23 +74,19 @@ struct TextReading {
     // line end.
     bool changesLineEnds() const { return windowsLineEnds > 0 || carriageReturnsAsLineFeeds > 0; }
     // Whether the text to edit holds characters that stand for bytes of the
-    // file (stray bytes, carriage returns alone, bad units of UTF-16), which
-    // a save writes back.
+    // file (stray bytes, carriage returns alone, bad units of UTF-16 or
+    // UTF-32), which a save writes back.
     // In such a text every character from U+EF7F to U+EFFF stands for a
     // byte; in any other it is a character of its own.
     bool holdsBytes() const
     {
         return strayBytes > 0 || heldCarriageReturns > 0 || heldPrivateCharacters > 0 || holdsBadUnits();
     }
-    bool holdsBadUnits() const { return unpairedSurrogates > 0 || cutOffBytes > 0; }
-    // A save writes UTF-8 but for a UTF-16 file that holds units that are
-    // not text: UTF-8 has no form for them, so a save in UTF-8 could not
-    // put them back.
-    bool isWrittenAsUTF16() const
-    {
-        return (encoding == TextEncoding::utf16LittleEndian || encoding == TextEncoding::utf16BigEndian)
-            && holdsBadUnits();
-    }
+    bool holdsBadUnits() const { return unpairedSurrogates > 0 || unitsBeyondUnicode > 0 || cutOffBytes > 0; }
+    // A save writes UTF-8 but for a UTF-16 or UTF-32 file that holds units
+    // that are not text: UTF-8 has no form for them, so a save in UTF-8
+    // could not put them back.
+    bool isWrittenInItsEncoding() const { return encoding != TextEncoding::utf8 && holdsBadUnits(); }
     bool operator==(const TextReading &) const = default;
 };
 
@@ -89,16 +98,18 @@ struct DecodedText {
 namespace TextDecoding {
 
 // Reads bytes as text, finding their encoding: a byte-order mark names it
-// (UTF-8, UTF-16 or UTF-32, the mark itself is not part of the text), and
-// a UTF-16 text with a few units that are not text holds those
-// (TextReading::unpairedSurrogates, cutOffBytes); without a mark, valid
-// UTF-8 is UTF-8, so is any file holding a well-formed sequence of several
-// bytes, with its other bytes as stray bytes however many; only bytes with
-// no such sequence are read as Windows Latin-1, when they look like text
-// in it. None when no encoding explains the bytes: a mark whose encoding
-// the bytes break (for UTF-16, with more than a few bad units or with
-// what no UTF-16 text holds), or bytes with control characters or codes
-// that Windows Latin-1 leaves undefined.
+// (UTF-8, UTF-16 or UTF-32, the mark itself is not part of the text), a
+// UTF-8 text after its mark holds its stray bytes as one without a mark
+// does, and a UTF-16 or UTF-32 text with a few units that are not text
+// holds those (TextReading::unpairedSurrogates, unitsBeyondUnicode,
+// cutOffBytes); without a mark, valid UTF-8 is UTF-8, so is any file
+// holding a well-formed sequence of several bytes, with its other bytes as
+// stray bytes however many; only bytes with no such sequence are read as
+// Windows Latin-1, when they look like text in it. None when no encoding
+// explains the bytes: a mark of UTF-16 or UTF-32 whose encoding the bytes
+// break with more than a few bad units or with what no such text holds,
+// or bytes with control characters or codes that Windows Latin-1 leaves
+// undefined.
 std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes);
 
 // The bytes as UTF-8, without byte-order mark handling; none when they are
@@ -121,13 +132,14 @@ QString textForEditing(const QString &text, const TextReading &reading);
 // the editor holds it.
 QString keepingParagraphSeparators(QStringView read, QString edited);
 // The bytes of the text as the file was read: its encoding's UTF-8 (a save
-// writes UTF-8; UTF-16 where TextReading::isWrittenAsUTF16, with its mark
-// and its units that are not text), stray bytes and carriage returns alone
-// put back, and the file's line end at each line end. Text as it was read
-// gives the bytes it was read from, save for what the reading says a save
-// changes. None when the text holds an unpaired surrogate. In a text that
-// holds bytes (TextReading::holdsBytes) every character standing for a
-// byte is written as that byte (in UTF-16, as what such characters spell).
+// writes UTF-8 without a mark; UTF-16 or UTF-32 where
+// TextReading::isWrittenInItsEncoding, with its mark and its units that
+// are not text), stray bytes and carriage returns alone put back, and the
+// file's line end at each line end. Text as it was read gives the bytes it
+// was read from, save for what the reading says a save changes. None when
+// the text holds an unpaired surrogate. In a text that holds bytes
+// (TextReading::holdsBytes) every character standing for a byte is written
+// as that byte (in UTF-16 and UTF-32, as what such characters spell).
 std::optional<QByteArray> encode(const QString &text, const TextReading &reading);
 
 // The text as UTF-8. With strayBytes, the characters that stand for stray

@@ -160,15 +160,32 @@ void writeFileContents(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
+namespace {
+
+// The units, each of sizeof(Unit) bytes, after a mark.
+template <typename Unit> QByteArray markedUnitsFile(std::basic_string_view<Unit> units, bool bigEndian)
+{
+    QByteArray bytes;
+    const auto append = [&bytes, bigEndian](char32_t unit) {
+        for (std::size_t byte = 0; byte < sizeof(Unit); ++byte)
+            bytes += char(unit >> (8 * (bigEndian ? sizeof(Unit) - 1 - byte : byte)));
+    };
+    append(0xFEFF);
+    for (const Unit unit : units)
+        append(unit);
+    return bytes;
+}
+
+} // namespace
+
 QByteArray utf16File(QStringConverter::Encoding encoding, std::u16string_view units)
 {
-    const bool bigEndian = encoding == QStringConverter::Utf16BE;
-    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
-    for (const char16_t unit : units) {
-        bytes += char(bigEndian ? unit >> 8 : unit & 0xFF);
-        bytes += char(bigEndian ? unit & 0xFF : unit >> 8);
-    }
-    return bytes;
+    return markedUnitsFile(units, encoding == QStringConverter::Utf16BE);
+}
+
+QByteArray utf32File(QStringConverter::Encoding encoding, std::u32string_view units)
+{
+    return markedUnitsFile(units, encoding == QStringConverter::Utf32BE);
 }
 
 namespace {

@@ -118,6 +118,9 @@ void writeFileContents(const QString &path, const QByteArray &bytes);
 // A UTF-16 file (Utf16LE or Utf16BE) of these units, unpaired surrogates
 // too, after its mark.
 QByteArray utf16File(QStringConverter::Encoding encoding, std::u16string_view units);
+// A UTF-32 file (Utf32LE or Utf32BE) of these units, surrogates and values
+// above U+10FFFF too, after its mark.
+QByteArray utf32File(QStringConverter::Encoding encoding, std::u32string_view units);
 
 // Makes a folder refuse every write for the life of the object, as a folder
 // made read-only or a full disk would: immutable when the tests run as root

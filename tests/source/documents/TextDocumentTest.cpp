@@ -71,6 +71,8 @@ QString describe(const TextReading &reading)
         described += QStringLiteral(", held characters: %1").arg(reading.heldPrivateCharacters);
     if (reading.unpairedSurrogates > 0)
         described += QStringLiteral(", unpaired surrogates: %1").arg(reading.unpairedSurrogates);
+    if (reading.unitsBeyondUnicode > 0)
+        described += QStringLiteral(", units beyond unicode: %1").arg(reading.unitsBeyondUnicode);
     if (reading.cutOffBytes > 0)
         described += QStringLiteral(", cut-off bytes: %1").arg(reading.cutOffBytes);
     return described;
@@ -194,8 +196,8 @@ private Q_SLOTS:
     void loadsOnlyValidUTF8Bytes();
     void lineEndsAreWrittenAsTheFileHasThem_data();
     void lineEndsAreWrittenAsTheFileHasThem();
-    void unitsOfUTF16ThatAreNotTextAreWrittenBack_data();
-    void unitsOfUTF16ThatAreNotTextAreWrittenBack();
+    void unitsThatAreNotTextAreWrittenBack_data();
+    void unitsThatAreNotTextAreWrittenBack();
     void paragraphSeparatorsAreWrittenBackAroundAnEdit_data();
     void paragraphSeparatorsAreWrittenBackAroundAnEdit();
     void namesFromTheFileURL_data();
@@ -278,9 +280,11 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
     QTest::newRow("empty") << QByteArray() << true << QString() << "utf-8";
     QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << false << QString() << QString();
     QTest::newRow("byte undefined in windows latin-1") << QByteArray("abc\x81") << false << QString() << QString();
-    QTest::newRow("utf-8 mark, broken bytes") << QByteArray("\xEF\xBB\xBF"
-                                                            "a\xFF")
-                                              << false << QString() << QString();
+    // After a mark as without one.
+    QTest::newRow("utf-8 mark, stray bytes") << QByteArray("\xEF\xBB\xBF"
+                                                           "a\xFF caf\xC3\xA9 \xEE\xBE\x80 \xE2\x82")
+                                             << true << QStringLiteral("a\uEFFF café \uEFEE\uEFBE\uEF80 \uEFE2\uEF82")
+                                             << "utf-8 with mark, stray bytes: 3, held characters: 1";
     // A UTF-16 file holds each unit that is not text as the characters
     // standing for its bytes in UTF-8's form: an unpaired surrogate as
     // ED A0 80 to ED BF BF, a byte alone at the end as E0 80 80 to E0 83 BF.
@@ -317,6 +321,28 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
         << QString();
     QTest::newRow("utf-16 mark, more than a few lone surrogates")
         << utf16File(QStringConverter::Utf16LE, u"a\xD800\xD800\xD800\xD800\xD800") << false << QString() << QString();
+    // So is UTF-32, a unit above U+10FFFF held as FE and its 32 bits in six
+    // continuation bytes; it has no pairs of surrogates.
+    const QString beyond110000 = QStringLiteral("\uEFFE\uEF80\uEF80\uEF84\uEF90\uEF80\uEF80");
+    QTest::newRow("utf-32 mark, a unit above U+10FFFF")
+        << utf32File(QStringConverter::Utf32LE, U"caf\u00E9 \x110000 😀\n") << true
+        << QStringLiteral("café ") + beyond110000 + QStringLiteral(" 😀\n")
+        << "utf-32le with mark, units beyond unicode: 1";
+    QTest::newRow("utf-32 big-endian, surrogates, the highest unit, a private character, cut off")
+        << utf32File(QStringConverter::Utf32BE, U"\xD83D\xDE00 \xFFFFFFFF \xEF80\n") + QByteArray("\x00\x00\x0A", 3)
+        << true
+        << QStringLiteral("\uEFED\uEFA0\uEFBD\uEFED\uEFB8\uEF80 \uEFFE\uEF83\uEFBF\uEFBF\uEFBF\uEFBF\uEFBF "
+                          "\uEFEE\uEFBE\uEF80\n\uEFE0\uEF80\uEF80\uEFE0\uEF80\uEF80\uEFE0\uEF80\uEF8A")
+        << "utf-32be with mark, held characters: 1, unpaired surrogates: 2, units beyond unicode: 1, cut-off bytes: 3";
+    QByteArray random32("\xFF\xFE\x00\x00", 4);
+    random32 += random.sliced(2);
+    QTest::newRow("utf-32 mark, random bytes") << random32 << false << QString() << QString();
+    QTest::newRow("utf-32 mark, control characters")
+        << utf32File(QStringConverter::Utf32LE, std::u32string_view(U"a\0\x110000", 3)) << false << QString()
+        << QString();
+    QTest::newRow("utf-32 mark, more than a few bad units")
+        << utf32File(QStringConverter::Utf32BE, U"a\xD800\x110000\xD800\x110000\xD800") << false << QString()
+        << QString();
 }
 
 void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
@@ -343,13 +369,17 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
     QCOMPARE(document.documentState(), Document::State(Document::normal));
 
     // Saved as UTF-8 without a mark, line ends untouched, stray bytes as
-    // they were; a UTF-16 file holding bad units as it was.
+    // they were; a UTF-16 or UTF-32 file holding bad units as it was.
     RecordingDelegate delegate;
     delegate.textToSave = *document.text();
     document.setDelegate(&delegate);
     QVERIFY(save(document));
-    const bool keepsBytes = document.reading().strayBytes > 0 || document.reading().isWrittenAsUTF16();
-    QCOMPARE(fileContents(path), keepsBytes ? bytes : text.toUtf8());
+    const TextReading &read = document.reading();
+    const QByteArray afterMark = read.byteOrderMark ? bytes.sliced(3) : bytes;
+    QCOMPARE(fileContents(path),
+             read.isWrittenInItsEncoding() ? bytes
+                 : read.strayBytes > 0     ? afterMark
+                                           : text.toUtf8());
 }
 
 void TextDocumentTest::loadsOnlyValidUTF8Bytes()
@@ -439,7 +469,7 @@ void TextDocumentTest::lineEndsAreWrittenAsTheFileHasThem()
     QCOMPARE(fileContents(fixture.path), saved);
 }
 
-void TextDocumentTest::unitsOfUTF16ThatAreNotTextAreWrittenBack_data()
+void TextDocumentTest::unitsThatAreNotTextAreWrittenBack_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("shown");  // the text to edit
@@ -477,12 +507,31 @@ void TextDocumentTest::unitsOfUTF16ThatAreNotTextAreWrittenBack_data()
     QTest::newRow("windows line ends") << le(u"a\r\n\xD800\r\n") << "a\n" + highD800 + "\n"
                                        << "a\n" + highD800 + "\n"
                                        << le(u"a\n\xD800\n");
+    // UTF-32 writes a character as one unit, and a unit above U+10FFFF
+    // back from the seven bytes it is held as.
+    const auto le32 = [](std::u32string_view units) { return utf32File(QStringConverter::Utf32LE, units); };
+    const auto be32 = [](std::u32string_view units) { return utf32File(QStringConverter::Utf32BE, units); };
+    const QString beyond110000 = QStringLiteral("\uEFFE\uEF80\uEF80\uEF84\uEF90\uEF80\uEF80");
+    QTest::newRow("utf-32, a unit above U+10FFFF, typed before") << le32(U"a\x110000z") << "a" + beyond110000 + "z"
+                                                                 << "😀a" + beyond110000 + "z" << le32(U"😀a\x110000z");
+    // Each surrogate is a unit of its own, however they follow each other.
+    const QString pair = QStringLiteral("\uEFED\uEFA0\uEFBD") + QStringLiteral("\uEFED\uEFB8\uEF80");
+    QTest::newRow("utf-32 big-endian, the surrogates of a pair, typed between")
+        << be32(U"a\xD83D\xDE00") << "a" + pair << "a" + pair.first(3) + "é" + pair.sliced(3)
+        << be32(U"a\xD83D\u00E9\xDE00");
+    QTest::newRow("utf-32, three cut-off bytes, typed before them")
+        << le32(U"ab") + "xyz" << QStringLiteral("ab\uEFE0\uEF81\uEFB8\uEFE0\uEF81\uEFB9\uEFE0\uEF81\uEFBA")
+        << QStringLiteral("abc\uEFE0\uEF81\uEFB8\uEFE0\uEF81\uEFB9\uEFE0\uEF81\uEFBA") << le32(U"abc") + "xyz";
+    QTest::newRow("utf-32, a unit above U+10FFFF, deleted in part")
+        << le32(U"a\x110000") << "a" + beyond110000 << "a" + beyond110000.chopped(1)
+        << le32(U"a\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD\xFFFD");
 }
 
-// A UTF-16 file holding units that are not text is written in UTF-16 again,
-// each of them back as it was: the text as read gives the file's bytes
-// (but for CR LF, which becomes LF), and an edit changes only its own.
-void TextDocumentTest::unitsOfUTF16ThatAreNotTextAreWrittenBack()
+// A UTF-16 or UTF-32 file holding units that are not text is written in
+// its encoding again, each of them back as it was: the text as read gives
+// the file's bytes (but for CR LF, which becomes LF), and an edit changes
+// only its own.
+void TextDocumentTest::unitsThatAreNotTextAreWrittenBack()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, shown);
@@ -491,7 +540,7 @@ void TextDocumentTest::unitsOfUTF16ThatAreNotTextAreWrittenBack()
     const std::optional<DecodedText> decoded = TextDecoding::decodeDetectingEncoding(file);
     QVERIFY(decoded);
     const TextReading &reading = decoded->reading;
-    QVERIFY(reading.isWrittenAsUTF16());
+    QVERIFY(reading.isWrittenInItsEncoding());
     QVERIFY(reading.holdsBytes());
     const QString text = TextDecoding::textForEditing(decoded->text, reading);
     QCOMPARE(text, shown);

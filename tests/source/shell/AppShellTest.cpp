@@ -3328,6 +3328,13 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte_data()
         << QByteArray("# Notes\n\nEdit line here.\n\nAn em dash \xE2\x80\x94 here, and caf\xE9 and \xE8 there.\n\n"
                       "last line\n")
         << "“Notes.md” is UTF-8 but for 2 bytes that are not";
+    // A save leaves a UTF-8 file's mark out, as it does in a file that
+    // holds no bytes.
+    QTest::newRow("utf-8 with a mark and a stray byte")
+        << QByteArray("\xEF\xBB\xBF# Notes\n\nEdit line here.\n\nA stray \xFF byte, caf\xC3\xA9.\n")
+        << "“Notes.md” is UTF-8 but for one byte that is not, shown as a box. Saving writes UTF-8 and puts that byte "
+           "back as it was: what you do not change keeps its bytes. It begins with a byte-order mark, which saving "
+           "leaves out: the first save writes the file without it.";
     // Characters of its own like those that stand for bytes.
     QTest::newRow("a stray byte and a private-use character")
         << QByteArray("# Icons\n\nEdit line \xEE\xBE\x80 here.\n\nA stray \xFF byte, \xEE\xBF\xBF.\n")
@@ -3347,12 +3354,18 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte_data()
     QTest::newRow("utf-16 big-endian, a lone surrogate and a private-use character")
         << utf16File(QStringConverter::Utf16BE, u"# Icons\n\nEdit line \xEF80 here.\n\nHalf \xDC00.\n")
         << "It holds one character of the private use area, shown as three boxes.";
+    QTest::newRow("utf-32, a surrogate, a unit above U+10FFFF, cut off")
+        << utf32File(QStringConverter::Utf32LE, U"# Notes\n\nEdit line here.\n\nHalf \xD800 and \xFFFFFFFF.\n") + "\x01"
+        << "“Notes.md” is UTF-32 (little-endian) but for one unit that is a surrogate (half of a UTF-16 character, "
+           "none in UTF-32), one unit above U+10FFFF (beyond the last character) and one byte at its end that makes "
+           "no whole unit, each shown as three or seven boxes. Saving writes UTF-32 (little-endian) again, not UTF-8";
 }
 
 // A file whose text holds bytes (stray ones, carriage returns alone) keeps
 // every byte outside what the writer typed, its UTF-8 letters and the
 // characters of its own that look like the app's byte marks included;
-// undone, the typing leaves the file as it was.
+// undone, the typing leaves the file as it was, but for a UTF-8 file's
+// mark, which every save leaves out.
 void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
 {
     QFETCH(QByteArray, bytes);
@@ -3373,12 +3386,15 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
     if (QTest::currentDataTag() == QByteArrayView("utf-16 with lone surrogates, cut off"))
         takeScreenshot(QStringLiteral("utf16-bad-units-notice"));
 
-    // The typing in the file's own encoding.
-    const QStringConverter::Encoding encoding = bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-        : bytes.startsWith("\xFE\xFF")                                       ? QStringConverter::Utf16BE
-                                                                             : QStringConverter::Utf8;
+    // The typing in the file's own encoding; a UTF-8 file's mark left out.
+    const QStringConverter::Encoding encoding = bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4))
+        ? QStringConverter::Utf32LE
+        : bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+        : bytes.startsWith("\xFE\xFF") ? QStringConverter::Utf16BE
+                                       : QStringConverter::Utf8;
     const auto inFile = [encoding](const QString &text) { return QByteArray(QStringEncoder(encoding).encode(text)); };
-    QByteArray typed = bytes;
+    const QByteArray kept = bytes.startsWith("\xEF\xBB\xBF") ? bytes.sliced(3) : bytes;
+    QByteArray typed = kept;
     typed.insert(typed.indexOf(inFile(QStringLiteral("here."))) + inFile(QStringLiteral("here.")).size(),
                  inFile(QStringLiteral(" word")));
     autosave.advance();
@@ -3388,7 +3404,7 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
         QTest::keyClick(textView, Qt::Key_Z, Qt::ControlModifier);
     QVERIFY(!textView->document()->isUndoAvailable());
     autosave.advance();
-    QTRY_COMPARE(fileContents(path), bytes);
+    QTRY_COMPARE(fileContents(path), kept);
     app.quit();
 }
 
