@@ -188,6 +188,23 @@ inline constexpr const char latex_packages_text[] =
     // text asked for.
     "\\let\\table@clearpage\\clearpage\n"
     "\\def\\clearpage{\\ifinner\\expandafter\\AP@clearpage\\else\\expandafter\\table@clearpage\\fi}\n"
+    // The page that a turned table waits for may end inside a group: a
+    // figure half placed (its float in the list, its second penalty still
+    // to come), a long table's start, a code block. Set there, the turned
+    // table's clearing lost the figure with an error, its rows went into
+    // the other table's alignment, or it was lost with the code's settings
+    // without a word. It waits for a page that ends in the body itself or
+    // between the items of a list or the paragraphs of a quote.
+    "\\AtBeginDocument{\\edef\\table@safelevel{\\the\\currentgrouplevel}}\n"
+    "\\def\\table@listlevel{\\edef\\table@safelevel{\\the\\currentgrouplevel}}\n"
+    "\\AddToHook{env/itemize/begin}{\\table@listlevel}\\AddToHook{env/enumerate/begin}{\\table@listlevel}\n"
+    "\\AddToHook{env/description/begin}{\\table@listlevel}\\AddToHook{env/quote/begin}{\\table@listlevel}\n"
+    "\\let\\table@afterpage\\AP@@\n"
+    "\\def\\table@waitpage{\\global\\output{\\the\\AP@output\\ifnum\\outputpenalty>-\\@Mi"
+    "\\global\\output\\expandafter{\\the\\AP@output}\\aftergroup\\AP@@\\fi}}\n"
+    "\\def\\AP@@{\\let\\table@pagenext\\table@waitpage\\ifx\\@currlist\\@empty"
+    "\\ifnum\\currentgrouplevel=\\table@safelevel\\relax\\let\\table@pagenext\\table@afterpage\\fi\\fi"
+    "\\table@pagenext}\n"
     // A long table counts as a table, captioned or not: one without a
     // caption counts apart, with anchors of its own.
     "\\newcounter{uncaptionedtable}\n"

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -1126,6 +1127,120 @@ TEST_F(LatexCompile, TableTooWideForAnyPageIsSetSmall) {
     const std::string aux = read(dir + "/" + run.first + ".aux");
     for (const char *label : {"\\newlabel{forty}", "\\newlabel{twenty}"})
       EXPECT_NE(aux.find(label), std::string::npos) << label << " is not in the references:\n" << aux;
+  }
+}
+
+// What the text holds around a table turned onto the pages after the
+// current one, in a chapter of its own: pictures before it (figures that
+// wait for later pages), and after it a paragraph and what follows that.
+// A swept case is tried with the paragraph one line longer each time,
+// so that the page ends at every place of what follows it.
+struct turned_table_case {
+  const char *what;
+  int pictures_before;
+  std::string after;
+  bool swept;
+};
+
+// A table too wide for the page in 7-point type, its head and row of twenty
+// cells named by the chapter ("t3h10", "t3r0k10"), a note in a cell of
+// every other one.
+std::string turned_table(int chapter, bool note) {
+  const std::string tag = "t" + std::to_string(chapter);
+  std::string head = "|", rule = "|", row = "|";
+  for (int column = 10; column < 30; ++column) {
+    head += " " + tag + "h" + std::to_string(column) + " |";
+    rule += "---|";
+    row += " " + tag + "r0k" + std::to_string(column) + (note && column == 12 ? "[^" + tag + "]" : "") + " |";
+  }
+  return head + "\n" + rule + "\n" + row + "\n\n" +
+         (note ? "[^" + tag + "]: Note of trial " + std::to_string(chapter) + ".\n\n" : "");
+}
+
+// Wherever the page it waits for ends, a turned table's every cell reaches
+// the paper on a turned page, within its own chapter, and every picture,
+// note and line of code with it: behind pictures waiting for later pages,
+// right after its chapter's heading, where a picture is being placed (its
+// setting there lost the picture with an error), where a table that must
+// start on the next page starts (its rows went into that table's), and
+// where code runs over the page's end (it was lost without a word).
+TEST_F(LatexCompile, TurnedTableReachesThePageWhereverThePageEnds) {
+  ASSERT_EQ(std::system("pdfinfo -v > /dev/null 2>&1"), 0) << "pdfinfo is missing: run scripts/setup.sh";
+  write("tall.png", red_png(90, 120));
+  write("wide.png", red_png(120, 30));
+  std::string next_page_table = "| Name | Value |\n|---|---|\n";
+  for (int row = 0; row < 8; ++row) next_page_table += "| Name " + std::to_string(row) + " | 1,000 |\n";
+  std::string code = "```\n";
+  for (int line = 0; line < 50; ++line) code += "total = total + " + std::to_string(line) + "\n";
+  const turned_table_case cases[] = {
+      {"behind three pictures", 3, "", false},
+      {"right after its chapter's heading", 0, "", false},
+      {"behind twelve pictures", 12, "", false},
+      {"before a picture", 0, "![Wide picture](wide.png)\n\n", true},
+      {"before a table that starts on the next page", 0, next_page_table + "\n", true},
+      {"before code", 0, code + "```\n\n", true},
+  };
+  // A swept paragraph's lengths in lines: as many as a chapter's first
+  // page holds, and more, in LaTeX and Memoir.
+  constexpr int shortest = 15, longest = 45;
+  std::string markdown;
+  std::vector<const char *> chapters = {nullptr};  // each chapter's case, from 1
+  int tall_pictures = 0;
+  for (const turned_table_case &c : cases)
+    for (int lines = c.swept ? shortest : 3; lines <= (c.swept ? longest : 3); ++lines) {
+      const int chapter = static_cast<int>(chapters.size());
+      chapters.push_back(c.what);
+      markdown += "## Trial " + std::to_string(chapter) + "\n\n";
+      for (int picture = 0; picture < c.pictures_before; ++picture, ++tall_pictures)
+        markdown += "![Tall picture](tall.png)\n\n";
+      markdown += turned_table(chapter, chapter % 2 == 0);
+      for (int line = 0; line < lines; ++line)
+        markdown += "alpha beta gamma delta epsilon zeta theta iota kappa lambda mu ";
+      markdown += "\n\n" + c.after + "End of trial " + std::to_string(chapter) + ".\n\n";
+    }
+  for (const auto &run :
+       {std::make_pair("turned-latex", FORMAT_LATEX), std::make_pair("turned-memoir", FORMAT_MEMOIR)}) {
+    SCOPED_TRACE(run.first);
+    compile_finished(run.first, markdown.c_str(), run.second);
+    if (HasFailure()) return;
+    const std::string text = collapsed(pdf_text(run.first));
+    EXPECT_EQ(text.find("??"), std::string::npos) << "a reference is missing:\n" << text;
+    std::map<std::string, int> page_of;
+    for (const placed_word &word : pdf_words(run.first)) page_of.emplace(word.text, word.page);
+    const std::set<int> turned = turned_pages(run.first);
+    for (size_t chapter = 1; chapter < chapters.size(); ++chapter) {
+      SCOPED_TRACE(std::string("trial ") + std::to_string(chapter) + ", " + chapters[chapter]);
+      const std::string tag = "t" + std::to_string(chapter);
+      const size_t begins = text.find("Trial " + std::to_string(chapter) + " ");
+      const size_t ends = text.find("Trial " + std::to_string(chapter + 1) + " ");
+      ASSERT_NE(begins, std::string::npos) << "the chapter's heading is not on the page";
+      for (int column = 10; column < 30; ++column)
+        for (const std::string &cell :
+             {tag + "h" + std::to_string(column), tag + "r0k" + std::to_string(column)}) {
+          const size_t at = text.find(cell);
+          EXPECT_NE(at, std::string::npos) << cell << " is not on the page";
+          if (at != std::string::npos) {
+            EXPECT_TRUE(at > begins && at < ends) << cell << " is not in its chapter";
+          }
+        }
+      const auto first_cell = page_of.find(tag + "h10");
+      EXPECT_TRUE(first_cell != page_of.end() && turned.count(first_cell->second))
+          << "the table is not turned";
+      const std::string end = "End of trial " + std::to_string(chapter) + ".";
+      EXPECT_NE(text.find(end), std::string::npos) << end << " is not on the page";
+      const std::string note = "Note of trial " + std::to_string(chapter) + ".";
+      if (chapter % 2 == 0) {
+        EXPECT_NE(text.find(note), std::string::npos) << note << " is not on the page";
+      }
+    }
+    const auto count = [&](const std::string &shown) {
+      int found = 0;
+      for (size_t at = text.find(shown); at != std::string::npos; at = text.find(shown, at + 1)) ++found;
+      return found;
+    };
+    EXPECT_EQ(count("Tall picture"), tall_pictures) << text;
+    EXPECT_EQ(count("Wide picture"), longest - shortest + 1) << text;
+    EXPECT_EQ(count("total = total + 49"), longest - shortest + 1) << text;
   }
 }
 
