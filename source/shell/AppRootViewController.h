@@ -115,7 +115,7 @@ public:
 
     // TextEditorPresenter
     QWidget *presentingScreen() override { return this; }
-    void dismissTextEditor(std::function<void()> completion) override { dismissViewController(std::move(completion)); }
+    void dismissTextEditor(std::function<void()> completion) override;
 
 signals:
     // Another document is on screen, the one there has a new name, or the
@@ -139,6 +139,9 @@ private:
                    AlertStyle style = AlertStyle::controllers);
 
     QPointer<TextEditorViewController> textEditorViewController_;
+    // The file of the document in the editor, under its latest name; kept
+    // through the close that comes before the editor is dismissed.
+    QUrl documentFileOnScreen_;
     quint64 openRequests_ = 0; // documents asked to be shown; the latest wins
     QUrl previewItem_;
     QPointer<QWidget> sceneWindow_;
