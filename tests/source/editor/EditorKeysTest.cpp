@@ -1826,28 +1826,37 @@ void EditorKeysTest::replaceAllKeepsTheCaretsLineInView_data()
 {
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<bool>("caseSensitive");
-    QTest::newRow("shorter") << QStringLiteral("long-word") << true;
+    // Characters of text without a match before and after the long text.
+    QTest::addColumn<int>("filler");
+    QTest::newRow("shorter") << QStringLiteral("long-word") << true << 0;
     // The new text is found by the search that follows.
-    QTest::newRow("case only") << QStringLiteral("LongerWord") << false;
-    QTest::newRow("longer, still a match") << QStringLiteral("longerwords") << true;
+    QTest::newRow("case only") << QStringLiteral("LongerWord") << false << 0;
+    QTest::newRow("longer, still a match") << QStringLiteral("longerwords") << true << 0;
+    // Five megabytes, most of them never laid out.
+    QTest::newRow("in a large text") << QStringLiteral("long-word") << true << 2'500'000;
 }
 
 // Replace All with the caret halfway through a long text: every match is
 // replaced as one change, the caret stays where the writer was (the match
 // there is its replacement, selected) with its line on the screen where it
 // was, not thrown to the text's last line nor to another match when the
-// new text matches too; one undo brings the text back, and redo the
+// new text matches too; one undo brings the text back with the writer's
+// match selected and its line where it was on screen, and redo the
 // replaced text with the caret and view where Replace All left them.
 void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
 {
     QFETCH(QString, replacement);
     QFETCH(bool, caseSensitive);
+    QFETCH(int, filler);
     Editor editor(Editor::Window::withMenus);
     Preferences::setSearchUsesReplace(true);
     Preferences::setSearchCaseSensitive(caseSensitive);
     Preferences::setSearchString(QStringLiteral("longerword"));
     Preferences::setReplaceString(replacement);
-    const QString original = longDocument();
+    QString fill;
+    for (int paragraph = 0; fill.size() < filler; ++paragraph)
+        fill += QStringLiteral("Filler paragraph %1 with words and more words to wrap.\n\n").arg(paragraph);
+    const QString original = fill + longDocument() + fill;
     TextView *view = openForEditing(editor, original.toUtf8());
     QVERIFY(view);
     showInTheMiddle(view, original.indexOf(QStringLiteral("## Section 40")));
@@ -1899,6 +1908,17 @@ void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
     QTRY_COMPARE(QApplication::focusWidget(), view);
     undo(view);
     QCOMPARE(view->text(), original);
+    const auto caretMoved = [&](const char *step) {
+        return QStringLiteral("%1: caret from %2 to %3")
+            .arg(QLatin1String(step))
+            .arg(caretTop)
+            .arg(view->cursorRect().top());
+    };
+    QTRY_VERIFY(EditorTextView(view).selectedRange() == match);
+    QTRY_VERIFY2(view->cursorRect().top() == caretTop, qPrintable(caretMoved("undo")));
+    QVERIFY(settle());
+    QVERIFY2(view->cursorRect().top() == caretTop, qPrintable(caretMoved("undo, settled")));
+    QVERIFY(EditorTextView(view).selectedRange() == match);
     redo(view);
     QCOMPARE(view->text(), replaced);
     QTRY_VERIFY2(EditorTextView(view).selectedRange() == kept, qPrintable(keptSelected()));
