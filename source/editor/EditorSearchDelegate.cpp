@@ -79,9 +79,10 @@ void EditorSearchDelegate::textSearchControllerReplaceAll(const QString &string,
     if (marks_)
         marks_->highlightTextAtRanges({});
     // One edit block: the replacements are one change, undone at once; the
-    // undo puts the caret back where it was. (A cursor follows the edits:
-    // where the caret was is taken as numbers.)
+    // undo puts the caret and the view back where they were. (A cursor
+    // follows the edits: where the caret was is taken as numbers.)
     const CaretPlace writer = CaretPlace::of(textView_);
+    const int stepsBefore = document->availableUndoSteps();
     QTextCursor cursor = textView_.textCursor();
     cursor.beginEditBlock();
     qsizetype shift = 0;
@@ -99,7 +100,7 @@ void EditorSearchDelegate::textSearchControllerReplaceAll(const QString &string,
     CaretPlace replaced = writer;
     replaced.anchor = int(positionAfterReplacing(writer.anchor, ranges, string.size()));
     replaced.position = int(positionAfterReplacing(writer.position, ranges, string.size()));
-    redoPlaces_->placeAfterLastStep(replaced);
+    redoPlaces_->placeAroundLastStep(stepsBefore, writer, replaced);
     notify(matchesReplacedTitle(ranges.size()));
 }
 

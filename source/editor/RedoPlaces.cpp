@@ -48,15 +48,15 @@ bool CaretPlace::selects(const EditorTextView &view) const
     return cursor.anchor() == anchor && cursor.position() == position;
 }
 
-void RedoPlaces::placeAfterLastStep(const CaretPlace &place)
+void RedoPlaces::placeAroundLastStep(int stepsBefore, const CaretPlace &before, const CaretPlace &after)
 {
     QTextDocument *document = view_.document();
     if (!document)
         return;
     watch(document);
     steps_ = document->availableUndoSteps();
-    places_.insert(steps_, place);
-    hold(place);
+    places_.insert(steps_, {stepsBefore, before, after});
+    hold(after);
 }
 
 void RedoPlaces::watch(QTextDocument *document)
@@ -132,23 +132,35 @@ void RedoPlaces::stepAdded()
     // from its own on: their redo is gone.
     stepAdded_ = true;
     held_.reset();
+    // The steps made after the place it starts from (steps_, the history
+    // as it was before it) are gone, and the steps that ended there.
     const int steps = document_->availableUndoSteps();
-    places_.erase(places_.lowerBound(steps), places_.end());
+    places_.erase(places_.upperBound(std::min(steps_, steps - 1)), places_.end());
 }
 
 void RedoPlaces::contentsChanged()
 {
     // A new step reports itself before its changes; a redo goes forward
-    // through the steps already made.
+    // through the steps already made, an undo back, leaving them to redo
+    // (a text set anew goes back to no step, with nothing to redo).
     const int steps = document_->availableUndoSteps();
-    const bool redone = !std::exchange(stepAdded_, false) && steps > steps_;
-    steps_ = steps;
-    const auto place = places_.constFind(steps);
-    if (!redone || place == places_.constEnd()) {
+    const bool added = std::exchange(stepAdded_, false);
+    const int previous = std::exchange(steps_, steps);
+    std::optional<CaretPlace> place;
+    if (!added && steps > previous) {
+        if (const auto redone = places_.constFind(steps); redone != places_.constEnd())
+            place = redone->after;
+    } else if (!added && steps < previous && document_->availableRedoSteps() > 0) {
+        if (const auto undone = places_.constFind(previous);
+            undone != places_.constEnd() && undone->stepsBefore == steps)
+            place = undone->before;
+    }
+    if (!place) {
         held_.reset();
         return;
     }
-    // After the text view has put the caret at the step's end and shown it.
+    // After the text view has put the caret at the step's changes and
+    // shown them.
     QMetaObject::invokeMethod(
         this,
         [this, place = *place, steps] {

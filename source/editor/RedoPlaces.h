@@ -25,21 +25,24 @@ struct CaretPlace {
     bool selects(const EditorTextView &view) const;
 };
 
-// A redo puts the caret where the step's last change ends. A step that
-// leaves the writer elsewhere (Replace All keeps the writer's place, far
-// from its last replacement) is remembered here, and its redo puts the
-// caret and the view back where the step left them. The place is held
-// while the changed paragraphs are styled and laid out anew (which changes
-// their heights), until the writer scrolls, clicks, types or selects.
+// An undo or a redo puts the caret where the step's changes are. A step
+// that leaves the writer elsewhere (Replace All keeps the writer's place,
+// far from its replacements) is remembered here: its undo puts the caret
+// and the view back where the writer was before it, and its redo where the
+// step left them. The place is held while the changed paragraphs are
+// styled and laid out anew (which changes their heights), until the writer
+// scrolls, clicks, types or selects.
 class RedoPlaces : public QObject {
     Q_OBJECT
 
 public:
     explicit RedoPlaces(const EditorTextView &view, QObject *parent = nullptr);
 
-    // Puts the writer at the place after the step just made and holds it
-    // there; the step's redo comes back to it.
-    void placeAfterLastStep(const CaretPlace &place);
+    // The step just made found the writer at `before`, at `stepsBefore` in
+    // the document's undo history (availableUndoSteps() before the step),
+    // and leaves them at `after`: puts the writer there and holds it. The
+    // step's undo comes back to `before`, its redo to `after`.
+    void placeAroundLastStep(int stepsBefore, const CaretPlace &before, const CaretPlace &after);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,9 +56,14 @@ private:
 
     EditorTextView view_;
     QPointer<QTextDocument> document_;
+    struct StepPlaces {
+        int stepsBefore = 0;
+        CaretPlace before;
+        CaretPlace after;
+    };
     // By the place in the document's undo history after the step (which
     // counts every change of it).
-    QMap<int, CaretPlace> places_;
+    QMap<int, StepPlaces> places_;
     int steps_ = 0;
     bool stepAdded_ = false;
     std::optional<CaretPlace> held_;

@@ -280,12 +280,16 @@ QString FontManager::codeFontLabelFor(qint64 type)
 
 float FontManager::printFontSize()
 {
-    const float stored = store().floatForKey(kPreviewFontSizePrefKey);
-    if (stored > 0)
-        return stored;
-    const float size = currentFontSize();
-    store().setFloat(kPreviewFontSizePrefKey, size);
+    const float size = printFontSizeUnstored();
+    if (!(store().floatForKey(kPreviewFontSizePrefKey) > 0))
+        store().setFloat(kPreviewFontSizePrefKey, size);
     return size;
+}
+
+float FontManager::printFontSizeUnstored()
+{
+    const float stored = store().floatForKey(kPreviewFontSizePrefKey);
+    return stored > 0 ? stored : currentFontSize();
 }
 
 float FontManager::exportFontSize() { return printFontSize(); }

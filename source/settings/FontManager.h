@@ -50,6 +50,9 @@ public:
     // The preview, print and export size. The first read with no size
     // stored stores the editor's size, which then no longer follows it.
     static float printFontSize();
+    // The same size without storing anything: what a settings page shows,
+    // for a page that is only looked at changes no setting.
+    static float printFontSizeUnstored();
     static float exportFontSize();
     static float previewFontSize();
     static PreviewFont previewFontType();

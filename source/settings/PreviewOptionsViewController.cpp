@@ -87,7 +87,7 @@ QList<PreviewMenuItem> PreviewOptions::textAlignmentMenu()
 }
 
 QString PreviewOptions::fontName() { return PreviewFont::current().displayName(); }
-float PreviewOptions::fontSize() { return FontManager::printFontSize(); }
+float PreviewOptions::fontSize() { return FontManager::printFontSizeUnstored(); }
 QString PreviewOptions::pixelsText(double size) { return QString::asprintf("%0.fpx", size); }
 bool PreviewOptions::scrollSync() { return Preferences::previewScrollSync(); }
 

@@ -39,8 +39,8 @@ public:
     static QList<PreviewMenuItem> headingAlignmentMenu();
     static QList<PreviewMenuItem> textAlignmentMenu();
     static QString fontName();
-    // The size the preview uses; with none stored, the editor's size,
-    // which is then stored.
+    // The size the preview uses; with none stored, the editor's size
+    // (shown, not stored: showing the page changes nothing).
     static float fontSize();
     // "16px".
     static QString pixelsText(double size);

@@ -14,6 +14,7 @@
 #include "settings/ThemeTableViewController.h"
 #include "settings/TypographyViewController.h"
 #include "util/Device.h"
+#include "widgets/UiHelpers.h"
 
 #include <QAction>
 #include <QApplication>
@@ -184,11 +185,7 @@ SettingsWindow::SettingsWindow(Root root, QWidget *parent) : QDialog(parent), ro
     // The window's own keys, not the button's: a button's text replaces its
     // shortcut. A text field keeps Backspace for itself.
     auto *back = new QAction(tr("Back"), this);
-    QList<QKeySequence> backKeys = QKeySequence::keyBindings(QKeySequence::Back);
-    for (const QKeySequence &key : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)})
-        if (!backKeys.contains(key))
-            backKeys << key;
-    back->setShortcuts(backKeys);
+    back->setShortcuts(Views::backKeys());
     back->setShortcutContext(Qt::WindowShortcut);
     connect(back, &QAction::triggered, this, &SettingsWindow::popViewController);
     addAction(back);

@@ -237,11 +237,15 @@ void AppRootViewController::present(const QUrl &url, qsizetype scrollTo, std::op
                     &AppRootViewController::documentOnScreenChanged);
             // Renamed on screen, it is the item the grid comes back to.
             connect(opened, &TextEditorViewController::documentNameChanged, self, [self, opened] {
-                if (self && opened && opened->document())
-                    self->makeCurrentWhenListed(opened->document()->fileURL());
+                if (!self || !opened || !opened->document())
+                    return;
+                if (self->textEditorViewController_ == opened)
+                    self->documentFileOnScreen_ = opened->document()->fileURL();
+                self->makeCurrentWhenListed(opened->document()->fileURL());
             });
         }
         self->textEditorViewController_ = opened;
+        self->documentFileOnScreen_ = opened && opened->document() ? opened->document()->fileURL() : url;
         // The folder a document came from is one of the browser's places,
         // so it can be found again (and its versions reached).
         const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
@@ -259,6 +263,14 @@ void AppRootViewController::present(const QUrl &url, qsizetype scrollTo, std::op
                 opened->giveTextTheKeyboard();
         });
     });
+}
+
+void AppRootViewController::dismissTextEditor(std::function<void()> completion)
+{
+    // Its document is closed by now: the browser comes back to its file.
+    const QUrl closed = std::exchange(documentFileOnScreen_, {});
+    dismissViewController(std::move(completion));
+    comeBackToItem(closed);
 }
 
 void AppRootViewController::documentBrowserDidPickDocumentURLs(const QList<QUrl> &urls)

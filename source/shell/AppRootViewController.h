@@ -117,7 +117,7 @@ public:
 
     // TextEditorPresenter
     QWidget *presentingScreen() override { return this; }
-    void dismissTextEditor(std::function<void()> completion) override { dismissViewController(std::move(completion)); }
+    void dismissTextEditor(std::function<void()> completion) override;
 
 signals:
     // Another document is on screen, the one there has a new name, or the
@@ -148,6 +148,9 @@ private:
     void openRecoveredText();
 
     QPointer<TextEditorViewController> textEditorViewController_;
+    // The file of the document in the editor, under its latest name; kept
+    // through the close that comes before the editor is dismissed.
+    QUrl documentFileOnScreen_;
     quint64 openRequests_ = 0; // documents asked to be shown; the latest wins
     QUrl previewItem_;
     QPointer<QWidget> sceneWindow_;

@@ -5,6 +5,7 @@
 #include "platform/ContentType.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
+#include "platform/Responder.h"
 #include "platform/UserDefaults.h"
 #include "util/Images.h"
 #include "util/Urls.h"
@@ -253,7 +254,6 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView_->setSelectionMode(QAbstractItemView::SingleSelection);
     listView_->setItemDelegate(new CurrentItemRing(listView_));
-    listView_->installEventFilter(this);
     listView_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(listView_, &QWidget::customContextMenuRequested, this, &DocumentBrowserViewController::showContextMenu);
     setDefaultDocumentAspectRatio(aspectRatio_);
@@ -270,8 +270,9 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
             });
     connect(listView_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this](const QItemSelection &selected) {
-                if (!selected.isEmpty()) {
+                if (!selected.isEmpty() && !settingCurrent_) {
                     ++userChoices_;
+                    currentByBrowser_ = false;
                     returningSelection_.clear();
                     // Perhaps the item current already.
                     makingCurrent_ = false;
@@ -320,6 +321,7 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
         dialog->open();
     });
     makeFileActions();
+    makeBrowserKeys();
     QToolButton *newFolderButton = button(tr("New Folder"), QStringLiteral("newFolderButton"));
     newFolderButton->setDefaultAction(fileAction(QStringLiteral("newFolderAction")));
     renameButton_ = button(tr("Rename…"), QStringLiteral("renameButton"));
@@ -472,6 +474,30 @@ void DocumentBrowserViewController::makeFileActions()
     make(tr("Undo Move to Trash"), "undoTrashAction", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_Z),
          &DocumentBrowserViewController::undoTrash);
     make(tr("Add Location…"), "addLocationAction", QKeySequence(), &DocumentBrowserViewController::chooseLocation);
+}
+
+void DocumentBrowserViewController::makeBrowserKeys()
+{
+    // Back a folder from anywhere in the browser, as the bar's Back goes
+    // (and the settings' pages go back): never while the editor is shown.
+    auto *back = new QAction(tr("Back"), this);
+    back->setObjectName(QStringLiteral("backAction"));
+    back->setShortcuts(Views::backKeys());
+    back->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    browserPage_->addAction(back);
+    connect(back, &QAction::triggered, this, [this] {
+        if (upButton_->isEnabled())
+            upButton_->click();
+    });
+    // Undo (Ctrl+Z, the Edit menu) undoes the browser's last file command
+    // where the browser has the keyboard; in the editor it stays the text's.
+    CommandHandlers *commands = CommandHandlers::of(browserPage_);
+    commands->on(Command::undo, [this] { undoTrash(); });
+    commands->validateWith(Command::undo, [this](CommandValidation &validation) {
+        validation.enabled = canUndoTrash();
+        if (validation.enabled)
+            validation.title = fileAction(QStringLiteral("undoTrashAction"))->text();
+    });
 }
 
 QAction *DocumentBrowserViewController::fileAction(const QString &name) const
@@ -645,6 +671,7 @@ bool DocumentBrowserViewController::openFolder(const QString &path)
         // What was selected in the folder left is no longer on show: no
         // command acts on it, and no item of it stays current.
         listView_->selectionModel()->clear();
+        leavingByCommand_.clear();
         // Back up from a folder inside: the item it came from is current.
         enteredFrom_.clear();
         const QDir folder(currentFolder_);
@@ -674,7 +701,7 @@ void DocumentBrowserViewController::makeAnItemCurrent()
     const bool cameFromListed = wanted.isValid() && wanted.parent() == root;
     if (!cameFromListed)
         wanted = model_->index(0, 0, root);
-    if (wanted.isValid() && wanted != listView_->currentIndex())
+    if (wanted.isValid() && !isCurrentAndSelected(wanted))
         setCurrentByBrowser(wanted);
     // The folder come back from stays current once listed; the first item
     // is the first as the listing comes in and is sorted, until the user
@@ -685,12 +712,35 @@ void DocumentBrowserViewController::makeAnItemCurrent()
 
 void DocumentBrowserViewController::setCurrentByBrowser(const QModelIndex &index)
 {
-    // Current, not selected: the commands wait for the user's choice.
+    // Selected with it: the item ringed is the one the file commands act
+    // on (F2, Delete), as in a file manager.
     settingCurrent_ = true;
-    listView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    listView_->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     settingCurrent_ = false;
     currentByBrowser_ = true;
     listView_->scrollTo(index);
+}
+
+bool DocumentBrowserViewController::isCurrentAndSelected(const QModelIndex &index) const
+{
+    return index == listView_->currentIndex() && listView_->selectionModel()->isSelected(index);
+}
+
+void DocumentBrowserViewController::comeBackToItem(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        return;
+    // Only in the folder shown: where new documents and imports go stays
+    // the folder the user chose.
+    const QString path = cleanAbsolute(url.toLocalFile());
+    if (QFileInfo(path).absolutePath() != currentFolder_)
+        return;
+    // As when coming back up from a folder: the item is current once
+    // listed, whatever was current before it was opened.
+    wantedCurrent_.clear();
+    enteredFrom_ = path;
+    makingCurrent_ = true;
+    makeAnItemCurrent();
 }
 
 void DocumentBrowserViewController::makeCurrentWhenListed(const QUrl &url)
@@ -713,7 +763,9 @@ void DocumentBrowserViewController::keepAnItemCurrent()
     };
     if (const QModelIndex wanted = listed(wantedCurrent_); wanted.isValid() && (!hasCurrent || currentByBrowser_)) {
         wantedCurrent_.clear();
-        if (wanted != current)
+        // Entering its folder made the first item current meanwhile.
+        makingCurrent_ = false;
+        if (!isCurrentAndSelected(wanted))
             setCurrentByBrowser(wanted);
         return;
     }
@@ -747,21 +799,29 @@ bool DocumentBrowserViewController::openChosenFolder(const QString &path)
     return openFolder(path);
 }
 
-// An item that leaves the listing takes the selection with it: the list
-// would select its neighbour, which the user never chose (and a Delete
-// would then trash). A listing read before a rename or a move may come
-// after it and drop the item for a moment; listed again, it is selected
-// again.
+// An item that leaves the listing by another hand takes the selection with
+// it: the list would select its neighbour, which the user never chose (and
+// a Delete would then trash). A listing read before a rename or a move may
+// come after it and drop the item for a moment; listed again, it is
+// selected again.
 void DocumentBrowserViewController::keepSelectionOfLeavingRows(const QModelIndex &parent, int first, int last)
 {
     const QModelIndex current = listView_->currentIndex();
     if (!current.isValid() || current.parent() != parent || current.row() < first || current.row() > last)
         return;
-    if (listView_->selectionModel()->isSelected(current))
+    // Taken away by a file command of the browser's (to the trash, to
+    // another folder), its neighbour is current and selected once it has
+    // gone: the keys and the commands go on from there. Gone by another
+    // hand, nothing is chosen in its place.
+    const bool byCommand = leavingByCommand_.removeAll(cleanAbsolute(model_->filePath(current))) > 0;
+    if (!byCommand && listView_->selectionModel()->isSelected(current))
         returningSelection_ = model_->filePath(current);
-    // Its neighbour is current once it has gone: the keys go on from there.
-    const int neighbour = last + 1 < model_->rowCount(parent) ? last + 1 : first - 1;
-    neighbourOfLeaving_ = neighbour >= 0 ? model_->filePath(model_->index(neighbour, 0, parent)) : QString();
+    neighbourOfLeaving_.clear();
+    if (byCommand) {
+        const int neighbour = last + 1 < model_->rowCount(parent) ? last + 1 : first - 1;
+        if (neighbour >= 0)
+            neighbourOfLeaving_ = model_->filePath(model_->index(neighbour, 0, parent));
+    }
     listView_->selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
 }
 
@@ -771,8 +831,9 @@ void DocumentBrowserViewController::applySelection()
     if (wanted.isEmpty())
         return;
     if (pendingSelection_.isEmpty()) {
-        // Only in the folder shown, and only while nothing else is selected.
-        if (!listView_->selectionModel()->selectedIndexes().isEmpty())
+        // Only in the folder shown, and only while nothing else is selected
+        // but what the browser selected meanwhile.
+        if (!listView_->selectionModel()->selectedIndexes().isEmpty() && !currentByBrowser_)
             return;
     } else {
         const QString folder = QFileInfo(wanted).absolutePath();
@@ -789,6 +850,10 @@ void DocumentBrowserViewController::applySelection()
     listView_->scrollTo(index);
     pendingSelection_.clear();
     returningSelection_.clear();
+    // Chosen, though the browser may have made it current and selected
+    // already: it stays so as the listing changes.
+    makingCurrent_ = false;
+    currentByBrowser_ = false;
 }
 
 void DocumentBrowserViewController::updateActions()
@@ -820,6 +885,8 @@ void DocumentBrowserViewController::activate(const QModelIndex &index)
     if (!index.isValid())
         return;
     const QString path = model_->filePath(index);
+    // The user's choice: the browser makes no other item current.
+    makingCurrent_ = false;
     if (model_->isDir(index)) {
         openChosenFolder(path);
         return;
@@ -1037,13 +1104,6 @@ void DocumentBrowserViewController::showEvent(QShowEvent *event)
 
 bool DocumentBrowserViewController::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == listView_ && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier && upButton_->isEnabled()) {
-            upButton_->click();
-            return true;
-        }
-    }
     if (watched == locationsList_ && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && locationsList_->currentItem()) {
@@ -1074,11 +1134,19 @@ void DocumentBrowserViewController::finishFileCommand(OptionalError error, const
     emit fileCommandFinished();
 }
 
+void DocumentBrowserViewController::takingAway(const QList<QUrl> &urls)
+{
+    leavingByCommand_.clear();
+    for (const QUrl &url : urls)
+        leavingByCommand_ << cleanAbsolute(url.toLocalFile());
+}
+
 void DocumentBrowserViewController::trashSelectedItems()
 {
     const QList<QUrl> urls = selectedURLs();
     if (urls.isEmpty())
         return;
+    takingAway(urls);
     runOnItems<TrashedItem>(
         this, urls,
         [](const QUrl &url) -> std::variant<TrashedItem, Error> {
@@ -1206,6 +1274,7 @@ void DocumentBrowserViewController::moveSelectedItems(const QUrl &folderURL)
     const QList<QUrl> urls = selectedURLs();
     if (urls.isEmpty() || !folderURL.isLocalFile())
         return;
+    takingAway(urls);
     QPointer<DocumentBrowserViewController> self(this);
     runInBackground(
         [urls, folder = cleanAbsolute(folderURL.toLocalFile())] {

@@ -128,10 +128,13 @@ public:
     QList<QUrl> selectedURLs() const;
     // Selects the item once the listing shows it.
     void selectURL(const QUrl &url);
-    // Makes the item current (ringed, not selected) once the listing of the
+    // Makes the item current and selected once the listing of the
     // folder shown has it, unless the user made another one current: the
     // document on screen renamed is the one the grid comes back to.
     void makeCurrentWhenListed(const QUrl &url);
+    // Makes the item of the folder shown current and selected once listed:
+    // the document just closed is where the browser comes back to.
+    void comeBackToItem(const QUrl &url);
     // The choices the user made here so far: items selected, opened,
     // created, imported or renamed, folders opened. What the app set out to
     // show by itself gives way to a choice made since.
@@ -193,9 +196,10 @@ private:
     void keepSelectionOfLeavingRows(const QModelIndex &parent, int first, int last);
     // After a change of the listing, an item is current: the one asked for
     // (makeCurrentWhenListed), else the neighbour of the current item that
-    // left.
+    // a file command took away.
     void keepAnItemCurrent();
     void setCurrentByBrowser(const QModelIndex &index);
+    bool isCurrentAndSelected(const QModelIndex &index) const;
     void updateActions();
     // Tab's way through the browser, as it reads.
     void orderTabStops();
@@ -203,8 +207,12 @@ private:
     QString locationOf(const QString &path) const;
     void showAlert(const QString &title, const QString &message);
     void makeFileActions();
+    // The keys of the browser's page beside its file commands: Back, Undo.
+    void makeBrowserKeys();
     void reloadLocations();
     void showContextMenu(const QPoint &position);
+    // The file command about to run takes the items out of the folder.
+    void takingAway(const QList<QUrl> &urls);
     void finishFileCommand(OptionalError error, const QString &failureTitle, const std::optional<QUrl> &select);
 
     struct TrashedItem {
@@ -233,8 +241,10 @@ private:
     // The current item was made so by the browser, not by the user.
     bool currentByBrowser_ = false;
     QString wantedCurrent_;
-    // The item next to the current one that left the listing.
+    // The item next to the current one that a file command took away.
     QString neighbourOfLeaving_;
+    // The items the last file command takes out of the folder shown.
+    QStringList leavingByCommand_;
     quint64 userChoices_ = 0;
 
     std::unique_ptr<QAbstractFileIconProvider> iconProvider_;

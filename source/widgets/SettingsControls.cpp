@@ -228,9 +228,11 @@ bool SettingsRow::eventFilter(QObject *watched, QEvent *event)
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (isRowSwitch(control)) {
-            // Once a press, not over and over while the key is held.
-            if (!key->isAutoRepeat())
-                static_cast<QCheckBox *>(control)->click();
+            // As the switch's knob goes: Left turns it off, Right on (Space
+            // toggles it).
+            auto *rowSwitch = static_cast<QCheckBox *>(control);
+            if (rowSwitch->isChecked() != (key->key() == Qt::Key_Right))
+                rowSwitch->click();
             return true;
         }
         if (auto *stepper = qobject_cast<QAbstractSpinBox *>(control)) {

@@ -26,8 +26,9 @@ class QVBoxLayout;
 // that can be chosen or read, and each control of a row (a switch, a
 // stepper, a menu, a field, a button, the picked segment of a switch of
 // segments). They never change a value, so a writer can walk the rows to
-// read them: Left and Right turn a switch, pick a segment and step a
-// stepper or a slider; Space and Return open a menu.
+// read them: Left turns a switch off and Right on (Space toggles it),
+// and they pick a segment and step a stepper or a slider; Space and Return
+// open a menu.
 // Where a row's control takes the keyboard; none when it cannot now.
 QWidget *keyboardStopOf(QWidget *control);
 // The stops of the page's lists, in reading order.

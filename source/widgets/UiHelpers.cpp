@@ -4,6 +4,7 @@
 #include "util/Strings.h"
 
 #include <QAbstractButton>
+#include <QKeySequence>
 #include <QPushButton>
 #include <QTextDocument>
 #include <QWidget>
@@ -153,6 +154,15 @@ void withoutDefaultButton(QWidget *window)
         button->setAutoDefault(false);
         button->setDefault(false);
     }
+}
+
+QList<QKeySequence> backKeys()
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Back);
+    for (const QKeySequence &key : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)})
+        if (!keys.contains(key))
+            keys << key;
+    return keys;
 }
 
 } // namespace Views

@@ -5,6 +5,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QKeySequence>
+#include <QList>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointF>
@@ -109,6 +111,10 @@ void setHidden(QWidget *view, bool hidden, bool remove = false);
 // framed as if it had the keyboard when it has not. Return still presses
 // the button that has the keyboard (ButtonKeys).
 void withoutDefaultButton(QWidget *window);
+
+// The keys that go back a page or a folder: the desktop's Back, Alt+Left
+// and Backspace.
+QList<QKeySequence> backKeys();
 
 } // namespace Views
 

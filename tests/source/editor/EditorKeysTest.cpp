@@ -17,6 +17,7 @@
 #include "platform/DialogFocus.h"
 #include "platform/UserDefaults.h"
 #include "settings/EditingOptionsViewController.h"
+#include "settings/FontManager.h"
 #include "settings/PreferenceKeys.h"
 #include "settings/Preferences.h"
 #include "settings/PreviewOptionsViewController.h"
@@ -296,6 +297,7 @@ private Q_SLOTS:
     void theSearchBarShowsWhereTheKeyboardIs();
     void theSettingsSwitchesAnswerSpaceAndTheArrows();
     void everySettingsPageAnswersTheArrows();
+    void lookingThroughTheSettingsWritesNothing();
     void theSettingsGoBackByTheKeys_data();
     void theSettingsGoBackByTheKeys();
     void theShareMenuIsReachedByTheKeyboard_data();
@@ -1199,6 +1201,17 @@ QList<QWidget *> listStopsOf(SettingsAppearanceViewController *page)
     return stops;
 }
 
+// Shows the page as the steps from its root reach it; none when it is not
+// on screen then.
+SettingsAppearanceViewController *showSettingsPage(SettingsWindow &settings, const SettingsPage &page)
+{
+    settings.setRoot(page.root);
+    if (page.steps)
+        page.steps(settings);
+    SettingsAppearanceViewController *shown = settings.topViewController();
+    return shown && shown->isVisible() ? shown : nullptr;
+}
+
 // Where Left and Right change the value: a stepper, a slider, a switch of
 // segments (a switch of a row is tried on its own).
 bool steppedByLeftAndRight(const QWidget *stop)
@@ -1246,6 +1259,52 @@ QByteArray nameOf(const QWidget *stop)
 
 } // namespace
 
+// Every page of the settings shown and read by the arrow keys, from its
+// first stop down to its last and back, as a writer looks through them:
+// the settings file is the same, byte for byte, as before the settings
+// opened. Nothing is stored that the writer did not change (the preview's
+// size shows the editor's while none is set, and stays unset).
+void EditorKeysTest::lookingThroughTheSettingsWritesNothing()
+{
+    const SettingsScreen settingsScreen;
+    Editor editor(Editor::Window::withMenus);
+    QVERIFY(openForEditing(editor, "Text.\n"));
+    UserDefaults &store = UserDefaults::standard();
+    QVERIFY(!store.objectForKey(kPreviewFontSizePrefKey).isValid());
+    store.synchronize();
+    const QByteArray before = fileContents(store.fileName());
+    QVERIFY(!before.isEmpty());
+    QPointer<SettingsWindow> settings = openSettingsByOptions(editor);
+    QVERIFY(settings);
+    QWindow *window = settings->windowHandle();
+    for (const SettingsPage &page : everySettingsPage()) {
+        SettingsAppearanceViewController *shown = showSettingsPage(*settings, page);
+        QVERIFY2(shown, page.name);
+        const QList<QWidget *> stops = listStopsOf(shown);
+        QVERIFY2(!stops.isEmpty(), page.name);
+        stops.first()->setFocus(Qt::TabFocusReason);
+        for (qsizetype at = 1; at < stops.size(); ++at)
+            QTest::keyClick(window, Qt::Key_Down);
+        for (qsizetype at = stops.size() - 1; at > 0; --at)
+            QTest::keyClick(window, Qt::Key_Up);
+        QVERIFY2(hasTheKeyboard(stops.first()), page.name);
+        if (QLatin1String(page.name) == QLatin1String("Preview")) {
+            auto *preview = qobject_cast<PreviewOptionsViewController *>(shown);
+            QVERIFY(preview);
+            QCOMPARE(preview->fontSizeStepper()->text(), QStringLiteral("%1px").arg(FontManager::currentFontSize()));
+        }
+        QVERIFY(settle());
+        store.synchronize();
+        const QByteArray now = fileContents(store.fileName());
+        QVERIFY2(now == before, QByteArray(page.name) + " wrote:\n" + now);
+    }
+    settings->close();
+    QTRY_VERIFY(!settings || !settings->isVisible());
+    QVERIFY(settle());
+    store.synchronize();
+    QCOMPARE(fileContents(store.fileName()), before);
+}
+
 // Every page of the settings by the arrow keys: from each stop of its lists
 // (a row, a switch, a stepper, a menu, a slider, a segment, a field, a
 // button), Down goes to the next stop as the page reads and Up to the one
@@ -1269,11 +1328,8 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
     int stepped = 0;
     int menus = 0;
     for (const SettingsPage &page : everySettingsPage()) {
-        settings->setRoot(page.root);
-        if (page.steps)
-            page.steps(*settings);
-        SettingsAppearanceViewController *shown = settings->topViewController();
-        QVERIFY2(shown && shown->isVisible(), page.name);
+        SettingsAppearanceViewController *shown = showSettingsPage(*settings, page);
+        QVERIFY2(shown, page.name);
         const QList<QWidget *> stops = listStopsOf(shown);
         QVERIFY2(!stops.isEmpty(), page.name);
         if (shown == settings->editorRoot())
@@ -1330,14 +1386,21 @@ void EditorKeysTest::everySettingsPageAnswersTheArrows()
             ++switches;
             control->setFocus(Qt::TabFocusReason);
             const bool before = control->isChecked();
-            for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Space, Qt::Key_Space}) {
-                const bool was = control->isChecked();
-                QTest::keyClick(window, key);
+            // Left turns it off and Right on, however often; Space turns it
+            // over.
+            const struct {
+                Qt::Key key;
+                bool on;
+            } presses[] = {{Qt::Key_Left, false},  {Qt::Key_Left, false}, {Qt::Key_Right, true}, {Qt::Key_Right, true},
+                           {Qt::Key_Space, false}, {Qt::Key_Space, true}, {Qt::Key_Left, false}};
+            for (const auto &press : presses) {
+                QTest::keyClick(window, press.key);
                 const QByteArray what =
-                    QByteArray(page.name) + ", " + nameOf(control) + ": " + QKeySequence(key).toString().toUtf8();
-                QVERIFY2(control->isChecked() != was, what);
+                    QByteArray(page.name) + ", " + nameOf(control) + ": " + QKeySequence(press.key).toString().toUtf8();
+                QVERIFY2(control->isChecked() == press.on, what);
                 QVERIFY2(QApplication::focusWidget() == control, what);
             }
+            QTest::keyClick(window, before ? Qt::Key_Right : Qt::Key_Left);
             QCOMPARE(control->isChecked(), before);
         }
         // Right and then Left: at the end of its range one of them changes
@@ -1763,28 +1826,37 @@ void EditorKeysTest::replaceAllKeepsTheCaretsLineInView_data()
 {
     QTest::addColumn<QString>("replacement");
     QTest::addColumn<bool>("caseSensitive");
-    QTest::newRow("shorter") << QStringLiteral("long-word") << true;
+    // Characters of text without a match before and after the long text.
+    QTest::addColumn<int>("filler");
+    QTest::newRow("shorter") << QStringLiteral("long-word") << true << 0;
     // The new text is found by the search that follows.
-    QTest::newRow("case only") << QStringLiteral("LongerWord") << false;
-    QTest::newRow("longer, still a match") << QStringLiteral("longerwords") << true;
+    QTest::newRow("case only") << QStringLiteral("LongerWord") << false << 0;
+    QTest::newRow("longer, still a match") << QStringLiteral("longerwords") << true << 0;
+    // Five megabytes, most of them never laid out.
+    QTest::newRow("in a large text") << QStringLiteral("long-word") << true << 2'500'000;
 }
 
 // Replace All with the caret halfway through a long text: every match is
 // replaced as one change, the caret stays where the writer was (the match
 // there is its replacement, selected) with its line on the screen where it
 // was, not thrown to the text's last line nor to another match when the
-// new text matches too; one undo brings the text back, and redo the
+// new text matches too; one undo brings the text back with the writer's
+// match selected and its line where it was on screen, and redo the
 // replaced text with the caret and view where Replace All left them.
 void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
 {
     QFETCH(QString, replacement);
     QFETCH(bool, caseSensitive);
+    QFETCH(int, filler);
     Editor editor(Editor::Window::withMenus);
     Preferences::setSearchUsesReplace(true);
     Preferences::setSearchCaseSensitive(caseSensitive);
     Preferences::setSearchString(QStringLiteral("longerword"));
     Preferences::setReplaceString(replacement);
-    const QString original = longDocument();
+    QString fill;
+    for (int paragraph = 0; fill.size() < filler; ++paragraph)
+        fill += QStringLiteral("Filler paragraph %1 with words and more words to wrap.\n\n").arg(paragraph);
+    const QString original = fill + longDocument() + fill;
     TextView *view = openForEditing(editor, original.toUtf8());
     QVERIFY(view);
     showInTheMiddle(view, original.indexOf(QStringLiteral("## Section 40")));
@@ -1836,6 +1908,17 @@ void EditorKeysTest::replaceAllKeepsTheCaretsLineInView()
     QTRY_COMPARE(QApplication::focusWidget(), view);
     undo(view);
     QCOMPARE(view->text(), original);
+    const auto caretMoved = [&](const char *step) {
+        return QStringLiteral("%1: caret from %2 to %3")
+            .arg(QLatin1String(step))
+            .arg(caretTop)
+            .arg(view->cursorRect().top());
+    };
+    QTRY_VERIFY(EditorTextView(view).selectedRange() == match);
+    QTRY_VERIFY2(view->cursorRect().top() == caretTop, qPrintable(caretMoved("undo")));
+    QVERIFY(settle());
+    QVERIFY2(view->cursorRect().top() == caretTop, qPrintable(caretMoved("undo, settled")));
+    QVERIFY(EditorTextView(view).selectedRange() == match);
     redo(view);
     QCOMPARE(view->text(), replaced);
     QTRY_VERIFY2(EditorTextView(view).selectedRange() == kept, qPrintable(keptSelected()));

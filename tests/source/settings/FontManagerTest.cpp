@@ -194,6 +194,9 @@ void FontManagerTest::firstPreviewSizeReadStoresTheEditorSize()
     TemporaryPreferenceStore temporary;
     UserDefaults &store = UserDefaults::standard();
     store.setFloat(kTextFontSizePrefKey, 18);
+    // Read for showing, it is not stored.
+    QCOMPARE(FontManager::printFontSizeUnstored(), 18.f);
+    QVERIFY(!store.objectForKey(kPreviewFontSizePrefKey).isValid());
     QCOMPARE(FontManager::previewFontSize(), 18.f);
     QCOMPARE(store.floatForKey(kPreviewFontSizePrefKey), 18.f);
     store.setFloat(kTextFontSizePrefKey, 25);

@@ -114,7 +114,8 @@ void PreviewSettingsTest::previewFontSizeStartsAtTheEditorSize()
     PreviewOptionsViewController page;
     page.viewWillAppear();
     QCOMPARE(page.fontSizeStepper()->text(), QStringLiteral("18px"));
-    QCOMPARE(store().floatForKey(kPreviewFontSizePrefKey), 18.0f);
+    // Shown, not stored: the page changes nothing by being looked at.
+    QVERIFY(!store().objectForKey(kPreviewFontSizePrefKey).isValid());
 
     NotificationRecorder recorder;
     page.fontSizeStepper()->stepUp();

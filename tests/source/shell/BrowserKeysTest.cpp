@@ -7,10 +7,12 @@
 #include "TestSupport.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/Document.h"
-#include "textview/TextView.h"
+#include "platform/MenuBuilder.h"
 #include "platform/Scene.h"
 #include "shell/AppRootViewController.h"
+#include "textview/TextView.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -24,6 +26,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -58,6 +61,7 @@ private slots:
     void foldersAreEnteredAndLeftByTheKeys();
     void theGridKeepsACurrentItem_data();
     void theGridKeepsACurrentItem();
+    void undoByTheKeysPutsBackWhatWasTrashed();
 };
 
 namespace {
@@ -355,13 +359,15 @@ void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys_data()
 {
     QTest::addColumn<QString>("back");
     QTest::newRow("Backspace") << QStringLiteral("Backspace");
+    QTest::newRow("Alt+Left") << QStringLiteral("Alt+Left");
     QTest::newRow("the bar's Back") << QStringLiteral("Back");
 }
 
-// Into a folder by Return and out of it by Back: each folder shown has an
-// item current, ringed while the grid has the keyboard (the first item in
-// a folder entered, the folder come back from in the one above), so that
-// the arrows go on from it and Return opens it.
+// Into a folder by Return and out of it by Back (Backspace, Alt+Left, the
+// bar's Back): each folder shown has an item current and selected, ringed
+// while the grid has the keyboard (the first item in a folder entered, the
+// folder come back from in the one above), so that the arrows go on from
+// it, Return opens it and the file commands act on it.
 void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys()
 {
     QFETCH(QString, back);
@@ -383,6 +389,9 @@ void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys()
     // The item at the given place of the folder shown, as the grid lays
     // them out.
     const auto itemAt = [grid, files](int row) { return files->fileName(files->index(row, 0, grid->rootIndex())); };
+    const auto selectedItem = [grid, files] {
+        return QList<QUrl>{QUrl::fromLocalFile(files->filePath(grid->currentIndex()))};
+    };
     grid->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QGuiApplication::focusWindow(), browser);
     QTRY_COMPARE(QApplication::focusWidget(), grid);
@@ -397,8 +406,9 @@ void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys()
         QTest::keyClick(browser, Qt::Key_Return);
         QTRY_COMPARE(root->currentFolder(), session.documentPath(QStringLiteral("Alpha")));
         QTRY_VERIFY2(files->rowCount(grid->rootIndex()) == 3 && current() == itemAt(0), what);
-        // Nothing of the folder left stays chosen for the file commands.
-        QVERIFY2(root->selectedURLs().isEmpty(), what);
+        // Nothing of the folder left stays chosen for the file commands:
+        // they act on the item ringed.
+        QVERIFY2(root->selectedURLs() == selectedItem(), what);
         QVERIFY2(ringed(), what);
         QVERIFY(settle());
         takeScreenshot(QStringLiteral("browser-entered-folder-") + back);
@@ -410,6 +420,8 @@ void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys()
 
         if (back == QLatin1String("Backspace")) {
             QTest::keyClick(browser, Qt::Key_Backspace);
+        } else if (back == QLatin1String("Alt+Left")) {
+            QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier);
         } else {
             // The bar's Back by the keyboard, then Tab round to the grid.
             auto *up = root->findChild<QToolButton *>(QStringLiteral("upButton"));
@@ -423,6 +435,7 @@ void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys()
         }
         QTRY_COMPARE(root->currentFolder(), root->locations().first());
         QTRY_COMPARE(current(), QStringLiteral("Alpha"));
+        QVERIFY2(root->selectedURLs() == selectedItem(), what);
         QVERIFY2(ringed(), what);
         QVERIFY(settle());
         takeScreenshot(QStringLiteral("browser-came-back-") + back);
@@ -438,12 +451,17 @@ void BrowserKeysTest::theGridKeepsACurrentItem_data()
     QTest::addColumn<QString>("change");
     QTest::newRow("Delete") << QStringLiteral("Delete");
     QTest::newRow("F2 on the open document, Ctrl+O") << QStringLiteral("rename");
+    // Opened as the app opens the last run's document, the grid's first
+    // item current behind it.
+    QTest::newRow("typed in the document opened, Ctrl+O") << QStringLiteral("close");
 }
 
-// After a change of the grid an item is current and ringed, so that the
-// arrows go on from it instead of from the first item: the neighbour of
-// the item moved to the trash, the document renamed on screen once the
-// grid is back.
+// After a change of the grid an item is current and selected, ringed, so
+// that the arrows go on from it instead of from the first item and the
+// file commands act on it at once: the neighbour of the item moved to the
+// trash, the document renamed on screen once the grid is back, the
+// document just closed. F2 renames it and Delete moves it to the trash,
+// then its neighbour is the one.
 void BrowserKeysTest::theGridKeepsACurrentItem()
 {
     QFETCH(QString, change);
@@ -465,11 +483,12 @@ void BrowserKeysTest::theGridKeepsACurrentItem()
         return names;
     };
     QString expected;
+    QString gone = QStringLiteral("Notes.md");
     if (change == QLatin1String("Delete")) {
         QTest::keyClick(browser, Qt::Key_Delete);
         QTRY_VERIFY(!QFile::exists(session.documentPath(QStringLiteral("Notes.md"))));
         expected = QStringLiteral("Plans.md");
-    } else {
+    } else if (change == QLatin1String("rename")) {
         QTest::keyClick(browser, Qt::Key_Return);
         QVERIFY(session.waitForEditor(QStringLiteral("Notes.md")));
         TextEditorViewController *editor = session.editor();
@@ -484,17 +503,110 @@ void BrowserKeysTest::theGridKeepsACurrentItem()
         QTest::keyClick(browser, Qt::Key_O, Qt::ControlModifier);
         QTRY_VERIFY(!root->presentedViewController());
         expected = QStringLiteral("Zebra.md");
+    } else {
+        gone.clear();
+        root->presentDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Tasks.md"))), false, 0);
+        QVERIFY(session.waitForEditor(QStringLiteral("Tasks.md")));
+        TextEditorViewController *editor = session.editor();
+        QTRY_COMPARE(QApplication::focusWidget(), editor->textView());
+        QTest::keyClicks(editor->textView(), QStringLiteral("More "));
+        QTest::keyClick(browser, Qt::Key_O, Qt::ControlModifier);
+        QTRY_VERIFY(!root->presentedViewController());
+        QTRY_VERIFY(fileContents(session.documentPath(QStringLiteral("Tasks.md"))).startsWith("More "));
+        expected = QStringLiteral("Tasks.md");
     }
     QTRY_COMPARE(QApplication::focusWidget(), grid);
-    QTRY_VERIFY(listed().contains(expected) && !listed().contains(QStringLiteral("Notes.md")));
+    QTRY_VERIFY(listed().contains(expected) && (gone.isEmpty() || !listed().contains(gone)));
     QTRY_COMPARE(current(), expected);
+    const QUrl expectedURL = QUrl::fromLocalFile(session.documentPath(expected));
+    QCOMPARE(root->selectedURLs(), QList<QUrl>{expectedURL});
     QVERIFY(currentItemRinged(grid));
+    // The file commands are there for it, in the bar and the menu.
+    for (const char *name : {"renameAction", "trashAction", "duplicateAction", "moveAction"})
+        QVERIFY2(root->fileAction(QLatin1String(name))->isEnabled(), name);
+    for (const char *name : {"renameButton", "trashButton"})
+        QVERIFY2(root->findChild<QToolButton *>(QLatin1String(name))->isEnabled(), name);
     QVERIFY(settle());
     takeScreenshot(QStringLiteral("browser-current-after-") + change);
-    // The arrows go on from it, to the item beside it.
+
+    // F2 renames it.
+    QTest::keyClick(browser, Qt::Key_F2);
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    QPointer<QWidget> renaming = QApplication::activeModalWidget();
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), expected);
+    QTest::keyClick(renaming->windowHandle(), Qt::Key_Escape);
+    QTRY_VERIFY(!renaming || !renaming->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    // Delete moves it to the trash, and its neighbour is the one then.
     const int at = grid->currentIndex().row();
-    QTest::keyClick(browser, at + 1 < files->rowCount(grid->rootIndex()) ? Qt::Key_Right : Qt::Key_Left);
-    QTRY_VERIFY(grid->currentIndex().isValid() && std::abs(grid->currentIndex().row() - at) == 1);
+    const int rows = files->rowCount(grid->rootIndex());
+    QVERIFY(rows > 1);
+    const QString neighbour = files->fileName(files->index(at + 1 < rows ? at + 1 : at - 1, 0, grid->rootIndex()));
+    QTest::keyClick(browser, Qt::Key_Delete);
+    QTRY_VERIFY(!QFile::exists(session.documentPath(expected)));
+    QTRY_COMPARE(current(), neighbour);
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(session.documentPath(neighbour))});
+    QVERIFY(root->fileAction(QStringLiteral("trashAction"))->isEnabled());
+    QVERIFY(currentItemRinged(grid));
+    // The arrows go on from it, to the item beside it.
+    const int from = grid->currentIndex().row();
+    QTest::keyClick(browser, from + 1 < files->rowCount(grid->rootIndex()) ? Qt::Key_Right : Qt::Key_Left);
+    QTRY_VERIFY(grid->currentIndex().isValid() && std::abs(grid->currentIndex().row() - from) == 1);
+    session.quit();
+}
+
+// Ctrl+Z where the browser has the keyboard undoes its last move to the
+// trash, as the notice's Undo does; in the editor it stays the text's undo.
+// One key, one command: no shortcut of the browser stands beside the
+// window's Undo.
+void BrowserKeysTest::undoByTheKeysPutsBackWhatWasTrashed()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("[Aa]mbiguous")));
+    AppSession session;
+    QListView *grid = browseWithTheGridFocused(session);
+    QVERIFY(grid);
+    auto *root = qobject_cast<AppRootViewController *>(session.window()->rootViewController());
+    QWindow *browser = session.window()->windowHandle();
+    const QString plans = session.documentPath(QStringLiteral("Plans.md"));
+    root->selectURL(QUrl::fromLocalFile(plans));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(plans)});
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QTest::keyClick(browser, Qt::Key_Delete);
+    QTRY_VERIFY(!QFile::exists(plans));
+    QTRY_VERIFY(root->canUndoTrash());
+
+    // In the editor Ctrl+Z takes back the typing, not the move.
+    root->presentDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Notes.md"))), false, 0);
+    QVERIFY(session.waitForEditor(QStringLiteral("Notes.md")));
+    TextView *text = session.editor()->textView();
+    QTRY_COMPARE(QApplication::focusWidget(), text);
+    QTest::keyClicks(text, QStringLiteral("Typed"));
+    QVERIFY(text->text().contains(QStringLiteral("Typed")));
+    QTest::keyClick(browser, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(!text->text().contains(QStringLiteral("Typed")));
+    QVERIFY(settle());
+    QVERIFY(!QFile::exists(plans));
+    QVERIFY(root->canUndoTrash());
+    QTest::keyClick(browser, Qt::Key_O, Qt::ControlModifier);
+    QTRY_VERIFY(!root->presentedViewController());
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+
+    // Back in the browser, the Edit menu's Undo is the browser's, and
+    // Ctrl+Z puts the document back, selected.
+    MenuBuilder::validateCommands(session.window());
+    QAction *undo = MenuBuilder::actionFor(session.window(), Command::undo);
+    QVERIFY(undo && undo->isEnabled());
+    QCOMPARE(undo->text(), QStringLiteral("Undo Move to Trash"));
+    QTest::keyClick(browser, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_VERIFY(QFile::exists(plans));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(plans)});
+    QVERIFY(!root->canUndoTrash());
+    QVERIFY(!root->findChild<QWidget *>(QStringLiteral("undoBar"))->isVisible());
+    // Nothing more to undo: a second Ctrl+Z changes nothing.
+    QTest::keyClick(browser, Qt::Key_Z, Qt::ControlModifier);
+    QVERIFY(settle());
+    QVERIFY(QFile::exists(plans));
     session.quit();
 }
 
