@@ -51,8 +51,9 @@ public:
     static void applicationWillTerminate();
     // Runs the app until its scenes are done, the user having quit it or
     // the desktop's session ended (AppSceneDelegate::followSessionEnd, set
-    // up as soon as the scenes exist), then ends the run as a quit does;
-    // gives the exit status.
+    // up as soon as the scenes exist; its signals are caught from the start
+    // of the process on), then ends the run as a quit does; gives the exit
+    // status.
     static int runUntilQuit(SceneManager &scenes);
 
     // Adds the app's commands to a window's main menu: its File commands at

@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -70,7 +71,9 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -734,6 +737,7 @@ private Q_SLOTS:
     void twoAppsTypingIntoOneFile();
     void endedByTheDesktopAfterTyping_data();
     void endedByTheDesktopAfterTyping();
+    void endedByTheDesktopAsItStarts();
     void sessionManagerSaveRequestSavesEveryWindow();
     void sharedFileKeepsItsGroupAndNames_data();
     void sharedFileKeepsItsGroupAndNames();
@@ -2064,6 +2068,89 @@ void AppShellTest::endedByTheDesktopAfterTyping()
     QCOMPARE(fileContents(notes), expected);
     // Saved and quit: nothing is left to offer at the next launch.
     QVERIFY(!recoveryCopyHolds(app.dataPath(), expected));
+}
+
+// The signal of a logout reaches the program (the app itself) at the first
+// moment it can take one, before any of its launch is done (no settings,
+// no data folder yet), launch after launch: each time the app goes on
+// starting, then quits as Quit does, its run ended cleanly. The program is
+// stopped at each of its system calls until it catches the signal, so the
+// signal comes at that moment whatever the machine's speed.
+void AppShellTest::endedByTheDesktopAsItStarts()
+{
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("XDG_CONFIG_HOME"));
+    const QString data = home.filePath(QStringLiteral("data"));
+    QStringList environment = QProcessEnvironment::systemEnvironment().toStringList();
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home.filePath(QString::fromLatin1(variable));
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment << QString::fromLatin1(variable) + QLatin1Char('=') + folder;
+    }
+    const TemporaryDocumentsFolder documents;
+    environment << QStringLiteral("QT_QPA_PLATFORM=offscreen")
+                << QStringLiteral("DIDUDUV_DOCUMENTS_DIR=") + documents.path()
+                << QStringLiteral("DIDUDUV_DATA_DIR=") + data;
+    // Prepared before the fork: the child calls nothing but the two calls.
+    std::vector<QByteArray> variables;
+    for (const QString &variable : std::as_const(environment))
+        variables.push_back(variable.toLocal8Bit());
+    std::vector<char *> envp;
+    for (QByteArray &variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    QByteArray program(DIDUDUV_PROGRAM);
+    char *argv[] = {program.data(), nullptr};
+    const auto catchesTerm = [](pid_t process) {
+        for (const QByteArray &line : fileContents(QStringLiteral("/proc/%1/status").arg(process)).split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1))) != 0;
+        return false;
+    };
+    for (int launch = 1; launch <= 6; ++launch) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(127);
+        }
+        QVERIFY(child > 0);
+        auto reaped = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+        int status = 0;
+        // Stopped as it runs the program, then at each system call's entry
+        // and exit.
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSTOPPED(status));
+        while (!catchesTerm(child)) {
+            // A signal that stopped it is its own to have.
+            const intptr_t pass = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+            QVERIFY(::ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void *>(pass)) == 0);
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY2(WIFSTOPPED(status), qPrintable(QStringLiteral("launch %1 ended first").arg(launch)));
+        }
+        QVERIFY2(QDir(config).isEmpty() && !QFileInfo::exists(data),
+                 qPrintable(QStringLiteral("launch %1").arg(launch)));
+        QVERIFY(::kill(child, SIGTERM) == 0);
+        QVERIFY(::ptrace(PTRACE_DETACH, child, nullptr, nullptr) == 0);
+        QElapsedTimer waited;
+        waited.start();
+        pid_t ended = 0;
+        while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && waited.elapsed() < slowWorkTimeout)
+            QTest::qWait(20);
+        QCOMPARE(ended, child);
+        reaped.dismiss();
+        QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("launch %1: status %2").arg(launch).arg(status)));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        // Quit ends the run: no marker of a run that did not quit is left.
+        QCOMPARE(QDir(data + QStringLiteral("/Recovery")).entryList({QStringLiteral("*.run")}, QDir::Files),
+                 QStringList());
+        QVERIFY(QDir(config).removeRecursively() && QDir().mkpath(config));
+        QVERIFY(QDir(data).removeRecursively());
+    }
 }
 
 // Before a logout the session manager asks the app to save: every window's
