@@ -40,7 +40,8 @@ public:
     void prepareAboutFile();
     // The program's services over the app's data folder: versions kept at
     // every save, unsaved text kept for recovery (this run begins there; a
-    // folder that refuses it is told in the first window), the bookmarks
+    // folder that refuses it is told in the first window, with where typing
+    // is kept meanwhile, or that it cannot be), the bookmarks
     // read (on a pool thread), and the version browser behind the browser's
     // "Versions" action.
     static void prepareDocumentServices();

@@ -213,6 +213,11 @@ void UnsavedTextGuard::keepForSessionEnd(std::function<void()> done)
     // A question on screen is not waited for.
     if (alert_)
         alert_->close();
+    keepText(std::move(done));
+}
+
+void UnsavedTextGuard::keepText(std::function<void()> done)
+{
     Document *document = document_;
     if (!document || (document->documentState() & Document::closed)) {
         done();

@@ -50,6 +50,8 @@ public:
     // Keep a Recovery Copy" keeps it. Done runs once that is over, whatever
     // became of the copy.
     void keepForSessionEnd(std::function<void()> done);
+    // The same, leaving a question on screen as it is.
+    void keepText(std::function<void()> done);
     // Asks the user for a place and saves the text there; the document then
     // belongs to that file. The completion tells whether it was saved.
     void saveElsewhere(std::function<void(bool saved)> completion = {});

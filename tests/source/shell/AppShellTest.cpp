@@ -804,6 +804,8 @@ private Q_SLOTS:
     void endedByTheDesktopWhileTheTextCannotBeSaved();
     void logoutAsksOnlyForTextKeptNowhere_data();
     void logoutAsksOnlyForTextKeptNowhere();
+    void logoutWithEveryDiskFullAndTheSharedPlacesTaken_data();
+    void logoutWithEveryDiskFullAndTheSharedPlacesTaken();
     void fileWhoseTimeAloneMovedDuringASaveIsWrittenOver();
     void crashCopySurvivesALaunchOnAFullDisk();
     void halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver_data();
@@ -4972,6 +4974,137 @@ void AppShellTest::logoutAsksOnlyForTextKeptNowhere()
     app.scenes().terminateWithSession();
     QTRY_COMPARE(finished.count(), 1);
     app.end();
+}
+
+void AppShellTest::logoutWithEveryDiskFullAndTheSharedPlacesTaken_data()
+{
+    QTest::addColumn<bool>("memoryFull"); // memory is full as well: no place takes the typing
+    QTest::newRow("memory has room") << false;
+    QTest::newRow("memory full as well") << true;
+}
+
+// The home's disk is full (the document, the app's data and the state
+// folder are on it), so are the disks of the temporary folders, and
+// another user made the names of the shared places first in the temporary
+// folders and in memory: the fixed name earlier versions used, as a folder
+// open to all, and names of the form of the places, as a link and as a
+// folder of theirs. The app types, and the desktop's session ends
+// (SIGTERM). Where memory has room the typing goes to a new place there of
+// the writer's alone, the app quits, and the next launch says at once where
+// typing is kept and offers it. Where no place takes it the signal asks as
+// Quit does and the app runs on; a second one ends it, and the next launch
+// says at once that typing cannot be kept.
+void AppShellTest::logoutWithEveryDiskFullAndTheSharedPlacesTaken()
+{
+    QFETCH(bool, memoryFull);
+    if (::geteuid() != 0)
+        QSKIP("only root can make folders of another user and mount small disks");
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    // Memory is a small file system in /dev/shm.
+    QTemporaryDir inMemory(QStringLiteral("/dev/shm/diduduv-test-XXXXXX"));
+    if (!inMemory.isValid())
+        QSKIP("this system has no memory file system in /dev/shm");
+    SmallFileSystem homeDisk;
+    SmallFileSystem temporaryDisk;
+    SmallFileSystem memory(inMemory.filePath(QStringLiteral("memory")));
+    if (!homeDisk.isMounted() || !temporaryDisk.isMounted() || !memory.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + homeDisk.refusal()));
+    const QString data = QDir(homeDisk.path()).filePath(QStringLiteral("data"));
+    const QString notes = QDir(homeDisk.path()).filePath(QStringLiteral("Documents/Notes.md"));
+    writeFileContents(notes, "notes\n");
+    // The shared folders, anyone's to make names in, and what the other
+    // user made in each.
+    const QString name = QStringLiteral("diduduv-recovery-%1").arg(::geteuid());
+    const QStringList shared{QDir(temporaryDisk.path()).filePath(QStringLiteral("var-tmp")),
+                             QDir(temporaryDisk.path()).filePath(QStringLiteral("tmp")), memory.path()};
+    QStringList places{QDir(homeDisk.path()).filePath(QStringLiteral("state/Diduduv/Recovery"))};
+    QStringList taken;
+    for (const QString &folder : shared) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        places << QDir(folder).filePath(name + QStringLiteral("-XXXXXX"));
+        const QString open = QDir(folder).filePath(name);
+        const QString theirs = QDir(folder).filePath(name + QStringLiteral("-AAAAAA"));
+        const QString link = QDir(folder).filePath(name + QStringLiteral("-BBBBBB"));
+        for (const auto &[path, mode] : {std::pair{open, 0777}, std::pair{theirs, 0700}}) {
+            QVERIFY(QDir().mkdir(path));
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+            QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        }
+        QVERIFY(QFile::link(theirs, link));
+        taken << open << theirs;
+    }
+    const RecoveryFallbacks fallbacks(places);
+    homeDisk.fill();
+    temporaryDisk.fill();
+    if (memoryFull)
+        memory.fill();
+    // The writer's place in memory, found as the app finds it.
+    const auto memoryPlace = [&memory, &name]() -> QString {
+        for (const QString &entry : QDir(memory.path()).entryList({name + QStringLiteral("-??????")}, QDir::Dirs)) {
+            const QString path = QDir(memory.path()).filePath(entry);
+            struct stat status {};
+            if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+                && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700)
+                return path;
+        }
+        return QString();
+    };
+
+    const QByteArray typed = "notes\nTyped before the logout.";
+    TypingApp child(app.documentsPath(), data, home.path());
+    child.start(QStringLiteral("Typed before the logout."), {notes});
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
+    if (!memoryFull) {
+        QTRY_VERIFY(!memoryPlace().isEmpty() && anyFileHolds(memoryPlace(), typed));
+        QVERIFY(child.end(SIGTERM));
+    } else {
+        // Asked, as Quit asks: the app runs on with the text.
+        ::kill(pid_t(child.process.processId()), SIGTERM);
+        QVERIFY2(child.waitForLine("asked"), child.output.constData());
+        QCOMPARE(child.process.state(), QProcess::Running);
+        QVERIFY(child.end(SIGTERM));
+    }
+    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process.exitCode(), 0);
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    // Nothing went where the other user made names.
+    for (const QString &other : taken)
+        QVERIFY2(QDir(other).isEmpty(), qPrintable(other));
+
+    // The next launch, the disks still full.
+    DataFolderAt dataFolder(data);
+    launchWithSettings(app, settings);
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(bar);
+    if (memoryFull) {
+        QVERIFY(memoryPlace().isEmpty() || QDir(memoryPlace()).isEmpty());
+        QTRY_VERIFY2(bar->message().contains(QStringLiteral("typing since the last save is lost if the app ends "
+                                                            "unexpectedly")),
+                     qPrintable(bar->message()));
+        QVERIFY2(bar->message().contains(QStringLiteral("No space left on device")), qPrintable(bar->message()));
+        takeScreenshot(QStringLiteral("launch-where-no-place-keeps-typing"));
+        QVERIFY(settle());
+        QVERIFY(!visibleAlert(app.root()));
+        app.quit();
+        return;
+    }
+    const QString place = memoryPlace();
+    QVERIFY(!taken.contains(place));
+    QTRY_VERIFY2(bar->message().contains(
+                     QStringLiteral("Meanwhile recovery copies of typing are kept in memory, in “%1”").arg(place)),
+                 qPrintable(bar->message()));
+    QVERIFY(anyFileHolds(place, typed));
+    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+    QVERIFY(offer);
+    QVERIFY2(offer->informativeText().contains(QStringLiteral("“Notes.md”")), qPrintable(offer->informativeText()));
+    takeScreenshot(QStringLiteral("launch-says-typing-is-kept-in-memory"));
+    buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), typed);
+    app.quit();
 }
 
 // While the app saves a document it writes in place (the file has a second
