@@ -560,18 +560,39 @@ AppRootViewController::recoveredTextsNotWritten(const QList<std::pair<RecoverySt
     return sentences.join(QLatin1Char(' '));
 }
 
-std::pair<QString, QString> AppRootViewController::unknownInterruptedSaveNotice(const OptionalError &textsNotKept)
+std::pair<QString, QString>
+AppRootViewController::unknownInterruptedSaveNotice(const InterruptedWrites::UnknownWrites &unknown)
 {
     QString message = tr("The app ended in the middle of saving a document, and its note of which document that was "
                          "could not be read: that document may be half written.");
-    if (textsNotKept)
+    // Only what is kept is said to be: each kind of text that is found.
+    if (unknown.textsKept)
+        message += QLatin1Char(' ') + tr("The whole text of that save was kept and is offered as recovered text.");
+    if (unknown.textsNotKept)
         message += QLatin1Char(' ')
             + tr("The whole text of that save could not be kept as recovered text yet: %1 It stays in the app’s "
                  "journal, to be offered at the next launch that can keep it; until then, a document the app finds "
                  "half written is not saved over without your choice.")
-                  .arg(textsNotKept->localizedDescription);
-    else
-        message += QLatin1Char(' ') + tr("The whole text of that save was kept and is offered as recovered text.");
+                  .arg(unknown.textsNotKept->localizedDescription);
+    if (unknown.textsLost)
+        message += QLatin1Char(' ')
+            + tr("No copy of the whole text of that save is left: it was removed from the app’s journal, so "
+                 "nothing is offered for it.");
+    QStringList held;
+    for (const QString &path : unknown.heldFiles)
+        held << QStringLiteral("“%1”").arg(QFileInfo(path).fileName());
+    if (!held.isEmpty())
+        message += QLatin1Char(' ')
+            + (held.size() == 1
+                   ? tr("The file it was writing, %1, is held as half written: it is not saved over without your "
+                        "choice.")
+                   : tr("The files they were writing, %1, are held as half written: they are not saved over without "
+                        "your choice."))
+                  .arg(held.join(QStringLiteral(", ")));
+    else if (unknown.textsLost)
+        message += QLatin1Char(' ')
+            + tr("Which document it was writing is not known: look at the documents you saved last before typing "
+                 "on in them.");
     return {tr("Interrupted save found!"), message};
 }
 
@@ -601,7 +622,7 @@ void AppRootViewController::offerRecoveredText()
             // The document such a save was writing may be half written, and
             // which one it is only the writer may know.
             if (found.second.found) {
-                const auto [title, message] = unknownInterruptedSaveNotice(found.second.textsNotKept);
+                const auto [title, message] = unknownInterruptedSaveNotice(found.second);
                 self->unknownInterruptedSaveBar_->setNotice(title, message);
                 self->unknownInterruptedSaveBar_->show();
             }

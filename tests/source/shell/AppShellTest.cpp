@@ -5340,6 +5340,8 @@ void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText_data()
     QTest::newRow("its copy opened from the offer") << false << "opened";
     QTest::newRow("renamed, its copy removed") << true << "removed";
     QTest::newRow("renamed, its copy still kept") << true << "kept";
+    QTest::newRow("its journal's copy removed before the launch") << false << "lost";
+    QTest::newRow("renamed, its journal's copy removed before the launch") << true << "lost";
 }
 
 // The app ends in the middle of saving a document it writes in place; the
@@ -5348,7 +5350,10 @@ void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText_data()
 // tells which file it was writing. That launch learns it, and the file is
 // held as half written under any name until the writer chooses, whether
 // the copy was removed, opened as a new document with the offer's default
-// button, or is still kept (then the save is finished from it).
+// button, or is still kept (then the save is finished from it). Where the
+// journal's copy of the text is gone before that launch, nothing is offered
+// and the launch says so; the journal's mark, damaged as it is, still names
+// the file, which is held all the same (named by either of its names).
 void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText()
 {
     QFETCH(bool, renamed);
@@ -5364,6 +5369,9 @@ void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(QDir(QDir(app.dataPath()).filePath(QStringLiteral("Recovery"))).removeRecursively());
+    if (copy == "lost")
+        for (const QString &text : cut.journal.entryList({QStringLiteral("*.text")}, QDir::Files))
+            QVERIFY(QFile::remove(cut.journal.filePath(text)));
     QString path = cut.notes;
     if (renamed) {
         path = app.documentPath(QStringLiteral("Renamed.md"));
@@ -5373,18 +5381,39 @@ void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText()
     UserDefaults::setStandardStoreFile(settings);
     store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
     app.launch();
-    QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
-    QVERIFY(offer);
-    QCOMPARE(fileContents(path), cut.halfWritten);
-    if (copy == "opened") {
-        buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
-        QVERIFY(app.waitForEditor(QStringLiteral("Interrupted Save (Recovered).md")));
-        QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
-        QTest::keyClick(app.editor(), Qt::Key_O, Qt::ControlModifier);
-        QTRY_VERIFY(!app.root()->presentedViewController());
+    if (copy == "lost") {
+        NoticeBar *found = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
+        QVERIFY(found);
+        QCOMPARE(found->title(), QStringLiteral("Interrupted save found!"));
+        QVERIFY2(!found->message().contains(QStringLiteral("kept and is offered"))
+                     && found->message().contains(QStringLiteral("No copy of the whole text of that save is left"))
+                     && (found->message().contains(QStringLiteral("The file it was writing, “%1”, is held as half "
+                                                                  "written")
+                                                       .arg(QFileInfo(path).fileName()))
+                         || found->message().contains(QStringLiteral("The file it was writing, “%1”, is held as half "
+                                                                     "written")
+                                                          .arg(QFileInfo(cut.otherName).fileName()))),
+                 qPrintable(found->message()));
+        takeScreenshot(QStringLiteral("interrupted-save-whose-text-is-gone"));
+        // As said: no copy is kept anywhere, and nothing is offered.
+        QVERIFY(settle());
+        QVERIFY(!visibleAlert(app.root()));
+        QVERIFY(RecoveryStore::list().isEmpty());
+        QVERIFY(cut.journal.entryList({QStringLiteral("*.text")}, QDir::Files).isEmpty());
     } else {
-        buttonNamed(offer, QStringLiteral("Later"))->click();
+        QMessageBox *offer = shownAlert(app.root(), QStringLiteral("recoveryAlert"));
+        QVERIFY(offer);
+        if (copy == "opened") {
+            buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+            QVERIFY(app.waitForEditor(QStringLiteral("Interrupted Save (Recovered).md")));
+            QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
+            QTest::keyClick(app.editor(), Qt::Key_O, Qt::ControlModifier);
+            QTRY_VERIFY(!app.root()->presentedViewController());
+        } else {
+            buttonNamed(offer, QStringLiteral("Later"))->click();
+        }
     }
+    QCOMPARE(fileContents(path), cut.halfWritten);
     if (copy == "removed") {
         // The writer moves the copy away between two launches.
         app.quit();
