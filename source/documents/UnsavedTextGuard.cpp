@@ -70,14 +70,21 @@ UnsavedTextGuard::Notice UnsavedTextGuard::currentNotice() const
 
 QString UnsavedTextGuard::recoverySentence()
 {
-    const bool saving = shownNotice_ == Notice::savingFailed;
-    switch (document_->recoveryCopy()) {
+    // What was said of the copy before, until this one's outcome comes.
+    if (document_->recoveryCopy() != Document::RecoveryCopy::writing)
+        lastRecoverySentence_ = recoveryCopySentence(*document_, shownNotice_ == Notice::savingFailed);
+    return lastRecoverySentence_;
+}
+
+QString UnsavedTextGuard::recoveryCopySentence(const Document &document, bool saving)
+{
+    switch (document.recoveryCopy()) {
     case Document::RecoveryCopy::kept:
         // Outside the app's data folder, which refuses copies: the writer
         // hears where.
         if (const std::optional<QString> fallback = RecoveryStore::fallbackInUse();
             fallback && RecoveryStore::lastsUntilLogout(*fallback))
-            lastRecoverySentence_ = saving
+            return saving
                 ? tr("Your text is still here and kept in a recovery copy in memory, in “%1”, until it is saved; "
                      "the copy lasts until you log out or restart the computer.")
                       .arg(*fallback)
@@ -85,29 +92,27 @@ QString UnsavedTextGuard::recoverySentence()
                      "or restart the computer.")
                       .arg(*fallback);
         else if (fallback)
-            lastRecoverySentence_ = saving
+            return saving
                 ? tr("Your text is still here and kept in a recovery copy in “%1” until it is saved.").arg(*fallback)
                 : tr("Until then it is kept in a recovery copy in “%1”.").arg(*fallback);
-        else
-            lastRecoverySentence_ = saving
-                ? tr("Your text is still here and kept in a recovery copy until it is saved.")
-                : tr("Until then it is kept in a recovery copy.");
-        break;
+        return saving ? tr("Your text is still here and kept in a recovery copy until it is saved.")
+                      : tr("Until then it is kept in a recovery copy.");
     case Document::RecoveryCopy::failed: {
-        const QString reason = reasonOf(document_->recoveryCopyError());
-        lastRecoverySentence_ = saving
-            ? tr("Your text is still here, but a recovery copy could not be kept: %1").arg(reason)
-            : tr("A recovery copy could not be kept: %1").arg(reason);
-        break;
+        const QString reason = reasonOf(document.recoveryCopyError());
+        return saving ? tr("Your text is still here, but a recovery copy could not be kept: %1").arg(reason)
+                      : tr("A recovery copy could not be kept: %1").arg(reason);
     }
     case Document::RecoveryCopy::none:
-        lastRecoverySentence_ = saving ? tr("Your text is still here.") : QString();
-        break;
     case Document::RecoveryCopy::writing:
-        // What was said of the copy before, until this one's outcome comes.
         break;
     }
-    return lastRecoverySentence_;
+    return saving ? tr("Your text is still here.") : QString();
+}
+
+QString UnsavedTextGuard::whyNotBeside(const OptionalError &refusal)
+{
+    return refusal && refusal->code == FileErrorCode::writeOutOfSpace ? tr("the file’s disk is full")
+                                                                      : tr("the file’s folder takes no new files");
 }
 
 void UnsavedTextGuard::updateNotice()
@@ -396,9 +401,10 @@ QString UnsavedTextGuard::whereConflictTextsAre(const Document::KeptConflictText
     case Document::KeptConflictText::Place::besideTheFile:
         if (QFileInfo(kept.path).absolutePath() != QFileInfo(fileURL.toLocalFile()).absolutePath())
             return file + QLatin1Char(' ')
-                + tr("Your text is kept in “%1”, in “%2”, as the file’s folder takes no new files.")
+                + tr("Your text is kept in “%1”, in “%2”, as %3.")
                       .arg(QFileInfo(kept.path).fileName(),
-                           QDir::toNativeSeparators(QFileInfo(kept.path).absolutePath()));
+                           QDir::toNativeSeparators(QFileInfo(kept.path).absolutePath()),
+                           whyNotBeside(kept.besideRefused));
         return file + QLatin1Char(' ')
             + tr("Your text is kept beside it, in “%1”.").arg(QFileInfo(kept.path).fileName());
     case Document::KeptConflictText::Place::nowhere:

@@ -61,6 +61,15 @@ public:
     // it was kept.
     static QString whereConflictTextsAre(const Document::KeptConflictText &kept, const QUrl &fileURL);
 
+    // What is said of the document's recovery copy (kept, and where, or
+    // why not) in the bar of a failed save (saving) or of a file that is
+    // gone; of a copy being written, what is said of none.
+    static QString recoveryCopySentence(const Document &document, bool saving);
+    // Why a text kept in a file of its own went elsewhere than beside the
+    // document, in words: the document's folder takes no new files, or its
+    // disk is full (the refusal given).
+    static QString whyNotBeside(const OptionalError &refusal);
+
     // The alert shown now, if any (for tests and screenshots).
     QMessageBox *visibleAlert() const { return alert_; }
 

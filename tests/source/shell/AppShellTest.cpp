@@ -779,6 +779,8 @@ private Q_SLOTS:
     void outsideWriteWhileNoVersionCanBeKeptIsAConflict();
     void conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold_data();
     void conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold();
+    void chosenTextThatCannotBeSavedIsToldWhereItIs_data();
+    void chosenTextThatCannotBeSavedIsToldWhereItIs();
     void keysTypedAsTheConflictScreenAppearsGoToTheText_data();
     void keysTypedAsTheConflictScreenAppearsGoToTheText();
     void failedSaveIsTriedAgainWhenTheDiskHasRoom();
@@ -1524,6 +1526,15 @@ void AppShellTest::failedSaveIsNoLongerToldOnceTheOtherTextIsChosen()
     QTRY_VERIFY(!bar->isVisible());
     QVERIFY(!(editor->document()->documentState() & Document::savingError));
     QCOMPARE(fileContents(path), QByteArray("theirs\n"));
+    // The text that could not be saved left the window: the writer hears
+    // where it is, and it is there.
+    QMessageBox *told = shownAlert(app.root(), QStringLiteral("keptBesideAlert"));
+    QVERIFY(told);
+    QCOMPARE(told->text(), QStringLiteral("Your Text Is Kept with the Versions"));
+    QVERIFY2(told->informativeText().contains(QStringLiteral("Your text is kept with the document’s versions")),
+             qPrintable(told->informativeText()));
+    QVERIFY(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(path))).contains("base\nmine"));
+    told->buttons().first()->click();
     app.quit();
 }
 
@@ -3743,9 +3754,10 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     QCOMPARE(resolver->cellForRow(0).excerpt, QStringLiteral("OTHER 1"));
     auto *note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
     QVERIFY(note && note->isVisible());
-    const QString where = folderRefuses || fillsUp
-        ? QStringLiteral("in a file in “%1”, as the document’s folder takes no new files").arg(keptIn)
-        : QStringLiteral("in a file beside the document");
+    const QString where = fillsUp
+        ? QStringLiteral("in a file in “%1”, as the disk that holds the document is full").arg(keptIn)
+        : folderRefuses ? QStringLiteral("in a file in “%1”, as the document’s folder takes no new files").arg(keptIn)
+                        : QStringLiteral("in a file beside the document");
     QVERIFY2(note->text().endsWith(QStringLiteral("The one you do not keep is saved %1.").arg(where)),
              qPrintable(note->text()));
     // Written again: the file's row shows what the file holds now.
@@ -3758,9 +3770,10 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     QMessageBox *told = shownAlert(app.root(), QStringLiteral("documentClosedAlert"));
     QVERIFY(told);
     const QString kept = folderRefuses || fillsUp
-        ? QStringLiteral("Your text is kept in “Notes (Unsaved Changes).md”, in “%1”, "
-                         "as the file’s folder takes no new files.")
-              .arg(keptIn)
+        ? QStringLiteral("Your text is kept in “Notes (Unsaved Changes).md”, in “%1”, as %2.")
+              .arg(keptIn,
+                   fillsUp ? QStringLiteral("the file’s disk is full")
+                           : QStringLiteral("the file’s folder takes no new files"))
         : QStringLiteral("Your text is kept beside it, in “Notes (Unsaved Changes).md”.");
     QCOMPARE(told->informativeText(),
              QStringLiteral("“Notes.md” was closed. The file keeps the text another program wrote. ") + kept);
@@ -3775,6 +3788,107 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     told->buttons().first()->click();
     storesBack.dismiss();
     keepNothing(false);
+    unwritable.reset();
+    app.quit();
+}
+
+void AppShellTest::chosenTextThatCannotBeSavedIsToldWhereItIs_data()
+{
+    QTest::addColumn<bool>("diskFull"); // the disk of the document and of the app's data is full, else the
+                                        // document's folder and file refuse writes
+    QTest::newRow("the document's folder takes no file") << false;
+    QTest::newRow("the disk is full") << true;
+}
+
+// Another program writes the document under the writer's typing, and the
+// writer keeps their text; the document cannot be written (its folder and
+// file refuse writes, or its disk is full, the app's data with it). The
+// writer is told where each text is, and why: the other program's in the
+// file until the writer's is saved and, where no version can hold it, in a
+// file in the documents folder, as the document's disk is full; the
+// writer's in the window and a recovery copy (outside the data folder,
+// where that refuses it), not saved. Each is where it is said to be.
+void AppShellTest::chosenTextThatCannotBeSavedIsToldWhereItIs()
+{
+    QFETCH(bool, diskFull);
+    QTemporaryDir home;
+    App app;
+    std::optional<SmallFileSystem> disk;
+    std::optional<DataFolderAt> data;
+    const QString fallback = home.filePath(QStringLiteral("state/Recovery"));
+    const RecoveryFallbacks fallbacks({fallback});
+    if (diskFull) {
+        disk.emplace();
+        if (!disk->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk->refusal()));
+        data.emplace(QDir(disk->path()).filePath(QStringLiteral("data")));
+    }
+    const QString folder = diskFull ? QDir(disk->path()).filePath(QStringLiteral("Documents")) : app.documentsPath();
+    const QString path = QDir(folder).filePath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "base\n");
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextEditorViewController *editor = app.editor();
+    QVERIFY(textSettled(editor->textView()));
+    if (diskFull) {
+        QVERIFY(settle());
+        disk->fill();
+    }
+    QVERIFY(typeAtTheEnd(editor->textView(), QStringLiteral("mine")));
+    writeFileContents(path, "OTHER\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    if (diskFull) {
+        auto *note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
+        QTRY_VERIFY(note && note->isVisible());
+        QVERIFY2(note->text().endsWith(QStringLiteral("in a file in “%1”, as the disk that holds the document is full.")
+                                           .arg(app.documentsPath())),
+                 qPrintable(note->text()));
+        takeScreenshot(QStringLiteral("conflict-on-a-full-disk"));
+    }
+    std::optional<UnwritableFolder> unwritable;
+    if (!diskFull) {
+        unwritable.emplace(folder, QStringList{path});
+        if (!unwritable->isActive())
+            QSKIP("this file system cannot refuse writes to the tests");
+    }
+    const int mine = resolver->numberOfRows() - 1;
+    QCOMPARE(resolver->cellForRow(mine).excerpt, QStringLiteral("base mine"));
+    resolver->selectRow(mine);
+    QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
+    QMessageBox *told = shownAlert(app.root(), QStringLiteral("keptBesideAlert"));
+    QVERIFY(told);
+    QCOMPARE(told->text(), QStringLiteral("Your Text Is Not Saved Yet"));
+    const QString message = told->informativeText();
+    QVERIFY2(message.contains(QStringLiteral("Your text could not be saved in “Notes.md”: "))
+                 && message.contains(QStringLiteral("Until it is, “Notes.md” holds the other program’s text.")),
+             qPrintable(message));
+    QCOMPARE(fileContents(path), QByteArray("OTHER\n"));
+    QCOMPARE(editor->textView()->text(), QStringLiteral("base\nmine"));
+    if (diskFull) {
+        const QString other = QDir(app.documentsPath()).filePath(QStringLiteral("Notes (Changed Outside).md"));
+        QVERIFY2(message.startsWith(QStringLiteral("The text you did not keep is in “Notes (Changed Outside).md”, in "
+                                                   "“%1”: the disk that holds “Notes.md” is full.")
+                                        .arg(app.documentsPath())),
+                 qPrintable(message));
+        QCOMPARE(fileContents(other), QByteArray("OTHER\n"));
+        QVERIFY2(message.endsWith(
+                     QStringLiteral("Your text is still here and kept in a recovery copy in “%1” until it is saved.")
+                         .arg(fallback)),
+                 qPrintable(message));
+        QVERIFY(anyFileHolds(fallback, "base\nmine"));
+    } else {
+        QVERIFY2(!message.contains(QStringLiteral("did not keep"))
+                     && message.endsWith(
+                         QStringLiteral("Your text is still here and kept in a recovery copy until it is saved.")),
+                 qPrintable(message));
+        QVERIFY(recoveryCopyHolds(app.dataPath(), "base\nmine"));
+    }
+    takeScreenshot(QStringLiteral("chosen-text-not-saved"));
+    told->buttons().first()->click();
+    if (disk)
+        disk->free();
     unwritable.reset();
     app.quit();
 }
