@@ -94,11 +94,13 @@ OptionalError unavailable();
 // user's own), found again by later runs by its name, owner and mode alone;
 // a name of that form or of the fixed name earlier versions used
 // ("diduduv-recovery-UID") that is not a folder of the user's alone is never
-// entered, so no other user can take a place away. The environment
-// variable names others instead (":" between them, a template ending in
-// XXXXXX; set but empty, there are none). Copies of earlier runs kept in any
-// of them, or in an earlier version's fixed place of the user's own, move
-// into the data folder as soon as it takes copies again.
+// entered, so no other user can take a place away. Runs on other data
+// folders of the user (another home) find the same places: each copy names
+// the data folder it was kept for, and is that one's while it exists. The
+// environment variable names others instead (":" between them, a template
+// ending in XXXXXX; set but empty, there are none). Copies of earlier runs
+// kept in any of them, or in an earlier version's fixed place of the user's
+// own, move into the data folder as soon as it takes copies again.
 inline constexpr char fallbacksVariable[] = "DIDUDUV_RECOVERY_FALLBACKS";
 QStringList fallbackPlaces();
 // Whether copies in the folder are kept in memory, which the system empties
