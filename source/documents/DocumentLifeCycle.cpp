@@ -496,7 +496,18 @@ void DocumentLifeCycle::resolveVersionsConflictWithVersion(const std::optional<F
             if (!self || self->document_.get() != document)
                 return;
             if (!resolution.error) {
-                self->tellWhereConflictTextsAre(resolution, textFailedToSave);
+                // What is said of a text not saved is what became of its
+                // recovery copy.
+                if (!resolution.notSaved) {
+                    self->tellWhereConflictTextsAre(resolution, textFailedToSave);
+                    return;
+                }
+                UnsavedTextGuard::afterRecoveryCopy(
+                    document, self, [self, document] { return self && self->document_.get() == document; },
+                    [self, document, resolution, textFailedToSave] {
+                        if (self && self->document_.get() == document)
+                            self->tellWhereConflictTextsAre(resolution, textFailedToSave);
+                    });
                 return;
             }
             QMessageBox *alert = Alerts::alertViewWithTitle(

@@ -254,22 +254,32 @@ void UnsavedTextGuard::afterRecoveryCopy(std::function<void()> then)
 {
     QPointer<Document> document = document_;
     QPointer<UnsavedTextGuard> self(this);
-    const auto again = [self, document, then] {
-        if (self && self->document_ && self->document_ == document)
-            self->afterRecoveryCopy(then);
+    afterRecoveryCopy(
+        document, this, [self, document] { return self && self->document_ && self->document_ == document; },
+        std::move(then));
+}
+
+void UnsavedTextGuard::afterRecoveryCopy(Document *document, QObject *context, std::function<bool()> stillWanted,
+                                         std::function<void()> then)
+{
+    QPointer<Document> waitedFor(document);
+    QPointer<QObject> alive(context);
+    const auto again = [waitedFor, alive, stillWanted, then] {
+        if (waitedFor && alive && stillWanted())
+            afterRecoveryCopy(waitedFor, alive, stillWanted, then);
         else
             then();
     };
     switch (document->recoveryCopy()) {
     case Document::RecoveryCopy::writing: {
-        // Not a connection of this guard's: a new document given to it
-        // meanwhile must not cut the wait short.
-        auto *waiting = new QObject(this);
-        const auto resume = [document, waiting, again] {
-            if (document && document->recoveryCopy() == Document::RecoveryCopy::writing)
+        // Not a connection of the context's own: a new document given to
+        // it meanwhile must not cut the wait short.
+        auto *waiting = new QObject(context);
+        const auto resume = [waitedFor, waiting, again] {
+            if (waitedFor && waitedFor->recoveryCopy() == Document::RecoveryCopy::writing)
                 return;
-            if (document)
-                QObject::disconnect(document, nullptr, waiting, nullptr);
+            if (waitedFor)
+                QObject::disconnect(waitedFor, nullptr, waiting, nullptr);
             waiting->deleteLater();
             again();
         };

@@ -69,6 +69,11 @@ public:
     // document, in words: the document's folder takes no new files, or its
     // disk is full (the refusal given).
     static QString whyNotBeside(const OptionalError &refusal);
+    // Runs the function once the document's recovery copy is written (or
+    // failed), writing one first when it has none; at once when the
+    // context goes or what is waited for is no longer wanted meanwhile.
+    static void afterRecoveryCopy(Document *document, QObject *context, std::function<bool()> stillWanted,
+                                  std::function<void()> then);
 
     // The alert shown now, if any (for tests and screenshots).
     QMessageBox *visibleAlert() const { return alert_; }
