@@ -5113,6 +5113,9 @@ void AppShellTest::logoutWithEveryDiskFullAndTheSharedPlacesTaken()
     QFETCH(bool, memoryFull);
     if (::geteuid() != 0)
         QSKIP("only root can make folders of another user and mount small disks");
+    // As in a new process: what the row before could not write is not
+    // written again (with this row's folders) as this row's launch begins.
+    AppDataProblems::shared().reset();
     QTemporaryDir home;
     const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
     App app(settings);
@@ -5199,6 +5202,10 @@ void AppShellTest::logoutWithEveryDiskFullAndTheSharedPlacesTaken()
                                                             "unexpectedly")),
                      qPrintable(bar->message()));
         QVERIFY2(bar->message().contains(QStringLiteral("No space left on device")), qPrintable(bar->message()));
+        // Each place says why, memory's too.
+        if (!memoryPlace().isEmpty())
+            QVERIFY2(bar->message().contains(QStringLiteral("“%1”: No space left on device").arg(memoryPlace())),
+                     qPrintable(bar->message()));
         takeScreenshot(QStringLiteral("launch-where-no-place-keeps-typing"));
         QVERIFY(settle());
         QVERIFY(!visibleAlert(app.root()));

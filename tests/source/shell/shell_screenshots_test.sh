@@ -41,7 +41,8 @@ xvfb-run -a -s "-screen 0 1280x800x24" "$tests" -maxwarnings 0 \
   unmountedDiskIsToldOutOfReach outsideWriteWhileNoVersionCanBeKeptIsAConflict \
   keysTypedAsTheConflictScreenAppearsGoToTheText halfWrittenFileOfALaterVersionsSaveIsHeld \
   launchThatCannotKeepASavesTextSaysSo endedByTheDesktopWhileTheTextCannotBeSaved \
-  halfWrittenFileStaysHeldWhateverBecameOfItsSavesText chosenTextThatCannotBeSavedIsToldWhereItIs \
+  "halfWrittenFileStaysHeldWhateverBecameOfItsSavesText:its journal's copy removed before the launch" \
+  chosenTextThatCannotBeSavedIsToldWhereItIs \
   logoutWithEveryDiskFullAndTheSharedPlacesTaken
 names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
   browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard home-refuses-writes
