@@ -80,7 +80,9 @@ SceneManager::SceneConfiguration AppSceneDelegate::sceneConfiguration(const Didu
 void AppSceneDelegate::followSessionEnd(SceneManager &scenes)
 {
     auto *sessionEnd = new SessionEnd(&scenes);
-    QObject::connect(sessionEnd, &SessionEnd::requested, &scenes, [&scenes](int) { scenes.terminateWithSession(); });
+    auto signalsSeen = std::make_shared<int>(0);
+    QObject::connect(sessionEnd, &SessionEnd::requested, &scenes,
+                     [&scenes, signalsSeen](int) { endWithSession(scenes, ++*signalsSeen == 1); });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &scenes, [&scenes](QSessionManager &manager) {
         if (commitDataForSessionEnd(scenes, [&manager] { return manager.allowsInteraction(); })) {
             manager.cancel();
@@ -89,19 +91,53 @@ void AppSceneDelegate::followSessionEnd(SceneManager &scenes)
     });
 }
 
-bool AppSceneDelegate::commitDataForSessionEnd(SceneManager &scenes, const std::function<bool()> &allowsInteraction)
+void AppSceneDelegate::endWithSession(SceneManager &scenes, bool mayAsk)
 {
-    scenes.saveForSessionEnd();
-    bool keptNowhere = false;
+    if (!mayAsk) {
+        scenes.terminateWithSession();
+        return;
+    }
+    // Every text is saved or kept first, as the session's end keeps it;
+    // what is then kept nowhere is asked about, as Quit asks (a question
+    // on screen stays).
+    auto pending = std::make_shared<int>(1);
+    QPointer<SceneManager> manager(&scenes);
+    const auto oneDone = [manager, pending] {
+        if (--*pending > 0 || !manager || manager->hasFinished() || manager->isEnding())
+            return;
+        if (textKeptNowhere(*manager))
+            manager->terminate();
+        else
+            manager->terminateWithSession();
+    };
+    for (Scene *scene : scenes.connectedScenes()) {
+        auto *root = qobject_cast<AppRootViewController *>(scene->rootViewController());
+        TextEditorViewController *editor = root ? root->textEditorViewController() : nullptr;
+        if (!editor || !editor->document())
+            continue;
+        ++*pending;
+        editor->unsavedTextGuard()->keepText(oneDone);
+    }
+    oneDone();
+}
+
+bool AppSceneDelegate::textKeptNowhere(SceneManager &scenes)
+{
     for (Scene *scene : scenes.connectedScenes()) {
         auto *root = qobject_cast<AppRootViewController *>(scene->rootViewController());
         TextEditorViewController *editor = root ? root->textEditorViewController() : nullptr;
         const Document *document = editor ? editor->document() : nullptr;
         if (document && document->needsSavingElsewhere() && document->recoveryCopy() == Document::RecoveryCopy::failed)
-            keptNowhere = true;
+            return true;
     }
+    return false;
+}
+
+bool AppSceneDelegate::commitDataForSessionEnd(SceneManager &scenes, const std::function<bool()> &allowsInteraction)
+{
+    scenes.saveForSessionEnd();
     // Permission is asked for only when needed: it holds the session's end.
-    if (!keptNowhere || !allowsInteraction())
+    if (!textKeptNowhere(scenes) || !allowsInteraction())
         return false;
     scenes.terminate();
     return true;

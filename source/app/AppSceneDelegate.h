@@ -31,6 +31,14 @@ public:
     // every document saved first; the session manager's request to save
     // (before a logout) saves every window's document and state.
     static void followSessionEnd(SceneManager &scenes);
+    // A signal of the session's end: every window's text is saved, or kept
+    // in its recovery copy, and the app ends. Text that neither took (no
+    // place takes a copy) would be lost with the app: where asking is
+    // allowed (the first signal), the writer is asked as Quit asks, and the
+    // app runs on until they answer; a later signal ends it all the same.
+    static void endWithSession(SceneManager &scenes, bool mayAsk);
+    // Some window's text is neither saved nor in a recovery copy anywhere.
+    static bool textKeptNowhere(SceneManager &scenes);
     // The session manager's request to save: every window's document and
     // state are saved. A text that can be kept on no disk at all (neither
     // saved nor in a recovery copy anywhere) would be lost with the

@@ -74,6 +74,9 @@ void DiduduvAppDelegate::prepareDocumentServices()
     InterruptedWrites::beginRun();
     runInBackground(
         [] {
+            // The writer hears at once where typing is kept while the data
+            // folder refuses copies, or that it cannot be.
+            RecoveryStore::checkWhereCopiesGo();
             // Saves in place that the last run left half done are finished
             // first, with the versions they may need still there.
             InterruptedWrites::finishAll();

@@ -40,7 +40,8 @@ public:
     void prepareAboutFile();
     // The program's services over the app's data folder: versions kept at
     // every save, unsaved text kept for recovery (this run begins there; a
-    // folder that refuses it is told in the first window), the bookmarks
+    // folder that refuses it is told in the first window, with where typing
+    // is kept meanwhile, or that it cannot be), the bookmarks
     // read (on a pool thread), and the version browser behind the browser's
     // "Versions" action.
     static void prepareDocumentServices();
@@ -51,8 +52,9 @@ public:
     static void applicationWillTerminate();
     // Runs the app until its scenes are done, the user having quit it or
     // the desktop's session ended (AppSceneDelegate::followSessionEnd, set
-    // up as soon as the scenes exist), then ends the run as a quit does;
-    // gives the exit status.
+    // up as soon as the scenes exist; its signals are caught from the start
+    // of the process on), then ends the run as a quit does; gives the exit
+    // status.
     static int runUntilQuit(SceneManager &scenes);
 
     // Adds the app's commands to a window's main menu: its File commands at

@@ -3,6 +3,7 @@
 #include "platform/LaunchHandover.h"
 #include "platform/MemoryPolicy.h"
 #include "platform/Scene.h"
+#include "platform/SessionEnd.h"
 #include "platform/UserDefaults.h"
 #include "preview/PreviewSchemeHandler.h"
 
@@ -24,6 +25,9 @@ QList<OpenURLContext> contextsOf(const LaunchRequest &request)
 
 int main(int argc, char *argv[])
 {
+    // A logout or shutdown at any moment of the launch is a Quit: the
+    // signal waits until the app can take it.
+    SessionEnd::catchSignals();
     MemoryPolicy::returnLargeBlocksToTheSystem();
     QApplication::setApplicationName(QStringLiteral("Diduduv"));
     QApplication::setApplicationDisplayName(QStringLiteral("Diduduv"));
@@ -47,7 +51,7 @@ int main(int argc, char *argv[])
 
     SceneManager scenes(AppSceneDelegate::sceneConfiguration(delegate));
     // Logout and shutdown end the app as Quit does, from before its first
-    // window: a signal that comes while the app starts waits for its loop.
+    // window: a signal that came while the app started waits for its loop.
     AppSceneDelegate::followSessionEnd(scenes);
     QObject::connect(&handover, &LaunchHandover::requestReceived, &scenes, [&scenes](const LaunchRequest &received) {
         if (received.newDocument)

@@ -41,9 +41,10 @@ struct ConflictInEditor {
     QString textExcerpt;
     std::optional<QDateTime> found;
     // The folder where a text that no version holds is saved, when that is
-    // not beside the document (its folder takes no new files); empty when
-    // it is.
+    // not beside the document (its folder takes no new files, or its disk
+    // is full: keptTextsDiskFull); empty when it is.
     QString keptTextsFolder;
+    bool keptTextsDiskFull = false;
 };
 
 // Makes the conflict screen for the file, in the sheet presented over the

@@ -434,16 +434,19 @@ void DocumentLifeCycle::resolveVersionsConflict()
     // The folder may have filled up or stopped taking writes since the
     // file was read: then a side kept in a file goes elsewhere.
     auto besideRefused = std::make_shared<bool>(false);
+    auto diskFull = std::make_shared<bool>(false);
     QPointer<DocumentLifeCycle> self(this);
     // Asked in the document's turn, after it kept the sides of the conflict.
     document->performFileAccess(
         Document::FileAccess::reading,
-        [url = document->fileURL(), conflicts, besideRefused] {
+        [url = document->fileURL(), conflicts, besideRefused, diskFull] {
             *conflicts = FileVersions::unresolvedConflictVersionsOfItemAtURL(url);
-            *besideRefused = !FileSystem::takesNewFile(QFileInfo(url.toLocalFile()).absolutePath(), 0);
+            const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
+            *besideRefused = !FileSystem::takesNewFile(folder, 0);
+            *diskFull = *besideRefused && FileSystem::isWritable(folder);
             return OptionalError();
         },
-        [self, document, conflicts, besideRefused](OptionalError) {
+        [self, document, conflicts, besideRefused, diskFull](OptionalError) {
             if (!self || self->document_.get() != document)
                 return;
             const bool overText = document->isInConflictWithItsText();
@@ -468,6 +471,7 @@ void DocumentLifeCycle::resolveVersionsConflict()
                 conflict.found = QDateTime::currentDateTime();
                 if (document->isFolderRefusingNewFiles() || *besideRefused)
                     conflict.keptTextsFolder = document->otherFolderForKeptTexts();
+                conflict.keptTextsDiskFull = *diskFull;
             }
             PresentationSheet *sheet = factory(document->fileURL(), self->delegate_, self->screen_, conflict);
             self->resolveConflictManager_ = sheet;
@@ -481,43 +485,86 @@ void DocumentLifeCycle::resolveVersionsConflictWithVersion(const std::optional<F
     if (!document_ || !(document_->documentState() & Document::inConflict))
         return;
     TextDocument *document = document_.get();
+    // The text in the window had failed to save: once it leaves the window,
+    // the writer hears where it went.
+    const bool textFailedToSave = document->needsSavingElsewhere();
     QPointer<DocumentLifeCycle> self(this);
     // The document keeps the side not chosen among the file's versions and
     // shows the file's text when it changed.
-    document->resolveConflictWithVersion(version, [self, document](const Document::ConflictResolution &resolution) {
-        if (!self || self->document_.get() != document)
-            return;
-        if (!resolution.error) {
-            // No version could hold the side not chosen: the writer learns
-            // where it is.
-            if (!resolution.keptBeside.isEmpty()) {
-                const QFileInfo kept(resolution.keptBeside);
-                const QString name = document->fileURL().fileName();
-                const bool beside = kept.absolutePath() == QFileInfo(document->fileURL().toLocalFile()).absolutePath();
-                QMessageBox *alert = Alerts::alertViewWithTitle(
-                    tr("Both Texts Kept"),
-                    beside ? tr("The text you did not keep is in “%1”, beside “%2”.").arg(kept.fileName(), name)
-                           : tr("The text you did not keep is in “%1”, in “%2”: the folder of “%3” takes no new files.")
-                                 .arg(kept.fileName(), QDir::toNativeSeparators(kept.absolutePath()), name),
-                    self->screen_);
-                alert->setObjectName(QStringLiteral("keptBesideAlert"));
-                alert->setAttribute(Qt::WA_DeleteOnClose);
-                alert->open();
+    document->resolveConflictWithVersion(
+        version, [self, document, textFailedToSave](const Document::ConflictResolution &resolution) {
+            if (!self || self->document_.get() != document)
+                return;
+            if (!resolution.error) {
+                // What is said of a text not saved is what became of its
+                // recovery copy.
+                if (!resolution.notSaved) {
+                    self->tellWhereConflictTextsAre(resolution, textFailedToSave);
+                    return;
+                }
+                UnsavedTextGuard::afterRecoveryCopy(
+                    document, self, [self, document] { return self && self->document_.get() == document; },
+                    [self, document, resolution, textFailedToSave] {
+                        if (self && self->document_.get() == document)
+                            self->tellWhereConflictTextsAre(resolution, textFailedToSave);
+                    });
+                return;
             }
-            return;
-        }
-        QMessageBox *alert = Alerts::alertViewWithTitle(
-            tr("Unable to Resolve the Conflict!", "AlertView title."),
-            FSFileManager::localizedDescriptionForError(*resolution.error), Strings::ok(),
-            [self] {
-                // The choice again, or Cancel.
-                if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
-                    self->resolveVersionsConflict();
-            },
-            self->screen_);
-        alert->setAttribute(Qt::WA_DeleteOnClose);
-        alert->open();
-    });
+            QMessageBox *alert = Alerts::alertViewWithTitle(
+                tr("Unable to Resolve the Conflict!", "AlertView title."),
+                FSFileManager::localizedDescriptionForError(*resolution.error), Strings::ok(),
+                [self] {
+                    // The choice again, or Cancel.
+                    if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
+                        self->resolveVersionsConflict();
+                },
+                self->screen_);
+            alert->setAttribute(Qt::WA_DeleteOnClose);
+            alert->open();
+        });
+}
+
+void DocumentLifeCycle::tellWhereConflictTextsAre(const Document::ConflictResolution &resolution, bool textFailedToSave)
+{
+    TextDocument *document = document_.get();
+    const QString name = document->fileURL().fileName();
+    QStringList sentences;
+    // The side not chosen that no version could hold is in a file of its own.
+    if (!resolution.keptBeside.isEmpty()) {
+        const QFileInfo kept(resolution.keptBeside);
+        const bool beside = kept.absolutePath() == QFileInfo(document->fileURL().toLocalFile()).absolutePath();
+        const bool full = resolution.besideRefused && resolution.besideRefused->code == FileErrorCode::writeOutOfSpace;
+        sentences << (beside ? tr("The text you did not keep is in “%1”, beside “%2”.").arg(kept.fileName(), name)
+                          : full
+                          ? tr("The text you did not keep is in “%1”, in “%2”: the disk that holds “%3” is full.")
+                                .arg(kept.fileName(), QDir::toNativeSeparators(kept.absolutePath()), name)
+                          : tr("The text you did not keep is in “%1”, in “%2”: the folder of “%3” takes no new "
+                               "files.")
+                                .arg(kept.fileName(), QDir::toNativeSeparators(kept.absolutePath()), name));
+    }
+    // The writer's text whose save had failed left the window for the
+    // versions.
+    if (resolution.textKeptAsVersion && textFailedToSave)
+        sentences << tr("“%1” holds the other program’s text now. Your text is kept with the document’s versions: "
+                        "choose Versions in the browser to see it or save it as a new document.")
+                         .arg(name);
+    // The text kept over the file's is in the window alone, and in its
+    // recovery copy when one could be kept, until it is saved.
+    const bool notSaved = resolution.notSaved && !(document->documentState() & Document::inConflict);
+    if (notSaved)
+        sentences << tr("Your text could not be saved in “%1”: %2")
+                         .arg(name, FSFileManager::localizedDescriptionForError(*resolution.notSaved))
+                  << tr("Until it is, “%1” holds the other program’s text.").arg(name)
+                  << UnsavedTextGuard::recoveryCopySentence(*document, true);
+    if (sentences.isEmpty())
+        return;
+    const QString title = notSaved        ? tr("Your Text Is Not Saved Yet")
+        : resolution.keptBeside.isEmpty() ? tr("Your Text Is Kept with the Versions")
+                                          : tr("Both Texts Kept");
+    QMessageBox *alert = Alerts::alertViewWithTitle(title, sentences.join(QLatin1Char(' ')), screen_);
+    alert->setObjectName(QStringLiteral("keptBesideAlert"));
+    alert->setAttribute(Qt::WA_DeleteOnClose);
+    alert->open();
 }
 
 void DocumentLifeCycle::conflictResolverControllerDidChooseVersion(const FileVersion &version)

@@ -70,14 +70,21 @@ UnsavedTextGuard::Notice UnsavedTextGuard::currentNotice() const
 
 QString UnsavedTextGuard::recoverySentence()
 {
-    const bool saving = shownNotice_ == Notice::savingFailed;
-    switch (document_->recoveryCopy()) {
+    // What was said of the copy before, until this one's outcome comes.
+    if (document_->recoveryCopy() != Document::RecoveryCopy::writing)
+        lastRecoverySentence_ = recoveryCopySentence(*document_, shownNotice_ == Notice::savingFailed);
+    return lastRecoverySentence_;
+}
+
+QString UnsavedTextGuard::recoveryCopySentence(const Document &document, bool saving)
+{
+    switch (document.recoveryCopy()) {
     case Document::RecoveryCopy::kept:
         // Outside the app's data folder, which refuses copies: the writer
         // hears where.
         if (const std::optional<QString> fallback = RecoveryStore::fallbackInUse();
             fallback && RecoveryStore::lastsUntilLogout(*fallback))
-            lastRecoverySentence_ = saving
+            return saving
                 ? tr("Your text is still here and kept in a recovery copy in memory, in “%1”, until it is saved; "
                      "the copy lasts until you log out or restart the computer.")
                       .arg(*fallback)
@@ -85,29 +92,27 @@ QString UnsavedTextGuard::recoverySentence()
                      "or restart the computer.")
                       .arg(*fallback);
         else if (fallback)
-            lastRecoverySentence_ = saving
+            return saving
                 ? tr("Your text is still here and kept in a recovery copy in “%1” until it is saved.").arg(*fallback)
                 : tr("Until then it is kept in a recovery copy in “%1”.").arg(*fallback);
-        else
-            lastRecoverySentence_ = saving
-                ? tr("Your text is still here and kept in a recovery copy until it is saved.")
-                : tr("Until then it is kept in a recovery copy.");
-        break;
+        return saving ? tr("Your text is still here and kept in a recovery copy until it is saved.")
+                      : tr("Until then it is kept in a recovery copy.");
     case Document::RecoveryCopy::failed: {
-        const QString reason = reasonOf(document_->recoveryCopyError());
-        lastRecoverySentence_ = saving
-            ? tr("Your text is still here, but a recovery copy could not be kept: %1").arg(reason)
-            : tr("A recovery copy could not be kept: %1").arg(reason);
-        break;
+        const QString reason = reasonOf(document.recoveryCopyError());
+        return saving ? tr("Your text is still here, but a recovery copy could not be kept: %1").arg(reason)
+                      : tr("A recovery copy could not be kept: %1").arg(reason);
     }
     case Document::RecoveryCopy::none:
-        lastRecoverySentence_ = saving ? tr("Your text is still here.") : QString();
-        break;
     case Document::RecoveryCopy::writing:
-        // What was said of the copy before, until this one's outcome comes.
         break;
     }
-    return lastRecoverySentence_;
+    return saving ? tr("Your text is still here.") : QString();
+}
+
+QString UnsavedTextGuard::whyNotBeside(const OptionalError &refusal)
+{
+    return refusal && refusal->code == FileErrorCode::writeOutOfSpace ? tr("the file’s disk is full")
+                                                                      : tr("the file’s folder takes no new files");
 }
 
 void UnsavedTextGuard::updateNotice()
@@ -213,6 +218,11 @@ void UnsavedTextGuard::keepForSessionEnd(std::function<void()> done)
     // A question on screen is not waited for.
     if (alert_)
         alert_->close();
+    keepText(std::move(done));
+}
+
+void UnsavedTextGuard::keepText(std::function<void()> done)
+{
     Document *document = document_;
     if (!document || (document->documentState() & Document::closed)) {
         done();
@@ -244,22 +254,32 @@ void UnsavedTextGuard::afterRecoveryCopy(std::function<void()> then)
 {
     QPointer<Document> document = document_;
     QPointer<UnsavedTextGuard> self(this);
-    const auto again = [self, document, then] {
-        if (self && self->document_ && self->document_ == document)
-            self->afterRecoveryCopy(then);
+    afterRecoveryCopy(
+        document, this, [self, document] { return self && self->document_ && self->document_ == document; },
+        std::move(then));
+}
+
+void UnsavedTextGuard::afterRecoveryCopy(Document *document, QObject *context, std::function<bool()> stillWanted,
+                                         std::function<void()> then)
+{
+    QPointer<Document> waitedFor(document);
+    QPointer<QObject> alive(context);
+    const auto again = [waitedFor, alive, stillWanted, then] {
+        if (waitedFor && alive && stillWanted())
+            afterRecoveryCopy(waitedFor, alive, stillWanted, then);
         else
             then();
     };
     switch (document->recoveryCopy()) {
     case Document::RecoveryCopy::writing: {
-        // Not a connection of this guard's: a new document given to it
-        // meanwhile must not cut the wait short.
-        auto *waiting = new QObject(this);
-        const auto resume = [document, waiting, again] {
-            if (document && document->recoveryCopy() == Document::RecoveryCopy::writing)
+        // Not a connection of the context's own: a new document given to
+        // it meanwhile must not cut the wait short.
+        auto *waiting = new QObject(context);
+        const auto resume = [waitedFor, waiting, again] {
+            if (waitedFor && waitedFor->recoveryCopy() == Document::RecoveryCopy::writing)
                 return;
-            if (document)
-                QObject::disconnect(document, nullptr, waiting, nullptr);
+            if (waitedFor)
+                QObject::disconnect(waitedFor, nullptr, waiting, nullptr);
             waiting->deleteLater();
             again();
         };
@@ -391,9 +411,10 @@ QString UnsavedTextGuard::whereConflictTextsAre(const Document::KeptConflictText
     case Document::KeptConflictText::Place::besideTheFile:
         if (QFileInfo(kept.path).absolutePath() != QFileInfo(fileURL.toLocalFile()).absolutePath())
             return file + QLatin1Char(' ')
-                + tr("Your text is kept in “%1”, in “%2”, as the file’s folder takes no new files.")
+                + tr("Your text is kept in “%1”, in “%2”, as %3.")
                       .arg(QFileInfo(kept.path).fileName(),
-                           QDir::toNativeSeparators(QFileInfo(kept.path).absolutePath()));
+                           QDir::toNativeSeparators(QFileInfo(kept.path).absolutePath()),
+                           whyNotBeside(kept.besideRefused));
         return file + QLatin1Char(' ')
             + tr("Your text is kept beside it, in “%1”.").arg(QFileInfo(kept.path).fileName());
     case Document::KeptConflictText::Place::nowhere:

@@ -50,6 +50,8 @@ public:
     // Keep a Recovery Copy" keeps it. Done runs once that is over, whatever
     // became of the copy.
     void keepForSessionEnd(std::function<void()> done);
+    // The same, leaving a question on screen as it is.
+    void keepText(std::function<void()> done);
     // Asks the user for a place and saves the text there; the document then
     // belongs to that file. The completion tells whether it was saved.
     void saveElsewhere(std::function<void(bool saved)> completion = {});
@@ -58,6 +60,20 @@ public:
     // closes, in words: the other program's in the file, the writer's where
     // it was kept.
     static QString whereConflictTextsAre(const Document::KeptConflictText &kept, const QUrl &fileURL);
+
+    // What is said of the document's recovery copy (kept, and where, or
+    // why not) in the bar of a failed save (saving) or of a file that is
+    // gone; of a copy being written, what is said of none.
+    static QString recoveryCopySentence(const Document &document, bool saving);
+    // Why a text kept in a file of its own went elsewhere than beside the
+    // document, in words: the document's folder takes no new files, or its
+    // disk is full (the refusal given).
+    static QString whyNotBeside(const OptionalError &refusal);
+    // Runs the function once the document's recovery copy is written (or
+    // failed), writing one first when it has none; at once when the
+    // context goes or what is waited for is no longer wanted meanwhile.
+    static void afterRecoveryCopy(Document *document, QObject *context, std::function<bool()> stillWanted,
+                                  std::function<void()> then);
 
     // The alert shown now, if any (for tests and screenshots).
     QMessageBox *visibleAlert() const { return alert_; }

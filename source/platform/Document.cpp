@@ -63,18 +63,28 @@ Error fileGoneError(const QUrl &url, bool replacedByFolder, bool unreachable)
         ENOENT, QCoreApplication::translate("Document", "The file “%1” was deleted by another program.").arg(name));
 }
 
+// A file kept beside the document, and why the document's folder refused
+// it when it is elsewhere.
+struct KeptBeside {
+    QString path;
+    OptionalError besideRefused;
+};
+
 // A side of a conflict that no version holds, in a new file beside the
 // document named for where it came from ("Notes (Changed Outside).md"),
 // under the first free name; in the other folder given when the document's
-// own takes no new files. Its path, or why it could not be written.
-std::variant<QString, Error> keepBeside(const QString &documentPath, const QString &otherFolder, const QString &origin,
-                                        const QByteArray &bytes)
+// own takes no new files. Where, or why it could not be written.
+std::variant<KeptBeside, Error> keepBeside(const QString &documentPath, const QString &otherFolder,
+                                           const QString &origin, const QByteArray &bytes)
 {
     const QFileInfo document(documentPath);
     const QString extension = Paths::pathExtension(document.fileName());
     const QString stem = Paths::deletingPathExtension(document.fileName()) + QStringLiteral(" (%1)").arg(origin);
     Error failure = Error::posix(EEXIST);
+    OptionalError besideRefused;
     for (const QString &folder : {document.absolutePath(), otherFolder}) {
+        if (folder != document.absolutePath())
+            besideRefused = failure;
         if (folder.isEmpty() || (folder != document.absolutePath() && !QDir().mkpath(folder)))
             continue;
         for (int number = 1; number <= 100; ++number) {
@@ -85,7 +95,7 @@ std::variant<QString, Error> keepBeside(const QString &documentPath, const QStri
                 continue;
             OptionalError error = FileSystem::writeCopyOfDocument(documentPath, path, bytes);
             if (!error)
-                return path;
+                return KeptBeside{path, besideRefused};
             failure = *error;
             // Taken meanwhile: the next name.
             if (!FileSystem::itemExists(path))
@@ -923,7 +933,9 @@ void Document::resolveConflictWithVersion(const std::optional<FileVersion> &vers
         Error error;
         text = textToKeep(&error);
         if (!text) {
-            deliver({error, QString()});
+            ConflictResolution failed;
+            failed.error = error;
+            deliver(failed);
             return;
         }
     }
@@ -972,10 +984,12 @@ void Document::resolveWithText(std::function<void(ConflictResolution)> completio
                     return *error;
                 const QByteArray &other = std::get<QByteArray>(bytes);
                 if (!seen || FileSystem::digestOf(other) == *seen) {
-                    std::variant<QString, Error> beside = keepBeside(path, otherFolder, changedOutsideLabel(), other);
+                    std::variant<KeptBeside, Error> beside =
+                        keepBeside(path, otherFolder, changedOutsideLabel(), other);
                     if (const Error *error = std::get_if<Error>(&beside))
                         return *error;
-                    resolution->keptBeside = std::get<QString>(beside);
+                    resolution->keptBeside = std::get<KeptBeside>(beside).path;
+                    resolution->besideRefused = std::get<KeptBeside>(beside).besideRefused;
                 }
             }
             for (const FileVersion &conflict : FileVersions::unresolvedConflictVersionsOfItemAtURL(url))
@@ -996,7 +1010,9 @@ void Document::resolveWithText(std::function<void(ConflictResolution)> completio
             self->setConflictFromStore(false);
             // A save that fails now is told as any failed save; one that
             // meets another change of the file is a conflict anew.
-            self->saveToURL(self->fileURL_, SaveOperation::forOverwriting, [resolution, completion](bool) {
+            self->saveToURL(self->fileURL_, SaveOperation::forOverwriting, [self, resolution, completion](bool saved) {
+                if (!saved && self && (self->documentState() & savingError))
+                    resolution->notSaved = self->lastError();
                 if (completion)
                     completion(*resolution);
             });
@@ -1022,12 +1038,17 @@ void Document::resolveWithFileSide(const std::optional<FileVersion> &version, co
                     ? FileVersions::keepConflictVersion(url.toLocalFile(), *text, replacing)
                     : OptionalError(FileVersions::notKeptError());
                 if (notKept) {
-                    std::variant<QString, Error> beside =
+                    std::variant<KeptBeside, Error> beside =
                         keepBeside(url.toLocalFile(), otherFolder, unsavedChangesLabel(), *text);
                     if (const Error *error = std::get_if<Error>(&beside))
                         return *error;
-                    resolution->keptBeside = std::get<QString>(beside);
+                    resolution->keptBeside = std::get<KeptBeside>(beside).path;
+                    resolution->besideRefused = std::get<KeptBeside>(beside).besideRefused;
+                } else {
+                    resolution->textKeptAsVersion = true;
                 }
+            } else if (text) {
+                resolution->textKeptAsVersion = true;
             }
             // Each step only once the one before succeeded: a version that
             // cannot take the file's place leaves every version kept. Nor
@@ -1136,6 +1157,7 @@ void Document::forgetConflictText()
     keptTextDigest_.reset();
     keptBesideDigest_.reset();
     keptBesidePath_.clear();
+    keptBesideRefused_.reset();
 }
 
 QString Document::folderForKeptTexts() const
@@ -1196,6 +1218,7 @@ void Document::keepConflictTextNow(std::function<void(KeptConflictText)> complet
     // Kept beside the file already (a Cancel, then the close): written
     // there once, while that file is there.
     const QString besidePath = keptBesideDigest_ == digest ? keptBesidePath_ : QString();
+    const OptionalError besideRefused = keptBesideRefused_;
     auto stillBeside = std::make_shared<bool>(false);
     QPointer<Document> self(this);
     runInBackground(
@@ -1208,10 +1231,10 @@ void Document::keepConflictTextNow(std::function<void(KeptConflictText)> complet
                 return FileVersions::notKeptError();
             return FileVersions::keepConflictVersion(path, text, replacing);
         },
-        [self, path, text = *text, digest, besidePath, stillBeside, otherFolder = otherFolderForKeptTexts(),
-         completion](OptionalError notKept) {
+        [self, path, text = *text, digest, besidePath, besideRefused, stillBeside,
+         otherFolder = otherFolderForKeptTexts(), completion](OptionalError notKept) {
             if (*stillBeside) {
-                completion({KeptConflictText::Place::besideTheFile, besidePath, std::nullopt});
+                completion({KeptConflictText::Place::besideTheFile, besidePath, std::nullopt, besideRefused});
                 return;
             }
             if (!self) {
@@ -1237,13 +1260,15 @@ void Document::keepConflictTextNow(std::function<void(KeptConflictText)> complet
                         [path, otherFolder, text] {
                             return keepBeside(path, otherFolder, unsavedChangesLabel(), text);
                         },
-                        [self, digest, completion](std::variant<QString, Error> beside) {
-                            if (const QString *copy = std::get_if<QString>(&beside)) {
+                        [self, digest, completion](std::variant<KeptBeside, Error> beside) {
+                            if (const KeptBeside *copy = std::get_if<KeptBeside>(&beside)) {
                                 if (self) {
                                     self->keptBesideDigest_ = digest;
-                                    self->keptBesidePath_ = *copy;
+                                    self->keptBesidePath_ = copy->path;
+                                    self->keptBesideRefused_ = copy->besideRefused;
                                 }
-                                completion({KeptConflictText::Place::besideTheFile, *copy, std::nullopt});
+                                completion({KeptConflictText::Place::besideTheFile, copy->path, std::nullopt,
+                                            copy->besideRefused});
                             } else {
                                 completion({KeptConflictText::Place::nowhere, QString(), std::get<Error>(beside)});
                             }

@@ -177,11 +177,22 @@ public:
     // user's choice.
     struct KeptConflictText {
         enum class Place { versions, recoveryCopy, besideTheFile, nowhere };
-        Place place = Place::nowhere;
+        KeptConflictText(Place place = Place::nowhere, QString path = QString(), OptionalError error = std::nullopt,
+                         OptionalError besideRefused = std::nullopt)
+            : place(place),
+              path(std::move(path)),
+              error(std::move(error)),
+              besideRefused(std::move(besideRefused))
+        {
+        }
+        Place place;
         // The copy beside the file.
         QString path;
         // Why it is kept nowhere.
         OptionalError error;
+        // Why the file's folder refused the copy, when it is elsewhere (the
+        // folder takes no new files, or its disk is full).
+        OptionalError besideRefused;
     };
     // Keeps the text as it is now as the document's side of the conflict,
     // unless it is kept so already: among the versions, else in a recovery
@@ -194,6 +205,15 @@ public:
     struct ConflictResolution {
         OptionalError error;
         QString keptBeside;
+        // Why the file's folder refused that file, when it is elsewhere.
+        OptionalError besideRefused;
+        // The document's own text, the side not chosen, is kept among the
+        // versions.
+        bool textKeptAsVersion = false;
+        // The text chosen over the file's could not be saved in it: why. It
+        // stays in the window and its recovery copy, as any text whose save
+        // failed.
+        OptionalError notSaved;
     };
     // Resolves the conflict with the version (none: the file as it is now):
     // it takes the file's place when it is another one, the conflict
@@ -390,6 +410,7 @@ private:
     // and the file), so that it is written there only once.
     std::optional<QByteArray> keptBesideDigest_;
     QString keptBesidePath_;
+    OptionalError keptBesideRefused_;
 
     QTimer autosaveTimer_;
     QTimer recoveryTimer_;

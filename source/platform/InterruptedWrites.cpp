@@ -47,6 +47,11 @@ struct FoundUnknownWrites {
     QSet<QByteArray> kept;
     QSet<QByteArray> known;
     QMap<QString, Error> notKept;
+    // Marks whose texts were gone from the journal: no copy of them is
+    // left anywhere.
+    QSet<QString> lost;
+    // The files their marks' names told of, held as half written.
+    QStringList held;
 };
 
 FoundUnknownWrites &foundUnknownWrites()
@@ -340,6 +345,29 @@ QStringList versionNamesOf(const QString &path)
     return names;
 }
 
+// Whether the bytes, read from a file known by the names, are a text kept
+// whole: a save of this app's, the file as it was opened or as another
+// program left it, among the versions of those names (given back).
+bool holdsWholeText(const QByteArray &found, const QStringList &names, QList<FileVersion> *versionsOfNames)
+{
+    QList<FileVersion> versions;
+    for (const QString &name : names) {
+        if (FileVersions::dateSavedByThisApp(name, FileSystem::digestOf(found)))
+            return true;
+        versions += FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(name));
+    }
+    if (versionsOfNames)
+        *versionsOfNames = versions;
+    for (const FileVersion &version : versions) {
+        if (version.origin == FileVersion::Origin::halfWritten || version.isConflict || version.size != found.size())
+            continue;
+        std::variant<QByteArray, Error> whole = FileSystem::readFile(version.url.toLocalFile());
+        if (const QByteArray *bytes = std::get_if<QByteArray>(&whole); bytes && *bytes == found)
+            return true;
+    }
+    return false;
+}
+
 // A file that a save whose mark cannot be read left half written, which no
 // note on the file tells of (the note is gone, or the file system keeps
 // none): known by what it holds, the beginning of that save's text and,
@@ -421,18 +449,8 @@ std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &pat
     // as it was opened or as another program left it) is that text,
     // whatever save's text it begins with.
     QList<FileVersion> versions;
-    for (const QString &name : versionNames) {
-        if (FileVersions::dateSavedByThisApp(name, FileSystem::digestOf(*found)))
-            return std::nullopt;
-        versions += FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(name));
-    }
-    for (const FileVersion &version : versions) {
-        if (version.origin == FileVersion::Origin::halfWritten || version.isConflict || version.size != found->size())
-            continue;
-        std::variant<QByteArray, Error> whole = FileSystem::readFile(version.url.toLocalFile());
-        if (const QByteArray *bytes = std::get_if<QByteArray>(&whole); bytes && *bytes == *found)
-            return std::nullopt;
-    }
+    if (holdsWholeText(*found, versionNames, &versions))
+        return std::nullopt;
     // Found half written before: typing kept since is typing on that text
     // (it begins with all of it), not the text of the save that cut it off.
     bool knownHalfWritten = false;
@@ -577,11 +595,46 @@ void finishMarks(const std::function<bool(const WriteJournal::Mark &)> &wanted, 
         keepOutcome(finish(left, opened));
 }
 
-// A mark that cannot be read names no file to finish, but its text is the
-// whole text of that save: it goes to the recovery copies before the mark
-// may go. A later version's mark stays for that version; its text is
-// offered once. A text that cannot be kept now stays in the journal, and
-// why is told.
+// A mark that cannot be read, whose name tells the file its write was
+// changing: that file, found under a name the version store knows it by
+// (or renamed beside it), is held as half written (HalfWrittenFiles) under
+// any name, whatever becomes of the save's text, unless it holds a text
+// kept whole. The path held; none.
+std::optional<QString> holdFileNamedBy(const WriteJournal::LeftMark &left)
+{
+    const FileSystem::FileIdentity &named = left.mark().file;
+    if (named.inode == 0)
+        return std::nullopt;
+    QStringList names;
+    std::optional<QString> path;
+    for (const FileVersions::KnownFile &known : FileVersions::knownFiles()) {
+        if (!known.file.isSameFile(named))
+            continue;
+        names << known.path;
+        if (path)
+            continue;
+        const std::optional<FileSystem::FileIdentity> identity = FileSystem::identityOf(known.path);
+        path = identity && identity->isSameFile(named)
+            ? std::optional<QString>(known.path)
+            : FileSystem::findSameFile(QFileInfo(known.path).absolutePath(), named);
+    }
+    if (!path)
+        return std::nullopt;
+    const std::optional<FileNow> now = readNow(*path);
+    names.prepend(*path);
+    names.removeDuplicates();
+    if (!now || !now->identity.isSameFile(named) || holdsWholeText(now->bytes, names, nullptr))
+        return std::nullopt;
+    HalfWrittenFiles::record(*path, left.mark().date);
+    return QDir::cleanPath(*path);
+}
+
+// A mark that cannot be read names no document to finish, but its text is
+// the whole text of that save: it goes to the recovery copies before the
+// mark may go, and the file the mark's name tells of is held. A later
+// version's mark stays for that version; its text is offered once. A text
+// that cannot be kept now stays in the journal, and why is told; one that
+// is gone from the journal is told lost.
 void keepTextsOfUnreadableMarks()
 {
     FoundUnknownWrites &writes = foundUnknownWrites();
@@ -590,20 +643,25 @@ void keepTextsOfUnreadableMarks()
         if (laterVersion && left.textOffered())
             continue;
         std::variant<QByteArray, Error> text = left.text();
-        QByteArray digest = left.markPath().toUtf8();
-        if (const QByteArray *bytes = std::get_if<QByteArray>(&text)) {
-            // Kept for the next look when no copy can be made now.
+        const QByteArray *bytes = std::get_if<QByteArray>(&text);
+        if (!bytes && FileSystem::itemExists(left.textPath())) {
+            writes.notKept.insert(left.markPath(), std::get<Error>(text));
+            continue;
+        }
+        // Kept for the next look when no copy can be made now.
+        if (bytes)
             if (OptionalError error = RecoveryStore::keepInterruptedSave(*bytes, left.mark().date)) {
                 writes.notKept.insert(left.markPath(), *error);
                 continue;
             }
-            digest = FileSystem::digestOf(*bytes);
-        } else if (FileSystem::itemExists(left.textPath())) {
-            writes.notKept.insert(left.markPath(), std::get<Error>(text));
-            continue;
-        }
+        if (!laterVersion)
+            if (const std::optional<QString> held = holdFileNamedBy(left); held && !writes.held.contains(*held))
+                writes.held << *held;
         writes.notKept.remove(left.markPath());
-        writes.kept.insert(digest);
+        if (bytes)
+            writes.kept.insert(FileSystem::digestOf(*bytes));
+        else
+            writes.lost.insert(left.markPath());
         if (laterVersion)
             left.setTextOffered();
         else
@@ -638,9 +696,18 @@ UnknownWrites unknownWrites()
     QMutexLocker lock(&turnMutex());
     const FoundUnknownWrites &writes = foundUnknownWrites();
     UnknownWrites found;
-    found.found = !(writes.kept - writes.known).isEmpty() || !writes.notKept.isEmpty();
+    // A text is told kept only while a copy holds it.
+    for (const QByteArray &digest : writes.kept - writes.known) {
+        if (RecoveryStore::textWithDigest(digest))
+            found.textsKept = true;
+        else
+            found.textsLost = true;
+    }
+    found.textsLost = found.textsLost || !writes.lost.isEmpty();
+    found.found = found.textsKept || found.textsLost || !writes.notKept.isEmpty();
     if (!writes.notKept.isEmpty())
         found.textsNotKept = writes.notKept.first();
+    found.heldFiles = writes.held;
     return found;
 }
 

@@ -26,7 +26,8 @@
 // what it holds (the beginning of that text, then the text from before the
 // write, which its versions hold, also under a name it had before). The
 // launch that finds such a write looks for its file the same way among the
-// documents whose versions are kept. A file found half written and not
+// documents whose versions are kept, and by the mark's name, which tells
+// the file as well (its device and inode), even when the text is gone. A file found half written and not
 // finished is recorded as such (HalfWrittenFiles) and held under any name
 // until it holds something else, whatever became of the write's text.
 //
@@ -83,9 +84,17 @@ void finishAll();
 // known.
 struct UnknownWrites {
     bool found = false;
+    // Some texts are kept as recovery copies (a copy holds each now).
+    bool textsKept = false;
     // Why the texts of some could not be kept as recovery copies yet (they
     // stay in the journal); none when every text was kept.
     OptionalError textsNotKept;
+    // The texts of some are kept nowhere any more (removed from the
+    // journal, or their copies since).
+    bool textsLost = false;
+    // The files those writes were changing that are held as half written,
+    // where the marks' names tell them.
+    QStringList heldFiles;
 };
 UnknownWrites unknownWrites();
 // Posted (NotificationCenter) when such a write was found in its file (and

@@ -61,6 +61,9 @@ struct Run {
     // Copies of earlier runs wait outside the data folder for it to take
     // them (gatherCopiesLocked).
     bool copiesOutside = false;
+    // The place this run keeps copies in, by the template it was made from
+    // (folderOfPlaceLocked).
+    QHash<QString, QString> placesInUse;
 };
 
 Run &currentRun()
@@ -102,6 +105,11 @@ constexpr QChar runSeparator = QLatin1Char('~');
 
 // Memory of the user's session (tmpfs), emptied at logout and restart.
 constexpr char memoryFolder[] = "/dev/shm/";
+// A place for copies in a folder where anyone may make names (/tmp,
+// /var/tmp, /dev/shm) is given as a template, made as mkdtemp makes a
+// folder: its name ends in these characters, which the folder made has in
+// their place, so that no one can make it first.
+constexpr char templateEnd[] = "XXXXXX";
 
 constexpr char pathField[] = "path";
 constexpr char dateField[] = "date";
@@ -122,19 +130,21 @@ std::optional<QString> storeFolder()
     return *data + QStringLiteral("/Recovery");
 }
 
-// Every folder the store may keep copies in, the data folder's first; none
+// Every place the store may keep copies in, the data folder's first; none
 // without a data folder.
-QStringList storeFolders()
+QStringList storePlaces()
 {
     const std::optional<QString> primary = storeFolder();
     if (!primary)
         return {};
-    QStringList folders{*primary};
-    for (const QString &folder : RecoveryStore::fallbackFolders())
-        if (!folders.contains(folder))
-            folders << folder;
-    return folders;
+    QStringList places{*primary};
+    for (const QString &place : RecoveryStore::fallbackPlaces())
+        if (!places.contains(place))
+            places << place;
+    return places;
 }
+
+bool isTemplate(const QString &place) { return place.endsWith(QLatin1String(templateEnd)); }
 
 // The name of a document's copy: the document's path hashed, so one
 // document has one copy at a time in a run. The copy of a run adds "~" and
@@ -242,15 +252,85 @@ OptionalError prepareStoreFolder(const QString &folder)
     return folder == storeFolder() ? prepareFolder(folder) : preparePrivateFolder(folder);
 }
 
+// Whether the folder is a place of the writer's made from a template: a
+// folder, not a link to one, the writer's own, that no one else may enter.
+// Found by name in a folder where anyone makes names, nothing else is
+// trusted.
+bool isOwnPlace(const QString &folder)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(folder).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+        && status.st_uid == ::geteuid() && (status.st_mode & 07777) == S_IRWXU;
+}
+
+// The writer's places made from the template, by name, owner and mode: those
+// of its form (six letters or digits in place of its end), in the order of
+// their names, then the one of its name without "-XXXXXX", where earlier
+// versions kept copies (when asked for). A name of either form that is not
+// the writer's alone is someone else's, never entered.
+QStringList ownPlacesOf(const QString &templatePath, bool withEarlier)
+{
+    const QFileInfo made(templatePath);
+    const QString stem = made.fileName().chopped(int(qstrlen(templateEnd)));
+    const QDir folder(made.absolutePath());
+    static const QRegularExpression madeEnd(QStringLiteral("^[A-Za-z0-9]{6}$"));
+    QStringList places;
+    for (const QString &name :
+         folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name))
+        if (name.startsWith(stem) && madeEnd.match(name.mid(stem.size())).hasMatch()
+            && isOwnPlace(folder.filePath(name)))
+            places << folder.filePath(name);
+    if (withEarlier && stem.endsWith(QLatin1Char('-')) && isOwnPlace(folder.filePath(stem.chopped(1))))
+        places << folder.filePath(stem.chopped(1));
+    return places;
+}
+
+// The folder the place keeps this run's copies in: the folder itself, made
+// private to the writer; for a template, a place of the writer's made from
+// it before (by this run or another), else a new one, made as mkdtemp makes
+// it. Why there is none, when there is none.
+std::variant<QString, Error> folderOfPlaceLocked(const QString &place)
+{
+    if (!isTemplate(place)) {
+        if (OptionalError error = preparePrivateFolder(place))
+            return *error;
+        return place;
+    }
+    QString &inUse = currentRun().placesInUse[place];
+    if (!inUse.isEmpty() && isOwnPlace(inUse))
+        return inUse;
+    if (const QStringList found = ownPlacesOf(place, false); !found.isEmpty())
+        return inUse = found.first();
+    QByteArray made = QFile::encodeName(place);
+    if (!::mkdtemp(made.data())) {
+        const int systemError = errno;
+        return Error::posix(
+            systemError,
+            QCoreApplication::translate("RecoveryStore", "No folder for copies can be made in “%1”: %2.")
+                .arg(QFileInfo(place).absolutePath(), QString::fromLocal8Bit(std::strerror(systemError))));
+    }
+    // Private whatever the process's file-creation mask.
+    ::chmod(made.constData(), S_IRWXU);
+    return inUse = QFile::decodeName(made);
+}
+
 // The folders of the store there are now, to look for copies in; a folder
 // outside the data folder only when it is the user's alone.
 QStringList existingFolders()
 {
     QStringList existing;
-    const QStringList folders = storeFolders();
-    for (qsizetype index = 0; index < folders.size(); ++index)
-        if (index == 0 ? FileSystem::isFolder(folders[index]) : !checkPrivateFolder(folders[index]))
-            existing << folders[index];
+    const QStringList places = storePlaces();
+    for (qsizetype index = 0; index < places.size(); ++index) {
+        const QString &place = places[index];
+        QStringList folders;
+        if (index == 0 ? FileSystem::isFolder(place) : !isTemplate(place) && !checkPrivateFolder(place))
+            folders << place;
+        else if (index > 0 && isTemplate(place))
+            folders = ownPlacesOf(place, true);
+        for (const QString &folder : std::as_const(folders))
+            if (!existing.contains(folder))
+                existing << folder;
+    }
     return existing;
 }
 
@@ -607,68 +687,91 @@ void useFallbackLocked(const std::optional<QString> &fallback)
             &AppDataProblems::shared(), [] { emit AppDataProblems::shared().problemsChanged(); }, Qt::QueuedConnection);
 }
 
-// The data folder's failure, with the places outside it that another user
-// or a link took (which the writer can mend), named.
-Error withTakenPlaces(Error error, const QStringList &places)
+// A place outside the data folder that refused a copy, and why.
+struct Refusal {
+    QString place;
+    Error error;
+};
+
+// The data folder's failure, with what the places outside it that refused
+// copies said: those that another user or a link took (which the writer can
+// mend) always, and every one's reason when none took a copy.
+Error withRefusals(Error error, const QList<Refusal> &refusals, bool noneTook)
 {
-    for (const QString &place : places) {
+    for (const Refusal &refusal : refusals) {
         struct stat status {};
-        if (::lstat(QFile::encodeName(place).constData(), &status) != 0)
-            continue;
-        if (OptionalError taken = checkPrivateFolder(place))
-            error.localizedDescription += QLatin1Char(' ') + taken->localizedDescription;
+        const bool taken = !isTemplate(refusal.place)
+            && ::lstat(QFile::encodeName(refusal.place).constData(), &status) == 0 && checkPrivateFolder(refusal.place);
+        if (taken || noneTook)
+            error.localizedDescription += QLatin1Char(' ') + refusal.error.localizedDescription;
     }
     return error;
 }
 
 // The data folder refuses copies as the run begins: the first place
 // outside it that takes a file is where copies go meanwhile, so that the
-// writer is not told that typing is lost while it is kept.
+// writer is told at once where typing is kept, or that it cannot be.
 void reportRefusingDataFolderLocked(const Error &error)
 {
-    const QStringList places = storeFolders().mid(1);
-    qsizetype tried = 0;
+    const QStringList places = storePlaces().mid(1);
+    QList<Refusal> refusals;
     std::optional<QString> taking;
-    for (; tried < places.size() && !taking; ++tried)
-        if (!preparePrivateFolder(places[tried]) && !FileSystem::checkFolderTakesFiles(places[tried]))
-            taking = places[tried];
+    for (qsizetype index = 0; index < places.size() && !taking; ++index) {
+        std::variant<QString, Error> folder = folderOfPlaceLocked(places[index]);
+        OptionalError refused =
+            std::holds_alternative<Error>(folder) ? OptionalError(std::get<Error>(folder)) : std::nullopt;
+        if (!refused)
+            refused =
+                copyError(FileSystem::checkFolderTakesFiles(std::get<QString>(folder)), std::get<QString>(folder));
+        if (refused)
+            refusals.append({places[index], *refused});
+        else
+            taking = std::get<QString>(folder);
+    }
     useFallbackLocked(taking);
-    AppDataProblems::report(AppDataProblems::Kind::recoveryCopies,
-                            withTakenPlaces(error, places.mid(0, taking ? tried - 1 : tried)));
+    AppDataProblems::report(AppDataProblems::Kind::recoveryCopies, withRefusals(error, refusals, !taking));
 }
 
-// Keeps a copy in the first folder of the store that takes it: the data
+// Keeps a copy in the first place of the store that takes it: the data
 // folder's, else one outside it, where the next launch finds it as well.
 // A copy kept outside tells the user that the data folder refuses copies
-// (and where they go meanwhile); one that no folder takes, why the data
-// folder's did not.
+// (and where they go meanwhile); one that no place takes, why the data
+// folder's did not, and why each other place did not.
 OptionalError keepInFirstFolderLocked(const std::function<OptionalError(const QString &)> &keepIn,
                                       const std::function<void(const QString &)> &keptIn = {})
 {
-    const QStringList folders = storeFolders();
+    const QStringList places = storePlaces();
     OptionalError dataFolderError;
-    for (qsizetype index = 0; index < folders.size(); ++index) {
-        OptionalError error = keepIn(folders[index]);
+    QList<Refusal> refusals;
+    for (qsizetype index = 0; index < places.size(); ++index) {
+        std::variant<QString, Error> folder =
+            index == 0 ? std::variant<QString, Error>(places[index]) : folderOfPlaceLocked(places[index]);
+        OptionalError error =
+            std::holds_alternative<Error>(folder) ? OptionalError(std::get<Error>(folder)) : std::nullopt;
+        if (!error)
+            error = keepIn(std::get<QString>(folder));
         if (error) {
             if (index == 0)
                 dataFolderError = error;
+            else
+                refusals.append({places[index], *error});
             continue;
         }
+        const QString &kept = std::get<QString>(folder);
         if (keptIn)
-            keptIn(folders[index]);
-        const std::optional<QString> fallback = index == 0 ? std::nullopt : std::optional<QString>(folders[index]);
+            keptIn(kept);
+        const std::optional<QString> fallback = index == 0 ? std::nullopt : std::optional<QString>(kept);
         useFallbackLocked(fallback);
         if (!fallback) {
             if (currentRun().copiesOutside)
                 gatherCopiesLocked();
             return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, std::nullopt);
         }
-        AppDataProblems::report(AppDataProblems::Kind::recoveryCopies,
-                                withTakenPlaces(*dataFolderError, folders.mid(1, index - 1)));
+        AppDataProblems::report(AppDataProblems::Kind::recoveryCopies, withRefusals(*dataFolderError, refusals, false));
         return std::nullopt;
     }
     if (dataFolderError)
-        dataFolderError = withTakenPlaces(*dataFolderError, folders.mid(1));
+        dataFolderError = withRefusals(*dataFolderError, refusals, true);
     return AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, dataFolderError);
 }
 
@@ -950,6 +1053,22 @@ void endSession()
     run.markers.clear();
 }
 
+void checkWhereCopiesGo()
+{
+    if (unavailable())
+        return;
+    const QString folder = *storeFolder();
+    QMutexLocker lock(&storeMutex());
+    // A data folder that refused the run's marker was told as the run began.
+    if (!sessionRunning.load() || !currentRun().markers.contains(folder))
+        return;
+    const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
+    if (OptionalError error = copyError(FileSystem::checkFolderTakesFiles(folder), folder))
+        reportRefusingDataFolderLocked(*error);
+    else
+        AppDataProblems::reported(AppDataProblems::Kind::recoveryCopies, std::nullopt);
+}
+
 OptionalError writeAgain()
 {
     if (unavailable())
@@ -1051,13 +1170,13 @@ QList<RecoveredText> copiesToOffer()
     return once;
 }
 
-QStringList fallbackFolders()
+QStringList fallbackPlaces()
 {
-    QStringList folders;
+    QStringList places;
     if (qEnvironmentVariableIsSet(fallbacksVariable)) {
-        for (const QString &folder : qEnvironmentVariable(fallbacksVariable).split(QLatin1Char(':'), Qt::SkipEmptyParts))
-            folders << QDir::cleanPath(QDir::current().absoluteFilePath(folder));
-        return folders;
+        for (const QString &place : qEnvironmentVariable(fallbacksVariable).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            places << QDir::cleanPath(QDir::current().absoluteFilePath(place));
+        return places;
     }
     QString name = QCoreApplication::applicationName();
     if (name.isEmpty())
@@ -1065,12 +1184,13 @@ QStringList fallbackFolders()
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString own = name.toLower() + QStringLiteral("-recovery-") + QString::number(::geteuid());
-    folders << QDir::cleanPath(state + QLatin1Char('/') + name + QStringLiteral("/Recovery"))
-            << QStringLiteral("/var/tmp/") + own << QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + own)
-            << QLatin1String(memoryFolder) + own;
-    folders.removeDuplicates();
-    return folders;
+    const QString shared = name.toLower() + QStringLiteral("-recovery-") + QString::number(::geteuid())
+        + QLatin1Char('-') + QLatin1String(templateEnd);
+    places << QDir::cleanPath(state + QLatin1Char('/') + name + QStringLiteral("/Recovery"))
+           << QStringLiteral("/var/tmp/") + shared << QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + shared)
+           << QLatin1String(memoryFolder) + shared;
+    places.removeDuplicates();
+    return places;
 }
 
 bool lastsUntilLogout(const QString &folder) { return QDir::cleanPath(folder).startsWith(QLatin1String(memoryFolder)); }

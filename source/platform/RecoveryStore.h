@@ -29,7 +29,7 @@
 // to set it aside. Every copy is written whole or not at all (a temporary
 // file beside it, flushed to the disk, then renamed), readable by the user
 // alone. When the data folder takes no copy (full, read-only), copies go
-// to the first folder outside it that takes them (fallbackFolders), where
+// to the first place outside it that takes them (fallbackPlaces), where
 // the next launch finds them too.
 //
 // Everything here touches the file system: call it on a pool thread, except
@@ -82,17 +82,27 @@ quint64 nextTicket();
 // folder); none when copies can be kept.
 OptionalError unavailable();
 
-// The folders copies go to when the data folder takes none, in the order
-// they are tried: one of the user's own beside the app's data
-// ("~/.local/state/Diduduv/Recovery"), then one in /var/tmp, one in the
-// temporary folder and, last, one in memory (/dev/shm, which has room when
-// every disk is full), each made private to the user (0700) and used only
-// while it is a folder of the user's alone, never a link to one. The
-// environment variable names others instead (":" between them; set but
-// empty, there are none). Copies of earlier runs kept in any of them move
-// into the data folder as soon as it takes copies again.
+// The places copies go to when the data folder takes none, in the order
+// they are tried: a folder of the user's own beside the app's data
+// ("~/.local/state/Diduduv/Recovery"), made private to the user (0700) and
+// used only while it is a folder of the user's alone, never a link to one;
+// then one in /var/tmp, one in the temporary folder and, last, one in
+// memory (/dev/shm, which has room when every disk is full). Anyone may
+// make names in those three, so each is a template
+// ("/dev/shm/diduduv-recovery-UID-XXXXXX"): a place is a folder made from
+// it as mkdtemp makes one (a new name no one could make first, 0700, the
+// user's own), found again by later runs by its name, owner and mode alone;
+// a name of that form or of the fixed name earlier versions used
+// ("diduduv-recovery-UID") that is not a folder of the user's alone is never
+// entered, so no other user can take a place away. Runs on other data
+// folders of the user (another home) find the same places: each copy names
+// the data folder it was kept for, and is that one's while it exists. The
+// environment variable names others instead (":" between them, a template
+// ending in XXXXXX; set but empty, there are none). Copies of earlier runs
+// kept in any of them, or in an earlier version's fixed place of the user's
+// own, move into the data folder as soon as it takes copies again.
 inline constexpr char fallbacksVariable[] = "DIDUDUV_RECOVERY_FALLBACKS";
-QStringList fallbackFolders();
+QStringList fallbackPlaces();
 // Whether copies in the folder are kept in memory, which the system empties
 // when the user logs out or the computer restarts.
 bool lastsUntilLogout(const QString &folder);
@@ -134,6 +144,13 @@ void remove(const RecoveredText &copy);
 // be written at the beginning is told to the user (AppDataProblems).
 bool beginSession();
 void endSession();
+
+// At launch, off the GUI thread, once the run began: whether the data
+// folder takes a copy now (a full disk takes the run's marker, which holds
+// no byte, but no copy). When it does not, the place outside it where
+// copies go meanwhile is found, or why there is none, and told with its
+// failure (AppDataProblems) before any typing needs a copy.
+void checkWhereCopiesGo();
 
 // Writes again, after the store could not be written: the run's marker
 // when its beginning could not make it, else a probe of the folder. Its

@@ -168,6 +168,9 @@ public:
     void terminateWithSession();
     // Whether the app has nothing left to do (finished is or was signalled).
     bool hasFinished() const { return finished_; }
+    // Whether the scenes are ending: all disconnect (Quit was agreed to), or
+    // the session ends.
+    bool isEnding() const { return terminating_ || endingWithSession_; }
 
 signals:
     // The app has nothing left to do and may end.

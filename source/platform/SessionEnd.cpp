@@ -14,6 +14,8 @@ constexpr int endingSignals[] = {SIGTERM, SIGHUP};
 // The pipe from the handler to the GUI thread: read end, write end. The
 // only state a signal handler may touch.
 int signalPipe[2] = {-1, -1};
+// An object reads the pipe: one at a time.
+bool signalsHeard = false;
 
 extern "C" void forwardSignal(int signalNumber)
 {
@@ -26,18 +28,26 @@ extern "C" void forwardSignal(int signalNumber)
 
 } // namespace
 
-SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
+void SessionEnd::catchSignals()
 {
     if (signalPipe[0] >= 0 || ::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &SessionEnd::readSignals);
     struct sigaction action {};
     action.sa_handler = forwardSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signalNumber : endingSignals)
         ::sigaction(signalNumber, &action, nullptr);
+}
+
+SessionEnd::SessionEnd(QObject *parent) : QObject(parent)
+{
+    catchSignals();
+    if (signalsHeard || signalPipe[0] < 0)
+        return;
+    signalsHeard = true;
+    notifier_ = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(notifier_, &QSocketNotifier::activated, this, &SessionEnd::readSignals);
 }
 
 SessionEnd::~SessionEnd()
@@ -50,6 +60,7 @@ SessionEnd::~SessionEnd()
     for (const int signalNumber : endingSignals)
         ::sigaction(signalNumber, &action, nullptr);
     delete notifier_;
+    signalsHeard = false;
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;

@@ -15,6 +15,13 @@ class SessionEnd : public QObject {
     Q_OBJECT
 
 public:
+    // Catches the signals from now on, before the object that hears them
+    // can exist (first thing in main, before the application object): a
+    // signal that comes meanwhile waits in the pipe and reaches the object
+    // once the event loop runs. The object catches them itself when this
+    // was not called.
+    static void catchSignals();
+
     explicit SessionEnd(QObject *parent = nullptr);
     ~SessionEnd() override;
 

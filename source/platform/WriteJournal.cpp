@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QUuid>
 
 #include <algorithm>
@@ -142,6 +143,19 @@ bool writeWhole(int descriptor, const QByteArray &bytes)
     return true;
 }
 
+// The file (device and inode) a mark's name tells it was made for; none
+// (zeros) for a mark of an earlier version, named by its write alone.
+FileSystem::FileIdentity fileNamedBy(const QString &markName)
+{
+    static const QRegularExpression named(QStringLiteral("^(\\d+)-(\\d+)-[0-9a-f]{32}\\.mark$"));
+    FileSystem::FileIdentity file;
+    if (const QRegularExpressionMatch match = named.match(markName); match.hasMatch()) {
+        file.device = match.captured(1).toULongLong();
+        file.inode = match.captured(2).toULongLong();
+    }
+    return file;
+}
+
 // Waits a moment for the lock another write holds; false when it still
 // holds it.
 bool lockFor(int descriptor)
@@ -255,12 +269,13 @@ std::vector<LeftMark> heldMarks(bool readable, const std::function<bool(const Ma
         const QString textPath = journal.filePath(name.chopped(int(qstrlen(markSuffix))) + QLatin1String(textSuffix));
         LeftMark::Reading reading = LeftMark::Reading::whole;
         if (!mark) {
-            // A mark that cannot be read names no file (cut short or
+            // A mark that cannot be read names no document (cut short or
             // garbled since, or of a later version): only its text is left
-            // to keep, and its time.
+            // to keep, its time and, by its name, the file it was changing.
             reading = bytes && isOfLaterVersion(*bytes) ? LeftMark::Reading::laterVersion : LeftMark::Reading::damaged;
             mark = Mark();
             mark->date = QFileInfo(markPath).lastModified();
+            mark->file = fileNamedBy(name);
         }
         struct stat status {};
         // Held by a write still under way, or cleared by it meanwhile.
@@ -336,7 +351,10 @@ std::variant<LeftMark, Error> begin(const QString &documentPath, const QByteArra
         return journalError(documentPath, QCoreApplication::translate("WriteJournal", "There is no folder for app data."));
     if (OptionalError error = prepareFolder(*folder))
         return journalError(documentPath, folderReason(*folder, error->localizedDescription));
-    const QString stem = *folder + QLatin1Char('/') + QUuid::createUuid().toString(QUuid::Id128);
+    // Named by the file it changes as well: a mark damaged since still
+    // names the file that may be half written.
+    const QString stem = *folder
+        + QStringLiteral("/%1-%2-%3").arg(file.device).arg(file.inode).arg(QUuid::createUuid().toString(QUuid::Id128));
     const QString textPath = stem + QLatin1String(textSuffix);
     const QString markPath = stem + QLatin1String(markSuffix);
     // Let go once the mark has its name, whatever happens.

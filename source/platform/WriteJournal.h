@@ -95,7 +95,8 @@ public:
     ~LeftMark();
 
     // What the mark tells; of one that cannot be read, only its date (the
-    // time its file was last written).
+    // time its file was last written) and, when its name tells it, the file
+    // its write was changing (its device and inode).
     const Mark &mark() const { return mark_; }
     Reading reading() const { return reading_; }
     // The new text as the journal holds it; check it against the digest.

@@ -34,6 +34,9 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+#include <tuple>
+
 namespace {
 
 AppRootViewController::VersionsBrowserFactory &versionsBrowserFactory()
@@ -582,18 +585,49 @@ AppRootViewController::recoveredTextsNotWritten(const QList<std::pair<RecoverySt
     return sentences.join(QLatin1Char(' '));
 }
 
-std::pair<QString, QString> AppRootViewController::unknownInterruptedSaveNotice(const OptionalError &textsNotKept)
+std::pair<QString, QString>
+AppRootViewController::unknownInterruptedSaveNotice(const InterruptedWrites::UnknownWrites &unknown, bool offered,
+                                                    const QStringList &heldBy)
 {
     QString message = tr("The app ended in the middle of saving a document, and its note of which document that was "
                          "could not be read: that document may be half written.");
-    if (textsNotKept)
+    // Only what is kept is said to be: each kind of text that is found.
+    if (unknown.textsKept && offered)
+        message += QLatin1Char(' ') + tr("The whole text of that save was kept and is offered as recovered text.");
+    if (unknown.textsKept && !heldBy.isEmpty()) {
+        QStringList names;
+        for (const QString &path : heldBy)
+            names << QStringLiteral("“%1”").arg(QFileInfo(path).fileName());
+        message += QLatin1Char(' ')
+            + tr("The whole text of that save was kept, and %1 already holds it byte for byte, so it is not offered "
+                 "again.")
+                  .arg(names.join(QStringLiteral(", ")));
+    }
+    if (unknown.textsNotKept)
         message += QLatin1Char(' ')
             + tr("The whole text of that save could not be kept as recovered text yet: %1 It stays in the app’s "
                  "journal, to be offered at the next launch that can keep it; until then, a document the app finds "
                  "half written is not saved over without your choice.")
-                  .arg(textsNotKept->localizedDescription);
-    else
-        message += QLatin1Char(' ') + tr("The whole text of that save was kept and is offered as recovered text.");
+                  .arg(unknown.textsNotKept->localizedDescription);
+    if (unknown.textsLost)
+        message += QLatin1Char(' ')
+            + tr("No copy of the whole text of that save is left: it was removed from the app’s journal, so "
+                 "nothing is offered for it.");
+    QStringList held;
+    for (const QString &path : unknown.heldFiles)
+        held << QStringLiteral("“%1”").arg(QFileInfo(path).fileName());
+    if (!held.isEmpty())
+        message += QLatin1Char(' ')
+            + (held.size() == 1
+                   ? tr("The file it was writing, %1, is held as half written: it is not saved over without your "
+                        "choice.")
+                   : tr("The files they were writing, %1, are held as half written: they are not saved over without "
+                        "your choice."))
+                  .arg(held.join(QStringLiteral(", ")));
+    else if (unknown.textsLost)
+        message += QLatin1Char(' ')
+            + tr("Which document it was writing is not known: look at the documents you saved last before typing "
+                 "on in them.");
     return {tr("Interrupted save found!"), message};
 }
 
@@ -611,18 +645,24 @@ void AppRootViewController::offerRecoveredText()
                 if (copy.fromEarlierRun && !copy.documentPath.isEmpty())
                     InterruptedWrites::finishWritesOfRecoveredDocument(copy.documentPath);
             QList<RecoveryStore::RecoveredText> copies;
+            // The documents that hold the texts of saves of unknown
+            // documents that are left out of the offer.
+            QStringList savesHeldBy;
             for (RecoveryStore::RecoveredText &copy : RecoveryStore::copiesToOffer()) {
                 // A document beside the others holds its text already (it
                 // was opened as one before): offered again, it would only
                 // make another.
                 const QString documentFolder =
                     copy.documentPath.isEmpty() ? QString() : QFileInfo(copy.documentPath).absolutePath();
-                if (RecoveredDocument::documentHolding(copy.contentsPath, {documents, documentFolder})) {
+                if (const std::optional<QString> holder =
+                        RecoveredDocument::documentHolding(copy.contentsPath, {documents, documentFolder})) {
                     // The text of a save of an unknown document stays kept
                     // all the same: it tells the file that save left half
                     // written by.
                     if (copy.kind != RecoveryStore::Kind::interruptedSave)
                         RecoveryStore::remove(copy);
+                    else
+                        savesHeldBy << *holder;
                     continue;
                 }
                 if (const std::optional<QDateTime> saved = InterruptedWrites::savedTextDate(copy.documentPath))
@@ -630,20 +670,25 @@ void AppRootViewController::offerRecoveredText()
                                                           : RecoveryStore::RecoveredText::AgainstFile::differs;
                 copies << copy;
             }
-            return std::make_pair(copies, InterruptedWrites::unknownWrites());
+            savesHeldBy.removeDuplicates();
+            return std::make_tuple(copies, InterruptedWrites::unknownWrites(), savesHeldBy);
         },
-        [self](std::pair<QList<RecoveryStore::RecoveredText>, InterruptedWrites::UnknownWrites> found) {
+        [self](std::tuple<QList<RecoveryStore::RecoveredText>, InterruptedWrites::UnknownWrites, QStringList> found) {
             if (!self)
                 return;
+            const auto &[copies, unknown, savesHeldBy] = found;
             // The document such a save was writing may be half written, and
             // which one it is only the writer may know.
-            if (found.second.found) {
-                const auto [title, message] = unknownInterruptedSaveNotice(found.second.textsNotKept);
+            if (unknown.found) {
+                const bool offered = std::any_of(copies.cbegin(), copies.cend(), [](const auto &copy) {
+                    return copy.kind == RecoveryStore::Kind::interruptedSave;
+                });
+                const auto [title, message] = unknownInterruptedSaveNotice(unknown, offered, savesHeldBy);
                 self->unknownInterruptedSaveBar_->setNotice(title, message);
                 self->unknownInterruptedSaveBar_->show();
             }
-            if (!found.first.isEmpty())
-                self->showRecoveryOffer(found.first);
+            if (!copies.isEmpty())
+                self->showRecoveryOffer(copies);
         });
 }
 

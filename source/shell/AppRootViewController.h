@@ -2,6 +2,7 @@
 
 #include "editor/TextEditorPresenter.h"
 #include "platform/AppDataProblems.h"
+#include "platform/InterruptedWrites.h"
 #include "platform/RecoveryStore.h"
 #include "shell/DocumentBrowser.h"
 #include "widgets/FilePreviewController.h"
@@ -91,9 +92,13 @@ public:
     // stay offered.
     static QString recoveredTextsNotWritten(const QList<std::pair<RecoveryStore::RecoveredText, Error>> &copies);
     // The bar's title and message about saves whose document is not known
-    // (their marks could not be read): their texts kept and offered, or
-    // (with the reason) not kept yet.
-    static std::pair<QString, QString> unknownInterruptedSaveNotice(const OptionalError &textsNotKept);
+    // (their marks could not be read): their texts kept and offered, not
+    // kept yet (with the reason), or kept nowhere any more, and the files
+    // held as half written. `offered` tells whether such a text is in the
+    // offer; `heldBy` names the documents that already hold the kept texts
+    // left out of it.
+    static std::pair<QString, QString> unknownInterruptedSaveNotice(const InterruptedWrites::UnknownWrites &unknown,
+                                                                    bool offered, const QStringList &heldBy);
     // What the bar says of the app's own files that cannot be written: the
     // title, then why each kind fails, what is lost until it is mended and
     // what is still kept (of the kinds known to work), and where recovery

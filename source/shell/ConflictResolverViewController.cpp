@@ -178,11 +178,13 @@ QString ConflictResolverViewController::note() const
     };
     const OptionalError &other = conflict_.otherSideNotKept;
     const OptionalError &text = conflict_.textNotKept;
-    // Beside the document, unless its folder takes no new files.
-    const QString where = conflict_.keptTextsFolder.isEmpty()
-        ? tr("in a file beside the document")
-        : tr("in a file in “%1”, as the document’s folder takes no new files")
-              .arg(QDir::toNativeSeparators(conflict_.keptTextsFolder));
+    // Beside the document, unless its folder takes no new files or its
+    // disk is full.
+    const QString where = conflict_.keptTextsFolder.isEmpty() ? tr("in a file beside the document")
+        : conflict_.keptTextsDiskFull ? tr("in a file in “%1”, as the disk that holds the document is full")
+                                            .arg(QDir::toNativeSeparators(conflict_.keptTextsFolder))
+                                      : tr("in a file in “%1”, as the document’s folder takes no new files")
+                                            .arg(QDir::toNativeSeparators(conflict_.keptTextsFolder));
     // The same store failed for both (its reasons may name each copy).
     if (other && text)
         return tr("No version of either text could be kept: %1 The one you do not keep is saved %2.")

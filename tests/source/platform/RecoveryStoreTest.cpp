@@ -8,15 +8,19 @@
 #include "platform/FileSystem.h"
 #include "platform/RecoveryStore.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <memory>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -40,6 +44,7 @@ private Q_SLOTS:
     void copyThatCannotBeSetAsideStaysForTheNextLaunch();
     void copiesGoElsewhereWhileTheDataFolderRefusesThem();
     void copiesOutsideTheDataFolderAreOfferedToTheirOwn();
+    void sharedPlacesCannotBeTakenByAnotherUser();
     void fullDiskLeavesNoOtherKindClaimedKept_data();
     void fullDiskLeavesNoOtherKindClaimedKept();
 };
@@ -56,6 +61,27 @@ struct Fixture {
     QString path = folder.filePath(QStringLiteral("Notes.md"));
     QString store = data.filePath(QStringLiteral("Recovery"));
 };
+
+// A new run (after a run that quit) whose data folder refuses copies, for
+// the life of the object given back, keeps the document's typing
+// elsewhere; none when that goes wrong, or the test is skipped where the
+// folder cannot refuse.
+std::unique_ptr<UnwritableFolder> keptWhileCopiesAreRefused(const Fixture &fixture, const QByteArray &typed)
+{
+    writeFileContents(fixture.path, "saved\n");
+    if (!QTest::qVerify(!RecoveryStore::beginSession(), "!RecoveryStore::beginSession()", "", __FILE__, __LINE__)
+        || !QTest::qVerify(QDir().mkpath(fixture.store), "QDir().mkpath(fixture.store)", "", __FILE__, __LINE__))
+        return nullptr;
+    auto unwritable = std::make_unique<UnwritableFolder>(fixture.store);
+    if (!unwritable->isActive()) {
+        QTest::qSkip("this file system cannot refuse writes to the tests", __FILE__, __LINE__);
+        return nullptr;
+    }
+    AppDataProblems::shared().reset();
+    if (!QTest::qVerify(!RecoveryStore::keep(fixture.path, typed, Kind::unsaved), "keep", "", __FILE__, __LINE__))
+        return nullptr;
+    return unwritable;
+}
 
 QByteArray onlyCopy()
 {
@@ -394,26 +420,26 @@ void RecoveryStoreTest::copiesGoElsewhereWhileTheDataFolderRefusesThem()
     const QByteArray previous = qgetenv(RecoveryStore::fallbacksVariable);
     const auto restore = qScopeGuard([&previous] { qputenv(RecoveryStore::fallbacksVariable, previous); });
     // By default the last place is in memory, which has room when every
-    // disk is full, and is said to last until a logout.
+    // disk is full, and is said to last until a logout. The places in
+    // folders where anyone makes names are made as mkdtemp makes them.
     qunsetenv(RecoveryStore::fallbacksVariable);
-    const QStringList defaults = RecoveryStore::fallbackFolders();
+    const QStringList defaults = RecoveryStore::fallbackPlaces();
     QCOMPARE(defaults.size(), 4);
-    QCOMPARE(
-        defaults.last(),
-        QStringLiteral("/dev/shm/%1-recovery-%2").arg(QCoreApplication::applicationName().toLower()).arg(::geteuid()));
-    for (const QString &folder : defaults)
-        QCOMPARE(RecoveryStore::lastsUntilLogout(folder), folder == defaults.last());
+    const QString shared =
+        QStringLiteral("%1-recovery-%2-XXXXXX").arg(QCoreApplication::applicationName().toLower()).arg(::geteuid());
+    QCOMPARE(defaults.mid(1),
+             (QStringList{QStringLiteral("/var/tmp/") + shared, QDir::temp().filePath(shared),
+                          QStringLiteral("/dev/shm/") + shared}));
+    QVERIFY(defaults.first().endsWith(QStringLiteral("/Recovery")));
+    for (const QString &place : defaults)
+        QCOMPARE(RecoveryStore::lastsUntilLogout(place), place == defaults.last());
     qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(QStringList{link, open, fallback}.join(':')));
-    QCOMPARE(RecoveryStore::fallbackFolders(), (QStringList{link, open, fallback}));
+    QCOMPARE(RecoveryStore::fallbackPlaces(), (QStringList{link, open, fallback}));
 
-    writeFileContents(fixture.path, "saved\n");
-    QVERIFY(!RecoveryStore::beginSession());
-    QVERIFY(QDir().mkpath(fixture.store));
-    UnwritableFolder unwritable(fixture.store);
-    if (!unwritable.isActive())
-        QSKIP("this file system cannot refuse writes to the tests");
-    AppDataProblems::shared().reset();
-    QVERIFY(!RecoveryStore::keep(fixture.path, "typed while the data folder refuses", Kind::unsaved));
+    const std::unique_ptr<UnwritableFolder> unwritable =
+        keptWhileCopiesAreRefused(fixture, "typed while the data folder refuses");
+    if (!unwritable)
+        return;
     QCOMPARE(RecoveryStore::fallbackInUse(), std::optional<QString>(fallback));
     QCOMPARE(onlyCopy(), QByteArray("typed while the data folder refuses"));
     QCOMPARE(QFileInfo(RecoveryStore::list().first().contentsPath).absolutePath(), fallback);
@@ -444,7 +470,7 @@ void RecoveryStoreTest::copiesGoElsewhereWhileTheDataFolderRefusesThem()
     // the earlier run's copy with it: a place outside may be emptied at a
     // logout or a restart.
     QVERIFY(!RecoveryStore::keep(fixture.path, "typed in the next run", Kind::unsaved));
-    unwritable.release();
+    unwritable->release();
     QVERIFY(!RecoveryStore::keep(fixture.path, "typed once it takes copies", Kind::unsaved));
     QCOMPARE(RecoveryStore::fallbackInUse(), std::nullopt);
     QStringList texts;
@@ -519,6 +545,89 @@ void RecoveryStoreTest::copiesOutsideTheDataFolderAreOfferedToTheirOwn()
              (QStringList{QStringLiteral("typed for the first home in ") + fixture.store,
                           QStringLiteral("typed for the second home in ") + fixture.store}));
     QCOMPARE(copiesIn(fallback), 0);
+}
+
+// A place for copies in a folder where anyone makes names (/tmp, /var/tmp,
+// /dev/shm) is made as mkdtemp makes one. Names made first by another user
+// take nothing from the writer: the fixed name earlier versions used, as a
+// folder open to all, and names of the template's form, as a link, as a
+// folder of another user's and as one of the writer's that others may
+// enter. The copy goes to a new place of the writer's alone; the next
+// launch finds it by owner and mode, offers the copy and keeps that place,
+// and offers as well a copy an earlier version kept in its fixed place,
+// once that is a folder of the writer's alone.
+void RecoveryStoreTest::sharedPlacesCannotBeTakenByAnotherUser()
+{
+    Fixture fixture;
+    QTemporaryDir shared;
+    QVERIFY(::chmod(QFile::encodeName(shared.path()).constData(), 01777) == 0);
+    const QString stem = QStringLiteral("diduduv-recovery-%1").arg(::geteuid());
+    const QString fixed = shared.filePath(stem);
+    const bool anotherUser = ::geteuid() == 0;
+    const auto makeFolder = [](const QString &path, mode_t mode, bool others) {
+        const QByteArray name = QFile::encodeName(path);
+        return ::mkdir(name.constData(), 0700) == 0 && ::chmod(name.constData(), mode) == 0
+            && (!others || ::chown(name.constData(), 65534, 65534) == 0);
+    };
+    QVERIFY(makeFolder(fixed, 0777, anotherUser));
+    const QString elsewhere = shared.filePath(QStringLiteral("elsewhere"));
+    QVERIFY(makeFolder(elsewhere, 0700, false));
+    QStringList taken{shared.filePath(stem + QStringLiteral("-AAAAAA")),
+                      shared.filePath(stem + QStringLiteral("-BBBBBB"))};
+    QVERIFY(QFile::link(elsewhere, taken[0]));
+    QVERIFY(makeFolder(taken[1], 0755, false));
+    if (anotherUser) {
+        taken << shared.filePath(stem + QStringLiteral("-CCCCCC"));
+        QVERIFY(makeFolder(taken.last(), 0700, true));
+    }
+    const RecoveryFallbacks fallbacks({shared.filePath(stem + QStringLiteral("-XXXXXX"))});
+    const std::unique_ptr<UnwritableFolder> unwritable =
+        keptWhileCopiesAreRefused(fixture, "typed while the data folder refuses");
+    if (!unwritable)
+        return;
+    const std::optional<QString> place = RecoveryStore::fallbackInUse();
+    QVERIFY(place);
+    QVERIFY2(QRegularExpression(QStringLiteral("^%1-[A-Za-z0-9]{6}$").arg(stem))
+                     .match(QFileInfo(*place).fileName())
+                     .hasMatch()
+                 && !taken.contains(*place),
+             qPrintable(*place));
+    struct stat status {};
+    QVERIFY(::lstat(QFile::encodeName(*place).constData(), &status) == 0);
+    QVERIFY(S_ISDIR(status.st_mode));
+    QCOMPARE(status.st_uid, ::geteuid());
+    QCOMPARE(int(status.st_mode & 07777), 0700);
+    QCOMPARE(QFileInfo(RecoveryStore::list().first().contentsPath).absolutePath(), *place);
+    for (const QString &other : QStringList{fixed, elsewhere, taken[1]} + taken.mid(2))
+        QVERIFY2(QDir(other).isEmpty(), qPrintable(other));
+
+    // An earlier version's fixed place, the writer's own now, holds a copy
+    // it set aside.
+    QVERIFY(QDir(fixed).removeRecursively());
+    QVERIFY(makeFolder(fixed, 0700, false));
+    const QString earlier = QString::fromLatin1(
+        QCryptographicHash::hash(fixture.path.toUtf8(), QCryptographicHash::Sha1).toHex() + "-1700000000000");
+    writeFileContents(QDir(fixed).filePath(earlier + QStringLiteral(".json")),
+                      R"({"path":")" + fixture.path.toUtf8() + R"(","date":1700000000000,"kind":"unsaved"})");
+    writeFileContents(QDir(fixed).filePath(earlier + QStringLiteral(".text")), "typed in an earlier version");
+
+    // Killed: the next launch finds both, offers both, and keeps its
+    // copies in the place it found.
+    AppDataProblems::shared().reset();
+    QVERIFY(RecoveryStore::beginSession());
+    QCOMPARE(RecoveryStore::fallbackInUse(), place);
+    QStringList offered;
+    for (const RecoveryStore::RecoveredText &copy : RecoveryStore::copiesToOffer())
+        offered << QString::fromUtf8(fileContents(copy.contentsPath));
+    offered.sort();
+    QCOMPARE(offered,
+             (QStringList{QStringLiteral("typed in an earlier version"),
+                          QStringLiteral("typed while the data folder refuses")}));
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed in the next run", Kind::unsaved));
+    QCOMPARE(RecoveryStore::fallbackInUse(), place);
+    // No other place was made: the names taken (but the link) and the one.
+    QCOMPARE(QDir(shared.path()).entryList({stem + QStringLiteral("-??????")}, QDir::Dirs | QDir::NoSymLinks).size(),
+             taken.size());
 }
 
 void RecoveryStoreTest::fullDiskLeavesNoOtherKindClaimedKept_data()

@@ -32,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -71,7 +72,9 @@
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/ptrace.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -772,6 +775,7 @@ private Q_SLOTS:
     void twoAppsTypingIntoOneFile();
     void endedByTheDesktopAfterTyping_data();
     void endedByTheDesktopAfterTyping();
+    void endedByTheDesktopAsItStarts();
     void sessionManagerSaveRequestSavesEveryWindow();
     void sharedFileKeepsItsGroupAndNames_data();
     void sharedFileKeepsItsGroupAndNames();
@@ -814,6 +818,8 @@ private Q_SLOTS:
     void outsideWriteWhileNoVersionCanBeKeptIsAConflict();
     void conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold_data();
     void conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold();
+    void chosenTextThatCannotBeSavedIsToldWhereItIs_data();
+    void chosenTextThatCannotBeSavedIsToldWhereItIs();
     void keysTypedAsTheConflictScreenAppearsGoToTheText_data();
     void keysTypedAsTheConflictScreenAppearsGoToTheText();
     void failedSaveIsTriedAgainWhenTheDiskHasRoom();
@@ -840,6 +846,8 @@ private Q_SLOTS:
     void endedByTheDesktopWhileTheTextCannotBeSaved();
     void logoutAsksOnlyForTextKeptNowhere_data();
     void logoutAsksOnlyForTextKeptNowhere();
+    void logoutWithEveryDiskFullAndTheSharedPlacesTaken_data();
+    void logoutWithEveryDiskFullAndTheSharedPlacesTaken();
     void fileWhoseTimeAloneMovedDuringASaveIsWrittenOver();
     void crashCopySurvivesALaunchOnAFullDisk();
     void halfWrittenFileKnownByTheCrashCopyIsNeverSavedOver_data();
@@ -1558,6 +1566,15 @@ void AppShellTest::failedSaveIsNoLongerToldOnceTheOtherTextIsChosen()
     QTRY_VERIFY(!bar->isVisible());
     QVERIFY(!(editor->document()->documentState() & Document::savingError));
     QCOMPARE(fileContents(path), QByteArray("theirs\n"));
+    // The text that could not be saved left the window: the writer hears
+    // where it is, and it is there.
+    QMessageBox *told = shownAlert(app.root(), QStringLiteral("keptBesideAlert"));
+    QVERIFY(told);
+    QCOMPARE(told->text(), QStringLiteral("Your Text Is Kept with the Versions"));
+    QVERIFY2(told->informativeText().contains(QStringLiteral("Your text is kept with the document’s versions")),
+             qPrintable(told->informativeText()));
+    QVERIFY(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(path))).contains("base\nmine"));
+    told->buttons().first()->click();
     app.quit();
 }
 
@@ -2107,6 +2124,89 @@ void AppShellTest::endedByTheDesktopAfterTyping()
     QCOMPARE(fileContents(notes), expected);
     // Saved and quit: nothing is left to offer at the next launch.
     QVERIFY(!recoveryCopyHolds(app.dataPath(), expected));
+}
+
+// The signal of a logout reaches the program (the app itself) at the first
+// moment it can take one, before any of its launch is done (no settings,
+// no data folder yet), launch after launch: each time the app goes on
+// starting, then quits as Quit does, its run ended cleanly. The program is
+// stopped at each of its system calls until it catches the signal, so the
+// signal comes at that moment whatever the machine's speed.
+void AppShellTest::endedByTheDesktopAsItStarts()
+{
+    QTemporaryDir home;
+    const QString config = home.filePath(QStringLiteral("XDG_CONFIG_HOME"));
+    const QString data = home.filePath(QStringLiteral("data"));
+    QStringList environment = QProcessEnvironment::systemEnvironment().toStringList();
+    for (const char *variable : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_RUNTIME_DIR"}) {
+        const QString folder = home.filePath(QString::fromLatin1(variable));
+        QVERIFY(QDir().mkpath(folder));
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        environment << QString::fromLatin1(variable) + QLatin1Char('=') + folder;
+    }
+    const TemporaryDocumentsFolder documents;
+    environment << QStringLiteral("QT_QPA_PLATFORM=offscreen")
+                << QStringLiteral("DIDUDUV_DOCUMENTS_DIR=") + documents.path()
+                << QStringLiteral("DIDUDUV_DATA_DIR=") + data;
+    // Prepared before the fork: the child calls nothing but the two calls.
+    std::vector<QByteArray> variables;
+    for (const QString &variable : std::as_const(environment))
+        variables.push_back(variable.toLocal8Bit());
+    std::vector<char *> envp;
+    for (QByteArray &variable : variables)
+        envp.push_back(variable.data());
+    envp.push_back(nullptr);
+    QByteArray program(DIDUDUV_PROGRAM);
+    char *argv[] = {program.data(), nullptr};
+    const auto catchesTerm = [](pid_t process) {
+        for (const QByteArray &line : fileContents(QStringLiteral("/proc/%1/status").arg(process)).split('\n'))
+            if (line.startsWith("SigCgt:"))
+                return (line.mid(7).trimmed().toULongLong(nullptr, 16) & (1ull << (SIGTERM - 1))) != 0;
+        return false;
+    };
+    for (int launch = 1; launch <= 6; ++launch) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+            ::execve(argv[0], argv, envp.data());
+            ::_exit(127);
+        }
+        QVERIFY(child > 0);
+        auto reaped = qScopeGuard([child] {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+        });
+        int status = 0;
+        // Stopped as it runs the program, then at each system call's entry
+        // and exit.
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFSTOPPED(status));
+        while (!catchesTerm(child)) {
+            // A signal that stopped it is its own to have.
+            const intptr_t pass = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+            QVERIFY(::ptrace(PTRACE_SYSCALL, child, nullptr, reinterpret_cast<void *>(pass)) == 0);
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY2(WIFSTOPPED(status), qPrintable(QStringLiteral("launch %1 ended first").arg(launch)));
+        }
+        QVERIFY2(QDir(config).isEmpty() && !QFileInfo::exists(data),
+                 qPrintable(QStringLiteral("launch %1").arg(launch)));
+        QVERIFY(::kill(child, SIGTERM) == 0);
+        QVERIFY(::ptrace(PTRACE_DETACH, child, nullptr, nullptr) == 0);
+        QElapsedTimer waited;
+        waited.start();
+        pid_t ended = 0;
+        while ((ended = ::waitpid(child, &status, WNOHANG)) == 0 && waited.elapsed() < slowWorkTimeout)
+            QTest::qWait(20);
+        QCOMPARE(ended, child);
+        reaped.dismiss();
+        QVERIFY2(WIFEXITED(status), qPrintable(QStringLiteral("launch %1: status %2").arg(launch).arg(status)));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        // Quit ends the run: no marker of a run that did not quit is left.
+        QCOMPARE(QDir(data + QStringLiteral("/Recovery")).entryList({QStringLiteral("*.run")}, QDir::Files),
+                 QStringList());
+        QVERIFY(QDir(config).removeRecursively() && QDir().mkpath(config));
+        QVERIFY(QDir(data).removeRecursively());
+    }
 }
 
 // Before a logout the session manager asks the app to save: every window's
@@ -3773,9 +3873,10 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     QCOMPARE(resolver->cellForRow(0).excerpt, QStringLiteral("OTHER 1"));
     auto *note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
     QVERIFY(note && note->isVisible());
-    const QString where = folderRefuses || fillsUp
-        ? QStringLiteral("in a file in “%1”, as the document’s folder takes no new files").arg(keptIn)
-        : QStringLiteral("in a file beside the document");
+    const QString where = fillsUp
+        ? QStringLiteral("in a file in “%1”, as the disk that holds the document is full").arg(keptIn)
+        : folderRefuses ? QStringLiteral("in a file in “%1”, as the document’s folder takes no new files").arg(keptIn)
+                        : QStringLiteral("in a file beside the document");
     QVERIFY2(note->text().endsWith(QStringLiteral("The one you do not keep is saved %1.").arg(where)),
              qPrintable(note->text()));
     // Written again: the file's row shows what the file holds now.
@@ -3788,9 +3889,10 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     QMessageBox *told = shownAlert(app.root(), QStringLiteral("documentClosedAlert"));
     QVERIFY(told);
     const QString kept = folderRefuses || fillsUp
-        ? QStringLiteral("Your text is kept in “Notes (Unsaved Changes).md”, in “%1”, "
-                         "as the file’s folder takes no new files.")
-              .arg(keptIn)
+        ? QStringLiteral("Your text is kept in “Notes (Unsaved Changes).md”, in “%1”, as %2.")
+              .arg(keptIn,
+                   fillsUp ? QStringLiteral("the file’s disk is full")
+                           : QStringLiteral("the file’s folder takes no new files"))
         : QStringLiteral("Your text is kept beside it, in “Notes (Unsaved Changes).md”.");
     QCOMPARE(told->informativeText(),
              QStringLiteral("“Notes.md” was closed. The file keeps the text another program wrote. ") + kept);
@@ -3805,6 +3907,107 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
     told->buttons().first()->click();
     storesBack.dismiss();
     keepNothing(false);
+    unwritable.reset();
+    app.quit();
+}
+
+void AppShellTest::chosenTextThatCannotBeSavedIsToldWhereItIs_data()
+{
+    QTest::addColumn<bool>("diskFull"); // the disk of the document and of the app's data is full, else the
+                                        // document's folder and file refuse writes
+    QTest::newRow("the document's folder takes no file") << false;
+    QTest::newRow("the disk is full") << true;
+}
+
+// Another program writes the document under the writer's typing, and the
+// writer keeps their text; the document cannot be written (its folder and
+// file refuse writes, or its disk is full, the app's data with it). The
+// writer is told where each text is, and why: the other program's in the
+// file until the writer's is saved and, where no version can hold it, in a
+// file in the documents folder, as the document's disk is full; the
+// writer's in the window and a recovery copy (outside the data folder,
+// where that refuses it), not saved. Each is where it is said to be.
+void AppShellTest::chosenTextThatCannotBeSavedIsToldWhereItIs()
+{
+    QFETCH(bool, diskFull);
+    QTemporaryDir home;
+    App app;
+    std::optional<SmallFileSystem> disk;
+    std::optional<DataFolderAt> data;
+    const QString fallback = home.filePath(QStringLiteral("state/Recovery"));
+    const RecoveryFallbacks fallbacks({fallback});
+    if (diskFull) {
+        disk.emplace();
+        if (!disk->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk->refusal()));
+        data.emplace(QDir(disk->path()).filePath(QStringLiteral("data")));
+    }
+    const QString folder = diskFull ? QDir(disk->path()).filePath(QStringLiteral("Documents")) : app.documentsPath();
+    const QString path = QDir(folder).filePath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "base\n");
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextEditorViewController *editor = app.editor();
+    QVERIFY(textSettled(editor->textView()));
+    if (diskFull) {
+        QVERIFY(settle());
+        disk->fill();
+    }
+    QVERIFY(typeAtTheEnd(editor->textView(), QStringLiteral("mine")));
+    writeFileContents(path, "OTHER\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    if (diskFull) {
+        auto *note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
+        QTRY_VERIFY(note && note->isVisible());
+        QVERIFY2(note->text().endsWith(QStringLiteral("in a file in “%1”, as the disk that holds the document is full.")
+                                           .arg(app.documentsPath())),
+                 qPrintable(note->text()));
+        takeScreenshot(QStringLiteral("conflict-on-a-full-disk"));
+    }
+    std::optional<UnwritableFolder> unwritable;
+    if (!diskFull) {
+        unwritable.emplace(folder, QStringList{path});
+        if (!unwritable->isActive())
+            QSKIP("this file system cannot refuse writes to the tests");
+    }
+    const int mine = resolver->numberOfRows() - 1;
+    QCOMPARE(resolver->cellForRow(mine).excerpt, QStringLiteral("base mine"));
+    resolver->selectRow(mine);
+    QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
+    QMessageBox *told = shownAlert(app.root(), QStringLiteral("keptBesideAlert"));
+    QVERIFY(told);
+    QCOMPARE(told->text(), QStringLiteral("Your Text Is Not Saved Yet"));
+    const QString message = told->informativeText();
+    QVERIFY2(message.contains(QStringLiteral("Your text could not be saved in “Notes.md”: "))
+                 && message.contains(QStringLiteral("Until it is, “Notes.md” holds the other program’s text.")),
+             qPrintable(message));
+    QCOMPARE(fileContents(path), QByteArray("OTHER\n"));
+    QCOMPARE(editor->textView()->text(), QStringLiteral("base\nmine"));
+    if (diskFull) {
+        const QString other = QDir(app.documentsPath()).filePath(QStringLiteral("Notes (Changed Outside).md"));
+        QVERIFY2(message.startsWith(QStringLiteral("The text you did not keep is in “Notes (Changed Outside).md”, in "
+                                                   "“%1”: the disk that holds “Notes.md” is full.")
+                                        .arg(app.documentsPath())),
+                 qPrintable(message));
+        QCOMPARE(fileContents(other), QByteArray("OTHER\n"));
+        QVERIFY2(message.endsWith(
+                     QStringLiteral("Your text is still here and kept in a recovery copy in “%1” until it is saved.")
+                         .arg(fallback)),
+                 qPrintable(message));
+        QVERIFY(anyFileHolds(fallback, "base\nmine"));
+    } else {
+        QVERIFY2(!message.contains(QStringLiteral("did not keep"))
+                     && message.endsWith(
+                         QStringLiteral("Your text is still here and kept in a recovery copy until it is saved.")),
+                 qPrintable(message));
+        QVERIFY(recoveryCopyHolds(app.dataPath(), "base\nmine"));
+    }
+    takeScreenshot(QStringLiteral("chosen-text-not-saved"));
+    told->buttons().first()->click();
+    if (disk)
+        disk->free();
     unwritable.reset();
     app.quit();
 }
@@ -5069,6 +5272,144 @@ void AppShellTest::logoutAsksOnlyForTextKeptNowhere()
     app.end();
 }
 
+void AppShellTest::logoutWithEveryDiskFullAndTheSharedPlacesTaken_data()
+{
+    QTest::addColumn<bool>("memoryFull"); // memory is full as well: no place takes the typing
+    QTest::newRow("memory has room") << false;
+    QTest::newRow("memory full as well") << true;
+}
+
+// The home's disk is full (the document, the app's data and the state
+// folder are on it), so are the disks of the temporary folders, and
+// another user made the names of the shared places first in the temporary
+// folders and in memory: the fixed name earlier versions used, as a folder
+// open to all, and names of the form of the places, as a link and as a
+// folder of theirs. The app types, and the desktop's session ends
+// (SIGTERM). Where memory has room the typing goes to a new place there of
+// the writer's alone, the app quits, and the next launch says at once where
+// typing is kept and offers it. Where no place takes it the signal asks as
+// Quit does and the app runs on; a second one ends it, and the next launch
+// says at once that typing cannot be kept.
+void AppShellTest::logoutWithEveryDiskFullAndTheSharedPlacesTaken()
+{
+    QFETCH(bool, memoryFull);
+    if (::geteuid() != 0)
+        QSKIP("only root can make folders of another user and mount small disks");
+    // As in a new process: what the row before could not write is not
+    // written again (with this row's folders) as this row's launch begins.
+    AppDataProblems::shared().reset();
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    // Memory is a small file system in /dev/shm.
+    QTemporaryDir inMemory(QStringLiteral("/dev/shm/diduduv-test-XXXXXX"));
+    if (!inMemory.isValid())
+        QSKIP("this system has no memory file system in /dev/shm");
+    SmallFileSystem homeDisk;
+    SmallFileSystem temporaryDisk;
+    SmallFileSystem memory(inMemory.filePath(QStringLiteral("memory")));
+    if (!homeDisk.isMounted() || !temporaryDisk.isMounted() || !memory.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + homeDisk.refusal()));
+    const QString data = QDir(homeDisk.path()).filePath(QStringLiteral("data"));
+    const QString notes = QDir(homeDisk.path()).filePath(QStringLiteral("Documents/Notes.md"));
+    writeFileContents(notes, "notes\n");
+    // The shared folders, anyone's to make names in, and what the other
+    // user made in each.
+    const QString name = QStringLiteral("diduduv-recovery-%1").arg(::geteuid());
+    const QStringList shared{QDir(temporaryDisk.path()).filePath(QStringLiteral("var-tmp")),
+                             QDir(temporaryDisk.path()).filePath(QStringLiteral("tmp")), memory.path()};
+    QStringList places{QDir(homeDisk.path()).filePath(QStringLiteral("state/Diduduv/Recovery"))};
+    QStringList taken;
+    for (const QString &folder : shared) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(::chmod(QFile::encodeName(folder).constData(), 01777) == 0);
+        places << QDir(folder).filePath(name + QStringLiteral("-XXXXXX"));
+        const QString open = QDir(folder).filePath(name);
+        const QString theirs = QDir(folder).filePath(name + QStringLiteral("-AAAAAA"));
+        const QString link = QDir(folder).filePath(name + QStringLiteral("-BBBBBB"));
+        for (const auto &[path, mode] : {std::pair{open, 0777}, std::pair{theirs, 0700}}) {
+            QVERIFY(QDir().mkdir(path));
+            QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(mode)) == 0);
+            QVERIFY(::chown(QFile::encodeName(path).constData(), 65534, 65534) == 0);
+        }
+        QVERIFY(QFile::link(theirs, link));
+        taken << open << theirs;
+    }
+    const RecoveryFallbacks fallbacks(places);
+    homeDisk.fill();
+    temporaryDisk.fill();
+    if (memoryFull)
+        memory.fill();
+    // The writer's place in memory, found as the app finds it.
+    const auto memoryPlace = [&memory, &name]() -> QString {
+        for (const QString &entry : QDir(memory.path()).entryList({name + QStringLiteral("-??????")}, QDir::Dirs)) {
+            const QString path = QDir(memory.path()).filePath(entry);
+            struct stat status {};
+            if (::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+                && status.st_uid == ::geteuid() && (status.st_mode & 07777) == 0700)
+                return path;
+        }
+        return QString();
+    };
+
+    const QByteArray typed = "notes\nTyped before the logout.";
+    TypingApp child(app.documentsPath(), data, home.path());
+    child.start(QStringLiteral("Typed before the logout."), {notes});
+    QVERIFY2(child.waitForLine("typed"), child.output.constData());
+    if (!memoryFull) {
+        QTRY_VERIFY(!memoryPlace().isEmpty() && anyFileHolds(memoryPlace(), typed));
+        QVERIFY(child.end(SIGTERM));
+    } else {
+        // Asked, as Quit asks: the app runs on with the text.
+        ::kill(pid_t(child.process.processId()), SIGTERM);
+        QVERIFY2(child.waitForLine("asked"), child.output.constData());
+        QCOMPARE(child.process.state(), QProcess::Running);
+        QVERIFY(child.end(SIGTERM));
+    }
+    QCOMPARE(child.process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.process.exitCode(), 0);
+    QCOMPARE(fileContents(notes), QByteArray("notes\n"));
+    // Nothing went where the other user made names.
+    for (const QString &other : taken)
+        QVERIFY2(QDir(other).isEmpty(), qPrintable(other));
+
+    // The next launch, the disks still full.
+    DataFolderAt dataFolder(data);
+    launchWithSettings(app, settings);
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(bar);
+    if (memoryFull) {
+        QVERIFY(memoryPlace().isEmpty() || QDir(memoryPlace()).isEmpty());
+        QTRY_VERIFY2(bar->message().contains(QStringLiteral("typing since the last save is lost if the app ends "
+                                                            "unexpectedly")),
+                     qPrintable(bar->message()));
+        QVERIFY2(bar->message().contains(QStringLiteral("No space left on device")), qPrintable(bar->message()));
+        // Each place says why, memory's too.
+        if (!memoryPlace().isEmpty())
+            QVERIFY2(bar->message().contains(QStringLiteral("“%1”: No space left on device").arg(memoryPlace())),
+                     qPrintable(bar->message()));
+        takeScreenshot(QStringLiteral("launch-where-no-place-keeps-typing"));
+        QVERIFY(settle());
+        QVERIFY(!visibleAlert(app.root()));
+        app.quit();
+        return;
+    }
+    const QString place = memoryPlace();
+    QVERIFY(!taken.contains(place));
+    QTRY_VERIFY2(bar->message().contains(
+                     QStringLiteral("Meanwhile recovery copies of typing are kept in memory, in “%1”").arg(place)),
+                 qPrintable(bar->message()));
+    QVERIFY(anyFileHolds(place, typed));
+    NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
+    QVERIFY(offer);
+    QVERIFY2(offer->message().contains(QStringLiteral("“Notes.md”")), qPrintable(offer->message()));
+    takeScreenshot(QStringLiteral("launch-says-typing-is-kept-in-memory"));
+    buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes (Recovered).md")));
+    QCOMPARE(app.editor()->textView()->text().toUtf8(), typed);
+    app.quit();
+}
+
 // While the app saves a document it writes in place (the file has a second
 // name), another copy of the app holds the file's turn, reserves room for a
 // write of its own (which moves the file's time) and ends before its first
@@ -5304,6 +5645,9 @@ void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText_data()
     QTest::newRow("its copy opened from the offer") << false << "opened";
     QTest::newRow("renamed, its copy removed") << true << "removed";
     QTest::newRow("renamed, its copy still kept") << true << "kept";
+    QTest::newRow("its journal's copy removed before the launch") << false << "lost";
+    QTest::newRow("renamed, its journal's copy removed before the launch") << true << "lost";
+    QTest::newRow("renamed, its copy's text already a document") << true << "held";
 }
 
 // The app ends in the middle of saving a document it writes in place; the
@@ -5312,7 +5656,12 @@ void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText_data()
 // tells which file it was writing. That launch learns it, and the file is
 // held as half written under any name until the writer chooses, whether
 // the copy was removed, opened as a new document with the offer's default
-// button, or is still kept (then the save is finished from it).
+// button, or is still kept (then the save is finished from it). Where the
+// journal's copy of the text is gone before that launch, nothing is offered
+// and the launch says so; the journal's mark, damaged as it is, still names
+// the file, which is held all the same (named by either of its names). A
+// copy whose text a document already holds is not offered, and the launch
+// says which document holds it.
 void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText()
 {
     QFETCH(bool, renamed);
@@ -5328,27 +5677,69 @@ void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText()
     if (QTest::currentTestFailed())
         return;
     QVERIFY(QDir(QDir(app.dataPath()).filePath(QStringLiteral("Recovery"))).removeRecursively());
+    if (copy == "lost")
+        for (const QString &text : cut.journal.entryList({QStringLiteral("*.text")}, QDir::Files))
+            QVERIFY(QFile::remove(cut.journal.filePath(text)));
     QString path = cut.notes;
     if (renamed) {
         path = app.documentPath(QStringLiteral("Renamed.md"));
         QVERIFY(QFile::rename(cut.notes, path));
     }
+    const QString holder = app.documentPath(QStringLiteral("Interrupted Save (Recovered).md"));
+    if (copy == "held")
+        writeFileContents(holder, cut.saved);
 
     UserDefaults::setStandardStoreFile(settings);
     store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
     app.launch();
-    NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
-    QVERIFY(offer);
-    QCOMPARE(fileContents(path), cut.halfWritten);
-    if (copy == "opened") {
-        buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
-        QVERIFY(app.waitForEditor(QStringLiteral("Interrupted Save (Recovered).md")));
-        QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
-        QTest::keyClick(app.editor(), Qt::Key_O, Qt::ControlModifier);
-        QTRY_VERIFY(!app.root()->presentedViewController());
+    if (copy == "held") {
+        NoticeBar *found = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
+        QVERIFY(found);
+        QTRY_VERIFY2(found->message().contains(QStringLiteral("The whole text of that save was kept, and “%1” "
+                                                              "already holds it byte for byte")
+                                                   .arg(QFileInfo(holder).fileName())),
+                     qPrintable(found->message()));
+        QVERIFY2(!found->message().contains(QStringLiteral("is offered")), qPrintable(found->message()));
+        // As said: kept, and not offered.
+        QVERIFY(settle());
+        QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
+        QVERIFY(!RecoveryStore::list().isEmpty());
+        QCOMPARE(fileContents(holder), cut.saved);
+    } else if (copy == "lost") {
+        NoticeBar *found = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
+        QVERIFY(found);
+        QCOMPARE(found->title(), QStringLiteral("Interrupted save found!"));
+        QVERIFY2(!found->message().contains(QStringLiteral("kept and is offered"))
+                     && found->message().contains(QStringLiteral("No copy of the whole text of that save is left"))
+                     && (found->message().contains(QStringLiteral("The file it was writing, “%1”, is held as half "
+                                                                  "written")
+                                                       .arg(QFileInfo(path).fileName()))
+                         || found->message().contains(QStringLiteral("The file it was writing, “%1”, is held as half "
+                                                                     "written")
+                                                          .arg(QFileInfo(cut.otherName).fileName()))),
+                 qPrintable(found->message()));
+        takeScreenshot(QStringLiteral("interrupted-save-whose-text-is-gone"));
+        // As said: no copy is kept anywhere, and nothing is offered.
+        QVERIFY(settle());
+        QVERIFY(!visibleAlert(app.root()));
+        QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
+        QVERIFY(RecoveryStore::list().isEmpty());
+        QVERIFY(cut.journal.entryList({QStringLiteral("*.text")}, QDir::Files).isEmpty());
     } else {
-        buttonNamed(offer, QStringLiteral("Later"))->click();
+        NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
+        QVERIFY(offer);
+        QCOMPARE(fileContents(path), cut.halfWritten);
+        if (copy == "opened") {
+            buttonNamed(offer, QStringLiteral("Open Recovered Text"))->click();
+            QVERIFY(app.waitForEditor(QStringLiteral("Interrupted Save (Recovered).md")));
+            QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
+            QTest::keyClick(app.editor(), Qt::Key_O, Qt::ControlModifier);
+            QTRY_VERIFY(!app.root()->presentedViewController());
+        } else {
+            buttonNamed(offer, QStringLiteral("Later"))->click();
+        }
     }
+    QCOMPARE(fileContents(path), cut.halfWritten);
     if (copy == "removed") {
         // The writer moves the copy away between two launches.
         app.quit();
@@ -5363,7 +5754,7 @@ void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText()
     QVERIFY(app.waitForEditor(QFileInfo(path).fileName()));
     NoticeBar *bar = shownBar(app.root(), QStringLiteral("interruptedSaveBar"));
     QVERIFY(bar);
-    if (copy == "kept") {
+    if (copy == "kept" || copy == "held") {
         QCOMPARE(bar->title(), QStringLiteral("Save finished!"));
         QCOMPARE(app.editor()->textView()->text().toUtf8(), cut.saved);
         QCOMPARE(fileContents(path), cut.saved);

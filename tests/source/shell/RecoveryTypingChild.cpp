@@ -7,7 +7,8 @@
 // prints "ready" once the last document is open and types into its text
 // when a line comes on its standard input (for typing in two apps at once).
 // It prints "conflict shown" when its window shows the conflict screen with
-// both sides, brought to the front and painted. With --at-start it types at
+// both sides, brought to the front and painted, and "asked" when it asks
+// what to do with text it cannot keep. With --at-start it types at
 // the start of the text instead. With --cut-off-writes-after BYTES it ends
 // as a killed program would once a write to the last document's file has
 // written that many bytes (a save cut off in the middle). With --later it
@@ -39,6 +40,8 @@
 #include "widgets/NoticeBar.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -46,6 +49,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -89,6 +93,27 @@ void reportConflictScreen(SceneManager &scenes)
             say("conflict shown");
             return;
         }
+    });
+    watch->start();
+}
+
+// Says "asked" each time its window asks what to do with text it cannot
+// keep (as Quit asks), once the question shows.
+void reportQuestions(SceneManager &scenes)
+{
+    auto *watch = new QTimer(&scenes);
+    watch->setInterval(100);
+    auto shown = std::make_shared<QPointer<QMessageBox>>();
+    QObject::connect(watch, &QTimer::timeout, &scenes, [&scenes, shown] {
+        Scene *scene = scenes.frontmostScene();
+        if (!scene || (*shown && (*shown)->isVisible()))
+            return;
+        for (QMessageBox *box : scene->findChildren<QMessageBox *>(QStringLiteral("closeUnsavedAlert")))
+            if (box->isVisible()) {
+                *shown = box;
+                say("asked");
+                return;
+            }
     });
     watch->start();
 }
@@ -182,6 +207,7 @@ int main(int argc, char **argv)
             return fail("the document did not open");
     }
     reportConflictScreen(scenes);
+    reportQuestions(scenes);
     // Typed where the keyboard is, as the user types: the open document's
     // text has it. Another app's window on the same display may hold the
     // keyboard meanwhile: on input, the keys go to the text itself.

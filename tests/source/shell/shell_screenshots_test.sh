@@ -16,8 +16,10 @@
 # no versions and the one that came while the writer typed, a half-written
 # file kept from being saved over with the text of its save offered, the
 # bar of a save whose text could not be kept yet, the bars of recovery
-# copies kept outside a data folder that refuses them); checks that none
-# is blank.
+# copies kept outside a data folder that refuses them, the bar of a save
+# whose text is gone, the alert of a text kept in a conflict that could not
+# be saved, the launch bars saying where typing is kept on full disks or
+# that it cannot be); checks that none is blank.
 # Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
 set -euo pipefail
 tests=$1
@@ -38,7 +40,10 @@ bash "$x_display" --screen 1280x800x24 "$tests" -maxwarnings 0 \
   journalFolderThatRefusesWritesIsNamed fileNotReadAsPlainUTF8IsToldAndKeepsItsBytes readOnlyFileIsToldWhenItOpens \
   unmountedDiskIsToldOutOfReach outsideWriteWhileNoVersionCanBeKeptIsAConflict \
   keysTypedAsTheConflictScreenAppearsGoToTheText halfWrittenFileOfALaterVersionsSaveIsHeld \
-  launchThatCannotKeepASavesTextSaysSo endedByTheDesktopWhileTheTextCannotBeSaved
+  launchThatCannotKeepASavesTextSaysSo endedByTheDesktopWhileTheTextCannotBeSaved \
+  "halfWrittenFileStaysHeldWhateverBecameOfItsSavesText:its journal's copy removed before the launch" \
+  chosenTextThatCannotBeSavedIsToldWhereItIs \
+  logoutWithEveryDiskFullAndTheSharedPlacesTaken
 names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
   browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard home-refuses-writes
   recovery-offer-two-copies conflict-two-writers
@@ -46,10 +51,12 @@ names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict 
   another-copys-save-finished another-copys-save-half-written conflict-after-another-copys-save-finished
   conflict-with-a-half-written-file journal-folder-refuses-writes interrupted-save-of-an-unknown-document-finished
   stray-byte-notice read-only-notice conflict-without-versions conflict-while-typing
-  half-written-file-with-its-kept-text recovery-copies-kept-outside-the-data-folder"
+  half-written-file-with-its-kept-text recovery-copies-kept-outside-the-data-folder interrupted-save-whose-text-is-gone
+  chosen-text-not-saved"
 # Only where the machine lets the test mount a small file system (to fill or unmount).
 for name in full-disk full-home-disk quit-without-recovery-copy file-out-of-reach \
-  interrupted-save-whose-text-cannot-be-kept; do
+  interrupted-save-whose-text-cannot-be-kept conflict-on-a-full-disk launch-says-typing-is-kept-in-memory \
+  launch-where-no-place-keeps-typing; do
   if [ -e "$output/$name.png" ]; then names="$names $name"; fi
 done
 for name in $names; do
