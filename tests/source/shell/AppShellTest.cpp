@@ -2167,7 +2167,10 @@ void AppShellTest::endedByTheDesktopAsItStarts()
     for (int launch = 1; launch <= 6; ++launch) {
         const pid_t child = ::fork();
         if (child == 0) {
-            ::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr);
+            // A machine that lets no program trace another (a container's
+            // policy) says so by the status.
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+                ::_exit(126);
             ::execve(argv[0], argv, envp.data());
             ::_exit(127);
         }
@@ -2180,6 +2183,10 @@ void AppShellTest::endedByTheDesktopAsItStarts()
         // Stopped as it runs the program, then at each system call's entry
         // and exit.
         QCOMPARE(::waitpid(child, &status, 0), child);
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 126) {
+            reaped.dismiss();
+            QSKIP("this machine lets no program trace another");
+        }
         QVERIFY(WIFSTOPPED(status));
         while (!catchesTerm(child)) {
             // A signal that stopped it is its own to have.
