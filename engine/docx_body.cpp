@@ -168,7 +168,8 @@ void math_delimiter(DString *body, const token *t, scratch_pad *pad) {
 
 // Whether a token is only the blank or the line end around a block's text.
 bool is_blank_token(const token *t) {
-  return token_is_space_run(t->type) || t->type == LINE_END || t->type == HARD_LINE_BREAK || t->type == SKIPPED;
+  return token_is_space_run(t->type) || t->type == LINE_END || t->type == HARD_LINE_BREAK ||
+         t->type == SKIPPED;
 }
 
 // A formula is never its tokens' text: TeX's "^", "_" and backslashes would
@@ -188,8 +189,9 @@ void math_span(DString *body, const char *source, const token *t, scratch_pad *p
       docx_put(properties, "</w:rPr>");
     }
     DString *equation = dstring_new(nullptr);
-    const bool built = close->start >= from && tex_math_to_omml(equation, source + from, close->start - from, display,
-                                                                properties ? properties->buffer : nullptr);
+    const bool built =
+        close->start >= from && tex_math_to_omml(equation, source + from, close->start - from, display,
+                                                 properties ? properties->buffer : nullptr);
     if (built) {
       bool alone = display;
       for (const token *s = t->prev; alone && s; s = s->prev) alone = is_blank_token(s);
@@ -571,46 +573,6 @@ table_fit_request docx_table_request(const scratch_pad *pad, table_face *face) {
   return request;
 }
 
-// Calls `visit` on every picture among the tokens from `first` on and
-// inside them, as deep as a text's markup reasonably nests.
-constexpr int PICTURE_SEARCH_DEPTH = 64;
-template <typename Visit>
-void each_picture(const token *first, int depth, Visit &&visit) {
-  if (depth > PICTURE_SEARCH_DEPTH) return;
-  for (const token *t = first; t; t = t->next) {
-    if (t->type == PAIR_BRACKET_IMAGE)
-      visit(t);
-    else if (t->child)
-      each_picture(t->child, depth + 1, visit);
-  }
-}
-
-// Pictures take room in their cells' columns as words do: their width, up
-// to an even share of the line, so that a table of pictures still fits it.
-void measure_cell_pictures(const char *source, const token *table, const scratch_pad *pad,
-                           const table_fit_request &request, table_column_extent *extents) {
-  const double share = request.line_width / pad->table_columns;
-  const double points_per_unit = request.size * (request.face_width > 0 ? request.face_width : 1) / 1000;
-  for (const token *section = table->child; section; section = section->next) {
-    for (const token *row = section->child; row; row = row->next) {
-      if (row->type != TABLE_ROW) continue;
-      uint32_t column = 0;
-      for (const token *cell = row->child; cell && column < pad->table_columns; cell = cell->next) {
-        if (cell->type != TABLE_CELL) continue;
-        const uint32_t span = table_cell_span(cell);
-        if (span == 1)
-          each_picture(cell->child, 0, [&](const token *picture) {
-            const double width = std::min(docx_picture_width(source, picture, pad), share);
-            const auto units = static_cast<uint32_t>(width / points_per_unit);
-            extents[column].word = std::max(extents[column].word, units);
-            extents[column].line = std::max(extents[column].line, units);
-          });
-        column += span;
-      }
-    }
-  }
-}
-
 void twips(DString *body, double points) { docx_put_int(body, static_cast<long>(points * 20 + 0.5)); }
 
 // How a table stands: whole, or in groups of its columns, each group a
@@ -618,9 +580,9 @@ void twips(DString *body, double points) { docx_put_int(body, static_cast<long>(
 // each group's grid widths (points) and type size.
 struct docx_table_layout {
   uint32_t groups = 1;
-  uint32_t *ends = nullptr;     // per group, the column after its last
-  double *widths = nullptr;     // the groups' grids one after another; none where not measured
-  table_fit *fits = nullptr;    // per group
+  uint32_t *ends = nullptr;   // per group, the column after its last
+  double *widths = nullptr;   // the groups' grids one after another; none where not measured
+  table_fit *fits = nullptr;  // per group
   ~docx_table_layout() {
     free(ends);
     free(widths);
@@ -666,7 +628,7 @@ bool lay_out_table(DString *body, DString *rels, const char *source, const token
   bool turns = false;
   if (measured) {
     table_measure_columns(source, t, pad->table_columns, extents, &face);
-    measure_cell_pictures(source, t, pad, request, extents);
+    table_measure_pictures(source, t, pad->table_columns, request, docx_picture_width, pad, extents);
     layout->ends[0] = pad->table_columns;
     layout->fits[0] = table_fit_columns(extents, pad->table_columns, request, layout->widths);
     docx_page turned;
@@ -683,8 +645,7 @@ bool lay_out_table(DString *body, DString *rels, const char *source, const token
       layout->fits[g] = fit_group(extents, *layout, g, request, widths, scratch);
       widths += group_columns(*layout, g);
     }
-    for (uint32_t g = 0; g < layout->groups; ++g)
-      request.size = std::min(request.size, layout->fits[g].size);
+    for (uint32_t g = 0; g < layout->groups; ++g) request.size = std::min(request.size, layout->fits[g].size);
     widths = layout->widths;
     for (uint32_t g = 0; g < layout->groups; ++g) {
       request.break_words = false;
@@ -923,9 +884,9 @@ void table_cell(DString *body, DString *rels, const char *source, token *t, scra
     }
     docx_put(body, "</w:pPr>\n");
     if (with_text) {
-      pad->docx_cell_width = cell_text_width(pad, span);
+      pad->table_cell_text_width = cell_text_width(pad, span);
       children(body, rels, source, t, pad);
-      pad->docx_cell_width = 0;
+      pad->table_cell_text_width = 0;
     }
     docx_put(body, "</w:p>\n</w:tc>\n");
   }

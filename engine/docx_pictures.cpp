@@ -99,7 +99,8 @@ picture_extent extent_of(const link_record *link, const docx_picture_info &info,
   const bool turned = turns_a_quarter(transform_for_orientation(info.orientation));
   const double shown_width = turned ? info.pixel_height : info.pixel_width;
   const double shown_height = turned ? info.pixel_width : info.pixel_height;
-  const double room = pad->docx_cell_width > 0 ? pad->docx_cell_width * EMU_PER_POINT : WIDEST_PICTURE;
+  const double room =
+      pad->table_cell_text_width > 0 ? pad->table_cell_text_width * EMU_PER_POINT : WIDEST_PICTURE;
   picture_dimension width, height;
   picture_size_attributes(link, &width, &height);
   const double asked = width.percent ? room * width.percent / 100 : width.points * EMU_PER_POINT;
@@ -229,27 +230,9 @@ char *path_remove_percent_escapes(const char *path) {
 }
 
 double docx_picture_width(const char *source, const token *picture, const scratch_pad *pad) {
-  int16_t skip;
-  bool temporary;
-  link_record *link = find_bracket_link(source, pad, picture, &skip, &temporary);
-  if (!link) return 0;
-  picture_dimension width, height;
-  picture_size_attributes(link, &width, &height);
-  const docx_settings *caller = pad->docx_caller;
-  char *path = width.points || width.percent || !link->url || !caller || !caller->probe_picture
-                   ? nullptr
-                   : picture_path(link->url, pad);
-  docx_picture_info info{};
-  const bool read = path && caller->probe_picture(path, &info, caller->probe_context) && info.pixel_width &&
-                    info.pixel_height;
-  free(path);
-  if (temporary) link_free(link);
-  if (width.points || !read) return width.points;
-  const bool turned = turns_a_quarter(transform_for_orientation(info.orientation));
-  const double across = turned ? info.pixel_height : info.pixel_width;
-  const double down = turned ? info.pixel_width : info.pixel_height;
-  // A pixel is a point, at 72 to the inch.
-  return height.points ? height.points * across / down : across;
+  return picture_cell_width(source, picture, pad, [](int orientation) {
+    return turns_a_quarter(transform_for_orientation(orientation));
+  });
 }
 
 void docx_export_image(DString *body, DString *rels, const link_record *link, scratch_pad *pad) {

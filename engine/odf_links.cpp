@@ -114,13 +114,14 @@ void put_points(DString *out, double points) {
 }
 
 // How a picture is shown. Its frame is as wide as the size attributes say
-// (a share of the text's width, or a length), else as the picture is, at
-// most as wide as the text; a missing side follows the picture's own
-// proportions. Office programs draw a picture frame without a size as
-// nothing, so where the writer knows no proportions (the caller reads no
-// picture) the picture fills its frame's width, its height scaled.
+// (a share of the width it stands in, or a length), else as the picture is;
+// a missing side follows the picture's own proportions; never wider than
+// the width it stands in: the text's, or its table cell's text's. Office
+// programs draw a picture frame without a size as nothing, so where the
+// writer knows no proportions (the caller reads no picture) the picture
+// fills its frame's width, its height scaled.
 struct picture_frame {
-  double percent;        // of the text's width; 0 for a fixed width
+  double percent;        // of the width it stands in; 0 for a fixed width
   double width, height;  // points; a height of 0 is unknown
   bool height_given;     // rather than following the width in the picture's proportions
 };
@@ -128,6 +129,7 @@ struct picture_frame {
 constexpr double TEXT_WIDTH_POINTS = 453.26;  // the widest picture, as in DOCX (6.3 in)
 
 picture_frame frame_for(const link_record *link, const scratch_pad *pad) {
+  const double room = pad->table_cell_text_width > 0 ? pad->table_cell_text_width : TEXT_WIDTH_POINTS;
   picture_dimension width, height;
   picture_size_attributes(link, &width, &height);
   uint32_t pixels_across = 0, pixels_down = 0;
@@ -135,7 +137,7 @@ picture_frame frame_for(const link_record *link, const scratch_pad *pad) {
   const double ratio = known ? static_cast<double>(pixels_down) / pixels_across : 0;
   picture_frame frame{width.percent, width.points, height.points, height.points > 0};
   if (frame.percent) {
-    frame.width = TEXT_WIDTH_POINTS * frame.percent / 100;
+    frame.width = room * frame.percent / 100;
     if (!frame.height) frame.height = known ? frame.width * ratio : 0;
   } else if (frame.width) {
     if (!frame.height && known) frame.height = frame.width * ratio;
@@ -143,11 +145,15 @@ picture_frame frame_for(const link_record *link, const scratch_pad *pad) {
     if (frame.height) {
       frame.width = frame.height / ratio;
     } else {
-      frame.width = pixels_across < TEXT_WIDTH_POINTS ? pixels_across : TEXT_WIDTH_POINTS;
+      frame.width = pixels_across < room ? pixels_across : room;
       frame.height = frame.width * ratio;
     }
   } else {
-    frame = {100, TEXT_WIDTH_POINTS, 0, false};
+    return {100, room, 0, false};
+  }
+  if (frame.width > room) {
+    frame.height *= room / frame.width;
+    frame.width = room;
   }
   return frame;
 }

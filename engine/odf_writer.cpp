@@ -8,6 +8,7 @@
 #include "html_writer.h"
 #include "labels.h"
 #include "md_engine.h"
+#include "picture_files.h"
 #include "reference_lookup.h"
 #include "table_layout.h"
 #include "token_types.h"
@@ -199,25 +200,57 @@ constexpr table_fit_request odf_table_line = {481, 0.85, 12, 7, 1.1};
 // ("MD-Column-1" to "MD-Column-100", which the enclosing document defines as
 // automatic styles of that share of its line as a length: LibreOffice gives
 // every column an equal share otherwise); and the size of the table's text
-// where it is smaller than the usual, in whole points.
-void table_columns(DString *out, const char *source, const token *t, scratch_pad *pad) {
+// where it is smaller than the usual, in whole points. Pictures take room in
+// their columns as words do. Gives the columns' widths as written (a new
+// array), or none where the table could not be measured.
+double *table_columns(DString *out, const char *source, const token *t, scratch_pad *pad) {
   const uint32_t columns = pad->table_columns;
   auto *widths = static_cast<double *>(calloc(columns ? columns : 1, sizeof(double)));
+  auto *extents =
+      static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
   table_fit fit = {odf_table_line.size, 0, true, false};
-  const bool measured = widths && table_lay_out(source, t, columns, odf_table_line, widths, &fit);
+  const bool measured = widths && extents;
+  if (measured) {
+    table_measure_columns(source, t, columns, extents);
+    // A picture's frame follows no orientation mark.
+    table_measure_pictures(
+        source, t, columns, odf_table_line,
+        [](const char *text, const token *picture, const scratch_pad *p) {
+          return picture_cell_width(text, picture, p, nullptr);
+        },
+        pad, extents);
+    fit = table_fit_columns(extents, columns, odf_table_line, widths);
+  }
+  free(extents);
   for (uint32_t i = 0; i < columns; ++i) {
     if (!measured || fit.width <= 0) {
       put(out, "<table:table-column/>\n");
       continue;
     }
-    const long share = static_cast<long>(100 * widths[i] / fit.width + 0.5);
+    long share = static_cast<long>(100 * widths[i] / fit.width + 0.5);
+    share = share < 1 ? 1 : share > 100 ? 100 : share;
     put(out, "<table:table-column table:style-name=\"MD-Column-");
-    put_int(out, share < 1 ? 1 : share > 100 ? 100 : share);
+    put_int(out, share);
     put(out, "\"/>\n");
+    widths[i] = odf_table_line.line_width * static_cast<double>(share) / 100;
   }
   const int points = static_cast<int>(fit.size);
   pad->table_half_points = points < odf_table_line.size ? static_cast<int16_t>(2 * points) : 0;
+  if (measured && fit.width > 0) return widths;
   free(widths);
+  return nullptr;
+}
+
+// The width of the text of the cell being written, spanning `span` columns:
+// its columns' less its padding; 0 where the table was not measured.
+double cell_text_width(const scratch_pad *pad, uint32_t span) {
+  if (!pad->odf_column_widths) return 0;
+  double width = 0;
+  for (uint32_t c = pad->table_cell_index; c < pad->table_cell_index + span && c < pad->table_columns; ++c)
+    width += pad->odf_column_widths[c];
+  const double size = pad->table_half_points ? pad->table_half_points / 2.0 : odf_table_line.size;
+  width -= odf_table_line.cell_padding * size;
+  return width > 0 ? width : 0;
 }
 
 void table(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -225,9 +258,12 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   put(out, "<table:table>\n");
   pad->trailing_newlines = 2;
   table_column_alignments(source, t->child ? t->child->child : nullptr, pad);
-  table_columns(out, source, t, pad);
+  double *widths = table_columns(out, source, t, pad);
+  pad->odf_column_widths = widths;
   pad->trailing_newlines = 1;
   children(out, source, t, pad);
+  pad->odf_column_widths = nullptr;
+  free(widths);
   pad->table_half_points = 0;
   pad_newlines(out, 1, pad);
   put(out, "</table:table>\n");
@@ -300,10 +336,13 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
     put_int(out, pad->table_half_points / 2);
     put(out, "\">");
   }
+  const uint32_t span = divider ? static_cast<uint32_t>(divider->len) : 1;
+  pad->table_cell_text_width = cell_text_width(pad, span);
   children(out, source, t, pad);
+  pad->table_cell_text_width = 0;
   if (pad->table_half_points) put(out, "</text:span>");
   put(out, "</text:p>\n</table:table-cell>\n");
-  pad->table_cell_index += divider ? static_cast<uint32_t>(divider->len) : 1;
+  pad->table_cell_index += span;
 }
 
 // ---------------------------------------------------------------------------

@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "definitions.h"
 #include "docx_writer.h"
+#include "reference_lookup.h"
 #include "transclusion.h"
 #include "utf8.h"
 
@@ -44,7 +47,8 @@ char *picture_path(const char *destination, const scratch_pad *pad) {
   return real;
 }
 
-bool picture_pixel_size(const char *destination, const scratch_pad *pad, uint32_t *width, uint32_t *height) {
+bool picture_pixel_size(const char *destination, const scratch_pad *pad, uint32_t *width, uint32_t *height,
+                        int *orientation) {
   const docx_settings *caller = pad->docx_caller;
   if (!destination || !*destination || !caller || !caller->probe_picture) return false;
   char *path = picture_path(destination, pad);
@@ -56,6 +60,7 @@ bool picture_pixel_size(const char *destination, const scratch_pad *pad, uint32_
   if (!read) return false;
   *width = info.pixel_width;
   *height = info.pixel_height;
+  if (orientation) *orientation = info.orientation;
   return true;
 }
 
@@ -94,4 +99,22 @@ void picture_size_attributes(const link_record *link, picture_dimension *width, 
     if (strcmp(a->key, "width") == 0) *width = picture_dimension_of(a->value);
     if (strcmp(a->key, "height") == 0) *height = picture_dimension_of(a->value);
   }
+}
+
+double picture_cell_width(const char *source, const token *picture, const scratch_pad *pad,
+                          bool (*shown_turned)(int orientation)) {
+  int16_t skip;
+  bool temporary;
+  link_record *link = find_bracket_link(source, pad, picture, &skip, &temporary);
+  if (!link) return 0;
+  picture_dimension width, height;
+  picture_size_attributes(link, &width, &height);
+  uint32_t across = 0, down = 0;
+  int orientation = 1;
+  const bool read =
+      !width.points && !width.percent && picture_pixel_size(link->url, pad, &across, &down, &orientation);
+  if (temporary) link_free(link);
+  if (width.points || !read) return width.points;
+  if (shown_turned && shown_turned(orientation)) std::swap(across, down);
+  return height.points ? height.points * across / down : across;
 }

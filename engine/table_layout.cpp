@@ -317,12 +317,48 @@ uint32_t table_column_groups(const table_column_extent *extents, uint32_t column
   return part(columns);
 }
 
-bool table_lay_out(const char *source, const token *table, uint32_t columns, const table_fit_request &request,
-                   double *widths, table_fit *fit, const table_face *face) {
-  auto *extents = static_cast<table_column_extent *>(calloc(columns ? columns : 1, sizeof(table_column_extent)));
-  if (!extents) return false;
-  table_measure_columns(source, table, columns, extents, face);
-  *fit = table_fit_columns(extents, columns, request, widths);
-  free(extents);
-  return true;
+namespace {
+
+// Calls `visit` on every picture among the tokens from `first` on and
+// inside them, as deep as a text's markup reasonably nests.
+constexpr int PICTURE_SEARCH_DEPTH = 64;
+template <typename Visit>
+void each_picture(const token *first, int depth, Visit &&visit) {
+  if (depth > PICTURE_SEARCH_DEPTH) return;
+  for (const token *t = first; t; t = t->next) {
+    if (t->type == PAIR_BRACKET_IMAGE)
+      visit(t);
+    else if (t->child)
+      each_picture(t->child, depth + 1, visit);
+  }
+}
+
+}  // namespace
+
+void table_measure_pictures(const char *source, const token *table, uint32_t columns,
+                            const table_fit_request &request,
+                            double (*picture_width)(const char *source, const token *picture,
+                                                    const scratch_pad *pad),
+                            const scratch_pad *pad, table_column_extent *extents) {
+  if (!columns) return;
+  const double share = request.line_width / columns;
+  const double points_per_unit = request.size * (request.face_width > 0 ? request.face_width : 1) / 1000;
+  for (const token *section = table->child; section; section = section->next) {
+    for (const token *row = section->child; row; row = row->next) {
+      if (row->type != TABLE_ROW) continue;
+      uint32_t column = 0;
+      for (const token *cell = row->child; cell && column < columns; cell = cell->next) {
+        if (cell->type != TABLE_CELL) continue;
+        const uint32_t span = table_cell_span(cell);
+        if (span == 1)
+          each_picture(cell->child, 0, [&](const token *picture) {
+            const double width = std::min(picture_width(source, picture, pad), share);
+            const auto units = static_cast<uint32_t>(width / points_per_unit);
+            extents[column].word = std::max(extents[column].word, units);
+            extents[column].line = std::max(extents[column].line, units);
+          });
+        column += span;
+      }
+    }
+  }
 }

@@ -89,8 +89,13 @@ constexpr uint32_t TABLE_MOST_COLUMN_GROUPS = 16;
 uint32_t table_column_groups(const table_column_extent *extents, uint32_t columns,
                              const table_fit_request &request, uint32_t *ends);
 
-// Measures a table token's first `columns` columns (in the face where one
-// is given) and fits them: `widths` and `fit` as `table_fit_columns` gives
-// them. False, with neither set, where the memory for the measure ran out.
-bool table_lay_out(const char *source, const token *table, uint32_t columns, const table_fit_request &request,
-                   double *widths, table_fit *fit, const table_face *face = nullptr);
+// Pictures take room in their cells' columns as words do: the width each
+// asks for (`picture_width`, points; 0 for one that follows its cell), up to
+// an even share of the request's line, so that a table of pictures still
+// fits it. Only cells of one column are counted, as the text's are.
+struct scratch_pad;
+void table_measure_pictures(const char *source, const token *table, uint32_t columns,
+                            const table_fit_request &request,
+                            double (*picture_width)(const char *source, const token *picture,
+                                                    const scratch_pad *pad),
+                            const scratch_pad *pad, table_column_extent *extents);

@@ -108,7 +108,7 @@ struct scratch_pad {
   stack *footnotes_used;           // note_record, in order of first use
   stack *footnotes_owned;          // inline footnotes made during this export
   string_table *footnotes_by_key;  // note_record of the engine
-  int32_t footnote_in_progress;  // note numbers count every note a document uses
+  int32_t footnote_in_progress;    // note numbers count every note a document uses
   int32_t footnote_seed;
   int32_t label_seed;
   int32_t labels_drawn;
@@ -139,18 +139,22 @@ struct scratch_pad {
   char *table_align;  // NUL-terminated alignment letters, one per column
   uint32_t table_align_capacity;
   int16_t table_half_points;  // the size of a table's text set smaller than the body's, or 0
+  // The office writers: the width of the text of the cell being written
+  // (points; 0 outside a cell or unknown), which no picture in it exceeds.
+  double table_cell_text_width;
   // DOCX: a table too wide to stand whole is written as groups of its
   // columns, one table each: the columns of the group being written (from
   // first to before end), and whether it repeats the table's first column.
   uint32_t docx_group_first, docx_group_end;
   int8_t docx_group_repeats_first;
   // DOCX: the widths of the group's grid columns (points, padding
-  // included; none where the table was not measured), and the width of the
-  // text of the cell being written (points; 0 outside a cell or unknown).
+  // included; none where the table was not measured).
   const double *docx_grid_widths;
-  double docx_cell_width;
 
   int16_t odf_block_type;
+  // OpenDocument: the widths of the table's columns (points, padding
+  // included; none where the table was not measured).
+  const double *odf_column_widths;
   int16_t note_text_depth;      // notes written where they are cited: texts being written
   stack *deferred_notes;        // cited_note: first met inside a note's text, written after it
   string_table *assets_by_url;  // asset records, owned until handed to the engine

@@ -2,6 +2,9 @@
 // of fragments that must (or must not) appear.
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <vector>
+
 #include "export_test_support.h"
 #include "office_test_support.h"
 
@@ -187,6 +190,11 @@ TEST(OdfWriter, PicturesTakeTheirSizeOrTheirProportions) {
        "style:rel-width=\"100%\" svg:width=\"226.63pt\" svg:height=\"20.00pt\">"},
       {"![p](missing.png)", "style:rel-width=\"100%\" svg:width=\"453.26pt\">",
        "style:rel-width=\"100%\" style:rel-height=\"scale\" svg:width=\"453.26pt\">"},
+      // Never wider than the text, in its proportions.
+      {"![p](picture.png width=2000)", "svg:width=\"453.26pt\">",
+       "svg:width=\"453.26pt\" svg:height=\"226.63pt\">"},
+      {"![p](picture.png width=150%)", "style:rel-width=\"100%\" svg:width=\"453.26pt\">",
+       "style:rel-width=\"100%\" style:rel-height=\"scale\" svg:width=\"453.26pt\" svg:height=\"226.63pt\">"},
       // A picture outside the document's folder is not read.
       {"![p](../../source/export/books/picture.png width=12px)", "svg:width=\"12.00pt\">",
        "style:rel-width=\"100%\" style:rel-height=\"scale\" svg:width=\"12.00pt\">"},
@@ -198,6 +206,37 @@ TEST(OdfWriter, PicturesTakeTheirSizeOrTheirProportions) {
     EXPECT_NE(odf.find(outer), std::string::npos) << c.markdown << "\n" << odf;
     EXPECT_NE(odf.find(inner), std::string::npos) << c.markdown << "\n" << odf;
   }
+}
+
+// In a table's cell a picture takes room in its column as a word does, and
+// is never wider than the cell's text: the 120-point picture beside a long
+// text keeps its size, the wide one shrinks to its column in proportion.
+TEST(OdfWriter, PicturesInCellsFitTheirColumns) {
+  const std::string odf = flat_odt(
+      "| Step | Picture |\n|---|---|\n| a long note that would take every bit of the line for its words if "
+      "it could, and more words after those | ![Flask](picture.png width=120) |\n"
+      "| wide | ![Wide](picture.png width=2000) |\n| half | ![Half](picture.png width=50%) |\n",
+      0);
+  std::vector<double> widths, heights;
+  static const std::regex frame(R"(draw:z-index="1"[^>]*svg:width="([0-9.]+)pt" svg:height="([0-9.]+)pt")");
+  for (std::sregex_iterator m(odf.begin(), odf.end(), frame), end; m != end; ++m) {
+    widths.push_back(std::stod((*m)[1]));
+    heights.push_back(std::stod((*m)[2]));
+  }
+  static const std::regex column(R"re(MD-Column-([0-9]+)"/>)re");
+  std::vector<int> shares;
+  for (std::sregex_iterator m(odf.begin(), odf.end(), column), end; m != end; ++m)
+    shares.push_back(std::stoi((*m)[1]));
+  ASSERT_EQ(widths.size(), 3u) << odf;
+  ASSERT_EQ(shares.size(), 2u) << odf;
+  const double column_width = 481.0 * shares[1] / 100;
+  EXPECT_GE(column_width, 120 + 10) << "the picture's column gives it no room\n" << odf;
+  EXPECT_DOUBLE_EQ(widths[0], 120);
+  EXPECT_DOUBLE_EQ(heights[0], 60);
+  EXPECT_LT(widths[1], column_width) << odf;
+  EXPECT_GT(widths[1], 120) << odf;
+  EXPECT_NEAR(widths[1], 2 * heights[1], 0.02) << odf;
+  EXPECT_NEAR(widths[2], widths[1] / 2, 0.02) << "half of the cell's text\n" << odf;
 }
 
 TEST(OdfWriter, NotesCitingNotesGrowWithTheInput) {

@@ -603,7 +603,7 @@ TEST(OfficeSoftware, WordLongTablesRepeatTheirHeadAndKeepTheirRows) {
 // those columns, the line breaks HTML's break asks for in a cell (the
 // OpenDocument text too), and a cell's pictures whole at the size asked (24
 // by 12 pixels here, 120 points wide), or as wide as their column where they
-// ask for more, in their proportions either way.
+// ask for more, in their proportions either way (both formats).
 TEST(OfficeSoftware, WordShowsCaptionsRepeatedNoteMarksAndSpannedCells) {
   ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && command -v pdfimages "
                 ">/dev/null && echo found"),
@@ -615,6 +615,8 @@ TEST(OfficeSoftware, WordShowsCaptionsRepeatedNoteMarksAndSpannedCells) {
       "| Step | Picture |\n|---|---|\n| - rinse the flask<br>- dry at 105 C<br/>- cool | "
       "![Flask](picture.png width=120) |\n| Larger | ![Wide](picture.png width=2000) |\n";
   temporary_folder folder;
+  fs::copy_file(office_sample_folder() / "picture.png",
+                folder.path / "picture.png");  // where the OpenDocument text finds it
   std::string log;
   ASSERT_TRUE(convert_with_libreoffice(text, "shown", office_sample_folder(), folder.path, "pdf", &log));
   const fs::path pdf = folder.path / "out" / "shown_docx.pdf";
@@ -632,14 +634,18 @@ TEST(OfficeSoftware, WordShowsCaptionsRepeatedNoteMarksAndSpannedCells) {
     EXPECT_NE(read.find("- rinse the flask\n- dry at 105 C\n- cool"), std::string::npos) << name << "\n"
                                                                                          << read;
   }
-  const auto pictures = drawn_pictures(pdf);
-  ASSERT_EQ(pictures.size(), 3u) << log;
-  EXPECT_NEAR(pictures[1].first, 120, 12);
-  EXPECT_NEAR(pictures[1].second, 60, 6);
-  // A4 less its margins of an inch, shared by two columns.
-  EXPECT_GT(pictures[2].first, 120);
-  EXPECT_LT(pictures[2].first, (595.28 - 144) / 2 + 50) << "wider than its column";
-  EXPECT_NEAR(pictures[2].first, 2 * pictures[2].second, pictures[2].first / 10) << "not in its proportions";
+  for (const char *name : {"shown_docx.pdf", "shown_odt.pdf"}) {
+    const auto pictures = drawn_pictures(folder.path / "out" / name);
+    ASSERT_EQ(pictures.size(), 3u) << name << "\n" << log;
+    EXPECT_NEAR(pictures[1].first, 120, 12) << name;
+    EXPECT_NEAR(pictures[1].second, 60, 6) << name;
+    // A4 less its margins (an inch in Word, 2 cm in OpenDocument), shared by
+    // two columns.
+    EXPECT_GT(pictures[2].first, 120) << name;
+    EXPECT_LT(pictures[2].first, (595.28 - 113.4) / 2 + 50) << name << ": wider than its column";
+    EXPECT_NEAR(pictures[2].first, 2 * pictures[2].second, pictures[2].first / 10)
+        << name << ": not in its proportions";
+  }
 }
 
 // The handed-in table of eleven columns reads on LibreOffice's pages from
