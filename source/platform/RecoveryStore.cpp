@@ -718,12 +718,10 @@ void reportRefusingDataFolderLocked(const Error &error)
     std::optional<QString> taking;
     for (qsizetype index = 0; index < places.size() && !taking; ++index) {
         std::variant<QString, Error> folder = folderOfPlaceLocked(places[index]);
-        OptionalError refused =
-            std::holds_alternative<Error>(folder) ? OptionalError(std::get<Error>(folder)) : std::nullopt;
-        if (!refused)
-            refused =
-                copyError(FileSystem::checkFolderTakesFiles(std::get<QString>(folder)), std::get<QString>(folder));
-        if (refused)
+        if (const QString *made = std::get_if<QString>(&folder))
+            if (OptionalError refused = copyError(FileSystem::checkFolderTakesFiles(*made), *made))
+                folder = *refused;
+        if (const Error *refused = std::get_if<Error>(&folder))
             refusals.append({places[index], *refused});
         else
             taking = std::get<QString>(folder);
@@ -746,13 +744,12 @@ OptionalError keepInFirstFolderLocked(const std::function<OptionalError(const QS
     for (qsizetype index = 0; index < places.size(); ++index) {
         std::variant<QString, Error> folder =
             index == 0 ? std::variant<QString, Error>(places[index]) : folderOfPlaceLocked(places[index]);
-        OptionalError error =
-            std::holds_alternative<Error>(folder) ? OptionalError(std::get<Error>(folder)) : std::nullopt;
-        if (!error)
-            error = keepIn(std::get<QString>(folder));
-        if (error) {
+        if (const QString *made = std::get_if<QString>(&folder))
+            if (OptionalError error = keepIn(*made))
+                folder = *error;
+        if (const Error *error = std::get_if<Error>(&folder)) {
             if (index == 0)
-                dataFolderError = error;
+                dataFolderError = *error;
             else
                 refusals.append({places[index], *error});
             continue;

@@ -594,15 +594,18 @@ AppRootViewController::unknownInterruptedSaveNotice(const InterruptedWrites::Unk
     // Only what is kept is said to be: each kind of text that is found.
     if (unknown.textsKept && offered)
         message += QLatin1Char(' ') + tr("The whole text of that save was kept and is offered as recovered text.");
-    if (unknown.textsKept && !heldBy.isEmpty()) {
+    // The files' names, quoted, in a list.
+    const auto namesOf = [](const QStringList &paths) {
         QStringList names;
-        for (const QString &path : heldBy)
+        for (const QString &path : paths)
             names << QStringLiteral("“%1”").arg(QFileInfo(path).fileName());
+        return names.join(QStringLiteral(", "));
+    };
+    if (unknown.textsKept && !heldBy.isEmpty())
         message += QLatin1Char(' ')
             + tr("The whole text of that save was kept, and %1 already holds it byte for byte, so it is not offered "
                  "again.")
-                  .arg(names.join(QStringLiteral(", ")));
-    }
+                  .arg(namesOf(heldBy));
     if (unknown.textsNotKept)
         message += QLatin1Char(' ')
             + tr("The whole text of that save could not be kept as recovered text yet: %1 It stays in the app’s "
@@ -613,17 +616,14 @@ AppRootViewController::unknownInterruptedSaveNotice(const InterruptedWrites::Unk
         message += QLatin1Char(' ')
             + tr("No copy of the whole text of that save is left: it was removed from the app’s journal, so "
                  "nothing is offered for it.");
-    QStringList held;
-    for (const QString &path : unknown.heldFiles)
-        held << QStringLiteral("“%1”").arg(QFileInfo(path).fileName());
-    if (!held.isEmpty())
+    if (!unknown.heldFiles.isEmpty())
         message += QLatin1Char(' ')
-            + (held.size() == 1
+            + (unknown.heldFiles.size() == 1
                    ? tr("The file it was writing, %1, is held as half written: it is not saved over without your "
                         "choice.")
                    : tr("The files they were writing, %1, are held as half written: they are not saved over without "
                         "your choice."))
-                  .arg(held.join(QStringLiteral(", ")));
+                  .arg(namesOf(unknown.heldFiles));
     else if (unknown.textsLost)
         message += QLatin1Char(' ')
             + tr("Which document it was writing is not known: look at the documents you saved last before typing "
