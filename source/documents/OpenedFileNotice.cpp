@@ -95,6 +95,8 @@ QString OpenedFileNotice::encodingTitle(const TextReading &reading)
             return tr("Windows line ends!");
         if (reading.carriageReturnsAsLineFeeds > 0 || reading.heldCarriageReturns > 0)
             return tr("Lone carriage returns!");
+        if (reading.heldNoncharacters > 0)
+            return tr("Noncharacters!");
         return QString();
     }
     if (reading.holdsBadUnits())
@@ -146,17 +148,25 @@ QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QStr
                          .arg(reading.heldCarriageReturns);
     // Boxes of its UTF-8 bytes, which a save in UTF-16 or UTF-32 does not
     // write.
-    const QString privateCharacterShown =
+    const QString heldCharacterShown =
         reading.isWrittenInItsEncoding() ? tr("three boxes") : tr("the boxes of its three bytes");
-    if (reading.heldPrivateCharacters == 1)
-        sentences << tr("%1 holds one character of the private use area, shown as %2. Saving puts it back as it was.")
-                         .arg(subject, privateCharacterShown);
-    else if (reading.heldPrivateCharacters > 1)
-        sentences << tr("%1 holds %2 characters of the private use area, each shown as %3. Saving puts them back "
-                        "as they were.")
-                         .arg(subject)
-                         .arg(reading.heldPrivateCharacters)
-                         .arg(privateCharacterShown);
+    // "%1" the file, then the count ("%2", for more than one) and how each
+    // is shown.
+    const auto heldCharacters = [&](qsizetype count, const QString &one, const QString &several) {
+        if (count == 1)
+            sentences << one.arg(subject, heldCharacterShown);
+        else if (count > 1)
+            sentences << several.arg(subject).arg(count).arg(heldCharacterShown);
+    };
+    heldCharacters(reading.heldPrivateCharacters,
+                   tr("%1 holds one character of the private use area, shown as %2. Saving puts it back as it was."),
+                   tr("%1 holds %2 characters of the private use area, each shown as %3. Saving puts them back as "
+                      "they were."));
+    heldCharacters(reading.heldNoncharacters,
+                   tr("%1 holds one of the noncharacters U+FDD0 and U+FDD1, which the editor cannot show as a "
+                      "character, shown as %2. Saving puts it back as it was."),
+                   tr("%1 holds %2 of the noncharacters U+FDD0 and U+FDD1, which the editor cannot show as "
+                      "characters, each shown as %3. Saving puts them back as they were."));
     sentences.removeAll(QString());
     return sentences.join(QLatin1Char(' '));
 }
@@ -186,9 +196,13 @@ QString OpenedFileNotice::encodingSentence(const TextReading &reading, const QSt
         return tr("“%1” is UTF-8 and begins with a byte-order mark. Saving writes UTF-8 without the mark: the first "
                   "save leaves it out.")
             .arg(fileName);
-    return tr("“%1” is not UTF-8: it was read as %2. Saving writes UTF-8: the first save writes the whole file in "
-              "UTF-8, which programs that expect %2 may not read.")
-        .arg(fileName, encodingName(reading.encoding));
+    const QString readAs = tr("“%1” is not UTF-8: it was read as %2. Saving writes UTF-8: the first save writes the "
+                              "whole file in UTF-8, which programs that expect %2 may not read.")
+                               .arg(fileName, encodingName(reading.encoding));
+    if (reading.encoding == TextEncoding::windowsLatin1 || reading.byteOrderMark)
+        return readAs;
+    return readAs + QLatin1Char(' ')
+        + tr("It begins with no byte-order mark: its NUL bytes, which no UTF-8 text holds, tell its encoding.");
 }
 
 QString OpenedFileNotice::badUnitsSentence(const TextReading &reading, const QString &fileName)

@@ -181,18 +181,35 @@ void appendCharacter(QString &text, char32_t character)
     }
 }
 
+constexpr char16_t firstLookalike = TextDecoding::carriageReturnCharacter;
+
+bool looksLikeAByte(char32_t character) { return character >= firstLookalike && character <= lastStrayByteCharacter; }
+
+// Characters of the file that a text holding bytes holds as their bytes:
+// those that look like the characters standing for bytes, and the
+// noncharacters the editor's text document takes for its frame marks.
+bool isHeldAsBytes(char32_t character) { return looksLikeAByte(character) || TextDecoding::isTextFrameMark(character); }
+
+struct HeldCharacters {
+    qsizetype privateCharacters = 0;
+    qsizetype noncharacters = 0;
+
+    void count(char32_t character) { ++(TextDecoding::isTextFrameMark(character) ? noncharacters : privateCharacters); }
+    void addTo(TextReading &reading) const
+    {
+        reading.heldPrivateCharacters += privateCharacters;
+        reading.heldNoncharacters += noncharacters;
+    }
+};
+
 struct StrayBytesReading {
     QString text;
     qsizetype strayBytes = 0;
-    qsizetype heldPrivateCharacters = 0;
+    HeldCharacters held;
     // Characters of two to four bytes: what tells UTF-8 from another
     // encoding.
     qsizetype longCharacters = 0;
 };
-
-constexpr char16_t firstLookalike = TextDecoding::carriageReturnCharacter;
-
-bool looksLikeAByte(char32_t character) { return character >= firstLookalike && character <= lastStrayByteCharacter; }
 
 // A character that looks like one standing for a byte, as the characters
 // standing for its three UTF-8 bytes. So too a unit of a UTF-16 or UTF-32
@@ -252,9 +269,9 @@ StrayBytesReading decodeKeepingStrayBytes(QByteArrayView bytes)
             continue;
         }
         const char32_t character = decodedSequence(data + at, length);
-        if (looksLikeAByte(character)) {
+        if (isHeldAsBytes(character)) {
             appendAsBytes(reading.text, char16_t(character));
-            ++reading.heldPrivateCharacters;
+            reading.held.count(character);
         } else {
             appendCharacter(reading.text, character);
         }
@@ -270,12 +287,8 @@ struct BadUnitsReading {
     qsizetype unpairedSurrogates = 0;
     qsizetype unitsBeyondUnicode = 0;
     qsizetype cutOffBytes = 0;
-    qsizetype heldPrivateCharacters = 0;
+    HeldCharacters held;
     bool controls = false; // control characters that no text holds
-    bool lineFeeds = false;
-    // Units other than LF with a byte 0x0A, as a text in a one-byte
-    // encoding read as UTF-16 or UTF-32 has at its line feeds.
-    bool lineFeedBytesElsewhere = false;
 };
 
 // Reads UTF-16 (units of 2 bytes) or UTF-32 (of 4) keeping each unit that
@@ -291,7 +304,6 @@ BadUnitsReading decodeUnitsHoldingBadOnes(QByteArrayView bytes, qsizetype unitSi
     };
     reading.text.reserve(units);
     for (qsizetype index = 0; index < units; ++index) {
-        const qsizetype first = index;
         char32_t character = unitOf(index);
         // A pair of UTF-16 surrogates is one character; in UTF-32 there are
         // no pairs.
@@ -304,15 +316,11 @@ BadUnitsReading decodeUnitsHoldingBadOnes(QByteArrayView bytes, qsizetype unitSi
         } else if (QChar::isSurrogate(character)) {
             appendAsBytes(reading.text, char16_t(character));
             ++reading.unpairedSurrogates;
-        } else if (looksLikeAByte(character)) {
+        } else if (isHeldAsBytes(character)) {
             appendAsBytes(reading.text, char16_t(character));
-            ++reading.heldPrivateCharacters;
+            reading.held.count(character);
         } else {
             reading.controls = reading.controls || isControlOfNoText(character);
-            reading.lineFeeds = reading.lineFeeds || character == u'\n';
-            if (character != u'\n')
-                reading.lineFeedBytesElsewhere = reading.lineFeedBytesElsewhere
-                    || bytes.sliced(first * unitSize, (index + 1 - first) * unitSize).contains('\n');
             appendCharacter(reading.text, character);
         }
     }
@@ -456,7 +464,7 @@ struct ByteOrderMark {
 DecodedText strayBytesText(StrayBytesReading &&reading, bool byteOrderMark)
 {
     TextReading kept{TextEncoding::utf8, byteOrderMark, reading.strayBytes};
-    kept.heldPrivateCharacters = reading.heldPrivateCharacters;
+    reading.held.addTo(kept);
     return DecodedText{std::move(reading.text), kept};
 }
 
@@ -464,24 +472,92 @@ DecodedText strayBytesText(StrayBytesReading &&reading, bool byteOrderMark)
 // text (a surrogate not paired, a unit above U+10FFFF, bytes cut off at its
 // end) is read in that encoding holding them, when it plainly is such a
 // text but for them: they are few (a unit of random bytes is a surrogate
-// once in 32 in UTF-16, above U+10FFFF nearly always in UTF-32), it holds
-// no control characters, and its line feeds are its encoding's (a text in
-// a one-byte encoding that begins with "ÿþ" has line feeds of its own).
+// once in 32 in UTF-16, above U+10FFFF nearly always in UTF-32) and it
+// holds no control characters.
 std::optional<DecodedText> decodeDamagedUnits(QByteArrayView units, const ByteOrderMark &mark)
 {
     const qsizetype unitSize = codeUnitSize(mark.decoder);
     BadUnitsReading reading = decodeUnitsHoldingBadOnes(units, unitSize, isBigEndian(mark.encoding));
     // The bytes cut off at the end are one unit.
     const qsizetype bad = reading.unpairedSurrogates + reading.unitsBeyondUnicode + (reading.cutOffBytes > 0 ? 1 : 0);
-    if (bad > 4 + units.size() / unitSize / 128 || reading.controls
-        || (reading.lineFeedBytesElsewhere && !reading.lineFeeds))
+    if (bad > 4 + units.size() / unitSize / 128 || reading.controls)
         return std::nullopt;
     TextReading kept{mark.encoding, true};
     kept.unpairedSurrogates = reading.unpairedSurrogates;
     kept.unitsBeyondUnicode = reading.unitsBeyondUnicode;
     kept.cutOffBytes = reading.cutOffBytes;
-    kept.heldPrivateCharacters = reading.heldPrivateCharacters;
+    reading.held.addTo(kept);
     return DecodedText{std::move(reading.text), kept};
+}
+
+// Whether the bytes after what looks like a mark of UTF-16 are a text in a
+// one-byte encoding ("ÿþ" or "þÿ" in Windows Latin-1) rather than UTF-16.
+// Such a text holds no NUL, so none of its units is ASCII as UTF-16 text's
+// spaces and line ends are; its own spaces and line feeds fall inside
+// units of other characters, in many of them. A UTF-16 text without ASCII
+// (Chinese without spaces or line ends) has such a byte in few units, as
+// in 上 (U+4E0A).
+bool readsAsOneByteText(QByteArrayView afterMark)
+{
+    if (afterMark.contains('\0'))
+        return false;
+    const qsizetype units = afterMark.size() / 2;
+    qsizetype withSpaceOrLineFeed = 0;
+    for (qsizetype index = 0; index < units; ++index) {
+        const char first = afterMark[2 * index];
+        const char second = afterMark[2 * index + 1];
+        if (first == ' ' || second == ' ' || first == '\n' || second == '\n')
+            ++withSpaceOrLineFeed;
+    }
+    return withSpaceOrLineFeed >= 3 && withSpaceOrLineFeed * 5 >= units;
+}
+
+std::optional<DecodedText> windowsLatin1Text(const QByteArray &bytes)
+{
+    if (std::optional<QString> text = decodeWindowsLatin1(bytes))
+        return DecodedText{*text, TextReading{TextEncoding::windowsLatin1}};
+    return std::nullopt;
+}
+
+// The order of UTF-16 units that bytes without a mark and holding NUL are
+// in, when they are: NUL is the high byte of the units of ASCII and Latin-1
+// characters, and those stand in text of every script (spaces, line ends,
+// digits), so the NUL bytes stand mostly at the place of one byte of the
+// unit.
+struct UnmarkedUnits {
+    bool bigEndian = false;
+    qsizetype units = 0;
+    qsizetype highNuls = 0; // units whose high byte is NUL
+};
+
+std::optional<UnmarkedUnits> unmarkedUnitsOf(QByteArrayView bytes)
+{
+    if (bytes.isEmpty() || bytes.size() % 2 != 0)
+        return std::nullopt;
+    qsizetype even = 0;
+    qsizetype odd = 0;
+    for (qsizetype at = 0; at < bytes.size(); at += 2) {
+        even += bytes[at] == '\0' ? 1 : 0;
+        odd += bytes[at + 1] == '\0' ? 1 : 0;
+    }
+    if (even == odd)
+        return std::nullopt;
+    return UnmarkedUnits{even > odd, bytes.size() / 2, std::max(even, odd)};
+}
+
+// Bytes without a mark read as UTF-16 in that order, when they are plainly
+// UTF-16 text: every unit a character or half of a pair, and no NUL or
+// control character that no text holds.
+std::optional<DecodedText> decodeUnmarkedUTF16(QByteArrayView bytes, const UnmarkedUnits &units)
+{
+    const auto encoding = units.bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE;
+    std::optional<QString> text = decodeStrictly(encoding, bytes);
+    if (!text || std::any_of(text->cbegin(), text->cend(), [](QChar character) {
+            return character.isNull() || isControlOfNoText(character.unicode());
+        }))
+        return std::nullopt;
+    return DecodedText{*text, TextReading{units.bigEndian ? TextEncoding::utf16BigEndian
+                                                          : TextEncoding::utf16LittleEndian}};
 }
 
 } // namespace
@@ -505,6 +581,10 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
         if (!bytes.startsWith(mark.bytes))
             continue;
         const QByteArrayView afterMark = QByteArrayView(bytes).sliced(mark.bytes.size());
+        const bool utf16 = codeUnitSize(mark.decoder) == 2;
+        if (utf16 && readsAsOneByteText(afterMark))
+            if (std::optional<DecodedText> text = windowsLatin1Text(bytes))
+                return text;
         if (std::optional<QString> text = decodeStrictly(mark.decoder, afterMark))
             return DecodedText{*text, TextReading{mark.encoding, true}};
         // The mark says UTF-8, as a well-formed sequence does in a file
@@ -513,17 +593,29 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
             return strayBytesText(decodeKeepingStrayBytes(afterMark), true);
         return decodeDamagedUnits(afterMark, mark);
     }
-    if (std::optional<QString> text = decodeUTF8(bytes))
-        return DecodedText{*text, TextReading{}};
+    const std::optional<QString> utf8 = decodeUTF8(bytes);
+    if (bytes.contains('\0')) {
+        // Valid UTF-8 with a few NUL bytes stays UTF-8; ASCII text in UTF-16
+        // is valid UTF-8 too, with NUL in half of its bytes.
+        const std::optional<UnmarkedUnits> units = unmarkedUnitsOf(bytes);
+        const bool manyNuls = units && units->highNuls * 4 >= units->units;
+        if (units && (manyNuls || !utf8))
+            if (std::optional<DecodedText> text = decodeUnmarkedUTF16(bytes, *units))
+                return text;
+        // UTF-16 that is not sound text: read as UTF-8, a save would write
+        // UTF-8 into it.
+        if (manyNuls)
+            return std::nullopt;
+    }
+    if (utf8)
+        return DecodedText{*utf8, TextReading{}};
     // Bytes that are not UTF-8 beside characters that are (a file two
     // editors wrote, a cut-off sequence) do not make the file another
     // encoding's, however many: read so, each of its UTF-8 characters would
     // be written as several at the first save.
     if (StrayBytesReading reading = decodeKeepingStrayBytes(bytes); reading.longCharacters > 0)
         return strayBytesText(std::move(reading), false);
-    if (std::optional<QString> text = decodeWindowsLatin1(bytes))
-        return DecodedText{*text, TextReading{TextEncoding::windowsLatin1}};
-    return std::nullopt;
+    return windowsLatin1Text(bytes);
 }
 
 } // namespace
@@ -536,34 +628,38 @@ std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes)
     TextReading &reading = decoded->reading;
     const bool holdsBytes = reading.holdsBytes();
     readLineEnds(decoded->text, reading);
-    // Carriage returns alone to hold in a text read without bytes held:
-    // the file's characters that look like those standing for bytes are
-    // held as their bytes, so that a carriage return can be held too.
-    if (!holdsBytes && (reading.heldCarriageReturns > 0 || reading.carriageReturnsAsLineFeeds > 0)) {
-        decoded->text = holdingLookalikesAsBytes(decoded->text, &reading.heldPrivateCharacters);
+    // Carriage returns alone or frame marks to hold in a text read without
+    // bytes held: the file's characters that look like those standing for
+    // bytes are held as their bytes, so that those can be held too.
+    const bool frameMarks =
+        std::any_of(decoded->text.cbegin(), decoded->text.cend(), [](QChar c) { return isTextFrameMark(c.unicode()); });
+    if (!holdsBytes && (reading.heldCarriageReturns > 0 || reading.carriageReturnsAsLineFeeds > 0 || frameMarks)) {
+        decoded->text = holdingLookalikesAsBytes(decoded->text, &reading);
         readLineEnds(decoded->text, reading);
     }
     return decoded;
 }
 
-QString holdingLookalikesAsBytes(const QString &text, qsizetype *held)
+QString holdingLookalikesAsBytes(const QString &text, TextReading *reading)
 {
-    qsizetype count = 0;
+    HeldCharacters held;
     QString holding;
     for (qsizetype at = 0; at < text.size(); ++at) {
         const char16_t character = text[at].unicode();
-        if (!looksLikeAByte(character)) {
-            if (count > 0)
+        const bool first = held.privateCharacters + held.noncharacters == 0;
+        if (!isHeldAsBytes(character)) {
+            if (!first)
                 holding += QChar(character);
             continue;
         }
-        if (count++ == 0)
+        if (first)
             holding = text.first(at);
+        held.count(character);
         appendAsBytes(holding, character);
     }
-    if (held)
-        *held = count;
-    return count > 0 ? holding : text;
+    if (reading)
+        held.addTo(*reading);
+    return held.privateCharacters + held.noncharacters > 0 ? holding : text;
 }
 
 std::optional<QString> decodeUTF8(const QByteArray &bytes) { return decodeStrictly(QStringConverter::Utf8, bytes); }

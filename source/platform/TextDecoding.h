@@ -54,6 +54,11 @@ struct TextReading {
     // held as the characters standing for its UTF-8 bytes, so that no
     // character of the file is ever taken for a byte, nor a byte for one.
     qsizetype heldPrivateCharacters = 0;
+    // The noncharacters U+FDD0 and U+FDD1 of the file, which the editor's
+    // text document takes for its own frame marks (and so for line
+    // breaks): each is held as the characters standing for its UTF-8
+    // bytes, whatever else the text holds, and written back as it was.
+    qsizetype heldNoncharacters = 0;
     // Units of a UTF-16 or UTF-32 file that are not text: each unpaired
     // surrogate (in UTF-32, every surrogate) is held as the characters
     // standing for the three bytes UTF-8's form gives it, a unit of UTF-32
@@ -80,7 +85,8 @@ struct TextReading {
     // byte; in any other it is a character of its own.
     bool holdsBytes() const
     {
-        return strayBytes > 0 || heldCarriageReturns > 0 || heldPrivateCharacters > 0 || holdsBadUnits();
+        return strayBytes > 0 || heldCarriageReturns > 0 || heldPrivateCharacters > 0 || heldNoncharacters > 0
+            || holdsBadUnits();
     }
     bool holdsBadUnits() const { return unpairedSurrogates > 0 || unitsBeyondUnicode > 0 || cutOffBytes > 0; }
     // A save writes UTF-8 but for a UTF-16 or UTF-32 file that holds units
@@ -102,14 +108,18 @@ namespace TextDecoding {
 // UTF-8 text after its mark holds its stray bytes as one without a mark
 // does, and a UTF-16 or UTF-32 text with a few units that are not text
 // holds those (TextReading::unpairedSurrogates, unitsBeyondUnicode,
-// cutOffBytes); without a mark, valid UTF-8 is UTF-8, so is any file
-// holding a well-formed sequence of several bytes, with its other bytes as
-// stray bytes however many; only bytes with no such sequence are read as
-// Windows Latin-1, when they look like text in it. None when no encoding
-// explains the bytes: a mark of UTF-16 or UTF-32 whose encoding the bytes
-// break with more than a few bad units or with what no such text holds,
-// or bytes with control characters or codes that Windows Latin-1 leaves
-// undefined.
+// cutOffBytes). Bytes after what looks like a mark of UTF-16 that read as
+// one-byte text, not as UTF-16 (Windows Latin-1 that begins "ÿþ"), are
+// Windows Latin-1. Without a mark, bytes holding NUL, which no text in
+// UTF-8 or Windows Latin-1 holds, are UTF-16 when they plainly read as
+// UTF-16 text in one byte order, and refused when they are not UTF-8
+// either; else valid UTF-8 is UTF-8, so is any file holding a well-formed
+// sequence of several bytes, with its other bytes as stray bytes however
+// many; only bytes with no such sequence are read as Windows Latin-1, when
+// they look like text in it. None when no encoding explains the bytes: a
+// mark of UTF-16 or UTF-32 whose encoding the bytes break with more than a
+// few bad units or with what no such text holds, or bytes with control
+// characters or codes that Windows Latin-1 leaves undefined.
 std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes);
 
 // The bytes as UTF-8, without byte-order mark handling; none when they are
@@ -148,10 +158,16 @@ std::optional<QByteArray> encode(const QString &text, const TextReading &reading
 std::optional<QByteArray> encodeUTF8(const QString &text, bool strayBytes = false);
 
 // The text with each character that could be taken for one standing for a
-// byte (U+EF7F to U+EFFF) held as the characters standing for its UTF-8
-// bytes, as text that holds bytes keeps such characters; `held` counts
-// them.
-QString holdingLookalikesAsBytes(const QString &text, qsizetype *held = nullptr);
+// byte (U+EF7F to U+EFFF), and each noncharacter the editor's text
+// document takes for a line break (U+FDD0, U+FDD1), held as the characters
+// standing for its UTF-8 bytes, as text that holds bytes keeps such
+// characters; `reading`, when given, counts them.
+QString holdingLookalikesAsBytes(const QString &text, TextReading *reading = nullptr);
+
+// Whether the character is one that the editor's text document takes for
+// a mark of its own (a frame's start or end, shown as a line break), which
+// a text to edit holds as its bytes.
+inline bool isTextFrameMark(char32_t character) { return character == 0xFDD0 || character == 0xFDD1; }
 
 // A text that holds bytes (TextReading::holdsBytes) as other programs
 // take it: a carriage return for each held one, the characters that held

@@ -262,6 +262,15 @@ Result transform(const Item &item, const Context &context)
     if (!context.inlineImages)
         result.images.clear();
     adaptHeldBytes(result, item, context);
+    // The text document would take a frame mark for a line break; only a
+    // text that holds bytes can hold one (as its bytes), any other shows
+    // it as the replacement character. One character for one, so the
+    // images keep their places.
+    if (context.heldBytesOrigin.isEmpty())
+        std::replace_if(
+            result.text.begin(), result.text.end(),
+            [](QChar character) { return TextDecoding::isTextFrameMark(character.unicode()); },
+            QChar(QChar::ReplacementCharacter));
     return result;
 }
 

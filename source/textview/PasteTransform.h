@@ -29,6 +29,9 @@ class QTextEdit;
 //   stay so only in the document whose bytes they are; elsewhere they give
 //   what they spell, and in a text that holds bytes, characters that look
 //   like them are held as their bytes (TextDecoding::holdingLookalikesAsBytes);
+// - the noncharacters the text document takes for line breaks
+//   (TextDecoding::isTextFrameMark) are held so too, and shown as U+FFFD in
+//   a text that holds no bytes;
 // - anything else inserts nothing.
 // Image references are "![](target)" with every space of the target
 // written "%20"; with inline images on they are inserted as inline images

@@ -69,6 +69,8 @@ QString describe(const TextReading &reading)
         described += QStringLiteral(", stray bytes: %1").arg(reading.strayBytes);
     if (reading.heldPrivateCharacters > 0)
         described += QStringLiteral(", held characters: %1").arg(reading.heldPrivateCharacters);
+    if (reading.heldNoncharacters > 0)
+        described += QStringLiteral(", held noncharacters: %1").arg(reading.heldNoncharacters);
     if (reading.unpairedSurrogates > 0)
         described += QStringLiteral(", unpaired surrogates: %1").arg(reading.unpairedSurrogates);
     if (reading.unitsBeyondUnicode > 0)
@@ -78,9 +80,9 @@ QString describe(const TextReading &reading)
     return described;
 }
 
-QByteArray encoded(QStringConverter::Encoding encoding, const QString &text)
+QByteArray encoded(QStringConverter::Encoding encoding, const QString &text, bool mark = true)
 {
-    QStringEncoder encoder(encoding, QStringEncoder::Flag::WriteBom);
+    QStringEncoder encoder(encoding, mark ? QStringEncoder::Flag::WriteBom : QStringEncoder::Flag::Default);
     return encoder.encode(text);
 }
 
@@ -312,10 +314,70 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
         random += char(state >> 16);
     }
     QTest::newRow("utf-16 mark, random bytes") << random << false << QString() << QString();
-    QTest::newRow("utf-16 mark, latin-1 lines after it") << QByteArray("\xFF\xFE"
-                                                                       "caf\xE9\nna\xEFve\nStra\xDF"
-                                                                       "e\n")
-                                                         << false << QString() << QString();
+    // Windows Latin-1 that begins with the letters of a mark ("ÿþ") reads
+    // as Windows Latin-1, whatever its length: its spaces and line feeds
+    // fall inside many units, as no UTF-16 text's do.
+    QTest::newRow("utf-16 mark, latin-1 lines after it")
+        << QByteArray("\xFF\xFE"
+                      "caf\xE9\nna\xEFve\nStra\xDF"
+                      "e\n")
+        << true << QStringLiteral("ÿþcafé\nnaïve\nStraße\n") << "windows latin-1";
+    QTest::newRow("utf-16 mark, a latin-1 line of odd length after it")
+        << QByteArray("\xFF\xFE"
+                      "Cr\xE8me br\xFBl\xE9"
+                      "e, caf\xE9 au lait et th\xE9.")
+        << true << QStringLiteral("ÿþCrème brûlée, café au lait et thé.") << "windows latin-1";
+    // Chinese in UTF-16 has no such byte in most units, though 上 (U+4E0A)
+    // holds a line feed's: with a mark it reads as UTF-16 however its lines
+    // end, a bad unit held.
+    QTest::newRow("utf-16 mark, chinese without a line feed, a lone surrogate")
+        << utf16File(QStringConverter::Utf16LE, u"他上班了\xD800《书》") << true
+        << QStringLiteral("他上班了\uEFED\uEFA0\uEF80《书》") << "utf-16le with mark, unpaired surrogates: 1";
+    QTest::newRow("utf-16 mark, chinese lines ended by CR alone, a lone surrogate")
+        << utf16File(QStringConverter::Utf16BE, u"他上班了\r《书》\xDC00\r") << true
+        << QStringLiteral("他上班了\r《书》\uEFED\uEFB0\uEF80\r") << "utf-16be with mark, unpaired surrogates: 1";
+    // Without a mark, NUL bytes, which no UTF-8 text holds, tell UTF-16 and
+    // its byte order; a save writes UTF-8, as for a file with a mark.
+    QTest::newRow("utf-16 without mark, ascii") << encoded(QStringConverter::Utf16LE, "Plain ascii text", false)
+                                                << true << QStringLiteral("Plain ascii text") << "utf-16le";
+    QTest::newRow("utf-16 big-endian without mark") << encoded(QStringConverter::Utf16BE, sample, false) << true
+                                                    << sample << "utf-16be";
+    QTest::newRow("utf-16 without mark, chinese lines")
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("他上班了《书》\n你好\n"), false) << true
+        << QStringLiteral("他上班了《书》\n你好\n") << "utf-16le";
+    // Never UTF-8 of what is plainly UTF-16, nor UTF-16 of a UTF-8 text.
+    QTest::newRow("utf-16 without mark, control characters")
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("Plain \x01 text"), false) << false << QString()
+        << QString();
+    QTest::newRow("utf-16 without mark, a lone surrogate")
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("Plain text"), false) + QByteArray("\x00\xD8", 2) << false
+        << QString() << QString();
+    QTest::newRow("utf-8 holding a NUL")
+        << QByteArray("A line of text") + '\0' + QByteArray(" and more of it, in UTF-8: \xC3\xA9.\n") << true
+        << QStringLiteral("A line of text") + QChar(0) + QStringLiteral(" and more of it, in UTF-8: é.\n") << "utf-8";
+    // The noncharacters the text document takes for frame marks (line
+    // breaks) are held as their bytes and written back as they were, in a
+    // file of any encoding.
+    QTest::newRow("utf-8 holding U+FDD0 and U+FDD1")
+        << QByteArray("Word\xEF\xB7\x90joined and\xEF\xB7\x91here\xE2\x80\xA9"
+                      "after.")
+        << true << QStringLiteral("Word\uEFEF\uEFB7\uEF90joined and\uEFEF\uEFB7\uEF91here\u2029after.")
+        << "utf-8, held noncharacters: 2";
+    QTest::newRow("utf-8 holding U+FDD0 and a private character")
+        << QByteArray("a\xEF\xB7\x90 \xEE\xBE\x80\n") << true
+        << QStringLiteral("a\uEFEF\uEFB7\uEF90 \uEFEE\uEFBE\uEF80\n")
+        << "utf-8, held characters: 1, held noncharacters: 1";
+    QTest::newRow("utf-16 mark, U+FDD1") << utf16File(QStringConverter::Utf16LE, u"a\xFDD1"
+                                                                           u"b\n") << true
+                                         << QStringLiteral("a\uEFEF\uEFB7\uEF91b\n")
+                                         << "utf-16le with mark, held noncharacters: 1";
+    QTest::newRow("utf-16 mark, U+FDD0 beside a lone surrogate")
+        << utf16File(QStringConverter::Utf16BE, u"a\xFDD0\xD800\n") << true
+        << QStringLiteral("a\uEFEF\uEFB7\uEF90\uEFED\uEFA0\uEF80\n")
+        << "utf-16be with mark, held noncharacters: 1, unpaired surrogates: 1";
+    QTest::newRow("utf-8 mark, stray byte and U+FDD0")
+        << QByteArray("\xEF\xBB\xBF\xFF\xEF\xB7\x90") << true << QStringLiteral("\uEFFF\uEFEF\uEFB7\uEF90")
+        << "utf-8 with mark, stray bytes: 1, held noncharacters: 1";
     QTest::newRow("utf-16 mark, control characters")
         << utf16File(QStringConverter::Utf16LE, std::u16string_view(u"a\0\0\0\xD800", 5)) << false << QString()
         << QString();
@@ -377,9 +439,9 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
     const TextReading &read = document.reading();
     const QByteArray afterMark = read.byteOrderMark ? bytes.sliced(3) : bytes;
     QCOMPARE(fileContents(path),
-             read.isWrittenInItsEncoding() ? bytes
-                 : read.strayBytes > 0     ? afterMark
-                                           : text.toUtf8());
+             read.isWrittenInItsEncoding()                                  ? bytes
+                 : read.encoding == TextEncoding::utf8 && read.holdsBytes() ? afterMark
+                                                                            : TextDecoding::textForOtherPrograms(text).toUtf8());
 }
 
 void TextDocumentTest::loadsOnlyValidUTF8Bytes()

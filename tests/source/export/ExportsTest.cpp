@@ -459,6 +459,11 @@ void ExportsTest::writersOwnPrivateCharactersStay_data()
                                   << QStringLiteral(
                                          "An icon \uEF80 here, a byte <span class=\"file-byte\">\uFFFD</span> "
                                          "there.");
+    // Noncharacters that the editor's text document would take for line
+    // breaks leave the app as themselves, within the paragraph.
+    QTest::newRow("the text document's frame marks")
+        << QByteArray("# Icons\n\nWord\xEF\xB7\x90joined and\xEF\xB7\x91here.\n")
+        << QStringLiteral("Word\uFDD0joined and\uFDD1here.") << QStringLiteral("<p>Word\uFDD0joined and\uFDD1here.</p>");
 }
 
 // A private-use character the writer typed (an icon of their font) leaves

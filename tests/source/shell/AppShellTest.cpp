@@ -808,6 +808,7 @@ private Q_SLOTS:
     void lineEndsAreKeptAsTheFileHasThem();
     void typingIntoAFileHoldingBytesKeepsEveryOtherByte_data();
     void typingIntoAFileHoldingBytesKeepsEveryOtherByte();
+    void fileInUTF16WithoutAMarkIsSavedWholeInUTF8();
     void copiedBytesOfTheFileLeaveAsWhatTheySpell_data();
     void copiedBytesOfTheFileLeaveAsWhatTheySpell();
     void readOnlyFileIsToldWhenItOpens();
@@ -3446,6 +3447,13 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte_data()
     QTest::newRow("a stray byte and a private-use character")
         << QByteArray("# Icons\n\nEdit line \xEE\xBE\x80 here.\n\nA stray \xFF byte, \xEE\xBF\xBF.\n")
         << "It holds 2 characters of the private use area";
+    // The noncharacters the text document takes for line breaks, a
+    // paragraph separator after one of them.
+    QTest::newRow("the text document's frame marks")
+        << QByteArray("# Notes\n\nEdit line here.\n\nWord\xEF\xB7\x90joined and\xEF\xB7\x91there\xE2\x80\xA9"
+                      "after.\n")
+        << "“Notes.md” holds 2 of the noncharacters U+FDD0 and U+FDD1, which the editor cannot show as characters, "
+           "each shown as the boxes of its three bytes. Saving puts them back as they were.";
     QTest::newRow("a carriage return alone and the character for one")
         << QByteArray("# Icons\n\nEdit line \xEE\xBD\xBF here.\n\nA lone\rcarriage return.\n")
         << "holds one character of the private use area";
@@ -3492,6 +3500,8 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
     QTest::keyClicks(textView, QStringLiteral(" word"));
     if (QTest::currentDataTag() == QByteArrayView("utf-16 with lone surrogates, cut off"))
         takeScreenshot(QStringLiteral("utf16-bad-units-notice"));
+    if (QTest::currentDataTag() == QByteArrayView("the text document's frame marks"))
+        takeScreenshot(QStringLiteral("noncharacters-notice"));
 
     // The typing in the file's own encoding; a UTF-8 file's mark left out.
     const QStringConverter::Encoding encoding = bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4))
@@ -3512,6 +3522,29 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
     QVERIFY(!textView->document()->isUndoAvailable());
     autosave.advance();
     QTRY_COMPARE(fileContents(path), kept);
+    app.quit();
+}
+
+// A UTF-16 file without a byte-order mark is read as UTF-16, and says so;
+// the first save writes the whole text in UTF-8, never UTF-8 typing among
+// its UTF-16 units.
+void AppShellTest::fileInUTF16WithoutAMarkIsSavedWholeInUTF8()
+{
+    ManualAutosave autosave;
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"),
+                              QStringEncoder(QStringConverter::Utf16LE).encode(u"Plain ascii text, café.\n")));
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("encodingBar"));
+    QVERIFY(bar);
+    QCOMPARE(bar->title(), QStringLiteral("Read as UTF-16 (little-endian)!"));
+    QVERIFY2(bar->message().contains(QStringLiteral("It begins with no byte-order mark")), qPrintable(bar->message()));
+    takeScreenshot(QStringLiteral("utf16-without-mark-notice"));
+    TextView *textView = app.editor()->textView();
+    QCOMPARE(textView->text(), QStringLiteral("Plain ascii text, café.\n"));
+    QVERIFY(typeAtTheEnd(textView, QStringLiteral("Typed.")));
+    autosave.advance();
+    QTRY_COMPARE(fileContents(path), QByteArray("Plain ascii text, caf\xC3\xA9.\nTyped."));
     app.quit();
 }
 

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void clipboardCarriesMarkdown();
     void heldBytesStayInTheirDocumentOnly_data();
     void heldBytesStayInTheirDocumentOnly();
+    void frameMarksNeverBecomeLineBreaks();
     void pasteIntoTheView();
     void pasteOfAFileInTheBackground();
     void moveOfAnImageUndoesAndRedoes();
@@ -339,6 +340,19 @@ void PasteTransformTest::heldBytesStayInTheirDocumentOnly()
     const Result withImage = transform(Item::from(data.get()), target);
     QCOMPARE(withImage.text, pasted + "![i](images/my%20photo.png)");
     QCOMPARE(withImage.images, (QList<PlacedImage>{{{pasted.size(), 27}, image}}));
+}
+
+// The noncharacters the text document takes for line breaks, pasted from
+// another program: held as their bytes where the text holds bytes, else
+// shown as U+FFFD; never a line break.
+void PasteTransformTest::frameMarksNeverBecomeLineBreaks()
+{
+    Item item;
+    item.text = QStringLiteral("a\uFDD0b\uFDD1c");
+    Context target = context();
+    QCOMPARE(transform(item, target).text, QStringLiteral("a\uFFFDb\uFFFDc"));
+    target.heldBytesOrigin = QStringLiteral("B");
+    QCOMPARE(transform(item, target).text, QStringLiteral("a\uEFEF\uEFB7\uEF90b\uEFEF\uEFB7\uEF91c"));
 }
 
 void PasteTransformTest::pasteIntoTheView()
