@@ -4,8 +4,9 @@
 # suites can start at one moment without two taking the same number, with a
 # cookie of its own that only this command's clients hold. Waits until the
 # server answers, optionally starts a window manager and waits until it has
-# taken the screen, runs the command with DISPLAY and XAUTHORITY set, and
-# stops the server afterwards. When the server cannot start or never
+# taken the screen, runs the command with DISPLAY and XAUTHORITY set (its Qt
+# windows drawing without the machine's OpenGL driver), and stops the server
+# afterwards. When the server cannot start or never
 # answers, fails with the server's own message.
 #
 #   tests/x_display.sh [--screen WxHxD] [--window-manager] COMMAND [ARGUMENT...]
@@ -94,6 +95,11 @@ if [ -n "$window_manager" ]; then
   done
 fi
 
-"$@"
+# The display's OpenGL is the machine's driver, which Qt would load for its
+# windows and unload at their end, leaving allocations of its own that no
+# program on the display can free and no leak check can name (the library
+# is gone by then). Widgets draw without it, and the web engine draws in
+# software (--disable-gpu): no test depends on the machine's driver.
+QT_XCB_GL_INTEGRATION=none QT_QUICK_BACKEND=software "$@"
 status=$?
 exit "$status"

@@ -154,6 +154,7 @@ private slots:
     void theMainWindowAndThePreviewFitALaptop_data();
     void theMainWindowAndThePreviewFitALaptop();
     void aWindowNeverOpensLargerThanItsScreen();
+    void noGraphicsDriverOfTheMachineIsLoaded();
 };
 
 // The laptop's screen itself (the tests' offscreen screen is set to it).
@@ -273,6 +274,17 @@ void WindowsFitTest::everyWindowFitsALaptop_data()
 
 // The window, shown: it needs no more than the laptop's room, opened within
 // its screen, and on the laptop each of its buttons can be reached.
+// Opens Notes.md of the session's documents folder and its preview, by the
+// keys.
+void openPreview(AppSession &session, MarkdownPreviewController **preview)
+{
+    qobject_cast<AppRootViewController *>(session.window()->rootViewController())
+        ->openDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Notes.md"))), false);
+    QVERIFY(session.waitForEditor(QStringLiteral("Notes.md")));
+    QTest::keyClick(session.window()->windowHandle(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    QTRY_VERIFY((*preview = session.window()->findChild<MarkdownPreviewController *>()) && (*preview)->isVisible());
+}
+
 void checkFitsALaptop(QWidget *window)
 {
     QVERIFY(QTest::qWaitForWindowExposed(window));
@@ -356,12 +368,9 @@ void WindowsFitTest::theMainWindowAndThePreviewFitALaptop()
         window->setGeometry(available.adjusted(0, lowered, 0, 0).marginsRemoved(margins));
         QTRY_COMPARE(window->frameGeometry().bottom(), available.bottom());
     }
-    qobject_cast<AppRootViewController *>(session.window()->rootViewController())
-        ->openDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Notes.md"))), false);
-    QVERIFY(session.waitForEditor(QStringLiteral("Notes.md")));
-    QTest::keyClick(session.window()->windowHandle(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
     MarkdownPreviewController *preview = nullptr;
-    QTRY_VERIFY((preview = session.window()->findChild<MarkdownPreviewController *>()) && preview->isVisible());
+    openPreview(session, &preview);
+    QVERIFY(preview);
     checkFitsALaptop(preview);
     session.quit();
 }
@@ -380,6 +389,28 @@ void WindowsFitTest::aWindowNeverOpensLargerThanItsScreen()
     QWidget window;
     ScreenFit::resize(&window, QSize(720, 5000));
     QCOMPARE(window.size(), QSize(720, room.height()));
+}
+
+// The tests' windows, the preview's web page among them, draw without the
+// machine's OpenGL driver (tests/x_display.sh): a driver leaves allocations
+// behind that no leak check can name once it is unloaded, and draws as the
+// machine it is on does.
+void WindowsFitTest::noGraphicsDriverOfTheMachineIsLoaded()
+{
+    AppSession session;
+    writeFileContents(session.documentPath(QStringLiteral("Notes.md")), "# Notes\n\nThe text.\n");
+    session.launch(false);
+    MarkdownPreviewController *preview = nullptr;
+    openPreview(session, &preview);
+    QVERIFY(preview);
+    QVERIFY(waitForPaintedWindows());
+    QStringList drivers;
+    for (const QByteArray &line : fileContents(QStringLiteral("/proc/self/maps")).split('\n'))
+        if (line.contains("/dri/") || line.contains("libGLX_mesa") || line.contains("libEGL_mesa"))
+            drivers << QString::fromUtf8(line.mid(line.indexOf('/')));
+    drivers.removeDuplicates();
+    QVERIFY2(drivers.isEmpty(), qPrintable(drivers.join(QLatin1Char('\n'))));
+    session.quit();
 }
 
 int main(int argc, char *argv[])
