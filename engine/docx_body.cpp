@@ -71,18 +71,44 @@ void run_element(DString *body, const scratch_pad *pad, const char *element) {
 // keeps on top of the item's.
 constexpr long DOCX_QUOTE_INDENT = 567;
 
+// Everything in a footnote is in the note's type, and its blocks stand in
+// from the note's text as the body's do from the margin: they take the
+// notes' own styles, each based on the Footnote style.
+bool in_footnote(const scratch_pad *pad) { return pad->note_text_depth > 0; }
+
+const char *footnote_style(const char *style) {
+  if (!style) return "Footnote";
+  static constexpr const char *styles[][2] = {
+      {"List", "FootnoteList"},
+      {"Todo List", "FootnoteList"},
+      {"Blockquote", "FootnoteQuote"},
+      {"Code Block", "FootnoteCode"},
+  };
+  for (const auto &pair : styles)
+    if (strcmp(style, pair[0]) == 0) return pair[1];
+  return style;
+}
+
+// Where the text of a list item at the current level stands: in a
+// footnote, as far in from the note's text as in the body from the margin.
+long item_indent(const scratch_pad *pad) {
+  const long indent = docx_list_indent(pad->docx_list_level);
+  return in_footnote(pad) ? indent + DOCX_FOOTNOTE_INDENT : indent;
+}
+
 // A block inside a list item stands under the item's text, not at the left
 // margin: its left indent, or -1 outside a list.
 long item_block_indent(const scratch_pad *pad) {
   if (pad->docx_list_level < 0) return -1;
-  const long indent = docx_list_indent(pad->docx_list_level);
+  const long indent = item_indent(pad);
   return pad->odf_block_type == BLOCK_BLOCKQUOTE ? indent + DOCX_QUOTE_INDENT : indent;
 }
 
-// A block's paragraph properties: its style (or none) and, inside a list
-// item, the item's indent.
+// A block's paragraph properties: its style (or none; a footnote's own) and,
+// inside a list item, the item's indent.
 void block_properties(DString *body, const char *style, const scratch_pad *pad) {
   const long indent = item_block_indent(pad);
+  if (in_footnote(pad)) style = footnote_style(style);
   if (!style && indent < 0) return;
   docx_put(body, "<w:pPr>\n");
   if (style) {
@@ -332,9 +358,15 @@ void blockquote(DString *body, DString *rels, const char *source, token *t, scra
   pad->odf_block_type = saved;
 }
 
+// A paragraph of a definition list: a plain one, in a footnote the note's.
+void definition_paragraph(DString *body, const scratch_pad *pad) {
+  docx_put(body, "<w:p>");
+  if (in_footnote(pad)) block_properties(body, nullptr, pad);
+}
+
 void definition_term(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
-  docx_put(body, "<w:p>");
+  definition_paragraph(body, pad);
   children(body, rels, source, t, pad);
   docx_put(body, "</w:p>");
   pad->trailing_newlines = 0;
@@ -452,17 +484,19 @@ void list_item_paragraph(DString *body, const char *source, token *first, scratc
   while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
   const docx_task task = docx_detect_task_item(marker, source);
   const bool box_for_bullet = task != DOCX_NO_TASK && marker->type == BULLET_MARKER;
+  const char *style = task == DOCX_DONE_TASK ? "Todo List" : "List";
   docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"");
-  dstring_append(body, task == DOCX_DONE_TASK ? "Todo List" : "List");
+  dstring_append(body, in_footnote(pad) ? footnote_style(style) : style);
   docx_put(body, "\"/>\n");
-  if (box_for_bullet) {
+  if (!box_for_bullet) numbering_properties(body, pad);
+  // A footnote's item stands in from the note's text, not the margin the
+  // numbering's indents are for.
+  if (box_for_bullet || in_footnote(pad)) {
     docx_put(body, "<w:ind w:left=\"");
-    docx_put_int(body, docx_list_indent(pad->docx_list_level));
+    docx_put_int(body, item_indent(pad));
     docx_put(body, "\" w:hanging=\"");
     docx_put_int(body, DOCX_LIST_HANGING);
     docx_put(body, "\"/>\n");
-  } else {
-    numbering_properties(body, pad);
   }
   docx_put(body, "</w:pPr>\n");
   if (task == DOCX_NO_TASK) return;
@@ -499,7 +533,8 @@ void definition(DString *body, DString *rels, const char *source, token *t, scra
   if (t->child && token_is_block(t->child->type)) return children(body, rels, source, t, pad);
   // A tight definition holds its text directly: it is a paragraph of its own.
   pad_newlines(body, 2, pad);
-  docx_put(body, "<w:p>\n");
+  definition_paragraph(body, pad);
+  docx_put(body, "\n");
   children(body, rels, source, t, pad);
   docx_put(body, "</w:p>\n");
   pad->trailing_newlines = 0;
@@ -558,12 +593,15 @@ void table_caption(DString *body, DString *rels, const char *source, token *capt
 constexpr table_fit_request docx_table_type = {0, 0.85, 11, 7, 1.1};
 constexpr double docx_body_font_width = 1.02;
 constexpr int docx_body_half_points = 22;
+constexpr double docx_footnote_points = 9;  // the Footnote style's size
 constexpr double docx_cell_margin = 0.4;
 
 // What a table is fitted into, and the face it is measured in (none where
 // the caller does not measure the body font).
 table_fit_request docx_table_request(const scratch_pad *pad, table_face *face) {
   table_fit_request request = docx_table_type;
+  // A footnote's table is in the note's type, or smaller where it must be.
+  if (in_footnote(pad)) request.size = docx_footnote_points;
   const docx_page &page = docx_page_of(pad);
   request.line_width = page.width - page.left - page.right;
   const docx_settings *caller = pad->docx_caller;

@@ -107,6 +107,9 @@ void docx_export_note_rest(DString *body, DString *rels, const char *source, con
 inline long docx_list_indent(int level) { return 720 + 360 * (level < 8 ? level : 8); }
 // The hanging indent of a numbering level: where its bullet or number goes.
 constexpr long DOCX_LIST_HANGING = 360;
+// Where a footnote's text stands, its mark hanging before it (the Footnote
+// style's indent).
+constexpr long DOCX_FOOTNOTE_INDENT = 360;
 
 // Numbering: records that the list of the current numbering id has a list of
 // this kind at this level.

@@ -212,6 +212,42 @@ const docx_case cases[] = {
      "<w:pStyle w:val=\"Footnote\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
      "xml:space=\"preserve\">Two.</w:t>",
      true},
+    // Everything in a note takes the note's styles, its type and its indents:
+    // the mark hangs before the note's text, a list stands in from that text
+    // as the body's does from the margin, and so does an item's later
+    // paragraph, a quote, the paragraph after a quote and code.
+    {"a[^n]\n\n[^n]: One.\n", DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"Footnote\"/>\n\t\t\t\t<w:ind w:left=\"360\" w:hanging=\"360\"/>", true},
+    {"a[^n]\n\n[^n]: One.\n\n    - item\n\n        Later.\n\n    > Quoted.\n\n    After.\n\n    ```\n    code\n    ```\n",
+     DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"FootnoteList\"/>\n<w:numPr>\n<w:ilvl w:val=\"0\"/>\n<w:numId w:val=\"1\"/>\n</w:numPr>\n"
+     "<w:ind w:left=\"1080\" w:hanging=\"360\"/>\n</w:pPr>",
+     true},
+    {"a[^n]\n\n[^n]: One.\n\n    - item\n\n        Later.\n\n    > Quoted.\n\n    After.\n\n    ```\n    code\n    ```\n",
+     DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"Footnote\"/>\n<w:ind w:left=\"1080\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
+     "xml:space=\"preserve\">Later.",
+     true},
+    {"a[^n]\n\n[^n]: One.\n\n    - item\n\n        Later.\n\n    > Quoted.\n\n    After.\n\n    ```\n    code\n    ```\n",
+     DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"FootnoteQuote\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">Quoted.",
+     true},
+    {"a[^n]\n\n[^n]: One.\n\n    - item\n\n        Later.\n\n    > Quoted.\n\n    After.\n\n    ```\n    code\n    ```\n",
+     DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"Footnote\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">After.", true},
+    {"a[^n]\n\n[^n]: One.\n\n    - item\n\n        Later.\n\n    > Quoted.\n\n    After.\n\n    ```\n    code\n    ```\n",
+     DOCX, FOOTNOTES, "<w:pStyle w:val=\"FootnoteCode\"/>", true},
+    {"a[^n]\n\n[^n]: One.\n\n    - item\n\n        > Quoted.\n", DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"FootnoteQuote\"/>\n<w:ind w:left=\"1647\"/>", true},
+    {"a[^n]\n\n[^n]: One.\n\n    Term\n    : Said.\n", DOCX, FOOTNOTES,
+     "<w:p><w:pPr>\n<w:pStyle w:val=\"Footnote\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
+     "xml:space=\"preserve\">Term",
+     true},
+    // The body's blocks keep the body's styles.
+    {"- item\n\n> Quoted.\n", DOCX, DOCUMENT,
+     "<w:pStyle w:val=\"List\"/>\n<w:numPr>\n<w:ilvl w:val=\"0\"/>\n<w:numId w:val=\"1\"/>\n</w:numPr>\n</w:pPr>",
+     true},
+    {"- item\n\n> Quoted.\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Blockquote\"/>\n</w:pPr>", true},
     // Links in footnotes belong to the footnotes part's relationships.
     {"a[^n]\n\n[^n]: See [x](http://f.com).\n", DOCX, FOOTNOTE_RELATIONSHIPS,
      "Target=\"http://f.com\" TargetMode=\"External\"", true},
