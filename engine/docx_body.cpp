@@ -198,16 +198,43 @@ bool is_blank_token(const token *t) {
          t->type == SKIPPED;
 }
 
+// A formula's TeX, between its delimiters, and whether it is displayed;
+// false for a formula without both delimiters.
+struct formula {
+  uint64_t from, length;
+  bool display;
+};
+bool formula_of(const token *t, formula *f) {
+  const token *open = t->child;
+  const token *close = open ? open->mate : nullptr;
+  if (!open || !close || close->start < open->start + open->len) return false;
+  f->from = open->start + open->len;
+  f->length = close->start - f->from;
+  f->display = open->type == MATH_DOUBLE_DOLLAR || open->type == MATH_BRACKET_OPEN;
+  return true;
+}
+
+// The labels of the formulas of a chain and of what it holds, as deep as the
+// writer goes.
+void read_formula_labels(const char *source, const token *first, tex_equation_labels *labels, int depth) {
+  if (depth >= 1000) return;
+  for (const token *t = first; t; t = t->next) {
+    formula f;
+    if (t->type != PAIR_MATH)
+      read_formula_labels(source, t->child, labels, depth + 1);
+    else if (formula_of(t, &f))
+      tex_math_read_labels(labels, source + f.from, f.length, f.display);
+  }
+}
+
 // A formula is never its tokens' text: TeX's "^", "_" and backslashes would
 // act as Markdown. It is a Word equation where one shows it exactly (set
 // apart where a displayed formula stands alone in its paragraph), else its
 // source as typed, in the math style.
 void math_span(DString *body, const char *source, const token *t, scratch_pad *pad) {
-  const token *open = t->child;
-  const token *close = open ? open->mate : nullptr;
-  if (open && close && !pad->docx_in_hyperlink) {
-    const uint64_t from = open->start + open->len;
-    const bool display = open->type == MATH_DOUBLE_DOLLAR || open->type == MATH_BRACKET_OPEN;
+  formula f;
+  if (formula_of(t, &f) && !pad->docx_in_hyperlink) {
+    const bool display = f.display;
     DString *properties = nullptr;
     if (pad->table_half_points) {
       properties = dstring_new("<w:rPr>");
@@ -215,9 +242,8 @@ void math_span(DString *body, const char *source, const token *t, scratch_pad *p
       docx_put(properties, "</w:rPr>");
     }
     DString *equation = dstring_new(nullptr);
-    const bool built =
-        close->start >= from && tex_math_to_omml(equation, source + from, close->start - from, display,
-                                                 properties ? properties->buffer : nullptr);
+    const bool built = tex_math_to_omml(equation, source + f.from, f.length, display,
+                                        properties ? properties->buffer : nullptr, pad->docx_equation_labels);
     if (built) {
       bool alone = display;
       for (const token *s = t->prev; alone && s; s = s->prev) alone = is_blank_token(s);
@@ -1101,6 +1127,19 @@ void docx_export_note_rest(DString *body, DString *rels, const char *source, con
   pad->trailing_newlines = 1;
   docx_export_token_tree(body, rels, source, content->next, pad);
   pad->odf_block_type = saved;
+}
+
+void docx_number_equations(const char *source, const token *root, scratch_pad *pad) {
+  // Only references need the labels read.
+  if (!strstr(source, "\\eqref")) return;
+  pad->docx_equation_labels = tex_equation_labels_new();
+  read_formula_labels(source, root, pad->docx_equation_labels, 0);
+  tex_equation_labels_number(pad->docx_equation_labels);
+}
+
+void docx_forget_equation_numbers(scratch_pad *pad) {
+  tex_equation_labels_free(pad->docx_equation_labels);
+  pad->docx_equation_labels = nullptr;
 }
 
 void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first,

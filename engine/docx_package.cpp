@@ -454,6 +454,7 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   pad->docx_heading_start = pad->docx_heading_end = 0;
   pad->docx_run_part = nullptr;
 
+  docx_number_equations(source, root, pad);
   docx_export_token_tree(body, rels, source, root, pad);
   // A turned table that ends the text ends it on its turned page: the last
   // section's properties say so, and no upright page follows empty. The
@@ -479,5 +480,6 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   for (DString *part : {body, rels, notes, notes_rels, footer_part, numbering_part, pad->docx_list_kinds})
     dstring_free(part, true);
   pad->docx_list_kinds = nullptr;
+  docx_forget_equation_numbers(pad);
   return complete;
 }

@@ -373,7 +373,22 @@ TEST(OfficeSoftware, WordShowsFormulasWhole) {
       {"$\\pmatrix{a & b \\\\ c & d}$", "(abcd)"},
       {"$\\mathrm{N_2 + 3H_2 \\rightleftharpoons 2NH_3}$", "N2+3H2\u21CC2NH3"},
       {"$c_{in} = k_{obs}$", "cin=kobs"},
-      {"$\\mathfrak{L} = x^2$", "$\\mathfrak{L}=x^2$"},
+      // A physics paper's kinds: a limit under a function's name, which
+      // takes what follows; fraktur; a numbered align and a reference to it;
+      // continued fractions; "(mod n)"; a separator in brackets; a norm with
+      // a diamond; a function's name in a display.
+      {"$\\underset{x}{\\max} f(x)$", "maxxf(x)"},
+      {"$\\underset{k \\in K}{\\min} g_k$", "mink\u2208Kgk"},
+      {"$\\mathfrak{L} = x^2$", "L=x2"},
+      {"$$\\begin{align} a &= b \\label{eq:m} \\\\ c &= d \\nonumber \\end{align}$$", "a=b(1)c=d"},
+      {"$\\eqref{eq:m}$", "(1)"},
+      {"$\\cfrac{1}{1+\\cfrac{1}{x}}$", "11+1x"},
+      {"$a \\equiv b \\pmod{n}$", "a\u2261b(modn)"},
+      {"$$\\left\\langle \\psi \\middle| H \\middle| \\psi \\right\\rangle$$", "\u27E8\u03C8|H|\u03C8\u27E9"},
+      {"$\\|\\mathcal{L}\\|_{\\diamond}$", "\u2016\u2112\u2016\u22C4"},
+      {"$$\\operatorname{Var}(X) = \\langle X^2 \\rangle - \\langle X \\rangle^2$$",
+       "Var(X)=\u27E8X2\u27E9\u2212\u27E8X\u27E92"},
+      {"$\\mathscr{L} = x^2$", "$\\mathscr{L}=x^2$"},
   };
   std::string text = "Formulas.\n\n";
   for (size_t i = 0; i < std::size(formulas); ++i)
