@@ -71,18 +71,44 @@ void run_element(DString *body, const scratch_pad *pad, const char *element) {
 // keeps on top of the item's.
 constexpr long DOCX_QUOTE_INDENT = 567;
 
+// Everything in a footnote is in the note's type, and its blocks stand in
+// from the note's text as the body's do from the margin: they take the
+// notes' own styles, each based on the Footnote style.
+bool in_footnote(const scratch_pad *pad) { return pad->note_text_depth > 0; }
+
+const char *footnote_style(const char *style) {
+  if (!style) return "Footnote";
+  static constexpr const char *styles[][2] = {
+      {"List", "FootnoteList"},
+      {"Todo List", "FootnoteList"},
+      {"Blockquote", "FootnoteQuote"},
+      {"Code Block", "FootnoteCode"},
+  };
+  for (const auto &pair : styles)
+    if (strcmp(style, pair[0]) == 0) return pair[1];
+  return style;
+}
+
+// Where the text of a list item at the current level stands: in a
+// footnote, as far in from the note's text as in the body from the margin.
+long item_indent(const scratch_pad *pad) {
+  const long indent = docx_list_indent(pad->docx_list_level);
+  return in_footnote(pad) ? indent + DOCX_FOOTNOTE_INDENT : indent;
+}
+
 // A block inside a list item stands under the item's text, not at the left
 // margin: its left indent, or -1 outside a list.
 long item_block_indent(const scratch_pad *pad) {
   if (pad->docx_list_level < 0) return -1;
-  const long indent = docx_list_indent(pad->docx_list_level);
+  const long indent = item_indent(pad);
   return pad->odf_block_type == BLOCK_BLOCKQUOTE ? indent + DOCX_QUOTE_INDENT : indent;
 }
 
-// A block's paragraph properties: its style (or none) and, inside a list
-// item, the item's indent.
+// A block's paragraph properties: its style (or none; a footnote's own) and,
+// inside a list item, the item's indent.
 void block_properties(DString *body, const char *style, const scratch_pad *pad) {
   const long indent = item_block_indent(pad);
+  if (in_footnote(pad)) style = footnote_style(style);
   if (!style && indent < 0) return;
   docx_put(body, "<w:pPr>\n");
   if (style) {
@@ -172,16 +198,43 @@ bool is_blank_token(const token *t) {
          t->type == SKIPPED;
 }
 
+// A formula's TeX, between its delimiters, and whether it is displayed;
+// false for a formula without both delimiters.
+struct formula {
+  uint64_t from, length;
+  bool display;
+};
+bool formula_of(const token *t, formula *f) {
+  const token *open = t->child;
+  const token *close = open ? open->mate : nullptr;
+  if (!open || !close || close->start < open->start + open->len) return false;
+  f->from = open->start + open->len;
+  f->length = close->start - f->from;
+  f->display = open->type == MATH_DOUBLE_DOLLAR || open->type == MATH_BRACKET_OPEN;
+  return true;
+}
+
+// The labels of the formulas of a chain and of what it holds, as deep as the
+// writer goes.
+void read_formula_labels(const char *source, const token *first, tex_equation_labels *labels, int depth) {
+  if (depth >= 1000) return;
+  for (const token *t = first; t; t = t->next) {
+    formula f;
+    if (t->type != PAIR_MATH)
+      read_formula_labels(source, t->child, labels, depth + 1);
+    else if (formula_of(t, &f))
+      tex_math_read_labels(labels, source + f.from, f.length, f.display);
+  }
+}
+
 // A formula is never its tokens' text: TeX's "^", "_" and backslashes would
 // act as Markdown. It is a Word equation where one shows it exactly (set
 // apart where a displayed formula stands alone in its paragraph), else its
 // source as typed, in the math style.
 void math_span(DString *body, const char *source, const token *t, scratch_pad *pad) {
-  const token *open = t->child;
-  const token *close = open ? open->mate : nullptr;
-  if (open && close && !pad->docx_in_hyperlink) {
-    const uint64_t from = open->start + open->len;
-    const bool display = open->type == MATH_DOUBLE_DOLLAR || open->type == MATH_BRACKET_OPEN;
+  formula f;
+  if (formula_of(t, &f) && !pad->docx_in_hyperlink) {
+    const bool display = f.display;
     DString *properties = nullptr;
     if (pad->table_half_points) {
       properties = dstring_new("<w:rPr>");
@@ -189,9 +242,8 @@ void math_span(DString *body, const char *source, const token *t, scratch_pad *p
       docx_put(properties, "</w:rPr>");
     }
     DString *equation = dstring_new(nullptr);
-    const bool built =
-        close->start >= from && tex_math_to_omml(equation, source + from, close->start - from, display,
-                                                 properties ? properties->buffer : nullptr);
+    const bool built = tex_math_to_omml(equation, source + f.from, f.length, display,
+                                        properties ? properties->buffer : nullptr, pad->docx_equation_labels);
     if (built) {
       bool alone = display;
       for (const token *s = t->prev; alone && s; s = s->prev) alone = is_blank_token(s);
@@ -332,9 +384,15 @@ void blockquote(DString *body, DString *rels, const char *source, token *t, scra
   pad->odf_block_type = saved;
 }
 
+// A paragraph of a definition list: a plain one, in a footnote the note's.
+void definition_paragraph(DString *body, const scratch_pad *pad) {
+  docx_put(body, "<w:p>");
+  if (in_footnote(pad)) block_properties(body, nullptr, pad);
+}
+
 void definition_term(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
-  docx_put(body, "<w:p>");
+  definition_paragraph(body, pad);
   children(body, rels, source, t, pad);
   docx_put(body, "</w:p>");
   pad->trailing_newlines = 0;
@@ -452,17 +510,19 @@ void list_item_paragraph(DString *body, const char *source, token *first, scratc
   while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
   const docx_task task = docx_detect_task_item(marker, source);
   const bool box_for_bullet = task != DOCX_NO_TASK && marker->type == BULLET_MARKER;
+  const char *style = task == DOCX_DONE_TASK ? "Todo List" : "List";
   docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"");
-  dstring_append(body, task == DOCX_DONE_TASK ? "Todo List" : "List");
+  dstring_append(body, in_footnote(pad) ? footnote_style(style) : style);
   docx_put(body, "\"/>\n");
-  if (box_for_bullet) {
+  if (!box_for_bullet) numbering_properties(body, pad);
+  // A footnote's item stands in from the note's text, not the margin the
+  // numbering's indents are for.
+  if (box_for_bullet || in_footnote(pad)) {
     docx_put(body, "<w:ind w:left=\"");
-    docx_put_int(body, docx_list_indent(pad->docx_list_level));
+    docx_put_int(body, item_indent(pad));
     docx_put(body, "\" w:hanging=\"");
     docx_put_int(body, DOCX_LIST_HANGING);
     docx_put(body, "\"/>\n");
-  } else {
-    numbering_properties(body, pad);
   }
   docx_put(body, "</w:pPr>\n");
   if (task == DOCX_NO_TASK) return;
@@ -499,7 +559,8 @@ void definition(DString *body, DString *rels, const char *source, token *t, scra
   if (t->child && token_is_block(t->child->type)) return children(body, rels, source, t, pad);
   // A tight definition holds its text directly: it is a paragraph of its own.
   pad_newlines(body, 2, pad);
-  docx_put(body, "<w:p>\n");
+  definition_paragraph(body, pad);
+  docx_put(body, "\n");
   children(body, rels, source, t, pad);
   docx_put(body, "</w:p>\n");
   pad->trailing_newlines = 0;
@@ -558,12 +619,15 @@ void table_caption(DString *body, DString *rels, const char *source, token *capt
 constexpr table_fit_request docx_table_type = {0, 0.85, 11, 7, 1.1};
 constexpr double docx_body_font_width = 1.02;
 constexpr int docx_body_half_points = 22;
+constexpr double docx_footnote_points = 9;  // the Footnote style's size
 constexpr double docx_cell_margin = 0.4;
 
 // What a table is fitted into, and the face it is measured in (none where
 // the caller does not measure the body font).
 table_fit_request docx_table_request(const scratch_pad *pad, table_face *face) {
   table_fit_request request = docx_table_type;
+  // A footnote's table is in the note's type, or smaller where it must be.
+  if (in_footnote(pad)) request.size = docx_footnote_points;
   const docx_page &page = docx_page_of(pad);
   request.line_width = page.width - page.left - page.right;
   const docx_settings *caller = pad->docx_caller;
@@ -1063,6 +1127,19 @@ void docx_export_note_rest(DString *body, DString *rels, const char *source, con
   pad->trailing_newlines = 1;
   docx_export_token_tree(body, rels, source, content->next, pad);
   pad->odf_block_type = saved;
+}
+
+void docx_number_equations(const char *source, const token *root, scratch_pad *pad) {
+  // Only references need the labels read.
+  if (!strstr(source, "\\eqref")) return;
+  pad->docx_equation_labels = tex_equation_labels_new();
+  read_formula_labels(source, root, pad->docx_equation_labels, 0);
+  tex_equation_labels_number(pad->docx_equation_labels);
+}
+
+void docx_forget_equation_numbers(scratch_pad *pad) {
+  tex_equation_labels_free(pad->docx_equation_labels);
+  pad->docx_equation_labels = nullptr;
 }
 
 void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first,

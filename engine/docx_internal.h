@@ -38,6 +38,11 @@ inline void docx_spill_large_part(DString *part, scratch_pad *pad) {
   if (part->length >= DOCX_PART_SPILL_BYTES) docx_spill_part(part, pad);
 }
 
+// Numbers the equations the document's formulas refer to, before the text
+// is written; forgets the numbers once it is.
+void docx_number_equations(const char *source, const token *root, scratch_pad *pad);
+void docx_forget_equation_numbers(scratch_pad *pad);
+
 // Walks a chain: the depth guard of 1000 levels and the skip counter.
 void docx_export_token_tree(DString *body, DString *rels, const char *source, token *first, scratch_pad *pad);
 void docx_export_token(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad);
@@ -107,6 +112,9 @@ void docx_export_note_rest(DString *body, DString *rels, const char *source, con
 inline long docx_list_indent(int level) { return 720 + 360 * (level < 8 ? level : 8); }
 // The hanging indent of a numbering level: where its bullet or number goes.
 constexpr long DOCX_LIST_HANGING = 360;
+// Where a footnote's text stands, its mark hanging before it (the Footnote
+// style's indent).
+constexpr long DOCX_FOOTNOTE_INDENT = 360;
 
 // Numbering: records that the list of the current numbering id has a list of
 // this kind at this level.

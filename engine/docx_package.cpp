@@ -131,9 +131,15 @@ void footnotes(DString *part, DString *rels, const char *source, scratch_pad *pa
     const auto *note = static_cast<const note_record *>(pad->footnotes_used->items[i]);
     docx_put(part, "\t<w:footnote w:id=\"");
     docx_put_int(part, static_cast<long>(i + 1));
+    // The note's mark hangs at the left, its text starts where the note's
+    // other paragraphs do.
+    docx_put(part, "\">\n\t\t<w:p>\n\t\t\t<w:pPr>\n\t\t\t\t<w:pStyle w:val=\"Footnote\"/>\n\t\t\t\t<w:ind w:left=\"");
+    docx_put_int(part, DOCX_FOOTNOTE_INDENT);
+    docx_put(part, "\" w:hanging=\"");
+    docx_put_int(part, DOCX_FOOTNOTE_INDENT);
     docx_put(
         part,
-        "\">\n\t\t<w:p>\n\t\t\t<w:pPr>\n\t\t\t\t<w:pStyle w:val=\"Footnote\"/>\n\t\t\t</w:pPr>\n\t\t\t<w:r>\n"
+        "\"/>\n\t\t\t</w:pPr>\n\t\t\t<w:r>\n"
         "\t\t\t\t<w:rPr>\n\t\t\t\t\t<w:rStyle w:val=\"FootnoteReference\"/>\n\t\t\t\t</w:rPr>\n"
         "\t\t\t\t<w:footnoteRef/>\n\t\t\t</w:r>\n\t\t\t<w:r>\n\t\t\t<w:tab/>\n\t\t\t</w:r>\n");
     ++pad->note_text_depth;  // citations of footnotes here are plain marks
@@ -448,6 +454,7 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   pad->docx_heading_start = pad->docx_heading_end = 0;
   pad->docx_run_part = nullptr;
 
+  docx_number_equations(source, root, pad);
   docx_export_token_tree(body, rels, source, root, pad);
   // A turned table that ends the text ends it on its turned page: the last
   // section's properties say so, and no upright page follows empty. The
@@ -473,5 +480,6 @@ bool docx_export_document(const char *source, token *root, scratch_pad *pad, con
   for (DString *part : {body, rels, notes, notes_rels, footer_part, numbering_part, pad->docx_list_kinds})
     dstring_free(part, true);
   pad->docx_list_kinds = nullptr;
+  docx_forget_equation_numbers(pad);
   return complete;
 }

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <vector>
 
+#include "string_table.h"
 #include "tex_math_tables.h"
 #include "utf8.h"
 #include "xml_escape.h"
@@ -24,7 +26,15 @@ constexpr char two_quads[] = "\u2003\u2003";
 constexpr int TEX_DEPTH_LIMIT = 100;
 
 // The face a run of plain characters is set in.
-enum run_face : uint8_t { FACE_MATH, FACE_UPRIGHT, FACE_BOLD, FACE_ITALIC, FACE_TEXT, FACE_BOLD_ITALIC };
+enum run_face : uint8_t {
+  FACE_MATH,
+  FACE_UPRIGHT,
+  FACE_BOLD,
+  FACE_ITALIC,
+  FACE_TEXT,
+  FACE_BOLD_ITALIC,
+  FACE_FRAKTUR,
+};
 
 constexpr const char *face_properties[] = {
     "",
@@ -33,6 +43,8 @@ constexpr const char *face_properties[] = {
     "<m:rPr><m:sty m:val=\"i\"/></m:rPr>",
     "<m:rPr><m:nor/></m:rPr>",
     "<m:rPr><m:sty m:val=\"bi\"/></m:rPr>",
+    // Word sets the letters in its math font's fraktur alphabet.
+    "<m:rPr><m:scr m:val=\"fraktur\"/><m:sty m:val=\"p\"/></m:rPr>",
 };
 
 struct reader {
@@ -44,6 +56,20 @@ struct reader {
   run_face face = FACE_MATH;  // of plain characters: a face command's where its group holds more than characters
   const uint8_t *bars = nullptr;  // per byte, the bars that pair (bar_pairs)
   DString *tag = nullptr;         // the number "\tag" gave, until the end of its equation
+  // The equation being read: what its "\tag" holds (as a reference prints
+  // it), whether "\nonumber" leaves it without a number, and the number its
+  // label takes where it has no tag.
+  DString *tag_text = nullptr;
+  bool unnumbered = false;
+  const char *label_number = nullptr;
+  const tex_equation_labels *labels = nullptr;  // the document's numbered labels
+  // While the labels of a formula are read: its equations' tags and labels,
+  // and the labels it refers to, noted as they come ("T" and its tag for an
+  // equation with one, "R" for one without, then "L" and a name for each
+  // label of it; "F" and a name for a reference; each ending with a NUL),
+  // kept where the formula builds.
+  DString *noted = nullptr;
+  DString *equation_labels = nullptr;  // the labels of the equation being read, noted likewise
 };
 
 // What a "|" is: one side of a pair in its group, or a bar alone (a
@@ -78,11 +104,13 @@ uint8_t *bar_pairs(const char *text, size_t length) {
       while (i + n < length && ascii_is_letter(static_cast<unsigned char>(text[i + n]))) ++n;
       const bool left = n == 5 && memcmp(text + i, "\\left", 5) == 0;
       const bool right = n == 6 && memcmp(text + i, "\\right", 6) == 0;
+      const bool middle = n == 7 && memcmp(text + i, "\\middle", 7) == 0;
       if (left || (n == 7 && memcmp(text + i, "\\lbrace", 7) == 0)) enter();
       if (right || (n == 7 && memcmp(text + i, "\\rbrace", 7) == 0)) leave();
       i += n - 1;
-      // The delimiter "\left" or "\right" names is no bar of the text.
-      if ((left || right) && i + 1 < length && text[i + 1] == '|') ++i;
+      // The delimiter "\left", "\middle" or "\right" names is no bar of the
+      // text.
+      if ((left || right || middle) && i + 1 < length && text[i + 1] == '|') ++i;
     } else if (c == '{' || c == '(' || c == '[') {
       enter();
     } else if (c == '}' || c == ')' || c == ']') {
@@ -180,10 +208,12 @@ bool at_environment_end(const reader &r) {
          (r.at + 4 == r.length || !ascii_is_letter(static_cast<unsigned char>(r.text[r.at + 4])));
 }
 
-// Whether "\right" (not "\rightarrow") stands here.
-bool at_right(const reader &r) {
-  return r.length - r.at >= 6 && memcmp(r.text + r.at, "\\right", 6) == 0 &&
-         (r.at + 6 == r.length || !ascii_is_letter(static_cast<unsigned char>(r.text[r.at + 6])));
+// Whether the command of that name (not one it begins: "\right", not
+// "\rightarrow") stands here.
+bool at_command(const reader &r, const char *name) {
+  const size_t n = strlen(name);
+  return r.length - r.at > n && r.text[r.at] == '\\' && memcmp(r.text + r.at + 1, name, n) == 0 &&
+         (r.at + 1 + n == r.length || !ascii_is_letter(static_cast<unsigned char>(r.text[r.at + 1 + n])));
 }
 
 template <typename Entry, size_t N>
@@ -384,14 +414,29 @@ void put_element(DString *out, const char *open, const DString *content, const c
   dstring_append(out, close);
 }
 
-// A delimiter element: the brackets around their content, the begin and end
-// characters of one element ("" for none).
-void put_delimited(DString *out, const char *open, const char *close, const DString *inside) {
+// A delimiter element around its parts (each an m:e element): the begin
+// and end characters of one element ("" for none), and the character that
+// parts its parts, if any.
+void put_delimiter_parts(DString *out, const char *open, const char *separator, const char *close,
+                         const DString *parts) {
   put(out, "<m:d><m:dPr><m:begChr m:val=\"");
   xml_print_escaped(out, open);
+  if (separator) {
+    put(out, "\"/><m:sepChr m:val=\"");
+    xml_print_escaped(out, separator);
+  }
   put(out, "\"/><m:endChr m:val=\"");
   xml_print_escaped(out, close);
-  put_element(out, "\"/></m:dPr><m:e>", inside, "</m:e></m:d>");
+  put(out, "\"/></m:dPr>");
+  dstring_append_bytes(out, parts->buffer, parts->length);
+  put(out, "</m:d>");
+}
+
+// The brackets around their content.
+void put_delimited(DString *out, const char *open, const char *close, const DString *inside) {
+  part element;
+  put_element(element, "<m:e>", inside, "</m:e>");
+  put_delimiter_parts(out, open, nullptr, close, element);
 }
 
 // The sub- and superscripts of an atom, at most one of each.
@@ -440,6 +485,37 @@ void put_atom(DString *out, const atom &a, const reader &r) {
 bool sequence(reader &r, DString *out, char until);
 bool argument(reader &r, DString *out);
 bool braced_rows(reader &r, const tex_environment &e, atom *a);
+bool read_atom(reader &r, atom *a);
+
+// A function's name standing alone as a command's argument ("{\max}",
+// "\operatorname{Var}"), read into the atom. False, with nothing read, for
+// any other argument.
+bool function_name_argument(reader &r, atom *a) {
+  const size_t start = r.at;
+  skip_blanks(r);
+  const bool braced = peek(r) == '{';
+  if (braced) {
+    ++r.at;
+    skip_blanks(r);
+  }
+  bool named = false;
+  if (peek(r) == '\\') {
+    const char *name = r.text + r.at + 1;
+    size_t length = 0;
+    while (r.at + 1 + length < r.length && ascii_is_letter(static_cast<unsigned char>(name[length]))) ++length;
+    named = find(tex_functions, name, length) || same(name, length, "operatorname");
+  }
+  if (named && read_atom(r, a) && a->kind == ATOM_FUNCTION) {
+    skip_blanks(r);
+    if (!braced) return true;
+    if (peek(r) == '}') {
+      ++r.at;
+      return true;
+    }
+  }
+  r.at = start;
+  return false;
+}
 
 // The characters a text-like command sets: its braced group of characters
 // (blanks kept for text, dropped in the math faces); no command, group or
@@ -501,11 +577,96 @@ bool face_group(reader &r, size_t start, atom *a) {
   return read;
 }
 
+// An equation's number at its right, after a space of two quads: in
+// parentheses, or as it is.
+void put_number(DString *out, const DString *number, bool parenthesised, const reader &r) {
+  part spaced;
+  dstring_append(spaced, two_quads);
+  if (parenthesised) dstring_append_char(spaced, '(');
+  dstring_append_bytes(spaced, number->buffer, number->length);
+  if (parenthesised) dstring_append_char(spaced, ')');
+  put_run(out, spaced.text->buffer, spaced.text->length, FACE_TEXT, r);
+}
+
+// A label's name in braces, as typed.
+bool braced_name(reader &r, DString *name) {
+  skip_blanks(r);
+  if (peek(r) != '{') return false;
+  const size_t start = ++r.at;
+  while (!at_end(r) && peek(r) != '}' && peek(r) != '{') ++r.at;
+  if (peek(r) != '}') return false;
+  dstring_append_bytes(name, r.text + start, r.at - start);
+  ++r.at;
+  return true;
+}
+
+// Notes a record of the labels being read: its kind and its text.
+void note(DString *noted, char kind, const DString *text) {
+  dstring_append_char(noted, kind);
+  dstring_append_bytes(noted, text->buffer, text->length);
+  dstring_append_bytes(noted, "", 1);
+}
+
+}  // namespace
+
+struct tex_equation_labels {
+  struct equation {
+    char *tag;     // what its "\tag" holds; none without one
+    char *number;  // what references to it print; none where nothing refers to it
+    bool referred;
+  };
+  std::vector<equation> equations;
+  string_table *equation_of_label = string_table_new();  // a label → its equation's index + 1
+  string_table *referred = string_table_new();           // the labels references name
+  std::vector<char *> names;                             // the tables' keys
+};
+
+namespace {
+
+// The number references to a label print; none for a label of no equation
+// numbered.
+const char *label_number(const tex_equation_labels *labels, const char *name) {
+  if (!labels) return nullptr;
+  const auto index = reinterpret_cast<uintptr_t>(string_table_find(labels->equation_of_label, name));
+  return index ? labels->equations[index - 1].number : nullptr;
+}
+
+// Where an equation ends (a row of an equation array, or the formula): its
+// number stands at its right, its tag's or the one its label took. While
+// labels are read, its tag and labels are noted, unless it has no number.
+void end_equation(reader &r, DString *out) {
+  const bool tagged = r.tag->length > 0;
+  if (tagged) {
+    dstring_append_bytes(out, r.tag->buffer, r.tag->length);
+  } else if (r.label_number && !r.unnumbered) {
+    part number;
+    dstring_append(number, r.label_number);
+    put_number(out, number, true, r);
+  }
+  if (r.noted && r.equation_labels->length && (tagged || !r.unnumbered)) {
+    if (tagged)
+      note(r.noted, 'T', r.tag_text);
+    else
+      dstring_append_bytes(r.noted, "R", 2);
+    dstring_append_bytes(r.noted, r.equation_labels->buffer, r.equation_labels->length);
+  }
+  r.tag->length = r.tag_text->length = r.equation_labels->length = 0;
+  r.unnumbered = false;
+  r.label_number = nullptr;
+}
+
 bool structure(reader &r, const tex_structure &s, atom *a) {
   DString *out = a->content;
   switch (s.kind) {
     case TEX_FRACTION:
+    case TEX_CONTINUED_FRACTION:
     case TEX_BINOMIAL: {
+      // A continued fraction's numerator may be set to a side ("\cfrac[l]"):
+      // an equation's fraction centres it.
+      if (s.kind == TEX_CONTINUED_FRACTION && peek(r) == '[') {
+        if (r.length - r.at < 3 || !strchr("lcr", r.text[r.at + 1]) || r.text[r.at + 2] != ']') return false;
+        r.at += 3;
+      }
       part numerator, denominator;
       if (!argument(r, numerator) || !argument(r, denominator)) return false;
       part fraction;
@@ -546,13 +707,27 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
       return true;
     }
     case TEX_DELIMITED: {
-      part inside;
+      // "\left( ... \middle| ... \right)": the parts between the
+      // delimiters, each an element, parted by one separator.
       const char *open = delimiter(r);
-      if (!open || !sequence(r, inside, 'R')) return false;
-      r.at += 6;  // "\right"
+      if (!open) return false;
+      const char *separator = nullptr;
+      part parts;
+      for (;;) {
+        part inside;
+        if (!sequence(r, inside, 'R')) return false;
+        put_element(parts, "<m:e>", inside, "</m:e>");
+        if (!at_command(r, "middle")) break;
+        r.at += sizeof "\\middle" - 1;
+        const char *middle = delimiter(r);
+        // One element parts its parts by one character.
+        if (!middle || (separator && strcmp(middle, separator) != 0)) return false;
+        separator = middle;
+      }
+      r.at += sizeof "\\right" - 1;
       const char *close = delimiter(r);
       if (!close) return false;
-      put_delimited(out, open, close, inside);
+      put_delimiter_parts(out, open, separator, close, parts);
       return true;
     }
     case TEX_TEXT:
@@ -575,6 +750,17 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
       const size_t start = r.at;
       if (character_group(r, out, s.kind == TEX_TEXT)) return s.kind != TEX_OPERATOR_NAME || out->length;
       return s.kind != TEX_TEXT && face_group(r, start, a);
+    }
+    case TEX_FRAKTUR: {
+      // Letters in the fraktur alphabet of the equation's font.
+      if (!character_group(r, out, false) || !out->length) return false;
+      for (uint64_t i = 0; i < out->length; ++i)
+        if (!ascii_is_letter(static_cast<unsigned char>(out->buffer[i])) &&
+            !ascii_is_digit(static_cast<unsigned char>(out->buffer[i])))
+          return false;
+      a->kind = ATOM_PLAIN;
+      a->face = FACE_FRAKTUR;
+      return true;
     }
     case TEX_DOUBLE_STRUCK:
     case TEX_SCRIPT: {
@@ -599,8 +785,19 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
       scripts limit;
       part base;
       const bool over = s.kind == TEX_OVER_SET;
-      if (!argument(r, over ? limit.sup : limit.sub) || !argument(r, base)) return false;
+      if (!argument(r, over ? limit.sup : limit.sub)) return false;
       (over ? limit.has_sup : limit.has_sub) = true;
+      // A function's name with a limit ("\underset{x}{\max}") is still the
+      // function, which takes what follows as its argument.
+      atom name;
+      if (function_name_argument(r, &name)) {
+        put_atom(base, name, r);
+        put_limits(out, base, limit);
+        a->kind = ATOM_FUNCTION;
+        a->built_name = true;
+        return true;
+      }
+      if (!argument(r, base)) return false;
       put_limits(out, base, limit);
       return true;
     }
@@ -629,29 +826,52 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
       return e && braced_rows(r, *e, a);
     }
     case TEX_TAG: {
-      // The number stands at the equation's right, after a space of two
-      // quads: in parentheses, or as typed after "\tag*".
+      // The number stands at the equation's right: in parentheses, or as
+      // typed after "\tag*".
       const bool as_typed = peek(r) == '*';
       if (as_typed) ++r.at;
-      part number;
-      if (!as_typed) dstring_append_char(number, '(');
       // One number to an equation, as TeX allows.
-      if (r.tag->length || !character_group(r, number, true)) return false;
-      if (!as_typed) dstring_append_char(number, ')');
-      part spaced;
-      dstring_append(spaced, two_quads);
-      dstring_append_bytes(spaced, number.text->buffer, number.text->length);
-      put_run(r.tag, spaced.text->buffer, spaced.text->length, FACE_TEXT, r);
+      if (r.tag->length || !character_group(r, r.tag_text, true)) return false;
+      put_number(r.tag, r.tag_text, !as_typed, r);
       return true;
     }
-    case TEX_NO_NUMBER: return true;
+    case TEX_NO_NUMBER: r.unnumbered = true; return true;
     case TEX_LABEL: {
-      // A name for references, which a Word equation does not keep.
-      skip_blanks(r);
-      if (peek(r) != '{') return false;
-      while (!at_end(r) && peek(r) != '}') ++r.at;
-      if (at_end(r)) return false;
-      ++r.at;
+      // A name for references: the equation shows the number a reference
+      // to it prints.
+      part name;
+      if (!braced_name(r, name)) return false;
+      if (r.noted) {
+        note(r.equation_labels, 'L', name);
+      } else if (!r.label_number) {
+        r.label_number = label_number(r.labels, name.text->buffer);
+      }
+      return true;
+    }
+    case TEX_REFERENCE: {
+      part name;
+      if (!braced_name(r, name)) return false;
+      a->kind = ATOM_PLAIN;
+      a->face = FACE_TEXT;
+      const char *number = "?";  // while labels are read, any
+      if (r.noted)
+        note(r.noted, 'F', name);
+      else if (!(number = label_number(r.labels, name.text->buffer)))
+        return false;
+      dstring_append_char(out, '(');
+      dstring_append(out, number);
+      dstring_append_char(out, ')');
+      return true;
+    }
+    case TEX_PARENTHESISED_MOD: {
+      // "(mod n)", a space before it as TeX sets one.
+      part inside, modulus;
+      if (!argument(r, modulus)) return false;
+      const char *space = r.display ? "\u2003" : "\u2002";
+      put_run(out, space, strlen(space), FACE_UPRIGHT, r);
+      put_run(inside, "mod\u2004", sizeof "mod\u2004" - 1, FACE_UPRIGHT, r);
+      dstring_append_bytes(inside, modulus.text->buffer, modulus.text->length);
+      put_delimited(out, "(", ")", inside);
       return true;
     }
   }
@@ -777,11 +997,8 @@ bool rows(reader &r, const tex_environment &e, const char *alignments, bool brac
   bool row_empty = true;
   const auto end_row = [&] {
     if (equations) {
-      // A numbered equation's number ends its row.
-      if (!braced && r.tag->length) {
-        dstring_append_bytes(row, r.tag->buffer, r.tag->length);
-        r.tag->length = 0;
-      }
+      // Each row is an equation, its number at its end.
+      if (!braced) end_equation(r, row);
       put_element(rows, "<m:e>", row, "</m:e>");
       row.text->length = 0;
       cells = 0;
@@ -1078,7 +1295,7 @@ bool sequence_ends(reader &r, char until, bool *failed) {
     ++r.at;
     return true;
   }
-  if (until == 'R' && at_right(r)) return true;
+  if (until == 'R' && (at_command(r, "right") || at_command(r, "middle"))) return true;
   if (until == 'V' && c == '|' && r.bars[r.at] == BAR_CLOSES) return true;
   // The cells of an environment end at its "\end", those of a braced group
   // at its brace.
@@ -1138,21 +1355,28 @@ bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *
       return true;
     }
     case ATOM_FUNCTION: {
-      part name, argument;
+      part name, scripted, argument;
       put_atom(name, a, r);
-      put(out, "<m:func><m:fName>");
       // A lone subscript of a name that takes limits stands under it, in the
       // line too, as Word builds "lim": a name with a script beside it is no
       // operator to readers that rebuild the equation.
       const bool under = a.placed == atom::LIMITS_UNDER || (a.limits && a.placed == atom::LIMITS_AS_STYLE);
       if (under && s.has_sub && !s.has_sup) {
-        put_element(out, "<m:limLow><m:e>", name, "</m:e>");
-        put_element(out, "<m:lim>", s.sub, "</m:lim></m:limLow>");
+        put_element(scripted, "<m:limLow><m:e>", name, "</m:e>");
+        put_element(scripted, "<m:lim>", s.sub, "</m:lim></m:limLow>");
       } else {
-        put_scripted(out, name, s);
+        put_scripted(scripted, name, s);
       }
-      put(out, "</m:fName>");
       if (!next_item(r, argument, until, ended)) return false;
+      // A name that nothing follows stands alone: an empty argument would
+      // show as a box to fill.
+      if (!argument.text->length) {
+        dstring_append_bytes(out, scripted.text->buffer, scripted.text->length);
+        return true;
+      }
+      put(out, "<m:func><m:fName>");
+      dstring_append_bytes(out, scripted.text->buffer, scripted.text->length);
+      put(out, "</m:fName>");
       put_element(out, "<m:e>", argument, "</m:e></m:func>");
       return true;
     }
@@ -1252,7 +1476,12 @@ char *without_delimiter_sizes(const char *tex, size_t length) {
 
 }  // namespace
 
-bool tex_math_to_omml(DString *out, const char *tex, size_t length, bool display, const char *run_properties) {
+namespace {
+
+// Builds the equation of a formula into `out`, its labels noted where
+// `noted` is given.
+bool build(DString *out, const char *tex, size_t length, bool display, const char *run_properties,
+           const tex_equation_labels *labels, DString *noted) {
   char *text = without_delimiter_sizes(tex, length);
   if (!text) return false;
   reader r{text, length, 0, display, run_properties, 0};
@@ -1263,14 +1492,101 @@ bool tex_math_to_omml(DString *out, const char *tex, size_t length, bool display
     return false;
   }
   r.bars = bars;
-  part elements, tag;
+  part elements, tag, tag_text, equation_labels;
   r.tag = tag;
+  r.tag_text = tag_text;
+  r.labels = labels;
+  r.noted = noted;
+  r.equation_labels = equation_labels;
   const bool built = sequence(r, elements, '\0');
   free(bars);
   free(text);
   if (!built) return false;
-  // A number the equation's rows did not take ends it.
-  dstring_append_bytes(elements, tag.text->buffer, tag.text->length);
+  // What the rows of an equation array did not take ends the formula.
+  end_equation(r, elements);
   put_content(out, elements);
   return true;
+}
+
+char *copy_of(const char *text) {
+  const size_t length = strlen(text) + 1;
+  auto *copy = static_cast<char *>(malloc(length));
+  if (copy) memcpy(copy, text, length);
+  return copy;
+}
+
+// Keeps a name as a key of one of the tables.
+const char *kept_name(tex_equation_labels *labels, const char *name) {
+  char *copy = copy_of(name);
+  if (copy) labels->names.push_back(copy);
+  return copy;
+}
+
+}  // namespace
+
+tex_equation_labels *tex_equation_labels_new() { return new tex_equation_labels; }
+
+void tex_equation_labels_free(tex_equation_labels *labels) {
+  if (!labels) return;
+  for (const tex_equation_labels::equation &e : labels->equations) {
+    free(e.tag);
+    free(e.number);
+  }
+  for (char *name : labels->names) free(name);
+  string_table_free(labels->equation_of_label);
+  string_table_free(labels->referred);
+  delete labels;
+}
+
+void tex_math_read_labels(tex_equation_labels *labels, const char *tex, size_t length, bool display) {
+  if (!labels) return;
+  part noted, elements;
+  if (!build(elements, tex, length, display, nullptr, nullptr, noted)) return;
+  const char *record = noted.text->buffer;
+  const char *end = record + noted.text->length;
+  for (; record < end; record += strlen(record) + 1) {
+    const char *text = record + 1;
+    switch (*record) {
+      case 'T':
+      case 'R': labels->equations.push_back({*record == 'T' ? copy_of(text) : nullptr, nullptr, false}); break;
+      case 'L': {
+        // The first equation a label names keeps it, as the first of two
+        // definitions does in TeX.
+        const auto index = reinterpret_cast<void *>(uintptr_t{labels->equations.size()});
+        if (!string_table_find(labels->equation_of_label, text))
+          string_table_add(labels->equation_of_label, kept_name(labels, text), index);
+        break;
+      }
+      case 'F':
+        if (!string_table_find(labels->referred, text)) {
+          const char *name = kept_name(labels, text);
+          string_table_add(labels->referred, name, const_cast<char *>(name));
+        }
+        break;
+    }
+  }
+}
+
+void tex_equation_labels_number(tex_equation_labels *labels) {
+  if (!labels) return;
+  for (uint64_t i = 0; i < string_table_count(labels->referred); ++i) {
+    const auto *name = static_cast<const char *>(string_table_value_at(labels->referred, i));
+    if (const auto index = reinterpret_cast<uintptr_t>(string_table_find(labels->equation_of_label, name)))
+      labels->equations[index - 1].referred = true;
+  }
+  long count = 0;
+  for (tex_equation_labels::equation &e : labels->equations) {
+    if (e.tag) {
+      e.number = copy_of(e.tag);
+    } else if (e.referred) {
+      char figures[24];
+      snprintf(figures, sizeof figures, "%ld", ++count);
+      e.number = copy_of(figures);
+    }
+  }
+}
+
+bool tex_math_to_omml(DString *out, const char *tex, size_t length, bool display, const char *run_properties,
+                      const tex_equation_labels *labels) {
+  return build(out, tex, length, display, run_properties, labels, nullptr);
 }

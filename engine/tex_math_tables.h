@@ -142,6 +142,7 @@ inline constexpr tex_symbol tex_symbols[] = {
     {"ominus", "\u2296", TEX_UPRIGHT},
     {"odot", "\u2299", TEX_UPRIGHT},
     {"star", "\u22C6", TEX_UPRIGHT},
+    {"diamond", "\u22C4", TEX_UPRIGHT},
     {"dagger", "\u2020", TEX_UPRIGHT},
     {"ddagger", "\u2021", TEX_UPRIGHT},
     {"lt", "<", TEX_UPRIGHT},
@@ -358,6 +359,7 @@ inline constexpr tex_styled_letter tex_script_letters[] = {
 // in a face of their own.
 enum tex_structure_kind : uint8_t {
   TEX_FRACTION,       // \frac{numerator}{denominator}
+  TEX_CONTINUED_FRACTION,  // \cfrac[l]{numerator}{denominator}: a fraction, its numerator's side aside
   TEX_BINOMIAL,       // \binom{n}{k}
   TEX_ROOT,           // \sqrt[degree]{radicand}
   TEX_OVERLINE,       // \overline{x}
@@ -369,6 +371,7 @@ enum tex_structure_kind : uint8_t {
   TEX_ITALIC_FACE,    // \mathit{x}
   TEX_DOUBLE_STRUCK,  // \mathbb{R}
   TEX_SCRIPT,         // \mathcal{L}
+  TEX_FRAKTUR,        // \mathfrak{g}
   TEX_OPERATOR_NAME,  // \operatorname{name}: a function name of the writer's
   TEX_BOLD_SYMBOL,    // \boldsymbol{F}: bold, letters italic
   TEX_OVER_SET,       // \overset{over}{base}
@@ -379,7 +382,9 @@ enum tex_structure_kind : uint8_t {
   TEX_PLAIN_MATRIX,   // \pmatrix{a & b \\ c & d}: the environment of that name
   TEX_TAG,            // \tag{4.2}: the equation's number, at its right
   TEX_NO_NUMBER,      // \notag: nothing
-  TEX_LABEL,          // \label{name}: nothing set
+  TEX_LABEL,          // \label{name}: nothing set, the number of an equation referred to
+  TEX_REFERENCE,      // \eqref{name}: the number of the equation of that label, "(n)"
+  TEX_PARENTHESISED_MOD,  // \pmod{n}: "(mod n)"
 };
 struct tex_structure {
   const char *name;
@@ -389,6 +394,7 @@ inline constexpr tex_structure tex_structures[] = {
     {"frac", TEX_FRACTION},
     {"dfrac", TEX_FRACTION},
     {"tfrac", TEX_FRACTION},
+    {"cfrac", TEX_CONTINUED_FRACTION},
     {"binom", TEX_BINOMIAL},
     {"sqrt", TEX_ROOT},
     {"overline", TEX_OVERLINE},
@@ -402,6 +408,7 @@ inline constexpr tex_structure tex_structures[] = {
     {"mathit", TEX_ITALIC_FACE},
     {"mathbb", TEX_DOUBLE_STRUCK},
     {"mathcal", TEX_SCRIPT},
+    {"mathfrak", TEX_FRAKTUR},
     {"operatorname", TEX_OPERATOR_NAME},
     {"boldsymbol", TEX_BOLD_SYMBOL},
     {"bm", TEX_BOLD_SYMBOL},
@@ -417,6 +424,8 @@ inline constexpr tex_structure tex_structures[] = {
     {"notag", TEX_NO_NUMBER},
     {"nonumber", TEX_NO_NUMBER},
     {"label", TEX_LABEL},
+    {"eqref", TEX_REFERENCE},
+    {"pmod", TEX_PARENTHESISED_MOD},
 };
 
 // Words that LibreOffice reads, in any case, as commands of the formula

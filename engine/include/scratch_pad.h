@@ -103,6 +103,9 @@ struct scratch_pad {
   // the same properties right after it goes on in it.
   const DString *docx_run_part;
   uint64_t docx_run_start, docx_run_end;
+  // The equations the formulas label and the numbers references to them
+  // print; none where no formula refers to one.
+  struct tex_equation_labels *docx_equation_labels;
 
   int32_t note_paragraphs_left;
   stack *footnotes_used;           // note_record, in order of first use

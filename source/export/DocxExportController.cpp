@@ -21,7 +21,7 @@ DocxExportController::~DocxExportController() { watcher_.waitForFinished(); }
 QString DocxExportController::cleanedSourceText(const QString &text)
 {
     return Strings::clearInvalidHexXMLEntities(
-        Strings::clearInvalidDecimalXMLEntities(Strings::clearInvalidXMLCharacters(text)));
+        Strings::clearInvalidDecimalXMLEntities(Strings::markInvalidXMLCharacters(text)));
 }
 
 void DocxExportController::convert()

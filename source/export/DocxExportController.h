@@ -25,8 +25,9 @@ public:
     // The error alert, while it is shown.
     QMessageBox *errorAlert() const { return alert_; }
 
-    // The text the conversion gets: without the characters XML cannot hold
-    // and without references to control characters. Entities the user
+    // The text the conversion gets: U+FFFD for each character XML cannot
+    // hold, as every other export shows it, and no references to control
+    // characters. Entities the user
     // wrote stay as written ("&lt;div&gt;" is text, not a tag).
     static QString cleanedSourceText(const QString &text);
 

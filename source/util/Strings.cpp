@@ -10,6 +10,7 @@
 #include <QtMath>
 
 #include <functional>
+#include <optional>
 
 namespace Strings {
 
@@ -256,7 +257,11 @@ QString decodeHTMLEntities(const QString &text)
     });
 }
 
-QString clearInvalidXMLCharacters(const QString &text)
+namespace {
+
+// The text with each character XML 1.0 does not allow (an unpaired
+// surrogate counts as one) replaced, or left out where none replaces it.
+QString replacingInvalidXMLCharacters(const QString &text, std::optional<QChar> replacement)
 {
     QString result;
     result.reserve(text.size());
@@ -267,9 +272,20 @@ QString clearInvalidXMLCharacters(const QString &text)
             result += text.at(++i);
         } else if (!c.isSurrogate() && isXmlCharacter(c.unicode())) {
             result += c;
+        } else if (replacement) {
+            result += *replacement;
         }
     }
     return result;
+}
+
+} // namespace
+
+QString clearInvalidXMLCharacters(const QString &text) { return replacingInvalidXMLCharacters(text, std::nullopt); }
+
+QString markInvalidXMLCharacters(const QString &text)
+{
+    return replacingInvalidXMLCharacters(text, QChar(QChar::ReplacementCharacter));
 }
 
 QString clearInvalidDecimalXMLEntities(const QString &text)

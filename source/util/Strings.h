@@ -56,6 +56,8 @@ QString convertToXHTML(const QString &text);
 QString decodeHTMLEntities(const QString &text);
 // Without the characters XML 1.0 does not allow.
 QString clearInvalidXMLCharacters(const QString &text);
+// With U+FFFD in place of each of them, as the exports show them.
+QString markInvalidXMLCharacters(const QString &text);
 // Without decimal / hexadecimal references to control characters other than
 // tab, line feed and carriage return.
 QString clearInvalidDecimalXMLEntities(const QString &text);

@@ -212,6 +212,42 @@ const docx_case cases[] = {
      "<w:pStyle w:val=\"Footnote\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
      "xml:space=\"preserve\">Two.</w:t>",
      true},
+    // Everything in a note takes the note's styles, its type and its indents:
+    // the mark hangs before the note's text, a list stands in from that text
+    // as the body's does from the margin, and so does an item's later
+    // paragraph, a quote, the paragraph after a quote and code.
+    {"a[^n]\n\n[^n]: One.\n", DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"Footnote\"/>\n\t\t\t\t<w:ind w:left=\"360\" w:hanging=\"360\"/>", true},
+    {"a[^n]\n\n[^n]: One.\n\n    - item\n\n        Later.\n\n    > Quoted.\n\n    After.\n\n    ```\n    code\n    ```\n",
+     DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"FootnoteList\"/>\n<w:numPr>\n<w:ilvl w:val=\"0\"/>\n<w:numId w:val=\"1\"/>\n</w:numPr>\n"
+     "<w:ind w:left=\"1080\" w:hanging=\"360\"/>\n</w:pPr>",
+     true},
+    {"a[^n]\n\n[^n]: One.\n\n    - item\n\n        Later.\n\n    > Quoted.\n\n    After.\n\n    ```\n    code\n    ```\n",
+     DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"Footnote\"/>\n<w:ind w:left=\"1080\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
+     "xml:space=\"preserve\">Later.",
+     true},
+    {"a[^n]\n\n[^n]: One.\n\n    - item\n\n        Later.\n\n    > Quoted.\n\n    After.\n\n    ```\n    code\n    ```\n",
+     DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"FootnoteQuote\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">Quoted.",
+     true},
+    {"a[^n]\n\n[^n]: One.\n\n    - item\n\n        Later.\n\n    > Quoted.\n\n    After.\n\n    ```\n    code\n    ```\n",
+     DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"Footnote\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">After.", true},
+    {"a[^n]\n\n[^n]: One.\n\n    - item\n\n        Later.\n\n    > Quoted.\n\n    After.\n\n    ```\n    code\n    ```\n",
+     DOCX, FOOTNOTES, "<w:pStyle w:val=\"FootnoteCode\"/>", true},
+    {"a[^n]\n\n[^n]: One.\n\n    - item\n\n        > Quoted.\n", DOCX, FOOTNOTES,
+     "<w:pStyle w:val=\"FootnoteQuote\"/>\n<w:ind w:left=\"1647\"/>", true},
+    {"a[^n]\n\n[^n]: One.\n\n    Term\n    : Said.\n", DOCX, FOOTNOTES,
+     "<w:p><w:pPr>\n<w:pStyle w:val=\"Footnote\"/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
+     "xml:space=\"preserve\">Term",
+     true},
+    // The body's blocks keep the body's styles.
+    {"- item\n\n> Quoted.\n", DOCX, DOCUMENT,
+     "<w:pStyle w:val=\"List\"/>\n<w:numPr>\n<w:ilvl w:val=\"0\"/>\n<w:numId w:val=\"1\"/>\n</w:numPr>\n</w:pPr>",
+     true},
+    {"- item\n\n> Quoted.\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Blockquote\"/>\n</w:pPr>", true},
     // Links in footnotes belong to the footnotes part's relationships.
     {"a[^n]\n\n[^n]: See [x](http://f.com).\n", DOCX, FOOTNOTE_RELATIONSHIPS,
      "Target=\"http://f.com\" TargetMode=\"External\"", true},
@@ -388,10 +424,59 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
        "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr "
        "m:val=\")\"/></m:dPr><m:e><m:r><m:t>a</m:t></m:r></m:e></m:d>"
        "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u21CC</m:t></m:r>"},
+      // A function's name with a limit set under it takes what follows as
+      // its argument; a name nothing follows is no function, whose empty
+      // argument would show as a box.
+      {"$\\underset{x}{\\max} f(x)$",
+       "<m:oMath><m:func><m:fName><m:limLow><m:e><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>max</m:t></m:r></m:e>"
+       "<m:lim><m:r><m:t>x</m:t></m:r></m:lim></m:limLow></m:fName><m:e><m:r><m:t>f</m:t></m:r></m:e></m:func>"},
+      {"$\\underset{k \\in K}\\min g$", "</m:lim></m:limLow></m:fName><m:e><m:r><m:t>g</m:t></m:r></m:e></m:func>"},
+      {"$\\max$", "<m:oMath><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>max</m:t></m:r></m:oMath>"},
+      {"$\\underset{x}{\\operatorname{Var}}$",
+       "<m:oMath><m:limLow><m:e><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>Var</m:t></m:r></m:e><m:lim>"},
+      // Fraktur letters, continued fractions, "(mod n)", a separator inside
+      // a delimiter, the diamond.
+      {"$\\mathfrak{g}_2$",
+       "<m:sSub><m:e><m:r><m:rPr><m:scr m:val=\"fraktur\"/><m:sty m:val=\"p\"/></m:rPr><m:t>g</m:t></m:r></m:e>"},
+      {"$\\cfrac[l]{1}{2}$",
+       "<m:oMath><m:f><m:num><m:r><m:t>1</m:t></m:r></m:num><m:den><m:r><m:t>2</m:t></m:r></m:den></m:f></m:oMath>"},
+      {"$a \\pmod{n}$",
+       "<m:d><m:dPr><m:begChr m:val=\"(\"/><m:endChr m:val=\")\"/></m:dPr><m:e><m:r><m:rPr><m:sty m:val=\"p\"/>"
+       "</m:rPr><m:t>mod\u2004</m:t></m:r><m:r><m:t>n</m:t></m:r></m:e></m:d>"},
+      {"$\\left\\langle a \\middle| b \\middle| c \\right\\rangle$",
+       "<m:d><m:dPr><m:begChr m:val=\"\u27E8\"/><m:sepChr m:val=\"|\"/><m:endChr m:val=\"\u27E9\"/></m:dPr><m:e>"
+       "<m:r><m:t>a</m:t></m:r></m:e><m:e><m:r><m:t>b</m:t></m:r></m:e><m:e><m:r><m:t>c</m:t></m:r></m:e></m:d>"},
+      {"$\\|x\\|_{\\diamond}$", "<m:sub><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u22C4</m:t></m:r></m:sub>"},
+      // An equation a reference names shows the number the reference
+      // prints: its tag's, else the next of those numbered so, in the order
+      // of the text; a label nothing refers to numbers nothing.
+      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n"
+       "By $\\eqref{y}$, $\\eqref{t}$ and $\\eqref{x}$.",
+       "<m:oMath><m:r><m:t>a</m:t></m:r></m:oMath>"},
+      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n"
+       "By $\\eqref{y}$, $\\eqref{t}$ and $\\eqref{x}$.",
+       "<m:oMath><m:r><m:t>b</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(1)</m:t></m:r></m:oMath>"},
+      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n"
+       "By $\\eqref{y}$, $\\eqref{t}$ and $\\eqref{x}$.",
+       "<m:oMath><m:r><m:t>d</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(2)</m:t></m:r></m:oMath>"},
+      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n"
+       "By $\\eqref{y}$, $\\eqref{t}$ and $\\eqref{x}$.",
+       "<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(2)</m:t></m:r></m:oMath><w:r>\n<w:rPr>\n</w:rPr>\n<w:t>, </w:t>\n"
+       "</w:r>\n<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(4.2)</m:t></m:r></m:oMath><w:r>\n<w:rPr>\n</w:rPr>\n"
+       "<w:t> and </w:t>\n</w:r>\n<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(1)</m:t></m:r></m:oMath>"},
+      {"$$a \\label{p} \\label{q}$$\n\nBy $\\eqref{q} \\eqref{p}$.",
+       "<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(1)(1)</m:t></m:r></m:oMath>"},
+      // In an equation array, the row the label stands in; "\nonumber"
+      // leaves its row without.
+      {"See $\\eqref{m}$.\n\n$$\\begin{align} a &= b \\nonumber \\\\ c &= d \\label{m} \\end{align}$$",
+       "<m:eqArr><m:e><m:r><m:t>a</m:t></m:r><m:r><m:t>=b</m:t></m:r></m:e><m:e><m:r><m:t>c</m:t></m:r><m:r>"
+       "<m:t>=d</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(1)</m:t></m:r></m:e></m:eqArr>"},
       // Displayed but not alone: an equation in the line.
       {"See $$x$$ here", "<w:t>See </w:t>\n</w:r>\n<m:oMath><m:r><m:t>x</m:t></m:r></m:oMath>"},
       // Not known exactly, or not TeX that stands alone: the source as typed.
-      {"$\\mathfrak{L} = x^2$", "<w:rStyle w:val=\"Math\"/>\n</w:rPr>\n<w:t>$\\mathfrak{L} = x^2$</w:t>"},
+      {"$\\mathscr{L} = x^2$", "<w:rStyle w:val=\"Math\"/>\n</w:rPr>\n<w:t>$\\mathscr{L} = x^2$</w:t>"},
+      {"See $\\eqref{nowhere}$", "<w:t>$\\eqref{nowhere}$</w:t>"},
+      {"$\\left( a \\middle| b \\middle\\| c \\right)$", "<w:t>$\\left( a \\middle| b \\middle\\| c \\right)$</w:t>"},
       {"$\\mathcal{A}$", "<w:t>$\\mathcal{A}$</w:t>"},
       {"$a & b$", "<w:t>$a &amp; b$</w:t>"},
       {"$x^2^3$", "<w:t>$x^2^3$</w:t>"},

@@ -373,7 +373,22 @@ TEST(OfficeSoftware, WordShowsFormulasWhole) {
       {"$\\pmatrix{a & b \\\\ c & d}$", "(abcd)"},
       {"$\\mathrm{N_2 + 3H_2 \\rightleftharpoons 2NH_3}$", "N2+3H2\u21CC2NH3"},
       {"$c_{in} = k_{obs}$", "cin=kobs"},
-      {"$\\mathfrak{L} = x^2$", "$\\mathfrak{L}=x^2$"},
+      // A physics paper's kinds: a limit under a function's name, which
+      // takes what follows; fraktur; a numbered align and a reference to it;
+      // continued fractions; "(mod n)"; a separator in brackets; a norm with
+      // a diamond; a function's name in a display.
+      {"$\\underset{x}{\\max} f(x)$", "maxxf(x)"},
+      {"$\\underset{k \\in K}{\\min} g_k$", "mink\u2208Kgk"},
+      {"$\\mathfrak{L} = x^2$", "L=x2"},
+      {"$$\\begin{align} a &= b \\label{eq:m} \\\\ c &= d \\nonumber \\end{align}$$", "a=b(1)c=d"},
+      {"$\\eqref{eq:m}$", "(1)"},
+      {"$\\cfrac{1}{1+\\cfrac{1}{x}}$", "11+1x"},
+      {"$a \\equiv b \\pmod{n}$", "a\u2261b(modn)"},
+      {"$$\\left\\langle \\psi \\middle| H \\middle| \\psi \\right\\rangle$$", "\u27E8\u03C8|H|\u03C8\u27E9"},
+      {"$\\|\\mathcal{L}\\|_{\\diamond}$", "\u2016\u2112\u2016\u22C4"},
+      {"$$\\operatorname{Var}(X) = \\langle X^2 \\rangle - \\langle X \\rangle^2$$",
+       "Var(X)=\u27E8X2\u27E9\u2212\u27E8X\u27E92"},
+      {"$\\mathscr{L} = x^2$", "$\\mathscr{L}=x^2$"},
   };
   std::string text = "Formulas.\n\n";
   for (size_t i = 0; i < std::size(formulas); ++i)
@@ -396,37 +411,49 @@ TEST(OfficeSoftware, WordShowsFormulasWhole) {
 }
 
 // Where LibreOffice puts each word of the first page of a PDF it made: the
-// left edge of the first box of each text pdftotext finds.
-std::map<std::string, double> word_lefts(const fs::path &pdf) {
+// left edge and the height (its type's) of the first box of each text
+// pdftotext finds.
+struct word_box {
+  double left, height;
+};
+std::map<std::string, word_box> word_boxes(const fs::path &pdf) {
   const std::string boxes = run("pdftotext -bbox -f 1 -l 1 '" + pdf.string() + "' -");
-  std::map<std::string, double> lefts;
-  const std::regex word("<word xMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>");
+  std::map<std::string, word_box> placed;
+  const std::regex word(
+      "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"([\\d.]+)\">([^<]*)</word>");
   for (std::sregex_iterator at(boxes.begin(), boxes.end(), word), end; at != end; ++at)
-    lefts.emplace((*at)[2].str(), std::stod((*at)[1].str()));
-  return lefts;
+    placed.emplace((*at)[4].str(),
+                   word_box{std::stod((*at)[1].str()), std::stod((*at)[3].str()) - std::stod((*at)[2].str())});
+  return placed;
 }
 
 // In Word's reading of a list, an item's later paragraph, quote and code
 // stand under the item's text, the quote further in; task items show their
 // boxes where a bullet stands, their text where an item's text stands; and
-// markup for other formats is not on the page.
+// markup for other formats is not on the page. A note's list, quote and
+// code, and its paragraph after a quote, are in the note's type and stand
+// in from the note's text as the body's blocks do from the margin.
 TEST(OfficeSoftware, ListItemsKeepTheirBlocksAndTasksTheirBoxes) {
   ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
       << "LibreOffice (soffice) or pdftotext is not installed";
   const std::string text =
       "- Itemtext\n\n    Laterpara of the item.\n\n    > Quoteword in the item.\n\n    ```\n    Codeword\n"
       "    ```\n\n- Plainitem\n- [ ] Opentask\n- [x] Donetask\n\n"
-      "```{=latex}\n\\clearpage\n```\n\n```{=html}\n<b>Rawhtml</b>\n```\n\nEnd <span>Spanword</span>.\n";
+      "```{=latex}\n\\clearpage\n```\n\n```{=html}\n<b>Rawhtml</b>\n```\n\nEnd <span>Spanword</span>.\n\n"
+      "A mark[^n] here.\n\n[^n]: Notefirst words.\n\n    - Noteitem one\n\n    > Notequote words.\n\n"
+      "    Noteafter words.\n\n    ```\n    Notecode\n    ```\n";
   temporary_folder folder;
   std::string log;
   ASSERT_TRUE(convert_with_libreoffice(text, "list", folder.path, folder.path, "pdf", &log));
-  const std::map<std::string, double> at = word_lefts(folder.path / "out" / "list_docx.pdf");
+  const std::map<std::string, word_box> at = word_boxes(folder.path / "out" / "list_docx.pdf");
   ASSERT_FALSE(at.empty()) << log;
-  const auto left = [&](const std::string &word) {
+  const auto box = [&](const std::string &word) {
     const auto found = at.find(word);
     EXPECT_NE(found, at.end()) << word << " is not on the page";
-    return found == at.end() ? -1.0 : found->second;
+    return found == at.end() ? word_box{-1.0, -1.0} : found->second;
   };
+  const auto left = [&](const std::string &word) { return box(word).left; };
+  const auto height = [&](const std::string &word) { return box(word).height; };
   const double item = left("Itemtext");
   EXPECT_NEAR(left("Laterpara"), item, 1.0);
   EXPECT_NEAR(left("Codeword"), item, 1.0);
@@ -438,6 +465,16 @@ TEST(OfficeSoftware, ListItemsKeepTheirBlocksAndTasksTheirBoxes) {
   EXPECT_NE(at.find("Spanword."), at.end()) << "the text between HTML tags is not on the page";
   for (const char *absent : {"\\clearpage", "Rawhtml", "<span>Spanword</span>.", "&lt;span&gt;Spanword&lt;/span&gt;."})
     EXPECT_EQ(at.count(absent), 0u) << absent << " is on the page";
+
+  const double note_type = height("Notefirst"), note_text = left("Notefirst");
+  EXPECT_LT(note_type, height("Itemtext") - 1);
+  for (const char *word : {"Noteitem", "Notequote", "Noteafter"})
+    EXPECT_NEAR(height(word), note_type, 0.3) << word << " is not in the note's type";
+  EXPECT_LT(height("Notecode"), height("Codeword") - 0.5);
+  EXPECT_NEAR(left("Noteitem") - note_text, item - left("End"), 1.0);
+  EXPECT_GT(left("Notequote"), note_text + 10);
+  EXPECT_NEAR(left("Noteafter"), note_text, 1.0);
+  EXPECT_NEAR(left("Notecode"), note_text, 1.0);
 }
 
 // A word of a PDF's page with its box, in points.

@@ -133,8 +133,9 @@ void BookScreensTest::docxSourceIsCleanedButNotDecoded_data()
                                            << "a &lt;div&gt; &amp; &copy;";
     QTest::newRow("references to control characters go") << "a&#1;b&#x1F;c&#9;"
                                                          << "abc&#9;";
-    QTest::newRow("characters XML cannot hold go") << QString("a") + QChar(0x1) + "b"
-                                                   << "ab";
+    QTest::newRow("characters XML cannot hold show as U+FFFD")
+        << QString("a") + QChar(0x1) + "b" + QChar(0xFFFE) + "c" + QChar(0xFFFF) + "d" + QChar(0xD800) + "e"
+        << QStringLiteral("a\uFFFDb\uFFFDc\uFFFDd\uFFFDe");
 }
 
 void BookScreensTest::docxSourceIsCleanedButNotDecoded()

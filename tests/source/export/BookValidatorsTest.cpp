@@ -217,7 +217,8 @@ void BookValidatorsTest::epubOfDamagedTextPassesEpubcheck()
 // U+FFFE and U+FFFF are characters a text may hold (the converter reads
 // them): the preview shows the document, with no alert, and the HTML page,
 // the LaTeX source, the EPUB book and the DOCX file are written, and read by
-// xmllint, pdflatex (twice), epubcheck and LibreOffice.
+// xmllint, pdflatex (twice), epubcheck and LibreOffice, Word's text showing
+// U+FFFD for them.
 void BookValidatorsTest::noncharactersPreviewAndExport()
 {
     for (const char *tool : {"xmllint", "pdflatex", "epubcheck", "soffice"})
@@ -294,6 +295,9 @@ void BookValidatorsTest::noncharactersPreviewAndExport()
     const QString words = officeConversion(docx, "txt:Text (encoded):UTF8", folder.path(), "Odd.txt");
     for (const char *kept : {"Before", "after and", "alone.", "Last words."})
         QVERIFY2(words.contains(QLatin1String(kept)), qPrintable(words));
+    // As the other formats, Word shows each as U+FFFD.
+    for (const QString &marked : {QStringLiteral("Before\uFFFDafter"), QStringLiteral("and \uFFFDalone.")})
+        QVERIFY2(words.contains(marked), qPrintable(words));
 
     QVERIFY2(alerts.isEmpty(),
              qPrintable(alerts.value(0).value(0).toString() + ": " + alerts.value(0).value(1).toString()));

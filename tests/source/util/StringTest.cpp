@@ -212,13 +212,17 @@ void StringTest::entityDecoding()
 
 void StringTest::xmlCleanUps_data()
 {
-    QTest::addColumn<int>("step"); // 0 characters, 1 decimal, 2 hexadecimal
+    QTest::addColumn<int>("step"); // 0 characters, 1 decimal, 2 hexadecimal, 3 characters marked
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
 
     QTest::newRow("characters") << 0 << QStringLiteral("a\t\U0001F600\u0001b\uFFFE\uFFFFc\r\n")
                                 << QStringLiteral("a\t\U0001F600bc\r\n");
     QTest::newRow("unpaired surrogates") << 0 << QString(QChar(0xD800)) + "x" + QChar(0xDC00) << QStringLiteral("x");
+    QTest::newRow("characters marked") << 3 << QStringLiteral("a\t\U0001F600\u0001b\uFFFE\uFFFFc\r\n")
+                                       << QStringLiteral("a\t\U0001F600\uFFFDb\uFFFD\uFFFDc\r\n");
+    QTest::newRow("unpaired surrogates marked") << 3 << QString(QChar(0xD800)) + "x" + QChar(0xDC00)
+                                                << QStringLiteral("\uFFFDx\uFFFD");
     QTest::newRow("decimal removed") << 1 << "&#1;&#11;&#011;&#31;&#0;&#19;"
                                      << "";
     QTest::newRow("decimal kept") << 1 << "&#9;&#10;&#13;&#32;&#130;&#009;&#0010;"
@@ -236,7 +240,8 @@ void StringTest::xmlCleanUps()
     QFETCH(QString, expected);
     const QString result = step == 0 ? clearInvalidXMLCharacters(text)
         : step == 1                  ? clearInvalidDecimalXMLEntities(text)
-                                     : clearInvalidHexXMLEntities(text);
+        : step == 2                  ? clearInvalidHexXMLEntities(text)
+                                     : markInvalidXMLCharacters(text);
     QCOMPARE(result, expected);
 }
 
