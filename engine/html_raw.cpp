@@ -98,7 +98,16 @@ void put_closed_void_tag(DString *out, const char *tag, size_t length, size_t na
     put(out, "/>");
     return;
   }
-  put_raw(out, tag + name_length + 1, end - name_length - 1, true);
+  // Attribute values hold no "<" in XML.
+  const char *attributes = tag + name_length + 1;
+  size_t run = 0;
+  for (size_t i = 0; i < end - name_length - 1; ++i) {
+    if (attributes[i] != '<') continue;
+    put_raw(out, attributes + run, i - run, true);
+    put(out, "&lt;");
+    run = i + 1;
+  }
+  put_raw(out, attributes + run, end - name_length - 1 - run, true);
   // A space before the "/": an unquoted value would take it in HTML.
   put(out, " />");
 }
