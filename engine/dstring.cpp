@@ -4,6 +4,43 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
+namespace {
+
+// The whole huge pages of a buffer this long (a long document, its export)
+// are held in huge pages: written once from start to end, the buffer would
+// otherwise take a page fault every 4 KiB, and where the system runs under
+// a hypervisor each fault costs more than writing the page. The end that
+// fills no huge page keeps small pages, so the memory in use stays what the
+// text needs.
+constexpr uint64_t HUGE_PAGE_SIZE = 2 * 1024 * 1024;
+
+char *buffer_alloc(uint64_t capacity) {
+  if (capacity < HUGE_PAGE_SIZE) return static_cast<char *>(malloc(capacity));
+  void *buffer = aligned_alloc(HUGE_PAGE_SIZE, (capacity + HUGE_PAGE_SIZE - 1) / HUGE_PAGE_SIZE * HUGE_PAGE_SIZE);
+#ifdef MADV_HUGEPAGE
+  // A hint: refused, it changes nothing.
+  if (buffer) madvise(buffer, capacity / HUGE_PAGE_SIZE * HUGE_PAGE_SIZE, MADV_HUGEPAGE);
+#endif
+  return static_cast<char *>(buffer);
+}
+
+// The buffer grown to `capacity`, its text and NUL kept; none when out of
+// memory. Past the doubling, growth in steps is left to realloc, which
+// moves the pages rather than copying them at every step.
+char *buffer_grow(DString *string, uint64_t capacity) {
+  if (capacity < HUGE_PAGE_SIZE || capacity > 2 * DSTRING_LINEAR_STEP)
+    return static_cast<char *>(realloc(string->buffer, capacity));
+  char *buffer = buffer_alloc(capacity);
+  if (!buffer) return nullptr;
+  memcpy(buffer, string->buffer, string->length + 1);
+  free(string->buffer);
+  return buffer;
+}
+
+}  // namespace
+
 uint64_t dstring_grown_capacity(uint64_t capacity, uint64_t needed) {
   while (capacity < needed) {
     if (capacity <= DSTRING_LINEAR_STEP)
@@ -17,7 +54,7 @@ uint64_t dstring_grown_capacity(uint64_t capacity, uint64_t needed) {
 static void dstring_reserve(DString *string, uint64_t needed) {
   if (needed <= string->capacity) return;
   uint64_t grown = dstring_grown_capacity(string->capacity, needed);
-  char *buffer = static_cast<char *>(realloc(string->buffer, grown));
+  char *buffer = buffer_grow(string, grown);
   if (!buffer) {
     fprintf(stderr, "Error reallocating memory for d_string. Current buffer size %lu.\n",
             static_cast<unsigned long>(string->capacity));
@@ -31,7 +68,7 @@ DString *dstring_with_capacity(uint64_t capacity) {
   if (capacity < 1) capacity = 1;
   DString *string = static_cast<DString *>(malloc(sizeof(DString)));
   if (!string) return nullptr;
-  string->buffer = static_cast<char *>(malloc(capacity));
+  string->buffer = buffer_alloc(capacity);
   if (!string->buffer) {
     free(string);
     return nullptr;

@@ -242,7 +242,7 @@ void html_export_angle_link(DString *out, const char *source, token *t, scratch_
   char *url = t->len >= 2 ? extract_url(source, t->start + 1, t->len - 2, nullptr, true) : nullptr;
   if (!url) {
     if (scan_html(source + t->start))
-      dstring_append_bytes(out, source + t->start, t->len);
+      html_put_raw(out, source + t->start, t->len, pad);
     else
       html_export_children(out, source, t, pad);
     return;

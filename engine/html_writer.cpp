@@ -220,7 +220,7 @@ void html_block(DString *out, const char *source, const token *t, scratch_pad *p
   pad_newlines(out, 2, pad);
   const char *text = source + t->start;
   const size_t open = open_comment_start(text, t->len);
-  dstring_put(out, text, open);
+  html_put_raw(out, text, open, pad);
   html_print_escaped(out, text + open, t->len - open);
   pad->trailing_newlines = 1;
 }
@@ -834,9 +834,9 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
     case SHORT_SPACES: put(out, " "); break;
     case HARD_LINE_BREAK: hard_line_break(out, t, pad); break;
     case LINE_END: line_end(out, t); break;
+    case HTML_ENTITY: html_put_reference(out, source + t->start, t->len, html_writes_xhtml(pad)); break;
     case STAR:
     case UNDERSCORE:
-    case HTML_ENTITY:
     case PAIR_HTML_COMMENT:
     case PIPE_RUN:
     case PLUS:

@@ -37,6 +37,21 @@ inline void html_print_escaped(DString *out, const char *text) {
   if (text) html_print_escaped(out, text, __builtin_strlen(text));
 }
 
+// Whether the page is XHTML, read as XML: the EPUB page and the pages with
+// their assets stored.
+bool html_writes_xhtml(const scratch_pad *pad);
+// A character reference ("&#65;", "&copy;") as the page takes it: one to a
+// code point that XML cannot carry (NUL, a control character, a surrogate,
+// U+FFFE, one beyond U+10FFFF) is U+FFFD, as a browser shows most of them.
+// An XHTML page keeps XML's five names and writes another name's character,
+// or an unknown name as text.
+void html_put_reference(DString *out, const char *text, size_t length, bool xhtml);
+// Raw HTML (a block, a tag) with its references as html_put_reference
+// writes them. In an XHTML page a "&" that starts no reference is "&amp;"
+// and an element without an end ("<br>", "<IMG src=a>") is closed as XML
+// needs ("<br/>", "<img src=a />"); comments stay as they stand.
+void html_put_raw(DString *out, const char *text, size_t length, const scratch_pad *pad);
+
 // The numeric entity of a typographic quote: 162 opening single, 163
 // closing single, 164 opening double, 165 closing double.
 void print_localized_char_entity(DString *out, int quote, const scratch_pad *pad);

@@ -84,12 +84,13 @@ const note_record *used_note(const stack *used, int number) {
 
 void odf_export_link(DString *out, const char *source, token *bracket, const link_record *link,
                      scratch_pad *pad) {
+  // Attribute values hold no elements: a tab is a reference there.
   put(out, "<text:a xlink:type=\"simple\" xlink:href=\"");
-  odf_print_text(out, link->url ? link->url : "", false);
+  xml_print_escaped(out, link->url);
   put(out, "\"");
   if (link->title && *link->title) {
     put(out, " office:name=\"");
-    odf_print_text(out, link->title, false);
+    xml_print_escaped(out, link->title);
     put(out, "\"");
   }
   put(out, ">");
@@ -243,7 +244,7 @@ void odf_export_angle_link(DString *out, const char *source, token *t, scratch_p
   if (url) {
     put(out, "<text:a xlink:type=\"simple\" xlink:href=\"");
     if (scan_email(url) && !ascii_starts_with_ignoring_case(url, "mailto:")) put(out, "mailto:");
-    odf_print_text(out, url, false);
+    xml_print_escaped(out, url);
     put(out, "\">");
     odf_print_text(out, url, false);
     put(out, "</text:a>");

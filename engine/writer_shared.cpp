@@ -98,6 +98,7 @@ bool same_tag_name(const tag_name &a, const tag_name &b) {
   return true;
 }
 
+
 bool is_void_element(const tag_name &tag) {
   for (const char *name : void_elements)
     if (same_tag_name(tag, tag_name{name, strlen(name), false})) return true;
@@ -469,6 +470,8 @@ void heading_trim_text_end(token *heading, const char *source) {
     t->type = SKIPPED;
   }
 }
+
+bool is_void_element_name(const char *name, size_t length) { return is_void_element({name, length, false}); }
 
 bool angle_tag_is_markup(const char *source, const token *angle) {
   if (!is_html_tag(source, angle)) return false;

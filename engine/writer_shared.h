@@ -147,6 +147,10 @@ void heading_trim_text_end(token *heading, const char *source);
 // is text.
 bool angle_tag_is_markup(const char *source, const token *angle);
 
+// Whether a tag name (in any case) names one of HTML's elements that have no
+// end tag ("br", "img", "hr" ...).
+bool is_void_element_name(const char *name, size_t length);
+
 // Whether an angle bracket is HTML's line break ("<br>", "<br/>", "<br />",
 // in any case): the one way to break a line inside a table's cell, which
 // every format writes as its own line break.

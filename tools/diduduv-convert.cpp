@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "docx_writer.h"
 #include "engine.h"
 #include "export.h"
@@ -39,11 +41,24 @@ bool parse_number(const char *text, unsigned long long *value) {
   return errno == 0 && end && *end == '\0' && end != (hex ? text + 2 : text) && text[0] != '-';
 }
 
-bool read_all(FILE *in, DString *text) {
+// A file's text is read straight into a string that its size fits, without
+// a copy and without growing by doubling; what standard input or a growing
+// file holds beyond is appended.
+DString *read_all(FILE *in) {
+  struct stat status;
+  const bool sized = fstat(fileno(in), &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0;
+  DString *text = sized ? dstring_with_capacity(static_cast<uint64_t>(status.st_size) + 1) : dstring_new(nullptr);
+  if (!text) return nullptr;
+  if (sized) {
+    text->length = fread(text->buffer, 1, text->capacity - 1, in);
+    text->buffer[text->length] = '\0';
+  }
   char buffer[65536];
   size_t n;
   while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) dstring_append_bytes(text, buffer, n);
-  return !ferror(in);
+  if (!ferror(in)) return text;
+  dstring_free(text, true);
+  return nullptr;
 }
 
 bool probe_picture(const char *path, docx_picture_info *info, void *) {
@@ -160,13 +175,12 @@ int main(int argc, char **argv) {
     return 2;
   }
 
-  DString *text = dstring_new(nullptr);
   FILE *in = path ? fopen(path, "rb") : stdin;
-  if (!in || !read_all(in, text)) {
+  DString *text = in ? read_all(in) : nullptr;
+  if (!text) {
     fprintf(stderr, "diduduv-convert: cannot read %s: %s\n", path ? path : "standard input",
             strerror(errno ? errno : EIO));
     if (in && in != stdin) fclose(in);
-    dstring_free(text, true);
     return 1;
   }
   if (in != stdin) fclose(in);
@@ -206,7 +220,9 @@ int main(int argc, char **argv) {
     char *folder = nullptr;
     split_path(&folder, nullptr, path ? path : "");
     const docx_settings pictures{false, 0, probe_picture, nullptr, nullptr};
-    DString *out = dstring_new(nullptr);
+    // An export is about as long as its text: room for half again as much
+    // spares the copies of growing, and only what is written takes memory.
+    DString *out = dstring_with_capacity(DSTRING_MIN_CAPACITY + e->source->length + e->source->length / 2);
     engine_export_with_pictures(out, e, static_cast<int16_t>(format), &pictures, *folder ? folder : ".");
     fwrite(out->buffer, 1, out->length, stdout);
     dstring_free(out, true);

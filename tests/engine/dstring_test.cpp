@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -111,6 +113,29 @@ TEST(DString, LongAppendsKeepTheTextIntact) {
   dstring_free(s, false);  // the caller keeps the buffer
   EXPECT_EQ(std::string(taken), expected);
   free(taken);
+}
+
+// A long text (held in huge pages from 2 MiB on) keeps every byte across
+// its growth, in place or appended, and its buffer is the caller's to free.
+TEST(DString, TextsPastTwoMebibytesKeepTheirBytes) {
+  std::string expected;
+  for (int i = 0; expected.size() < 5 * 1024 * 1024; ++i) expected += std::to_string(i) + ",";
+  DString *appended = dstring_new(nullptr);
+  for (size_t at = 0; at < expected.size(); at += 1000)
+    dstring_put(appended, expected.data() + at, std::min<size_t>(1000, expected.size() - at));
+  EXPECT_EQ(appended->capacity, 8u * 1024 * 1024);
+  DString *in_place = dstring_with_capacity(expected.size() + 1);
+  memcpy(in_place->buffer, expected.data(), expected.size());
+  in_place->length = expected.size();
+  in_place->buffer[in_place->length] = '\0';
+  dstring_append(in_place, "end");
+  for (DString *s : {appended, in_place}) {
+    EXPECT_EQ(std::string(s->buffer, expected.size()), expected);
+    EXPECT_EQ(s->buffer[s->length], '\0');
+    char *taken = s->buffer;
+    dstring_free(s, false);
+    free(taken);
+  }
 }
 
 }  // namespace

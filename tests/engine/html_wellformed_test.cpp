@@ -176,4 +176,29 @@ TEST(HtmlWellFormed, UnreadableBytesBecomeReplacementCharacters) {
   }
 }
 
+// References and line breaks typed as HTML takes them, wherever they stand
+// (text, a heading, a cell, a note, an attribute, an HTML block): the
+// book's page, and the pages with their assets, are well-formed XML; a
+// reference to a character XML cannot carry is U+FFFD.
+TEST(HtmlWellFormed, ReferencesAndLineBreaksTypedAsHtml) {
+  const char *const documents[] = {
+      "Refs &#0; &#xD800; &#x110000; &#xFFFE; &#1; &#65534; &#xDFFF;, named &copy; &nbsp; &unknown;\n",
+      "# Head &#0; &eacute;<br>\n\nline<br>break<BR>x<br />y<img src=\"p.png\" alt=\"&#1;\"><hr>\n",
+      "| a<br>b | &#0; &copy; |\n|---|---|\n| c<BR>d | e |\n",
+      "Note[^n].\n\n[^n]: A note &#x110000; with<br>a break.\n",
+      "<span title=\"&#0; &copy; a&b\">x</span> and <a href=\"?a=1&b=2\">l</a>\n",
+      "<div>\n&#0; &copy; & <br> <IMG SRC=\"p.png\"> <!-- & <br> --> <p>p</p>\n</div>\n",
+  };
+  for (const char *markdown : documents) {
+    for (int16_t format : {int16_t{FORMAT_EPUB}, int16_t{FORMAT_HTML_WITH_ASSETS}}) {
+      const std::string page = exported(markdown, ext::full_page_set, format);
+      EXPECT_EQ(run_xmllint(page), "status 0\n") << page;
+    }
+  }
+  const std::string page = exported(documents[0], ext::epub_set, FORMAT_EPUB);
+  EXPECT_NE(page.find("Refs \uFFFD \uFFFD \uFFFD \uFFFD \uFFFD \uFFFD \uFFFD"), std::string::npos) << page;
+  // The complete HTML page keeps HTML's names, and is XML with none.
+  EXPECT_EQ(run_xmllint(exported("Refs &#0; &#xD800; &#1; &amp;\n", ext::full_page_set)), "status 0\n");
+}
+
 }  // namespace

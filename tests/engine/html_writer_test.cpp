@@ -106,6 +106,45 @@ TEST(HtmlWriter, HtmlBlocksLeaveNoCommentOpen) {
   });
 }
 
+// The body of a complete page, without the blank lines around it.
+std::string page_body(const std::string &page) {
+  const size_t start = page.find("<body>\n\n");
+  size_t end = page.rfind("</body>");
+  if (start == std::string::npos || end == std::string::npos) return page;
+  while (end > start && page[end - 1] == '\n') --end;
+  return page.substr(start + 8, end - start - 8);
+}
+
+// References and elements without an end as the user typed them: the HTML
+// page keeps what HTML reads, the XHTML page of a book writes them as XML
+// reads them. A reference to a character that neither carries is U+FFFD.
+TEST(HtmlWriter, ReferencesAndLineBreaksAsEachPageReadsThem) {
+  const struct {
+    const char *markdown, *html, *xhtml;
+  } cases[] = {
+      {"a&#0;b&#xD800;c&#x110000;d&#xFFFE;e&#1;f&#65534;g&#99999999999;\n",
+       "<p>a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf\uFFFDg\uFFFD</p>",
+       "<p>a\uFFFDb\uFFFDc\uFFFDd\uFFFDe\uFFFDf\uFFFDg\uFFFD</p>"},
+      {"&#9; &#65; &#x80; &#x1F600; &amp; &lt; &quot;\n", "<p>&#9; &#65; &#x80; &#x1F600; &amp; &lt; &quot;</p>",
+       "<p>&#9; &#65; &#x80; &#x1F600; &amp; &lt; &quot;</p>"},
+      {"&copy; &nbsp; &LT; &unknown;\n", "<p>&copy; &nbsp; &LT; &unknown;</p>",
+       "<p>\u00A9 \u00A0 &lt; &amp;unknown;</p>"},
+      {"a<br>b<BR>c<br/>d<br />e <img src=\"p.png\" alt=\"<b> &amp; &#0;\"><Hr>\n",
+       "<p>a<br>b<BR>c<br/>d<br />e <img src=\"p.png\" alt=\"<b> &amp; \uFFFD\"><Hr></p>",
+       "<p>a<br/>b<br/>c<br/>d<br />e <img src=\"p.png\" alt=\"&lt;b> &amp; \uFFFD\" /><hr/></p>"},
+      {"<span title=\"&#0; &eacute; a&b\">x</span>\n", "<p><span title=\"\uFFFD &eacute; a&b\">x</span></p>",
+       "<p><span title=\"\uFFFD \u00E9 a&amp;b\">x</span></p>"},
+      {"<div>\nA &#0; &copy; & <br> <!-- & <br> -->\n</div>\n",
+       "<div>\nA \uFFFD &copy; & <br> <!-- & <br> -->\n</div>\n",
+       "<div>\nA \uFFFD \u00A9 &amp; <br/> <!-- & <br> -->\n</div>"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(exported(c.markdown, body), c.html) << c.markdown;
+    for (int16_t format : {int16_t{FORMAT_EPUB}, int16_t{FORMAT_HTML_WITH_ASSETS}, int16_t{FORMAT_HTML_WITH_ASSETS_ALT}})
+      EXPECT_EQ(page_body(exported(c.markdown, body, format)), c.xhtml) << c.markdown << " format " << format;
+  }
+}
+
 TEST(HtmlWriter, Code) {
   expect_html({
       {"```\ncode <b>\n```\n", body, FORMAT_HTML,

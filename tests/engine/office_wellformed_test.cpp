@@ -28,6 +28,21 @@ TEST(OfficeWellFormed, OpenDocumentContentInItsFrame) {
   }
 }
 
+// A tab in a link's or a definition's title, or in an address, stays text
+// of its attribute: the content part reads, and the title is kept.
+TEST(OfficeWellFormed, TitlesHoldingTabsStayAttributeText) {
+  const std::string text =
+      "[a](http://x.org/ \"one\ttwo\") and [r][] and [s] and <http://y.org/>\n\n"
+      "[r]: /r \"three\tfour\"\n[s]: /s 'five\t\tsix'\n";
+  for (int16_t format : {int16_t{FORMAT_ODF}, int16_t{FORMAT_ODF_WITH_ASSETS}}) {
+    const std::string document = flat_odt(text, ext::notes, format);
+    EXPECT_EQ(run_xmllint(document), "status 0\n") << document;
+    EXPECT_NE(document.find("office:name=\"one&#9;two\""), std::string::npos) << document;
+    EXPECT_NE(document.find("office:name=\"three&#9;four\""), std::string::npos) << document;
+    EXPECT_NE(document.find("office:name=\"five&#9;&#9;six\""), std::string::npos) << document;
+  }
+}
+
 TEST(OfficeWellFormed, DocxPartsAndPackage) {
   const std::string sample = office_sample();
   temporary_folder folder;
