@@ -1,6 +1,7 @@
 #include "editor/MatchFlash.h"
 
 #include "settings/ThemeManager.h"
+#include "textview/LayoutManager.h"
 
 #include <QAbstractScrollArea>
 #include <QEasingCurve>
@@ -220,8 +221,17 @@ QList<QRectF> MatchFlash::matchRects() const
             if (to <= from && !(first == last && from == first))
                 continue;
             const QRect at = caretAt(from);
-            const qreal width = line.cursorToX(to - block.position()) - line.cursorToX(from - block.position());
-            pieces << QRectF(at.left(), at.top(), std::max<qreal>(width, 2), at.height());
+            // Around the match's glyphs, wherever the bidi order put them:
+            // the letters of a right-to-left run amid other text lie apart
+            // from the caret places of the match's ends.
+            const int offset = block.position();
+            const qreal layoutLeft = at.left() - line.cursorToX(from - offset);
+            const QList<std::pair<qreal, qreal>> spans = LayoutManager::glyphSpans(
+                line, from - offset, to - offset, [&](int index) { return document->characterAt(offset + index); });
+            if (spans.isEmpty())
+                pieces << QRectF(at.left(), at.top(), 2, at.height());
+            for (const auto &[left, right] : spans)
+                pieces << QRectF(layoutLeft + left, at.top(), std::max<qreal>(right - left, 2), at.height());
         }
     }
     return pieces;

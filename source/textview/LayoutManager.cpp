@@ -3,6 +3,7 @@
 #include "textview/BlockStyle.h"
 
 #include <QElapsedTimer>
+#include <QGlyphRun>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextBlock>
@@ -909,6 +910,60 @@ void LayoutManager::drawBlock(QPainter *painter, const QTextBlock &block, qreal 
                context);
 }
 
+QList<std::pair<qreal, qreal>> LayoutManager::glyphSpans(const QTextLine &line, int from, int to,
+                                                         const std::function<QChar(int)> &characterAt)
+{
+    from = std::max(from, line.textStart());
+    to = std::min(to, line.textStart() + line.textLength());
+    QList<std::pair<qreal, qreal>> spans;
+    if (from >= to)
+        return spans;
+    // A glyph run per run of one direction (and font): the bidi order
+    // puts each where it belongs, the letters of a right-to-left run
+    // amid left-to-right text among them.
+    for (const QGlyphRun &run : line.glyphRuns(from, to - from)) {
+        const QRectF box = run.boundingRect();
+        if (box.width() > 0)
+            spans.append({box.left(), box.right()});
+    }
+    // Tabs and inline objects have no glyph; each stands alone at the
+    // paragraph's level, between two caret places of its own.
+    for (int at = from; at < to; ++at) {
+        const QChar character = characterAt(at);
+        if (character != u'\t' && character != QChar::ObjectReplacementCharacter)
+            continue;
+        const qreal a = line.cursorToX(at);
+        const qreal b = line.cursorToX(at + 1);
+        if (a != b)
+            spans.append({std::min(a, b), std::max(a, b)});
+    }
+    std::sort(spans.begin(), spans.end());
+    QList<std::pair<qreal, qreal>> joined;
+    for (const auto &span : spans) {
+        // Runs that meet are one span, so that no seam shows between them.
+        if (!joined.isEmpty() && span.first <= joined.last().second + 0.5)
+            joined.last().second = std::max(joined.last().second, span.second);
+        else
+            joined.append(span);
+    }
+    return joined;
+}
+
+bool LayoutManager::isRightToLeft(const QTextLayout &layout, int textStart) const
+{
+    switch (layout.textOption().textDirection()) {
+    case Qt::LeftToRight:
+        return false;
+    case Qt::RightToLeft:
+        return true;
+    default:
+        break;
+    }
+    // A block's layout keeps no text of its own; a long block's piece does.
+    const QString text = layout.text();
+    return text.isEmpty() ? document()->findBlock(textStart).textDirection() == Qt::RightToLeft : text.isRightToLeft();
+}
+
 void LayoutManager::drawLayout(QPainter *painter, const QTextLayout &layout, int lineCount, int textStart,
                                int ownLength, bool endsBlock, const QPointF &origin,
                                const std::function<std::pair<qreal, qreal>(int line)> &lineBox,
@@ -932,29 +987,39 @@ void LayoutManager::drawLayout(QPainter *painter, const QTextLayout &layout, int
         range.format = selection.format;
         // Selections keep the colours of the text under them.
         range.format.clearForeground();
-        selections.append(range);
-        // The bands of the line box above and below the glyphs, which the
-        // text layout leaves out.
-        if (selection.format.hasProperty(QTextFormat::BackgroundBrush)) {
-            const QBrush brush = selection.format.background();
-            for (int i = 0; i < lineCount; ++i) {
-                const QTextLine line = layout.lineAt(i);
-                const int lineStart = line.textStart();
-                const int lineEnd = lineStart + line.textLength();
-                const int rangeEnd = range.start + range.length;
-                const bool lastLine = endsBlock && i == lineCount - 1;
-                if (rangeEnd <= lineStart || range.start > lineEnd || (range.start == lineEnd && !lastLine))
-                    continue;
-                const qreal x1 = range.start > lineStart ? line.cursorToX(range.start) : line.x();
-                const qreal x2 = rangeEnd < lineEnd ? line.cursorToX(rangeEnd) : line.x() + line.naturalTextWidth();
-                const auto [rowTop, rowPitch] = lineBox(i);
-                const qreal rowBottom = rowTop + rowPitch;
-                // A selected line end shows as a space's width after the
-                // text, the whole line box high.
-                if (rangeEnd > lineEnd && lastLine)
-                    painter->fillRect(QRectF(offset.x() + std::max(x1, x2), top + rowTop,
-                                             metrics_.averageCharacterWidth, rowBottom - rowTop),
-                                      brush);
+        if (!selection.format.hasProperty(QTextFormat::BackgroundBrush)) {
+            selections.append(range);
+            continue;
+        }
+        const QBrush brush = selection.format.background();
+        const int rangeEnd = range.start + range.length;
+        for (int i = 0; i < lineCount; ++i) {
+            const QTextLine line = layout.lineAt(i);
+            const int lineStart = line.textStart();
+            const int lineEnd = lineStart + line.textLength();
+            const bool lastLine = endsBlock && i == lineCount - 1;
+            if (rangeEnd <= lineStart || range.start > lineEnd || (range.start == lineEnd && !lastLine))
+                continue;
+            // A range per line, without the line end (drawn below): the
+            // text layout lights just the glyphs of a range that starts or
+            // ends in a line, where over a line the range runs through it
+            // would light the text's rectangle, which reaches past the
+            // glyphs of a right-to-left line, and a line end on its right.
+            QTextLayout::FormatRange piece = range;
+            piece.start = std::max(range.start, lineStart);
+            piece.length = std::min(rangeEnd, lineEnd) - piece.start;
+            if (piece.length > 0)
+                selections.append(piece);
+            const auto [rowTop, rowPitch] = lineBox(i);
+            const qreal rowBottom = rowTop + rowPitch;
+            if (context.clip.isValid()
+                && (top + rowBottom <= context.clip.top() || top + rowTop >= context.clip.bottom()))
+                continue;
+            // The bands of the line box above and below the glyphs, which
+            // the text layout leaves out, over the glyphs it lights.
+            const QList<std::pair<qreal, qreal>> spans =
+                glyphSpans(line, range.start, rangeEnd, [&](int at) { return document()->characterAt(position + at); });
+            for (const auto &[x1, x2] : spans) {
                 const QRectF above(offset.x() + x1, top + rowTop, x2 - x1, line.y() - rowTop);
                 const QRectF below(offset.x() + x1, top + line.y() + line.height(), x2 - x1,
                                    rowBottom - line.y() - line.height());
@@ -962,6 +1027,16 @@ void LayoutManager::drawLayout(QPainter *painter, const QTextLayout &layout, int
                     painter->fillRect(above, brush);
                 if (below.height() > 0)
                     painter->fillRect(below, brush);
+            }
+            // A selected line end shows as a space's width after the text,
+            // on the side where the paragraph's lines end, the whole line
+            // box high.
+            if (rangeEnd > lineEnd && lastLine) {
+                const QRectF text = line.naturalTextRect();
+                const qreal x =
+                    isRightToLeft(layout, position) ? text.left() - metrics_.averageCharacterWidth : text.right();
+                painter->fillRect(QRectF(offset.x() + x, top + rowTop, metrics_.averageCharacterWidth, rowPitch),
+                                  brush);
             }
         }
     }

@@ -122,6 +122,13 @@ public:
     // itself, since the text edit's blink would measure the whole block.
     static constexpr int noCaret = -2;
     void setSteadyCaret(int position) { steadyCaret_ = position; }
+    // Where the line shows its characters from..to (positions in its
+    // layout), in the layout's coordinates, left to right: the glyphs of
+    // those characters wherever the bidi order put them, joined where they
+    // meet, so that two letters of a right-to-left run amid left-to-right
+    // text are just those two. characterAt reads the layout's characters.
+    static QList<std::pair<qreal, qreal>> glyphSpans(const QTextLine &line, int from, int to,
+                                                     const std::function<QChar(int)> &characterAt);
     // The y of the block's top, and the text column's left edge.
     qreal blockTop(int blockNumber) const;
     qreal textWidth() const;
@@ -188,6 +195,9 @@ private:
     void drawLayout(QPainter *painter, const QTextLayout &layout, int lineCount, int textStart, int ownLength,
                     bool endsBlock, const QPointF &origin,
                     const std::function<std::pair<qreal, qreal>(int line)> &lineBox, const PaintContext &context);
+    // Whether the paragraph the layout (starting at textStart) shows runs
+    // from right to left.
+    bool isRightToLeft(const QTextLayout &layout, int textStart) const;
     // The width a line may fill and its indent, and how far below the top
     // of its box the text layout puts a line of text.
     qreal lineWidthFor(const ParagraphStyle &style, bool first) const;

@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -30,6 +31,8 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -112,6 +115,7 @@ private slots:
     void undoWithTheSearchBarOpenIsSearchedAgain();
     void insertionsOutOfViewComeIntoView();
     void theFoundMatchFlashes();
+    void theFlashRingsRightToLeftLetters();
     void aNewThemeReachesTheOpenControls();
     void replaceByTheKeyboard();
     void theFoundMatchFlashesInALongParagraph();
@@ -542,6 +546,56 @@ void EditorControlsFlowTest::theFoundMatchFlashes()
     // Each move flashes again.
     QTest::keyClick(bar->searchField(), Qt::Key_Return);
     QVERIFY(flash->isFlashing());
+}
+
+// A match inside a right-to-left run amid Latin text: the flash rings its
+// own letters, not the word beside them that lies between the caret places
+// of the match's ends.
+void EditorControlsFlowTest::theFlashRingsRightToLeftLetters()
+{
+    Editor editor(Editor::Window::withMenus);
+    const QString line = QStringLiteral("HEB: hello \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD world");
+    QVERIFY(editor.open("Hebrew.md", "# Hebrew\n\n" + line.toUtf8() + "\n"));
+    editor.edit();
+    TextView *text = editor.text();
+    TextSearchController *bar = openSearchBar(editor);
+    QVERIFY(bar);
+    QSignalSpy taken(bar, &TextSearchController::searchResultTaken);
+    const QString word = line.mid(16, 4);
+    // Typed as a Hebrew keyboard types: each key carries its letter.
+    for (const QChar letter : word)
+        QTest::sendKeyEvent(QTest::Click, bar->searchField(), Qt::Key_unknown, QString(letter), Qt::NoModifier);
+    editor.clock.advance(TextSearchController::searchTimerInterval);
+    QVERIFY(taken.wait(slowWorkTimeout));
+    MatchFlash *flash = editor.view->findChild<MatchFlash *>();
+    QVERIFY(flash);
+    QVERIFY(flash->isFlashing());
+    const TextRange match{text->text().indexOf(word), 4};
+    QCOMPARE(flash->range(), std::optional<TextRange>(match));
+    flash->animation()->pause();
+    flash->animation()->setCurrentTime(MatchFlash::durationMilliseconds / 3);
+    const QList<QRectF> pieces = flash->matchRects();
+    QCOMPARE(pieces.size(), 1);
+    takeScreenshot(QStringLiteral("match-flash-right-to-left"));
+
+    // The glyphs of the match's letters, each measured alone, placed by the
+    // caret at the line's start (a left-to-right place no bidi run blurs).
+    const QTextBlock block = text->document()->findBlock(int(match.location));
+    const QTextLine laid = block.layout()->lineForTextPosition(int(match.location - block.position()));
+    QRectF glyphs;
+    for (int i = int(match.location); i < match.end(); ++i)
+        for (const QGlyphRun &run : laid.glyphRuns(i - block.position(), 1))
+            glyphs |= run.boundingRect();
+    const QPoint viewport = text->viewport()->mapTo(text, QPoint());
+    const QRect lineStart = text->cursorRect(EditorText::cursorFor(text->document(), {block.position(), 0}));
+    const qreal left = lineStart.translated(viewport).left() - laid.cursorToX(0);
+    QVERIFY2(qAbs(pieces.first().left() - (left + glyphs.left())) <= 1
+                 && qAbs(pieces.first().right() - (left + glyphs.right())) <= 1,
+             qPrintable(QStringLiteral("ringed %1..%2, the letters at %3..%4")
+                            .arg(pieces.first().left())
+                            .arg(pieces.first().right())
+                            .arg(left + glyphs.left())
+                            .arg(left + glyphs.right())));
 }
 
 void EditorControlsFlowTest::aNewThemeReachesTheOpenControls()

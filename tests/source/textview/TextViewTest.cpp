@@ -15,14 +15,18 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
+#include <QKeySequence>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -38,6 +42,85 @@ void setTextAreaWidth(TextView &view, int width)
 {
     view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     view.resize(width + (view.width() - view.viewport()->width()), 400);
+}
+
+// The runs of columns of one row of the image in the colour, each as its
+// first column and the one after its last.
+QList<std::pair<int, int>> columnsOf(const QImage &image, int row, const QColor &colour)
+{
+    QList<std::pair<int, int>> runs;
+    const QRgb wanted = colour.rgb();
+    for (int x = 0; x < image.width(); ++x) {
+        if ((image.pixel(x, row) & 0xffffff) != (wanted & 0xffffff))
+            continue;
+        if (!runs.isEmpty() && runs.last().second == x)
+            runs.last().second = x + 1;
+        else
+            runs.append({x, x + 1});
+    }
+    return runs;
+}
+
+// Where the glyphs of a laid-out line's characters from..to lie (the
+// layout's coordinates), each character measured alone. A tab has no
+// glyph: it fills the room between its caret places.
+QList<std::pair<qreal, qreal>> glyphSpansOf(const QTextLine &line, const QString &text, int from, int to)
+{
+    QList<std::pair<qreal, qreal>> spans;
+    for (int i = from; i < to; ++i) {
+        QRectF box;
+        if (text.at(i) == u'\t') {
+            const qreal a = line.cursorToX(i);
+            const qreal b = line.cursorToX(i + 1);
+            box = QRectF(std::min(a, b), 0, std::abs(b - a), 1);
+        }
+        for (const QGlyphRun &run : line.glyphRuns(i, 1))
+            box |= run.boundingRect();
+        if (box.width() > 0)
+            spans.append({box.left(), box.right()});
+    }
+    return spans;
+}
+
+// The spans, left to right, joined where they touch.
+QList<std::pair<qreal, qreal>> joined(QList<std::pair<qreal, qreal>> spans)
+{
+    std::sort(spans.begin(), spans.end());
+    QList<std::pair<qreal, qreal>> result;
+    for (const auto &span : spans) {
+        if (!result.isEmpty() && span.first <= result.last().second + 0.01)
+            result.last().second = std::max(result.last().second, span.second);
+        else
+            result.append(span);
+    }
+    return result;
+}
+
+// Whether the runs of columns are the spans, each edge within a pixel.
+bool sameColumns(const QList<std::pair<int, int>> &columns, const QList<std::pair<qreal, qreal>> &spans)
+{
+    if (columns.size() != spans.size())
+        return false;
+    for (qsizetype i = 0; i < spans.size(); ++i)
+        if (std::abs(columns[i].first - spans[i].first) > 1 || std::abs(columns[i].second - spans[i].second) > 1)
+            return false;
+    return true;
+}
+
+QString describe(const QList<std::pair<int, int>> &columns)
+{
+    QStringList parts;
+    for (const auto &[from, to] : columns)
+        parts << QStringLiteral("%1..%2").arg(from).arg(to);
+    return parts.join(u' ');
+}
+
+QString describe(const QList<std::pair<qreal, qreal>> &spans)
+{
+    QStringList parts;
+    for (const auto &[from, to] : spans)
+        parts << QStringLiteral("%1..%2").arg(from, 0, 'f', 1).arg(to, 0, 'f', 1);
+    return parts.join(u' ');
 }
 
 } // namespace
@@ -482,6 +565,126 @@ private slots:
             QTest::keyClick(view.get(), Qt::Key_Z, Qt::ControlModifier);
             QCOMPARE(view->text(), before + typed + QStringLiteral(" after"));
         }
+    }
+
+    // What is drawn selected is what a key would replace: the keys select
+    // letters of a right-to-left run amid other text, and every row of the
+    // line box lights just their glyphs, wherever the bidi order put them,
+    // in a wrapped paragraph, a code block with a tab and a paragraph laid
+    // out in pieces too.
+    void selectionsLightTheirOwnGlyphs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("caret");
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("lines");
+        const QString hebrew = QStringLiteral("HEB: hello \u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD world");
+        const QString arabic =
+            QStringLiteral("\u0645\u0631\u062D\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645");
+        const auto keys = [](const char *sequence) { return QKeySequence(QString::fromLatin1(sequence)); };
+        QTest::newRow("two Hebrew letters")
+            << hebrew + u'\n' << 11 << keys("Shift+Right, Shift+Right") << hebrew.mid(11, 2) << 1;
+        QTest::newRow("an Arabic word") << QStringLiteral("ARA: ") + arabic + u'\n' << 5 << keys("Ctrl+Shift+Right")
+                                        << arabic.left(6) << 1;
+        // Right goes back in a right-to-left paragraph.
+        QTest::newRow("a word of an Arabic paragraph")
+            << arabic + u'\n' << int(arabic.size()) << keys("Ctrl+Shift+Right") << arabic.mid(6) << 1;
+        // The line end shows where the paragraph's lines end: on the left.
+        QTest::newRow("the end of an Arabic paragraph")
+            << arabic + QStringLiteral("\nnext\n") << 6 << keys("Shift+Down") << QString() << 2;
+        // From the second Hebrew word of the first line into the second.
+        QTest::newRow("across a wrap") << (hebrew + u' ').repeated(8) + u'\n' << 16 << keys("Shift+Down") << QString()
+                                       << 2;
+        // From the middle of a right-to-left paragraph's first line through
+        // the whole second one, its trailing space too.
+        QTest::newRow("through a right-to-left paragraph")
+            << (arabic + u' ').repeated(8) + u'\n' << 17 << keys("Shift+Down, Shift+Down") << QString() << 2;
+        QTest::newRow("code with a tab") << QStringLiteral("```\nx\t") + hebrew.mid(11, 9) + QStringLiteral(" y\n```\n")
+                                         << 4 << keys("Shift+Right, Shift+Right, Shift+Right")
+                                         << QStringLiteral("x\t") + hebrew.mid(11, 1) << 1;
+        QString pieces;
+        while (pieces.size() <= 20000)
+            pieces += hebrew + u' ';
+        QTest::newRow("long paragraph") << pieces + u'\n' << 11 << keys("Shift+Right, Shift+Right") << hebrew.mid(11, 2)
+                                        << 1;
+    }
+    void selectionsLightTheirOwnGlyphs()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, caret);
+        QFETCH(QKeySequence, keys);
+        QFETCH(QString, selected);
+        QFETCH(int, lines);
+        setTextAreaWidth(*view, 500);
+        view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(view.get()));
+        view->setText(text);
+        QVERIFY(view->markdownHighlighter()->waitForParse());
+        QTextCursor cursor(view->document());
+        cursor.setPosition(caret);
+        view->setTextCursor(cursor);
+        for (int i = 0; i < keys.count(); ++i)
+            QTest::keyClick(view.get(), keys[i].key(), keys[i].keyboardModifiers());
+        const QTextCursor selection = view->textCursor();
+        if (!selected.isEmpty())
+            QCOMPARE(selection.selectedText(), selected);
+        QVERIFY(selection.hasSelection());
+        // No caret over the picture: the view loses the keyboard, as when the
+        // user turns to another window; its text control is told so too, in
+        // case the view never had it (no window manager gave it any).
+        view->clearFocus();
+        for (const QEvent::Type type : {QEvent::FocusIn, QEvent::FocusOut}) {
+            QFocusEvent focus(type, Qt::ActiveWindowFocusReason);
+            QApplication::sendEvent(view.get(), &focus);
+        }
+        takeScreenshot(
+            QStringLiteral("rtl-selection-%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-')));
+        const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor highlight = view->palette().color(QPalette::Highlight);
+
+        LayoutManager *layout = view->layoutManager();
+        int line = 0;
+        for (int position = selection.selectionStart(); position < selection.selectionEnd(); ++line) {
+            const LayoutManager::PlacedLine placed = layout->placedLine(position);
+            QVERIFY(placed.line.isValid());
+            const int lineEnd = placed.end();
+            const int from = std::max(selection.selectionStart(), placed.start()) - placed.textStart;
+            const int to = std::min(selection.selectionEnd(), lineEnd) - placed.textStart;
+            QString layoutText;
+            for (int i = 0; i < lineEnd - placed.textStart; ++i)
+                layoutText += view->document()->characterAt(placed.textStart + i);
+            QList<std::pair<qreal, qreal>> spans = glyphSpansOf(placed.line, layoutText, from, to);
+            // A selected line end: a space's width after the paragraph's end.
+            if (placed.last && selection.selectionEnd() > lineEnd) {
+                const QRectF text = placed.line.naturalTextRect();
+                const qreal width = layout->metrics().averageCharacterWidth;
+                if (view->document()->findBlock(lineEnd).textDirection() == Qt::RightToLeft)
+                    spans.append({text.left() - width, text.left()});
+                else
+                    spans.append({text.right(), text.right() + width});
+            }
+            spans = joined(spans);
+            for (auto &span : spans) {
+                span.first += placed.origin.x();
+                span.second += placed.origin.x();
+            }
+            QVERIFY(!spans.isEmpty());
+            const qreal glyphTop = placed.origin.y() + placed.line.y();
+            const qreal glyphBottom = glyphTop + placed.line.height();
+            // The band above the glyphs, their top, the band below.
+            QVERIFY(glyphTop - placed.top >= 2 && placed.top + placed.pitch - glyphBottom >= 2);
+            for (const qreal row : {placed.top + 1, glyphTop + 1, placed.top + placed.pitch - 2}) {
+                const QList<std::pair<int, int>> columns = columnsOf(image, int(row), highlight);
+                QVERIFY2(sameColumns(columns, spans),
+                         qPrintable(QStringLiteral("line %1, row %2: lit %3, selected %4")
+                                        .arg(line)
+                                        .arg(row)
+                                        .arg(describe(columns), describe(spans))));
+            }
+            position = lineEnd + (placed.last ? 1 : 0);
+        }
+        QCOMPARE(line, lines);
     }
 
 private:
