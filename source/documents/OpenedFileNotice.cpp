@@ -223,9 +223,12 @@ QString OpenedFileNotice::badUnitsSentence(const TextReading &reading, const QSt
         return tr("“%1” is %2 but for %3, shown as %4. Saving writes %2 again, not UTF-8, and puts it back as it was: "
                   "what you do not change keeps its bytes.")
             .arg(fileName, encoding, what.first(), shown);
+    // "a, b and c"; one kind alone (of several units) is named alone.
+    const QString kinds =
+        what.size() == 1 ? what.first() : what.sliced(0, what.size() - 1).join(tr(", ")) + tr(" and ") + what.last();
     return tr("“%1” is %2 but for %3, each shown as %4. Saving writes %2 again, not UTF-8, and puts them back as "
               "they were: what you do not change keeps its bytes.")
-        .arg(fileName, encoding, what.sliced(0, what.size() - 1).join(tr(", ")) + tr(" and ") + what.last(), shown);
+        .arg(fileName, encoding, kinds, shown);
 }
 
 QString OpenedFileNotice::readOnlyTitle() { return tr("Document read-only!"); }

@@ -833,6 +833,7 @@ private Q_SLOTS:
     void killWhileWritingRecoveredTextLeavesNothingBehind();
     void recoveryOfferFollowsCopiesThatGo();
     void cutShortJournalMarkKeepsTheSavedText();
+    void offerOfASavesTextThatGoesIsToldAndItsKeysTypeNothing();
     void recoveryOfferSaysOlderOnlyWhenKnown_data();
     void recoveryOfferSaysOlderOnlyWhenKnown();
     void halfWrittenFileOpenedByAnotherNameIsFinished();
@@ -1091,6 +1092,22 @@ void AppShellTest::openFailureShowsAnAlert()
     QVERIFY2(alert->informativeText().contains(QStringLiteral("text encoding")), qPrintable(alert->informativeText()));
     QVERIFY(!app.root()->presentedViewController());
     QVERIFY(!app.root()->textEditorViewController());
+    QPointer<QMessageBox> told(alert);
+    alert->buttons().first()->click();
+    QTRY_VERIFY(!told || !told->isVisible());
+
+    // A named pipe given as the document, as on the command line: its name
+    // is valid, it is no file.
+    QTemporaryDir elsewhere;
+    const QString pipe = elsewhere.filePath(QStringLiteral("Pipe.md"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    app.scenes().openURLContexts({OpenURLContext{QUrl::fromLocalFile(pipe), true}});
+    QTRY_VERIFY((alert = visibleAlert(app.root())));
+    QCOMPARE(alert->text(), QStringLiteral("Unable to Open Document!"));
+    QCOMPARE(alert->informativeText(),
+             QStringLiteral("The file “Pipe.md” couldn’t be read: it is a named pipe (FIFO), not a regular file."));
+    takeScreenshot(QStringLiteral("named-pipe-not-a-document"));
+    QVERIFY(!app.root()->presentedViewController());
 }
 
 void AppShellTest::keyCommandsReachTheEditor()
@@ -3458,6 +3475,12 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte_data()
         << "“Notes.md” is UTF-16 (little-endian) but for 2 units that are halves of characters without their other "
            "halves (unpaired surrogates) and one byte at its end that makes no whole unit, each shown as three boxes. "
            "Saving writes UTF-16 (little-endian) again, not UTF-8";
+    // Several units of one kind alone.
+    QTest::newRow("utf-16 with two lone surrogates")
+        << utf16File(QStringConverter::Utf16LE, u"# Notes\n\nEdit line here.\n\nHalves \xD83D and \xDE00 apart.\n")
+        << "“Notes.md” is UTF-16 (little-endian) but for 2 units that are halves of characters without their other "
+           "halves (unpaired surrogates), each shown as three boxes. Saving writes UTF-16 (little-endian) again, not "
+           "UTF-8, and puts them back as they were: what you do not change keeps its bytes.";
     QTest::newRow("utf-16 big-endian, a lone surrogate and a private-use character")
         << utf16File(QStringConverter::Utf16BE, u"# Icons\n\nEdit line \xEF80 here.\n\nHalf \xDC00.\n")
         << "It holds one character of the private use area, shown as three boxes.";
@@ -3492,6 +3515,8 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
     QTest::keyClicks(textView, QStringLiteral(" word"));
     if (QTest::currentDataTag() == QByteArrayView("utf-16 with lone surrogates, cut off"))
         takeScreenshot(QStringLiteral("utf16-bad-units-notice"));
+    if (QTest::currentDataTag() == QByteArrayView("utf-16 with two lone surrogates"))
+        takeScreenshot(QStringLiteral("utf16-bad-units-of-one-kind-notice"));
 
     // The typing in the file's own encoding; a UTF-8 file's mark left out.
     const QStringConverter::Encoding encoding = bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4))
@@ -4665,6 +4690,78 @@ void AppShellTest::cutShortJournalMarkKeepsTheSavedText()
     QVERIFY(!visibleAlert(app.root()));
     QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
     QVERIFY(RecoveryStore::list().isEmpty());
+    app.quit();
+}
+
+// The text of a save whose document is not known is offered; another
+// program removes that copy while the writer types in another document.
+// The offer goes, and the bar that said the text was offered says that
+// nothing is offered for it any more; the offer's keys, with no bar to
+// answer them, type nothing into the text, nor does its autosave write
+// them.
+void AppShellTest::offerOfASavesTextThatGoesIsToldAndItsKeysTypeNothing()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut, 2000);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList marks = cut.journal.entryList({QStringLiteral("*.mark")}, QDir::Files);
+    QCOMPARE(marks.size(), 1);
+    const QByteArray mark = fileContents(cut.journal.filePath(marks.first()));
+    writeFileContents(cut.journal.filePath(marks.first()), mark.left(mark.size() / 2));
+    const QString recovery = QDir(app.dataPath()).filePath(QStringLiteral("Recovery"));
+    QVERIFY(QDir(recovery).removeRecursively());
+    const QString other = app.documentPath(QStringLiteral("Other.md"));
+    writeFileContents(other, "other\n");
+
+    ManualAutosave autosave;
+    UserDefaults::setStandardStoreFile(settings);
+    store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
+    app.launch();
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
+    QVERIFY(bar);
+    QVERIFY2(bar->message().contains(QStringLiteral("The whole text of that save was kept and is offered as recovered "
+                                                    "text.")),
+             qPrintable(bar->message()));
+    QPointer<NoticeBar> offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
+    QVERIFY(offer);
+    app.pick(other);
+    QVERIFY(app.waitForEditor(QStringLiteral("Other.md")));
+    TextView *text = app.editor()->textView();
+    QTRY_VERIFY(text->hasFocus());
+
+    // Another program removes the copy: its text and its record.
+    const QDir copies(recovery);
+    const QStringList copyFiles = copies.entryList({QStringLiteral("*.text"), QStringLiteral("*.json")}, QDir::Files);
+    QCOMPARE(copyFiles.size(), 2);
+    for (const QString &name : copyFiles)
+        QVERIFY(QFile::remove(copies.filePath(name)));
+    QTRY_VERIFY(!offer || !offer->isVisible());
+    QTRY_VERIFY2(bar->message().contains(QStringLiteral("nothing is offered for it any more")),
+                 qPrintable(bar->message()));
+    QVERIFY2(!bar->message().contains(QStringLiteral("is offered as recovered text")), qPrintable(bar->message()));
+    QVERIFY(bar->isVisible());
+    QVERIFY(RecoveryStore::list().isEmpty());
+    takeScreenshot(QStringLiteral("interrupted-save-whose-offer-went"));
+
+    QWindow *window = app.scene()->windowHandle();
+    QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
+    QTest::keyClick(window, Qt::Key_L, Qt::AltModifier);
+    QVERIFY(settle());
+    QCOMPARE(text->text(), QStringLiteral("other\n"));
+    QCOMPARE(QApplication::focusWidget(), text);
+    QVERIFY(!app.editor()->document()->hasUnsavedChanges());
+    autosave.advance();
+    QVERIFY(settle());
+    QCOMPARE(fileContents(other), QByteArray("other\n"));
+    QVERIFY(!QFileInfo::exists(app.documentPath(QStringLiteral("Notes (Recovered).md"))));
+    // Typing goes on.
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(window, Qt::Key_R);
+    QCOMPARE(text->text(), QStringLiteral("other\nr"));
     app.quit();
 }
 
