@@ -42,9 +42,13 @@ struct ConflictInEditor {
     std::optional<QDateTime> found;
     // The folder where a text that no version holds is saved, when that is
     // not beside the document (its folder takes no new files, or its disk
-    // is full: keptTextsDiskFull); empty when it is.
+    // is full: keptTextsDiskFull); empty when it is. That folder may take
+    // no file either (keptTextsFolderRefuses; its disk full:
+    // keptTextsFolderFull): no file can hold such a text then.
     QString keptTextsFolder;
     bool keptTextsDiskFull = false;
+    bool keptTextsFolderRefuses = false;
+    bool keptTextsFolderFull = false;
 };
 
 // Makes the conflict screen for the file, in the sheet presented over the

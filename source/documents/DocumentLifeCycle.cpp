@@ -432,21 +432,36 @@ void DocumentLifeCycle::resolveVersionsConflict()
     TextDocument *document = document_.get();
     auto conflicts = std::make_shared<QList<FileVersion>>();
     // The folder may have filled up or stopped taking writes since the
-    // file was read: then a side kept in a file goes elsewhere.
-    auto besideRefused = std::make_shared<bool>(false);
-    auto diskFull = std::make_shared<bool>(false);
+    // file was read: then a side kept in a file goes elsewhere, where there
+    // may be no room either.
+    struct KeptTextsPlaces {
+        bool besideRefused = false;
+        bool diskFull = false;
+        bool elsewhereRefused = false;
+        bool elsewhereFull = false;
+    };
+    auto places = std::make_shared<KeptTextsPlaces>();
     QPointer<DocumentLifeCycle> self(this);
     // Asked in the document's turn, after it kept the sides of the conflict.
     document->performFileAccess(
         Document::FileAccess::reading,
-        [url = document->fileURL(), conflicts, besideRefused, diskFull] {
+        [url = document->fileURL(), elsewhere = document->otherFolderForKeptTexts(),
+         folderRefusing = document->isFolderRefusingNewFiles(), conflicts, places] {
             *conflicts = FileVersions::unresolvedConflictVersionsOfItemAtURL(url);
             const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
-            *besideRefused = !FileSystem::takesNewFile(folder, 0);
-            *diskFull = *besideRefused && FileSystem::isWritable(folder);
+            places->besideRefused = !FileSystem::takesNewFile(folder, 0);
+            places->diskFull = places->besideRefused && FileSystem::isWritable(folder);
+            if (places->besideRefused || folderRefusing) {
+                // The folder is made when missing: the nearest one there.
+                QString there = elsewhere;
+                while (!FileSystem::isFolder(there) && QFileInfo(there).absolutePath() != there)
+                    there = QFileInfo(there).absolutePath();
+                places->elsewhereRefused = !FileSystem::takesNewFile(there, 0);
+                places->elsewhereFull = places->elsewhereRefused && FileSystem::isWritable(there);
+            }
             return OptionalError();
         },
-        [self, document, conflicts, besideRefused, diskFull](OptionalError) {
+        [self, document, conflicts, places](OptionalError) {
             if (!self || self->document_.get() != document)
                 return;
             const bool overText = document->isInConflictWithItsText();
@@ -469,9 +484,12 @@ void DocumentLifeCycle::resolveVersionsConflict()
                     conflict.textNotKept = FileVersions::notKeptError();
                 conflict.textExcerpt = FileVersions::excerptOfText(self->delegate_->getDataToSave());
                 conflict.found = QDateTime::currentDateTime();
-                if (document->isFolderRefusingNewFiles() || *besideRefused)
+                if (document->isFolderRefusingNewFiles() || places->besideRefused) {
                     conflict.keptTextsFolder = document->otherFolderForKeptTexts();
-                conflict.keptTextsDiskFull = *diskFull;
+                    conflict.keptTextsFolderRefuses = places->elsewhereRefused;
+                    conflict.keptTextsFolderFull = places->elsewhereFull;
+                }
+                conflict.keptTextsDiskFull = places->diskFull;
             }
             PresentationSheet *sheet = factory(document->fileURL(), self->delegate_, self->screen_, conflict);
             self->resolveConflictManager_ = sheet;
@@ -485,46 +503,42 @@ void DocumentLifeCycle::resolveVersionsConflictWithVersion(const std::optional<F
     if (!document_ || !(document_->documentState() & Document::inConflict))
         return;
     TextDocument *document = document_.get();
-    // The text in the window had failed to save: once it leaves the window,
-    // the writer hears where it went.
-    const bool textFailedToSave = document->needsSavingElsewhere();
     QPointer<DocumentLifeCycle> self(this);
     // The document keeps the side not chosen among the file's versions and
     // shows the file's text when it changed.
-    document->resolveConflictWithVersion(
-        version, [self, document, textFailedToSave](const Document::ConflictResolution &resolution) {
-            if (!self || self->document_.get() != document)
-                return;
-            if (!resolution.error) {
-                // What is said of a text not saved is what became of its
-                // recovery copy.
-                if (!resolution.notSaved) {
-                    self->tellWhereConflictTextsAre(resolution, textFailedToSave);
-                    return;
-                }
-                UnsavedTextGuard::afterRecoveryCopy(
-                    document, self, [self, document] { return self && self->document_.get() == document; },
-                    [self, document, resolution, textFailedToSave] {
-                        if (self && self->document_.get() == document)
-                            self->tellWhereConflictTextsAre(resolution, textFailedToSave);
-                    });
+    document->resolveConflictWithVersion(version, [self, document](const Document::ConflictResolution &resolution) {
+        if (!self || self->document_.get() != document)
+            return;
+        if (!resolution.error) {
+            // What is said of a text not saved is what became of its
+            // recovery copy.
+            if (!resolution.notSaved) {
+                self->tellWhereConflictTextsAre(resolution);
                 return;
             }
-            QMessageBox *alert = Alerts::alertViewWithTitle(
-                tr("Unable to Resolve the Conflict!", "AlertView title."),
-                FSFileManager::localizedDescriptionForError(*resolution.error), Strings::ok(),
-                [self] {
-                    // The choice again, or Cancel.
-                    if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
-                        self->resolveVersionsConflict();
-                },
-                self->screen_);
-            alert->setAttribute(Qt::WA_DeleteOnClose);
-            alert->open();
-        });
+            UnsavedTextGuard::afterRecoveryCopy(
+                document, self, [self, document] { return self && self->document_.get() == document; },
+                [self, document, resolution] {
+                    if (self && self->document_.get() == document)
+                        self->tellWhereConflictTextsAre(resolution);
+                });
+            return;
+        }
+        QMessageBox *alert = Alerts::alertViewWithTitle(
+            tr("Unable to Resolve the Conflict!", "AlertView title."),
+            FSFileManager::localizedDescriptionForError(*resolution.error), Strings::ok(),
+            [self] {
+                // The choice again, or Cancel.
+                if (self && self->document_ && (self->document_->documentState() & Document::inConflict))
+                    self->resolveVersionsConflict();
+            },
+            self->screen_);
+        alert->setAttribute(Qt::WA_DeleteOnClose);
+        alert->open();
+    });
 }
 
-void DocumentLifeCycle::tellWhereConflictTextsAre(const Document::ConflictResolution &resolution, bool textFailedToSave)
+void DocumentLifeCycle::tellWhereConflictTextsAre(const Document::ConflictResolution &resolution)
 {
     TextDocument *document = document_.get();
     const QString name = document->fileURL().fileName();
@@ -542,9 +556,9 @@ void DocumentLifeCycle::tellWhereConflictTextsAre(const Document::ConflictResolu
                                "files.")
                                 .arg(kept.fileName(), QDir::toNativeSeparators(kept.absolutePath()), name));
     }
-    // The writer's text whose save had failed left the window for the
-    // versions.
-    if (resolution.textKeptAsVersion && textFailedToSave)
+    // The writer's text left the window for the versions, where nothing on
+    // screen shows it.
+    if (resolution.textKeptAsVersion)
         sentences << tr("“%1” holds the other program’s text now. Your text is kept with the document’s versions: "
                         "choose Versions in the browser to see it or save it as a new document.")
                          .arg(name);

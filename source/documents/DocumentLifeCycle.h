@@ -164,9 +164,9 @@ private:
     void presentAlert(const QString &title, const QString &message);
     // After a conflict was resolved: where each text is, when the window
     // does not show it (the side not chosen in a file of its own; the
-    // writer's text, whose save had failed, among the versions), and that
-    // the text kept could not be saved, where it is meanwhile and why.
-    void tellWhereConflictTextsAre(const Document::ConflictResolution &resolution, bool textFailedToSave);
+    // writer's text among the versions), and that the text kept could not
+    // be saved, where it is meanwhile and why.
+    void tellWhereConflictTextsAre(const Document::ConflictResolution &resolution);
     // Writes the whole text of a save that was cut off, kept at the path, as
     // a new document next to the others, and opens it.
     void openKeptText(const QString &keptTextPath);

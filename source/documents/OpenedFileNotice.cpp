@@ -1,6 +1,8 @@
 #include "documents/OpenedFileNotice.h"
 
 #include "documents/TextDocument.h"
+#include "platform/AppDataProblems.h"
+#include "platform/FileVersions.h"
 #include "widgets/NoticeBar.h"
 
 #include <QDir>
@@ -61,8 +63,12 @@ void OpenedFileNotice::show(const TextDocument *document)
         readOnlyBar_->show();
     } else if (document->isFolderRefusingNewFiles()) {
         const QFileInfo file(document->fileURL().toLocalFile());
-        readOnlyBar_->setNotice(folderRefusingTitle(),
-                                folderRefusingMessage(fileName, file.dir().dirName(), document->folderForKeptTexts()));
+        // Versions the app keeps and knows of no failure to write.
+        const bool versionsKept = FileVersions::keepsVersions()
+            && !AppDataProblems::shared().problems().count(AppDataProblems::Kind::versions);
+        readOnlyBar_->setNotice(
+            folderRefusingTitle(),
+            folderRefusingMessage(fileName, file.dir().dirName(), document->folderForKeptTexts(), versionsKept));
         readOnlyBar_->show();
     } else {
         readOnlyBar_->hide();
@@ -237,9 +243,12 @@ QString OpenedFileNotice::badUnitsSentence(const TextReading &reading, const QSt
         return tr("“%1” is %2 but for %3, shown as %4. Saving writes %2 again, not UTF-8, and puts it back as it was: "
                   "what you do not change keeps its bytes.")
             .arg(fileName, encoding, what.first(), shown);
+    // "a, b and c"; one kind alone (of several units) is named alone.
+    const QString kinds =
+        what.size() == 1 ? what.first() : what.sliced(0, what.size() - 1).join(tr(", ")) + tr(" and ") + what.last();
     return tr("“%1” is %2 but for %3, each shown as %4. Saving writes %2 again, not UTF-8, and puts them back as "
               "they were: what you do not change keeps its bytes.")
-        .arg(fileName, encoding, what.sliced(0, what.size() - 1).join(tr(", ")) + tr(" and ") + what.last(), shown);
+        .arg(fileName, encoding, kinds, shown);
 }
 
 QString OpenedFileNotice::readOnlyTitle() { return tr("Document read-only!"); }
@@ -247,8 +256,14 @@ QString OpenedFileNotice::readOnlyTitle() { return tr("Document read-only!"); }
 QString OpenedFileNotice::folderRefusingTitle() { return tr("Folder takes no new files!"); }
 
 QString OpenedFileNotice::folderRefusingMessage(const QString &fileName, const QString &folderName,
-                                                const QString &keptTextsFolder)
+                                                const QString &keptTextsFolder, bool versionsKept)
 {
+    // A side of a conflict goes to a file only where no version holds it.
+    if (versionsKept)
+        return tr("“%1” can be written, but its folder “%2” takes no new files. Saves write the file in place, once "
+                  "its versions hold a copy of it (it cannot be saved otherwise), and a text set aside in a conflict "
+                  "is kept with its versions.")
+            .arg(fileName, folderName);
     return tr("“%1” can be written, but its folder “%2” takes no new files. Saves write the file in place, once its "
               "versions hold a copy of it (it cannot be saved otherwise), and a text set aside in a conflict goes "
               "to “%3”.")

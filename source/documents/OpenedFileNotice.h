@@ -44,10 +44,11 @@ public:
     static QString readOnlyTitle();
     static QString readOnlyMessage(const QString &fileName);
     // The read-only bar's words for a writable file whose folder takes no
-    // new files.
+    // new files: a side of a conflict is kept with the versions while they
+    // are kept, else in a file in the folder given.
     static QString folderRefusingTitle();
     static QString folderRefusingMessage(const QString &fileName, const QString &folderName,
-                                         const QString &keptTextsFolder);
+                                         const QString &keptTextsFolder, bool versionsKept);
 
 private:
     void showEncoding(const TextReading &reading, const QString &fileName);

@@ -76,14 +76,21 @@ bool TextViewEvents::eventFilter(QObject *watched, QEvent *event)
 
 bool TextViewEvents::handleKey(QKeyEvent *event)
 {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    // Alt with a letter is a command (a bar's key, a menu's): one that no
+    // command takes (its bar has gone meanwhile) does nothing, where the
+    // text view would type the letter. AltGr, which types characters, is
+    // not Alt here; Ctrl+Alt is left to the text view, as AltGr elsewhere.
+    const QString typed = event->text();
+    if ((modifiers & (Qt::AltModifier | Qt::MetaModifier)) && !(modifiers & Qt::ControlModifier) && !typed.isEmpty()
+        && typed.at(0).isPrint())
+        return true;
     if (textView_->isReadOnly())
         return false;
-    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const bool lineBreak =
         (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && modifiers == Qt::NoModifier;
     // One typed character (smart punctuation may replace it); keys with
     // Ctrl, Alt or Meta are commands.
-    const QString typed = event->text();
     const bool character = !lineBreak && typed.size() == 1 && typed.at(0).isPrint()
         && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
     if (!lineBreak && !character)

@@ -32,6 +32,20 @@ fs::path nativePath(const QString &path) { return fs::path(QFile::encodeName(pat
 
 QString fileNameOf(const QString &path) { return QFileInfo(path).fileName(); }
 
+// A name that leads to a pipe, a socket or a device: its bytes are no
+// file's, and its name is as valid as any.
+Error notRegularFileError(const QString &path, mode_t mode)
+{
+    const QString kind = S_ISFIFO(mode)  ? QCoreApplication::translate("FileSystem", "a named pipe (FIFO)")
+        : S_ISSOCK(mode)                 ? QCoreApplication::translate("FileSystem", "a socket")
+        : S_ISCHR(mode) || S_ISBLK(mode) ? QCoreApplication::translate("FileSystem", "a device")
+                                         : QCoreApplication::translate("FileSystem", "a special file");
+    const QString description =
+        QCoreApplication::translate("FileSystem", "The file “%1” couldn’t be read: it is %2, not a regular file.");
+    return Error{QString::fromLatin1(ErrorDomain::cocoa), FileErrorCode::readUnknown,
+                 description.arg(fileNameOf(path), kind)};
+}
+
 FileSystem::FileIdentity identityFrom(const struct stat &status)
 {
     FileSystem::FileIdentity identity;
@@ -455,10 +469,16 @@ std::variant<QByteArray, Error> readFile(const QString &path, qint64 maximumByte
     if (descriptor < 0)
         return failure(errno);
     struct stat status {};
-    if (::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-        const int systemError = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    if (::fstat(descriptor, &status) != 0) {
+        const int systemError = errno;
         ::close(descriptor);
         return failure(systemError);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        ::close(descriptor);
+        if (S_ISDIR(status.st_mode))
+            return failure(EISDIR);
+        return notRegularFileError(path, status.st_mode);
     }
     QByteArray bytes;
     const qint64 wanted = maximumBytes < 0 ? qint64(status.st_size) : std::min<qint64>(maximumBytes, status.st_size);

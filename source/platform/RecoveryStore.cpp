@@ -115,6 +115,7 @@ constexpr char pathField[] = "path";
 constexpr char dateField[] = "date";
 constexpr char kindField[] = "kind";
 constexpr char dataFolderField[] = "dataFolder";
+constexpr char dataFolderDeviceField[] = "dataFolderDevice";
 
 QString dataFolderPath()
 {
@@ -288,9 +289,11 @@ QStringList ownPlacesOf(const QString &templatePath, bool withEarlier)
 // The folder the place keeps this run's copies in: the folder itself, made
 // private to the writer; for a template, a place of the writer's made from
 // it before (by this run or another), else a new one, made as mkdtemp makes
-// it. Why there is none, when there is none.
-std::variant<QString, Error> folderOfPlaceLocked(const QString &place)
+// it (madeNow tells). Why there is none, when there is none.
+std::variant<QString, Error> folderOfPlaceLocked(const QString &place, bool *madeNow = nullptr)
 {
+    if (madeNow)
+        *madeNow = false;
     if (!isTemplate(place)) {
         if (OptionalError error = preparePrivateFolder(place))
             return *error;
@@ -311,7 +314,33 @@ std::variant<QString, Error> folderOfPlaceLocked(const QString &place)
     }
     // Private whatever the process's file-creation mask.
     ::chmod(made.constData(), S_IRWXU);
+    if (madeNow)
+        *madeNow = true;
     return inUse = QFile::decodeName(made);
+}
+
+// A place's folder this run made just now that then took no copy goes
+// again, with what the run left in it (its marker, a record whose text
+// did not fit): a full disk would otherwise be left an empty folder of the
+// writer's at each launch. The folder goes only once empty: another run
+// that found it meanwhile keeps it.
+void removeFolderMadeForNothingLocked(const QString &folder)
+{
+    Run &run = currentRun();
+    const QDir made(folder);
+    for (const QString &name : made.entryList(QDir::Files | QDir::Hidden))
+        if (!run.name.isEmpty() && runOf(name) == run.name)
+            QFile::remove(made.filePath(name));
+    if (const auto marker = run.markers.constFind(folder); marker != run.markers.constEnd()) {
+        QFile::remove(QDir(folder).filePath(run.name + QLatin1String(runSuffix)));
+        ::close(marker.value());
+        run.markers.erase(marker);
+    }
+    if (::rmdir(QFile::encodeName(folder).constData()) != 0)
+        return;
+    for (QString &inUse : run.placesInUse)
+        if (inUse == folder)
+            inUse.clear();
 }
 
 // The folders of the store there are now, to look for copies in; a folder
@@ -446,15 +475,48 @@ QString kindCode(RecoveryStore::Kind kind)
     return QStringLiteral("unsavable");
 }
 
+// The data folder a copy is kept for, and the disk it is on then.
+struct KeptFor {
+    QString dataFolder;
+    std::optional<quint64> device;
+};
+
+KeptFor ownDataFolder()
+{
+    KeptFor keptFor{dataFolderPath(), std::nullopt};
+    struct stat status {};
+    if (!keptFor.dataFolder.isEmpty() && ::stat(QFile::encodeName(keptFor.dataFolder).constData(), &status) == 0)
+        keptFor.device = quint64(status.st_dev);
+    return keptFor;
+}
+
 QByteArray recordOf(const QString &documentPath, qint64 date, RecoveryStore::Kind kind,
-                    const QString &dataFolder = dataFolderPath())
+                    const KeptFor &keptFor = ownDataFolder())
 {
     QJsonObject record{{QLatin1String(pathField), QDir::cleanPath(documentPath)},
                        {QLatin1String(dateField), double(date)},
                        {QLatin1String(kindField), kindCode(kind)}};
-    if (!dataFolder.isEmpty())
-        record.insert(QLatin1String(dataFolderField), dataFolder);
+    if (!keptFor.dataFolder.isEmpty())
+        record.insert(QLatin1String(dataFolderField), keptFor.dataFolder);
+    if (keptFor.device)
+        record.insert(QLatin1String(dataFolderDeviceField), QString::number(*keptFor.device));
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
+}
+
+// Whether the data folder a copy was kept for is known to be gone: its name
+// leads to nothing in a folder that is there, on the disk the data folder
+// was on (when that is known). One that cannot be seen now is not gone: its
+// disk is not mounted, a mount of another session holds it, or a folder on
+// its way cannot be entered.
+bool isGone(const QString &dataFolder, const std::optional<quint64> &device)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(dataFolder).constData(), &status) == 0 || errno != ENOENT)
+        return false;
+    const QString parent = QFileInfo(dataFolder).absolutePath();
+    if (parent == dataFolder || ::stat(QFile::encodeName(parent).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return false;
+    return !device || quint64(status.st_dev) == *device;
 }
 
 bool fileContentsAre(const QString &path, const QByteArray &bytes)
@@ -499,9 +561,13 @@ std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QS
             return std::nullopt;
     }
     copy.dataFolder = object.value(QLatin1String(dataFolderField)).toString();
+    bool knownDevice = false;
+    const quint64 device = object.value(QLatin1String(dataFolderDeviceField)).toString().toULongLong(&knownDevice);
+    if (knownDevice)
+        copy.dataFolderDevice = device;
     if (!copy.dataFolder.isEmpty() && copy.dataFolder != dataFolderPath()
         && QDir::cleanPath(store.path()) != QDir::cleanPath(storeFolder().value_or(QString()))
-        && FileSystem::isFolder(copy.dataFolder)) {
+        && !isGone(copy.dataFolder, copy.dataFolderDevice)) {
         if (otherDataFoldersRuns)
             otherDataFoldersRuns->insert(runOf(stem));
         return std::nullopt;
@@ -568,9 +634,9 @@ bool setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &c
 {
     const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
     const QString stem = earlierRunStem(folder, copy.documentPath, copy.date);
-    if (FileSystem::writePrivately(
-            stem + QLatin1String(recordSuffix),
-            recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind, copy.dataFolder)))
+    if (FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
+                                   recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind,
+                                            KeptFor{copy.dataFolder, copy.dataFolderDevice})))
         return false;
     if (::rename(QFile::encodeName(copy.contentsPath).constData(),
                  QFile::encodeName(stem + QLatin1String(contentsSuffix)).constData())
@@ -620,9 +686,9 @@ OptionalError keepInterruptedSaveInFolderLocked(const QString &folder, const QBy
     const FileSystem::FolderHold making(folder, FileSystem::FolderHold::Kind::whileMaking);
     const QString stem = earlierRunStem(folder, QString(), date);
     // The record first: a copy is listed only once its text is there too.
-    OptionalError error = FileSystem::writePrivately(
-        stem + QLatin1String(recordSuffix),
-        recordOf(QString(), date.toMSecsSinceEpoch(), RecoveryStore::Kind::interruptedSave));
+    OptionalError error =
+        FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
+                                   recordOf(QString(), date.toMSecsSinceEpoch(), RecoveryStore::Kind::interruptedSave));
     if (!error)
         error = FileSystem::writePrivately(stem + QLatin1String(contentsSuffix), bytes);
     // Nothing of a copy that could not be kept stays: the next try makes a
@@ -717,10 +783,14 @@ void reportRefusingDataFolderLocked(const Error &error)
     QList<Refusal> refusals;
     std::optional<QString> taking;
     for (qsizetype index = 0; index < places.size() && !taking; ++index) {
-        std::variant<QString, Error> folder = folderOfPlaceLocked(places[index]);
+        bool madeNow = false;
+        std::variant<QString, Error> folder = folderOfPlaceLocked(places[index], &madeNow);
         if (const QString *made = std::get_if<QString>(&folder))
-            if (OptionalError refused = copyError(FileSystem::checkFolderTakesFiles(*made), *made))
+            if (OptionalError refused = copyError(FileSystem::checkFolderTakesFiles(*made), *made)) {
+                if (madeNow)
+                    removeFolderMadeForNothingLocked(*made);
                 folder = *refused;
+            }
         if (const Error *refused = std::get_if<Error>(&folder))
             refusals.append({places[index], *refused});
         else
@@ -742,11 +812,15 @@ OptionalError keepInFirstFolderLocked(const std::function<OptionalError(const QS
     OptionalError dataFolderError;
     QList<Refusal> refusals;
     for (qsizetype index = 0; index < places.size(); ++index) {
+        bool madeNow = false;
         std::variant<QString, Error> folder =
-            index == 0 ? std::variant<QString, Error>(places[index]) : folderOfPlaceLocked(places[index]);
+            index == 0 ? std::variant<QString, Error>(places[index]) : folderOfPlaceLocked(places[index], &madeNow);
         if (const QString *made = std::get_if<QString>(&folder))
-            if (OptionalError error = keepIn(*made))
+            if (OptionalError error = keepIn(*made)) {
+                if (madeNow)
+                    removeFolderMadeForNothingLocked(*made);
                 folder = *error;
+            }
         if (const Error *error = std::get_if<Error>(&folder)) {
             if (index == 0)
                 dataFolderError = *error;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Copies of text that exists nowhere else yet, kept under the app's data
 // folder ("Recovery", private to the user) and offered back at the next
 // launch. While the app runs, a document has one copy, its latest text, of
@@ -62,8 +64,13 @@ struct RecoveredText {
     // The app's data folder the copy was kept for; empty when not known
     // (kept by an earlier version). Outside the data folder, where runs
     // on other data folders (another home, another XDG_DATA_HOME) keep
-    // theirs too, a copy is that data folder's alone while it exists.
+    // theirs too, a copy is that data folder's alone until it is known to
+    // be gone: its name leads to nothing in a folder that is there, on the
+    // disk it was on (dataFolderDevice, when known). A data folder that
+    // cannot be seen now (its disk not mounted, a mount of another session,
+    // a folder on its way that cannot be entered) keeps its copies.
     QString dataFolder;
+    std::optional<quint64> dataFolderDevice;
 };
 
 // Off until the app turns it on at launch, so that programs and tests that
@@ -96,7 +103,8 @@ OptionalError unavailable();
 // ("diduduv-recovery-UID") that is not a folder of the user's alone is never
 // entered, so no other user can take a place away. Runs on other data
 // folders of the user (another home) find the same places: each copy names
-// the data folder it was kept for, and is that one's while it exists. The
+// the data folder it was kept for, and is that one's until that is known
+// to be gone (RecoveredText::dataFolder). The
 // environment variable names others instead (":" between them, a template
 // ending in XXXXXX; set but empty, there are none). Copies of earlier runs
 // kept in any of them, or in an earlier version's fixed place of the user's

@@ -2,6 +2,7 @@
 
 #include "platform/BackgroundWork.h"
 #include "platform/FileSystem.h"
+#include "platform/TextDecoding.h"
 
 #include <QFont>
 #include <QPainter>
@@ -17,8 +18,15 @@ std::optional<QImage> drawThumbnail(const QString &path, const QSizeF &size, qre
     const std::variant<QByteArray, Error> bytes = FileSystem::readFile(path, bytesShown);
     if (!std::holds_alternative<QByteArray>(bytes))
         return std::nullopt;
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8.decode(std::get<QByteArray>(bytes));
+    // Read in its own encoding, as the document reads it (UTF-16 shown as
+    // one-byte text would be rows of boxes); bytes no encoding explains as
+    // UTF-8 with their boxes.
+    const QByteArray &head = std::get<QByteArray>(bytes);
+    QString text;
+    if (const std::optional<DecodedText> decoded = TextDecoding::decodeDetectingEncoding(head))
+        text = TextDecoding::textForEditing(decoded->text, decoded->reading);
+    else
+        text = QStringDecoder(QStringDecoder::Utf8).decode(head);
 
     QImage image((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);

@@ -45,6 +45,13 @@ AppRootViewController::VersionsBrowserFactory &versionsBrowserFactory()
     return factory;
 }
 
+// Whether the offer holds the text of a save whose document is not known.
+bool offersInterruptedSave(const QList<RecoveryStore::RecoveredText> &copies)
+{
+    return std::any_of(copies.cbegin(), copies.cend(),
+                       [](const auto &copy) { return copy.kind == RecoveryStore::Kind::interruptedSave; });
+}
+
 // Seconds between two review requests, and the opens that earn one.
 constexpr qint64 reviewRequestInterval = 604800;
 constexpr qint64 opensBeforeReview = 10;
@@ -587,7 +594,7 @@ AppRootViewController::recoveredTextsNotWritten(const QList<std::pair<RecoverySt
 
 std::pair<QString, QString>
 AppRootViewController::unknownInterruptedSaveNotice(const InterruptedWrites::UnknownWrites &unknown, bool offered,
-                                                    const QStringList &heldBy)
+                                                    const QStringList &heldBy, bool offerWithdrawn)
 {
     QString message = tr("The app ended in the middle of saving a document, and its note of which document that was "
                          "could not be read: that document may be half written.");
@@ -612,7 +619,11 @@ AppRootViewController::unknownInterruptedSaveNotice(const InterruptedWrites::Unk
                  "journal, to be offered at the next launch that can keep it; until then, a document the app finds "
                  "half written is not saved over without your choice.")
                   .arg(unknown.textsNotKept->localizedDescription);
-    if (unknown.textsLost)
+    if (unknown.textsLost && offerWithdrawn)
+        message += QLatin1Char(' ')
+            + tr("The whole text of that save was offered as recovered text, but that copy is gone since (another "
+                 "copy of the app opened it, or another program removed it): nothing is offered for it any more.");
+    else if (unknown.textsLost)
         message += QLatin1Char(' ')
             + tr("No copy of the whole text of that save is left: it was removed from the app’s journal, so "
                  "nothing is offered for it.");
@@ -679,11 +690,10 @@ void AppRootViewController::offerRecoveredText()
             const auto &[copies, unknown, savesHeldBy] = found;
             // The document such a save was writing may be half written, and
             // which one it is only the writer may know.
+            self->unknownSavesHeldBy_ = savesHeldBy;
             if (unknown.found) {
-                const bool offered = std::any_of(copies.cbegin(), copies.cend(), [](const auto &copy) {
-                    return copy.kind == RecoveryStore::Kind::interruptedSave;
-                });
-                const auto [title, message] = unknownInterruptedSaveNotice(unknown, offered, savesHeldBy);
+                const auto [title, message] =
+                    unknownInterruptedSaveNotice(unknown, offersInterruptedSave(copies), savesHeldBy);
                 self->unknownInterruptedSaveBar_->setNotice(title, message);
                 self->unknownInterruptedSaveBar_->show();
             }
@@ -713,11 +723,16 @@ void AppRootViewController::showRecoveryOffer(const QList<RecoveryStore::Recover
             [self, offered](QList<RecoveryStore::RecoveredText> kept) {
                 if (!self || self->offeredCopies_ != offered || kept.size() == offered->size())
                     return;
+                const bool saveWithdrawn = offersInterruptedSave(*offered) && !offersInterruptedSave(kept);
                 *offered = kept;
                 if (kept.isEmpty())
                     self->endRecoveryOffer();
                 else
                     self->recoveryBar_->setNotice(tr("Recovered Text"), recoveredTextOffer(kept));
+                // The bar of the save whose document is not known said its
+                // text was offered.
+                if (saveWithdrawn)
+                    self->retellUnknownInterruptedSaves();
             });
     };
     NotificationCenter::defaultCenter().addObserver(QLatin1String(InterruptedWrites::unknownWriteFinishedNotification),
@@ -735,6 +750,25 @@ void AppRootViewController::showRecoveryOffer(const QList<RecoveryStore::Recover
     // while the launch opens the document would take the keys typed into it.
     recoveryBar_->setNotice(tr("Recovered Text"), recoveredTextOffer(copies));
     recoveryBar_->show();
+}
+
+void AppRootViewController::retellUnknownInterruptedSaves()
+{
+    if (!unknownInterruptedSaveBar_->isVisible())
+        return;
+    QPointer<AppRootViewController> self(this);
+    runInBackground([] { return InterruptedWrites::unknownWrites(); },
+                    [self](InterruptedWrites::UnknownWrites unknown) {
+                        if (!self || !self->unknownInterruptedSaveBar_->isVisible())
+                            return;
+                        if (!unknown.found) {
+                            self->unknownInterruptedSaveBar_->hide();
+                            return;
+                        }
+                        const auto [title, message] =
+                            unknownInterruptedSaveNotice(unknown, false, self->unknownSavesHeldBy_, true);
+                        self->unknownInterruptedSaveBar_->setNotice(title, message);
+                    });
 }
 
 void AppRootViewController::endRecoveryOffer()

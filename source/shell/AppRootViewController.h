@@ -96,9 +96,10 @@ public:
     // kept yet (with the reason), or kept nowhere any more, and the files
     // held as half written. `offered` tells whether such a text is in the
     // offer; `heldBy` names the documents that already hold the kept texts
-    // left out of it.
+    // left out of it; `offerWithdrawn`, that the copy offered went since.
     static std::pair<QString, QString> unknownInterruptedSaveNotice(const InterruptedWrites::UnknownWrites &unknown,
-                                                                    bool offered, const QStringList &heldBy);
+                                                                    bool offered, const QStringList &heldBy,
+                                                                    bool offerWithdrawn = false);
     // What the bar says of the app's own files that cannot be written: the
     // title, then why each kind fails, what is lost until it is mended and
     // what is still kept (of the kinds known to work), and where recovery
@@ -149,6 +150,9 @@ private:
     void showRecoveryOffer(const QList<RecoveryStore::RecoveredText> &copies);
     // The offer is answered (or has nothing left to offer): the bar goes.
     void endRecoveryOffer();
+    // The text of a save whose document is not known left the offer by
+    // another hand: its bar says what is left of it.
+    void retellUnknownInterruptedSaves();
     // Writes the copies offered as new documents and opens the first.
     void openRecoveredText();
 
@@ -166,6 +170,8 @@ private:
     // Tells of a save of a document not known any more (its note in the
     // journal cannot be read), whose text the offer holds.
     NoticeBar *unknownInterruptedSaveBar_;
+    // The documents that hold such texts, left out of the offer.
+    QStringList unknownSavesHeldBy_;
     NoticeBar *recoveryBar_;
     // What the offer on show holds; none while it does not show.
     std::shared_ptr<QList<RecoveryStore::RecoveredText>> offeredCopies_;

@@ -178,26 +178,50 @@ QString ConflictResolverViewController::note() const
     };
     const OptionalError &other = conflict_.otherSideNotKept;
     const OptionalError &text = conflict_.textNotKept;
-    // Beside the document, unless its folder takes no new files or its
-    // disk is full.
-    const QString where = conflict_.keptTextsFolder.isEmpty() ? tr("in a file beside the document")
-        : conflict_.keptTextsDiskFull ? tr("in a file in “%1”, as the disk that holds the document is full")
-                                            .arg(QDir::toNativeSeparators(conflict_.keptTextsFolder))
-                                      : tr("in a file in “%1”, as the document’s folder takes no new files")
-                                            .arg(QDir::toNativeSeparators(conflict_.keptTextsFolder));
-    // The same store failed for both (its reasons may name each copy).
+    const QString folder = QDir::toNativeSeparators(conflict_.keptTextsFolder);
+    // What is said when the store failed for both sides (its reasons may
+    // name each copy), for the other program's, and for the writer's: why
+    // (%1), then where a file holds the side not kept, or why none can (%2).
+    struct Sentences {
+        QString both;
+        QString otherSide;
+        QString textSide;
+    };
+    Sentences said;
+    QString place;
+    if (!folder.isEmpty() && conflict_.keptTextsFolderRefuses) {
+        // Nor can a file hold it: choosing the side it is not fails, and
+        // says so, until a file can.
+        place = (conflict_.keptTextsDiskFull ? tr("the disk that holds the document is full")
+                                             : tr("the document’s folder takes no new files"))
+            + tr(" and ")
+            + (conflict_.keptTextsFolderFull ? tr("“%1” has no room either").arg(folder)
+                                             : tr("“%1” takes no new files either").arg(folder));
+        said = {tr("No version of either text could be kept: %1 Nor can the one you do not keep be saved in a file, "
+                   "as %2: choosing a text fails until one of them takes it."),
+                tr("No version of the other program’s text could be kept: %1 Nor can it be saved in a file, as %2: "
+                   "keeping your text fails until one of them takes it."),
+                tr("No version of your text could be kept: %1 Nor can it be saved in a file, as %2: keeping the other "
+                   "program’s fails until one of them takes it.")};
+    } else {
+        // Beside the document, unless its folder takes no new files or its
+        // disk is full.
+        place = folder.isEmpty() ? tr("in a file beside the document")
+            : conflict_.keptTextsDiskFull
+            ? tr("in a file in “%1”, as the disk that holds the document is full").arg(folder)
+            : tr("in a file in “%1”, as the document’s folder takes no new files").arg(folder);
+        said = {tr("No version of either text could be kept: %1 The one you do not keep is saved %2."),
+                tr("No version of the other program’s text could be kept: %1 If you keep your text, the other "
+                   "program’s is saved %2."),
+                tr("No version of your text could be kept: %1 If you keep the other program’s, yours is saved %2.")};
+    }
     if (other && text)
-        return tr("No version of either text could be kept: %1 The one you do not keep is saved %2.")
-            .arg(reason(other), where);
+        return said.both.arg(reason(other), place);
     QStringList sentences;
     if (other)
-        sentences << tr("No version of the other program’s text could be kept: %1 If you keep your text, the other "
-                        "program’s is saved %2.")
-                         .arg(reason(other), where);
+        sentences << said.otherSide.arg(reason(other), place);
     if (text)
-        sentences << tr("No version of your text could be kept: %1 If you keep the other program’s, yours is saved "
-                        "%2.")
-                         .arg(reason(text), where);
+        sentences << said.textSide.arg(reason(text), place);
     return sentences.join(QLatin1Char(' '));
 }
 

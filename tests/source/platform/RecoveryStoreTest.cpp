@@ -44,6 +44,9 @@ private Q_SLOTS:
     void copyThatCannotBeSetAsideStaysForTheNextLaunch();
     void copiesGoElsewhereWhileTheDataFolderRefusesThem();
     void copiesOutsideTheDataFolderAreOfferedToTheirOwn();
+    void copiesOfADataFolderOutOfSightStayItsOwn_data();
+    void copiesOfADataFolderOutOfSightStayItsOwn();
+    void fullPlacesAreLeftWithoutFolders();
     void sharedPlacesCannotBeTakenByAnotherUser();
     void fullDiskLeavesNoOtherKindClaimedKept_data();
     void fullDiskLeavesNoOtherKindClaimedKept();
@@ -81,6 +84,41 @@ std::unique_ptr<UnwritableFolder> keptWhileCopiesAreRefused(const Fixture &fixtu
     if (!QTest::qVerify(!RecoveryStore::keep(fixture.path, typed, Kind::unsaved), "keep", "", __FILE__, __LINE__))
         return nullptr;
     return unwritable;
+}
+
+// A run of the app on the data folder (after a run that was killed there),
+// whose store folder is there.
+void launchOnDataFolder(const QString &data)
+{
+    qputenv(AppDataFolder::environmentVariable, QFile::encodeName(data));
+    RecoveryStore::beginSession();
+    QVERIFY(QDir().mkpath(data + QStringLiteral("/Recovery")));
+}
+
+// The run types into the document while its data folder refuses copies:
+// the copy goes to the place outside it.
+void keptOutside(const QString &data, const QString &fallback, const QString &document, const QByteArray &text)
+{
+    UnwritableFolder unwritable(data + QStringLiteral("/Recovery"));
+    QVERIFY(unwritable.isActive());
+    QVERIFY(!RecoveryStore::keep(document, text, Kind::unsaved));
+    QCOMPARE(RecoveryStore::fallbackInUse(), std::optional<QString>(fallback));
+}
+
+// What the launch offers: each text and the folder of its copy.
+QStringList offeredTexts()
+{
+    QStringList texts;
+    for (const RecoveryStore::RecoveredText &copy : RecoveryStore::copiesToOffer())
+        texts << QString::fromUtf8(fileContents(copy.contentsPath)) + QLatin1String(" in ")
+                + QFileInfo(copy.contentsPath).absolutePath();
+    texts.sort();
+    return texts;
+}
+
+qsizetype copiesIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.text")}, QDir::Files).size();
 }
 
 QByteArray onlyCopy()
@@ -504,47 +542,134 @@ void RecoveryStoreTest::copiesOutsideTheDataFolderAreOfferedToTheirOwn()
     const RecoveryFallbacks fallbacks({fallback});
     QTemporaryDir secondHome;
     const QString second = secondHome.filePath(QStringLiteral("data"));
-    const auto onDataFolder = [](const QString &data) {
-        qputenv(AppDataFolder::environmentVariable, QFile::encodeName(data));
-        RecoveryStore::beginSession();
-        QVERIFY(QDir().mkpath(data + QStringLiteral("/Recovery")));
-    };
-    // Each run types while its data folder refuses copies, and is killed.
-    const auto keptOutside = [&fallback](const QString &data, const QString &document, const QByteArray &text) {
-        UnwritableFolder unwritable(data + QStringLiteral("/Recovery"));
-        QVERIFY(unwritable.isActive());
-        QVERIFY(!RecoveryStore::keep(document, text, Kind::unsaved));
-        QCOMPARE(RecoveryStore::fallbackInUse(), std::optional<QString>(fallback));
-    };
-    const auto offered = [] {
-        QStringList texts;
-        for (const RecoveryStore::RecoveredText &copy : RecoveryStore::copiesToOffer())
-            texts << QString::fromUtf8(fileContents(copy.contentsPath)) + QLatin1String(" in ")
-                    + QFileInfo(copy.contentsPath).absolutePath();
-        texts.sort();
-        return texts;
-    };
-    const auto copiesIn = [](const QString &folder) {
-        return QDir(folder).entryList({QStringLiteral("*.text")}, QDir::Files).size();
-    };
 
-    onDataFolder(fixture.data.path());
+    // Each run types while its data folder refuses copies, and is killed.
+    launchOnDataFolder(fixture.data.path());
     if (!UnwritableFolder(fixture.store).isActive())
         QSKIP("this file system cannot refuse writes to the tests");
-    keptOutside(fixture.data.path(), fixture.path, "typed for the first home");
-    onDataFolder(second);
-    QCOMPARE(offered(), QStringList());
+    keptOutside(fixture.data.path(), fallback, fixture.path, "typed for the first home");
+    launchOnDataFolder(second);
+    QCOMPARE(offeredTexts(), QStringList());
     QCOMPARE(copiesIn(fallback), 1);
-    keptOutside(second, other, "typed for the second home");
-    onDataFolder(fixture.data.path());
-    QCOMPARE(offered(), QStringList{QStringLiteral("typed for the first home in ") + fixture.store});
+    keptOutside(second, fallback, other, "typed for the second home");
+    launchOnDataFolder(fixture.data.path());
+    QCOMPARE(offeredTexts(), QStringList{QStringLiteral("typed for the first home in ") + fixture.store});
     QCOMPARE(copiesIn(fallback), 1);
     QVERIFY(QDir(second).removeRecursively());
-    onDataFolder(fixture.data.path());
-    QCOMPARE(offered(),
+    launchOnDataFolder(fixture.data.path());
+    QCOMPARE(offeredTexts(),
              (QStringList{QStringLiteral("typed for the first home in ") + fixture.store,
                           QStringLiteral("typed for the second home in ") + fixture.store}));
     QCOMPARE(copiesIn(fallback), 0);
+}
+
+void RecoveryStoreTest::copiesOfADataFolderOutOfSightStayItsOwn_data()
+{
+    QTest::addColumn<bool>("coveredByAMount"); // else its disk is unmounted
+    QTest::newRow("its disk unmounted") << false;
+    QTest::newRow("a mount over its home") << true;
+}
+
+// A data folder that cannot be seen for a while is not gone: a home on a
+// disk of its own that is not mounted, or one a mount hides (another
+// session's, here one over the home). Its copies outside it stay its own:
+// the launch on another data folder neither offers them nor moves them into
+// its store, and the next launch on their own data folder, seen again,
+// offers them.
+void RecoveryStoreTest::copiesOfADataFolderOutOfSightStayItsOwn()
+{
+    QFETCH(bool, coveredByAMount);
+    Fixture fixture;
+    QTemporaryDir places;
+    const QString fallback = places.filePath(QStringLiteral("fallback"));
+    const RecoveryFallbacks fallbacks({fallback});
+    QTemporaryDir homes;
+    const QString home = homes.filePath(QStringLiteral("second"));
+    std::optional<SmallFileSystem> homeDisk;
+    if (!coveredByAMount) {
+        homeDisk.emplace(home);
+        if (!homeDisk->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small file system to mount: ") + homeDisk->refusal()));
+    }
+    const QString second = home + QStringLiteral("/.local/share/Diduduv");
+    launchOnDataFolder(second);
+    if (!UnwritableFolder(second + QStringLiteral("/Recovery")).isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    keptOutside(second, fallback, fixture.path, "typed for the home out of sight");
+    std::optional<SmallFileSystem> cover;
+    if (coveredByAMount) {
+        cover.emplace(home);
+        if (!cover->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small file system to mount: ") + cover->refusal()));
+    } else {
+        homeDisk.reset();
+    }
+    QVERIFY(!QFileInfo::exists(second));
+
+    launchOnDataFolder(fixture.data.path());
+    QCOMPARE(offeredTexts(), QStringList());
+    QCOMPARE(copiesIn(fallback), 1);
+    QCOMPARE(copiesIn(fixture.store), 0);
+    RecoveryStore::endSession();
+
+    // Seen again (its disk mounted anew, the other mount gone).
+    if (coveredByAMount)
+        cover.reset();
+    else
+        homeDisk.emplace(home);
+    launchOnDataFolder(second);
+    QCOMPARE(offeredTexts(),
+             QStringList{QStringLiteral("typed for the home out of sight in ") + second + QStringLiteral("/Recovery")});
+    QCOMPARE(copiesIn(fallback), 0);
+}
+
+// With the data folder refusing copies and every place outside it full, a
+// launch and the copies the run tries to keep leave no folder behind in
+// the places where anyone makes names; a place with room gets its folder.
+void RecoveryStoreTest::fullPlacesAreLeftWithoutFolders()
+{
+    Fixture fixture;
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    QStringList shared;
+    for (const QString &name : {QStringLiteral("var-tmp"), QStringLiteral("tmp")}) {
+        shared << QDir(disk.path()).filePath(name);
+        QVERIFY(QDir().mkpath(shared.last()));
+        QVERIFY(::chmod(QFile::encodeName(shared.last()).constData(), 01777) == 0);
+    }
+    const QString stem = QStringLiteral("diduduv-recovery-%1-XXXXXX").arg(::geteuid());
+    const RecoveryFallbacks fallbacks({QDir(shared[0]).filePath(stem), QDir(shared[1]).filePath(stem)});
+    const auto foldersLeft = [&shared] {
+        QStringList left;
+        for (const QString &folder : shared)
+            left << QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        return left;
+    };
+    AppDataProblems::shared().reset();
+    RecoveryStore::beginSession();
+    UnwritableFolder unwritable(fixture.store);
+    if (!unwritable.isActive())
+        QSKIP("this file system cannot refuse writes to the tests");
+    disk.fill();
+
+    RecoveryStore::checkWhereCopiesGo();
+    QCOMPARE(RecoveryStore::fallbackInUse(), std::nullopt);
+    const QString told =
+        AppDataProblems::shared().problems().at(AppDataProblems::Kind::recoveryCopies).localizedDescription;
+    QVERIFY2(told.contains(QStringLiteral("No space left on device")), qPrintable(told));
+    QCOMPARE(foldersLeft(), QStringList());
+    QVERIFY(RecoveryStore::keep(fixture.path, "typed on a full disk", Kind::unsaved));
+    QCOMPARE(foldersLeft(), QStringList());
+    RecoveryStore::endSession();
+
+    // With room again, the copy goes to a folder made for it.
+    disk.free();
+    RecoveryStore::beginSession();
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed once there is room", Kind::unsaved));
+    QCOMPARE(onlyCopy(), QByteArray("typed once there is room"));
+    QCOMPARE(foldersLeft().size(), 1);
+    RecoveryStore::endSession();
 }
 
 // A place for copies in a folder where anyone makes names (/tmp, /var/tmp,

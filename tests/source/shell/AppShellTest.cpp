@@ -12,6 +12,7 @@
 #include "platform/AppDataFolder.h"
 #include "platform/AppDataProblems.h"
 #include "platform/Bookmark.h"
+#include "platform/DocumentsFolder.h"
 #include "platform/FileSystem.h"
 #include "platform/FileVersions.h"
 #include "platform/IniFile.h"
@@ -268,6 +269,20 @@ public:
         QThreadPool::globalInstance()->waitForDone();
         qputenv(AppDataFolder::environmentVariable, previous_);
     }
+
+private:
+    QByteArray previous_;
+};
+
+// Points the app's documents folder elsewhere for the life of the object.
+class DocumentsFolderAt {
+public:
+    explicit DocumentsFolderAt(const QString &path) : previous_(qgetenv(DocumentsFolder::environmentVariable))
+    {
+        QDir().mkpath(path);
+        qputenv(DocumentsFolder::environmentVariable, QFile::encodeName(path));
+    }
+    ~DocumentsFolderAt() { qputenv(DocumentsFolder::environmentVariable, previous_); }
 
 private:
     QByteArray previous_;
@@ -821,6 +836,9 @@ private Q_SLOTS:
     void conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold();
     void chosenTextThatCannotBeSavedIsToldWhereItIs_data();
     void chosenTextThatCannotBeSavedIsToldWhereItIs();
+    void conflictWhereNoFileCanHoldATextSaysSo();
+    void writersTextSetAsideWithTheVersionsIsTold_data();
+    void writersTextSetAsideWithTheVersionsIsTold();
     void keysTypedAsTheConflictScreenAppearsGoToTheText_data();
     void keysTypedAsTheConflictScreenAppearsGoToTheText();
     void failedSaveIsTriedAgainWhenTheDiskHasRoom();
@@ -834,6 +852,7 @@ private Q_SLOTS:
     void killWhileWritingRecoveredTextLeavesNothingBehind();
     void recoveryOfferFollowsCopiesThatGo();
     void cutShortJournalMarkKeepsTheSavedText();
+    void offerOfASavesTextThatGoesIsToldAndItsKeysTypeNothing();
     void recoveryOfferSaysOlderOnlyWhenKnown_data();
     void recoveryOfferSaysOlderOnlyWhenKnown();
     void halfWrittenFileOpenedByAnotherNameIsFinished();
@@ -1092,6 +1111,22 @@ void AppShellTest::openFailureShowsAnAlert()
     QVERIFY2(alert->informativeText().contains(QStringLiteral("text encoding")), qPrintable(alert->informativeText()));
     QVERIFY(!app.root()->presentedViewController());
     QVERIFY(!app.root()->textEditorViewController());
+    QPointer<QMessageBox> told(alert);
+    alert->buttons().first()->click();
+    QTRY_VERIFY(!told || !told->isVisible());
+
+    // A named pipe given as the document, as on the command line: its name
+    // is valid, it is no file.
+    QTemporaryDir elsewhere;
+    const QString pipe = elsewhere.filePath(QStringLiteral("Pipe.md"));
+    QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    app.scenes().openURLContexts({OpenURLContext{QUrl::fromLocalFile(pipe), true}});
+    QTRY_VERIFY((alert = visibleAlert(app.root())));
+    QCOMPARE(alert->text(), QStringLiteral("Unable to Open Document!"));
+    QCOMPARE(alert->informativeText(),
+             QStringLiteral("The file “Pipe.md” couldn’t be read: it is a named pipe (FIFO), not a regular file."));
+    takeScreenshot(QStringLiteral("named-pipe-not-a-document"));
+    QVERIFY(!app.root()->presentedViewController());
 }
 
 void AppShellTest::keyCommandsReachTheEditor()
@@ -3466,6 +3501,12 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte_data()
         << "“Notes.md” is UTF-16 (little-endian) but for 2 units that are halves of characters without their other "
            "halves (unpaired surrogates) and one byte at its end that makes no whole unit, each shown as three boxes. "
            "Saving writes UTF-16 (little-endian) again, not UTF-8";
+    // Several units of one kind alone.
+    QTest::newRow("utf-16 with two lone surrogates")
+        << utf16File(QStringConverter::Utf16LE, u"# Notes\n\nEdit line here.\n\nHalves \xD83D and \xDE00 apart.\n")
+        << "“Notes.md” is UTF-16 (little-endian) but for 2 units that are halves of characters without their other "
+           "halves (unpaired surrogates), each shown as three boxes. Saving writes UTF-16 (little-endian) again, not "
+           "UTF-8, and puts them back as they were: what you do not change keeps its bytes.";
     QTest::newRow("utf-16 big-endian, a lone surrogate and a private-use character")
         << utf16File(QStringConverter::Utf16BE, u"# Icons\n\nEdit line \xEF80 here.\n\nHalf \xDC00.\n")
         << "It holds one character of the private use area, shown as three boxes.";
@@ -3502,6 +3543,8 @@ void AppShellTest::typingIntoAFileHoldingBytesKeepsEveryOtherByte()
         takeScreenshot(QStringLiteral("utf16-bad-units-notice"));
     if (QTest::currentDataTag() == QByteArrayView("the text document's frame marks"))
         takeScreenshot(QStringLiteral("noncharacters-notice"));
+    if (QTest::currentDataTag() == QByteArrayView("utf-16 with two lone surrogates"))
+        takeScreenshot(QStringLiteral("utf16-bad-units-of-one-kind-notice"));
 
     // The typing in the file's own encoding; a UTF-8 file's mark left out.
     const QStringConverter::Encoding encoding = bytes.startsWith(QByteArray("\xFF\xFE\0\0", 4))
@@ -3881,9 +3924,10 @@ void AppShellTest::conflictTextThatNoStoreKeepsIsWrittenOnceWhereTold()
         NoticeBar *bar = shownBar(app.root(), QStringLiteral("readOnlyBar"));
         QVERIFY(bar);
         QCOMPARE(bar->title(), QStringLiteral("Folder takes no new files!"));
+        // While versions are kept, as they are when it opens.
         QVERIFY2(bar->message().startsWith(
                      QStringLiteral("“Notes.md” can be written, but its folder “Shared” takes no new files."))
-                     && bar->message().endsWith(QStringLiteral("goes to “%1”.").arg(keptIn)),
+                     && bar->message().endsWith(QStringLiteral("is kept with its versions.")),
                  qPrintable(bar->message()));
         takeScreenshot(QStringLiteral("folder-takes-no-new-files"));
     }
@@ -4048,6 +4092,143 @@ void AppShellTest::chosenTextThatCannotBeSavedIsToldWhereItIs()
     told->buttons().first()->click();
     if (disk)
         disk->free();
+    unwritable.reset();
+    app.quit();
+}
+
+// Another program writes the document under the writer's typing on a full
+// disk that holds the document, the app's data and the documents folder:
+// no version can be kept, and no file can hold the text not kept either.
+// The conflict screen says so, and that choosing fails until there is room;
+// it does, changing nothing, and the screen comes back. With room again the
+// same choice keeps both texts, where the writer is told.
+void AppShellTest::conflictWhereNoFileCanHoldATextSaysSo()
+{
+    QTemporaryDir home;
+    App app;
+    SmallFileSystem disk;
+    if (!disk.isMounted())
+        QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
+    const RecoveryFallbacks fallbacks({home.filePath(QStringLiteral("state/Recovery"))});
+    const DataFolderAt data(QDir(disk.path()).filePath(QStringLiteral("data")));
+    const QString documents = QDir(disk.path()).filePath(QStringLiteral("Documents/Diduduv"));
+    const DocumentsFolderAt documentsOnDisk(documents);
+    const QString folder = QDir(disk.path()).filePath(QStringLiteral("Notes"));
+    const QString path = QDir(folder).filePath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "base\n");
+    app.launch();
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    TextEditorViewController *editor = app.editor();
+    QVERIFY(textSettled(editor->textView()));
+    QVERIFY(settle());
+    disk.fill();
+    QVERIFY(typeAtTheEnd(editor->textView(), QStringLiteral("mine")));
+    writeFileContents(path, "OTHER\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    auto *note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
+    QTRY_VERIFY(note && note->isVisible());
+    QCOMPARE(note->text(),
+             QStringLiteral("No version of either text could be kept: the disk that holds the app’s data is full. Nor "
+                            "can the one you do not keep be saved in a file, as the disk that holds the document is "
+                            "full and “%1” has no room either: choosing a text fails until one of them takes it.")
+                 .arg(documents));
+    takeScreenshot(QStringLiteral("conflict-where-no-file-can-hold-a-text"));
+
+    // As it says.
+    const auto keptFiles = [&] {
+        return QDir(folder).entryList({QStringLiteral("Notes (*")}, QDir::Files)
+            + QDir(documents).entryList({QStringLiteral("Notes (*")}, QDir::Files);
+    };
+    const int mine = resolver->numberOfRows() - 1;
+    QCOMPARE(resolver->cellForRow(mine).excerpt, QStringLiteral("base mine"));
+    resolver->selectRow(mine);
+    QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
+    QMessageBox *alert = nullptr;
+    QTRY_VERIFY((alert = visibleAlert(app.root())));
+    QCOMPARE(alert->text(), QStringLiteral("Unable to Resolve the Conflict!"));
+    QVERIFY2(alert->informativeText().contains(QStringLiteral("No space left on device")),
+             qPrintable(alert->informativeText()));
+    QCOMPARE(fileContents(path), QByteArray("OTHER\n"));
+    QCOMPARE(keptFiles(), QStringList());
+    QVERIFY(editor->document()->documentState() & Document::inConflict);
+    alert->buttons().first()->click();
+    QVERIFY((resolver = shownResolver(app.root())));
+
+    disk.free();
+    resolver->selectRow(mine);
+    QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
+    QMessageBox *told = shownAlert(app.root(), QStringLiteral("keptBesideAlert"));
+    QVERIFY(told);
+    QCOMPARE(told->informativeText(),
+             QStringLiteral("The text you did not keep is in “Notes (Changed Outside).md”, beside “Notes.md”."));
+    QTRY_COMPARE(fileContents(path), QByteArray("base\nmine"));
+    QCOMPARE(fileContents(QDir(folder).filePath(QStringLiteral("Notes (Changed Outside).md"))), QByteArray("OTHER\n"));
+    told->buttons().first()->click();
+    app.quit();
+}
+
+void AppShellTest::writersTextSetAsideWithTheVersionsIsTold_data()
+{
+    QTest::addColumn<bool>("folderRefuses"); // the document's folder takes no new files
+    QTest::newRow("a folder that takes new files") << false;
+    QTest::newRow("a folder that takes no new files") << true;
+}
+
+// Another program writes the document under the writer's typing, and the
+// writer keeps the other program's text: theirs leaves the window for the
+// versions, and they are told so, in a plain folder as in one that takes no
+// new files (whose bar says that a text set aside in a conflict is kept
+// with the versions, not in a file elsewhere). It is there, and in no file.
+void AppShellTest::writersTextSetAsideWithTheVersionsIsTold()
+{
+    QFETCH(bool, folderRefuses);
+    App app;
+    const QString folder = app.documentPath(QStringLiteral("Shared"));
+    const QString path = QDir(folder).filePath(QStringLiteral("Notes.md"));
+    writeFileContents(path, "base\n");
+    app.launch();
+    std::optional<UnwritableFolder> unwritable;
+    if (folderRefuses) {
+        unwritable.emplace(folder);
+        if (!unwritable->isActive())
+            QSKIP("this file system cannot refuse writes to the tests");
+    }
+    app.pick(path);
+    QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
+    if (folderRefuses) {
+        NoticeBar *bar = shownBar(app.root(), QStringLiteral("readOnlyBar"));
+        QVERIFY(bar);
+        QCOMPARE(
+            bar->message(),
+            QStringLiteral("“Notes.md” can be written, but its folder “Shared” takes no new files. Saves write the "
+                           "file in place, once its versions hold a copy of it (it cannot be saved otherwise), "
+                           "and a text set aside in a conflict is kept with its versions."));
+        takeScreenshot(QStringLiteral("folder-takes-no-new-files-versions-kept"));
+    }
+    TextEditorViewController *editor = app.editor();
+    QVERIFY(typeAtTheEnd(editor->textView(), QStringLiteral("mine")));
+    writeFileContents(path, "OTHER\n");
+    ConflictResolverViewController *resolver = shownResolver(app.root());
+    QVERIFY(resolver);
+    QCOMPARE(resolver->note(), QString());
+    resolver->selectRow(0);
+    QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
+    QMessageBox *told = shownAlert(app.root(), QStringLiteral("keptBesideAlert"));
+    QVERIFY(told);
+    QCOMPARE(told->text(), QStringLiteral("Your Text Is Kept with the Versions"));
+    QCOMPARE(told->informativeText(),
+             QStringLiteral("“Notes.md” holds the other program’s text now. Your text is kept with the document’s "
+                            "versions: choose Versions in the browser to see it or save it as a new document."));
+    if (!folderRefuses)
+        takeScreenshot(QStringLiteral("writers-text-kept-with-the-versions"));
+    QTRY_COMPARE(editor->textView()->text(), QStringLiteral("OTHER\n"));
+    QCOMPARE(fileContents(path), QByteArray("OTHER\n"));
+    QVERIFY(versionContents(FileVersions::otherVersionsOfItemAtURL(QUrl::fromLocalFile(path))).contains("base\nmine"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("Notes.md")});
+    QCOMPARE(QDir(app.documentsPath()).entryList({QStringLiteral("Notes*")}, QDir::Files), QStringList());
+    told->buttons().first()->click();
     unwritable.reset();
     app.quit();
 }
@@ -4698,6 +4879,78 @@ void AppShellTest::cutShortJournalMarkKeepsTheSavedText()
     QVERIFY(!visibleAlert(app.root()));
     QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
     QVERIFY(RecoveryStore::list().isEmpty());
+    app.quit();
+}
+
+// The text of a save whose document is not known is offered; another
+// program removes that copy while the writer types in another document.
+// The offer goes, and the bar that said the text was offered says that
+// nothing is offered for it any more; the offer's keys, with no bar to
+// answer them, type nothing into the text, nor does its autosave write
+// them.
+void AppShellTest::offerOfASavesTextThatGoesIsToldAndItsKeysTypeNothing()
+{
+    QTemporaryDir home;
+    const QString settings = home.filePath(QStringLiteral("config/Diduduv.ini"));
+    App app(settings);
+    SaveCutOffInPlace cut;
+    cutOffSaveInPlace(app, home, cut, 2000);
+    if (QTest::currentTestFailed())
+        return;
+    const QStringList marks = cut.journal.entryList({QStringLiteral("*.mark")}, QDir::Files);
+    QCOMPARE(marks.size(), 1);
+    const QByteArray mark = fileContents(cut.journal.filePath(marks.first()));
+    writeFileContents(cut.journal.filePath(marks.first()), mark.left(mark.size() / 2));
+    const QString recovery = QDir(app.dataPath()).filePath(QStringLiteral("Recovery"));
+    QVERIFY(QDir(recovery).removeRecursively());
+    const QString other = app.documentPath(QStringLiteral("Other.md"));
+    writeFileContents(other, "other\n");
+
+    ManualAutosave autosave;
+    UserDefaults::setStandardStoreFile(settings);
+    store().removeObjectForKey(QLatin1String("kSceneSessionsPrefKey"));
+    app.launch();
+    NoticeBar *bar = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
+    QVERIFY(bar);
+    QVERIFY2(bar->message().contains(QStringLiteral("The whole text of that save was kept and is offered as recovered "
+                                                    "text.")),
+             qPrintable(bar->message()));
+    QPointer<NoticeBar> offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
+    QVERIFY(offer);
+    app.pick(other);
+    QVERIFY(app.waitForEditor(QStringLiteral("Other.md")));
+    TextView *text = app.editor()->textView();
+    QTRY_VERIFY(text->hasFocus());
+
+    // Another program removes the copy: its text and its record.
+    const QDir copies(recovery);
+    const QStringList copyFiles = copies.entryList({QStringLiteral("*.text"), QStringLiteral("*.json")}, QDir::Files);
+    QCOMPARE(copyFiles.size(), 2);
+    for (const QString &name : copyFiles)
+        QVERIFY(QFile::remove(copies.filePath(name)));
+    QTRY_VERIFY(!offer || !offer->isVisible());
+    QTRY_VERIFY2(bar->message().contains(QStringLiteral("nothing is offered for it any more")),
+                 qPrintable(bar->message()));
+    QVERIFY2(!bar->message().contains(QStringLiteral("is offered as recovered text")), qPrintable(bar->message()));
+    QVERIFY(bar->isVisible());
+    QVERIFY(RecoveryStore::list().isEmpty());
+    takeScreenshot(QStringLiteral("interrupted-save-whose-offer-went"));
+
+    QWindow *window = app.scene()->windowHandle();
+    QTest::keyClick(window, Qt::Key_R, Qt::AltModifier);
+    QTest::keyClick(window, Qt::Key_L, Qt::AltModifier);
+    QVERIFY(settle());
+    QCOMPARE(text->text(), QStringLiteral("other\n"));
+    QCOMPARE(QApplication::focusWidget(), text);
+    QVERIFY(!app.editor()->document()->hasUnsavedChanges());
+    autosave.advance();
+    QVERIFY(settle());
+    QCOMPARE(fileContents(other), QByteArray("other\n"));
+    QVERIFY(!QFileInfo::exists(app.documentPath(QStringLiteral("Notes (Recovered).md"))));
+    // Typing goes on.
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(window, Qt::Key_R);
+    QCOMPARE(text->text(), QStringLiteral("other\nr"));
     app.quit();
 }
 

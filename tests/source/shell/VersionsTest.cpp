@@ -15,10 +15,13 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+
+#include <memory>
 
 namespace {
 
@@ -72,6 +75,8 @@ class VersionsTest : public QObject {
 private slots:
     void browserListsNewestFirst();
     void browserWithoutPreviousVersions();
+    void thumbnailShowsTheTextInItsFilesEncoding_data();
+    void thumbnailShowsTheTextInItsFilesEncoding();
     void browserWithoutFile();
     void previewShowsAVersionAndNeverWritesIt();
     void unnamedVersionPreviewsAsDocument();
@@ -137,6 +142,40 @@ void VersionsTest::browserWithoutPreviousVersions()
     QCOMPARE(browser->cellForRow(0, 0).name, QStringLiteral("Notes"));
     QCOMPARE(browser->numberOfRowsInSection(1), 0);
     delete sheet;
+}
+
+void VersionsTest::thumbnailShowsTheTextInItsFilesEncoding_data()
+{
+    QTest::addColumn<int>("encoding"); // a QStringConverter::Encoding, written with its mark
+    QTest::newRow("UTF-16 little-endian") << int(QStringConverter::Utf16LE);
+    QTest::newRow("UTF-16 big-endian") << int(QStringConverter::Utf16BE);
+    QTest::newRow("UTF-32 little-endian") << int(QStringConverter::Utf32LE);
+}
+
+// The current version's thumbnail shows a file's text as the document reads
+// it: one in UTF-16 or UTF-32 draws as the same text in UTF-8 does, not as
+// its bytes read one by one.
+void VersionsTest::thumbnailShowsTheTextInItsFilesEncoding()
+{
+    QFETCH(int, encoding);
+    Fixture fixture;
+    const QString text = QStringLiteral("# Notes\n\nA line of text, and one more ✓\n");
+    const auto thumbnailOf = [&fixture](const QString &name, const QByteArray &bytes) -> std::optional<QImage> {
+        const QString path = fixture.folder.filePath(name);
+        saveKeepingVersion(path, bytes);
+        std::unique_ptr<QDialog> sheet(
+            VersionsBrowserController::makeVersionsBrowser(QUrl::fromLocalFile(path), nullptr));
+        VersionsBrowserController *browser = browserOf(sheet.get());
+        if (!browser
+            || !QTest::qWaitFor([browser] { return browser->cellForRow(0, 0).thumbnail.has_value(); }, slowWorkTimeout))
+            return std::nullopt;
+        return browser->cellForRow(0, 0).thumbnail;
+    };
+    const std::optional<QImage> plain = thumbnailOf(QStringLiteral("Plain.md"), text.toUtf8());
+    QStringEncoder encoder(QStringConverter::Encoding(encoding), QStringConverter::Flag::WriteBom);
+    const std::optional<QImage> wide = thumbnailOf(QStringLiteral("Wide.md"), encoder.encode(text));
+    QVERIFY(plain && wide);
+    QVERIFY(*wide == *plain);
 }
 
 void VersionsTest::browserWithoutFile()

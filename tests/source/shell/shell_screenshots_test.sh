@@ -19,7 +19,11 @@
 # copies kept outside a data folder that refuses them, the bar of a save
 # whose text is gone, the alert of a text kept in a conflict that could not
 # be saved, the launch bars saying where typing is kept on full disks or
-# that it cannot be); checks that none is blank.
+# that it cannot be, the conflict screen where no file can hold a text,
+# the alert of the writer's text set aside with the versions, the bar of a
+# save whose offered text went, the alert of a named pipe given as a
+# document, the bar of a UTF-16 file with two bad units of one kind);
+# checks that none is blank.
 # Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
 set -euo pipefail
 tests=$1
@@ -43,7 +47,10 @@ bash "$x_display" --screen 1280x800x24 "$tests" -maxwarnings 0 \
   launchThatCannotKeepASavesTextSaysSo endedByTheDesktopWhileTheTextCannotBeSaved \
   "halfWrittenFileStaysHeldWhateverBecameOfItsSavesText:its journal's copy removed before the launch" \
   chosenTextThatCannotBeSavedIsToldWhereItIs \
-  logoutWithEveryDiskFullAndTheSharedPlacesTaken
+  logoutWithEveryDiskFullAndTheSharedPlacesTaken \
+  conflictWhereNoFileCanHoldATextSaysSo writersTextSetAsideWithTheVersionsIsTold \
+  offerOfASavesTextThatGoesIsToldAndItsKeysTypeNothing openFailureShowsAnAlert \
+  "typingIntoAFileHoldingBytesKeepsEveryOtherByte:utf-16 with two lone surrogates"
 names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict versions-browser version-preview
   browser-trash-undo browser-file-menu browser-locations recovery-after-kill title-and-keyboard home-refuses-writes
   recovery-offer-two-copies conflict-two-writers
@@ -52,11 +59,12 @@ names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict 
   conflict-with-a-half-written-file journal-folder-refuses-writes interrupted-save-of-an-unknown-document-finished
   stray-byte-notice read-only-notice conflict-without-versions conflict-while-typing
   half-written-file-with-its-kept-text recovery-copies-kept-outside-the-data-folder interrupted-save-whose-text-is-gone
-  chosen-text-not-saved"
+  chosen-text-not-saved writers-text-kept-with-the-versions interrupted-save-whose-offer-went named-pipe-not-a-document
+  utf16-bad-units-of-one-kind-notice"
 # Only where the machine lets the test mount a small file system (to fill or unmount).
 for name in full-disk full-home-disk quit-without-recovery-copy file-out-of-reach \
   interrupted-save-whose-text-cannot-be-kept conflict-on-a-full-disk launch-says-typing-is-kept-in-memory \
-  launch-where-no-place-keeps-typing; do
+  launch-where-no-place-keeps-typing conflict-where-no-file-can-hold-a-text folder-takes-no-new-files-versions-kept; do
   if [ -e "$output/$name.png" ]; then names="$names $name"; fi
 done
 for name in $names; do
