@@ -47,9 +47,8 @@ public:
         for (QAction *action : std::as_const(actions)) {
             const Command command = commandOf(action);
             QWidget *target = ResponderChain::targetForCommand(command, window_);
-            CommandValidation validation{target != nullptr, action->property(titleProperty).toString()};
-            if (const CommandHandlers *handlers = CommandHandlers::find(target))
-                handlers->validate(command, validation);
+            CommandValidation validation{true, action->property(titleProperty).toString()};
+            ResponderChain::validate(command, target, validation);
             action->setEnabled(validation.enabled);
             action->setText(validation.title);
         }

@@ -5,8 +5,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <optional>
 
 const char *commandName(Command command)
 {
@@ -191,6 +194,49 @@ template <typename Text> std::function<void()> editCommandOf(Text *text, Command
     }
 }
 
+// What a text widget's edit commands have to act on now.
+struct TextEditState {
+    bool undo = false;
+    bool redo = false;
+    bool selection = false;
+    bool readOnly = false;
+};
+
+std::optional<TextEditState> textWidgetState(const QWidget *widget)
+{
+    if (const auto *plain = qobject_cast<const QPlainTextEdit *>(widget))
+        return TextEditState{plain->document()->isUndoAvailable(), plain->document()->isRedoAvailable(),
+                             plain->textCursor().hasSelection(), plain->isReadOnly()};
+    if (const auto *rich = qobject_cast<const QTextEdit *>(widget))
+        return TextEditState{rich->document()->isUndoAvailable(), rich->document()->isRedoAvailable(),
+                             rich->textCursor().hasSelection(), rich->isReadOnly()};
+    if (const auto *line = qobject_cast<const QLineEdit *>(widget))
+        return TextEditState{line->isUndoAvailable(), line->isRedoAvailable(), line->hasSelectedText(),
+                             line->isReadOnly()};
+    return std::nullopt;
+}
+
+// As the text widget's own context menu offers them: Undo and Redo with a
+// step to take, Cut and Copy with a selection, nothing that changes a text
+// that cannot be changed.
+bool textWidgetCommandEnabled(const TextEditState &state, Command command)
+{
+    switch (command) {
+    case Command::undo:
+        return state.undo && !state.readOnly;
+    case Command::redo:
+        return state.redo && !state.readOnly;
+    case Command::cut:
+        return state.selection && !state.readOnly;
+    case Command::copy:
+        return state.selection;
+    case Command::paste:
+        return !state.readOnly;
+    default:
+        return true;
+    }
+}
+
 std::function<void()> textWidgetCommand(QWidget *widget, Command command)
 {
     if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
@@ -286,6 +332,19 @@ QWidget *targetFrom(Command command, QWidget *responder)
             break;
     }
     return nullptr;
+}
+
+void validate(Command command, const QWidget *target, CommandValidation &validation)
+{
+    validation.enabled = target != nullptr;
+    if (!target)
+        return;
+    const CommandHandlers *handlers = CommandHandlers::find(target);
+    if (!(handlers && handlers->answers(command)))
+        if (const std::optional<TextEditState> state = textWidgetState(target))
+            validation.enabled = textWidgetCommandEnabled(*state, command);
+    if (handlers)
+        handlers->validate(command, validation);
 }
 
 bool send(Command command, QWidget *window, QObject *sender)

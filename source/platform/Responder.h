@@ -79,6 +79,10 @@ QWidget *targetForCommand(Command command, QWidget *window);
 // control outside the window's focus chain (a popup) that acts for a
 // widget of the window.
 QWidget *targetFrom(Command command, QWidget *responder);
+// How the command shows while the target answers it (none: disabled): as
+// its handlers decide, or, for a text widget's edit command, as the text
+// stands (Undo with a step to undo, Copy with a selection).
+void validate(Command command, const QWidget *target, CommandValidation &validation);
 // Performs the command on the first widget that answers it; false when none
 // does.
 bool send(Command command, QWidget *window, QObject *sender);

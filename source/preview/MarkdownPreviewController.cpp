@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHideEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -173,6 +174,12 @@ MarkdownPreviewController::MarkdownPreviewController(QWidget *parent)
         if (old && bar_->isAncestorOf(old) && QGuiApplication::mouseButtons() == Qt::NoButton)
             pageFocusFrame_->showOverTarget();
     });
+    // A Tab the page keeps (onto a link of its own) or one that brings the
+    // keyboard into it from anywhere rings it as well: the widget that
+    // takes the page's keys comes and goes with the page.
+    webView_->installEventFilter(this);
+    for (QWidget *child : webView_->findChildren<QWidget *>())
+        child->installEventFilter(this);
 
     // The notice of Copy HTML, over the page.
     notificationPopup_ = new QLabel(this);
@@ -516,6 +523,26 @@ bool MarkdownPreviewController::event(QEvent *event)
 
 bool MarkdownPreviewController::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == webView_ && event->type() == QEvent::ChildPolished) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            child->installEventFilter(this);
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto isPage = [this](QObject *object) {
+        return object == webView_ || (object->isWidgetType() && webView_->isAncestorOf(static_cast<QWidget *>(object)));
+    };
+    if (event->type() == QEvent::KeyPress && isPage(watched)) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+            pageFocusFrame_->showOverTarget();
+        return QWidget::eventFilter(watched, event);
+    }
+    if (event->type() == QEvent::FocusIn && isPage(watched)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            pageFocusFrame_->showOverTarget();
+        return QWidget::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::FocusIn) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {

@@ -236,8 +236,6 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
         keepAnItemCurrent();
     });
     connect(model_, &QFileSystemModel::rowsRemoved, this, &DocumentBrowserViewController::keepAnItemCurrent);
-    // The listing sorted anew: the first item may be another one.
-    connect(model_, &QFileSystemModel::layoutChanged, this, [this] { makeAnItemCurrent(); });
     // Before the list's own handling, which would select a neighbour.
     connect(model_, &QFileSystemModel::rowsAboutToBeRemoved, this,
             &DocumentBrowserViewController::keepSelectionOfLeavingRows);
@@ -254,6 +252,12 @@ DocumentBrowserViewController::DocumentBrowserViewController(QWidget *parent)
     listView_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     listView_->setSelectionMode(QAbstractItemView::SingleSelection);
     listView_->setItemDelegate(new CurrentItemRing(listView_));
+    // The listing sorted anew (a folder's items come in the order its
+    // directory holds them, sorted a moment later): the first item may be
+    // another one. Only after the selection has followed its items to their
+    // sorted places, or it would put back what was selected before, away
+    // from the item made current here.
+    connect(model_, &QFileSystemModel::layoutChanged, this, [this] { makeAnItemCurrent(); });
     listView_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(listView_, &QWidget::customContextMenuRequested, this, &DocumentBrowserViewController::showContextMenu);
     setDefaultDocumentAspectRatio(aspectRatio_);
@@ -498,6 +502,12 @@ void DocumentBrowserViewController::makeBrowserKeys()
         if (validation.enabled)
             validation.title = fileAction(QStringLiteral("undoTrashAction"))->text();
     });
+    // New Document (Ctrl+N, the File menu) makes one in the folder shown,
+    // as the bar's button does; in the editor it stays the editor's.
+    commands->on(Command::createNewFile, [this] { createDocument(); });
+    commands->validateWith(Command::createNewFile, [this](CommandValidation &validation) {
+        validation.enabled = allowsDocumentCreation_ && delegate_ && !currentFolder_.isEmpty();
+    });
 }
 
 QAction *DocumentBrowserViewController::fileAction(const QString &name) const
@@ -697,8 +707,8 @@ void DocumentBrowserViewController::makeAnItemCurrent()
     if (!makingCurrent_ || !pendingSelection_.isEmpty())
         return;
     const QModelIndex root = listView_->rootIndex();
-    QModelIndex wanted = enteredFrom_.isEmpty() ? QModelIndex() : model_->index(enteredFrom_);
-    const bool cameFromListed = wanted.isValid() && wanted.parent() == root;
+    QModelIndex wanted = listedIndex(enteredFrom_);
+    const bool cameFromListed = wanted.isValid();
     if (!cameFromListed)
         wanted = model_->index(0, 0, root);
     if (wanted.isValid() && !isCurrentAndSelected(wanted))
@@ -757,11 +767,7 @@ void DocumentBrowserViewController::keepAnItemCurrent()
     const QModelIndex root = listView_->rootIndex();
     const QModelIndex current = listView_->currentIndex();
     const bool hasCurrent = current.isValid() && current.parent() == root;
-    const auto listed = [this, &root](const QString &path) {
-        const QModelIndex index = path.isEmpty() ? QModelIndex() : model_->index(path);
-        return index.isValid() && index.parent() == root ? index : QModelIndex();
-    };
-    if (const QModelIndex wanted = listed(wantedCurrent_); wanted.isValid() && (!hasCurrent || currentByBrowser_)) {
+    if (const QModelIndex wanted = listedIndex(wantedCurrent_); wanted.isValid() && (!hasCurrent || currentByBrowser_)) {
         wantedCurrent_.clear();
         // Entering its folder made the first item current meanwhile.
         makingCurrent_ = false;
@@ -771,10 +777,27 @@ void DocumentBrowserViewController::keepAnItemCurrent()
     }
     if (hasCurrent)
         return;
-    if (const QModelIndex neighbour = listed(neighbourOfLeaving_); neighbour.isValid()) {
+    if (const QModelIndex neighbour = listedIndex(neighbourOfLeaving_); neighbour.isValid()) {
         neighbourOfLeaving_.clear();
         setCurrentByBrowser(neighbour);
     }
+}
+
+QModelIndex DocumentBrowserViewController::listedIndex(const QString &path) const
+{
+    // Looked for among the items listed: asked for by its path, the model
+    // would list an item its listing has not reached yet at once, but last,
+    // out of order, and keep it there.
+    const QModelIndex root = listView_->rootIndex();
+    if (path.isEmpty() || QFileInfo(path).absolutePath() != currentFolder_)
+        return {};
+    const QString name = QFileInfo(path).fileName();
+    for (int row = 0, rows = model_->rowCount(root); row < rows; ++row) {
+        const QModelIndex index = model_->index(row, 0, root);
+        if (model_->fileName(index) == name)
+            return index;
+    }
+    return {};
 }
 
 QList<QUrl> DocumentBrowserViewController::selectedURLs() const
@@ -842,8 +865,8 @@ void DocumentBrowserViewController::applySelection()
             return;
         }
     }
-    const QModelIndex index = model_->index(wanted);
-    if (!index.isValid() || index.parent() != listView_->rootIndex())
+    const QModelIndex index = listedIndex(wanted);
+    if (!index.isValid())
         return; // not listed yet
     listView_->setCurrentIndex(index);
     listView_->selectionModel()->select(index, QItemSelectionModel::ClearAndSelect);

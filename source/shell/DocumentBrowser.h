@@ -200,6 +200,8 @@ private:
     void keepAnItemCurrent();
     void setCurrentByBrowser(const QModelIndex &index);
     bool isCurrentAndSelected(const QModelIndex &index) const;
+    // The item of the folder shown at the path, once its listing has it.
+    QModelIndex listedIndex(const QString &path) const;
     void updateActions();
     // Tab's way through the browser, as it reads.
     void orderTabStops();
@@ -207,7 +209,8 @@ private:
     QString locationOf(const QString &path) const;
     void showAlert(const QString &title, const QString &message);
     void makeFileActions();
-    // The keys of the browser's page beside its file commands: Back, Undo.
+    // The keys of the browser's page beside its file commands: Back, Undo,
+    // New Document.
     void makeBrowserKeys();
     void reloadLocations();
     void showContextMenu(const QPoint &position);

@@ -521,7 +521,23 @@ void TextView::resizeEvent(QResizeEvent *event)
         applyMetrics();
     if (restoredLocation_)
         scrollLineOfLocationToBottom(*restoredLocation_);
+    else if (event->oldSize().width() == event->size().width())
+        keepCaretInSightOfShorterView(event->oldSize().height() - event->size().height());
     highlighter_->restyleStaleVisibleBlocks();
+}
+
+void TextView::keepCaretInSightOfShorterView(int shorterBy)
+{
+    // A bar that shows below the view (the search bar) takes its room from
+    // the bottom: a caret that was in sight stays so, never under the bar.
+    // Typewriter mode keeps the caret on its focus line of its own.
+    if (shorterBy <= 0 || isTypewriterModeEnabled())
+        return;
+    const QRect caret = caretRectForPosition(textCursor().position());
+    const int shown = viewport()->height();
+    if (caret.isNull() || caret.top() < 0 || caret.bottom() >= shown + shorterBy || caret.bottom() < shown)
+        return;
+    setScrollValue(verticalScrollBar()->value() + caret.bottom() + 1 - shown, false);
 }
 
 // Geometry

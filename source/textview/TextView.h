@@ -349,6 +349,9 @@ private:
     // Scrolls so that the line holding the character before the location
     // ends at the bottom edge.
     void scrollLineOfLocationToBottom(qsizetype location);
+    // After the view lost the height at its bottom: the caret in sight
+    // before is in sight still.
+    void keepCaretInSightOfShorterView(int shorterBy);
     void updateExtraSelections();
     bool isWideLayout() const;
 

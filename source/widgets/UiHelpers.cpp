@@ -159,7 +159,9 @@ void withoutDefaultButton(QWidget *window)
 QList<QKeySequence> backKeys()
 {
     QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Back);
-    for (const QKeySequence &key : {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace)})
+    // The keyboard's own Back key too (XF86Back).
+    for (const QKeySequence &key :
+         {QKeySequence(Qt::ALT | Qt::Key_Left), QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Back)})
         if (!keys.contains(key))
             keys << key;
     return keys;

@@ -112,8 +112,8 @@ void setHidden(QWidget *view, bool hidden, bool remove = false);
 // the button that has the keyboard (ButtonKeys).
 void withoutDefaultButton(QWidget *window);
 
-// The keys that go back a page or a folder: the desktop's Back, Alt+Left
-// and Backspace.
+// The keys that go back a page or a folder: the desktop's Back, Alt+Left,
+// Backspace and the keyboard's Back key.
 QList<QKeySequence> backKeys();
 
 } // namespace Views

@@ -10,6 +10,8 @@
 // draws.
 #include "EditorFixture.h"
 
+#include "editor/AccessoryButton.h"
+#include "editor/SmallAccessoryInputView.h"
 #include "editor/TextSearchController.h"
 #include "editor/TextSearchView.h"
 #include "editor/TitleNavigationBar.h"
@@ -295,6 +297,9 @@ private Q_SLOTS:
     void oneBlinkingCaretInALongParagraph();
     void theSettingsShowWhereTheKeyboardIs();
     void theSearchBarShowsWhereTheKeyboardIs();
+    void theSearchBarKeepsTheSelectionInSight_data();
+    void theSearchBarKeepsTheSelectionInSight();
+    void theEditMenuShowsWhatTheTextAllows();
     void theSettingsSwitchesAnswerSpaceAndTheArrows();
     void everySettingsPageAnswersTheArrows();
     void lookingThroughTheSettingsWritesNothing();
@@ -768,6 +773,8 @@ void EditorKeysTest::menusKeepTheirCommandsHoweverOpened()
     TextView *view = openForEditing(editor, "Start.\n");
     QVERIFY(view);
     QTest::keyClicks(view, QStringLiteral(" typed"));
+    // A letter selected: something to cut and copy.
+    QTest::keyClick(view, Qt::Key_Left, Qt::ShiftModifier);
     QWindow *window = editor.mainWindow->windowHandle();
     QMenuBar *bar = editor.mainWindow->menuBar();
     const auto menuTitled = [bar](const QString &title) -> QAction * {
@@ -1045,6 +1052,122 @@ void EditorKeysTest::theSearchBarShowsWhereTheKeyboardIs()
         focus->setFocus(Qt::TabFocusReason);
     }
     QVERIFY2(unmarked.isEmpty(), qPrintable(unmarked.join(QLatin1String(", "))));
+}
+
+void EditorKeysTest::theSearchBarKeepsTheSelectionInSight_data()
+{
+    QTest::addColumn<bool>("replacing");
+    QTest::newRow("find") << false;
+    QTest::newRow("find and replace") << true;
+}
+
+// Ctrl+F with the selection on the last line in view: the view makes room
+// for the search bar below it and keeps the selection in sight, whole, above
+// the bar.
+void EditorKeysTest::theSearchBarKeepsTheSelectionInSight()
+{
+    QFETCH(bool, replacing);
+    Editor editor(Editor::Window::withMenus);
+    Preferences::setSearchUsesReplace(replacing);
+    // Nothing to look for: the bar moves to no match.
+    Preferences::setSearchString(QString());
+    QString text;
+    for (int line = 1; line <= 120; ++line)
+        text += QStringLiteral("Line %1 of the text.\n").arg(line);
+    TextView *view = openForEditing(editor, text.toUtf8());
+    QVERIFY(view);
+    QVERIFY(settle());
+    // The last line wholly in view, its word "text" selected.
+    const int shown = view->viewport()->height();
+    qsizetype end = view->documentVisibleRange().end();
+    while (end > 0) {
+        const QRect caret = view->caretRectForPosition(int(end));
+        if (!caret.isNull() && caret.top() >= 0 && caret.bottom() < shown)
+            break;
+        --end;
+    }
+    const qsizetype lineStart = view->text().lastIndexOf(QLatin1Char('\n'), end - 1) + 1;
+    const qsizetype word = view->text().indexOf(QStringLiteral("text"), lineStart);
+    QVERIFY(word > 0);
+    placeCaret(view, word, word + 4);
+    QVERIFY(settle());
+    const QRect before = view->caretRectForPosition(int(word + 4));
+    QVERIFY2(before.bottom() < shown && before.bottom() > shown - 3 * before.height(), "not on the last line in view");
+    const int scrolled = view->verticalScrollBar()->value();
+
+    QWindow *window = editor.mainWindow->windowHandle();
+    QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+    TextSearchController *bar = editor.view->textSearchController();
+    QVERIFY(bar);
+    QTRY_COMPARE(QApplication::focusWidget(), bar->searchField());
+    QTRY_VERIFY(view->viewport()->height() < shown);
+    QVERIFY(settle());
+    QCOMPARE(view->textCursor().selectedText(), QStringLiteral("text"));
+    QVERIFY(view->verticalScrollBar()->value() > scrolled);
+    // Wholly in the view, and above the bar in the window.
+    const QRect caret = view->caretRectForPosition(int(word + 4));
+    QVERIFY(view->viewport()->rect().contains(caret));
+    const QRect start = view->caretRectForPosition(int(word));
+    QVERIFY(view->viewport()->rect().contains(start));
+    const int barTop = bar->view()->mapTo(editor.mainWindow.get(), QPoint()).y();
+    QVERIFY(view->viewport()->mapTo(editor.mainWindow.get(), caret.bottomLeft()).y() < barTop);
+    takeScreenshot(QStringLiteral("search-bar-keeps-the-selection-") + QLatin1String(QTest::currentDataTag()));
+}
+
+// The Edit menu offers what the text allows, as the symbol bar's keys do:
+// Undo with a step to undo, Redo with one to redo, Cut and Copy with a
+// selection. Opened by the keys, each time anew.
+void EditorKeysTest::theEditMenuShowsWhatTheTextAllows()
+{
+    Editor editor(Editor::Window::withMenus);
+    TextView *view = openForEditing(editor, "Start.\n");
+    QVERIFY(view);
+    placeCaret(view, 6);
+    QWindow *window = editor.mainWindow->windowHandle();
+    QMenu *edit = nullptr;
+    for (QAction *action : editor.mainWindow->menuBar()->actions())
+        if (action->text().remove(QLatin1Char('&')) == QLatin1String("Edit"))
+            edit = action->menu();
+    QVERIFY(edit);
+    // The titles of the commands that the menu, opened by Alt+E, offers.
+    const auto offered = [&](const char *shot) {
+        QTest::keyClick(window, Qt::Key_E, Qt::AltModifier);
+        if (!QTest::qWaitFor([edit] { return edit->isVisible(); }))
+            return QStringList{QStringLiteral("(not open)")};
+        QStringList titles;
+        for (QAction *action : edit->actions())
+            if (action->isEnabled()
+                && QStringList{QStringLiteral("Undo"), QStringLiteral("Redo"), QStringLiteral("Cut"),
+                               QStringLiteral("Copy"), QStringLiteral("Paste")}
+                       .contains(action->text()))
+                titles << action->text();
+        if (shot) {
+            settle();
+            takeScreenshot(QLatin1String(shot));
+        }
+        QTest::keyClick(QApplication::activePopupWidget()->windowHandle(), Qt::Key_Escape);
+        if (!QTest::qWaitFor([edit] { return !edit->isVisible(); })
+            || !QTest::qWaitFor([view] { return QApplication::focusWidget() == view; }))
+            titles << QStringLiteral("(the text has not the keyboard back)");
+        return titles;
+    };
+    SmallAccessoryInputView *symbols = editor.view->accessoryView();
+    const auto symbolBar = [symbols] {
+        return QList<bool>{symbols->undoButton()->isEnabled(), symbols->redoButton()->isEnabled()};
+    };
+
+    QCOMPARE(offered("edit-menu-nothing-to-undo"), QStringList{QStringLiteral("Paste")});
+    QCOMPARE(symbolBar(), (QList<bool>{false, false}));
+    QTest::keyClick(window, Qt::Key_A);
+    QCOMPARE(view->text(), QStringLiteral("Start.a\n"));
+    QCOMPARE(offered(nullptr), (QStringList{QStringLiteral("Undo"), QStringLiteral("Paste")}));
+    QTest::keyClick(window, Qt::Key_Left, Qt::ShiftModifier);
+    QCOMPARE(offered(nullptr),
+             (QStringList{QStringLiteral("Undo"), QStringLiteral("Cut"), QStringLiteral("Copy"), QStringLiteral("Paste")}));
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    QTRY_COMPARE(view->text(), QStringLiteral("Start.\n"));
+    QCOMPARE(offered(nullptr), (QStringList{QStringLiteral("Redo"), QStringLiteral("Paste")}));
+    QCOMPARE(symbolBar(), (QList<bool>{false, true}));
 }
 
 // The settings' switches by the keyboard, the Editor/Preview switch as the
@@ -1457,11 +1580,13 @@ void EditorKeysTest::theSettingsGoBackByTheKeys_data()
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
     QTest::newRow("Alt+Left") << int(Qt::Key_Left) << Qt::KeyboardModifiers(Qt::AltModifier);
     QTest::newRow("Backspace") << int(Qt::Key_Backspace) << Qt::KeyboardModifiers(Qt::NoModifier);
+    QTest::newRow("the keyboard's Back key") << int(Qt::Key_Back) << Qt::KeyboardModifiers(Qt::NoModifier);
 }
 
-// Alt+Left and Backspace go back a page from any stop of it (a row, a
-// switch, a switch of segments), the keyboard on the row that opened the
-// page; in a text field Backspace deletes a character instead.
+// Alt+Left, Backspace and the keyboard's Back key go back a page from any
+// stop of it (a row, a switch, a switch of segments), the keyboard on the
+// row that opened the page; in a text field Backspace deletes a character
+// instead.
 void EditorKeysTest::theSettingsGoBackByTheKeys()
 {
     QFETCH(int, key);

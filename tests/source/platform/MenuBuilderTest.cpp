@@ -100,6 +100,18 @@ struct Window {
         DiduduvAppDelegate(QStringLiteral("1")).buildMenuWithBuilder(builder);
     }
 
+    // Shown in front, the keyboard in the widget of that name.
+    QWidget *showWithTheKeyboardIn(const QString &name)
+    {
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return nullptr;
+        QWidget *target = widget(name);
+        target->setFocus();
+        return QTest::qWaitFor([target] { return QApplication::focusWidget() == target; }) ? target : nullptr;
+    }
+
     QWidget *widget(const QString &name) const
     {
         if (name == "browser")
@@ -130,6 +142,8 @@ private Q_SLOTS:
     void keyCommandsReachTheirResponder_data();
     void keyCommandsReachTheirResponder();
     void commandsAreEnabledOnlyWithAResponder();
+    void editCommandsFollowTheText_data();
+    void editCommandsFollowTheText();
     void contextMenusAreLeftAlone();
 };
 
@@ -269,12 +283,8 @@ void MenuBuilderTest::keyCommandsReachTheirResponder()
     QFETCH(int, modifiers);
     QFETCH(QString, expected);
     Window w;
-    w.window.show();
-    w.window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&w.window));
-    QWidget *target = w.widget(focus);
-    target->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QWidget *target = w.showWithTheKeyboardIn(focus);
+    QVERIFY(target);
 
     calls().clear();
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
@@ -303,10 +313,64 @@ void MenuBuilderTest::commandsAreEnabledOnlyWithAResponder()
     QVERIFY(enabled(Command::insertHeading));
     QVERIFY(enabled(Command::printRawText));
     QVERIFY(share->isEnabled());
-    QVERIFY(enabled(Command::copy));
+    QVERIFY(enabled(Command::paste));
     w.screen->setFocus();
     QTRY_VERIFY(!enabled(Command::insertHeading));
     QVERIFY(enabled(Command::toggleEditing));
+}
+
+void MenuBuilderTest::editCommandsFollowTheText_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QStringList>("enabled");
+    const QStringList none = {QStringLiteral("paste"), QStringLiteral("selectAll")};
+    for (const char *focus : {"titleField", "textView"}) {
+        QTest::addRow("%s, untouched", focus) << focus << QString() << false << none;
+        QTest::addRow("%s, typed", focus) << focus << QStringLiteral("type") << false
+                                          << QStringList{QStringLiteral("undo")} + none;
+        QTest::addRow("%s, typed and selected", focus)
+            << focus << QStringLiteral("type, select") << false
+            << QStringList{QStringLiteral("undo"), QStringLiteral("cut"), QStringLiteral("copy")} + none;
+        QTest::addRow("%s, typed and undone", focus) << focus << QStringLiteral("type, undo") << false
+                                                     << QStringList{QStringLiteral("redo")} + none;
+        QTest::addRow("%s, read-only, selected", focus)
+            << focus << QStringLiteral("type, select") << true
+            << QStringList{QStringLiteral("copy"), QStringLiteral("selectAll")};
+    }
+}
+
+// The platform's edit commands of a text widget are offered as the text
+// stands, as its own context menu offers them: Undo and Redo with a step to
+// take, Cut and Copy with a selection, no change to a read-only text.
+void MenuBuilderTest::editCommandsFollowTheText()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, keys);
+    QFETCH(bool, readOnly);
+    QFETCH(QStringList, enabled);
+    Window w;
+    QWidget *target = w.showWithTheKeyboardIn(focus);
+    QVERIFY(target);
+    if (keys.contains(QLatin1String("type")))
+        QTest::keyClicks(target, QStringLiteral("abc"));
+    if (keys.contains(QLatin1String("select")))
+        QTest::keyClick(target, Qt::Key_Left, Qt::ShiftModifier);
+    if (keys.contains(QLatin1String("undo")))
+        QTest::keyClick(target, Qt::Key_Z, Qt::ControlModifier);
+    if (readOnly)
+        target->setProperty("readOnly", true);
+
+    MenuBuilder::validateCommands(&w.window);
+    QStringList offered;
+    for (Command command : {Command::undo, Command::redo, Command::cut, Command::copy, Command::paste,
+                            Command::selectAll}) {
+        QAction *action = MenuBuilder::actionFor(&w.window, command);
+        if (action && action->isEnabled())
+            offered << QLatin1String(commandName(command));
+    }
+    QCOMPARE(offered, enabled);
 }
 
 void MenuBuilderTest::contextMenusAreLeftAlone()

@@ -54,11 +54,12 @@ bool caretDrawn(TextView *view)
     return false;
 }
 
-// The app launched on the document above, in a window of 900 by 600.
-bool openKeysDocument(AppSession &session)
+// The app launched on the document (the one above unless given), in a
+// window of 900 by 600.
+bool openKeysDocument(AppSession &session, const char *text = document)
 {
     session.launch(false);
-    writeFileContents(session.documentPath(QStringLiteral("Keys.md")), document);
+    writeFileContents(session.documentPath(QStringLiteral("Keys.md")), text);
     session.window()->resize(900, 600);
     qobject_cast<AppRootViewController *>(session.window()->rootViewController())
         ->openDocument(QUrl::fromLocalFile(session.documentPath(QStringLiteral("Keys.md"))), false);
@@ -67,9 +68,9 @@ bool openKeysDocument(AppSession &session)
 
 // The keys document's preview, opened by its shortcut from the text, in
 // front with the keyboard and its page drawn; none when it did not come.
-MarkdownPreviewController *openPreviewByItsShortcut(AppSession &session)
+MarkdownPreviewController *openPreviewByItsShortcut(AppSession &session, const char *text = document)
 {
-    if (!openKeysDocument(session))
+    if (!openKeysDocument(session, text))
         return nullptr;
     TextEditorViewController *editor = session.editor();
     if (!QTest::qWaitFor([editor] { return QApplication::focusWidget() == editor->textView(); }, slowWorkTimeout))
@@ -85,6 +86,13 @@ MarkdownPreviewController *openPreviewByItsShortcut(AppSession &session)
     return preview;
 }
 
+// Whether the widget or one inside it has the keyboard.
+bool hasTheKeyboard(QWidget *widget)
+{
+    QWidget *focus = QApplication::focusWidget();
+    return focus && (focus == widget || widget->isAncestorOf(focus));
+}
+
 } // namespace
 
 class PreviewKeysTest : public QObject {
@@ -94,6 +102,7 @@ private slots:
     void theTextHasTheKeyboardAfterThePreview_data();
     void theTextHasTheKeyboardAfterThePreview();
     void tabGoesRoundTheBarAndThePageWithTheKeyboardShown();
+    void theFirstTabIntoThePageRingsIt();
     void tabGoesRoundThePdfWindowWithARingAtEveryStop();
 };
 
@@ -165,14 +174,10 @@ void PreviewKeysTest::tabGoesRoundTheBarAndThePageWithTheKeyboardShown()
     MarkdownPreviewController *preview = openPreviewByItsShortcut(session);
     QVERIFY(preview);
     QWidget *page = preview->findChild<QWebEngineView *>();
-    QVERIFY(page);
-    const auto pageHasKeyboard = [page] {
-        QWidget *focus = QApplication::focusWidget();
-        return focus && (focus == page || page->isAncestorOf(focus));
-    };
-    QTRY_VERIFY(pageHasKeyboard());
     QWidget *ring = preview->findChild<QWidget *>(QStringLiteral("pageFocusFrame"));
-    QVERIFY(ring);
+    QVERIFY(page && ring);
+    const auto pageHasKeyboard = [page] { return hasTheKeyboard(page); };
+    QTRY_VERIFY(pageHasKeyboard());
     QVERIFY2(!ring->isVisible(), "no ring while the page has the keyboard it opened with");
 
     QList<QToolButton *> stops = {preview->doneButton(), preview->findChild<QToolButton *>(QStringLiteral("smallerText")),
@@ -205,6 +210,31 @@ void PreviewKeysTest::tabGoesRoundTheBarAndThePageWithTheKeyboardShown()
     session.quit();
 }
 
+// The first Tab in the preview opened by its shortcut goes to the page's
+// first link: the page keeps the keyboard, and its ring shows that it has
+// it, as when Tab brings the keyboard there from the bar.
+void PreviewKeysTest::theFirstTabIntoThePageRingsIt()
+{
+    AppSession session;
+    MarkdownPreviewController *preview =
+        openPreviewByItsShortcut(session, "# Keys\n\nThe [first link](#second) and the third line.\n\n"
+                                          "## Second\n\nThe third line.\n");
+    QVERIFY(preview);
+    QWidget *page = preview->findChild<QWebEngineView *>();
+    QWidget *ring = preview->findChild<QWidget *>(QStringLiteral("pageFocusFrame"));
+    QVERIFY(page && ring);
+    const auto pageHasKeyboard = [page] { return hasTheKeyboard(page); };
+    QTRY_VERIFY(pageHasKeyboard());
+    QVERIFY(!ring->isVisible());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
+    QVERIFY(waitForScript(*preview, QStringLiteral("document.activeElement && document.activeElement.tagName == 'A'")));
+    QVERIFY(pageHasKeyboard());
+    QTRY_VERIFY(ring->isVisible() && ring->geometry() == page->geometry());
+    QVERIFY(waitForPaintedWindows());
+    takeScreenshot(QStringLiteral("preview-first-tab"));
+    session.quit();
+}
+
 // Export ▸ PDF, then Tab and Shift+Tab round the window it opens: the page,
 // then its buttons as the row reads. Every stop shows that it has the
 // keyboard (the page ringed, a button framed), and no button looks as if it
@@ -232,10 +262,7 @@ void PreviewKeysTest::tabGoesRoundThePdfWindowWithARingAtEveryStop()
     const auto shownAt = [viewer](QWidget *widget) {
         return viewer->grab(QRect(widget->mapTo(viewer, QPoint()), widget->size())).toImage();
     };
-    const auto hasKeyboard = [](QWidget *stop) {
-        QWidget *focus = QApplication::focusWidget();
-        return focus && (focus == stop || stop->isAncestorOf(focus));
-    };
+    const auto hasKeyboard = hasTheKeyboard;
     QTRY_VERIFY(std::any_of(stops.cbegin(), stops.cend(), hasKeyboard));
     qsizetype at = std::find_if(stops.cbegin(), stops.cend(), hasKeyboard) - stops.cbegin();
     QList<QImage> focused(stops.size());

@@ -1137,11 +1137,6 @@ void AppShellTest::keyCommandsReachTheEditor()
     QWidget *browserList = app.root()->listView();
     browserList->setFocus();
     QTRY_VERIFY(browserList->hasFocus());
-    // Nothing in the browser answers the editor's commands.
-    const qsizetype files = QDir(app.documentsPath()).entryList(QDir::Files).size();
-    QTest::keyClick(browserList, Qt::Key_N, Qt::ControlModifier);
-    QVERIFY(settle());
-    QCOMPARE(QDir(app.documentsPath()).entryList(QDir::Files).size(), files);
 
     app.pick(app.documentPath(QStringLiteral("Notes.md")));
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
@@ -1170,6 +1165,14 @@ void AppShellTest::keyCommandsReachTheEditor()
     // Ctrl+O: back to the browser.
     QTest::keyClick(editor->textView(), Qt::Key_O, Qt::ControlModifier);
     QTRY_VERIFY(!app.root()->presentedViewController());
+
+    // There Ctrl+N makes a new document in the folder shown, as the bar's
+    // New Document does, and opens it.
+    QTRY_VERIFY(browserList->hasFocus());
+    const qsizetype files = QDir(app.documentsPath()).entryList(QDir::Files).size();
+    QTest::keyClick(browserList, Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(app.root()->presentedViewController());
+    QTRY_COMPARE(QDir(app.documentsPath()).entryList(QDir::Files).size(), files + 1);
 }
 
 void AppShellTest::restoration_data()

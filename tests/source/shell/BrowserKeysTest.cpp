@@ -14,8 +14,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCollator>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGuiApplication>
 #include <QImage>
@@ -32,6 +34,8 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -61,7 +65,10 @@ private slots:
     void foldersAreEnteredAndLeftByTheKeys();
     void theGridKeepsACurrentItem_data();
     void theGridKeepsACurrentItem();
+    void itemsTheBrowserAddsAreListedInOrder_data();
+    void itemsTheBrowserAddsAreListedInOrder();
     void undoByTheKeysPutsBackWhatWasTrashed();
+    void ctrlNMakesADocumentInTheFolderShown();
 };
 
 namespace {
@@ -102,6 +109,57 @@ QString currentItemName(QListView *grid, QFileSystemModel *files)
 {
     const QModelIndex index = grid->currentIndex();
     return index.isValid() && index.parent() == grid->rootIndex() ? files->fileName(index) : QString();
+}
+
+// The names the grid lists in the folder shown, in its order.
+QStringList listedNames(QListView *grid)
+{
+    QStringList names;
+    const QAbstractItemModel *files = grid->model();
+    for (int row = 0; row < files->rowCount(grid->rootIndex()); ++row)
+        names << files->index(row, 0, grid->rootIndex()).data().toString();
+    return names;
+}
+
+// The names of the folder as a listing of it sorts them: folders first,
+// then by name, numbers by their value, whatever the case.
+QStringList namesInListingOrder(const QString &folder)
+{
+    QCollator collator;
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QFileInfoList entries = QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Unsorted);
+    std::sort(entries.begin(), entries.end(), [&collator](const QFileInfo &left, const QFileInfo &right) {
+        if (left.isDir() != right.isDir())
+            return left.isDir();
+        return collator.compare(left.fileName(), right.fileName()) < 0;
+    });
+    QStringList names;
+    for (const QFileInfo &entry : std::as_const(entries))
+        names << entry.fileName();
+    return names;
+}
+
+// Writes documents into the folder as another program may: the directory
+// holds them (ls -U) in an order other than their names', its first entry
+// not the first by name. A tmpfs lists the newest first, ext4 by a hash of
+// the names: other names are tried until one set comes so. The names, in
+// their order; none when no set came so.
+QStringList writeInAnOrderOfTheirOwn(const QString &folder)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        QStringList names;
+        for (const char *stem : {"alpha", "beta", "mu", "zeta"})
+            names << QLatin1String(stem) + (attempt ? QString::number(attempt) : QString()) + QStringLiteral(".md");
+        for (const QString &name : std::as_const(names))
+            writeFileContents(QDir(folder).filePath(name), "text\n");
+        const QStringList held = QDir(folder).entryList(QDir::Files, QDir::Unsorted);
+        if (held.size() == names.size() && held.first() != names.first())
+            return names;
+        for (const QString &name : std::as_const(names))
+            QFile::remove(QDir(folder).filePath(name));
+    }
+    return {};
 }
 
 // The current item as the window shows it with the keyboard in the grid
@@ -361,19 +419,25 @@ void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys_data()
     QTest::newRow("Backspace") << QStringLiteral("Backspace");
     QTest::newRow("Alt+Left") << QStringLiteral("Alt+Left");
     QTest::newRow("the bar's Back") << QStringLiteral("Back");
+    QTest::newRow("the keyboard's Back key") << QStringLiteral("Back key");
 }
 
 // Into a folder by Return and out of it by Back (Backspace, Alt+Left, the
-// bar's Back): each folder shown has an item current and selected, ringed
-// while the grid has the keyboard (the first item in a folder entered, the
-// folder come back from in the one above), so that the arrows go on from
-// it, Return opens it and the file commands act on it.
+// bar's Back, the keyboard's Back key): each folder shown has an item
+// current and selected, ringed while the grid has the keyboard (the first
+// item in a folder entered, the folder come back from in the one above), so
+// that the arrows go on from it, Return opens it and the file commands act
+// on it. The folder's documents were written in an order of their own: the
+// first by name is the one, from the first time the folder shows, not the
+// first the directory holds.
 void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys()
 {
     QFETCH(QString, back);
     AppSession session;
     QVERIFY(QDir().mkpath(session.documentPath(QStringLiteral("Alpha"))));
-    for (const char *name : {"Alpha/First.md", "Alpha/Second.md", "Alpha/Third.md", "Notes.md", "Plans.md"})
+    const QStringList inside = writeInAnOrderOfTheirOwn(session.documentPath(QStringLiteral("Alpha")));
+    QVERIFY2(!inside.isEmpty(), "the file system keeps every folder's entries in the order of their names");
+    for (const char *name : {"Notes.md", "Plans.md"})
         writeFileContents(session.documentPath(QLatin1String(name)), "text\n");
     session.launch(false);
     Scene *window = session.window();
@@ -405,13 +469,24 @@ void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys()
         const QByteArray what = "round " + QByteArray::number(round);
         QTest::keyClick(browser, Qt::Key_Return);
         QTRY_COMPARE(root->currentFolder(), session.documentPath(QStringLiteral("Alpha")));
-        QTRY_VERIFY2(files->rowCount(grid->rootIndex()) == 3 && current() == itemAt(0), what);
-        // Nothing of the folder left stays chosen for the file commands:
-        // they act on the item ringed.
+        // Listed and sorted.
+        QTRY_VERIFY2(listedNames(grid) == inside && current() == inside.first(), what);
+        // Nothing of the folder left stays chosen for the file commands,
+        // nor the item the directory holds first: they act on the item
+        // ringed.
         QVERIFY2(root->selectedURLs() == selectedItem(), what);
         QVERIFY2(ringed(), what);
         QVERIFY(settle());
         takeScreenshot(QStringLiteral("browser-entered-folder-") + back);
+        // F2 offers to rename it.
+        QTest::keyClick(browser, Qt::Key_F2);
+        QTRY_VERIFY2(QApplication::activeModalWidget(), what);
+        QPointer<QWidget> renaming = QApplication::activeModalWidget();
+        QTRY_VERIFY2(qobject_cast<QLineEdit *>(QApplication::focusWidget()), what);
+        QCOMPARE(qobject_cast<QLineEdit *>(QApplication::focusWidget())->text(), inside.first());
+        QTest::keyClick(renaming->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY2(!renaming || !renaming->isVisible(), what);
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
         QTest::keyClick(browser, Qt::Key_Right);
         second = itemAt(1);
         QTRY_COMPARE(current(), second);
@@ -422,6 +497,8 @@ void BrowserKeysTest::foldersAreEnteredAndLeftByTheKeys()
             QTest::keyClick(browser, Qt::Key_Backspace);
         } else if (back == QLatin1String("Alt+Left")) {
             QTest::keyClick(browser, Qt::Key_Left, Qt::AltModifier);
+        } else if (back == QLatin1String("Back key")) {
+            QTest::keyClick(browser, Qt::Key_Back);
         } else {
             // The bar's Back by the keyboard, then Tab round to the grid.
             auto *up = root->findChild<QToolButton *>(QStringLiteral("upButton"));
@@ -553,6 +630,91 @@ void BrowserKeysTest::theGridKeepsACurrentItem()
     const int from = grid->currentIndex().row();
     QTest::keyClick(browser, from + 1 < files->rowCount(grid->rootIndex()) ? Qt::Key_Right : Qt::Key_Left);
     QTRY_VERIFY(grid->currentIndex().isValid() && std::abs(grid->currentIndex().row() - from) == 1);
+    session.quit();
+}
+
+void BrowserKeysTest::itemsTheBrowserAddsAreListedInOrder_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("added");
+    QTest::newRow("Duplicate") << QStringLiteral("Ctrl+D") << QStringLiteral("Notes copy.md");
+    QTest::newRow("Undo Move to Trash") << QStringLiteral("Delete, Ctrl+Z") << QStringLiteral("Notes.md");
+    QTest::newRow("New Folder") << QStringLiteral("Ctrl+Shift+N") << QStringLiteral("New Folder");
+}
+
+// What the browser's own commands add to the folder shown (a duplicate, an
+// item back from the trash, a new folder) takes its place in the grid's
+// order at once, current and selected there, not last until the folder is
+// listed again.
+void BrowserKeysTest::itemsTheBrowserAddsAreListedInOrder()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, added);
+    AppSession session;
+    QListView *grid = browseWithTheGridFocused(session);
+    QVERIFY(grid);
+    auto *root = qobject_cast<AppRootViewController *>(session.window()->rootViewController());
+    QWindow *browser = session.window()->windowHandle();
+    const QString folder = root->currentFolder();
+    const QUrl notes = QUrl::fromLocalFile(session.documentPath(QStringLiteral("Notes.md")));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{notes});
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+    QTRY_COMPARE(listedNames(grid), namesInListingOrder(folder));
+
+    if (command == QLatin1String("Ctrl+D")) {
+        QTest::keyClick(browser, Qt::Key_D, Qt::ControlModifier);
+    } else if (command == QLatin1String("Delete, Ctrl+Z")) {
+        QTest::keyClick(browser, Qt::Key_Delete);
+        QTRY_VERIFY(!listedNames(grid).contains(added));
+        QTRY_COMPARE(QApplication::focusWidget(), grid);
+        QTest::keyClick(browser, Qt::Key_Z, Qt::ControlModifier);
+    } else {
+        QTest::keyClick(browser, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        // Named as it was made.
+        QTRY_VERIFY(QApplication::activeModalWidget());
+        QPointer<QWidget> naming = QApplication::activeModalWidget();
+        QTRY_COMPARE(QGuiApplication::focusWindow(), naming->windowHandle());
+        QTest::keyClick(naming->windowHandle(), Qt::Key_Escape);
+        QTRY_VERIFY(!naming || !naming->isVisible());
+    }
+    QTRY_VERIFY(QFileInfo::exists(QDir(folder).filePath(added)));
+    // Sorted a moment after it comes in, as any item another program adds.
+    QTRY_COMPARE(listedNames(grid), namesInListingOrder(folder));
+    QTRY_COMPARE(root->selectedURLs(), QList<QUrl>{QUrl::fromLocalFile(QDir(folder).filePath(added))});
+    QCOMPARE(currentItemName(grid, qobject_cast<QFileSystemModel *>(grid->model())), added);
+    QVERIFY(settle());
+    QCOMPARE(listedNames(grid), namesInListingOrder(folder));
+    takeScreenshot(QStringLiteral("browser-added-") + QLatin1String(QTest::currentDataTag()));
+    session.quit();
+}
+
+// Ctrl+N where the browser has the keyboard makes a new document in the
+// folder shown, as the bar's New Document does, and opens it; the File
+// menu offers it there.
+void BrowserKeysTest::ctrlNMakesADocumentInTheFolderShown()
+{
+    AppSession session;
+    QVERIFY(QDir().mkpath(session.documentPath(QStringLiteral("Inner"))));
+    writeFileContents(session.documentPath(QStringLiteral("Inner/Kept.md")), "kept\n");
+    QListView *grid = browseWithTheGridFocused(session);
+    QVERIFY(grid);
+    auto *root = qobject_cast<AppRootViewController *>(session.window()->rootViewController());
+    QWindow *browser = session.window()->windowHandle();
+    const QString inner = session.documentPath(QStringLiteral("Inner"));
+    QVERIFY(root->openFolder(inner));
+    grid->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), grid);
+
+    MenuBuilder::validateCommands(session.window());
+    QAction *newDocument = MenuBuilder::actionFor(session.window(), Command::createNewFile);
+    QVERIFY(newDocument && newDocument->isEnabled());
+    QTest::keyClick(browser, Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(session.waitForEditor(QStringLiteral("Document.md")));
+    QCOMPARE(session.editor()->document()->fileURL(), QUrl::fromLocalFile(inner + QStringLiteral("/Document.md")));
+    QVERIFY(QFileInfo::exists(inner + QStringLiteral("/Document.md")));
+    QVERIFY(!QFileInfo::exists(session.documentPath(QStringLiteral("Document.md"))));
+    QVERIFY(settle());
+    takeScreenshot(QStringLiteral("browser-ctrl-n"));
     session.quit();
 }
 
