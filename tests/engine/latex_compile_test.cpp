@@ -263,7 +263,7 @@ Latin: héllo wörld, ŁÓDŹ, Ærøskøbing, naïve, ẞ, ſ.
 Greek: α β γ Ω ϑ ῆ.
 Cyrillic: тестирование. CJK: 中文 測試 你好.
 Tamil: தமிழ். Hebrew: עברית. Arabic: عربي.
-Symbols: ≤ ≥ ≠ ± × ÷ → ⇒ ∞ ∑ √ € £ © ™ ° ‰ ✔ ✓ ♥ ★ ⚠ ⌘ ☃ ½ ².
+Symbols: ≤ ≥ ≠ ± × ÷ → ⇒ ∞ ∑ √ € £ © ™ ° ‰ ✔ ✓ ♥ ★ ⚠ ⌘ ☃ ½ ² ⏎.
 Emoji: 😀 🎵 ❤️ 👍🏽 🇩🇪.
 Combining: é ä ñ ≧̸.
 Box drawing: ├── │ └─ ┌┐ ╔═╗ █.
@@ -311,6 +311,7 @@ printf("ü → ✔\n");
 const char *const faithful_characters[] = {
     "héllo wörld", "ŁÓDŹ", "Ærøskøbing", "naïve", "≤", "≥", "±", "×", "÷", "→",     "⇒",      "∞",      "€",
     "£",           "©",    "™",          "‰",     "α", "β", "½", "✓", "∨", "Würze", "Müller", "Bücher",
+    "⏎",
 };
 
 // Tables wider than the page at their natural width: long prose, links and
@@ -615,15 +616,16 @@ constexpr struct {
 TEST_F(LatexCompile, EveryCharacterReachesThePage) {
   ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
   const std::string body = strstr(characters, "\n\n") + 2;  // the metadata is not typeset
-  // A byte that is not UTF-8 (Latin-1) stands as the replacement character.
-  const std::string markdown = std::string(characters) + "\nLatin-1: caf\xE9.\n";
+  // A byte that is not UTF-8 (Latin-1) stands as the replacement
+  // character, and so do the noncharacters U+FFFE and U+FFFF.
+  const std::string markdown = std::string(characters) + "\nLatin-1: caf\xE9, \uFFFE \uFFFF.\n";
   for (const auto &run : every_format) {
     SCOPED_TRACE(run.name);
     const std::string name = std::string("characters-") + run.name;
     compile(name, markdown.c_str(), run.format, smart_set);
     if (HasFailure()) return;
     const std::string text = pdf_text(name);
-    EXPECT_NE(text.find("U+FFFD"), std::string::npos) << "no stand-in for the Latin-1 byte";
+    EXPECT_NE(text.find("U+FFFD , U+FFFD U+FFFD"), std::string::npos) << "no stand-ins for the byte and noncharacters";
     for (uint32_t code_point : characters_without_latex(body)) {
       char stand_in[16];
       snprintf(stand_in, sizeof stand_in, "U+%04X", code_point);

@@ -742,6 +742,14 @@ TEST(LatexWriter, CharactersBeyondAscii) {
   EXPECT_NE(with_nul.find("\\DeclareUnicodeCharacter{00A9}{"), std::string::npos) << with_nul;
   expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\DeclareUnicodeCharacter");
   expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\lstset{literate");
+  // U+FFFE and U+FFFF are no characters: each shows as U+FFFD, in text
+  // and code, as in the other formats, and only U+FFFD is declared.
+  const std::string noncharacters =
+      exported("a\uFFFE b\uFFFF `c\uFFFE`\n", ext::complete_document, FORMAT_LATEX);
+  EXPECT_NE(noncharacters.find("a\uFFFD b\uFFFD \\texttt{c\uFFFD}"), std::string::npos) << noncharacters;
+  EXPECT_NE(noncharacters.find("\\DeclareUnicodeCharacter{FFFD}{"), std::string::npos) << noncharacters;
+  for (const char *absent : {"\uFFFE", "\uFFFF", "{FFFE}", "{FFFF}"})
+    EXPECT_EQ(noncharacters.find(absent), std::string::npos) << absent << "\nin:\n" << noncharacters;
   // Cyrillic and Greek letters are typeset in their font encodings, loaded
   // only for a document that holds them; a Greek letter keeps its math form.
   const std::string scripts = exported("\u0436 \u03B1 \u1F00\n", ext::complete_document, FORMAT_LATEX);
