@@ -1333,6 +1333,7 @@ inline constexpr latex_character latex_characters[] = {
     {0x230B, "\\ensuremath{\\rfloor}"},  // ⌋ right floor
     {0x2329, "\\textlangle"},  // 〈 left-pointing angle bracket
     {0x232A, "\\textrangle"},  // 〉 right-pointing angle bracket
+    {0x23CE, "\\ensuremath{\\hookleftarrow}", LATEX_BUILT},  // ⏎ return symbol (read back as itself)
     {0x2422, "\\textblank"},  // ␢ blank symbol
     {0x2423, "\\textvisiblespace"},  // ␣ open box
     {0x2500, "-{}"},  // ─ box drawings light horizontal

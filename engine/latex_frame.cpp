@@ -208,7 +208,8 @@ size_t character_length(const unsigned char *bytes, uint64_t available) {
 }
 
 // One bit per code point beyond ASCII that the text holds; a malformed byte
-// counts as the replacement character that stands for it in the output.
+// and a noncharacter count as the replacement character that stands for
+// them in the output.
 void mark_characters(uint64_t *seen, const char *text, size_t length) {
   const auto *bytes = reinterpret_cast<const unsigned char *>(text);
   for (size_t i = 0; i < length;) {
@@ -217,7 +218,8 @@ void mark_characters(uint64_t *seen, const char *text, size_t length) {
       ++i;
       continue;
     }
-    const uint32_t code_point = count ? utf8_decode(bytes + i, count) : REPLACEMENT_CHARACTER;
+    const uint32_t code_point = count && !utf8_is_noncharacter(bytes + i, count) ? utf8_decode(bytes + i, count)
+                                                                                 : REPLACEMENT_CHARACTER;
     seen[code_point >> 6] |= uint64_t{1} << (code_point & 63);
     i += count ? count : 1;
   }
@@ -430,7 +432,7 @@ void latex_start_complete_document(DString *out, const char *source, uint64_t so
 void latex_replace_malformed_utf8(DString *out, uint64_t from) {
   replace_uncarried_characters(out, from, [](const unsigned char *bytes, size_t available) {
     const size_t width = character_length(bytes, available);
-    return width ? output_character{width, true} : output_character{1, false};
+    return width ? output_character{width, !utf8_is_noncharacter(bytes, width)} : output_character{1, false};
   });
 }
 

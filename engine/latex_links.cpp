@@ -212,21 +212,8 @@ void picture_size(const link_record *link, char **width, char **height) {
   }
 }
 
-void latex_export_image(DString *out, const char *source, token *bracket, link_record *link, scratch_pad *pad,
-                        bool is_figure) {
-  if (is_figure) {
-    latex_put(out, "\\begin{figure}");
-    dstring_append(out, latex_float_placement(pad));
-    latex_put(out, "\n\\centering\n");
-    pad->write_para_end = 0;
-  }
-  char *width, *height;
-  picture_size(link, &width, &height);
-  // In a cell, the picture's top stands at the top of the row's first
-  // line, beside the text of the other cells.
-  const bool in_cell = pad->latex_table_depth > 0;
-  if (in_cell) latex_put(out, "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{");
-  latex_put(out, "\\includegraphics[");
+// The options of \includegraphics for the size a picture's attributes ask.
+void put_picture_size(DString *out, const char *width, const char *height, bool in_cell) {
   if (in_cell) {
     put_cell_picture_size(out, width, height);
   } else if (!width && !height) {
@@ -243,11 +230,37 @@ void latex_export_image(DString *out, const char *source, token *bracket, link_r
     latex_put(out, ",");
     put_dimension(out, "height", height, "\\textheight");
   }
+}
+
+void latex_export_image(DString *out, const char *source, token *bracket, link_record *link, scratch_pad *pad,
+                        bool is_figure) {
+  if (is_figure) {
+    latex_put(out, "\\begin{figure}");
+    dstring_append(out, latex_float_placement(pad));
+    latex_put(out, "\n\\centering\n");
+    pad->write_para_end = 0;
+  }
+  char *width, *height;
+  picture_size(link, &width, &height);
+  // In a cell, the picture's top stands at the top of the row's first
+  // line, beside the text of the other cells.
+  const bool in_cell = pad->latex_table_depth > 0;
+  if (in_cell) latex_put(out, "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{");
+  // A picture in the text that asks for no size keeps its own, as in the
+  // preview: a small one set as wide as the text ran past its line.
+  const bool natural = !is_figure && !width && !height;
+  if (natural) {
+    latex_put(out, "\\naturalpicture{\\includegraphics{");
+  } else {
+    latex_put(out, "\\includegraphics[");
+    put_picture_size(out, width, height, in_cell);
+    latex_put(out, "]{");
+  }
   free(width);
   free(height);
-  latex_put(out, "]{");
   latex_print_picture_path(out, link->url);
   latex_put(out, "}");
+  if (natural) latex_put(out, "}");
   if (in_cell) latex_put(out, "}");
   if (!is_figure) return;
   if (link->title && *link->title) {
@@ -507,8 +520,13 @@ void latex_export_citation(DString *out, const char *source, token *locator, tok
 
   if (not_cited) {
     latex_put(out, "~\\nocite");
-  } else if (textual) {
+  } else if (textual && !note) {
     latex_put(out, "\\citet");
+  } else if (textual) {
+    // The document's own bibliography numbers its entries and names no
+    // authors: a textual citation of one is its number, as in a numbered
+    // style, where \citet would print "(author?)".
+    latex_put(out, "\\citep");
   } else {
     latex_put(out, "~\\citep");
   }

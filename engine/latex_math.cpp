@@ -254,6 +254,136 @@ void print_math(DString *out, const char *text, size_t length) {
   dstring_put(out, text + run, length - run);
 }
 
+// The kinds of group a formula opens and must close in the order opened.
+enum class formula_group : uint8_t { BRACE, ENVIRONMENT, LEFT };
+struct open_formula_group {
+  formula_group kind;
+  const char *name;  // an environment's
+  size_t length;
+};
+
+// The levels of TeX's groups a formula may nest: TeX stops the run past
+// 255, and the lists, tables and notes around a formula take some. A brace
+// or a \left takes one level, an environment about six (its own, its
+// rows' and cells' and those of the delimiters around them).
+constexpr size_t MOST_FORMULA_LEVELS = 200;
+constexpr size_t ENVIRONMENT_LEVELS = 6;
+
+// The name in braces at `at` after blanks, and where the text goes on
+// after it; false where no braces follow.
+bool braced_name(const char *text, size_t length, size_t at, name_range *name, size_t *after) {
+  while (at < length && is_blank(text[at])) ++at;
+  if (at >= length || text[at] != '{') return false;
+  const void *close = memchr(text + at + 1, '}', length - at - 1);
+  if (!close) return false;
+  *name = {text + at + 1, static_cast<size_t>(static_cast<const char *>(close) - (text + at + 1))};
+  *after = static_cast<size_t>(static_cast<const char *>(close) - text) + 1;
+  return true;
+}
+
+// Whether TeX reads the formula (as the writer gives it) to its end: its
+// braces balance, each \begin meets the \end of its name and each \left
+// its \right, in the order opened and no deeper than MOST_FORMULA_LEVELS;
+// no comment takes the closing delimiter, no parameter character, blank
+// line or math delimiter stands in it. One that fails would stop the run
+// and lose the whole document; a single pass, in step with its length.
+bool formula_is_sound(const char *text, size_t length) {
+  std::vector<open_formula_group> open;
+  size_t levels = 0;
+  const auto push = [&](formula_group kind, name_range name) {
+    levels += kind == formula_group::ENVIRONMENT ? ENVIRONMENT_LEVELS : 1;
+    open.push_back({kind, name.text, name.length});
+    return levels <= MOST_FORMULA_LEVELS;
+  };
+  const auto closes = [&](formula_group kind) { return !open.empty() && open.back().kind == kind; };
+  const auto pop = [&] {
+    levels -= open.back().kind == formula_group::ENVIRONMENT ? ENVIRONMENT_LEVELS : 1;
+    open.pop_back();
+  };
+  bool line_blank = false;  // only blanks since the last line end
+  for (size_t i = 0; i < length;) {
+    const char c = text[i];
+    if (c == '\n') {
+      if (line_blank) return false;
+      line_blank = true;
+      ++i;
+      continue;
+    }
+    if (!is_blank(c)) line_blank = false;
+    if (c == '#') return false;
+    if (c == '%') {
+      const void *line_end = memchr(text + i, '\n', length - i);
+      if (!line_end) return false;
+      i = static_cast<size_t>(static_cast<const char *>(line_end) - text);
+      continue;
+    }
+    if (c == '{' && !push(formula_group::BRACE, {nullptr, 0})) return false;
+    if (c == '}') {
+      if (!closes(formula_group::BRACE)) return false;
+      pop();
+    }
+    if (c != '\\') {
+      ++i;
+      continue;
+    }
+    size_t end = i + 1;
+    while (end < length && ascii_is_letter(static_cast<unsigned char>(text[end]))) ++end;
+    const name_range command = {text + i + 1, end - i - 1};
+    if (end == i + 1) {
+      if (end < length && strchr("()[]", text[end])) return false;
+      i = end < length ? end + 1 : end;
+      continue;
+    }
+    i = end;
+    if (names_equal(command, "begin") || names_equal(command, "end")) {
+      name_range environment;
+      if (!braced_name(text, length, end, &environment, &i)) return false;
+      if (names_equal(command, "begin")) {
+        if (!push(formula_group::ENVIRONMENT, environment)) return false;
+        continue;
+      }
+      if (!closes(formula_group::ENVIRONMENT) || open.back().length != environment.length ||
+          memcmp(open.back().name, environment.text, environment.length) != 0)
+        return false;
+      pop();
+    } else if (names_equal(command, "left")) {
+      if (!push(formula_group::LEFT, {nullptr, 0})) return false;
+    } else if (names_equal(command, "right")) {
+      if (!closes(formula_group::LEFT)) return false;
+      pop();
+    } else if (names_equal(command, "middle")) {
+      if (!closes(formula_group::LEFT)) return false;
+    }
+  }
+  return open.empty();
+}
+
+// A formula TeX could not read, as typed, delimiters and all, in
+// typewriter type: a line may break after each of its braces, as a formula
+// nested deep has few blanks.
+void print_formula_source(DString *out, const char *text, size_t length) {
+  latex_put(out, "\\texttt{");
+  size_t run = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const char c = text[i];
+    if (is_blank(c) && c != ' ') {
+      latex_print_code_text(out, text + run, i - run);
+      latex_put(out, " ");
+    } else if (c == '-' && i + 1 < length && text[i + 1] == '-') {
+      latex_print_code_text(out, text + run, i + 1 - run);
+      latex_put(out, "{}");
+    } else if (c == '{' || c == '}') {
+      latex_print_code_text(out, text + run, i + 1 - run);
+      latex_put(out, "\\sourcebreak{}");
+    } else {
+      continue;
+    }
+    run = i + 1;
+  }
+  latex_print_code_text(out, text + run, length - run);
+  latex_put(out, "}");
+}
+
 }  // namespace
 
 void latex_export_math(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -275,7 +405,9 @@ void latex_export_math(DString *out, const char *source, token *t, scratch_pad *
 
   DString *math = dstring_new(nullptr);
   math_rewriter(math, inline_display).write(text, length);
-  if (bare) {
+  if (!formula_is_sound(math->buffer, math->length)) {
+    print_formula_source(out, source + open->start, close->start + close->len - open->start);
+  } else if (bare) {
     print_math(out, math->buffer, math->length);
   } else if (display) {
     dstring_append(out, inline_display ? "\\(\\displaystyle " : "\\[");

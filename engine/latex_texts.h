@@ -38,8 +38,8 @@ inline constexpr const char memoir_class_text[] = "\\documentclass[12pt]{memoir}
 
 // The packages and commands that everything the writers emit relies on:
 // UTF-8 input and the fonts of its characters, strike-through, listings,
-// math, graphics, tables, floats kept in place, colour, citations, links,
-// glossaries and acronyms.
+// math and its bold symbols (\bm), graphics, tables, floats kept in place,
+// colour, citations, links, glossaries and acronyms.
 inline constexpr const char latex_packages_text[] =
     "\\usepackage[utf8]{inputenc}\n"
     "\\usepackage[T1]{fontenc}\n"
@@ -53,6 +53,7 @@ inline constexpr const char latex_packages_text[] =
     "\\usepackage{amsmath}\n"
     "\\usepackage{mathtools}\n"
     "\\usepackage{amssymb}\n"
+    "\\usepackage{bm}\n"
     "\\usepackage{graphicx}\n"
     "\\usepackage{tabulary}\n"
     "\\usepackage{array}\n"
@@ -103,6 +104,15 @@ inline constexpr const char latex_packages_text[] =
     "1\\relax\\fi}\n"
     "\\newcommand*{\\fitpictureheight}[2]{\\ifdim\\dimexpr#1\\relax>\\linewidth"
     "\\dimexpr#2*\\linewidth/\\dimexpr#1\\relax\\relax\\else\\dimexpr#2\\relax\\fi}\n"
+    // A picture that asks for no size is set at its own, but no wider than
+    // the line and no taller than most of a page.
+    "\\newsavebox{\\naturalpicturebox}\n"
+    "\\DeclareRobustCommand{\\naturalpicture}[1]{\\sbox{\\naturalpicturebox}{#1}%\n"
+    "\\ifdim\\wd\\naturalpicturebox>\\linewidth"
+    "\\sbox{\\naturalpicturebox}{\\resizebox{\\linewidth}{!}{\\usebox{\\naturalpicturebox}}}\\fi\n"
+    "\\ifdim\\dimexpr\\ht\\naturalpicturebox+\\dp\\naturalpicturebox\\relax>0.75\\textheight"
+    "\\sbox{\\naturalpicturebox}{\\resizebox*{!}{0.75\\textheight}{\\usebox{\\naturalpicturebox}}}\\fi\n"
+    "\\usebox{\\naturalpicturebox}}\n"
     // What is wider than the line (a table) is scaled down to fit it, and
     // what is taller than most of a page or slide to fit that: a float
     // cannot break across pages, and a frame cuts off what overflows it.
@@ -180,7 +190,16 @@ inline constexpr const char latex_packages_text[] =
     "\\iftableturned\\expandafter\\@firstoftwo\\else\\expandafter\\@secondoftwo\\fi\n"
     "{\\endgroup\\afterpage{\\begin{landscape}\\@totalleftmargin\\z@\\table@set{#1}{#2}{#3}{#4}{#5}#6"
     "\\end{landscape}}}%\n"
-    "{\\table@set{#1}{#2}{#3}{#4}{#5}#6\\endgroup}\\par}\n"
+    "{\\ifx\\AP@\\relax\\expandafter\\@firstoftwo\\else\\expandafter\\@secondoftwo\\fi\n"
+    "{\\table@set{#1}{#2}{#3}{#4}{#5}#6\\endgroup}%\n"
+    "{\\endgroup\\table@later{\\table@set{#1}{#2}{#3}{#4}{#5}#6}}}\\par}\n"
+    // A table that follows a turned one still waiting for its page waits
+    // behind it, so that the tables keep the text's order; it is set as
+    // wide as the line it was written in.
+    "\\long\\def\\table@later#1{\\edef\\table@context{\\linewidth\\the\\linewidth\\relax"
+    "\\@totalleftmargin\\the\\@totalleftmargin\\relax}%\n"
+    "\\expandafter\\table@queue\\expandafter{\\table@context}{#1}}\n"
+    "\\long\\def\\table@queue#1#2{\\afterpage{\\begingroup#1#2\\endgroup}}\n"
     // LaTeX clears a page again from inside the output routine where the
     // page holds nothing but notes: a turned table waiting for the next
     // page would be set there, inside the output routine, where a long
@@ -259,7 +278,10 @@ inline constexpr const char latex_packages_text[] =
     // place to break, and stretch there to fill the line.
     "\\DeclareRobustCommand{\\codepointbox}[1]{{\\fboxsep=1pt\\fbox{\\scriptsize U+#1}}\\hskip0pt "
     "plus3pt\\relax}\n"
-    "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}"
+    // A formula TeX cannot read is shown as typed, in typewriter type, its
+    // line free to break after each brace and then end short of the margin.
+    "\\DeclareRobustCommand{\\sourcebreak}{\\hskip0pt plus1fil\\penalty0\\hskip0pt plus-1fil\\relax}\n"
+    "\\pdfstringdefDisableCommands{\\def\\footnote#1{}\\def\\naturalpicture#1{}\\def\\sourcebreak{}\\def\\sout#1{#1}\\def\\hl#1{#1}\\def\\cmnote#1{}"
     "\\def\\nocite#1{}\\def\\tablenotemark#1{}"
     "\\def\\codepointbox#1{U+#1}}\n";
 

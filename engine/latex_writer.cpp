@@ -23,19 +23,6 @@ void put_source(DString *out, const char *source, const token *t) {
   latex_print_text(out, source + t->start, t->len);
 }
 
-// Code as typed: its quotes upright, not turned into typographic ones, so
-// that code copied from the page still runs.
-void print_code_text(DString *out, const char *text, size_t length) {
-  size_t run = 0;
-  for (size_t i = 0; i < length; ++i) {
-    if (text[i] != '\'' && text[i] != '`') continue;
-    latex_print_text(out, text + run, i - run);
-    dstring_append(out, text[i] == '\'' ? "\\textquotesingle{}" : "\\textasciigrave{}");
-    run = i + 1;
-  }
-  latex_print_text(out, text + run, length - run);
-}
-
 void group(DString *out, const char *source, token *t, scratch_pad *pad) {
   latex_put(out, "{");
   latex_export_children(out, source, t, pad);
@@ -826,7 +813,7 @@ void print_code_as_text(DString *out, const char *text, size_t length) {
     for (size_t i = start; i < end;) {
       size_t word = i;  // a run without blanks, its letters with their marks
       while (word < end && text[word] != ' ' && text[word] != '\t' && text[word] != '\r') ++word;
-      print_code_text(out, text + i, word - i);
+      latex_print_code_text(out, text + i, word - i);
       if (word == end) break;
       if (text[word] == ' ')
         latex_put(out, "\\ ");
@@ -1291,7 +1278,7 @@ void latex_export_token_tt(DString *out, const char *source, token *t, scratch_p
       if (t->child)
         latex_export_token_tree_tt(out, source, t->child, pad);
       else
-        print_code_text(out, source + t->start, t->len);
+        latex_print_code_text(out, source + t->start, t->len);
       return;
   }
 }
@@ -1402,6 +1389,17 @@ void latex_print_text(DString *out, const char *text, size_t length) {
   dstring_put(out, text + run, length - run);
 }
 
+void latex_print_code_text(DString *out, const char *text, size_t length) {
+  size_t run = 0;
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] != '\'' && text[i] != '`') continue;
+    latex_print_text(out, text + run, i - run);
+    dstring_append(out, text[i] == '\'' ? "\\textquotesingle{}" : "\\textasciigrave{}");
+    run = i + 1;
+  }
+  latex_print_text(out, text + run, length - run);
+}
+
 void latex_print_option_text(DString *out, const char *text, size_t length) {
   for (size_t i = 0; i < length; ++i) {
     if (text[i] == '[' || text[i] == ']') {
@@ -1460,6 +1458,7 @@ void latex_print_picture_path(DString *out, const char *url) {
   // A command eats the blanks after it: a space that follows one, or
   // another space, is written as \space.
   bool after_command_or_space = false;
+  bool first = true;
   for (const char *p = url; p && *p; ++p) {
     char c = *p;
     if (c == '%' && hex_digit_value(p[1]) >= 0 && hex_digit_value(p[2]) >= 0) {
@@ -1469,6 +1468,10 @@ void latex_print_picture_path(DString *out, const char *url) {
     const unsigned char byte = static_cast<unsigned char>(c);
     // LaTeX quotes a name with spaces itself; controls cannot be typed.
     if (byte < 0x20 || byte == 0x7F || c == '"') continue;
+    // TeX's file search reads a leading "~" as a home folder: a picture
+    // beside the document named so is looked for there.
+    if (first && c == '~') latex_put(out, "./");
+    first = false;
     if (const char *command = file_name_character_command(c)) {
       dstring_append(out, command);
       latex_put(out, " ");

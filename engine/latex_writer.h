@@ -79,6 +79,10 @@ size_t latex_put_marked_letter(DString *out, uint64_t written_from, const char *
 // Whether a byte may start a combining mark the writers compose.
 constexpr bool latex_may_start_mark(unsigned char byte) { return byte == 0xCC || byte == 0xCD; }
 
+// Code as typed: its quotes upright, not turned into typographic ones, so
+// that code copied from the page still runs.
+void latex_print_code_text(DString *out, const char *text, size_t length);
+
 // Text of an optional argument: escaped, with brackets kept in braces.
 void latex_print_option_text(DString *out, const char *text, size_t length);
 // A link target for \href: "%" and "#" escaped, braces, backslashes,

@@ -42,6 +42,14 @@ inline size_t utf8_char_length(const unsigned char *s, size_t available) {
   return 0;
 }
 
+// Whether the character of `length` bytes (as utf8_char_length measured
+// it) is U+FFFE, U+FFFF or a surrogate (U+D800 to U+DFFF, which
+// utf8_char_length lets pass): no character any format carries.
+inline bool utf8_is_noncharacter(const unsigned char *s, size_t length) {
+  if (length != 3) return false;
+  return (s[0] == 0xEF && s[1] == 0xBF && (s[2] == 0xBE || s[2] == 0xBF)) || (s[0] == 0xED && s[1] >= 0xA0);
+}
+
 // The length of the line separator (U+2028) or paragraph separator
 // (U+2029) at `text`, or 0. Both end a line where they stand.
 inline size_t line_separator_length(const char *text, size_t available) {

@@ -34,8 +34,9 @@ void memoir_export_token(DString *out, const char *source, token *t, scratch_pad
 void latex_export_token_tree(DString *out, const char *source, token *first, scratch_pad *pad);
 void beamer_export_bibliography(DString *out, const char *source, scratch_pad *pad);
 void beamer_end_complete_document(DString *out, scratch_pad *pad);
-// Bytes of the output from `from` on that are not well-formed UTF-8 become
-// U+FFFD, which LaTeX reads (and the document frame declares).
+// Bytes of the output from `from` on that are not well-formed UTF-8, and
+// the noncharacters U+FFFE and U+FFFF, become U+FFFD, which LaTeX reads
+// (and the document frame declares), as the other formats show them.
 void latex_replace_malformed_utf8(DString *out, uint64_t from);
 
 // OpenDocument and outlines

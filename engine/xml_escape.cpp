@@ -23,13 +23,6 @@ const char *reference_for(unsigned char byte) {
   }
 }
 
-// Three-byte sequences that are no characters of XML: U+FFFE, U+FFFF and
-// the surrogates U+D800 to U+DFFF (which utf8_char_length lets pass).
-bool is_xml_noncharacter(const unsigned char *s, size_t length) {
-  if (length != 3) return false;
-  return (s[0] == 0xEF && s[1] == 0xBF && (s[2] == 0xBE || s[2] == 0xBF)) || (s[0] == 0xED && s[1] >= 0xA0);
-}
-
 }  // namespace
 
 output_character xml_character_at(const unsigned char *bytes, size_t available) {
@@ -37,7 +30,7 @@ output_character xml_character_at(const unsigned char *bytes, size_t available) 
   if (byte < 0x80) return {1, byte >= 0x20 || byte == '\t' || byte == '\n' || byte == '\r'};
   const size_t width = utf8_char_length(bytes, available);
   if (!width) return {1, false};
-  return {width, !is_xml_noncharacter(bytes, width)};
+  return {width, !utf8_is_noncharacter(bytes, width)};
 }
 
 void xml_print_escaped(DString *out, const char *source, uint64_t start, uint64_t length) {

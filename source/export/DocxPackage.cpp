@@ -104,22 +104,7 @@ OptionalError showBytesOfTheFile(const QString &packageRoot)
                                      fileName(path));
         if (std::none_of(part->cbegin(), part->cend(), held))
             continue;
-        QString shown;
-        shown.reserve(part->size());
-        for (qsizetype at = 0; at < part->size(); ++at) {
-            const QChar character = part->at(at);
-            if (!held(character)) {
-                shown += character;
-            } else if (const std::optional<TextDecoding::SpelledCharacter> spelled =
-                           TextDecoding::spelledCharacterAt(*part, at)) {
-                // One of the file's own characters, held as its bytes.
-                shown += spelled->character;
-                at += spelled->length - 1;
-            } else {
-                shown += TextDecoding::signOfByte(character);
-            }
-        }
-        if (OptionalError error = writeFile(path, shown.toUtf8()))
+        if (OptionalError error = writeFile(path, TextDecoding::showingBytesOfTheFile(*part).toUtf8()))
             return error;
     }
     return std::nullopt;

@@ -32,9 +32,10 @@ PreviewExports::WrittenFile PreviewExporter::writeHTML(const QString &text, cons
 }
 
 PreviewExports::WrittenFile PreviewExporter::writeLatex(const QString &text, const QString &documentPath,
-                                                        const QString &folder, const QString &title) const
+                                                        const QString &folder, const QString &title,
+                                                        bool holdsBytes) const
 {
-    const TextExports::FileResult result = TextExports::writeLatex(text, documentPath, folder, title);
+    const TextExports::FileResult result = TextExports::writeLatex(text, documentPath, folder, title, holdsBytes);
     return {result.path, result.fileName};
 }
 

@@ -2,6 +2,7 @@
 
 #include "export/BookExportScreen.h"
 #include "platform/FileSystem.h"
+#include "platform/TextDecoding.h"
 #include "preview/MarkdownUtilities.h"
 #include "preview/PreviewSchemeHandler.h"
 #include "settings/FontManager.h"
@@ -155,10 +156,13 @@ TextExports::FileResult TextExports::writeHTML(const QString &text, const QStrin
 }
 
 TextExports::FileResult TextExports::writeLatex(const QString &text, const QString &documentPath, const QString &folder,
-                                                const QString &title)
+                                                const QString &title, bool holdsBytes)
 {
+    // The signs go in before the writer, which declares every character
+    // of the text for LaTeX (it has no font for the stand-ins themselves).
+    const QString shown = holdsBytes ? TextDecoding::showingBytesOfTheFile(text) : text;
     return writeExport(
-        MarkdownUtilities::convertMarkdown(text, MarkdownUtilities::fullPageExtensions, FORMAT_LATEX, documentPath),
+        MarkdownUtilities::convertMarkdown(shown, MarkdownUtilities::fullPageExtensions, FORMAT_LATEX, documentPath),
         folder, fileName(title, QStringLiteral("tex")), nullptr);
 }
 

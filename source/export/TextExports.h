@@ -52,8 +52,10 @@ struct FileResult {
 // (`holdsBytes`) shown marked.
 FileResult writeHTML(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
                      const QString &css, bool holdsBytes = false);
-// The LaTeX document of the text, written as `writeHTML` does, with "tex".
-FileResult writeLatex(const QString &text, const QString &documentPath, const QString &folder, const QString &title);
+// The LaTeX document of the text, written as `writeHTML` does, with "tex";
+// the bytes of its file a text holds (`holdsBytes`) shown by their signs.
+FileResult writeLatex(const QString &text, const QString &documentPath, const QString &folder, const QString &title,
+                      bool holdsBytes = false);
 
 // The HTML page as an e-mail's body. A mail runs no scripts, so its
 // diagrams stay their source, kept line by line as the HTML export keeps

@@ -776,6 +776,27 @@ QString textForOtherPrograms(const QString &text)
     return spelled;
 }
 
+QString showingBytesOfTheFile(const QString &text)
+{
+    const auto held = [](QChar character) { return standsForByte(character.unicode()); };
+    if (std::none_of(text.cbegin(), text.cend(), held))
+        return text;
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const QChar character = text[at];
+        if (!held(character)) {
+            shown += character;
+        } else if (const std::optional<SpelledCharacter> spelled = spelledCharacterAt(text, at)) {
+            shown += spelled->character;
+            at += spelled->length - 1;
+        } else {
+            shown += signOfByte(character);
+        }
+    }
+    return shown;
+}
+
 std::optional<SpelledCharacter> spelledCharacterAt(QStringView text, qsizetype at)
 {
     // A UTF-8 sequence is four bytes at most.

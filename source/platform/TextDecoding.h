@@ -190,6 +190,11 @@ bool standsForByte(char32_t character);
 // U+FFFD for a stray byte.
 QChar signOfByte(QChar character);
 
+// The text as every export shows it: each character standing for a byte
+// of the file as its sign, or, with those after it, as the file's own
+// character they spell (spelledCharacterAt).
+QString showingBytesOfTheFile(const QString &text);
+
 // The character of the file that the characters standing for stray bytes
 // from `at` on spell in UTF-8 (one of the file's own characters that text
 // holding bytes holds as its bytes, see holdingLookalikesAsBytes), and how

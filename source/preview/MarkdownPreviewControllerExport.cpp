@@ -267,8 +267,9 @@ void MarkdownPreviewController::savePreviewToHTML(FileCompletion completion)
 void MarkdownPreviewController::savePreviewToLatex(FileCompletion completion)
 {
     QPointer<MarkdownPreviewController> self(this);
-    runInBackground([text = sourceText_, path = documentPath(), folder = exportFolder(), title = documentTitle(),
-                     writer = &exports()] { return writer->writeLatex(text, path, folder, title); },
+    runInBackground([text = sourceText_, path = documentPath(), holdsBytes = textHoldsBytes(), folder = exportFolder(),
+                     title = documentTitle(),
+                     writer = &exports()] { return writer->writeLatex(text, path, folder, title, holdsBytes); },
                     [self, completion = std::move(completion)](PreviewExports::WrittenFile result) {
                         if (self)
                             completion(result.path, result.fileName);

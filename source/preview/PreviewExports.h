@@ -39,7 +39,7 @@ public:
     {
         return {};
     }
-    virtual WrittenFile writeLatex(const QString &, const QString &, const QString &, const QString &) const
+    virtual WrittenFile writeLatex(const QString &, const QString &, const QString &, const QString &, bool) const
     {
         return {};
     }

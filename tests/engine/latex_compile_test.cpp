@@ -263,7 +263,7 @@ Latin: héllo wörld, ŁÓDŹ, Ærøskøbing, naïve, ẞ, ſ.
 Greek: α β γ Ω ϑ ῆ.
 Cyrillic: тестирование. CJK: 中文 測試 你好.
 Tamil: தமிழ். Hebrew: עברית. Arabic: عربي.
-Symbols: ≤ ≥ ≠ ± × ÷ → ⇒ ∞ ∑ √ € £ © ™ ° ‰ ✔ ✓ ♥ ★ ⚠ ⌘ ☃ ½ ².
+Symbols: ≤ ≥ ≠ ± × ÷ → ⇒ ∞ ∑ √ € £ © ™ ° ‰ ✔ ✓ ♥ ★ ⚠ ⌘ ☃ ½ ² ⏎.
 Emoji: 😀 🎵 ❤️ 👍🏽 🇩🇪.
 Combining: é ä ñ ≧̸.
 Box drawing: ├── │ └─ ┌┐ ╔═╗ █.
@@ -311,6 +311,7 @@ printf("ü → ✔\n");
 const char *const faithful_characters[] = {
     "héllo wörld", "ŁÓDŹ", "Ærøskøbing", "naïve", "≤", "≥", "±", "×", "÷", "→",     "⇒",      "∞",      "€",
     "£",           "©",    "™",          "‰",     "α", "β", "½", "✓", "∨", "Würze", "Müller", "Bücher",
+    "⏎",
 };
 
 // Tables wider than the page at their natural width: long prose, links and
@@ -615,15 +616,16 @@ constexpr struct {
 TEST_F(LatexCompile, EveryCharacterReachesThePage) {
   ASSERT_EQ(std::system("pdftotext -v > /dev/null 2>&1"), 0) << "pdftotext is missing: run scripts/setup.sh";
   const std::string body = strstr(characters, "\n\n") + 2;  // the metadata is not typeset
-  // A byte that is not UTF-8 (Latin-1) stands as the replacement character.
-  const std::string markdown = std::string(characters) + "\nLatin-1: caf\xE9.\n";
+  // A byte that is not UTF-8 (Latin-1) stands as the replacement
+  // character, and so do the noncharacters U+FFFE and U+FFFF.
+  const std::string markdown = std::string(characters) + "\nLatin-1: caf\xE9, \uFFFE \uFFFF.\n";
   for (const auto &run : every_format) {
     SCOPED_TRACE(run.name);
     const std::string name = std::string("characters-") + run.name;
     compile(name, markdown.c_str(), run.format, smart_set);
     if (HasFailure()) return;
     const std::string text = pdf_text(name);
-    EXPECT_NE(text.find("U+FFFD"), std::string::npos) << "no stand-in for the Latin-1 byte";
+    EXPECT_NE(text.find("U+FFFD , U+FFFD U+FFFD"), std::string::npos) << "no stand-ins for the byte and noncharacters";
     for (uint32_t code_point : characters_without_latex(body)) {
       char stand_in[16];
       snprintf(stand_in, sizeof stand_in, "U+%04X", code_point);
@@ -1163,7 +1165,9 @@ std::string turned_table(int chapter, bool note) {
 // right after its chapter's heading, where a picture is being placed (its
 // setting there lost the picture with an error), where a table that must
 // start on the next page starts (its rows went into that table's), and
-// where code runs over the page's end (it was lost without a word).
+// where code runs over the page's end (it was lost without a word). A
+// later table waits behind it, so that the tables keep the text's order
+// (one on the same page was printed first).
 TEST_F(LatexCompile, TurnedTableReachesThePageWhereverThePageEnds) {
   ASSERT_EQ(std::system("pdfinfo -v > /dev/null 2>&1"), 0) << "pdfinfo is missing: run scripts/setup.sh";
   write("tall.png", red_png(90, 120));
@@ -1172,6 +1176,7 @@ TEST_F(LatexCompile, TurnedTableReachesThePageWhereverThePageEnds) {
   for (int row = 0; row < 8; ++row) next_page_table += "| Name " + std::to_string(row) + " | 1,000 |\n";
   std::string code = "```\n";
   for (int line = 0; line < 50; ++line) code += "total = total + " + std::to_string(line) + "\n";
+  const char *const later_table = "before a table of three columns";
   const turned_table_case cases[] = {
       {"behind three pictures", 3, "", false},
       {"right after its chapter's heading", 0, "", false},
@@ -1179,6 +1184,7 @@ TEST_F(LatexCompile, TurnedTableReachesThePageWhereverThePageEnds) {
       {"before a picture", 0, "![Wide picture](wide.png)\n\n", true},
       {"before a table that starts on the next page", 0, next_page_table + "\n", true},
       {"before code", 0, code + "```\n\n", true},
+      {later_table, 0, "| Later | table | here |\n|---|---|---|\n| lateone | two | three |\n\n", false},
   };
   // A swept paragraph's lengths in lines: as many as a chapter's first
   // page holds, and more, in LaTeX and Memoir.
@@ -1226,6 +1232,11 @@ TEST_F(LatexCompile, TurnedTableReachesThePageWhereverThePageEnds) {
       const auto first_cell = page_of.find(tag + "h10");
       EXPECT_TRUE(first_cell != page_of.end() && turned.count(first_cell->second))
           << "the table is not turned";
+      if (strcmp(chapters[chapter], later_table) == 0) {
+        const size_t later = text.find("lateone", begins);
+        EXPECT_NE(later, std::string::npos) << "the later table is not on the page";
+        EXPECT_LT(text.find(tag + "r0k29"), later) << "the later table is printed before the turned one";
+      }
       const std::string end = "End of trial " + std::to_string(chapter) + ".";
       EXPECT_NE(text.find(end), std::string::npos) << end << " is not on the page";
       const std::string note = "Note of trial " + std::to_string(chapter) + ".";
@@ -1330,13 +1341,19 @@ TEST_F(LatexCompile, GlossaryAndLettersReachThePage) {
 }
 
 // A lab chapter as a chemist writes it, in every format: formulas with tags,
-// split, aligned, gathered and multlined lines and plain TeX's matrices and
-// cases; pictures whose names hold spaces, "#", "%", "_", "~" and "&",
-// written escaped as the Markdown asks; citation keys and labels with "_";
-// an abbreviation; a table whose cells break their lines and hold sized
-// pictures; and a shell command in code. Each compiles twice without an
-// error, every picture is shown from its file, the tags, the broken lines
-// and the command (its quotes upright) reach the page, and the cells'
+// split, aligned, gathered and multlined lines, plain TeX's matrices and
+// cases and bold symbols; pictures whose names hold spaces, "#", "%", "_",
+// "~" and "&", written escaped as the Markdown asks, one whose name begins
+// with "~", and a small one in a line of text that asks for no size;
+// citation keys and labels with "_", and a textual citation; an
+// abbreviation; a table whose cells break their lines and hold sized
+// pictures; a shell command in code; and formulas TeX cannot read (an
+// environment left open, a brace, a \left, matrices nested past TeX's
+// groups), in the text, a table's cell and a header. Each compiles twice
+// without an error or an overfull line, every picture is shown from its
+// file, the tags, the broken lines, the command (its quotes upright), the
+// formulas TeX cannot read (as typed) and the text after them reach the
+// page, the textual citation names its entry's number, and the cells'
 // pictures keep the size they ask for, never wider than the page's text.
 const char lab_chapter[] = R"md(Title: Kinetics
 Author: A. Chemist
@@ -1389,7 +1406,35 @@ A yield of ![Yield](50%25%20yield_a~b%26c.png width=40) here.
 ```sh
 sed 's/a/b/' data.txt
 ```
+
+### Bold
+
+The field $\bm{E} = -\bm{\nabla} \phi$ follows, as [#und_ef;] shows.
+
+The apparatus: ![Apparatus](small.png) sits on the bench beside the flask, with a line that runs on past it.
+
+The trap ![Tilde](~t.png) is named with a tilde.
+
+### Broken formulas
+
+Broken: $$\begin{split} a &= b \\ &= d$$ and $\frac{1}{2$ stay as typed.
+
+| Step | Formula |
+|---|---|
+| mix | $\left( x$ |
+
+### Header $\frac{a$ too
+
+The yield was high after the broken formulas.
 )md";
+
+// Matrices nested deeper than TeX's groups allow.
+const std::string deep_matrices =
+    "### Deep\n\nDeep: $$" + [] {
+      std::string nested = "x";
+      for (int level = 0; level < 60; ++level) nested = "\\pmatrix{" + nested + "}";
+      return nested;
+    }() + "$$ ends.\n";
 
 // Each picture of the lab chapter: its file, its size in pixels.
 const struct {
@@ -1397,7 +1442,8 @@ const struct {
   uint32_t width, height;
 } lab_pictures[] = {
     {"my file.png", 300, 150},    {"rate#2.png", 310, 150},    {"50% yield_a~b&c.png", 320, 150},
-    {"flask photo.png", 120, 60}, {"wide photo.png", 200, 20},
+    {"flask photo.png", 120, 60}, {"wide photo.png", 200, 20},  {"small.png", 60, 30},
+    {"~t.png", 70, 30},
 };
 
 TEST_F(LatexCompile, LabChapterReachesThePage) {
@@ -1406,18 +1452,29 @@ TEST_F(LatexCompile, LabChapterReachesThePage) {
   for (const auto &run : every_format) {
     SCOPED_TRACE(run.name);
     const std::string name = std::string("lab-") + run.name;
-    compile_finished(name, lab_chapter, run.format);
+    compile_finished(name, (lab_chapter + deep_matrices).c_str(), run.format);
     if (HasFailure()) return;
     const std::string log_text = log(name);
     for (const auto &picture : lab_pictures)
-      EXPECT_NE(log_text.find(std::string("<use ") + picture.file + ">"), std::string::npos)
+      EXPECT_NE(log_text.find(std::string("<use ") + (picture.file[0] == '~' ? "./" : "") + picture.file + ">"),
+                std::string::npos)
           << picture.file << " is not shown:\n"
           << log_text;
 
     const std::string text = collapsed(pdf_text(name));
     for (const char *shown :
-         {"(4.2)", "(4.3)", "otherwise", "sed 's/a/b/' data.txt", "Nuclear Magnetic Resonance"})
+         {"(4.2)", "(4.3)", "otherwise", "sed 's/a/b/' data.txt", "Nuclear Magnetic Resonance", "as [1] shows",
+          "The yield was high after the broken formulas."})
       EXPECT_NE(text.find(shown), std::string::npos) << shown << " is not on the page:\n" << text;
+    EXPECT_EQ(text.find("author?"), std::string::npos) << text;
+    // A formula's source may break its line after a brace.
+    const auto squeezed = [](std::string words) {
+      words.erase(std::remove(words.begin(), words.end(), ' '), words.end());
+      return words;
+    };
+    for (const char *typed : {"$$\\begin{split} a &= b \\\\ &= d$$ and $\\frac{1}{2$ stay", "$\\left( x$",
+                              "Header $\\frac{a$ too", "Deep: $$\\pmatrix{\\pmatrix{\\pmatrix{", "}}$$ ends."})
+      EXPECT_NE(squeezed(text).find(squeezed(typed)), std::string::npos) << typed << " is not on the page:\n" << text;
     // Each of a cell's lines stands under the one before.
     const std::vector<placed_word> words = pdf_words(name);
     const auto find_word = [&](const char *word) -> const placed_word * {

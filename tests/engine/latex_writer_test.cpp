@@ -36,6 +36,12 @@ void expect_absent(const std::string &markdown, uint64_t extensions, int16_t for
   EXPECT_EQ(out.find(text), std::string::npos) << "markdown: «" << markdown << "»\nlatex:\n" << out;
 }
 
+std::string repeated(const std::string &text, int count) {
+  std::string result;
+  for (int i = 0; i < count; ++i) result += text;
+  return result;
+}
+
 TEST(LatexWriter, Escaping) {
   expect_latex({
       {"x # $ % & _ { } ^ ~ < > | / x\n", notes, FORMAT_LATEX,
@@ -105,8 +111,7 @@ TEST(LatexWriter, Headers) {
       // Past the last sectioning command the text stays in a group.
       {"Base Header Level: 3\n\n###### Six\n", notes, FORMAT_LATEX, "{Six}\n\\label{six}"},
       // A header is a macro argument: an image in it stays inline.
-      {"# A ![i](p.png)\n", notes, FORMAT_LATEX,
-       "\\part{A \\includegraphics[keepaspectratio,width=\\textwidth,height=0.75\\textheight]{p.png}}", true},
+      {"# A ![i](p.png)\n", notes, FORMAT_LATEX, "\\part{A \\naturalpicture{\\includegraphics{p.png}}}", true},
       // An ASCII byte before a stray continuation byte is no character of a
       // label; the stray byte itself is written as U+FFFD.
       {"# a\"\x80}b\n", notes, FORMAT_LATEX, "\\part{a''\xEF\xBF\xBD\\}b}\n\\label{ab}"},
@@ -229,6 +234,52 @@ TEST(LatexWriter, Math) {
        true},
       {"# $$a\\tag{2}$$\n", 0, FORMAT_LATEX, "\\part{\\(\\displaystyle a\\qquad(2)\\)}", true},
   });
+}
+
+// A formula TeX cannot read to its end would stop the run and lose the
+// whole document: it is shown as typed, in typewriter type, a line break
+// allowed after each brace. Its environments, braces and \left and
+// \right must close in the order opened, and nest no deeper than TeX's
+// groups allow; a comment must not take its closing delimiter.
+TEST(LatexWriter, FormulasTeXCannotReadAreShownAsTyped) {
+  const std::string deep_matrix = "$$" + repeated("\\pmatrix{", 1000) + "x" + repeated("}", 1000) + "$$\n";
+  const std::string deep_braces = "$" + repeated("{", 250) + "x" + repeated("}", 250) + "$\n";
+  expect_latex({
+      {"$$\\begin{split} a &= b \\\\ &= d$$\n", 0, FORMAT_LATEX,
+       "\\texttt{\\$\\$\\textbackslash{}begin\\{\\sourcebreak{}split\\}\\sourcebreak{} a \\&= b "
+       "\\textbackslash{}\\textbackslash{} \\&= d\\$\\$}"},
+      {"$\\frac{a}{b$ and \\\\(\\left( x\\\\)\n", 0, FORMAT_LATEX,
+       "\\texttt{\\$\\textbackslash{}frac\\{\\sourcebreak{}a\\}\\sourcebreak{}\\{\\sourcebreak{}b\\$} and "
+       "\\texttt{\\textbackslash{}\\textbackslash{}(\\textbackslash{}left( x\\textbackslash{}\\textbackslash{})}"},
+      {"$\\begin{aligned} x \\end{align}$ $a}{b$ $\\left( {x \\right)}$ $\\middle| x$\n", 0, FORMAT_LATEX,
+       "\\texttt{\\$\\textbackslash{}begin\\{\\sourcebreak{}aligned\\}\\sourcebreak{} x \\textbackslash{}end\\{\\sourcebreak{}align\\}\\sourcebreak{}\\$} "
+       "\\texttt{\\$a\\}\\sourcebreak{}\\{\\sourcebreak{}b\\$} "
+       "\\texttt{\\$\\textbackslash{}left( \\{\\sourcebreak{}x \\textbackslash{}right)\\}\\sourcebreak{}\\$} "
+       "\\texttt{\\$\\textbackslash{}middle| x\\$}"},
+      // A comment to the formula's end, a parameter character, a math
+      // delimiter and a blank line; lines run on, dashes stay apart.
+      {"$50%$ $a # b$ $$a \\] b$$ $$a\n\nb$$ $$a --\nb$$\n", 0, FORMAT_LATEX,
+       "\\texttt{\\$50\\%\\$} \\texttt{\\$a \\# b\\$} \\texttt{\\$\\$a \\textbackslash{}] b\\$\\$}",
+       true},
+      {deep_matrix.c_str(), 0, FORMAT_LATEX,
+       "\\texttt{\\$\\$\\textbackslash{}pmatrix\\{\\sourcebreak{}\\textbackslash{}pmatrix\\{", true},
+      {deep_braces.c_str(), 0, FORMAT_LATEX, "\\texttt{\\$\\{\\sourcebreak{}\\{", true},
+      // In a table's cell and a header too.
+      {"| $\\frac{a$ |\n|---|\n", 0, FORMAT_LATEX,
+       " \\texttt{\\$\\textbackslash{}frac\\{\\sourcebreak{}a\\$} \\\\", true},
+      {"# $$\\begin{split}a$$\n", 0, FORMAT_LATEX,
+       "\\part{\\texttt{\\$\\$\\textbackslash{}begin\\{\\sourcebreak{}split\\}\\sourcebreak{}a\\$\\$}}", true},
+      // What TeX reads stays a formula: a comment that ends its line, a
+      // \middle between \left and \right, escaped braces and deep nesting
+      // within TeX's bounds.
+      {"$$a % note\nb$$ $\\left( \\frac{a}{b} \\middle| \\{c\\} \\right)$\n", 0, FORMAT_LATEX,
+       "\\[a % note\nb\\] $\\left( \\frac{a}{b} \\middle| \\{c\\} \\right)$"},
+  });
+  const std::string nested = repeated("\\pmatrix{", 30) + "x" + repeated("}", 30);
+  EXPECT_EQ(exported("$$" + nested + "$$\n", 0, FORMAT_LATEX),
+            "\\[" + repeated("\\begin{pmatrix}", 30) + "x" + repeated("\\end{pmatrix}", 30) + "\\]");
+  const std::string braces = repeated("{", 150) + "x" + repeated("}", 150);
+  EXPECT_EQ(exported("$" + braces + "$\n", 0, FORMAT_LATEX), "$" + braces + "$");
 }
 
 // A table in the text is a long table: it runs over pages, its head on
@@ -409,8 +460,8 @@ TEST(LatexWriter, LinksAndImages) {
        true},
       {"![alt][pic]\n\n[pic]: pic.png\n", 0, FORMAT_LATEX, "\\caption{alt}\n\\label{pic}\n\\end{figure}",
        true},
-      {"Inline ![i](p.png) image.\n", 0, FORMAT_LATEX,
-       "Inline \\includegraphics[keepaspectratio,width=\\textwidth,height=0.75\\textheight]{p.png} image."},
+      // An inline picture that asks for no size keeps its own, within the line.
+      {"Inline ![i](p.png) image.\n", 0, FORMAT_LATEX, "Inline \\naturalpicture{\\includegraphics{p.png}} image."},
       // A size LaTeX cannot read is left out; a bare number counts in points.
       {"![a](p.png width=\"1in]{x}\\input{y}\" height=\"40\")\n", 0, FORMAT_LATEX,
        "\\includegraphics[keepaspectratio,width=\\textwidth,height=40pt]{p.png}", true},
@@ -421,12 +472,17 @@ TEST(LatexWriter, LinksAndImages) {
       {"A ![x](my%20file.png) ![y](rate%232.png) ![z](a%20%20b_c~d&e%25f%20100%25%20.png) "
        "![w](%C3%A9%20%zz.png)\n",
        0, FORMAT_LATEX,
-       "]{my file.png} "
-       "\\includegraphics[keepaspectratio,width=\\textwidth,height=0.75\\textheight]{rate\\filehash "
-       "2.png} \\includegraphics[keepaspectratio,width=\\textwidth,height=0.75\\textheight]{a \\space "
-       "b\\fileunderscore c\\filetilde d\\fileampersand e\\filepercent f 100\\filepercent \\space .png} "
-       "\\includegraphics[keepaspectratio,width=\\textwidth,height=0.75\\textheight]{\xC3\xA9 \\filepercent "
-       "zz.png}",
+       "{my file.png}} "
+       "\\naturalpicture{\\includegraphics{rate\\filehash "
+       "2.png}} \\naturalpicture{\\includegraphics{a \\space "
+       "b\\fileunderscore c\\filetilde d\\fileampersand e\\filepercent f 100\\filepercent \\space .png}} "
+       "\\naturalpicture{\\includegraphics{\xC3\xA9 \\filepercent "
+       "zz.png}}",
+       true},
+      // TeX's file search would take a leading "~" for a home folder.
+      {"A ![t](~t.png) ![u](%7Eu.png) ![v](a~v.png)\n", 0, FORMAT_LATEX,
+       "{./\\filetilde t.png}} \\naturalpicture{\\includegraphics{./\\filetilde u.png}} "
+       "\\naturalpicture{\\includegraphics{a\\filetilde v.png}}",
        true},
   });
 }
@@ -442,9 +498,7 @@ TEST(LatexWriter, PicturesInCells) {
        0, FORMAT_LATEX,
        " \\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\includegraphics[keepaspectratio,"
        "width=\\fitpicturewidth{120pt},height=0.75\\textheight]{p.png}} & "
-       "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\includegraphics[keepaspectratio,width="
-       "\\linewidth,"
-       "height=0.75\\textheight]{q.png}} & "
+       "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\naturalpicture{\\includegraphics{q.png}}} & "
        "\\raisebox{\\dimexpr\\ht\\strutbox-\\height\\relax}{\\includegraphics[keepaspectratio,width="
        "\\linewidth,"
        "height=1cm]{r.png}} & "
@@ -496,17 +550,22 @@ TEST(LatexWriter, NotesAndCitations) {
        "\\nextfootnotetext{\\label{Footnote:3}three} "
        "c\\textsuperscript{\\ref{Footnote:3}}"},
       {"a[^1]\n", 0, FORMAT_LATEX, "a{[\\^{}1]}"},
+      // The document's own bibliography names no authors: a textual
+      // citation of one of its entries is its number, as a numbered style
+      // gives it ("\\citet" would print "(author?)").
       {"[#key;] [p. 5][#key] [notcited][#key] [#key]\n\n[#key]: The Book.\n", notes, FORMAT_LATEX,
-       "\\citet{key} ~\\citep[p. 5]{key} ~\\nocite{key} ~\\citep{key}\n\n"
+       "\\citep{key} ~\\citep[p. 5]{key} ~\\nocite{key} ~\\citep{key}\n\n"
        "\\begin{thebibliography}{0}\n\n\\bibitem{key}\nThe Book.\n\\end{thebibliography}"},
       {"[see\\]\\[p. 5][#key]\n\n[#key]: B.\n", notes, FORMAT_LATEX, "~\\citep[see][p. 5]{key}", true},
       // The locator stays in its optional argument.
       {"[see [x] 5%][#key]\n\n[#key]: B.\n", notes, FORMAT_LATEX, "~\\citep[see {[}x{]} 5\\%]{key}", true},
-      // With a bibliography file an undefined key is cited as written.
+      // With a bibliography file an undefined key is cited as written, a
+      // textual citation by the authors its entry there names.
       {"Bibtex: refs.bib\n\n[#Smith;] [#Jo}n]\n", notes, FORMAT_LATEX, "\\citet{Smith} ~\\citep{Jon}", true},
       // "_" is kept in keys and labels, as in the label form; typeset, it is escaped.
       {"[#und_ef] [#a_b;]\n\n[#und_ef]: Und_ef.\n", notes, FORMAT_LATEX,
-       "~\\citep{und_ef} \\citet{a_b}\n\n\\begin{thebibliography}{0}\n\n\\bibitem{und_ef}\nUnd\\_ef.", true},
+       "~\\citep{und_ef} \\citep{a_b}\n\n\\begin{thebibliography}{0}\n\n\\bibitem{und_ef}\nUnd\\_ef.", true},
+      {"[p. 5][#key;]\n\n[#key]: B.\n", notes, FORMAT_LATEX, "\\citep[p. 5]{key}", true},
       {"Bibtex: refs.bib\n\n[#und_ef] [notcited][#x_y]\n", notes, FORMAT_LATEX,
        "~\\citep{und_ef} ~\\nocite{x_y}", true},
       {"# Step_2 [lab_one]\n\nSee [the step](#lab_one).\n", notes, FORMAT_LATEX,
@@ -683,6 +742,14 @@ TEST(LatexWriter, CharactersBeyondAscii) {
   EXPECT_NE(with_nul.find("\\DeclareUnicodeCharacter{00A9}{"), std::string::npos) << with_nul;
   expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\DeclareUnicodeCharacter");
   expect_absent("x\n", ext::complete_document, FORMAT_LATEX, "\\lstset{literate");
+  // U+FFFE and U+FFFF are no characters: each shows as U+FFFD, in text
+  // and code, as in the other formats, and only U+FFFD is declared.
+  const std::string noncharacters =
+      exported("a\uFFFE b\uFFFF `c\uFFFE`\n", ext::complete_document, FORMAT_LATEX);
+  EXPECT_NE(noncharacters.find("a\uFFFD b\uFFFD \\texttt{c\uFFFD}"), std::string::npos) << noncharacters;
+  EXPECT_NE(noncharacters.find("\\DeclareUnicodeCharacter{FFFD}{"), std::string::npos) << noncharacters;
+  for (const char *absent : {"\uFFFE", "\uFFFF", "{FFFE}", "{FFFF}"})
+    EXPECT_EQ(noncharacters.find(absent), std::string::npos) << absent << "\nin:\n" << noncharacters;
   // Cyrillic and Greek letters are typeset in their font encodings, loaded
   // only for a document that holds them; a Greek letter keeps its math form.
   const std::string scripts = exported("\u0436 \u03B1 \u1F00\n", ext::complete_document, FORMAT_LATEX);

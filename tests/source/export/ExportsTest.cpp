@@ -164,6 +164,19 @@ QString measurementTable(int columns, int rows)
     return table;
 }
 
+// The text of the preview's LaTeX export; empty when none was written.
+QString exportedLatex(MarkdownPreviewController &preview)
+{
+    Waited<std::optional<QString>> latex;
+    preview.savePreviewToLatex([&](const std::optional<QString> &path, const QString &) {
+        latex.called = true;
+        latex.result = path;
+    });
+    if (!QTest::qWaitFor([&] { return latex.called; }, slowWorkTimeout) || !latex.result)
+        return {};
+    return QString::fromUtf8(fileContents(*latex.result));
+}
+
 } // namespace
 
 // The export menu of the preview and what its items make of a rich sample:
@@ -412,7 +425,8 @@ void ExportsTest::copyHTML()
 // ends, are characters of the text that stand for the file's bytes: the
 // HTML page and the PDF show each as the editor does, a sign in the text's
 // colours reversed, where a character of the private use area would draw
-// nothing. In a link's address it is the sign alone.
+// nothing. In a link's address it is the sign alone. The LaTeX source
+// shows the signs too (its fonts have no glyph for the stand-ins either).
 void ExportsTest::bytesOfTheFileAreMarked()
 {
     const QString stray(QChar(0xEFFF));
@@ -443,6 +457,10 @@ void ExportsTest::bytesOfTheFileAreMarked()
         words << word.text;
     const QString text = words.join(QLatin1Char(' '));
     QVERIFY2(text.contains(QStringLiteral("One \uFFFD byte, one\u23CEreturn")), qPrintable(text));
+
+    const QString latex = exportedLatex(*preview_);
+    QVERIFY2(latex.contains(QStringLiteral("One \uFFFD byte, one\u23CEreturn")), qPrintable(latex));
+    QVERIFY(!latex.contains(stray) && !latex.contains(carriageReturn));
 }
 
 void ExportsTest::writersOwnPrivateCharactersStay_data()
@@ -513,6 +531,9 @@ void ExportsTest::writersOwnPrivateCharactersStay()
         words += match.next().captured(1);
     QVERIFY2(words.contains(shown), qPrintable(words));
     menu->reject();
+
+    const QString latex = exportedLatex(preview);
+    QVERIFY2(latex.contains(shown), qPrintable(latex));
 }
 
 void ExportsTest::email()
