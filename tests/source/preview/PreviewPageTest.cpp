@@ -24,6 +24,7 @@ private Q_SLOTS:
     void pluginsRender();
     void pageFunctionsRun();
     void bodyReplacementRendersAgain();
+    void equationReferencesShowNumbers();
     void rightToLeftTextReadsRightToLeft();
     void emptyTextShowsAnEmptyPage();
     void imagesComeFromAllowedFolders();
@@ -158,6 +159,47 @@ void PreviewPageTest::bodyReplacementRendersAgain()
              QStringLiteral("It's \"quoted\" \\ text"));
     QVERIFY(waitForScript(*preview_, QStringLiteral("document.querySelectorAll('mjx-container').length === 1")));
     QVERIFY(waitForScript(*preview_, QStringLiteral("document.querySelectorAll('div.mermaid svg').length === 1")));
+    QVERIFY2(preview_->page()->consoleErrors().isEmpty(), qPrintable(preview_->page()->consoleErrors().join('\n')));
+}
+
+// With numbering off (the setting's default), the equations a \label names
+// are numbered and a reference shows that number, also one that comes
+// before its equation and one made by a body replacement; a reference to no
+// label says so in words. MathJax never shows "???".
+void PreviewPageTest::equationReferencesShowNumbers()
+{
+    makePreview();
+    const QString equations = QStringLiteral(
+        "$$\\begin{align} \\dot\\rho &= -i[H,\\rho] \\label{eq:master} \\\\ x &= y \\nonumber \\end{align}$$\n\n"
+        "$$E = mc^2$$\n\n"
+        "$$a = b \\label{eq:later}$$\n\n");
+    const auto shown = [this] {
+        QVERIFY2(waitForScript(*preview_, QStringLiteral("Array.prototype.every.call(document.querySelectorAll("
+                                                         "'span.math'), s => s.querySelector('mjx-container'))")),
+                 qPrintable(preview_->page()->consoleErrors().join('\n')));
+    };
+    // The formulas' text as MathJax gives it to readers.
+    const QString text = QStringLiteral("document.getElementById('content').textContent");
+    QVERIFY(loadPage(*preview_, QStringLiteral("See $\\eqref{eq:later}$ first.\n\n") + equations
+                                    + QStringLiteral("The master equation $\\eqref{eq:master}$ and $\\ref{eq:none}$.\n")));
+    shown();
+    QString page = evaluate(*preview_, text).toString();
+    QVERIFY2(!page.contains(QLatin1String("???")), qPrintable(page));
+    QVERIFY2(page.count(QLatin1String("(1)")) == 2 && page.count(QLatin1String("(2)")) == 2, qPrintable(page));
+    QVERIFY2(page.contains(QLatin1String("(no formula is labelled eq:none)")), qPrintable(page));
+    QVERIFY2(!page.contains(QLatin1String("(3)")), qPrintable(page)); // the unlabelled equations have no number
+
+    // A body replacement: the new paragraph refers to the unchanged equations.
+    QSignalSpy replaced(preview_.get(), &MarkdownPreviewController::bodyShown);
+    preview_->setSourceText(QStringLiteral("See $\\eqref{eq:later}$ first.\n\n") + equations
+                            + QStringLiteral("Now $\\eqref{eq:master}$ again.\n"));
+    preview_->refreshWithFullReload(false);
+    QVERIFY(replaced.wait(webEngineTimeout));
+    QVERIFY(waitForScript(*preview_, text + QStringLiteral(".indexOf('again') >= 0")));
+    shown();
+    page = evaluate(*preview_, text).toString();
+    QVERIFY2(!page.contains(QLatin1String("???")) && !page.contains(QLatin1String("no formula")), qPrintable(page));
+    QVERIFY2(page.count(QLatin1String("(1)")) == 2 && page.count(QLatin1String("(2)")) == 2, qPrintable(page));
     QVERIFY2(preview_->page()->consoleErrors().isEmpty(), qPrintable(preview_->page()->consoleErrors().join('\n')));
 }
 
