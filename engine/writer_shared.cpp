@@ -531,14 +531,17 @@ strong_letter first_strong_of_chain(const token *first, const char *source, uint
         return {d, static_cast<uint32_t>(t->start + at)};
       continue;
     }
-    if (t->type == BULLET_MARKER || t->type == ENUMERATED_MARKER)
-      task_box = find_task_marker(const_cast<token *>(t), source);
+    if (!t->child) {
+      if (t->type == BULLET_MARKER || t->type == ENUMERATED_MARKER)
+        task_box = find_task_marker(const_cast<token *>(t), source);
+      continue;
+    }
     // A link's address and the label of a reference link are not its words.
     const bool link_part = t->prev &&
                            (t->prev->type == PAIR_BRACKET || t->prev->type == PAIR_BRACKET_IMAGE) &&
                            (t->type == PAIR_PARENTHESES || t->type == PAIR_BRACKET);
     if (is_written_elsewhere(t->type)) *passed_notes = true;
-    if (t == task_box || link_part || is_markup_not_text(t->type) || !t->child) continue;
+    if (t == task_box || link_part || is_markup_not_text(t->type)) continue;
     const strong_letter letter = first_strong_of_chain(t->child, source, depth + 1, passed_notes);
     if (letter.direction) return letter;
   }
