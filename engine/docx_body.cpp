@@ -33,10 +33,10 @@ constexpr char text_run_end[] = "</w:t>\n</w:r>\n";
 // A text run opens, or the one just before it goes on where its properties
 // are the same: a line of punctuation, a token a mark, is one run and not a
 // run of some sixty bytes for each character.
-void open_text_run(DString *body, scratch_pad *pad) {
+void open_text_run(DString *body, scratch_pad *pad, bool right_to_left = false) {
   const uint64_t start = body->length;
   docx_put(body, "<w:r>\n");
-  docx_print_run_properties(body, pad);
+  docx_print_run_properties(body, pad, right_to_left);
   docx_put(body, "<w:t xml:space=\"preserve\">");
   const uint64_t head = body->length - start;
   if (pad->docx_run_part == body && pad->docx_run_end == start && pad->docx_run_start + head <= start &&
@@ -104,18 +104,20 @@ long item_block_indent(const scratch_pad *pad) {
   return pad->odf_block_type == BLOCK_BLOCKQUOTE ? indent + DOCX_QUOTE_INDENT : indent;
 }
 
-// A block's paragraph properties: its style (or none; a footnote's own) and,
-// inside a list item, the item's indent.
-void block_properties(DString *body, const char *style, const scratch_pad *pad) {
+// A block's paragraph properties: its style (or none; a footnote's own), its
+// direction and, inside a list item, the item's indent.
+void block_properties(DString *body, const char *style, const scratch_pad *pad,
+                      block_direction direction = {TEXT_LEFT_TO_RIGHT, TEXT_LEFT_TO_RIGHT}) {
   const long indent = item_block_indent(pad);
   if (in_footnote(pad)) style = footnote_style(style);
-  if (!style && indent < 0) return;
+  if (!style && indent < 0 && direction.own != TEXT_RIGHT_TO_LEFT) return;
   docx_put(body, "<w:pPr>\n");
   if (style) {
     docx_put(body, "<w:pStyle w:val=\"");
     dstring_append(body, style);
     docx_put(body, "\"/>\n");
   }
+  docx_put_paragraph_direction(body, direction);
   if (indent >= 0) {
     docx_put(body, "<w:ind w:left=\"");
     docx_put_int(body, indent);
@@ -380,20 +382,25 @@ void code_block(DString *body, const char *source, token *t, scratch_pad *pad) {
 void blockquote(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   const int16_t saved = pad->odf_block_type;
   pad->odf_block_type = BLOCK_BLOCKQUOTE;
+  const block_direction direction = enter_block_direction(t, source, pad);
   children(body, rels, source, t, pad);
+  leave_block_direction(pad, direction);
   pad->odf_block_type = saved;
 }
 
-// A paragraph of a definition list: a plain one, in a footnote the note's.
-void definition_paragraph(DString *body, const scratch_pad *pad) {
+// A paragraph of a definition list: a plain one, in a footnote the note's,
+// with its direction.
+void definition_paragraph(DString *body, const scratch_pad *pad, block_direction direction) {
   docx_put(body, "<w:p>");
-  if (in_footnote(pad)) block_properties(body, nullptr, pad);
+  if (in_footnote(pad) || direction.own == TEXT_RIGHT_TO_LEFT) block_properties(body, nullptr, pad, direction);
 }
 
 void definition_term(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
-  definition_paragraph(body, pad);
+  const block_direction direction = enter_block_direction(t, source, pad);
+  definition_paragraph(body, pad, direction);
   children(body, rels, source, t, pad);
+  leave_block_direction(pad, direction);
   docx_put(body, "</w:p>");
   pad->trailing_newlines = 0;
 }
@@ -424,12 +431,14 @@ const char *container_style(int16_t container) {
 
 void paragraph(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
+  const block_direction direction = enter_block_direction(t, source, pad);
   // A list item's first paragraph continues the numbered one the item opened.
   if (pad->docx_list_level < 0 || !pad->item_paragraph_open) {
     docx_put(body, "<w:p>\n");
-    block_properties(body, container_style(pad->odf_block_type), pad);
+    block_properties(body, container_style(pad->odf_block_type), pad, direction);
   }
   children(body, rels, source, t, pad);
+  leave_block_direction(pad, direction);
   docx_put(body, "</w:p>\n");
   pad->item_paragraph_open = 0;
   pad->trailing_newlines = 0;
@@ -438,9 +447,12 @@ void paragraph(DString *body, DString *rels, const char *source, token *t, scrat
 void heading(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(body, 2, pad);
   docx_heading_begins(body, pad);
+  const block_direction direction = enter_block_direction(t, source, pad);
   docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"Heading");
   docx_put_int(body, header_level(t->type) + pad->header_level_base - 1);
-  docx_put(body, "\"/>\n</w:pPr>\n");
+  docx_put(body, "\"/>\n");
+  docx_put_paragraph_direction(body, direction);
+  docx_put(body, "</w:pPr>\n");
   const bool bookmark = !pad_has_bit(pad, ext::no_labels);
   const int id = bookmark ? ++pad->docx_rel_counter : 0;
   if (bookmark) {
@@ -460,6 +472,7 @@ void heading(DString *body, DString *rels, const char *source, token *t, scratch
     docx_put(body, "\"/>\n");
   }
   docx_put(body, "</w:p>\n");
+  leave_block_direction(pad, direction);
   docx_heading_ends(body, pad);
   pad->trailing_newlines = 0;
 }
@@ -471,7 +484,9 @@ void list(DString *body, DString *rels, const char *source, token *t, scratch_pa
   if (level == 0 && pad->docx_numbering_id < INT32_MAX) ++pad->docx_numbering_id;
   docx_record_list_level(pad, level,
                          t->type == BLOCK_BULLET_LIST_TIGHT || t->type == BLOCK_BULLET_LIST_LOOSE);
+  const block_direction direction = enter_block_direction(t, source, pad);
   children(body, rels, source, t, pad);
+  leave_block_direction(pad, direction);
   --pad->docx_list_level;
   pad_newlines(body, 1, pad);
   pad->trailing_newlines = 0;
@@ -505,7 +520,8 @@ void numbering_properties(DString *body, const scratch_pad *pad) {
 
 // An item's numbered paragraph. A task's box stands before its text: in
 // place of a bullet, which gives way to it, or after a number, which stays.
-void list_item_paragraph(DString *body, const char *source, token *first, scratch_pad *pad) {
+void list_item_paragraph(DString *body, const char *source, token *first, block_direction direction,
+                         scratch_pad *pad) {
   token *marker = first ? first->child : nullptr;
   while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
   const docx_task task = docx_detect_task_item(marker, source);
@@ -515,6 +531,7 @@ void list_item_paragraph(DString *body, const char *source, token *first, scratc
   dstring_append(body, in_footnote(pad) ? footnote_style(style) : style);
   docx_put(body, "\"/>\n");
   if (!box_for_bullet) numbering_properties(body, pad);
+  docx_put_paragraph_direction(body, direction);
   // A footnote's item stands in from the note's text, not the margin the
   // numbering's indents are for.
   if (box_for_bullet || in_footnote(pad)) {
@@ -537,7 +554,8 @@ void list_item(DString *body, DString *rels, const char *source, token *t, scrat
   pad_newlines(body, 1, pad);
   pad->trailing_newlines = 2;
   token *first = t->child;
-  list_item_paragraph(body, source, first, pad);
+  const block_direction direction = enter_block_direction(t, source, pad);
+  list_item_paragraph(body, source, first, direction, pad);
   if (first && first->type == BLOCK_PARAGRAPH) {
     // The item's first paragraph continues the paragraph opened here.
     pad->item_paragraph_open = 1;
@@ -551,19 +569,25 @@ void list_item(DString *body, DString *rels, const char *source, token *t, scrat
     children(body, rels, source, t, pad);
     docx_put(body, "</w:p>\n");
   }
+  leave_block_direction(pad, direction);
   pad->item_paragraph_open = 0;
   pad->trailing_newlines = 0;
 }
 
 void definition(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
-  if (t->child && token_is_block(t->child->type)) return children(body, rels, source, t, pad);
-  // A tight definition holds its text directly: it is a paragraph of its own.
-  pad_newlines(body, 2, pad);
-  definition_paragraph(body, pad);
-  docx_put(body, "\n");
-  children(body, rels, source, t, pad);
-  docx_put(body, "</w:p>\n");
-  pad->trailing_newlines = 0;
+  const block_direction direction = enter_block_direction(t, source, pad);
+  if (t->child && token_is_block(t->child->type)) {
+    children(body, rels, source, t, pad);
+  } else {
+    // A tight definition holds its text directly: it is a paragraph of its own.
+    pad_newlines(body, 2, pad);
+    definition_paragraph(body, pad, direction);
+    docx_put(body, "\n");
+    children(body, rels, source, t, pad);
+    docx_put(body, "</w:p>\n");
+    pad->trailing_newlines = 0;
+  }
+  leave_block_direction(pad, direction);
 }
 
 // ---------------------------------------------------------------------------
@@ -791,6 +815,8 @@ void table(DString *body, DString *rels, const char *source, token *t, scratch_p
   docx_table_layout layout;
   const bool measured = lay_out_table(body, rels, source, t, pad, &layout);
   const double *widths = layout.widths;
+  // A cell without letters runs as its table's text.
+  const block_direction direction = enter_block_direction(t, source, pad);
   for (uint32_t g = 0; g < layout.groups; ++g) {
     // Two tables in a row would join: a paragraph parts them.
     if (g) docx_put(body, "<w:p>\n<w:pPr>\n<w:spacing w:before=\"0\" w:after=\"0\"/>\n</w:pPr>\n</w:p>\n");
@@ -813,6 +839,7 @@ void table(DString *body, DString *rels, const char *source, token *t, scratch_p
     pad_newlines(body, 1, pad);
     docx_put(body, "</w:tbl>\n");
   }
+  leave_block_direction(pad, direction);
   pad->trailing_newlines = 0;
   if (caption) table_caption(body, rels, source, t->next, pad);
   pad->skip_count = caption ? 1 : 0;
@@ -930,6 +957,8 @@ void table_cell(DString *body, DString *rels, const char *source, token *t, scra
     cell_span(body, span);
     docx_put(body, "<w:p>\n<w:pPr>\n");
     if (pad->table_header_row) docx_put(body, "<w:pStyle w:val=\"Strong\"/>\n");
+    const block_direction direction = enter_block_direction(t, source, pad);
+    docx_put_paragraph_direction(body, direction);
     docx_put(body, "<w:spacing w:before=\"0\" w:after=\"0\"/>\n");
     const char letter = table_cell_alignment(pad, 'l');
     switch (letter) {
@@ -952,6 +981,7 @@ void table_cell(DString *body, DString *rels, const char *source, token *t, scra
       children(body, rels, source, t, pad);
       pad->table_cell_text_width = 0;
     }
+    leave_block_direction(pad, direction);
     docx_put(body, "</w:p>\n</w:tc>\n");
   }
   const token *divider = t->next && t->next->type == TABLE_DIVIDER ? t->next : nullptr;
@@ -1045,7 +1075,7 @@ void docx_export_token_raw(DString *body, const char *source, token *t, scratch_
 
 // ---------------------------------------------------------------------------
 
-void docx_print_run_properties(DString *body, const scratch_pad *pad) {
+void docx_print_run_properties(DString *body, const scratch_pad *pad, bool right_to_left) {
   docx_put(body, "<w:rPr>\n");
   if (pad->docx_strong_depth > 0) docx_put(body, "<w:b/>\n<w:bCs/>\n");
   if (pad->docx_emphasis_depth > 0) docx_put(body, "<w:i/>\n<w:iCs/>\n");
@@ -1055,6 +1085,7 @@ void docx_print_run_properties(DString *body, const scratch_pad *pad) {
     docx_put(body, "<w:vertAlign w:val=\"subscript\"/>\n");
   else if (pad->docx_baseline_shift > 0)
     docx_put(body, "<w:vertAlign w:val=\"superscript\"/>\n");
+  if (right_to_left) docx_put(body, "<w:rtl/>\n");
   docx_put(body, "</w:rPr>\n");
 }
 
@@ -1067,7 +1098,9 @@ void docx_open_styled_run(DString *body, const scratch_pad *pad, const char *sty
 }
 
 void docx_print_text_run(DString *body, const char *text, size_t length, scratch_pad *pad) {
-  if (!pad->docx_in_hyperlink) open_text_run(body, pad);
+  // (In a text without right-to-left letters no run is searched.)
+  if (!pad->docx_in_hyperlink)
+    open_text_run(body, pad, pad->text_right_to_left != 1 && text_starts_right_to_left(text, length));
   writer_put_breaking_lines(body, text, length, docx_writer_texts, [body](const char *run, size_t bytes) {
     xml_print_escaped(body, run, 0, bytes);
   });
@@ -1115,7 +1148,8 @@ void docx_figure_caption(DString *body, DString *rels, const char *source, token
   for (; after; after = after->next) after->type = SKIPPED;
   hide_pair_markers(image);
   docx_put(body, "</w:p>\n<w:p>\n");
-  block_properties(body, "Caption", pad);
+  const auto around = static_cast<text_direction>(pad->text_direction);
+  block_properties(body, "Caption", pad, {around, around});
   children(body, rels, source, image, pad);
 }
 

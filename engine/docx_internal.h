@@ -12,6 +12,7 @@
 #include "dstring.h"
 #include "scratch_pad.h"
 #include "token.h"
+#include "writer_shared.h"
 
 // Appends a literal; a decimal integer.
 template <size_t N>
@@ -52,7 +53,12 @@ void docx_export_token_tree_raw(DString *body, const char *source, token *first,
 // Runs: a text (escaped here), one character, a token's source bytes, or
 // text that is already XML (an entity, say). Inside a hyperlink's run they
 // write the bare text.
-void docx_print_run_properties(DString *body, const scratch_pad *pad);
+// A run of right-to-left script is marked so (`right_to_left`).
+void docx_print_run_properties(DString *body, const scratch_pad *pad, bool right_to_left = false);
+// A paragraph's direction among its properties: right to left is marked.
+inline void docx_put_paragraph_direction(DString *body, block_direction direction) {
+  if (direction.own == TEXT_RIGHT_TO_LEFT) docx_put(body, "<w:bidi/>\n");
+}
 // Opens a run in a character style ("Link", "Code"), with the table's type
 // size where a table's text is set smaller.
 void docx_open_styled_run(DString *body, const scratch_pad *pad, const char *style);

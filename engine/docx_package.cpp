@@ -95,6 +95,14 @@ void divider(DString *body) {
            "<w:r><w:t>---------</w:t></w:r>\n<w:r><w:br /></w:r>\n</w:p>\n");
 }
 
+// The direction of a note's first paragraph, which its mark and the text
+// that follows it share.
+block_direction note_direction(const note_record *note, const char *source, scratch_pad *pad) {
+  if (note->content) return enter_block_direction(note->content, source, pad);
+  const auto around = static_cast<text_direction>(pad->text_direction);
+  return {around, around};
+}
+
 // The entry of the used glossary entry (110) or citation (111) `number`,
 // under its bookmark.
 void note_entry(DString *body, DString *rels, const char *source, scratch_pad *pad, uint16_t kind,
@@ -103,9 +111,12 @@ void note_entry(DString *body, DString *rels, const char *source, scratch_pad *p
   const stack *used = glossary ? pad->glossary_used : pad->citations_used;
   const auto *note = static_cast<const note_record *>(used->items[number - 1]);
   const int id = ++pad->docx_rel_counter;
+  const block_direction direction = note_direction(note, source, pad);
   docx_put(body, "<w:p>\n<w:pPr>\n<w:pStyle w:val=\"");
   dstring_append(body, glossary ? "GlossaryReference" : "CitationReference");
-  docx_put(body, "\"/>\n</w:pPr>\n<w:bookmarkStart w:id=\"");
+  docx_put(body, "\"/>\n");
+  docx_put_paragraph_direction(body, direction);
+  docx_put(body, "</w:pPr>\n<w:bookmarkStart w:id=\"");
   docx_put_int(body, id);
   docx_put(body, glossary ? "\" w:name=\"glossary_" : "\" w:name=\"citation_");
   docx_put_int(body, number);
@@ -121,6 +132,7 @@ void note_entry(DString *body, DString *rels, const char *source, scratch_pad *p
   docx_put_int(body, id);
   docx_put(body, "\"/>\n");
   if (note->content) docx_export_token_tree(body, rels, source, note->content->child, pad);
+  leave_block_direction(pad, direction);
   docx_put(body, "</w:p>\n");
   docx_export_note_rest(body, rels, source, note->content, kind, pad);
 }
@@ -131,9 +143,12 @@ void footnotes(DString *part, DString *rels, const char *source, scratch_pad *pa
     const auto *note = static_cast<const note_record *>(pad->footnotes_used->items[i]);
     docx_put(part, "\t<w:footnote w:id=\"");
     docx_put_int(part, static_cast<long>(i + 1));
+    const block_direction direction = note_direction(note, source, pad);
     // The note's mark hangs at the left, its text starts where the note's
     // other paragraphs do.
-    docx_put(part, "\">\n\t\t<w:p>\n\t\t\t<w:pPr>\n\t\t\t\t<w:pStyle w:val=\"Footnote\"/>\n\t\t\t\t<w:ind w:left=\"");
+    docx_put(part, "\">\n\t\t<w:p>\n\t\t\t<w:pPr>\n\t\t\t\t<w:pStyle w:val=\"Footnote\"/>\n");
+    docx_put_paragraph_direction(part, direction);
+    docx_put(part, "\t\t\t\t<w:ind w:left=\"");
     docx_put_int(part, DOCX_FOOTNOTE_INDENT);
     docx_put(part, "\" w:hanging=\"");
     docx_put_int(part, DOCX_FOOTNOTE_INDENT);
@@ -144,6 +159,7 @@ void footnotes(DString *part, DString *rels, const char *source, scratch_pad *pa
         "\t\t\t\t<w:footnoteRef/>\n\t\t\t</w:r>\n\t\t\t<w:r>\n\t\t\t<w:tab/>\n\t\t\t</w:r>\n");
     ++pad->note_text_depth;  // citations of footnotes here are plain marks
     if (note->content) docx_export_token_tree(part, rels, source, note->content->child, pad);
+    leave_block_direction(pad, direction);
     docx_put(part, "\t\t</w:p>\n");
     docx_export_note_rest(part, rels, source, note->content, PAIR_BRACKET_FOOTNOTE, pad);
     --pad->note_text_depth;

@@ -33,6 +33,22 @@ void put_label(DString *out, const char *label) {
   if (label) dstring_put(out, label, strlen(label));
 }
 
+// A block's direction where it differs from that of the block around it,
+// which it otherwise inherits.
+void put_direction(DString *out, block_direction direction) {
+  if (direction.differs()) put(out, direction.own == TEXT_RIGHT_TO_LEFT ? " dir=\"rtl\"" : " dir=\"ltr\"");
+}
+
+// A block's opening tag ("<p", "<li" ...) with its direction, which the
+// blocks inside it inherit until `leave_block_direction`.
+template <size_t N>
+block_direction open_tag(DString *out, const char *source, token *t, scratch_pad *pad, const char (&tag)[N]) {
+  const block_direction direction = enter_block_direction(t, source, pad);
+  put(out, tag);
+  put_direction(out, direction);
+  return direction;
+}
+
 // ---------------------------------------------------------------------------
 // Paragraphs and headers
 
@@ -66,9 +82,13 @@ void paragraph_end(DString *out, scratch_pad *pad) {
 
 void paragraph(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
-  if (!pad->tight_list) put(out, "<p>");
+  // A tight list's paragraph has no tag of its own: its item's says it.
+  const block_direction direction =
+      pad->tight_list ? enter_block_direction(t, source, pad) : open_tag(out, source, t, pad, "<p");
+  if (!pad->tight_list) put(out, ">");
   html_export_children(out, source, t, pad);
   paragraph_end(out, pad);
+  leave_block_direction(pad, direction);
 }
 
 void header(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -76,6 +96,7 @@ void header(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
   put(out, "<h");
   put_int(out, level);
+  const block_direction direction = open_tag(out, source, t, pad, "");
   if (!pad_has_bit(pad, ext::no_labels)) {
     char *label = label_from_header(source, t, pad);
     put(out, " id=\"");
@@ -90,6 +111,7 @@ void header(DString *out, const char *source, token *t, scratch_pad *pad) {
   put_int(out, level);
   put(out, ">");
   pad->trailing_newlines = 0;
+  leave_block_direction(pad, direction);
 }
 
 // ---------------------------------------------------------------------------
@@ -99,10 +121,9 @@ void list(DString *out, const char *source, token *t, scratch_pad *pad, bool ord
   int16_t saved = pad->tight_list;
   pad->tight_list = tight;
   pad_newlines(out, 2, pad);
-  if (ordered)
-    put(out, "<ol>");
-  else
-    put(out, "<ul>");
+  const block_direction direction =
+      ordered ? open_tag(out, source, t, pad, "<ol") : open_tag(out, source, t, pad, "<ul");
+  put(out, ">");
   pad->trailing_newlines = 0;
   html_export_children(out, source, t, pad);
   pad_newlines(out, 1, pad);
@@ -112,6 +133,7 @@ void list(DString *out, const char *source, token *t, scratch_pad *pad, bool ord
     put(out, "</ul>");
   pad->trailing_newlines = 0;
   pad->tight_list = saved;
+  leave_block_direction(pad, direction);
 }
 
 void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -119,13 +141,14 @@ void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
   token *marker = t->child ? t->child->child : nullptr;
   while (marker && marker->type != BULLET_MARKER && marker->type != ENUMERATED_MARKER) marker = marker->next;
   token *box = find_task_marker(marker, source);
+  const block_direction direction = open_tag(out, source, t, pad, "<li");
   if (!box) {
-    put(out, "<li>");
+    put(out, ">");
   } else {
     if (task_marker_ticked(box, source))
-      put(out, "<li class='selected'>");
+      put(out, " class='selected'>");
     else
-      put(out, "<li class='unselected'>");
+      put(out, " class='unselected'>");
     box->type = SKIPPED;
   }
   if (list_item_holds_blocks(t)) {
@@ -139,11 +162,13 @@ void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
   }
   put(out, "</li>");
   pad->trailing_newlines = 0;
+  leave_block_direction(pad, direction);
 }
 
 void definition(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
-  put(out, "<dd>");
+  const block_direction direction = open_tag(out, source, t, pad, "<dd");
+  put(out, ">");
   int16_t saved = pad->tight_list;
   if (t->child) {
     const token *after = t->child->next;
@@ -153,6 +178,7 @@ void definition(DString *out, const char *source, token *t, scratch_pad *pad) {
   put(out, "</dd>");
   pad->trailing_newlines = 0;
   pad->tight_list = saved;
+  leave_block_direction(pad, direction);
 }
 
 // ---------------------------------------------------------------------------
@@ -160,12 +186,14 @@ void definition(DString *out, const char *source, token *t, scratch_pad *pad) {
 
 void blockquote(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
-  put(out, "<blockquote>\n");
+  const block_direction direction = open_tag(out, source, t, pad, "<blockquote");
+  put(out, ">\n");
   pad->trailing_newlines = 2;
   html_export_children(out, source, t, pad);
   pad_newlines(out, 1, pad);
   put(out, "</blockquote>");
   pad->trailing_newlines = 0;
+  leave_block_direction(pad, direction);
 }
 
 void thematic_break(DString *out, scratch_pad *pad) {
@@ -237,10 +265,12 @@ void definition_list(DString *out, const char *source, token *t, scratch_pad *pa
 
 void definition_term(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
-  put(out, "<dt>");
+  const block_direction direction = open_tag(out, source, t, pad, "<dt");
+  put(out, ">");
   html_export_children(out, source, t, pad);
   put(out, "</dt>\n");
   pad->trailing_newlines = 2;
+  leave_block_direction(pad, direction);
 }
 
 // ---------------------------------------------------------------------------
@@ -323,7 +353,7 @@ void col(DString *out, char letter) {
 
 void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
-  put(out, "<table");
+  const block_direction direction = open_tag(out, source, t, pad, "<table");
   const bool caption = table_has_caption(source, t->next);
   if (caption) {
     token *first = t->next->child;
@@ -350,6 +380,7 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   put(out, "</table>");
   pad->trailing_newlines = 0;
   pad->skip_count = caption ? 1 : 0;
+  leave_block_direction(pad, direction);
 }
 
 void table_head(DString *out, const char *source, token *t, scratch_pad *pad) {
@@ -379,10 +410,8 @@ void table_row(DString *out, const char *source, token *t, scratch_pad *pad) {
 }
 
 void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
-  if (pad->table_header_row)
-    put(out, "\t<th");
-  else
-    put(out, "\t<td");
+  const block_direction direction =
+      pad->table_header_row ? open_tag(out, source, t, pad, "\t<th") : open_tag(out, source, t, pad, "\t<td");
   const char letter = table_cell_alignment(pad, 'n');
   switch (letter) {
     case 'C':
@@ -406,6 +435,7 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
   else
     put(out, "</td>\n");
   pad->table_cell_index += divider ? static_cast<uint32_t>(divider->len) : 1;
+  leave_block_direction(pad, direction);
 }
 
 // ---------------------------------------------------------------------------

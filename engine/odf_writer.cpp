@@ -35,28 +35,55 @@ void wrapped(DString *out, const char *source, token *t, scratch_pad *pad, const
   dstring_append(out, close);
 }
 
+// A paragraph's style. A right-to-left paragraph takes the style's
+// right-to-left twin, named after it with "-RTL", which the document's
+// styles define beside it (the style with the writing mode rl-tb).
+void put_paragraph_style(DString *out, const char *style, block_direction direction) {
+  put(out, " text:style-name=\"");
+  dstring_append(out, style);
+  if (direction.own == TEXT_RIGHT_TO_LEFT) put(out, "-RTL");
+  put(out, "\"");
+}
+
+// A paragraph without a style of its own takes the right-to-left twin of
+// the default one where its text runs right to left.
+void put_direction_style(DString *out, block_direction direction) {
+  if (direction.own == TEXT_RIGHT_TO_LEFT) put_paragraph_style(out, "Standard", direction);
+}
+
 // ---------------------------------------------------------------------------
 // Blocks
 
-void paragraph(DString *out, const char *source, token *t, scratch_pad *pad) {
-  pad_newlines(out, 2, pad);
-  switch (pad->odf_block_type) {
+const char *paragraph_style(int16_t container) {
+  switch (container) {
     case BLOCK_BLOCKQUOTE:
-    case BLOCK_DEFINITION: put(out, "<text:p text:style-name=\"Quotations\">"); break;
+    case BLOCK_DEFINITION: return "Quotations";
     case PAIR_BRACKET_ABBREVIATION:
     case PAIR_BRACKET_FOOTNOTE:
     case PAIR_BRACKET_GLOSSARY:
-    case PAIR_BRACKET_CITATION: put(out, "<text:p text:style-name=\"Footnote\">"); break;
-    default: put(out, "<text:p text:style-name=\"Standard\">"); break;
+    case PAIR_BRACKET_CITATION: return "Footnote";
+    default: return "Standard";
   }
+}
+
+void paragraph(DString *out, const char *source, token *t, scratch_pad *pad) {
+  pad_newlines(out, 2, pad);
+  const block_direction direction = enter_block_direction(t, source, pad);
+  put(out, "<text:p");
+  put_paragraph_style(out, paragraph_style(pad->odf_block_type), direction);
+  put(out, ">");
   children(out, source, t, pad);
   put(out, "</text:p>");
+  leave_block_direction(pad, direction);
   pad->trailing_newlines = 0;
 }
 
 void heading(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
-  put(out, "<text:h text:outline-level=\"");
+  const block_direction direction = enter_block_direction(t, source, pad);
+  put(out, "<text:h");
+  put_direction_style(out, direction);
+  put(out, " text:outline-level=\"");
   put_int(out, header_level(t->type) + pad->header_level_base - 1);
   put(out, "\">");
   if (!pad_has_bit(pad, ext::no_labels)) {
@@ -69,6 +96,7 @@ void heading(DString *out, const char *source, token *t, scratch_pad *pad) {
   heading_trim_text_end(t, source);
   children(out, source, t, pad);
   put(out, "</text:h>");
+  leave_block_direction(pad, direction);
   pad->trailing_newlines = 0;
 }
 
@@ -78,7 +106,9 @@ void blockquote(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad->trailing_newlines = 2;
   const int16_t saved = pad->odf_block_type;
   pad->odf_block_type = BLOCK_BLOCKQUOTE;
+  const block_direction direction = enter_block_direction(t, source, pad);
   children(out, source, t, pad);
+  leave_block_direction(pad, direction);
   pad->odf_block_type = saved;
   pad->trailing_newlines = 0;
 }
@@ -98,7 +128,9 @@ void list(DString *out, const char *source, token *t, scratch_pad *pad, bool num
   else
     put(out, "<text:list text:style-name=\"L1\">");
   pad->trailing_newlines = 1;
+  const block_direction direction = enter_block_direction(t, source, pad);
   children(out, source, t, pad);
+  leave_block_direction(pad, direction);
   pad_newlines(out, 2, pad);
   put(out, "</text:list>");
   pad->trailing_newlines = 0;
@@ -110,10 +142,16 @@ void list(DString *out, const char *source, token *t, scratch_pad *pad, bool num
 void list_item(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
   put(out, "<text:list-item>\n");
+  const block_direction direction = enter_block_direction(t, source, pad);
   const bool paragraph_around = !list_item_holds_blocks(t);
-  if (paragraph_around) put(out, "<text:p text:style-name=\"P1\">\n");
+  if (paragraph_around) {
+    put(out, "<text:p");
+    put_paragraph_style(out, "P1", direction);
+    put(out, ">\n");
+  }
   pad->trailing_newlines = 2;
   children(out, source, t, pad);
+  leave_block_direction(pad, direction);
   if (paragraph_around) put(out, "</text:p>");
   put(out, "</text:list-item>");
   pad->trailing_newlines = 0;
@@ -131,7 +169,11 @@ void definition_list(DString *out, const char *source, token *t, scratch_pad *pa
 
 void definition_term(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
-  wrapped(out, source, t, pad, "<text:p><text:span text:style-name=\"MD-Bold\">", "</text:span></text:p>\n");
+  const block_direction direction = enter_block_direction(t, source, pad);
+  put(out, "<text:p");
+  put_direction_style(out, direction);
+  wrapped(out, source, t, pad, "><text:span text:style-name=\"MD-Bold\">", "</text:span></text:p>\n");
+  leave_block_direction(pad, direction);
   pad->trailing_newlines = 2;
 }
 
@@ -139,10 +181,15 @@ void definition(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
   const int16_t saved = pad->odf_block_type;
   pad->odf_block_type = BLOCK_DEFINITION;
-  if (t->child && t->child->type == BLOCK_PARAGRAPH)
+  const block_direction direction = enter_block_direction(t, source, pad);
+  if (t->child && t->child->type == BLOCK_PARAGRAPH) {
     children(out, source, t, pad);
-  else
-    wrapped(out, source, t, pad, "<text:p text:style-name=\"Quotations\">", "</text:p>");
+  } else {
+    put(out, "<text:p");
+    put_paragraph_style(out, "Quotations", direction);
+    wrapped(out, source, t, pad, ">", "</text:p>");
+  }
+  leave_block_direction(pad, direction);
   pad->odf_block_type = saved;
   pad->trailing_newlines = 0;
 }
@@ -261,7 +308,9 @@ void table(DString *out, const char *source, token *t, scratch_pad *pad) {
   double *widths = table_columns(out, source, t, pad);
   pad->odf_column_widths = widths;
   pad->trailing_newlines = 1;
+  const block_direction direction = enter_block_direction(t, source, pad);
   children(out, source, t, pad);
+  leave_block_direction(pad, direction);
   pad->odf_column_widths = nullptr;
   free(widths);
   pad->table_half_points = 0;
@@ -318,18 +367,17 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
     put_int(out, static_cast<long>(divider->len));
     put(out, "\"");
   }
-  if (pad->table_header_row) {
-    put(out, ">\n<text:p text:style-name=\"Table_20_Heading\"");
-  } else {
-    put(out, ">\n<text:p");
-    const char letter = table_cell_alignment(pad, 'n');
-    if (letter == 'c' || letter == 'C')
-      put(out, " text:style-name=\"MD-Table-Center\"");
-    else if (letter == 'r' || letter == 'R')
-      put(out, " text:style-name=\"MD-Table-Right\"");
-    else
-      put(out, " text:style-name=\"MD-Table\"");
-  }
+  const block_direction direction = enter_block_direction(t, source, pad);
+  put(out, ">\n<text:p");
+  const char letter = table_cell_alignment(pad, 'n');
+  if (pad->table_header_row)
+    put_paragraph_style(out, "Table_20_Heading", direction);
+  else if (letter == 'c' || letter == 'C')
+    put_paragraph_style(out, "MD-Table-Center", direction);
+  else if (letter == 'r' || letter == 'R')
+    put_paragraph_style(out, "MD-Table-Right", direction);
+  else
+    put_paragraph_style(out, "MD-Table", direction);
   put(out, ">");
   if (pad->table_half_points) {
     put(out, "<text:span text:style-name=\"MD-Table-Text-");
@@ -342,6 +390,7 @@ void table_cell(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad->table_cell_text_width = 0;
   if (pad->table_half_points) put(out, "</text:span>");
   put(out, "</text:p>\n</table:table-cell>\n");
+  leave_block_direction(pad, direction);
   pad->table_cell_index += span;
 }
 

@@ -55,6 +55,7 @@ scratch_pad *scratch_pad_new(md_engine *e, int16_t format) {
   pad->docx_list_level = -1;
   pad->item_paragraph_open = 1;
   pad->note_paragraphs_left = -1;
+  pad->source_length = e->source ? static_cast<uint32_t>(e->source->length) : 0;
   pad->language = e->language;
   pad->quotes_language = e->quotes_language;
   pad->header_level_base = 1;

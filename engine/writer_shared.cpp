@@ -11,7 +11,9 @@
 #include "latex_texts.h"
 #include "md_engine.h"
 #include "named_entities.h"
+#include "position_map.h"
 #include "scanners.h"
+#include "text_direction_tables.h"
 #include "token_types.h"
 #include "utf8.h"
 
@@ -433,6 +435,187 @@ toc_levels toc_block_levels(const token *block, const char *source) {
   // "{{TOC:n}}" and "{{TOC:n-m}}": the digits stand after "{{TOC:" and "-".
   const int lowest = source[marker->start + 6] - '0';
   return {lowest, marker->type == TOC_MARKER_RANGE ? source[marker->start + 8] - '0' : lowest, true};
+}
+
+namespace {
+
+// The direction a character beyond ASCII sets.
+strong_direction code_point_direction(uint32_t c) {
+  size_t low = 0, high = sizeof strong_ranges / sizeof strong_ranges[0];
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    if (c < strong_ranges[middle].first)
+      high = middle;
+    else if (c > strong_ranges[middle].last)
+      low = middle + 1;
+    else
+      return strong_ranges[middle].direction;
+  }
+  return STRONG_NONE;
+}
+
+// The first strong letter of a text and (`at`) its offset.
+strong_direction first_strong_of_text(const char *text, size_t length, size_t *at = nullptr) {
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+  for (size_t i = 0; i < length;) {
+    strong_direction d = STRONG_NONE;
+    size_t width = 1;
+    if (bytes[i] < 0x80) {
+      if (ascii_is_letter(bytes[i])) d = STRONG_LTR;
+    } else if ((width = utf8_char_length(bytes + i, length - i)) != 0) {
+      d = code_point_direction(utf8_decode(bytes + i, width));
+    } else {
+      width = 1;  // a malformed byte sets no direction
+    }
+    if (d) {
+      if (at) *at = i;
+      return d;
+    }
+    i += width;
+  }
+  return STRONG_NONE;
+}
+
+// Tokens whose text the reader does not read as the block's words: they
+// set no direction.
+bool is_markup_not_text(uint16_t type) {
+  switch (type) {
+    case PAIR_MATH:
+    case PAIR_CODE_SPAN:
+    case PAIR_ANGLE:
+    case PAIR_HTML_COMMENT:
+    case PAIR_RAW_FILTER:
+    case PAIR_TRANSCLUSION:
+    case PAIR_CRITIC_COMMENT:
+    case PAIR_BRACKET_FOOTNOTE:
+    case PAIR_BRACKET_GLOSSARY:
+    case PAIR_BRACKET_CITATION:
+    case PAIR_BRACKET_IMAGE:
+    case PAIR_BRACKET_VARIABLE:
+    case BLOCK_CODE_FENCED:
+    case BLOCK_CODE_INDENTED:
+    case BLOCK_HTML:
+    case BLOCK_METADATA:
+    case BLOCK_TOC:
+    case BLOCK_ABBREVIATION_DEFINITION:
+    case BLOCK_CITATION_DEFINITION:
+    case BLOCK_GLOSSARY_DEFINITION:
+    case BLOCK_FOOTNOTE_DEFINITION:
+    case BLOCK_LINK_DEFINITION:
+    case MANUAL_LABEL:
+    case SKIPPED: return true;
+    default: return false;
+  }
+}
+
+// Markup whose text is written elsewhere, as a note of its own.
+bool is_written_elsewhere(uint16_t type) {
+  return type == PAIR_BRACKET_FOOTNOTE || type == PAIR_BRACKET_GLOSSARY || type == PAIR_BRACKET_CITATION ||
+         (type >= BLOCK_ABBREVIATION_DEFINITION && type <= BLOCK_LINK_DEFINITION);
+}
+
+struct strong_letter {
+  strong_direction direction;
+  uint32_t at;  // its place in the source
+};
+
+// The first strong letter of a chain's text and the chains inside it;
+// `passed_notes` tells whether text written elsewhere was passed over.
+strong_letter first_strong_of_chain(const token *first, const char *source, uint16_t depth,
+                                    bool *passed_notes) {
+  if (depth >= WRITER_DEPTH_LIMIT) return {STRONG_NONE, 0};
+  const token *task_box = nullptr;
+  for (const token *t = first; t; t = t->next) {
+    if (t->type == TEXT) {
+      size_t at = 0;
+      if (const strong_direction d = first_strong_of_text(source + t->start, t->len, &at))
+        return {d, static_cast<uint32_t>(t->start + at)};
+      continue;
+    }
+    if (!t->child) {
+      if (t->type == BULLET_MARKER || t->type == ENUMERATED_MARKER)
+        task_box = find_task_marker(const_cast<token *>(t), source);
+      continue;
+    }
+    // A link's address and the label of a reference link are not its words.
+    const bool link_part = t->prev &&
+                           (t->prev->type == PAIR_BRACKET || t->prev->type == PAIR_BRACKET_IMAGE) &&
+                           (t->type == PAIR_PARENTHESES || t->type == PAIR_BRACKET);
+    if (is_written_elsewhere(t->type)) *passed_notes = true;
+    if (t == task_box || link_part || is_markup_not_text(t->type)) continue;
+    const strong_letter letter = first_strong_of_chain(t->child, source, depth + 1, passed_notes);
+    if (letter.direction) return letter;
+  }
+  return {STRONG_NONE, 0};
+}
+
+// The first strong letter of a block's text. A block inside the block last
+// searched takes the answer of that search: a letter in it is its first, or
+// it has none when it ends before the letter (blocks nested deep would
+// otherwise each search the same text again). Text written elsewhere, which
+// the search passed over, is searched on its own.
+strong_direction block_first_strong(const token *block, const char *source, scratch_pad *pad) {
+  auto &last = pad->direction_search;
+  const uint32_t start = block->start, end = block->start + block->len;
+  if (last.valid && last.from <= start && end <= last.end && start <= last.letter_at)
+    return last.letter_at < end ? static_cast<strong_direction>(last.letter) : STRONG_NONE;
+  bool passed_notes = false;
+  const strong_letter letter = first_strong_of_chain(block->child, source, pad->depth, &passed_notes);
+  last = {start, end, letter.direction ? letter.at : end, static_cast<int8_t>(letter.direction),
+          static_cast<int8_t>(!passed_notes)};
+  return letter.direction;
+}
+
+// Whether a text holds a letter of a right-to-left script anywhere: ASCII
+// is passed over 32 bytes at a time, and only the characters that begin as
+// a right-to-left range does are looked up.
+bool text_holds_right_to_left(const char *text, size_t length) {
+  static constexpr std::array<bool, 256> leads = right_to_left_lead_bytes();
+  const auto *bytes = reinterpret_cast<const unsigned char *>(text);
+  for (size_t i = 0; i < length;) {
+    uint64_t words[4];
+    size_t stop = length;
+    if (length - i >= sizeof words) {
+      memcpy(words, bytes + i, sizeof words);
+      if (!((words[0] | words[1] | words[2] | words[3]) & 0x8080808080808080u)) {
+        i += sizeof words;
+        continue;
+      }
+      stop = i + sizeof words;
+    }
+    while (i < stop) {
+      if (!leads[bytes[i]]) {
+        ++i;
+        continue;
+      }
+      const size_t width = utf8_char_length(bytes + i, length - i);
+      if (width && code_point_direction(utf8_decode(bytes + i, width)) == STRONG_RTL) return true;
+      i += width ? width : 1;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool text_starts_right_to_left(const char *text, size_t length) {
+  return first_strong_of_text(text, length) == STRONG_RTL;
+}
+
+block_direction search_block_direction(const token *block, const char *source, scratch_pad *pad) {
+  const auto outer = static_cast<text_direction>(pad->text_direction);
+  if (!pad->text_right_to_left) {
+    pad->text_right_to_left = text_holds_right_to_left(source, pad->source_length) ? 2 : 1;
+    if (pad->text_right_to_left == 1) return {outer, outer};
+  }
+  text_direction own = outer;
+  switch (block_first_strong(block, source, pad)) {
+    case STRONG_LTR: own = TEXT_LEFT_TO_RIGHT; break;
+    case STRONG_RTL: own = TEXT_RIGHT_TO_LEFT; break;
+    case STRONG_NONE: break;
+  }
+  pad->text_direction = own;
+  return {outer, own};
 }
 
 void trim_trailing_blanks(DString *out) {

@@ -156,6 +156,37 @@ bool is_void_element_name(const char *name, size_t length);
 // every format writes as its own line break.
 bool angle_tag_is_line_break(const char *source, const token *angle);
 
+// Which way a block's text runs. A block is set right to left when the
+// first strong letter of its text is of a right-to-left script (Hebrew,
+// Arabic, Syriac, Thaana, NKo ...); a block without strong letters (numbers,
+// punctuation, a picture) runs as the block around it. Markup is not text:
+// formulas, code, addresses, tags, note marks and task boxes are passed over.
+enum text_direction : int8_t { TEXT_LEFT_TO_RIGHT, TEXT_RIGHT_TO_LEFT };
+
+// Whether the first strong letter of a text is of a right-to-left script.
+bool text_starts_right_to_left(const char *text, size_t length);
+
+// A block's direction while it is written: `own` is set on the pad for the
+// blocks inside it, `outer` is that of the block around it (a writer that
+// inherits directions writes one only where the two differ).
+struct block_direction {
+  text_direction outer, own;
+  bool differs() const { return own != outer; }
+};
+block_direction search_block_direction(const token *block, const char *source, scratch_pad *pad);
+inline block_direction enter_block_direction(const token *block, const char *source, scratch_pad *pad) {
+  // A text without right-to-left letters runs left to right throughout: its
+  // blocks are not searched.
+  if (pad->text_right_to_left == 1) {
+    const auto outer = static_cast<text_direction>(pad->text_direction);
+    return {outer, outer};
+  }
+  return search_block_direction(block, source, pad);
+}
+inline void leave_block_direction(scratch_pad *pad, block_direction direction) {
+  pad->text_direction = direction.outer;
+}
+
 // Removes the blanks (spaces and tabs) that end the output.
 void trim_trailing_blanks(DString *out);
 

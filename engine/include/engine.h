@@ -23,7 +23,8 @@
 //     (formulas as Word equations, the commands it knows in tex_math_tables.h) (both office
 //     writers read picture files through picture_files; the paper writers, LaTeX, OpenDocument and
 //     DOCX, size a table's columns and type through table_layout); outline_export (OPML, ITMZ);
-//     epub_nav.
+//     epub_nav. Which way a block's text runs is decided in writer_shared, by the letters of
+//     text_direction_tables.h.
 #pragma once
 
 #include <cstddef>

@@ -158,6 +158,19 @@ struct scratch_pad {
   // OpenDocument: the widths of the table's columns (points, padding
   // included; none where the table was not measured).
   const double *odf_column_widths;
+  int8_t text_direction;        // of the block being written (text_direction), which those inside inherit
+  // Block directions (writer_shared): whether the text holds a right-to-left
+  // letter at all (0 not known yet, 1 no, 2 yes), and the last block searched
+  // for its first strong letter, where the blocks inside it find theirs
+  // without searching again.
+  int8_t text_right_to_left;
+  uint32_t source_length;
+  struct {
+    uint32_t from, end;  // the block's text
+    uint32_t letter_at;  // where its first strong letter stands; `end` when none does
+    int8_t letter;       // that letter's direction (strong_direction)
+    int8_t valid;
+  } direction_search;
   int16_t note_text_depth;      // notes written where they are cited: texts being written
   stack *deferred_notes;        // cited_note: first met inside a note's text, written after it
   string_table *assets_by_url;  // asset records, owned until handed to the engine

@@ -4,8 +4,11 @@ window.MathJax = {
     tex: {
         inlineMath: [['\\(', '\\)']],
         displayMath: [['\\[', '\\]']],
-        tags: gShowTags,
+        // With numbering off, the equations a \label names are numbered all
+        // the same: a reference to one shows its number.
+        tags: gShowTags === 'none' ? 'labelled' : gShowTags,
         tagSide: gTagsSide,
+        packages: { '[+]': ['references'] },
         // Every TeX package is in the combined file: a formula cannot make
         // the page load a script by naming one.
         require: { defaultAllow: false }
@@ -22,10 +25,11 @@ window.MathJax = {
         // only, not through the whole page's text.
         typeset: false,
         ready: function () {
+            defineReferences();
             MathJax.startup.defaultReady();
             var typeset = MathJax.typeset;
             MathJax.typeset = function (elements) {
-                return typeset(elements || Array.prototype.slice.call(document.querySelectorAll('span.math')));
+                return elements ? typeset(elements) : typesetPage(typeset);
             };
             MathJax.startup.promise.then(function () {
                 MathJax.typeset();
@@ -33,6 +37,103 @@ window.MathJax = {
         }
     }
 };
+
+// The tagging of the "labelled" setting, and \label, \ref and \eqref as the
+// page needs them: a reference never shows MathJax's "???".
+function defineReferences() {
+    var tex = MathJax._.input.tex;
+    var AbstractTags = tex.Tags.AbstractTags;
+    var BaseMethods = tex.base.BaseMethods.default;
+    var ParseUtil = tex.ParseUtil.default;
+
+    // Numbers only what a \label names: a numbered environment's labelled
+    // line, or a display with a label of its own. (MathJax's classes are
+    // functions of the older kind, which MathJax calls as such.)
+    function LabelledTags() {
+        AbstractTags.apply(this, arguments);
+    }
+    LabelledTags.prototype = Object.create(AbstractTags.prototype);
+    LabelledTags.prototype.constructor = LabelledTags;
+    LabelledTags.prototype.autoTag = function () {
+        if (this.label)
+            AbstractTags.prototype.autoTag.call(this);
+    };
+    LabelledTags.prototype.finalize = function (node, env) {
+        if (env.display && !this.currentTag.env && this.currentTag.tag == null && this.label
+            && !this.currentTag.noTag && !this.history.some(function (tag) { return tag.taggable; }))
+            return this.enTag(node, this.getTag(true));
+        return AbstractTags.prototype.finalize.call(this, node, env);
+    };
+
+    function message(parser, text) {
+        parser.Push(parser.create('node', 'merror', ParseUtil.internalMath(parser, text)));
+    }
+
+    var methods = {
+        // A formula that refers ahead is typeset again once the page's labels
+        // are known; on that pass its own labels number its lines again.
+        Label: function (parser, name) {
+            if (!parser.tags.refUpdate)
+                return BaseMethods.HandleLabel(parser, name);
+            var label = parser.GetArgument(name);
+            if (label !== '')
+                parser.tags.label = label;
+        },
+        Reference: function (parser, name, eqref) {
+            var tags = parser.tags;
+            var start = parser.i;
+            var label = parser.GetArgument(name);
+            var known = tags.allLabels[label] || tags.labels[label];
+            var numbered = known && known.id !== '';
+            if (numbered || !tags.refUpdate) {
+                if (!numbered)
+                    tags.redo = true;
+                parser.i = start;
+                return BaseMethods.HandleRef(parser, name, eqref);
+            }
+            message(parser, known ? '(' + label + ' has no number)' : '(no formula is labelled ' + label + ')');
+        }
+    };
+    new tex.SymbolMap.CommandMap('references', {
+        label: 'Label',
+        ref: ['Reference', false],
+        eqref: ['Reference', true]
+    }, methods);
+    tex.Configuration.Configuration.create('references', {
+        handler: { macro: ['references'] },
+        tags: { labelled: LabelledTags },
+        // Before the base and AMS packages, whose commands these replace.
+        priority: 1
+    });
+}
+
+// Every formula of the page. When numbers or references are in play, a
+// formula added or removed changes what the others show: the whole page is
+// typeset again from the formulas' sources, in order, so numbers run on and
+// every reference finds its label. Otherwise only new formulas are typeset.
+var drawnFormulas = 0;
+function typesetPage(typeset) {
+    var formulas = Array.prototype.slice.call(document.querySelectorAll('span.math'));
+    var fresh = 0;
+    var referring = gShowTags !== 'none';
+    formulas.forEach(function (formula) {
+        if (formula.diduduvSource === undefined) {
+            formula.diduduvSource = formula.textContent;
+            ++fresh;
+        }
+        referring = referring || /\\(label|ref|eqref)(?![A-Za-z])/.test(formula.diduduvSource);
+    });
+    if (referring && (fresh > 0 || formulas.length !== drawnFormulas)) {
+        formulas.forEach(function (formula) {
+            if (formula.querySelector('mjx-container'))
+                formula.textContent = formula.diduduvSource;
+        });
+        MathJax.typesetClear();
+        MathJax.texReset();
+    }
+    drawnFormulas = formulas.length;
+    return typeset(formulas);
+}
 
 (function () {
     var script = document.createElement('script');

@@ -105,8 +105,11 @@ QString TextExports::htmlCSS()
                  FontManager::cssFamilies(FontManager::previewCodeShownFont()),
                  QString::asprintf("%.0fpx", double(FontManager::previewFontSize())),
                  MarkdownUtilities::headingAlignment(), MarkdownUtilities::textAlignment());
+    QString headings = MarkdownUtilities::rightToLeftHeadingRule();
+    if (!headings.isEmpty())
+        headings += QLatin1Char('\n');
     return variables + resourceText(QStringLiteral("html.css")) + resourceText(QStringLiteral("common.css"))
-        + MarkdownUtilities::tableCellAlignmentRule() + QLatin1Char('\n');
+        + headings + MarkdownUtilities::tableCellAlignmentRule() + QLatin1Char('\n');
 }
 
 QString TextExports::epubCSS() { return Strings::minify(resourceText(QStringLiteral("epub.css"))); }

@@ -127,6 +127,10 @@ public:
     // far apart): the rule that sets them ragged where the text is
     // justified, else nothing.
     static QString tableCellAlignmentRule();
+    // A heading set right to left stands at the side its lines begin on as
+    // a left-to-right heading does (left and right change places; centred
+    // stays): the rule for such headings, else nothing.
+    static QString rightToLeftHeadingRule();
 
     // The policy that lets only the page's own scripts (the nonce, or the
     // app's library scheme) run, and lets the page load nothing but its

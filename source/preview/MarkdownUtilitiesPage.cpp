@@ -195,6 +195,16 @@ QString MarkdownUtilities::tableCellAlignmentRule()
         : QString();
 }
 
+QString MarkdownUtilities::rightToLeftHeadingRule()
+{
+    const HeadingAlignment alignment = HeadingAlignment::current();
+    if (alignment == HeadingAlignment::center)
+        return QString();
+    return QStringLiteral("h1[dir=\"rtl\"], h2[dir=\"rtl\"], h3[dir=\"rtl\"], h4[dir=\"rtl\"], "
+                          "h5[dir=\"rtl\"], h6[dir=\"rtl\"] { text-align: %1; }")
+        .arg(alignment == HeadingAlignment::left ? QLatin1String("right") : QLatin1String("left"));
+}
+
 QString MarkdownUtilities::buildCoreCSS(const ContentParameters &parameters, bool exporting)
 {
     // The families the editor shows for the chosen fonts, then a generic
@@ -205,6 +215,8 @@ QString MarkdownUtilities::buildCoreCSS(const ContentParameters &parameters, boo
         + QLatin1Char(' ') + text.families + QStringLiteral("; margin: 0; text-align: ") + textAlignment()
         + QStringLiteral("; }\n");
     css += QStringLiteral("h1, h2, h3, h4, h5, h6 { text-align: ") + headingAlignment() + QStringLiteral("; }\n");
+    if (const QString headings = rightToLeftHeadingRule(); !headings.isEmpty())
+        css += headings + QLatin1Char('\n');
     if (const QString cells = tableCellAlignmentRule(); !cells.isEmpty())
         css += cells + QLatin1Char('\n');
     css += QStringLiteral("pre, code { font-family: ") + code.families + QStringLiteral("; }\n");

@@ -278,8 +278,9 @@ const docx_case cases[] = {
      "<w:tr>\n<w:trPr>\n<w:cantSplit/>\n</w:trPr>\n<w:tc>\n<w:p>\n<w:pPr>\n<w:spacing", true},
 };
 
-TEST(DocxWriter, WritesTheFragmentsOfEachConstruct) {
-  for (const docx_case &c : cases) {
+template <size_t N>
+void expect_fragments(const docx_case (&table)[N]) {
+  for (const docx_case &c : table) {
     docx_output out(c.markdown, c.extensions);
     ASSERT_TRUE(out.complete) << c.markdown;
     const std::string &part = out.parts[c.part];
@@ -288,6 +289,8 @@ TEST(DocxWriter, WritesTheFragmentsOfEachConstruct) {
         << part;
   }
 }
+
+TEST(DocxWriter, WritesTheFragmentsOfEachConstruct) { expect_fragments(cases); }
 
 // The document's body with the text elements' space attribute left out.
 std::string body_of(const std::string &markdown) {
@@ -712,6 +715,40 @@ TEST(DocxWriter, NeighbouringTextOfOneStyleIsOneRun) {
   std::string escaped;
   for (int i = 0; i < 20000; ++i) escaped += "&lt;";
   EXPECT_NE(docx_output(marks + "\n").document().find(">" + escaped + "</w:t>"), std::string::npos);
+}
+
+// A paragraph whose first strong letter is right to left is a right-to-left
+// paragraph (in a heading, a quote, a list item, a table's cell and a note
+// alike; one without letters runs as the block around it), and a run of
+// right-to-left script is marked so.
+TEST(DocxWriter, RightToLeftParagraphsAndRuns) {
+  const docx_case rtl_cases[] = {
+      {"\u05E9\u05DC\u05D5\u05DD.\n", DOCX, DOCUMENT,
+       "<w:p>\n<w:pPr>\n<w:bidi/>\n</w:pPr>\n<w:r>\n<w:rPr>\n<w:rtl/>\n</w:rPr>\n<w:t "
+       "xml:space=\"preserve\">\u05E9\u05DC\u05D5\u05DD.</w:t>",
+       true},
+      {"Hello \u05E9\u05DC\u05D5\u05DD.\n", DOCX, DOCUMENT, "<w:bidi/>", false},
+      {"Hello \u05E9\u05DC\u05D5\u05DD.\n", DOCX, DOCUMENT, "<w:rtl/>", false},
+      {"# \u05E9\u05DC\u05D5\u05DD\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"Heading1\"/>\n<w:bidi/>\n</w:pPr>", true},
+      {"> \u0627\u0642\u062A\u0628\u0627\u0633\n>\n> 12\n", DOCX, DOCUMENT,
+       "<w:pStyle w:val=\"Blockquote\"/>\n<w:bidi/>\n</w:pPr>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t "
+       "xml:space=\"preserve\">12</w:t>",
+       true},
+      {"1. \u05E9\u05DC\u05D5\u05DD\n", DOCX, DOCUMENT, "</w:numPr>\n<w:bidi/>\n</w:pPr>", true},
+      {"- [x] \u05E9\u05DC\u05D5\u05DD\n", DOCX, DOCUMENT,
+       "<w:pStyle w:val=\"Todo List\"/>\n<w:bidi/>\n<w:ind w:left=", true},
+      {"- a\n\n    \u05E9\u05DC\u05D5\u05DD\n", DOCX, DOCUMENT, "<w:bidi/>\n<w:ind w:left=\"720\"/>", true},
+      {"| \u05D0 |\n|---|\n| 1 |\n", DOCX, DOCUMENT,
+       "<w:pStyle w:val=\"Strong\"/>\n<w:bidi/>\n<w:spacing w:before=\"0\" w:after=\"0\"/>", true},
+      {"| \u05D0 |\n|---|\n| 1 |\n", DOCX, DOCUMENT,
+       "<w:pPr>\n<w:bidi/>\n<w:spacing w:before=\"0\" w:after=\"0\"/>", true},
+      {"\u05D0\n: \u05D1\n", DOCX, DOCUMENT, "<w:p><w:pPr>\n<w:bidi/>\n</w:pPr>\n", true},
+      {"a[^n]\n\n[^n]: \u05D4\u05E2\u05E8\u05D4\n", DOCX, FOOTNOTES,
+       "<w:pStyle w:val=\"Footnote\"/>\n<w:bidi/>\n\t\t\t</w:pPr>", true},
+      {"a[#c]\n\n[#c]: \u05D4\u05E2\u05E8\u05D4\n", DOCX, DOCUMENT,
+       "<w:pStyle w:val=\"CitationReference\"/>\n<w:bidi/>\n</w:pPr>", true},
+  };
+  expect_fragments(rtl_cases);
 }
 
 // The lines of a text, each indented by `spaces`.

@@ -71,6 +71,14 @@ Notes[^fn], again[^fn], inline[^An *inline* note.], a citation [#Smith], with a 
 >
 > > And a nested one.
 
+שלום, עולם. A Hebrew paragraph.
+
+> «هذا اقتباس» طويل
+>
+> English inside it.
+
+- [x] משימה
+
 | Left | Centre | Right | None |
 |:-----|:------:|------:|------|
 | a    | b      | c     | d    |
@@ -123,6 +131,7 @@ TEST(HtmlWellFormed, EveryConstructInACompleteDocument) {
     const std::string html = exported(every_construct, extensions);
     ASSERT_NE(html.find("<figure>"), std::string::npos);
     ASSERT_NE(html.find("<div class=\"glossary\">"), std::string::npos);
+    ASSERT_NE(html.find("<blockquote dir=\"rtl\">"), std::string::npos);
     EXPECT_EQ(run_xmllint(html), "status 0\n") << html;
   }
   EXPECT_EQ(run_xmllint(exported(every_construct, ext::epub_set, FORMAT_EPUB)), "status 0\n");

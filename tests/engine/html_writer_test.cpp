@@ -201,6 +201,42 @@ TEST(HtmlWriter, Tables) {
        "</td>\n</tr>\n</tbody>\n</table>\n\n<p>See <a href=\"#s2019\">s2019</a>.</p>"},
   });
 }
+// A block whose first strong letter is of a right-to-left script (Hebrew,
+// Arabic, Syriac, Thaana, NKo ...) runs right to left; a block inside it
+// runs so too unless its own letters say otherwise, and a block without
+// letters runs as the one around it. Formulas, code, addresses, tags and
+// task boxes are not the block's words.
+TEST(HtmlWriter, RightToLeftBlocks) {
+  expect_html({
+      {"\u05E9\u05DC\u05D5\u05DD, \u05E2\u05D5\u05DC\u05DD.\n\nHello \u05E9\u05DC\u05D5\u05DD.\n\n12.\n", body,
+       FORMAT_HTML,
+       "<p dir=\"rtl\">\u05E9\u05DC\u05D5\u05DD, \u05E2\u05D5\u05DC\u05DD.</p>\n\n<p>Hello "
+       "\u05E9\u05DC\u05D5\u05DD.</p>\n\n<p>12.</p>"},
+      {"# \u0645\u0631\u062D\u0628\u0627\n", body | ext::no_labels, FORMAT_HTML,
+       "<h1 dir=\"rtl\">\u0645\u0631\u062D\u0628\u0627</h1>"},
+      // Syriac, Thaana, NKo; a right-to-left mark before digits; Arabic-Indic
+      // digits are no letters.
+      {"\u0720\u0721\n\n\u0780\u0781\n\n\u07CA\u07CB\n\n\u200F1.\n\n\u0661\u0662 abc\n", body, FORMAT_HTML,
+       "<p dir=\"rtl\">\u0720\u0721</p>\n\n<p dir=\"rtl\">\u0780\u0781</p>\n\n<p dir=\"rtl\">\u07CA\u07CB</p>\n\n<p "
+       "dir=\"rtl\">\u200F1.</p>\n\n<p>\u0661\u0662 abc</p>"},
+      {"> \u00AB\u0627\u0642\u062A\u0628\u0627\u0633\u00BB\n> \u0633\u0637\u0631\n>\n> English.\n>\n> 12.\n", body,
+       FORMAT_HTML,
+       "<blockquote dir=\"rtl\">\n<p>\u00AB\u0627\u0642\u062A\u0628\u0627\u0633\u00BB\n\u0633\u0637\u0631</p>\n\n<p "
+       "dir=\"ltr\">English.</p>\n\n<p>12.</p>\n</blockquote>"},
+      {"- one\n- \u05E9\u05EA\u05D9\u05D9\u05DD\n", body, FORMAT_HTML,
+       "<ul>\n<li>one</li>\n<li dir=\"rtl\">\u05E9\u05EA\u05D9\u05D9\u05DD</li>\n</ul>"},
+      {"- [x] \u05DE\u05E9\u05D9\u05DE\u05D4\n", body, FORMAT_HTML,
+       "<ul dir=\"rtl\">\n<li class='selected'> \u05DE\u05E9\u05D9\u05DE\u05D4</li>\n</ul>"},
+      {"$x$ `y` [1](http://a.b) <span class=\"c\">\u05E9\u05DC\u05D5\u05DD</span>\n", body, FORMAT_HTML,
+       "<p dir=\"rtl\"><span class=\"math\">\\(x\\)</span> <code>y</code> <a href=\"http://a.b\">1</a> <span "
+       "class=\"c\">\u05E9\u05DC\u05D5\u05DD</span></p>"},
+      {"| \u05D0 | 1 |\n|---|---|\n| 2 | b |\n", body, FORMAT_HTML,
+       "<table dir=\"rtl\">\n<colgroup>\n<col />\n<col />\n</colgroup>\n\n<thead>\n<tr>\n\t<th> \u05D0 </th>\n\t<th> 1 "
+       "</th>\n</tr>\n</thead>\n\n<tbody>\n<tr>\n\t<td> 2 </td>\n\t<td dir=\"ltr\"> b </td>\n</tr>\n</tbody>\n</table>"},
+      {"Term\n: \u05D4\u05D2\u05D3\u05E8\u05D4\n", body, FORMAT_HTML,
+       "<dl>\n<dt>Term</dt>\n<dd dir=\"rtl\"> \u05D4\u05D2\u05D3\u05E8\u05D4</dd>\n</dl>\n"},
+  });
+}
 TEST(HtmlWriter, Toc) {
   expect_html({
       {"{{TOC:2}}\n\n# A\n\n## B\n\n### C\n\n## D\n", body, FORMAT_HTML,

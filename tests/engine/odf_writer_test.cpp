@@ -258,4 +258,47 @@ TEST(OdfWriter, ListsWrapTextThatStandsInItsItems) {
       << odf;
 }
 
+// A paragraph whose first strong letter is right to left takes its style's
+// right-to-left twin, which the document's frame defines with the writing
+// mode rl-tb; a paragraph without letters runs as the block around it.
+TEST(OdfWriter, RightToLeftParagraphsTakeTheTwinOfTheirStyle) {
+  const odf_case rtl_cases[] = {
+      {"\u05E9\u05DC\u05D5\u05DD.\n\nHello.\n", 0,
+       "<text:p text:style-name=\"Standard-RTL\">\u05E9\u05DC\u05D5\u05DD.</text:p>\n\n<text:p "
+       "text:style-name=\"Standard\">Hello.</text:p>",
+       true},
+      {"# \u05E9\u05DC\u05D5\u05DD\n", ext::no_labels,
+       "<text:h text:style-name=\"Standard-RTL\" text:outline-level=\"1\">", true},
+      {"> \u0627\u0642\u062A\u0628\u0627\u0633\n>\n> 12\n", 0,
+       "<text:p text:style-name=\"Quotations-RTL\">\u0627\u0642\u062A\u0628\u0627\u0633</text:p>\n\n<text:p "
+       "text:style-name=\"Quotations-RTL\">12</text:p>",
+       true},
+      {"- \u05E9\u05DC\u05D5\u05DD\n- \u05D1\n", 0, "<text:p text:style-name=\"P1-RTL\">", true},
+      {"Term\n: \u05D4\u05D2\u05D3\u05E8\u05D4\n", 0, "<text:p text:style-name=\"Quotations-RTL\">", true},
+      {"\u05D0\n: b\n", 0, "<text:p text:style-name=\"Standard-RTL\"><text:span", true},
+      {"| \u05D0 | b |\n|---|--:|\n| 1 | \u05D1 |\n", 0, "text:style-name=\"Table_20_Heading-RTL\"", true},
+      {"| \u05D0 | b |\n|---|--:|\n| 1 | \u05D1 |\n", 0, "text:style-name=\"MD-Table-RTL\"", true},
+      {"| \u05D0 | b |\n|---|--:|\n| 1 | \u05D1 |\n", 0, "text:style-name=\"MD-Table-Right-RTL\"", true},
+      {"a[^n]\n\n[^n]: \u05D4\u05E2\u05E8\u05D4\n", NOTES, "<text:p text:style-name=\"Footnote-RTL\">", true},
+      {"Hello \u05E9\u05DC\u05D5\u05DD.\n", 0, "-RTL", false},
+  };
+  const std::string frame = file_text(office_sample_folder() / "frame.fodt");
+  for (const odf_case &c : rtl_cases) {
+    const std::string odf = exported(c.markdown, c.extensions, c.format);
+    EXPECT_EQ(odf.find(c.fragment) != std::string::npos, c.present)
+        << "markdown: " << c.markdown << "\nfragment: " << c.fragment << "\n"
+        << odf;
+    // Every twin the content names is a right-to-left style of the frame.
+    const std::regex twin("text:style-name=\"([^\"]*-RTL)\"");
+    for (std::sregex_iterator it(odf.begin(), odf.end(), twin), end; it != end; ++it) {
+      const std::string definition = "<style:style style:name=\"" + (*it)[1].str() + "\"";
+      const size_t at = frame.find(definition);
+      ASSERT_NE(at, std::string::npos) << definition;
+      EXPECT_NE(frame.substr(at, frame.find("</style:style>", at) - at).find("style:writing-mode=\"rl-tb\""),
+                std::string::npos)
+          << definition;
+    }
+  }
+}
+
 }  // namespace

@@ -35,6 +35,20 @@ std::string page_text(std::string html) {
   return std::regex_replace(html, std::regex("\\s+"), " ");
 }
 
+// The direction the opening tag of the paragraph holding the words gives
+// it ("rtl", "ltr"), or "" when it gives none.
+std::string paragraph_direction(const std::string &html, const std::string &words) {
+  const size_t at = html.find(words);
+  if (at == std::string::npos) return "no such words";
+  const size_t tag = html.rfind("<p", at);
+  if (tag == std::string::npos) return "no paragraph";
+  std::smatch direction;
+  const std::string opening = html.substr(tag, html.find('>', tag) - tag);
+  return std::regex_search(opening, direction, std::regex("dir=\"(\\w+)\"", std::regex::icase))
+             ? direction[1].str()
+             : "";
+}
+
 std::string run(const std::string &command) {
   std::string output;
   if (FILE *pipe = popen((command + " 2>&1").c_str(), "r")) {
@@ -72,7 +86,8 @@ TEST(OfficeSoftware, OpensTheOpenDocumentAndDocxExports) {
   ASSERT_TRUE(
       convert_with_libreoffice(office_sample(), "sample", office_sample_folder(), folder.path, "html", &log));
   const fs::path out = folder.path / "out";
-  const std::string odt_text = page_text(file_text(out / "sample_odt.html"));
+  const std::string odt_html = file_text(out / "sample_odt.html");
+  const std::string odt_text = page_text(odt_html);
   const std::string docx_html = file_text(out / "sample_docx.html");
   const std::string docx_text = page_text(docx_html);
   ASSERT_FALSE(odt_text.empty()) << log;
@@ -143,6 +158,13 @@ TEST(OfficeSoftware, OpensTheOpenDocumentAndDocxExports) {
   }
   EXPECT_EQ(pictures, 3) << docx_html;
   EXPECT_EQ(formulas, 4) << docx_html;
+  // The Hebrew paragraph and the Arabic quotation read right to left, the
+  // English paragraphs left to right.
+  for (const auto &[name, html] : {std::pair{"OpenDocument", &odt_html}, std::pair{"DOCX", &docx_html}}) {
+    for (const char *words : {"\u05E9\u05DC\u05D5\u05DD", "\u0647\u0630\u0627"})
+      EXPECT_EQ(paragraph_direction(*html, words), "rtl") << name << ": " << words << "\n" << *html;
+    EXPECT_EQ(paragraph_direction(*html, "The last words."), "") << name << "\n" << *html;
+  }
 }
 
 // A note that cites itself, cited once, is one note with one mark in the

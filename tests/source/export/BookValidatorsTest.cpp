@@ -154,6 +154,7 @@ private slots:
     void epubOfDrawnPluginsPassesEpubcheck();
     void epubOfUntrustedPagePassesEpubcheck();
     void epubOfScriptedDrawingsAndOddClassesPassesEpubcheck();
+    void epubOfReferencesAndRightToLeftTextPassesEpubcheck();
     void epubOfDamagedTextPassesEpubcheck();
     void noncharactersPreviewAndExport();
     void docxOpensInOfficeSoftware();
@@ -411,6 +412,33 @@ void BookValidatorsTest::epubOfScriptedDrawingsAndOddClassesPassesEpubcheck()
     QVERIFY2(!page.contains(QLatin1String("alert")), qPrintable(page));
     for (const char *kept : {"<circle", "<rect", "<mi class=\"e\">y</mi>", "<mi>z</mi>"})
         QVERIFY2(page.contains(QLatin1String(kept)), qPrintable(page));
+    checkValidBook(book);
+}
+
+// A book of a paper's references and of Hebrew and Arabic text, made as the
+// user makes it: the labelled equations are numbered, their references show
+// the numbers, the right-to-left blocks say so, and epubcheck finds nothing.
+void BookValidatorsTest::epubOfReferencesAndRightToLeftTextPassesEpubcheck()
+{
+    requireTool("epubcheck");
+    TemporaryPreferenceStore store;
+    TemporaryDataFolder data;
+    QTemporaryDir folder;
+    QString failure;
+    const QString text = QStringLiteral(
+        "# References\n\nSee $\\eqref{eq:master}$ and $\\ref{eq:nowhere}$.\n\n"
+        "$$\\begin{align} \\dot\\rho &= -i[H,\\rho] \\label{eq:master} \\\\ x &= y \\nonumber \\end{align}$$\n\n"
+        "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD.\n\n"
+        "> \u00AB\u0647\u0630\u0627 \u0627\u0642\u062A\u0628\u0627\u0633\u00BB\n>\n> English words.\n");
+    const QString book = previewedBook("References", text, {kMathEnabledPrefKey, kHighlightJsEnabledPrefKey},
+                                       "document.querySelectorAll('mjx-container').length === 3", folder.path(),
+                                       &failure);
+    QVERIFY2(!book.isEmpty(), qPrintable(failure));
+    const QString page = QString::fromUtf8(zipEntry(book, "OEBPS/main.xhtml"));
+    for (const char *kept : {"<mtext>(1)</mtext>", "no formula is labelled eq:nowhere", "<p dir=\"rtl\">",
+                             "<blockquote dir=\"rtl\">", "<p dir=\"ltr\">English words.</p>"})
+        QVERIFY2(page.contains(QLatin1String(kept)), qPrintable(kept + QStringLiteral("\n") + page));
+    QVERIFY2(!page.contains(QLatin1String("???")), qPrintable(page));
     checkValidBook(book);
 }
 

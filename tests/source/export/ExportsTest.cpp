@@ -217,6 +217,7 @@ private Q_SLOTS:
     void longTableFollowsItsHeading_data();
     void longTableFollowsItsHeading();
     void lineSeparatorsBreakTheLine();
+    void rightToLeftTextAndEquationNumbersOnPaper();
     void tableCellsAreRagged();
     void lettersAreWholeOnPaper_data();
     void lettersAreWholeOnPaper();
@@ -1259,6 +1260,56 @@ void ExportsTest::lineSeparatorsBreakTheLine()
         QVERIFY2(boxes[below].top() >= boxes[above].bottom() - 0.5,
                  qPrintable(QStringLiteral("%1 is not under %2").arg(below, above)));
     }
+}
+
+// On paper, a Hebrew sentence ends at the right margin, and every line of
+// an Arabic quotation ends at the quotation's right edge, its last line
+// short of the left; a labelled equation has its number, which its
+// reference shows.
+void ExportsTest::rightToLeftTextAndEquationNumbersOnPaper()
+{
+    UserDefaults::standard().setBool(QLatin1String(kMathEnabledPrefKey), true);
+    const QString arabic = QStringLiteral("\u0647\u0630\u0627 \u0627\u0642\u062A\u0628\u0627\u0633 \u0637\u0648\u064A\u0644 ");
+    makePreview(QStringLiteral("Leftmost words of a long English paragraph run on across the page until its first "
+                               "line is full and its words reach the right margin of the page.\n\n"
+                               "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD.\n\n> \u00AB")
+                + arabic.repeated(16)
+                + QStringLiteral("\u00BB.\n\n$$a = b \\label{eq:one}$$\n\nEquation $\\eqref{eq:one}$ holds.\n"));
+    QVERIFY(waitForScript(*preview_, QStringLiteral("Array.prototype.every.call(document.querySelectorAll('span.math'), "
+                                                    "s => s.querySelector('mjx-container'))")));
+    const std::optional<QString> pdf = exportedPdf();
+    QVERIFY(pdf);
+    // The lines of each script: the leftmost and rightmost edges of their
+    // words, by the line's top.
+    struct Line {
+        qreal left = 1e9, right = -1e9;
+    };
+    QMap<int, Line> latin, hebrew, arabicLines;
+    QStringList printed;
+    for (const PdfWord &word : pdfWords(*pdf).value(0)) {
+        printed << word.text;
+        const ushort first = word.text.isEmpty() ? 0 : word.text.at(word.text.size() / 2).unicode();
+        QMap<int, Line> &lines = first >= 0x0590 && first < 0x0600 ? hebrew
+            : first >= 0x0600 && first < 0x0700                    ? arabicLines
+                                                                    : latin;
+        Line &line = lines[qRound(word.box.top())];
+        line.left = qMin(line.left, word.box.left());
+        line.right = qMax(line.right, word.box.right());
+    }
+    const QString words = printed.join(' ');
+    QVERIFY2(!latin.isEmpty() && hebrew.size() == 1 && arabicLines.size() >= 2, qPrintable(words));
+    const Line margins = latin.first();
+    const Line sentence = hebrew.first();
+    QVERIFY2(qAbs(sentence.right - margins.right) < 2 && sentence.left > margins.left + 100,
+             qPrintable(QStringLiteral("%1 to %2 in %3 to %4")
+                            .arg(sentence.left)
+                            .arg(sentence.right)
+                            .arg(margins.left)
+                            .arg(margins.right)));
+    for (const Line &line : arabicLines)
+        QVERIFY2(qAbs(line.right - arabicLines.first().right) < 1 && line.right > margins.right - 40, qPrintable(words));
+    QVERIFY(arabicLines.last().left > margins.left + 40);
+    QVERIFY2(printed.contains(QStringLiteral("(1)")) && !words.contains(QLatin1String("???")), qPrintable(words));
 }
 
 // EPUB and DOCX open their screens for the document; the book is made of

@@ -247,6 +247,8 @@ void MarkdownUtilitiesTest::coreStyleSheet_data()
     QTest::newRow("defaults") << QVariantMap() << false
                               << QStringList{
                                      "text-align: justify; }\n", "h1, h2, h3, h4, h5, h6 { text-align: left; }\n",
+                                     // A heading set right to left stands where its lines begin.
+                                     "h5[dir=\"rtl\"], h6[dir=\"rtl\"] { text-align: right; }\n",
                                      "#content { max-width: 64ch; padding: 10.0px 7ch; }\n",
                                      // Table cells are not justified.
                                      "th, td { text-align: start; }\n",
@@ -267,6 +269,11 @@ void MarkdownUtilitiesTest::coreStyleSheet_data()
     QTest::newRow("alignment") << QVariantMap{{kPreviewTextAlignmentPrefKey, 3}, {kPreviewHeaderAlignmentPrefKey, 1}}
                                << false
                                << QStringList{"text-align: end; }", "h1, h2, h3, h4, h5, h6 { text-align: center; }"};
+    QTest::newRow("headings on the right") << QVariantMap{{kPreviewHeaderAlignmentPrefKey, 2}} << false
+                                           << QStringList{"h1, h2, h3, h4, h5, h6 { text-align: right; }\n"
+                                                          "h1[dir=\"rtl\"], h2[dir=\"rtl\"], h3[dir=\"rtl\"], "
+                                                          "h4[dir=\"rtl\"], h5[dir=\"rtl\"], h6[dir=\"rtl\"] { "
+                                                          "text-align: left; }\n"};
     QTest::newRow("size, family, line width")
         << QVariantMap{{kPreviewFontSizePrefKey, 18.4}, {kPreviewFontTypePrefKey, 5}, {kLineWidthPrefKey, 80}} << false
         << QStringList{"body { font: 18px \""
@@ -293,6 +300,7 @@ void MarkdownUtilitiesTest::coreStyleSheet()
     for (const QString &part : expected)
         QVERIFY2(css.contains(part), qPrintable(css));
     QCOMPARE(css.contains(QLatin1String("#content")), !exporting);
+    QCOMPARE(css.contains(QLatin1String("[dir=\"rtl\"]")), HeadingAlignment::current() != HeadingAlignment::center);
     QCOMPARE(css.contains(QLatin1String("th, td { text-align: start; }")),
              PreviewTextAlignment::current() == PreviewTextAlignment::justify);
     QVERIFY(css.endsWith(QLatin1String("font-style: oblique;\n}\n")));

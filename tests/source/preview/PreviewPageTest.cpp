@@ -24,6 +24,8 @@ private Q_SLOTS:
     void pluginsRender();
     void pageFunctionsRun();
     void bodyReplacementRendersAgain();
+    void equationReferencesShowNumbers();
+    void rightToLeftTextReadsRightToLeft();
     void emptyTextShowsAnEmptyPage();
     void imagesComeFromAllowedFolders();
     void hostileDocumentAchievesNothing();
@@ -158,6 +160,93 @@ void PreviewPageTest::bodyReplacementRendersAgain()
     QVERIFY(waitForScript(*preview_, QStringLiteral("document.querySelectorAll('mjx-container').length === 1")));
     QVERIFY(waitForScript(*preview_, QStringLiteral("document.querySelectorAll('div.mermaid svg').length === 1")));
     QVERIFY2(preview_->page()->consoleErrors().isEmpty(), qPrintable(preview_->page()->consoleErrors().join('\n')));
+}
+
+// With numbering off (the setting's default), the equations a \label names
+// are numbered and a reference shows that number, also one that comes
+// before its equation and one made by a body replacement; a reference to no
+// label says so in words. MathJax never shows "???".
+void PreviewPageTest::equationReferencesShowNumbers()
+{
+    makePreview();
+    const QString equations = QStringLiteral(
+        "$$\\begin{align} \\dot\\rho &= -i[H,\\rho] \\label{eq:master} \\\\ x &= y \\nonumber \\end{align}$$\n\n"
+        "$$E = mc^2$$\n\n"
+        "$$a = b \\label{eq:later}$$\n\n");
+    const auto shown = [this] {
+        QVERIFY2(waitForScript(*preview_, QStringLiteral("Array.prototype.every.call(document.querySelectorAll("
+                                                         "'span.math'), s => s.querySelector('mjx-container'))")),
+                 qPrintable(preview_->page()->consoleErrors().join('\n')));
+    };
+    // The formulas' text as MathJax gives it to readers.
+    const QString text = QStringLiteral("document.getElementById('content').textContent");
+    QVERIFY(loadPage(*preview_, QStringLiteral("See $\\eqref{eq:later}$ first.\n\n") + equations
+                                    + QStringLiteral("The master equation $\\eqref{eq:master}$ and $\\ref{eq:none}$.\n")));
+    shown();
+    QString page = evaluate(*preview_, text).toString();
+    QVERIFY2(!page.contains(QLatin1String("???")), qPrintable(page));
+    QVERIFY2(page.count(QLatin1String("(1)")) == 2 && page.count(QLatin1String("(2)")) == 2, qPrintable(page));
+    QVERIFY2(page.contains(QLatin1String("(no formula is labelled eq:none)")), qPrintable(page));
+    QVERIFY2(!page.contains(QLatin1String("(3)")), qPrintable(page)); // the unlabelled equations have no number
+
+    // A body replacement: the new paragraph refers to the unchanged equations.
+    QSignalSpy replaced(preview_.get(), &MarkdownPreviewController::bodyShown);
+    preview_->setSourceText(QStringLiteral("See $\\eqref{eq:later}$ first.\n\n") + equations
+                            + QStringLiteral("Now $\\eqref{eq:master}$ again.\n"));
+    preview_->refreshWithFullReload(false);
+    QVERIFY(replaced.wait(webEngineTimeout));
+    QVERIFY(waitForScript(*preview_, text + QStringLiteral(".indexOf('again') >= 0")));
+    shown();
+    page = evaluate(*preview_, text).toString();
+    QVERIFY2(!page.contains(QLatin1String("???")) && !page.contains(QLatin1String("no formula")), qPrintable(page));
+    QVERIFY2(page.count(QLatin1String("(1)")) == 2 && page.count(QLatin1String("(2)")) == 2, qPrintable(page));
+    QVERIFY2(preview_->page()->consoleErrors().isEmpty(), qPrintable(preview_->page()->consoleErrors().join('\n')));
+}
+
+// A Hebrew paragraph and an Arabic quotation run right to left: each line
+// of them ends at the right edge of its block, the quotation's rule stands
+// on its right; an English paragraph inside the quotation runs left to
+// right.
+void PreviewPageTest::rightToLeftTextReadsRightToLeft()
+{
+    makePreview();
+    const QString arabic = QStringLiteral("\u0647\u0630\u0627 \u0627\u0642\u062A\u0628\u0627\u0633 \u0637\u0648\u064A\u0644 ");
+    QVERIFY(loadPage(*preview_, QStringLiteral("English first.\n\n\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD.\n\n> \u00AB")
+                                    + arabic.repeated(12) + QStringLiteral("\u00BB.\n>\n> English words.\n")));
+    QCOMPARE(evaluate(*preview_, QStringLiteral("Array.from(document.querySelectorAll('#content p'))"
+                                                ".map(p => getComputedStyle(p).direction).join()"))
+                 .toString(),
+             QStringLiteral("ltr,rtl,rtl,ltr"));
+    // Where each line of a paragraph ends: its rightmost and leftmost
+    // edges, line by line, against the paragraph's own.
+    const QString lines = QStringLiteral(R"((function (p) {
+    var range = document.createRange();
+    range.selectNodeContents(p);
+    var box = p.getBoundingClientRect(), rows = {};
+    Array.from(range.getClientRects()).forEach(function (r) {
+        var row = rows[Math.round(r.top)] = rows[Math.round(r.top)] || { left: r.left, right: r.right };
+        row.left = Math.min(row.left, r.left);
+        row.right = Math.max(row.right, r.right);
+    });
+    return Object.keys(rows).map(function (top) {
+        return [Math.round(rows[top].left - box.left), Math.round(box.right - rows[top].right)];
+    });
+})(document.querySelectorAll('#content p')[%1]))");
+    // The Hebrew sentence: flush right, far from the left.
+    const QVariantList hebrew = evaluate(*preview_, lines.arg(1)).toList();
+    QCOMPARE(hebrew.size(), 1);
+    QVERIFY2(hebrew[0].toList()[1].toInt() <= 1 && hebrew[0].toList()[0].toInt() > 100,
+             qPrintable(QVariant(hebrew).toStringList().join(' ')));
+    // The quotation: every line ends at the right, the last one short.
+    const QVariantList quotation = evaluate(*preview_, lines.arg(2)).toList();
+    QVERIFY2(quotation.size() >= 2, qPrintable(QString::number(quotation.size())));
+    for (const QVariant &line : quotation)
+        QVERIFY(line.toList()[1].toInt() <= 1);
+    QVERIFY(quotation.constLast().toList()[0].toInt() > 20);
+    QCOMPARE(evaluate(*preview_, QStringLiteral("var s = getComputedStyle(document.querySelector('blockquote'));"
+                                                "[s.borderLeftWidth, s.borderRightWidth !== '0px'].join()"))
+                 .toString(),
+             QStringLiteral("0px,true"));
 }
 
 void PreviewPageTest::emptyTextShowsAnEmptyPage()
