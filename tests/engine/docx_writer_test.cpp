@@ -744,7 +744,7 @@ TEST(DocxWriter, RightToLeftParagraphsAndRuns) {
        "<w:pPr>\n<w:bidi/>\n<w:spacing w:before=\"0\" w:after=\"0\"/>", true},
       {"\u05D0\n: \u05D1\n", DOCX, DOCUMENT, "<w:p><w:pPr>\n<w:bidi/>\n</w:pPr>\n", true},
       {"a[^n]\n\n[^n]: \u05D4\u05E2\u05E8\u05D4\n", DOCX, FOOTNOTES,
-       "<w:pStyle w:val=\"Footnote\"/>\n<w:bidi/>\n\t\t\t</w:pPr>", true},
+       "<w:pStyle w:val=\"Footnote\"/>\n<w:bidi/>\n\t\t\t\t<w:ind w:left=\"360\" w:hanging=\"360\"/>", true},
       {"a[#c]\n\n[#c]: \u05D4\u05E2\u05E8\u05D4\n", DOCX, DOCUMENT,
        "<w:pStyle w:val=\"CitationReference\"/>\n<w:bidi/>\n</w:pPr>", true},
   };
