@@ -688,6 +688,11 @@ bool DocumentBrowserViewController::openFolder(const QString &path)
         if (!previous.isEmpty() && isInside(previous, currentFolder_) && previous != currentFolder_)
             enteredFrom_ = folder.filePath(folder.relativeFilePath(previous).section(QLatin1Char('/'), 0, 0));
         makingCurrent_ = true;
+        // A selection still waiting for its folder's listing is given up
+        // when another folder is chosen: coming in late, it would take the
+        // browser back to its own.
+        if (!pendingSelection_.isEmpty() && QFileInfo(pendingSelection_).absolutePath() != currentFolder_)
+            pendingSelection_.clear();
     }
     listView_->setRootIndex(model_->index(currentFolder_));
     folderLabel_->setText(currentFolder_ == rootFolder_ ? tr("Documents") : QFileInfo(currentFolder_).fileName());

@@ -29,6 +29,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -61,6 +62,7 @@ private slots:
     void theGridHasTheKeyboardWhenAMenuIsMadeActiveAfterItClosed();
     void theLocationsAreSwitchedByTheKeys_data();
     void theLocationsAreSwitchedByTheKeys();
+    void aListingThatComesLateLeavesTheFolderChosenShown();
     void foldersAreEnteredAndLeftByTheKeys_data();
     void foldersAreEnteredAndLeftByTheKeys();
     void theGridKeepsACurrentItem_data();
@@ -347,6 +349,43 @@ void BrowserKeysTest::theGridHasTheKeyboardWhenAMenuIsMadeActiveAfterItClosed()
     menu->hide();
     QApplication::setActiveWindow(menu);
     checkTheGridAnswersTheKeys(grid, session.window()->windowHandle());
+    session.quit();
+}
+
+// A document is to be selected in a folder still being listed, and another
+// location is chosen before the listing comes in: the late listing does not
+// take the browser back to the document's folder, nor select anything.
+void BrowserKeysTest::aListingThatComesLateLeavesTheFolderChosenShown()
+{
+    AppSession session;
+    QListView *grid = browseWithTheGridFocused(session);
+    QVERIFY(grid);
+    auto *root = qobject_cast<AppRootViewController *>(session.window()->rootViewController());
+    QTemporaryDir place;
+    const QString elsewhere = place.filePath(QStringLiteral("Elsewhere"));
+    QVERIFY(QDir().mkpath(elsewhere));
+    writeFileContents(elsewhere + QStringLiteral("/Far.md"), "far\n");
+    root->addLocation(elsewhere, false);
+    const QString crowded = session.documentPath(QStringLiteral("Crowded"));
+    QVERIFY(QDir().mkpath(crowded));
+    for (int i = 0; i < 400; ++i)
+        writeFileContents(crowded + QStringLiteral("/Note %1.md").arg(i), "text\n");
+    auto *files = qobject_cast<QFileSystemModel *>(grid->model());
+    QVERIFY(files);
+    QSignalSpy listed(files, &QFileSystemModel::directoryLoaded);
+
+    root->selectURL(QUrl::fromLocalFile(crowded + QStringLiteral("/Note 399.md")));
+    QCOMPARE(root->currentFolder(), crowded);
+    QVERIFY(root->openFolder(elsewhere));
+    // The listing comes in now, whenever the file system would have sent it.
+    files->fetchMore(files->index(crowded));
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(listed.cbegin(), listed.cend(),
+                                         [&](const QList<QVariant> &folder) { return folder.first() == crowded; }),
+                             30000);
+    QCOMPARE(root->currentFolder(), elsewhere);
+    QCOMPARE(files->filePath(grid->rootIndex()), elsewhere);
+    for (const QUrl &selected : root->selectedURLs())
+        QCOMPARE(QFileInfo(selected.toLocalFile()).absolutePath(), elsewhere);
     session.quit();
 }
 
