@@ -100,7 +100,6 @@ bool same_tag_name(const tag_name &a, const tag_name &b) {
   return true;
 }
 
-
 bool is_void_element(const tag_name &tag) {
   for (const char *name : void_elements)
     if (same_tag_name(tag, tag_name{name, strlen(name), false})) return true;
