@@ -4,8 +4,13 @@
 # the fuzzer adds goes to a temporary folder, never into the repository. A
 # crash, a sanitizer report, a leak, a timeout or running out of memory fails
 # the script; the input that caused it is kept in build/fuzz/findings.
+# Then, as long, the editor's text roads with files and edits made by chance
+# (tests/source/shell/TextRoadsTest.cpp) in the sanitizers' build: a finding
+# fails the script and prints its seed, to be kept in
+# tests/source/shell/text_roads_seeds.txt once mended.
 #
-#   scripts/fuzz.sh [SECONDS]   (after cmake --preset fuzz && cmake --build --preset fuzz)
+#   scripts/fuzz.sh [SECONDS]   (after cmake --preset fuzz && cmake --build --preset fuzz,
+#                                and the asan preset's build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -31,4 +36,21 @@ for target in fuzz_lexer fuzz_parse fuzz_outline; do
     status=1
   fi
 done
+
+# The fuzz preset does not build the app: its test is the sanitizers' build's.
+roads=build/asan/tests/source/shell_TextRoads
+if [ -x "$roads" ]; then
+  if DIDUDUV_TEXT_ROADS_SECONDS="$seconds" QT_QPA_PLATFORM=offscreen QTEST_FUNCTION_TIMEOUT=1200000 \
+      LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+      bash tests/test_environment.sh "$PWD/build/asan/tests/fonts.conf" "$roads" newSeedsWriteWhatTheyMust \
+      > "$work/text-roads.log" 2>&1; then
+    grep '^text roads:' "$work/text-roads.log"
+  else
+    echo "text roads: FINDING"
+    grep -A 40 '^TEXT ROADS FINDING' "$work/text-roads.log" || tail -n 60 "$work/text-roads.log"
+    status=1
+  fi
+else
+  echo "text roads: not run, $roads is not built (cmake --build --preset asan)"
+fi
 exit $status

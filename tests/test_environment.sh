@@ -12,7 +12,8 @@
 # folders: a test that wants folders for them names its own.
 # Of the caller's environment only the variables a test is given (ctest's
 # ENVIRONMENT), the sanitizers' options and the folders where tests leave
-# pictures pass through.
+# pictures pass through, and the seed and length of the run of cases made by
+# chance.
 #
 #   tests/test_environment.sh FONTCONFIG_FILE PROGRAM [ARGUMENT...]
 set -uo pipefail
@@ -35,7 +36,8 @@ given=()
 while IFS= read -r name; do
   case $name in
     QT_QPA_PLATFORM | QTWEBENGINE_* | QTEST_* | ASAN_OPTIONS | LSAN_OPTIONS | UBSAN_OPTIONS | TSAN_OPTIONS | \
-      DIDUDUV_SCREENSHOT_DIR | DIDUDUV_SCREENSHOTS | DIDUDUV_PICTURES | TEXTVIEW_SCREENSHOTS | EDITOR_FLOW_SCREENSHOTS)
+      DIDUDUV_SCREENSHOT_DIR | DIDUDUV_SCREENSHOTS | DIDUDUV_PICTURES | TEXTVIEW_SCREENSHOTS | EDITOR_FLOW_SCREENSHOTS | \
+      DIDUDUV_TEXT_ROADS_*)
       given+=("$name=${!name}") ;;
   esac
 done < <(compgen -e)
