@@ -47,7 +47,7 @@ if [ -x "$roads" ]; then
     grep '^text roads:' "$work/text-roads.log"
   else
     echo "text roads: FINDING"
-    grep -A 40 '^TEXT ROADS FINDING' "$work/text-roads.log" || tail -n 60 "$work/text-roads.log"
+    grep -A 12 '^TEXT ROADS FINDING' "$work/text-roads.log" || tail -n 60 "$work/text-roads.log"
     status=1
   fi
 else

@@ -750,14 +750,21 @@ void TextRoadsTest::cleanupTestCase()
 
 void TextRoadsTest::keptSeedsWriteWhatTheyMust()
 {
-    QStringList findings;
     const QList<quint64> seeds = keptSeeds();
     if (seeds.isEmpty())
         QSKIP("no seed is kept");
-    for (const quint64 seed : seeds)
-        if (std::optional<QString> finding = runCase(seed))
-            findings << *finding;
-    QVERIFY2(findings.isEmpty(), qPrintable(findings.join(QStringLiteral("\n"))));
+    QStringList found;
+    for (const quint64 seed : seeds) {
+        if (std::optional<QString> finding = runCase(seed)) {
+            // Qt Test cuts long messages: each is told whole here.
+            printf("TEXT ROADS FINDING, kept seed %llu\n%s\n", static_cast<unsigned long long>(seed),
+                   qPrintable(*finding));
+            found << QString::number(seed);
+        }
+    }
+    fflush(stdout);
+    QVERIFY2(found.isEmpty(),
+             qPrintable(QStringLiteral("findings with the kept seeds %1").arg(found.join(QLatin1String(", ")))));
 }
 
 void TextRoadsTest::newSeedsWriteWhatTheyMust()
@@ -778,17 +785,16 @@ void TextRoadsTest::newSeedsWriteWhatTheyMust()
     QStringList findings;
     for (quint64 seed = first; count < most && (count == 0 || timer.elapsed() < seconds * 1000); ++seed, ++count) {
         if (std::optional<QString> finding = runCase(seed)) {
-            printf("TEXT ROADS FINDING, seed %llu\n", static_cast<unsigned long long>(seed));
+            printf("TEXT ROADS FINDING, seed %llu\n%s\n", static_cast<unsigned long long>(seed), qPrintable(*finding));
             fflush(stdout);
-            if (!all)
-                QFAIL(qPrintable(*finding));
-            printf("%s\n", qPrintable(*finding));
             findings << *finding;
+            if (!all)
+                break;
         }
     }
     printf("text roads: %d cases from seed %llu, %lld findings\n", count, static_cast<unsigned long long>(first),
            static_cast<long long>(findings.size()));
-    QVERIFY2(findings.isEmpty(), qPrintable(QStringLiteral("%1 findings").arg(findings.size())));
+    QVERIFY2(findings.isEmpty(), qPrintable(findings.value(0).section(QLatin1Char('\n'), 0, 0)));
 }
 
 QTEST_MAIN(TextRoadsTest)
