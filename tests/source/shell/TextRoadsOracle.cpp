@@ -546,17 +546,30 @@ TestFile randomFile(std::mt19937_64 &random)
         if (windows1252)
             breakUTF8Sequences(file.bytes);
     }
+    // Stray bytes and no character of several bytes left (cut off) tell
+    // no UTF-8: such bytes without a mark are Windows-1252, or no text.
+    QList<Atom> atoms = atomsOf(QByteArrayView(file.bytes).sliced(file.markLength), encoding);
+    const auto strayByte = [](const Atom &atom) { return !atom.character; };
+    const auto longCharacter = [](const Atom &atom) { return atom.character && atom.bytes.size() > 1; };
+    if (encoding == Encoding::utf8 && !mark && std::any_of(atoms.cbegin(), atoms.cend(), strayByte)
+        && std::none_of(atoms.cbegin(), atoms.cend(), longCharacter)) {
+        file.encoding = Encoding::windows1252;
+        atoms = atomsOf(file.bytes, Encoding::windows1252);
+        parts << QStringLiteral("no UTF-8 character left: Windows-1252");
+        if (std::any_of(atoms.cbegin(), atoms.cend(),
+                        [](const Atom &atom) { return !atom.character || *atom.character < 0x09; }))
+            file.mayBeRefusedFor = QStringLiteral("bytes Windows-1252 has no character for");
+    }
     file.kind = parts.join(QStringLiteral(", ")) + QStringLiteral(" (%1 bytes)").arg(file.bytes.size());
 
     // When the reading may refuse it: bytes that no text holds.
-    const QList<Atom> atoms = atomsOf(QByteArrayView(file.bytes).sliced(file.markLength), encoding);
     const qsizetype bad = std::count_if(atoms.cbegin(), atoms.cend(), [](const Atom &atom) { return !atom.character; });
     const qsizetype units = file.bytes.size() / unitSizeOf(encoding);
-    if (nul)
+    if (file.mayBeRefusedFor.isEmpty() && nul)
         file.mayBeRefusedFor = QStringLiteral("it holds NUL");
-    else if (wide && bad * 8 > units)
+    if (file.mayBeRefusedFor.isEmpty() && wide && bad * 8 > units)
         file.mayBeRefusedFor = QStringLiteral("many units that are no text");
-    else if (wide && !mark && (bad > 0 || unitSizeOf(encoding) == 4))
+    if (file.mayBeRefusedFor.isEmpty() && wide && !mark && (bad > 0 || unitSizeOf(encoding) == 4))
         file.mayBeRefusedFor = QStringLiteral("no mark to tell its encoding, and units that are no text");
     return file;
 }
@@ -792,6 +805,15 @@ bool Pattern::matchFrom(QByteArrayView bytes, Reach &furthest) const
                 for (qsizetype end = bytes.indexOf(next, position); end >= 0 && !found;
                      end = bytes.indexOf(next, end + 1))
                     found = match(index + 1, end);
+                // Where the bytes come closest to what follows, for the
+                // report.
+                for (qsizetype end = position; !found && end < bytes.size(); ++end) {
+                    qsizetype same = 0;
+                    while (end + same < bytes.size() && same < next.size() && bytes[end + same] == next[same])
+                        ++same;
+                    if (same > 0)
+                        reached(end + same, index + 1, same);
+                }
             } else {
                 for (qsizetype end = position; end <= bytes.size() && !found; ++end)
                     found = match(index + 1, end);

@@ -601,6 +601,9 @@ private:
         editor->openFile(nullptr);
         if (!QTest::qWaitFor([this] { return !root()->presentedViewController(); }, slowWorkTimeout))
             return report(QStringLiteral("versions"), QStringLiteral("the editor never closed"));
+        // The file as it was opened is the current version, no earlier one.
+        if (fileContents(opened_.path) == opened_.file.bytes)
+            return std::nullopt;
         const QUrl url = QUrl::fromLocalFile(opened_.path);
         root()->selectURL(url);
         auto *button = root()->findChild<QToolButton *>(QStringLiteral("VersionsBrowser"));
