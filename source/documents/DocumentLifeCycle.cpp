@@ -30,12 +30,10 @@ ConflictResolverFactory &conflictResolverFactory()
     return factory;
 }
 
-// The document's text as the editor holds it. A save puts the file's
-// paragraph separators back (TextDocument::contentsForType).
+// The document's text as the editor holds it.
 QString textToEdit(const TextDocument &document)
 {
-    return MarkdownParse::keepingTableRowsWhole(
-        TextDecoding::textForEditing(document.text().value_or(QString()), document.reading()));
+    return TextDecoding::textForEditing(document.text().value_or(QString()), document.reading());
 }
 
 } // namespace
@@ -482,7 +480,9 @@ void DocumentLifeCycle::resolveVersionsConflict()
                 // The text is a side to choose whatever the store lists.
                 if (conflicts->isEmpty() && !conflict.textNotKept)
                     conflict.textNotKept = FileVersions::notKeptError();
-                conflict.textExcerpt = FileVersions::excerptOfText(self->delegate_->getDataToSave());
+                const QString text = self->delegate_->getDataToSave();
+                conflict.textExcerpt = FileVersions::excerptOfText(
+                    document->reading().holdsBytes() ? TextDecoding::showingBytesOfTheFile(text) : text);
                 conflict.found = QDateTime::currentDateTime();
                 if (document->isFolderRefusingNewFiles() || places->besideRefused) {
                     conflict.keptTextsFolder = document->otherFolderForKeptTexts();

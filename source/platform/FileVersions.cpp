@@ -2,6 +2,7 @@
 
 #include "platform/AppDataFolder.h"
 #include "platform/AppDataProblems.h"
+#include "platform/TextDecoding.h"
 #include "platform/WriteJournal.h"
 #include "util/Urls.h"
 
@@ -719,7 +720,7 @@ QString excerptOf(const FileVersion &version, int maxCharacters)
     std::variant<QByteArray, Error> contents =
         FileSystem::readFile(version.url.toLocalFile(), qint64(maxCharacters) * 4 + 64);
     const QByteArray *bytes = std::get_if<QByteArray>(&contents);
-    return bytes ? excerptOfText(QString::fromUtf8(*bytes), maxCharacters) : QString();
+    return bytes ? excerptOfText(TextDecoding::readableText(*bytes), maxCharacters) : QString();
 }
 
 QString excerptOfText(const QString &text, int maxCharacters)

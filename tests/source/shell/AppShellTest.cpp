@@ -48,6 +48,7 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -774,6 +775,7 @@ private Q_SLOTS:
     void copiesOfADocumentAreNoMoreOpenThanIt_data();
     void copiesOfADocumentAreNoMoreOpenThanIt();
     void unchangedVersionIsCopiedWithItsBytes();
+    void versionTypedIntoKeepsEveryOtherCharacter();
     void outsideChangeWithUnsavedEdits_data();
     void outsideChangeWithUnsavedEdits();
     void failedResolutionKeepsBothSides();
@@ -1108,7 +1110,8 @@ void AppShellTest::openFailureShowsAnAlert()
     QTRY_VERIFY((alert = visibleAlert(app.root())));
     QCOMPARE(alert->text(), QStringLiteral("Unable to Open Document!"));
     // It says why.
-    QVERIFY2(alert->informativeText().contains(QStringLiteral("text encoding")), qPrintable(alert->informativeText()));
+    QVERIFY2(alert->informativeText().contains(QStringLiteral("it is a PNG picture, not text")),
+             qPrintable(alert->informativeText()));
     QVERIFY(!app.root()->presentedViewController());
     QVERIFY(!app.root()->textEditorViewController());
     QPointer<QMessageBox> told(alert);
@@ -1516,6 +1519,41 @@ void AppShellTest::unchangedVersionIsCopiedWithItsBytes()
     QVERIFY(bar);
     QCOMPARE(bar->title(), QStringLiteral("Windows line ends!"));
     QCOMPARE(fileContents(path), QByteArray("One\ntwo\nthree\n"));
+    app.quit();
+}
+
+// A version typed into and saved from its preview keeps every character
+// the writer did not touch: no-break spaces, line and paragraph separators.
+void AppShellTest::versionTypedIntoKeepsEveryOtherCharacter()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    const QByteArray opened = QStringLiteral("One\u00A0two\u2028three\u2029four\n").toUtf8();
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), opened));
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("Later\n")));
+    app.editor()->openFile(nullptr);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+
+    AppRootViewController *root = app.root();
+    VersionsBrowserController *browser = shownVersionsBrowser(root, path);
+    QVERIFY(browser);
+    QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())), QList<QByteArray>{opened});
+    VersionPreviewViewController *preview = previewOfVersion(browser, 0);
+    QVERIFY(preview);
+    QTRY_VERIFY(!preview->loadingIndicator()->isVisible());
+    preview->textView()->setFocus();
+    QTest::keyClick(preview->textView(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(preview->textView(), QStringLiteral("A"));
+    QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTRY_VERIFY(!root->findChild<VersionsBrowserController *>());
+
+    const QByteArray expected = "A" + opened;
+    QTRY_VERIFY([&] {
+        for (const QString &name : QDir(app.documentsPath()).entryList(QDir::Files))
+            if (fileContents(app.documentPath(name)) == expected)
+                return true;
+        return false;
+    }());
     app.quit();
 }
 
@@ -3407,7 +3445,7 @@ void AppShellTest::lineEndsAreKeptAsTheFileHasThem_data()
         << mixed + "Typed.\nMore";
     QTest::newRow("carriage returns alone and a windows line end")
         << QByteArray("one\rtwo\r\nthree\r") << "one\ntwo\nthree\n"
-        << "Windows line ends!"
+        << "Mixed line ends!"
         << "“Notes.md” ends its lines with a carriage return (CR) alone, and one with CR LF, as Windows does. "
            "Saving writes CR there: the first save after you edit changes that line end."
         << QByteArray("one\rtwo\rthree\rTyped.\rMore");
