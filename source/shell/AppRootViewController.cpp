@@ -837,10 +837,9 @@ void AppRootViewController::openRecoveredText()
         });
 }
 
-std::pair<QString, QString>
-AppRootViewController::appDataProblemNotice(const std::map<AppDataProblems::Kind, Error> &problems,
-                                            const std::set<AppDataProblems::Kind> &working,
-                                            const std::optional<QString> &recoveryFallback)
+std::pair<QString, QString> AppRootViewController::appDataProblemNotice(
+    const std::map<AppDataProblems::Kind, Error> &problems, const std::set<AppDataProblems::Kind> &working,
+    const std::optional<QString> &recoveryFallback, RecoveryStore::Lifetime fallbackLifetime)
 {
     using Kind = AppDataProblems::Kind;
     const auto fails = [&problems](Kind kind) { return problems.count(kind) > 0; };
@@ -893,10 +892,15 @@ AppRootViewController::appDataProblemNotice(const std::map<AppDataProblems::Kind
     QString message = reasons.join(QLatin1Char(' '));
     if (!lost.isEmpty())
         message += QLatin1Char(' ') + tr("Until this is mended, %1.").arg(lost.join(QStringLiteral("; ")));
-    if (copiesElsewhere && RecoveryStore::lastsUntilLogout(*recoveryFallback))
+    if (copiesElsewhere && fallbackLifetime == RecoveryStore::Lifetime::untilLogout)
         message += QLatin1Char(' ')
             + tr("Meanwhile recovery copies of typing are kept in memory, in “%1”, and offered from there after a "
                  "crash until you log out or restart the computer.")
+                  .arg(*recoveryFallback);
+    else if (copiesElsewhere && fallbackLifetime == RecoveryStore::Lifetime::untilRestart)
+        message += QLatin1Char(' ')
+            + tr("Meanwhile recovery copies of typing are kept in “%1”, and offered from there after a crash until "
+                 "you restart the computer, which empties that folder.")
                   .arg(*recoveryFallback);
     else if (copiesElsewhere)
         message += QLatin1Char(' ')
@@ -929,7 +933,8 @@ void AppRootViewController::showAppDataProblem()
     for (AppDataProblems::Kind kind : {AppDataProblems::Kind::recoveryCopies, AppDataProblems::Kind::versions})
         if (problems.isWorking(kind))
             working.insert(kind);
-    const auto [title, message] = appDataProblemNotice(failing, working, RecoveryStore::fallbackInUse());
+    const auto [title, message] =
+        appDataProblemNotice(failing, working, RecoveryStore::fallbackInUse(), RecoveryStore::fallbackLifetime());
     dataProblemBar_->setNotice(title, message);
     dataProblemBar_->setVisible(!dataProblemDismissed_);
 }

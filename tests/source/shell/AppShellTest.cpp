@@ -2603,11 +2603,13 @@ void AppShellTest::browserLocationsBeyondTheDocumentsFolder()
     QVERIFY(!app.root()->openFolder(QFileInfo(picked.path()).absolutePath()));
 }
 
-// The documents, the data folder and the settings on one disk that fills
-// up (a home folder holding the documents): the save fails and so does the
-// text's recovery copy. Nothing claims a copy; the keys go on into the text;
-// quitting offers no way to close that drops the text, and the settings
-// file stays whole.
+// The documents, the data folder, the state folder and the settings on one
+// disk that fills up (a home folder holding the documents): the save fails
+// and so does the text's recovery copy. Nothing claims a copy; the keys go
+// on into the text; quitting offers no way to close that drops the text,
+// and the settings file stays whole. No folder made for a copy or a version
+// that the full disk refused is left behind, and the bars name no folder
+// that is not there.
 void AppShellTest::fullHomeDiskPromisesNoCopyAndKeepsTheWindow()
 {
     SmallFileSystem disk;
@@ -2616,9 +2618,24 @@ void AppShellTest::fullHomeDiskPromisesNoCopyAndKeepsTheWindow()
     QTemporaryDir elsewhere;
     const QString settings = QDir(disk.path()).filePath(QStringLiteral("config/Diduduv.ini"));
     App app(settings);
-    DataFolderAt data(QDir(disk.path()).filePath(QStringLiteral("data")));
+    const QString dataPath = QDir(disk.path()).filePath(QStringLiteral("data"));
+    DataFolderAt data(dataPath);
+    const QString state = QDir(disk.path()).filePath(QStringLiteral(".local/state"));
+    QVERIFY(QDir().mkpath(state));
+    const RecoveryFallbacks fallbacks({QDir(state).filePath(QStringLiteral("Diduduv/Recovery"))});
     const QString path = QDir(disk.path()).filePath(QStringLiteral("Documents/Notes.md"));
     writeFileContents(path, "saved\n");
+    // Folders under the data folder that hold nothing.
+    const auto emptyFolders = [&dataPath] {
+        QStringList empty;
+        QDirIterator folders(dataPath, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (folders.hasNext()) {
+            const QString folder = folders.next();
+            if (QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                empty << folder;
+        }
+        return empty;
+    };
     app.launch();
     app.pick(path);
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
@@ -2647,9 +2664,16 @@ void AppShellTest::fullHomeDiskPromisesNoCopyAndKeepsTheWindow()
     QVERIFY2(typed.endsWith(QStringLiteral("Typed on a full disk. Still typing.")), qPrintable(typed));
     QVERIFY(!visibleAlert(app.root()));
     // The app's own files cannot be kept either: said once, across the top.
-    QVERIFY(shownBar(app.root(), QStringLiteral("appDataProblemBar")));
+    NoticeBar *problem = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(problem);
     takeScreenshot(QStringLiteral("full-home-disk"));
     QCOMPARE(fileContents(path), QByteArray("saved\n"));
+    QCOMPARE(pathsNamedButGone(bar->message()), QStringList());
+    QCOMPARE(pathsNamedButGone(problem->message()), QStringList());
+    // No folder stays for the copy, nor for the version of the file as it
+    // was, which the first save keeps.
+    QCOMPARE(QDir(state).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(emptyFolders(), QStringList());
 
     // Quitting offers only to save elsewhere or to stay.
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
@@ -4079,9 +4103,10 @@ void AppShellTest::chosenTextThatCannotBeSavedIsToldWhereItIs()
                                         .arg(app.documentsPath())),
                  qPrintable(message));
         QCOMPARE(fileContents(other), QByteArray("OTHER\n"));
-        QVERIFY2(message.endsWith(
-                     QStringLiteral("Your text is still here and kept in a recovery copy in “%1” until it is saved.")
-                         .arg(fallback)),
+        // In /tmp, which the system empties at every start.
+        QVERIFY2(message.endsWith(QStringLiteral("Your text is still here and kept in a recovery copy in “%1” until it "
+                                                 "is saved; the copy lasts until you restart the computer.")
+                                      .arg(fallback)),
                  qPrintable(message));
         QVERIFY(anyFileHolds(fallback, "base\nmine"));
     } else {
@@ -5472,6 +5497,12 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
         const QString untilLogout = QStringLiteral("until you log out or restart the computer");
         QCOMPARE(bar->message().contains(untilLogout), onlyMemory);
         QCOMPARE(problem->message().contains(untilLogout), onlyMemory);
+        // The place on a disk is in /tmp (the tests' home), which the system
+        // empties at every start.
+        QCOMPARE(bar->message().contains(QStringLiteral("lasts until you restart the computer")), !onlyMemory);
+        QCOMPARE(problem->message().contains(
+                     QStringLiteral("and offered from there after a crash until you restart the computer")),
+                 !onlyMemory);
         for (const QString &refusing : places.mid(0, places.size() - 1))
             QVERIFY2(!QFileInfo::exists(refusing) || QDir(refusing).isEmpty(), qPrintable(refusing));
         takeScreenshot(QStringLiteral("recovery-copies-kept-outside-the-data-folder"));
@@ -5680,10 +5711,15 @@ void AppShellTest::logoutWithEveryDiskFullAndTheSharedPlacesTaken()
                                                             "unexpectedly")),
                      qPrintable(bar->message()));
         QVERIFY2(bar->message().contains(QStringLiteral("No space left on device")), qPrintable(bar->message()));
-        // Each place says why, memory's too.
+        // Each place says why, memory's too, naming the folder where its
+        // own could not be kept (the one made for it went again).
         if (!memoryPlace().isEmpty())
             QVERIFY2(bar->message().contains(QStringLiteral("“%1”: No space left on device").arg(memoryPlace())),
                      qPrintable(bar->message()));
+        else
+            QVERIFY2(bar->message().contains(QStringLiteral("“%1”: No space left on device").arg(memory.path())),
+                     qPrintable(bar->message()));
+        QCOMPARE(pathsNamedButGone(bar->message()), QStringList());
         takeScreenshot(QStringLiteral("launch-where-no-place-keeps-typing"));
         QVERIFY(settle());
         QVERIFY(!visibleAlert(app.root()));
@@ -5695,6 +5731,7 @@ void AppShellTest::logoutWithEveryDiskFullAndTheSharedPlacesTaken()
     QTRY_VERIFY2(bar->message().contains(
                      QStringLiteral("Meanwhile recovery copies of typing are kept in memory, in “%1”").arg(place)),
                  qPrintable(bar->message()));
+    QCOMPARE(pathsNamedButGone(bar->message()), QStringList());
     QVERIFY(anyFileHolds(place, typed));
     NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(offer);
