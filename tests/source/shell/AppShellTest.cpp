@@ -6074,14 +6074,45 @@ void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText()
     }
     QCOMPARE(fileContents(path), cut.halfWritten);
     if (copy == "removed") {
-        // The writer moves the copy away between two launches.
+        // Another program removes the copy between two launches. The next
+        // launch tells it as the bar of the launch that offered it does
+        // when that happens while it shows, with the file held; it tells
+        // it once.
         app.quit();
         for (const RecoveryStore::RecoveredText &kept : RecoveryStore::list())
-            RecoveryStore::remove(kept);
+            for (const QString &file : QDir(QFileInfo(kept.contentsPath).absolutePath())
+                                           .entryList({QFileInfo(kept.contentsPath).completeBaseName() + ".*"}))
+                QVERIFY(QFile::remove(QDir(QFileInfo(kept.contentsPath).absolutePath()).filePath(file)));
+        QVERIFY(RecoveryStore::list().isEmpty());
         launchWithSettings(app, settings);
+        NoticeBar *found = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
+        QVERIFY(found);
+        QCOMPARE(found->title(), QStringLiteral("Interrupted save found!"));
+        // By either of its names.
+        const QString heldAs = QStringLiteral(
+            "The file it was writing, “%1”, is held as half written: it is not saved over without your choice.");
+        QVERIFY2(found->message().contains(QStringLiteral(
+                     "The whole text of that save was offered as recovered text, but that copy is gone since "
+                     "(another copy of the app opened it, or another program removed it): nothing is offered for it "
+                     "any more."))
+                     && (found->message().contains(heldAs.arg(QFileInfo(path).fileName()))
+                         || found->message().contains(heldAs.arg(QFileInfo(cut.otherName).fileName()))),
+                 qPrintable(found->message()));
+        takeScreenshot(QStringLiteral("interrupted-save-whose-copy-went-between-launches"));
         QVERIFY(settle());
         QVERIFY(!visibleAlert(app.root()));
         QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
+        app.quit();
+        launchWithSettings(app, settings);
+        QVERIFY(settle());
+        QVERIFY(!shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"), 0));
+    }
+    if (copy == "opened") {
+        // Opened, the copy is gone by the writer's choice: nothing to tell.
+        app.quit();
+        launchWithSettings(app, settings);
+        QVERIFY(settle());
+        QVERIFY(!shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"), 0));
     }
     app.pick(path);
     QVERIFY(app.waitForEditor(QFileInfo(path).fileName()));

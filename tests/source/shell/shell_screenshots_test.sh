@@ -48,6 +48,7 @@ bash "$x_display" --screen 1280x800x24 "$tests" -maxwarnings 0 \
   "halfWrittenFileStaysHeldWhateverBecameOfItsSavesText:its journal's copy removed before the launch" \
   chosenTextThatCannotBeSavedIsToldWhereItIs \
   logoutWithEveryDiskFullAndTheSharedPlacesTaken \
+  "halfWrittenFileStaysHeldWhateverBecameOfItsSavesText:its copy removed after a launch" \
   conflictWhereNoFileCanHoldATextSaysSo writersTextSetAsideWithTheVersionsIsTold \
   offerOfASavesTextThatGoesIsToldAndItsKeysTypeNothing openFailureShowsAnAlert \
   "typingIntoAFileHoldingBytesKeepsEveryOtherByte:utf-16 with two lone surrogates"
@@ -60,7 +61,7 @@ names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict 
   stray-byte-notice read-only-notice conflict-without-versions conflict-while-typing
   half-written-file-with-its-kept-text recovery-copies-kept-outside-the-data-folder interrupted-save-whose-text-is-gone
   chosen-text-not-saved writers-text-kept-with-the-versions interrupted-save-whose-offer-went named-pipe-not-a-document
-  utf16-bad-units-of-one-kind-notice"
+  utf16-bad-units-of-one-kind-notice interrupted-save-whose-copy-went-between-launches"
 # Only where the machine lets the test mount a small file system (to fill or unmount).
 for name in full-disk full-home-disk quit-without-recovery-copy file-out-of-reach \
   interrupted-save-whose-text-cannot-be-kept conflict-on-a-full-disk launch-says-typing-is-kept-in-memory \
