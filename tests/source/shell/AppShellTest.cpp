@@ -4128,8 +4128,11 @@ void AppShellTest::chosenTextThatCannotBeSavedIsToldWhereItIs()
 // disk that holds the document, the app's data and the documents folder:
 // no version can be kept, and no file can hold the text not kept either.
 // The conflict screen says so, and that choosing fails until there is room;
-// it does, changing nothing, and the screen comes back. With room again the
-// same choice keeps both texts, where the writer is told.
+// it does, changing nothing, and the screen comes back. What it says
+// follows the disk, as it comes back and while it shows: with room, that
+// the text not kept goes beside the document; full again, that choosing
+// fails. With room again the same choice keeps both texts, where the
+// writer is told.
 void AppShellTest::conflictWhereNoFileCanHoldATextSaysSo()
 {
     QTemporaryDir home;
@@ -4181,10 +4184,24 @@ void AppShellTest::conflictWhereNoFileCanHoldATextSaysSo()
     QCOMPARE(fileContents(path), QByteArray("OTHER\n"));
     QCOMPARE(keptFiles(), QStringList());
     QVERIFY(editor->document()->documentState() & Document::inConflict);
+    // Room comes back before the screen does.
+    disk.free();
     alert->buttons().first()->click();
     QVERIFY((resolver = shownResolver(app.root())));
-
+    note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
+    QVERIFY(note);
+    const QString withRoom = QStringLiteral("No version of either text could be kept: the disk that holds the app’s "
+                                            "data is full. The one you do not keep is saved in a file beside the "
+                                            "document.");
+    QTRY_COMPARE(note->text(), withRoom);
+    takeScreenshot(QStringLiteral("conflict-shown-again-with-room"));
+    // Full again while it shows, then with room once more.
+    disk.fill();
+    QTRY_VERIFY2(note->text().endsWith(QStringLiteral("choosing a text fails until one of them takes it.")),
+                 qPrintable(note->text()));
     disk.free();
+    QTRY_COMPARE(note->text(), withRoom);
+
     resolver->selectRow(mine);
     QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
     QMessageBox *told = shownAlert(app.root(), QStringLiteral("keptBesideAlert"));

@@ -22,7 +22,9 @@
 # that it cannot be, the conflict screen where no file can hold a text,
 # the alert of the writer's text set aside with the versions, the bar of a
 # save whose offered text went, the alert of a named pipe given as a
-# document, the bar of a UTF-16 file with two bad units of one kind);
+# document, the bar of a UTF-16 file with two bad units of one kind, the
+# launch bar of a save whose offered text another program removed between
+# two launches, the conflict screen shown again once the disk has room);
 # checks that none is blank.
 # Usage: shell_screenshots_test.sh APP_SHELL_TEST OUTPUT_FOLDER
 set -euo pipefail
@@ -46,9 +48,9 @@ bash "$x_display" --screen 1280x800x24 "$tests" -maxwarnings 0 \
   keysTypedAsTheConflictScreenAppearsGoToTheText halfWrittenFileOfALaterVersionsSaveIsHeld \
   launchThatCannotKeepASavesTextSaysSo endedByTheDesktopWhileTheTextCannotBeSaved \
   "halfWrittenFileStaysHeldWhateverBecameOfItsSavesText:its journal's copy removed before the launch" \
+  "halfWrittenFileStaysHeldWhateverBecameOfItsSavesText:its copy removed after a launch" \
   chosenTextThatCannotBeSavedIsToldWhereItIs \
   logoutWithEveryDiskFullAndTheSharedPlacesTaken \
-  "halfWrittenFileStaysHeldWhateverBecameOfItsSavesText:its copy removed after a launch" \
   conflictWhereNoFileCanHoldATextSaysSo writersTextSetAsideWithTheVersionsIsTold \
   offerOfASavesTextThatGoesIsToldAndItsKeysTypeNothing openFailureShowsAnAlert \
   "typingIntoAFileHoldingBytesKeepsEveryOtherByte:utf-16 with two lone surrogates"
@@ -65,7 +67,8 @@ names="saving-error quit-with-unsaved-text file-deleted recovery-offer conflict 
 # Only where the machine lets the test mount a small file system (to fill or unmount).
 for name in full-disk full-home-disk quit-without-recovery-copy file-out-of-reach \
   interrupted-save-whose-text-cannot-be-kept conflict-on-a-full-disk launch-says-typing-is-kept-in-memory \
-  launch-where-no-place-keeps-typing conflict-where-no-file-can-hold-a-text folder-takes-no-new-files-versions-kept; do
+  launch-where-no-place-keeps-typing conflict-where-no-file-can-hold-a-text folder-takes-no-new-files-versions-kept \
+  conflict-shown-again-with-room; do
   if [ -e "$output/$name.png" ]; then names="$names $name"; fi
 done
 for name in $names; do
