@@ -69,12 +69,15 @@
 #include <memory>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -1126,6 +1129,28 @@ void AppShellTest::openFailureShowsAnAlert()
     QCOMPARE(alert->informativeText(),
              QStringLiteral("The file “Pipe.md” couldn’t be read: it is a named pipe (FIFO), not a regular file."));
     takeScreenshot(QStringLiteral("named-pipe-not-a-document"));
+    QVERIFY(!app.root()->presentedViewController());
+    told = alert;
+    alert->buttons().first()->click();
+    QTRY_VERIFY(!told || !told->isVisible());
+
+    // A socket, which cannot even be opened: named as such, not "No such
+    // device or address".
+    const QString socketPath = elsewhere.filePath(QStringLiteral("Socket.md"));
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(listening >= 0);
+    const auto closeSocket = qScopeGuard([listening] { ::close(listening); });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    QVERIFY(size_t(socketName.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+    QCOMPARE(::bind(listening, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    app.scenes().openURLContexts({OpenURLContext{QUrl::fromLocalFile(socketPath), true}});
+    QTRY_VERIFY((alert = visibleAlert(app.root())));
+    QCOMPARE(alert->text(), QStringLiteral("Unable to Open Document!"));
+    QCOMPARE(alert->informativeText(),
+             QStringLiteral("The file “Socket.md” couldn’t be read: it is a socket, not a regular file."));
     QVERIFY(!app.root()->presentedViewController());
 }
 
