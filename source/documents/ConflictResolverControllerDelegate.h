@@ -49,6 +49,10 @@ struct ConflictInEditor {
     bool keptTextsDiskFull = false;
     bool keptTextsFolderRefuses = false;
     bool keptTextsFolderFull = false;
+    // Sets the four above as the disks are now (off the GUI thread): the
+    // screen looks again as it shows and while it shows, so that what it
+    // says of a file for a text follows the disks (room that came back).
+    std::function<void(ConflictInEditor &)> lookAtKeptTextsPlaces;
 };
 
 // Makes the conflict screen for the file, in the sheet presented over the

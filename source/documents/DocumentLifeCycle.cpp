@@ -30,12 +30,10 @@ ConflictResolverFactory &conflictResolverFactory()
     return factory;
 }
 
-// The document's text as the editor holds it. A save puts the file's
-// paragraph separators back (TextDocument::contentsForType).
+// The document's text as the editor holds it.
 QString textToEdit(const TextDocument &document)
 {
-    return MarkdownParse::keepingTableRowsWhole(
-        TextDecoding::textForEditing(document.text().value_or(QString()), document.reading()));
+    return TextDecoding::textForEditing(document.text().value_or(QString()), document.reading());
 }
 
 } // namespace
@@ -425,40 +423,54 @@ void DocumentLifeCycle::didRevertDocumentWith(bool success)
 
 // MARK: Conflicts
 
+namespace {
+
+// Where a text that no version holds is saved as a file, as the disks are
+// now: beside the document, unless its folder takes no new files (folder
+// refusing) or its disk is full (the folder may have filled up or stopped
+// taking writes since the file was read); then in the folder elsewhere,
+// where there may be no room either.
+void findKeptTextsPlaces(ConflictInEditor &conflict, const QString &documentPath, const QString &elsewhere,
+                         bool folderRefusing)
+{
+    const QString folder = QFileInfo(documentPath).absolutePath();
+    const bool besideRefused = !FileSystem::takesNewFile(folder, 0);
+    conflict.keptTextsDiskFull = besideRefused && FileSystem::isWritable(folder);
+    conflict.keptTextsFolder.clear();
+    conflict.keptTextsFolderRefuses = false;
+    conflict.keptTextsFolderFull = false;
+    if (!besideRefused && !folderRefusing)
+        return;
+    conflict.keptTextsFolder = elsewhere;
+    // The folder is made when missing: the nearest one there.
+    QString there = elsewhere;
+    while (!FileSystem::isFolder(there) && QFileInfo(there).absolutePath() != there)
+        there = QFileInfo(there).absolutePath();
+    conflict.keptTextsFolderRefuses = !FileSystem::takesNewFile(there, 0);
+    conflict.keptTextsFolderFull = conflict.keptTextsFolderRefuses && FileSystem::isWritable(there);
+}
+
+} // namespace
+
 void DocumentLifeCycle::resolveVersionsConflict()
 {
     if (!document_)
         return;
     TextDocument *document = document_.get();
     auto conflicts = std::make_shared<QList<FileVersion>>();
-    // The folder may have filled up or stopped taking writes since the
-    // file was read: then a side kept in a file goes elsewhere, where there
-    // may be no room either.
-    struct KeptTextsPlaces {
-        bool besideRefused = false;
-        bool diskFull = false;
-        bool elsewhereRefused = false;
-        bool elsewhereFull = false;
-    };
-    auto places = std::make_shared<KeptTextsPlaces>();
+    auto places = std::make_shared<ConflictInEditor>();
+    places->lookAtKeptTextsPlaces =
+        [path = document->fileURL().toLocalFile(), elsewhere = document->otherFolderForKeptTexts(),
+         folderRefusing = document->isFolderRefusingNewFiles()](ConflictInEditor &conflict) {
+            findKeptTextsPlaces(conflict, path, elsewhere, folderRefusing);
+        };
     QPointer<DocumentLifeCycle> self(this);
     // Asked in the document's turn, after it kept the sides of the conflict.
     document->performFileAccess(
         Document::FileAccess::reading,
-        [url = document->fileURL(), elsewhere = document->otherFolderForKeptTexts(),
-         folderRefusing = document->isFolderRefusingNewFiles(), conflicts, places] {
+        [url = document->fileURL(), conflicts, places] {
             *conflicts = FileVersions::unresolvedConflictVersionsOfItemAtURL(url);
-            const QString folder = QFileInfo(url.toLocalFile()).absolutePath();
-            places->besideRefused = !FileSystem::takesNewFile(folder, 0);
-            places->diskFull = places->besideRefused && FileSystem::isWritable(folder);
-            if (places->besideRefused || folderRefusing) {
-                // The folder is made when missing: the nearest one there.
-                QString there = elsewhere;
-                while (!FileSystem::isFolder(there) && QFileInfo(there).absolutePath() != there)
-                    there = QFileInfo(there).absolutePath();
-                places->elsewhereRefused = !FileSystem::takesNewFile(there, 0);
-                places->elsewhereFull = places->elsewhereRefused && FileSystem::isWritable(there);
-            }
+            places->lookAtKeptTextsPlaces(*places);
             return OptionalError();
         },
         [self, document, conflicts, places](OptionalError) {
@@ -474,7 +486,8 @@ void DocumentLifeCycle::resolveVersionsConflict()
             const ConflictResolverFactory &factory = conflictResolverFactory();
             if (!factory || !self->screen_)
                 return;
-            ConflictInEditor conflict;
+            // Where a text not kept goes as a file, as the disks were just now.
+            ConflictInEditor conflict = *places;
             conflict.overEditorText = overText;
             if (overText) {
                 conflict.otherSideNotKept = document->otherSideNotKept();
@@ -482,14 +495,10 @@ void DocumentLifeCycle::resolveVersionsConflict()
                 // The text is a side to choose whatever the store lists.
                 if (conflicts->isEmpty() && !conflict.textNotKept)
                     conflict.textNotKept = FileVersions::notKeptError();
-                conflict.textExcerpt = FileVersions::excerptOfText(self->delegate_->getDataToSave());
+                const QString text = self->delegate_->getDataToSave();
+                conflict.textExcerpt = FileVersions::excerptOfText(
+                    document->reading().holdsBytes() ? TextDecoding::showingBytesOfTheFile(text) : text);
                 conflict.found = QDateTime::currentDateTime();
-                if (document->isFolderRefusingNewFiles() || places->besideRefused) {
-                    conflict.keptTextsFolder = document->otherFolderForKeptTexts();
-                    conflict.keptTextsFolderRefuses = places->elsewhereRefused;
-                    conflict.keptTextsFolderFull = places->elsewhereFull;
-                }
-                conflict.keptTextsDiskFull = places->diskFull;
             }
             PresentationSheet *sheet = factory(document->fileURL(), self->delegate_, self->screen_, conflict);
             self->resolveConflictManager_ = sheet;

@@ -97,12 +97,17 @@ void OpenedFileNotice::showEncoding(const TextReading &reading, const QString &f
 QString OpenedFileNotice::encodingTitle(const TextReading &reading)
 {
     if (reading.isPlainUTF8()) {
+        // Lines ending in CR alone, some in CR LF, are no Windows file.
+        if (reading.windowsLineEnds > 0 && reading.lineEnd == TextReading::LineEnd::carriageReturn)
+            return tr("Mixed line ends!");
         if (reading.windowsLineEnds > 0)
             return tr("Windows line ends!");
         if (reading.carriageReturnsAsLineFeeds > 0 || reading.heldCarriageReturns > 0)
             return tr("Lone carriage returns!");
         if (reading.heldNoncharacters > 0)
             return tr("Noncharacters!");
+        if (reading.heldParagraphSeparators > 0)
+            return tr("Paragraph separators!");
         return QString();
     }
     if (reading.holdsBadUnits())
@@ -173,6 +178,11 @@ QString OpenedFileNotice::encodingMessage(const TextReading &reading, const QStr
                       "character, shown as %2. Saving puts it back as it was."),
                    tr("%1 holds %2 of the noncharacters U+FDD0 and U+FDD1, which the editor cannot show as "
                       "characters, each shown as %3. Saving puts them back as they were."));
+    heldCharacters(reading.heldParagraphSeparators,
+                   tr("%1 holds one paragraph separator (U+2029), which the editor would take for a line end, "
+                      "shown as %2. Saving puts it back as it was."),
+                   tr("%1 holds %2 paragraph separators (U+2029), which the editor would take for line ends, each "
+                      "shown as %3. Saving puts them back as they were."));
     sentences.removeAll(QString());
     return sentences.join(QLatin1Char(' '));
 }

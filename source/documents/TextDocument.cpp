@@ -20,6 +20,35 @@ Error unknownEncodingError(const QUrl &url)
                      .arg(url.fileName())};
 }
 
+// Why the bytes are no text the document can edit, in words.
+Error notTextError(const QUrl &url, const QByteArray &bytes)
+{
+    const TextDecoding::NotTextReason reason = TextDecoding::whyNotText(bytes);
+    QString description;
+    switch (reason.kind) {
+    case TextDecoding::NotText::picture:
+        description = QCoreApplication::translate(
+            "TextDocument", "The file “%1” couldn’t be opened because it is a %2 picture, not text.");
+        break;
+    case TextDecoding::NotText::archive:
+        description = QCoreApplication::translate(
+            "TextDocument", "The file “%1” couldn’t be opened because it is a %2 archive, not text.");
+        break;
+    case TextDecoding::NotText::nulBytes:
+        description = QCoreApplication::translate("TextDocument",
+                                                  "The file “%1” couldn’t be opened because it holds NUL bytes that "
+                                                  "no text encoding explains: it is not a text file.");
+        break;
+    case TextDecoding::NotText::unknownEncoding:
+        return unknownEncodingError(url);
+    }
+    if (reason.format)
+        description = description.arg(url.fileName(), QString::fromLatin1(reason.format));
+    else
+        description = description.arg(url.fileName());
+    return Error{QString::fromLatin1(ErrorDomain::cocoa), FileErrorCode::readUnknownStringEncoding, description};
+}
+
 } // namespace
 
 TextDocument::TextDocument(const QUrl &fileURL, QObject *parent)
@@ -50,7 +79,7 @@ Document::ReadResult TextDocument::decodeContents(const QUrl &url, const QByteAr
 {
     std::optional<DecodedText> decoded = TextDecoding::decodeDetectingEncoding(bytes);
     if (!decoded)
-        return unknownEncodingError(url);
+        return notTextError(url, bytes);
     return QVariant::fromValue(std::move(*decoded));
 }
 
@@ -64,21 +93,20 @@ bool TextDocument::loadFromContents(const QVariant &contents, const QString &, E
         reading_ = decoded.reading;
         return true;
     }
+    std::optional<QString> text;
     if (contents.typeId() == QMetaType::QString) {
-        text_ = contents.toString();
-        reading_ = TextReading{};
-        TextDecoding::readLineEnds(*text_, reading_);
-        return true;
-    }
-    if (contents.typeId() == QMetaType::QByteArray) {
-        std::optional<QString> decoded = TextDecoding::decodeUTF8(contents.toByteArray());
-        if (!decoded) {
+        text = contents.toString();
+    } else if (contents.typeId() == QMetaType::QByteArray) {
+        text = TextDecoding::decodeUTF8(contents.toByteArray());
+        if (!text) {
             *error = unknownEncodingError(fileURL());
             return false;
         }
-        text_ = std::move(decoded);
-        reading_ = TextReading{};
-        TextDecoding::readLineEnds(*text_, reading_);
+    }
+    if (text) {
+        DecodedText read = TextDecoding::readText(std::move(*text));
+        text_ = std::move(read.text);
+        reading_ = read.reading;
     }
     return true;
 }
@@ -86,8 +114,7 @@ bool TextDocument::loadFromContents(const QVariant &contents, const QString &, E
 std::optional<QByteArray> TextDocument::contentsForType(const QString &, Error *error)
 {
     if (TextDocumentDelegate *delegate = this->delegate())
-        text_ = TextDecoding::keepingParagraphSeparators(
-            TextDecoding::textForEditing(text_.value_or(QString()), reading_), delegate->getDataToSave());
+        text_ = delegate->getDataToSave();
     else if (!text_ && currentSaveOperation() == SaveOperation::forCreating)
         text_ = QString();
     if (text_)
@@ -108,10 +135,7 @@ Document::ContentsProducer TextDocument::recoveryContents()
         return {};
     // QString is shared, not copied: the GUI thread pays nothing for the
     // text's size.
-    return [text = *text, read = delegate ? text_.value_or(QString()) : QString(), reading = reading_] {
-        return TextDecoding::encode(
-            TextDecoding::keepingParagraphSeparators(TextDecoding::textForEditing(read, reading), text), reading);
-    };
+    return [text = *text, reading = reading_] { return TextDecoding::encode(text, reading); };
 }
 
 void TextDocument::didRevert(bool success)

@@ -79,11 +79,12 @@ QString UnsavedTextGuard::recoverySentence()
 QString UnsavedTextGuard::recoveryCopySentence(const Document &document, bool saving)
 {
     switch (document.recoveryCopy()) {
-    case Document::RecoveryCopy::kept:
+    case Document::RecoveryCopy::kept: {
         // Outside the app's data folder, which refuses copies: the writer
-        // hears where.
-        if (const std::optional<QString> fallback = RecoveryStore::fallbackInUse();
-            fallback && RecoveryStore::lastsUntilLogout(*fallback))
+        // hears where, and how long the copy lasts there.
+        const std::optional<QString> fallback = RecoveryStore::fallbackInUse();
+        const RecoveryStore::Lifetime lifetime = RecoveryStore::fallbackLifetime();
+        if (fallback && lifetime == RecoveryStore::Lifetime::untilLogout)
             return saving
                 ? tr("Your text is still here and kept in a recovery copy in memory, in “%1”, until it is saved; "
                      "the copy lasts until you log out or restart the computer.")
@@ -91,12 +92,20 @@ QString UnsavedTextGuard::recoveryCopySentence(const Document &document, bool sa
                 : tr("Until then it is kept in a recovery copy in memory, in “%1”, which lasts until you log out "
                      "or restart the computer.")
                       .arg(*fallback);
-        else if (fallback)
+        if (fallback && lifetime == RecoveryStore::Lifetime::untilRestart)
+            return saving ? tr("Your text is still here and kept in a recovery copy in “%1” until it is saved; the "
+                               "copy lasts until you restart the computer.")
+                                .arg(*fallback)
+                          : tr("Until then it is kept in a recovery copy in “%1”, which lasts until you restart the "
+                               "computer.")
+                                .arg(*fallback);
+        if (fallback)
             return saving
                 ? tr("Your text is still here and kept in a recovery copy in “%1” until it is saved.").arg(*fallback)
                 : tr("Until then it is kept in a recovery copy in “%1”.").arg(*fallback);
         return saving ? tr("Your text is still here and kept in a recovery copy until it is saved.")
                       : tr("Until then it is kept in a recovery copy.");
+    }
     case Document::RecoveryCopy::failed: {
         const QString reason = reasonOf(document.recoveryCopyError());
         return saving ? tr("Your text is still here, but a recovery copy could not be kept: %1").arg(reason)

@@ -1,5 +1,6 @@
 #include "editor/EditorTextView.h"
 
+#include "textview/ImageAttachment.h"
 #include "textview/TextView.h"
 
 #include <QPlainTextEdit>
@@ -36,7 +37,7 @@ QWidget *EditorTextView::viewport() const
 
 QTextDocument *EditorTextView::document() const { ON_VIEW(document(), nullptr); }
 
-QString EditorTextView::text() const { return EditorText::textOf(document()); }
+QString EditorTextView::text() const { return charactersOf(document()); }
 
 qsizetype EditorTextView::length() const
 {
@@ -130,15 +131,6 @@ void EditorTextView::replaceRange(TextRange range, const QString &string)
 }
 
 namespace EditorText {
-
-QString textOf(const QTextDocument *document)
-{
-    if (!document)
-        return {};
-    QString text = document->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
 
 QTextCursor cursorFor(QTextDocument *document, TextRange range)
 {

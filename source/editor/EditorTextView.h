@@ -75,8 +75,6 @@ private:
 
 namespace EditorText {
 
-// The document's text with block separators written "\n".
-QString textOf(const QTextDocument *document);
 // A cursor selecting the range of the document, clamped to the text.
 QTextCursor cursorFor(QTextDocument *document, TextRange range);
 

@@ -1,5 +1,7 @@
 #include "editor/TextReload.h"
 
+#include "textview/ImageAttachment.h"
+
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -10,7 +12,8 @@
 
 bool replaceTextKeepingPlace(QTextEdit *view, const QString &text)
 {
-    const QString old = view->toPlainText();
+    // Positions in it are the document's.
+    const QString old = charactersOf(view->document());
     if (old == text)
         return false;
     // The changed middle: what lies between the common start and end.

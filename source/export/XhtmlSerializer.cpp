@@ -498,6 +498,85 @@ const GumboNode *findBody(const GumboNode *node)
     return nullptr;
 }
 
+// The HTML parser reads the noncharacters U+FDD0 to U+FDEF and the last
+// two code points of each plane as U+FFFD, though XML holds those of the
+// planes above the first, and all of U+FDD0 to U+FDEF: they pass it as a
+// private character of plane 16 that introduces one of plane 15 naming
+// them (the introducer itself as a name of its own), and are put back after.
+constexpr char32_t passIntroducer = 0x10FFFD;
+constexpr char32_t passNames = 0xF0000;
+constexpr char32_t introducerName = passNames + 0xFF;
+
+std::optional<char32_t> passNameOf(char32_t character)
+{
+    if (character >= 0xFDD0 && character <= 0xFDEF)
+        return passNames + (character - 0xFDD0);
+    if (character > 0xFFFF && (character & 0xFFFE) == 0xFFFE)
+        return passNames + 32 + 2 * ((character >> 16) - 1) + (character & 1);
+    if (character == passIntroducer)
+        return introducerName;
+    return std::nullopt;
+}
+
+char32_t characterOfPassName(char32_t name)
+{
+    const char32_t index = name - passNames;
+    if (name == introducerName)
+        return passIntroducer;
+    if (index < 32)
+        return 0xFDD0 + index;
+    return (((index - 32) / 2 + 1) << 16) | 0xFFFE | ((index - 32) & 1);
+}
+
+void appendCharacter(QString &text, char32_t character)
+{
+    if (QChar::requiresSurrogates(character)) {
+        text += QChar(QChar::highSurrogate(character));
+        text += QChar(QChar::lowSurrogate(character));
+    } else {
+        text += QChar(char16_t(character));
+    }
+}
+
+QString passingNoncharacters(const QString &text)
+{
+    QString passing;
+    passing.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        char32_t character = text[at].unicode();
+        if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+            character = QChar::surrogateToUcs4(text[at], text[at + 1]);
+            ++at;
+        }
+        if (const std::optional<char32_t> name = passNameOf(character)) {
+            appendCharacter(passing, passIntroducer);
+            appendCharacter(passing, *name);
+        } else {
+            appendCharacter(passing, character);
+        }
+    }
+    return passing;
+}
+
+QString withNoncharactersBack(const QString &text)
+{
+    QString introducer;
+    appendCharacter(introducer, passIntroducer);
+    if (!text.contains(introducer))
+        return text;
+    QString back;
+    back.reserve(text.size());
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (QStringView(text).sliced(at).startsWith(introducer) && at + 3 < text.size()) {
+            appendCharacter(back, characterOfPassName(QChar::surrogateToUcs4(text[at + 2], text[at + 3])));
+            at += 3;
+        } else {
+            back += text[at];
+        }
+    }
+    return back;
+}
+
 } // namespace
 
 namespace XhtmlSerializer {
@@ -506,16 +585,23 @@ QString bodyContent(const QByteArray &html, const ImageSource &imageSource, cons
                     QList<Heading> *headings)
 {
     // A whole document around the text, so that the body's rules apply.
-    const QByteArray page =
-        QByteArrayLiteral("<!DOCTYPE html><html><head></head><body>") + html + QByteArrayLiteral("</body></html>");
+    const QByteArray page = QByteArrayLiteral("<!DOCTYPE html><html><head></head><body>")
+        + passingNoncharacters(QString::fromUtf8(html)).toUtf8() + QByteArrayLiteral("</body></html>");
     GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, page.constData(), size_t(page.size()));
     if (!output)
         return QString();
+    const qsizetype headingsBefore = headings ? headings->size() : 0;
     Writer writer(imageSource, bookFiles, headings);
     if (const GumboNode *body = findBody(output->root))
         writer.children(body->v.element.children, Place{Vocabulary::xhtml, QStringLiteral("body")});
     gumbo_destroy_output(&kGumboDefaultOptions, output);
-    return writer.take();
+    if (headings)
+        for (qsizetype index = headingsBefore; index < headings->size(); ++index) {
+            Heading &heading = (*headings)[index];
+            heading.id = withNoncharactersBack(heading.id);
+            heading.text = withNoncharactersBack(heading.text);
+        }
+    return withNoncharactersBack(writer.take());
 }
 
 QString withXmlCharactersOnly(const QString &text)

@@ -52,6 +52,9 @@ std::unique_ptr<MarkdownParse> MarkdownParse::fromUtf8(QByteArrayView text, uint
                                                        const std::optional<Transclusion> &transclusion)
 {
     DString *source = sourceFrom(text);
+    // A paragraph separator is a line end, or a line break inside a table's
+    // row, as the converter reads a file.
+    engine_read_paragraph_separators(source, extensions);
     if (source && transclusion) {
         const QByteArray folder = transclusion->searchFolder.toUtf8();
         transclude_text(source, folder.isEmpty() ? nullptr : folder.constData(), "", transclusion->format, nullptr,
@@ -150,28 +153,6 @@ std::unique_ptr<MarkdownParse> MarkdownParse::parsePlaceholderSource(DString *so
 }
 
 void MarkdownParse::releaseTokenMemory() { engine_release_token_memory(); }
-
-QString MarkdownParse::keepingTableRowsWhole(const QString &text)
-{
-    if (!text.contains(QChar::ParagraphSeparator))
-        return text;
-    const QByteArray utf8 = text.toUtf8();
-    DString *source = sourceFrom(utf8);
-    if (!source)
-        return text;
-    engine_read_paragraph_separators(source, ext::full_page_set);
-    const QString read = QString::fromUtf8(source->buffer, qsizetype(source->length));
-    dstring_free(source, true);
-    // Each separator is one code unit as either line end, so the texts line
-    // up unless UTF-8 could not carry the text (an unpaired surrogate).
-    if (read.size() != text.size())
-        return text;
-    QString kept = text;
-    for (qsizetype at = 0; at < kept.size(); ++at)
-        if (kept[at] == QChar::ParagraphSeparator && read[at] == QChar::LineSeparator)
-            kept[at] = QChar::LineSeparator;
-    return kept;
-}
 
 token *MarkdownParse::headerManualLabel(token *heading)
 {

@@ -111,13 +111,6 @@ public:
     // transclusion judges the files it may read.
     static bool pathIsWithin(const QByteArray &realPath, const QByteArray &root);
 
-    // The editor's text with each paragraph separator (U+2029) inside a
-    // table's row as a line separator (U+2028), as the converter reads it:
-    // the text view ends a line at each paragraph separator, which would cut
-    // the row in two, where a line separator breaks the line in its cell.
-    // The others stay as they are.
-    static QString keepingTableRowsWhole(const QString &text);
-
     // Gives back the memory this thread keeps for the tokens of its next
     // parse, for a caller that keeps no tree between parses.
     static void releaseTokenMemory();

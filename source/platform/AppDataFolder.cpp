@@ -28,4 +28,12 @@ std::optional<QString> preparedPath()
     return folder;
 }
 
+std::optional<QString> subfolder(const QString &name)
+{
+    const std::optional<QString> folder = path();
+    if (!folder)
+        return std::nullopt;
+    return *folder + QLatin1Char('/') + name;
+}
+
 } // namespace AppDataFolder

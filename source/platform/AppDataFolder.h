@@ -17,5 +17,8 @@ std::optional<QString> path();
 // The same, created when missing; none when it can be neither found nor
 // created. Touches the file system: call it on a pool thread.
 std::optional<QString> preparedPath();
+// The path of the folder of that name in it, where a store of the app's
+// keeps its files; none when there is no data folder.
+std::optional<QString> subfolder(const QString &name);
 
 } // namespace AppDataFolder

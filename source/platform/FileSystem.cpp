@@ -466,9 +466,16 @@ std::variant<QByteArray, Error> readFile(const QString &path, qint64 maximumByte
     };
     // Not blocking on a pipe or device that happens to carry the name.
     const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0)
-        return failure(errno);
     struct stat status {};
+    if (descriptor < 0) {
+        const int systemError = errno;
+        // A socket (or a device without its driver) cannot be opened at
+        // all: "No such device or address" would name neither.
+        if (systemError == ENXIO && ::stat(QFile::encodeName(path).constData(), &status) == 0
+            && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode))
+            return notRegularFileError(path, status.st_mode);
+        return failure(systemError);
+    }
     if (::fstat(descriptor, &status) != 0) {
         const int systemError = errno;
         ::close(descriptor);

@@ -2,6 +2,7 @@
 
 #include "platform/AppDataFolder.h"
 #include "platform/AppDataProblems.h"
+#include "platform/TextDecoding.h"
 #include "platform/WriteJournal.h"
 #include "util/Urls.h"
 
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <filesystem>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -338,12 +340,28 @@ OptionalError savePruned(Index &index)
     return std::nullopt;
 }
 
+// Removes the folder of a document's versions and the store's above it
+// where they were made for a version that could not be kept (a full disk
+// takes folders, not the files in them) and hold nothing.
+void removeFoldersMadeForNothing(const QString &folder, bool folderWasThere, bool storeWasThere)
+{
+    if (folderWasThere || ::rmdir(QFile::encodeName(folder).constData()) != 0 || storeWasThere)
+        return;
+    ::rmdir(QFile::encodeName(QFileInfo(folder).absolutePath()).constData());
+}
+
 OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
 {
     if (index.folder.isEmpty())
         return AppDataProblems::reported(AppDataProblems::Kind::versions, storeError(index.itemPath));
+    const bool folderWasThere = FileSystem::itemExists(index.folder);
+    const bool storeWasThere = FileSystem::itemExists(QFileInfo(index.folder).absolutePath());
+    const auto failed = [&](const Error &error) {
+        removeFoldersMadeForNothing(index.folder, folderWasThere, storeWasThere);
+        return AppDataProblems::reported(AppDataProblems::Kind::versions, error);
+    };
     if (const std::error_code error = preparePrivateFolder(index.folder))
-        return AppDataProblems::reported(AppDataProblems::Kind::versions, storeError(index.itemPath, error));
+        return failed(storeError(index.itemPath, error));
     entry.identifier = QUuid::createUuid().toString(QUuid::Id128);
     entry.name = Paths::deletingPathExtension(QFileInfo(index.itemPath).fileName());
     // Later than every version before it, so that the order of saves made
@@ -363,12 +381,12 @@ OptionalError addEntry(Index &index, Entry entry, const QByteArray &bytes)
                 other.identity.reset();
     const QString snapshot = snapshotPath(index.folder, entry.identifier);
     if (OptionalError error = FileSystem::writeCopyOfDocument(index.itemPath, snapshot, bytes))
-        return AppDataProblems::reported(AppDataProblems::Kind::versions, error);
+        return failed(*error);
     index.entries.push_back(std::move(entry));
     // A copy the index does not list is no version: it goes again.
     if (OptionalError error = savePruned(index)) {
         QFile::remove(snapshot);
-        return AppDataProblems::reported(AppDataProblems::Kind::versions, error);
+        return failed(*error);
     }
     return AppDataProblems::reported(AppDataProblems::Kind::versions, std::nullopt);
 }
@@ -719,7 +737,7 @@ QString excerptOf(const FileVersion &version, int maxCharacters)
     std::variant<QByteArray, Error> contents =
         FileSystem::readFile(version.url.toLocalFile(), qint64(maxCharacters) * 4 + 64);
     const QByteArray *bytes = std::get_if<QByteArray>(&contents);
-    return bytes ? excerptOfText(QString::fromUtf8(*bytes), maxCharacters) : QString();
+    return bytes ? excerptOfText(TextDecoding::readableText(*bytes), maxCharacters) : QString();
 }
 
 QString excerptOfText(const QString &text, int maxCharacters)

@@ -12,13 +12,7 @@
 
 namespace {
 
-std::optional<QString> registerFolder()
-{
-    const std::optional<QString> data = AppDataFolder::path();
-    if (!data)
-        return std::nullopt;
-    return *data + QStringLiteral("/Half Written");
-}
+std::optional<QString> registerFolder() { return AppDataFolder::subfolder(QStringLiteral("Half Written")); }
 
 // One file per file held, named by its device and inode.
 QString recordPath(const QString &folder, const FileSystem::FileIdentity &file)
@@ -111,6 +105,28 @@ std::optional<Record> recordFor(const QString &path)
     }
     QFile::remove(kept);
     return std::nullopt;
+}
+
+QStringList filesOfSave(const QDateTime &date)
+{
+    QStringList files;
+    const std::optional<QString> folder = registerFolder();
+    if (!folder)
+        return files;
+    const QDir records(*folder);
+    for (const QString &name : records.entryList({QStringLiteral("*.json")}, QDir::Files)) {
+        const std::optional<Record> found = readRecord(records.filePath(name));
+        if (!found || found->date.toMSecsSinceEpoch() != date.toMSecsSinceEpoch())
+            continue;
+        const std::optional<FileSystem::FileIdentity> named = FileSystem::identityOf(found->documentPath);
+        const std::optional<QString> path = named && named->isSameFile(found->file)
+            ? std::optional<QString>(found->documentPath)
+            : FileSystem::findSameFile(QFileInfo(found->documentPath).absolutePath(), found->file);
+        // Held only while it holds what the save left.
+        if (path && recordFor(*path))
+            files << QDir::cleanPath(*path);
+    }
+    return files;
 }
 
 void forget(const FileSystem::FileIdentity &file)

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -38,5 +39,8 @@ void record(const QString &path, const QDateTime &date);
 std::optional<Record> recordFor(const QString &path);
 // The file is whole: its record goes.
 void forget(const FileSystem::FileIdentity &file);
+// The files held as half written by the save dated so, by the names they
+// have now: the name recorded, or another in its folder (renamed since).
+QStringList filesOfSave(const QDateTime &date);
 
 } // namespace HalfWrittenFiles

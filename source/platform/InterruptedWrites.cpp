@@ -1,5 +1,6 @@
 #include "platform/InterruptedWrites.h"
 
+#include "platform/AppDataFolder.h"
 #include "platform/FileVersions.h"
 #include "platform/HalfWrittenFiles.h"
 #include "platform/NotificationCenter.h"
@@ -8,10 +9,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QMap>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -50,7 +53,11 @@ struct FoundUnknownWrites {
     // Marks whose texts were gone from the journal: no copy of them is
     // left anywhere.
     QSet<QString> lost;
-    // The files their marks' names told of, held as half written.
+    // Texts a launch before kept and offered whose copies went since by
+    // another hand than this app's (by digest).
+    QSet<QByteArray> withdrawn;
+    // The files their marks' names told of, held as half written, and
+    // those the saves whose copies went were found to have left so.
     QStringList held;
 };
 
@@ -58,6 +65,62 @@ FoundUnknownWrites &foundUnknownWrites()
 {
     static FoundUnknownWrites writes;
     return writes;
+}
+
+// The texts of such saves kept as recovery copies, by their SHA-1, with the
+// time of the save, until the app itself lets the copy go (the save found
+// in its file, the text opened as a document): a copy that goes otherwise
+// (another program removed it) is told by the next launch, as its bar tells
+// it while it shows. Under the data folder ("Offered Saves", private to the
+// user), one file each.
+std::optional<QString> offeredSavesFolder() { return AppDataFolder::subfolder(QStringLiteral("Offered Saves")); }
+
+void noteOfferedSave(const QByteArray &digest, const QDateTime &date)
+{
+    const std::optional<QString> folder = offeredSavesFolder();
+    if (!folder || !QDir().mkpath(*folder))
+        return;
+    QFile::setPermissions(*folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // A full disk takes the folder, not the note: no empty folder stays.
+    if (FileSystem::writePrivately(QDir(*folder).filePath(QString::fromLatin1(digest.toHex())),
+                                   QByteArray::number(date.toMSecsSinceEpoch())))
+        QDir().rmdir(*folder);
+}
+
+void forgetOfferedSave(const QByteArray &digest)
+{
+    if (const std::optional<QString> folder = offeredSavesFolder()) {
+        QFile::remove(QDir(*folder).filePath(QString::fromLatin1(digest.toHex())));
+        // None left: no folder either.
+        QDir().rmdir(*folder);
+    }
+}
+
+QMap<QByteArray, QDateTime> offeredSaves()
+{
+    QMap<QByteArray, QDateTime> saves;
+    const std::optional<QString> folder = offeredSavesFolder();
+    if (!folder)
+        return saves;
+    static const QRegularExpression digestName(QStringLiteral("^[0-9a-f]{40}$"));
+    const QDir offered(*folder);
+    for (const QString &name : offered.entryList(QDir::Files)) {
+        std::variant<QByteArray, Error> date = FileSystem::readFile(offered.filePath(name), 64);
+        bool number = false;
+        const qint64 milliseconds =
+            std::holds_alternative<QByteArray>(date) ? std::get<QByteArray>(date).trimmed().toLongLong(&number) : 0;
+        if (digestName.match(name).hasMatch() && number)
+            saves.insert(QByteArray::fromHex(name.toLatin1()), QDateTime::fromMSecsSinceEpoch(milliseconds));
+    }
+    return saves;
+}
+
+// The save's text is where the writer finds it (its file): its copies go,
+// and nothing is told of them.
+void forgetSaveText(const QByteArray &digest)
+{
+    RecoveryStore::forgetInterruptedSave(digest);
+    forgetOfferedSave(digest);
 }
 
 // A write whose mark could not be read (the one given, when it is still in
@@ -321,7 +384,7 @@ std::optional<InterruptedWrites::Finished> finishNotedWrite(const QString &path)
         FileVersions::keepSavedVersion(path, *text, *written.identity);
     // One of this app's saves whose mark could not be read: known now.
     if (unreadable || recovered) {
-        RecoveryStore::forgetInterruptedSave(note->digest);
+        forgetSaveText(note->digest);
         if (own)
             unknownWriteFound(note->digest, unreadable ? unreadable->markPath() : QString());
         if (unreadable)
@@ -512,7 +575,7 @@ std::optional<InterruptedWrites::Finished> finishUnknownWrite(const QString &pat
     }
     if (written.identity)
         FileVersions::keepSavedVersion(path, match->text, *written.identity);
-    RecoveryStore::forgetInterruptedSave(match->digest);
+    forgetSaveText(match->digest);
     unknownWriteFound(match->digest, match->mark ? match->mark->markPath() : QString());
     if (match->mark)
         match->mark->clear();
@@ -589,6 +652,26 @@ void learnFilesOfUnknownWrites()
     }
 }
 
+// The texts of such saves that a launch before kept and offered, whose
+// copies are gone since (another program removed them): told now, with the
+// files those saves were found to have left half written, then forgotten.
+void findWithdrawnTexts()
+{
+    if (RecoveryStore::unavailable())
+        return;
+    FoundUnknownWrites &writes = foundUnknownWrites();
+    const QMap<QByteArray, QDateTime> offered = offeredSaves();
+    for (auto save = offered.cbegin(); save != offered.cend(); ++save) {
+        if (writes.kept.contains(save.key()) || RecoveryStore::textWithDigest(save.key()))
+            continue;
+        writes.withdrawn.insert(save.key());
+        for (const QString &file : HalfWrittenFiles::filesOfSave(save.value()))
+            if (!writes.held.contains(file))
+                writes.held << file;
+        forgetOfferedSave(save.key());
+    }
+}
+
 void finishMarks(const std::function<bool(const WriteJournal::Mark &)> &wanted, const QString &opened = QString())
 {
     for (WriteJournal::LeftMark &left : WriteJournal::leftMarks(wanted))
@@ -649,11 +732,13 @@ void keepTextsOfUnreadableMarks()
             continue;
         }
         // Kept for the next look when no copy can be made now.
-        if (bytes)
+        if (bytes) {
             if (OptionalError error = RecoveryStore::keepInterruptedSave(*bytes, left.mark().date)) {
                 writes.notKept.insert(left.markPath(), *error);
                 continue;
             }
+            noteOfferedSave(FileSystem::digestOf(*bytes), left.mark().date);
+        }
         if (!laterVersion)
             if (const std::optional<QString> held = holdFileNamedBy(left); held && !writes.held.contains(*held))
                 writes.held << *held;
@@ -673,6 +758,12 @@ void keepTextsOfUnreadableMarks()
 
 namespace InterruptedWrites {
 
+void unknownWriteTextTaken(const QByteArray &text)
+{
+    QMutexLocker lock(&turnMutex());
+    forgetOfferedSave(FileSystem::digestOf(text));
+}
+
 void beginRun()
 {
     QMutexLocker lock(&turnMutex());
@@ -689,6 +780,7 @@ void finishAll()
     finishMarks({});
     keepTextsOfUnreadableMarks();
     learnFilesOfUnknownWrites();
+    findWithdrawnTexts();
 }
 
 UnknownWrites unknownWrites()
@@ -701,10 +793,11 @@ UnknownWrites unknownWrites()
         if (RecoveryStore::textWithDigest(digest))
             found.textsKept = true;
         else
-            found.textsLost = true;
+            found.textsWithdrawn = true;
     }
-    found.textsLost = found.textsLost || !writes.lost.isEmpty();
-    found.found = found.textsKept || found.textsLost || !writes.notKept.isEmpty();
+    found.textsWithdrawn = found.textsWithdrawn || !(writes.withdrawn - writes.known).isEmpty();
+    found.textsLost = !writes.lost.isEmpty();
+    found.found = found.textsKept || found.textsLost || found.textsWithdrawn || !writes.notKept.isEmpty();
     if (!writes.notKept.isEmpty())
         found.textsNotKept = writes.notKept.first();
     found.heldFiles = writes.held;

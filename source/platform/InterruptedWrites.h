@@ -89,14 +89,21 @@ struct UnknownWrites {
     // Why the texts of some could not be kept as recovery copies yet (they
     // stay in the journal); none when every text was kept.
     OptionalError textsNotKept;
-    // The texts of some are kept nowhere any more (removed from the
-    // journal, or their copies since).
+    // The texts of some are kept nowhere any more: removed from the journal
+    // before they could be kept.
     bool textsLost = false;
+    // The copies of some, offered as recovered text (at this launch or one
+    // before), went since by another hand than this app's: another copy of
+    // the app opened them, or another program removed them.
+    bool textsWithdrawn = false;
     // The files those writes were changing that are held as half written,
     // where the marks' names tell them.
     QStringList heldFiles;
 };
 UnknownWrites unknownWrites();
+// The writer opened the text of such a save (its recovery copy) as a new
+// document: that copy going is no loss to tell of at a later launch.
+void unknownWriteTextTaken(const QByteArray &text);
 // Posted (NotificationCenter) when such a write was found in its file (and
 // finished, unless a later version of the app is to finish it): which
 // document it was writing is known now.

@@ -22,10 +22,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -50,8 +52,9 @@ struct Run {
     QString name;
     QHash<QString, int> markers;
     // Outside the data folder, where its copies went last because the data
-    // folder refused them.
+    // folder refused them, and how long they last there.
     std::optional<QString> fallbackInUse;
+    RecoveryStore::Lifetime fallbackLifetime = RecoveryStore::Lifetime::lasting;
     // Runs that ended whose copies this launch could not set aside (a full
     // disk): they stay under their run's name, with its marker, for the
     // next launch to set aside, and are this run's to offer meanwhile. The
@@ -116,6 +119,14 @@ constexpr char dateField[] = "date";
 constexpr char kindField[] = "kind";
 constexpr char dataFolderField[] = "dataFolder";
 constexpr char dataFolderDeviceField[] = "dataFolderDevice";
+constexpr char dataFolderNearestField[] = "dataFolderNearest";
+
+// The app's own folder's name among the user's folders (the state folder).
+QString appFolderName()
+{
+    const QString name = QCoreApplication::applicationName();
+    return name.isEmpty() ? QStringLiteral("Diduduv") : name;
+}
 
 QString dataFolderPath()
 {
@@ -286,17 +297,32 @@ QStringList ownPlacesOf(const QString &templatePath, bool withEarlier)
     return places;
 }
 
+// The nearest folder on the path that is there: the path itself, or the
+// first of the folders above it that is.
+QString nearestFolderThere(const QString &path)
+{
+    QString there = path;
+    while (!FileSystem::itemExists(there) && QFileInfo(there).absolutePath() != there)
+        there = QFileInfo(there).absolutePath();
+    return there;
+}
+
 // The folder the place keeps this run's copies in: the folder itself, made
 // private to the writer; for a template, a place of the writer's made from
 // it before (by this run or another), else a new one, made as mkdtemp makes
-// it (madeNow tells). Why there is none, when there is none.
-std::variant<QString, Error> folderOfPlaceLocked(const QString &place, bool *madeNow = nullptr)
+// it. Where folders were made now for it, madeIn is the folder that was
+// there, in which they were made (else empty). Why there is none, when
+// there is none.
+std::variant<QString, Error> folderOfPlaceLocked(const QString &place, QString *madeIn = nullptr)
 {
-    if (madeNow)
-        *madeNow = false;
+    if (madeIn)
+        madeIn->clear();
     if (!isTemplate(place)) {
+        const QString there = nearestFolderThere(place);
         if (OptionalError error = preparePrivateFolder(place))
             return *error;
+        if (madeIn && there != place)
+            *madeIn = there;
         return place;
     }
     QString &inUse = currentRun().placesInUse[place];
@@ -314,33 +340,64 @@ std::variant<QString, Error> folderOfPlaceLocked(const QString &place, bool *mad
     }
     // Private whatever the process's file-creation mask.
     ::chmod(made.constData(), S_IRWXU);
-    if (madeNow)
-        *madeNow = true;
+    if (madeIn)
+        *madeIn = QFileInfo(place).absolutePath();
     return inUse = QFile::decodeName(made);
 }
 
-// A place's folder this run made just now that then took no copy goes
-// again, with what the run left in it (its marker, a record whose text
-// did not fit): a full disk would otherwise be left an empty folder of the
-// writer's at each launch. The folder goes only once empty: another run
-// that found it meanwhile keeps it.
-void removeFolderMadeForNothingLocked(const QString &folder)
+// The run's marker in the folder goes, and the run lets it go.
+void releaseMarkerLocked(const QString &folder)
 {
     Run &run = currentRun();
-    const QDir made(folder);
-    for (const QString &name : made.entryList(QDir::Files | QDir::Hidden))
-        if (!run.name.isEmpty() && runOf(name) == run.name)
-            QFile::remove(made.filePath(name));
     if (const auto marker = run.markers.constFind(folder); marker != run.markers.constEnd()) {
         QFile::remove(QDir(folder).filePath(run.name + QLatin1String(runSuffix)));
         ::close(marker.value());
         run.markers.erase(marker);
     }
+}
+
+// Removes a place's folder once nothing is left in it; for the place in
+// the state folder, the app's own folder there too when nothing else is
+// in it. True when the folder went. Another run that keeps a copy in it
+// (or its marker) keeps it.
+bool removeEmptyPlaceLocked(const QString &folder)
+{
     if (::rmdir(QFile::encodeName(folder).constData()) != 0)
-        return;
-    for (QString &inUse : run.placesInUse)
+        return false;
+    for (QString &inUse : currentRun().placesInUse)
         if (inUse == folder)
             inUse.clear();
+    const QString parent = QFileInfo(folder).absolutePath();
+    if (RecoveryStore::fallbackPlaces().contains(folder) && QFileInfo(parent).fileName() == appFolderName())
+        ::rmdir(QFile::encodeName(parent).constData());
+    return true;
+}
+
+// A place's folder this run made just now that then took no copy goes
+// again, with what the run left in it (its marker, a record whose text
+// did not fit), and so do the folders made on its way (up to madeIn, the
+// folder that was there): a full disk would otherwise be left empty folders
+// of the writer's at each launch. A folder goes only once empty: another
+// run that found it meanwhile keeps it. The refusal then names the folder
+// that is left, where it named the one made; it is given back.
+Error refusedByFolderMadeNowLocked(Error refusal, const QString &folder, const QString &madeIn)
+{
+    if (madeIn.isEmpty())
+        return refusal;
+    Run &run = currentRun();
+    const QDir made(folder);
+    for (const QString &name : made.entryList(QDir::Files | QDir::Hidden))
+        if (!run.name.isEmpty() && runOf(name) == run.name)
+            QFile::remove(made.filePath(name));
+    releaseMarkerLocked(folder);
+    if (!removeEmptyPlaceLocked(folder))
+        return refusal;
+    QString left = QFileInfo(folder).absolutePath();
+    while (left != madeIn && left.startsWith(madeIn + QLatin1Char('/'))
+           && (!FileSystem::itemExists(left) || ::rmdir(QFile::encodeName(left).constData()) == 0))
+        left = QFileInfo(left).absolutePath();
+    refusal.localizedDescription.replace(QStringLiteral("“%1”").arg(folder), QStringLiteral("“%1”").arg(left));
+    return refusal;
 }
 
 // The folders of the store there are now, to look for copies in; a folder
@@ -475,18 +532,33 @@ QString kindCode(RecoveryStore::Kind kind)
     return QStringLiteral("unsavable");
 }
 
-// The data folder a copy is kept for, and the disk it is on then.
+// The data folder a copy is kept for, and the disk it is on then; for a
+// data folder that is not there (it could not be made: a folder on its way
+// is read-only, or its disk full), the nearest folder on its way that is,
+// and that one's disk.
 struct KeptFor {
     QString dataFolder;
     std::optional<quint64> device;
+    QString nearest;
 };
 
 KeptFor ownDataFolder()
 {
-    KeptFor keptFor{dataFolderPath(), std::nullopt};
+    KeptFor keptFor{dataFolderPath(), std::nullopt, QString()};
+    if (keptFor.dataFolder.isEmpty())
+        return keptFor;
+    QString there = keptFor.dataFolder;
     struct stat status {};
-    if (!keptFor.dataFolder.isEmpty() && ::stat(QFile::encodeName(keptFor.dataFolder).constData(), &status) == 0)
-        keptFor.device = quint64(status.st_dev);
+    while (::stat(QFile::encodeName(there).constData(), &status) != 0) {
+        // Out of sight (a folder on its way cannot be entered): nothing
+        // more is known.
+        if (errno != ENOENT || QFileInfo(there).absolutePath() == there)
+            return keptFor;
+        there = QFileInfo(there).absolutePath();
+    }
+    keptFor.device = quint64(status.st_dev);
+    if (there != keptFor.dataFolder)
+        keptFor.nearest = there;
     return keptFor;
 }
 
@@ -500,6 +572,8 @@ QByteArray recordOf(const QString &documentPath, qint64 date, RecoveryStore::Kin
         record.insert(QLatin1String(dataFolderField), keptFor.dataFolder);
     if (keptFor.device)
         record.insert(QLatin1String(dataFolderDeviceField), QString::number(*keptFor.device));
+    if (!keptFor.nearest.isEmpty())
+        record.insert(QLatin1String(dataFolderNearestField), keptFor.nearest);
     return QJsonDocument(record).toJson(QJsonDocument::Compact);
 }
 
@@ -507,12 +581,16 @@ QByteArray recordOf(const QString &documentPath, qint64 date, RecoveryStore::Kin
 // leads to nothing in a folder that is there, on the disk the data folder
 // was on (when that is known). One that cannot be seen now is not gone: its
 // disk is not mounted, a mount of another session holds it, or a folder on
-// its way cannot be entered.
-bool isGone(const QString &dataFolder, const std::optional<quint64> &device)
+// its way cannot be entered. A data folder that was never there (it could
+// not be made) is gone only with the folder that was there on its way
+// (nearest), which tells of its home.
+bool isGone(const QString &dataFolder, const std::optional<quint64> &device, const QString &nearest = QString())
 {
     struct stat status {};
     if (::stat(QFile::encodeName(dataFolder).constData(), &status) == 0 || errno != ENOENT)
         return false;
+    if (!nearest.isEmpty())
+        return dataFolder.startsWith(nearest + QLatin1Char('/')) && isGone(nearest, device);
     const QString parent = QFileInfo(dataFolder).absolutePath();
     if (parent == dataFolder || ::stat(QFile::encodeName(parent).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
         return false;
@@ -565,9 +643,10 @@ std::optional<RecoveryStore::RecoveredText> readCopy(const QDir &store, const QS
     const quint64 device = object.value(QLatin1String(dataFolderDeviceField)).toString().toULongLong(&knownDevice);
     if (knownDevice)
         copy.dataFolderDevice = device;
+    copy.dataFolderNearest = QDir::cleanPath(object.value(QLatin1String(dataFolderNearestField)).toString());
     if (!copy.dataFolder.isEmpty() && copy.dataFolder != dataFolderPath()
         && QDir::cleanPath(store.path()) != QDir::cleanPath(storeFolder().value_or(QString()))
-        && !isGone(copy.dataFolder, copy.dataFolderDevice)) {
+        && !isGone(copy.dataFolder, copy.dataFolderDevice, copy.dataFolderNearest)) {
         if (otherDataFoldersRuns)
             otherDataFoldersRuns->insert(runOf(stem));
         return std::nullopt;
@@ -636,7 +715,7 @@ bool setAsideLocked(const QString &folder, const RecoveryStore::RecoveredText &c
     const QString stem = earlierRunStem(folder, copy.documentPath, copy.date);
     if (FileSystem::writePrivately(stem + QLatin1String(recordSuffix),
                                    recordOf(copy.documentPath, copy.date.toMSecsSinceEpoch(), copy.kind,
-                                            KeptFor{copy.dataFolder, copy.dataFolderDevice})))
+                                            KeptFor{copy.dataFolder, copy.dataFolderDevice, copy.dataFolderNearest})))
         return false;
     if (::rename(QFile::encodeName(copy.contentsPath).constData(),
                  QFile::encodeName(stem + QLatin1String(contentsSuffix)).constData())
@@ -736,11 +815,22 @@ void gatherCopiesLocked()
 {
     const QString store = *storeFolder();
     bool allMoved = true;
-    for (const QString &folder : existingFolders())
-        if (folder != store)
-            for (const RecoveryStore::RecoveredText &copy : listLocked(folder))
-                if (isSetAside(copy) && !moveIntoStoreLocked(store, copy))
-                    allMoved = false;
+    for (const QString &folder : existingFolders()) {
+        if (folder == store)
+            continue;
+        bool moved = false;
+        for (const RecoveryStore::RecoveredText &copy : listLocked(folder)) {
+            if (!isSetAside(copy))
+                continue;
+            if (moveIntoStoreLocked(store, copy))
+                moved = true;
+            else
+                allMoved = false;
+        }
+        // Emptied: no folder stays behind for them.
+        if (moved)
+            removeEmptyPlaceLocked(folder);
+    }
     currentRun().copiesOutside = !allMoved;
 }
 
@@ -748,7 +838,13 @@ void gatherCopiesLocked()
 // windows follow it.
 void useFallbackLocked(const std::optional<QString> &fallback)
 {
-    if (std::exchange(currentRun().fallbackInUse, fallback) != fallback)
+    Run &run = currentRun();
+    const RecoveryStore::Lifetime lifetime =
+        fallback ? RecoveryStore::lifetimeOf(*fallback) : RecoveryStore::Lifetime::lasting;
+    const bool changed = run.fallbackInUse != fallback || run.fallbackLifetime != lifetime;
+    run.fallbackInUse = fallback;
+    run.fallbackLifetime = lifetime;
+    if (changed)
         QMetaObject::invokeMethod(
             &AppDataProblems::shared(), [] { emit AppDataProblems::shared().problemsChanged(); }, Qt::QueuedConnection);
 }
@@ -783,14 +879,11 @@ void reportRefusingDataFolderLocked(const Error &error)
     QList<Refusal> refusals;
     std::optional<QString> taking;
     for (qsizetype index = 0; index < places.size() && !taking; ++index) {
-        bool madeNow = false;
-        std::variant<QString, Error> folder = folderOfPlaceLocked(places[index], &madeNow);
+        QString madeIn;
+        std::variant<QString, Error> folder = folderOfPlaceLocked(places[index], &madeIn);
         if (const QString *made = std::get_if<QString>(&folder))
-            if (OptionalError refused = copyError(FileSystem::checkFolderTakesFiles(*made), *made)) {
-                if (madeNow)
-                    removeFolderMadeForNothingLocked(*made);
-                folder = *refused;
-            }
+            if (OptionalError refused = copyError(FileSystem::checkFolderTakesFiles(*made), *made))
+                folder = refusedByFolderMadeNowLocked(*refused, *made, madeIn);
         if (const Error *refused = std::get_if<Error>(&folder))
             refusals.append({places[index], *refused});
         else
@@ -812,15 +905,12 @@ OptionalError keepInFirstFolderLocked(const std::function<OptionalError(const QS
     OptionalError dataFolderError;
     QList<Refusal> refusals;
     for (qsizetype index = 0; index < places.size(); ++index) {
-        bool madeNow = false;
+        QString madeIn;
         std::variant<QString, Error> folder =
-            index == 0 ? std::variant<QString, Error>(places[index]) : folderOfPlaceLocked(places[index], &madeNow);
+            index == 0 ? std::variant<QString, Error>(places[index]) : folderOfPlaceLocked(places[index], &madeIn);
         if (const QString *made = std::get_if<QString>(&folder))
-            if (OptionalError error = keepIn(*made)) {
-                if (madeNow)
-                    removeFolderMadeForNothingLocked(*made);
-                folder = *error;
-            }
+            if (OptionalError error = keepIn(*made))
+                folder = refusedByFolderMadeNowLocked(*error, *made, madeIn);
         if (const Error *error = std::get_if<Error>(&folder)) {
             if (index == 0)
                 dataFolderError = *error;
@@ -1117,11 +1207,13 @@ void endSession()
     sessionRunning.store(false);
     // Gone before they are let go: no launch takes them for a run that ended.
     Run &run = currentRun();
-    for (auto marker = run.markers.cbegin(); marker != run.markers.cend(); ++marker) {
-        QFile::remove(QDir(marker.key()).filePath(run.name + QLatin1String(runSuffix)));
-        ::close(marker.value());
+    const QString store = storeFolder().value_or(QString());
+    for (const QString &folder : run.markers.keys()) {
+        releaseMarkerLocked(folder);
+        // A place outside the data folder that holds nothing more.
+        if (folder != store)
+            removeEmptyPlaceLocked(folder);
     }
-    run.markers.clear();
 }
 
 void checkWhereCopiesGo()
@@ -1247,29 +1339,60 @@ QStringList fallbackPlaces()
     if (qEnvironmentVariableIsSet(fallbacksVariable)) {
         for (const QString &place : qEnvironmentVariable(fallbacksVariable).split(QLatin1Char(':'), Qt::SkipEmptyParts))
             places << QDir::cleanPath(QDir::current().absoluteFilePath(place));
-        return places;
+    } else {
+        const QString name = appFolderName();
+        QString state = qEnvironmentVariable("XDG_STATE_HOME");
+        if (state.isEmpty() || QDir::isRelativePath(state))
+            state = QDir::homePath() + QStringLiteral("/.local/state");
+        const QString shared = name.toLower() + QStringLiteral("-recovery-") + QString::number(::geteuid())
+            + QLatin1Char('-') + QLatin1String(templateEnd);
+        places << QDir::cleanPath(state + QLatin1Char('/') + name + QStringLiteral("/Recovery"))
+               << QStringLiteral("/var/tmp/") + shared << QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + shared)
+               << QLatin1String(memoryFolder) + shared;
+        places.removeDuplicates();
     }
-    QString name = QCoreApplication::applicationName();
-    if (name.isEmpty())
-        name = QStringLiteral("Diduduv");
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString shared = name.toLower() + QStringLiteral("-recovery-") + QString::number(::geteuid())
-        + QLatin1Char('-') + QLatin1String(templateEnd);
-    places << QDir::cleanPath(state + QLatin1Char('/') + name + QStringLiteral("/Recovery"))
-           << QStringLiteral("/var/tmp/") + shared << QDir::cleanPath(QDir::tempPath() + QLatin1Char('/') + shared)
-           << QLatin1String(memoryFolder) + shared;
-    places.removeDuplicates();
+    // A copy is wanted where it outlives a restart: a state folder or a
+    // /var/tmp kept in memory, or a temporary folder on a disk the system
+    // does not empty, take their turn by what they keep.
+    QList<std::pair<Lifetime, QString>> byLifetime;
+    for (const QString &place : std::as_const(places))
+        byLifetime.append({lifetimeOf(place), place});
+    std::stable_sort(byLifetime.begin(), byLifetime.end(),
+                     [](const auto &a, const auto &b) { return a.first < b.first; });
+    places.clear();
+    for (const auto &[lifetime, place] : std::as_const(byLifetime))
+        places << place;
     return places;
 }
 
-bool lastsUntilLogout(const QString &folder) { return QDir::cleanPath(folder).startsWith(QLatin1String(memoryFolder)); }
+Lifetime lifetimeOf(const QString &folder)
+{
+    const QString path = QDir::cleanPath(folder);
+    const auto within = [&path](const QString &parent) {
+        const QString clean = QDir::cleanPath(parent);
+        return !parent.isEmpty() && (path == clean || path.startsWith(clean + QLatin1Char('/')));
+    };
+    if (within(QLatin1String(memoryFolder).chopped(1)) || within(qEnvironmentVariable("XDG_RUNTIME_DIR")))
+        return Lifetime::untilLogout;
+    if (within(QStringLiteral("/tmp")))
+        return Lifetime::untilRestart;
+    struct statfs disk {};
+    if (::statfs(QFile::encodeName(nearestFolderThere(path)).constData(), &disk) == 0
+        && (disk.f_type == TMPFS_MAGIC || disk.f_type == RAMFS_MAGIC))
+        return Lifetime::untilRestart;
+    return Lifetime::lasting;
+}
 
 std::optional<QString> fallbackInUse()
 {
     QMutexLocker lock(&storeMutex());
     return currentRun().fallbackInUse;
+}
+
+Lifetime fallbackLifetime()
+{
+    QMutexLocker lock(&storeMutex());
+    return currentRun().fallbackLifetime;
 }
 
 } // namespace RecoveryStore

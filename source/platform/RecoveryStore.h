@@ -71,6 +71,11 @@ struct RecoveredText {
     // a folder on its way that cannot be entered) keeps its copies.
     QString dataFolder;
     std::optional<quint64> dataFolderDevice;
+    // A data folder that could not be made (a folder on its way read-only,
+    // its disk full) is known by the nearest folder on its way that was
+    // there (whose disk dataFolderDevice is then): it is gone only once
+    // that folder is. Empty when the data folder was there.
+    QString dataFolderNearest;
 };
 
 // Off until the app turns it on at launch, so that programs and tests that
@@ -104,20 +109,30 @@ OptionalError unavailable();
 // entered, so no other user can take a place away. Runs on other data
 // folders of the user (another home) find the same places: each copy names
 // the data folder it was kept for, and is that one's until that is known
-// to be gone (RecoveredText::dataFolder). The
-// environment variable names others instead (":" between them, a template
-// ending in XXXXXX; set but empty, there are none). Copies of earlier runs
-// kept in any of them, or in an earlier version's fixed place of the user's
-// own, move into the data folder as soon as it takes copies again.
+// to be gone (RecoveredText::dataFolder). The environment variable names
+// others instead (":" between them, a template ending in XXXXXX; set but
+// empty, there are none). Whichever they are, a place whose copies outlive
+// a restart is tried before one whose copies do not, and memory last
+// (lifetimeOf), whatever this system keeps on which disk. Copies of earlier
+// runs kept in any of them, or in an earlier version's fixed place of the
+// user's own, move into the data folder as soon as it takes copies again;
+// a place they leave empty goes.
 inline constexpr char fallbacksVariable[] = "DIDUDUV_RECOVERY_FALLBACKS";
 QStringList fallbackPlaces();
-// Whether copies in the folder are kept in memory, which the system empties
-// when the user logs out or the computer restarts.
-bool lastsUntilLogout(const QString &folder);
+// How long copies kept in a folder last: on a disk, until someone removes
+// them; in a folder the system empties at every start (/tmp, which Debian
+// empties at boot and many systems keep in memory, or any folder of a file
+// system in memory), until the computer restarts; in memory the system
+// empties at a logout too (/dev/shm, the session's runtime folder), until
+// the user logs out or the computer restarts.
+enum class Lifetime { lasting, untilRestart, untilLogout };
+Lifetime lifetimeOf(const QString &folder);
 // Where this run's copies go while the data folder refuses them: where the
 // last one went, or, before the first, the place the launch found taking
 // files; none when they go to the data folder.
 std::optional<QString> fallbackInUse();
+// How long the copies last there (lasting when they go to the data folder).
+Lifetime fallbackLifetime();
 
 // Keeps the bytes as this run's copy of the document, replacing the one before:
 // written and synced to the disk, in the data folder or else in a fallback

@@ -186,19 +186,30 @@ constexpr char16_t firstLookalike = TextDecoding::carriageReturnCharacter;
 bool looksLikeAByte(char32_t character) { return character >= firstLookalike && character <= lastStrayByteCharacter; }
 
 // Characters of the file that a text holding bytes holds as their bytes:
-// those that look like the characters standing for bytes, and the
-// noncharacters the editor's text document takes for its frame marks.
-bool isHeldAsBytes(char32_t character) { return looksLikeAByte(character) || TextDecoding::isTextFrameMark(character); }
+// those that look like the characters standing for bytes, and those the
+// editor's text document takes for its own (TextDecoding::isTakenByTheEditor).
+bool isHeldAsBytes(char32_t character)
+{
+    return looksLikeAByte(character) || TextDecoding::isTakenByTheEditor(character);
+}
 
 struct HeldCharacters {
     qsizetype privateCharacters = 0;
     qsizetype noncharacters = 0;
+    qsizetype paragraphSeparators = 0;
 
-    void count(char32_t character) { ++(TextDecoding::isTextFrameMark(character) ? noncharacters : privateCharacters); }
+    void count(char32_t character)
+    {
+        ++(TextDecoding::isTextFrameMark(character)     ? noncharacters
+               : character == QChar::ParagraphSeparator ? paragraphSeparators
+                                                        : privateCharacters);
+    }
+    qsizetype total() const { return privateCharacters + noncharacters + paragraphSeparators; }
     void addTo(TextReading &reading) const
     {
         reading.heldPrivateCharacters += privateCharacters;
         reading.heldNoncharacters += noncharacters;
+        reading.heldParagraphSeparators += paragraphSeparators;
     }
 };
 
@@ -468,21 +479,30 @@ DecodedText strayBytesText(StrayBytesReading &&reading, bool byteOrderMark)
     return DecodedText{std::move(reading.text), kept};
 }
 
-// A file whose mark names UTF-16 or UTF-32 but some of whose units are not
-// text (a surrogate not paired, a unit above U+10FFFF, bytes cut off at its
-// end) is read in that encoding holding them, when it plainly is such a
-// text but for them: they are few (a unit of random bytes is a surrogate
-// once in 32 in UTF-16, above U+10FFFF nearly always in UTF-32) and it
-// holds no control characters.
-std::optional<DecodedText> decodeDamagedUnits(QByteArrayView units, const ByteOrderMark &mark)
+// A UTF-16 or UTF-32 file some of whose units are not text (a surrogate
+// not paired, a unit above U+10FFFF, bytes cut off at its end) is read in
+// that encoding holding them, when it plainly is such a text but for them:
+// it holds no control characters, and they are few (a unit of random bytes
+// is a surrogate once in 32 in UTF-16, above U+10FFFF nearly always in
+// UTF-32). A mark names the encoding: after one they may be many among
+// units of the scripts written with one or two bytes in UTF-8 (Latin,
+// Greek, Cyrillic, Hebrew, Arabic ...), which random bytes seldom give.
+std::optional<DecodedText> decodeDamagedUnits(QByteArrayView units, TextEncoding encoding, bool byteOrderMark)
 {
-    const qsizetype unitSize = codeUnitSize(mark.decoder);
-    BadUnitsReading reading = decodeUnitsHoldingBadOnes(units, unitSize, isBigEndian(mark.encoding));
-    // The bytes cut off at the end are one unit.
-    const qsizetype bad = reading.unpairedSurrogates + reading.unitsBeyondUnicode + (reading.cutOffBytes > 0 ? 1 : 0);
-    if (bad > 4 + units.size() / unitSize / 128 || reading.controls)
+    const qsizetype unitSize = isUTF32(encoding) ? 4 : 2;
+    BadUnitsReading reading = decodeUnitsHoldingBadOnes(units, unitSize, isBigEndian(encoding));
+    if (reading.controls)
         return std::nullopt;
-    TextReading kept{mark.encoding, true};
+    // The bytes cut off at the end are one unit.
+    const qsizetype count = units.size() / unitSize + (reading.cutOffBytes > 0 ? 1 : 0);
+    const qsizetype bad = reading.unpairedSurrogates + reading.unitsBeyondUnicode + (reading.cutOffBytes > 0 ? 1 : 0);
+    const bool few = bad <= 4 + count / 128;
+    const auto shortForm = [](QChar character) { return character.unicode() < 0x800; };
+    const bool amongShortForms = byteOrderMark && bad * 4 <= count
+        && std::count_if(reading.text.cbegin(), reading.text.cend(), shortForm) * 4 >= (count - bad) * 3;
+    if (!few && !amongShortForms)
+        return std::nullopt;
+    TextReading kept{encoding, byteOrderMark};
     kept.unpairedSurrogates = reading.unpairedSurrogates;
     kept.unitsBeyondUnicode = reading.unitsBeyondUnicode;
     kept.cutOffBytes = reading.cutOffBytes;
@@ -493,14 +513,22 @@ std::optional<DecodedText> decodeDamagedUnits(QByteArrayView units, const ByteOr
 // Whether the bytes after what looks like a mark of UTF-16 are a text in a
 // one-byte encoding ("ÿþ" or "þÿ" in Windows Latin-1) rather than UTF-16.
 // Such a text holds no NUL, so none of its units is ASCII as UTF-16 text's
-// spaces and line ends are; its own spaces and line feeds fall inside
-// units of other characters, in many of them. A UTF-16 text without ASCII
-// (Chinese without spaces or line ends) has such a byte in few units, as
-// in 上 (U+4E0A).
+// spaces and line ends are. Its bytes are mostly ASCII letters, digits,
+// punctuation and white space, which the bytes of UTF-16 text in other
+// scripts are not: those of Cyrillic or Greek are never, of Chinese about
+// half; and its spaces and line feeds fall inside units of other
+// characters, in many of them. A UTF-16 text without ASCII has such a byte
+// in few units, as in 上 (U+4E0A).
 bool readsAsOneByteText(QByteArrayView afterMark)
 {
     if (afterMark.contains('\0'))
         return false;
+    const auto asciiText = [](char byte) {
+        return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r';
+    };
+    if (!afterMark.isEmpty()
+        && std::count_if(afterMark.begin(), afterMark.end(), asciiText) * 4 >= afterMark.size() * 3)
+        return true;
     const qsizetype units = afterMark.size() / 2;
     qsizetype withSpaceOrLineFeed = 0;
     for (qsizetype index = 0; index < units; ++index) {
@@ -530,34 +558,76 @@ struct UnmarkedUnits {
     qsizetype highNuls = 0; // units whose high byte is NUL
 };
 
+// The whole units of a file cut off after a byte of its last one are
+// counted; that byte is held when the file is read.
 std::optional<UnmarkedUnits> unmarkedUnitsOf(QByteArrayView bytes)
 {
-    if (bytes.isEmpty() || bytes.size() % 2 != 0)
+    const qsizetype units = bytes.size() / 2;
+    if (units == 0)
         return std::nullopt;
     qsizetype even = 0;
     qsizetype odd = 0;
-    for (qsizetype at = 0; at < bytes.size(); at += 2) {
+    for (qsizetype at = 0; at < 2 * units; at += 2) {
         even += bytes[at] == '\0' ? 1 : 0;
         odd += bytes[at + 1] == '\0' ? 1 : 0;
     }
     if (even == odd)
         return std::nullopt;
-    return UnmarkedUnits{even > odd, bytes.size() / 2, std::max(even, odd)};
+    return UnmarkedUnits{even > odd, units, std::max(even, odd)};
 }
 
 // Bytes without a mark read as UTF-16 in that order, when they are plainly
 // UTF-16 text: every unit a character or half of a pair, and no NUL or
-// control character that no text holds.
+// control character that no text holds; or such a text but for a few
+// units that are not text (a byte cut off at its end among them), held.
 std::optional<DecodedText> decodeUnmarkedUTF16(QByteArrayView bytes, const UnmarkedUnits &units)
 {
-    const auto encoding = units.bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE;
-    std::optional<QString> text = decodeStrictly(encoding, bytes);
-    if (!text || std::any_of(text->cbegin(), text->cend(), [](QChar character) {
-            return character.isNull() || isControlOfNoText(character.unicode());
-        }))
+    const TextEncoding encoding = units.bigEndian ? TextEncoding::utf16BigEndian : TextEncoding::utf16LittleEndian;
+    std::optional<QString> text =
+        decodeStrictly(units.bigEndian ? QStringConverter::Utf16BE : QStringConverter::Utf16LE, bytes);
+    if (!text)
+        return decodeDamagedUnits(bytes, encoding, false);
+    if (std::any_of(text->cbegin(), text->cend(),
+                    [](QChar character) { return isControlOfNoText(character.unicode()); }))
         return std::nullopt;
-    return DecodedText{*text, TextReading{units.bigEndian ? TextEncoding::utf16BigEndian
-                                                          : TextEncoding::utf16LittleEndian}};
+    return DecodedText{*text, TextReading{encoding}};
+}
+
+// The signatures of files that are plainly no text: pictures and archives.
+// One is taken for what it says only in bytes that are no sound UTF-8 text
+// (a text may begin with "GIF89a"), as the files it begins are not.
+struct Signature {
+    QByteArrayView bytes;
+    TextDecoding::NotText kind;
+    const char *format;
+};
+
+constexpr Signature signatures[] = {
+    {QByteArrayView("\x89PNG\r\n\x1A\n", 8), TextDecoding::NotText::picture, "PNG"},
+    {QByteArrayView("\xFF\xD8\xFF", 3), TextDecoding::NotText::picture, "JPEG"},
+    {QByteArrayView("GIF87a", 6), TextDecoding::NotText::picture, "GIF"},
+    {QByteArrayView("GIF89a", 6), TextDecoding::NotText::picture, "GIF"},
+    {QByteArrayView("II*\0", 4), TextDecoding::NotText::picture, "TIFF"},
+    {QByteArrayView("MM\0*", 4), TextDecoding::NotText::picture, "TIFF"},
+    {QByteArrayView("PK\x03\x04", 4), TextDecoding::NotText::archive, "ZIP"},
+    {QByteArrayView("PK\x05\x06", 4), TextDecoding::NotText::archive, "ZIP"},
+    {QByteArrayView("\x1F\x8B", 2), TextDecoding::NotText::archive, "gzip"},
+    {QByteArrayView("\xFD"
+                    "7zXZ\0",
+                    6),
+     TextDecoding::NotText::archive, "xz"},
+    {QByteArrayView("7z\xBC\xAF\x27\x1C", 6), TextDecoding::NotText::archive, "7-Zip"},
+    {QByteArrayView("Rar!\x1A\x07", 6), TextDecoding::NotText::archive, "RAR"},
+    {QByteArrayView("\x28\xB5\x2F\xFD", 4), TextDecoding::NotText::archive, "Zstandard"},
+};
+
+const Signature *signatureOf(const QByteArray &bytes)
+{
+    const auto found = std::find_if(std::begin(signatures), std::end(signatures),
+                                    [&bytes](const Signature &signature) { return bytes.startsWith(signature.bytes); });
+    if (found == std::end(signatures) || (!bytes.contains('\0') && TextDecoding::decodeUTF8(bytes)))
+        return nullptr;
+    return found;
 }
 
 } // namespace
@@ -591,7 +661,7 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
         // without one: its stray bytes are held.
         if (mark.encoding == TextEncoding::utf8)
             return strayBytesText(decodeKeepingStrayBytes(afterMark), true);
-        return decodeDamagedUnits(afterMark, mark);
+        return decodeDamagedUnits(afterMark, mark.encoding, true);
     }
     const std::optional<QString> utf8 = decodeUTF8(bytes);
     if (bytes.contains('\0')) {
@@ -602,9 +672,10 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
         if (units && (manyNuls || !utf8))
             if (std::optional<DecodedText> text = decodeUnmarkedUTF16(bytes, *units))
                 return text;
-        // UTF-16 that is not sound text: read as UTF-8, a save would write
-        // UTF-8 into it.
-        if (manyNuls)
+        // NUL bytes that neither UTF-16 nor sound UTF-8 explain: no text
+        // holds them (read as UTF-8 with stray bytes, a save would write
+        // UTF-8 into a file of another kind).
+        if (manyNuls || !utf8)
             return std::nullopt;
     }
     if (utf8)
@@ -622,22 +693,49 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
 
 std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes)
 {
+    if (signatureOf(bytes))
+        return std::nullopt;
     std::optional<DecodedText> decoded = decodeFindingEncoding(bytes);
-    if (!decoded)
-        return decoded;
-    TextReading &reading = decoded->reading;
-    const bool holdsBytes = reading.holdsBytes();
-    readLineEnds(decoded->text, reading);
-    // Carriage returns alone or frame marks to hold in a text read without
-    // bytes held: the file's characters that look like those standing for
-    // bytes are held as their bytes, so that those can be held too.
-    const bool frameMarks =
-        std::any_of(decoded->text.cbegin(), decoded->text.cend(), [](QChar c) { return isTextFrameMark(c.unicode()); });
-    if (!holdsBytes && (reading.heldCarriageReturns > 0 || reading.carriageReturnsAsLineFeeds > 0 || frameMarks)) {
-        decoded->text = holdingLookalikesAsBytes(decoded->text, &reading);
-        readLineEnds(decoded->text, reading);
-    }
+    if (decoded)
+        *decoded = readText(std::move(decoded->text), decoded->reading);
     return decoded;
+}
+
+DecodedText readText(QString text, TextReading reading)
+{
+    const bool holdsBytes = reading.holdsBytes();
+    readLineEnds(text, reading);
+    // Carriage returns alone, or characters the editor takes for its own,
+    // to hold in a text read without bytes held: the file's characters that
+    // look like those standing for bytes are held as their bytes, so that
+    // those can be held too.
+    const bool takenByTheEditor =
+        std::any_of(text.cbegin(), text.cend(), [](QChar c) { return isTakenByTheEditor(c.unicode()); });
+    if (!holdsBytes
+        && (reading.heldCarriageReturns > 0 || reading.carriageReturnsAsLineFeeds > 0 || takenByTheEditor)) {
+        text = holdingLookalikesAsBytes(text, &reading);
+        readLineEnds(text, reading);
+    }
+    return DecodedText{std::move(text), reading};
+}
+
+QString readableText(const QByteArray &bytes)
+{
+    if (const std::optional<DecodedText> decoded = decodeDetectingEncoding(bytes))
+        return showingBytesOfTheFile(textForEditing(decoded->text, decoded->reading));
+    return QString::fromUtf8(bytes);
+}
+
+NotTextReason whyNotText(const QByteArray &bytes)
+{
+    if (const Signature *signature = signatureOf(bytes))
+        return NotTextReason{signature->kind, signature->format};
+    // After a mark of UTF-16 or UTF-32 NUL bytes are text's own.
+    const bool marked = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+        || bytes.startsWith(QByteArrayView("\x00\x00\xFE\xFF", 4));
+    if (bytes.contains('\0') && !marked)
+        return NotTextReason{NotText::nulBytes, nullptr};
+    return NotTextReason{};
 }
 
 QString holdingLookalikesAsBytes(const QString &text, TextReading *reading)
@@ -646,7 +744,7 @@ QString holdingLookalikesAsBytes(const QString &text, TextReading *reading)
     QString holding;
     for (qsizetype at = 0; at < text.size(); ++at) {
         const char16_t character = text[at].unicode();
-        const bool first = held.privateCharacters + held.noncharacters == 0;
+        const bool first = held.total() == 0;
         if (!isHeldAsBytes(character)) {
             if (!first)
                 holding += QChar(character);
@@ -659,7 +757,7 @@ QString holdingLookalikesAsBytes(const QString &text, TextReading *reading)
     }
     if (reading)
         held.addTo(*reading);
-    return held.privateCharacters + held.noncharacters > 0 ? holding : text;
+    return held.total() > 0 ? holding : text;
 }
 
 std::optional<QString> decodeUTF8(const QByteArray &bytes) { return decodeStrictly(QStringConverter::Utf8, bytes); }
@@ -719,30 +817,6 @@ QString textForEditing(const QString &text, const TextReading &reading)
     return editing;
 }
 
-QString keepingParagraphSeparators(QStringView read, QString edited)
-{
-    if (!read.contains(QChar::ParagraphSeparator))
-        return edited;
-    const auto unchanged = [](QChar was, QChar is) {
-        return was == is
-            || (was == QChar::ParagraphSeparator && (is == QLatin1Char('\n') || is == QChar::LineSeparator));
-    };
-    const qsizetype shorter = std::min(read.size(), edited.size());
-    qsizetype before = 0;
-    while (before < shorter && unchanged(read[before], edited[before]))
-        ++before;
-    qsizetype after = 0;
-    while (after < shorter - before && unchanged(read[read.size() - 1 - after], edited[edited.size() - 1 - after]))
-        ++after;
-    for (qsizetype at = 0; at < before; ++at)
-        if (read[at] == QChar::ParagraphSeparator)
-            edited[at] = QChar::ParagraphSeparator;
-    for (qsizetype back = 1; back <= after; ++back)
-        if (read[read.size() - back] == QChar::ParagraphSeparator)
-            edited[edited.size() - back] = QChar::ParagraphSeparator;
-    return edited;
-}
-
 QString textForOtherPrograms(const QString &text)
 {
     if (std::none_of(text.cbegin(), text.cend(), [](QChar character) { return looksLikeAByte(character.unicode()); }))
@@ -795,6 +869,15 @@ QString showingBytesOfTheFile(const QString &text)
         }
     }
     return shown;
+}
+
+QString spellingParagraphSeparators(const QString &text)
+{
+    QString held;
+    appendAsBytes(held, QChar::ParagraphSeparator);
+    if (!text.contains(held))
+        return text;
+    return QString(text).replace(held, QString(QChar::ParagraphSeparator));
 }
 
 std::optional<SpelledCharacter> spelledCharacterAt(QStringView text, qsizetype at)

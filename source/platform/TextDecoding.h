@@ -56,9 +56,12 @@ struct TextReading {
     qsizetype heldPrivateCharacters = 0;
     // The noncharacters U+FDD0 and U+FDD1 of the file, which the editor's
     // text document takes for its own frame marks (and so for line
-    // breaks): each is held as the characters standing for its UTF-8
-    // bytes, whatever else the text holds, and written back as it was.
+    // breaks), and its paragraph separators (U+2029), which the text
+    // document takes for the ends of its blocks: each is held as the
+    // characters standing for its UTF-8 bytes, whatever else the text
+    // holds, and written back as it was.
     qsizetype heldNoncharacters = 0;
+    qsizetype heldParagraphSeparators = 0;
     // Units of a UTF-16 or UTF-32 file that are not text: each unpaired
     // surrogate (in UTF-32, every surrogate) is held as the characters
     // standing for the three bytes UTF-8's form gives it, a unit of UTF-32
@@ -86,7 +89,7 @@ struct TextReading {
     bool holdsBytes() const
     {
         return strayBytes > 0 || heldCarriageReturns > 0 || heldPrivateCharacters > 0 || heldNoncharacters > 0
-            || holdsBadUnits();
+            || heldParagraphSeparators > 0 || holdsBadUnits();
     }
     bool holdsBadUnits() const { return unpairedSurrogates > 0 || unitsBeyondUnicode > 0 || cutOffBytes > 0; }
     // A save writes UTF-8 but for a UTF-16 or UTF-32 file that holds units
@@ -106,21 +109,47 @@ namespace TextDecoding {
 // Reads bytes as text, finding their encoding: a byte-order mark names it
 // (UTF-8, UTF-16 or UTF-32, the mark itself is not part of the text), a
 // UTF-8 text after its mark holds its stray bytes as one without a mark
-// does, and a UTF-16 or UTF-32 text with a few units that are not text
-// holds those (TextReading::unpairedSurrogates, unitsBeyondUnicode,
+// does, and a UTF-16 or UTF-32 text with units that are not text holds
+// those (TextReading::unpairedSurrogates, unitsBeyondUnicode,
 // cutOffBytes). Bytes after what looks like a mark of UTF-16 that read as
 // one-byte text, not as UTF-16 (Windows Latin-1 that begins "ÿþ"), are
 // Windows Latin-1. Without a mark, bytes holding NUL, which no text in
 // UTF-8 or Windows Latin-1 holds, are UTF-16 when they plainly read as
-// UTF-16 text in one byte order, and refused when they are not UTF-8
-// either; else valid UTF-8 is UTF-8, so is any file holding a well-formed
-// sequence of several bytes, with its other bytes as stray bytes however
-// many; only bytes with no such sequence are read as Windows Latin-1, when
-// they look like text in it. None when no encoding explains the bytes: a
-// mark of UTF-16 or UTF-32 whose encoding the bytes break with more than a
-// few bad units or with what no such text holds, or bytes with control
-// characters or codes that Windows Latin-1 leaves undefined.
+// UTF-16 text in one byte order (a few bad units held, a byte cut off at
+// the end among them), and refused when they are not sound UTF-8 either;
+// else valid UTF-8 is UTF-8, so is any file holding a well-formed sequence
+// of several bytes, with its other bytes as stray bytes however many; only
+// bytes with no such sequence are read as Windows Latin-1, when they look
+// like text in it. None when no encoding explains the bytes (whyNotText
+// tells what it can): a picture's or an archive's signature, a mark of
+// UTF-16 or UTF-32 whose encoding the bytes break too often or with what
+// no such text holds, or bytes with control characters or codes that
+// Windows Latin-1 leaves undefined.
 std::optional<DecodedText> decodeDetectingEncoding(const QByteArray &bytes);
+
+// The characters of a file decoded in the encoding `reading` tells (or a
+// text given as a string, as UTF-8 without a mark), read as
+// decodeDetectingEncoding reads them: line ends counted, and characters the
+// editor would take for its own held as their bytes.
+DecodedText readText(QString text, TextReading reading = {});
+
+// The text of a file's bytes (or of its first bytes) as a reader sees it,
+// for a glance at it (a thumbnail, an excerpt): in its own encoding, each
+// byte the text holds shown as its sign or as the character it spells
+// (showingBytesOfTheFile); bytes no encoding explains as UTF-8, U+FFFD for
+// what is not.
+QString readableText(const QByteArray &bytes);
+
+// Why decodeDetectingEncoding refused bytes, as far as they tell: the
+// signature of a picture or an archive at their start (refused whatever
+// follows), NUL bytes that no text encoding explains, or no encoding found.
+enum class NotText { unknownEncoding, picture, archive, nulBytes };
+struct NotTextReason {
+    NotText kind = NotText::unknownEncoding;
+    // The picture's or archive's format ("PNG", "ZIP" ...).
+    const char *format = nullptr;
+};
+NotTextReason whyNotText(const QByteArray &bytes);
 
 // The bytes as UTF-8, without byte-order mark handling; none when they are
 // not valid UTF-8.
@@ -134,13 +163,6 @@ void readLineEnds(const QString &text, TextReading &reading);
 // alone in a file whose lines end with LF as the character that stands
 // for it. Text in that form already stays as it is.
 QString textForEditing(const QString &text, const TextReading &reading);
-// The edited text with the paragraph separators (U+2029) of the text as
-// read (after textForEditing) put back where the edit left the text around
-// them as it was: before the first change and after the last. The editor
-// holds each as a line end, or as a line separator inside a table's row;
-// one the writer typed over, or in a stretch between two edits, stays as
-// the editor holds it.
-QString keepingParagraphSeparators(QStringView read, QString edited);
 // The bytes of the text as the file was read: its encoding's UTF-8 (a save
 // writes UTF-8 without a mark; UTF-16 or UTF-32 where
 // TextReading::isWrittenInItsEncoding, with its mark and its units that
@@ -158,16 +180,21 @@ std::optional<QByteArray> encode(const QString &text, const TextReading &reading
 std::optional<QByteArray> encodeUTF8(const QString &text, bool strayBytes = false);
 
 // The text with each character that could be taken for one standing for a
-// byte (U+EF7F to U+EFFF), and each noncharacter the editor's text
-// document takes for a line break (U+FDD0, U+FDD1), held as the characters
-// standing for its UTF-8 bytes, as text that holds bytes keeps such
-// characters; `reading`, when given, counts them.
+// byte (U+EF7F to U+EFFF), and each character the editor's text document
+// takes for its own (isTakenByTheEditor), held as the characters standing
+// for its UTF-8 bytes, as text that holds bytes keeps such characters;
+// `reading`, when given, counts them.
 QString holdingLookalikesAsBytes(const QString &text, TextReading *reading = nullptr);
 
 // Whether the character is one that the editor's text document takes for
 // a mark of its own (a frame's start or end, shown as a line break), which
 // a text to edit holds as its bytes.
 inline bool isTextFrameMark(char32_t character) { return character == 0xFDD0 || character == 0xFDD1; }
+// Whether the editor's text document would take the character for one of
+// its own and not give it back: a frame mark, or the paragraph separator
+// (U+2029) that ends each of its blocks, which it gives back as a line end.
+// A text to edit holds such a character of a file as its bytes.
+inline bool isTakenByTheEditor(char32_t character) { return isTextFrameMark(character) || character == 0x2029; }
 
 // A text that holds bytes (TextReading::holdsBytes) as other programs
 // take it: a carriage return for each held one, the characters that held
@@ -194,6 +221,11 @@ QChar signOfByte(QChar character);
 // of the file as its sign, or, with those after it, as the file's own
 // character they spell (spelledCharacterAt).
 QString showingBytesOfTheFile(const QString &text);
+
+// The text (one that holds bytes) with each paragraph separator of its
+// file, which it holds as its bytes, as the character itself: what the
+// converter reads as a line end, or as a line break inside a table's row.
+QString spellingParagraphSeparators(const QString &text);
 
 // The character of the file that the characters standing for stray bytes
 // from `at` on spell in UTF-8 (one of the file's own characters that text

@@ -6,7 +6,6 @@
 
 #include <QFont>
 #include <QPainter>
-#include <QStringDecoder>
 
 namespace {
 
@@ -19,14 +18,8 @@ std::optional<QImage> drawThumbnail(const QString &path, const QSizeF &size, qre
     if (!std::holds_alternative<QByteArray>(bytes))
         return std::nullopt;
     // Read in its own encoding, as the document reads it (UTF-16 shown as
-    // one-byte text would be rows of boxes); bytes no encoding explains as
-    // UTF-8 with their boxes.
-    const QByteArray &head = std::get<QByteArray>(bytes);
-    QString text;
-    if (const std::optional<DecodedText> decoded = TextDecoding::decodeDetectingEncoding(head))
-        text = TextDecoding::textForEditing(decoded->text, decoded->reading);
-    else
-        text = QStringDecoder(QStringDecoder::Utf8).decode(head);
+    // one-byte text would be rows of boxes).
+    const QString text = TextDecoding::readableText(std::get<QByteArray>(bytes));
 
     QImage image((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);

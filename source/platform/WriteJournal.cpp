@@ -40,13 +40,7 @@ constexpr char noteAttribute[] = "diduduv.unfinished-write";
 constexpr int lockAttempts = 500;
 constexpr int lockAttemptMicroseconds = 10000;
 
-std::optional<QString> journalFolder()
-{
-    const std::optional<QString> data = AppDataFolder::path();
-    if (!data)
-        return std::nullopt;
-    return *data + QStringLiteral("/Journal");
-}
+std::optional<QString> journalFolder() { return AppDataFolder::subfolder(QStringLiteral("Journal")); }
 
 Error journalError(const QString &documentPath, const QString &reason)
 {

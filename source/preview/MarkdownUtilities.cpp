@@ -239,7 +239,7 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
 {
     if (text.isEmpty())
         return {};
-    const QByteArray source = text.toUtf8();
+    const QByteArray source = (holdsBytes ? TextDecoding::spellingParagraphSeparators(text) : text).toUtf8();
     const QString folder = filePath.isEmpty() ? QString() : QFileInfo(filePath).path();
 
     std::unique_ptr<MarkdownParse> parse;

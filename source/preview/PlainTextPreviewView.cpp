@@ -1,5 +1,7 @@
 #include "preview/PlainTextPreviewView.h"
 
+#include "textview/ImageAttachment.h"
+
 #include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -10,7 +12,7 @@
 
 PlainTextPreviewView::PlainTextPreviewView(QTextEdit *editor) : editor_(editor) {}
 
-QString PlainTextPreviewView::previewText() const { return editor_ ? editor_->toPlainText() : QString(); }
+QString PlainTextPreviewView::previewText() const { return editor_ ? charactersOf(editor_->document()) : QString(); }
 
 qsizetype PlainTextPreviewView::selectionLocation() const
 {

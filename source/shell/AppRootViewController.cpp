@@ -594,7 +594,7 @@ AppRootViewController::recoveredTextsNotWritten(const QList<std::pair<RecoverySt
 
 std::pair<QString, QString>
 AppRootViewController::unknownInterruptedSaveNotice(const InterruptedWrites::UnknownWrites &unknown, bool offered,
-                                                    const QStringList &heldBy, bool offerWithdrawn)
+                                                    const QStringList &heldBy)
 {
     QString message = tr("The app ended in the middle of saving a document, and its note of which document that was "
                          "could not be read: that document may be half written.");
@@ -619,11 +619,11 @@ AppRootViewController::unknownInterruptedSaveNotice(const InterruptedWrites::Unk
                  "journal, to be offered at the next launch that can keep it; until then, a document the app finds "
                  "half written is not saved over without your choice.")
                   .arg(unknown.textsNotKept->localizedDescription);
-    if (unknown.textsLost && offerWithdrawn)
+    if (unknown.textsWithdrawn)
         message += QLatin1Char(' ')
             + tr("The whole text of that save was offered as recovered text, but that copy is gone since (another "
                  "copy of the app opened it, or another program removed it): nothing is offered for it any more.");
-    else if (unknown.textsLost)
+    if (unknown.textsLost)
         message += QLatin1Char(' ')
             + tr("No copy of the whole text of that save is left: it was removed from the app’s journal, so "
                  "nothing is offered for it.");
@@ -635,7 +635,7 @@ AppRootViewController::unknownInterruptedSaveNotice(const InterruptedWrites::Unk
                    : tr("The files they were writing, %1, are held as half written: they are not saved over without "
                         "your choice."))
                   .arg(namesOf(unknown.heldFiles));
-    else if (unknown.textsLost)
+    else if (unknown.textsLost || unknown.textsWithdrawn)
         message += QLatin1Char(' ')
             + tr("Which document it was writing is not known: look at the documents you saved last before typing "
                  "on in them.");
@@ -766,7 +766,7 @@ void AppRootViewController::retellUnknownInterruptedSaves()
                             return;
                         }
                         const auto [title, message] =
-                            unknownInterruptedSaveNotice(unknown, false, self->unknownSavesHeldBy_, true);
+                            unknownInterruptedSaveNotice(unknown, false, self->unknownSavesHeldBy_);
                         self->unknownInterruptedSaveBar_->setNotice(title, message);
                     });
 }
@@ -807,6 +807,9 @@ void AppRootViewController::openRecoveredText()
                     RecoveredDocument::write(std::get<QByteArray>(bytes), copy.documentPath, documents);
                 if (const QString *path = std::get_if<QString>(&made)) {
                     RecoveryStore::remove(copy);
+                    // Opened, not lost: no later launch tells it gone.
+                    if (copy.kind == RecoveryStore::Kind::interruptedSave)
+                        InterruptedWrites::unknownWriteTextTaken(std::get<QByteArray>(bytes));
                     opened.documents << QUrl::fromLocalFile(*path);
                 } else {
                     opened.notWritten.append({copy, std::get<Error>(made)});
@@ -837,10 +840,9 @@ void AppRootViewController::openRecoveredText()
         });
 }
 
-std::pair<QString, QString>
-AppRootViewController::appDataProblemNotice(const std::map<AppDataProblems::Kind, Error> &problems,
-                                            const std::set<AppDataProblems::Kind> &working,
-                                            const std::optional<QString> &recoveryFallback)
+std::pair<QString, QString> AppRootViewController::appDataProblemNotice(
+    const std::map<AppDataProblems::Kind, Error> &problems, const std::set<AppDataProblems::Kind> &working,
+    const std::optional<QString> &recoveryFallback, RecoveryStore::Lifetime fallbackLifetime)
 {
     using Kind = AppDataProblems::Kind;
     const auto fails = [&problems](Kind kind) { return problems.count(kind) > 0; };
@@ -893,10 +895,15 @@ AppRootViewController::appDataProblemNotice(const std::map<AppDataProblems::Kind
     QString message = reasons.join(QLatin1Char(' '));
     if (!lost.isEmpty())
         message += QLatin1Char(' ') + tr("Until this is mended, %1.").arg(lost.join(QStringLiteral("; ")));
-    if (copiesElsewhere && RecoveryStore::lastsUntilLogout(*recoveryFallback))
+    if (copiesElsewhere && fallbackLifetime == RecoveryStore::Lifetime::untilLogout)
         message += QLatin1Char(' ')
             + tr("Meanwhile recovery copies of typing are kept in memory, in “%1”, and offered from there after a "
                  "crash until you log out or restart the computer.")
+                  .arg(*recoveryFallback);
+    else if (copiesElsewhere && fallbackLifetime == RecoveryStore::Lifetime::untilRestart)
+        message += QLatin1Char(' ')
+            + tr("Meanwhile recovery copies of typing are kept in “%1”, and offered from there after a crash until "
+                 "you restart the computer, which empties that folder.")
                   .arg(*recoveryFallback);
     else if (copiesElsewhere)
         message += QLatin1Char(' ')
@@ -929,7 +936,8 @@ void AppRootViewController::showAppDataProblem()
     for (AppDataProblems::Kind kind : {AppDataProblems::Kind::recoveryCopies, AppDataProblems::Kind::versions})
         if (problems.isWorking(kind))
             working.insert(kind);
-    const auto [title, message] = appDataProblemNotice(failing, working, RecoveryStore::fallbackInUse());
+    const auto [title, message] =
+        appDataProblemNotice(failing, working, RecoveryStore::fallbackInUse(), RecoveryStore::fallbackLifetime());
     dataProblemBar_->setNotice(title, message);
     dataProblemBar_->setVisible(!dataProblemDismissed_);
 }

@@ -96,17 +96,19 @@ public:
     // kept yet (with the reason), or kept nowhere any more, and the files
     // held as half written. `offered` tells whether such a text is in the
     // offer; `heldBy` names the documents that already hold the kept texts
-    // left out of it; `offerWithdrawn`, that the copy offered went since.
+    // left out of it.
     static std::pair<QString, QString> unknownInterruptedSaveNotice(const InterruptedWrites::UnknownWrites &unknown,
-                                                                    bool offered, const QStringList &heldBy,
-                                                                    bool offerWithdrawn = false);
+                                                                    bool offered, const QStringList &heldBy);
     // What the bar says of the app's own files that cannot be written: the
     // title, then why each kind fails, what is lost until it is mended and
     // what is still kept (of the kinds known to work), and where recovery
-    // copies go meanwhile when they go outside the data folder.
-    static std::pair<QString, QString> appDataProblemNotice(const std::map<AppDataProblems::Kind, Error> &problems,
-                                                            const std::set<AppDataProblems::Kind> &working,
-                                                            const std::optional<QString> &recoveryFallback = {});
+    // copies go meanwhile when they go outside the data folder, with how
+    // long they last there.
+    static std::pair<QString, QString>
+    appDataProblemNotice(const std::map<AppDataProblems::Kind, Error> &problems,
+                         const std::set<AppDataProblems::Kind> &working,
+                         const std::optional<QString> &recoveryFallback = {},
+                         RecoveryStore::Lifetime fallbackLifetime = RecoveryStore::Lifetime::lasting);
     // Stores the theme the user chose for the desktop's appearance and,
     // when that changed the theme, posts "ThemeDidChange".
     static void switchThemeIfNeeded();

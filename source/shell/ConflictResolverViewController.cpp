@@ -159,6 +159,33 @@ void ConflictResolverViewController::setConflictInEditor(const ConflictInEditor 
     noteLabel_->setVisible(!noteLabel_->text().isEmpty());
 }
 
+void ConflictResolverViewController::lookAgainAtKeptTextsPlaces()
+{
+    // Only a text no version holds is saved in a file.
+    if (!conflict_.lookAtKeptTextsPlaces || note().isEmpty() || lookingAtPlaces_)
+        return;
+    lookingAtPlaces_ = true;
+    QPointer<ConflictResolverViewController> self(this);
+    runInBackground(
+        [conflict = conflict_] {
+            ConflictInEditor now = conflict;
+            now.lookAtKeptTextsPlaces(now);
+            return now;
+        },
+        [self](ConflictInEditor now) {
+            if (!self)
+                return;
+            self->lookingAtPlaces_ = false;
+            ConflictInEditor &conflict = self->conflict_;
+            conflict.keptTextsFolder = now.keptTextsFolder;
+            conflict.keptTextsDiskFull = now.keptTextsDiskFull;
+            conflict.keptTextsFolderRefuses = now.keptTextsFolderRefuses;
+            conflict.keptTextsFolderFull = now.keptTextsFolderFull;
+            if (const QString said = self->note(); said != self->noteLabel_->text())
+                self->noteLabel_->setText(said);
+        });
+}
+
 QString ConflictResolverViewController::note() const
 {
     // The store's own message names its internal files; the writer needs
@@ -339,8 +366,26 @@ void ConflictResolverViewController::done()
 void ConflictResolverViewController::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // What the note says of a file for a text follows the disks while the
+    // screen shows: room may come back, or go.
+    if (conflict_.lookAtKeptTextsPlaces && !note().isEmpty()) {
+        if (!placesTimer_) {
+            placesTimer_ = new QTimer(this);
+            placesTimer_->setInterval(1000);
+            connect(placesTimer_, &QTimer::timeout, this, &ConflictResolverViewController::lookAgainAtKeptTextsPlaces);
+        }
+        placesTimer_->start();
+        lookAgainAtKeptTextsPlaces();
+    }
     QWidget *styled = PresentationSheet::containing(this);
     applyInterfaceStyle(styled ? styled : this, ThemeManager::customStyleForCurrentTheme());
+}
+
+void ConflictResolverViewController::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (placesTimer_)
+        placesTimer_->stop();
 }
 
 void ConflictResolverViewController::reloadData()

@@ -23,11 +23,13 @@ class QTimer;
 // the unresolved conflict versions, each told by where it came from (the
 // file changed outside the app, this app's unsaved changes), how long ago,
 // and the beginning of its text; the text in the editor itself when no
-// version holds it, with a note that says which side no version holds. The
-// user marks one (a click, or the arrow keys from the one marked) and
-// confirms it with Done (or Return), or cancels; the screen reports either to its delegate and
-// changes no file. Over text being typed, the screen appears without taking
-// the keyboard: typing goes on in the text until the writer turns to it.
+// version holds it, with a note that says which side no version holds and
+// where the one not kept goes as a file, as the disks are while the screen
+// shows. The user marks one (a click, or the arrow keys from the one
+// marked) and confirms it with Done (or Return), or cancels; the screen
+// reports either to its delegate and changes no file. Over text being
+// typed, the screen appears without taking the keyboard: typing goes on in
+// the text until the writer turns to it.
 class ConflictResolverViewController : public QWidget {
     Q_OBJECT
 
@@ -91,6 +93,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -102,6 +105,9 @@ private:
     void markNextRow(int step);
     // The versions listed, and the text in the editor after them.
     void setVersions(QList<FileVersion> versions, QStringList excerpts);
+    // Looks at the disks again (off the GUI thread) for where a text not
+    // kept goes as a file, and says it anew when that changed.
+    void lookAgainAtKeptTextsPlaces();
 
     WeakDelegate<ConflictResolverControllerDelegate> delegate_;
     QUrl fileURL_;
@@ -115,4 +121,7 @@ private:
     QTableWidget *table_;
     QFileSystemWatcher *fileWatcher_ = nullptr;
     QTimer *relistTimer_ = nullptr;
+    // Looks again at the disks every second while the screen shows.
+    QTimer *placesTimer_ = nullptr;
+    bool lookingAtPlaces_ = false;
 };

@@ -8,6 +8,7 @@
 #include "platform/ThumbnailGenerator.h"
 #include "settings/ThemeManager.h"
 #include "shell/AppRootViewController.h"
+#include "textview/ImageAttachment.h"
 #include "util/Device.h"
 #include "widgets/UiHelpers.h"
 
@@ -405,7 +406,8 @@ void VersionPreviewViewController::save()
     // Bytes of the version that are not UTF-8, and its line ends, stay as
     // they were: all of them when nothing was typed (a copy of the
     // version), else as a save writes them.
-    const QString text = textView_->document()->isModified() ? textView_->toPlainText() : versionText_;
+    const QString text =
+        textView_->document()->isModified() ? transformImagesToText(textView_->document()) : versionText_;
     std::optional<QByteArray> bytes = TextDecoding::encode(text, document()->reading());
     makeNewDocumentFile(
         name, bytes ? std::move(*bytes) : text.toUtf8(),

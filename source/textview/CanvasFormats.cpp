@@ -10,6 +10,7 @@ constexpr quint32 hasForeground = 1;
 constexpr quint32 hasBackground = 2;
 constexpr quint32 strikethrough = 4;
 constexpr quint32 codeFont = 8;
+constexpr quint32 ownFontOnly = 16;
 
 } // namespace
 
@@ -30,6 +31,8 @@ QTextCharFormat CanvasFormats::formatFor(quint32 key, QRgb foreground, QRgb back
         format.setBackground(QColor::fromRgba(background));
     if (key & strikethrough)
         format.setFontStrikeOut(true);
+    if (key & ownFontOnly)
+        format.setFontStyleStrategy(QFont::NoFontMerging);
     formats_.insert(cacheKey, format);
     return format;
 }
@@ -49,6 +52,7 @@ void CanvasFormats::runsOf(const StyleCanvas &canvas, int start, int from, int t
         if (!run.isPlain() && !(run.link && run.looksLike(StyleCanvas::Character{}))) {
             const quint32 key = (run.hasForeground ? hasForeground : 0) | (run.hasBackground ? hasBackground : 0)
                 | (run.strikethrough ? strikethrough : 0) | (run.font == StyleCanvas::Font::code ? codeFont : 0)
+                | (run.ownFontOnly ? ownFontOnly : 0)
                 | (quint32(run.traits) << 8);
             QTextLayout::FormatRange range;
             range.start = runStart;

@@ -114,6 +114,17 @@ QString transformImagesToText(const QTextDocument *document, TextRange range, QL
     return text;
 }
 
+QString charactersOf(const QTextDocument *document)
+{
+    if (!document)
+        return {};
+    // The raw text keeps no-break spaces and line separators, which
+    // toPlainText turns into spaces and line feeds.
+    QString text = document->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text;
+}
+
 bool rangeHoldsAttachments(const QTextDocument *document, TextRange range)
 {
     bool found = false;

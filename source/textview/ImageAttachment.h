@@ -63,10 +63,20 @@ struct PlacedImage {
 // space (a token written over several lines stays one reference). An
 // attachment without a token, and any other object character (a picture of
 // pasted rich text), is left out. Block separators become "\n"; every other
-// character is kept as it is. With images given, each token's place in the
-// text is added to them.
+// character is kept as it is (no-break spaces, line separators). With images
+// given, each token's place in the text is added to them.
+//
+// This is the one way from an editor's document to the writer's text:
+// saves, the recovery copy, copies, the preview, the exports and every
+// comparison with a file take it. The text document keeps no character of
+// a file for its own use: those it would take (TextDecoding::
+// isTakenByTheEditor) are held as their bytes when the file is read.
 QString transformImagesToText(const QTextDocument *document);
 QString transformImagesToText(const QTextDocument *document, TextRange range, QList<PlacedImage> *images = nullptr);
+// The document's characters one for one, for what works with its positions
+// (editing commands, layout, scrolling): an inline image stays its
+// placeholder character (U+FFFC) and each block separator is "\n".
+QString charactersOf(const QTextDocument *document);
 // Inserts the text at the cursor, each placed image as an inline image whose
 // token is its part of the text; the cursor ends after it.
 void insertTextWithImages(QTextCursor &cursor, const QString &text, const QList<PlacedImage> &images);

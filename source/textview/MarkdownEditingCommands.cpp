@@ -186,7 +186,7 @@ TextRange MarkdownEditingCommands::selectionRange() const
 QString MarkdownEditingCommands::selectedText() const
 {
     const TextRange selection = selectionRange();
-    return TextEditSession::textOf(view_->document()).mid(selection.location, selection.length);
+    return charactersOf(view_->document()).mid(selection.location, selection.length);
 }
 
 void MarkdownEditingCommands::replaceSelection(const QString &text, qsizetype caretOffset)
@@ -307,7 +307,7 @@ void MarkdownEditingCommands::insertBlockquote()
 void MarkdownEditingCommands::insertListItem(const QString &item, bool orderedList, const QString &clearingPattern)
 {
     const TextRange selection = selectionRange();
-    const TextRange paragraph = lineRange(TextEditSession::textOf(view_->document()), selection);
+    const TextRange paragraph = lineRange(charactersOf(view_->document()), selection);
     if (removeListControlCharacters(paragraph, clearingPattern))
         return;
 
@@ -512,7 +512,7 @@ void MarkdownEditingCommands::shiftSelectedLinesLeft()
 void MarkdownEditingCommands::shiftSelectedLinesUp()
 {
     const TextRange selection = selectionRange();
-    const QString text = TextEditSession::textOf(view_->document());
+    const QString text = charactersOf(view_->document());
     const TextRange block = lineRange(text, selection);
     if (block.location == 0)
         return;
@@ -534,7 +534,7 @@ void MarkdownEditingCommands::shiftSelectedLinesUp()
 void MarkdownEditingCommands::shiftSelectedLinesDown()
 {
     const TextRange selection = selectionRange();
-    const QString text = TextEditSession::textOf(view_->document());
+    const QString text = charactersOf(view_->document());
     const TextRange block = lineRange(text, selection);
     if (block.end() >= text.size())
         return;
@@ -602,7 +602,7 @@ void MarkdownEditingCommands::moveCursorDown() { moveCursorVertically(false); }
 
 void MarkdownEditingCommands::previousWord()
 {
-    const QString text = TextEditSession::textOf(view_->document());
+    const QString text = charactersOf(view_->document());
     const QTextCursor cursor = view_->textCursor();
     qsizetype n = cursor.selectionEnd() - 1;
     if (n < 0)
@@ -625,7 +625,7 @@ void MarkdownEditingCommands::previousWord()
 
 void MarkdownEditingCommands::nextWord()
 {
-    const QString text = TextEditSession::textOf(view_->document());
+    const QString text = charactersOf(view_->document());
     const qsizetype end = view_->textCursor().selectionEnd();
     if (end >= text.size())
         return;

@@ -67,6 +67,13 @@ void StyleCanvas::setStrikethrough(TextRange range)
         characters_[size_t(i)].strikethrough = true;
 }
 
+void StyleCanvas::setOwnFontOnly(TextRange range)
+{
+    const auto [start, end] = clip(range);
+    for (qsizetype i = start; i < end; ++i)
+        characters_[size_t(i)].ownFontOnly = true;
+}
+
 void StyleCanvas::setLink(TextRange range, const QString &url)
 {
     const auto [start, end] = clip(range);

@@ -30,17 +30,21 @@ public:
         bool hasForeground = false;
         bool hasBackground = false;
         bool strikethrough = false;
+        // Drawn in its own font alone, which no other font lends a glyph.
+        bool ownFontOnly = false;
 
         bool isPlain() const
         {
-            return !hasForeground && !hasBackground && !link && !traits && font == Font::text && !strikethrough;
+            return !hasForeground && !hasBackground && !link && !traits && font == Font::text && !strikethrough
+                && !ownFontOnly;
         }
         // Equal looks, links aside.
         bool looksLike(const Character &other) const
         {
             return hasForeground == other.hasForeground && (!hasForeground || foreground == other.foreground)
                 && hasBackground == other.hasBackground && (!hasBackground || background == other.background)
-                && traits == other.traits && font == other.font && strikethrough == other.strikethrough;
+                && traits == other.traits && font == other.font && strikethrough == other.strikethrough
+                && ownFontOnly == other.ownFontOnly;
         }
     };
 
@@ -58,6 +62,7 @@ public:
     // added.
     void addTraits(TextRange range, quint8 traits);
     void setStrikethrough(TextRange range);
+    void setOwnFontOnly(TextRange range);
     void setLink(TextRange range, const QString &url);
     void removeLink(TextRange range);
     // The paragraphs that start inside the range take the style.

@@ -21,7 +21,7 @@ QString withLineFeeds(QString string)
 
 } // namespace
 
-TextEditSession::TextEditSession(QTextEdit *view) : view_(view), text_(textOf(view->document()))
+TextEditSession::TextEditSession(QTextEdit *view) : view_(view), text_(charactersOf(view->document()))
 {
     // Begun where the selection starts: undoing the step puts the caret back
     // there, where the command was given.
@@ -31,15 +31,6 @@ TextEditSession::TextEditSession(QTextEdit *view) : view_(view), text_(textOf(vi
 }
 
 TextEditSession::~TextEditSession() { QTextCursor(view_->document()).endEditBlock(); }
-
-QString TextEditSession::textOf(const QTextDocument *document)
-{
-    // The raw text keeps non-breaking spaces, which toPlainText turns into
-    // spaces.
-    QString text = document->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
 
 TextRange TextEditSession::selection() const
 {
@@ -73,7 +64,7 @@ void TextEditSession::replace(TextRange range, const QString &string)
 void TextEditSession::endBackwardEdits()
 {
     if (--backwardEdits_ == 0 && std::exchange(textBehind_, false))
-        text_ = textOf(view_->document());
+        text_ = charactersOf(view_->document());
 }
 
 void TextEditSession::setSelection(TextRange range)

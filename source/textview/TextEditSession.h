@@ -47,9 +47,6 @@ public:
     void beginBackwardEdits() { ++backwardEdits_; }
     void endBackwardEdits();
 
-    // The view's text with block separators written "\n".
-    static QString textOf(const QTextDocument *document);
-
 private:
     QTextEdit *view_;
     QString text_;

@@ -319,14 +319,7 @@ QString TextView::sharedText() const
     return kept;
 }
 
-QString TextView::layoutText() const
-{
-    // The raw text keeps non-breaking spaces, which toPlainText turns into
-    // spaces; blocks are separated by the paragraph separator.
-    QString text = document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    return text;
-}
+QString TextView::layoutText() const { return charactersOf(document()); }
 
 void TextView::setText(const QString &text)
 {

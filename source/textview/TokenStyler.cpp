@@ -176,8 +176,10 @@ void TokenStyler::handleTokenTree(const KeptToken *first, TextRange pass)
 void TokenStyler::markStrayBytes(TextRange pass)
 {
     // In the text's colours reversed, over whatever the rules gave them: a
-    // box that shows where each stray byte is, whatever glyph a font may
-    // have for the character that stands for it.
+    // box that shows where each stray byte is. In the text's own font alone,
+    // whose glyph for a character it lacks is a box: a font that gives the
+    // private character standing for a byte a glyph of its own (some draw
+    // one of no width) would hide a byte or show one as a letter.
     const TextRange inText = intersection(pass, TextRange{0, text_.size()});
     const QStringView characters = viewOf(text_, inText);
     for (qsizetype at = 0; at < characters.size(); ++at) {
@@ -186,6 +188,7 @@ void TokenStyler::markStrayBytes(TextRange pass)
         const TextRange stray{inText.location + at, 1};
         canvas_.setBackground(stray, style_.normal_text_color);
         canvas_.setForeground(stray, style_.background_color);
+        canvas_.setOwnFontOnly(stray);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ContentType.h"
 #include "platform/FileSystem.h"
 #include "platform/ScreenFit.h"
+#include "textview/ImageAttachment.h"
 #include "widgets/FocusRing.h"
 #include "widgets/UiHelpers.h"
 
@@ -244,7 +245,7 @@ int FilePreviewController::pageCount() const { return pdfDocument_ ? pdfDocument
 
 QString FilePreviewController::message() const { return messageLabel_->text(); }
 
-QString FilePreviewController::shownText() const { return textView_->toPlainText(); }
+QString FilePreviewController::shownText() const { return transformImagesToText(textView_->document()); }
 
 void FilePreviewController::addAccessoryButton(QAbstractButton *button)
 {

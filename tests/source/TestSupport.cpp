@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
@@ -35,6 +36,7 @@
 #include <linux/fs.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 TemporaryPreferenceStore::TemporaryPreferenceStore()
@@ -266,7 +268,27 @@ void SmallFileSystem::fill(qint64 bytesLeft) const
         QVERIFY(file.resize(std::max<qint64>(file.size() - bytesLeft, 0)));
 }
 
-void SmallFileSystem::free() const { QVERIFY(QFile::remove(QDir(path_).filePath(QStringLiteral(".fill")))); }
+void SmallFileSystem::takeEveryEntry() const
+{
+    // As many entries as there are now: none is left for another.
+    struct statvfs disk {};
+    QVERIFY(::statvfs(QFile::encodeName(path_).constData(), &disk) == 0);
+    const QByteArray options = "size=1m,nr_inodes=" + QByteArray::number(qulonglong(disk.f_files - disk.f_ffree));
+    QVERIFY(::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV,
+                    options.constData())
+            == 0);
+    entriesTaken_ = true;
+}
+
+void SmallFileSystem::free() const
+{
+    QVERIFY(QFile::remove(QDir(path_).filePath(QStringLiteral(".fill"))));
+    // No bound on entries, as a tmpfs of a size alone.
+    if (std::exchange(entriesTaken_, false))
+        QVERIFY(::mount("tmpfs", QFile::encodeName(path_).constData(), "tmpfs", MS_REMOUNT | MS_NOSUID | MS_NODEV,
+                        "size=1m,nr_inodes=0")
+                == 0);
+}
 
 FailingWrites::FailingWrites(const QString &path, int step, int systemError, qint64 bytesBeforeFailing)
 {
@@ -285,6 +307,16 @@ bool anyFileHolds(const QString &folder, const QByteArray &bytes)
         if (fileContents(files.next()) == bytes)
             return true;
     return false;
+}
+
+QStringList pathsNamedButGone(const QString &message)
+{
+    static const QRegularExpression quoted(QStringLiteral("“(/[^”]*)”"));
+    QStringList gone;
+    for (const QRegularExpressionMatch &match : quoted.globalMatch(message))
+        if (!QFileInfo::exists(match.captured(1)))
+            gone << match.captured(1);
+    return gone;
 }
 
 HeldPool::HeldPool() : threads_(QThreadPool::globalInstance()->maxThreadCount())

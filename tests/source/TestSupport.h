@@ -162,6 +162,10 @@ public:
     // Takes every byte left, as `dd if=/dev/zero of=FILE` does, or all but
     // the bytes asked for (whole pages); free() gives them back.
     void fill(qint64 bytesLeft = 0) const;
+    // Takes every entry left as well, as a disk full of blocks has none for
+    // a new folder (this one makes folders without room for their bytes);
+    // free() gives them back too.
+    void takeEveryEntry() const;
     void free() const;
 
 private:
@@ -169,6 +173,7 @@ private:
     QString path_;
     bool mounted_ = false;
     QString refusal_;
+    mutable bool entriesTaken_ = false;
 };
 
 // Makes the writes to a file, or to every file under a folder, fail at one
@@ -188,6 +193,9 @@ public:
 
 // Whether any file under the folder holds exactly the bytes.
 bool anyFileHolds(const QString &folder, const QByteArray &bytes);
+// The absolute paths a message names in quotes (“/…”) that lead to
+// nothing: a message names only what is on the disk.
+QStringList pathsNamedButGone(const QString &message);
 
 // Lets the work already under way end, without waiting for time to pass:
 // the shared thread pool's jobs finish and the calls posted to the GUI

@@ -71,6 +71,8 @@ QString describe(const TextReading &reading)
         described += QStringLiteral(", held characters: %1").arg(reading.heldPrivateCharacters);
     if (reading.heldNoncharacters > 0)
         described += QStringLiteral(", held noncharacters: %1").arg(reading.heldNoncharacters);
+    if (reading.heldParagraphSeparators > 0)
+        described += QStringLiteral(", held paragraph separators: %1").arg(reading.heldParagraphSeparators);
     if (reading.unpairedSurrogates > 0)
         described += QStringLiteral(", unpaired surrogates: %1").arg(reading.unpairedSurrogates);
     if (reading.unitsBeyondUnicode > 0)
@@ -200,8 +202,8 @@ private Q_SLOTS:
     void lineEndsAreWrittenAsTheFileHasThem();
     void unitsThatAreNotTextAreWrittenBack_data();
     void unitsThatAreNotTextAreWrittenBack();
-    void paragraphSeparatorsAreWrittenBackAroundAnEdit_data();
-    void paragraphSeparatorsAreWrittenBackAroundAnEdit();
+    void paragraphSeparatorsAreHeldAsTheirBytes_data();
+    void paragraphSeparatorsAreHeldAsTheirBytes();
     void namesFromTheFileURL_data();
     void namesFromTheFileURL();
     void savesTheDelegatesText();
@@ -280,7 +282,8 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
     QTest::newRow("mixed line ends kept")
         << QByteArray("a\rb\nc\r\n") << true << QStringLiteral("a\rb\nc\r\n") << "utf-8";
     QTest::newRow("empty") << QByteArray() << true << QString() << "utf-8";
-    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << false << QString() << QString();
+    QTest::newRow("binary") << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16) << false << QString()
+                            << "it is a PNG picture, not text";
     QTest::newRow("byte undefined in windows latin-1") << QByteArray("abc\x81") << false << QString() << QString();
     // After a mark as without one.
     QTest::newRow("utf-8 mark, stray bytes") << QByteArray("\xEF\xBB\xBF"
@@ -292,8 +295,9 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
     // ED A0 80 to ED BF BF, a byte alone at the end as E0 80 80 to E0 83 BF.
     QTest::newRow("utf-16 mark, odd length")
         << QByteArray("\xFF\xFE"
-                      "a")
-        << true << QStringLiteral("\uEFE0\uEF81\uEFA1") << "utf-16le with mark, cut-off bytes: 1";
+                      "a\0b",
+                      5)
+        << true << QStringLiteral("a\uEFE0\uEF81\uEFA2") << "utf-16le with mark, cut-off bytes: 1";
     QTest::newRow("utf-16 mark, lone surrogate")
         << utf16File(QStringConverter::Utf16LE, u"a\xD800z") << true << QStringLiteral("a\uEFED\uEFA0\uEF80z")
         << "utf-16le with mark, unpaired surrogates: 1";
@@ -330,6 +334,31 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
     // Chinese in UTF-16 has no such byte in most units, though 上 (U+4E0A)
     // holds a line feed's: with a mark it reads as UTF-16 however its lines
     // end, a bad unit held.
+    // So is a short one, of a length UTF-16 has not, or whose bytes are
+    // mostly ASCII letters, which those of UTF-16 text in another script
+    // are not.
+    QTest::newRow("utf-16 mark, short latin-1 after it") << QByteArray("\xFF\xFE"
+                                                                       "Hi there")
+                                                         << true << QStringLiteral("ÿþHi there") << "windows latin-1";
+    QTest::newRow("utf-16 mark, a short latin-1 word after it")
+        << QByteArray("\xFF\xFE"
+                      "Caf\xE9")
+        << true << QStringLiteral("ÿþCafé") << "windows latin-1";
+    QTest::newRow("utf-16 big-endian mark, short latin-1 of odd length after it")
+        << QByteArray("\xFE\xFF"
+                      "Hi there!")
+        << true << QStringLiteral("þÿHi there!") << "windows latin-1";
+    QTest::newRow("utf-16 mark, short chinese") << utf16File(QStringConverter::Utf16LE, u"他上班了") << true
+                                                << QStringLiteral("他上班了") << "utf-16le with mark";
+    // A mark names the encoding: bad units among letters are held, however
+    // many.
+    QTest::newRow("utf-16 mark, many lone surrogates among letters")
+        << utf16File(QStringConverter::Utf16LE,
+                     u"Line one of the file\xD800, with\xDC00 bad units \xD801here\xD802\nand\xDFFF there\xD800.\n")
+        << true
+        << QStringLiteral("Line one of the file\uEFED\uEFA0\uEF80, with\uEFED\uEFB0\uEF80 bad units "
+                          "\uEFED\uEFA0\uEF81here\uEFED\uEFA0\uEF82\nand\uEFED\uEFBF\uEFBF there\uEFED\uEFA0\uEF80.\n")
+        << "utf-16le with mark, unpaired surrogates: 6";
     QTest::newRow("utf-16 mark, chinese without a line feed, a lone surrogate")
         << utf16File(QStringConverter::Utf16LE, u"他上班了\xD800《书》") << true
         << QStringLiteral("他上班了\uEFED\uEFA0\uEF80《书》") << "utf-16le with mark, unpaired surrogates: 1";
@@ -348,21 +377,57 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8_data()
     // Never UTF-8 of what is plainly UTF-16, nor UTF-16 of a UTF-8 text.
     QTest::newRow("utf-16 without mark, control characters")
         << encoded(QStringConverter::Utf16LE, QStringLiteral("Plain \x01 text"), false) << false << QString()
-        << QString();
+        << "holds NUL bytes that no text encoding explains";
+    // Such a text but for a few units is read holding them, a byte cut off
+    // at its end too: a save writes UTF-16 again, never UTF-8 into it.
     QTest::newRow("utf-16 without mark, a lone surrogate")
-        << encoded(QStringConverter::Utf16LE, QStringLiteral("Plain text"), false) + QByteArray("\x00\xD8", 2) << false
-        << QString() << QString();
-    QTest::newRow("utf-8 holding a NUL")
-        << QByteArray("A line of text") + '\0' + QByteArray(" and more of it, in UTF-8: \xC3\xA9.\n") << true
-        << QStringLiteral("A line of text") + QChar(0) + QStringLiteral(" and more of it, in UTF-8: é.\n") << "utf-8";
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("Plain text"), false) + QByteArray("\x00\xD8", 2) << true
+        << QStringLiteral("Plain text\uEFED\uEFA0\uEF80") << "utf-16le, unpaired surrogates: 1";
+    QTest::newRow("utf-16 without mark, its last byte lost")
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("Plain ascii words here\nSecond line"), false).chopped(1)
+        << true << QStringLiteral("Plain ascii words here\nSecond lin\uEFE0\uEF81\uEFA5")
+        << "utf-16le, cut-off bytes: 1";
+    QTest::newRow("utf-16 without mark, chinese lines, a lone surrogate")
+        << encoded(QStringConverter::Utf16LE, QStringLiteral("他上班了《书》\n你好\n"), false).insert(4, "\x00\xDC", 2)
+        << true << QStringLiteral("他上\uEFED\uEFB0\uEF80班了《书》\n你好\n") << "utf-16le, unpaired surrogates: 1";
+    QTest::newRow("utf-16 big-endian without mark, chinese lines, a lone surrogate")
+        << encoded(QStringConverter::Utf16BE, QStringLiteral("他上班了《书》\n你好\n"), false).insert(4, "\xDC\x00", 2)
+        << true << QStringLiteral("他上\uEFED\uEFB0\uEF80班了《书》\n你好\n") << "utf-16be, unpaired surrogates: 1";
+    // NUL bytes that neither UTF-16 nor UTF-8 explain, and pictures and
+    // archives, are no text: refused, never opened for typing.
+    QTest::newRow("nul bytes in no text encoding") << QByteArray("caf\xE9\0\0\0 cr\xE8me\0", 14) << false << QString()
+                                                   << "holds NUL bytes that no text encoding explains";
+    QTest::newRow("a zip archive") << QByteArray("PK\x03\x04\x14\0\0\0\x08\0 notes.md", 19) << false << QString()
+                                   << "it is a ZIP archive, not text";
+    QTest::newRow("a picture's signature, plain utf-8 text after it")
+        << QByteArray("GIF89a is the name of a picture format.\n") << true
+        << QStringLiteral("GIF89a is the name of a picture format.\n") << "utf-8";
+    QTest::newRow("utf-8 holding a NUL") << QByteArray("A line of text") + '\0'
+            + QByteArray(" and more of it, in UTF-8: \xC3\xA9.\n")
+                                         << true
+                                         << QStringLiteral("A line of text") + QChar(0)
+            + QStringLiteral(" and more of it, in UTF-8: é.\n")
+                                         << "utf-8";
     // The noncharacters the text document takes for frame marks (line
     // breaks) are held as their bytes and written back as they were, in a
     // file of any encoding.
     QTest::newRow("utf-8 holding U+FDD0 and U+FDD1")
-        << QByteArray("Word\xEF\xB7\x90joined and\xEF\xB7\x91here\xE2\x80\xA9"
+        << QByteArray("Word\xEF\xB7\x90joined and\xEF\xB7\x91here\xE2\x80\xA8"
                       "after.")
-        << true << QStringLiteral("Word\uEFEF\uEFB7\uEF90joined and\uEFEF\uEFB7\uEF91here\u2029after.")
+        << true << QStringLiteral("Word\uEFEF\uEFB7\uEF90joined and\uEFEF\uEFB7\uEF91here\u2028after.")
         << "utf-8, held noncharacters: 2";
+    // So is a paragraph separator, which the text document takes for the end
+    // of one of its blocks and gives back as a line feed.
+    QTest::newRow("utf-8 holding U+2029") << QByteArray("Mark\xE2\x80\xA9"
+                                                        "after the separator\n")
+                                          << true << QStringLiteral("Mark\uEFE2\uEF80\uEFA9after the separator\n")
+                                          << "utf-8, held paragraph separators: 1";
+    QTest::newRow("utf-32 mark, U+2029 and a unit above U+10FFFF")
+        << utf32File(QStringConverter::Utf32BE,
+                     U"a\x2029"
+                     U"b\x110000")
+        << true << QStringLiteral("a\uEFE2\uEF80\uEFA9b") + QStringLiteral("\uEFFE\uEF80\uEF80\uEF84\uEF90\uEF80\uEF80")
+        << "utf-32be with mark, held paragraph separators: 1, units beyond unicode: 1";
     QTest::newRow("utf-8 holding U+FDD0 and a private character")
         << QByteArray("a\xEF\xB7\x90 \xEE\xBE\x80\n") << true
         << QStringLiteral("a\uEFEF\uEFB7\uEF90 \uEFEE\uEFBE\uEF80\n")
@@ -422,6 +487,11 @@ void TextDocumentTest::readsWithEncodingDetectionAndSavesUTF8()
     if (!readable) {
         QVERIFY(!document.text());
         QCOMPARE(document.lastError()->code, 264);
+        // Why, where the bytes tell.
+        QVERIFY2(
+            document.lastError()->localizedDescription.contains(
+                reading.isEmpty() ? QStringLiteral("the text encoding of its contents can’t be determined") : reading),
+            qPrintable(document.lastError()->localizedDescription));
         QVERIFY(document.documentState() & Document::closed);
         QCOMPARE(fileContents(path), bytes);
         return;
@@ -611,46 +681,50 @@ void TextDocumentTest::unitsThatAreNotTextAreWrittenBack()
     QCOMPARE(TextDecoding::encode(edited, reading), saved);
 }
 
-void TextDocumentTest::paragraphSeparatorsAreWrittenBackAroundAnEdit_data()
+void TextDocumentTest::paragraphSeparatorsAreHeldAsTheirBytes_data()
 {
-    QTest::addColumn<QString>("file");
-    // The text the editor holds after the writer's edit, and its save.
-    QTest::addColumn<QString>("edited");
-    QTest::addColumn<QString>("saved");
-    QTest::newRow("typed at the end") << QStringLiteral("a\u2029b\n") << QStringLiteral("a\nb\nx")
-                                      << QStringLiteral("a\u2029b\nx");
-    QTest::newRow("inside a table's row")
-        << QStringLiteral("| a | b\u2029c |\n|---|---|\n") << QStringLiteral("| a | b\u2028c |\n|---|---|\nx")
-        << QStringLiteral("| a | b\u2029c |\n|---|---|\nx");
-    QTest::newRow("typed between two") << QStringLiteral("a\u2029b\u2029c") << QStringLiteral("a\nbx\nc")
-                                       << QStringLiteral("a\u2029bx\u2029c");
-    QTest::newRow("the file's line separator")
-        << QStringLiteral("a\u2028b\u2029c") << QStringLiteral("a\u2028b\ncx") << QStringLiteral("a\u2028b\u2029cx");
-    QTest::newRow("a line end typed after one")
-        << QStringLiteral("a\u2029b") << QStringLiteral("a\n\nb") << QStringLiteral("a\u2029\nb");
-    QTest::newRow("typed over") << QStringLiteral("a\u2029b") << QStringLiteral("a b") << QStringLiteral("a b");
-    QTest::newRow("carriage returns alone")
-        << QStringLiteral("a\u2029b\rc\r") << QStringLiteral("a\nb\nc\nx") << QStringLiteral("a\u2029b\rc\rx");
+    QTest::addColumn<QByteArray>("file");
+    // What a save writes after an edit at each end of the text.
+    QTest::addColumn<QByteArray>("saved");
+    const QByteArray utf8 = QStringLiteral("Title\n\nMark\u2029after the separator\n| a | b\u2029c |\n").toUtf8();
+    QTest::newRow("utf-8") << utf8 << "x" + utf8 + "y";
+    QTest::newRow("lines ending in CR") << QStringLiteral("a\u2029b\rc\r").toUtf8()
+                                        << QStringLiteral("xa\u2029b\rc\ry").toUtf8();
+    QTest::newRow("utf-16 holding a bad unit") << utf16File(QStringConverter::Utf16LE,
+                                                            u"Mark\x2029"
+                                                            u"after\xD800\n")
+                                               << utf16File(QStringConverter::Utf16LE,
+                                                            u"xMark\x2029"
+                                                            u"after\xD800\ny");
+    QTest::newRow("utf-32") << utf32File(QStringConverter::Utf32BE,
+                                         U"a\x2029"
+                                         U"b")
+                            << QStringLiteral("xa\u2029by").toUtf8();
 }
 
-// The editor holds a paragraph separator as a line end (or a line
-// separator in a table's row); a save writes the file's separators back
-// wherever the writer left them alone, and the next save too.
-void TextDocumentTest::paragraphSeparatorsAreWrittenBackAroundAnEdit()
+// The text document takes a paragraph separator for the end of one of its
+// blocks and gives it back as a line feed: a file's are held as their
+// bytes, so that every save, whatever the writer changed around them, and
+// the recovery copy, write them back.
+void TextDocumentTest::paragraphSeparatorsAreHeldAsTheirBytes()
 {
-    QFETCH(QString, file);
-    QFETCH(QString, edited);
-    QFETCH(QString, saved);
-    OpenedDocument fixture(file.toUtf8());
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    OpenedDocument fixture(file);
     QVERIFY(fixture.opened);
     TextDocument &document = *fixture.document;
-    const QByteArray lineEnd = document.reading().lineEnd == TextReading::LineEnd::carriageReturn ? "\r" : "\n";
-    fixture.delegate.textToSave = edited;
+    QVERIFY(document.reading().heldParagraphSeparators > 0);
+    const QString text = TextDecoding::textForEditing(*document.text(), document.reading());
+    QVERIFY(!text.contains(QChar::ParagraphSeparator));
+    fixture.delegate.textToSave = QLatin1Char('x') + text + QLatin1Char('y');
     QVERIFY(save(document));
-    QCOMPARE(fileContents(fixture.path), saved.toUtf8());
-    fixture.delegate.textToSave = edited + QStringLiteral("\ny");
+    QCOMPARE(fileContents(fixture.path), saved);
+    QCOMPARE(fixture.delegate.textToSave, *document.text());
+    // The edits undone: the file as it was (but for its encoding).
+    fixture.delegate.textToSave = text;
     QVERIFY(save(document));
-    QCOMPARE(fileContents(fixture.path), saved.toUtf8() + lineEnd + "y");
+    QCOMPARE(fileContents(fixture.path),
+             document.reading().isWrittenInItsEncoding() ? file : saved.sliced(1, saved.size() - 2));
 }
 
 void TextDocumentTest::namesFromTheFileURL_data()

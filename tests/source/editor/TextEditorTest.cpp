@@ -308,33 +308,43 @@ void TextEditorTest::windowsLineEndsOpenWithoutAChange()
     QVERIFY(editor.waitForFile("one\ntwo\nx"));
 }
 
-// A paragraph separator ends a line, but inside a table's row it breaks the
-// line of its cell: the preview and the exports show one row with all its
-// cells. A save after typing elsewhere writes every separator back as it was.
+// The text document would take a file's paragraph separators for the ends
+// of its blocks: the editor holds each as its bytes, which every save writes
+// back, whatever the writer typed around them. The preview reads them as
+// the converter does: a line end, and inside a table's row a line break in
+// its cell.
 void TextEditorTest::paragraphSeparatorsKeepTableRowsWhole()
 {
     const QByteArray bytes =
         QStringLiteral("Intro\u2029text\n\n| a | b\u2029c |\n|---|---|\n| d\u2029e | f |\n").toUtf8();
+    const QString held = QStringLiteral("\uEFE2\uEF80\uEFA9");
     Editor editor;
     QVERIFY(editor.open("Rows.md", bytes));
-    QCOMPARE(editor.text()->text(), QStringLiteral("Intro\ntext\n\n| a | b\u2028c |\n|---|---|\n| d\u2028e | f |\n"));
+    QCOMPARE(editor.text()->text(), QStringLiteral("Intro%1text\n\n| a | b%1c |\n|---|---|\n| d%1e | f |\n").arg(held));
     QVERIFY(!editor.view->document()->hasUnsavedChanges());
 
     editor.view->showMarkdownPreview();
     QVERIFY(editor.preview->shown);
-    const MarkdownUtilities::Conversion page =
-        MarkdownUtilities::convertMarkdownToFullHTML(editor.preview->sourceTexts.value(0), editor.path("Rows.md"));
+    const MarkdownUtilities::Conversion page = MarkdownUtilities::convertMarkdownToFullHTML(
+        editor.preview->sourceTexts.value(0), editor.path("Rows.md"), true);
     QVERIFY(page.text);
     const QString html = *page.text;
     QCOMPARE(html.count(QStringLiteral("<tr>")), 2);
-    for (const char *cell : {"<th> b<br />c </th>", "<td> d<br />e </td>", "<td> f </td>"})
+    for (const char *cell : {"<th> b<br />c </th>", "<td> d<br />e </td>", "<td> f </td>", "<p>Intro\ntext</p>"})
         QVERIFY2(html.contains(QLatin1String(cell)), qPrintable(html));
 
+    // Typed at both ends within one pause, then undone.
     editor.edit();
+    QTest::keyClick(editor.text(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(editor.text(), "w");
     QTest::keyClick(editor.text(), Qt::Key_End, Qt::ControlModifier);
     QTest::keyClicks(editor.text(), "x");
     editor.clock.advance(3000);
-    QVERIFY(editor.waitForFile(bytes + "x"));
+    QVERIFY(editor.waitForFile("w" + bytes + "x"));
+    QTest::keyClick(editor.text(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(editor.text(), Qt::Key_Z, Qt::ControlModifier);
+    editor.clock.advance(3000);
+    QVERIFY(editor.waitForFile(bytes));
 }
 
 void TextEditorTest::documentStates()

@@ -219,7 +219,8 @@ void BookValidatorsTest::epubOfDamagedTextPassesEpubcheck()
 // them): the preview shows the document, with no alert, and the HTML page,
 // the LaTeX source, the EPUB book and the DOCX file are written, and read by
 // xmllint, pdflatex (twice), epubcheck and LibreOffice, Word's text showing
-// U+FFFD for them.
+// U+FFFD for them. The noncharacters XML holds (U+FDD0 to U+FDEF, the last
+// two of the other planes) stay in the book.
 void BookValidatorsTest::noncharactersPreviewAndExport()
 {
     for (const char *tool : {"xmllint", "pdflatex", "epubcheck", "soffice"})
@@ -230,7 +231,8 @@ void BookValidatorsTest::noncharactersPreviewAndExport()
     const QString text =
         QStringLiteral("# Non\uFFFEcharacters\n\nBefore\uFFFEafter and \uFFFFalone.\n\n`code\uFFFE`\n\n"
                        "| a\uFFFF | b |\n|---|---|\n| c | d |\n\n"
-                       "[a link](https://example.com/ \"t\uFFFE\")\n\nLast words.\n");
+                       "[a link](https://example.com/ \"t\uFFFE\")\n\nLast words.\n\n"
+                       "Kept: a\uFDD0b\uFDEFc\U0001FFFEd.\n");
     TestEditor editor;
     editor.url = QUrl::fromLocalFile(folder.filePath("Odd.md"));
     editor.title = "Odd";
@@ -279,7 +281,10 @@ void BookValidatorsTest::noncharactersPreviewAndExport()
     const EpubExport epub = exportEpub(preview);
     QVERIFY(epub.succeeded);
     checkValidBook(epub.screen->fileURL());
-    QVERIFY(zipEntry(epub.screen->fileURL(), "OEBPS/main.xhtml").contains("Last words."));
+    const QString book = QString::fromUtf8(zipEntry(epub.screen->fileURL(), "OEBPS/main.xhtml"));
+    QVERIFY(book.contains("Last words."));
+    // XML holds these noncharacters: kept, as in HTML and Word.
+    QVERIFY2(book.contains(QStringLiteral("a\uFDD0b\uFDEFc\U0001FFFEd.")), qPrintable(book.right(200)));
 
     preview.performExportAction(MarkdownPreviewController::ExportAction::docx);
     auto *docxMenu = preview.findChild<DocxExportMenu *>();

@@ -325,6 +325,11 @@ void EpubContainerTest::serialisesWellFormedXhtml_data()
     QTest::newRow("table columns")
         << QByteArray("<table><colgroup><col><col style=\"x\"></colgroup><tr><td>1</td></tr></table>")
         << "<table><colgroup><col/><col style=\"x\"/></colgroup><tbody><tr><td>1</td></tr></tbody></table>";
+    // The HTML parser would read these noncharacters as U+FFFD; XML holds
+    // them, and characters beyond the first plane too.
+    QTest::newRow("noncharacters XML holds")
+        << QStringLiteral("<p title=\"t\uFDD1\">a\uFDD0b\uFDEF \U0001FFFE\U0010FFFF \U0001F600 \U0010FFFD</p>").toUtf8()
+        << QStringLiteral("<p title=\"t\uFDD1\">a\uFDD0b\uFDEF \U0001FFFE\U0010FFFF \U0001F600 \U0010FFFD</p>");
     QTest::newRow("entities") << QByteArray("&nbsp;&amp;&lt;div&gt;&copy;")
                               << QString::fromUtf8("\u00a0&amp;&lt;div&gt;\u00a9");
     QTest::newRow("unclosed elements") << QByteArray("<p>one<p>two<b>bold") << "<p>one</p><p>two<b>bold</b></p>";

@@ -46,6 +46,9 @@ private Q_SLOTS:
     void copiesOutsideTheDataFolderAreOfferedToTheirOwn();
     void copiesOfADataFolderOutOfSightStayItsOwn_data();
     void copiesOfADataFolderOutOfSightStayItsOwn();
+    void copiesOfADataFolderNeverMadeStayItsOwn_data();
+    void copiesOfADataFolderNeverMadeStayItsOwn();
+    void copiesGoWhereTheyOutliveARestart();
     void fullPlacesAreLeftWithoutFolders();
     void sharedPlacesCannotBeTakenByAnotherUser();
     void fullDiskLeavesNoOtherKindClaimedKept_data();
@@ -460,17 +463,29 @@ void RecoveryStoreTest::copiesGoElsewhereWhileTheDataFolderRefusesThem()
     // By default the last place is in memory, which has room when every
     // disk is full, and is said to last until a logout. The places in
     // folders where anyone makes names are made as mkdtemp makes them.
+    // A place whose copies outlive a restart comes before one whose copies
+    // do not (the tests' home and temporary folder are in /tmp, which the
+    // system empties at every start).
     qunsetenv(RecoveryStore::fallbacksVariable);
     const QStringList defaults = RecoveryStore::fallbackPlaces();
     QCOMPARE(defaults.size(), 4);
     const QString shared =
         QStringLiteral("%1-recovery-%2-XXXXXX").arg(QCoreApplication::applicationName().toLower()).arg(::geteuid());
-    QCOMPARE(defaults.mid(1),
-             (QStringList{QStringLiteral("/var/tmp/") + shared, QDir::temp().filePath(shared),
-                          QStringLiteral("/dev/shm/") + shared}));
-    QVERIFY(defaults.first().endsWith(QStringLiteral("/Recovery")));
-    for (const QString &place : defaults)
-        QCOMPARE(RecoveryStore::lastsUntilLogout(place), place == defaults.last());
+    const QString state =
+        QDir::home().filePath(QStringLiteral(".local/state/%1/Recovery")).arg(QCoreApplication::applicationName());
+    QStringList sorted = defaults;
+    sorted.sort();
+    QStringList expected{state, QStringLiteral("/var/tmp/") + shared, QDir::temp().filePath(shared),
+                         QStringLiteral("/dev/shm/") + shared};
+    expected.sort();
+    QCOMPARE(sorted, expected);
+    QCOMPARE(defaults.last(), QStringLiteral("/dev/shm/") + shared);
+    QCOMPARE(RecoveryStore::lifetimeOf(defaults.last()), RecoveryStore::Lifetime::untilLogout);
+    QCOMPARE(RecoveryStore::lifetimeOf(QDir::temp().filePath(shared)), RecoveryStore::Lifetime::untilRestart);
+    QCOMPARE(RecoveryStore::lifetimeOf(state), RecoveryStore::Lifetime::untilRestart);
+    for (qsizetype at = 1; at < defaults.size(); ++at)
+        QVERIFY2(RecoveryStore::lifetimeOf(defaults[at - 1]) <= RecoveryStore::lifetimeOf(defaults[at]),
+                 qPrintable(defaults.join(QLatin1Char(' '))));
     qputenv(RecoveryStore::fallbacksVariable, QFile::encodeName(QStringList{link, open, fallback}.join(':')));
     QCOMPARE(RecoveryStore::fallbackPlaces(), (QStringList{link, open, fallback}));
 
@@ -623,9 +638,131 @@ void RecoveryStoreTest::copiesOfADataFolderOutOfSightStayItsOwn()
     QCOMPARE(copiesIn(fallback), 0);
 }
 
+void RecoveryStoreTest::copiesOfADataFolderNeverMadeStayItsOwn_data()
+{
+    QTest::addColumn<bool>("fullHome"); // its disk has room for neither a byte nor a folder, else its share
+                                        // folder is read-only
+    QTest::newRow("a read-only share folder") << false;
+    QTest::newRow("a full home") << true;
+}
+
+// A home whose data folder could never be made (~/.local/share read-only,
+// or a full disk that takes no new folder) keeps its copies in a place
+// outside it, in a folder made from a template as in /var/tmp. They stay
+// that home's: another home of the same user neither offers them nor
+// takes them into its store; the home's own launches offer them, and move
+// them into its data folder once it can be made, the place they leave
+// going with them.
+void RecoveryStoreTest::copiesOfADataFolderNeverMadeStayItsOwn()
+{
+    QFETCH(bool, fullHome);
+    Fixture fixture;
+    QTemporaryDir places;
+    const RecoveryFallbacks fallbacks({places.filePath(QStringLiteral("recovery-XXXXXX"))});
+    QTemporaryDir homes;
+    const QString home = homes.filePath(QStringLiteral("second"));
+    std::optional<SmallFileSystem> homeDisk;
+    if (fullHome) {
+        homeDisk.emplace(home);
+        if (!homeDisk->isMounted())
+            QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + homeDisk->refusal()));
+    }
+    const QString share = home + QStringLiteral("/.local/share");
+    QVERIFY(QDir().mkpath(share));
+    const QString second = share + QStringLiteral("/Diduduv");
+    std::optional<UnwritableFolder> readOnly;
+    if (fullHome) {
+        homeDisk->fill();
+        homeDisk->takeEveryEntry();
+    } else {
+        readOnly.emplace(share);
+        if (!readOnly->isActive())
+            QSKIP("this file system cannot refuse writes to the tests");
+    }
+    qputenv(AppDataFolder::environmentVariable, QFile::encodeName(second));
+    RecoveryStore::beginSession();
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed for the home without a data folder", Kind::unsaved));
+    QVERIFY(!QFileInfo::exists(second));
+    const std::optional<QString> place = RecoveryStore::fallbackInUse();
+    QVERIFY(place);
+    const QString offeredThere = QStringLiteral("typed for the home without a data folder in ") + *place;
+
+    launchOnDataFolder(fixture.data.path());
+    QCOMPARE(offeredTexts(), QStringList());
+    QCOMPARE(copiesIn(*place), 1);
+    QCOMPARE(copiesIn(fixture.store), 0);
+    RecoveryStore::endSession();
+
+    // Its own home, as it was.
+    qputenv(AppDataFolder::environmentVariable, QFile::encodeName(second));
+    RecoveryStore::beginSession();
+    QCOMPARE(offeredTexts(), QStringList{offeredThere});
+    RecoveryStore::endSession();
+
+    // The data folder can be made again.
+    if (fullHome)
+        homeDisk->free();
+    else
+        readOnly.reset();
+    launchOnDataFolder(second);
+    QCOMPARE(offeredTexts(),
+             QStringList{QStringLiteral("typed for the home without a data folder in ") + second
+                         + QStringLiteral("/Recovery")});
+    QVERIFY2(!QFileInfo::exists(*place), qPrintable(*place));
+    RecoveryStore::endSession();
+}
+
+// A place whose copies outlive a restart (on a disk) is tried before one
+// that the system empties at every start (in /tmp), whatever the order
+// they are named in; copies go to the other only while it refuses them,
+// and the run knows they last until a restart there. A file system in
+// memory lasts until a restart wherever it is mounted. The place that
+// held copies for a while goes once they have left it.
+void RecoveryStoreTest::copiesGoWhereTheyOutliveARestart()
+{
+    using RecoveryStore::Lifetime;
+    Fixture fixture;
+    QTemporaryDir onDisk(QStringLiteral("/var/tmp/diduduv-test-XXXXXX"));
+    if (!onDisk.isValid() || RecoveryStore::lifetimeOf(onDisk.path()) != Lifetime::lasting)
+        QSKIP("this system keeps /var/tmp on no disk");
+    QTemporaryDir inTmp;
+    const QString lasting = onDisk.filePath(QStringLiteral("place-XXXXXX"));
+    const QString emptiedAtStart = inTmp.filePath(QStringLiteral("place-XXXXXX"));
+    const RecoveryFallbacks fallbacks({emptiedAtStart, lasting});
+    QCOMPARE(RecoveryStore::fallbackPlaces(), (QStringList{lasting, emptiedAtStart}));
+    QCOMPARE(RecoveryStore::lifetimeOf(emptiedAtStart), Lifetime::untilRestart);
+    if (const SmallFileSystem memory(onDisk.filePath(QStringLiteral("memory"))); memory.isMounted())
+        QCOMPARE(RecoveryStore::lifetimeOf(QDir(memory.path()).filePath(QStringLiteral("place-XXXXXX"))),
+                 Lifetime::untilRestart);
+
+    const std::unique_ptr<UnwritableFolder> unwritable = keptWhileCopiesAreRefused(fixture, "typed first");
+    if (!unwritable)
+        return;
+    const std::optional<QString> onTheDisk = RecoveryStore::fallbackInUse();
+    QVERIFY(onTheDisk);
+    QCOMPARE(QFileInfo(*onTheDisk).absolutePath(), onDisk.path());
+    QCOMPARE(RecoveryStore::fallbackLifetime(), Lifetime::lasting);
+    {
+        UnwritableFolder refusing(*onTheDisk);
+        QVERIFY(refusing.isActive());
+        QVERIFY(!RecoveryStore::keep(fixture.path, "typed while the disk refuses", Kind::unsaved));
+        QVERIFY(RecoveryStore::fallbackInUse());
+        QCOMPARE(QFileInfo(*RecoveryStore::fallbackInUse()).absolutePath(), inTmp.path());
+        QCOMPARE(RecoveryStore::fallbackLifetime(), Lifetime::untilRestart);
+    }
+    QVERIFY(!RecoveryStore::keep(fixture.path, "typed once the disk takes copies", Kind::unsaved));
+    QCOMPARE(RecoveryStore::fallbackInUse(), onTheDisk);
+    QCOMPARE(RecoveryStore::fallbackLifetime(), Lifetime::lasting);
+    QCOMPARE(onlyCopy(), QByteArray("typed once the disk takes copies"));
+    RecoveryStore::endSession();
+    QCOMPARE(QDir(inTmp.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
 // With the data folder refusing copies and every place outside it full, a
-// launch and the copies the run tries to keep leave no folder behind in
-// the places where anyone makes names; a place with room gets its folder.
+// launch and the copies the run tries to keep leave no folder behind: none
+// in the places where anyone makes names, none on the way to the place in
+// the state folder; and what is told names only folders that are there. A
+// place with room gets its folder.
 void RecoveryStoreTest::fullPlacesAreLeftWithoutFolders()
 {
     Fixture fixture;
@@ -633,13 +770,14 @@ void RecoveryStoreTest::fullPlacesAreLeftWithoutFolders()
     if (!disk.isMounted())
         QSKIP(qPrintable(QStringLiteral("no small file system to fill up: ") + disk.refusal()));
     QStringList shared;
-    for (const QString &name : {QStringLiteral("var-tmp"), QStringLiteral("tmp")}) {
+    for (const QString &name : {QStringLiteral("var-tmp"), QStringLiteral("tmp"), QStringLiteral("home")}) {
         shared << QDir(disk.path()).filePath(name);
         QVERIFY(QDir().mkpath(shared.last()));
         QVERIFY(::chmod(QFile::encodeName(shared.last()).constData(), 01777) == 0);
     }
     const QString stem = QStringLiteral("diduduv-recovery-%1-XXXXXX").arg(::geteuid());
-    const RecoveryFallbacks fallbacks({QDir(shared[0]).filePath(stem), QDir(shared[1]).filePath(stem)});
+    const QString state = QDir(shared[2]).filePath(QStringLiteral(".local/state/Diduduv/Recovery"));
+    const RecoveryFallbacks fallbacks({state, QDir(shared[0]).filePath(stem), QDir(shared[1]).filePath(stem)});
     const auto foldersLeft = [&shared] {
         QStringList left;
         for (const QString &folder : shared)
@@ -655,11 +793,13 @@ void RecoveryStoreTest::fullPlacesAreLeftWithoutFolders()
 
     RecoveryStore::checkWhereCopiesGo();
     QCOMPARE(RecoveryStore::fallbackInUse(), std::nullopt);
-    const QString told =
-        AppDataProblems::shared().problems().at(AppDataProblems::Kind::recoveryCopies).localizedDescription;
+    QString told = AppDataProblems::shared().problems().at(AppDataProblems::Kind::recoveryCopies).localizedDescription;
     QVERIFY2(told.contains(QStringLiteral("No space left on device")), qPrintable(told));
+    QCOMPARE(pathsNamedButGone(told), QStringList());
     QCOMPARE(foldersLeft(), QStringList());
-    QVERIFY(RecoveryStore::keep(fixture.path, "typed on a full disk", Kind::unsaved));
+    const OptionalError notKept = RecoveryStore::keep(fixture.path, "typed on a full disk", Kind::unsaved);
+    QVERIFY(notKept);
+    QCOMPARE(pathsNamedButGone(notKept->localizedDescription), QStringList());
     QCOMPARE(foldersLeft(), QStringList());
     RecoveryStore::endSession();
 
@@ -668,7 +808,8 @@ void RecoveryStoreTest::fullPlacesAreLeftWithoutFolders()
     RecoveryStore::beginSession();
     QVERIFY(!RecoveryStore::keep(fixture.path, "typed once there is room", Kind::unsaved));
     QCOMPARE(onlyCopy(), QByteArray("typed once there is room"));
-    QCOMPARE(foldersLeft().size(), 1);
+    QCOMPARE(RecoveryStore::fallbackInUse(), std::optional<QString>(state));
+    QCOMPARE(foldersLeft(), QStringList{QStringLiteral(".local")});
     RecoveryStore::endSession();
 }
 

@@ -48,6 +48,7 @@
 #include <QPdfWriter>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -69,12 +70,15 @@
 #include <memory>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/ptrace.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -774,6 +778,7 @@ private Q_SLOTS:
     void copiesOfADocumentAreNoMoreOpenThanIt_data();
     void copiesOfADocumentAreNoMoreOpenThanIt();
     void unchangedVersionIsCopiedWithItsBytes();
+    void versionTypedIntoKeepsEveryOtherCharacter();
     void outsideChangeWithUnsavedEdits_data();
     void outsideChangeWithUnsavedEdits();
     void failedResolutionKeepsBothSides();
@@ -1108,7 +1113,8 @@ void AppShellTest::openFailureShowsAnAlert()
     QTRY_VERIFY((alert = visibleAlert(app.root())));
     QCOMPARE(alert->text(), QStringLiteral("Unable to Open Document!"));
     // It says why.
-    QVERIFY2(alert->informativeText().contains(QStringLiteral("text encoding")), qPrintable(alert->informativeText()));
+    QVERIFY2(alert->informativeText().contains(QStringLiteral("it is a PNG picture, not text")),
+             qPrintable(alert->informativeText()));
     QVERIFY(!app.root()->presentedViewController());
     QVERIFY(!app.root()->textEditorViewController());
     QPointer<QMessageBox> told(alert);
@@ -1126,6 +1132,28 @@ void AppShellTest::openFailureShowsAnAlert()
     QCOMPARE(alert->informativeText(),
              QStringLiteral("The file “Pipe.md” couldn’t be read: it is a named pipe (FIFO), not a regular file."));
     takeScreenshot(QStringLiteral("named-pipe-not-a-document"));
+    QVERIFY(!app.root()->presentedViewController());
+    told = alert;
+    alert->buttons().first()->click();
+    QTRY_VERIFY(!told || !told->isVisible());
+
+    // A socket, which cannot even be opened: named as such, not "No such
+    // device or address".
+    const QString socketPath = elsewhere.filePath(QStringLiteral("Socket.md"));
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    QVERIFY(listening >= 0);
+    const auto closeSocket = qScopeGuard([listening] { ::close(listening); });
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    QVERIFY(size_t(socketName.size()) < sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+    QCOMPARE(::bind(listening, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+    app.scenes().openURLContexts({OpenURLContext{QUrl::fromLocalFile(socketPath), true}});
+    QTRY_VERIFY((alert = visibleAlert(app.root())));
+    QCOMPARE(alert->text(), QStringLiteral("Unable to Open Document!"));
+    QCOMPARE(alert->informativeText(),
+             QStringLiteral("The file “Socket.md” couldn’t be read: it is a socket, not a regular file."));
     QVERIFY(!app.root()->presentedViewController());
 }
 
@@ -1516,6 +1544,41 @@ void AppShellTest::unchangedVersionIsCopiedWithItsBytes()
     QVERIFY(bar);
     QCOMPARE(bar->title(), QStringLiteral("Windows line ends!"));
     QCOMPARE(fileContents(path), QByteArray("One\ntwo\nthree\n"));
+    app.quit();
+}
+
+// A version typed into and saved from its preview keeps every character
+// the writer did not touch: no-break spaces, line and paragraph separators.
+void AppShellTest::versionTypedIntoKeepsEveryOtherCharacter()
+{
+    App app;
+    const QString path = app.documentPath(QStringLiteral("Notes.md"));
+    const QByteArray opened = QStringLiteral("One\u00A0two\u2028three\u2029four\n").toUtf8();
+    QVERIFY(app.launchEditing(QStringLiteral("Notes.md"), opened));
+    QVERIFY(typeAndSave(app.editor(), QStringLiteral("Later\n")));
+    app.editor()->openFile(nullptr);
+    QTRY_VERIFY(!app.root()->presentedViewController());
+
+    AppRootViewController *root = app.root();
+    VersionsBrowserController *browser = shownVersionsBrowser(root, path);
+    QVERIFY(browser);
+    QTRY_COMPARE(versionContents(browser->versions().value_or(QList<FileVersion>())), QList<QByteArray>{opened});
+    VersionPreviewViewController *preview = previewOfVersion(browser, 0);
+    QVERIFY(preview);
+    QTRY_VERIFY(!preview->loadingIndicator()->isVisible());
+    preview->textView()->setFocus();
+    QTest::keyClick(preview->textView(), Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClicks(preview->textView(), QStringLiteral("A"));
+    QTest::mouseClick(preview->findChild<QPushButton *>(QStringLiteral("saveButton")), Qt::LeftButton);
+    QTRY_VERIFY(!root->findChild<VersionsBrowserController *>());
+
+    const QByteArray expected = "A" + opened;
+    QTRY_VERIFY([&] {
+        for (const QString &name : QDir(app.documentsPath()).entryList(QDir::Files))
+            if (fileContents(app.documentPath(name)) == expected)
+                return true;
+        return false;
+    }());
     app.quit();
 }
 
@@ -2603,11 +2666,13 @@ void AppShellTest::browserLocationsBeyondTheDocumentsFolder()
     QVERIFY(!app.root()->openFolder(QFileInfo(picked.path()).absolutePath()));
 }
 
-// The documents, the data folder and the settings on one disk that fills
-// up (a home folder holding the documents): the save fails and so does the
-// text's recovery copy. Nothing claims a copy; the keys go on into the text;
-// quitting offers no way to close that drops the text, and the settings
-// file stays whole.
+// The documents, the data folder, the state folder and the settings on one
+// disk that fills up (a home folder holding the documents): the save fails
+// and so does the text's recovery copy. Nothing claims a copy; the keys go
+// on into the text; quitting offers no way to close that drops the text,
+// and the settings file stays whole. No folder made for a copy or a version
+// that the full disk refused is left behind, and the bars name no folder
+// that is not there.
 void AppShellTest::fullHomeDiskPromisesNoCopyAndKeepsTheWindow()
 {
     SmallFileSystem disk;
@@ -2616,9 +2681,24 @@ void AppShellTest::fullHomeDiskPromisesNoCopyAndKeepsTheWindow()
     QTemporaryDir elsewhere;
     const QString settings = QDir(disk.path()).filePath(QStringLiteral("config/Diduduv.ini"));
     App app(settings);
-    DataFolderAt data(QDir(disk.path()).filePath(QStringLiteral("data")));
+    const QString dataPath = QDir(disk.path()).filePath(QStringLiteral("data"));
+    DataFolderAt data(dataPath);
+    const QString state = QDir(disk.path()).filePath(QStringLiteral(".local/state"));
+    QVERIFY(QDir().mkpath(state));
+    const RecoveryFallbacks fallbacks({QDir(state).filePath(QStringLiteral("Diduduv/Recovery"))});
     const QString path = QDir(disk.path()).filePath(QStringLiteral("Documents/Notes.md"));
     writeFileContents(path, "saved\n");
+    // Folders under the data folder that hold nothing.
+    const auto emptyFolders = [&dataPath] {
+        QStringList empty;
+        QDirIterator folders(dataPath, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (folders.hasNext()) {
+            const QString folder = folders.next();
+            if (QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+                empty << folder;
+        }
+        return empty;
+    };
     app.launch();
     app.pick(path);
     QVERIFY(app.waitForEditor(QStringLiteral("Notes.md")));
@@ -2647,9 +2727,16 @@ void AppShellTest::fullHomeDiskPromisesNoCopyAndKeepsTheWindow()
     QVERIFY2(typed.endsWith(QStringLiteral("Typed on a full disk. Still typing.")), qPrintable(typed));
     QVERIFY(!visibleAlert(app.root()));
     // The app's own files cannot be kept either: said once, across the top.
-    QVERIFY(shownBar(app.root(), QStringLiteral("appDataProblemBar")));
+    NoticeBar *problem = shownBar(app.root(), QStringLiteral("appDataProblemBar"));
+    QVERIFY(problem);
     takeScreenshot(QStringLiteral("full-home-disk"));
     QCOMPARE(fileContents(path), QByteArray("saved\n"));
+    QCOMPARE(pathsNamedButGone(bar->message()), QStringList());
+    QCOMPARE(pathsNamedButGone(problem->message()), QStringList());
+    // No folder stays for the copy, nor for the version of the file as it
+    // was, which the first save keeps.
+    QCOMPARE(QDir(state).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(emptyFolders(), QStringList());
 
     // Quitting offers only to save elsewhere or to stay.
     QSignalSpy finished(&app.scenes(), &SceneManager::finished);
@@ -3407,7 +3494,7 @@ void AppShellTest::lineEndsAreKeptAsTheFileHasThem_data()
         << mixed + "Typed.\nMore";
     QTest::newRow("carriage returns alone and a windows line end")
         << QByteArray("one\rtwo\r\nthree\r") << "one\ntwo\nthree\n"
-        << "Windows line ends!"
+        << "Mixed line ends!"
         << "“Notes.md” ends its lines with a carriage return (CR) alone, and one with CR LF, as Windows does. "
            "Saving writes CR there: the first save after you edit changes that line end."
         << QByteArray("one\rtwo\rthree\rTyped.\rMore");
@@ -4079,9 +4166,10 @@ void AppShellTest::chosenTextThatCannotBeSavedIsToldWhereItIs()
                                         .arg(app.documentsPath())),
                  qPrintable(message));
         QCOMPARE(fileContents(other), QByteArray("OTHER\n"));
-        QVERIFY2(message.endsWith(
-                     QStringLiteral("Your text is still here and kept in a recovery copy in “%1” until it is saved.")
-                         .arg(fallback)),
+        // In /tmp, which the system empties at every start.
+        QVERIFY2(message.endsWith(QStringLiteral("Your text is still here and kept in a recovery copy in “%1” until it "
+                                                 "is saved; the copy lasts until you restart the computer.")
+                                      .arg(fallback)),
                  qPrintable(message));
         QVERIFY(anyFileHolds(fallback, "base\nmine"));
     } else {
@@ -4103,8 +4191,11 @@ void AppShellTest::chosenTextThatCannotBeSavedIsToldWhereItIs()
 // disk that holds the document, the app's data and the documents folder:
 // no version can be kept, and no file can hold the text not kept either.
 // The conflict screen says so, and that choosing fails until there is room;
-// it does, changing nothing, and the screen comes back. With room again the
-// same choice keeps both texts, where the writer is told.
+// it does, changing nothing, and the screen comes back. What it says
+// follows the disk, as it comes back and while it shows: with room, that
+// the text not kept goes beside the document; full again, that choosing
+// fails. With room again the same choice keeps both texts, where the
+// writer is told.
 void AppShellTest::conflictWhereNoFileCanHoldATextSaysSo()
 {
     QTemporaryDir home;
@@ -4156,10 +4247,24 @@ void AppShellTest::conflictWhereNoFileCanHoldATextSaysSo()
     QCOMPARE(fileContents(path), QByteArray("OTHER\n"));
     QCOMPARE(keptFiles(), QStringList());
     QVERIFY(editor->document()->documentState() & Document::inConflict);
+    // Room comes back before the screen does.
+    disk.free();
     alert->buttons().first()->click();
     QVERIFY((resolver = shownResolver(app.root())));
-
+    note = resolver->findChild<QLabel *>(QStringLiteral("conflictNote"));
+    QVERIFY(note);
+    const QString withRoom = QStringLiteral("No version of either text could be kept: the disk that holds the app’s "
+                                            "data is full. The one you do not keep is saved in a file beside the "
+                                            "document.");
+    QTRY_COMPARE(note->text(), withRoom);
+    takeScreenshot(QStringLiteral("conflict-shown-again-with-room"));
+    // Full again while it shows, then with room once more.
+    disk.fill();
+    QTRY_VERIFY2(note->text().endsWith(QStringLiteral("choosing a text fails until one of them takes it.")),
+                 qPrintable(note->text()));
     disk.free();
+    QTRY_COMPARE(note->text(), withRoom);
+
     resolver->selectRow(mine);
     QTest::mouseClick(resolver->doneButton(), Qt::LeftButton);
     QMessageBox *told = shownAlert(app.root(), QStringLiteral("keptBesideAlert"));
@@ -5472,6 +5577,12 @@ void AppShellTest::endedByTheDesktopWhileTheTextCannotBeSaved()
         const QString untilLogout = QStringLiteral("until you log out or restart the computer");
         QCOMPARE(bar->message().contains(untilLogout), onlyMemory);
         QCOMPARE(problem->message().contains(untilLogout), onlyMemory);
+        // The place on a disk is in /tmp (the tests' home), which the system
+        // empties at every start.
+        QCOMPARE(bar->message().contains(QStringLiteral("lasts until you restart the computer")), !onlyMemory);
+        QCOMPARE(problem->message().contains(
+                     QStringLiteral("and offered from there after a crash until you restart the computer")),
+                 !onlyMemory);
         for (const QString &refusing : places.mid(0, places.size() - 1))
             QVERIFY2(!QFileInfo::exists(refusing) || QDir(refusing).isEmpty(), qPrintable(refusing));
         takeScreenshot(QStringLiteral("recovery-copies-kept-outside-the-data-folder"));
@@ -5680,10 +5791,15 @@ void AppShellTest::logoutWithEveryDiskFullAndTheSharedPlacesTaken()
                                                             "unexpectedly")),
                      qPrintable(bar->message()));
         QVERIFY2(bar->message().contains(QStringLiteral("No space left on device")), qPrintable(bar->message()));
-        // Each place says why, memory's too.
+        // Each place says why, memory's too, naming the folder where its
+        // own could not be kept (the one made for it went again).
         if (!memoryPlace().isEmpty())
             QVERIFY2(bar->message().contains(QStringLiteral("“%1”: No space left on device").arg(memoryPlace())),
                      qPrintable(bar->message()));
+        else
+            QVERIFY2(bar->message().contains(QStringLiteral("“%1”: No space left on device").arg(memory.path())),
+                     qPrintable(bar->message()));
+        QCOMPARE(pathsNamedButGone(bar->message()), QStringList());
         takeScreenshot(QStringLiteral("launch-where-no-place-keeps-typing"));
         QVERIFY(settle());
         QVERIFY(!visibleAlert(app.root()));
@@ -5695,6 +5811,7 @@ void AppShellTest::logoutWithEveryDiskFullAndTheSharedPlacesTaken()
     QTRY_VERIFY2(bar->message().contains(
                      QStringLiteral("Meanwhile recovery copies of typing are kept in memory, in “%1”").arg(place)),
                  qPrintable(bar->message()));
+    QCOMPARE(pathsNamedButGone(bar->message()), QStringList());
     QVERIFY(anyFileHolds(place, typed));
     NoticeBar *offer = shownBar(app.root(), QStringLiteral("recoveryBar"));
     QVERIFY(offer);
@@ -6037,14 +6154,45 @@ void AppShellTest::halfWrittenFileStaysHeldWhateverBecameOfItsSavesText()
     }
     QCOMPARE(fileContents(path), cut.halfWritten);
     if (copy == "removed") {
-        // The writer moves the copy away between two launches.
+        // Another program removes the copy between two launches. The next
+        // launch tells it as the bar of the launch that offered it does
+        // when that happens while it shows, with the file held; it tells
+        // it once.
         app.quit();
         for (const RecoveryStore::RecoveredText &kept : RecoveryStore::list())
-            RecoveryStore::remove(kept);
+            for (const QString &file : QDir(QFileInfo(kept.contentsPath).absolutePath())
+                                           .entryList({QFileInfo(kept.contentsPath).completeBaseName() + ".*"}))
+                QVERIFY(QFile::remove(QDir(QFileInfo(kept.contentsPath).absolutePath()).filePath(file)));
+        QVERIFY(RecoveryStore::list().isEmpty());
         launchWithSettings(app, settings);
+        NoticeBar *found = shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"));
+        QVERIFY(found);
+        QCOMPARE(found->title(), QStringLiteral("Interrupted save found!"));
+        // By either of its names.
+        const QString heldAs = QStringLiteral(
+            "The file it was writing, “%1”, is held as half written: it is not saved over without your choice.");
+        QVERIFY2(found->message().contains(QStringLiteral(
+                     "The whole text of that save was offered as recovered text, but that copy is gone since "
+                     "(another copy of the app opened it, or another program removed it): nothing is offered for it "
+                     "any more."))
+                     && (found->message().contains(heldAs.arg(QFileInfo(path).fileName()))
+                         || found->message().contains(heldAs.arg(QFileInfo(cut.otherName).fileName()))),
+                 qPrintable(found->message()));
+        takeScreenshot(QStringLiteral("interrupted-save-whose-copy-went-between-launches"));
         QVERIFY(settle());
         QVERIFY(!visibleAlert(app.root()));
         QVERIFY(!shownBar(app.root(), QStringLiteral("recoveryBar"), 0));
+        app.quit();
+        launchWithSettings(app, settings);
+        QVERIFY(settle());
+        QVERIFY(!shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"), 0));
+    }
+    if (copy == "opened") {
+        // Opened, the copy is gone by the writer's choice: nothing to tell.
+        app.quit();
+        launchWithSettings(app, settings);
+        QVERIFY(settle());
+        QVERIFY(!shownBar(app.root(), QStringLiteral("unknownInterruptedSaveBar"), 0));
     }
     app.pick(path);
     QVERIFY(app.waitForEditor(QFileInfo(path).fileName()));

@@ -298,7 +298,10 @@ void VersionsTest::unnamedVersionPreviewsAsDocument()
 void VersionsTest::resolverListsMarksAndReports()
 {
     Fixture fixture;
-    fixture.save("theirs");
+    // In UTF-16 without a mark: its excerpt is read as the document reads
+    // it, never as UTF-8 with a box after each letter.
+    QStringEncoder utf16(QStringEncoder::Utf16LE);
+    fixture.save(utf16.encode(QStringLiteral("theirs")));
     QVERIFY(!FileVersions::keepConflictVersion(fixture.path, "mine"));
     RecordingResolverDelegate delegate;
     PresentationSheet *sheet = ConflictResolverViewController::makeResolverSheet(fixture.url, &delegate, nullptr);

@@ -63,7 +63,7 @@ void load(QTextEdit &view, const QString &marked)
 QString shown(const QTextEdit &view)
 {
     const QTextCursor cursor = view.textCursor();
-    return render(TextEditSession::textOf(view.document()),
+    return render(charactersOf(view.document()),
                   {cursor.selectionStart(), cursor.selectionEnd() - cursor.selectionStart()});
 }
 
@@ -269,7 +269,7 @@ void MarkdownEditingCommandsTest::commands()
     const bool changed = parse(expected).text != before;
     QCOMPARE(view.document()->isUndoAvailable(), changed);
     view.undo();
-    QCOMPARE(TextEditSession::textOf(view.document()), before);
+    QCOMPARE(charactersOf(view.document()), before);
     QVERIFY(!view.document()->isUndoAvailable());
 }
 
@@ -358,7 +358,7 @@ void MarkdownEditingCommandsTest::headingCycle()
     // Every step undoes on its own, back to the start.
     for (int step = 0; step < 7; ++step)
         view.undo();
-    QCOMPARE(TextEditSession::textOf(view.document()), "Title");
+    QCOMPARE(charactersOf(view.document()), "Title");
 }
 
 void MarkdownEditingCommandsTest::verticalCaretMovement()

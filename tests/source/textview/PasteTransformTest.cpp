@@ -1,5 +1,6 @@
 #include "textview/PasteTransform.h"
 #include "access/BookmarkManager.h"
+#include "textview/ImageAttachment.h"
 #include "textview/ImageClipboard.h"
 #include "textview/ImageManager.h"
 #include "textview/MarkdownEditingCommands.h"
@@ -366,10 +367,10 @@ void PasteTransformTest::pasteIntoTheView()
     QMimeData plain;
     plain.setText("three\nfour");
     paste(&view, &plain, context());
-    QCOMPARE(TextEditSession::textOf(view.document()), "one three\nfour");
+    QCOMPARE(charactersOf(view.document()), "one three\nfour");
     QCOMPARE(view.textCursor().position(), 14);
     view.undo();
-    QCOMPARE(TextEditSession::textOf(view.document()), "one two");
+    QCOMPARE(charactersOf(view.document()), "one two");
 
     // The editor's own text with inline images on: images again.
     QTextDocument source;
@@ -382,7 +383,7 @@ void PasteTransformTest::pasteIntoTheView()
     cursor.setPosition(1);
     view.setTextCursor(cursor);
     paste(&view, data.get(), context(true));
-    QCOMPARE(TextEditSession::textOf(view.document()), "a\uFFFCb");
+    QCOMPARE(charactersOf(view.document()), "a\uFFFCb");
     QVERIFY(ImageAttachment::at(view.document(), 1));
     QCOMPARE(transformImagesToText(view.document()), "a![a](images/my%20photo.png)b");
 }
@@ -417,7 +418,7 @@ void PasteTransformTest::pasteOfAFileInTheBackground()
     paste(&view, file.get(), Context{documents_->filePath("gone"), false, systemTemporary_->path(), {}},
           Feedback{{}, [&](const Error &error) { alerts << error; }});
     QTRY_COMPARE(alerts.size(), 1);
-    QCOMPARE(TextEditSession::textOf(view.document()), "x");
+    QCOMPARE(charactersOf(view.document()), "x");
 }
 
 void PasteTransformTest::moveOfAnImageUndoesAndRedoes()
@@ -475,7 +476,7 @@ void PasteTransformTest::commandsAndAPastedPictureUndoToTheOriginal()
     cursor.setPosition(view.document()->characterCount() - 1);
     view.setTextCursor(cursor);
     commands->insertTaskList();
-    QCOMPARE(TextEditSession::textOf(view.document()), "# Title\nsee [site]()\n- [ ] buy milk");
+    QCOMPARE(charactersOf(view.document()), "# Title\nsee [site]()\n- [ ] buy milk");
 
     cursor.setPosition(view.document()->characterCount() - 1);
     view.setTextCursor(cursor);
@@ -490,7 +491,7 @@ void PasteTransformTest::commandsAndAPastedPictureUndoToTheOriginal()
         ++steps;
     }
     QCOMPARE(steps, 4);
-    QCOMPARE(TextEditSession::textOf(view.document()), original);
+    QCOMPARE(charactersOf(view.document()), original);
 }
 
 QTEST_MAIN(PasteTransformTest)

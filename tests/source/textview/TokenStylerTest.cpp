@@ -291,6 +291,10 @@ private slots:
                 }
                 QCOMPARE(background, std::optional<QColor>(context.style->normal_text_color));
                 QCOMPARE(styled.canvas->foregroundAt(at), std::optional<QColor>(context.style->background_color));
+                // In the text's own font alone: no other font lends the
+                // private character a glyph (some have one of no width).
+                QVERIFY(styled.canvas->at(at).ownFontOnly);
+                QVERIFY(!styled.canvas->at(at - 1).ownFontOnly);
                 // Its neighbours keep what the rules gave them.
                 QVERIFY(styled.canvas->backgroundAt(at - 1) != context.style->normal_text_color);
             }
