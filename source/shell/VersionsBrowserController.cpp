@@ -333,7 +333,7 @@ VersionPreviewViewController::VersionPreviewViewController(QWidget *parent) : QW
     loadingIndicator_->setTextVisible(false);
     loadingIndicator_->setMaximumHeight(4);
     loadingIndicator_->hide();
-    textView_ = new QPlainTextEdit(this);
+    textView_ = new VersionTextView(this);
     textView_->setObjectName(QStringLiteral("versionText"));
 
     auto *layout = new QVBoxLayout(this);
@@ -365,6 +365,8 @@ void VersionPreviewViewController::viewDidLoad()
         self->loadingIndicator_->hide();
         if (success) {
             self->versionText_ = version->text().value_or(QString());
+            self->textView_->setHeldBytesOrigin(version->reading().holdsBytes() ? version->heldBytesOrigin()
+                                                                                : QString());
             self->textView_->setPlainText(TextDecoding::textForEditing(self->versionText_, version->reading()));
             self->textView_->document()->setModified(false);
             // Read once; the version is never written.

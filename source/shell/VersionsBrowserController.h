@@ -2,6 +2,7 @@
 
 #include "documents/TextDocument.h"
 #include "platform/FileVersions.h"
+#include "shell/VersionTextView.h"
 #include "widgets/NavigationDelegatingController.h"
 
 #include <QImage>
@@ -131,6 +132,6 @@ private:
     QString versionText_;
     QLabel *titleLabel_;
     QPushButton *saveButton_;
-    QPlainTextEdit *textView_;
+    VersionTextView *textView_;
     QProgressBar *loadingIndicator_;
 };

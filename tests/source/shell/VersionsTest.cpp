@@ -3,10 +3,13 @@
 #include "TestSupport.h"
 
 #include "platform/FileVersions.h"
+#include "platform/TextDecoding.h"
 #include "shell/ConflictResolverViewController.h"
 #include "shell/VersionsBrowserController.h"
+#include "textview/ImageAttachment.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QHeaderView>
 #include <QJsonObject>
@@ -19,6 +22,7 @@
 #include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextCursor>
 #include <QTreeWidget>
 
 #include <memory>
@@ -80,6 +84,7 @@ private slots:
     void browserWithoutFile();
     void previewShowsAVersionAndNeverWritesIt();
     void unnamedVersionPreviewsAsDocument();
+    void pasteIntoAVersionHoldingBytes();
     void previewLeftWithoutSaving_data();
     void previewLeftWithoutSaving();
     void resolverListsMarksAndReports();
@@ -292,6 +297,44 @@ void VersionsTest::unnamedVersionPreviewsAsDocument()
     QVERIFY(preview);
     QCOMPARE(preview->filename(), QStringLiteral("Document"));
     QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("first"));
+    delete sheet;
+}
+
+// A version whose text holds a stray byte: a private character pasted from
+// another program is written as that character, never as a byte; the stray
+// byte copied and pasted inside the preview is written as the byte again,
+// and other programs are given U+FFFD for it.
+void VersionsTest::pasteIntoAVersionHoldingBytes()
+{
+    Fixture fixture;
+    fixture.save("Caf\xC3\xA9 \xFF.\n");
+    fixture.save("second text");
+    QDialog *sheet = VersionsBrowserController::makeVersionsBrowser(fixture.url, nullptr);
+    VersionsBrowserController *browser = browserOf(sheet);
+    QVERIFY(browser);
+    browser->selectRow(1, 0);
+    auto *preview = sheet->findChild<VersionPreviewViewController *>();
+    QVERIFY(preview);
+    QPlainTextEdit *textView = preview->textView();
+    QTRY_VERIFY(!textView->document()->isEmpty());
+    const auto written = [&] {
+        return TextDecoding::encode(transformImagesToText(textView->document()), preview->document()->reading());
+    };
+
+    textView->moveCursor(QTextCursor::End);
+    QApplication::clipboard()->setText(QStringLiteral("\uEF80 and \uFDD0"));
+    QTest::keyClick(textView, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(written(), QByteArray("Caf\xC3\xA9 \xFF.\n\xEE\xBE\x80 and \xEF\xB7\x90"));
+
+    QTextCursor strayByte(textView->document());
+    strayByte.setPosition(5);
+    strayByte.setPosition(6, QTextCursor::KeepAnchor);
+    textView->setTextCursor(strayByte);
+    QTest::keyClick(textView, Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("\uFFFD"));
+    textView->moveCursor(QTextCursor::End);
+    QTest::keyClick(textView, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(written(), QByteArray("Caf\xC3\xA9 \xFF.\n\xEE\xBE\x80 and \xEF\xB7\x90\xFF"));
     delete sheet;
 }
 
