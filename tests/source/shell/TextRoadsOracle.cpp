@@ -574,7 +574,7 @@ TestFile randomFile(std::mt19937_64 &random)
     return file;
 }
 
-QString randomPastedText(std::mt19937_64 &random, bool frameMarks)
+QString randomPastedText(std::mt19937_64 &random)
 {
     Dice dice(random);
     QList<char32_t> text;
@@ -584,8 +584,7 @@ QString randomPastedText(std::mt19937_64 &random, bool frameMarks)
             text += dice.chance(0.8) ? char32_t(' ') : char32_t('\n');
         text += randomWord(dice, false);
         if (dice.chance(0.2))
-            text += dice.pick(QList<char32_t>{0xA0, 0x200B, 0xFEFF, 0xEF80, 0xEFFF,
-                                              char32_t(frameMarks ? 0xFDD0 : 0xFDD2), 0x1F600, 0xE000});
+            text += dice.pick(QList<char32_t>{0xA0, 0x200B, 0xFEFF, 0xEF80, 0xEFFF, 0xFDD0, 0x1F600, 0xE000});
     }
     return QString::fromUcs4(text.constData(), text.size());
 }

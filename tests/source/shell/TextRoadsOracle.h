@@ -51,9 +51,8 @@ struct TestFile {
 TestFile randomFile(std::mt19937_64 &random);
 
 // Some plain text to paste: letters, digits, spaces, line ends and a few
-// characters that a text system may take for its own (the frame marks
-// U+FDD0 and U+FDD1 among them only with frameMarks).
-QString randomPastedText(std::mt19937_64 &random, bool frameMarks);
+// characters that a text system may take for its own.
+QString randomPastedText(std::mt19937_64 &random);
 
 // One character of the file, or bytes of it that are none (a stray byte, a
 // lone surrogate, a unit above U+10FFFF, a unit cut off at the end).

@@ -107,16 +107,14 @@ QString describeKey(Qt::Key key, Qt::KeyboardModifiers modifiers)
 class Editing {
 public:
     // Pasted frame marks (U+FDD0, U+FDD1) stay as they are in a text that
-    // holds bytes, and are U+FFFD in any other (framesHeld); none is
-    // pasted without frameMarks.
+    // holds bytes, and are U+FFFD in any other (framesHeld).
     Editing(const Surface &surface, std::mt19937_64 &random, QStringList &log, ClipboardModel &clipboard,
-            bool frameMarks, bool framesHeld)
+            bool framesHeld)
         : model(surface.text()),
           surface_(surface),
           random_(random),
           log_(log),
           clipboard_(clipboard),
-          frameMarks_(frameMarks),
           framesHeld_(framesHeld)
     {
     }
@@ -184,7 +182,7 @@ public:
                 follow(from != to ? std::optional<Intended>(Intended{from, to, QList<Segment>{}, {}}) : std::nullopt);
             }
         } else if (what < 70) {
-            const QString pasted = randomPastedText(random_, frameMarks_);
+            const QString pasted = randomPastedText(random_);
             QApplication::clipboard()->setText(pasted);
             QString truth = pasted;
             if (!framesHeld_)
@@ -269,7 +267,6 @@ private:
     std::mt19937_64 &random_;
     QStringList &log_;
     ClipboardModel &clipboard_;
-    bool frameMarks_;
     bool framesHeld_;
 };
 
@@ -427,7 +424,7 @@ private:
                                          "%1): %2")
                               .arg(nameOf(encodingOf(opened_.reading).value_or(Encoding::utf8)), alignment_.failure));
 
-        Editing editing(surfaceOf(textView), random_, log_, clipboard_, true, opened_.reading.holdsBytes());
+        Editing editing(surfaceOf(textView), random_, log_, clipboard_, opened_.reading.holdsBytes());
         for (qsizetype step = between(1, 8); step > 0; --step)
             editing.act();
 
@@ -646,8 +643,7 @@ private:
         // What the editor copied is not the preview's to paste.
         QApplication::clipboard()->setText(QStringLiteral("clip"));
         clipboard_ = ClipboardModel{std::nullopt, QStringLiteral("clip")};
-        // A plain text view, which takes frame marks for line ends.
-        Editing editing(surfaceOf(textView), random_, log_, clipboard_, false, false);
+        Editing editing(surfaceOf(textView), random_, log_, clipboard_, opened_.reading.holdsBytes());
         for (qsizetype step = between(1, 6); step > 0; --step)
             editing.act();
         const QStringList before = QDir(QFileInfo(opened_.path).absolutePath()).entryList(QDir::Files);
