@@ -51,6 +51,17 @@ VersionsBrowserController *browserOf(QDialog *sheet)
     return QTest::qWaitFor([&answers] { return answers.count() == 2; }, slowWorkTimeout) ? browser : nullptr;
 }
 
+// The preview of the document's newest earlier version, opened from the
+// browser of the sheet once it listed the versions.
+VersionPreviewViewController *previewOfNewestEarlierVersion(QDialog *sheet)
+{
+    VersionsBrowserController *browser = browserOf(sheet);
+    if (!browser)
+        return nullptr;
+    browser->selectRow(1, 0);
+    return sheet->findChild<VersionPreviewViewController *>();
+}
+
 QStringList previousNames(const VersionsBrowserController &browser)
 {
     QStringList names;
@@ -290,10 +301,7 @@ void VersionsTest::unnamedVersionPreviewsAsDocument()
     fixture.save("second");
     fixture.data.setVersionField(0, QStringLiteral("name"), QString());
     QDialog *sheet = VersionsBrowserController::makeVersionsBrowser(fixture.url, nullptr);
-    VersionsBrowserController *browser = browserOf(sheet);
-    QVERIFY(browser);
-    browser->selectRow(1, 0);
-    auto *preview = sheet->findChild<VersionPreviewViewController *>();
+    VersionPreviewViewController *preview = previewOfNewestEarlierVersion(sheet);
     QVERIFY(preview);
     QCOMPARE(preview->filename(), QStringLiteral("Document"));
     QTRY_COMPARE(preview->textView()->toPlainText(), QStringLiteral("first"));
@@ -310,10 +318,7 @@ void VersionsTest::pasteIntoAVersionHoldingBytes()
     fixture.save("Caf\xC3\xA9 \xFF.\n");
     fixture.save("second text");
     QDialog *sheet = VersionsBrowserController::makeVersionsBrowser(fixture.url, nullptr);
-    VersionsBrowserController *browser = browserOf(sheet);
-    QVERIFY(browser);
-    browser->selectRow(1, 0);
-    auto *preview = sheet->findChild<VersionPreviewViewController *>();
+    VersionPreviewViewController *preview = previewOfNewestEarlierVersion(sheet);
     QVERIFY(preview);
     QPlainTextEdit *textView = preview->textView();
     QTRY_VERIFY(!textView->document()->isEmpty());
