@@ -574,8 +574,22 @@ void list_item(DString *body, DString *rels, const char *source, token *t, scrat
   pad->trailing_newlines = 0;
 }
 
+// The blank between a definition's colon and its text is no text of it;
+// where it stands in the first text of the definition's first paragraph, it
+// goes.
+void definition_trim_text_start(token *t, const char *source) {
+  token *first = t->child;
+  if (first && first->type == BLOCK_PARAGRAPH) first = first->child;
+  if (!first || first->type != TEXT) return;
+  while (first->len && (source[first->start] == ' ' || source[first->start] == '\t')) {
+    ++first->start;
+    --first->len;
+  }
+}
+
 void definition(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   const block_direction direction = enter_block_direction(t, source, pad);
+  definition_trim_text_start(t, source);
   if (t->child && token_is_block(t->child->type)) {
     children(body, rels, source, t, pad);
   } else {

@@ -86,9 +86,12 @@ const docx_case cases[] = {
     {"- [abc] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
     {"- a\n- b\n\npara\n\n1. c\n", DOCX, DOCUMENT, "<w:numId w:val=\"2\"/>", true},
     {"- a\n    - b\n", DOCX, DOCUMENT, "<w:ilvl w:val=\"1\"/>\n<w:numId w:val=\"1\"/>", true},
-    // A definition list's term and definition are ordinary paragraphs.
+    // A definition list's term and definition are ordinary paragraphs; the
+    // blank after the colon is no text of the definition.
     {"Term\n: Definition\n", DOCX, DOCUMENT,
-     "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> Definition</w:t>", true},
+     "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">Definition</w:t>", true},
+    {"Term\n: Definition\n", DOCX, DOCUMENT, "> Definition", false},
+    {"Term\n:\tSaid *so*\n\n    more\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">Said </w:t>", true},
     // Typography, in one run with the text around it.
     {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, ">a -- b --- c... ", true},
     {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, " &quot;d&quot;</w:t>", true},
