@@ -2,6 +2,7 @@
 // of fragments, and how it copes with pictures and folders it cannot use.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <set>
 #include <vector>
@@ -1027,6 +1028,55 @@ TEST(DocxWriter, SizesTurnsAndMirrorsPictures) {
       }
     EXPECT_EQ(media, c.fragments.empty() ? 0 : 1) << c.markdown;
   }
+}
+
+// A reader that draws what it is asked to draw: a drawing ("<svg" in the
+// file) 40 by 20 pixels, as a PNG twice that size; pictures as the header
+// reader reads them.
+bool probe_drawing(const char *path, docx_picture_info *info, void *) {
+  const std::string bytes = file_text(path);
+  if (bytes.find("<svg") == std::string::npos) return probe_with_header_reader(path, info, nullptr);
+  info->pixel_width = 40;
+  info->pixel_height = 20;
+  info->orientation = 1;
+  if (info->wants_png) {
+    const std::string png = png_header(80, 40);
+    info->png = static_cast<unsigned char *>(malloc(png.size()));
+    memcpy(info->png, png.data(), png.size());
+    info->png_length = png.size();
+  }
+  return true;
+}
+
+// A drawing the package cannot hold is drawn by the caller and shown as its
+// PNG, at the drawing's own size; a picture of the document's own files
+// that cannot be shown leaves words that name it in its place, its caption
+// after them; a remote picture is left out.
+TEST(DocxWriter, DrawingsAreDrawnAndPicturesNotShownAreNamed) {
+  temporary_folder documents;
+  write_text(documents.path / "lattice.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\"/>");
+  write_text(documents.path / "broken.svg", "<?xml version=\"1.0\"?><nothing/>");
+  docx_settings settings = default_docx_settings();
+  settings.probe_picture = probe_drawing;
+  docx_output out("![Lattice](lattice.svg)\n\n![Broken](broken.svg)\n\nSee ![](gone.png) and ![](http://example.com/a.png).\n",
+                  ext::docx_body_set, settings, documents.path);
+  ASSERT_TRUE(out.complete);
+  const std::string body = std::regex_replace(out.document(), std::regex(" xml:space=\"preserve\""), "");
+  EXPECT_NE(body.find("<wp:extent cx=\"508000\" cy=\"254000\"/>"), std::string::npos) << body;
+  ASSERT_NE(body.find("<w:drawing"), std::string::npos) << body;
+  EXPECT_EQ(body.find("<w:drawing"), body.rfind("<w:drawing")) << "one picture shown\n" << body;
+  std::vector<std::string> media;
+  for (const auto &[name, bytes] : out.parts)
+    if (name.rfind("word/media/", 0) == 0) {
+      media.push_back(name);
+      EXPECT_EQ(bytes, png_header(80, 40));
+    }
+  ASSERT_EQ(media.size(), 1u);
+  EXPECT_EQ(media[0].substr(media[0].size() - 4), ".png");
+  for (const char *words : {"<w:t>[Missing picture: broken.svg]</w:t>", "<w:t>Broken</w:t>",
+                            "<w:t>See [Missing picture: gone.png] and .</w:t>", "<w:t>Lattice</w:t>"})
+    EXPECT_NE(body.find(words), std::string::npos) << words << "\n" << body;
+  EXPECT_EQ(body.find("example.com"), std::string::npos) << body;
 }
 
 // A table's cell breaks its lines where HTML's line break stands, and its

@@ -457,7 +457,16 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
     settings.fontName = "Liberation Serif";
     settings.pageNumbers = true;
     settings.pageNumbersAlignment = 1;
-    const OptionalError error = DocxPackage::convertToDOCX(bookSampleText(), bookSampleFolder(), docx, settings);
+    // The sample's pictures and a drawing, which the package holds drawn.
+    const QString pictures = out.filePath("pictures");
+    QDir().mkpath(pictures);
+    for (const char *picture : {"picture.png", "turned picture.jpg"})
+        QFile::copy(bookSampleFolder() + "/" + picture, pictures + "/" + picture);
+    writeFileContents(pictures + "/lattice.svg",
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"60\">"
+                      "<path d=\"M0 0 L120 60\" stroke=\"black\"/></svg>");
+    const OptionalError error = DocxPackage::convertToDOCX(
+        bookSampleText() + "\n![A drawn lattice](lattice.svg)\n", pictures, docx, settings);
     QVERIFY2(!error, error ? qPrintable(error->localizedDescription) : "");
 
     const Run unzip = run("unzip", {"-t", docx});
@@ -489,8 +498,12 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
     QString pageText = page;
     pageText.replace(QRegularExpression("<[^>]*>"), " ");
     pageText.replace(QRegularExpression("\\s+"), " ");
-    for (const char *words : {"The footnote text.", "a list inside the note"})
+    for (const char *words : {"The footnote text.", "a list inside the note", "[Missing picture: missing.png]",
+                              "A missing picture", "A drawn lattice"})
         QVERIFY2(pageText.contains(QLatin1String(words)), qPrintable(QLatin1String(words) + "\n" + pageText));
+    // The two pictures and the drawing are shown (the formulas are objects
+    // of their own).
+    QCOMPARE(page.count(QRegularExpression("<img (?![^>]*name=\"Object)")), 3);
     // The footer holds the page-number field, centred.
     QVERIFY2(QRegularExpression("<div title=\"footer\"><p align=\"center\"[^>]*>\\s*<span[^>]*><sdfield type=PAGE")
                  .match(page)
