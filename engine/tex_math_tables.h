@@ -154,6 +154,8 @@ inline constexpr tex_symbol tex_symbols[] = {
     {"doteq", "\u2250", TEX_UPRIGHT},
     {"therefore", "\u2234", TEX_UPRIGHT},
     {"because", "\u2235", TEX_UPRIGHT},
+    {"colon", ":", TEX_UPRIGHT},
+    {"smallint", "\u222B", TEX_UPRIGHT},
     // Letter-like symbols and dots
     {"infty", "\u221E", TEX_UPRIGHT},
     {"partial", "\u2202", TEX_UPRIGHT},
@@ -168,6 +170,9 @@ inline constexpr tex_symbol tex_symbols[] = {
     {"angle", "\u2220", TEX_UPRIGHT},
     {"triangle", "\u25B3", TEX_UPRIGHT},
     {"degree", "\u00B0", TEX_UPRIGHT},
+    {"blacksquare", "\u25A0", TEX_UPRIGHT},
+    {"square", "\u25A1", TEX_UPRIGHT},
+    {"Box", "\u25A1", TEX_UPRIGHT},
     {"prime", "\u2032", TEX_UPRIGHT},
     {"ldots", "\u2026", TEX_UPRIGHT},
     {"dots", "\u2026", TEX_UPRIGHT},
@@ -299,24 +304,42 @@ inline constexpr tex_bracket tex_brackets[] = {
 // an equation array, each row its cells run together (the two sides of an
 // aligned relation).
 enum tex_rows_kind : uint8_t { TEX_MATRIX_ROWS, TEX_EQUATION_ROWS };
+// Which equations an environment makes, as the preview numbers them: none
+// (its labels and tags are those of the equation around it); rows that are
+// no equations of their own, whose labels name no number and which take no
+// tag ("aligned"); each row an equation; or the whole environment one. Its
+// equations are numbered of themselves, or only by a tag (the starred forms).
+enum tex_equations : uint8_t { TEX_NO_EQUATIONS, TEX_UNNUMBERED_ROWS, TEX_EQUATION_EACH_ROW, TEX_ONE_EQUATION };
 struct tex_environment {
   const char *name;
   const char *open, *close;
   const char *columns;
   tex_rows_kind rows;
+  tex_equations equations;
+  bool numbered;
 };
 inline constexpr tex_environment tex_environments[] = {
-    {"matrix", "", "", "c", TEX_MATRIX_ROWS},      {"pmatrix", "(", ")", "c", TEX_MATRIX_ROWS},
-    {"bmatrix", "[", "]", "c", TEX_MATRIX_ROWS},   {"Bmatrix", "{", "}", "c", TEX_MATRIX_ROWS},
-    {"vmatrix", "|", "|", "c", TEX_MATRIX_ROWS},   {"Vmatrix", "\u2016", "\u2016", "c", TEX_MATRIX_ROWS},
-    {"smallmatrix", "", "", "c", TEX_MATRIX_ROWS}, {"cases", "{", "", "l", TEX_MATRIX_ROWS},
-    {"array", "", "", "", TEX_MATRIX_ROWS},        {"subarray", "", "", "", TEX_MATRIX_ROWS},
-    {"aligned", "", "", "", TEX_EQUATION_ROWS},    {"split", "", "", "", TEX_EQUATION_ROWS},
-    {"gathered", "", "", "", TEX_EQUATION_ROWS},   {"align", "", "", "", TEX_EQUATION_ROWS},
-    {"align*", "", "", "", TEX_EQUATION_ROWS},     {"gather", "", "", "", TEX_EQUATION_ROWS},
-    {"gather*", "", "", "", TEX_EQUATION_ROWS},    {"multline", "", "", "", TEX_EQUATION_ROWS},
-    {"multline*", "", "", "", TEX_EQUATION_ROWS},  {"equation", "", "", "", TEX_EQUATION_ROWS},
-    {"equation*", "", "", "", TEX_EQUATION_ROWS},
+    {"matrix", "", "", "c", TEX_MATRIX_ROWS, TEX_NO_EQUATIONS, false},
+    {"pmatrix", "(", ")", "c", TEX_MATRIX_ROWS, TEX_NO_EQUATIONS, false},
+    {"bmatrix", "[", "]", "c", TEX_MATRIX_ROWS, TEX_NO_EQUATIONS, false},
+    {"Bmatrix", "{", "}", "c", TEX_MATRIX_ROWS, TEX_NO_EQUATIONS, false},
+    {"vmatrix", "|", "|", "c", TEX_MATRIX_ROWS, TEX_NO_EQUATIONS, false},
+    {"Vmatrix", "\u2016", "\u2016", "c", TEX_MATRIX_ROWS, TEX_NO_EQUATIONS, false},
+    {"smallmatrix", "", "", "c", TEX_MATRIX_ROWS, TEX_NO_EQUATIONS, false},
+    {"cases", "{", "", "l", TEX_MATRIX_ROWS, TEX_NO_EQUATIONS, false},
+    {"array", "", "", "", TEX_MATRIX_ROWS, TEX_NO_EQUATIONS, false},
+    {"subarray", "", "", "", TEX_MATRIX_ROWS, TEX_NO_EQUATIONS, false},
+    {"aligned", "", "", "", TEX_EQUATION_ROWS, TEX_UNNUMBERED_ROWS, false},
+    {"split", "", "", "", TEX_EQUATION_ROWS, TEX_UNNUMBERED_ROWS, false},
+    {"gathered", "", "", "", TEX_EQUATION_ROWS, TEX_UNNUMBERED_ROWS, false},
+    {"align", "", "", "", TEX_EQUATION_ROWS, TEX_EQUATION_EACH_ROW, true},
+    {"align*", "", "", "", TEX_EQUATION_ROWS, TEX_EQUATION_EACH_ROW, false},
+    {"gather", "", "", "", TEX_EQUATION_ROWS, TEX_EQUATION_EACH_ROW, true},
+    {"gather*", "", "", "", TEX_EQUATION_ROWS, TEX_EQUATION_EACH_ROW, false},
+    {"multline", "", "", "", TEX_EQUATION_ROWS, TEX_ONE_EQUATION, true},
+    {"multline*", "", "", "", TEX_EQUATION_ROWS, TEX_ONE_EQUATION, false},
+    {"equation", "", "", "", TEX_EQUATION_ROWS, TEX_ONE_EQUATION, true},
+    {"equation*", "", "", "", TEX_EQUATION_ROWS, TEX_ONE_EQUATION, false},
 };
 
 // The arrows that stretch under and over a text ("\xrightarrow[under]{over}"),
@@ -384,7 +407,12 @@ enum tex_structure_kind : uint8_t {
   TEX_NO_NUMBER,      // \notag: nothing
   TEX_LABEL,          // \label{name}: nothing set, the number of an equation referred to
   TEX_REFERENCE,      // \eqref{name}: the number of the equation of that label, "(n)"
+  TEX_PLAIN_REFERENCE,  // \ref{name}: that number as it is, "n"
   TEX_PARENTHESISED_MOD,  // \pmod{n}: "(mod n)"
+  TEX_BOXED,          // \boxed{x}: a frame around it
+  TEX_NEGATION,       // \not\equiv: the relation struck through
+  TEX_COLOR,          // \color{red}: what follows in its group in that colour
+  TEX_TEXT_COLOR,     // \textcolor{red}{x}: its argument in that colour
 };
 struct tex_structure {
   const char *name;
@@ -425,7 +453,64 @@ inline constexpr tex_structure tex_structures[] = {
     {"nonumber", TEX_NO_NUMBER},
     {"label", TEX_LABEL},
     {"eqref", TEX_REFERENCE},
+    {"ref", TEX_PLAIN_REFERENCE},
     {"pmod", TEX_PARENTHESISED_MOD},
+    {"boxed", TEX_BOXED},
+    {"not", TEX_NEGATION},
+    {"color", TEX_COLOR},
+    {"textcolor", TEX_TEXT_COLOR},
+};
+
+// The relations "\not" strikes through, as typed after it and as the
+// character of the relation struck through.
+struct tex_negation {
+  const char *typed;
+  const char *text;
+};
+inline constexpr tex_negation tex_negations[] = {
+    {"=", "\u2260"},           {"<", "\u226E"},           {">", "\u226F"},
+    {"\\equiv", "\u2262"},    {"\\in", "\u2209"},       {"\\ni", "\u220C"},
+    {"\\subset", "\u2284"},   {"\\supset", "\u2285"},   {"\\subseteq", "\u2288"},
+    {"\\supseteq", "\u2289"}, {"\\le", "\u2270"},       {"\\leq", "\u2270"},
+    {"\\ge", "\u2271"},       {"\\geq", "\u2271"},      {"\\sim", "\u2241"},
+    {"\\simeq", "\u2244"},    {"\\approx", "\u2249"},   {"\\cong", "\u2247"},
+    {"\\mid", "\u2224"},      {"\\parallel", "\u2226"}, {"\\prec", "\u2280"},
+    {"\\succ", "\u2281"},     {"\\exists", "\u2204"},   {"\\asymp", "\u226D"},
+};
+
+// The colours a formula may name, as the preview knows them: the names of
+// the dvips driver (their case counts), and those of CSS that formulas use
+// most; as the hexadecimal red, green and blue of a run's colour.
+struct tex_color {
+  const char *name;
+  const char *rgb;
+};
+inline constexpr tex_color tex_colors[] = {
+    {"Apricot", "FBB982"},     {"Aquamarine", "00B5BE"},    {"Bittersweet", "C04F17"}, {"Black", "221E1F"},
+    {"Blue", "2D2F92"},        {"BlueGreen", "00B3B8"},     {"BlueViolet", "473992"},  {"BrickRed", "B6321C"},
+    {"Brown", "792500"},       {"BurntOrange", "F7921D"},   {"CadetBlue", "74729A"},   {"CarnationPink", "F282B4"},
+    {"Cerulean", "00A2E3"},    {"CornflowerBlue", "41B0E4"}, {"Cyan", "00AEEF"},       {"Dandelion", "FDBC42"},
+    {"DarkOrchid", "A4538A"},  {"Emerald", "00A99D"},       {"ForestGreen", "009B55"}, {"Fuchsia", "8C368C"},
+    {"Goldenrod", "FFDF42"},   {"Gray", "949698"},          {"Green", "00A64F"},       {"GreenYellow", "DFE674"},
+    {"JungleGreen", "00A99A"}, {"Lavender", "F49EC4"},      {"LimeGreen", "8DC73E"},   {"Magenta", "EC008C"},
+    {"Mahogany", "A9341F"},    {"Maroon", "AF3235"},        {"Melon", "F89E7B"},       {"MidnightBlue", "006795"},
+    {"Mulberry", "A93C93"},    {"NavyBlue", "006EB8"},      {"OliveGreen", "3C8031"},  {"Orange", "F58137"},
+    {"OrangeRed", "ED135A"},   {"Orchid", "AF72B0"},        {"Peach", "F7965A"},       {"Periwinkle", "7977B8"},
+    {"PineGreen", "008B72"},   {"Plum", "92268F"},          {"ProcessBlue", "00B0F0"}, {"Purple", "99479B"},
+    {"RawSienna", "974006"},   {"Red", "ED1B23"},           {"RedOrange", "F26035"},   {"RedViolet", "A1246B"},
+    {"Rhodamine", "EF559F"},   {"RoyalBlue", "0071BC"},     {"RoyalPurple", "613F99"}, {"RubineRed", "ED017D"},
+    {"Salmon", "F69289"},      {"SeaGreen", "3FBC9D"},      {"Sepia", "671800"},       {"SkyBlue", "46C5DD"},
+    {"SpringGreen", "C6DC67"}, {"Tan", "DA9D76"},           {"TealBlue", "00AEB3"},    {"Thistle", "D883B7"},
+    {"Turquoise", "00B4CE"},   {"Violet", "58429B"},        {"VioletRed", "EF58A0"},   {"White", "FFFFFF"},
+    {"WildStrawberry", "EE2967"}, {"Yellow", "FFF200"},     {"YellowGreen", "98CC70"}, {"YellowOrange", "FAA21A"},
+    {"black", "000000"},       {"white", "FFFFFF"},         {"red", "FF0000"},         {"green", "008000"},
+    {"blue", "0000FF"},        {"yellow", "FFFF00"},        {"cyan", "00FFFF"},        {"magenta", "FF00FF"},
+    {"gray", "808080"},        {"grey", "808080"},          {"orange", "FFA500"},      {"purple", "800080"},
+    {"brown", "A52A2A"},       {"pink", "FFC0CB"},          {"violet", "EE82EE"},      {"lime", "00FF00"},
+    {"olive", "808000"},       {"teal", "008080"},          {"navy", "000080"},        {"maroon", "800000"},
+    {"silver", "C0C0C0"},      {"aqua", "00FFFF"},          {"fuchsia", "FF00FF"},     {"gold", "FFD700"},
+    {"darkgray", "A9A9A9"},    {"lightgray", "D3D3D3"},     {"darkblue", "00008B"},    {"darkgreen", "006400"},
+    {"darkred", "8B0000"},     {"indigo", "4B0082"},
 };
 
 // Words that LibreOffice reads, in any case, as commands of the formula

@@ -60,6 +60,9 @@ struct docx_settings {
   docx_page page = DOCX_DEFAULT_PAGE;
   docx_advance_probe body_advance = nullptr;
   void *body_advance_context = nullptr;
+  // Every displayed equation is numbered, not only those a label names (the
+  // preview's setting).
+  bool number_every_equation = false;
 };
 
 // Writes "word/document.xml" with its relationships, "word/footnotes.xml"

@@ -117,6 +117,7 @@ DocxPackageSettings DocxPackageSettings::fromPreferences()
     settings.fontKind = shown.generic;
     settings.pageNumbers = Preferences::docxPageNumbers();
     settings.pageNumbersAlignment = Preferences::docxPageNumbersAlignment();
+    settings.numberEveryEquation = Preferences::mathAutoNumbering();
     const PaperInfo &page = PaperInfo::shared();
     settings.paper = PaperInfo::sizeFor(page.paperSize());
     settings.margins = page.margins().inPoints();
@@ -291,6 +292,7 @@ OptionalError convertToDOCX(const QString &markdown, const QString &resourceFold
         writer.page_numbers = settings.pageNumbers;
         writer.page_number_alignment = settings.pageNumbersAlignment;
         writer.granted_folders = allowed.folders();
+        writer.number_every_equation = settings.numberEveryEquation;
         // The writer also writes the numbering part, from the list ids it
         // hands out; an incomplete package is never zipped.
         if (!parse->exportDocx(writer, QFile::encodeName(pictureFolder), QFile::encodeName(packageRoot)))

@@ -370,7 +370,8 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
        "</m:rPr><m:t>s</m:t></m:r></m:e><m:sup><m:r><m:rPr><m:sty "
        "m:val=\"p\"/></m:rPr><m:t>2</m:t></m:r></m:sup>"},
       {"$\\mathrm{m\\,s}$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>m\u2009s</m:t></m:r>"},
-      {"$\\mathcal{L}$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2112</m:t></m:r>"},
+      {"$\\mathcal{L}$",
+       "<m:r><m:rPr><m:scr m:val=\"script\"/><m:sty m:val=\"p\"/></m:rPr><m:t>\u2112</m:t></m:r>"},
       {"$\\operatorname*{arg\\,max}_x f$",
        "<m:func><m:fName><m:limLow><m:e><m:r><m:rPr><m:sty "
        "m:val=\"p\"/></m:rPr><m:t>arg\u2009max</m:t></m:r></m:e>"
@@ -384,7 +385,8 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
        "<m:count m:val=\"1\"/><m:mcJc m:val=\"center\"/></m:mcPr></m:mc><m:mc><m:mcPr><m:count m:val=\"1\"/>"
        "<m:mcJc "
        "m:val=\"center\"/></m:mcPr></m:mc></m:mcs></m:mPr><m:mr><m:e><m:r><m:t>a</m:t></m:r></m:e><m:e>"
-       "<m:r><m:t>b</m:t></m:r></m:e></m:mr><m:mr><m:e><m:r><m:t>c</m:t></m:r></m:e><m:e></m:e></m:mr></"
+       "<m:r><m:t>b</m:t></m:r></m:e></m:mr><m:mr><m:e><m:r><m:t>c</m:t></m:r></m:e>"
+       "<m:e><m:r><m:rPr><m:lit/></m:rPr><m:t></m:t></m:r></m:e></m:mr></"
        "m:m></m:e>"
        "</m:d>"},
       {"$$\\begin{aligned} a &= b \\\\ c &= d \\\\ \\end{aligned}$$",
@@ -454,23 +456,42 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
        "<m:d><m:dPr><m:begChr m:val=\"\u27E8\"/><m:sepChr m:val=\"|\"/><m:endChr m:val=\"\u27E9\"/></m:dPr><m:e>"
        "<m:r><m:t>a</m:t></m:r></m:e><m:e><m:r><m:t>b</m:t></m:r></m:e><m:e><m:r><m:t>c</m:t></m:r></m:e></m:d>"},
       {"$\\|x\\|_{\\diamond}$", "<m:sub><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u22C4</m:t></m:r></m:sub>"},
-      // An equation a reference names shows the number the reference
-      // prints: its tag's, else the next of those numbered so, in the order
-      // of the text; a label nothing refers to numbers nothing.
-      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n"
-       "By $\\eqref{y}$, $\\eqref{t}$ and $\\eqref{x}$.",
-       "<m:oMath><m:r><m:t>a</m:t></m:r></m:oMath>"},
-      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n"
-       "By $\\eqref{y}$, $\\eqref{t}$ and $\\eqref{x}$.",
-       "<m:oMath><m:r><m:t>b</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(1)</m:t></m:r></m:oMath>"},
-      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n"
-       "By $\\eqref{y}$, $\\eqref{t}$ and $\\eqref{x}$.",
-       "<m:oMath><m:r><m:t>d</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(2)</m:t></m:r></m:oMath>"},
-      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n"
-       "By $\\eqref{y}$, $\\eqref{t}$ and $\\eqref{x}$.",
-       "<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(2)</m:t></m:r></m:oMath><w:r>\n<w:rPr>\n</w:rPr>\n<w:t>, </w:t>\n"
+      // A colon of a map, double-struck and script letters (those without
+      // code points of their own in the equation font's alphabets), a box,
+      // a frame, a relation struck through, a small integral, colours.
+      {"$f\\colon \\mathbb{R} \\to \\mathbb{E1}$",
+       "<m:r><m:t>f</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>:</m:t></m:r><m:r><m:rPr>"
+       "<m:scr m:val=\"double-struck\"/><m:sty m:val=\"p\"/></m:rPr><m:t>\u211D</m:t></m:r>"},
+      {"$f\\colon \\mathbb{R} \\to \\mathbb{E1}$",
+       "<m:r><m:rPr><m:scr m:val=\"double-struck\"/><m:sty m:val=\"p\"/></m:rPr><m:t>E1</m:t></m:r>"},
+      {"$\\mathcal{LA}$", "<m:r><m:rPr><m:scr m:val=\"script\"/><m:sty m:val=\"p\"/></m:rPr><m:t>\u2112A</m:t></m:r>"},
+      {"$\\blacksquare \\boxed{x}$",
+       "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u25A0</m:t></m:r><m:borderBox><m:e><m:r><m:t>x</m:t></m:r>"
+       "</m:e></m:borderBox>"},
+      {"$a \\not\\equiv b \\not= c \\not\\in d$", "<m:t>\u2262</m:t>"},
+      {"$a \\not\\equiv b \\not= c \\not\\in d$", "<m:t>\u2260</m:t>"},
+      {"$a \\not\\equiv b \\not= c \\not\\in d$", "<m:t>\u2209</m:t>"},
+      {"$\\smallint f$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u222B</m:t></m:r><m:r><m:t>f</m:t></m:r>"},
+      {"${a \\color{red} b} c \\textcolor[rgb]{0,0.5,1}{d} \\color{#0F0} e$",
+       "<m:r><m:t>a</m:t></m:r><m:r><w:rPr><w:color w:val=\"FF0000\"/></w:rPr><m:t>b</m:t></m:r><m:r><m:t>c</m:t></m:r>"
+       "<m:r><w:rPr><w:color w:val=\"007FFF\"/></w:rPr><m:t>d</m:t></m:r><m:r><w:rPr><w:color w:val=\"00FF00\"/>"
+       "</w:rPr><m:t>e</m:t></m:r>"},
+      // A labelled equation shows its number, which references to it
+      // print: its tag's, else the next of 1, 2, 3 in the order of the text.
+      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n$$e$$\n\n"
+       "By $\\eqref{y}$, $\\eqref{t}$ and $\\ref{x}$.",
+       "<m:oMath><m:r><m:t>a</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(1)</m:t></m:r></m:oMath>"},
+      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n$$e$$\n\n"
+       "By $\\eqref{y}$, $\\eqref{t}$ and $\\ref{x}$.",
+       "<m:oMath><m:r><m:t>d</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(3)</m:t></m:r></m:oMath>"},
+      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n$$e$$\n\n"
+       "By $\\eqref{y}$, $\\eqref{t}$ and $\\ref{x}$.",
+       "<m:oMath><m:r><m:t>e</m:t></m:r></m:oMath>"},
+      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n$$e$$\n\n"
+       "By $\\eqref{y}$, $\\eqref{t}$ and $\\ref{x}$.",
+       "<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(3)</m:t></m:r></m:oMath><w:r>\n<w:rPr>\n</w:rPr>\n<w:t>, </w:t>\n"
        "</w:r>\n<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(4.2)</m:t></m:r></m:oMath><w:r>\n<w:rPr>\n</w:rPr>\n"
-       "<w:t> and </w:t>\n</w:r>\n<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(1)</m:t></m:r></m:oMath>"},
+       "<w:t> and </w:t>\n</w:r>\n<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>2</m:t></m:r></m:oMath>"},
       {"$$a \\label{p} \\label{q}$$\n\nBy $\\eqref{q} \\eqref{p}$.",
        "<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(1)(1)</m:t></m:r></m:oMath>"},
       // In an equation array, the row the label stands in; "\nonumber"
@@ -478,13 +499,35 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       {"See $\\eqref{m}$.\n\n$$\\begin{align} a &= b \\nonumber \\\\ c &= d \\label{m} \\end{align}$$",
        "<m:eqArr><m:e><m:r><m:t>a</m:t></m:r><m:r><m:t>=b</m:t></m:r></m:e><m:e><m:r><m:t>c</m:t></m:r><m:r>"
        "<m:t>=d</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(1)</m:t></m:r></m:e></m:eqArr>"},
+      // A starred environment, a formula in the line and a row that is no
+      // equation of its own give their labels no number; a reference says
+      // so, or that no formula has the label, in the preview's words and
+      // colours.
+      {"$$\\begin{equation*} x = y \\label{eq:star} \\end{equation*}$$\n\nSee $\\eqref{eq:star}$.",
+       "<m:oMath><m:r><m:rPr><m:nor/></m:rPr><w:rPr><w:color w:val=\"FF0000\"/><w:highlight w:val=\"yellow\"/>"
+       "</w:rPr><m:t>(eq:star has no number)</m:t></m:r></m:oMath>"},
+      {"$$\\begin{equation*} x = y \\label{eq:star} \\end{equation*}$$\n\nSee $\\eqref{eq:star}$.",
+       "<m:eqArr><m:e><m:r><m:t>x=y</m:t></m:r></m:e></m:eqArr>"},
+      {"$a \\label{i}$ and $$\\begin{aligned} b \\label{j} \\end{aligned}$$ see $\\ref{i}\\ref{j}$",
+       "<m:t>(i has no number)</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><w:rPr><w:color w:val=\"FF0000\"/>"
+       "<w:highlight w:val=\"yellow\"/></w:rPr><m:t>(j has no number)</m:t>"},
+      {"See $\\eqref{nowhere}$ and $\\ref{eq:a_b}$",
+       "<m:t>(no formula is labelled nowhere)</m:t></m:r></m:oMath>"},
+      {"See $\\eqref{nowhere}$ and $\\ref{eq:a_b}$", "<m:t>(no formula is labelled eq:a_b)</m:t></m:r></m:oMath>"},
+      // Each row of "align" is an equation, the whole of "equation" or
+      // "multline" one, its number at its last row's end.
+      {"$$\\begin{multline} a \\label{n} \\\\ b \\end{multline}$$ $$\\begin{align} c \\label{o} \\\\ d "
+       "\\label{q} \\end{align}$$ $\\ref{n}\\ref{o}\\ref{q}$",
+       "<m:eqArr><m:e><m:r><m:t>a</m:t></m:r></m:e><m:e><m:r><m:t>b</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>"
+       "\u2003\u2003(1)</m:t></m:r></m:e></m:eqArr>"},
+      {"$$\\begin{multline} a \\label{n} \\\\ b \\end{multline}$$ $$\\begin{align} c \\label{o} \\\\ d "
+       "\\label{q} \\end{align}$$ $\\ref{n}\\ref{o}\\ref{q}$",
+       "<m:t>123</m:t>"},
       // Displayed but not alone: an equation in the line.
       {"See $$x$$ here", "<w:t>See </w:t>\n</w:r>\n<m:oMath><m:r><m:t>x</m:t></m:r></m:oMath>"},
       // Not known exactly, or not TeX that stands alone: the source as typed.
       {"$\\mathscr{L} = x^2$", "<w:rStyle w:val=\"Math\"/>\n</w:rPr>\n<w:t>$\\mathscr{L} = x^2$</w:t>"},
-      {"See $\\eqref{nowhere}$", "<w:t>$\\eqref{nowhere}$</w:t>"},
       {"$\\left( a \\middle| b \\middle\\| c \\right)$", "<w:t>$\\left( a \\middle| b \\middle\\| c \\right)$</w:t>"},
-      {"$\\mathcal{A}$", "<w:t>$\\mathcal{A}$</w:t>"},
       {"$a & b$", "<w:t>$a &amp; b$</w:t>"},
       {"$x^2^3$", "<w:t>$x^2^3$</w:t>"},
       {"$\\frac{a}$", "<w:t>$\\frac{a}$</w:t>"},
@@ -493,6 +536,9 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       {"$\\begin{pmatrix} a \\end{bmatrix}$", "<w:t>$\\begin{pmatrix} a \\end{bmatrix}$</w:t>"},
       {"$\\begin{matrix} a & b$", "<w:t>$\\begin{matrix} a &amp; b$</w:t>"},
       {"$\\tag{1} x \\tag{2}$", "<w:t>$\\tag{1} x \\tag{2}$</w:t>"},
+      {"$\\color{nocolor} x$", "<w:t>$\\color{nocolor} x$</w:t>"},
+      {"$\\not\\alpha$", "<w:t>$\\not\\alpha$</w:t>"},
+      {"$$\\begin{aligned} a \\tag{1} \\end{aligned}$$", "<w:t>$$\\begin{aligned} a \\tag{1} \\end{aligned}$$</w:t>"},
       {"$\\begin{array}{p{2cm}} a \\end{array}$", "<w:t>$\\begin{array}{p{2cm}} a \\end{array}$</w:t>"},
       {"$$\\begin{x}\na\n$$", "<w:t>$$\\begin{x}</w:t><w:br/><w:t>a</w:t><w:br/><w:t>$$</w:t>"},
       {"[link $x^2$](http://e.com)", "<w:t>link </w:t>\n</w:r>\n<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Math\"/>"},
@@ -510,6 +556,25 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
   const std::string wide = "|" + std::string(40, ' ') + "$x$ |\n|---|\n| " + std::string(200, 'w') + " |\n";
   EXPECT_TRUE(std::regex_search(body_of(wide), std::regex("<m:r><w:rPr><w:sz w:val=\"[0-9]+\"/>")))
       << body_of(wide);
+}
+
+// Where the preview numbers every displayed equation, Word does too: each
+// displayed formula without environments of equations and each row of a
+// numbered one, not a starred one nor a row "\nonumber" leaves without, nor
+// a formula in the line.
+TEST(DocxWriter, NumbersEveryDisplayedEquationWhereThePreviewDoes) {
+  docx_settings settings = default_docx_settings();
+  settings.number_every_equation = true;
+  docx_output out(
+      "$$a$$\n\n$$\\begin{align} b \\\\ c \\nonumber \\\\ d \\label{d} \\end{align}$$\n\n"
+      "$$\\begin{align*} e \\end{align*}$$\n\n$$f \\tag{A}$$\n\nIn the line $g$, $\\eqref{d}$.\n",
+      ext::docx_body_set, settings);
+  const std::string body = std::regex_replace(out.document(), std::regex(" xml:space=\"preserve\""), "");
+  std::string numbers;
+  const std::regex number("<m:t>\u2003\u2003([^<]*)</m:t>");
+  for (std::sregex_iterator n(body.begin(), body.end(), number), end; n != end; ++n) numbers += (*n)[1].str() + " ";
+  EXPECT_EQ(numbers, "(1) (2) (3) (A) ") << body;
+  EXPECT_NE(body.find("<m:t>(3)</m:t></m:r></m:oMath>"), std::string::npos) << body;
 }
 
 // What the references of a package point to and the package lacks: a

@@ -411,6 +411,29 @@ TEST(OfficeSoftware, WordShowsFormulasWhole) {
       {"$$\\operatorname{Var}(X) = \\langle X^2 \\rangle - \\langle X \\rangle^2$$",
        "Var(X)=\u27E8X2\u27E9\u2212\u27E8X\u27E92"},
       {"$\\mathscr{L} = x^2$", "$\\mathscr{L}=x^2$"},
+      // Diagrams with empty cells, which readers that rebuild the equation
+      // need filled; a map's colon, double-struck and script letters, the
+      // end of a proof, a frame, a relation struck through, a small
+      // integral, limits under a name of one's own, colours.
+      {"$$\\begin{array}{ccc} A & \\to & B \\\\ \\downarrow & & \\downarrow \\\\ C & \\to & D \\end{array}$$",
+       "A\u2192B\u2193\u2193C\u2192D"},
+      {"$$0 \\to A \\xrightarrow{f} B \\xrightarrow{g} C \\to 0 \\qquad \\begin{matrix} & & & \\\\ 0 & \\to & K & "
+       "\\end{matrix}$$",
+       "0\u2192A\u2192fB\u2192gC\u219200\u2192K"},
+      {"$f\\colon \\mathbb{R} \\to \\mathbb{R}$", "f:\u211D\u2192\u211D"},
+      {"$\\mathbb{E}[X] = \\mathcal{A}$", "E[X]=A"},
+      {"$\\blacksquare \\boxed{x+1}$", "\u25A0x+1"},
+      {"$a \\not\\equiv b \\pmod{n}$", "a\u2262b(modn)"},
+      {"$\\smallint f \\,dx$", "\u222Bfdx"},
+      {"$\\operatorname*{argmax}\\limits_x f(x)$", "argmaxxf(x)"},
+      {"${\\color{red} a + b} = \\textcolor{blue}{c}$", "a+b=c"},
+      // Numbers as the preview gives them: a labelled equation is numbered,
+      // one of a starred environment not; a reference says so, or that no
+      // formula has its label, in the preview's words.
+      {"$$\\begin{equation*} x = y \\label{eq:star} \\end{equation*}$$", "x=y"},
+      {"$$\\begin{equation} a = b \\label{eq:two} \\end{equation}$$", "a=b(2)"},
+      {"$\\eqref{eq:star}$, $\\eqref{eq:two}$, $\\ref{eq:two}$, $\\ref{eq:nowhere}$",
+       "(eq:starhasnonumber),(2),2,(noformulaislabelledeq:nowhere)"},
   };
   std::string text = "Formulas.\n\n";
   for (size_t i = 0; i < std::size(formulas); ++i)
