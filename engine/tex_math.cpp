@@ -37,6 +37,8 @@ enum run_face : uint8_t {
   FACE_FRAKTUR,
   FACE_DOUBLE_STRUCK,
   FACE_SCRIPT,
+  FACE_SANS,
+  FACE_MONOSPACE,
 };
 
 constexpr const char *face_properties[] = {
@@ -51,6 +53,8 @@ constexpr const char *face_properties[] = {
     "<m:rPr><m:scr m:val=\"fraktur\"/><m:sty m:val=\"p\"/></m:rPr>",
     "<m:rPr><m:scr m:val=\"double-struck\"/><m:sty m:val=\"p\"/></m:rPr>",
     "<m:rPr><m:scr m:val=\"script\"/><m:sty m:val=\"p\"/></m:rPr>",
+    "<m:rPr><m:scr m:val=\"sans-serif\"/><m:sty m:val=\"p\"/></m:rPr>",
+    "<m:rPr><m:scr m:val=\"monospace\"/><m:sty m:val=\"p\"/></m:rPr>",
 };
 
 // The equation being read: the number its "\tag" gave (built, and as typed,
@@ -207,7 +211,9 @@ char peek(const reader &r) { return r.at < r.length ? r.text[r.at] : '\0'; }
 bool at_end(const reader &r) { return r.at >= r.length; }
 
 bool same(const char *name, size_t length, const char *entry) {
-  return strlen(entry) == length && memcmp(name, entry, length) == 0;
+  // Most entries of a table differ from the name in their first letter.
+  if (length == 0) return entry[0] == '\0';
+  return entry[0] == name[0] && strlen(entry) == length && memcmp(name, entry, length) == 0;
 }
 
 // A command's name after its backslash: a run of letters, or one character.
@@ -299,12 +305,12 @@ bool is_reader_keyword(const char *word, size_t length) {
 }
 
 // How much of a run's text from `at` on must be a literal run: "#" and "&",
-// which LibreOffice's formula language reads as parting rows and "and", and
-// a word it reads as a command. 0 where the text is the equation's own; the
+// which LibreOffice's formula language reads as parting rows and "and", "_"
+// and "^", which it reads as scripts, and a word it reads as a command. 0 where the text is the equation's own; the
 // length of an ordinary word in `word`, so that it is looked at once.
 size_t literal_length(const char *text, size_t length, size_t at, size_t *word) {
   *word = 0;
-  if (text[at] == '#' || text[at] == '&') return 1;
+  if (text[at] == '#' || text[at] == '&' || text[at] == '_' || text[at] == '^') return 1;
   if (!ascii_is_letter(static_cast<unsigned char>(text[at]))) return 0;
   size_t n = 1;
   while (at + n < length && ascii_is_letter(static_cast<unsigned char>(text[at + n]))) ++n;
@@ -906,13 +912,17 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
     case TEX_BOLD_FACE:
     case TEX_ITALIC_FACE:
     case TEX_OPERATOR_NAME:
-    case TEX_BOLD_SYMBOL: {
+    case TEX_BOLD_SYMBOL:
+    case TEX_SANS_FACE:
+    case TEX_MONOSPACE_FACE: {
       a->kind = s.kind == TEX_OPERATOR_NAME ? ATOM_FUNCTION : ATOM_PLAIN;
-      a->face = s.kind == TEX_TEXT          ? FACE_TEXT
-                : s.kind == TEX_BOLD_FACE   ? FACE_BOLD
-                : s.kind == TEX_ITALIC_FACE ? FACE_ITALIC
-                : s.kind == TEX_BOLD_SYMBOL ? FACE_BOLD_ITALIC
-                                            : FACE_UPRIGHT;
+      a->face = s.kind == TEX_TEXT             ? FACE_TEXT
+                : s.kind == TEX_BOLD_FACE      ? FACE_BOLD
+                : s.kind == TEX_ITALIC_FACE    ? FACE_ITALIC
+                : s.kind == TEX_BOLD_SYMBOL    ? FACE_BOLD_ITALIC
+                : s.kind == TEX_SANS_FACE      ? FACE_SANS
+                : s.kind == TEX_MONOSPACE_FACE ? FACE_MONOSPACE
+                                               : FACE_UPRIGHT;
       // "\operatorname*" takes limits, as "\max" does.
       if (s.kind == TEX_OPERATOR_NAME && peek(r) == '*') {
         ++r.at;
@@ -987,18 +997,31 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
       return true;
     }
     case TEX_UNDER_BRACE:
-    case TEX_OVER_BRACE: {
-      // A brace under or over its group, which takes its scripts as limits.
+    case TEX_OVER_BRACE:
+    case TEX_UNDER_PAREN:
+    case TEX_OVER_PAREN:
+    case TEX_UNDER_BRACKET:
+    case TEX_OVER_BRACKET: {
+      // A brace (parenthesis, bracket) under or over its group; a brace
+      // takes its scripts as limits.
       part inside;
       if (!argument(r, inside)) return false;
-      if (s.kind == TEX_UNDER_BRACE)
-        put(out, "<m:groupChr><m:groupChrPr><m:chr m:val=\"\u23DF\"/></m:groupChrPr>");
+      const bool under = s.kind == TEX_UNDER_BRACE || s.kind == TEX_UNDER_PAREN || s.kind == TEX_UNDER_BRACKET;
+      const char *character = s.kind == TEX_UNDER_BRACE   ? "\u23DF"
+                              : s.kind == TEX_OVER_BRACE  ? "\u23DE"
+                              : s.kind == TEX_UNDER_PAREN ? "\u23DD"
+                              : s.kind == TEX_OVER_PAREN  ? "\u23DC"
+                              : under                     ? "\u23B5"
+                                                          : "\u23B4";
+      put(out, "<m:groupChr><m:groupChrPr><m:chr m:val=\"");
+      dstring_append(out, character);
+      if (under)
+        put(out, "\"/></m:groupChrPr>");
       else
-        put(out,
-            "<m:groupChr><m:groupChrPr><m:chr m:val=\"\u23DE\"/><m:pos m:val=\"top\"/>"
-            "<m:vertJc m:val=\"bot\"/></m:groupChrPr>");
+        put(out, "\"/><m:pos m:val=\"top\"/><m:vertJc m:val=\"bot\"/></m:groupChrPr>");
       put_element(out, "<m:e>", inside, "</m:e></m:groupChr>");
-      a->limits_around = true;
+      // Readers that rebuild the equation read limits under a brace alone.
+      a->limits_around = s.kind == TEX_UNDER_BRACE || s.kind == TEX_OVER_BRACE;
       return true;
     }
     case TEX_SUBSTACK: {
@@ -1066,25 +1089,50 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
       put_delimited(out, "(", ")", inside);
       return true;
     }
-    case TEX_BOXED: {
+    case TEX_BOXED:
+    case TEX_CANCEL:
+    case TEX_BACK_CANCEL:
+    case TEX_CROSS_CANCEL: {
+      // A frame around the argument, or lines through it without the frame.
       part inside;
       if (!argument(r, inside)) return false;
-      put_element(out, "<m:borderBox><m:e>", inside, "</m:e></m:borderBox>");
+      put(out, "<m:borderBox>");
+      if (s.kind != TEX_BOXED) {
+        put(out,
+            "<m:borderBoxPr><m:hideTop m:val=\"1\"/><m:hideBot m:val=\"1\"/><m:hideLeft m:val=\"1\"/>"
+            "<m:hideRight m:val=\"1\"/>");
+        if (s.kind != TEX_BACK_CANCEL) put(out, "<m:strikeBLTR m:val=\"1\"/>");
+        if (s.kind != TEX_CANCEL) put(out, "<m:strikeTLBR m:val=\"1\"/>");
+        put(out, "</m:borderBoxPr>");
+      }
+      put_element(out, "<m:e>", inside, "</m:e></m:borderBox>");
+      return true;
+    }
+    case TEX_BRA:
+    case TEX_KET:
+    case TEX_BRAKET:
+    case TEX_SET: {
+      // Dirac's brackets, and a set's braces, around the argument.
+      part inside;
+      if (!argument(r, inside)) return false;
+      const bool opens_angle = s.kind == TEX_BRA || s.kind == TEX_BRAKET;
+      const bool closes_angle = s.kind == TEX_KET || s.kind == TEX_BRAKET;
+      put_delimited(out, s.kind == TEX_SET ? "{" : opens_angle ? "\u27E8" : "|",
+                    s.kind == TEX_SET ? "}" : closes_angle ? "\u27E9" : "|", inside);
       return true;
     }
     case TEX_NEGATION: {
       // The relation that follows, struck through.
       skip_blanks(r);
+      atom relation;
+      if (at_end(r) || !read_atom(r, &relation) || relation.kind != ATOM_PLAIN) return false;
       for (const tex_negation &n : tex_negations) {
-        const size_t length = strlen(n.typed);
-        if (r.length - r.at < length || memcmp(r.text + r.at, n.typed, length) != 0) continue;
-        if (length > 1 && r.at + length < r.length &&
-            ascii_is_letter(static_cast<unsigned char>(r.text[r.at + length])))
-          continue;  // "\in" is not "\int"
-        r.at += length;
+        if (strlen(n.relation) != relation.content->length ||
+            memcmp(relation.content->buffer, n.relation, relation.content->length) != 0)
+          continue;
         a->kind = ATOM_PLAIN;
         a->face = FACE_UPRIGHT;
-        dstring_append(out, n.text);
+        dstring_append(out, n.struck);
         return true;
       }
       return false;
@@ -1398,7 +1446,7 @@ bool command(reader &r, atom *a) {
   if (const tex_function *function = find(tex_functions, name, length)) {
     a->kind = ATOM_FUNCTION;
     a->limits = function->limits;
-    dstring_append(a->content, function->name);
+    dstring_append(a->content, function->shown ? function->shown : function->name);
     limits_placement(r, a);
     return true;
   }
@@ -1624,6 +1672,17 @@ bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *
     case ATOM_OPERATOR: {
       const bool under = a.placed == atom::LIMITS_UNDER ||
                          (a.placed == atom::LIMITS_AS_STYLE && r.display && a.op->limits_under_in_display);
+      bool known = false;
+      for (const char *character : tex_reader_large_operators) known = known || !strcmp(character, a.op->character);
+      if (!known) {
+        part base;
+        put_run(base, a.op->character, strlen(a.op->character), FACE_UPRIGHT, r);
+        if (under)
+          put_limits(out, base, s);
+        else
+          put_scripted(out, base, s);
+        return true;
+      }
       part operand;
       if (!sequence(r, operand, until)) return false;
       *ended = true;

@@ -458,7 +458,9 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       {"$\\|x\\|_{\\diamond}$", "<m:sub><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u22C4</m:t></m:r></m:sub>"},
       // A colon of a map, double-struck and script letters (those without
       // code points of their own in the equation font's alphabets), a box,
-      // a frame, a relation struck through, a small integral, colours.
+      // a frame, a large operator LibreOffice knows no operator of (its
+      // character with its limits), Dirac's brackets, a term struck
+      // through, a relation struck through, a small integral, colours.
       {"$f\\colon \\mathbb{R} \\to \\mathbb{E1}$",
        "<m:r><m:t>f</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>:</m:t></m:r><m:r><m:rPr>"
        "<m:scr m:val=\"double-struck\"/><m:sty m:val=\"p\"/></m:rPr><m:t>\u211D</m:t></m:r>"},
@@ -471,6 +473,12 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       {"$a \\not\\equiv b \\not= c \\not\\in d$", "<m:t>\u2262</m:t>"},
       {"$a \\not\\equiv b \\not= c \\not\\in d$", "<m:t>\u2260</m:t>"},
       {"$a \\not\\equiv b \\not= c \\not\\in d$", "<m:t>\u2209</m:t>"},
+      {"$\\bigcup_i A \\bra{a} \\cancel{b}$",
+       "<m:sSub><m:e><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u22C3</m:t></m:r></m:e><m:sub><m:r><m:t>i</m:t>"
+       "</m:r></m:sub></m:sSub><m:r><m:t>A</m:t></m:r><m:d><m:dPr><m:begChr m:val=\"\u27E8\"/><m:endChr "
+       "m:val=\"|\"/></m:dPr><m:e><m:r><m:t>a</m:t></m:r></m:e></m:d><m:borderBox><m:borderBoxPr><m:hideTop "
+       "m:val=\"1\"/><m:hideBot m:val=\"1\"/><m:hideLeft m:val=\"1\"/><m:hideRight m:val=\"1\"/><m:strikeBLTR "
+       "m:val=\"1\"/></m:borderBoxPr>"},
       {"$\\smallint f$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u222B</m:t></m:r><m:r><m:t>f</m:t></m:r>"},
       {"${a \\color{red} b} c \\textcolor[rgb]{0,0.5,1}{d} \\color{#0F0} e$",
        "<m:r><m:t>a</m:t></m:r><m:r><w:rPr><w:color w:val=\"FF0000\"/></w:rPr><m:t>b</m:t></m:r><m:r><m:t>c</m:t></m:r>"
@@ -526,7 +534,7 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       // Displayed but not alone: an equation in the line.
       {"See $$x$$ here", "<w:t>See </w:t>\n</w:r>\n<m:oMath><m:r><m:t>x</m:t></m:r></m:oMath>"},
       // Not known exactly, or not TeX that stands alone: the source as typed.
-      {"$\\mathscr{L} = x^2$", "<w:rStyle w:val=\"Math\"/>\n</w:rPr>\n<w:t>$\\mathscr{L} = x^2$</w:t>"},
+      {"$\\ce{H2O} = x^2$", "<w:rStyle w:val=\"Math\"/>\n</w:rPr>\n<w:t>$\\ce{H2O} = x^2$</w:t>"},
       {"$\\left( a \\middle| b \\middle\\| c \\right)$", "<w:t>$\\left( a \\middle| b \\middle\\| c \\right)$</w:t>"},
       {"$a & b$", "<w:t>$a &amp; b$</w:t>"},
       {"$x^2^3$", "<w:t>$x^2^3$</w:t>"},
