@@ -279,9 +279,9 @@ OptionalError convertToDOCX(const QString &markdown, const QString &resourceFold
         // Access to the granted folders while the text is read and its
         // pictures copied.
         AllowedFolders allowed;
-        auto parse = MarkdownParse::fromUtf8(
-            (settings.holdsBytes ? TextDecoding::spellingParagraphSeparators(markdown) : markdown).toUtf8(),
-            ext::docx_body_set, 0, MarkdownParse::Transclusion{resourceFolder, allowed.folders(), FORMAT_DOCX});
+        auto parse = MarkdownParse::fromWritersText(
+            markdown, settings.holdsBytes, ext::docx_body_set, 0,
+            MarkdownParse::Transclusion{resourceFolder, allowed.folders(), FORMAT_DOCX});
         if (!parse)
             return failure;
         const DocxBodyLayout layout(settings.fontName,
