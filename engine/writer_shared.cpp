@@ -440,17 +440,8 @@ namespace {
 
 // The direction a character beyond ASCII sets.
 strong_direction code_point_direction(uint32_t c) {
-  size_t low = 0, high = sizeof strong_ranges / sizeof strong_ranges[0];
-  while (low < high) {
-    const size_t middle = (low + high) / 2;
-    if (c < strong_ranges[middle].first)
-      high = middle;
-    else if (c > strong_ranges[middle].last)
-      low = middle + 1;
-    else
-      return strong_ranges[middle].direction;
-  }
-  return STRONG_NONE;
+  const strong_range *range = code_point_range(strong_ranges, c);
+  return range ? range->direction : STRONG_NONE;
 }
 
 // The first strong letter of a text and (`at`) its offset.
