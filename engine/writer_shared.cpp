@@ -143,6 +143,47 @@ const char *entity_character(const char *text, size_t length, char buffer[5]) {
   return nullptr;
 }
 
+size_t character_reference_length(const char *text, size_t length) {
+  size_t i = 1;
+  bool (*digit)(unsigned char) = ascii_is_alnum;
+  if (i < length && text[i] == '#') {
+    ++i;
+    digit = ascii_is_digit;
+    if (i + 1 < length && (text[i] | 0x20) == 'x' && ascii_is_hex_digit(static_cast<unsigned char>(text[i + 1]))) {
+      ++i;
+      digit = ascii_is_hex_digit;
+    }
+  }
+  const size_t digits = i;
+  while (i < length && digit(static_cast<unsigned char>(text[i]))) ++i;
+  return i > digits && i < length && text[i] == ';' ? i + 1 : 0;
+}
+
+char *character_references_decoded(const char *text) {
+  if (!text) return nullptr;
+  const size_t length = strlen(text);
+  DString *decoded = dstring_with_capacity(length + 1);
+  if (!decoded) return nullptr;
+  size_t run = 0;
+  for (size_t i = 0; i < length;) {
+    const size_t reference = text[i] == '&' ? character_reference_length(text + i, length - i) : 0;
+    char buffer[5];
+    const char *character = reference ? entity_character(text + i, reference, buffer) : nullptr;
+    if (!character && !(reference && text[i + 1] == '#')) {
+      i += reference ? reference : 1;
+      continue;
+    }
+    dstring_append_bytes(decoded, text + run, i - run);
+    dstring_append(decoded, character ? character : "\xEF\xBF\xBD");
+    i += reference;
+    run = i;
+  }
+  dstring_append_bytes(decoded, text + run, length - run);
+  char *result = decoded->buffer;
+  dstring_free(decoded, false);
+  return result;
+}
+
 void hide_pair_markers(token *pair) { hide_markers(pair); }
 
 namespace {

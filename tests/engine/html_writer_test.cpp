@@ -303,6 +303,14 @@ TEST(HtmlWriter, Links) {
        "<p><a href=\"http://x.com/?a=1&amp;b=2\">http://x.com/?a=1&amp;b=2</a> <span class=\"x\">raw</span> "
        "&lt;not a link&gt;</p>"},
       {"x[^1]\n\n[^1]: n\n", ext::snippet | ext::critic_markup, FORMAT_HTML, "<p>x<a href=\"n\">^1</a></p>"},
+      // References in targets and titles are their characters, escaped once;
+      // an address in angle brackets is taken as it stands.
+      {"[a](?a=1&amp;b=2 \"AT&amp;T &quot;x&quot;\") [b] ![c](p&amp;q.png) <http://x.org/?a&amp;b>\n\n"
+       "[b]: /b?&#X41;&copy;&#0;&bogus; 'T&#39;s'\n",
+       body, FORMAT_HTML,
+       "<p><a href=\"?a=1&amp;b=2\" title=\"AT&amp;T &quot;x&quot;\">a</a> <a href=\"/b?A\u00A9\uFFFD&amp;bogus;\" "
+       "title=\"T's\">b</a> <img src=\"p&amp;q.png\" alt=\"c\" /> <a "
+       "href=\"http://x.org/?a&amp;amp;b\">http://x.org/?a&amp;amp;b</a></p>"},
       {"Title: Hi & bye\n\n[%Title] [%missing]\n", body, FORMAT_HTML, "<p>Hi &amp; bye [%missing]</p>"},
   });
 }
