@@ -137,6 +137,32 @@ TEST(HtmlWriter, ReferencesAndLineBreaksAsEachPageReadsThem) {
       {"<div>\nA &#0; &copy; & <br> <!-- & <br> -->\n</div>\n",
        "<div>\nA \uFFFD &copy; & <br> <!-- & <br> -->\n</div>\n",
        "<div>\nA \uFFFD \u00A9 &amp; <br/> <!-- & <br> -->\n</div>"},
+      // XML knows only the lower-case "x".
+      {"&#X22; &#X1F600;\n", "<p>&#x22; &#x1F600;</p>", "<p>&#x22; &#x1F600;</p>"},
+      // "<" and ">" in quoted values: the tag is one tag, its value kept.
+      {"x <span title=\"a<b\">s</span> <span title='c>d'>t</span> <img alt=\"a<b\" src=\"p.png\"> y\n",
+       "<p>x <span title=\"a<b\">s</span> <span title='c>d'>t</span> <img alt=\"a<b\" src=\"p.png\"> y</p>",
+       "<p>x <span title=\"a&lt;b\">s</span> <span title='c>d'>t</span> <img alt=\"a&lt;b\" src=\"p.png\" /> "
+       "y</p>"},
+      {"<div title=\"a<b\">\nd\n</div>\n", "<div title=\"a<b\">\nd\n</div>\n", "<div title=\"a&lt;b\">\nd\n</div>"},
+      // Values without quotes and attributes alone, as XHTML writes them; a
+      // repeated attribute, and one XML cannot name, go as HTML reads them.
+      {"<div>\n<input type=checkbox checked CHECKED @click=f><o:p></o:p><video controls src=v.mp4></video>\n</div>\n",
+       "<div>\n<input type=checkbox checked CHECKED @click=f><o:p></o:p><video controls src=v.mp4></video>\n</div>\n",
+       "<div>\n<input type=\"checkbox\" checked=\"checked\" /><video controls=\"controls\" "
+       "src=\"v.mp4\"></video>\n</div>"},
+      {"x <video controls></video> y\n", "<p>x <video controls></video> y</p>",
+       "<p>x <video controls=\"controls\"></video> y</p>"},
+      // A comment holds no "--" in XML; declarations and instructions are
+      // comments to a browser; a "<" that starts no markup is text.
+      {"x <!-- a -- b --> y\n\n<!-- c -- d --->\n", "<p>x <!-- a -- b --> y</p>\n\n<!-- c -- d --->\n",
+       "<p>x <!-- a - - b --> y</p>\n\n<!-- c - - d - -->"},
+      {"<div>\n<!DOCTYPE html> <?php echo 1 ?> <!--> a < b ]]> </br> </img>\n</div>\n",
+       "<div>\n<!DOCTYPE html> <?php echo 1 ?> <!--> a < b ]]> </br> </img>\n</div>\n",
+       "<div>\n<!--DOCTYPE html--> <!--php echo 1 --> <!----> a &lt; b ]]&gt; <br/> \n</div>"},
+      {"```{=*}\n<p>a<br>b <input checked></p>\n```\n\n`<hr>`{=*}\n",
+       "<p>a<br>b <input checked></p>\n\n<p><hr></p>",
+       "<p>a<br/>b <input checked=\"checked\" /></p>\n\n<p><hr/></p>"},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(exported(c.markdown, body), c.html) << c.markdown;
