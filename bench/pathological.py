@@ -295,6 +295,14 @@ SIDE_BY_SIDE_CASES = [
     # One table cell of many lines, and one of many sized pictures.
     ("side-by-side-cell-breaks", side_by_side("a<br>", "| ", " |\n|---|\n| x |")),
     ("side-by-side-cell-pictures", side_by_side("![a](b width=9)", "| ", " |\n|---|\n| x |")),
+    # Tags whose quoted values hold "<" and ">", and tags whose quotes never close.
+    ("side-by-side-quoted-tags", side_by_side("<span title=\"a<b>c\" data-x='<'>x</span>")),
+    ("side-by-side-open-quotes", side_by_side("<a b='<c d=\"<e f='")),
+    # One line of raw HTML full of markup that never ends.
+    ("side-by-side-open-markup", side_by_side("<a <!-- <? <! <![CDATA[ x=\"", "```{=*}\n", "\n```")),
+    # Link targets full of character references, and underscores inside words of another script.
+    ("side-by-side-reference-targets", side_by_side("[a](b&amp;c&#x41;&copy;)")),
+    ("side-by-side-cyrillic-underscores", side_by_side("\u043f\u0440\u0438_\u0432\u0435\u0442_")),
 ]
 
 # Each writer with the extension bits the app gives it (notes always on).

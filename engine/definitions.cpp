@@ -8,6 +8,7 @@
 #include "scanners.h"
 #include "token_types.h"
 #include "utf8.h"
+#include "writer_shared.h"
 
 namespace {
 
@@ -397,8 +398,10 @@ link_record *link_new(const char *source, token *label_token, const char *url, c
     link->label = label_from_token(source, label_token);
     link->clean_text = clean_inside_pair(source, label_token, true);
   }
-  link->url = clean_string(url, false);
-  link->title = title ? strdup(title) : nullptr;
+  char *clean_url = clean_string(url, false);
+  link->url = character_references_decoded(clean_url);
+  free(clean_url);
+  link->title = character_references_decoded(title);
   link->attributes = attributes_from_text(attribute_text);
   link->kind_flags = kind_flags;
   return link;

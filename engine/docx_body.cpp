@@ -239,9 +239,8 @@ void math_span(DString *body, const char *source, const token *t, scratch_pad *p
     const bool display = f.display;
     DString *properties = nullptr;
     if (pad->table_half_points) {
-      properties = dstring_new("<w:rPr>");
+      properties = dstring_new(nullptr);
       table_type_size(properties, pad);
-      docx_put(properties, "</w:rPr>");
     }
     DString *equation = dstring_new(nullptr);
     const bool built = tex_math_to_omml(equation, source + f.from, f.length, display,
@@ -574,8 +573,22 @@ void list_item(DString *body, DString *rels, const char *source, token *t, scrat
   pad->trailing_newlines = 0;
 }
 
+// The blank between a definition's colon and its text is no text of it;
+// where it stands in the first text of the definition's first paragraph, it
+// goes.
+void definition_trim_text_start(token *t, const char *source) {
+  token *first = t->child;
+  if (first && first->type == BLOCK_PARAGRAPH) first = first->child;
+  if (!first || first->type != TEXT) return;
+  while (first->len && (source[first->start] == ' ' || source[first->start] == '\t')) {
+    ++first->start;
+    --first->len;
+  }
+}
+
 void definition(DString *body, DString *rels, const char *source, token *t, scratch_pad *pad) {
   const block_direction direction = enter_block_direction(t, source, pad);
+  definition_trim_text_start(t, source);
   if (t->child && token_is_block(t->child->type)) {
     children(body, rels, source, t, pad);
   } else {
@@ -1164,9 +1177,11 @@ void docx_export_note_rest(DString *body, DString *rels, const char *source, con
 }
 
 void docx_number_equations(const char *source, const token *root, scratch_pad *pad) {
-  // Only references need the labels read.
-  if (!strstr(source, "\\eqref")) return;
-  pad->docx_equation_labels = tex_equation_labels_new();
+  // Without labels, and with only tags numbering equations, a formula
+  // needs nothing of the others.
+  const bool number_every_display = pad->docx_caller && pad->docx_caller->number_every_equation;
+  if (!number_every_display && !strstr(source, "\\label")) return;
+  pad->docx_equation_labels = tex_equation_labels_new(number_every_display);
   read_formula_labels(source, root, pad->docx_equation_labels, 0);
   tex_equation_labels_number(pad->docx_equation_labels);
 }

@@ -198,6 +198,29 @@ bool is_valid_utf8(const char *text, size_t length) {
   return true;
 }
 
+// Whether an address begins with a scheme ("https:", "data:"): a picture
+// elsewhere than in a file of the document's.
+bool names_a_scheme(const char *url) {
+  if (!ascii_is_letter(static_cast<unsigned char>(*url))) return false;
+  const char *c = url + 1;
+  while (ascii_is_letter(static_cast<unsigned char>(*c)) || ascii_is_digit(static_cast<unsigned char>(*c)) ||
+         *c == '+' || *c == '-' || *c == '.')
+    ++c;
+  // "C:" is a drive, not a scheme.
+  return *c == ':' && c - url > 1;
+}
+
+// Where a picture of the document's own files cannot be shown (it is not
+// there, outside the folders the document may read, or of no kind the
+// readers know), the words that name it in its place.
+void missing_picture(DString *body, const link_record *link, scratch_pad *pad) {
+  DString *words = dstring_new(DOCX_MISSING_PICTURE_BEFORE);
+  dstring_append(words, link->url);
+  dstring_append(words, DOCX_MISSING_PICTURE_AFTER);
+  docx_print_text_run(body, words->buffer, words->length, pad);
+  dstring_free(words, true);
+}
+
 }  // namespace
 
 char *path_remove_percent_escapes(const char *path) {
@@ -238,17 +261,30 @@ double docx_picture_width(const char *source, const token *picture, const scratc
 void docx_export_image(DString *body, DString *rels, const link_record *link, scratch_pad *pad) {
   const docx_settings *caller = pad->docx_caller;
   if (!link->url || !*link->url || !caller || !caller->probe_picture) return;
+  // A remote picture is not fetched; a local one that cannot be shown
+  // leaves words that say which it is.
+  if (names_a_scheme(link->url)) return;
   char *path = picture_path(link->url, pad);
-  if (!path) return;  // a remote address, a missing file or one outside the allowed folders
-  const char *slash = strrchr(path + 1, '/');
+  const char *slash = path ? strrchr(path + 1, '/') : nullptr;
   const char *file_name = slash ? slash + 1 : path;
-  DString *bytes = *file_name ? dstring_from_file(path) : nullptr;
+  DString *bytes = path && *file_name ? dstring_from_file(path) : nullptr;
   const char *extension = bytes ? picture_extension(bytes) : nullptr;
   docx_picture_info info{};
-  if (!extension || !caller->probe_picture(path, &info, caller->probe_context) || !info.pixel_width ||
-      !info.pixel_height) {
+  // A kind the package cannot hold is asked for as PNG.
+  info.wants_png = bytes && !extension;
+  const bool read = bytes && caller->probe_picture(path, &info, caller->probe_context) && info.pixel_width &&
+                    info.pixel_height;
+  if (read && !extension && info.png && info.png_length) {
+    dstring_free(bytes, true);
+    bytes = dstring_with_capacity(info.png_length + 1);
+    if (bytes) dstring_append_bytes(bytes, reinterpret_cast<const char *>(info.png), info.png_length);
+    extension = bytes ? "png" : nullptr;
+  }
+  free(info.png);
+  if (!read || !extension) {
     if (bytes) dstring_free(bytes, true);
     free(path);
+    missing_picture(body, link, pad);
     return;
   }
   // The copy comes first, so that the document never names a missing file.

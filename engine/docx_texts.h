@@ -51,6 +51,11 @@ inline constexpr docx_fixed_relationship docx_fixed_relationships[] = {
     {DOCX_RELATIONSHIP_TYPE("footnotes"), "footnotes.xml"},
 };
 
+// The words in the place of a picture of the document's that cannot be
+// shown, around its address as the text gives it.
+#define DOCX_MISSING_PICTURE_BEFORE "[Missing picture: "
+#define DOCX_MISSING_PICTURE_AFTER "]"
+
 // Runs written for the bracket markers 137 to 144.
 inline constexpr const char *docx_bracket_marker_texts[] = {"[", "]", "[&gt;", "[^", "[?", "[#", "![", "[%"};
 // Runs written for 147 to 152: "<", ">", "{{", "}}", "&", an "&amp;" entity.

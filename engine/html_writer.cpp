@@ -278,6 +278,23 @@ void definition_term(DString *out, const char *source, token *t, scratch_pad *pa
 
 bool starts_with(const char *text, const char *prefix) { return strncmp(text, prefix, strlen(prefix)) == 0; }
 
+// HTML the text gives for this format alone ("{=html}"): as it stands in
+// the HTML page, as XML takes it in the XHTML page.
+void put_raw_html(DString *out, const char *text, size_t length, scratch_pad *pad) {
+  if (html_writes_xhtml(pad))
+    html_put_raw(out, text, length, pad);
+  else
+    dstring_append_bytes(out, text, length);
+}
+
+void raw_html_block(DString *out, const char *source, const token *t, scratch_pad *pad) {
+  if (!html_writes_xhtml(pad)) return raw_fenced_block_copy(out, source, t, pad);
+  DString *lines = dstring_new(nullptr);
+  raw_fenced_block_copy(lines, source, t, pad);
+  html_put_raw(out, lines->buffer, lines->length, pad);
+  dstring_free(lines, true);
+}
+
 void fenced_code(DString *out, const char *source, token *t, scratch_pad *pad) {
   pad_newlines(out, 2, pad);
   token *fence = t->child;
@@ -294,7 +311,7 @@ void fenced_code(DString *out, const char *source, token *t, scratch_pad *pad) {
     html_export_token_tree_raw(out, source, content, pad);
     put(out, "</div>");
   } else if (starts_with(language, "{=")) {
-    if (raw_filter_matches_format(language, pad->raw_format)) raw_fenced_block_copy(out, source, t, pad);
+    if (raw_filter_matches_format(language, pad->raw_format)) raw_html_block(out, source, t, pad);
     free(language);
     return;
   } else {
@@ -325,7 +342,7 @@ void code_span(DString *out, const char *source, token *t, scratch_pad *pad) {
   if (t->next && t->next->type == PAIR_RAW_FILTER) {
     if (raw_token_matches_format(t->next, source, pad->raw_format)) {
       uint64_t from = open->start + open->len;
-      if (close->start > from) dstring_append_bytes(out, source + from, close->start - from);
+      if (close->start > from) put_raw_html(out, source + from, close->start - from, pad);
     }
     pad->skip_count = 1;
     return;
@@ -865,9 +882,14 @@ static void write_token(DString *out, const char *source, token *t, scratch_pad 
     case HARD_LINE_BREAK: hard_line_break(out, t, pad); break;
     case LINE_END: line_end(out, t); break;
     case HTML_ENTITY: html_put_reference(out, source + t->start, t->len, html_writes_xhtml(pad)); break;
+    case PAIR_HTML_COMMENT:
+      if (html_writes_xhtml(pad))
+        html_put_raw(out, source + t->start, t->len, pad);
+      else
+        put_text(out, source, t);
+      break;
     case STAR:
     case UNDERSCORE:
-    case PAIR_HTML_COMMENT:
     case PIPE_RUN:
     case PLUS:
     case SLASH:

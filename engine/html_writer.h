@@ -46,10 +46,14 @@ bool html_writes_xhtml(const scratch_pad *pad);
 // An XHTML page keeps XML's five names and writes another name's character,
 // or an unknown name as text.
 void html_put_reference(DString *out, const char *text, size_t length, bool xhtml);
-// Raw HTML (a block, a tag) with its references as html_put_reference
-// writes them. In an XHTML page a "&" that starts no reference is "&amp;"
-// and an element without an end ("<br>", "<IMG src=a>") is closed as XML
-// needs ("<br/>", "<img src=a />"); comments stay as they stand.
+// Raw HTML (a block, a tag, a comment) with its references as
+// html_put_reference writes them. In an XHTML page it is written as XML
+// reads what HTML means: a "&" that starts no reference is "&amp;", a "<"
+// that starts no markup "&lt;"; an element without an end ("<br>",
+// "<IMG src=a>") is closed ("<br/>", "<img src=\"a\" />"); attribute values
+// are quoted, with "<" escaped, one standing alone takes its name as its
+// value ("checked=\"checked\""), a repeated one goes; a comment holds no
+// "--"; declarations and processing instructions become comments.
 void html_put_raw(DString *out, const char *text, size_t length, const scratch_pad *pad);
 
 // The numeric entity of a typographic quote: 162 opening single, 163

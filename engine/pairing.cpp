@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "char_class.h"
+#include "scanners.h"
+#include "utf8.h"
+#include "word_boundary_tables.h"
 
 namespace {
 
@@ -117,17 +120,48 @@ void measure_star_neighbours(const preparation &prep, byte_run &run) {
   run.right = right;
 }
 
+// The class of a character beyond ASCII: a space, punctuation, or (as a
+// letter) part of a word.
+uint8_t wide_character_class(uint32_t c) {
+  const word_boundary_range *range = code_point_range(word_boundary_ranges, c);
+  if (!range) return CHAR_LOWER;
+  return range->kind == WORD_BOUNDARY_SPACE ? CHAR_WHITESPACE : CHAR_PUNCTUATION;
+}
+
+// The class of the character that starts at p, or of the one that ends
+// there: an ASCII byte's own, another character's by the script it belongs
+// to; a malformed byte has none.
+uint8_t class_of_character_at(const preparation &prep, uint64_t p) {
+  const unsigned char byte = prep.at(p);
+  if (byte < 0x80) return char_class[byte];
+  const size_t length = utf8_char_length(prep.text + p, prep.length - p);
+  return length ? wide_character_class(utf8_decode(prep.text + p, length)) : uint8_t{CHAR_NONE};
+}
+
+uint8_t class_of_character_before(const preparation &prep, uint64_t p) {
+  const unsigned char byte = prep.before(p);
+  if (byte < 0x80) return char_class[byte];
+  uint64_t start = p - 1;
+  while (start > 0 && p - start < 4 && utf8_is_continuation(prep.at(start))) --start;
+  if (utf8_char_length(prep.text + start, p - start) != p - start) return CHAR_NONE;
+  return class_of_character_at(prep, start);
+}
+
+bool is_space_or_line_end_class(uint8_t kind) { return kind == CHAR_WHITESPACE || kind == CHAR_LINE_END; }
+bool is_word_class(uint8_t kind) { return kind == CHAR_DIGIT || kind == CHAR_UPPER || kind == CHAR_LOWER; }
+
 void prepare_underscore(preparation &prep, token *t) {
   run_around(prep, prep.emphasis_run, t->start, is_emphasis_byte);
   const byte_run &run = prep.emphasis_run;
-  unsigned char back = prep.before(run.start), forward = prep.at(run.end);
-  if (run.start == 0 || char_is_space_or_line_end(back))
+  const uint8_t back = class_of_character_before(prep, run.start),
+                forward = class_of_character_at(prep, run.end);
+  if (run.start == 0 || is_space_or_line_end_class(back))
     t->can_close = 0;
-  else if (char_is_alnum(back))
+  else if (is_word_class(back))
     t->can_open = 0;
-  if (char_is_space_or_line_end(forward))
+  if (is_space_or_line_end_class(forward))
     t->can_open = 0;
-  else if (char_is_alnum(forward))
+  else if (is_word_class(forward))
     t->can_close = 0;
 }
 
@@ -273,6 +307,26 @@ void split_substitution(token *head, token *t) {
     token_chain_insert_after(head, t, insert);
 }
 
+// The ">" that ends the HTML tag whose "<" is `open`, when the tag ends
+// among the tokens that follow it; none for another "<". Quoted values may
+// hold "<" and ">" ("<span title="a<b">"): the tag's own ">" is the one
+// that closes its "<".
+const token *raw_tag_close(const preparation &prep, const token *open) {
+  const size_t length = scan_html(reinterpret_cast<const char *>(prep.text) + open->start);
+  if (length <= 2) return nullptr;
+  const uint64_t end = open->start + length;
+  const token *t = open->next;
+  while (t && t->start + t->len < end) t = t->next;
+  return t && t->type == ANGLE_CLOSE && t->start + t->len == end ? t : nullptr;
+}
+
+// A token within an HTML tag is part of the tag: it opens and closes
+// nothing, neither a link's bracket nor emphasis nor another tag.
+void keep_inside_tag(token *t) {
+  t->can_open = 0;
+  t->can_close = 0;
+}
+
 // One switch for every kind of token, as it runs once per token: container
 // blocks wait their turn, delimiters are decided.
 void prepare_token(preparation &prep, token *container, token *t) {
@@ -305,6 +359,9 @@ void prepare_token(preparation &prep, token *container, token *t) {
     case BLOCK_SETEXT_1:
     case BLOCK_SETEXT_2:
     case BLOCK_TABLE:
+    // The head's cells are read as the body's: "snake_case" is no emphasis
+    // there either, nor a tag's quoted "<" a tag of its own.
+    case BLOCK_TABLE_HEADER:
     case BLOCK_TABLE_SECTION:
     case BLOCK_TERM:
     case TABLE_ROW:
@@ -604,8 +661,20 @@ bool start_preparation(const md_engine *e, preparation *prep) {
 // costs no call depth; each one's children are decided on their own, so the
 // order in which containers are taken changes nothing.
 void prepare_waiting_containers(preparation &prep) {
-  while (token *current = static_cast<token *>(stack_pop(prep.containers)))
-    for (token *t = current->child; t; t = t->next) prepare_token(prep, current, t);
+  while (token *current = static_cast<token *>(stack_pop(prep.containers))) {
+    const token *tag_close = nullptr;  // the ">" of the HTML tag the walk is in
+    for (token *t = current->child; t; t = t->next) {
+      if (tag_close) {
+        if (t == tag_close)
+          tag_close = nullptr;
+        else
+          keep_inside_tag(t);
+        continue;
+      }
+      prepare_token(prep, current, t);
+      if (t->type == ANGLE_OPEN && t->can_open) tag_close = raw_tag_close(prep, t);
+    }
+  }
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ bool picture_pixel_size(const char *destination, const scratch_pad *pad, uint32_
   docx_picture_info info{};
   const bool read =
       caller->probe_picture(path, &info, caller->probe_context) && info.pixel_width && info.pixel_height;
+  free(info.png);  // none was asked for
   free(path);
   if (!read) return false;
   *width = info.pixel_width;

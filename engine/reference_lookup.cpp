@@ -8,6 +8,7 @@
 #include "scanners.h"
 #include "token_types.h"
 #include "utf8.h"
+#include "writer_shared.h"
 
 namespace {
 
@@ -144,8 +145,10 @@ link_record *inline_link(const char *source, const scratch_pad *pad, const token
     free(title);
     return nullptr;
   }
-  link->url = url;
-  link->title = title;
+  link->url = character_references_decoded(url);
+  link->title = character_references_decoded(title);
+  free(url);
+  free(title);
   if (run) {
     char *attributes = string_copy_max(source + position, run);
     link->attributes = attributes_from_text(attributes);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 #include "string_table.h"
@@ -34,6 +35,10 @@ enum run_face : uint8_t {
   FACE_TEXT,
   FACE_BOLD_ITALIC,
   FACE_FRAKTUR,
+  FACE_DOUBLE_STRUCK,
+  FACE_SCRIPT,
+  FACE_SANS,
+  FACE_MONOSPACE,
 };
 
 constexpr const char *face_properties[] = {
@@ -43,33 +48,63 @@ constexpr const char *face_properties[] = {
     "<m:rPr><m:sty m:val=\"i\"/></m:rPr>",
     "<m:rPr><m:nor/></m:rPr>",
     "<m:rPr><m:sty m:val=\"bi\"/></m:rPr>",
-    // Word sets the letters in its math font's fraktur alphabet.
+    // Word sets the letters in its math font's fraktur, double-struck and
+    // script alphabets.
     "<m:rPr><m:scr m:val=\"fraktur\"/><m:sty m:val=\"p\"/></m:rPr>",
+    "<m:rPr><m:scr m:val=\"double-struck\"/><m:sty m:val=\"p\"/></m:rPr>",
+    "<m:rPr><m:scr m:val=\"script\"/><m:sty m:val=\"p\"/></m:rPr>",
+    "<m:rPr><m:scr m:val=\"sans-serif\"/><m:sty m:val=\"p\"/></m:rPr>",
+    "<m:rPr><m:scr m:val=\"monospace\"/><m:sty m:val=\"p\"/></m:rPr>",
+};
+
+// The equation being read: the number its "\tag" gave (built, and as typed,
+// as a reference prints it), whether "\nonumber" leaves it without a number,
+// and the names its labels give it (each ending with a NUL).
+struct equation_unit {
+  DString *tag = dstring_new(nullptr);
+  DString *tag_text = dstring_new(nullptr);
+  DString *labels = dstring_new(nullptr);
+  bool unnumbered = false;
+  equation_unit() = default;
+  ~equation_unit() {
+    dstring_free(tag, true);
+    dstring_free(tag_text, true);
+    dstring_free(labels, true);
+  }
+  equation_unit(const equation_unit &) = delete;
+  equation_unit &operator=(const equation_unit &) = delete;
 };
 
 struct reader {
   const char *text;
   size_t length, at;
   bool display;
-  const char *run_properties;
+  const char *run_properties;  // what the caller's w:rPr holds, or none
   int depth;
   run_face face = FACE_MATH;  // of plain characters: a face command's where its group holds more than characters
   const uint8_t *bars = nullptr;  // per byte, the bars that pair (bar_pairs)
-  DString *tag = nullptr;         // the number "\tag" gave, until the end of its equation
-  // The equation being read: what its "\tag" holds (as a reference prints
-  // it), whether "\nonumber" leaves it without a number, and the number its
-  // label takes where it has no tag.
-  DString *tag_text = nullptr;
-  bool unnumbered = false;
-  const char *label_number = nullptr;
-  const tex_equation_labels *labels = nullptr;  // the document's numbered labels
-  // While the labels of a formula are read: its equations' tags and labels,
-  // and the labels it refers to, noted as they come ("T" and its tag for an
-  // equation with one, "R" for one without, then "L" and a name for each
-  // label of it; "F" and a name for a reference; each ending with a NUL),
-  // kept where the formula builds.
+  // The colour "\color" gives what follows in its group (hexadecimal red,
+  // green and blue; "" for the text's own), and the highlight of a message.
+  char color[7] = "";
+  const char *highlight = nullptr;
+  equation_unit *unit = nullptr;  // the equation being read
+  // The innermost environment that makes equations of its rows or of
+  // itself, none at the formula's top; whether one was met, which leaves the
+  // formula as a whole without a number.
+  const tex_environment *equations_environment = nullptr;
+  bool made_equations = false;
+  // The equations of the formula so far, and the first one's place among the
+  // document's (`labels`, its numbers) where the formula was read before.
+  size_t equations = 0;
+  size_t first_equation = SIZE_MAX;
+  const tex_equation_labels *labels = nullptr;
+  // While the labels of a formula are read: its equations, noted as they end
+  // ("T" and its tag for an equation with one, "A" for one numbered of
+  // itself, "U" for one without a number; then "L" and a name for each label
+  // of it; each ending with a NUL), kept where the formula builds; and
+  // whether every displayed equation is numbered, or only those labelled.
   DString *noted = nullptr;
-  DString *equation_labels = nullptr;  // the labels of the equation being read, noted likewise
+  bool number_every_display = false;
 };
 
 // What a "|" is: one side of a pair in its group, or a bar alone (a
@@ -133,9 +168,9 @@ uint8_t *bar_pairs(const char *text, size_t length) {
 // What one item of a formula is before its scripts are read: characters of
 // one face (merged with their neighbours into one run where nothing is
 // attached to them), built elements, a large operator (which takes the rest
-// of its group as its operand) or a function name (which takes the next item
-// as its argument).
-enum atom_kind : uint8_t { ATOM_PLAIN, ATOM_BUILT, ATOM_OPERATOR, ATOM_FUNCTION };
+// of its group as its operand), a function name (which takes the next item
+// as its argument) or a colour for what follows in its group.
+enum atom_kind : uint8_t { ATOM_PLAIN, ATOM_BUILT, ATOM_OPERATOR, ATOM_FUNCTION, ATOM_COLOR };
 
 struct atom {
   atom_kind kind = ATOM_BUILT;
@@ -148,6 +183,7 @@ struct atom {
   enum { LIMITS_AS_STYLE, LIMITS_UNDER, LIMITS_BESIDE } placed = LIMITS_AS_STYLE;
   bool built_name = false;  // a function whose name is elements ("arg\,max"), not characters
   bool limits_around = false;  // built elements that set a subscript under them, a superscript over them
+  char color[7] = "";  // the colour an ATOM_COLOR gives what follows it in its group
   atom() : content(dstring_new(nullptr)) {}
   ~atom() { dstring_free(content, true); }
   atom(const atom &) = delete;
@@ -175,7 +211,9 @@ char peek(const reader &r) { return r.at < r.length ? r.text[r.at] : '\0'; }
 bool at_end(const reader &r) { return r.at >= r.length; }
 
 bool same(const char *name, size_t length, const char *entry) {
-  return strlen(entry) == length && memcmp(name, entry, length) == 0;
+  // Most entries of a table differ from the name in their first letter.
+  if (length == 0) return entry[0] == '\0';
+  return entry[0] == name[0] && strlen(entry) == length && memcmp(name, entry, length) == 0;
 }
 
 // A command's name after its backslash: a run of letters, or one character.
@@ -267,12 +305,12 @@ bool is_reader_keyword(const char *word, size_t length) {
 }
 
 // How much of a run's text from `at` on must be a literal run: "#" and "&",
-// which LibreOffice's formula language reads as parting rows and "and", and
-// a word it reads as a command. 0 where the text is the equation's own; the
+// which LibreOffice's formula language reads as parting rows and "and", "_"
+// and "^", which it reads as scripts, and a word it reads as a command. 0 where the text is the equation's own; the
 // length of an ordinary word in `word`, so that it is looked at once.
 size_t literal_length(const char *text, size_t length, size_t at, size_t *word) {
   *word = 0;
-  if (text[at] == '#' || text[at] == '&') return 1;
+  if (text[at] == '#' || text[at] == '&' || text[at] == '_' || text[at] == '^') return 1;
   if (!ascii_is_letter(static_cast<unsigned char>(text[at]))) return 0;
   size_t n = 1;
   while (at + n < length && ascii_is_letter(static_cast<unsigned char>(text[at + n]))) ++n;
@@ -286,7 +324,21 @@ size_t literal_length(const char *text, size_t length, size_t at, size_t *word) 
 void put_run(DString *out, const char *text, size_t length, run_face face, const reader &r) {
   part properties;
   dstring_append(properties, face_properties[face]);
-  if (r.run_properties) dstring_append(properties, r.run_properties);
+  if (r.color[0] || r.highlight || r.run_properties) {
+    put(properties, "<w:rPr>");
+    if (r.color[0]) {
+      put(properties, "<w:color w:val=\"");
+      dstring_append(properties, r.color);
+      put(properties, "\"/>");
+    }
+    if (r.run_properties) dstring_append(properties, r.run_properties);
+    if (r.highlight) {
+      put(properties, "<w:highlight w:val=\"");
+      dstring_append(properties, r.highlight);
+      put(properties, "\"/>");
+    }
+    put(properties, "</w:rPr>");
+  }
   const char *props = properties.text->buffer;
   const size_t props_length = properties.text->length;
   const auto piece = [&](size_t from, size_t count, bool literal) {
@@ -600,10 +652,10 @@ bool braced_name(reader &r, DString *name) {
   return true;
 }
 
-// Notes a record of the labels being read: its kind and its text.
+// Notes a record of the equations being read: its kind and its text.
 void note(DString *noted, char kind, const DString *text) {
   dstring_append_char(noted, kind);
-  dstring_append_bytes(noted, text->buffer, text->length);
+  if (text) dstring_append_bytes(noted, text->buffer, text->length);
   dstring_append_bytes(noted, "", 1);
 }
 
@@ -612,48 +664,173 @@ void note(DString *noted, char kind, const DString *text) {
 struct tex_equation_labels {
   struct equation {
     char *tag;     // what its "\tag" holds; none without one
-    char *number;  // what references to it print; none where nothing refers to it
-    bool referred;
+    char *number;  // what it shows and references to it print; none for an equation without a number
+    bool numbered;  // numbered of itself
   };
+  bool number_every_display = false;
   std::vector<equation> equations;
   string_table *equation_of_label = string_table_new();  // a label → its equation's index + 1
-  string_table *referred = string_table_new();           // the labels references name
-  std::vector<char *> names;                             // the tables' keys
+  std::vector<char *> names;                             // the table's keys
+  // Where each formula read stands in the text → its first equation's index.
+  std::unordered_map<const char *, size_t> first_equation;
 };
 
 namespace {
 
-// The number references to a label print; none for a label of no equation
-// numbered.
-const char *label_number(const tex_equation_labels *labels, const char *name) {
-  if (!labels) return nullptr;
-  const auto index = reinterpret_cast<uintptr_t>(string_table_find(labels->equation_of_label, name));
-  return index ? labels->equations[index - 1].number : nullptr;
+// The equation a label names: its index + 1, 0 for a label no equation has.
+size_t labelled_equation(const tex_equation_labels *labels, const char *name) {
+  return labels ? reinterpret_cast<uintptr_t>(string_table_find(labels->equation_of_label, name)) : 0;
 }
 
-// Where an equation ends (a row of an equation array, or the formula): its
-// number stands at its right, its tag's or the one its label took. While
-// labels are read, its tag and labels are noted, unless it has no number.
-void end_equation(reader &r, DString *out) {
-  const bool tagged = r.tag->length > 0;
+// Where an equation ends (a row of an equation array, an environment, or
+// the formula): its number stands at its right, its tag's or the one it was
+// given, unless a formula in the line shows no tag. While labels are read,
+// the equation is noted with its labels: numbered of itself where it may be
+// (`numbered`), is not "\nonumber", and every displayed equation is numbered
+// or a label names it.
+void end_equation(reader &r, DString *out, bool numbered, bool shows_tag) {
+  equation_unit &unit = *r.unit;
+  const bool tagged = shows_tag && unit.tag->length > 0;
   if (tagged) {
-    dstring_append_bytes(out, r.tag->buffer, r.tag->length);
-  } else if (r.label_number && !r.unnumbered) {
-    part number;
-    dstring_append(number, r.label_number);
-    put_number(out, number, true, r);
+    dstring_append_bytes(out, unit.tag->buffer, unit.tag->length);
+  } else if (r.labels && r.first_equation != SIZE_MAX && r.first_equation + r.equations < r.labels->equations.size()) {
+    if (const char *given = r.labels->equations[r.first_equation + r.equations].number) {
+      part number;
+      dstring_append(number, given);
+      put_number(out, number, true, r);
+    }
   }
-  if (r.noted && r.equation_labels->length && (tagged || !r.unnumbered)) {
+  if (r.noted) {
     if (tagged)
-      note(r.noted, 'T', r.tag_text);
+      note(r.noted, 'T', unit.tag_text);
     else
-      dstring_append_bytes(r.noted, "R", 2);
-    dstring_append_bytes(r.noted, r.equation_labels->buffer, r.equation_labels->length);
+      note(r.noted, numbered && !unit.unnumbered && (r.number_every_display || unit.labels->length) ? 'A' : 'U',
+           nullptr);
+    dstring_append_bytes(r.noted, unit.labels->buffer, unit.labels->length);
   }
-  r.tag->length = r.tag_text->length = r.equation_labels->length = 0;
-  r.unnumbered = false;
-  r.label_number = nullptr;
+  ++r.equations;
+  unit.tag->length = unit.tag_text->length = unit.labels->length = 0;
+  unit.unnumbered = false;
 }
+
+// The end of a row that is no equation of its own ("aligned"): the labels
+// it holds name an equation without a number.
+void drop_row_labels(reader &r) {
+  equation_unit &unit = *r.unit;
+  if (!unit.labels->length) return;
+  if (r.noted) {
+    note(r.noted, 'U', nullptr);
+    dstring_append_bytes(r.noted, unit.labels->buffer, unit.labels->length);
+  }
+  ++r.equations;
+  unit.labels->length = 0;
+}
+
+// The words a reference prints where it cannot give a number, as the
+// preview prints them.
+void put_reference_message(DString *out, const char *name, bool labelled, reader &r) {
+  part words;
+  if (labelled) {
+    dstring_append_char(words, '(');
+    dstring_append(words, name);
+    dstring_append(words, " has no number)");
+  } else {
+    dstring_append(words, "(no formula is labelled ");
+    dstring_append(words, name);
+    dstring_append_char(words, ')');
+  }
+  // In the preview's colours of a message.
+  char color[7];
+  memcpy(color, r.color, sizeof color);
+  memcpy(r.color, "FF0000", sizeof color);
+  r.highlight = "yellow";
+  put_run(out, words.text->buffer, words.text->length, FACE_TEXT, r);
+  memcpy(r.color, color, sizeof color);
+  r.highlight = nullptr;
+}
+
+// A colour as a formula names it: by name, or in a model ("[rgb]{1,0,0}",
+// "[RGB]{255,0,0}", "[gray]{0.5}"), as a run's hexadecimal colour into
+// `rgb`; false for a colour the preview would not know either.
+bool color_value(const char *model, size_t model_length, const char *spec, size_t spec_length, char rgb[7]) {
+  static const char digits[] = "0123456789ABCDEF";
+  const auto put_byte = [&](int at, unsigned value) {
+    rgb[at] = digits[value >> 4];
+    rgb[at + 1] = digits[value & 15];
+  };
+  rgb[6] = '\0';
+  if (model_length == 0 || same(model, model_length, "named")) {
+    for (const tex_color &c : tex_colors)
+      if (same(spec, spec_length, c.name)) {
+        memcpy(rgb, c.rgb, 6);
+        return true;
+      }
+    // "#RRGGBB" and "#RGB", as the page's style reads them.
+    if ((spec_length == 7 || spec_length == 4) && spec[0] == '#') {
+      for (size_t i = 1; i < spec_length; ++i)
+        if (!ascii_is_hex_digit(static_cast<unsigned char>(spec[i]))) return false;
+      for (int i = 0; i < 6; ++i) {
+        const char c = spec[spec_length == 7 ? 1 + i : 1 + i / 2];
+        rgb[i] = static_cast<char>(c >= 'a' ? c - 'a' + 'A' : c);
+      }
+      return true;
+    }
+    return false;
+  }
+  const bool fractions = same(model, model_length, "rgb") || same(model, model_length, "gray");
+  if (!fractions && !same(model, model_length, "RGB")) return false;
+  const size_t wanted = same(model, model_length, "gray") ? 1 : 3;
+  unsigned values[3];
+  size_t count = 0, at = 0;
+  while (count < 3) {
+    while (at < spec_length && is_blank(spec[at])) ++at;
+    double value = 0, scale = 0;
+    bool figures = false;
+    for (; at < spec_length && (ascii_is_digit(static_cast<unsigned char>(spec[at])) || spec[at] == '.'); ++at) {
+      if (spec[at] == '.') {
+        if (scale || !fractions) return false;
+        scale = 1;
+        continue;
+      }
+      figures = true;
+      if (scale) scale /= 10;
+      value = scale ? value + (spec[at] - '0') * scale : value * 10 + (spec[at] - '0');
+    }
+    if (!figures) return false;
+    if (fractions ? value > 1 : value > 255) return false;
+    values[count++] = static_cast<unsigned>(fractions ? value * 255 : value);
+    while (at < spec_length && is_blank(spec[at])) ++at;
+    if (at == spec_length) break;
+    if (spec[at++] != ',') return false;
+  }
+  if (count != wanted || at != spec_length) return false;
+  for (int i = 0; i < 3; ++i) put_byte(2 * i, values[wanted == 1 ? 0 : i]);
+  return true;
+}
+
+// The colour of "\color" or "\textcolor": "[model]" if given, then the
+// braced name or values.
+bool read_color(reader &r, char rgb[7]) {
+  skip_blanks(r);
+  const char *model = "";
+  size_t model_length = 0;
+  if (peek(r) == '[') {
+    model = r.text + ++r.at;
+    while (!at_end(r) && peek(r) != ']') ++r.at;
+    if (at_end(r)) return false;
+    model_length = static_cast<size_t>(r.text + r.at - model);
+    ++r.at;
+  }
+  part spec;
+  if (!braced_name(r, spec)) return false;
+  const char *text = spec.text->buffer;
+  size_t length = spec.text->length;
+  while (length && is_blank(*text)) ++text, --length;
+  while (length && is_blank(text[length - 1])) --length;
+  return color_value(model, model_length, text, length, rgb);
+}
+
+void limits_placement(reader &r, atom *a);
 
 bool structure(reader &r, const tex_structure &s, atom *a) {
   DString *out = a->content;
@@ -735,21 +912,30 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
     case TEX_BOLD_FACE:
     case TEX_ITALIC_FACE:
     case TEX_OPERATOR_NAME:
-    case TEX_BOLD_SYMBOL: {
+    case TEX_BOLD_SYMBOL:
+    case TEX_SANS_FACE:
+    case TEX_MONOSPACE_FACE: {
       a->kind = s.kind == TEX_OPERATOR_NAME ? ATOM_FUNCTION : ATOM_PLAIN;
-      a->face = s.kind == TEX_TEXT          ? FACE_TEXT
-                : s.kind == TEX_BOLD_FACE   ? FACE_BOLD
-                : s.kind == TEX_ITALIC_FACE ? FACE_ITALIC
-                : s.kind == TEX_BOLD_SYMBOL ? FACE_BOLD_ITALIC
-                                            : FACE_UPRIGHT;
+      a->face = s.kind == TEX_TEXT             ? FACE_TEXT
+                : s.kind == TEX_BOLD_FACE      ? FACE_BOLD
+                : s.kind == TEX_ITALIC_FACE    ? FACE_ITALIC
+                : s.kind == TEX_BOLD_SYMBOL    ? FACE_BOLD_ITALIC
+                : s.kind == TEX_SANS_FACE      ? FACE_SANS
+                : s.kind == TEX_MONOSPACE_FACE ? FACE_MONOSPACE
+                                               : FACE_UPRIGHT;
       // "\operatorname*" takes limits, as "\max" does.
       if (s.kind == TEX_OPERATOR_NAME && peek(r) == '*') {
         ++r.at;
         a->limits = true;
       }
       const size_t start = r.at;
-      if (character_group(r, out, s.kind == TEX_TEXT)) return s.kind != TEX_OPERATOR_NAME || out->length;
-      return s.kind != TEX_TEXT && face_group(r, start, a);
+      if (character_group(r, out, s.kind == TEX_TEXT)) {
+        if (s.kind != TEX_OPERATOR_NAME) return true;
+      } else if (s.kind == TEX_TEXT || !face_group(r, start, a)) {
+        return false;
+      }
+      if (s.kind == TEX_OPERATOR_NAME) limits_placement(r, a);
+      return s.kind != TEX_OPERATOR_NAME || out->length;
     }
     case TEX_FRAKTUR: {
       // Letters in the fraktur alphabet of the equation's font.
@@ -764,20 +950,29 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
     }
     case TEX_DOUBLE_STRUCK:
     case TEX_SCRIPT: {
+      // Letters (and double-struck figures) in the equation font's alphabet
+      // of the kind; those with code points of their own as those, which
+      // readers without that alphabet show as well.
       part letters;
-      if (!character_group(r, letters, false)) return false;
+      if (!character_group(r, letters, false) || !letters.text->length) return false;
       const bool script = s.kind == TEX_SCRIPT;
       const tex_styled_letter *alphabet = script ? tex_script_letters : tex_double_struck_letters;
       const size_t count = script ? std::size(tex_script_letters) : std::size(tex_double_struck_letters);
       for (uint64_t i = 0; i < letters.text->length; ++i) {
+        const char letter = letters.text->buffer[i];
+        if (!ascii_is_letter(static_cast<unsigned char>(letter)) &&
+            (script || !ascii_is_digit(static_cast<unsigned char>(letter))))
+          return false;
         const tex_styled_letter *found = nullptr;
         for (size_t k = 0; k < count; ++k)
-          if (alphabet[k].letter == letters.text->buffer[i]) found = &alphabet[k];
-        if (!found) return false;
-        dstring_append(out, found->text);
+          if (alphabet[k].letter == letter) found = &alphabet[k];
+        if (found)
+          dstring_append(out, found->text);
+        else
+          dstring_append_char(out, letter);
       }
       a->kind = ATOM_PLAIN;
-      a->face = FACE_UPRIGHT;
+      a->face = script ? FACE_SCRIPT : FACE_DOUBLE_STRUCK;
       return true;
     }
     case TEX_OVER_SET:
@@ -802,23 +997,36 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
       return true;
     }
     case TEX_UNDER_BRACE:
-    case TEX_OVER_BRACE: {
-      // A brace under or over its group, which takes its scripts as limits.
+    case TEX_OVER_BRACE:
+    case TEX_UNDER_PAREN:
+    case TEX_OVER_PAREN:
+    case TEX_UNDER_BRACKET:
+    case TEX_OVER_BRACKET: {
+      // A brace (parenthesis, bracket) under or over its group; a brace
+      // takes its scripts as limits.
       part inside;
       if (!argument(r, inside)) return false;
-      if (s.kind == TEX_UNDER_BRACE)
-        put(out, "<m:groupChr><m:groupChrPr><m:chr m:val=\"\u23DF\"/></m:groupChrPr>");
+      const bool under = s.kind == TEX_UNDER_BRACE || s.kind == TEX_UNDER_PAREN || s.kind == TEX_UNDER_BRACKET;
+      const char *character = s.kind == TEX_UNDER_BRACE   ? "\u23DF"
+                              : s.kind == TEX_OVER_BRACE  ? "\u23DE"
+                              : s.kind == TEX_UNDER_PAREN ? "\u23DD"
+                              : s.kind == TEX_OVER_PAREN  ? "\u23DC"
+                              : under                     ? "\u23B5"
+                                                          : "\u23B4";
+      put(out, "<m:groupChr><m:groupChrPr><m:chr m:val=\"");
+      dstring_append(out, character);
+      if (under)
+        put(out, "\"/></m:groupChrPr>");
       else
-        put(out,
-            "<m:groupChr><m:groupChrPr><m:chr m:val=\"\u23DE\"/><m:pos m:val=\"top\"/>"
-            "<m:vertJc m:val=\"bot\"/></m:groupChrPr>");
+        put(out, "\"/><m:pos m:val=\"top\"/><m:vertJc m:val=\"bot\"/></m:groupChrPr>");
       put_element(out, "<m:e>", inside, "</m:e></m:groupChr>");
-      a->limits_around = true;
+      // Readers that rebuild the equation read limits under a brace alone.
+      a->limits_around = s.kind == TEX_UNDER_BRACE || s.kind == TEX_OVER_BRACE;
       return true;
     }
     case TEX_SUBSTACK: {
       // Lines of a limit, each centred.
-      constexpr tex_environment stack{"substack", "", "", "c", TEX_EQUATION_ROWS};
+      constexpr tex_environment stack{"substack", "", "", "c", TEX_EQUATION_ROWS, TEX_NO_EQUATIONS, false};
       return braced_rows(r, stack, a);
     }
     case TEX_PLAIN_MATRIX: {
@@ -830,37 +1038,44 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
       // typed after "\tag*".
       const bool as_typed = peek(r) == '*';
       if (as_typed) ++r.at;
-      // One number to an equation, as TeX allows.
-      if (r.tag->length || !character_group(r, r.tag_text, true)) return false;
-      put_number(r.tag, r.tag_text, !as_typed, r);
+      // One number to an equation, as TeX allows; none to a row that is no
+      // equation of its own.
+      const tex_environment *e = r.equations_environment;
+      if ((e && e->equations == TEX_UNNUMBERED_ROWS) || r.unit->tag->length ||
+          !character_group(r, r.unit->tag_text, true))
+        return false;
+      put_number(r.unit->tag, r.unit->tag_text, !as_typed, r);
       return true;
     }
-    case TEX_NO_NUMBER: r.unnumbered = true; return true;
+    case TEX_NO_NUMBER: r.unit->unnumbered = true; return true;
     case TEX_LABEL: {
-      // A name for references: the equation shows the number a reference
-      // to it prints.
+      // A name for references: its equation's number, if it has one.
       part name;
       if (!braced_name(r, name)) return false;
-      if (r.noted) {
-        note(r.equation_labels, 'L', name);
-      } else if (!r.label_number) {
-        r.label_number = label_number(r.labels, name.text->buffer);
-      }
+      note(r.unit->labels, 'L', name);
       return true;
     }
-    case TEX_REFERENCE: {
+    case TEX_REFERENCE:
+    case TEX_PLAIN_REFERENCE: {
+      // The number of the equation of that label, in parentheses or as it
+      // is; where there is none, the words that say so.
       part name;
       if (!braced_name(r, name)) return false;
       a->kind = ATOM_PLAIN;
       a->face = FACE_TEXT;
       const char *number = "?";  // while labels are read, any
-      if (r.noted)
-        note(r.noted, 'F', name);
-      else if (!(number = label_number(r.labels, name.text->buffer)))
-        return false;
-      dstring_append_char(out, '(');
+      if (!r.noted) {
+        const size_t equation = labelled_equation(r.labels, name.text->buffer);
+        number = equation ? r.labels->equations[equation - 1].number : nullptr;
+        if (!number) {
+          a->kind = ATOM_BUILT;
+          put_reference_message(out, name.text->buffer, equation != 0, r);
+          return true;
+        }
+      }
+      if (s.kind == TEX_REFERENCE) dstring_append_char(out, '(');
       dstring_append(out, number);
-      dstring_append_char(out, ')');
+      if (s.kind == TEX_REFERENCE) dstring_append_char(out, ')');
       return true;
     }
     case TEX_PARENTHESISED_MOD: {
@@ -872,6 +1087,72 @@ bool structure(reader &r, const tex_structure &s, atom *a) {
       put_run(inside, "mod\u2004", sizeof "mod\u2004" - 1, FACE_UPRIGHT, r);
       dstring_append_bytes(inside, modulus.text->buffer, modulus.text->length);
       put_delimited(out, "(", ")", inside);
+      return true;
+    }
+    case TEX_BOXED:
+    case TEX_CANCEL:
+    case TEX_BACK_CANCEL:
+    case TEX_CROSS_CANCEL: {
+      // A frame around the argument, or lines through it without the frame.
+      part inside;
+      if (!argument(r, inside)) return false;
+      put(out, "<m:borderBox>");
+      if (s.kind != TEX_BOXED) {
+        put(out,
+            "<m:borderBoxPr><m:hideTop m:val=\"1\"/><m:hideBot m:val=\"1\"/><m:hideLeft m:val=\"1\"/>"
+            "<m:hideRight m:val=\"1\"/>");
+        if (s.kind != TEX_BACK_CANCEL) put(out, "<m:strikeBLTR m:val=\"1\"/>");
+        if (s.kind != TEX_CANCEL) put(out, "<m:strikeTLBR m:val=\"1\"/>");
+        put(out, "</m:borderBoxPr>");
+      }
+      put_element(out, "<m:e>", inside, "</m:e></m:borderBox>");
+      return true;
+    }
+    case TEX_BRA:
+    case TEX_KET:
+    case TEX_BRAKET:
+    case TEX_SET: {
+      // Dirac's brackets, and a set's braces, around the argument.
+      part inside;
+      if (!argument(r, inside)) return false;
+      const bool opens_angle = s.kind == TEX_BRA || s.kind == TEX_BRAKET;
+      const bool closes_angle = s.kind == TEX_KET || s.kind == TEX_BRAKET;
+      put_delimited(out, s.kind == TEX_SET ? "{" : opens_angle ? "\u27E8" : "|",
+                    s.kind == TEX_SET ? "}" : closes_angle ? "\u27E9" : "|", inside);
+      return true;
+    }
+    case TEX_NEGATION: {
+      // The relation that follows, struck through.
+      skip_blanks(r);
+      atom relation;
+      if (at_end(r) || !read_atom(r, &relation) || relation.kind != ATOM_PLAIN) return false;
+      for (const tex_negation &n : tex_negations) {
+        if (strlen(n.relation) != relation.content->length ||
+            memcmp(relation.content->buffer, n.relation, relation.content->length) != 0)
+          continue;
+        a->kind = ATOM_PLAIN;
+        a->face = FACE_UPRIGHT;
+        dstring_append(out, n.struck);
+        return true;
+      }
+      return false;
+    }
+    case TEX_COLOR: {
+      // What follows in the group takes the colour.
+      a->kind = ATOM_COLOR;
+      return read_color(r, a->color);
+    }
+    case TEX_TEXT_COLOR: {
+      char color[7];
+      if (!read_color(r, color)) return false;
+      char outer[7];
+      memcpy(outer, r.color, sizeof outer);
+      memcpy(r.color, color, sizeof color);
+      part inside;
+      const bool read = argument(r, inside);
+      memcpy(r.color, outer, sizeof outer);
+      if (!read) return false;
+      dstring_append_bytes(out, inside.text->buffer, inside.text->length);
       return true;
     }
   }
@@ -981,6 +1262,44 @@ void skip_row_extras(reader &r, bool after_row_end) {
   }
 }
 
+// A cell of a matrix or a row of equations. An empty one holds an empty
+// literal run: readers that lay out the rows in a formula language of their
+// own need something in each place.
+void put_cell(DString *out, const DString *content) {
+  if (content->length) return put_element(out, "<m:e>", content, "</m:e>");
+  put(out, "<m:e>");
+  put_run_open(out, "", 0, true);
+  put(out, run_close);
+  put(out, "</m:e>");
+}
+
+// While an environment's rows are read: the environment is the innermost
+// that makes equations, where it makes any, and one that numbers them reads
+// its own equations, the formula's equation around it coming back after it.
+class equations_scope {
+public:
+  equations_scope(reader &r, const tex_environment &e, bool braced)
+      : r_(r), environment_(r.equations_environment), unit_(r.unit) {
+    if (braced || e.equations == TEX_NO_EQUATIONS) return;
+    r.equations_environment = &e;
+    if (e.equations == TEX_UNNUMBERED_ROWS) return;
+    r.unit = &own_;
+    r.made_equations = true;
+  }
+  ~equations_scope() {
+    r_.equations_environment = environment_;
+    r_.unit = unit_;
+  }
+  equations_scope(const equations_scope &) = delete;
+  equations_scope &operator=(const equations_scope &) = delete;
+
+private:
+  reader &r_;
+  const tex_environment *environment_;
+  equation_unit *unit_;
+  equation_unit own_;
+};
+
 // The rows of an environment ("\begin{name} ... \end{name}") or of a
 // command's braced group (`braced`: "\pmatrix{...}", "\substack{...}"):
 // cells parted by "&", rows by "\\" (or plain TeX's "\cr"). A matrix is one
@@ -988,18 +1307,23 @@ void skip_row_extras(reader &r, bool after_row_end) {
 // of even rows), inside the environment's brackets, its columns aligned by
 // `alignments`. The rows of an equation array run their cells together: the
 // two sides of an aligned relation make one equation, and a cell that starts
-// with "=" is no element of its own.
+// with "=" is no element of its own. Each row's equation, or the
+// environment's, ends with its number.
 bool rows(reader &r, const tex_environment &e, const char *alignments, bool braced, atom *a) {
   const bool equations = e.rows == TEX_EQUATION_ROWS;
+  const tex_equations numbering = braced ? TEX_NO_EQUATIONS : e.equations;
+  equations_scope scope(r, e, braced);
   constexpr size_t most_columns = 64;
   part rows, row;
   size_t columns = 0, cells = 0;
   bool row_empty = true;
-  const auto end_row = [&] {
+  const auto end_row = [&](bool last) {
     if (equations) {
-      // Each row is an equation, its number at its end.
-      if (!braced) end_equation(r, row);
-      put_element(rows, "<m:e>", row, "</m:e>");
+      if (numbering == TEX_EQUATION_EACH_ROW || (numbering == TEX_ONE_EQUATION && last))
+        end_equation(r, row, e.numbered, true);
+      else if (numbering == TEX_UNNUMBERED_ROWS)
+        drop_row_labels(r);
+      put_cell(rows, row);
       row.text->length = 0;
       cells = 0;
       row_empty = true;
@@ -1022,27 +1346,36 @@ bool rows(reader &r, const tex_environment &e, const char *alignments, bool brac
     if (!sequence(r, cell, braced ? 'B' : 'A')) return false;
     if (++cells > most_columns) return false;
     columns = cells > columns ? cells : columns;
-    row_empty = row_empty && cells == 1 && !cell.text->length && !(equations && r.tag->length);
+    row_empty = row_empty && cells == 1 && !cell.text->length && !(equations && r.unit->tag->length);
     if (equations) {
       // Aligned equations side by side ("a &= b & c &= d") stand a space of
       // two quads apart.
       if (cells > 2 && cells % 2) put_run(row, two_quads, sizeof two_quads - 1, FACE_TEXT, r);
       dstring_append_bytes(row, cell.text->buffer, cell.text->length);
     } else {
-      put_element(row, "<m:e>", cell, "</m:e>");
+      put_cell(row, cell);
     }
     if (peek(r) == '&') {
       ++r.at;
     } else if (const size_t row_end = row_end_length(r)) {
       r.at += row_end;
-      end_row();
+      end_row(false);
       skip_row_extras(r, true);
     } else {
       break;  // at "\end", or at the closing brace
     }
   }
-  // A row break before the end ends the last row; it starts none.
-  if (!row_empty || rows.text->length == 0) end_row();
+  // A row break before the end ends the last row; it starts none. An
+  // environment that is one equation then has its number at the end of the
+  // row before.
+  if (!row_empty || rows.text->length == 0) {
+    end_row(true);
+  } else if (numbering == TEX_ONE_EQUATION) {
+    constexpr size_t cell_end = sizeof "</m:e>" - 1;
+    rows.text->length -= cell_end;
+    end_equation(r, rows, e.numbered, true);
+    put(rows, "</m:e>");
+  }
   if (braced) {
     ++r.at;  // "}"
   } else {
@@ -1060,10 +1393,11 @@ bool rows(reader &r, const tex_environment &e, const char *alignments, bool brac
   // Each row's mark becomes the empty cells it lacks.
   const char *text = rows.text->buffer;
   uint64_t run = 0;
+  part empty;
   for (uint64_t i = 0; i < rows.text->length; ++i) {
     if (text[i] != '\x01') continue;
     dstring_append_bytes(matrix, text + run, i - run);
-    for (size_t c = static_cast<unsigned char>(text[i + 1]); c < columns; ++c) put(matrix, "<m:e></m:e>");
+    for (size_t c = static_cast<unsigned char>(text[i + 1]); c < columns; ++c) put_cell(matrix, empty);
     run = ++i + 1;
   }
   dstring_append_bytes(matrix, text + run, rows.text->length - run);
@@ -1112,7 +1446,7 @@ bool command(reader &r, atom *a) {
   if (const tex_function *function = find(tex_functions, name, length)) {
     a->kind = ATOM_FUNCTION;
     a->limits = function->limits;
-    dstring_append(a->content, function->name);
+    dstring_append(a->content, function->shown ? function->shown : function->name);
     limits_placement(r, a);
     return true;
   }
@@ -1338,6 +1672,17 @@ bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *
     case ATOM_OPERATOR: {
       const bool under = a.placed == atom::LIMITS_UNDER ||
                          (a.placed == atom::LIMITS_AS_STYLE && r.display && a.op->limits_under_in_display);
+      bool known = false;
+      for (const char *character : tex_reader_large_operators) known = known || !strcmp(character, a.op->character);
+      if (!known) {
+        part base;
+        put_run(base, a.op->character, strlen(a.op->character), FACE_UPRIGHT, r);
+        if (under)
+          put_limits(out, base, s);
+        else
+          put_scripted(out, base, s);
+        return true;
+      }
       part operand;
       if (!sequence(r, operand, until)) return false;
       *ended = true;
@@ -1380,6 +1725,11 @@ bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *
       put_element(out, "<m:e>", argument, "</m:e></m:func>");
       return true;
     }
+    case ATOM_COLOR:
+      // A colour takes no scripts.
+      if (s.has_sub || s.has_sup) return false;
+      memcpy(r.color, a.color, sizeof r.color);
+      return true;
     case ATOM_PLAIN:
     case ATOM_BUILT: {
       part base;
@@ -1402,6 +1752,9 @@ bool item(reader &r, DString *out, char until, atom &a, const scripts &s, bool *
 bool sequence(reader &r, DString *out, char until) {
   if (r.depth >= TEX_DEPTH_LIMIT) return false;
   ++r.depth;
+  // A colour lasts to the end of its group.
+  char color[7];
+  memcpy(color, r.color, sizeof color);
   part run;
   run_face run_face = FACE_MATH;
   const auto flush = [&] {
@@ -1440,6 +1793,7 @@ bool sequence(reader &r, DString *out, char until) {
     if (ended) break;
   }
   if (ok) flush();
+  memcpy(r.color, color, sizeof color);
   --r.depth;
   return ok;
 }
@@ -1478,10 +1832,12 @@ char *without_delimiter_sizes(const char *tex, size_t length) {
 
 namespace {
 
-// Builds the equation of a formula into `out`, its labels noted where
-// `noted` is given.
+// Builds the equation of a formula into `out`. While the labels are read
+// (`noted` given) its equations are noted there; once they are numbered
+// (`labels` given), its equations show their numbers and its references
+// print them.
 bool build(DString *out, const char *tex, size_t length, bool display, const char *run_properties,
-           const tex_equation_labels *labels, DString *noted) {
+           const tex_equation_labels *labels, DString *noted, bool number_every_display) {
   char *text = without_delimiter_sizes(tex, length);
   if (!text) return false;
   reader r{text, length, 0, display, run_properties, 0};
@@ -1492,18 +1848,23 @@ bool build(DString *out, const char *tex, size_t length, bool display, const cha
     return false;
   }
   r.bars = bars;
-  part elements, tag, tag_text, equation_labels;
-  r.tag = tag;
-  r.tag_text = tag_text;
+  equation_unit formula;
+  r.unit = &formula;
   r.labels = labels;
+  if (labels) {
+    const auto first = labels->first_equation.find(tex);
+    if (first != labels->first_equation.end()) r.first_equation = first->second;
+  }
   r.noted = noted;
-  r.equation_labels = equation_labels;
+  r.number_every_display = number_every_display;
+  part elements;
   const bool built = sequence(r, elements, '\0');
   free(bars);
   free(text);
   if (!built) return false;
-  // What the rows of an equation array did not take ends the formula.
-  end_equation(r, elements);
+  // The formula is an equation too: numbered where it is displayed and holds
+  // no environment of equations; a formula in the line shows no tag.
+  end_equation(r, elements, display && !r.made_equations, display);
   put_content(out, elements);
   return true;
 }
@@ -1515,7 +1876,7 @@ char *copy_of(const char *text) {
   return copy;
 }
 
-// Keeps a name as a key of one of the tables.
+// Keeps a name as a key of the table.
 const char *kept_name(tex_equation_labels *labels, const char *name) {
   char *copy = copy_of(name);
   if (copy) labels->names.push_back(copy);
@@ -1524,7 +1885,11 @@ const char *kept_name(tex_equation_labels *labels, const char *name) {
 
 }  // namespace
 
-tex_equation_labels *tex_equation_labels_new() { return new tex_equation_labels; }
+tex_equation_labels *tex_equation_labels_new(bool number_every_display) {
+  auto *labels = new tex_equation_labels;
+  labels->number_every_display = number_every_display;
+  return labels;
+}
 
 void tex_equation_labels_free(tex_equation_labels *labels) {
   if (!labels) return;
@@ -1534,21 +1899,24 @@ void tex_equation_labels_free(tex_equation_labels *labels) {
   }
   for (char *name : labels->names) free(name);
   string_table_free(labels->equation_of_label);
-  string_table_free(labels->referred);
   delete labels;
 }
 
 void tex_math_read_labels(tex_equation_labels *labels, const char *tex, size_t length, bool display) {
   if (!labels) return;
   part noted, elements;
-  if (!build(elements, tex, length, display, nullptr, nullptr, noted)) return;
+  if (!build(elements, tex, length, display, nullptr, nullptr, noted, labels->number_every_display)) return;
+  labels->first_equation.emplace(tex, labels->equations.size());
   const char *record = noted.text->buffer;
   const char *end = record + noted.text->length;
   for (; record < end; record += strlen(record) + 1) {
     const char *text = record + 1;
     switch (*record) {
       case 'T':
-      case 'R': labels->equations.push_back({*record == 'T' ? copy_of(text) : nullptr, nullptr, false}); break;
+      case 'A':
+      case 'U':
+        labels->equations.push_back({*record == 'T' ? copy_of(text) : nullptr, nullptr, *record == 'A'});
+        break;
       case 'L': {
         // The first equation a label names keeps it, as the first of two
         // definitions does in TeX.
@@ -1557,28 +1925,17 @@ void tex_math_read_labels(tex_equation_labels *labels, const char *tex, size_t l
           string_table_add(labels->equation_of_label, kept_name(labels, text), index);
         break;
       }
-      case 'F':
-        if (!string_table_find(labels->referred, text)) {
-          const char *name = kept_name(labels, text);
-          string_table_add(labels->referred, name, const_cast<char *>(name));
-        }
-        break;
     }
   }
 }
 
 void tex_equation_labels_number(tex_equation_labels *labels) {
   if (!labels) return;
-  for (uint64_t i = 0; i < string_table_count(labels->referred); ++i) {
-    const auto *name = static_cast<const char *>(string_table_value_at(labels->referred, i));
-    if (const auto index = reinterpret_cast<uintptr_t>(string_table_find(labels->equation_of_label, name)))
-      labels->equations[index - 1].referred = true;
-  }
   long count = 0;
   for (tex_equation_labels::equation &e : labels->equations) {
     if (e.tag) {
       e.number = copy_of(e.tag);
-    } else if (e.referred) {
+    } else if (e.numbered) {
       char figures[24];
       snprintf(figures, sizeof figures, "%ld", ++count);
       e.number = copy_of(figures);
@@ -1588,5 +1945,5 @@ void tex_equation_labels_number(tex_equation_labels *labels) {
 
 bool tex_math_to_omml(DString *out, const char *tex, size_t length, bool display, const char *run_properties,
                       const tex_equation_labels *labels) {
-  return build(out, tex, length, display, run_properties, labels, nullptr);
+  return build(out, tex, length, display, run_properties, labels, nullptr, false);
 }

@@ -102,3 +102,21 @@ inline size_t utf8_encode(uint32_t code_point, char bytes[4]) {
   bytes[3] = static_cast<char>(0x80 | (code_point & 0x3F));
   return 4;
 }
+
+// The range of a table of code points (in ascending order, apart from one
+// another, each with its `first` and `last`) that holds c; none when none
+// does.
+template <typename Range, size_t N>
+const Range *code_point_range(const Range (&ranges)[N], uint32_t c) {
+  size_t low = 0, high = N;
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    if (c < ranges[middle].first)
+      high = middle;
+    else if (c > ranges[middle].last)
+      low = middle + 1;
+    else
+      return &ranges[middle];
+  }
+  return nullptr;
+}

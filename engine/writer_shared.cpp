@@ -143,6 +143,47 @@ const char *entity_character(const char *text, size_t length, char buffer[5]) {
   return nullptr;
 }
 
+size_t character_reference_length(const char *text, size_t length) {
+  size_t i = 1;
+  bool (*digit)(unsigned char) = ascii_is_alnum;
+  if (i < length && text[i] == '#') {
+    ++i;
+    digit = ascii_is_digit;
+    if (i + 1 < length && (text[i] | 0x20) == 'x' && ascii_is_hex_digit(static_cast<unsigned char>(text[i + 1]))) {
+      ++i;
+      digit = ascii_is_hex_digit;
+    }
+  }
+  const size_t digits = i;
+  while (i < length && digit(static_cast<unsigned char>(text[i]))) ++i;
+  return i > digits && i < length && text[i] == ';' ? i + 1 : 0;
+}
+
+char *character_references_decoded(const char *text) {
+  if (!text) return nullptr;
+  const size_t length = strlen(text);
+  DString *decoded = dstring_with_capacity(length + 1);
+  if (!decoded) return nullptr;
+  size_t run = 0;
+  for (size_t i = 0; i < length;) {
+    const size_t reference = text[i] == '&' ? character_reference_length(text + i, length - i) : 0;
+    char buffer[5];
+    const char *character = reference ? entity_character(text + i, reference, buffer) : nullptr;
+    if (!character && !(reference && text[i + 1] == '#')) {
+      i += reference ? reference : 1;
+      continue;
+    }
+    dstring_append_bytes(decoded, text + run, i - run);
+    dstring_append(decoded, character ? character : "\xEF\xBF\xBD");
+    i += reference;
+    run = i;
+  }
+  dstring_append_bytes(decoded, text + run, length - run);
+  char *result = decoded->buffer;
+  dstring_free(decoded, false);
+  return result;
+}
+
 void hide_pair_markers(token *pair) { hide_markers(pair); }
 
 namespace {
@@ -440,17 +481,8 @@ namespace {
 
 // The direction a character beyond ASCII sets.
 strong_direction code_point_direction(uint32_t c) {
-  size_t low = 0, high = sizeof strong_ranges / sizeof strong_ranges[0];
-  while (low < high) {
-    const size_t middle = (low + high) / 2;
-    if (c < strong_ranges[middle].first)
-      high = middle;
-    else if (c > strong_ranges[middle].last)
-      low = middle + 1;
-    else
-      return strong_ranges[middle].direction;
-  }
-  return STRONG_NONE;
+  const strong_range *range = code_point_range(strong_ranges, c);
+  return range ? range->direction : STRONG_NONE;
 }
 
 // The first strong letter of a text and (`at`) its offset.

@@ -223,6 +223,15 @@ inline bool stands_before_mate(const token *t) { return t->mate && t->start < t-
 // character that XML allows. None for another text; `buffer` holds what a
 // numeric entity gives.
 const char *entity_character(const char *text, size_t length, char buffer[5]);
+// The length of the character reference at `text` ("&#65;", "&#x41;",
+// "&copy;"), as the lexer reads one; 0 for a "&" that starts none.
+size_t character_reference_length(const char *text, size_t length);
+// A new copy of the text with each reference the HTML page would show as a
+// character made that character ("?a=1&amp;b=2" gives "?a=1&b=2"): a link's
+// target as the writers take it, each escaping it as its format needs. A
+// numeric reference to a character XML cannot carry is U+FFFD; an unknown
+// name stays as typed. None when out of memory.
+char *character_references_decoded(const char *text);
 
 // The texts that one output format writes for the decisions below, ready to
 // append (escaped for the format). There is one table per writer.

@@ -46,7 +46,9 @@ void empty_media_folder(const char *package) {
 
 // Pictures need a reader; this one calls every file 40 by 30 pixels, turned.
 bool any_picture(const char *, docx_picture_info *info, void *) {
-  *info = docx_picture_info{40, 30, 7};
+  info->pixel_width = 40;
+  info->pixel_height = 30;
+  info->orientation = 7;
   return true;
 }
 

@@ -64,7 +64,10 @@ DString *read_all(FILE *in) {
 bool probe_picture(const char *path, docx_picture_info *info, void *) {
   picture_header header;
   if (!read_picture_header(path, &header)) return false;
-  *info = docx_picture_info{header.width, header.height, header.orientation};
+  // A reader of headers draws nothing.
+  info->pixel_width = header.width;
+  info->pixel_height = header.height;
+  info->orientation = header.orientation;
   return true;
 }
 
@@ -108,12 +111,12 @@ bool load_word_layout(docx_settings *settings, loaded_layout *loaded) {
 // the body font are the app's export's defaults, where the app's layout is
 // built: the same text gives the app's body.
 bool export_docx(md_engine *e, const char *document_path, const char *package_folder) {
-  docx_settings settings{false, 0, nullptr, nullptr, nullptr};
+  docx_settings settings{false, 0, probe_picture, nullptr, nullptr};
 #ifdef DIDUDUV_CONVERT_LOADS_WORD_LAYOUT
+  // The app's picture reader too, which draws drawings.
   loaded_layout layout;
   if (!load_word_layout(&settings, &layout)) return false;
 #endif
-  settings.probe_picture = probe_picture;
   bool written = false;
   if (scratch_pad *pad = engine_prepare_export(e, FORMAT_DOCX)) {
     pad->copy_assets = 1;

@@ -26,6 +26,8 @@ extern "C" __attribute__((visibility("default"))) word_body_layout *word_body_la
   settings->page = measured.page;
   settings->body_advance = measured.body_advance;
   settings->body_advance_context = measured.body_advance_context;
+  settings->probe_picture = measured.probe_picture;
+  settings->probe_context = measured.probe_context;
   return layout;
 }
 

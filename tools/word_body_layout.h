@@ -11,7 +11,7 @@ struct word_body_layout;
 extern "C" {
 // Starts a graphical program without a screen and measures the app's default
 // body font on the default page, as the app's Word export lays out its body:
-// sets the settings' page and advances. None when it cannot.
+// sets the settings' page, advances and picture reader. None when it cannot.
 word_body_layout *word_body_layout_open(docx_settings *settings);
 // Ends what open started; the settings' advances are no longer to be used.
 void word_body_layout_close(word_body_layout *layout);

@@ -5,6 +5,7 @@
 // settings, and zips the folder afterwards.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "stack.h"
@@ -18,10 +19,18 @@ struct docx_picture_info {
   uint32_t pixel_width;
   uint32_t pixel_height;
   int orientation;  // EXIF orientation 1 to 8; anything else counts as 1
+  // A picture of a kind the package cannot hold as it is (a drawing, SVG):
+  // where the writer asks for it, the caller draws it as PNG, in bytes
+  // allocated with malloc, which the writer frees; the size above stays the
+  // picture's own.
+  bool wants_png;
+  unsigned char *png;
+  size_t png_length;
 };
 
-// Reads the pixel size and orientation of the picture at the path; false
-// when the file is no picture the caller can read.
+// Reads the pixel size and orientation of the picture at the path (and
+// draws it where asked); false when the file is no picture the caller can
+// read, or it cannot draw one it is asked to.
 using docx_picture_probe = bool (*)(const char *path, docx_picture_info *info, void *context);
 
 // The advance of a character in the body font, in thousandths of an em, in
@@ -51,6 +60,9 @@ struct docx_settings {
   docx_page page = DOCX_DEFAULT_PAGE;
   docx_advance_probe body_advance = nullptr;
   void *body_advance_context = nullptr;
+  // Every displayed equation is numbered, not only those a label names (the
+  // preview's setting).
+  bool number_every_equation = false;
 };
 
 // Writes "word/document.xml" with its relationships, "word/footnotes.xml"

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -58,6 +59,15 @@ void markBytesOfTheFile(StyledText &text)
                 block.text[at] = TextDecoding::signOfByte(block.text[at]);
                 block.formats.append({int(at), 1, mark});
             }
+}
+
+// A done task's box, after the line's quote and list markers: "- [x] ",
+// "> 1. [X] " ... (an open box holds a space, which sets no direction).
+const QRegularExpression &doneTaskBox()
+{
+    static const QRegularExpression box(
+        QStringLiteral("^[ \\t]*(?:>[ \\t]*)*(?:[-*+]|\\d+[.)])[ \\t]+\\[[^\\] \\t]{1,2}\\](?=[ \\t])"));
+    return box;
 }
 
 struct LaidOutLine {
@@ -109,6 +119,14 @@ void styleWholeText(StyledText &text)
     text.styling.reset();
 }
 
+Qt::LayoutDirection lineDirection(const QString &line)
+{
+    const QRegularExpressionMatch box = doneTaskBox().match(line);
+    if (!box.hasMatch())
+        return Qt::LayoutDirectionAuto;
+    return QStringView(line).mid(box.capturedEnd()).isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
 QList<qsizetype> pageStarts(const QList<qreal> &lineHeights, qreal frameHeight)
 {
     QList<qsizetype> starts{0};
@@ -140,6 +158,7 @@ int draw(const StyledText &text, QPagedPaintDevice &device, QList<char32_t> *bey
     for (qsizetype index = 0; index < text.blocks.size(); ++index) {
         const StyledText::Block &block = text.blocks[index];
         auto layout = std::make_unique<QTextLayout>(block.text, text.font, &device);
+        option.setTextDirection(lineDirection(block.text));
         layout->setTextOption(option);
         QList<QTextLayout::FormatRange> formats;
         for (const QTextLayout::FormatRange &range : block.formats)

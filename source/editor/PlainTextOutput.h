@@ -47,6 +47,12 @@ struct StyledText {
 StyledText copyOf(const TextView &textView);
 void styleWholeText(StyledText &text);
 
+// The direction a line of the text runs in: that of its first letter (Qt's
+// own reading, Qt::LayoutDirectionAuto), but the "x" of a done task's box is
+// no letter of its words: a done item of a Hebrew or Arabic task list runs
+// right to left as the open ones do.
+Qt::LayoutDirection lineDirection(const QString &line);
+
 // The first line of every page, for lines of the heights on pages of the
 // frame height. Every page takes at least one line, so a line taller than
 // the page gets a page of its own instead of stopping the pagination.

@@ -1,5 +1,6 @@
 #include "export/DocxBodyLayout.h"
 
+#include "export/DocxPictures.h"
 #include "settings/FontSubstitutions.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ DocxBodyLayout::~DocxBodyLayout() = default;
 
 docx_settings DocxBodyLayout::settings() const
 {
-    docx_settings settings{false, 0, nullptr, nullptr, nullptr};
+    docx_settings settings{false, 0, DocxPictures::probe, nullptr, nullptr};
     settings.page = page_;
     if (advances_) {
         settings.body_advance = &BodyFontAdvances::advance;

@@ -10,9 +10,9 @@ class BodyFontAdvances;
 
 // How the Word body is laid out: on the page, its tables fitted with the
 // body font's advances as the font database draws the family (in a graphical
-// program; elsewhere the writer's own measure). The app's export and
-// diduduv-convert both write the body with these settings, so that one text
-// gives one body.
+// program; elsewhere the writer's own measure), its pictures as the image
+// readers read and draw them. The app's export and diduduv-convert both
+// write the body with these settings, so that one text gives one body.
 class DocxBodyLayout {
 public:
     DocxBodyLayout(const QString &fontFamily, const docx_page &page);
@@ -20,8 +20,8 @@ public:
     DocxBodyLayout(const DocxBodyLayout &) = delete;
     DocxBodyLayout &operator=(const DocxBodyLayout &) = delete;
 
-    // The writer's settings: the page and the advances. The caller adds its
-    // picture reader, granted folders and page numbers.
+    // The writer's settings: the page, the advances and the picture reader.
+    // The caller adds its granted folders and page numbers.
     docx_settings settings() const;
 
     // The body font the export uses unless the settings choose another.

@@ -14,8 +14,6 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageIOHandler>
-#include <QImageReader>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUuid>
@@ -32,43 +30,6 @@ Error writeError(const QString &path, const QFile &file)
 {
     const int code = file.error() == QFileDevice::OpenError ? EACCES : EIO;
     return Error::fromSystem(std::error_code(code, std::generic_category()), Error::Access::writing, fileName(path));
-}
-
-// The EXIF orientation (1 to 8) that the reader's transformation stands for.
-int exifOrientation(QImageIOHandler::Transformations transformation)
-{
-    switch (int(transformation)) {
-    case QImageIOHandler::TransformationMirror:
-        return 2;
-    case QImageIOHandler::TransformationRotate180:
-        return 3;
-    case QImageIOHandler::TransformationFlip:
-        return 4;
-    case QImageIOHandler::TransformationFlipAndRotate90:
-        return 5;
-    case QImageIOHandler::TransformationRotate90:
-        return 6;
-    case QImageIOHandler::TransformationMirrorAndRotate90:
-        return 7;
-    case QImageIOHandler::TransformationRotate270:
-        return 8;
-    default:
-        return 1;
-    }
-}
-
-// The engine has already confined the path to the allowed folders and
-// checked the file's signature; this only reads the size the picture shows.
-bool probePicture(const char *path, docx_picture_info *info, void *)
-{
-    QImageReader reader(QFile::decodeName(path));
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return false;
-    *info =
-        docx_picture_info{uint32_t(size.width()), uint32_t(size.height()), exifOrientation(reader.transformation())};
-    return true;
 }
 
 OptionalError writeFile(const QString &path, const QByteArray &bytes)
@@ -156,6 +117,7 @@ DocxPackageSettings DocxPackageSettings::fromPreferences()
     settings.fontKind = shown.generic;
     settings.pageNumbers = Preferences::docxPageNumbers();
     settings.pageNumbersAlignment = Preferences::docxPageNumbersAlignment();
+    settings.numberEveryEquation = Preferences::mathAutoNumbering();
     const PaperInfo &page = PaperInfo::shared();
     settings.paper = PaperInfo::sizeFor(page.paperSize());
     settings.margins = page.margins().inPoints();
@@ -317,9 +279,9 @@ OptionalError convertToDOCX(const QString &markdown, const QString &resourceFold
         // Access to the granted folders while the text is read and its
         // pictures copied.
         AllowedFolders allowed;
-        auto parse = MarkdownParse::fromUtf8(
-            (settings.holdsBytes ? TextDecoding::spellingParagraphSeparators(markdown) : markdown).toUtf8(),
-            ext::docx_body_set, 0, MarkdownParse::Transclusion{resourceFolder, allowed.folders(), FORMAT_DOCX});
+        auto parse = MarkdownParse::fromWritersText(
+            markdown, settings.holdsBytes, ext::docx_body_set, 0,
+            MarkdownParse::Transclusion{resourceFolder, allowed.folders(), FORMAT_DOCX});
         if (!parse)
             return failure;
         const DocxBodyLayout layout(settings.fontName,
@@ -329,8 +291,8 @@ OptionalError convertToDOCX(const QString &markdown, const QString &resourceFold
         docx_settings writer = layout.settings();
         writer.page_numbers = settings.pageNumbers;
         writer.page_number_alignment = settings.pageNumbersAlignment;
-        writer.probe_picture = probePicture;
         writer.granted_folders = allowed.folders();
+        writer.number_every_equation = settings.numberEveryEquation;
         // The writer also writes the numbering part, from the list ids it
         // hands out; an incomplete package is never zipped.
         if (!parse->exportDocx(writer, QFile::encodeName(pictureFolder), QFile::encodeName(packageRoot)))

@@ -35,10 +35,14 @@ struct DocxPackageSettings {
     // package shows as their signs; in any other text the characters that
     // could stand for bytes are the writer's own.
     bool holdsBytes = false;
+    // Every displayed equation is numbered, as the preview numbers them
+    // (the math options' automatic numbering); else those a label names.
+    bool numberEveryEquation = false;
 
     // The stored options: the body font of "kDocxFontPrefKey", as the
-    // font database draws it, the page-number keys, and the shared page
-    // setup. On the GUI thread, which owns the page setup.
+    // font database draws it, the page-number keys, the numbering of
+    // equations, and the shared page setup. On the GUI thread, which owns
+    // the page setup.
     static DocxPackageSettings fromPreferences();
 };
 

@@ -165,7 +165,8 @@ TextExports::FileResult TextExports::writeLatex(const QString &text, const QStri
     // of the text for LaTeX (it has no font for the stand-ins themselves).
     const QString shown = holdsBytes ? TextDecoding::showingBytesOfTheFile(text) : text;
     return writeExport(
-        MarkdownUtilities::convertMarkdown(shown, MarkdownUtilities::fullPageExtensions, FORMAT_LATEX, documentPath),
+        MarkdownUtilities::convertMarkdown(shown, MarkdownUtilities::fullPageExtensions, FORMAT_LATEX, documentPath,
+                                           holdsBytes),
         folder, fileName(title, QStringLiteral("tex")), nullptr);
 }
 

@@ -163,6 +163,32 @@ QString withinPageStyle(const QString &css)
     return result;
 }
 
+// Whether an element is the preview's drawing of a formula that holds its
+// MathML beside it: a book shows the MathML, which reading systems
+// typeset. The drawing's letters are drawn by its style sheet, but where it
+// sets text in the page's fonts (a message's words, a character its fonts
+// lack) that text would stand in the book a second time.
+bool isDrawingBesideItsMathMl(const GumboNode &node)
+{
+    if (node.type != GUMBO_NODE_ELEMENT || elementName(node.v.element) != QLatin1String("mjx-math") || !node.parent
+        || node.parent->type != GUMBO_NODE_ELEMENT)
+        return false;
+    const GumboVector &siblings = node.parent->v.element.children;
+    for (unsigned int i = 0; i < siblings.length; ++i) {
+        const auto *sibling = static_cast<const GumboNode *>(siblings.data[i]);
+        if (sibling->type != GUMBO_NODE_ELEMENT
+            || elementName(sibling->v.element) != QLatin1String("mjx-assistive-mml"))
+            continue;
+        const GumboVector &inside = sibling->v.element.children;
+        for (unsigned int k = 0; k < inside.length; ++k) {
+            const auto *math = static_cast<const GumboNode *>(inside.data[k]);
+            if (math->type == GUMBO_NODE_ELEMENT && math->v.element.tag_namespace == GUMBO_NAMESPACE_MATHML)
+                return true;
+        }
+    }
+    return false;
+}
+
 // Where an element is written: its vocabulary and name.
 struct Place {
     Vocabulary vocabulary;
@@ -212,7 +238,8 @@ private:
         switch (node.type) {
         case GUMBO_NODE_ELEMENT:
         case GUMBO_NODE_TEMPLATE:
-            element(node.v.element, parent);
+            if (!isDrawingBesideItsMathMl(node))
+                element(node.v.element, parent);
             break;
         case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:

@@ -1,5 +1,7 @@
 #include "markdown/MarkdownParse.h"
 
+#include "platform/TextDecoding.h"
+
 #include "dstring.h"
 #include "editor_queries.h"
 #include "export.h"
@@ -51,10 +53,27 @@ std::unique_ptr<MarkdownParse> MarkdownParse::parseSource(DString *source, uint6
 std::unique_ptr<MarkdownParse> MarkdownParse::fromUtf8(QByteArrayView text, uint64_t extensions, uint64_t generation,
                                                        const std::optional<Transclusion> &transclusion)
 {
-    DString *source = sourceFrom(text);
-    // A paragraph separator is a line end, or a line break inside a table's
-    // row, as the converter reads a file.
+    return parseTranscluding(sourceFrom(text), extensions, generation, transclusion);
+}
+
+std::unique_ptr<MarkdownParse> MarkdownParse::fromWritersText(const QString &text, bool holdsBytes,
+                                                              uint64_t extensions, uint64_t generation,
+                                                              const std::optional<Transclusion> &transclusion)
+{
+    if (!holdsBytes)
+        return fromUtf8(text.toUtf8(), extensions, generation, transclusion);
+    // The file's paragraph separators, which the text holds as their bytes,
+    // are line ends (in a table's row, line breaks in the cell), as the
+    // converter reads the file.
+    DString *source = sourceFrom(TextDecoding::spellingParagraphSeparators(text).toUtf8());
     engine_read_paragraph_separators(source, extensions);
+    return parseTranscluding(source, extensions, generation, transclusion);
+}
+
+std::unique_ptr<MarkdownParse> MarkdownParse::parseTranscluding(DString *source, uint64_t extensions,
+                                                                uint64_t generation,
+                                                                const std::optional<Transclusion> &transclusion)
+{
     if (source && transclusion) {
         const QByteArray folder = transclusion->searchFolder.toUtf8();
         transclude_text(source, folder.isEmpty() ? nullptr : folder.constData(), "", transclusion->format, nullptr,

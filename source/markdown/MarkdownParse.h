@@ -48,6 +48,12 @@ public:
     // engine cannot be created or the text is longer than ENGINE_TEXT_LIMIT.
     static std::unique_ptr<MarkdownParse> fromUtf8(QByteArrayView text, uint64_t extensions, uint64_t generation = 0,
                                                    const std::optional<Transclusion> &transclusion = {});
+    // The same for the writer's text as the editor holds it: when it holds
+    // bytes of its file (TextReading::holdsBytes), the file's paragraph
+    // separators held among them are read as the converter reads a file.
+    static std::unique_ptr<MarkdownParse> fromWritersText(const QString &text, bool holdsBytes, uint64_t extensions,
+                                                          uint64_t generation = 0,
+                                                          const std::optional<Transclusion> &transclusion = {});
 
     // Parses the editor's text over its placeholder form (one byte per UTF-16
     // code unit), so that every token start and length is a QString
@@ -121,6 +127,8 @@ public:
 private:
     MarkdownParse(md_engine *engine, uint64_t generation);
     static std::unique_ptr<MarkdownParse> parseSource(DString *source, uint64_t extensions, uint64_t generation);
+    static std::unique_ptr<MarkdownParse> parseTranscluding(DString *source, uint64_t extensions, uint64_t generation,
+                                                            const std::optional<Transclusion> &transclusion);
     static std::unique_ptr<MarkdownParse> parsePlaceholderSource(DString *source, bool byteOrderMark,
                                                                  uint64_t extensions, uint64_t generation);
 

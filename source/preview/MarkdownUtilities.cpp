@@ -239,7 +239,6 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
 {
     if (text.isEmpty())
         return {};
-    const QByteArray source = (holdsBytes ? TextDecoding::spellingParagraphSeparators(text) : text).toUtf8();
     const QString folder = filePath.isEmpty() ? QString() : QFileInfo(filePath).path();
 
     std::unique_ptr<MarkdownParse> parse;
@@ -247,8 +246,8 @@ MarkdownUtilities::Conversion MarkdownUtilities::convert(const QString &text, ui
         // Transcluded files may lie in folders the user granted: hold their
         // access while the engine reads them.
         AllowedFolders allowed;
-        parse = MarkdownParse::fromUtf8(source, extensions, 0,
-                                        MarkdownParse::Transclusion{folder, allowed.folders(), format});
+        parse = MarkdownParse::fromWritersText(text, holdsBytes, extensions, 0,
+                                               MarkdownParse::Transclusion{folder, allowed.folders(), format});
     }
     if (!parse)
         return {std::nullopt, conversionFailed()};

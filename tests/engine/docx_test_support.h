@@ -54,7 +54,10 @@ inline void write_text(const fs::path &path, const std::string &text) {
 inline bool probe_with_header_reader(const char *path, docx_picture_info *info, void *) {
   picture_header header;
   if (!read_picture_header(path, &header)) return false;
-  *info = docx_picture_info{header.width, header.height, header.orientation};
+  // A reader of headers draws nothing.
+  info->pixel_width = header.width;
+  info->pixel_height = header.height;
+  info->orientation = header.orientation;
   return true;
 }
 

@@ -2,6 +2,7 @@
 // of fragments, and how it copes with pictures and folders it cannot use.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <set>
 #include <vector>
@@ -86,9 +87,12 @@ const docx_case cases[] = {
     {"- [abc] a\n", DOCX, DOCUMENT, "<w:pStyle w:val=\"List\"/>", true},
     {"- a\n- b\n\npara\n\n1. c\n", DOCX, DOCUMENT, "<w:numId w:val=\"2\"/>", true},
     {"- a\n    - b\n", DOCX, DOCUMENT, "<w:ilvl w:val=\"1\"/>\n<w:numId w:val=\"1\"/>", true},
-    // A definition list's term and definition are ordinary paragraphs.
+    // A definition list's term and definition are ordinary paragraphs; the
+    // blank after the colon is no text of the definition.
     {"Term\n: Definition\n", DOCX, DOCUMENT,
-     "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\"> Definition</w:t>", true},
+     "<w:p>\n<w:r>\n<w:rPr>\n</w:rPr>\n<w:t xml:space=\"preserve\">Definition</w:t>", true},
+    {"Term\n: Definition\n", DOCX, DOCUMENT, "> Definition", false},
+    {"Term\n:\tSaid *so*\n\n    more\n", DOCX, DOCUMENT, "<w:t xml:space=\"preserve\">Said </w:t>", true},
     // Typography, in one run with the text around it.
     {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, ">a -- b --- c... ", true},
     {"a -- b --- c... 'q' \"d\"\n", DOCX, DOCUMENT, " &quot;d&quot;</w:t>", true},
@@ -366,7 +370,8 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
        "</m:rPr><m:t>s</m:t></m:r></m:e><m:sup><m:r><m:rPr><m:sty "
        "m:val=\"p\"/></m:rPr><m:t>2</m:t></m:r></m:sup>"},
       {"$\\mathrm{m\\,s}$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>m\u2009s</m:t></m:r>"},
-      {"$\\mathcal{L}$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u2112</m:t></m:r>"},
+      {"$\\mathcal{L}$",
+       "<m:r><m:rPr><m:scr m:val=\"script\"/><m:sty m:val=\"p\"/></m:rPr><m:t>\u2112</m:t></m:r>"},
       {"$\\operatorname*{arg\\,max}_x f$",
        "<m:func><m:fName><m:limLow><m:e><m:r><m:rPr><m:sty "
        "m:val=\"p\"/></m:rPr><m:t>arg\u2009max</m:t></m:r></m:e>"
@@ -380,7 +385,8 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
        "<m:count m:val=\"1\"/><m:mcJc m:val=\"center\"/></m:mcPr></m:mc><m:mc><m:mcPr><m:count m:val=\"1\"/>"
        "<m:mcJc "
        "m:val=\"center\"/></m:mcPr></m:mc></m:mcs></m:mPr><m:mr><m:e><m:r><m:t>a</m:t></m:r></m:e><m:e>"
-       "<m:r><m:t>b</m:t></m:r></m:e></m:mr><m:mr><m:e><m:r><m:t>c</m:t></m:r></m:e><m:e></m:e></m:mr></"
+       "<m:r><m:t>b</m:t></m:r></m:e></m:mr><m:mr><m:e><m:r><m:t>c</m:t></m:r></m:e>"
+       "<m:e><m:r><m:rPr><m:lit/></m:rPr><m:t></m:t></m:r></m:e></m:mr></"
        "m:m></m:e>"
        "</m:d>"},
       {"$$\\begin{aligned} a &= b \\\\ c &= d \\\\ \\end{aligned}$$",
@@ -450,23 +456,50 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
        "<m:d><m:dPr><m:begChr m:val=\"\u27E8\"/><m:sepChr m:val=\"|\"/><m:endChr m:val=\"\u27E9\"/></m:dPr><m:e>"
        "<m:r><m:t>a</m:t></m:r></m:e><m:e><m:r><m:t>b</m:t></m:r></m:e><m:e><m:r><m:t>c</m:t></m:r></m:e></m:d>"},
       {"$\\|x\\|_{\\diamond}$", "<m:sub><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u22C4</m:t></m:r></m:sub>"},
-      // An equation a reference names shows the number the reference
-      // prints: its tag's, else the next of those numbered so, in the order
-      // of the text; a label nothing refers to numbers nothing.
-      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n"
-       "By $\\eqref{y}$, $\\eqref{t}$ and $\\eqref{x}$.",
-       "<m:oMath><m:r><m:t>a</m:t></m:r></m:oMath>"},
-      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n"
-       "By $\\eqref{y}$, $\\eqref{t}$ and $\\eqref{x}$.",
-       "<m:oMath><m:r><m:t>b</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(1)</m:t></m:r></m:oMath>"},
-      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n"
-       "By $\\eqref{y}$, $\\eqref{t}$ and $\\eqref{x}$.",
-       "<m:oMath><m:r><m:t>d</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(2)</m:t></m:r></m:oMath>"},
-      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n"
-       "By $\\eqref{y}$, $\\eqref{t}$ and $\\eqref{x}$.",
-       "<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(2)</m:t></m:r></m:oMath><w:r>\n<w:rPr>\n</w:rPr>\n<w:t>, </w:t>\n"
+      // A colon of a map, double-struck and script letters (those without
+      // code points of their own in the equation font's alphabets), a box,
+      // a frame, a large operator LibreOffice knows no operator of (its
+      // character with its limits), Dirac's brackets, a term struck
+      // through, a relation struck through, a small integral, colours.
+      {"$f\\colon \\mathbb{R} \\to \\mathbb{E1}$",
+       "<m:r><m:t>f</m:t></m:r><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>:</m:t></m:r><m:r><m:rPr>"
+       "<m:scr m:val=\"double-struck\"/><m:sty m:val=\"p\"/></m:rPr><m:t>\u211D</m:t></m:r>"},
+      {"$f\\colon \\mathbb{R} \\to \\mathbb{E1}$",
+       "<m:r><m:rPr><m:scr m:val=\"double-struck\"/><m:sty m:val=\"p\"/></m:rPr><m:t>E1</m:t></m:r>"},
+      {"$\\mathcal{LA}$", "<m:r><m:rPr><m:scr m:val=\"script\"/><m:sty m:val=\"p\"/></m:rPr><m:t>\u2112A</m:t></m:r>"},
+      {"$\\blacksquare \\boxed{x}$",
+       "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u25A0</m:t></m:r><m:borderBox><m:e><m:r><m:t>x</m:t></m:r>"
+       "</m:e></m:borderBox>"},
+      {"$a \\not\\equiv b \\not= c \\not\\in d$", "<m:t>\u2262</m:t>"},
+      {"$a \\not\\equiv b \\not= c \\not\\in d$", "<m:t>\u2260</m:t>"},
+      {"$a \\not\\equiv b \\not= c \\not\\in d$", "<m:t>\u2209</m:t>"},
+      {"$\\bigcup_i A \\bra{a} \\cancel{b}$",
+       "<m:sSub><m:e><m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u22C3</m:t></m:r></m:e><m:sub><m:r><m:t>i</m:t>"
+       "</m:r></m:sub></m:sSub><m:r><m:t>A</m:t></m:r><m:d><m:dPr><m:begChr m:val=\"\u27E8\"/><m:endChr "
+       "m:val=\"|\"/></m:dPr><m:e><m:r><m:t>a</m:t></m:r></m:e></m:d><m:borderBox><m:borderBoxPr><m:hideTop "
+       "m:val=\"1\"/><m:hideBot m:val=\"1\"/><m:hideLeft m:val=\"1\"/><m:hideRight m:val=\"1\"/><m:strikeBLTR "
+       "m:val=\"1\"/></m:borderBoxPr>"},
+      {"$\\smallint f$", "<m:r><m:rPr><m:sty m:val=\"p\"/></m:rPr><m:t>\u222B</m:t></m:r><m:r><m:t>f</m:t></m:r>"},
+      {"${a \\color{red} b} c \\textcolor[rgb]{0,0.5,1}{d} \\color{#0F0} e$",
+       "<m:r><m:t>a</m:t></m:r><m:r><w:rPr><w:color w:val=\"FF0000\"/></w:rPr><m:t>b</m:t></m:r><m:r><m:t>c</m:t></m:r>"
+       "<m:r><w:rPr><w:color w:val=\"007FFF\"/></w:rPr><m:t>d</m:t></m:r><m:r><w:rPr><w:color w:val=\"00FF00\"/>"
+       "</w:rPr><m:t>e</m:t></m:r>"},
+      // A labelled equation shows its number, which references to it
+      // print: its tag's, else the next of 1, 2, 3 in the order of the text.
+      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n$$e$$\n\n"
+       "By $\\eqref{y}$, $\\eqref{t}$ and $\\ref{x}$.",
+       "<m:oMath><m:r><m:t>a</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(1)</m:t></m:r></m:oMath>"},
+      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n$$e$$\n\n"
+       "By $\\eqref{y}$, $\\eqref{t}$ and $\\ref{x}$.",
+       "<m:oMath><m:r><m:t>d</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(3)</m:t></m:r></m:oMath>"},
+      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n$$e$$\n\n"
+       "By $\\eqref{y}$, $\\eqref{t}$ and $\\ref{x}$.",
+       "<m:oMath><m:r><m:t>e</m:t></m:r></m:oMath>"},
+      {"$$a \\label{u}$$\n\n$$b \\label{x}$$\n\n$$c \\tag{4.2} \\label{t}$$\n\n$$d \\label{y}$$\n\n$$e$$\n\n"
+       "By $\\eqref{y}$, $\\eqref{t}$ and $\\ref{x}$.",
+       "<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(3)</m:t></m:r></m:oMath><w:r>\n<w:rPr>\n</w:rPr>\n<w:t>, </w:t>\n"
        "</w:r>\n<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(4.2)</m:t></m:r></m:oMath><w:r>\n<w:rPr>\n</w:rPr>\n"
-       "<w:t> and </w:t>\n</w:r>\n<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(1)</m:t></m:r></m:oMath>"},
+       "<w:t> and </w:t>\n</w:r>\n<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>2</m:t></m:r></m:oMath>"},
       {"$$a \\label{p} \\label{q}$$\n\nBy $\\eqref{q} \\eqref{p}$.",
        "<m:oMath><m:r><m:rPr><m:nor/></m:rPr><m:t>(1)(1)</m:t></m:r></m:oMath>"},
       // In an equation array, the row the label stands in; "\nonumber"
@@ -474,13 +507,35 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       {"See $\\eqref{m}$.\n\n$$\\begin{align} a &= b \\nonumber \\\\ c &= d \\label{m} \\end{align}$$",
        "<m:eqArr><m:e><m:r><m:t>a</m:t></m:r><m:r><m:t>=b</m:t></m:r></m:e><m:e><m:r><m:t>c</m:t></m:r><m:r>"
        "<m:t>=d</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>\u2003\u2003(1)</m:t></m:r></m:e></m:eqArr>"},
+      // A starred environment, a formula in the line and a row that is no
+      // equation of its own give their labels no number; a reference says
+      // so, or that no formula has the label, in the preview's words and
+      // colours.
+      {"$$\\begin{equation*} x = y \\label{eq:star} \\end{equation*}$$\n\nSee $\\eqref{eq:star}$.",
+       "<m:oMath><m:r><m:rPr><m:nor/></m:rPr><w:rPr><w:color w:val=\"FF0000\"/><w:highlight w:val=\"yellow\"/>"
+       "</w:rPr><m:t>(eq:star has no number)</m:t></m:r></m:oMath>"},
+      {"$$\\begin{equation*} x = y \\label{eq:star} \\end{equation*}$$\n\nSee $\\eqref{eq:star}$.",
+       "<m:eqArr><m:e><m:r><m:t>x=y</m:t></m:r></m:e></m:eqArr>"},
+      {"$a \\label{i}$ and $$\\begin{aligned} b \\label{j} \\end{aligned}$$ see $\\ref{i}\\ref{j}$",
+       "<m:t>(i has no number)</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><w:rPr><w:color w:val=\"FF0000\"/>"
+       "<w:highlight w:val=\"yellow\"/></w:rPr><m:t>(j has no number)</m:t>"},
+      {"See $\\eqref{nowhere}$ and $\\ref{eq:a_b}$",
+       "<m:t>(no formula is labelled nowhere)</m:t></m:r></m:oMath>"},
+      {"See $\\eqref{nowhere}$ and $\\ref{eq:a_b}$", "<m:t>(no formula is labelled eq:a_b)</m:t></m:r></m:oMath>"},
+      // Each row of "align" is an equation, the whole of "equation" or
+      // "multline" one, its number at its last row's end.
+      {"$$\\begin{multline} a \\label{n} \\\\ b \\end{multline}$$ $$\\begin{align} c \\label{o} \\\\ d "
+       "\\label{q} \\end{align}$$ $\\ref{n}\\ref{o}\\ref{q}$",
+       "<m:eqArr><m:e><m:r><m:t>a</m:t></m:r></m:e><m:e><m:r><m:t>b</m:t></m:r><m:r><m:rPr><m:nor/></m:rPr><m:t>"
+       "\u2003\u2003(1)</m:t></m:r></m:e></m:eqArr>"},
+      {"$$\\begin{multline} a \\label{n} \\\\ b \\end{multline}$$ $$\\begin{align} c \\label{o} \\\\ d "
+       "\\label{q} \\end{align}$$ $\\ref{n}\\ref{o}\\ref{q}$",
+       "<m:t>123</m:t>"},
       // Displayed but not alone: an equation in the line.
       {"See $$x$$ here", "<w:t>See </w:t>\n</w:r>\n<m:oMath><m:r><m:t>x</m:t></m:r></m:oMath>"},
       // Not known exactly, or not TeX that stands alone: the source as typed.
-      {"$\\mathscr{L} = x^2$", "<w:rStyle w:val=\"Math\"/>\n</w:rPr>\n<w:t>$\\mathscr{L} = x^2$</w:t>"},
-      {"See $\\eqref{nowhere}$", "<w:t>$\\eqref{nowhere}$</w:t>"},
+      {"$\\ce{H2O} = x^2$", "<w:rStyle w:val=\"Math\"/>\n</w:rPr>\n<w:t>$\\ce{H2O} = x^2$</w:t>"},
       {"$\\left( a \\middle| b \\middle\\| c \\right)$", "<w:t>$\\left( a \\middle| b \\middle\\| c \\right)$</w:t>"},
-      {"$\\mathcal{A}$", "<w:t>$\\mathcal{A}$</w:t>"},
       {"$a & b$", "<w:t>$a &amp; b$</w:t>"},
       {"$x^2^3$", "<w:t>$x^2^3$</w:t>"},
       {"$\\frac{a}$", "<w:t>$\\frac{a}$</w:t>"},
@@ -489,6 +544,9 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
       {"$\\begin{pmatrix} a \\end{bmatrix}$", "<w:t>$\\begin{pmatrix} a \\end{bmatrix}$</w:t>"},
       {"$\\begin{matrix} a & b$", "<w:t>$\\begin{matrix} a &amp; b$</w:t>"},
       {"$\\tag{1} x \\tag{2}$", "<w:t>$\\tag{1} x \\tag{2}$</w:t>"},
+      {"$\\color{nocolor} x$", "<w:t>$\\color{nocolor} x$</w:t>"},
+      {"$\\not\\alpha$", "<w:t>$\\not\\alpha$</w:t>"},
+      {"$$\\begin{aligned} a \\tag{1} \\end{aligned}$$", "<w:t>$$\\begin{aligned} a \\tag{1} \\end{aligned}$$</w:t>"},
       {"$\\begin{array}{p{2cm}} a \\end{array}$", "<w:t>$\\begin{array}{p{2cm}} a \\end{array}$</w:t>"},
       {"$$\\begin{x}\na\n$$", "<w:t>$$\\begin{x}</w:t><w:br/><w:t>a</w:t><w:br/><w:t>$$</w:t>"},
       {"[link $x^2$](http://e.com)", "<w:t>link </w:t>\n</w:r>\n<w:r>\n<w:rPr>\n<w:rStyle w:val=\"Math\"/>"},
@@ -506,6 +564,25 @@ TEST(DocxWriter, FormulasAreWordEquationsOrTheirSource) {
   const std::string wide = "|" + std::string(40, ' ') + "$x$ |\n|---|\n| " + std::string(200, 'w') + " |\n";
   EXPECT_TRUE(std::regex_search(body_of(wide), std::regex("<m:r><w:rPr><w:sz w:val=\"[0-9]+\"/>")))
       << body_of(wide);
+}
+
+// Where the preview numbers every displayed equation, Word does too: each
+// displayed formula without environments of equations and each row of a
+// numbered one, not a starred one nor a row "\nonumber" leaves without, nor
+// a formula in the line.
+TEST(DocxWriter, NumbersEveryDisplayedEquationWhereThePreviewDoes) {
+  docx_settings settings = default_docx_settings();
+  settings.number_every_equation = true;
+  docx_output out(
+      "$$a$$\n\n$$\\begin{align} b \\\\ c \\nonumber \\\\ d \\label{d} \\end{align}$$\n\n"
+      "$$\\begin{align*} e \\end{align*}$$\n\n$$f \\tag{A}$$\n\nIn the line $g$, $\\eqref{d}$.\n",
+      ext::docx_body_set, settings);
+  const std::string body = std::regex_replace(out.document(), std::regex(" xml:space=\"preserve\""), "");
+  std::string numbers;
+  const std::regex number("<m:t>\u2003\u2003([^<]*)</m:t>");
+  for (std::sregex_iterator n(body.begin(), body.end(), number), end; n != end; ++n) numbers += (*n)[1].str() + " ";
+  EXPECT_EQ(numbers, "(1) (2) (3) (A) ") << body;
+  EXPECT_NE(body.find("<m:t>(3)</m:t></m:r></m:oMath>"), std::string::npos) << body;
 }
 
 // What the references of a package point to and the package lacks: a
@@ -1024,6 +1101,55 @@ TEST(DocxWriter, SizesTurnsAndMirrorsPictures) {
       }
     EXPECT_EQ(media, c.fragments.empty() ? 0 : 1) << c.markdown;
   }
+}
+
+// A reader that draws what it is asked to draw: a drawing ("<svg" in the
+// file) 40 by 20 pixels, as a PNG twice that size; pictures as the header
+// reader reads them.
+bool probe_drawing(const char *path, docx_picture_info *info, void *) {
+  const std::string bytes = file_text(path);
+  if (bytes.find("<svg") == std::string::npos) return probe_with_header_reader(path, info, nullptr);
+  info->pixel_width = 40;
+  info->pixel_height = 20;
+  info->orientation = 1;
+  if (info->wants_png) {
+    const std::string png = png_header(80, 40);
+    info->png = static_cast<unsigned char *>(malloc(png.size()));
+    memcpy(info->png, png.data(), png.size());
+    info->png_length = png.size();
+  }
+  return true;
+}
+
+// A drawing the package cannot hold is drawn by the caller and shown as its
+// PNG, at the drawing's own size; a picture of the document's own files
+// that cannot be shown leaves words that name it in its place, its caption
+// after them; a remote picture is left out.
+TEST(DocxWriter, DrawingsAreDrawnAndPicturesNotShownAreNamed) {
+  temporary_folder documents;
+  write_text(documents.path / "lattice.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\"/>");
+  write_text(documents.path / "broken.svg", "<?xml version=\"1.0\"?><nothing/>");
+  docx_settings settings = default_docx_settings();
+  settings.probe_picture = probe_drawing;
+  docx_output out("![Lattice](lattice.svg)\n\n![Broken](broken.svg)\n\nSee ![](gone.png) and ![](http://example.com/a.png).\n",
+                  ext::docx_body_set, settings, documents.path);
+  ASSERT_TRUE(out.complete);
+  const std::string body = std::regex_replace(out.document(), std::regex(" xml:space=\"preserve\""), "");
+  EXPECT_NE(body.find("<wp:extent cx=\"508000\" cy=\"254000\"/>"), std::string::npos) << body;
+  ASSERT_NE(body.find("<w:drawing"), std::string::npos) << body;
+  EXPECT_EQ(body.find("<w:drawing"), body.rfind("<w:drawing")) << "one picture shown\n" << body;
+  std::vector<std::string> media;
+  for (const auto &[name, bytes] : out.parts)
+    if (name.rfind("word/media/", 0) == 0) {
+      media.push_back(name);
+      EXPECT_EQ(bytes, png_header(80, 40));
+    }
+  ASSERT_EQ(media.size(), 1u);
+  EXPECT_EQ(media[0].substr(media[0].size() - 4), ".png");
+  for (const char *words : {"<w:t>[Missing picture: broken.svg]</w:t>", "<w:t>Broken</w:t>",
+                            "<w:t>See [Missing picture: gone.png] and .</w:t>", "<w:t>Lattice</w:t>"})
+    EXPECT_NE(body.find(words), std::string::npos) << words << "\n" << body;
+  EXPECT_EQ(body.find("example.com"), std::string::npos) << body;
 }
 
 // A table's cell breaks its lines where HTML's line break stands, and its

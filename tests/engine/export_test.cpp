@@ -71,6 +71,8 @@ TEST(Definitions, LinkDefinitionsBecomeRecords) {
       {"[t]: /u\n  'one\n  two'\n", "t", "t", "/u", "one\ntwo", ""},
       {"[p]: /u (T) class=x\n", "p", "p", "/u", "T", "class=x"},
       {"[p]: (/u) (one\ntwo)\n", "p", "p", "/u", "one\ntwo", ""},
+      // References are the characters they name, once.
+      {"[e]: /e?a=1&amp;b=&#X41;&#0;&bogus; \"AT&amp;T\"\n", "e", "e", "/e?a=1&b=A\uFFFD&bogus;", "AT&T", ""},
   };
   for (const auto &c : cases) {
     prepared p(c.text, notes);

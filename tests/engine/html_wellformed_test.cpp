@@ -210,4 +210,38 @@ TEST(HtmlWellFormed, ReferencesAndLineBreaksTypedAsHtml) {
   EXPECT_EQ(run_xmllint(exported("Refs &#0; &#xD800; &#1; &amp;\n", ext::full_page_set)), "status 0\n");
 }
 
+// Raw HTML that HTML reads and XML does not, wherever it stands (text, a
+// heading, a cell, a note, an HTML block, raw content for the page): a
+// reference in upper-case hexadecimal, "<" and ">" in quoted values, values
+// without quotes, attributes standing alone or twice or with names XML
+// cannot take, hyphens in comments, declarations and instructions, a "<"
+// that starts nothing, "]]>". The XHTML pages are well-formed, and the tags
+// stay tags.
+TEST(HtmlWellFormed, RawHtmlThatOnlyHtmlReads) {
+  const char *const documents[] = {
+      "A quote &#X22;, a face &#X1F600; and <span title=\"&#X3C;\">s</span>.\n",
+      "# x <span title=\"a<b\">s</span> and <img alt=\"a<b\" src=\"p.png\">\n\n<div "
+      "title=\"a<b\">\nd\n</div>\n",
+      "| <span title='c>d' class=\"a<b\">s</span> | <video controls src=v.mp4></video> |\n|---|---|\n| x | y "
+      "|\n",
+      "Note[^n].\n\n[^n]: A <video src=v.mp4 controls autoplay=autoplay controls></video> note.\n",
+      "<div>\n<input checked disabled CHECKED @click=f :x=1 a:b=2 data-a=1 c=\"1\"d='2'/>\n</div>\n",
+      "x <!-- a -- b --> y <!-- c ---> z\n\n<!-- d -- e --->\n\n<!-->\n",
+      "<div>\n<!DOCTYPE html> <?php echo 1 ?> <!--x--y--> a < b ]]> <o:p>c</o:p> </br> </img> "
+      "<a/b=1>e</a>\n</div>\n",
+      "```{=*}\n<p>a<br>b <input checked> <!-- -- --> c < d</p>\n```\n\n`<input checked>`{=*}\n",
+  };
+  for (const char *markdown : documents) {
+    for (int16_t format :
+         {int16_t{FORMAT_EPUB}, int16_t{FORMAT_HTML_WITH_ASSETS}, int16_t{FORMAT_HTML_WITH_ASSETS_ALT}}) {
+      const std::string page = exported(markdown, ext::full_page_set, format);
+      EXPECT_EQ(run_xmllint(page), "status 0\n") << page;
+      EXPECT_EQ(page.find("&lt;span"), std::string::npos) << page;
+      EXPECT_EQ(page.find("&lt;img"), std::string::npos) << page;
+      EXPECT_EQ(page.find("&lt;input"), std::string::npos) << page;
+      EXPECT_EQ(page.find("&lt;video"), std::string::npos) << page;
+    }
+  }
+}
+
 }  // namespace

@@ -137,6 +137,32 @@ TEST(HtmlWriter, ReferencesAndLineBreaksAsEachPageReadsThem) {
       {"<div>\nA &#0; &copy; & <br> <!-- & <br> -->\n</div>\n",
        "<div>\nA \uFFFD &copy; & <br> <!-- & <br> -->\n</div>\n",
        "<div>\nA \uFFFD \u00A9 &amp; <br/> <!-- & <br> -->\n</div>"},
+      // XML knows only the lower-case "x".
+      {"&#X22; &#X1F600;\n", "<p>&#x22; &#x1F600;</p>", "<p>&#x22; &#x1F600;</p>"},
+      // "<" and ">" in quoted values: the tag is one tag, its value kept.
+      {"x <span title=\"a<b\">s</span> <span title='c>d'>t</span> <img alt=\"a<b\" src=\"p.png\"> y\n",
+       "<p>x <span title=\"a<b\">s</span> <span title='c>d'>t</span> <img alt=\"a<b\" src=\"p.png\"> y</p>",
+       "<p>x <span title=\"a&lt;b\">s</span> <span title='c>d'>t</span> <img alt=\"a&lt;b\" src=\"p.png\" /> "
+       "y</p>"},
+      {"<div title=\"a<b\">\nd\n</div>\n", "<div title=\"a<b\">\nd\n</div>\n", "<div title=\"a&lt;b\">\nd\n</div>"},
+      // Values without quotes and attributes alone, as XHTML writes them; a
+      // repeated attribute, and one XML cannot name, go as HTML reads them.
+      {"<div>\n<input type=checkbox checked CHECKED @click=f><o:p></o:p><video controls src=v.mp4></video>\n</div>\n",
+       "<div>\n<input type=checkbox checked CHECKED @click=f><o:p></o:p><video controls src=v.mp4></video>\n</div>\n",
+       "<div>\n<input type=\"checkbox\" checked=\"checked\" /><video controls=\"controls\" "
+       "src=\"v.mp4\"></video>\n</div>"},
+      {"x <video controls></video> y\n", "<p>x <video controls></video> y</p>",
+       "<p>x <video controls=\"controls\"></video> y</p>"},
+      // A comment holds no "--" in XML; declarations and instructions are
+      // comments to a browser; a "<" that starts no markup is text.
+      {"x <!-- a -- b --> y\n\n<!-- c -- d --->\n", "<p>x <!-- a -- b --> y</p>\n\n<!-- c -- d --->\n",
+       "<p>x <!-- a - - b --> y</p>\n\n<!-- c - - d - -->"},
+      {"<div>\n<!DOCTYPE html> <?php echo 1 ?> <!--> a < b ]]> </br> </img>\n</div>\n",
+       "<div>\n<!DOCTYPE html> <?php echo 1 ?> <!--> a < b ]]> </br> </img>\n</div>\n",
+       "<div>\n<!--DOCTYPE html--> <!--php echo 1 --> <!----> a &lt; b ]]&gt; <br/> \n</div>"},
+      {"```{=*}\n<p>a<br>b <input checked></p>\n```\n\n`<hr>`{=*}\n",
+       "<p>a<br>b <input checked></p>\n\n<p><hr></p>",
+       "<p>a<br/>b <input checked=\"checked\" /></p>\n\n<p><hr/></p>"},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(exported(c.markdown, body), c.html) << c.markdown;
@@ -303,6 +329,14 @@ TEST(HtmlWriter, Links) {
        "<p><a href=\"http://x.com/?a=1&amp;b=2\">http://x.com/?a=1&amp;b=2</a> <span class=\"x\">raw</span> "
        "&lt;not a link&gt;</p>"},
       {"x[^1]\n\n[^1]: n\n", ext::snippet | ext::critic_markup, FORMAT_HTML, "<p>x<a href=\"n\">^1</a></p>"},
+      // References in targets and titles are their characters, escaped once;
+      // an address in angle brackets is taken as it stands.
+      {"[a](?a=1&amp;b=2 \"AT&amp;T &quot;x&quot;\") [b] ![c](p&amp;q.png) <http://x.org/?a&amp;b>\n\n"
+       "[b]: /b?&#X41;&copy;&#0;&bogus; 'T&#39;s'\n",
+       body, FORMAT_HTML,
+       "<p><a href=\"?a=1&amp;b=2\" title=\"AT&amp;T &quot;x&quot;\">a</a> <a href=\"/b?A\u00A9\uFFFD&amp;bogus;\" "
+       "title=\"T's\">b</a> <img src=\"p&amp;q.png\" alt=\"c\" /> <a "
+       "href=\"http://x.org/?a&amp;amp;b\">http://x.org/?a&amp;amp;b</a></p>"},
       {"Title: Hi & bye\n\n[%Title] [%missing]\n", body, FORMAT_HTML, "<p>Hi &amp; bye [%missing]</p>"},
   });
 }

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "mathjax_commands.h"
 #include "office_test_support.h"
 #include "wide_table_fixture.h"
 
@@ -410,7 +411,43 @@ TEST(OfficeSoftware, WordShowsFormulasWhole) {
       {"$\\|\\mathcal{L}\\|_{\\diamond}$", "\u2016\u2112\u2016\u22C4"},
       {"$$\\operatorname{Var}(X) = \\langle X^2 \\rangle - \\langle X \\rangle^2$$",
        "Var(X)=\u27E8X2\u27E9\u2212\u27E8X\u27E92"},
-      {"$\\mathscr{L} = x^2$", "$\\mathscr{L}=x^2$"},
+      {"$\\ce{H2O} = x^2$", "$\\ce{H2O}=x^2$"},
+      // Diagrams with empty cells, which readers that rebuild the equation
+      // need filled; a map's colon, double-struck and script letters, the
+      // end of a proof, a frame, a relation struck through, a small
+      // integral, limits under a name of one's own, colours.
+      {"$$\\begin{array}{ccc} A & \\to & B \\\\ \\downarrow & & \\downarrow \\\\ C & \\to & D \\end{array}$$",
+       "A\u2192B\u2193\u2193C\u2192D"},
+      {"$$0 \\to A \\xrightarrow{f} B \\xrightarrow{g} C \\to 0 \\qquad \\begin{matrix} & & & \\\\ 0 & \\to & K & "
+       "\\end{matrix}$$",
+       "0\u2192A\u2192fB\u2192gC\u219200\u2192K"},
+      {"$f\\colon \\mathbb{R} \\to \\mathbb{R}$", "f:\u211D\u2192\u211D"},
+      {"$\\mathbb{E}[X] = \\mathcal{A}$", "E[X]=A"},
+      {"$\\blacksquare \\boxed{x+1}$", "\u25A0x+1"},
+      {"$a \\not\\equiv b \\pmod{n}$", "a\u2262b(modn)"},
+      {"$\\smallint f \\,dx$", "\u222Bfdx"},
+      {"$\\operatorname*{argmax}\\limits_x f(x)$", "argmaxxf(x)"},
+      {"${\\color{red} a + b} = \\textcolor{blue}{c}$", "a+b=c"},
+      // Script letters, Dirac's brackets, struck terms, named limits, a
+      // bracket under a term with its script, faces, large operators that
+      // the reader knows no operator of, with their limits, AMS relations
+      // and arrows struck through.
+      {"$\\mathscr{L} = x^2$", "\u2112=x2"},
+      {"$\\bra{\\psi} H \\ket{\\phi} = \\braket{\\psi|\\phi}$", "\u27E8\u03C8|H|\u03D5\u27E9=\u27E8\u03C8\u2223\u03D5\u27E9"},
+      {"$\\cancel{x} + \\bcancel{y} + \\xcancel{z}$", "x+y+z"},
+      {"$\\limsup_{n\\to\\infty} a_n \\le \\liminf_n b_n$", "limsupn\u2192\u221Ean\u2264liminfnbn"},
+      {"$\\overparen{AB} \\underbracket{x}_{n}$", "AB\u23DCx\u23B5n"},
+      {"$\\mathsf{A} \\mathtt{B} \\mathring{A} \\check{c}$", "ABA\u030Ac\u030C"},
+      {"$$\\bigoplus_{i} V_i \\bigcup_{j=1}^n W_j$$", "\u2A01iVi\u22C3j=1nWj"},
+      {"$\\nexists x \\lesssim y \\twoheadrightarrow z \\coloneqq \\not\\subseteq \\not\\to$",
+       "\u2204x\u2272y\u21A0z\u2254\u2288\u219B"},
+      // Numbers as the preview gives them: a labelled equation is numbered,
+      // one of a starred environment not; a reference says so, or that no
+      // formula has its label, in the preview's words.
+      {"$$\\begin{equation*} x = y \\label{eq:star} \\end{equation*}$$", "x=y"},
+      {"$$\\begin{equation} a = b \\label{eq:two} \\end{equation}$$", "a=b(2)"},
+      {"$\\eqref{eq:star}$, $\\eqref{eq:two}$, $\\ref{eq:two}$, $\\ref{eq:nowhere}$",
+       "(eq:starhasnonumber),(2),2,(noformulaislabelledeq:nowhere)"},
   };
   std::string text = "Formulas.\n\n";
   for (size_t i = 0; i < std::size(formulas); ++i)
@@ -430,6 +467,80 @@ TEST(OfficeSoftware, WordShowsFormulasWhole) {
     EXPECT_EQ(read.substr(start + from.size(), end - start - from.size()), formulas[i].reading)
         << formulas[i].markdown;
   }
+}
+
+// Every command and environment the preview's MathJax knows, each in a
+// formula of its own with arguments of their kinds (and, where it differs,
+// with plain ones; and displayed, with scripts): Word shows it as an
+// equation that LibreOffice reads without "¿", or as its source. The formulas go into a few documents,
+// which one LibreOffice run reads.
+TEST(OfficeSoftware, WordShowsEveryMathJaxCommandOrItsSource) {
+  ASSERT_EQ(run("command -v soffice >/dev/null && command -v pdftotext >/dev/null && echo found"), "found\n")
+      << "LibreOffice (soffice) or pdftotext is not installed";
+  mathjax_names names;
+  std::string error;
+  ASSERT_TRUE(read_mathjax_names(mathjax_bundle_path(), &names, &error)) << error;
+  std::vector<std::string> formulas;
+  std::set<std::string> listed;
+  const auto add = [&](const std::string &formula) {
+    if (listed.insert(formula).second) formulas.push_back(formula);
+  };
+  for (const mathjax_command &command : names.commands) {
+    // What MathJax reads only in text stands in a text.
+    if (!command.in_preview) continue;
+    for (const bool typed : {true, false}) {
+      const std::string use = mathjax_use(command, typed);
+      add(command.text_mode ? "$\\text{" + use + "}$" : "$" + use + "$");
+    }
+    // With scripts, which an operator takes as limits.
+    if (!command.text_mode) add("$$" + mathjax_use(command) + "_{x}^{y} z$$");
+  }
+  for (const mathjax_command &environment : names.environments)
+    if (environment.in_preview)
+      for (const bool typed : {true, false}) add("$$" + mathjax_environment_use(environment, typed) + "$$");
+  ASSERT_GT(formulas.size(), 500u);
+
+  // Each formula a paragraph "Mn: ...", in documents of some hundreds.
+  constexpr size_t per_document = 400;
+  temporary_folder folder;
+  std::vector<fs::path> documents;
+  for (size_t first = 0; first < formulas.size(); first += per_document) {
+    std::string text = "Commands.\n\n";
+    const size_t end = std::min(formulas.size(), first + per_document);
+    for (size_t i = first; i < end; ++i) text += "M" + std::to_string(i) + ": " + formulas[i] + "\n\n";
+    text += "M" + std::to_string(end) + ": end.\n";
+    const fs::path parts = folder.path / ("parts" + std::to_string(documents.size()));
+    fs::create_directories(parts);
+    const fs::path docx = folder.path / ("commands" + std::to_string(documents.size()) + ".docx");
+    ASSERT_TRUE(write_docx_parts(text, ext::docx_body_set, folder.path, parts) && assemble_docx(parts, docx));
+    documents.push_back(docx);
+  }
+  std::string command = "timeout 600 soffice --headless --norestore -env:UserInstallation=file://" +
+                        (folder.path / "profile").string() + " --convert-to pdf --outdir '" +
+                        (folder.path / "out").string() + "'";
+  for (const fs::path &docx : documents) command += " '" + docx.string() + "'";
+  const std::string log = run(command);
+
+  std::string unreadable;
+  for (size_t d = 0; d < documents.size(); ++d) {
+    const fs::path pdf = folder.path / "out" / ("commands" + std::to_string(d) + ".pdf");
+    std::string read = run("pdftotext -raw -enc UTF-8 '" + pdf.string() + "' -");
+    read.erase(std::remove_if(read.begin(), read.end(), [](char c) { return c == '\n' || c == '\f'; }),
+               read.end());
+    ASSERT_NE(read.find("Commands."), std::string::npos) << pdf << "\n" << log;
+    const size_t first = d * per_document, end = std::min(formulas.size(), first + per_document);
+    for (size_t i = first; i < end; ++i) {
+      const std::string from = "M" + std::to_string(i) + ":", to = "M" + std::to_string(i + 1) + ":";
+      const size_t start = read.find(from), stop = read.find(to, start);
+      if (start == std::string::npos || stop == std::string::npos) {
+        unreadable += formulas[i] + "  (not found)\n";
+        continue;
+      }
+      const std::string shown = read.substr(start + from.size(), stop - start - from.size());
+      if (shown.find("\u00BF") != std::string::npos) unreadable += formulas[i] + "  reads  " + shown + "\n";
+    }
+  }
+  EXPECT_EQ(unreadable, "");
 }
 
 // Where LibreOffice puts each word of the first page of a PDF it made: the

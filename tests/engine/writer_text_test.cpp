@@ -131,6 +131,22 @@ TEST(WritersKeepTheText, LinkDefinitionTitleLineIsTheDefinitions) {
   }
 }
 
+// A reference in a link's target is the character it names, in every
+// writer: each escapes the target once, as its format needs.
+TEST(WritersKeepTheText, LinkTargetsHoldTheCharactersTheirReferencesName) {
+  const std::string markdown = "See [a](/a?x=1&amp;y=2) and [r].\n\n[r]: /r?x=1&amp;y=&#X41;\n";
+  const std::string latex = exported(markdown, ext::full_page_set, FORMAT_LATEX);
+  const std::string odf = exported(markdown, ext::notes, FORMAT_ODF);
+  const std::string docx = docx_output(markdown).relationships();
+  for (const std::string &out : {latex, odf, docx}) EXPECT_EQ(out.find("amp;amp;"), std::string::npos) << out;
+  EXPECT_NE(latex.find("{/a?x=1&y=2}"), std::string::npos) << latex;
+  EXPECT_NE(latex.find("{/r?x=1&y=A}"), std::string::npos) << latex;
+  EXPECT_NE(odf.find("xlink:href=\"/a?x=1&amp;y=2\""), std::string::npos) << odf;
+  EXPECT_NE(odf.find("xlink:href=\"/r?x=1&amp;y=A\""), std::string::npos) << odf;
+  EXPECT_NE(docx.find("Target=\"/a?x=1&amp;y=2\""), std::string::npos) << docx;
+  EXPECT_NE(docx.find("Target=\"/r?x=1&amp;y=A\""), std::string::npos) << docx;
+}
+
 TEST(WritersKeepTheText, InEveryFormat) {
   for (const kept_case &c : cases) {
     const std::string html = exported(c.markdown, ext::preview_body_set);

@@ -36,6 +36,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
@@ -47,6 +48,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -94,6 +96,21 @@ QString runTool(const QString &tool, const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
+// The PDF that Convert to PDF makes of the editor's text, or nothing when
+// none came; where pictures are asked for, a copy named `picture` for a
+// person to look at.
+QString convertedPdf(Editor &editor, const QString &picture = QString())
+{
+    std::optional<std::optional<QUrl>> result;
+    editor.view->convertTextToPDFWithCompletionHandler([&result](std::optional<QUrl> url) { result = url; });
+    if (!QTest::qWaitFor([&result] { return result.has_value(); }, slowWorkTimeout) || !*result)
+        return QString();
+    const QString pdf = (*result)->toLocalFile();
+    if (const QByteArray folder = qgetenv("DIDUDUV_PICTURES"); !folder.isEmpty() && !picture.isEmpty())
+        QFile::copy(pdf, QString::fromLocal8Bit(folder) + QLatin1Char('/') + picture);
+    return pdf;
+}
+
 int pdfPages(const QString &path)
 {
     const QString info = runTool("pdfinfo", {path});
@@ -131,6 +148,7 @@ private Q_SLOTS:
     void plainTextPdfDrawsEveryScript();
     void plainTextPdfBreaksAtLineSeparators();
     void plainTextPdfMarksTheBytesOfTheFile();
+    void plainTextPdfRunsDoneTasksAsTheirList();
     void textColumnFollowsTheLineWidth();
     void smartQuotesAndDashesAsTyped();
 };
@@ -907,13 +925,8 @@ void TextEditorTest::plainTextPdfDrawsEveryScript()
                        "# \u4E2D\u6587 heading\n"
                        "Ti\u1EBFng Vi\u1EC7t \U0001F600 smiles, \U0001F0A1 plays \U0001F60A \U0001F600 again\n")
         + yoruba + QLatin1Char('\n'));
-    std::optional<std::optional<QUrl>> result;
-    editor.view->convertTextToPDFWithCompletionHandler([&result](std::optional<QUrl> url) { result = url; });
-    QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, slowWorkTimeout) && *result);
-    const QString pdf = (*result)->toLocalFile();
-    // The page, for a person to look at.
-    if (const QByteArray folder = qgetenv("DIDUDUV_PICTURES"); !folder.isEmpty())
-        QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/plain-text-scripts.pdf"));
+    const QString pdf = convertedPdf(editor, QStringLiteral("plain-text-scripts.pdf"));
+    QVERIFY(!pdf.isEmpty());
     const QString fonts = runTool("pdffonts", {pdf});
     QVERIFY2(fonts.contains("WenQuanYi"), qPrintable(fonts));
     QVERIFY2(fonts.contains(QLatin1String(PaperFaces::pictographFamily)), qPrintable(fonts));
@@ -946,10 +959,9 @@ void TextEditorTest::plainTextPdfBreaksAtLineSeparators()
     Editor editor;
     QVERIFY(editor.open("Separators.md", ""));
     editor.text()->setPlainText(QStringLiteral("first\u2028second and third\u2029fourth\n"));
-    std::optional<std::optional<QUrl>> result;
-    editor.view->convertTextToPDFWithCompletionHandler([&result](std::optional<QUrl> url) { result = url; });
-    QVERIFY(QTest::qWaitFor([&] { return result.has_value(); }, slowWorkTimeout) && *result);
-    const QString text = runTool("pdftotext", {(*result)->toLocalFile(), "-"});
+    const QString pdf = convertedPdf(editor);
+    QVERIFY(!pdf.isEmpty());
+    const QString text = runTool("pdftotext", {pdf, "-"});
     QVERIFY2(text.contains(QStringLiteral("first\nsecond and third\nfourth")), qPrintable(text));
 }
 
@@ -961,14 +973,49 @@ void TextEditorTest::plainTextPdfMarksTheBytesOfTheFile()
     Editor editor;
     QVERIFY(editor.open("Bytes.md", "Caf\xC3\xA9 \xFF byte, one\rreturn\nend\n"));
     QVERIFY(editor.text()->markdownHighlighter()->waitForParse());
-    std::optional<std::optional<QUrl>> result;
-    editor.view->convertTextToPDFWithCompletionHandler([&result](std::optional<QUrl> url) { result = url; });
-    QVERIFY(QTest::qWaitFor([&result] { return result.has_value(); }, slowWorkTimeout) && *result);
-    const QString pdf = (*result)->toLocalFile();
-    if (const QByteArray folder = qgetenv("DIDUDUV_PICTURES"); !folder.isEmpty())
-        QFile::copy(pdf, QString::fromLocal8Bit(folder) + QStringLiteral("/plain-text-bytes.pdf"));
+    const QString pdf = convertedPdf(editor, QStringLiteral("plain-text-bytes.pdf"));
+    QVERIFY(!pdf.isEmpty());
     const QString text = runTool("pdftotext", {pdf, "-"});
     QVERIFY2(text.contains(QStringLiteral("Café \uFFFD byte, one\u23CEreturn")), qPrintable(text));
+}
+
+// The "x" of a done task's box is no word of its line: in an Arabic or a
+// Hebrew task list the done items run right to left as the open ones do,
+// their marker and box to the right of their words, where a right-to-left
+// line begins; an English one runs left to right.
+void TextEditorTest::plainTextPdfRunsDoneTasksAsTheirList()
+{
+    Editor editor;
+    QVERIFY(editor.open("Tasks.md", ""));
+    editor.text()->setPlainText(
+        QStringLiteral("- [ ] \u0645\u0647\u0645\u0629 \u0645\u0641\u062A\u0648\u062D\u0629\n"
+                       "- [x] \u0645\u0647\u0645\u0629 \u0645\u0646\u062C\u0632\u0629\n"
+                       "- [ ] \u05DE\u05E9\u05D9\u05DE\u05D4 \u05E4\u05EA\u05D5\u05D7\u05D4\n"
+                       "> 1. [X] \u05DE\u05E9\u05D9\u05DE\u05D4 \u05E9\u05E0\u05E2\u05E9\u05EA\u05D4\n"
+                       "- [x] done in English\n"));
+    QVERIFY(editor.text()->markdownHighlighter()->waitForParse());
+    const QString pdf = convertedPdf(editor, QStringLiteral("plain-text-rtl-tasks.pdf"));
+    QVERIFY(!pdf.isEmpty());
+    // Each line's words from left to right, as they stand on the page.
+    QMap<int, QList<std::pair<qreal, QString>>> lines;
+    static const QRegularExpression word("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)<");
+    for (const QRegularExpressionMatch &match : word.globalMatch(runTool("pdftotext", {"-bbox", pdf, "-"})))
+        lines[qRound(match.captured(2).toDouble())].append({match.captured(1).toDouble(), match.captured(3)});
+    QStringList shown;
+    for (QList<std::pair<qreal, QString>> &words : lines) {
+        std::sort(words.begin(), words.end());
+        QString line;
+        for (const auto &[left, text] : words)
+            line += text;
+        shown.append(line);
+    }
+    QCOMPARE(shown.size(), 5);
+    // Right to left the quotation's ">" is drawn mirrored, and pdftotext
+    // escapes it.
+    static const QRegularExpression rightToLeft("^[^-\\[\\]]+\\[[ xX]?\\](\\.1&lt;|-)$");
+    for (int line = 0; line < 4; ++line)
+        QVERIFY2(rightToLeft.match(shown[line]).hasMatch(), qPrintable(QString::number(line) + ": " + shown[line]));
+    QCOMPARE(shown[4], QStringLiteral("-[x]doneinEnglish"));
 }
 
 void TextEditorTest::textColumnFollowsTheLineWidth()

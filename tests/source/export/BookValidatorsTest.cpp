@@ -422,7 +422,8 @@ void BookValidatorsTest::epubOfScriptedDrawingsAndOddClassesPassesEpubcheck()
 
 // A book of a paper's references and of Hebrew and Arabic text, made as the
 // user makes it: the labelled equations are numbered, their references show
-// the numbers, the right-to-left blocks say so, and epubcheck finds nothing.
+// the numbers or say once why they cannot, the right-to-left blocks say so,
+// and epubcheck finds nothing.
 void BookValidatorsTest::epubOfReferencesAndRightToLeftTextPassesEpubcheck()
 {
     requireTool("epubcheck");
@@ -431,18 +432,22 @@ void BookValidatorsTest::epubOfReferencesAndRightToLeftTextPassesEpubcheck()
     QTemporaryDir folder;
     QString failure;
     const QString text = QStringLiteral(
-        "# References\n\nSee $\\eqref{eq:master}$ and $\\ref{eq:nowhere}$.\n\n"
+        "# References\n\nSee $\\eqref{eq:master}$, $\\eqref{eq:star}$ and $\\ref{eq:nowhere}$.\n\n"
         "$$\\begin{align} \\dot\\rho &= -i[H,\\rho] \\label{eq:master} \\\\ x &= y \\nonumber \\end{align}$$\n\n"
+        "$$\\begin{equation*} x = y \\label{eq:star} \\end{equation*}$$\n\n"
         "\u05E9\u05DC\u05D5\u05DD \u05E2\u05D5\u05DC\u05DD.\n\n"
         "> \u00AB\u0647\u0630\u0627 \u0627\u0642\u062A\u0628\u0627\u0633\u00BB\n>\n> English words.\n");
     const QString book = previewedBook("References", text, {kMathEnabledPrefKey, kHighlightJsEnabledPrefKey},
-                                       "document.querySelectorAll('mjx-container').length === 3", folder.path(),
+                                       "document.querySelectorAll('mjx-container').length === 5", folder.path(),
                                        &failure);
     QVERIFY2(!book.isEmpty(), qPrintable(failure));
     const QString page = QString::fromUtf8(zipEntry(book, "OEBPS/main.xhtml"));
-    for (const char *kept : {"<mtext>(1)</mtext>", "no formula is labelled eq:nowhere", "<p dir=\"rtl\">",
-                             "<blockquote dir=\"rtl\">", "<p dir=\"ltr\">English words.</p>"})
+    for (const char *kept : {"<mtext>(1)</mtext>", "<p dir=\"rtl\">", "<blockquote dir=\"rtl\">",
+                             "<p dir=\"ltr\">English words.</p>"})
         QVERIFY2(page.contains(QLatin1String(kept)), qPrintable(kept + QStringLiteral("\n") + page));
+    // The words of a reference without a number stand once, in the formula.
+    for (const char *once : {"(no formula is labelled eq:nowhere)", "(eq:star has no number)"})
+        QVERIFY2(page.count(QLatin1String(once)) == 1, qPrintable(once + QStringLiteral("\n") + page));
     QVERIFY2(!page.contains(QLatin1String("???")), qPrintable(page));
     checkValidBook(book);
 }
@@ -457,7 +462,16 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
     settings.fontName = "Liberation Serif";
     settings.pageNumbers = true;
     settings.pageNumbersAlignment = 1;
-    const OptionalError error = DocxPackage::convertToDOCX(bookSampleText(), bookSampleFolder(), docx, settings);
+    // The sample's pictures and a drawing, which the package holds drawn.
+    const QString pictures = out.filePath("pictures");
+    QDir().mkpath(pictures);
+    for (const char *picture : {"picture.png", "turned picture.jpg"})
+        QFile::copy(bookSampleFolder() + "/" + picture, pictures + "/" + picture);
+    writeFileContents(pictures + "/lattice.svg",
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"60\">"
+                      "<path d=\"M0 0 L120 60\" stroke=\"black\"/></svg>");
+    const OptionalError error = DocxPackage::convertToDOCX(
+        bookSampleText() + "\n![A drawn lattice](lattice.svg)\n", pictures, docx, settings);
     QVERIFY2(!error, error ? qPrintable(error->localizedDescription) : "");
 
     const Run unzip = run("unzip", {"-t", docx});
@@ -489,8 +503,12 @@ void BookValidatorsTest::docxOpensInOfficeSoftware()
     QString pageText = page;
     pageText.replace(QRegularExpression("<[^>]*>"), " ");
     pageText.replace(QRegularExpression("\\s+"), " ");
-    for (const char *words : {"The footnote text.", "a list inside the note"})
+    for (const char *words : {"The footnote text.", "a list inside the note", "[Missing picture: missing.png]",
+                              "A missing picture", "A drawn lattice"})
         QVERIFY2(pageText.contains(QLatin1String(words)), qPrintable(QLatin1String(words) + "\n" + pageText));
+    // The two pictures and the drawing are shown (the formulas are objects
+    // of their own).
+    QCOMPARE(page.count(QRegularExpression("<img (?![^>]*name=\"Object)")), 3);
     // The footer holds the page-number field, centred.
     QVERIFY2(QRegularExpression("<div title=\"footer\"><p align=\"center\"[^>]*>\\s*<span[^>]*><sdfield type=PAGE")
                  .match(page)

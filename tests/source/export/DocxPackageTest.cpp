@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -254,18 +255,40 @@ void DocxPackageTest::picturesKeepTheirKindAndStayInsideTheFolder()
     QFile::copy(bookSampleFolder() + "/turned picture.jpg", folder + "/turned picture.jpg");
     QFile::copy(bookSampleFolder() + "/picture.png", root.filePath("elsewhere/outside.png"));
     writeFileContents(folder + "/fake.png", "no picture");
+    // A drawing is drawn as PNG, at its own size; one that would show a
+    // file from elsewhere on the disk is not.
+    writeFileContents(folder + "/lattice.svg",
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"144\" height=\"72\">"
+                      "<circle cx=\"36\" cy=\"36\" r=\"30\" fill=\"navy\"/></svg>");
+    writeFileContents(folder + "/borrowing.svg",
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                      "width=\"10\" height=\"10\"><image xlink:href=\""
+                          + root.filePath("elsewhere/outside.png").toUtf8() + "\" width=\"10\" height=\"10\"/></svg>");
     const Package package = convert("![a](inside.png) ![b](turned%20picture.jpg) ![c](../elsewhere/outside.png) "
                                     "![d]("
-                                        + root.filePath("elsewhere/outside.png") + ") ![e](fake.png)\n",
+                                        + root.filePath("elsewhere/outside.png")
+                                        + ") ![e](fake.png) ![f](lattice.svg) ![g](borrowing.svg)\n",
                                     folder, root.filePath("a.docx"));
     QVERIFY(!package.error);
     QStringList media;
+    QByteArray drawn;
     for (const ZipEntry &entry : package.entries)
-        if (entry.name.startsWith("word/media/"))
+        if (entry.name.startsWith("word/media/")) {
             media << entry.name.section('.', -1);
+            if (entry.bytes.size() > drawn.size())
+                drawn = entry.bytes;
+        }
     media.sort();
-    QCOMPARE(media, QStringList({"jpeg", "png"}));
-    QCOMPARE(package.part("word/document.xml").count("<w:drawing"), 2);
+    QCOMPARE(media, QStringList({"jpeg", "png", "png"}));
+    const QString document = package.part("word/document.xml");
+    QCOMPARE(document.count("<w:drawing"), 3);
+    QVERIFY2(document.contains("<wp:extent cx=\"1828800\" cy=\"914400\"/>"), qPrintable(document));
+    const QImage picture = QImage::fromData(drawn, "PNG");
+    QCOMPARE(picture.size(), QSize(288, 144));
+    QCOMPARE(picture.pixelColor(72, 72), QColor("navy"));
+    for (const char *named : {"[Missing picture: ../elsewhere/outside.png]", "[Missing picture: fake.png]",
+                              "[Missing picture: borrowing.svg]"})
+        QVERIFY2(document.contains(QLatin1String(named)), named);
 }
 
 void DocxPackageTest::entitiesTheUserWroteStayText()

@@ -380,7 +380,9 @@ void ImageManagerTest::refusedDownloads()
     ImageServer server;
     server.responses.insert("/image.png", ImageServer::Response{head, body, answers});
     manager_->setSizeLimit(4000);
-    manager_->setTimeout(300);
+    // A short limit only where the server never answers: one that answers
+    // may take its time on a busy machine.
+    manager_->setTimeout(answers ? slowWorkTimeout / 2 : 300);
     const QUrl url = server.url("/image.png");
 
     Outcome outcome = scaledLoad(*manager_, url, QSizeF(700, 300));
