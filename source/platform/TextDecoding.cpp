@@ -510,24 +510,35 @@ std::optional<DecodedText> decodeDamagedUnits(QByteArrayView units, TextEncoding
     return DecodedText{std::move(reading.text), kept};
 }
 
+// Whether most bytes (three in four) are ASCII letters, digits,
+// punctuation and white space: text in a one-byte encoding, or UTF-8 of a
+// Latin script, as no UTF-16 text is. Half of the bytes of UTF-16's ASCII
+// are NUL; those of other scripts are such bytes about half the time
+// (Chinese) or never (Cyrillic, Greek, Hangul).
+bool isMostlyASCIIText(QByteArrayView bytes)
+{
+    const auto asciiText = [](char byte) {
+        return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r';
+    };
+    return !bytes.isEmpty() && std::count_if(bytes.begin(), bytes.end(), asciiText) * 4 >= bytes.size() * 3;
+}
+
 // Whether the bytes after what looks like a mark of UTF-16 are a text in a
 // one-byte encoding ("ÿþ" or "þÿ" in Windows Latin-1) rather than UTF-16.
 // Such a text holds no NUL, so none of its units is ASCII as UTF-16 text's
-// spaces and line ends are. Its bytes are mostly ASCII letters, digits,
-// punctuation and white space, which the bytes of UTF-16 text in other
-// scripts are not: those of Cyrillic or Greek are never, of Chinese about
-// half; and its spaces and line feeds fall inside units of other
-// characters, in many of them. A UTF-16 text without ASCII has such a byte
-// in few units, as in 上 (U+4E0A).
+// spaces and line ends are; its length may be odd, and it often ends with
+// a line end. Its bytes are mostly ASCII (isMostlyASCIIText), and its
+// spaces and line feeds fall inside units of other characters, in many of
+// them. A UTF-16 text without ASCII has such a byte in few units, as in 上
+// (U+4E0A).
 bool readsAsOneByteText(QByteArrayView afterMark)
 {
     if (afterMark.contains('\0'))
         return false;
-    const auto asciiText = [](char byte) {
-        return (byte >= 0x20 && byte < 0x7F) || byte == '\t' || byte == '\n' || byte == '\r';
-    };
-    if (!afterMark.isEmpty()
-        && std::count_if(afterMark.begin(), afterMark.end(), asciiText) * 4 >= afterMark.size() * 3)
+    // Of a length UTF-16 has not, or a line end alone at its end, which
+    // UTF-16 pairs with a NUL.
+    if (afterMark.size() % 2 != 0 || afterMark.endsWith('\n') || afterMark.endsWith('\r')
+        || isMostlyASCIIText(afterMark))
         return true;
     const qsizetype units = afterMark.size() / 2;
     qsizetype withSpaceOrLineFeed = 0;
@@ -666,8 +677,16 @@ std::optional<DecodedText> decodeFindingEncoding(const QByteArray &bytes)
     const std::optional<QString> utf8 = decodeUTF8(bytes);
     if (bytes.contains('\0')) {
         // Valid UTF-8 with a few NUL bytes stays UTF-8; ASCII text in UTF-16
-        // is valid UTF-8 too, with NUL in half of its bytes.
-        const std::optional<UnmarkedUnits> units = unmarkedUnitsOf(bytes);
+        // is valid UTF-8 too, with NUL in half of its bytes. Bytes that are
+        // mostly ASCII, or UTF-8 characters of several bytes more than
+        // bytes that are not UTF-8 (which UTF-16 read as UTF-8 is mostly),
+        // are no UTF-16.
+        const auto looksLikeUTF8 = [&bytes] {
+            const StrayBytesReading reading = decodeKeepingStrayBytes(bytes);
+            return reading.longCharacters > reading.strayBytes;
+        };
+        const std::optional<UnmarkedUnits> units =
+            isMostlyASCIIText(bytes) || (!utf8 && looksLikeUTF8()) ? std::nullopt : unmarkedUnitsOf(bytes);
         const bool manyNuls = units && units->highNuls * 4 >= units->units;
         if (units && (manyNuls || !utf8))
             if (std::optional<DecodedText> text = decodeUnmarkedUTF16(bytes, *units))

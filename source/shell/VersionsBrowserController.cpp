@@ -4,6 +4,7 @@
 #include "documents/NewDocumentFile.h"
 #include "editor/TextEditorViewController.h"
 #include "platform/BackgroundWork.h"
+#include "platform/FileSystem.h"
 #include "platform/TextDecoding.h"
 #include "platform/ThumbnailGenerator.h"
 #include "settings/ThemeManager.h"
@@ -364,10 +365,10 @@ void VersionPreviewViewController::viewDidLoad()
             return;
         self->loadingIndicator_->hide();
         if (success) {
-            self->versionText_ = version->text().value_or(QString());
             self->textView_->setHeldBytesOrigin(version->reading().holdsBytes() ? version->heldBytesOrigin()
                                                                                 : QString());
-            self->textView_->setPlainText(TextDecoding::textForEditing(self->versionText_, version->reading()));
+            self->textView_->setPlainText(
+                TextDecoding::textForEditing(version->text().value_or(QString()), version->reading()));
             self->textView_->document()->setModified(false);
             // Read once; the version is never written.
             version->closeWithCompletionHandler();
@@ -405,33 +406,48 @@ void VersionPreviewViewController::save()
         alert->setAttribute(Qt::WA_DeleteOnClose);
         alert->open();
     };
-    // Bytes of the version that are not UTF-8, and its line ends, stay as
-    // they were: all of them when nothing was typed (a copy of the
-    // version), else as a save writes them.
-    const QString text =
-        textView_->document()->isModified() ? transformImagesToText(textView_->document()) : versionText_;
-    std::optional<QByteArray> bytes = TextDecoding::encode(text, document()->reading());
-    makeNewDocumentFile(
-        name, bytes ? std::move(*bytes) : text.toUtf8(),
-        [root, showFailure, dismissSheet](NewDocumentFile file) {
-            if (file.error)
-                showFailure(*file.error);
-            if (!root) {
-                removeNewDocumentFolder(file.folder);
+    const auto writeCopy = [name, root, showFailure, dismissSheet, from = url_.toLocalFile()](QByteArray bytes) {
+        makeNewDocumentFile(
+            name, std::move(bytes),
+            [root, showFailure, dismissSheet](NewDocumentFile file) {
+                if (file.error)
+                    showFailure(*file.error);
+                if (!root) {
+                    removeNewDocumentFolder(file.folder);
+                    dismissSheet();
+                    return;
+                }
+                root->revealDocumentAtURL(file.url, true,
+                                          [file, showFailure](std::optional<QUrl> revealed, OptionalError error) {
+                                              // A file left where it was is the document.
+                                              if (!revealed || *revealed != file.url)
+                                                  removeNewDocumentFolder(file.folder);
+                                              if (error)
+                                                  showFailure(*error);
+                                          });
                 dismissSheet();
-                return;
-            }
-            root->revealDocumentAtURL(file.url, true,
-                                      [file, showFailure](std::optional<QUrl> revealed, OptionalError error) {
-                                          // A file left where it was is the document.
-                                          if (!revealed || *revealed != file.url)
-                                              removeNewDocumentFolder(file.folder);
-                                          if (error)
-                                              showFailure(*error);
-                                      });
-            dismissSheet();
-        },
-        url_.toLocalFile());
+            },
+            from);
+    };
+    // Typed into, the text is written as a save writes it: bytes of the
+    // version that are not UTF-8, and its line ends, as they were.
+    if (textView_->document()->isModified()) {
+        const QString text = transformImagesToText(textView_->document());
+        std::optional<QByteArray> bytes = TextDecoding::encode(text, document()->reading());
+        writeCopy(bytes ? std::move(*bytes) : text.toUtf8());
+        return;
+    }
+    // Else the copy is the version's own bytes, whatever its encoding and
+    // line ends.
+    runInBackground([path = url_.toLocalFile()] { return FileSystem::readFile(path); },
+                    [writeCopy, showFailure, dismissSheet](const std::variant<QByteArray, Error> &read) {
+                        if (const Error *error = std::get_if<Error>(&read)) {
+                            showFailure(*error);
+                            dismissSheet();
+                            return;
+                        }
+                        writeCopy(std::get<QByteArray>(read));
+                    });
 }
 
 void VersionPreviewViewController::cancel()

@@ -128,8 +128,6 @@ private:
     QUrl url_;
     std::optional<QString> filename_;
     std::unique_ptr<TextDocument> document_;
-    // The version's text as read, before the view took it.
-    QString versionText_;
     QLabel *titleLabel_;
     QPushButton *saveButton_;
     VersionTextView *textView_;
